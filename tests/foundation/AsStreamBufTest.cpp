@@ -1,7 +1,7 @@
 #include "Application/IO/AsStreamBuf.h"
 #include "Application/IO/StreamFactory.h"
 
-#include "foundation/MessageCapture.h"
+#include "foundation/IoTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -124,11 +124,11 @@ TEST(AsInputBufTest, SeeksInsideBufferAndForward)
 TEST(AsInputBufTest, PutBackBeforeBufferedBytesFailsAndLogs)
 {
     Adapted a(pattern(10));
-    OmbrelTest::MessageCapture log;
+    TestSupport::MessageCapture log;
     std::streambuf *buf = a.stream->rdbuf();
     EXPECT_EQ(buf->sgetc(), 'a');
     EXPECT_EQ(buf->sungetc(), std::char_traits<char>::eof());
-    EXPECT_EQ(log.texts(QtWarningMsg), QStringList{"AsInputBuf::pbackfail called."});
+    EXPECT_EQ(OmbrelTest::textsOf(log, QtWarningMsg), QStringList{"AsInputBuf::pbackfail called."});
     buf->sbumpc();
     EXPECT_EQ(buf->sungetc(), 'a');
 }

@@ -1,7 +1,6 @@
 #include "Application/IO/FileSystem.h"
 
-#include "foundation/MessageCapture.h"
-#include "foundation/StreamTestUtil.h"
+#include "foundation/IoTestUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +16,8 @@
 
 using Application::IO::FileSystem;
 using Path = FileSystem::Path;
-using OmbrelTest::MessageCapture;
+using TestSupport::MessageCapture;
+using OmbrelTest::textsOf;
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST_F(FileSystemTest, MakeDirectory)
     writeFile(q("plain"), "x");
     MessageCapture log;
     EXPECT_FALSE(FileSystem::makeDirectory(p("plain/sub")));
-    const QStringList errors = log.texts(QtCriticalMsg);
+    const QStringList errors = textsOf(log, QtCriticalMsg);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QStringLiteral("QDir::root().mkpath \"%1\"").arg(q("plain/sub")));
 }
@@ -216,7 +216,7 @@ TEST_F(FileSystemTest, UniquePathInMissingFolderCreatesNothing)
     MessageCapture log;
     EXPECT_TRUE(FileSystem::uniquePath(p("missing"), "a").empty());
     EXPECT_FALSE(QFileInfo::exists(q("missing")));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.messages().empty());
 }
 
 TEST_F(FileSystemTest, CopyAndMoveNeverReplace)
@@ -228,12 +228,12 @@ TEST_F(FileSystemTest, CopyAndMoveNeverReplace)
     EXPECT_FALSE(FileSystem::move(p("from"), p("to")));
     EXPECT_EQ(readAll(q("from")), "new");
     EXPECT_EQ(readAll(q("to")), "old");
-    const QStringList errors = log.texts(QtCriticalMsg);
+    const QStringList errors = textsOf(log, QtCriticalMsg);
     ASSERT_EQ(errors.size(), 2);
     EXPECT_EQ(errors[0], QStringLiteral("QFile::copy \"%1\" , \"%2\"").arg(q("from"), q("to")));
     EXPECT_EQ(errors[1], QStringLiteral("QFile::rename \"%1\" , \"%2\"").arg(q("from"), q("to")));
-    for (const OmbrelTest::CapturedMessage &m : log.messages())
-        EXPECT_EQ(m.file, QStringLiteral("IO/FileSystem"));
+    for (const TestSupport::CapturedMessage &m : log.messages())
+        EXPECT_EQ(m.file, "IO/FileSystem");
 
     EXPECT_TRUE(FileSystem::copy(p("from"), p("copy")));
     EXPECT_EQ(readAll(q("copy")), "new");
@@ -266,7 +266,7 @@ TEST_F(FileSystemTest, OverwriteWhoseFinalMoveFailsKeepsOldTarget)
     EXPECT_FALSE(FileSystem::overwrite(p("missing"), p("to")));
     EXPECT_EQ(readAll(q("to")), "old");
     EXPECT_EQ(entriesOf(m_dir.path()), QStringList{"to"});
-    const QStringList errors = log.texts(QtCriticalMsg);
+    const QStringList errors = textsOf(log, QtCriticalMsg);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors.last().startsWith("FileSystem::overwrite with \"" + m_dir.path() + "/."))
         << errors.last().toStdString();
@@ -275,13 +275,15 @@ TEST_F(FileSystemTest, OverwriteWhoseFinalMoveFailsKeepsOldTarget)
 TEST_F(FileSystemTest, RemoveMissingLogsButRemoveAllIsQuiet)
 {
     writeFile(q("file"), "x");
+    {
+        MessageCapture log;
+        EXPECT_FALSE(FileSystem::remove(p("missing")));
+        EXPECT_EQ(textsOf(log, QtCriticalMsg), QStringList{QStringLiteral("QFile::remove \"%1\"").arg(q("missing"))});
+    }
     MessageCapture log;
-    EXPECT_FALSE(FileSystem::remove(p("missing")));
-    EXPECT_EQ(log.texts(QtCriticalMsg), QStringList{QStringLiteral("QFile::remove \"%1\"").arg(q("missing"))});
-    log.clear();
     EXPECT_FALSE(FileSystem::removeAll(p("missing")));
     EXPECT_FALSE(FileSystem::removeAll(p("file")));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.messages().empty());
     EXPECT_TRUE(FileSystem::remove(p("file")));
     EXPECT_FALSE(QFileInfo::exists(q("file")));
 }
@@ -322,7 +324,7 @@ TEST_F(FileSystemTest, ToRelativeAnswersPathAndSaysSo)
 {
     MessageCapture log;
     EXPECT_EQ(FileSystem::toRelative("a/b", "/any"), "a/b");
-    EXPECT_EQ(log.texts(QtDebugMsg), QStringList{"@todo FileSystem::toRelative"});
+    EXPECT_EQ(textsOf(log, QtDebugMsg), QStringList{"@todo FileSystem::toRelative"});
 }
 
 

@@ -1,84 +1,80 @@
 #pragma once
-// Collects what the code under test sends to the toolkit's message logger
-// while the capture is alive, so that tests can check logged failures.
+// Captures the toolkit's messages for the length of a scope (from any
+// thread), and restores the previous handler afterwards.
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <QByteArray>
+#include <QMessageLogContext>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <vector>
 
-namespace OmbrelTest {
+namespace TestSupport {
 
 struct CapturedMessage {
     QtMsgType type;
-    QString file;
-    QString function;
+    std::string category;
+    std::string file;
+    int line;
+    std::string function;
     QString text;
 };
 
-class MessageCapture
-{
+class MessageCapture {
 public:
-    MessageCapture() : m_previous(qInstallMessageHandler(&MessageCapture::handler))
+    MessageCapture()
     {
-        QMutexLocker lock(&mutex());
-        active() = this;
+        instance() = this;
+        m_previous = qInstallMessageHandler(&MessageCapture::handler);
     }
     ~MessageCapture()
     {
         qInstallMessageHandler(m_previous);
-        QMutexLocker lock(&mutex());
-        active() = nullptr;
+        instance() = nullptr;
     }
     MessageCapture(const MessageCapture &) = delete;
     MessageCapture &operator=(const MessageCapture &) = delete;
 
     std::vector<CapturedMessage> messages() const
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
     }
-    // Every message text of the given level.
-    QStringList texts(QtMsgType type) const
+
+    // Waits (as a safety bound only) until at least `count` messages arrived.
+    bool waitFor(std::size_t count, std::chrono::seconds bound = std::chrono::seconds(20)) const
     {
-        QStringList out;
-        for (const CapturedMessage &m : messages())
-            if (m.type == type)
-                out << m.text;
-        return out;
-    }
-    bool empty() const { return messages().empty(); }
-    void clear()
-    {
-        QMutexLocker lock(&mutex());
-        m_messages.clear();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, bound, [&] { return m_messages.size() >= count; });
     }
 
 private:
-    static QMutex &mutex()
+    static MessageCapture *&instance()
     {
-        static QMutex m;
-        return m;
-    }
-    static MessageCapture *&active()
-    {
-        static MessageCapture *p = nullptr;
-        return p;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        QMutexLocker lock(&mutex());
-        if (MessageCapture *self = active())
-            self->m_messages.push_back({type, QString::fromUtf8(context.file ? context.file : ""),
-                                        QString::fromUtf8(context.function ? context.function : ""),
-                                        text});
+        static MessageCapture *current = nullptr;
+        return current;
     }
 
-    QtMessageHandler m_previous;
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        MessageCapture *self = instance();
+        if (!self)
+            return;
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_messages.push_back(CapturedMessage{type, context.category ? context.category : "",
+                                                   context.file ? context.file : "", context.line,
+                                                   context.function ? context.function : "", text});
+        self->m_arrived.notify_all();
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
     std::vector<CapturedMessage> m_messages;
 };
 
-} // namespace OmbrelTest
+} // namespace TestSupport

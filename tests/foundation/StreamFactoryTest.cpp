@@ -1,7 +1,6 @@
 #include "Application/IO/StreamFactory.h"
 
-#include "foundation/MessageCapture.h"
-#include "foundation/StreamTestUtil.h"
+#include "foundation/IoTestUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,8 @@
 using Application::IO::FileSystem;
 using Application::IO::Stream;
 using Application::IO::StreamFactory;
-using OmbrelTest::MessageCapture;
+using TestSupport::MessageCapture;
+using OmbrelTest::textsOf;
 
 namespace {
 
@@ -122,9 +122,9 @@ TEST_F(StreamFactoryTest, TmpfileFailures)
 {
     MessageCapture log;
     EXPECT_EQ(StreamFactory::tmpfile(""), nullptr);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.messages().empty());
     EXPECT_EQ(StreamFactory::tmpfile(p("missing")), nullptr);
-    const QStringList errors = log.texts(QtCriticalMsg);
+    const QStringList errors = textsOf(log, QtCriticalMsg);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith("QFile::remove")) << errors[0].toStdString();
 }

@@ -1,12 +1,25 @@
 #pragma once
-// Stream buffers for tests: one that counts how its bytes are asked for, and
-// one that cannot seek.
+// Helpers of the file and stream tests: the logged texts of one level, and
+// stream buffers that count how their bytes are asked for.
+
+#include "foundation/MessageCapture.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <streambuf>
 #include <string>
 
 namespace OmbrelTest {
+
+inline QStringList textsOf(const TestSupport::MessageCapture &capture, QtMsgType type)
+{
+    QStringList out;
+    for (const TestSupport::CapturedMessage &m : capture.messages())
+        if (m.type == type)
+            out << m.text;
+    return out;
+}
 
 // Hands out bytes and counts block reads and single-byte reads; cannot seek.
 class CountingBuf : public std::streambuf
