@@ -3,7 +3,10 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/IO/FileSystem.h"
 #include "Database/KeyRules.h"
+#if __has_include("model-specs/ContentFileName.h")
 #include "model-specs/ContentFileName.h"
+#define OMBREL_HAS_CONTENT_FILE_NAME 1
+#endif
 
 #include <stdexcept>
 
@@ -25,11 +28,13 @@ Tag *Serializer::operator()(const std::string &record, Tag *out) const
 
 std::string *Serializer::operator()(const Tag &tag, std::string *out) const
 {
+    // Every field keeps its delimiter, so a record always holds seven fields
+    // and a tag with an empty title cannot shift its fields when read back.
     Record record(*out);
     record.at(0) = tag.title;
     for (const std::string *field : {&tag.type, &tag.text3, &tag.text4, &tag.created,
                                      &tag.modified, &tag.icon})
-        record.append(*field);
+        record.str() += Csv::delimiter + *field;
     *out = record.str();
     return out;
 }
@@ -71,11 +76,13 @@ std::string *TagSerializer::operator()(const Database::Tag &tag, std::string *ou
 
 Database::Tag *TagSerializer::fixIcon(Database::Tag *tag)
 {
+#ifdef OMBREL_HAS_CONTENT_FILE_NAME
     const Instrument::ModelSpec::ContentFileName name(ContentTraits::toFilename(*tag));
     if (Instrument::ModelSpec::ContentFileName::isValidIconId(name.iconId())) {
         tag->title = name.name();
         tag->icon = name.iconId();
     }
+#endif
     return tag;
 }
 

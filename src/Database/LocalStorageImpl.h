@@ -488,7 +488,13 @@ template <typename FileSystemT, typename ConfigT>
 std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::insert(const KeyType &packKey, const Tag &tag) const
 {
     if (packKey.empty()) {
-        const std::shared_ptr<IPack> created = pack(tag);
+        std::shared_ptr<IPack> created;
+        try {
+            created = pack(tag);
+        } catch (const std::exception &) {
+            // Logged by the pack's creation; the store answers none.
+            return nullptr;
+        }
         Tag own;
         if (created)
             created->tag(&own);
