@@ -521,10 +521,12 @@ void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
     if (const std::shared_ptr<IBlob> item = _query(key)) {
         if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
             parent->ownership().remove(*item);
-        const std::string path = toPath(key);
-        if (FileSystem::isExist(path))
-            FileSystem::remove(path);
     }
+    // Plain files of the store (tables such as ".catalog-refresh") have no
+    // row but are erased by their key too; the key is known to stay inside R.
+    const std::string path = toPath(key);
+    if (FileSystem::isExist(path))
+        FileSystem::remove(path);
     packs_.erase(key);
 }
 
