@@ -3,13 +3,17 @@
 // binary voice-format version, the voice type, and the effect-set and
 // insertion-effect sections of a voice.
 //
-// STAND-IN: the voice library (src/vsf) has not published these records yet.
-// Until it does, the model specifications use the minimal local records below,
-// under the aliases Uvf*. When the voice library lands, point the aliases at
-// VSF::UVF_BINARY_VERSION, VSF::UVF_VOICE_TYPE, VSF::UVF_EFFECT_SET and
-// VSF::UVF_INSERTION_EFFECT, adapt the four accessors at the end of this file,
-// let the modelspecs layer link vsf, and delete the namespace VoiceLibraryStandin.
-// Nothing else in the model specifications names these records' fields.
+// The version and the voice type are the voice library's own. STAND-IN: the
+// effect-set and insertion-effect sections have not been published by the
+// voice library yet; until they are, the model specifications use the minimal
+// local records below under the aliases UvfEffectSet and UvfInsertionEffect.
+// When the sections land, point the two aliases at VSF::UVF_EFFECT_SET and
+// VSF::UVF_INSERTION_EFFECT, adapt the three accessors at the end of this file
+// and delete the namespace VoiceLibraryStandin. Nothing else in the model
+// specifications names these records' fields.
+
+#include "vsf/utility/vsf_enum_text.h"
+#include "vsf/utility/vsf_version.h"
 
 #include <cstdint>
 #include <string>
@@ -18,38 +22,6 @@ namespace Instrument {
 namespace ModelSpec {
 
 namespace VoiceLibraryStandin {
-
-// A binary voice-format version: major, then minor.
-struct BinaryVersion {
-    std::uint16_t major = 0;
-    std::uint16_t minor = 0;
-
-    // The shared constant versions, each built once on first use.
-    static const BinaryVersion &Version0_50();
-    static const BinaryVersion &Version1_0();
-
-    friend bool operator==(const BinaryVersion &a, const BinaryVersion &b)
-    {
-        return a.major == b.major && a.minor == b.minor;
-    }
-};
-
-// The voice types, by their values in the voice library.
-enum VoiceType : int {
-    UNIVERSAL = 0,
-    EKB_LEGACY = 1,
-    EKB_NORMAL = 2,
-    DRUM_KIT = 3,
-    NATURAL_PIANO = 4,
-    ORGAN_FLUTE = 5,
-    XA_PHRASE = 6,
-    DRAVO = 7,
-    OX_ABSOLUTE_VOICE = 8,
-    PERC = 9,
-    FM = 10,
-    AN = 11,
-    WG_WP = 12,
-};
 
 // The effect-set section: its comma-separated spec list.
 struct EffectSet {
@@ -65,8 +37,8 @@ struct InsertionEffect {
 
 } // namespace VoiceLibraryStandin
 
-using UvfBinaryVersion = VoiceLibraryStandin::BinaryVersion;
-using UvfVoiceType = VoiceLibraryStandin::VoiceType;
+using UvfBinaryVersion = VSF::UVF_BINARY_VERSION;
+using UvfVoiceType = VSF::UVF_VOICE_TYPE;
 using UvfEffectSet = VoiceLibraryStandin::EffectSet;
 using UvfInsertionEffect = VoiceLibraryStandin::InsertionEffect;
 

@@ -107,7 +107,7 @@ TEST(EmptySpecification, AnswersEveryQuestionAsTheNullModel)
         for (int f = 0; f <= 5; ++f)
             EXPECT_FALSE(available(model, static_cast<Function>(f)));
         EXPECT_FALSE(available(model, std::string("sty")));
-        EXPECT_FALSE(available(model, UvfVoiceType::UNIVERSAL));
+        EXPECT_FALSE(available(model, VSF::VOICE_TYPE_UNIVERSAL));
         EXPECT_EQ(tgLSI(model), ToneGeneratorLSI::None);
         EXPECT_EQ(tgWaveChipNumber(model), -1);
         EXPECT_EQ(tgDataEndian(model), 0);
