@@ -100,7 +100,7 @@ TEST(ArvenaPresetVoices, RecordsKeepTheirElementIndexesLabelsAndPaths)
         for (std::size_t i = 0; i < voice->elements.size(); ++i) {
             EXPECT_EQ(voice->elements[i].second, i);
             if (!kit) {
-                char number[4];
+                char number[24];
                 std::snprintf(number, sizeof number, "%03zu", i + 1);
                 EXPECT_EQ(voice->elements[i].first.rfind(std::string("Element #") + number + "[", 0), 0u);
             } else {
