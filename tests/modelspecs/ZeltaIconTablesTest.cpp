@@ -237,6 +237,15 @@ TEST(ZeltaIconTables, PictureFolderOfTheQ90)
         dummies += row.second == q90 + "DummyIcon.bmp";
     EXPECT_EQ(dummies, 39u);
     EXPECT_EQ(getIconOrder("ZELTA-Q90").back(), std::make_pair(std::string("T601"), q90 + "zelta_white_icon.bmp"));
+    const char* const fileKinds[] = {"i41WaveAiff.bmp", "i44MP3.bmp", "i42Audio.bmp", "st053Note82L_1.bmp",
+                                     "taD05Regist.bmp", "TA041TalkSetting.bmp", "taD06RegistContent.bmp",
+                                     "i37TextFile.bmp", "songlist.bmp", "chord_file.bmp", "chord_bank.bmp",
+                                     "playlist.bmp", "taD04MIDI.bmp", "ta025BackUp2.bmp", "taD02PanelStyle.bmp",
+                                     "taD08Mpad.bmp", "ta052_Effect_s.bmp", "KD1LightIcon.bmp"};
+    const IconOrder& q90Order = getIconOrder("ZELTA-Q90");
+    ASSERT_EQ(q90Order.size(), 164u);
+    for (std::size_t i = 0; i < 18; ++i)
+        EXPECT_EQ(q90Order[133 + i].second, q90 + fileKinds[i]) << i;
 
     // The W50 holds every Q90 key; eleven show its own instrument pictures.
     const std::set<std::string> ownInstruments = {"S176", "S360", "S406", "S428", "S430", "T325",
