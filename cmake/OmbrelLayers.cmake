@@ -1,6 +1,6 @@
 # One static library per layer. The sources of a layer are every .cpp/.h
-# below its folders (relative to src/); EXCLUDE drops folders that belong
-# to another layer. Adding a file needs no edit here.
+# below its folders (relative to src/); EXCLUDE drops folders (or single
+# files) that belong to another target. Adding a file needs no edit here.
 function(ombrel_add_layer name)
   cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES" ${ARGN})
   set(sources)
@@ -13,7 +13,7 @@ function(ombrel_add_layer name)
     list(APPEND sources ${found})
   endforeach()
   foreach(ex IN LISTS L_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "/src/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "/src/${ex}(/|$)")
   endforeach()
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")

@@ -1,0 +1,328 @@
+#include "Application/IO/FileSystem.h"
+
+#include "Application/Utility/Detail/LexicalCast.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <algorithm>
+#include <istream>
+#include <vector>
+
+namespace Application {
+namespace IO {
+
+namespace {
+
+namespace LC = Utility::Detail::LexicalCast;
+
+// Failures name the toolkit call and the quoted paths.
+#define FILESYSTEM_LOG(level) QMessageLogger("IO/FileSystem", __LINE__, Q_FUNC_INFO).level()
+
+QString toQ(const std::string &path)
+{
+    return LC::lexical_cast<QString>(path, LC::TagThrow{});
+}
+
+std::int64_t toSeconds(const QDateTime &time)
+{
+    if (!time.isValid())
+        return FileSystem::kUnknownTime;
+    const qint64 seconds = time.toSecsSinceEpoch();
+    // The value must fit the unsigned 32-bit range; its largest value marks
+    // "unknown" itself.
+    if (seconds < 0 || seconds >= FileSystem::kUnknownTime)
+        return FileSystem::kUnknownTime;
+    return seconds;
+}
+
+} // namespace
+
+// --- BasicPath -------------------------------------------------------------
+
+std::string &BasicPath<char>::append(std::string &target, const std::string &component)
+{
+    if (!target.empty() && target.back() != '/')
+        target += '/';
+    target += component;
+    return target;
+}
+
+std::string BasicPath<char>::head(const std::string &text, const std::string &separator,
+                                  const std::string &fallback)
+{
+    if (separator.empty())
+        return text;
+    const std::size_t at = text.rfind(separator);
+    if (at == std::string::npos)
+        return fallback;
+    return text.substr(0, at);
+}
+
+std::string BasicPath<char>::tail(const std::string &text, const std::string &separator,
+                                  const std::string &fallback)
+{
+    if (separator.empty())
+        return fallback;
+    const std::size_t at = text.rfind(separator);
+    if (at == std::string::npos)
+        return fallback;
+    return text.substr(at + separator.size());
+}
+
+BasicPath<char> BasicPath<char>::directory() const
+{
+    return head(*this, "/", "");
+}
+
+BasicPath<char> BasicPath<char>::title() const
+{
+    const std::string name = tail(*this, "/", *this);
+    return head(name, ".", name);
+}
+
+BasicPath<char> BasicPath<char>::extension() const
+{
+    return tail(*this, ".", "");
+}
+
+QString BasicPath<char>::toQString() const
+{
+    return toQ(*this);
+}
+
+// --- Hash ------------------------------------------------------------------
+
+FileSystem::Hash::Hash(QCryptographicHash::Algorithm algorithm) : m_hash(algorithm) {}
+
+FileSystem::Hash &FileSystem::Hash::addData(const char *data, std::size_t length)
+{
+    // QCryptographicHash takes an int length: feed large runs in blocks.
+    while (length > 0) {
+        const std::size_t n = std::min(length, kBlockSize);
+        m_hash.addData(data, static_cast<int>(n));
+        data += n;
+        length -= n;
+    }
+    return *this;
+}
+
+bool FileSystem::Hash::addData(std::istream &stream)
+{
+    std::streambuf *buffer = stream.rdbuf();
+    if (!buffer)
+        return false;
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        std::streamsize got = 0;
+        try {
+            got = buffer->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        } catch (...) {
+            stream.setstate(std::ios_base::badbit);
+            return false;
+        }
+        if (got <= 0)
+            break;
+        m_hash.addData(block.data(), static_cast<int>(got));
+    }
+    stream.setstate(std::ios_base::eofbit);
+    return true;
+}
+
+std::string &FileSystem::Hash::toString(std::string &out) const
+{
+    out = m_hash.result().toHex().toStdString();
+    return out;
+}
+
+// --- FileSystem ------------------------------------------------------------
+
+FileSystem::Path FileSystem::toPath(const QString &text)
+{
+    return Path(LC::lexical_cast<std::string>(text, LC::TagThrow{}));
+}
+
+FileSystem::Path FileSystem::guid()
+{
+    return Path(QUuid::createUuid().toByteArray());
+}
+
+FileSystem::Path FileSystem::toAbsolute(const Path &path)
+{
+    const QString text = path.toQString();
+    if (text.isEmpty())
+        return toPath(QDir::currentPath());
+    if (QDir::isAbsolutePath(text))
+        return path;
+    return toPath(QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + text));
+}
+
+bool FileSystem::isExist(const Path &path)
+{
+    return QFileInfo(toAbsolute(path).toQString()).exists();
+}
+
+bool FileSystem::isFile(const Path &path)
+{
+    return QFileInfo(toAbsolute(path).toQString()).isFile();
+}
+
+bool FileSystem::isDirectory(const Path &path)
+{
+    return QFileInfo(toAbsolute(path).toQString()).isDir();
+}
+
+std::int64_t FileSystem::created(const Path &path)
+{
+    const QFileInfo info(toAbsolute(path).toQString());
+    if (!info.exists())
+        return kUnknownTime;
+    // Where the file system keeps no birth time, the last status change is
+    // the nearest the platform offers.
+    const QDateTime birth = info.birthTime();
+    return toSeconds(birth.isValid() ? birth : info.metadataChangeTime());
+}
+
+std::int64_t FileSystem::modified(const Path &path)
+{
+    const QFileInfo info(toAbsolute(path).toQString());
+    if (!info.exists())
+        return kUnknownTime;
+    return toSeconds(info.lastModified());
+}
+
+bool FileSystem::makeDirectory(const Path &path)
+{
+    const QString absolute = toAbsolute(path).toQString();
+    if (QDir::root().mkpath(absolute))
+        return true;
+    FILESYSTEM_LOG(critical) << "QDir::root().mkpath" << absolute;
+    return false;
+}
+
+bool FileSystem::copy(const Path &from, const Path &to)
+{
+    const QString source = from.toQString();
+    const QString target = to.toQString();
+    if (QFile::copy(source, target))
+        return true;
+    FILESYSTEM_LOG(critical) << "QFile::copy" << source << "," << target;
+    return false;
+}
+
+bool FileSystem::move(const Path &from, const Path &to)
+{
+    const QString source = from.toQString();
+    const QString target = to.toQString();
+    if (QFile::rename(source, target))
+        return true;
+    FILESYSTEM_LOG(critical) << "QFile::rename" << source << "," << target;
+    return false;
+}
+
+bool FileSystem::overwrite(const Path &from, const Path &to)
+{
+    if (!isExist(to))
+        return move(from, to);
+
+    // A name beside the target for the old file, so that the target is never
+    // missing while the new file is put in place.
+    const Path spare = uniquePath(to.directory(), "");
+    if (spare.empty())
+        return false;
+    remove(spare);
+    if (!move(to, spare))
+        return false;
+
+    bool moved = false;
+    try {
+        moved = move(from, to);
+    } catch (...) {
+        moved = false;
+    }
+    if (moved) {
+        remove(spare);
+        return true;
+    }
+    FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << spare.toQString();
+    move(spare, to);
+    return false;
+}
+
+bool FileSystem::remove(const Path &path)
+{
+    const QString absolute = toAbsolute(path).toQString();
+    const QFileInfo info(absolute);
+    if (info.isDir() && !info.isSymLink())
+        return removeAll(path);
+    // A file, or a link, which is removed as a link and never followed.
+    if (QFile::remove(absolute))
+        return true;
+    FILESYSTEM_LOG(critical) << "QFile::remove" << absolute;
+    return false;
+}
+
+bool FileSystem::removeAll(const Path &path)
+{
+    const QString absolute = toAbsolute(path).toQString();
+    const QFileInfo self(absolute);
+    // A link to a folder is not a folder of ours: its target's contents are
+    // never removed through it.
+    if (!self.isDir() || self.isSymLink())
+        return false;
+
+    QDir dir(absolute);
+    const QString own = dir.absolutePath();
+    const int ownDepth = own.count(QLatin1Char('/'));
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDir::DirsFirst | QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString entryPath = entry.absoluteFilePath();
+        if (entryPath == own || entryPath.count(QLatin1Char('/')) < ownDepth)
+            continue;
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!removeAll(toPath(entryPath)))
+                return false;
+            continue;
+        }
+        if (!QFile::remove(entryPath)) {
+            FILESYSTEM_LOG(critical) << "QFile::remove" << entryPath;
+            return false;
+        }
+    }
+    if (!QDir().rmdir(own)) {
+        FILESYSTEM_LOG(critical) << "QDir::rmdir" << own;
+        return false;
+    }
+    return true;
+}
+
+FileSystem::Path FileSystem::uniquePath(const Path &folder, const Path &name)
+{
+    std::string pattern = toAbsolute(folder);
+    Path::append(pattern, name);
+    QTemporaryFile file(toQ(pattern));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return Path();
+    const std::string created = toPath(file.fileName());
+    file.close();
+    std::string result = folder;
+    Path::append(result, Path::tail(created, "/", created));
+    return Path(std::move(result));
+}
+
+FileSystem::Path FileSystem::toRelative(const Path &path, const Path &)
+{
+    FILESYSTEM_LOG(debug) << "@todo FileSystem::toRelative";
+    return path;
+}
+
+} // namespace IO
+} // namespace Application

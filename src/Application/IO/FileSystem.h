@@ -1,0 +1,130 @@
+#pragma once
+// Paths held as byte strings and the one set of file-system operations that
+// every part of the application goes through.
+//
+// Paths are byte strings in the local 8-bit encoding with "/" as separator.
+// The operations never throw for file-system failures: they answer false (or
+// an empty or fallback value) and log the failed toolkit call at critical
+// level with the quoted paths.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string>
+
+namespace Application {
+namespace IO {
+
+template <typename Char>
+class BasicPath;
+
+// A path is a byte string; it converts to and from one without change.
+template <>
+class BasicPath<char> : public std::string
+{
+public:
+    using StringType = std::string;
+
+    BasicPath() = default;
+    BasicPath(const std::string &text) : std::string(text) {}
+    BasicPath(std::string &&text) : std::string(std::move(text)) {}
+    // Both copy the bytes up to the first zero byte.
+    BasicPath(const char *text) : std::string(text ? text : "") {}
+    BasicPath(const QByteArray &bytes) : std::string(bytes.constData(), std::strlen(bytes.constData())) {}
+
+    BasicPath &operator=(const char *text)
+    {
+        assign(text ? text : "");
+        return *this;
+    }
+    BasicPath &operator=(const QByteArray &bytes)
+    {
+        assign(bytes.constData(), std::strlen(bytes.constData()));
+        return *this;
+    }
+
+    // Appends "/" unless the target is empty or already ends with "/", then
+    // the component (also when it is empty). Answers the target.
+    static std::string &append(std::string &target, const std::string &component);
+    // The text before the last separator; the fallback when there is none;
+    // the whole text when the separator is empty.
+    static std::string head(const std::string &text, const std::string &separator,
+                            const std::string &fallback);
+    // The text behind the last separator; the fallback when there is none.
+    static std::string tail(const std::string &text, const std::string &separator,
+                            const std::string &fallback);
+
+    // The folder part: everything before the last "/", empty without one.
+    BasicPath directory() const;
+    // The file name without its last extension.
+    BasicPath title() const;
+    // Everything behind the last "." of the whole path.
+    BasicPath extension() const;
+
+    // The path handed to the toolkit (local 8-bit, up to the first zero byte).
+    QString toQString() const;
+};
+
+class FileSystem
+{
+public:
+    using Path = BasicPath<char>;
+
+    // Owns one digest; whoever makes it chooses the algorithm and feeds the
+    // bytes. Streams are fed in blocks of 64 KiB.
+    class Hash
+    {
+    public:
+        explicit Hash(QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha1);
+
+        Hash &addData(const char *data, std::size_t length);
+        Hash &addData(const std::string &bytes) { return addData(bytes.data(), bytes.size()); }
+        // Feeds the stream from its read position to its end; false when the
+        // stream went bad on the way (what was read is still in the digest).
+        bool addData(std::istream &stream);
+
+        QCryptographicHash &hash() { return m_hash; }
+        // The digest as lowercase hexadecimal text, assigned to out.
+        std::string &toString(std::string &out) const;
+
+    private:
+        QCryptographicHash m_hash;
+    };
+
+    static constexpr std::int64_t kUnknownTime = 0xFFFFFFFFll;
+    static constexpr std::size_t kBlockSize = 65536;
+
+    static Path toPath(const QString &text);
+    // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", lowercase, random.
+    static Path guid();
+    // An empty path is the working folder; a relative path is joined to it
+    // and cleaned; an absolute path is answered unchanged.
+    static Path toAbsolute(const Path &path);
+
+    static bool isExist(const Path &path);
+    static bool isFile(const Path &path);
+    static bool isDirectory(const Path &path);
+    // Seconds since 1970-01-01 UTC; kUnknownTime when missing or out of range.
+    static std::int64_t created(const Path &path);
+    static std::int64_t modified(const Path &path);
+
+    static bool makeDirectory(const Path &path);
+    static bool copy(const Path &from, const Path &to);
+    static bool move(const Path &from, const Path &to);
+    // Puts from in the place of to, keeping the old to until the new one is
+    // in place (the old file is moved aside, then dropped).
+    static bool overwrite(const Path &from, const Path &to);
+    static bool remove(const Path &path);
+    static bool removeAll(const Path &path);
+    // Creates a new empty file with a unique name in folder and answers its
+    // path (folder as given, joined with the new name); empty on failure.
+    static Path uniquePath(const Path &folder, const Path &name);
+    static Path toRelative(const Path &path, const Path &base);
+};
+
+} // namespace IO
+} // namespace Application

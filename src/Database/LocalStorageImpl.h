@@ -1,0 +1,580 @@
+#pragma once
+// Definitions of the folder store templates; included where the three store
+// configurations are instantiated.
+
+#include "Database/LocalStorage.h"
+
+#include "Application/IO/FileSystem.h"
+#include "Database/AsideWriter.h"
+#include "Database/KeyRules.h"
+#include "Database/Manipulator.h"
+#include "Include/Database/Ruleset/Date.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace Database {
+
+// ---------------------------------------------------------------- proxy
+
+template <typename StorageT>
+std::string LocalProxy<StorageT>::attach(const KeyType &pack)
+{
+    detach();
+    if (!KeyRules::isValidComponent(pack))
+        return std::string();
+    folder_ = store_->toPath(pack);
+    index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
+    relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
+    return folder_;
+}
+
+template <typename StorageT>
+std::string LocalProxy<StorageT>::detach()
+{
+    commit();
+    folder_.clear();
+    index_.reset();
+    relation_.reset();
+    return std::string();
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
+{
+    const KeyType own = pack();
+    if (key.empty() || own.empty())
+        return KeyType();
+    if (key == own)
+        return own;
+    const KeyType name = KeyRules::nameOf(key);
+    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name))
+        return name;
+    return KeyType();
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::pack() const
+{
+    if (folder_.empty())
+        return KeyType();
+    return Application::IO::FileSystem::Path::tail(folder_, "/", folder_);
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::blob(const std::string &name) const
+{
+    return pack() + "/" + name;
+}
+
+template <typename StorageT>
+Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
+{
+    if (!index_)
+        return out;
+    const KeyType row = toFileKey(key);
+    const std::string record = row.empty() ? std::string() : index_->query(row);
+    LocalConfig::Serializer()(record, out);
+    if (out->icon.empty())
+        Application::Config::LocalStorage::TagSerializer::fixIcon(out);
+    return out;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::setTag(const KeyType &key, const Tag &tag)
+{
+    return add(toFileKey(key), tag);
+}
+
+template <typename StorageT>
+std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) const
+{
+    if (!index_)
+        return out;
+    std::vector<std::string> rows;
+    index_->childs(&rows);
+    const KeyType own = pack();
+    for (const std::string &row : rows)
+        if (row != own)
+            out->push_back(blob(row));
+    return out;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::add(const IBlob &item)
+{
+    Tag tag;
+    item.tag(&tag);
+    return add(toFileKey(item.key()), tag);
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Tag &tag)
+{
+    if (!index_ || fileKey.empty())
+        return *this;
+    std::string record;
+    Application::Config::LocalStorage::TagSerializer()(tag, &record);
+    index_->assign(fileKey, record);
+    return *this;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::remove(const IBlob &item)
+{
+    const KeyType row = toFileKey(item.key());
+    if (index_ && !row.empty())
+        index_->erase(row);
+    return *this;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::exchange(const IBlob &item, const KeyType &newKey)
+{
+    Tag tag;
+    item.tag(&tag);
+    if (!index_)
+        return *this;
+    const KeyType row = toFileKey(item.key());
+    if (!row.empty())
+        index_->erase(row);
+    return add(toFileKey(newKey), tag);
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::commit()
+{
+    if (index_)
+        index_->commit();
+    if (relation_)
+        relation_->commit();
+}
+
+// ---------------------------------------------------------------- pack
+
+template <typename StorageT>
+LocalPack<StorageT>::LocalPack(const StorageT *store, const KeyType &key) : proxy_(store, key), key_(key)
+{
+    if (proxy_.folder().empty() || !StorageT::FileSystem::isDirectory(proxy_.folder())) {
+        key_.clear();
+        proxy_.detach();
+    }
+}
+
+template <typename StorageT>
+LocalPack<StorageT>::LocalPack(const StorageT *store, const Tag &tag) : proxy_(store)
+{
+    if (const std::shared_ptr<IBlob> root = store->query(KeyType()))
+        create(*root, tag);
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    try {
+        const KeyType key = StorageT::Config::packKey(tag);
+        const std::string folder = proxy_.attach(key);
+        if (folder.empty())
+            throw std::runtime_error(folder);
+        key_ = key;
+        if (FileSystem::isExist(folder))
+            qWarning("LocalPack::create: %s", folder.c_str());
+        Tag copy = tag;
+        Ruleset::Date::now(&copy.created);
+        copy.modified = copy.created;
+        FileSystem::makeDirectory(folder);
+        proxy_.add(key, copy);
+        parent.ownership().add(*this);
+    } catch (const std::exception &error) {
+        qWarning("LocalPack::create %s %s", tag.title.c_str(), error.what());
+        key_.clear();
+        proxy_.detach();
+        throw;
+    }
+    return *this;
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::setTag(const Tag &tag)
+{
+    proxy_.setTag(key_, tag);
+    return *this;
+}
+
+template <typename StorageT>
+std::shared_ptr<IBlob> LocalPack<StorageT>::query(const KeyType &key) const
+{
+    return std::make_shared<LocalBlob<StorageT>>(&proxy_, key);
+}
+
+template <typename StorageT>
+std::shared_ptr<IBlob> LocalPack<StorageT>::insert(const Tag &tag) const
+{
+    if (key_.empty() || !proxy_.isAttached())
+        return nullptr;
+    return std::make_shared<LocalBlob<StorageT>>(&proxy_, tag);
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::commit()
+{
+    proxy_.commit();
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalPack<StorageT>::add(const IBlob &item)
+{
+    proxy_.add(item);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalPack<StorageT>::remove(const IBlob &item)
+{
+    proxy_.remove(item);
+    return *this;
+}
+
+// ---------------------------------------------------------------- item states
+
+template <typename StorageT>
+class LocalBlob<StorageT>::RegisteredState : public LocalBlob<StorageT>::IState {
+public:
+    RegisteredState(LocalBlob *item, LocalProxy<StorageT> *proxy, const KeyType &key)
+        : item_(item), proxy_(proxy), key_(key)
+    {
+    }
+
+    void bye(const KeyType &newKey) override
+    {
+        if (newKey == key_)
+            return;
+        proxy_->exchange(*item_, newKey);
+        proxy_->store()->erase(key_);
+    }
+    KeyType key() const override { return key_; }
+    void add(const IBlob &) override {}
+    void remove(const IBlob &) override {}
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return proxy_->childs(out); }
+    void setTag(const Tag &tag) override { proxy_->setTag(key_, tag); }
+    Tag *tag(Tag *out) const override { return proxy_->tag(key_, out); }
+
+private:
+    LocalBlob *item_;
+    LocalProxy<StorageT> *proxy_;
+    KeyType key_;
+};
+
+template <typename StorageT>
+class LocalBlob<StorageT>::TemporaryState : public LocalBlob<StorageT>::IState {
+public:
+    TemporaryState(LocalBlob *item, LocalProxy<StorageT> *proxy, const Tag &tag)
+        : item_(item), proxy_(proxy), tag_(tag)
+    {
+    }
+
+    void bye(const KeyType &newKey) override
+    {
+        if (tag_.created.empty())
+            Ruleset::Date::now(&tag_.created);
+        if (tag_.modified.empty())
+            tag_.modified = tag_.created;
+        key_ = newKey;
+        proxy_->add(*item_);
+    }
+    KeyType key() const override { return key_; }
+    void add(const IBlob &item) override { childs_.push_back(item.key()); }
+    void remove(const IBlob &item) override
+    {
+        childs_.erase(std::remove(childs_.begin(), childs_.end(), item.key()), childs_.end());
+    }
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override
+    {
+        out->insert(out->end(), childs_.begin(), childs_.end());
+        return out;
+    }
+    void setTag(const Tag &tag) override { tag_ = tag; }
+    Tag *tag(Tag *out) const override
+    {
+        *out = tag_;
+        return out;
+    }
+
+private:
+    LocalBlob *item_;
+    LocalProxy<StorageT> *proxy_;
+    std::vector<KeyType> childs_;
+    Tag tag_;
+    KeyType key_;
+};
+
+// ---------------------------------------------------------------- item
+
+template <typename StorageT>
+LocalBlob<StorageT>::LocalBlob(LocalProxy<StorageT> *proxy, const KeyType &key)
+    : proxy_(proxy), state_(std::make_shared<RegisteredState>(this, proxy, key))
+{
+}
+
+template <typename StorageT>
+LocalBlob<StorageT>::LocalBlob(LocalProxy<StorageT> *proxy, const Tag &tag)
+    : proxy_(proxy), state_(std::make_shared<TemporaryState>(this, proxy, tag))
+{
+}
+
+template <typename StorageT>
+LocalBlob<StorageT> &LocalBlob<StorageT>::setTag(const Tag &tag)
+{
+    state_->setTag(tag);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalBlob<StorageT>::add(const IBlob &item)
+{
+    state_->add(item);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalBlob<StorageT>::remove(const IBlob &item)
+{
+    state_->remove(item);
+    return *this;
+}
+
+template <typename StorageT>
+std::shared_ptr<std::istream> LocalBlob<StorageT>::reader() const
+{
+    const KeyType key = state_->key();
+    if (key.empty() || !KeyRules::isValidKey(key))
+        return nullptr;
+    const std::string path = proxy_->store()->toPath(key);
+    if (!StorageT::FileSystem::isFile(path))
+        return nullptr;
+    auto in = std::make_shared<std::ifstream>(path, std::ios::in | std::ios::binary);
+    if (!in->good())
+        return nullptr;
+    return in;
+}
+
+template <typename StorageT>
+std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
+{
+    using FileSystem = typename StorageT::FileSystem;
+    const std::shared_ptr<LocalBlob> self = this->shared_from_this();
+    return Detail::writeAside(proxy_->folder(), [self](std::fstream &stream, const std::string &temporary) {
+        LocalProxy<StorageT> *proxy = self->proxy_;
+        if (proxy->folder().empty())
+            throw std::runtime_error(temporary);
+        const KeyType fileKey = proxy->toFileKey(self->key());
+        Tag tag;
+        self->tag(&tag);
+        const std::string name = StorageT::Config::fileName(tag, fileKey, stream);
+        stream.close();
+        const KeyType newKey = proxy->blob(name);
+        const std::string destination = proxy->store()->toPath(newKey);
+        if (!FileSystem::overwrite(temporary, destination))
+            throw std::runtime_error(destination);
+        self->changeState(newKey);
+    });
+}
+
+template <typename StorageT>
+void LocalBlob<StorageT>::changeState(const KeyType &newKey)
+{
+    if (state_->key() != newKey)
+        state_->bye(newKey);
+    state_ = std::make_shared<RegisteredState>(this, proxy_, newKey);
+    Manipulator::updateModifiedTime(*this, *proxy_->store());
+}
+
+// ---------------------------------------------------------------- root
+
+template <typename FileSystemT, typename ConfigT>
+typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT, ConfigT>::LocalRoot::open()
+{
+    list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::vector<KeyType> *LocalStorage<FileSystemT, ConfigT>::LocalRoot::childs(std::vector<KeyType> *out) const
+{
+    if (list_)
+        list_->childs(out);
+    return out;
+}
+
+template <typename FileSystemT, typename ConfigT>
+IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::add(const IBlob &item)
+{
+    if (list_ && KeyRules::isValidComponent(item.key()))
+        list_->assign(item.key());
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::remove(const IBlob &item)
+{
+    if (list_ && !item.key().empty())
+        list_->erase(item.key());
+    return *this;
+}
+
+// ---------------------------------------------------------------- store
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT>::LocalStorage(const std::string &path)
+    : path_(path), root_(std::make_shared<LocalRoot>(this))
+{
+    if (!FileSystem::isDirectory(path_))
+        FileSystem::makeDirectory(path_);
+    root_->open();
+}
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT>::~LocalStorage()
+{
+    packs_.clear();
+    try {
+        root_->commit();
+    } catch (const std::exception &) {
+    }
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::string LocalStorage<FileSystemT, ConfigT>::toPath(const KeyType &key) const
+{
+    std::string path = path_;
+    return FileSystem::Path::append(path, key);
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::table(const KeyType &name,
+                                                                const StringType &fileName) const
+{
+    if ((!name.empty() && !KeyRules::isValidKey(name)) || !KeyRules::isValidComponent(fileName)) {
+        qWarning("invalid table %s %s", name.c_str(), fileName.c_str());
+        return nullptr;
+    }
+    const std::string folder = name.empty() ? path_ + "/" : toPath(name);
+    return std::make_shared<LocalFile>(folder, fileName);
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::query(const KeyType &key) const
+{
+    if (key.empty())
+        return _query(key);
+    if (!KeyRules::isValidKey(key)) {
+        qWarning("invalid key %s", key.c_str());
+        return nullptr;
+    }
+    const std::shared_ptr<IBlob> item = _query(key);
+    if (!item)
+        return nullptr;
+    Tag tag;
+    item->tag(&tag);
+    return tag ? item : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::insert(const KeyType &packKey, const Tag &tag) const
+{
+    if (packKey.empty()) {
+        std::shared_ptr<IPack> created;
+        try {
+            created = pack(tag);
+        } catch (const std::exception &) {
+            // Logged by the pack's creation; the store answers none.
+            return nullptr;
+        }
+        Tag own;
+        if (created)
+            created->tag(&own);
+        return own ? created : nullptr;
+    }
+    if (!KeyRules::isValidComponent(packKey)) {
+        qWarning("invalid pack key %s", packKey.c_str());
+        return nullptr;
+    }
+    const std::shared_ptr<IPack> found = pack(packKey);
+    if (!found)
+        return nullptr;
+    const std::shared_ptr<IBlob> item = found->insert(tag);
+    return item && tag ? item : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
+{
+    if (!KeyRules::isValidKey(key)) {
+        qWarning("erase refused for the key %s", key.c_str());
+        return;
+    }
+    if (const std::shared_ptr<IBlob> item = _query(key)) {
+        if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
+            parent->ownership().remove(*item);
+    }
+    // Plain files of the store (tables such as ".catalog-refresh") have no
+    // row but are erased by their key too; the key is known to stay inside R.
+    const std::string path = toPath(key);
+    if (FileSystem::isExist(path))
+        FileSystem::remove(path);
+    packs_.erase(key);
+}
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT> &LocalStorage<FileSystemT, ConfigT>::commit()
+{
+    if (!FileSystem::isDirectory(path_))
+        FileSystem::makeDirectory(path_);
+    for (auto &entry : packs_)
+        entry.second->commit();
+    root_->commit();
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::_query(const KeyType &key) const
+{
+    if (key.empty())
+        return root_;
+    if (!KeyRules::isValidKey(key))
+        return nullptr;
+    if (KeyRules::isValidComponent(key)) {
+        if (root_->holds(key) || FileSystem::isDirectory(toPath(key)))
+            return pack(key);
+        return nullptr;
+    }
+    const std::shared_ptr<IPack> owner = pack(KeyRules::packOf(key));
+    return owner ? owner->query(key) : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const KeyType &key) const
+{
+    const auto found = packs_.find(key);
+    if (found != packs_.end())
+        return found->second;
+    std::shared_ptr<IPack> opened = std::make_shared<Pack>(this, key);
+    packs_[key] = opened;
+    return opened;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const Tag &tag) const
+{
+    std::shared_ptr<IPack> created = std::make_shared<Pack>(this, tag);
+    if (!created->key().empty())
+        packs_[created->key()] = created;
+    return created;
+}
+
+} // namespace Database

@@ -1,0 +1,62 @@
+#pragma once
+// Where a line of console text enters the program: it splits the line, finds
+// the command by name and runs it, and runs streams of lines and batch files.
+//
+// For now it knows only the commands that the start-up and the prompt loop
+// need: "?" and "help" (the command list), "batch" (files of command lines),
+// "exit", "q" and "quit" (stop with status 0) and "version" (the
+// dispatcher's name). The library, pack, target, voice, wave and device
+// commands join the table with the command-line mode.
+
+#include <iosfwd>
+#include <string>
+
+namespace Application {
+class Facade;
+}
+
+namespace CLI {
+
+class Parser;
+
+class Dispatcher {
+public:
+    // Output goes nowhere (a stream that discards everything).
+    Dispatcher(Application::Facade &facade, const char *name);
+    Dispatcher(Application::Facade &facade, std::ostream &output, const char *name);
+
+    // Runs one command line (null, empty and "#" lines do nothing).
+    const Dispatcher &operator()(const char *line) const;
+    // Runs the stream's lines until its end or until a command stops the
+    // dispatcher; lines of length 0 are skipped; nothing is echoed.
+    const Dispatcher &operator()(std::istream &input) const;
+    // Runs the files named by the parser's positional arguments, in order.
+    const Dispatcher &batch(const Parser &parser) const;
+
+    // The output stream, or the discarding stream when none was given.
+    std::ostream &out() const;
+    // Writes every command name, one per line, in table order.
+    static std::ostream &help(std::ostream &out);
+
+    const std::string &name() const { return m_name; }
+    Application::Facade &facade() const { return m_facade; }
+
+    // The exit code and the stop flag may change through a const dispatcher:
+    // the quit commands and the start-up's batch step set them.
+    int status() const { return m_status; }
+    bool isStopped() const { return m_stopped; }
+    void setStatus(int status) const { m_status = status; }
+    void stop() const { m_stopped = true; }
+
+private:
+    std::string m_name;
+    Application::Facade &m_facade;
+    std::ostream *m_output;
+    mutable int m_status = 0;
+    mutable bool m_stopped = false;
+    mutable int m_batchDepth = 0;
+
+    static constexpr int kMaxBatchDepth = 32;
+};
+
+} // namespace CLI

@@ -1,0 +1,27 @@
+#pragma once
+// The console's prompt loop.
+
+#include <iosfwd>
+#include <string>
+
+class QCoreApplication;
+
+namespace CLI {
+class Dispatcher;
+}
+
+namespace Main {
+namespace Interactive {
+
+// The application name, its version, the build date (e.g. "May 27 2021") and
+// the build time (e.g. "18:10:53"), separated by blanks, in the local 8-bit
+// encoding.
+std::string name(const QCoreApplication &application);
+// Writes "WoQ> " (no line end).
+std::ostream &prompt(std::ostream &out);
+// Prompt, read a line, echo it, dispatch it; until a command stops the
+// dispatcher or the input ends. Answers the dispatcher's status.
+int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher);
+
+} // namespace Interactive
+} // namespace Main

@@ -1,0 +1,67 @@
+#include "main/StartUp.h"
+
+#include "Application/Core/LogElapsed.h"
+#include "Application/Core/SingleExistence.h"
+#include "console/Parser.h"
+#include "main/Option.h"
+#include "main/standins/NetworkFacade.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTextCodec>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace Main {
+
+namespace {
+
+// The argument count lives as long as the process: the toolkit's
+// application objects keep a reference to it.
+int theArgc = 0;
+
+const char kInstanceKey[] = "Hzbufb Dhlylz Xhdka 9262/59/06";
+
+// The network facade exists from before the run mode is chosen until just
+// before the process ends, outliving the application facade and the
+// toolkit's application object.
+class InstanceLifeCycle {
+public:
+    InstanceLifeCycle() { Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade(); }
+    ~InstanceLifeCycle() { Application::NetworkInstanceReferencer::getInstance(nullptr)->releaseFacade(); }
+};
+
+int runModes(int argc, char **argv, const Process &process)
+{
+    const QString started = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
+                                 ArcDetail::CheckPoint{"main.cpp", 245, ""});
+    const auto makeGuard = process.guard != nullptr ? process.guard : &SingleExistence::create;
+    const std::shared_ptr<SingleExistence::Interface> guard(makeGuard(kInstanceKey, std::strlen(kInstanceKey)));
+    if (guard && guard->doesAlreadyExist())
+        return -1;
+    const auto lifeCycle = std::make_shared<InstanceLifeCycle>();
+    if (QTextCodec *codec = QTextCodec::codecForName("System"))
+        QTextCodec::setCodecForLocale(codec);
+    theArgc = argc;
+    const QStringList arguments = CLI::Parser::toStringList(argc, argv);
+    return Spec::Option::isCui(arguments) ? process.cui(theArgc, argv) : process.gui(theArgc, argv);
+}
+
+} // namespace
+
+int run(int argc, char **argv, const Process &process)
+{
+    try {
+        return runModes(argc, argv, process);
+    } catch (const std::exception &e) {
+        QMessageLogger("main.cpp", 259, "int main(int, char **)").critical("%s", e.what());
+    } catch (...) {
+        QMessageLogger("main.cpp", 263, "int main(int, char **)").critical("unexpected exception");
+    }
+    return 1;
+}
+
+} // namespace Main

@@ -1,0 +1,108 @@
+#include "model-specs/ContentFileName.h"
+
+#include "model-specs/ModelSpec.h"
+
+#include <QRegExp>
+#include <QString>
+
+#include <cctype>
+
+namespace Instrument {
+namespace ModelSpec {
+
+namespace {
+
+std::string excludeBeginningDot(const std::string &text)
+{
+    return !text.empty() && text.front() == '.' ? text.substr(1) : text;
+}
+
+std::string upper(const std::string &text)
+{
+    return SPEC::s2xxx(text, [](int c) { return std::toupper(c); });
+}
+
+std::string iconPath(const std::string &model, const ContentFileName &file)
+{
+    const IconTable &table = refer(model).iconTable();
+    if (table.empty())
+        return std::string();
+    auto found = table.find(upper(file.iconId()));
+    if (found != table.end())
+        return found->second;
+    found = table.find(upper(file.extension()));
+    if (found != table.end())
+        return found->second;
+    return std::string();
+}
+
+} // namespace
+
+ContentFileName::ContentFileName(const std::string &name, const std::string &iconId, const std::string &extension)
+    : m_name(name), m_iconId(excludeBeginningDot(iconId)), m_extension(excludeBeginningDot(extension))
+{
+}
+
+ContentFileName::ContentFileName(const std::string &fileName)
+{
+    // QRegExp is not safe to share between threads: each parse has its own.
+    const QString text = toQ(fileName);
+    QRegExp withIcon(QStringLiteral("^(.*)\\.([A-Za-z]\\d\\d\\d)\\.(\\w+)$"));
+    QRegExp withExtension(QStringLiteral("^(.*)\\.(\\w+)$"));
+    if (withIcon.exactMatch(text)) {
+        m_name = fromQ(withIcon.cap(1));
+        m_iconId = excludeBeginningDot(fromQ(withIcon.cap(2)));
+        m_extension = excludeBeginningDot(fromQ(withIcon.cap(3)));
+    } else if (withExtension.exactMatch(text)) {
+        m_name = fromQ(withExtension.cap(1));
+        m_extension = excludeBeginningDot(fromQ(withExtension.cap(2)));
+    } else {
+        m_name = fromQ(text);
+    }
+}
+
+ContentFileName &ContentFileName::setName(const std::string &name)
+{
+    m_name = name;
+    return *this;
+}
+
+ContentFileName &ContentFileName::setIconId(const std::string &iconId)
+{
+    m_iconId = excludeBeginningDot(iconId);
+    return *this;
+}
+
+ContentFileName &ContentFileName::setExtension(const std::string &extension)
+{
+    m_extension = excludeBeginningDot(extension);
+    return *this;
+}
+
+std::string ContentFileName::toNameIconIdExt() const
+{
+    return m_name + "." + m_iconId + "." + m_extension;
+}
+
+ContentFileName ContentFileName::fromIconId(const std::string &iconId)
+{
+    return ContentFileName("name." + iconId + "._");
+}
+
+bool ContentFileName::isValidIconId(const std::string &text)
+{
+    return !fromIconId(text).iconId().empty();
+}
+
+std::string getIconImagePathFrom(const std::string &model, const std::string &fileName)
+{
+    return iconPath(model, ContentFileName(fileName));
+}
+
+std::string getIconImagePathFromIconId(const std::string &model, const std::string &iconId)
+{
+    return iconPath(model, ContentFileName::fromIconId(iconId));
+}
+
+} // namespace ModelSpec
+} // namespace Instrument

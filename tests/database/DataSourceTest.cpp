@@ -1,0 +1,181 @@
+#include "StoreFixture.h"
+
+#include "Application/Core/Progress.h"
+#include "Application/IO/FileSystem.h"
+#include "Database/DataSource.h"
+
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+using namespace Database;
+using namespace DatabaseTest;
+using Application::DataSource;
+using Application::IO::FileSystem;
+
+namespace {
+
+class DataSourceTest : public StoreFixture<PacksStorage> {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        pack = newPack("P")->key();
+        for (const char *title : {"a", "b", "c"})
+            keys.push_back(put(pack, makeTag(title), title)->key());
+        source = std::make_shared<DataSource>(store);
+    }
+
+    std::vector<KeyType> listed(const KeyType &key) const
+    {
+        return std::vector<KeyType>(source->begin(key), source->end(key));
+    }
+
+    KeyType pack;
+    std::vector<KeyType> keys;
+    std::shared_ptr<DataSource> source;
+};
+
+TEST_F(DataSourceTest, OpeningReadsTheCatalogueOfPacks)
+{
+    EXPECT_TRUE(source->isCached());
+    EXPECT_EQ(std::vector<KeyType>{pack}, source->catalogue());
+    EXPECT_FALSE(source->isCached(pack));
+    EXPECT_EQ(0u, source->size(pack));
+}
+
+TEST_F(DataSourceTest, FirstCacheStoresTheStoreOrderAndLeavesTheFlagClear)
+{
+    source->cache(pack);
+    EXPECT_EQ(keys, listed(pack));
+    EXPECT_TRUE(source->isCached(pack));
+    EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    std::string expected;
+    for (const KeyType &key : keys)
+        expected += key + "\n";
+    EXPECT_EQ(expected, readFile(path(pack + "/.catalog")));
+}
+
+TEST_F(DataSourceTest, InsertedItemComesLast)
+{
+    source->cache(pack);
+    source->order(pack, {keys[2], keys[0], keys[1]});
+    source->cache(pack);
+    const auto added = Manipulator::import(*source, *std::make_shared<std::istringstream>("d"), makeTag("d"), pack);
+    ASSERT_NE(nullptr, added);
+    EXPECT_FALSE(source->isCached(pack));
+    EXPECT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0], keys[1], added->key()}), listed(pack));
+    EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+}
+
+TEST_F(DataSourceTest, ErasedItemDropsOut)
+{
+    source->cache(pack);
+    source->erase(keys[1]);
+    EXPECT_FALSE(source->isCached(pack));
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[0], keys[2]}), listed(pack));
+}
+
+TEST_F(DataSourceTest, OrderWithAMissingKeyAppendsTheMissingItem)
+{
+    source->order(pack, {keys[2], keys[0], keys[2]});
+    EXPECT_FALSE(source->isCached(pack));
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0], keys[1]}), listed(pack));
+}
+
+TEST_F(DataSourceTest, StoredOrderIsUsedWithoutRescanningAcrossRuns)
+{
+    source->order(pack, {keys[1], keys[2], keys[0]});
+    source->cache(pack);
+    source.reset();
+    open();
+    source = std::make_shared<DataSource>(store);
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[1], keys[2], keys[0]}), listed(pack));
+}
+
+TEST_F(DataSourceTest, PendingRefreshHappensInALaterRun)
+{
+    source->cache(pack);
+    // An item added behind the data source's back, with the flag set as a
+    // data source would have left it before the program ended.
+    const auto late = put(pack, makeTag("late"), "late");
+    writeFile(path(pack + "/.catalog-refresh"), pack + "\n");
+    open();
+    source = std::make_shared<DataSource>(store);
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[0], keys[1], keys[2], late->key()}), listed(pack));
+}
+
+TEST_F(DataSourceTest, HiddenItemsAreNeverListedButAreCounted)
+{
+    put(pack, makeTag("archive", "ppf"), "pack file");
+    const auto untitled = put(pack, makeTag("x"), "x");
+    untitled->setTag(makeTag(""));
+    Application::BasicProgress progress;
+    QSignalSpy values(&progress, &Application::IProgressReceiver::valueChanged);
+    source->cache(pack, progress);
+    EXPECT_EQ(keys, listed(pack));
+    EXPECT_EQ(5, progress.denominator());
+    EXPECT_EQ(5, progress.numerator());
+}
+
+TEST_F(DataSourceTest, PackWithoutVisibleItemsStaysUncached)
+{
+    const KeyType empty = newPack("E")->key();
+    source->cache();
+    source->cache(empty);
+    EXPECT_FALSE(source->isCached(empty));
+    EXPECT_EQ(0u, source->size(empty));
+}
+
+TEST_F(DataSourceTest, UnknownKeysGiveEmptyRanges)
+{
+    EXPECT_EQ(0u, source->size("{nothing}"));
+    EXPECT_TRUE(source->begin("{nothing}") == source->end("{nothing}"));
+    EXPECT_FALSE(source->isCached("{nothing}"));
+    source->cache("{nothing}");
+    EXPECT_FALSE(source->isCached("{nothing}"));
+    source->order("", {keys[0]});
+    EXPECT_FALSE(FileSystem::isExist(path(".catalog")));
+}
+
+TEST_F(DataSourceTest, OpenKeepsCachedPacks)
+{
+    source->cache(pack);
+    source->open();
+    EXPECT_EQ(keys, listed(pack));
+}
+
+TEST_F(DataSourceTest, TopLevelWritesUncacheTheCatalogue)
+{
+    const auto created = source->insert("", makeTag("Q", ""));
+    ASSERT_NE(nullptr, created);
+    EXPECT_FALSE(source->isCached());
+    Application::BasicProgress progress;
+    QSignalSpy messages(&progress, &Application::IProgressReceiver::messageChanged);
+    source->cache(progress);
+    EXPECT_EQ((std::vector<KeyType>{pack, created->key()}), source->catalogue());
+    EXPECT_EQ(2, progress.numerator());
+    QStringList shown;
+    for (const QList<QVariant> &signal : messages)
+        shown << signal.at(0).toString();
+    EXPECT_TRUE(shown.contains("P"));
+    EXPECT_TRUE(shown.contains("Q"));
+    EXPECT_FALSE(FileSystem::isExist(path(".catalog-refresh")));
+    source->erase(created->key());
+    EXPECT_FALSE(source->isCached());
+    source->cache();
+    EXPECT_EQ(std::vector<KeyType>{pack}, source->catalogue());
+}
+
+TEST(DataSourceWithoutStore, FailsAsDocumented)
+{
+    EXPECT_THROW(DataSource(nullptr), std::runtime_error);
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+#include "StoreFixture.h"
+
+#include "Application/IO/FileSystem.h"
+#include "Database/KeyRules.h"
+#include "Database/LocalConfig.h"
+
+#include <QFileInfo>
+
+using namespace Database;
+using namespace DatabaseTest;
+using Application::IO::FileSystem;
+
+namespace {
+
+const char *const kEmptySha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+
+std::string indexRow(const std::string &indexText, const std::string &key)
+{
+    std::istringstream in(indexText);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size() + 1, key + "\t") == 0)
+            return line;
+    return std::string();
+}
+
+using PacksStore = StoreFixture<PacksStorage>;
+using WavesStore = StoreFixture<WavesStorage>;
+using TargetsStore = StoreFixture<TargetsStorage>;
+
+TEST_F(PacksStore, OpeningCreatesTheFolderAndAnEmptyRoot)
+{
+    EXPECT_TRUE(FileSystem::isDirectory(root));
+    const auto item = store->query("");
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ("", item->key());
+    std::vector<KeyType> children{"stale"};
+    item->ownership().childs(&children);
+    EXPECT_TRUE(children.empty());
+}
+
+TEST_F(PacksStore, NewPackIsKeyedByGuidAndListedInTheRoot)
+{
+    const auto pack = newPack("My Pack");
+    ASSERT_NE(nullptr, pack);
+    const KeyType key = pack->key();
+    EXPECT_EQ(38u, key.size());
+    EXPECT_EQ('{', key.front());
+    EXPECT_EQ(key + "\n", readFile(path(".index")));
+    const std::string row = indexRow(readFile(path(key + "/.index")), key);
+    EXPECT_EQ(0u, row.find(key + "\tMy Pack\t"));
+    Tag tag;
+    pack->tag(&tag);
+    EXPECT_EQ("My Pack", tag.title);
+    EXPECT_EQ(19u, tag.created.size());
+    EXPECT_EQ(tag.created, tag.modified);
+    EXPECT_EQ(pack, store->query(key));
+}
+
+TEST_F(PacksStore, WrittenItemGetsAGuidFileAndAnIndexRow)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto item = put(pack, makeTag("Intro"), "style bytes");
+    ASSERT_NE(nullptr, item);
+    const KeyType key = item->key();
+    EXPECT_EQ(pack, KeyRules::packOf(key));
+    EXPECT_EQ(38u, KeyRules::nameOf(key).size());
+    EXPECT_EQ("style bytes", readFile(path(key)));
+    EXPECT_EQ("style bytes", readAll(store->query(key)->reader()));
+    Tag tag;
+    store->query(key)->tag(&tag);
+    EXPECT_EQ("Intro", tag.title);
+    EXPECT_EQ("sty", tag.type);
+    EXPECT_FALSE(tag.created.empty());
+    EXPECT_FALSE(tag.modified.empty());
+    std::vector<KeyType> children;
+    store->query(pack)->ownership().childs(&children);
+    EXPECT_EQ(std::vector<KeyType>{key}, children);
+}
+
+TEST_F(PacksStore, ReleasingAnUnwrittenWriterStoresEmptyContent)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto plain = put(pack, makeTag("Empty"), "");
+    ASSERT_FALSE(plain->key().empty());
+    EXPECT_EQ(38u, KeyRules::nameOf(plain->key()).size());
+    EXPECT_EQ("", readFile(path(plain->key())));
+    // Items of the pack kind (empty type, pack files) are named by their hash.
+    const auto packFile = put(pack, makeTag("Archive", "ppf"), "");
+    EXPECT_EQ(pack + "/" + kEmptySha1, packFile->key());
+}
+
+TEST_F(PacksStore, UnwrittenItemLeavesNothingBehind)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto before = listFolder(path(pack));
+    { auto item = store->insert(pack, makeTag("Ghost")); EXPECT_EQ("", item->key()); }
+    EXPECT_EQ(before, listFolder(path(pack)));
+}
+
+TEST_F(PacksStore, LastReleasedWriterWins)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto item = put(pack, makeTag("A"), "first");
+    auto one = item->writer();
+    auto two = item->writer();
+    *one << "one";
+    *two << "two";
+    two.reset();
+    one.reset();
+    EXPECT_EQ("one", readAll(store->query(item->key())->reader()));
+}
+
+TEST_F(PacksStore, QueryFiltersEmptyTitlesAndUnknownPacks)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto item = put(pack, makeTag("A"), "x");
+    item->setTag(makeTag(""));
+    EXPECT_EQ(nullptr, store->query(item->key()));
+    EXPECT_EQ(nullptr, store->query("{not-there}"));
+    EXPECT_EQ(nullptr, store->query(pack + "/missing"));
+}
+
+TEST_F(PacksStore, PackFolderMissingFromTheRootListIsStillFound)
+{
+    const KeyType pack = newPack("Hidden")->key();
+    writeFile(path(".index"), "");
+    open();
+    ASSERT_NE(nullptr, store->query(pack));
+    std::vector<KeyType> children;
+    store->query("")->ownership().childs(&children);
+    EXPECT_TRUE(children.empty());
+}
+
+TEST_F(PacksStore, ErasingAPackRemovesItsFolderAndListEntry)
+{
+    const KeyType keep = newPack("Keep")->key();
+    const KeyType gone = newPack("Gone")->key();
+    put(gone, makeTag("A"), "x");
+    store->erase(gone);
+    EXPECT_FALSE(FileSystem::isExist(path(gone)));
+    EXPECT_EQ(keep + "\n", readFile(path(".index")));
+    EXPECT_EQ(nullptr, store->query(gone));
+}
+
+TEST_F(PacksStore, ErasingAnItemRemovesItsRowAndFile)
+{
+    const KeyType pack = newPack("P")->key();
+    const KeyType key = put(pack, makeTag("A"), "x")->key();
+    store->erase(key);
+    EXPECT_FALSE(FileSystem::isExist(path(key)));
+    EXPECT_EQ("", indexRow(readFile(path(pack + "/.index")), KeyRules::nameOf(key)));
+    EXPECT_NE(nullptr, store->query(pack));
+}
+
+TEST_F(PacksStore, InsertIntoAMissingPackAnswersNull)
+{
+    EXPECT_EQ(nullptr, store->insert("{missing}", makeTag("A")));
+    EXPECT_FALSE(FileSystem::isExist(path("{missing}")));
+    // Nor through the pack object itself: an invalid pack takes no items.
+    const auto invalid = std::dynamic_pointer_cast<IPack>(store->_query("{missing}"));
+    EXPECT_EQ(nullptr, invalid);
+    PacksStorage::Pack detached(store.get(), KeyType("{missing}"));
+    EXPECT_EQ("", detached.key());
+    EXPECT_EQ(nullptr, detached.insert(makeTag("A")));
+}
+
+TEST_F(PacksStore, ItemWithTitleOnlyIsNotHandedOut)
+{
+    const KeyType pack = newPack("P")->key();
+    EXPECT_EQ(nullptr, store->insert(pack, makeTag("", "sty")));
+}
+
+// Keys that could reach outside the store, or that name nothing sensible.
+class InvalidKeys : public PacksStore, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(InvalidKeys, AreRefusedBeforeTheyTouchTheDisk)
+{
+    const KeyType pack = newPack("P")->key();
+    writeFile(dir.path().toStdString() + "/outside", "keep");
+    const std::string key = GetParam();
+    EXPECT_EQ(nullptr, store->query(key));
+    EXPECT_EQ(nullptr, store->insert(key, makeTag("A")));
+    EXPECT_EQ(nullptr, store->table(key, ".index"));
+    EXPECT_EQ(nullptr, store->table("", key));
+    store->erase(key);
+    EXPECT_TRUE(FileSystem::isDirectory(root));
+    EXPECT_TRUE(FileSystem::isDirectory(path(pack)));
+    EXPECT_EQ("keep", readFile(dir.path().toStdString() + "/outside"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InvalidKeys,
+                         ::testing::Values("..", "../outside", "/etc", "a/../..", "a//b", "a/", "./x",
+                                           "a\tb", "a\nb", "a\rb"));
+
+TEST_F(PacksStore, ErasingTheEmptyKeyDoesNothing)
+{
+    const KeyType pack = newPack("P")->key();
+    store->erase("");
+    EXPECT_TRUE(FileSystem::isDirectory(path(pack)));
+    EXPECT_EQ(pack + "\n", readFile(path(".index")));
+}
+
+TEST_F(PacksStore, DotFilesAreValidTableNames)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto flag = store->table(pack, ".catalog-refresh");
+    ASSERT_NE(nullptr, flag);
+    EXPECT_EQ(pack + "/.catalog-refresh", flag->key());
+    { auto out = flag->writer(); *out << "set"; }
+    EXPECT_EQ("set", readFile(path(pack + "/.catalog-refresh")));
+    EXPECT_EQ(".index", store->table("", ".index")->key());
+}
+
+TEST_F(PacksStore, TagFieldsNeverBreakTheIndexRow)
+{
+    const KeyType pack = newPack("P")->key();
+    Tag tag("Line\nBreak\tTab", "sty", std::string("a\0b", 3), "c\rd");
+    const auto item = put(pack, tag, "x");
+    Tag back;
+    store->query(item->key())->tag(&back);
+    EXPECT_EQ("Line_Break_Tab", back.title);
+    EXPECT_EQ("sty", back.type);
+    EXPECT_EQ("a_b", back.text3);
+    EXPECT_EQ("c_d", back.text4);
+    std::vector<KeyType> children;
+    store->query(pack)->ownership().childs(&children);
+    EXPECT_EQ(1u, children.size());
+}
+
+TEST_F(PacksStore, FailedCommitLeavesTheItemUnchanged)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto item = put(pack, makeTag("A"), "original");
+    const KeyType key = item->key();
+    {
+        auto out = item->writer();
+        *out << "half";
+        out->setstate(std::ios::badbit); // a full disk, say
+    }
+    EXPECT_EQ(key, item->key());
+    EXPECT_EQ("original", readAll(store->query(key)->reader()));
+    // No temporary file is left beside the content.
+    for (const std::string &name : listFolder(path(pack)))
+        EXPECT_TRUE(name == ".index" || name == KeyRules::nameOf(key)) << name;
+}
+
+TEST_F(PacksStore, ImportAnswersNullWhenTheCommitFailed)
+{
+    const KeyType pack = newPack("P")->key();
+    const auto failed = Manipulator::import(
+        *store, [](std::ostream &out) -> std::ostream & { out.setstate(std::ios::failbit); return out; },
+        makeTag("A"), pack);
+    EXPECT_EQ(nullptr, failed);
+    std::vector<KeyType> children;
+    store->query(pack)->ownership().childs(&children);
+    EXPECT_TRUE(children.empty());
+}
+
+TEST_F(PacksStore, IndexWritesAreSwappedInWhole)
+{
+    const KeyType pack = newPack("P")->key();
+    put(pack, makeTag("A"), "a");
+    const std::string before = readFile(path(pack + "/.index"));
+    const auto index = store->table(pack, ".index");
+    {
+        auto out = index->writer();
+        *out << "torn";
+        out->flush();
+        // While the new text is being written the old file is untouched.
+        EXPECT_EQ(before, readFile(path(pack + "/.index")));
+        out->setstate(std::ios::failbit); // the write fails half-way
+    }
+    EXPECT_EQ(before, readFile(path(pack + "/.index")));
+    EXPECT_EQ(2u, listFolder(path(pack)).size()); // the index and one content file
+    open();
+    std::vector<KeyType> children;
+    store->query(pack)->ownership().childs(&children);
+    EXPECT_EQ(1u, children.size());
+}
+
+TEST_F(WavesStore, NewBytesMoveTheItemToItsNewHash)
+{
+    const KeyType pack = newPack("Waves")->key();
+    EXPECT_EQ("Waves", pack);
+    const auto item = put(pack, makeTag("Kick", "APCp"), "one");
+    const KeyType first = item->key();
+    EXPECT_EQ(pack + "/" + Application::Config::LocalStorage::toHash(*std::make_shared<std::istringstream>("one")), first);
+    rewrite(*item, "two");
+    const KeyType second = item->key();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(FileSystem::isExist(path(first)));
+    EXPECT_EQ("two", readFile(path(second)));
+    Tag tag;
+    store->query(second)->tag(&tag);
+    EXPECT_EQ("Kick", tag.title);
+    EXPECT_EQ(nullptr, store->query(first));
+    rewrite(*item, "two");
+    EXPECT_EQ(second, item->key());
+}
+
+TEST_F(WavesStore, EqualBytesShareOneFileAndOneRow)
+{
+    const KeyType pack = newPack("Waves")->key();
+    const KeyType a = put(pack, makeTag("A", "APCp"), "same")->key();
+    const KeyType b = put(pack, makeTag("B", "APCp"), "same")->key();
+    EXPECT_EQ(a, b);
+    std::vector<KeyType> children;
+    store->query(pack)->ownership().childs(&children);
+    EXPECT_EQ(1u, children.size());
+    Tag tag;
+    store->query(a)->tag(&tag);
+    EXPECT_EQ("B", tag.title);
+}
+
+TEST_F(TargetsStore, PacksAndItemsAreNamedByTheirTitles)
+{
+    Tag tag = makeTag("Stage/One", "");
+    const auto target = store->insert("", tag);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ("Stage_One", target->key());
+    const auto record = put(target->key(), makeTag("sel\\ected", ""), "rows");
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ("Stage_One/sel_ected", record->key());
+}
+
+TEST_F(TargetsStore, NamesOfDotsAreRefused)
+{
+    EXPECT_EQ(nullptr, store->insert("", makeTag("..", "")));
+    EXPECT_EQ(nullptr, store->insert("", makeTag(".", "")));
+    EXPECT_EQ(std::vector<std::string>{}, listFolder(root));
+    const KeyType target = store->insert("", makeTag("T", ""))->key();
+    EXPECT_EQ(nullptr, put(target, makeTag("...", ""), "x"));
+    EXPECT_EQ(std::vector<std::string>{".index"}, listFolder(path(target)));
+}
+
+TEST_F(TargetsStore, ExistingFolderIsTakenOver)
+{
+    const KeyType first = store->insert("", makeTag("Corvik", ""))->key();
+    put(first, makeTag("kept", ""), "x");
+    open();
+    const auto again = store->insert("", Tag("Corvik", "", "second", ""));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(first, again->key());
+    Tag tag;
+    again->tag(&tag);
+    EXPECT_EQ("second", tag.text3);
+    EXPECT_NE(nullptr, store->query(first + "/kept"));
+}
+
+TEST(LocalConfig, SerializerWritesSevenFields)
+{
+    Tag tag("A", "", "x", "");
+    std::string record;
+    LocalConfig::Serializer()(tag, &record);
+    EXPECT_EQ("A\t\tx\t\t\t\t", record);
+    std::string untitled;
+    LocalConfig::Serializer()(Tag("", "sty", "", ""), &untitled);
+    EXPECT_EQ("\tsty\t\t\t\t\t", untitled);
+    Tag back;
+    back.icon = "old";
+    LocalConfig::Serializer()("t\tty\t3\t4\tc\tm\ti\textra", &back);
+    EXPECT_EQ("t", back.title);
+    EXPECT_EQ("i", back.icon);
+    LocalConfig::Serializer()("short", &back);
+    EXPECT_EQ("short", back.title);
+    EXPECT_EQ("", back.icon);
+}
+
+TEST(LocalConfig, PackNamer)
+{
+    Tag lead("Lead", "vce", "", "");
+    lead.icon = "S001";
+    EXPECT_EQ("Lead.S001.vce", LocalConfig::Namer::pack(lead));
+    EXPECT_EQ("ABC", LocalConfig::Namer::pack(Tag("ABC", "", "", "")));
+    lead.icon = "pack/icon";
+    EXPECT_EQ("Lead.vce", LocalConfig::Namer::pack(lead));
+    EXPECT_EQ("", LocalConfig::Namer::pack(Tag("..", "", "", "")));
+}
+
+#if __has_include("model-specs/ContentFileName.h")
+TEST(LocalConfig, IconIdsAreRepairedFromTheTitle)
+{
+    Tag tag("Strings.S123", "vce", "", "");
+    Application::Config::LocalStorage::TagSerializer::fixIcon(&tag);
+    EXPECT_EQ("Strings", tag.title);
+    EXPECT_EQ("S123", tag.icon);
+    Tag plain("Strings", "vce", "", "");
+    Application::Config::LocalStorage::TagSerializer::fixIcon(&plain);
+    EXPECT_EQ("Strings", plain.title);
+    EXPECT_EQ("", plain.icon);
+}
+#endif
+
+TEST(KeyRules, Components)
+{
+    for (const char *good : {"a", ".index", ".catalog-refresh", "{guid}", "a b"})
+        EXPECT_TRUE(KeyRules::isValidComponent(good)) << good;
+    for (const char *bad : {"", ".", "..", "a/b"})
+        EXPECT_FALSE(KeyRules::isValidComponent(bad)) << bad;
+    EXPECT_EQ("_.._x", KeyRules::toFileName("/../x"));
+    EXPECT_EQ("", KeyRules::toFileName("...."));
+    EXPECT_EQ("a_b_c", KeyRules::toFileName(std::string("a\x01" "b\\c")));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "Database/PropertyTree.h"
+
+#include "MemoryBlob.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Database;
+using DatabaseTest::MemoryBlob;
+
+namespace {
+
+std::vector<std::string> entries(const PropertyTreeList &list)
+{
+    std::vector<std::string> out{"stale"};
+    list.childs(&out);
+    return out;
+}
+
+TEST(PropertyTreeList, LoadsSkippingEmptyLinesAndSavesEveryLineEnded)
+{
+    MemoryBlob blob;
+    blob.content = "a\n\nb";
+    PropertyTreeList list(blob);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), entries(list));
+    list.assign("c");
+    EXPECT_EQ("a\nb\nc\n", blob.content);
+}
+
+TEST(PropertyTreeList, AssignsOnceAndWritesOnlyOnChange)
+{
+    MemoryBlob blob;
+    blob.content = "a\n";
+    PropertyTreeList list(blob);
+    list.assign("a");
+    EXPECT_EQ(0, blob.writes);
+    list.erase("missing");
+    EXPECT_EQ(0, blob.writes);
+    list.assign("b").erase("a");
+    EXPECT_EQ(2, blob.writes);
+    EXPECT_EQ("b\n", blob.content);
+    EXPECT_TRUE(list.query("b"));
+    EXPECT_FALSE(list.query("a"));
+}
+
+TEST(PropertyTreeList, EmptyTextEmptiesTheListAndTheBlob)
+{
+    MemoryBlob blob;
+    blob.content = "a\nb\n";
+    PropertyTreeList list(blob);
+    list.erase("");
+    EXPECT_TRUE(entries(list).empty());
+    EXPECT_EQ("", blob.content);
+    EXPECT_EQ(1, blob.writes);
+}
+
+TEST(PropertyTreeList, OnlyTheEmptyPrefixListsEntries)
+{
+    MemoryBlob blob;
+    blob.content = "a\n";
+    PropertyTreeList list(blob);
+    std::vector<std::string> out{"kept"};
+    list.childs(&out, "a");
+    EXPECT_EQ(std::vector<std::string>{"kept"}, out);
+}
+
+TEST(PropertyTreeList, WithoutReaderTheTreeIsInert)
+{
+    MemoryBlob blob("missing", false);
+    PropertyTreeList list(blob);
+    EXPECT_FALSE(list.load());
+    list.assign("a").erase("");
+    EXPECT_EQ(0, blob.writes);
+    EXPECT_FALSE(list.save());
+    EXPECT_FALSE(PropertyTreeList().load());
+}
+
+TEST(PropertyTreeList, FailedWriteKeepsMemoryAndReportsIt)
+{
+    MemoryBlob blob;
+    blob.content = "a\n";
+    PropertyTreeList list(blob);
+    blob.failWrites = true;
+    list.assign("b");
+    EXPECT_TRUE(list.query("b"));
+    EXPECT_EQ("a\n", blob.content);
+    EXPECT_FALSE(list.save());
+    blob.writable = false;
+    EXPECT_FALSE(list.save());
+}
+
+TEST(PropertyTreeTable, SplitsAtTheFirstTabAndKeepsFurtherTabsInTheValue)
+{
+    MemoryBlob blob;
+    blob.content = "k\tv1\tv2\nlonely\n";
+    PropertyTreeTable table(blob);
+    EXPECT_EQ("v1\tv2", table.query("k"));
+    EXPECT_EQ("", table.query("lonely"));
+    table.assign("k", "w\tx");
+    EXPECT_EQ("k\tw\tx\nlonely\t\n", blob.content);
+    PropertyTreeTable reread(blob);
+    EXPECT_EQ("w\tx", reread.query("k"));
+}
+
+TEST(PropertyTreeTable, EmptyKeyIsWrittenAsTheValueAlone)
+{
+    MemoryBlob blob;
+    PropertyTreeTable table(blob);
+    table.assign("", "orphan");
+    EXPECT_EQ("orphan\n", blob.content);
+    PropertyTreeTable reread(blob);
+    std::vector<std::string> keys;
+    reread.childs(&keys);
+    EXPECT_EQ(std::vector<std::string>{"orphan"}, keys);
+    EXPECT_EQ("", reread.query("orphan"));
+}
+
+TEST(PropertyTreeTable, ValueWithLineFeedComesBackAsTwoPairs)
+{
+    MemoryBlob blob;
+    PropertyTreeTable table(blob);
+    table.assign("k", std::string("a\nb\0c", 5));
+    EXPECT_EQ("k\ta\nb\n", blob.content);
+    PropertyTreeTable reread(blob);
+    std::vector<std::string> keys;
+    reread.childs(&keys);
+    EXPECT_EQ((std::vector<std::string>{"k", "b"}), keys);
+}
+
+TEST(PropertyTreeTable, PrefixSelectsKeysBelowIt)
+{
+    MemoryBlob blob;
+    blob.content = "a\t1\na/b\t2\nab/c\t3\na/b/c\t4\n";
+    PropertyTreeTable table(blob);
+    std::vector<std::string> keys{"first"};
+    table.childs(&keys, "a");
+    EXPECT_EQ((std::vector<std::string>{"first", "a/b", "a/b/c"}), keys);
+}
+
+TEST(PropertyTreeTable, QueryLeavesTheValueWhenTheKeyIsMissing)
+{
+    MemoryBlob blob;
+    blob.content = "k\tv\nk\tsecond\n";
+    PropertyTreeTable table(blob);
+    std::string value = "untouched";
+    EXPECT_EQ("untouched", *table.query("x", &value));
+    EXPECT_EQ("v", *table.query("k", &value));
+    table.erase("k");
+    EXPECT_EQ("second", table.query("k"));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// A fresh folder store in a temporary folder, with helpers to write and read
+// items and to look at the files on disk.
+
+#include "Database/LocalStorage.h"
+#include "Database/Manipulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace DatabaseTest {
+
+inline std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string readAll(const std::shared_ptr<std::istream> &in)
+{
+    if (!in)
+        return "<null>";
+    return std::string((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+}
+
+// Entries of a folder, hidden files included.
+inline std::vector<std::string> listFolder(const std::string &path)
+{
+    std::vector<std::string> names;
+    for (const QString &name : QDir(QString::fromStdString(path))
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+inline Database::Tag makeTag(const std::string &title, const std::string &type = "sty")
+{
+    return Database::Tag(title, type, "", "");
+}
+
+template <typename StorageT>
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/store";
+        open();
+    }
+
+    void open() { store = std::make_shared<StorageT>(root); }
+
+    std::shared_ptr<Database::IBlob> newPack(const std::string &title)
+    {
+        return store->insert("", makeTag(title, ""));
+    }
+
+    // Inserts an item into the pack and writes its bytes; answers the item.
+    std::shared_ptr<Database::IBlob> put(const std::string &pack, const Database::Tag &tag,
+                                         const std::string &bytes)
+    {
+        std::istringstream in(bytes);
+        if (bytes.empty()) {
+            auto item = store->insert(pack, tag);
+            if (item)
+                item->writer().reset();
+            return item;
+        }
+        return Database::Manipulator::import(*store, in, tag, pack);
+    }
+
+    static void rewrite(Database::IBlob &item, const std::string &bytes)
+    {
+        auto out = item.writer();
+        ASSERT_NE(nullptr, out);
+        *out << bytes;
+    }
+
+    std::string path(const std::string &key) const { return root + "/" + key; }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::shared_ptr<StorageT> store;
+};
+
+} // namespace DatabaseTest

@@ -1,0 +1,182 @@
+// The program itself, run as a separate process: a console session driven
+// through standard input, and the window start-up on the offscreen platform.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1000;
+    QString out;
+    QString err;
+};
+
+class Program : public ::testing::Test {
+protected:
+    Program()
+    {
+        profile = home.filePath(QStringLiteral("profile"));
+        runtime = home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The process's exit status as the shell sees it (0..255).
+    Outcome run(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
+        Outcome outcome;
+        // The bounds only keep a broken build from hanging the test run.
+        if (!process.waitForStarted(30000))
+            return outcome;
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return outcome;
+        }
+        outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -999;
+        outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return outcome;
+    }
+
+    QString write(const char *name, const QByteArray &content)
+    {
+        const QString path = home.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QStringList logLines() const
+    {
+        QFile file(QDir(profile).filePath(QStringLiteral("Ombrel.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir home;
+    QString profile;
+    QString runtime;
+};
+
+const QRegularExpression kVersionLine(QStringLiteral("^Ombrel [0-9][0-9.]* [A-Z][a-z]{2} [0-9]{1,2} [0-9]{4} [0-9:]{8}\n"));
+const QRegularExpression kLogLine(QStringLiteral(
+    "^\\[(trace|info|warn|error|fatal|system)\\]\t[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\t[^\t]+\t[^\t]+\t.*$"));
+
+} // namespace
+
+TEST_F(Program, ConsoleSessionThroughStandardInput)
+{
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile},
+                          "version\n\n# comment\nquit\nversion\n");
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const QRegularExpressionMatch version = kVersionLine.match(o.out);
+    ASSERT_TRUE(version.hasMatch()) << o.out.toStdString();
+    const QString name = version.captured(0);
+    EXPECT_EQ(o.out, name + "WoQ> version\n" + name + "WoQ> \nWoQ> # comment\nWoQ> quit\n");
+    // The settings and the log live in the profile folder; the console log
+    // goes to standard error, not to a file.
+    EXPECT_TRUE(QDir(profile).exists());
+    EXPECT_FALSE(QFile::exists(QDir(profile).filePath(QStringLiteral("Ombrel.log"))));
+}
+
+TEST_F(Program, ConsoleEndOfInputAtTheFirstPromptGivesZero)
+{
+    const Outcome o = run({QStringLiteral("-no-gui"), QStringLiteral("-p"), profile});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.out.endsWith(QStringLiteral("\nWoQ> "))) << o.out.toStdString();
+}
+
+TEST_F(Program, ConsoleMissingBatchEndsWithOneAndNoPrompt)
+{
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile, QStringLiteral("--batch"),
+                           QStringLiteral("missing.txt")},
+                          "version\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(o.out.contains(QStringLiteral("WoQ> ")));
+    EXPECT_TRUE(o.err.contains(QStringLiteral("no file: \"missing.txt\""))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("[error]\t")));
+}
+
+TEST_F(Program, ConsoleBatchRunsBeforeThePrompt)
+{
+    const QString batch = write("commands.txt", "version\n");
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile, QStringLiteral("--batch"), batch},
+                          "exit\n");
+    EXPECT_EQ(o.status, 0);
+    const QString name = kVersionLine.match(o.out).captured(0);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(o.out, name + name + "WoQ> exit\n");
+}
+
+TEST_F(Program, ConsoleBatchThatExitsSkipsThePrompt)
+{
+    const QString batch = write("commands.txt", "exit\nversion\n");
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile, QStringLiteral("--batch"), batch},
+                          "version\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_FALSE(o.out.contains(QStringLiteral("WoQ> ")));
+}
+
+TEST_F(Program, ProfileComesFromTheVariableWhenNotGiven)
+{
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("WOQ_PROFILE"), profile);
+    const Outcome o = run({QStringLiteral("--no-gui")}, "exit\n", extra);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(QDir(profile).exists());
+}
+
+TEST_F(Program, WindowStartUpWithAStoppingBatchEndsWithMinusOne)
+{
+    const QString batch = write("commands.txt", "version\nexit\n");
+    const Outcome o = run({QStringLiteral("-p"), profile, QStringLiteral("--batch"), batch, QStringLiteral("--log"),
+                           QStringLiteral("0")});
+    EXPECT_EQ(o.status, 255) << o.err.toStdString();
+    // The window mode's dispatcher writes nowhere.
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines)
+        EXPECT_TRUE(kLogLine.match(line).hasMatch()) << line.toStdString();
+    // The run's duration is the last line, with the information level on.
+    const QStringList last = lines.back().split('\t');
+    ASSERT_EQ(last.size(), 5);
+    EXPECT_EQ(last[0], QStringLiteral("[info]"));
+    EXPECT_EQ(last[2], QStringLiteral("elapsed"));
+    EXPECT_TRUE(last[4].startsWith(QStringLiteral("\"execution_time "))) << last[4].toStdString();
+}
+
+TEST_F(Program, WindowStartUpWithMissingBatchEndsWithMinusOne)
+{
+    const Outcome o = run({QStringLiteral("-p"), profile, QStringLiteral("--batch"), QStringLiteral("missing.txt")});
+    EXPECT_EQ(o.status, 255);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("no file: \"missing.txt\"")).size() == 1) << lines.join('\n').toStdString();
+    // At the default level information lines, so the run's duration, are not written.
+    EXPECT_TRUE(lines.filter(QStringLiteral("execution_time")).isEmpty());
+}
