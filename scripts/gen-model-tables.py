@@ -18,19 +18,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "src", "model-specs")
 DATA = os.path.join(SRC, "data")
 
+# One output unit per table: (output unit, data file, kind, icon folder, array
+# name, for an icon order the data file of its icon table).
 TABLES = [
-    # (output unit, [(data file, kind, folder, array name)])
-    ("Arvena_IconTableData.cpp", [
-        ("arvena_icon_table.tsv", "table", "instruments/arvena/icons/", "arvenaIconTable"),
-        ("arvena_icon_order.tsv", "order", "instruments/arvena/icons/", "arvenaIconOrder"),
-    ]),
-    ("Corvik5_IconTableData.cpp", [
-        ("corvik5_icon_table.tsv", "table", "instruments/corvik5/icons/", "corvik5IconTable"),
-        ("corvik5_icon_order.tsv", "order", "instruments/corvik5/icons/", "corvik5IconOrder"),
-    ]),
-    ("Arvena_WaveNumberData.cpp", [
-        ("corvik5_to_arvena_waves.tsv", "numbers", None, "corvik5ToArvenaWaveNumbers"),
-    ]),
+    ("Arvena_IconTableData.cpp", "arvena_icon_table.tsv", "table", "instruments/arvena/icons/", "arvenaIconTable", None),
+    ("Arvena_IconOrderData.cpp", "arvena_icon_order.tsv", "order", "instruments/arvena/icons/", "arvenaIconOrder",
+     "arvena_icon_table.tsv"),
+    ("Corvik5_IconTableData.cpp", "corvik5_icon_table.tsv", "table", "instruments/corvik5/icons/", "corvik5IconTable",
+     None),
+    ("Corvik5_IconOrderData.cpp", "corvik5_icon_order.tsv", "order", "instruments/corvik5/icons/", "corvik5IconOrder",
+     "corvik5_icon_table.tsv"),
+    ("Arvena_WaveNumberData.cpp", "corvik5_to_arvena_waves.tsv", "numbers", None, "corvik5ToArvenaWaveNumbers", None),
 ]
 
 
@@ -63,51 +61,59 @@ def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def generate(unit, tables):
-    body = []
-    tablePaths = {}
-    for data, kind, folder, array in tables:
-        entries = rows(data)
-        if kind == "numbers":
-            seen = set()
-            lines = []
-            previous = None
-            for number, a, b in entries:
-                a, b = int(a), int(b)
-                if a in seen or (previous is not None and a < previous):
-                    sys.exit("%s:%d: numbers must be unique and ascending" % (data, number))
-                seen.add(a)
-                previous = a
-                lines.append("    {%d, %d}," % (a, b))
-            body.append("const WaveNumberRow %s[] = {\n%s\n};" % (array, "\n".join(lines)))
+def tablePaths(data, folder):
+    entries = rows(data)
+    keys = [k for _, k, _ in entries]
+    if len(set(keys)) != len(keys):
+        sys.exit("%s: a key occurs twice" % data)
+    pictures = {k: v for _, k, v in entries}
+    return [(key, folder + picture(key, value, pictures)) for _, key, value in entries]
+
+
+def generate(unit, data, kind, folder, array, tableData):
+    lines = []
+    if kind == "numbers":
+        seen = set()
+        previous = None
+        for number, a, b in rows(data):
+            a, b = int(a), int(b)
+            if a in seen or (previous is not None and a < previous):
+                sys.exit("%s:%d: numbers must be unique and ascending" % (data, number))
+            seen.add(a)
+            previous = a
+            lines.append("    {%d, %d}," % (a, b))
+        body = "const WaveNumberRow %s[] = {\n%s\n};" % (array, "\n".join(lines))
+    else:
+        if kind == "table":
+            pairs = tablePaths(data, folder)
         else:
-            keys = [k for _, k, _ in entries]
-            if len(set(keys)) != len(keys):
-                sys.exit("%s: a key occurs twice" % data)
-            pictures = {k: v for _, k, v in entries}
-            lines = []
-            for _, key, value in entries:
-                if kind == "order" and value == "@":
-                    if key not in tablePaths:
-                        sys.exit("%s: %s is not a key of the table" % (data, key))
-                    path = tablePaths[key]
+            table = dict(tablePaths(tableData, folder))
+            pairs = []
+            seen = set()
+            for number, key, value in rows(data):
+                if key in seen:
+                    sys.exit("%s:%d: %s occurs twice" % (data, number, key))
+                seen.add(key)
+                if value == "@":
+                    if key not in table:
+                        sys.exit("%s:%d: %s is not a key of the table" % (data, number, key))
+                    pairs.append((key, table[key]))
                 else:
-                    path = folder + picture(key, value, pictures)
-                if kind == "table":
-                    tablePaths[key] = path
-                lines.append("    {%s, %s}," % (quoted(key), quoted(path)))
-            body.append("const IconRow %s[] = {\n%s\n};" % (array, "\n".join(lines)))
-        body.append("const std::size_t %sSize = sizeof %s / sizeof %s[0];" % (array, array, array))
-    sources = ", ".join("data/" + t[0] for t in tables)
-    text = ("// Generated by scripts/gen-model-tables.py from %s.\n"
+                    pairs.append((key, folder + picture(key, value, {})))
+        for key, path in pairs:
+            lines.append("    {%s, %s}," % (quoted(key), quoted(path)))
+        body = "const IconRow %s[] = {\n%s\n};" % (array, "\n".join(lines))
+    text = ("// Generated by scripts/gen-model-tables.py from data/%s.\n"
             "// Do not edit: change the data file and run the script again.\n\n"
             "#include \"model-specs/ModelData.h\"\n\n"
             "namespace Instrument {\nnamespace ModelSpec {\nnamespace data {\n\n"
             "%s\n\n"
-            "} // namespace data\n} // namespace ModelSpec\n} // namespace Instrument\n") % (sources, "\n\n".join(body))
+            "const std::size_t %sSize = sizeof %s / sizeof %s[0];\n\n"
+            "} // namespace data\n} // namespace ModelSpec\n} // namespace Instrument\n") % (
+                data, body, array, array, array)
     with open(os.path.join(SRC, unit), "w") as f:
         f.write(text)
 
 
-for unit, tables in TABLES:
-    generate(unit, tables)
+for table in TABLES:
+    generate(*table)
