@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "Application/IO/FileSystem.h"
 #include "Database/KeyRules.h"
 #include "Include/Database/WholePack.h"
 
@@ -195,6 +196,37 @@ TEST_F(WholePackTest, IndexNumbersBeyondTheArchiveAreIgnored)
     EXPECT_LT(tags.size(), 100u);
     const Whole reopened(folder);
     EXPECT_EQ(std::vector<KeyType>{"Archive.cpf/A.sty"}, children(reopened));
+}
+
+TEST_F(WholePackTest, ImportAttachesTheArchiveInReadMode)
+{
+    const auto bytes = std::make_shared<std::istringstream>("T\nIntro|sty|x\n");
+    const auto pack = Whole::import(*store, Tag("Archive", "cpf", "", ""), bytes);
+    ASSERT_NE(nullptr, pack);
+    folder = pack;
+    // The archive blob is now named by the folder pack's title.
+    EXPECT_NE(nullptr, store->query(Key::archive(pack)));
+    const Whole reopened(pack);
+    EXPECT_EQ(std::vector<KeyType>{"Archive.cpf/Intro.sty"}, children(reopened));
+}
+
+TEST_F(WholePackTest, FailedImportLeavesNoPackBehind)
+{
+    // A file whose tag cannot be read creates nothing.
+    EXPECT_THROW(Whole::import(*store, Tag("Archive", "cpf", "", ""), std::make_shared<std::istringstream>("")),
+                 Detail::WholePack::Exception);
+    EXPECT_EQ(std::vector<std::string>{}, listFolder(root));
+    // A file whose index cannot be read: the pack made for it is erased again.
+    try {
+        Whole::import(*store, Tag("Archive", "cpf", "", ""), std::make_shared<std::istringstream>("T\n"));
+        FAIL() << "import of an archive without items succeeded";
+    } catch (const Detail::WholePack::Exception &error) {
+        EXPECT_EQ(1, error.code());
+        EXPECT_STREQ("1", error.what());
+    }
+    EXPECT_EQ(nullptr, store->query("Archive.cpf"));
+    EXPECT_FALSE(Application::IO::FileSystem::isExist(path("Archive.cpf")));
+    EXPECT_EQ("", readFile(path(".index")));
 }
 
 TEST_F(WholePackTest, WithoutFolderPackEverythingIsEmpty)

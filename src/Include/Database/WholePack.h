@@ -14,7 +14,8 @@
 #include "Include/Database/Interfaces.h"
 #include "Include/Database/WholePackKey.h"
 
-#include <QElapsedTimer>
+#include "Application/Core/LogElapsed.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -213,13 +214,10 @@ public:
             std::vector<KeyType> keys;
             indexer.childs(&keys);
             if (keys.empty()) {
-                QElapsedTimer timer;
-                timer.start();
+                arc_LogElapsed elapsed(Key::concat(folder_->key(), own_.title), ARC_CHECKPOINT);
                 indexer.reindex(parser_, entity());
                 qWarning("%s", folder_->key().c_str());
                 indexer.childs(&keys);
-                qDebug("%s: %lld ms.", Key::concat(folder_->key(), own_.title).c_str(),
-                       static_cast<long long>(timer.elapsed()));
             }
             std::vector<Tag> tags;
             indexer.toIndex(keys, &tags);
