@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 using namespace Instrument::ModelSpec;
@@ -201,19 +202,86 @@ TEST(ArvenaPresetTree, WalksMeetEveryRecordOnceInTheFolderOfItsPath)
 
 TEST(ArvenaPresetTree, FoldersHoldTheirCountsAndBanks)
 {
-    const Walk walk = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
-    const std::map<std::string, std::size_t> counts{
-        {"EKB_LEGACY/Piano", 1},          {"EKB_LEGACY/Choir", 3},           {"EKB_LEGACY/Synth", 99},
-        {"EKB_LEGACY/Legacy/Synth", 135}, {"EKB_LEGACY/Legacy/Brass", 68},   {"EKB_LEGACY/Legacy_DrumKit", 5},
-        {"EKB_LEGACY/GM&QX/Piano", 38},   {"EKB_LEGACY/GM&QX/SoundEffect", 50}, {"EKB_LEGACY/GM2/SoundEffect", 41},
-        {"EKB_LEGACY/GM2/Piano", 24},     {"EKB_LEGACY/Legacy/Percussion", 6},
+    Walk walk = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
+    walk.folders.merge(walkTree(detail::getPresetDrumTreeRoot_Arvena(), "DRUM_KIT").folders);
+    // The 63 folders of voices, in building order.
+    const std::vector<std::pair<std::string, std::size_t>> counts{
+        {"EKB_LEGACY/Piano", 1},
+        {"EKB_LEGACY/E.Piano", 10},
+        {"EKB_LEGACY/Organ", 54},
+        {"EKB_LEGACY/Accordion", 12},
+        {"EKB_LEGACY/Strings", 15},
+        {"EKB_LEGACY/Brass", 38},
+        {"EKB_LEGACY/Woodwind", 19},
+        {"EKB_LEGACY/Choir", 3},
+        {"EKB_LEGACY/A.Guitar", 10},
+        {"EKB_LEGACY/E.Guitar", 2},
+        {"EKB_LEGACY/Bass", 40},
+        {"EKB_LEGACY/Percussion", 16},
+        {"EKB_LEGACY/Pad", 71},
+        {"EKB_LEGACY/Synth", 99},
+        {"EKB_LEGACY/Legacy/Piano", 17},
+        {"EKB_LEGACY/Legacy/E.Piano", 33},
+        {"EKB_LEGACY/Legacy/Organ", 54},
+        {"EKB_LEGACY/Legacy/Accordion", 18},
+        {"EKB_LEGACY/Legacy/Strings", 36},
+        {"EKB_LEGACY/Legacy/Brass", 68},
+        {"EKB_LEGACY/Legacy/Woodwind", 37},
+        {"EKB_LEGACY/Legacy/Choir", 28},
+        {"EKB_LEGACY/Legacy/A.Guitar", 21},
+        {"EKB_LEGACY/Legacy/E.Guitar", 56},
+        {"EKB_LEGACY/Legacy/Bass", 53},
+        {"EKB_LEGACY/Legacy/Percussion", 6},
+        {"EKB_LEGACY/Legacy/Pad", 62},
+        {"EKB_LEGACY/Legacy/Synth", 135},
+        {"EKB_LEGACY/Legacy_DrumKit", 5},
+        {"EKB_LEGACY/GM&QX/Piano", 38},
+        {"EKB_LEGACY/GM&QX/ChromaticPerc", 20},
+        {"EKB_LEGACY/GM&QX/Organ", 36},
+        {"EKB_LEGACY/GM&QX/Guitar", 29},
+        {"EKB_LEGACY/GM&QX/Bass", 42},
+        {"EKB_LEGACY/GM&QX/Strings", 12},
+        {"EKB_LEGACY/GM&QX/Ensemble", 34},
+        {"EKB_LEGACY/GM&QX/Brass", 32},
+        {"EKB_LEGACY/GM&QX/Reed", 13},
+        {"EKB_LEGACY/GM&QX/Pipe", 8},
+        {"EKB_LEGACY/GM&QX/Synth.Lead", 36},
+        {"EKB_LEGACY/GM&QX/Synth.Pad", 29},
+        {"EKB_LEGACY/GM&QX/Synth.Effect", 56},
+        {"EKB_LEGACY/GM&QX/Ethnic", 21},
+        {"EKB_LEGACY/GM&QX/Percussive", 23},
+        {"EKB_LEGACY/GM&QX/SoundEffect", 50},
+        {"EKB_LEGACY/GM2/Piano", 24},
+        {"EKB_LEGACY/GM2/ChromaticPerc", 12},
+        {"EKB_LEGACY/GM2/Organ", 17},
+        {"EKB_LEGACY/GM2/Guitar", 24},
+        {"EKB_LEGACY/GM2/Bass", 16},
+        {"EKB_LEGACY/GM2/Strings", 10},
+        {"EKB_LEGACY/GM2/Ensemble", 17},
+        {"EKB_LEGACY/GM2/Brass", 19},
+        {"EKB_LEGACY/GM2/Reed", 8},
+        {"EKB_LEGACY/GM2/Pipe", 8},
+        {"EKB_LEGACY/GM2/Synth.Lead", 16},
+        {"EKB_LEGACY/GM2/Synth.Pad", 10},
+        {"EKB_LEGACY/GM2/Synth.Effect", 11},
+        {"EKB_LEGACY/GM2/Ethnic", 10},
+        {"EKB_LEGACY/GM2/Percussive", 13},
+        {"EKB_LEGACY/GM2/SoundEffect", 41},
+        {"DRUM_KIT/DrumKit", 36},
+        {"DRUM_KIT/Legacy_DrumKit", 7}
     };
     std::size_t largest = 0;
-    for (const auto &[path, node] : walk.folders)
+    std::size_t leaves = 0;
+    for (const auto &[path, node] : walk.folders) {
         largest = std::max(largest, node->files.size());
+        leaves += node->dirs.empty() ? 1 : 0;
+    }
     EXPECT_EQ(largest, 135u);
-    for (const auto &[path, count] : counts)
+    EXPECT_EQ(leaves, counts.size());
+    for (const auto &[path, count] : counts) {
+        ASSERT_EQ(walk.folders.count(path), 1u) << path;
         EXPECT_EQ(walk.folders.at(path)->files.size(), count) << path;
+    }
 
     EXPECT_EQ(keysOf(*walk.folders.at("EKB_LEGACY/Piano"), addresses()), (std::vector<Key>{{0, 113, 6}}));
     // Family folders take the program's family; all of MSB 64 lies in "SoundEffect".
@@ -227,6 +295,117 @@ TEST(ArvenaPresetTree, FoldersHoldTheirCountsAndBanks)
                     EXPECT_EQ(std::size_t(std::get<2>(key) / 8), family);
                 EXPECT_EQ(std::get<0>(key) == 121, std::string(group) == "GM2");
             }
+}
+
+namespace {
+
+// "MSB 0: LSB 121, 123-124; MSB 104: LSB 0-3" -> {0: {121, 123, 124}, 104: {0, 1, 2, 3}}
+std::map<int, std::set<int>> parseBanks(const std::string &text)
+{
+    std::map<int, std::set<int>> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string group = text.substr(at, end - at);
+        const int msb = std::stoi(group.substr(group.find("MSB ") + 4));
+        std::string list = group.substr(group.find("LSB ") + 4);
+        for (std::size_t p = 0; p < list.size();) {
+            std::size_t q = list.find(',', p);
+            if (q == std::string::npos)
+                q = list.size();
+            const std::string item = list.substr(p, q - p);
+            const std::size_t dash = item.find('-');
+            const int first = std::stoi(item);
+            const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+            for (int lsb = first; lsb <= last; ++lsb)
+                out[msb].insert(lsb);
+            p = q + 1;
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ArvenaPresetTree, FoldersHoldVoicesOfTheirBanks)
+{
+    Walk walk = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
+    walk.folders.merge(walkTree(detail::getPresetDrumTreeRoot_Arvena(), "DRUM_KIT").folders);
+    const std::vector<std::pair<std::string, std::string>> banks{
+        {"EKB_LEGACY/Piano", "MSB 0: LSB 113"},
+        {"EKB_LEGACY/E.Piano", "MSB 0: LSB 121, 123-124; MSB 104: LSB 0-3, 10-12"},
+        {"EKB_LEGACY/Organ", "MSB 0: LSB 104-108, 111, 113, 115, 117-118, 121, 124, 127; MSB 104: LSB 0-7, 16-17, 19-26, 28-38"},
+        {"EKB_LEGACY/Accordion", "MSB 0: LSB 113-115, 118; MSB 104: LSB 1, 3-6, 25, 27-28"},
+        {"EKB_LEGACY/Strings", "MSB 0: LSB 112-113, 120, 123-124; MSB 104: LSB 0-2, 4, 6, 20"},
+        {"EKB_LEGACY/Brass", "MSB 0: LSB 112, 114-115, 119; MSB 104: LSB 0-6, 9-15, 44"},
+        {"EKB_LEGACY/Woodwind", "MSB 0: LSB 108-110, 112-113, 116, 121-122; MSB 104: LSB 0-2"},
+        {"EKB_LEGACY/Choir", "MSB 104: LSB 4, 15"},
+        {"EKB_LEGACY/A.Guitar", "MSB 0: LSB 112; MSB 104: LSB 0-2, 11, 19-20"},
+        {"EKB_LEGACY/E.Guitar", "MSB 0: LSB 118; MSB 104: LSB 25"},
+        {"EKB_LEGACY/Bass", "MSB 0: LSB 112-115; MSB 104: LSB 0-5, 12-15, 17-29"},
+        {"EKB_LEGACY/Percussion", "MSB 0: LSB 112, 114; MSB 104: LSB 0-1"},
+        {"EKB_LEGACY/Pad", "MSB 0: LSB 112-115, 117, 120, 122; MSB 104: LSB 0-7, 9-18, 20, 37"},
+        {"EKB_LEGACY/Synth", "MSB 0: LSB 113-114, 120-121; MSB 104: LSB 0-51"},
+        {"EKB_LEGACY/Legacy/Piano", "MSB 0: LSB 112-115; MSB 104: LSB 0-5"},
+        {"EKB_LEGACY/Legacy/E.Piano", "MSB 0: LSB 112-120; MSB 104: LSB 0, 8, 10-13, 15-16, 19"},
+        {"EKB_LEGACY/Legacy/Organ", "MSB 0: LSB 109-120, 122-127; MSB 104: LSB 0-3, 5-10"},
+        {"EKB_LEGACY/Legacy/Accordion", "MSB 0: LSB 112-117, 119-123; MSB 104: LSB 0, 2, 5"},
+        {"EKB_LEGACY/Legacy/Strings", "MSB 0: LSB 112-123; MSB 104: LSB 0-1, 4-6"},
+        {"EKB_LEGACY/Legacy/Brass", "MSB 0: LSB 105-106, 108-127; MSB 104: LSB 0"},
+        {"EKB_LEGACY/Legacy/Woodwind", "MSB 0: LSB 111-120, 123-127; MSB 104: LSB 0"},
+        {"EKB_LEGACY/Legacy/Choir", "MSB 0: LSB 112-123; MSB 104: LSB 7-10, 12-13, 16-17"},
+        {"EKB_LEGACY/Legacy/A.Guitar", "MSB 0: LSB 112-120; MSB 104: LSB 9-10, 12-13"},
+        {"EKB_LEGACY/Legacy/E.Guitar", "MSB 0: LSB 107-126; MSB 104: LSB 0-2, 4-8"},
+        {"EKB_LEGACY/Legacy/Bass", "MSB 0: LSB 110, 112-122; MSB 104: LSB 0-11, 17, 27"},
+        {"EKB_LEGACY/Legacy/Percussion", "MSB 0: LSB 112-113"},
+        {"EKB_LEGACY/Legacy/Pad", "MSB 0: LSB 112-119, 121; MSB 104: LSB 0-6, 8-10, 21-22"},
+        {"EKB_LEGACY/Legacy/Synth", "MSB 0: LSB 104-109, 112-127; MSB 104: LSB 0-18, 24-25, 27"},
+        {"EKB_LEGACY/Legacy_DrumKit", "MSB 104: LSB 0-1(5)"},
+        {"EKB_LEGACY/GM&QX/Piano", "MSB 0: LSB 0-1, 18, 25, 27, 32-35, 40-42, 45, 64-65"},
+        {"EKB_LEGACY/GM&QX/ChromaticPerc", "MSB 0: LSB 0-1, 35, 45, 64, 96-98"},
+        {"EKB_LEGACY/GM&QX/Organ", "MSB 0: LSB 0, 24, 32-38, 40, 64-67"},
+        {"EKB_LEGACY/GM&QX/Guitar", "MSB 0: LSB 0, 16, 18, 25, 32, 35, 40-41, 43, 45, 65-66, 96"},
+        {"EKB_LEGACY/GM&QX/Bass", "MSB 0: LSB 0, 6, 12, 18-20, 24, 27-28, 32-35, 40-41, 43, 45, 64-66, 96-97"},
+        {"EKB_LEGACY/GM&QX/Strings", "MSB 0: LSB 0, 8, 40"},
+        {"EKB_LEGACY/GM&QX/Ensemble", "MSB 0: LSB 0, 3, 8, 16, 24, 27, 32, 35, 40-42, 45, 64-65"},
+        {"EKB_LEGACY/GM&QX/Brass", "MSB 0: LSB 0, 6, 12, 16-18, 20, 24, 27, 32, 35, 37, 40-42, 45, 64"},
+        {"EKB_LEGACY/GM&QX/Reed", "MSB 0: LSB 0, 40-41, 43, 64"},
+        {"EKB_LEGACY/GM&QX/Pipe", "MSB 0: LSB 0"},
+        {"EKB_LEGACY/GM&QX/Synth.Lead", "MSB 0: LSB 0, 6, 8, 16, 18-20, 24-25, 35, 40-41, 45, 64-66, 96"},
+        {"EKB_LEGACY/GM&QX/Synth.Pad", "MSB 0: LSB 0, 16-18, 20, 27, 64-67"},
+        {"EKB_LEGACY/GM&QX/Synth.Effect", "MSB 0: LSB 0, 8, 12, 14, 18-19, 27, 35, 40-42, 45, 64-72, 96"},
+        {"EKB_LEGACY/GM&QX/Ethnic", "MSB 0: LSB 0, 28, 32, 35, 64, 96-98"},
+        {"EKB_LEGACY/GM&QX/Percussive", "MSB 0: LSB 0, 64-66, 96-101"},
+        {"EKB_LEGACY/GM&QX/SoundEffect", "MSB 0: LSB 0; MSB 64: LSB 0(42)"},
+        {"EKB_LEGACY/GM2/Piano", "MSB 121: LSB 0-4"},
+        {"EKB_LEGACY/GM2/ChromaticPerc", "MSB 121: LSB 0-2"},
+        {"EKB_LEGACY/GM2/Organ", "MSB 121: LSB 0-3"},
+        {"EKB_LEGACY/GM2/Guitar", "MSB 121: LSB 0-3"},
+        {"EKB_LEGACY/GM2/Bass", "MSB 121: LSB 0-4"},
+        {"EKB_LEGACY/GM2/Strings", "MSB 121: LSB 0-1"},
+        {"EKB_LEGACY/GM2/Ensemble", "MSB 121: LSB 0-3"},
+        {"EKB_LEGACY/GM2/Brass", "MSB 121: LSB 0-3"},
+        {"EKB_LEGACY/GM2/Reed", "MSB 121: LSB 0"},
+        {"EKB_LEGACY/GM2/Pipe", "MSB 121: LSB 0"},
+        {"EKB_LEGACY/GM2/Synth.Lead", "MSB 121: LSB 0-4"},
+        {"EKB_LEGACY/GM2/Synth.Pad", "MSB 121: LSB 0-1"},
+        {"EKB_LEGACY/GM2/Synth.Effect", "MSB 121: LSB 0-2"},
+        {"EKB_LEGACY/GM2/Ethnic", "MSB 121: LSB 0-1"},
+        {"EKB_LEGACY/GM2/Percussive", "MSB 121: LSB 0-2"},
+        {"EKB_LEGACY/GM2/SoundEffect", "MSB 121: LSB 0-9"},
+        {"DRUM_KIT/DrumKit", "MSB 126: LSB 0(9); MSB 127: LSB 0(27)"},
+        {"DRUM_KIT/Legacy_DrumKit", "MSB 126: LSB 0(3); MSB 127: LSB 0(4)"},
+    };
+    for (const auto &[path, text] : banks) {
+        SCOPED_TRACE(path);
+        std::map<int, std::set<int>> found;
+        for (const Key &key : keysOf(*walk.folders.at(path), addresses()))
+            found[std::get<0>(key)].insert(std::get<1>(key));
+        EXPECT_EQ(found, parseBanks(text));
+    }
 }
 
 TEST(ArvenaPresetTree, FoldersKeepTheirStoredOrder)

@@ -67,8 +67,9 @@ TEST(Corvik5PresetVoices, LookupAnswersTheTellingAddresses)
         EXPECT_EQ(corvik5(c.msb, c.lsb, c.program) != nullptr, c.present);
     }
     // MSB 127, LSB 0, program 91 is the greatest address.
-    const Key last = addresses().rbegin() == addresses().rend() ? Key{} : std::max_element(
-        addresses().begin(), addresses().end(), [](const auto &a, const auto &b) { return a.second < b.second; })->second;
+    Key last{};
+    for (const auto &entry : addresses())
+        last = std::max(last, entry.second);
     EXPECT_EQ(last, (Key{127, 0, 91}));
 }
 
