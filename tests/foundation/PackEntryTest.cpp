@@ -52,6 +52,7 @@ std::string bytesOf(const Chunk &chunk, Aligner alignment = Aligner{4})
 {
     std::ostringstream out;
     ChunkWriter(out, alignment)(chunk);
+    EXPECT_FALSE(out.bad());
     return out.str();
 }
 
