@@ -60,10 +60,10 @@ def stand_in_name(key):
     return "VCE_%03d_%03d_%03d" % key
 
 
-def note_list(where, spec):
+def note_list(where, layout):
     """Keys and sound names of a kit: "N", "A-B" or "N=SOUND" items."""
     out = []
-    for item in spec.split("|"):
+    for item in layout.split("|"):
         sound = ""
         if "=" in item:
             item, sound = item.split("=", 1)
@@ -82,22 +82,22 @@ def note_list(where, spec):
     return out
 
 
-def element_labels(where, spec, kit):
+def element_labels(where, layout, kit):
     if kit:
-        if not spec.startswith("K"):
+        if not layout.startswith("K"):
             fail(where, "a drum kit's elements begin with K")
-        body = spec[1:].lstrip("~")
+        body = layout[1:].lstrip("~")
         return ["[%s] %s" % (note_name(n), sound) for n, sound in note_list(where, body)]
-    if spec.startswith("K"):
+    if layout.startswith("K"):
         fail(where, "a normal voice has key ranges, not kit keys")
-    if spec.startswith("?"):
-        count = int(spec[1:] or "1")
+    if layout.startswith("?"):
+        count = int(layout[1:] or "1")
         if not 1 <= count <= 8:
             fail(where, "a normal voice has 1 to 8 elements")
         ranges = [(0, 127)] * count
     else:
         ranges = []
-        for item in spec.split(";"):
+        for item in layout.split(";"):
             m = re.match(r"^(\d+)-(\d+)$", item)
             if not m or int(m.group(1)) > int(m.group(2)) or int(m.group(2)) > 127:
                 fail(where, "bad key range %r" % item)

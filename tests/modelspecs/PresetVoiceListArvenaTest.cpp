@@ -52,7 +52,7 @@ TEST(ArvenaPresetVoices, EveryRecordIsFoundUnderItsOwnAddressAndOnlyThere)
     std::map<int, int> perMsb;
     std::map<int, std::set<int>> lsbsPerMsb;
     int found = 0;
-    for (int msb = 0; msb < 256; ++msb)
+    for (int msb = 0; msb < 130; ++msb)   // 128 and above: see the telling addresses
         for (int lsb = 0; lsb < 128; ++lsb)
             for (int program = 0; program < 128; ++program)
                 if (const VoiceInfo *voice = arvena(msb, lsb, program)) {
