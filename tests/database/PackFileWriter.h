@@ -39,7 +39,7 @@ inline bool writePackFile(const Database::IStorage &store, const Database::KeyTy
         toEuid(*it, itemEntries);
         entries(tag, tag.type, itemEntries);
         Chunk fbin;
-        toFbin(item, fbin);
+        Detail::toFbin(item, fbin);
         Chunk blob;
         toBlob(itemEntries, fbin, blob);
         file.push_back(blob);
