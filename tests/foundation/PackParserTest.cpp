@@ -245,8 +245,10 @@ TEST(PackParserTest, StreamsByChunkIndex)
     EXPECT_EQ(parser.toStream(file.stream(), 5, makeTag("Grand", "wav", "S001")), nullptr);
     EXPECT_EQ(parser.toStream(file.stream(), 5, makeTag("Other", "vce", "S001")), nullptr);
 
+    // Indexes beyond the file, however large, give nothing and take no memory.
     EXPECT_EQ(parser.toStream(file.stream(), 20, Tag()), nullptr);
-    EXPECT_GE(parser.positions().size(), 21u);
+    EXPECT_EQ(parser.toStream(file.stream(), std::size_t(-1), Tag()), nullptr);
+    EXPECT_EQ(parser.positions().size(), 8u);
 }
 
 TEST(PackParserTest, RemembersPositions)
