@@ -11,6 +11,10 @@
 //   double             "%.6f"; read as a floating-point number
 //   UVF_BASE64BINARY   the held text; read trimmed
 //   UVF_MULTI_LANG     the six language children
+//   UVF_NOTE           the note name ("C-2" .. "G8"); read as -1 for no note name
+//   UVF_DB, UVF_CENT   their own text forms; read as floating-point numbers
+//   UVF_PAN            "%.6f"; read as a floating-point number
+//   UVF_NAND_FLASH     its table text (another value as "NOT_USE"); read by text
 //
 // Numbers are read from the untrimmed element text with the standard
 // conversions (leading white space skipped, trailing text ignored). A text
@@ -34,7 +38,8 @@ namespace VSF {
 template <class R>
 struct UVF_FIELD {
     using MEMBER = std::variant<std::uint8_t R::*, std::int32_t R::*, UVF_FLAG R::*, std::string R::*,
-                                double R::*, UVF_BASE64BINARY R::*, UVF_MULTI_LANG R::*>;
+                                double R::*, UVF_BASE64BINARY R::*, UVF_MULTI_LANG R::*, UVF_NOTE R::*,
+                                UVF_DB R::*, UVF_CENT R::*, UVF_PAN R::*, UVF_NAND_FLASH R::*>;
 
     const char *name;
     MEMBER member;
@@ -125,9 +130,10 @@ public:
                 } else if constexpr (std::is_same_v<T, std::int32_t>) {
                     const std::string text = reader->ReadElementText();
                     record.*member = Guarded(name, code, file, __LINE__, [&] { return LIB::Stoi(text); });
-                } else if constexpr (std::is_same_v<T, double>) {
+                } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_DB> ||
+                                     std::is_same_v<T, UVF_CENT> || std::is_same_v<T, UVF_PAN>) {
                     const std::string text = reader->ReadElementText();
-                    record.*member = Guarded(name, code, file, __LINE__, [&] { return LIB::Stod(text); });
+                    record.*member = T(Guarded(name, code, file, __LINE__, [&] { return LIB::Stod(text); }));
                 } else if constexpr (std::is_same_v<T, UVF_MULTI_LANG>) {
                     result = FIELD_TABLE_DETAIL::ReadMultiLang(reader, record.*member);
                 } else {
@@ -154,8 +160,10 @@ public:
                         node.AddElement(parent, field.name, std::to_string(static_cast<unsigned>(value)));
                     } else if constexpr (std::is_same_v<T, std::int32_t>) {
                         node.AddElement(parent, field.name, std::to_string(value));
-                    } else if constexpr (std::is_same_v<T, double>) {
+                    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_PAN>) {
                         node.AddElement(parent, field.name, LIB::FormatFixed6(value));
+                    } else if constexpr (std::is_same_v<T, UVF_NAND_FLASH>) {
+                        node.AddElement(parent, field.name, uvf_ConvertNumToNANDFlashType(value));
                     } else if constexpr (std::is_same_v<T, std::string>) {
                         if (!field.skipWhenEmpty || !value.empty())
                             node.AddElement(parent, field.name, value);
@@ -177,6 +185,9 @@ public:
                     using T = std::decay_t<decltype(a.*member)>;
                     if constexpr (std::is_same_v<T, UVF_FLAG>)
                         return (a.*member != 0) == (b.*member != 0);
+                    else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
+                                       !std::is_same_v<T, UVF_BASE64BINARY> && !std::is_same_v<T, UVF_MULTI_LANG>)
+                        return UVF_UNDERLYING<T>::get(a.*member) == UVF_UNDERLYING<T>::get(b.*member);
                     else
                         return a.*member == b.*member;
                 },

@@ -88,7 +88,8 @@ public:
     // The `sample` element (without the `position` attribute, which the key
     // bank sets).
     DOM_DOCUMENT MakeUVF() override;
-    // `sample` takes its `position` attribute; each child its field. A
+    // `sample` takes its `position` attribute (and sets the preload index to
+    // none until a `preloadIndex` child says otherwise); each child its field. A
     // wave-file name that is not a plain name (a path separator, "..", an
     // absolute path, a NUL) is refused: "waveFilePath: Invalid value."
     // (level 3, code 0x11500) and false. Numbers that do not convert are
