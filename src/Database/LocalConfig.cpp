@@ -3,10 +3,7 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/IO/FileSystem.h"
 #include "Database/KeyRules.h"
-#if __has_include("model-specs/ContentFileName.h")
 #include "model-specs/ContentFileName.h"
-#define OMBREL_HAS_CONTENT_FILE_NAME 1
-#endif
 
 #include <stdexcept>
 
@@ -76,13 +73,11 @@ std::string *TagSerializer::operator()(const Database::Tag &tag, std::string *ou
 
 Database::Tag *TagSerializer::fixIcon(Database::Tag *tag)
 {
-#ifdef OMBREL_HAS_CONTENT_FILE_NAME
     const Instrument::ModelSpec::ContentFileName name(ContentTraits::toFilename(*tag));
     if (Instrument::ModelSpec::ContentFileName::isValidIconId(name.iconId())) {
         tag->title = name.name();
         tag->icon = name.iconId();
     }
-#endif
     return tag;
 }
 

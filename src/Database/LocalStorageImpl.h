@@ -5,6 +5,7 @@
 #include "Database/LocalStorage.h"
 
 #include "Application/IO/FileSystem.h"
+#include "Database/ArchiveOpener.h"
 #include "Database/AsideWriter.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
@@ -17,6 +18,13 @@
 #include <stdexcept>
 
 namespace Database {
+
+// True for the type text "cpf" in any letter case: a pack archive.
+inline bool isArchiveType(const Tag &tag)
+{
+    const std::string &type = tag.type;
+    return type.size() == 3 && (type[0] | 0x20) == 'c' && (type[1] | 0x20) == 'p' && (type[2] | 0x20) == 'f';
+}
 
 // ---------------------------------------------------------------- proxy
 
@@ -564,6 +572,12 @@ std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const KeyType &k
     if (found != packs_.end())
         return found->second;
     std::shared_ptr<IPack> opened = std::make_shared<Pack>(this, key);
+    if (Config::opensArchives) {
+        Tag tag;
+        opened->tag(&tag);
+        if (tag && isArchiveType(tag))
+            opened = Detail::openArchive(opened);
+    }
     packs_[key] = opened;
     return opened;
 }
@@ -572,6 +586,8 @@ template <typename FileSystemT, typename ConfigT>
 std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const Tag &tag) const
 {
     std::shared_ptr<IPack> created = std::make_shared<Pack>(this, tag);
+    if (Config::opensArchives && isArchiveType(tag))
+        created = Detail::createArchive(created, tag);
     if (!created->key().empty())
         packs_[created->key()] = created;
     return created;

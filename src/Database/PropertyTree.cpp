@@ -219,10 +219,14 @@ PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::
         return *this;
     const auto found = std::find_if(entries_->begin(), entries_->end(),
                                     [&](const Pair &pair) { return pair.first == key; });
-    if (found == entries_->end())
+    if (found == entries_->end()) {
         entries_->emplace_back(key, value);
-    else
+    } else {
+        // The same value again leaves the blob as it is: nothing to rewrite.
+        if (found->second == value)
+            return *this;
         found->second = value;
+    }
     save();
     return *this;
 }

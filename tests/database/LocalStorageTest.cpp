@@ -378,7 +378,6 @@ TEST(LocalConfig, PackNamer)
     EXPECT_EQ("", LocalConfig::Namer::pack(Tag("..", "", "", "")));
 }
 
-#if __has_include("model-specs/ContentFileName.h")
 TEST(LocalConfig, IconIdsAreRepairedFromTheTitle)
 {
     Tag tag("Strings.S123", "vce", "", "");
@@ -390,7 +389,6 @@ TEST(LocalConfig, IconIdsAreRepairedFromTheTitle)
     EXPECT_EQ("Strings", plain.title);
     EXPECT_EQ("", plain.icon);
 }
-#endif
 
 TEST(KeyRules, Components)
 {

@@ -22,6 +22,7 @@ std::string written(const Chunk &chunk, Aligner alignment, std::size_t prefix = 
     std::ostringstream out;
     out << std::string(prefix, 'p');
     ChunkWriter(out, alignment)(chunk);
+    EXPECT_FALSE(out.bad());
     return out.str();
 }
 
@@ -53,6 +54,7 @@ std::string threeChunks()
     writer(Chunk::make(Chunk::id("AAAA"), std::string("hello")));
     writer(Chunk::make(Chunk::id("BBBB"), std::string("xyz")));
     writer(Chunk(Chunk::id("CCCC"), 0, Chunk::empty));
+    EXPECT_FALSE(out.bad());
     return out.str();
 }
 
@@ -132,12 +134,18 @@ TEST(ChunkWriterTest, RefusesBodiesThatWouldCorruptTheContainer)
         EXPECT_EQ(out.str().size(), 8u + 3u); // nothing further written
     }
     {
+        // Writing more than the length (beyond mere alignment padding) is refused too.
+        std::ostringstream out;
+        ChunkWriter(out, Aligner{4})(Chunk(Chunk::id("LONG"), 2, Chunk::fromSource(std::string("abcdef"))));
+        EXPECT_TRUE(out.bad());
+    }
+    {
         std::ostringstream out;
         ChunkWriter(out, Aligner{4})(Chunk(Chunk::id("HUGE"), 0x100000000ull, Chunk::empty));
         EXPECT_TRUE(out.bad());
         EXPECT_TRUE(out.str().empty());
     }
-    EXPECT_EQ(OmbrelTest::textsOf(log, QtCriticalMsg).size(), 2);
+    EXPECT_EQ(OmbrelTest::textsOf(log, QtCriticalMsg).size(), 3);
 }
 
 TEST(ChunkWriterTest, EmptyBodyCallableThrows)

@@ -212,3 +212,29 @@ TEST(FromFile, WriterFunctionProducesTheContent)
 }
 
 } // namespace
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+TEST(FromFile, TakesAFileWithItsNameParts)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/Intro.S001.sty";
+    std::ofstream(path, std::ios::binary) << "style";
+    const FromFile file{Application::IO::BasicPath<char>(path)};
+    EXPECT_EQ("Intro", file.tag().title);
+    EXPECT_EQ("S001", file.tag().icon);
+    EXPECT_EQ("sty", file.tag().type);
+    EXPECT_EQ(19u, file.tag().modified.size());
+    std::ostringstream out;
+    file(out);
+    EXPECT_EQ("style", out.str());
+
+    const FromFile missing{Application::IO::BasicPath<char>(dir.path().toStdString() + "/none.sty")};
+    EXPECT_FALSE(static_cast<bool>(missing.tag()));
+}
+
+} // namespace

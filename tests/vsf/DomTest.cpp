@@ -44,6 +44,12 @@ TEST(DomDocument, SerialisesLikeTheQtDom)
     DOM_ELEMENT empty = doc.CreateElement("e");
     empty.AppendChild(doc.CreateTextNode(""));
     c.AppendChild(empty);
+    DOM_ELEMENT mixed = doc.CreateElement("m");
+    mixed.SetAttribute("q", std::string("1>0"));
+    mixed.AppendChild(doc.CreateTextNode("t"));
+    mixed.AppendChild(doc.CreateElement("n"));
+    mixed.AppendChild(doc.CreateTextNode("u"));
+    root.AppendChild(mixed);
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<uvf:voiceData version=\"1.10\">\n"
               " <a>x</a>\n"
@@ -52,11 +58,15 @@ TEST(DomDocument, SerialisesLikeTheQtDom)
               "   <e></e>\n"
               "  </c>\n"
               " </b>\n"
+              " <m q=\"1>0\">t<n/>u</m>\n"
               "</uvf:voiceData>\n",
               doc.ToString(1));
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<uvf:voiceData version=\"1.10\">\n"
-              "<a>x</a>\n<b>\n<c>\n<e></e>\n</c>\n</b>\n</uvf:voiceData>\n",
+              "<a>x</a>\n<b>\n<c>\n<e></e>\n</c>\n</b>\n<m q=\"1>0\">t<n/>u</m>\n</uvf:voiceData>\n",
               doc.ToString(0));
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<uvf:voiceData version=\"1.10\">"
+              "<a>x</a><b><c><e></e></c></b><m q=\"1>0\">t<n/>u</m></uvf:voiceData>",
+              doc.ToString(-1));
     EXPECT_EQ("uvf:voiceData", doc.FirstChildElement().TagName());
 }
 

@@ -57,6 +57,22 @@ TEST(Messenger, FailLogsAtLevelFourAndThrowsTheCode)
     EXPECT_EQ(0x3000, NO_ATTRIBUTE);
 }
 
+TEST(Messenger, AMuteSilencesOnlyItsOwnScope)
+{
+    RecordingMessenger log;
+    {
+        LIB::MESSAGE_MUTE mute;
+        {
+            LIB::MESSAGE_MUTE nested;
+            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_TABLE, "dropped", "unit", 1);
+        }
+        EXPECT_EQ(4, LIB::_limitsi_log(0x11300, "n", "f", 1, 9, 1, 4));
+    }
+    EXPECT_TRUE(log.messages().empty());
+    LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_TABLE, "kept", "unit", 1);
+    EXPECT_EQ((std::vector<std::string>{"kept"}), log.texts());
+}
+
 TEST(Rint, RoundsHalvesAwayFromZero)
 {
     struct Case { double in; std::int64_t out; } cases[] = {

@@ -1,6 +1,8 @@
 #include "Application/Core/ContentTraits.h"
 
 #include "Application/Core/VoiceContentReader.h"
+#include "Application/IO/PackEntry.h"
+#include "Application/IO/StreamFactory.h"
 #include "Application/Utility/StrICmp.h"
 #include "Include/Database/Utility/Csv.h"
 
@@ -298,6 +300,21 @@ bool isSas(const Database::Tag &tag)
 } // namespace Unofficial
 
 // ---- FromFile ----
+
+FromFile::FromFile(const Application::IO::BasicPath<char> &path)
+{
+    const std::shared_ptr<std::istream> file = IO::StreamFactory::inputStream(path);
+    if (!file)
+        return;
+    Database::Tag tag;
+    IO::fromFile(tag, path);
+    if (!tag)
+        return;
+    take([&file](std::ostream &out) {
+        if (file->good() && file->peek() != std::char_traits<char>::eof())
+            out << file->rdbuf();
+    }, tag);
+}
 
 FromFile::FromFile(std::istream &in, const Database::Tag &tag)
 {

@@ -5,6 +5,7 @@
 // an item. Kinds are never stored; they are derived on every question.
 
 #include "Application/Core/ContentId.h"
+#include "Application/IO/FileSystem.h"
 #include "Include/Database/Interfaces.h"
 
 #include <cstdint>
@@ -94,6 +95,8 @@ public:
     using Writer = std::function<std::ostream &(std::ostream &)>;
 
     FromFile() = default;
+    // Takes a file: its tag from the file name and dates, its bytes in full.
+    explicit FromFile(const Application::IO::BasicPath<char> &path);
     // Takes the remaining bytes of `in` under `tag`.
     FromFile(std::istream &in, const Database::Tag &tag);
     // Takes what `writer` produces under `tag`; an empty writer throws the

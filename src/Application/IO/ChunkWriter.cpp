@@ -27,6 +27,17 @@ void pad(std::ostream &out, Aligner alignment)
             return;
 }
 
+// A body must write exactly its length. A container body may run on with the
+// zero padding behind its last sub-chunk, as long as that padding ends
+// within the padding this writer puts behind the body anyway.
+bool isWhole(std::streamoff before, std::streamoff after, std::uint64_t length, Aligner alignment)
+{
+    const std::streamoff end = before + static_cast<std::streamoff>(length);
+    const std::streamoff a = alignment.value();
+    const std::streamoff padded = (end + a - 1) / a * a;
+    return after >= end && after <= padded;
+}
+
 void putBigEndian(char *at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -57,7 +68,7 @@ ChunkWriter &ChunkWriter::operator()(const Chunk &chunk)
     if (out.fail())
         return *this;
     const std::streamoff after = putPosition(out);
-    if (before >= 0 && after >= 0 && static_cast<std::uint64_t>(after - before) != chunk.length) {
+    if (before >= 0 && after >= 0 && !isWhole(before, after, chunk.length, m_alignment)) {
         QMessageLogger("IO/ChunkWriter", __LINE__, Q_FUNC_INFO).critical()
             << "chunk" << Chunk::toText(chunk.identifier).c_str() << "wrote" << (after - before)
             << "bytes for a length of" << chunk.length;

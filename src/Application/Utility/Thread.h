@@ -189,7 +189,8 @@ public:
     std::uint64_t interval() const { return m_interval; }
 
     static void doInterval(std::uint64_t microseconds);
-    // The stop job.
+    // The stop job. (It hides QThread::quit; ending the thread's own event
+    // loop is asked for as QThread::quit().)
     static bool quit();
     // Drops every job that has not started and queues the stop job, under one
     // lock; the worker stops after the job it is running.

@@ -18,6 +18,20 @@ void DetachMessenger(VSF_MESSENGER &messenger)
 
 namespace LIB {
 
+namespace {
+thread_local int muted = 0;
+}
+
+MESSAGE_MUTE::MESSAGE_MUTE()
+{
+    ++muted;
+}
+
+MESSAGE_MUTE::~MESSAGE_MUTE()
+{
+    --muted;
+}
+
 VSF_MESSENGER *GetMessenger()
 {
     return Messenger;
@@ -27,7 +41,7 @@ void Log(std::int32_t level, std::uint32_t code, const std::string &text, const 
          std::int32_t line)
 {
     VSF_MESSENGER *sink = GetMessenger();
-    if (!sink)
+    if (!sink || muted > 0)
         return;
     VMSG message;
     message.level = level;

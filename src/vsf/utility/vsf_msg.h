@@ -110,6 +110,17 @@ void Log(std::int32_t level, std::uint32_t code, const std::string &text, const 
 // The standard texts of the thrown codes ("Max index over." ...).
 const char *ErrorText(ERRCODE error);
 
+// While one lives on a thread, messages reported on that thread are dropped
+// (a pass that only sizes a record reports nothing; the writing pass does).
+// Nests.
+class MESSAGE_MUTE {
+public:
+    MESSAGE_MUTE();
+    ~MESSAGE_MUTE();
+    MESSAGE_MUTE(const MESSAGE_MUTE &) = delete;
+    MESSAGE_MUTE &operator=(const MESSAGE_MUTE &) = delete;
+};
+
 }  // namespace LIB
 }  // namespace VSF
 

@@ -95,8 +95,8 @@ void Escape(std::string &out, const std::string &text, bool attribute)
             out += "&lt;";
             break;
         case '>':
-            // Only "]]>" must be escaped in content; attributes do it always.
-            if (attribute || (out.size() >= 2 && out[out.size() - 1] == ']' && out[out.size() - 2] == ']'))
+            // Only the ">" of "]]>" is escaped.
+            if (out.size() >= 2 && out[out.size() - 1] == ']' && out[out.size() - 2] == ']')
                 out += "&gt;";
             else
                 out += '>';
@@ -122,17 +122,18 @@ void Escape(std::string &out, const std::string &text, bool attribute)
     }
 }
 
-void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *next);
+void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *previous, const NODE *next);
 
 void SaveChildren(std::string &out, const NODE &node, int depth, int indent)
 {
     for (std::size_t i = 0; i < node.children.size(); ++i) {
+        const NODE *previous = i > 0 ? node.children[i - 1].get() : nullptr;
         const NODE *next = i + 1 < node.children.size() ? node.children[i + 1].get() : nullptr;
-        Save(out, *node.children[i], depth, indent, next);
+        Save(out, *node.children[i], depth, indent, previous, next);
     }
 }
 
-void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *next)
+void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *previous, const NODE *next)
 {
     const auto pad = [&](int level) {
         if (indent >= 1)
@@ -146,14 +147,14 @@ void Save(std::string &out, const NODE &node, int depth, int indent, const NODE 
         Escape(out, node.value, false);
         return;
     case KIND::PROCESSING_INSTRUCTION:
-        out += "<?" + Sanitised(node.name) + ' ' + Sanitised(node.value) + "?>";
-        if (indent != -1)
-            out += '\n';
+        out += "<?" + Sanitised(node.name) + ' ' + Sanitised(node.value) + "?>\n";
         return;
     case KIND::ELEMENT:
         break;
     }
-    pad(depth);
+    // Mixed content: an element right after text is not indented.
+    if (!(previous && previous->kind == KIND::TEXT))
+        pad(depth);
     const std::string name = Sanitised(node.name);
     out += '<' + name;
     for (const auto &attribute : node.attributes) {
@@ -440,7 +441,7 @@ std::string DOM_DOCUMENT::ToString(std::int32_t indent) const
 {
     std::string out;
     if (!IsNullNode())
-        dom_detail::Save(out, *impl_->node, 0, indent, nullptr);
+        dom_detail::Save(out, *impl_->node, 0, indent, nullptr, nullptr);
     return out;
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// Where an instrument-record encoder puts its bytes: an output stream, or
+// nothing at all while only the size is wanted. One encode routine per record
+// run over a writing sink (MakeBin) and over a counting sink (the size)
+// gives the same byte count by construction.
+
+#include "vsf/utility/vsf_endian.h"
+
+#include <cstdint>
+#include <ostream>
+
+namespace VSF {
+
+class BIN_SINK {
+public:
+    // Writes to `os`; with a null `os` the sink only counts.
+    BIN_SINK(std::ostream *os, const IWORD_ENDIAN &endian) : os_(os), endian_(endian) {}
+
+    bool Writing() const { return os_ != nullptr; }
+    std::uint32_t Count() const { return count_; }
+    const IWORD_ENDIAN &Endian() const { return endian_; }
+
+    void Put8(std::uint8_t byte)
+    {
+        if (os_)
+            os_->put(static_cast<char>(byte));
+        ++count_;
+    }
+    // A 16- or 32-bit field in the record's byte order.
+    void Put16(std::uint16_t word)
+    {
+        Put8(endian_.Get1st16(word));
+        Put8(endian_.Get2nd16(word));
+    }
+    void Put32(std::uint32_t word)
+    {
+        Put8(endian_.Get1st32(word));
+        Put8(endian_.Get2nd32(word));
+        Put8(endian_.Get3rd32(word));
+        Put8(endian_.Get4th32(word));
+    }
+    // Least significant byte first, whatever the record's byte order.
+    void PutLittle(std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            Put8(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFFu));
+    }
+    void PutZeros(std::uint32_t n)
+    {
+        for (std::uint32_t i = 0; i < n; ++i)
+            Put8(0);
+    }
+
+private:
+    std::ostream *os_;
+    const IWORD_ENDIAN &endian_;
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace VSF

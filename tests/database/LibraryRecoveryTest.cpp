@@ -1,0 +1,110 @@
+// A library folder that meets failures while it is written: nothing that was
+// stored before is lost, and nothing half-written becomes visible.
+
+#include "StoreFixture.h"
+
+#include "Application/IO/FileSystem.h"
+
+#include <map>
+
+using namespace Database;
+using namespace DatabaseTest;
+using Application::IO::FileSystem;
+
+namespace {
+
+// Everything a reader of the library can see: per key, the tag and bytes.
+std::map<KeyType, std::string> snapshot(const std::string &root)
+{
+    PacksStorage store(root);
+    std::map<KeyType, std::string> seen;
+    for (Manipulator::ListIterator pack(store, ""), end; pack != end; ++pack) {
+        std::string record;
+        LocalConfig::Serializer()(Manipulator::ToTag(store)(*pack), &record);
+        seen[*pack] = record;
+        for (Manipulator::ListIterator item(store, *pack); item != end; ++item) {
+            std::string itemRecord;
+            LocalConfig::Serializer()(Manipulator::ToTag(store)(*item), &itemRecord);
+            seen[*item] = itemRecord + "|" + readAll(Manipulator::ToReader(store)(*item));
+        }
+    }
+    return seen;
+}
+
+class LibraryRecovery : public StoreFixture<PacksStorage> {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        pack = newPack("Library")->key();
+        for (int n = 0; n < 5; ++n)
+            keys.push_back(put(pack, makeTag("Item " + std::to_string(n)), "bytes " + std::to_string(n))->key());
+        before = snapshot(root);
+        ASSERT_EQ(6u, before.size());
+    }
+
+    KeyType pack;
+    std::vector<KeyType> keys;
+    std::map<KeyType, std::string> before;
+};
+
+TEST_F(LibraryRecovery, SurvivesFailuresMidWrite)
+{
+    // A content write that fails half-way (a full disk, say).
+    {
+        auto out = store->query(keys[2])->writer();
+        *out << "partial";
+        out->setstate(std::ios::badbit);
+    }
+    // An index rewrite that fails half-way.
+    {
+        auto out = store->table(pack, ".index")->writer();
+        *out << "torn\t";
+        out->setstate(std::ios::failbit);
+    }
+    // The root list likewise.
+    {
+        auto out = store->table("", ".index")->writer();
+        *out << "{torn";
+        out->setstate(std::ios::failbit);
+    }
+    // A new item whose import fails before anything was committed.
+    EXPECT_EQ(nullptr, Manipulator::import(
+                           *store, [](std::ostream &out) -> std::ostream & { out.setstate(std::ios::failbit); return out; },
+                           makeTag("Lost"), pack));
+    store->commit();
+    store.reset();
+    EXPECT_EQ(before, snapshot(root));
+}
+
+TEST_F(LibraryRecovery, LeftoversOfACrashStayInvisible)
+{
+    // A process that ended while writing leaves its temporary files behind:
+    // a half-written index beside the old one and a content file whose row
+    // was never written.
+    writeFile(FileSystem::uniquePath(path(pack), ""), "half an index\t");
+    writeFile(path(pack + "/{00000000-0000-0000-0000-000000000000}"), "orphan");
+    writeFile(FileSystem::uniquePath(root, ""), "{half");
+    store.reset();
+    EXPECT_EQ(before, snapshot(root));
+}
+
+TEST_F(LibraryRecovery, WorkGoesOnAfterAFailure)
+{
+    {
+        auto out = store->query(keys[0])->writer();
+        out->setstate(std::ios::badbit);
+    }
+    const auto later = put(pack, makeTag("Later"), "later bytes");
+    ASSERT_NE(nullptr, later);
+    auto after = snapshot(root);
+    EXPECT_EQ(7u, after.size());
+    after.erase(later->key());
+    // Only the pack's modified date may have moved on.
+    after.erase(pack);
+    auto expected = before;
+    expected.erase(pack);
+    EXPECT_EQ(expected, after);
+}
+
+} // namespace
