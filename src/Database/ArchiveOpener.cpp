@@ -1,16 +1,19 @@
 #include "Database/ArchiveOpener.h"
 
+#include "Application/IO/PackParser.h"
+#include "Include/Database/WholePack.h"
+
 namespace Database {
 namespace Detail {
 
 std::shared_ptr<IPack> openArchive(const std::shared_ptr<IPack> &folder)
 {
-    return folder;
+    return std::make_shared<Database::WholePack<Application::IO::PackParser>>(folder);
 }
 
-std::shared_ptr<IPack> createArchive(const std::shared_ptr<IPack> &folder, const Tag &)
+std::shared_ptr<IPack> createArchive(const std::shared_ptr<IPack> &folder, const Tag &tag)
 {
-    return folder;
+    return std::make_shared<Database::WholePack<Application::IO::PackParser>>(folder, tag);
 }
 
 } // namespace Detail

@@ -522,7 +522,8 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::insert(const KeyType 
 template <typename FileSystemT, typename ConfigT>
 void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
 {
-    if (!KeyRules::isValidKey(key)) {
+    const std::string last = FileSystem::Path::tail(key, "/", key);
+    if (!KeyRules::isValidKey(key) || last == ".index" || last == ".relation") {
         qWarning("erase refused for the key %s", key.c_str());
         return;
     }

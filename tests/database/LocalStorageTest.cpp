@@ -193,10 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, InvalidKeys,
                          ::testing::Values("..", "../outside", "/etc", "a/../..", "a//b", "a/", "./x",
                                            "a\tb", "a\nb", "a\rb"));
 
-TEST_F(PacksStore, ErasingTheEmptyKeyDoesNothing)
+TEST_F(PacksStore, ErasingTheEmptyKeyOrAnIndexDoesNothing)
 {
     const KeyType pack = newPack("P")->key();
     store->erase("");
+    store->erase(".index");
+    store->erase(pack + "/.index");
+    EXPECT_TRUE(FileSystem::isFile(path(pack + "/.index")));
     EXPECT_TRUE(FileSystem::isDirectory(path(pack)));
     EXPECT_EQ(pack + "\n", readFile(path(".index")));
 }

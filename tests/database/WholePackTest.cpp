@@ -32,24 +32,24 @@ struct LineParser {
         return Tag(line.substr(0, a), line.substr(a + 1, b - a - 1), "", "");
     }
 
-    int toTag(const std::shared_ptr<std::istream> &stream, Tag *tag)
+    int toTag(const std::shared_ptr<std::istream> &stream, Tag &tag) const
     {
         const auto all = lines(stream);
         if (all.empty())
             return 1;
-        tag->title = all[0];
+        tag.title = all[0];
         return 0;
     }
-    int toIndex(const std::shared_ptr<std::istream> &stream, std::vector<Tag> *tags)
+    int toIndex(const std::shared_ptr<std::istream> &stream, std::vector<Tag> &tags) const
     {
         const auto all = lines(stream);
         for (std::size_t n = 1; n < all.size(); ++n)
-            tags->push_back(parse(all[n]));
-        return tags->empty() ? 1 : 0;
+            tags.push_back(parse(all[n]));
+        return tags.empty() ? 1 : 0;
     }
-    std::string *toKey(const std::vector<Tag> &tags, std::size_t n, std::string *text) const
+    static std::string &toKey(const std::vector<Tag> &tags, std::size_t n, std::string &text)
     {
-        *text = tags[n].title + "." + tags[n].type;
+        text = tags[n].title + "." + tags[n].type;
         return text;
     }
     std::shared_ptr<std::istream> toStream(const std::shared_ptr<std::istream> &stream, std::uint64_t n,

@@ -3,15 +3,18 @@
 #include "Application/IO/PackForms.h"
 #include "Application/IO/PackParser.h"
 #include "Application/IO/StreamFactory.h"
+#include "Application/Utility/Detail/LexicalCast.h"
 
 #include "foundation/IoTestUtil.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <sstream>
 
 using namespace Application::IO;
@@ -242,8 +245,10 @@ TEST(PackParserTest, StreamsByChunkIndex)
     EXPECT_EQ(parser.toStream(file.stream(), 5, makeTag("Grand", "wav", "S001")), nullptr);
     EXPECT_EQ(parser.toStream(file.stream(), 5, makeTag("Other", "vce", "S001")), nullptr);
 
+    // Indexes beyond the file, however large, give nothing and take no memory.
     EXPECT_EQ(parser.toStream(file.stream(), 20, Tag()), nullptr);
-    EXPECT_GE(parser.positions().size(), 21u);
+    EXPECT_EQ(parser.toStream(file.stream(), std::size_t(-1), Tag()), nullptr);
+    EXPECT_EQ(parser.positions().size(), 8u);
 }
 
 TEST(PackParserTest, RemembersPositions)
@@ -359,4 +364,62 @@ TEST(PackParserTest, ReadsFilesInPlace)
     auto grand = parser.toStream(StreamFactory::inputStream(path), 5, tags[5]);
     ASSERT_TRUE(grand);
     EXPECT_EQ(readRest(*grand), "grand bytes");
+}
+
+namespace {
+// A number format with digit grouping and a decimal comma.
+struct GroupingPunct : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+    char do_decimal_point() const override { return ','; }
+};
+
+// Installs the foreign formats for the life of the object.
+class ForeignFormats
+{
+public:
+    ForeignFormats() : m_previous(std::locale::global(std::locale(std::locale::classic(), new GroupingPunct)))
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~ForeignFormats()
+    {
+        QLocale::setDefault(m_previousQ);
+        std::locale::global(m_previous);
+    }
+
+private:
+    std::locale m_previous;
+    QLocale m_previousQ;
+};
+} // namespace
+
+TEST(PackParserTest, ForeignNumberFormatsChangeNothing)
+{
+    ForeignFormats formats;
+
+    const std::string big(1234567, 'b');
+    PackFile file;
+    file.header().packEntries(makeTag("Pack", "ppf")).item("k", makeTag("Big", "wav"), big);
+    PackParser parser;
+    PackParser::Tags tags;
+    EXPECT_EQ(parser.toIndex(file.stream(), tags), 0);
+    ASSERT_EQ(tags.size(), 3u);
+    auto bytes = parser.toStream(file.stream(), 2, tags[2]);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(Stream::length(*bytes), 1234567);
+
+    namespace LC = Application::Utility::Detail::LexicalCast;
+    EXPECT_EQ(LC::lexical_cast<std::uint64_t>(std::string("1234567"), LC::TagThrow{}), 1234567u);
+    EXPECT_EQ((LC::lexical_cast<std::string>(std::uint64_t(1234567), LC::TagThrow{})), "1234567");
+
+    // Logged numbers are plain digits too.
+    TestSupport::MessageCapture log;
+    std::istringstream lying(PackFile().raw(Chunk(Chunk::id("LIAR"), 0, Chunk::empty)).bytes().substr(0, 4) +
+                             std::string("\0\x12\xD6\x87", 4));
+    ChunkReader::iterator it(lying, Aligner{4});
+    EXPECT_EQ(it, ChunkReader::iterator());
+    const QStringList warnings = OmbrelTest::textsOf(log, QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("declares 1234567 bytes")) << warnings[0].toStdString();
 }

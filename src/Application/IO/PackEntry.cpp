@@ -6,6 +6,8 @@
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Include/Database/Ruleset/Date.h"
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace Application {
@@ -161,7 +163,9 @@ std::string toSafeString(const Chunk &chunk)
     const std::size_t zero = bytes.find('\0');
     if (zero != std::string::npos)
         bytes.resize(zero);
-    return toLocal(Rule::sanitized(QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()))));
+    // The toolkit counts text in int: a larger body cannot be a text anyway.
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max()));
+    return toLocal(Rule::sanitized(QString::fromUtf8(bytes.data(), size)));
 }
 
 } // namespace Detail

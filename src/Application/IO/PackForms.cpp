@@ -4,6 +4,9 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
+#include <limits>
+
 namespace Application {
 namespace IO {
 
@@ -92,7 +95,8 @@ QString Rule::forFileSystem(const QString &text)
 QString Detail::decodeLocal(const std::string &text)
 {
     const std::size_t end = text.find('\0');
-    const std::size_t n = end == std::string::npos ? text.size() : end;
+    const std::size_t n = std::min<std::size_t>(end == std::string::npos ? text.size() : end,
+                                                std::numeric_limits<int>::max());
     return QString::fromLocal8Bit(text.data(), static_cast<int>(n));
 }
 

@@ -3,6 +3,8 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/IO/PackEntry.h"
 
+#include <algorithm>
+
 namespace Application {
 namespace IO {
 
@@ -148,14 +150,16 @@ std::string &PackParser::toKey(const Tags &tags, std::size_t n, std::string &tex
 ChunkReader::iterator &PackParser::advance(ChunkReader::iterator &it, const ChunkReader::iterator &end,
                                            std::size_t n)
 {
-    if (m_positions.size() < n + 1)
-        m_positions.resize(n + 1);
-    if (m_positions[n]) {
+    if (n < m_positions.size() && m_positions[n]) {
         it.restore(m_positions[n]);
         return it;
     }
+    // Continue from the nearest position seen below n, else from index 0
+    // where the iterator stands. The list grows only with the chunks the walk
+    // really passes: an index from outside that lies far beyond the file
+    // takes no memory.
     std::size_t j = 0;
-    for (std::size_t k = n; k-- > 1;) {
+    for (std::size_t k = std::min(n, m_positions.size()); k-- > 1;) {
         if (m_positions[k]) {
             it.restore(m_positions[k]);
             j = k;
@@ -165,13 +169,20 @@ ChunkReader::iterator &PackParser::advance(ChunkReader::iterator &it, const Chun
     for (; j < n; ++j) {
         if (it == end)
             return it;
-        if (!m_positions[j])
-            m_positions[j] = it.meta();
+        record(j, it.meta());
         ++it;
     }
     if (it != end)
-        m_positions[n] = it.meta();
+        record(n, it.meta());
     return it;
+}
+
+void PackParser::record(std::size_t n, const Meta &meta)
+{
+    if (n == m_positions.size())
+        m_positions.push_back(meta);
+    else if (n < m_positions.size() && !m_positions[n])
+        m_positions[n] = meta;
 }
 
 std::shared_ptr<std::istream> PackParser::toStream(const std::shared_ptr<std::istream> &stream, std::size_t n,

@@ -56,7 +56,8 @@ public:
     // The internal link of entry n (empty when there is none).
     static std::string &toKey(const Tags &tags, std::size_t n, std::string &text);
 
-    // Positions the iterator on chunk index n (or at end).
+    // Positions the iterator on chunk index n (or at end), from the nearest
+    // position seen before.
     ChunkReader::iterator &advance(ChunkReader::iterator &it, const ChunkReader::iterator &end, std::size_t n);
     // The bytes behind chunk index n: the FBIN body of a stored item whose
     // primary type, title and icon match `tag`, or the whole body of any
@@ -68,6 +69,9 @@ public:
     const std::vector<Meta> &positions() const { return m_positions; }
 
 private:
+    // Notes the position of chunk index n, the next index or one not seen yet.
+    void record(std::size_t n, const Meta &meta);
+
     std::vector<Meta> m_positions;
 };
 

@@ -105,7 +105,7 @@ public:
         if (!own)
             return 1;
         std::vector<Tag> tags;
-        const int result = parser.toIndex(stream, &tags);
+        const int result = parser.toIndex(stream, tags);
         if (result != 0)
             return result;
         Manipulator::Registrar registrar(pack_, own.created, std::string());
@@ -205,7 +205,7 @@ public:
         Tag tag;
         folder_->tag(&tag);
         own_ = tag;
-        if (parser_.toTag(archive, &own_) != 0)
+        if (parser_.toTag(archive, own_) != 0)
             return *this;
         if (!own_.icon.empty())
             own_.icon = Key::concat(folder_->key(), own_.icon);
@@ -225,7 +225,7 @@ public:
                 if (!tags[n])
                     continue;
                 std::string itemKey;
-                parser_.toKey(tags, n, &itemKey);
+                parser_.toKey(tags, n, itemKey);
                 if (!itemKey.empty())
                     items_.emplace(Key::concat(folder_->key(), itemKey), n);
             }
@@ -319,7 +319,7 @@ public:
             if (!tags[n])
                 continue;
             std::string itemKey;
-            parser_.toKey(tags, n, &itemKey);
+            parser_.toKey(tags, n, itemKey);
             if (!itemKey.empty())
                 out->push_back(Key::concat(folder_->key(), itemKey));
         }
@@ -348,7 +348,7 @@ public:
         const auto start = stream->tellg();
         Tag fileTag;
         ParserT parser;
-        const int read = parser.toTag(stream, &fileTag);
+        const int read = parser.toTag(stream, fileTag);
         stream->clear();
         stream->seekg(start);
         if (read != 0 || !fileTag)

@@ -1,0 +1,88 @@
+// Reading a pack file of 1,000 items in place: attaching it to the packs
+// store as a whole pack (tag, index and index items), and reading every
+// item's bytes out of the attached archive.
+
+#include "Application/IO/ChunkWriter.h"
+#include "Application/IO/PackEntry.h"
+#include "Application/IO/PackForms.h"
+#include "Application/IO/PackParser.h"
+#include "Database/LocalStorage.h"
+#include "Include/Database/WholePack.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Application::IO;
+using Archive = Database::WholePack<PackParser>;
+
+// A pack file of `count` items of 1 KiB each, as the pack-file writer lays
+// it out.
+std::string makePackFile(int count)
+{
+    ChunkContainer file;
+    file.push_back(ChunkContainer().toChunk(Chunk::id("XPFH"), Aligner{1}));
+    toEuid("{bench}", file);
+    toEntry(PPF::encode("Bench"), PPF::encode(""), PPF::encode(""), file);
+    for (int n = 0; n < count; ++n) {
+        ChunkContainer entries;
+        toEuid("{bench}/" + std::to_string(n), entries);
+        toEntry(PPF::encode("Item " + std::to_string(n)), PPF::encode(""), PPF::encode("sty"), entries);
+        Chunk blob;
+        toBlob(entries, Chunk::make(Chunk::id("FBIN"), std::string(1024, char('a' + n % 26))), blob);
+        file.push_back(blob);
+    }
+    std::ostringstream out;
+    ChunkWriter(out, Aligner{4})(file);
+    return out.str();
+}
+
+const std::string &packFile()
+{
+    static const std::string bytes = makePackFile(1000);
+    return bytes;
+}
+
+void AttachPackFileOf1000Items(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        Database::PacksStorage store(dir.path().toStdString() + "/Packs");
+        const auto pack = Archive::import(store, Database::Tag("Bench", "cpf", "", ""),
+                                          std::make_shared<std::istringstream>(packFile()));
+        benchmark::DoNotOptimize(pack);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(AttachPackFileOf1000Items)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadEveryItemOf1000ItemPackFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Database::PacksStorage store(dir.path().toStdString() + "/Packs");
+    const auto pack = Archive::import(store, Database::Tag("Bench", "cpf", "", ""),
+                                      std::make_shared<std::istringstream>(packFile()));
+    std::vector<Database::KeyType> keys;
+    pack->ownership().childs(&keys);
+    for (auto _ : state) {
+        std::int64_t total = 0;
+        for (const auto &key : keys) {
+            const auto in = pack->query(key)->reader();
+            in->seekg(0, std::ios::end);
+            total += in->tellg();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+BENCHMARK(ReadEveryItemOf1000ItemPackFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#pragma once
+// COMMON_DERIVED: binds the generic voice common to one voice type.
+//
+// It fixes the common record (COMMON_RECORD, made with its defaults), the
+// element class (ELEMENT, made by ELEMENT_FACTORY) and the size N of the
+// type's common record, and adds typed access and typed element copies. The
+// voice type's common class derives from it and supplies Clone,
+// EncodeVoiceCommon and, for its own voice-file keys, SetPrm and MakeUVF.
+
+#include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_vce_cmn.h"
+
+namespace VSF {
+
+template <class COMMON_RECORD, class ELEMENT, class ELEMENT_RECORD, class BANK_RECORD, class OSC_R, class TRG_R,
+          class PAN_R, class LFO_R, class PIT_R, class AMP_R, class FLT_R, class ELEMENT_FACTORY, unsigned N,
+          class BASE = VOICE_COMMON>
+class COMMON_DERIVED : public BASE {
+public:
+    static constexpr unsigned RECORD_SIZE = N;
+    using RECORD = COMMON_RECORD;
+    using ELEMENT_CLASS = ELEMENT;
+
+    COMMON_DERIVED() : BASE(new COMMON_RECORD, new ELEMENT_FACTORY) {}
+    COMMON_DERIVED(const COMMON_DERIVED &other) : COMMON_DERIVED() { this->AssignFrom(other); }
+    COMMON_DERIVED &operator=(const COMMON_DERIVED &) = delete;
+
+    COMMON_RECORD &GetData() override { return static_cast<COMMON_RECORD &>(BASE::GetData()); }
+    const COMMON_RECORD &GetData() const override { return static_cast<const COMMON_RECORD &>(BASE::GetData()); }
+    void SetData(const UVF_VOICE_COMMON &record) override
+    {
+        if (const auto *typed = dynamic_cast<const COMMON_RECORD *>(&record))
+            GetData() = *typed;
+        else
+            BASE::SetData(record);
+    }
+
+    // The element as the type's class (failures as VOICE_COMMON::GetpVcElm).
+    ELEMENT *GetpVcElm(std::int32_t number) { return static_cast<ELEMENT *>(BASE::GetpVcElm(number)); }
+    const ELEMENT *GetpVcElm(std::int32_t number) const
+    {
+        return static_cast<const ELEMENT *>(BASE::GetpVcElm(number));
+    }
+
+    // The element's CreateElementBank(bank); false (no error) for an element
+    // number out of range or a missing element.
+    bool CreateElementBank(std::int32_t element, unsigned bank) override
+    {
+        try {
+            return BASE::CreateElementBank(element, bank);
+        } catch (ERRCODE) {
+            return false;
+        }
+    }
+    using BASE::CreateElementBank;
+
+    // Replaces element `toNumber` by a renumbered clone of `from`'s element
+    // `fromNumber`. True at once for the same common and number; false when
+    // `from` has no such element or `toNumber` names no element.
+    bool CopyVoiceElement(const COMMON_DERIVED &from, std::int32_t fromNumber, std::int32_t toNumber)
+    {
+        if (&from == this && fromNumber == toNumber)
+            return true;
+        if (!from.HasVoiceElement(fromNumber) || toNumber < 0 || toNumber > VOICE_COMMON::MAX_ELEMENT_NUMBER)
+            return false;
+        std::unique_ptr<VOICE_ELEMENT> clone(from.GetpVcElm(fromNumber)->Clone());
+        this->ReplaceVoiceElement(toNumber, std::move(clone));
+        return true;
+    }
+};
+
+}  // namespace VSF

@@ -1,0 +1,158 @@
+#pragma once
+// A small voice type made for the tests of the generic voice tree.
+//
+// It binds every level of the tree through the binding templates, as a real
+// voice type does: the oscillator block carries a waveform number, each of
+// the trigger to filter blocks a value and a table with sensitivity (so
+// table numbering and the table area are exercised), the element and the
+// voice common each a value of their own read through the fallback chain.
+// Its type text is "uvf:VOICE_COMMON_TEST"; RegisterTestVoiceType makes the
+// factory know it.
+
+#include <cstdint>
+
+#include "vsf/voice_base/vsf_vcedata_derived.h"
+#include "vsf/voice_base/vsf_vce_cmn_derived.h"
+#include "vsf/voice_base/vsf_vce_elm_derived.h"
+
+namespace VsfTest {
+
+constexpr const char *TEST_TYPE_TEXT = "uvf:VOICE_COMMON_TEST";
+
+// --- records --------------------------------------------------------------------------
+
+class UVF_OSCILLATOR_BLOCK_TEST : public VSF::UVF_OSCILLATOR_BLOCK {
+public:
+    bool compare(const VSF::UVF_PARAMETER_BLOCK &other) const override
+    {
+        return waveformNum == static_cast<const UVF_OSCILLATOR_BLOCK_TEST &>(other).waveformNum;
+    }
+    std::int32_t waveformNum = 0;
+};
+
+// The record of the trigger to filter blocks: a value and a table.
+template <class GENERIC>
+class UVF_TABLE_BLOCK_TEST : public GENERIC {
+public:
+    bool compare(const VSF::UVF_PARAMETER_BLOCK &other) const override
+    {
+        const auto &o = static_cast<const UVF_TABLE_BLOCK_TEST &>(other);
+        return value == o.value && table == o.table && table.sens == o.table.sens;
+    }
+    std::int32_t value = 0;
+    VSF::UVF_TABLE_SENS table;
+};
+
+using UVF_TRIGGER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_TRIGGER_BLOCK>;
+using UVF_PAN_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PAN_BLOCK>;
+using UVF_LFO_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_LFO_BLOCK>;
+using UVF_PITCH_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PITCH_BLOCK>;
+using UVF_AMPLITUDE_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_AMPLITUDE_BLOCK>;
+using UVF_FILTER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_FILTER_BLOCK>;
+
+class UVF_VOICE_ELEMENT_TEST : public VSF::UVF_VOICE_ELEMENT {
+public:
+    bool compare(const VSF::UVF_VOICE_ELEMENT &other) const override
+    {
+        return UVF_VOICE_ELEMENT::compare(other) && tag == static_cast<const UVF_VOICE_ELEMENT_TEST &>(other).tag;
+    }
+    std::int32_t tag = 0;
+};
+
+class UVF_VOICE_COMMON_TEST : public VSF::UVF_VOICE_COMMON {
+public:
+    bool compare(const VSF::UVF_VOICE_COMMON &other) const override
+    {
+        return UVF_VOICE_COMMON::compare(other) && extra == static_cast<const UVF_VOICE_COMMON_TEST &>(other).extra;
+    }
+    std::int32_t extra = 0;
+};
+
+// --- blocks -----------------------------------------------------------------------------
+
+// Record: waveformNum as a 16-bit word (clamped 0..32767).
+class OSCILLATOR_BLOCK_TEST : public VSF::BLOCK_DERIVED<VSF::OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_TEST> {
+public:
+    unsigned EncodeBin(VSF::BIN_SINK &sink, const VSF::UVF_BINARY_SETTING &setting) override;
+    VSF::DOM_DOCUMENT MakeUVF() override;
+    bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
+    int GetWaveformType(const std::string &) const override { return 0; }
+};
+
+// Record: the value as a byte (clamped 0..127), the table's 16-bit
+// reference, its 4-bit sensitivity.
+template <class BASE, class R>
+class TABLE_BLOCK_TEST : public VSF::BLOCK_DERIVED<BASE, R> {
+public:
+    unsigned EncodeBin(VSF::BIN_SINK &sink, const VSF::UVF_BINARY_SETTING &setting) override;
+    VSF::DOM_DOCUMENT MakeUVF() override;
+    bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
+    void SetValidTableTo(std::vector<const VSF::UVF_TABLE *> &tables, const VSF::UVF_BINARY_SETTING &) const override;
+};
+
+using TRIGGER_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TEST>;
+using PAN_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::PAN_BLOCK, UVF_PAN_BLOCK_TEST>;
+using LFO_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::LFO_BLOCK, UVF_LFO_BLOCK_TEST>;
+using PITCH_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::PITCH_BLOCK, UVF_PITCH_BLOCK_TEST>;
+using AMPLITUDE_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::AMPLITUDE_BLOCK, UVF_AMPLITUDE_BLOCK_TEST>;
+using FILTER_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::FILTER_BLOCK, UVF_FILTER_BLOCK_TEST>;
+
+using BLOCK_COMPOSITION_TEST =
+    VSF::BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_TEST, TRIGGER_BLOCK_TEST, PAN_BLOCK_TEST, LFO_BLOCK_TEST,
+                                   PITCH_BLOCK_TEST, AMPLITUDE_BLOCK_TEST, FILTER_BLOCK_TEST>;
+using BLOCK_COMPOSITION_FACTORY_TEST = VSF::BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_TEST>;
+
+// --- tree ---------------------------------------------------------------------------------
+
+class ELEMENT_BANK_TEST
+    : public VSF::BANK_DERIVED<VSF::UVF_ELEMENT_BANK, BLOCK_COMPOSITION_FACTORY_TEST, 4> {
+public:
+    VSF::DOM_DOCUMENT MakeUVF() override;
+};
+
+class VOICE_ELEMENT_TEST
+    : public VSF::ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TEST, ELEMENT_BANK_TEST, VSF::UVF_ELEMENT_BANK,
+                                  UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST, UVF_PAN_BLOCK_TEST,
+                                  UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST, UVF_AMPLITUDE_BLOCK_TEST,
+                                  UVF_FILTER_BLOCK_TEST, BLOCK_COMPOSITION_FACTORY_TEST,
+                                  VSF::ELEMENT_BANK_FACTORY_DERIVED<ELEMENT_BANK_TEST>, 12> {
+public:
+    VOICE_ELEMENT_TEST *Clone() const override { return new VOICE_ELEMENT_TEST(*this); }
+    VSF::DOM_DOCUMENT MakeUVF() override;
+    using VOICE_ELEMENT::SetPrm;
+    bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
+};
+
+class VOICE_COMMON_TEST
+    : public VSF::COMMON_DERIVED<UVF_VOICE_COMMON_TEST, VOICE_ELEMENT_TEST, UVF_VOICE_ELEMENT_TEST,
+                                 VSF::UVF_ELEMENT_BANK, UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST,
+                                 UVF_PAN_BLOCK_TEST, UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST,
+                                 UVF_AMPLITUDE_BLOCK_TEST, UVF_FILTER_BLOCK_TEST,
+                                 VSF::VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_TEST>, 12> {
+public:
+    VOICE_COMMON_TEST *Clone() const override { return new VOICE_COMMON_TEST(*this); }
+    // 12 bytes: volume code, 0, velocity table reference (16-bit), extra
+    // (clamped 0..127), five zero bytes, element count at 10..11.
+    unsigned EncodeVoiceCommon(VSF::BIN_SINK &sink, const VSF::UVF_BINARY_SETTING &setting) override;
+    VSF::DOM_DOCUMENT MakeUVF() override;
+    using VOICE_COMMON::SetPrm;
+    bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
+};
+
+class VOICEDATA_TEST
+    : public VSF::VOICE_DERIVED<VOICE_COMMON_TEST, UVF_VOICE_COMMON_TEST, UVF_VOICE_ELEMENT_TEST,
+                                VSF::UVF_ELEMENT_BANK, UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST,
+                                UVF_PAN_BLOCK_TEST, UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST,
+                                UVF_AMPLITUDE_BLOCK_TEST, UVF_FILTER_BLOCK_TEST> {
+public:
+    explicit VOICEDATA_TEST(VSF::IOSTREAM_FACTORY &factory) : VOICE_DERIVED(factory) {}
+    VOICEDATA_TEST *Clone() const override;
+    void SetVoiceTypeElement(VSF::DOM_ELEMENT &root) override;
+    bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform) override;
+    std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const override;
+};
+
+// Registers the test type with the factory (idempotent).
+void RegisterTestVoiceType();
+
+}  // namespace VsfTest

@@ -1,0 +1,35 @@
+#pragma once
+// Checks that every voice type passes: a random tree built through the
+// generic interface writes an instrument record whose announced size is the
+// number of bytes written, and survives a voice-file round trip with equal
+// records and identical record bytes.
+
+#include <functional>
+#include <random>
+
+#include "vsf/voice_base/vsf_vcedata.h"
+
+namespace VsfTest {
+
+// Fills the voice type's own values of one element (its blocks and banks
+// included); called for each element the random tree makes.
+using TYPE_VALUES = std::function<void(VSF::VOICE_ELEMENT &, std::mt19937 &)>;
+
+// Builds a random tree in `voice` (which must be able to make its voice
+// common): up to `maxElements` elements with random generic values, banks,
+// bank-enable flags and deleted blocks.
+void BuildRandomTree(VSF::VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues,
+                     int maxElements = 6);
+
+// The record written for `setting`: its size must equal GetBinByteSize and
+// the bytes in the stream.
+std::string ExpectRecordSizeMatchesBytes(VSF::VOICEDATA &voice, const VSF::UVF_BINARY_SETTING &setting);
+
+// Writes the voice file, reads it back through the factory and compares
+// records, voice-file text and record bytes.
+void ExpectRoundTrip(VSF::VOICEDATA &voice, VSF::IOSTREAM_FACTORY &factory);
+
+// Equal records, banks and compositions element by element.
+void ExpectTreesEqual(const VSF::VOICEDATA &a, const VSF::VOICEDATA &b);
+
+}  // namespace VsfTest
