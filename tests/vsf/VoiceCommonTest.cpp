@@ -247,3 +247,60 @@ TEST(VoiceCommonRecord, FailedStreamGivesZeroAndIsRestored)
     EXPECT_EQ(Word32(out.str(), 4 + 12 + 4), 4u + 12 + 4 + 4);
     EXPECT_EQ(static_cast<std::size_t>(out.tellp()), out.str().size());
 }
+
+namespace {
+
+// A seekable stream buffer that holds at most `room` bytes and refuses
+// every write beyond them.
+class LimitedBuffer : public std::streambuf {
+public:
+    explicit LimitedBuffer(std::size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (position_ >= room_)
+            return traits_type::eof();
+        if (position_ >= data_.size())
+            data_.resize(position_ + 1);
+        data_[position_++] = traits_type::to_char_type(c);
+        return c;
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        const off_type base = dir == std::ios_base::beg ? 0
+                              : dir == std::ios_base::end ? static_cast<off_type>(data_.size())
+                                                          : static_cast<off_type>(position_);
+        if (base + off < 0)
+            return pos_type(off_type(-1));
+        position_ = static_cast<std::size_t>(base + off);
+        return pos_type(static_cast<off_type>(position_));
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(pos), std::ios_base::beg, which);
+    }
+
+private:
+    std::string data_;
+    std::size_t position_ = 0;
+    std::size_t room_;
+};
+
+}  // namespace
+
+TEST(VoiceCommonRecord, StreamFailingMidwayGivesZeroAndTheStartPosition)
+{
+    RecordingMessenger messenger;
+    VOICE_COMMON_TEST common;
+    common.CreateVoiceElement(0);
+    common.GetpVcElm(0)->EditPitBlock().table = DataTable(1);
+    LimitedBuffer buffer(30);
+    std::ostream out(&buffer);
+    out << "abc";
+    EXPECT_EQ(common.MakeBin(out, Setting()), 0u);
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(static_cast<std::streamoff>(out.tellp()), 3);
+}

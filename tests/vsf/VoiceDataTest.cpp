@@ -241,6 +241,12 @@ TEST_F(VoiceData, WaveformsKeyBanksAndSamples)
 
     EXPECT_EQ(CodeOf([&] { voice.CreateKeybank(9); }), NOT_EXIST);
     EXPECT_TRUE(messenger.has(4, 0x11300, "Not exist."));
+    messenger.clear();
+    EXPECT_EQ(CodeOf([&] { static_cast<const VOICEDATA &>(voice).GetpWvfm(9); }), NOT_EXIST);
+    EXPECT_EQ(CodeOf([&] { voice.CreateSample(9, 0); }), NOT_EXIST);
+    EXPECT_TRUE(messenger.has(4, 0x11300, "Not exist."));
+    EXPECT_EQ(CodeOf([&] { static_cast<const WAVEFORM &>(*voice.GetpWvfm(0)).GetpKeybank(5u); }), NOT_EXIST);
+    EXPECT_TRUE(messenger.has(4, 0x11400, "Not exist."));
     WAVEFORM &waveform = *voice.GetpWvfm(0);
     waveform.CreateKeybank(0u);
     waveform.CreateKeybank(1u);
@@ -286,7 +292,9 @@ TEST_F(VoiceData, WaveformsKeyBanksAndSamples)
 
     for (std::uint32_t k = 0; k < WAVEFORM::KEYBANK_LIMIT; ++k)
         waveform.CreateKeybank(k);
+    messenger.clear();
     EXPECT_EQ(CodeOf([&] { waveform.CreateKeybank(); }), MAX_COUNT_OVER);
+    EXPECT_TRUE(messenger.has(4, 0x11400, "Max count over."));
 }
 
 TEST_F(VoiceData, RecordComparisons)
