@@ -6,6 +6,7 @@
 #include "Application/IO/PackEntry.h"
 #include "Application/IO/PackForms.h"
 #include "Application/IO/PackParser.h"
+#include "Database/DataSource.h"
 #include "Database/LocalStorage.h"
 #include "Include/Database/WholePack.h"
 
@@ -82,6 +83,44 @@ void ReadEveryItemOf1000ItemPackFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }
 BENCHMARK(ReadEveryItemOf1000ItemPackFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A data source listing the 1,000 items of an attached pack: a full scan
+// (every item's tag read, the stored order rewritten) and the listing from
+// the stored order alone.
+void ScanPackOf1000ItemsThroughDataSource(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto store = std::make_shared<Database::PacksStorage>(dir.path().toStdString() + "/Packs");
+    const auto pack = Archive::import(*store, Database::Tag("Bench", "cpf", "", ""),
+                                      std::make_shared<std::istringstream>(packFile()));
+    Application::DataSource source(store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        source.order(pack->key(), {});
+        state.ResumeTiming();
+        source.cache(pack->key());
+        benchmark::DoNotOptimize(source.size(pack->key()));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(ScanPackOf1000ItemsThroughDataSource)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ListPackOf1000ItemsFromStoredOrder(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto store = std::make_shared<Database::PacksStorage>(dir.path().toStdString() + "/Packs");
+    const auto pack = Archive::import(*store, Database::Tag("Bench", "cpf", "", ""),
+                                      std::make_shared<std::istringstream>(packFile()));
+    Application::DataSource source(store);
+    source.cache(pack->key());
+    for (auto _ : state) {
+        source.discard(pack->key());
+        source.cache(pack->key());
+        benchmark::DoNotOptimize(source.size(pack->key()));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(ListPackOf1000ItemsFromStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

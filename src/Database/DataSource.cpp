@@ -72,15 +72,12 @@ bool isVisible(const IStorage &store, const KeyType &key)
     return tag && ContentTraits::lookup(tag) != ContentId::SLAVE;
 }
 
-// Empties the list table and fills it with `keys` in order, committing both
-// steps; a failure vacuums the table and goes on.
+// Makes the list table hold `keys` in order, in one rewrite of the table (a
+// failed write leaves the stored order as it was).
 void rewrite(Database::PropertyTreeList &list, const DataSource::KeyList &keys)
 {
-    Database::Manipulator::clear(list);
-    list.commit();
     try {
-        for (const KeyType &key : keys)
-            list.assign(key);
+        list.replace(keys);
         list.commit();
     } catch (...) {
         list.vacuum();

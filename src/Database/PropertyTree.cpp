@@ -122,6 +122,19 @@ PropertyTreeList &PropertyTreeList::assign(const std::string &entry)
     return *this;
 }
 
+PropertyTreeList &PropertyTreeList::replace(const std::vector<std::string> &entries)
+{
+    if (!entries_)
+        return *this;
+    std::vector<std::string> unique;
+    for (const std::string &entry : entries)
+        if (std::find(unique.begin(), unique.end(), entry) == unique.end())
+            unique.push_back(entry);
+    *entries_ = unique;
+    save();
+    return *this;
+}
+
 PropertyTreeList &PropertyTreeList::erase(const std::string &entry)
 {
     if (!entries_)

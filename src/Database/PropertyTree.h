@@ -64,6 +64,9 @@ public:
                                      const std::string &prefix = std::string()) const override;
     bool query(const std::string &entry) const override;
     PropertyTreeList &assign(const std::string &entry) override;
+    // Makes the list hold `entries` in order (each once) with one rewrite of
+    // the blob; the blob keeps its old content when the write fails.
+    PropertyTreeList &replace(const std::vector<std::string> &entries);
     PropertyTreeList &erase(const std::string &entry) override;
     PropertyTreeList &commit() override { return *this; }
     PropertyTreeList &vacuum() override { return *this; }

@@ -153,3 +153,17 @@ TEST(PropertyTreeTable, QueryLeavesTheValueWhenTheKeyIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertyTreeList, ReplaceWritesTheNewListOnce)
+{
+    MemoryBlob blob;
+    blob.content = "a\nb\n";
+    PropertyTreeList list(blob);
+    list.replace({"c", "a", "c"});
+    EXPECT_EQ(1, blob.writes);
+    EXPECT_EQ("c\na\n", blob.content);
+}
+
+} // namespace
