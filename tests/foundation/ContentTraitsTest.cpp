@@ -238,3 +238,29 @@ TEST(FromFile, TakesAFileWithItsNameParts)
 }
 
 } // namespace
+
+namespace {
+
+class SizedItem : public Database::IBlob, public Database::Relation::Childless {
+public:
+    explicit SizedItem(const std::string *bytes) : bytes_(bytes) {}
+    Database::KeyType key() const override { return "p/i"; }
+    Database::IRelation &ownership() const override { return const_cast<SizedItem &>(*this); }
+    std::shared_ptr<std::istream> reader() const override
+    {
+        return bytes_ ? std::make_shared<std::istringstream>(*bytes_) : nullptr;
+    }
+
+private:
+    const std::string *bytes_;
+};
+
+TEST(ContentTraits, SizeIsTheLengthOfTheItemsContent)
+{
+    const std::string bytes(1234, 'x');
+    EXPECT_EQ(1234, get(ContentId::STYLE).size(SizedItem(&bytes)));
+    EXPECT_EQ(0, get(ContentId::STYLE).size(SizedItem(nullptr)));
+    EXPECT_EQ(ContentId::SLAVE, lookup(SizedItem(&bytes)));
+}
+
+} // namespace
