@@ -16,7 +16,7 @@ UvfInsertionEffect effect(unsigned typeMsb)
     return e;
 }
 
-const UvfEffectSet asks{"needsInsertionEffect"};
+const UvfEffectSet asks = uvfEffectSetWithSpecList("needsInsertionEffect");
 
 } // namespace
 
@@ -39,18 +39,18 @@ TEST(EffectParameter, OnlyTheExactItemOfTheSpecListAsksForMessages)
         {",", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SPEC::expandEffectParameterSMF(UvfEffectSet{c.specList}, effect(1)).size(), c.asks ? 16u : 0u)
+        EXPECT_EQ(SPEC::expandEffectParameterSMF(uvfEffectSetWithSpecList(c.specList), effect(1)).size(), c.asks ? 16u : 0u)
             << '"' << c.specList << '"';
 }
 
 TEST(EffectParameter, TwoByteFormForItsEffectTypes)
 {
     UvfInsertionEffect e = effect(5);
-    e.prm[0] = 300;    // prm1
-    e.prm[1] = -1;     // prm2
-    e.prm[9] = 12.9;   // prm10
-    e.prm[10] = 200;   // prm11
-    e.prm[15] = 7;     // prm16
+    e.prm1 = 300;
+    e.prm2 = -1;
+    e.prm10 = 12.9;
+    e.prm11 = 200;
+    e.prm16 = 7;
     const MidiMessages events = SPEC::expandEffectParameterSMF(asks, e);
     ASSERT_EQ(events.size(), 16u);
     EXPECT_EQ(events[0], (std::vector<int>{0xF0, 0x09, 0x43, 0x10, 0x4C, 0x03, 0x00, 0x30, 0x01, 0x2C, 0xF7}));
@@ -67,8 +67,8 @@ TEST(EffectParameter, TwoByteFormForItsEffectTypes)
 TEST(EffectParameter, OneByteFormMasksToSevenBits)
 {
     UvfInsertionEffect e = effect(1);
-    e.prm[0] = 200;
-    e.prm[10] = 200;
+    e.prm1 = 200;
+    e.prm11 = 200;
     const MidiMessages events = SPEC::expandEffectParameterSMF(asks, e);
     ASSERT_EQ(events.size(), 16u);
     EXPECT_EQ(events[0], (std::vector<int>{0xF0, 0x08, 0x43, 0x10, 0x4C, 0x03, 0x00, 0x02, 0x48, 0xF7}));
@@ -90,9 +90,9 @@ TEST(EffectParameter, FormChosenByEffectTypeMsb)
 TEST(EffectParameter, ValuesThatDoNotFitAreDefined)
 {
     UvfInsertionEffect e = effect(5);
-    e.prm[0] = 1e300;
-    e.prm[1] = -1e300;
-    e.prm[2] = std::numeric_limits<double>::quiet_NaN();
+    e.prm1 = 1e300;
+    e.prm2 = -1e300;
+    e.prm3 = std::numeric_limits<double>::quiet_NaN();
     const MidiMessages events = SPEC::expandEffectParameterSMF(asks, e);
     EXPECT_EQ(events[0][8], 0xFF);   // saturated at the largest 32-bit value
     EXPECT_EQ(events[0][9], 0xFF);
@@ -105,7 +105,7 @@ TEST(EffectParameter, ValuesThatDoNotFitAreDefined)
 TEST(EffectParameter, ModelsChooseWhetherToSendThem)
 {
     UvfInsertionEffect e = effect(5);
-    e.prm[0] = 300;
+    e.prm1 = 300;
     EXPECT_EQ(getEffectParameterSMF("Arvena", asks, e).size(), 16u);
     EXPECT_EQ(getEffectParameterSMF("Arvena", asks, e), SPEC::expandEffectParameterSMF(asks, e));
     EXPECT_TRUE(getEffectParameterSMF("CORVIK5", asks, e).empty());

@@ -127,7 +127,7 @@ TEST(EmptySpecification, AnswersEveryQuestionAsTheNullModel)
         EXPECT_EQ(getPresetVoiceDataUVFFilePath(model), "");
         EXPECT_EQ(normalizeDSPType(model, {12, 34}), EffectType(12, 34));
         EXPECT_TRUE(getVariationFastSMF(model, {1, 2}).empty());
-        UvfEffectSet set{"needsInsertionEffect"};
+        const UvfEffectSet set = uvfEffectSetWithSpecList("needsInsertionEffect");
         EXPECT_TRUE(getEffectParameterSMF(model, set, UvfInsertionEffect{}).empty());
         EXPECT_EQ(getVoiceCompatibility(model, {}), 0);
         EXPECT_FALSE(needsTriggerBank(model));

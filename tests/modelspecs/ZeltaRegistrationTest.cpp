@@ -36,7 +36,7 @@ TEST(ZeltaModels, UserAreaRuleAndEffectMessages)
         {"ZELTA-Q60", true, true},   {"ZELTA-W50", false, true},  {"ZELTA-Q70", false, true},
         {"ZELTA-Q90", false, true},
     };
-    UvfEffectSet set{"needsInsertionEffect"};
+    const UvfEffectSet set = uvfEffectSetWithSpecList("needsInsertionEffect");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);
         EXPECT_EQ(userAreaSize(c.model, "sty", 100), c.cluster ? 3072u : 100u);

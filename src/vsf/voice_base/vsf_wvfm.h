@@ -1,163 +1,152 @@
 #pragma once
-// Waveforms of a voice, their key banks (0..16255, held by shared handles)
-// and the key banks' four sample slots: numbering, creation, lookup and
-// deletion, with the records the container fills at creation.
-//
-// The voice-file forms and instrument records of waveforms, key banks and
-// samples belong to those classes' own units; here a waveform reads and
-// writes only its name.
+// A waveform of a voice: a named set of numbered key banks (0..16255, held
+// by shared handles), each with up to four samples. Read from and written to
+// the voice file as the element `waveform`; written to the instrument
+// records as a 4-byte header followed by its key banks' records; and laid
+// out, over all waveforms of a voice, as the waveform part of a voice ROM.
 
-#include <array>
+#include "vsf/voice_base/vsf_field_table.h"
+#include "vsf/voice_base/vsf_kbnk.h"
+#include "vsf/voice_base/vsf_uvf_serializer.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 
-#include "vsf/voice_base/vsf_uvf_serializer.h"
-
 namespace VSF {
-
-class UVF_SAMPLE {
-public:
-    virtual ~UVF_SAMPLE() = default;
-    bool operator==(const UVF_SAMPLE &other) const { return typeid(*this) == typeid(other) && compare(other); }
-    virtual bool compare(const UVF_SAMPLE &other) const;
-
-    std::string waveFile;                          // opaque key of the stream factory
-    UVF_WAVE_TYPE waveType = WAVE_TYPE_LINEAR16;
-};
-
-class UVF_KEYBANK {
-public:
-    virtual ~UVF_KEYBANK() = default;
-    bool operator==(const UVF_KEYBANK &other) const { return typeid(*this) == typeid(other) && compare(other); }
-    // Every value but the number.
-    virtual bool compare(const UVF_KEYBANK &other) const;
-
-    std::uint32_t number = 0;
-    UVF_NOTE noteLimitHi = 127;
-    UVF_NOTE noteLimitLo = 0;
-    UVF_VELOCITY velocityLimitHi = 127;
-    UVF_VELOCITY velocityLimitLo = 1;
-    double volume = 0.0;
-    double pan = 0.0;
-    UVF_NOTE centerNote = 60;
-    std::int32_t tuneCoarse = 0;
-    double tuneFine = 0.0;
-    std::int32_t tuneLoop = 0;
-    double samplingFrequency = 44100.0;
-    UVF_FLAG fixedPitch = 0;
-    UVF_FLAG oneShot = 0;
-    UVF_NAND_FLASH useNANDFlash = NAND_FLASH_NOT_USE;
-};
 
 class UVF_WAVEFORM {
 public:
     virtual ~UVF_WAVEFORM() = default;
-    bool operator==(const UVF_WAVEFORM &other) const { return typeid(*this) == typeid(other) && compare(other); }
-    // name, maxSampleCount, useStereoCh (not the number).
-    virtual bool compare(const UVF_WAVEFORM &other) const;
+    // False for a record of another (derived) class.
+    virtual bool operator==(const UVF_WAVEFORM &other) const
+    {
+        return typeid(*this) == typeid(other) && compare(other);
+    }
+    // name, maxSampleCount and useStereoCh (as on/off); not the number.
+    virtual bool compare(const UVF_WAVEFORM &other) const { return Fields().Equal(*this, other); }
 
-    std::uint32_t number = 0;
+    // The voice-file children, in the order they are written.
+    static const UVF_FIELD_TABLE<UVF_WAVEFORM> &Fields();
+
+    std::uint32_t number = 0;  // as read; the voice's collection key counts
     std::string name;
     std::int32_t maxSampleCount = 1;
     UVF_FLAG useStereoCh = 0;
-};
-
-class SAMPLE : public UVF_SERIALIZER {
-public:
-    UVF_SAMPLE &GetData() { return record_; }
-    const UVF_SAMPLE &GetData() const { return record_; }
-    unsigned MakeBin(std::ostream &, const UVF_BINARY_SETTING &) override { return 0; }
-    DOM_DOCUMENT MakeUVF() override;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
-
-private:
-    UVF_SAMPLE record_;
-};
-
-class KEYBANK : public UVF_SERIALIZER {
-public:
-    static constexpr unsigned SAMPLE_SLOTS = 4;
-
-    KEYBANK() = default;
-    KEYBANK(const KEYBANK &other);
-
-    UVF_KEYBANK &GetData() { return record_; }
-    const UVF_KEYBANK &GetData() const { return record_; }
-
-    // Fills the first empty slot and answers it; "Max count over." (4098,
-    // code 0x11500) when all four are used.
-    std::uint8_t CreateSample();
-    // False for a slot above 3 or an occupied one.
-    bool CreateSample(std::uint8_t index);
-    // The record of slot `index`, the sample made first; "Max index over."
-    // (4096) for 4 and more.
-    UVF_SAMPLE &Sample(std::uint8_t index);
-    void DeleteSample(std::uint8_t index);
-    bool HasSample(std::uint8_t index) const { return index < SAMPLE_SLOTS && samples_[index]; }
-
-    void SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(bool enable) { throwOnInvalid_ = enable; }
-    bool IsEnableToThrowExceptionWhenSampleCombinationIsInvalid() const { return throwOnInvalid_; }
-
-    unsigned MakeBin(std::ostream &, const UVF_BINARY_SETTING &) override { return 0; }
-    DOM_DOCUMENT MakeUVF() override;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
-
-private:
-    UVF_KEYBANK record_;
-    std::array<std::unique_ptr<SAMPLE>, SAMPLE_SLOTS> samples_;
-    bool throwOnInvalid_ = false;
 };
 
 class WAVEFORM : public UVF_SERIALIZER {
 public:
     using KEYBANK_POINTER = std::shared_ptr<KEYBANK>;
     static constexpr std::uint32_t KEYBANK_LIMIT = 16256;  // numbers 0..16255
+    static constexpr unsigned HEADER_SIZE = 4;
+    // Sync entries by key-bank number, then by slot.
+    using SYNC_MAP = std::map<unsigned int, KEYBANK::SYNC_MAP>;
 
     WAVEFORM() = default;
-    // A deep copy: key banks and samples are copied, not shared.
+    // A deep copy: record, throw switch and a copy of every key bank.
     WAVEFORM(const WAVEFORM &other);
+    WAVEFORM &operator=(const WAVEFORM &) = delete;
+    ~WAVEFORM() override = default;
 
     UVF_WAVEFORM &GetData() { return record_; }
     const UVF_WAVEFORM &GetData() const { return record_; }
 
+    // ---- key banks ----
     // The lowest free key-bank number; "Max count over." (4098, code
     // 0x11400) when all are used.
     std::uint32_t CreateKeybank();
-    // False for 16256 and above or a number in use; the new key bank has the
-    // container's defaults.
+    // False for 16256 and above or a number in use.
     bool CreateKeybank(std::uint32_t number);
-    // Key bank `number`, added first when absent (nothing is added above
-    // 16255: the answer is then empty).
+    // Key bank `number`, added first when absent (none above 16255).
     KEYBANK_POINTER GetpKeybank(std::uint32_t number);
-    // Key bank `number`; "Not exist." (4097) when absent.
+    // Key bank `number`; "Not exist." (4097, code 0x11400) when absent.
     KEYBANK_POINTER GetpKeybank(std::uint32_t number) const;
     bool HasKeybank(std::uint32_t number) const { return keybanks_.count(number) != 0; }
     void DeleteKeybank(std::uint32_t number) { keybanks_.erase(number); }
     const std::map<std::uint32_t, KEYBANK_POINTER> &Keybanks() const { return keybanks_; }
-    // The record of key bank `number`, added first; "Max index over." (4096)
-    // above 16255.
+    // The record of key bank `number`, added first; "Max index over."
+    // (4096, code 0x11400) above 16255.
     UVF_KEYBANK &Keybank(std::uint32_t number);
-    // Key bank `number` must exist ("Max index over." above 16255, "Not
-    // exist." when absent); fills its first free slot.
+    // Key bank `number` must exist; fills its first free slot.
     std::uint8_t CreateSample(std::uint32_t number);
-    // The record of sample `index` of key bank `number`, both added first.
-    UVF_SAMPLE &Sample(std::uint32_t number, std::uint8_t index);
-    void DeleteSample(std::uint32_t number, std::uint8_t index);
+    // An empty sample in slot `slot` of an existing key bank; false when the
+    // key bank is absent or the slot is above 3 or taken.
+    bool CreateSample(std::uint32_t keybank, std::uint8_t slot);
+    // The record of sample `slot` of key bank `number`, both added first.
+    UVF_SAMPLE &Sample(std::uint32_t number, std::uint8_t slot);
+    void DeleteSample(std::uint32_t number, std::uint8_t slot);
+    // Occupied slots of the key bank, or -1 without it.
+    int GetSampleCount(std::uint32_t keybank) const;
+    // The sample in `slot` takes the loaded wave file's properties; false when
+    // the key bank or sample is missing or the sample refuses the file.
+    bool SetWavefile(std::uint32_t keybank, std::uint8_t slot, const WAVE_FILE &file);
+    // Replaces key bank `to` by a copy of key bank `from` (of this waveform or
+    // of `source`); false when `from` is missing or `to` is above 16255.
+    bool CopyKeybank(std::uint32_t from, std::uint32_t to);
+    bool CopyKeybank(const WAVEFORM &source, std::uint32_t from, std::uint32_t to);
+
+    // ---- voice file ----
+    // The `waveform` element (without its `number` attribute, which the
+    // voice sets): name, maxSampleCount, useStereoCh, then every key bank in
+    // ascending number with its `number`.
+    DOM_DOCUMENT MakeUVF() override;
+    // `waveform` takes its `number` attribute at full width (a missing one
+    // leaves it, "number: Empty."); false when a key bank cannot be read.
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
+    // Reads one `keybank` element; false when it cannot be read or its
+    // number is above 16255.
+    bool LoadKeybank(const UVF_VERSION &version, XML_STREAM_READER *reader);
+
+    // ---- instrument records ----
+    unsigned int MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setting) override
+    {
+        return MakeBin(os, setting, nullptr);
+    }
+    // The header and every key bank's record. Invalid data throws its logged
+    // text (std::string) before anything is written; a failed key-bank write
+    // throws (std::string or std::domain_error) with what was written left
+    // in the stream.
+    unsigned int MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setting, const SYNC_MAP *sync);
+    unsigned int GetBinByteSize(const UVF_BINARY_SETTING &setting) const;
+    // Whether the waveform can be written for `bin`; logs what is wrong.
+    bool IsConvertible(BIN_TYPE bin) const;
+    // A key bank's sample count suits maxSampleCount.
+    bool Matches(const KEYBANK &keybank) const;
 
     void SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(bool enable) { throwOnInvalid_ = enable; }
     bool IsEnableToThrowExceptionWhenSampleCombinationIsInvalid() const { return throwOnInvalid_; }
-
-    unsigned MakeBin(std::ostream &, const UVF_BINARY_SETTING &) override { return 0; }
-    DOM_DOCUMENT MakeUVF() override;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 
 private:
     UVF_WAVEFORM record_;
     std::map<std::uint32_t, KEYBANK_POINTER> keybanks_;
     bool throwOnInvalid_ = false;
 };
+
+// The waveforms of one voice, by number: the voice's side of the waveform
+// records (the voice forwards to these).
+using WAVEFORM_MAP = std::map<std::uint32_t, std::unique_ptr<WAVEFORM>>;
+// Sync entries by waveform number, key-bank number and slot.
+using WAVEFORM_SYNC_MAP = std::map<unsigned int, WAVEFORM::SYNC_MAP>;
+
+namespace WAVEFORM_PART {
+
+// The waveform part of a voice ROM: a table of 4-byte stream positions for
+// the numbers 0..N (0xFFFFFFFF for a missing number), then the records. 0
+// without waveforms or when N is 0x7FFFFFFF or more. Every failure of a
+// waveform leaves as a text (std::string).
+unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_BINARY_SETTING &setting,
+                     const WAVEFORM_SYNC_MAP *sync);
+unsigned int GetBinByteSize(const WAVEFORM_MAP &waveforms, const UVF_BINARY_SETTING &setting);
+// Sets the throw switch of every waveform to `enable`, asking each whether
+// it converts; false at the first that does not.
+bool IsConvertible(const WAVEFORM_MAP &waveforms, BIN_TYPE bin, bool enable);
+// Sets the switch of the listed waveforms and clears it on the others.
+void SetThrowList(const WAVEFORM_MAP &waveforms, const std::set<std::int32_t> &numbers);
+
+}  // namespace WAVEFORM_PART
 
 }  // namespace VSF
