@@ -1,4 +1,5 @@
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_base/vsf_wvfm_set.h"
 
 #include <istream>
 #include <limits>
@@ -590,24 +591,105 @@ bool VOICEDATA::HasSample(std::uint32_t waveform, std::uint32_t keybank, std::ui
 
 bool VOICEDATA::LoadWaveform(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
-    const std::string text = reader->AttributeValue("number");
-    std::uint32_t number = 0;
-    try {
-        const long long value = std::stoll(text);
-        if (value < 0 || value > 0xFFFFFFFFLL)
-            throw std::out_of_range("number");
-        number = static_cast<std::uint32_t>(value);
-    } catch (const std::exception &) {
-        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_WAVEFORM, "number: Invalid value.", VSF_UNIT_FILE, __LINE__);
-        SkipElement(reader);
-        return false;
-    }
     auto waveform = std::make_unique<WAVEFORM>();
     if (!waveform->Load(reader, version))
         return false;
-    waveform->GetData().number = number;
+    const std::uint32_t number = waveform->GetData().number;
     waveforms_[number] = std::move(waveform);
     return true;
+}
+
+std::uint32_t VOICEDATA::PrevWaveformNumber(std::uint32_t number) const
+{
+    return WAVEFORMS::PrevWaveformNumber(waveforms_, number);
+}
+
+std::int32_t VOICEDATA::BeginKeybankNumber(std::uint32_t waveform) const
+{
+    return WAVEFORMS::BeginKeybankNumber(waveforms_, waveform);
+}
+
+std::int32_t VOICEDATA::EndKeybankNumber(std::uint32_t waveform) const
+{
+    return WAVEFORMS::EndKeybankNumber(waveforms_, waveform);
+}
+
+std::int32_t VOICEDATA::NextKeybankNumber(std::uint32_t waveform, std::int32_t keybank) const
+{
+    return WAVEFORMS::NextKeybankNumber(waveforms_, waveform, keybank);
+}
+
+std::int32_t VOICEDATA::PrevKeybankNumber(std::uint32_t waveform, std::int32_t keybank) const
+{
+    return WAVEFORMS::PrevKeybankNumber(waveforms_, waveform, keybank);
+}
+
+bool VOICEDATA::CopyKeybank(const VOICEDATA &source, std::uint32_t fromWaveform, std::uint32_t fromKeybank,
+                            std::uint32_t toWaveform, std::uint32_t toKeybank)
+{
+    return WAVEFORMS::CopyKeybank(source.waveforms_, fromWaveform, fromKeybank, waveforms_, toWaveform, toKeybank);
+}
+
+bool VOICEDATA::CreateSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t slot)
+{
+    return WAVEFORMS::CreateSample(waveforms_, waveform, keybank, slot);
+}
+
+bool VOICEDATA::SetWavefile(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t slot,
+                            const std::string &name, ENUM_WAVEFORM kind)
+{
+    return WAVEFORMS::SetWavefile(waveforms_, factory_, waveform, keybank, slot, name, kind);
+}
+
+bool VOICEDATA::SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in)
+{
+    return WAVEFORMS::SetWave(waveforms_, factory_, waveform, keybank, in);
+}
+
+DOM_DOCUMENT VOICEDATA::MakeUVFWaveform()
+{
+    DOM_DOCUMENT document = Document();
+    document.Clear();
+    MakeRootElement();
+    DOM_ELEMENT root = document.FirstChildElement();
+    for (const auto &entry : waveforms_) {
+        DOM_ELEMENT element = entry.second->MakeUVF().FirstChildElement();
+        element.SetAttribute("number", static_cast<std::uint32_t>(entry.first));
+        root.AppendChild(element);
+    }
+    return document;
+}
+
+unsigned VOICEDATA::MakeBinWaveform(std::ostream &out, const UVF_BINARY_SETTING &setting,
+                                    const WAVEFORM_SYNC_MAP *sync)
+{
+    return WAVEFORM_PART::MakeBin(waveforms_, out, setting, sync);
+}
+
+unsigned VOICEDATA::GetBinByteSizeWaveform(const UVF_BINARY_SETTING &setting) const
+{
+    return WAVEFORM_PART::GetBinByteSize(waveforms_, setting);
+}
+
+bool VOICEDATA::StrictSampleCombination(BIN_TYPE) const
+{
+    return false;
+}
+
+bool VOICEDATA::IsConvertibleWaveform(BIN_TYPE bin) const
+{
+    return WAVEFORM_PART::IsConvertible(waveforms_, bin, StrictSampleCombination(bin));
+}
+
+bool VOICEDATA::IsBinaryTypeCrossfadeSupport(BIN_TYPE bin) const
+{
+    return bin == BIN_TYPE_TGM3 || bin == BIN_TYPE_TGM3_NAND || bin == BIN_TYPE_TGM3_2;
+}
+
+void VOICEDATA::SetWaveformNumberListToThrowExceptionWhenSampleCombinationIsInvalid(
+    const std::set<std::int32_t> &numbers)
+{
+    WAVEFORM_PART::SetThrowList(waveforms_, numbers);
 }
 
 }  // namespace VSF

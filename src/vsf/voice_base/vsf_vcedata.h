@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -20,6 +21,7 @@
 #include "vsf/voice_base/vsf_sections.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
 #include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/waverom/vsf_wave_file.h"
 
 namespace VSF {
 
@@ -226,8 +228,55 @@ public:
     std::uint8_t CreateSample(std::uint32_t waveform, std::uint32_t keybank);
     void DeleteSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t index);
     bool HasSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t index) const;
-    // Reads one "waveform" child into the waveform of its "number".
+    // Reads one "waveform" child into a new waveform, filed under its
+    // "number" (replacing a waveform of that number); the voice is left as
+    // it was when the waveform cannot be read.
     bool LoadWaveform(const UVF_VERSION &version, XML_STREAM_READER *reader);
+
+    // Copies waveform `from` of this voice to number `to`.
+    bool CopyWaveform(std::uint32_t from, std::uint32_t to) { return CopyWaveform(*this, from, to); }
+    // The waveform number before `number`; 0xFFFFFFFF when `number` is no
+    // waveform or the first one.
+    std::uint32_t PrevWaveformNumber(std::uint32_t number) const;
+    // Key-bank numbers of a waveform; -1 when there is none (or the waveform
+    // or given key bank is missing).
+    std::int32_t BeginKeybankNumber(std::uint32_t waveform) const;
+    std::int32_t EndKeybankNumber(std::uint32_t waveform) const;
+    std::int32_t NextKeybankNumber(std::uint32_t waveform, std::int32_t keybank) const;
+    std::int32_t PrevKeybankNumber(std::uint32_t waveform, std::int32_t keybank) const;
+    // Copies key bank `fromKeybank` of `source`'s waveform `fromWaveform` to
+    // key bank `toKeybank` of this voice's existing waveform `toWaveform`.
+    bool CopyKeybank(const VOICEDATA &source, std::uint32_t fromWaveform, std::uint32_t fromKeybank,
+                     std::uint32_t toWaveform, std::uint32_t toKeybank);
+    // An empty sample in a free slot of an existing key bank.
+    bool CreateSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t slot);
+    // Binds an existing sample to the wave file stored under `name` in the
+    // voice's stream factory.
+    bool SetWavefile(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t slot, const std::string &name,
+                     ENUM_WAVEFORM kind);
+    // Imports the audio file in `in` into an existing key bank, one sample
+    // per channel.
+    bool SetWave(std::uint32_t waveform, std::uint32_t keybank, std::istream &in);
+
+    // The root element with every waveform (and nothing else).
+    DOM_DOCUMENT MakeUVFWaveform();
+    // The waveform part of a voice ROM (a position table, then the records);
+    // every failure leaves as a text (std::string).
+    unsigned MakeBinWaveform(std::ostream &out, const UVF_BINARY_SETTING &setting, const WAVEFORM_SYNC_MAP *sync);
+    unsigned GetBinByteSizeWaveform(const UVF_BINARY_SETTING &setting) const;
+    // Whether every waveform can be written for `bin`; sets each visited
+    // waveform's throw switch to StrictSampleCombination(bin) first.
+    bool IsConvertibleWaveform(BIN_TYPE bin) const;
+    // True for the TGM3 family (binary types 4, 5 and 6).
+    bool IsBinaryTypeCrossfadeSupport(BIN_TYPE bin) const;
+    // Sets the throw switch of the listed waveforms and clears the others'.
+    void SetWaveformNumberListToThrowExceptionWhenSampleCombinationIsInvalid(const std::set<std::int32_t> &numbers);
+
+protected:
+    // Whether an invalid sample combination of this voice is an error for
+    // `bin` rather than a warning. False here; the articulation-element voice
+    // type answers true for its own class and the TGM3 family.
+    virtual bool StrictSampleCombination(BIN_TYPE bin) const;
 
 protected:
     // Installs `common` (of this voice's type) as the voice common.
