@@ -289,12 +289,21 @@ TEST(WaveformPart, ErrorsBecomeTexts)
     waveforms[3] = waveform(1, {1});
     std::ostringstream failed;
     failed.setstate(std::ios::failbit);
+    EXPECT_EQ(WAVEFORM_PART::MakeBin(waveforms, failed, setting(), nullptr), 0u);
+
+    // A stream wave whose skipped pages run its preload index over.
+    UVF_SAMPLE &s = waveforms[3]->Sample(0, 0);
+    s.preloadIndex = 0xFFFD;
+    s.startPoint = 5000;
+    std::ostringstream nand;
     try {
-        WAVEFORM_PART::MakeBin(waveforms, failed, setting(), nullptr);
+        WAVEFORM_PART::MakeBin(waveforms, nand, setting(BIN_TYPE_TGM3_NAND), nullptr);
         FAIL() << "nothing thrown";
     } catch (const std::string &text) {
-        EXPECT_EQ(text, "VSF::VOICEDATA::MakeBinWaveform() Error. WAVEFORM(     3).KEYBANK(0)VSF::SAMPLE::MakeBin() failed.");
+        EXPECT_EQ(text, "VSF::VOICEDATA::MakeBinWaveform() Error. WAVEFORM(     3)."
+                        "KEYBANK(0)VSF::SAMPLE::MakeBin_TGM3_NAND() preloadIndex over.");
     }
+    s.preloadIndex = UVF_SAMPLE::NO_PRELOAD;
     waveforms[3]->GetData().maxSampleCount = 3;
     std::ostringstream out;
     try {

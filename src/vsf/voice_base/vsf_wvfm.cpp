@@ -364,6 +364,8 @@ unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_
         return 0;
     const IWORD_ENDIAN &endian = GetWordEndian(setting.endian);
     const std::streamoff start = os.tellp();
+    if (start < 0)
+        return 0;  // a failed stream: nothing can be placed
     std::streamoff data = start + 4 * (std::streamoff(last) + 1);
     for (std::uint32_t i = 0; i <= last; ++i) {
         const auto found = waveforms.find(i);

@@ -135,9 +135,10 @@ using WAVEFORM_SYNC_MAP = std::map<unsigned int, WAVEFORM::SYNC_MAP>;
 namespace WAVEFORM_PART {
 
 // The waveform part of a voice ROM: a table of 4-byte stream positions for
-// the numbers 0..N (0xFFFFFFFF for a missing number), then the records. 0
-// without waveforms or when N is 0x7FFFFFFF or more. Every failure of a
-// waveform leaves as a text (std::string).
+// the numbers 0..N (0xFFFFFFFF for a missing number), then the records;
+// the stream is left after the last record. 0, writing nothing, without
+// waveforms, when N is 0x7FFFFFFF or more, or on a stream that has failed.
+// Every failure of a waveform leaves as a text (std::string).
 unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_BINARY_SETTING &setting,
                      const WAVEFORM_SYNC_MAP *sync);
 unsigned int GetBinByteSize(const WAVEFORM_MAP &waveforms, const UVF_BINARY_SETTING &setting);
