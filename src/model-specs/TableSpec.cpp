@@ -101,7 +101,15 @@ std::uint64_t TableSpec::userAreaSize(const std::string &extension, std::uint64_
 
 const UvfBinaryVersion &TableSpec::uvfVersion() const
 {
-    return m_answers.version == ModelAnswers::Version::V1_0 ? uvfVersion1_0() : uvfVersion0_50();
+    switch (m_answers.version) {
+    case ModelAnswers::Version::V1_0:
+        return uvfVersion1_0();
+    case ModelAnswers::Version::V1_1:
+        return uvfVersion1_1();
+    case ModelAnswers::Version::V0_50:
+        break;
+    }
+    return uvfVersion0_50();
 }
 
 bool TableSpec::modelCodeMatches(const std::vector<std::uint8_t> &code) const { return code == m_modelCode; }
@@ -121,6 +129,8 @@ bool TableSpec::normalize(IInstrumentInformation &info) const
     switch (m_answers.normalize) {
     case ModelAnswers::Normalize::Unchanged:
         return false;
+    case ModelAnswers::Normalize::Accepted:
+        return true;
     case ModelAnswers::Normalize::SetVoiceWaveRom:
         info.setVoiceWaveRomSize(m_answers.normalizedWaveRomMiB);
         return true;
@@ -134,8 +144,10 @@ bool TableSpec::normalize(IInstrumentInformation &info) const
 
 std::uint64_t TableSpec::correctCapacityWaveRomMiB(std::uint64_t mib) const
 {
-    if (m_answers.uncorrectedWaveRomMiB && mib == *m_answers.uncorrectedWaveRomMiB)
-        return withoutVoiceParameterArea(mib);
+    if (m_answers.uncorrectedWaveRomMiB && mib == *m_answers.uncorrectedWaveRomMiB) {
+        const std::uint64_t reported = m_answers.uncorrectedWaveRomReportedMiB;
+        return withoutVoiceParameterArea(reported != 0 ? reported : mib);
+    }
     return mib;
 }
 

@@ -24,6 +24,7 @@ struct ModelAnswers {
     // How question 14 (normalize) changes the instrument information record.
     enum class Normalize {
         Unchanged,                   // the record is left alone; answers false
+        Accepted,                    // the record is left alone; answers true
         SetVoiceWaveRom,             // the voice wave-ROM size becomes normalizedWaveRomMiB; true
         SubtractVoiceParameterArea,  // the voice-parameter area is taken off the reported size; true
     };
@@ -39,7 +40,7 @@ struct ModelAnswers {
         EmptySetOnly,  // 2 for a voice that plays no preset waveform, else 0
         OwnProduct,    // SPEC::getVoiceCompatibility0 with the model's preset waveform product
     };
-    enum class Version { V0_50, V1_0 };
+    enum class Version { V0_50, V1_0, V1_1 };
 
     std::string name;
     DrumKitElementCount drumKitElementCount = DrumKitElementCount::Keys79;          // 0
@@ -61,6 +62,8 @@ struct ModelAnswers {
     // 15: the one stored voice wave-ROM size (MiB) that was kept uncorrected and
     // is corrected by taking off the voice-parameter area; none keeps every value.
     std::optional<std::uint64_t> uncorrectedWaveRomMiB;
+    // The reported size (MiB) that the uncorrected value stands for; 0: the value itself.
+    std::uint64_t uncorrectedWaveRomReportedMiB = 0;
     Catalogue catalogue = Catalogue::None;                                           // 16-19
     std::string presetWaveformProduct;                                               // 20
     PresetWaveforms presetWaveforms = PresetWaveforms::None;                        // 21

@@ -23,6 +23,7 @@ using UvfInsertionEffect = VSF::UVF_INSERTION_EFFECT;
 // The only places where the model specifications read the records' fields.
 inline const UvfBinaryVersion &uvfVersion0_50() { return UvfBinaryVersion::Version0_50(); }
 inline const UvfBinaryVersion &uvfVersion1_0() { return UvfBinaryVersion::Version1_0(); }
+inline const UvfBinaryVersion &uvfVersion1_1() { return UvfBinaryVersion::Version1_1(); }
 inline const std::string &specListOf(const UvfEffectSet &set) { return set.specList; }
 inline unsigned insertionTypeMsbOf(const UvfInsertionEffect &effect) { return effect.typeMsb; }
 // An effect set holding only `specList` (for the model questions' callers).

@@ -1,0 +1,52 @@
+// The ZELTA-R70.
+
+#include "model-specs/Ext.h"
+#include "model-specs/TableSpec.h"
+#include "model-specs/ZeltaIconData.h"
+
+namespace Instrument {
+namespace ModelSpec {
+
+namespace {
+
+const IconTable iconTable = iconTableFrom(data::zeltaR70IconTable, data::zeltaR70IconTableSize);
+const IconOrder iconOrder = iconOrderFrom(data::zeltaR70IconOrder, data::zeltaR70IconOrderSize);
+
+ModelAnswers answers()
+{
+    ModelAnswers a;
+    a.name = "ZELTA-R70";
+    a.portamentoOnWhenMono = true;
+    a.extensions = {
+        Ext::Style::STY, Ext::Style::ST2, Ext::Style::SST, Ext::Style::PCS, Ext::Style::PST, Ext::Style::PRS,
+        Ext::Style::BCS, Ext::Style::FPS, Ext::Song::MID, Ext::MultiPad::PAD, Ext::RegistrationMemory::RGT,
+        Ext::Tunequest::KZD, Ext::Text::TXT, Ext::Voice::VCE, Ext::Voice::DRM, Ext::Voice::SFX,
+        Ext::Voice::BZQ, Ext::Voice::XAR, Ext::Voice::DKW, Ext::Voice::PJX, Ext::Voice::TQV, Ext::Voice::TQD,
+        Ext::Voice::TQF, Ext::Voice::ORG, Ext::Voice::POF, Ext::Voice::HBQ, Ext::Voice::GSN, Ext::Voice::GSD};
+    a.voiceTypeLimit = 7;
+    a.lsi = ToneGeneratorLSI::Generation2;
+    a.waveChipNumber = 0;
+    a.dataEndian = 0;
+    a.sizes = {0xA00000, 0xA00000, 0x200000, 0xD94800, 0, 0};
+    a.visible = {false, false, true, true, false, false};
+    a.userArea = ModelAnswers::UserArea::Cluster512;
+    a.version = ModelAnswers::Version::V0_50;
+    a.memberCode = 3552;
+    a.normalize = ModelAnswers::Normalize::SetVoiceWaveRom;
+    a.normalizedWaveRomMiB = 158;
+    a.iconTable = [] () -> const IconTable & { return iconTable; };
+    a.iconOrder = [] () -> const IconOrder & { return iconOrder; };
+    a.fileSystemCharCode = 0;
+    return a;
+}
+
+const TableSpec zelta_r70{answers()};
+
+} // namespace
+
+namespace ZELTA_R70 {
+const SPEC *spec() { return &zelta_r70; }
+} // namespace ZELTA_R70
+
+} // namespace ModelSpec
+} // namespace Instrument

@@ -1,0 +1,54 @@
+// The ZELTA-R90.
+
+#include "model-specs/Ext.h"
+#include "model-specs/TableSpec.h"
+#include "model-specs/ZeltaIconData.h"
+
+namespace Instrument {
+namespace ModelSpec {
+
+namespace {
+
+const IconTable iconTable = iconTableFrom(data::zeltaR90IconTable, data::zeltaR90IconTableSize);
+const IconOrder iconOrder = iconOrderFrom(data::zeltaR90IconOrder, data::zeltaR90IconOrderSize);
+
+ModelAnswers answers()
+{
+    ModelAnswers a;
+    a.name = "ZELTA-R90";
+    a.portamentoOnWhenMono = true;
+    a.functions = {Function::Function1, Function::PackContents};
+    a.extensions = {
+        Ext::Style::STY, Ext::Style::ST2, Ext::Style::SST, Ext::Style::PCS, Ext::Style::PST, Ext::Style::PRS,
+        Ext::Style::BCS, Ext::Style::FPS, Ext::AudioStyle::AUS, Ext::AudioStyle::SAS, Ext::Song::MID,
+        Ext::MultiPad::PAD, Ext::RegistrationMemory::RGT, Ext::Tunequest::KZD, Ext::Text::TXT,
+        Ext::Voice::VCE, Ext::Voice::DRM, Ext::Voice::SFX, Ext::Voice::BZQ, Ext::Voice::XAR, Ext::Voice::DKW,
+        Ext::Voice::PJX, Ext::Voice::TQV, Ext::Voice::TQD, Ext::Voice::TQF, Ext::Voice::ORG, Ext::Voice::POF,
+        Ext::Voice::HBQ, Ext::Voice::GSN, Ext::Voice::GSD};
+    a.voiceTypeLimit = 7;
+    a.lsi = ToneGeneratorLSI::Generation2;
+    a.waveChipNumber = 0;
+    a.dataEndian = 0;
+    a.sizes = {0xA00000, 0xA00000, 0x300000, 0xD94800, 0, 0};
+    a.visible = {false, false, true, true, false, true};
+    a.userArea = ModelAnswers::UserArea::Cluster512;
+    a.version = ModelAnswers::Version::V0_50;
+    a.memberCode = 3551;
+    a.normalize = ModelAnswers::Normalize::SetVoiceWaveRom;
+    a.normalizedWaveRomMiB = 509;
+    a.iconTable = [] () -> const IconTable & { return iconTable; };
+    a.iconOrder = [] () -> const IconOrder & { return iconOrder; };
+    a.fileSystemCharCode = 0;
+    return a;
+}
+
+const TableSpec zelta_r90{answers()};
+
+} // namespace
+
+namespace ZELTA_R90 {
+const SPEC *spec() { return &zelta_r90; }
+} // namespace ZELTA_R90
+
+} // namespace ModelSpec
+} // namespace Instrument

@@ -1,0 +1,35 @@
+#pragma once
+
+// The icon tables and icon orders of the ten Zelta models, as plain arrays
+// generated from the files in data/ by scripts/gen-zelta-tables.py.
+
+#include "model-specs/ModelData.h"
+
+#include <cstddef>
+
+namespace Instrument {
+namespace ModelSpec {
+namespace data {
+
+#define OMBREL_ZELTA_ICONS(model)                     \
+    extern const IconRow model##IconTable[];          \
+    extern const std::size_t model##IconTableSize;    \
+    extern const IconRow model##IconOrder[];          \
+    extern const std::size_t model##IconOrderSize;
+
+OMBREL_ZELTA_ICONS(zeltaR60)
+OMBREL_ZELTA_ICONS(zeltaR70)
+OMBREL_ZELTA_ICONS(zeltaR75)
+OMBREL_ZELTA_ICONS(zeltaR90)
+OMBREL_ZELTA_ICONS(zeltaR95)
+OMBREL_ZELTA_ICONS(zeltaQ60)
+OMBREL_ZELTA_ICONS(zeltaQ70)
+OMBREL_ZELTA_ICONS(zeltaQ90)
+OMBREL_ZELTA_ICONS(zeltaW30)
+OMBREL_ZELTA_ICONS(zeltaW50)
+
+#undef OMBREL_ZELTA_ICONS
+
+} // namespace data
+} // namespace ModelSpec
+} // namespace Instrument
