@@ -360,11 +360,12 @@ std::vector<unsigned char> identityReply(unsigned short member, unsigned char ve
             (unsigned char)((member >> 7) & 0x7F), version, 0x00, 0x00, 0x00, 0xF7};
 }
 
-TEST(ZeltaIdentityReplies, EveryMemberCodeResolves)
+TEST(MemberCodes, EveryMemberCodeResolves)
 {
     const std::pair<unsigned short, const char*> codes[] = {
         {3340, "ZELTA-R60"}, {3552, "ZELTA-R70"}, {4004, "ZELTA-R75"}, {3551, "ZELTA-R90"}, {4002, "ZELTA-R95"},
-        {4012, "ZELTA-W50"}, {4017, "ZELTA-Q60"}, {3485, "ZELTA-W30"}, {4013, "ZELTA-Q70"}};
+        {4012, "ZELTA-W50"}, {4017, "ZELTA-Q60"}, {3485, "ZELTA-W30"}, {4013, "ZELTA-Q70"},
+        {3650, "Arvena"},    {3339, "CORVIK5"},   {3512, "CORVIK5"}};
     for (const auto& c : codes) {
         const auto answer = parseIdentityReply(identityReply(c.first, 7));
         EXPECT_EQ(answer.first, c.second) << c.first;
@@ -372,13 +373,13 @@ TEST(ZeltaIdentityReplies, EveryMemberCodeResolves)
     }
 }
 
-TEST(ZeltaIdentityReplies, TheSharedCodeOfTheQ90NamesTheW50)
+TEST(MemberCodes, TheSharedCodeOfTheQ90NamesTheW50)
 {
     EXPECT_TRUE(refer("ZELTA-Q90").modelCodeMatches(codeOf(4012)));
     EXPECT_EQ(parseIdentityReply(identityReply(4012, 1)).first, "ZELTA-W50");
 }
 
-TEST(ZeltaIdentityReplies, NoZeltaModelClaimsAForeignCode)
+TEST(MemberCodes, NoZeltaModelClaimsAForeignCode)
 {
     EXPECT_EQ(parseIdentityReply(identityReply(4011, 1)).first, "");
     EXPECT_EQ(parseIdentityReply(identityReply(3341, 1)).first, "");
