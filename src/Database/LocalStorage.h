@@ -12,6 +12,7 @@
 #include "Database/LocalConfig.h"
 #include "Database/LocalFile.h"
 #include "Database/PropertyTree.h"
+#include "Include/Database/Batch.h"
 #include "Include/Database/Interfaces.h"
 
 #include <map>
@@ -56,6 +57,16 @@ public:
     LocalProxy &remove(const IBlob &item);
     LocalProxy &exchange(const IBlob &item, const KeyType &newKey);
     void commit();
+    void openBatch()
+    {
+        if (index_)
+            index_->openBatch();
+    }
+    void closeBatch()
+    {
+        if (index_)
+            index_->closeBatch();
+    }
 
     const StorageT *store() const { return store_; }
     const std::string &folder() const { return folder_; }
@@ -72,7 +83,7 @@ template <typename StorageT>
 class LocalBlob;
 
 template <typename StorageT>
-class LocalPack : public IPack, public IRelation {
+class LocalPack : public IPack, public IRelation, public IBatchable {
 public:
     // Opens an existing pack folder; invalid (empty key) when it is missing.
     LocalPack(const StorageT *store, const KeyType &key);
@@ -96,6 +107,10 @@ public:
     std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return proxy_.childs(out); }
     IRelation &add(const IBlob &item) override;
     IRelation &remove(const IBlob &item) override;
+
+    // Index rows changed while a batch is open are written once at its end.
+    void openBatch() override { proxy_.openBatch(); }
+    void closeBatch() override { proxy_.closeBatch(); }
 
     LocalProxy<StorageT> &proxy() const { return proxy_; }
 

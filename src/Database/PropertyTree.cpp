@@ -240,7 +240,7 @@ PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::
             return *this;
         found->second = value;
     }
-    save();
+    changed();
     return *this;
 }
 
@@ -250,7 +250,7 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
         return *this;
     if (key.empty()) {
         entries_->clear();
-        save();
+        changed();
         return *this;
     }
     const auto found = std::find_if(entries_->begin(), entries_->end(),
@@ -258,8 +258,26 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
     if (found == entries_->end())
         return *this;
     entries_->erase(found);
-    save();
+    changed();
     return *this;
+}
+
+void PropertyTreeTable::changed()
+{
+    if (batches_ > 0)
+        pending_ = true;
+    else
+        save();
+}
+
+void PropertyTreeTable::closeBatch()
+{
+    if (batches_ == 0 || --batches_ > 0)
+        return;
+    if (pending_) {
+        pending_ = false;
+        save();
+    }
 }
 
 } // namespace Database

@@ -96,9 +96,18 @@ public:
     PropertyTreeTable &commit() override { return *this; }
     PropertyTreeTable &vacuum() override { return *this; }
 
+    // While a batch is open, changes stay in memory; the blob is rewritten
+    // once when the last batch closes (when anything changed).
+    void openBatch() { ++batches_; }
+    void closeBatch();
+
 private:
+    void changed();
+
     std::shared_ptr<IBlob> blob_;
     std::shared_ptr<std::vector<Pair>> entries_;
+    int batches_ = 0;
+    bool pending_ = false;
 };
 
 } // namespace Database

@@ -167,3 +167,24 @@ TEST(PropertyTreeList, ReplaceWritesTheNewListOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertyTreeTable, BatchWritesOnceWhenTheLastBatchCloses)
+{
+    MemoryBlob blob;
+    PropertyTreeTable table(blob);
+    table.openBatch();
+    table.openBatch();
+    table.assign("a", "1").assign("b", "2").erase("a");
+    table.closeBatch();
+    EXPECT_EQ(0, blob.writes);
+    table.closeBatch();
+    EXPECT_EQ(1, blob.writes);
+    EXPECT_EQ("b\t2\n", blob.content);
+    table.openBatch();
+    table.closeBatch();
+    EXPECT_EQ(1, blob.writes);
+}
+
+} // namespace

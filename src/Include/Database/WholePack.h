@@ -11,6 +11,7 @@
 
 #include "Database/Manipulator.h"
 #include "Database/Registrar.h"
+#include "Include/Database/Batch.h"
 #include "Include/Database/Interfaces.h"
 #include "Include/Database/WholePackKey.h"
 
@@ -108,6 +109,7 @@ public:
         const int result = parser.toIndex(stream, tags);
         if (result != 0)
             return result;
+        const Batch batch(pack_);
         Manipulator::Registrar registrar(pack_, own.created, std::string());
         for (const Tag &tag : tags)
             registrar = tag;
@@ -123,6 +125,7 @@ public:
         childs(&keys);
         if (keys.empty())
             return false;
+        const Batch batch(pack_);
         Manipulator::Unregistrar unregistrar(pack_);
         for (const KeyType &key : keys)
             unregistrar = key;
