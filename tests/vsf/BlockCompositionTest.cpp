@@ -173,6 +173,7 @@ TEST(BlockComposition, OnlyTriggerToFilterBlocksNumberTables)
     EXPECT_EQ(Hex(record.substr(2 + 1, 2)), "00 07");
     EXPECT_EQ(Hex(record.substr(6 + 1, 2)), "00 08");
     EXPECT_EQ(assigned, 9u);
+    EXPECT_EQ(composition.GetPackagedTableNumber(), 2u);
     EXPECT_EQ(composition.BlockRecord<UVF_PAN_BLOCK_TEST>(BLOCK_KIND::PAN).table.packagedNumber, 8);
 
     // Sizing numbers the same way.

@@ -297,4 +297,5 @@ TEST(VoiceElementRecord, TablesAreNumberedThroughCompositionAndBanks)
     EXPECT_EQ(Hex(bytes.substr(12 + 2 + 1, 2)), "00 0A");      // trigger table
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - 3, 2)), "00 0B");  // bank's pan table
     EXPECT_EQ(element.GetAssignedPackagedTableNumber(), 12u);
+    EXPECT_EQ(element.GetPackagedTableNumber(), 2u);  // its own and its children's
 }

@@ -125,7 +125,7 @@ unsigned BLOCK_COMPOSITION::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &
             block->SetPackagedTableNumber(GetAssignedPackagedTableNumber());
         total += block->EncodeBin(sink, setting);
         if (numbered)
-            SetPackagedTableNumber(block->GetAssignedPackagedTableNumber());
+            SetAssignedPackagedTableNumber(block->GetAssignedPackagedTableNumber());
     }
     return total;
 }

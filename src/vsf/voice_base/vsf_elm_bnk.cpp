@@ -68,7 +68,7 @@ unsigned ELEMENT_BANK::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setti
     PutBytes(sink, limits, 4);
     composition_->SetPackagedTableNumber(GetAssignedPackagedTableNumber());
     const unsigned size = composition_->EncodeBin(sink, setting);
-    SetPackagedTableNumber(composition_->GetAssignedPackagedTableNumber());
+    SetAssignedPackagedTableNumber(composition_->GetAssignedPackagedTableNumber());
     return 4 + size;
 }
 

@@ -160,6 +160,12 @@ public:
     // voice numbered more tables than a record can refer to.
     static bool PackagedTableCountFits(std::uint32_t count);
 
+protected:
+    // Continues this node's numbering from `n` (a child's next number) while
+    // keeping where it began, so GetPackagedTableNumber still counts every
+    // number this node and its children took.
+    void SetAssignedPackagedTableNumber(unsigned int n) { counter_ = n; }
+
 private:
     unsigned int TableArea(std::ostream *os, unsigned int addressTableAddress, unsigned int dataAddress,
                            std::vector<const UVF_TABLE *> &tables, std::vector<unsigned int> &tableAddresses,

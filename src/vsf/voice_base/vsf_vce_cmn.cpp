@@ -304,9 +304,8 @@ unsigned VOICE_COMMON::EncodeBin(std::ostream *out, const UVF_BINARY_SETTING &se
         element->EncodeBin(sink, setting);
         next = element->GetAssignedPackagedTableNumber();
     }
-    // The voice common started at 0: its next number is the table count.
-    SetPackagedTableNumber(next);
-    const unsigned tableCount = next;
+    SetAssignedPackagedTableNumber(next);
+    const unsigned tableCount = GetPackagedTableNumber();
 
     std::vector<const UVF_TABLE *> tables;
     std::vector<unsigned> tableAddresses;

@@ -287,7 +287,7 @@ unsigned VOICE_ELEMENT::EncodeBlockComposition(BIN_SINK &sink, const UVF_BINARY_
         composition.SetPresent(kind, !record_->BankEnable(kind));
     composition.SetPackagedTableNumber(GetAssignedPackagedTableNumber());
     const unsigned size = composition.EncodeBin(sink, setting);
-    SetPackagedTableNumber(composition.GetAssignedPackagedTableNumber());
+    SetAssignedPackagedTableNumber(composition.GetAssignedPackagedTableNumber());
     return size;
 }
 
@@ -308,7 +308,7 @@ unsigned VOICE_ELEMENT::EncodeBanks(BIN_SINK &sink, const UVF_BINARY_SETTING &se
             bank->Composition().SetPresent(kind, record_->BankEnable(kind));
         bank->SetPackagedTableNumber(GetAssignedPackagedTableNumber());
         total += bank->EncodeBin(sink, setting);
-        SetPackagedTableNumber(bank->GetAssignedPackagedTableNumber());
+        SetAssignedPackagedTableNumber(bank->GetAssignedPackagedTableNumber());
     }
     return total;
 }
