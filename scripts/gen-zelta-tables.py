@@ -14,6 +14,9 @@ Icon files (*.icons) hold lines of these forms ('#' starts a comment):
     img KEY... = IMAGE     every key named takes IMAGE
     seq KEY... = IMAGE...  the keys take the images one by one, in order
     order KEY...           the icon chooser's ids, in order
+    table-of MODEL         the table is MODEL's own (not written twice): this
+                           file's keys must equal MODEL's, and only its order
+                           is generated
     orderimg KEY = IMAGE   one chooser entry that shows another image than the table
 
 An IMAGE is a file name, "@KEY" (the image of another key) or "name@folder" for
@@ -57,6 +60,7 @@ class IconFile:
         self.images = {}      # key -> image text (file name, "@KEY" or "name@folder")
         self.order = []
         self.order_images = {}
+        self.table_of = None
         self.parse(os.path.join(DATA, name + ".icons"))
 
     def parse(self, path):
@@ -94,6 +98,8 @@ class IconFile:
             target = self.order_images if word == "orderimg" else self.images
             for k, v in zip(keys, imgs):
                 target[k] = v
+        elif word == "table-of":
+            self.table_of = rest
         elif word == "order":
             self.order.extend(expand_all(rest.split()))
         else:
@@ -140,10 +146,17 @@ def write_icons(name):
         order.append((k, IconFile.path(data.qualify(img, data.folder)) if img else dict(rows)[k]))
     prefix = "zelta" + name.split("-")[1].upper()
     out = [HEADER.format(src=name + ".icons"), '#include "model-specs/ZeltaIconData.h"\n\n',
-           "namespace Instrument {\nnamespace ModelSpec {\nnamespace data {\n\n",
-           f"const IconRow {prefix}IconTable[] = {{\n"]
-    out += [f"    {{{c_string(k)}, {c_string(p)}}},\n" for k, p in rows]
-    out.append(f"}};\nconst std::size_t {prefix}IconTableSize = sizeof {prefix}IconTable / sizeof *{prefix}IconTable;\n\n")
+           "namespace Instrument {\nnamespace ModelSpec {\nnamespace data {\n\n"]
+    if data.table_of:
+        owner = IconFile(data.table_of)
+        owner_rows = [(k, IconFile.path(owner.resolve(k))) for k in sorted(owner.keys)]
+        if owner_rows != rows:
+            sys.exit(f"{name}: its table differs from {data.table_of}'s, so it cannot share it")
+        out.append(f"// The table is {data.table_of}'s own: see its generated source.\n\n")
+    else:
+        out.append(f"const IconRow {prefix}IconTable[] = {{\n")
+        out += [f"    {{{c_string(k)}, {c_string(p)}}},\n" for k, p in rows]
+        out.append(f"}};\nconst std::size_t {prefix}IconTableSize = sizeof {prefix}IconTable / sizeof *{prefix}IconTable;\n\n")
     out.append(f"const IconRow {prefix}IconOrder[] = {{\n")
     out += [f"    {{{c_string(k)}, {c_string(p)}}},\n" for k, p in order]
     out.append(f"}};\nconst std::size_t {prefix}IconOrderSize = sizeof {prefix}IconOrder / sizeof *{prefix}IconOrder;\n\n")

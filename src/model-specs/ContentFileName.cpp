@@ -2,10 +2,10 @@
 
 #include "model-specs/ModelSpec.h"
 
-#include <QRegExp>
-#include <QString>
+#include "Application/IO/ContentName.h"
 
 #include <cctype>
+#include <utility>
 
 namespace Instrument {
 namespace ModelSpec {
@@ -45,20 +45,12 @@ ContentFileName::ContentFileName(const std::string &name, const std::string &ico
 
 ContentFileName::ContentFileName(const std::string &fileName)
 {
-    // QRegExp is not safe to share between threads: each parse has its own.
-    const QString text = toQ(fileName);
-    QRegExp withIcon(QStringLiteral("^(.*)\\.([A-Za-z]\\d\\d\\d)\\.(\\w+)$"));
-    QRegExp withExtension(QStringLiteral("^(.*)\\.(\\w+)$"));
-    if (withIcon.exactMatch(text)) {
-        m_name = fromQ(withIcon.cap(1));
-        m_iconId = excludeBeginningDot(fromQ(withIcon.cap(2)));
-        m_extension = excludeBeginningDot(fromQ(withIcon.cap(3)));
-    } else if (withExtension.exactMatch(text)) {
-        m_name = fromQ(withExtension.cap(1));
-        m_extension = excludeBeginningDot(fromQ(withExtension.cap(2)));
-    } else {
-        m_name = fromQ(text);
-    }
+    // One rule for the whole program: the pack-entry codec below the model
+    // specifications splits names the same way.
+    Application::IO::Detail::ContentName parts = Application::IO::Detail::splitContentName(fileName);
+    m_name = std::move(parts.name);
+    m_iconId = std::move(parts.iconId);
+    m_extension = std::move(parts.extension);
 }
 
 ContentFileName &ContentFileName::setName(const std::string &name)
@@ -91,7 +83,7 @@ ContentFileName ContentFileName::fromIconId(const std::string &iconId)
 
 bool ContentFileName::isValidIconId(const std::string &text)
 {
-    return !fromIconId(text).iconId().empty();
+    return Application::IO::Detail::isValidIconId(text);
 }
 
 std::string getIconImagePathFrom(const std::string &model, const std::string &fileName)

@@ -9,7 +9,8 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaQ70IconTable, data::zeltaQ70IconTableSize);
+// The same entries as the ZELTA-Q90's table, kept once.
+const IconTable iconTable = iconTableFrom(data::zeltaQ90IconTable, data::zeltaQ90IconTableSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaQ70IconOrder, data::zeltaQ70IconOrderSize);
 
 ModelAnswers answers()

@@ -11,11 +11,14 @@ namespace Instrument {
 namespace ModelSpec {
 namespace data {
 
+#define OMBREL_ZELTA_ORDER(model)                     \
+    extern const IconRow model##IconOrder[];          \
+    extern const std::size_t model##IconOrderSize;
+
 #define OMBREL_ZELTA_ICONS(model)                     \
     extern const IconRow model##IconTable[];          \
     extern const std::size_t model##IconTableSize;    \
-    extern const IconRow model##IconOrder[];          \
-    extern const std::size_t model##IconOrderSize;
+    OMBREL_ZELTA_ORDER(model)
 
 OMBREL_ZELTA_ICONS(zeltaR60)
 OMBREL_ZELTA_ICONS(zeltaR70)
@@ -23,12 +26,14 @@ OMBREL_ZELTA_ICONS(zeltaR75)
 OMBREL_ZELTA_ICONS(zeltaR90)
 OMBREL_ZELTA_ICONS(zeltaR95)
 OMBREL_ZELTA_ICONS(zeltaQ60)
-OMBREL_ZELTA_ICONS(zeltaQ70)
+// The ZELTA-Q70 shares the ZELTA-Q90's table and has an order of its own.
+OMBREL_ZELTA_ORDER(zeltaQ70)
 OMBREL_ZELTA_ICONS(zeltaQ90)
 OMBREL_ZELTA_ICONS(zeltaW30)
 OMBREL_ZELTA_ICONS(zeltaW50)
 
 #undef OMBREL_ZELTA_ICONS
+#undef OMBREL_ZELTA_ORDER
 
 } // namespace data
 } // namespace ModelSpec

@@ -1,8 +1,8 @@
 #pragma once
 // The content file name rule as the pack entries need it: a name, dot, icon
 // id (one letter and three digits), dot, extension, as in "Piano.S001.vce".
-// The model specifications keep the full content-file-name type with its icon
-// lookups; the entry codec sits below them and applies the same rule here.
+// The model specifications' content-file-name type (with its icon lookups)
+// splits through this too, so the rule lives in one place.
 
 #include <string>
 
