@@ -130,6 +130,8 @@ TEST(ElementLoop, MalformedOrTruncatedInputFailsWithASyntaxError)
         "<node><text>a</wrong><flag>ON</flag></node>",  // mismatched tag
         "<node><text>a<b/></text></node>",              // a child inside a text element
         "<node><text>a</text><flag>ON",
+        "<node><text>a</text><child>",                  // ends where a compound child's loop starts
+        "<node><future><a><b>1</b>",                    // ends inside an element passed over
     };
     for (const char *input : inputs) {
         RecordingMessenger log;
@@ -138,6 +140,7 @@ TEST(ElementLoop, MalformedOrTruncatedInputFailsWithASyntaxError)
         Node node;
         EXPECT_FALSE(node.Load(&xml.reader, UVF_VERSION::LatestVersion())) << input;
         EXPECT_TRUE(log.has(3, 0x10100, "UVF: syntax error.")) << input;
+        EXPECT_EQ(1u, log.messages().size()) << input;  // once, by the loop that met it
     }
 }
 

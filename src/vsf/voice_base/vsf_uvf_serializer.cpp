@@ -9,10 +9,31 @@ namespace VSF {
 
 namespace {
 
+// Element loops run nested, one per compound element. A broken input is
+// reported once, by the first loop that meets it, however many enclosing
+// loops then fail with it.
+thread_local int loopDepth = 0;
+thread_local bool syntaxErrorReported = false;
+
 void SyntaxError()
 {
+    if (syntaxErrorReported)
+        return;
+    syntaxErrorReported = true;
     VSF_LOG(VMSG::LEVEL_ERROR, MSGCODE_VOICEDATA, "UVF: syntax error.");
 }
+
+class LOOP_DEPTH {
+public:
+    LOOP_DEPTH()
+    {
+        if (loopDepth++ == 0)
+            syntaxErrorReported = false;
+    }
+    ~LOOP_DEPTH() { --loopDepth; }
+    LOOP_DEPTH(const LOOP_DEPTH &) = delete;
+    LOOP_DEPTH &operator=(const LOOP_DEPTH &) = delete;
+};
 
 }  // namespace
 
@@ -23,8 +44,17 @@ bool UVF_SERIALIZER::Load(XML_STREAM_READER *reader, const UVF_VERSION &version)
 
 bool UVF_SERIALIZER::Load(XML_STREAM_READER *reader, const std::function<bool()> &onElement)
 {
-    if (!reader || reader->TokenType() != XML_STREAM_READER::START_ELEMENT)
+    if (!reader)
         return false;
+    const LOOP_DEPTH depth;
+    if (reader->TokenType() != XML_STREAM_READER::START_ELEMENT) {
+        // A compound element's reader moves to the first child before the
+        // loop: when the input broke or ended there, that is the file's
+        // fault and is reported as such.
+        if (reader->TokenType() == XML_STREAM_READER::INVALID)
+            SyntaxError();
+        return false;
+    }
     if (reader->AtEnd())
         return true;
     bool result = true;
@@ -39,6 +69,10 @@ bool UVF_SERIALIZER::Load(XML_STREAM_READER *reader, const std::function<bool()>
         case XML_STREAM_READER::START_DOCUMENT:
         case XML_STREAM_READER::START_ELEMENT:
             result = onElement();
+            // A callback that failed on a broken input (an element passed
+            // over to the input's end) leaves the report to the loop.
+            if (!result && reader->TokenType() == XML_STREAM_READER::INVALID)
+                SyntaxError();
             break;
         case XML_STREAM_READER::END_DOCUMENT:
         case XML_STREAM_READER::END_ELEMENT:

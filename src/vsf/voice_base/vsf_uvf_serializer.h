@@ -44,7 +44,8 @@ public:
     virtual bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) = 0;
 
     // The element loop (see above). False at once, reading nothing, when the
-    // reader is not on a start element. A token of no known kind, a reading
+    // reader is not on a start element (after a reading error, with the
+    // syntax error below logged first). A token of no known kind, a reading
     // error or an input that ends inside the element logs "UVF: syntax
     // error." (level 3, code 0x10100) and fails the loop. A callback's false
     // stops it (false); exceptions pass through.
