@@ -416,3 +416,34 @@ TEST(PackFileCorruptionTest, LengthsPastTheEndAreRefusedAsCorrupt)
         }
     }
 }
+
+TEST(PackFileCorruptionTest, EveryCutInsideAChunkIsRefusedAsCorrupt)
+{
+    const std::string valid = validPack();
+    std::vector<HeaderAt> headers;
+    walk(valid, 0, valid.size(), true, headers);
+    // A cut behind a chunk's body or in the padding behind it leaves a
+    // shorter pack file; any other cut, inside a header too, is damage.
+    std::vector<bool> clean(valid.size() + 1, false);
+    for (const HeaderAt &h : headers) {
+        if (!h.topLevel)
+            continue;
+        const std::size_t bodyEnd = h.offset + 8 + h.length;
+        for (std::size_t n = bodyEnd; n <= std::min(valid.size(), (bodyEnd + 3) / 4 * 4); ++n)
+            clean[n] = true;
+    }
+    for (std::size_t n = 1; n < valid.size(); ++n) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        PackParser parser;
+        PackParser::Tags tags;
+        const ReadResult result = parser.toIndex(std::make_shared<std::istringstream>(valid.substr(0, n)), tags);
+        if (n < 8)
+            EXPECT_EQ(PackParser::NotPackFile, result);
+        else if (n == 8)
+            EXPECT_EQ(PackParser::Failure, result);
+        else if (clean[n])
+            EXPECT_EQ(PackParser::Success, result);
+        else
+            EXPECT_EQ(PackParser::Corrupt, result);
+    }
+}

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <limits>
 
 namespace Application {
@@ -104,6 +105,23 @@ std::streamoff endOf(std::istream &in)
     return left < 0 ? -1 : here + left;
 }
 
+bool refuseCutHeader(std::istream &in, std::streamoff start, std::streamoff end)
+{
+    if (start < 0 || end <= start || end - start >= 8 || !in.rdbuf())
+        return false;
+    char bytes[8] = {};
+    const std::streamsize want = static_cast<std::streamsize>(end - start);
+    if (in.rdbuf()->pubseekpos(start, std::ios_base::in) != std::streampos(start) ||
+        in.rdbuf()->sgetn(bytes, want) != want)
+        return false;
+    if (std::all_of(bytes, bytes + want, [](char b) { return b == 0; }))
+        return false;
+    QMessageLogger("IO/ChunkReader", __LINE__, Q_FUNC_INFO).warning()
+        << "chunk header cut short after" << static_cast<qint64>(want) << "bytes";
+    in.setstate(std::ios_base::badbit);
+    return true;
+}
+
 void refuseLength(std::istream &in, std::uint32_t identifier, std::uint64_t length, std::streamoff left)
 {
     QMessageLogger("IO/ChunkReader", __LINE__, Q_FUNC_INFO).warning()
@@ -148,12 +166,20 @@ ChunkReader &ChunkReader::setup()
     std::istream *in = m_in;
     const Aligner alignment = m_alignment;
     const std::streamoff end = m_end;
-    m_step = [in, alignment, end](Chunk &chunk) -> ReadResult {
-        const Detail::Header header = Detail::toHeader(*in, alignment);
+    const std::shared_ptr<bool> seen = m_seen;
+    m_step = [in, alignment, end, seen](Chunk &chunk) -> ReadResult {
+        Detail::skipToAlignment(*in, alignment);
+        const std::streamoff headerAt = Detail::tell(*in);
+        const Detail::Header header = Detail::toHeader(*in);
         if (in->fail()) {
             chunk = Chunk(0, 0, Chunk::empty);
+            // A short header as the very first thing is no chunk data at
+            // all; behind a chunk it is data cut short.
+            if (*seen && Detail::refuseCutHeader(*in, headerAt, end))
+                return 1;
             return in->bad() ? 1 : 0;
         }
+        *seen = true;
         const std::streamoff start = Detail::tell(*in);
         if (!Detail::checkLength(*in, header, start, end))
             return 1;
@@ -209,6 +235,8 @@ struct ChunkReader::iterator::PImpl {
     Detail::Header current;
     std::streampos saved = UNSEEKABLE;
     std::streamoff end = -1;
+    // A header was read: data that ends inside the next one is cut short.
+    bool seen = false;
 
     bool usable() const { return stream && !stream->fail(); }
 
@@ -221,9 +249,14 @@ struct ChunkReader::iterator::PImpl {
         if (stream->fail())
             return false;
         Detail::skipToAlignment(*stream, alignment);
+        const std::streamoff headerAt = Detail::tell(*stream);
         current = policy->readHeader(*stream);
-        if (stream->fail())
+        if (stream->fail()) {
+            if (seen)
+                Detail::refuseCutHeader(*stream, headerAt, end);
             return false;
+        }
+        seen = true;
         Detail::skipToAlignment(*stream, alignment);
         const std::streamoff start = Detail::tell(*stream);
         if (!Detail::checkLength(*stream, current, start, end))

@@ -5,7 +5,8 @@
 //
 // Outside data is never trusted: a header whose declared length runs past
 // the end of a stream whose size is known ends the reading with the stream's
-// bad bit set, before any memory is taken for the body.
+// bad bit set, before any memory is taken for the body; so does data that
+// ends inside a header behind a chunk (a file cut short).
 
 #include "Application/IO/Chunk.h"
 
@@ -38,6 +39,9 @@ std::streamoff endOf(std::istream &in);
 // Marks a declared length that the data cannot back: logs it and sets the
 // stream's bad bit.
 void refuseLength(std::istream &in, std::uint32_t identifier, std::uint64_t length, std::streamoff left);
+// Marks data from start to end that holds fewer than eight bytes, not all
+// zero, as a header cut short (logs it, sets the bad bit); false otherwise.
+bool refuseCutHeader(std::istream &in, std::streamoff start, std::streamoff end);
 
 // How an iterator reads headers and bodies.
 class Policy
@@ -89,6 +93,8 @@ private:
     std::streamoff m_end;
     Step m_step;
     ReadResult m_result = 0;
+    // Shared with the step: a chunk header was read.
+    std::shared_ptr<bool> m_seen = std::make_shared<bool>(false);
 };
 
 class ChunkReader::iterator
