@@ -79,7 +79,9 @@ TEST(CsvRecord, FieldsRunToTheNextDelimiter)
 {
     const std::string text = "a\t\tb\t";
     std::vector<std::string> fields;
-    for (auto it = Record(text).begin(); it.position() != Record::none; ++it)
+    // The iterator points into the record's text: the record must outlive it.
+    const Record record(text);
+    for (auto it = record.begin(); it.position() != Record::none; ++it)
         fields.push_back(*it);
     // Three delimiters give four fields, the last one empty.
     EXPECT_EQ((std::vector<std::string>{"a", "", "b", ""}), fields);

@@ -35,6 +35,8 @@ void writeU32(std::string &bytes, std::size_t at, std::uint32_t value)
 struct Mutation {
     std::string name;
     std::string bytes;
+    // Damage that the attach must notice.
+    bool mustRefuse = false;
 };
 
 class WholePackCorruption : public StoreFixture<PacksStorage> {
@@ -56,20 +58,32 @@ protected:
     std::vector<Mutation> mutations() const
     {
         std::vector<Mutation> out;
+        // A cut behind a chunk's body or in its padding leaves a shorter
+        // pack file; any other cut is damage.
+        std::vector<bool> clean(valid.size() + 1, false);
+        for (std::size_t at = 0; at + 8 <= valid.size();) {
+            const std::size_t bodyEnd = at + 8 + readU32(valid, at + 4);
+            const std::size_t next = std::min(valid.size(), (bodyEnd + 3) / 4 * 4);
+            for (std::size_t n = bodyEnd; n <= next; ++n)
+                clean[n] = true;
+            at = next;
+        }
         for (std::size_t n = 0; n < valid.size(); n += 23)
-            out.push_back({"cut at " + std::to_string(n), valid.substr(0, n)});
+            out.push_back({"cut at " + std::to_string(n), valid.substr(0, n), !clean[n]});
         for (std::size_t at = 0; at + 8 <= valid.size();) {
             const std::uint32_t declared = readU32(valid, at + 4);
             const std::string where = std::to_string(at);
+            if (at > 0)
+                out.push_back({"cut inside header @" + where, valid.substr(0, at + 3), true});
             for (std::uint32_t value : {0u, declared + 4, 0xFFFFFFFFu, 0x80000000u}) {
                 std::string bytes = valid;
                 writeU32(bytes, at + 4, value);
-                out.push_back({"length " + std::to_string(value) + " @" + where, bytes});
+                out.push_back({"length " + std::to_string(value) + " @" + where, bytes, value >= 0x80000000u});
             }
             const std::size_t next = std::min(valid.size(), (at + 8 + declared + 3) / 4 * 4);
             std::string repeated = valid;
             repeated.insert(next, valid.substr(at, next - at));
-            out.push_back({"repeated @" + where, repeated});
+            out.push_back({"repeated @" + where, repeated, false});
             at = next;
         }
         std::mt19937 random(1216u);
@@ -79,7 +93,7 @@ protected:
                 const std::size_t at = random() % bytes.size();
                 bytes[at] = static_cast<char>(random() & 0xFF);
             }
-            out.push_back({"random " + std::to_string(n), bytes});
+            out.push_back({"random " + std::to_string(n), bytes, false});
         }
         return out;
     }
@@ -113,6 +127,7 @@ TEST_F(WholePackCorruption, DamagedFilesAreRefusedOrReadWithinTheirBytes)
             continue;
         }
         ++attached;
+        EXPECT_FALSE(mutation.mustRefuse) << "damaged file attached";
         const KeyType key = archive->key();
         for (int pass = 0; pass < 2; ++pass) {
             const auto pack = store->query(key);
@@ -134,10 +149,9 @@ TEST_F(WholePackCorruption, DamagedFilesAreRefusedOrReadWithinTheirBytes)
         store->commit();
         EXPECT_EQ(before, listFolder(root));
     }
-    // Harmless damage (a repeated entry, a changed text byte) attaches; most
-    // damage is refused.
+    // Harmless damage (a repeated entry, a changed text byte) attaches.
     EXPECT_GT(attached, 0);
-    EXPECT_GT(refused, attached);
+    EXPECT_GT(refused, 0);
     // Nothing was written beside the library.
     EXPECT_EQ(outside, listFolder(dir.path().toStdString()));
 }

@@ -95,8 +95,11 @@ public:
     BasicRecord() = default;
     explicit BasicRecord(const StringType &text) : text_(text) {}
 
-    ConstIterator begin() const { return ConstIterator(&text_, 0); }
-    ConstIterator end() const { return ConstIterator(&text_, none); }
+    // Iterators point into the record's text, so a temporary record has none.
+    ConstIterator begin() const & { return ConstIterator(&text_, 0); }
+    ConstIterator end() const & { return ConstIterator(&text_, none); }
+    ConstIterator begin() const && = delete;
+    ConstIterator end() const && = delete;
     Iterator at(Position position) { return Iterator(&text_, position); }
     // Appends one field by the writing rule.
     BasicRecord &append(const StringType &field)
