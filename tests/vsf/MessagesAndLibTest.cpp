@@ -153,7 +153,7 @@ TEST(ClampAndLog, ComparesEachValueInItsOwnSignedness)
 TEST(ClampAndLog, NothingIsReportedWithoutASink)
 {
     RecordingMessenger log;
-    VSF::AttachMessenger(*static_cast<VSF_MESSENGER *>(nullptr));
+    VSF::Messenger = nullptr;  // no sink at all, not even the empty one
     EXPECT_EQ(nullptr, LIB::GetMessenger());
     EXPECT_EQ(4, LIB::_limitsi_log(0x11300, "n", "f", 1, 9, 1, 4));
     int out = 3;
