@@ -14,6 +14,9 @@ Icon files (*.icons) hold lines of these forms ('#' starts a comment):
     img KEY... = IMAGE     every key named takes IMAGE
     seq KEY... = IMAGE...  the keys take the images one by one, in order
     order KEY...           the icon chooser's ids, in order
+    table-base MODEL       the table is MODEL's with some rows added or
+                           changed: only those rows are generated (as
+                           <model>IconTableExtra), MODEL's keys must all be here
     table-of MODEL         the table is MODEL's own (not written twice): this
                            file's keys must equal MODEL's, and only its order
                            is generated
@@ -61,6 +64,7 @@ class IconFile:
         self.order = []
         self.order_images = {}
         self.table_of = None
+        self.table_base = None
         self.parse(os.path.join(DATA, name + ".icons"))
 
     def parse(self, path):
@@ -100,6 +104,8 @@ class IconFile:
                 target[k] = v
         elif word == "table-of":
             self.table_of = rest
+        elif word == "table-base":
+            self.table_base = rest
         elif word == "order":
             self.order.extend(expand_all(rest.split()))
         else:
@@ -153,6 +159,19 @@ def write_icons(name):
         if owner_rows != rows:
             sys.exit(f"{name}: its table differs from {data.table_of}'s, so it cannot share it")
         out.append(f"// The table is {data.table_of}'s own: see its generated source.\n\n")
+    elif data.table_base:
+        base = IconFile(data.table_base)
+        base_rows = {k: IconFile.path(base.resolve(k)) for k in base.keys}
+        missing = sorted(set(base_rows) - keyset)
+        if missing:
+            sys.exit(f"{name}: keys of {data.table_base} missing here: {' '.join(missing[:5])}")
+        extra = [(k, p) for k, p in rows if base_rows.get(k) != p]
+        if not extra:
+            sys.exit(f"{name}: nothing differs from {data.table_base}; use table-of")
+        out.append(f"// {data.table_base}'s table, with these rows added or changed.\n")
+        out.append(f"const IconRow {prefix}IconTableExtra[] = {{\n")
+        out += [f"    {{{c_string(k)}, {c_string(p)}}},\n" for k, p in extra]
+        out.append(f"}};\nconst std::size_t {prefix}IconTableExtraSize = sizeof {prefix}IconTableExtra / sizeof *{prefix}IconTableExtra;\n\n")
     else:
         out.append(f"const IconRow {prefix}IconTable[] = {{\n")
         out += [f"    {{{c_string(k)}, {c_string(p)}}},\n" for k, p in rows]

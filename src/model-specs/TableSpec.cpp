@@ -36,6 +36,13 @@ IconTable iconTableFrom(const data::IconRow *rows, std::size_t count)
     return table;
 }
 
+IconTable withRows(IconTable table, const data::IconRow *rows, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        table.insert_or_assign(rows[i].key, rows[i].path);
+    return table;
+}
+
 IconOrder iconOrderFrom(const data::IconRow *rows, std::size_t count)
 {
     IconOrder order;

@@ -128,6 +128,9 @@ private:
 // An icon table or icon order filled from generated rows, in row order (a
 // repeated key keeps its first path).
 IconTable iconTableFrom(const data::IconRow *rows, std::size_t count);
+// A table with rows added, or replaced where the key is already there: a
+// model whose table is another's with a few changes keeps only those.
+IconTable withRows(IconTable table, const data::IconRow *rows, std::size_t count);
 IconOrder iconOrderFrom(const data::IconRow *rows, std::size_t count);
 
 } // namespace ModelSpec

@@ -9,7 +9,9 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaR70IconTable, data::zeltaR70IconTableSize);
+// The ZELTA-R90 table with this model's own rows added or changed.
+const IconTable iconTable =
+    withRows(iconTableFrom(data::zeltaR90IconTable, data::zeltaR90IconTableSize), data::zeltaR70IconTableExtra, data::zeltaR70IconTableExtraSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaR70IconOrder, data::zeltaR70IconOrderSize);
 
 ModelAnswers answers()

@@ -10,7 +10,11 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaR75IconTable, data::zeltaR75IconTableSize);
+// The ZELTA-R70 table with this model's own rows added or changed.
+const IconTable iconTable =
+    withRows(withRows(iconTableFrom(data::zeltaR90IconTable, data::zeltaR90IconTableSize),
+                      data::zeltaR70IconTableExtra, data::zeltaR70IconTableExtraSize),
+             data::zeltaR75IconTableExtra, data::zeltaR75IconTableExtraSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaR75IconOrder, data::zeltaR75IconOrderSize);
 
 ModelAnswers answers()

@@ -10,7 +10,9 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaR95IconTable, data::zeltaR95IconTableSize);
+// The ZELTA-R90 table with this model's own rows added or changed.
+const IconTable iconTable =
+    withRows(iconTableFrom(data::zeltaR90IconTable, data::zeltaR90IconTableSize), data::zeltaR95IconTableExtra, data::zeltaR95IconTableExtraSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaR95IconOrder, data::zeltaR95IconOrderSize);
 
 ModelAnswers answers()

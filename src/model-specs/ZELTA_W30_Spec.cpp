@@ -9,7 +9,9 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaW30IconTable, data::zeltaW30IconTableSize);
+// The ZELTA-R90 table with this model's own rows added or changed.
+const IconTable iconTable =
+    withRows(iconTableFrom(data::zeltaR90IconTable, data::zeltaR90IconTableSize), data::zeltaW30IconTableExtra, data::zeltaW30IconTableExtraSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaW30IconOrder, data::zeltaW30IconOrderSize);
 
 ModelAnswers answers()
