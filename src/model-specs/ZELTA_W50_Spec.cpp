@@ -10,7 +10,9 @@ namespace ModelSpec {
 
 namespace {
 
-const IconTable iconTable = iconTableFrom(data::zeltaW50IconTable, data::zeltaW50IconTableSize);
+// The ZELTA-Q90 table with this model's own rows added or changed.
+const IconTable iconTable = withRows(iconTableFrom(data::zeltaQ90IconTable, data::zeltaQ90IconTableSize),
+                                     data::zeltaW50IconTableExtra, data::zeltaW50IconTableExtraSize);
 const IconOrder iconOrder = iconOrderFrom(data::zeltaW50IconOrder, data::zeltaW50IconOrderSize);
 
 ModelAnswers answers()

@@ -39,7 +39,8 @@ OMBREL_ZELTA_ORDER(zeltaQ70)
 OMBREL_ZELTA_ICONS(zeltaQ90)
 // zeltaW30: the zeltaR90 table with rows of its own added or changed.
 OMBREL_ZELTA_EXTRA(zeltaW30)
-OMBREL_ZELTA_ICONS(zeltaW50)
+// zeltaW50: the zeltaQ90 table with rows of its own added or changed.
+OMBREL_ZELTA_EXTRA(zeltaW50)
 
 #undef OMBREL_ZELTA_ICONS
 #undef OMBREL_ZELTA_ORDER
