@@ -137,10 +137,13 @@ TEST_P(ZeltaIconTable, StandInsLieInASubFolderOfTheirOwnAndCannotPassForAPicture
     for (const auto& [key, path] : table) {
         const std::string name = fileName(path);
         const std::size_t slash = name.find('/');
-        if (slash == std::string::npos)
+        if (slash == std::string::npos) {
+            EXPECT_FALSE(isStandInIconPath(path)) << path;
             continue;   // a real picture's name holds no "/"
+        }
         SCOPED_TRACE(key + " " + path);
         EXPECT_EQ(name.substr(0, slash + 1), "standin/");
+        EXPECT_TRUE(isStandInIconPath(path));
         // Named after a key of the table, so a screen can tell which
         // picture is missing.
         const std::string named = name.substr(slash + 1, name.rfind('.') - slash - 1);
@@ -435,7 +438,7 @@ TEST(ZeltaIconTables, TheQ90AndR95UseOneFileNameExceptForTheListedKeys)
             continue;
         ++shared;
         const std::string mine = fileName(path), theirs = fileName(other->second);
-        const bool mineStandIn = mine.rfind("standin/", 0) == 0, theirsStandIn = theirs.rfind("standin/", 0) == 0;
+        const bool mineStandIn = isStandInIconPath(path), theirsStandIn = isStandInIconPath(other->second);
         // A name that one folder knows is the other's as well; two stand-ins
         // may differ (each is named after the key it stands for).
         EXPECT_EQ(mineStandIn, theirsStandIn) << key << ": " << mine << " / " << theirs;
