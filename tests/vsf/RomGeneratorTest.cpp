@@ -564,3 +564,30 @@ TEST(RomGenerator, ANewGeneratorWithTheSavedCacheAddsNothingAndKeepsTheAddresses
     ASSERT_EQ(voiceOut.str().size(), firstImage.size());
     EXPECT_EQ(voiceOut.str().substr(24), firstImage.substr(24));
 }
+
+TEST(RomGenerator, StreamWavesBeyondTheLastPreloadNumberFailTheImage)
+{
+    Fixture f;
+    VOICEDATA &v = f.monoVoice(0, "new", 5000, 1000, 4001);
+    const std::string cache = "<installedWaves version=\"1\" romType=\"3\" downloadEnd=\"0\" streamEnd=\"8192\">"
+                              "<wave key=\"old\" area=\"stream\" address=\"0\" frame=\"0\" chip=\"0\" preload=\"" +
+                              std::string("65533") + "\" loopStartData=\"0\" bytes=\"8192\"/></installedWaves>";
+    for (const char *last : {"65533", "65534"}) {
+        std::string xml = cache;
+        xml.replace(xml.find("65533"), 5, last);
+        VSF_ROMGENERATOR generator(f.none, 3, 0, UVF_BINARY_VERSION::Version1_1(), "");
+        ASSERT_TRUE(Load(generator, xml));
+        ASSERT_TRUE(generator.Add(&v));
+        RecordingMessenger messages;
+        std::ostringstream voiceOut;
+        const bool fits = std::string(last) == "65533";
+        EXPECT_EQ(generator.MakeVoiceRom(voiceOut, true), fits) << last;
+        EXPECT_EQ(messages.has(VMSG::LEVEL_ERROR, MSGCODE_VOICEROM, "new: Too many stream waves."), !fits) << last;
+        if (fits) {
+            const std::string image = voiceOut.str();
+            RomImageReader reader(image, true);
+            ASSERT_TRUE(reader.waveform(0));
+            EXPECT_EQ(reader.waveform(0)->keybanks[0].samples[0].preload, 65534);
+        }
+    }
+}

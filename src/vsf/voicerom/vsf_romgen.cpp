@@ -387,7 +387,8 @@ void VSF_ROMGENERATOR::ClearInstalledWaveInfo()
 
 std::map<std::string, VSF_ROMGENERATOR::PLACE> VSF_ROMGENERATOR::Place(const WAVEROM_OFFSET_SET &offsets,
                                                                        std::vector<std::string> *newKeys,
-                                                                       std::uint64_t ends[2]) const
+                                                                       std::uint64_t ends[2],
+                                                                       std::uint64_t rawEnds[2]) const
 {
     std::map<std::string, PLACE> places;
     std::uint64_t cursor[2] = {0, 0};
@@ -396,8 +397,8 @@ std::map<std::string, VSF_ROMGENERATOR::PLACE> VSF_ROMGENERATOR::Place(const WAV
     for (const auto &entry : cache_.waves())
         if (entry.second.area == WaveRomCache::AREA_STREAM && entry.second.preload <= 0xFFFE)
             nextPreload = std::max<std::uint64_t>(nextPreload, entry.second.preload + 1);
-    // ROM types 0 and 1 have one area, addressed from the download offset.
-    const bool oneArea = romType_ == ROM_TYPE_TGM2 || romType_ == ROM_TYPE_TGL4;
+    const bool oneArea = OneArea();
+    std::uint64_t unaligned[2] = {0, 0};
 
     for (VOICEDATA *voice : voices_) {
         ForEachSample(*voice, [&](std::uint32_t, const KEYBANK &, std::uint8_t, const UVF_SAMPLE &s) {
@@ -423,6 +424,7 @@ std::map<std::string, VSF_ROMGENERATOR::PLACE> VSF_ROMGENERATOR::Place(const WAV
                 p.wave.preload = 0xFFFF;
                 if (p.area == WaveRomCache::AREA_STREAM && !oneArea)
                     p.wave.preload = static_cast<std::uint32_t>(std::min<std::uint64_t>(nextPreload++, 0x10000));
+                unaligned[p.area] = p.position + k->second.bytes;
                 cursor[p.area] += Aligned(p.area, k->second.bytes);
                 if (newKeys)
                     newKeys->push_back(s.waveFile);
@@ -433,6 +435,10 @@ std::map<std::string, VSF_ROMGENERATOR::PLACE> VSF_ROMGENERATOR::Place(const WAV
     if (ends) {
         ends[0] = cursor[0];
         ends[1] = cursor[1];
+    }
+    if (rawEnds) {
+        rawEnds[0] = unaligned[0];
+        rawEnds[1] = unaligned[1];
     }
     return places;
 }
@@ -556,7 +562,7 @@ bool VSF_ROMGENERATOR::WriteVoiceImage(std::ostream &out, bool tolerant, const s
                     s.loopStartData = 0;
                 } else {
                     const WaveRomCache::WAVE &p = place->second.wave;
-                    if (p.preload > 0xFFFE && p.preload != 0xFFFF) {
+                    if (p.area == WaveRomCache::AREA_STREAM && !OneArea() && p.preload > 0xFFFE) {
                         RomLog(VMSG::LEVEL_ERROR, s.waveFile + ": Too many stream waves.");
                         return false;
                     }
@@ -668,7 +674,7 @@ std::uint64_t VSF_ROMGENERATOR::GetVoiceROMSize()
         return 0;
     std::ostringstream out(std::ios::binary);
     LIB::MESSAGE_MUTE mute;
-    const std::map<std::string, PLACE> places = Place(WAVEROM_OFFSET_SET(), nullptr, nullptr);
+    const std::map<std::string, PLACE> places = Place(WAVEROM_OFFSET_SET(), nullptr, nullptr, nullptr);
     const std::vector<const VOICEDATA *> skipped = skipped_;
     const bool ok = WriteVoiceImage(out, true, places);
     skipped_ = skipped;
@@ -681,7 +687,7 @@ bool VSF_ROMGENERATOR::MakeVoiceRom(std::ostream &out, bool tolerant)
         skipped_.clear();
         return false;
     }
-    const std::map<std::string, PLACE> places = Place(WAVEROM_OFFSET_SET(), nullptr, nullptr);
+    const std::map<std::string, PLACE> places = Place(WAVEROM_OFFSET_SET(), nullptr, nullptr, nullptr);
     return WriteVoiceImage(out, tolerant, places);
 }
 
@@ -740,7 +746,7 @@ bool VSF_ROMGENERATOR::RenderWave(const std::string &key, const KEY &k, std::vec
 bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const std::vector<std::string> &newKeys,
                                       std::map<std::string, PLACE> &places, const std::uint64_t ends[2])
 {
-    const bool oneArea = romType_ == ROM_TYPE_TGM2 || romType_ == ROM_TYPE_TGL4;
+    const bool oneArea = OneArea();
     if (romType_ == ROM_TYPE_TGL4) {
         // The TGL4 frame form of linear waves is not known: no bytes are
         // guessed for it.
@@ -803,7 +809,8 @@ bool VSF_ROMGENERATOR::MakeRom(std::ostream &voiceOut, std::ostream &waveOut, co
     }
     std::vector<std::string> newKeys;
     std::uint64_t ends[2] = {0, 0};
-    std::map<std::string, PLACE> places = Place(offsets, &newKeys, ends);
+    std::uint64_t rawEnds[2] = {0, 0};
+    std::map<std::string, PLACE> places = Place(offsets, &newKeys, ends, rawEnds);
     if (!WriteWaveImage(waveOut, tolerant, newKeys, places, ends))
         return false;
     if (!WriteVoiceImage(voiceOut, tolerant, places))
@@ -812,8 +819,10 @@ bool VSF_ROMGENERATOR::MakeRom(std::ostream &voiceOut, std::ostream &waveOut, co
     // The instrument now holds the waves just placed as well.
     for (const std::string &key : newKeys)
         cache_.add(key, places.at(key).wave);
-    const std::uint64_t downloadEnd = std::uint64_t(offsets.download) + ends[0];
-    const std::uint64_t streamEnd = std::uint64_t(offsets.stream) + ends[1];
+    // The ends of what this image wrote (unaligned); one-area chips count
+    // from the download offset only.
+    const std::uint64_t downloadEnd = rawEnds[0] ? std::uint64_t(offsets.download) + rawEnds[0] : 0;
+    const std::uint64_t streamEnd = rawEnds[1] ? std::uint64_t(offsets.stream) + rawEnds[1] : 0;
     cache_.setEnds(std::max(cache_.downloadEnd(), downloadEnd), std::max(cache_.streamEnd(), streamEnd));
     Recount();
     return true;

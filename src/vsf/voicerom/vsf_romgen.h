@@ -140,8 +140,14 @@ private:
     WaveRomCache::AREA AreaOf(std::uint64_t bytes) const;
     void Count(const std::string &key, int sign);
     void Recount();
+    // ROM types 0 and 1 have one area, addressed from the download offset.
+    bool OneArea() const { return romType_ == ROM_TYPE_TGM2 || romType_ == ROM_TYPE_TGL4; }
+    // Where every registered wave lies: cached waves where the cache says,
+    // new ones (listed in `newKeys` in placement order) from the offsets.
+    // `ends`: each area's aligned length in this image; `rawEnds`: the end
+    // of its last wave.
     std::map<std::string, PLACE> Place(const WAVEROM_OFFSET_SET &offsets, std::vector<std::string> *newKeys,
-                                       std::uint64_t ends[2]) const;
+                                       std::uint64_t ends[2], std::uint64_t rawEnds[2]) const;
     bool ChooseVoices(bool tolerant, std::vector<VOICE_CHOICE> &chosen);
     bool WriteVoiceImage(std::ostream &out, bool tolerant, const std::map<std::string, PLACE> &places);
     bool WriteWaveImage(std::ostream &out, bool tolerant, const std::vector<std::string> &newKeys,
