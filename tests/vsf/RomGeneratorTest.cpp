@@ -120,8 +120,12 @@ TEST(RomGenerator, AddAndRemoveKeepOneRegistrationPerVoice)
     EXPECT_FALSE(generator.Add(&a));
     const std::uint64_t one = generator.GetWaveSize_add();
     EXPECT_GT(one, 0u);
+    b.GetpWvfm(0)->Sample(0, 0).sampleSize = 100000;  // another size for the same key
+    b.GetpWvfm(0)->Sample(0, 0).loopEndPoint = 100000;
+    RecordingMessenger messages;
     EXPECT_TRUE(generator.Add(&b));
-    EXPECT_EQ(generator.GetWaveSize_add(), one);  // the shared wave counts once
+    EXPECT_EQ(generator.GetWaveSize_add(), one);  // the shared wave counts once, at its first size
+    EXPECT_TRUE(messages.has(VMSG::LEVEL_WARNING, MSGCODE_WAVEROM, "A: Size differs; the first size holds."));
     EXPECT_TRUE(generator.Remove(&a));
     EXPECT_FALSE(generator.Remove(&a));
     EXPECT_EQ(generator.GetWaveSize_add(), one);  // b still plays it

@@ -226,43 +226,44 @@ void VSF_ROMGENERATOR::Count(const std::string &key, int sign)
     const KEY &k = keys_.at(key);
     if (const WaveRomCache::WAVE *cached = cache_.find(key)) {
         const std::uint64_t bytes = Aligned(cached->area, cached->bytes);
-        used_.bytes[cached->area] = sign > 0 ? used_.bytes[cached->area] + bytes : used_.bytes[cached->area] - bytes;
+        used_.Change(cached->area, bytes, sign);
     } else {
         const std::uint64_t bytes = Aligned(k.area, k.bytes);
-        add_.bytes[k.area] = sign > 0 ? add_.bytes[k.area] + bytes : add_.bytes[k.area] - bytes;
+        add_.Change(k.area, bytes, sign);
     }
 }
 
 void VSF_ROMGENERATOR::Recount()
 {
-    add_ = AREA_SUMS();
-    used_ = AREA_SUMS();
-    cached_ = AREA_SUMS();
+    add_.Reset();
+    used_.Reset();
+    cached_.Reset();
     for (const auto &entry : cache_.waves())
-        cached_.bytes[entry.second.area] += Aligned(entry.second.area, entry.second.bytes);
+        cached_.Change(entry.second.area, Aligned(entry.second.area, entry.second.bytes), +1);
     for (const auto &entry : keys_)
         Count(entry.first, +1);
 }
 
 std::uint64_t VSF_ROMGENERATOR::GetWaveSize_add() const
 {
-    return Pack(add_.bytes[0], add_.bytes[1]);
+    return Pack(add_[0], add_[1]);
 }
 
 std::uint64_t VSF_ROMGENERATOR::GetWaveSize_installed_used() const
 {
-    return Pack(used_.bytes[0], used_.bytes[1]);
+    return Pack(used_[0], used_[1]);
 }
 
 std::uint64_t VSF_ROMGENERATOR::GetWaveSize_installed_unused() const
 {
-    return Pack(cached_.bytes[0] - std::min(cached_.bytes[0], used_.bytes[0]),
-                cached_.bytes[1] - std::min(cached_.bytes[1], used_.bytes[1]));
+    const std::uint64_t used[2] = {used_[0], used_[1]};
+    const std::uint64_t cached[2] = {cached_[0], cached_[1]};
+    return Pack(cached[0] - std::min(cached[0], used[0]), cached[1] - std::min(cached[1], used[1]));
 }
 
 std::uint64_t VSF_ROMGENERATOR::GetTotalWaveSize() const
 {
-    return Pack(add_.bytes[0] + used_.bytes[0], add_.bytes[1] + used_.bytes[1]);
+    return Pack(add_[0] + used_[0], add_[1] + used_[1]);
 }
 
 // ---- registration ------------------------------------------------------------------

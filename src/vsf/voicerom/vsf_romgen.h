@@ -18,6 +18,7 @@
 #include "vsf/voice_base/vsf_xml_stream.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -131,8 +132,24 @@ public:
     };
 
 private:
+    // Aligned bytes per area. The sizes are read while another thread may
+    // register voices (the pack compiler's worker), so each sum is atomic:
+    // a reader sees some sum a registration left, never a torn one.
     struct AREA_SUMS {
-        std::uint64_t bytes[2] = {0, 0};
+        std::atomic<std::uint64_t> bytes[2] = {{0}, {0}};
+        std::uint64_t operator[](int area) const { return bytes[area].load(std::memory_order_relaxed); }
+        void Change(int area, std::uint64_t amount, int sign)
+        {
+            if (sign > 0)
+                bytes[area].fetch_add(amount, std::memory_order_relaxed);
+            else
+                bytes[area].fetch_sub(amount, std::memory_order_relaxed);
+        }
+        void Reset()
+        {
+            bytes[0].store(0, std::memory_order_relaxed);
+            bytes[1].store(0, std::memory_order_relaxed);
+        }
     };
     struct VOICE_CHOICE;
 
