@@ -220,6 +220,18 @@ public:
     // voice answers false / -1; the voice types override both.
     virtual bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform);
     virtual std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const;
+    // The same for the oscillator block of element bank `bank`: false / -1
+    // here and for a type whose banks play no waveform of their own.
+    virtual bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform)
+    {
+        (void)element, (void)bank, (void)waveform;
+        return false;
+    }
+    virtual std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const
+    {
+        (void)element, (void)bank;
+        return -1;
+    }
     // The voice common's answer ("Not exist." without one).
     int GetWaveformTypeElementOscBlock(std::int32_t element, const std::string &product) const;
 
