@@ -327,8 +327,15 @@ TEST(RomGenerator, TheVersionMarkFollowsTheRecordVersion)
 TEST(RomGenerator, VoicesAreNumberedByBankAndProgramAndEachWaveformGetsItsOwnNumber)
 {
     Fixture f;
-    VOICEDATA &late = f.monoVoice(5, "B", 100, 0, 100);
-    late.Information().voiceMsb = 8;
+    // The later voice's element bank plays its waveform 0 as well.
+    PitchVoice late(f.waves);
+    numberVoice(late, 8, 0, 5, 0);
+    f.waves.put("B", sampleWave(ramp(100), 0, 100));
+    ASSERT_TRUE(addKeybank(late, 0, 0, {"B"}));
+    ASSERT_TRUE(late.GetpVcCmn()->CreateElementBank(0, 0));
+    ASSERT_TRUE(late.CreateBankOscBlock(0, 0));
+    ASSERT_TRUE(late.SetWaveformNumBankOscBlock(0, 0, 0));
+    late.GetpVcCmn()->GetpVcElm(0)->GetData().oscillatorBankEnable = 1;
     VOICEDATA &early = f.monoVoice(3, "A", 100, 0, 100);
     VSF_ROMGENERATOR generator(f.none, 3, 0, UVF_BINARY_VERSION::Version1_1(), "");
     ASSERT_TRUE(generator.Add(&late));
@@ -350,10 +357,15 @@ TEST(RomGenerator, VoicesAreNumberedByBankAndProgramAndEachWaveformGetsItsOwnNum
     // Both voices play their own waveform 0: in the image the later voice
     // plays waveform 1; the caller's voices are unchanged.
     EXPECT_EQ(late.GetWaveformNumElementOscBlock(0), 0);
+    EXPECT_EQ(late.GetWaveformNumBankOscBlock(0, 0), 0);
     std::unique_ptr<VOICEDATA> expected(late.Clone());
     expected->SetWaveformNumElementOscBlock(0, 1);
+    std::ostringstream elementOnly;
+    expected->MakeBin(elementOnly, generator.Setting());
+    expected->SetWaveformNumBankOscBlock(0, 0, 1);
     std::ostringstream record;
     const unsigned size = expected->MakeBin(record, generator.Setting());
+    ASSERT_NE(elementOnly.str(), record.str());  // the bank's number is in the record
     EXPECT_EQ(image.substr(*second, size), record.str());
     ASSERT_TRUE(reader.waveform(0) && reader.waveform(1));
     EXPECT_EQ(reader.u32(reader.waveformTable), reader.waveformTable + 8);  // a table of two

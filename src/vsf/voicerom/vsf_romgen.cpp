@@ -15,6 +15,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #define VSF_UNIT_FILE "ext/src/vsf/voicerom/vsf_romgen"
@@ -494,14 +495,25 @@ bool VSF_ROMGENERATOR::ChooseVoices(bool tolerant, std::vector<VOICE_CHOICE> &ch
             std::uint32_t rank = 0;
             for (const auto &w : c.copy->Waveforms())
                 renumber[w.first] = base + rank++;
-            for (std::int32_t e = c.copy->BeginVoiceElementNumber(); e >= 0; e = c.copy->NextVoiceElementNumber(e)) {
-                if (c.copy->GetWaveformTypeElementOscBlock(e, setting_.product) != 0)
-                    continue;
-                const std::int32_t old = c.copy->GetWaveformNumElementOscBlock(e);
+            auto renumbered = [&](std::int32_t old) -> std::optional<std::int32_t> {
                 const auto to = old >= 0 ? renumber.find(static_cast<std::uint32_t>(old)) : renumber.end();
-                if (to != renumber.end())
-                    c.copy->SetWaveformNumElementOscBlock(
-                        e, static_cast<std::int32_t>(std::min<std::uint32_t>(to->second, 0x7FFFFFFF)));
+                if (to == renumber.end())
+                    return std::nullopt;
+                return static_cast<std::int32_t>(std::min<std::uint32_t>(to->second, 0x7FFFFFFF));
+            };
+            for (std::int32_t e = c.copy->BeginVoiceElementNumber(); e >= 0; e = c.copy->NextVoiceElementNumber(e)) {
+                if (c.copy->GetWaveformTypeElementOscBlock(e, setting_.product) == 0)
+                    if (const auto to = renumbered(c.copy->GetWaveformNumElementOscBlock(e)))
+                        c.copy->SetWaveformNumElementOscBlock(e, *to);
+                const VOICE_ELEMENT *element = c.copy->GetpVcCmn()->GetpVcElm(e);
+                for (std::int32_t b = c.copy->BeginElementBankNumber(e); b >= 0;
+                     b = c.copy->NextElementBankNumber(e, static_cast<unsigned>(b))) {
+                    const auto bank = static_cast<unsigned>(b);
+                    if (element->GetpElmBnk(bank)->Composition().GetWaveformType(setting_.product) != 0)
+                        continue;
+                    if (const auto to = renumbered(c.copy->GetWaveformNumBankOscBlock(e, bank)))
+                        c.copy->SetWaveformNumBankOscBlock(e, bank, *to);
+                }
             }
             try {
                 c.copy->SetWaveCycleMaxNumber();

@@ -109,8 +109,8 @@ public:
     }
 };
 
-// The test voice type with a pitch reading: what each element reports is
-// set by the test.
+// The test voice type with a pitch reading (what each element reports is set
+// by the test) whose element banks play waveforms of their own.
 class PitchVoice : public VOICEDATA_TEST {
 public:
     explicit PitchVoice(VSF::IOSTREAM_FACTORY &factory) : VOICEDATA_TEST(factory) {}
@@ -126,7 +126,34 @@ public:
         elements = pitch;
         return true;
     }
+    // Banks play the waveform of their own oscillator block.
+    bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform) override
+    {
+        VSF::BLOCK_COMPOSITION *composition = BankComposition(element, bank);
+        if (!composition)
+            return false;
+        composition->BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(VSF::BLOCK_KIND::OSC).waveformNum = waveform;
+        return true;
+    }
+    std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const override
+    {
+        const VSF::BLOCK_COMPOSITION *composition =
+            const_cast<PitchVoice *>(this)->BankComposition(element, bank);
+        return composition ? composition->OscBlock<UVF_OSCILLATOR_BLOCK_TEST>().waveformNum : -1;
+    }
     std::vector<VSF::PITCHUP_ELEMENT> pitch;
+
+private:
+    VSF::BLOCK_COMPOSITION *BankComposition(std::int32_t element, unsigned bank)
+    {
+        if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
+            return nullptr;
+        VSF::VOICE_ELEMENT *e = GetpVcCmn()->GetpVcElm(element);
+        if (!e->HasElementBank(bank))
+            return nullptr;
+        VSF::BLOCK_COMPOSITION &composition = e->GetpElmBnk(bank)->Composition();
+        return composition.HasBlock(VSF::BLOCK_KIND::OSC) ? &composition : nullptr;
+    }
 };
 
 // A voice of the test type numbered msb/lsb/program with one element that
