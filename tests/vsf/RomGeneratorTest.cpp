@@ -607,3 +607,42 @@ TEST(RomGenerator, StreamWavesBeyondTheLastPreloadNumberFailTheImage)
         }
     }
 }
+
+TEST(RomGenerator, MoreThan255BanksTakeTwoBytesPerBankEntry)
+{
+    Fixture f;
+    VSF_ROMGENERATOR generator(f.none, 2, 0, UVF_BINARY_VERSION::Version1_1(), "");
+    for (unsigned i = 0; i < 256; ++i)
+        ASSERT_TRUE(generator.Add(&f.voice(i % 128, i / 128, 7)));
+    std::ostringstream out;
+    ASSERT_TRUE(generator.MakeVoiceRom(out, false));
+    const std::string image = out.str();
+    EXPECT_EQ(image[30], '1');
+    RomImageReader reader(image, false);
+    ASSERT_TRUE(reader.wide);
+    EXPECT_EQ(reader.voiceIndex, 48u + 2 * 16384);
+    EXPECT_EQ(reader.u16(48 + 2 * (127 * 128 + 1)), 255u);  // the highest bank, 127/1, is the 256th
+    for (unsigned i = 0; i < 256; ++i) {
+        ASSERT_TRUE(reader.voice(i % 128, i / 128, 7)) << i;
+        EXPECT_FALSE(reader.voice(i % 128, i / 128, 6)) << i;
+    }
+    EXPECT_FALSE(reader.voice(0, 2, 7));
+    EXPECT_TRUE(reader.errors.empty());
+}
+
+TEST(RomGenerator, WaveformsNumberedPast32767MeetTheOscillatorClamp)
+{
+    Fixture f;
+    VOICEDATA &many = f.voice(0, 0, 0);
+    for (std::uint32_t n = 0; n < 32768; ++n)
+        many.CreateWaveform(n);
+    VOICEDATA &next = f.voice(0, 0, 1);  // plays its waveform 0: number 32768 in the image
+    next.CreateWaveform(0u);
+    VSF_ROMGENERATOR generator(f.none, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
+    ASSERT_TRUE(generator.Add(&many) && generator.Add(&next));
+    RecordingMessenger messages;
+    std::ostringstream out;
+    generator.MakeVoiceRom(out, true);
+    EXPECT_TRUE(messages.has(VMSG::LEVEL_WARNING, MSGCODE_OSCILLATOR_BLOCK,
+                             "waveformNum: Rounded to the range. (0..32767)"));
+}
