@@ -11,9 +11,13 @@ namespace WaveTools {
 
 namespace {
 
-// Silence fed after the input, so the converter's filter has flushed every
-// output sample that is asked for.
-constexpr std::size_t TAIL = 4096;
+// How far, in input samples, the converter's filter reaches on either side
+// of a sample: well beyond the widest filter the converters use, which
+// widens with the ratio when the rate goes down.
+std::size_t reach(double ratio)
+{
+    return static_cast<std::size_t>(4096 * std::ceil(std::max(1.0, ratio)));
+}
 
 int converterOf(Resampler::Quality q)
 {
@@ -45,7 +49,7 @@ std::optional<std::vector<float>> Resampler::process(const std::vector<float> &i
         return out;
     // Enough silence after the input that the filter (and its delay) is
     // flushed through every sample asked for.
-    const std::size_t tail = TAIL + static_cast<std::size_t>(std::ceil(ratio * 64));
+    const std::size_t tail = reach(ratio);
     std::vector<float> padded(in.size() + tail, 0.0f);
     std::copy(in.begin(), in.end(), padded.begin());
 
@@ -106,9 +110,12 @@ std::optional<PitchUp> pitchUpLooped(const std::vector<std::int16_t> &samples, s
     // filter sees the attack leading into a periodic signal. The loop of the
     // result is one period taken from the middle of the repetitions, where
     // no sample's filter reaches the attack or the end.
-    const std::uint64_t margin = TAIL + static_cast<std::uint64_t>(std::ceil(applied * 64));
-    const std::uint64_t settle = (margin + L - 1) / L + 1;  // periods before the one taken
-    const std::uint64_t repeats = 2 * settle + 2;
+    // From the loop start on the input is periodic; the period taken lies
+    // `settle` periods after it, far enough that the filter's reach (within
+    // `margin` samples) stays inside the periodic part on both sides.
+    const std::uint64_t margin = reach(applied);
+    const std::uint64_t settle = (margin + L - 1) / L;
+    const std::uint64_t repeats = 2 * settle + 1;
     std::vector<float> in;
     in.reserve(static_cast<std::size_t>(loopEnd + repeats * L));
     for (std::uint32_t i = 0; i < loopEnd; ++i)
@@ -118,8 +125,7 @@ std::optional<PitchUp> pitchUpLooped(const std::vector<std::int16_t> &samples, s
             in.push_back(samples[i] / 32768.0f);
 
     auto out = resampler.process(in, applied);
-    // The period taken starts `settle` whole periods after the new loop start.
-    const std::uint64_t taken = newStart + (settle + 1) * Ln;
+    const std::uint64_t taken = newStart + settle * Ln;
     if (!out || taken + Ln > out->size())
         return std::nullopt;
 
