@@ -145,12 +145,13 @@ bool AudioFile::parseIff()
             return false;
         dataOffset_ = ssnd->offset + 8 + offset;
         dataSize_ = ssnd->size - 8 - offset;
-        const std::size_t frameBytes = std::size_t(info_.channels) * bytesPerSample(info_.sampleSize);
-        info_.frames = static_cast<std::uint32_t>(
-            std::min<std::size_t>(info_.declaredFrames, dataSize_ / frameBytes));
+    }
+    if (info_.compressed.any()) {
+        // A compressed wave carries its frames in the payload, not in SSND.
+        info_.frames = info_.declaredFrames;
     } else {
-        // A compressed wave may carry its frames only in the payload.
-        info_.frames = info_.compressed.any() ? info_.declaredFrames : 0;
+        const std::size_t frameBytes = std::size_t(info_.channels) * bytesPerSample(info_.sampleSize);
+        info_.frames = static_cast<std::uint32_t>(std::min<std::size_t>(info_.declaredFrames, dataSize_ / frameBytes));
     }
 
     std::map<std::uint16_t, std::uint32_t> markers;

@@ -90,6 +90,8 @@ std::optional<VSF::WAVE_PROPERTY> WaveCodec::ReadWaveProperty(std::istream &in, 
         *data = VSF::WAVE_DATA();
         if (info.compressed.hasPayload)
             data->payload = file.payload();
+        else if (info.compressed.hasHeader)
+            return std::nullopt;  // a compressed wave without its payload
         else if (!file.readChannel(1, data->samples))
             return std::nullopt;
     }

@@ -226,6 +226,18 @@ TEST_F(WaveFileLoad, DataIsKeptOnRequest)
     EXPECT_EQ(file.GetData().payload, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(file.GetData().samples.empty());
 
+    // A compressed wave counts the frames its header declares, whatever SSND
+    // holds; without its payload it has no data to give.
+    Iff headerOnly = ktwv16(0);
+    headerOnly.form = "AIFF";
+    headerOnly.declaredFrames = 5000;
+    headerOnly.ssnd = false;
+    headerOnly.inside = apcp(0, 0, 0, 1);
+    factory.put("h", headerOnly.bytes());
+    ASSERT_TRUE(file.Load("h", factory, VSF::WAVEFORM_ANY, false));
+    EXPECT_EQ(file.GetProperty()->sampleCount, 5000u);
+    EXPECT_FALSE(file.Load("h", factory, VSF::WAVEFORM_ANY, true));
+
     // Without the option nothing of the data is kept.
     ASSERT_TRUE(file.Load("s", factory, VSF::WAVEFORM_ANY, false));
     EXPECT_TRUE(file.GetData().samples.empty());
