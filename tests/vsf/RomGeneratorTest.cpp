@@ -646,3 +646,34 @@ TEST(RomGenerator, WaveformsNumberedPast32767MeetTheOscillatorClamp)
     EXPECT_TRUE(messages.has(VMSG::LEVEL_WARNING, MSGCODE_OSCILLATOR_BLOCK,
                              "waveformNum: Rounded to the range. (0..32767)"));
 }
+
+TEST(RomGenerator, WaveBytesComeThroughTheGeneratorsFactoryElseTheRegisteringVoices)
+{
+    Fixture f;
+    MemoryStreamFactory lacking;  // a voice whose factory does not hold the wave
+    VOICEDATA_TEST first(lacking);
+    numberVoice(first, 0, 0, 0, 0);
+    VOICEDATA &second = f.monoVoice(1, "S", 100, 0, 100);
+    first.CopyWaveform(second, 0, 0);
+
+    auto streamPayload = [](VSF_ROMGENERATOR &generator) {
+        std::ostringstream voiceOut, waveOut;
+        EXPECT_TRUE(generator.MakeRom(voiceOut, waveOut, WAVEROM_OFFSET_SET(), true));
+        generator.ClearInstalledWaveInfo();
+        const auto parts = chunks(waveOut.str());
+        return parts.size() == 2 ? parts[1].second : std::string("<no chunks>");
+    };
+    {
+        VSF_ROMGENERATOR generator(f.none, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
+        ASSERT_TRUE(generator.Add(&first) && generator.Add(&second));
+        EXPECT_EQ(streamPayload(generator), std::string(4096, '\0'));  // read through `first`'s factory
+        ASSERT_TRUE(generator.Remove(&first));
+        EXPECT_EQ(StoredSample(streamPayload(generator), 99), 100);  // now `second` registers it
+    }
+    {
+        // The generator's own factory comes first.
+        VSF_ROMGENERATOR generator(f.waves, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
+        ASSERT_TRUE(generator.Add(&first) && generator.Add(&second));
+        EXPECT_EQ(StoredSample(streamPayload(generator), 99), 100);
+    }
+}

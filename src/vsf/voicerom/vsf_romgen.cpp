@@ -319,6 +319,7 @@ bool VSF_ROMGENERATOR::Add(VOICEDATA *voice)
                     k.loopStartFrame = s.loopStartFrame;
                     k.loopEndFrame = s.loopEndFrame;
                     k.oneShot = bank.GetData().oneShot != 0;
+                    k.owner = voice;
                     found = keys_.emplace(s.waveFile, std::move(k)).first;
                 } else if (found->second.bytes != bytes) {
                     WaveLog(VMSG::LEVEL_WARNING, s.waveFile + ": Size differs; the first size holds.");
@@ -345,8 +346,18 @@ bool VSF_ROMGENERATOR::Remove(VOICEDATA *voice) noexcept
         const auto k = keys_.find(key);
         if (k == keys_.end())
             continue;
-        if (--k->second.users[voice] <= 0)
+        if (--k->second.users[voice] <= 0) {
             k->second.users.erase(voice);
+            if (k->second.owner == voice) {
+                // The earliest registered voice still playing it.
+                k->second.owner = nullptr;
+                for (const VOICEDATA *v : voices_)
+                    if (v != voice && k->second.users.count(v)) {
+                        k->second.owner = v;
+                        break;
+                    }
+            }
+        }
         if (--k->second.count <= 0) {
             Count(key, -1);
             keys_.erase(k);
@@ -713,8 +724,8 @@ bool VSF_ROMGENERATOR::RenderWave(const std::string &key, const KEY &k, std::vec
     loopStartData = 0;
     WAVE_FILE file;
     bool loaded = file.Load(key, factory_, WAVEFORM_ANY, true);
-    if (!loaded && !k.users.empty())
-        loaded = file.Load(key, k.users.begin()->first->StreamFactory(), WAVEFORM_ANY, true);
+    if (!loaded && k.owner)
+        loaded = file.Load(key, k.owner->StreamFactory(), WAVEFORM_ANY, true);
     if (!loaded)
         return false;
     const WAVE_DATA &data = file.GetData();

@@ -128,6 +128,9 @@ public:
         std::int32_t loopStartFrame = 0;
         std::int32_t loopEndFrame = 0;
         bool oneShot = false;
+        // Whose stream factory serves the wave when the generator's does
+        // not: the first registered voice still playing it.
+        const VOICEDATA *owner = nullptr;
         std::map<const VOICEDATA *, int> users;
     };
 
