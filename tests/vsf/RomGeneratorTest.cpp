@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -675,5 +676,29 @@ TEST(RomGenerator, WaveBytesComeThroughTheGeneratorsFactoryElseTheRegisteringVoi
         VSF_ROMGENERATOR generator(f.waves, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
         ASSERT_TRUE(generator.Add(&first) && generator.Add(&second));
         EXPECT_EQ(StoredSample(streamPayload(generator), 99), 100);
+    }
+}
+
+TEST(RomGenerator, AnInvalidStereoPairFailsTheImageOnlyForAStrictVoice)
+{
+    for (bool strict : {false, true}) {
+        Fixture f;
+        f.waves.put("L", sampleWave(ramp(100), 0, 100));
+        f.waves.put("R", sampleWave(ramp(100), 0, 100));
+        PitchVoice v(f.waves);
+        numberVoice(v, 0, 0, 0, 0);
+        ASSERT_TRUE(addKeybank(v, 0, 0, {"L", "R"}));
+        v.GetpWvfm(0)->Sample(0, 1).waveType = WAVE_TYPE_WXC;  // the pair's types differ
+        v.strict = strict;
+        VSF_ROMGENERATOR generator(f.none, 3, 0, UVF_BINARY_VERSION::Version1_1(), "");
+        ASSERT_TRUE(generator.Add(&v));
+        RecordingMessenger messages;
+        std::ostringstream out;
+        EXPECT_EQ(generator.MakeVoiceRom(out, true), !strict) << strict;
+        // The combination is reported either way.
+        const auto texts = messages.texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "VSF::KEYBANK::Sample::waveType is diffrent value."),
+                  texts.end())
+            << strict;
     }
 }

@@ -119,6 +119,7 @@ public:
         auto *copy = new PitchVoice(StreamFactory());
         *copy = *this;
         copy->pitch = pitch;
+        copy->strict = strict;
         return copy;
     }
     bool GetPitchupElements(std::vector<VSF::PITCHUP_ELEMENT> &elements) const override
@@ -142,6 +143,11 @@ public:
         return composition ? composition->OscBlock<UVF_OSCILLATOR_BLOCK_TEST>().waveformNum : -1;
     }
     std::vector<VSF::PITCHUP_ELEMENT> pitch;
+    // Whether this voice's sample combinations are strict.
+    bool strict = false;
+
+protected:
+    bool StrictSampleCombination(VSF::BIN_TYPE) const override { return strict; }
 
 private:
     VSF::BLOCK_COMPOSITION *BankComposition(std::int32_t element, unsigned bank)
