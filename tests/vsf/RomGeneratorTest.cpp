@@ -140,27 +140,36 @@ TEST(RomGenerator, NumbersThatCannotSizeWaveMemoryAreRefused)
 {
     struct Case {
         const char *what;
-        std::int32_t size, loopStart, loopEnd;
+        UVF_WAVE_TYPE type;
+        std::int32_t size, loopStart, loopEnd, loopStartFrame, loopEndFrame;
+        bool refused;
     };
     const Case cases[] = {
-        {"negative size", -1, 0, 10},
-        {"negative loop start", 100, -5, 10},
-        {"negative loop end", 100, 0, -10},
-        {"loop start past loop end", 100, 50, 40},
+        {"negative size", WAVE_TYPE_LINEAR16, -1, 0, 10, 0, 0, true},
+        {"negative loop start", WAVE_TYPE_LINEAR16, 100, -5, 10, 0, 0, true},
+        {"negative loop end", WAVE_TYPE_LINEAR16, 100, 0, -10, 0, 0, true},
+        {"loop start past loop end", WAVE_TYPE_LINEAR16, 100, 50, 40, 0, 0, true},
+        {"loop start frame past loop end frame", WAVE_TYPE_WXC, 100, 0, 100, 5, 4, true},
+        {"negative loop end frame", WAVE_TYPE_LINEAR16_FRAME, 100, 0, 100, 0, -1, true},
+        // A linear wave does not use its frame fields.
+        {"unused frame fields", WAVE_TYPE_LINEAR16, 100, 0, 100, 5, -1, false},
     };
     for (const Case &c : cases) {
         Fixture f;
         VOICEDATA &v = f.monoVoice(0, "W", 100, 0, 100);
         UVF_SAMPLE &s = v.GetpWvfm(0)->Sample(0, 0);
+        s.waveType = c.type;
         s.sampleSize = c.size;
         s.loopStartPoint = c.loopStart;
         s.loopEndPoint = c.loopEnd;
+        s.loopStartFrame = c.loopStartFrame;
+        s.loopEndFrame = c.loopEndFrame;
         VSF_ROMGENERATOR generator(f.none, 2, 0, UVF_BINARY_VERSION::Version1_1(), "");
         RecordingMessenger messages;
-        EXPECT_FALSE(generator.Add(&v)) << c.what;
-        EXPECT_TRUE(messages.has(VMSG::LEVEL_ERROR, MSGCODE_WAVEROM, "W: Invalid loop or size.")) << c.what;
-        EXPECT_EQ(generator.GetWaveSize_add(), 0u) << c.what;
-        EXPECT_FALSE(generator.IsRegistered(&v)) << c.what;
+        EXPECT_EQ(generator.Add(&v), !c.refused) << c.what;
+        EXPECT_EQ(messages.has(VMSG::LEVEL_ERROR, MSGCODE_WAVEROM, "W: Invalid loop or size."), c.refused) << c.what;
+        EXPECT_EQ(generator.GetWaveSize_add() == 0, c.refused) << c.what;
+        EXPECT_EQ(generator.IsRegistered(&v), !c.refused) << c.what;
     }
 }
 

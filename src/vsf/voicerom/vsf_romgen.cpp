@@ -281,8 +281,10 @@ bool VSF_ROMGENERATOR::Add(VOICEDATA *voice)
     ForEachSample(*voice, [&](std::uint32_t, const KEYBANK &, std::uint8_t, const UVF_SAMPLE &s) {
         if (s.waveFile.empty())
             return;
-        if (s.sampleSize < 0 || s.loopStartPoint < 0 || s.loopEndPoint < 0 || s.loopStartFrame < 0 ||
-            s.loopEndFrame < 0 || s.loopStartPoint > s.loopEndPoint || s.loopStartFrame > s.loopEndFrame) {
+        // The frame fields count only for the frame-addressed types.
+        const bool frames = LIB::IsFrame(s.waveType);
+        if (s.sampleSize < 0 || s.loopStartPoint < 0 || s.loopEndPoint < 0 || s.loopStartPoint > s.loopEndPoint ||
+            (frames && (s.loopStartFrame < 0 || s.loopEndFrame < 0 || s.loopStartFrame > s.loopEndFrame))) {
             WaveLog(VMSG::LEVEL_ERROR, s.waveFile + ": Invalid loop or size.");
             valid = false;
         }
