@@ -93,9 +93,11 @@ public:
     bool MakeVoiceRom(std::ostream &out, bool tolerant);
     // The voice image into `voiceOut` and the wave image of the waves not yet
     // installed into `waveOut`, new waves placed from `offsets`. With
-    // `tolerant` an unreadable wave is written as silence (logged); without
-    // it the image fails. After success the installed-wave cache holds the
-    // waves just placed too.
+    // `tolerant` an unreadable wave is written as silence and a voice that
+    // cannot be written is left out (both logged); without it either fails
+    // the images. A voice replaced by a later one of the same bank select and
+    // program is left out in both modes. After success the installed-wave
+    // cache holds the waves just placed too.
     bool MakeRom(std::ostream &voiceOut, std::ostream &waveOut, const WAVEROM_OFFSET_SET &offsets, bool tolerant);
     // The registered voices the last image left out.
     const std::vector<const VOICEDATA *> &GetSkippedVoiceList() const { return skipped_; }
