@@ -4,7 +4,7 @@
 #include "Application/Core/SingleExistence.h"
 #include "console/Parser.h"
 #include "main/Option.h"
-#include "main/standins/NetworkFacade.h"
+#include "Application/StandIns/NetworkFacade.h"
 
 #include <QDateTime>
 #include <QDebug>
