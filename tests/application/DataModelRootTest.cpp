@@ -243,3 +243,37 @@ TEST_F(LibraryFixture, ImportAndExportAnswerTheirCodes)
     move(Root::MoveItem::ArgumentType{});
     EXPECT_EQ(root.size(), 1u);
 }
+
+// With every serial of a name taken, an edit to that name is refused and
+// leaves no icon item behind.
+TEST_F(LibraryFixture, AnEditWithoutAFreeNameLeavesNothingBehind)
+{
+    packs->insert("", Database::Tag("X", "", "", ""));
+    char name[16];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(name, sizeof name, "X %03d", n);
+        packs->insert("", Database::Tag(name, "", "", ""));
+    }
+    const std::string key = packs->insert("", Database::Tag("Y", "", "", ""))->key();
+    packs->commit();
+    Pack::BankMap map;
+    map.open(packs.get(), ".serial");
+    map.setLsb(key, 4);
+    open();
+    ASSERT_EQ(root.size(), 1u);
+
+    DataModelRoot::Item item = root.query(0);
+    item.setName(QStringLiteral("x")).setIcon(square(Qt::yellow));
+    TestSupport::MessageCapture capture;
+    EXPECT_FALSE(editPack(root, 0, item));
+    bool noName = false;
+    for (const auto &m : capture.messages())
+        noName = noName || m.text == QStringLiteral("no name");
+    EXPECT_TRUE(noName);
+    const Database::Tag tag = packTag(key);
+    EXPECT_EQ(tag.title, "Y");
+    EXPECT_FALSE(tag.isIqon());
+    std::vector<std::string> children;
+    packs->query(key)->ownership().childs(&children);
+    EXPECT_TRUE(children.empty()) << children.size();
+}
