@@ -22,40 +22,43 @@ std::string toExternal(const std::string &key)
 // taken for every call, since blobs reach the store on their own.
 class Blob : public Database::IBlob, public Database::IRelation {
 public:
-    Blob(std::shared_ptr<Database::IBlob> inner, std::recursive_mutex &mutex) : m_inner(std::move(inner)), m_mutex(mutex) {}
+    Blob(std::shared_ptr<Database::IBlob> inner, std::shared_ptr<std::recursive_mutex> mutex)
+        : m_inner(std::move(inner)), m_mutex(std::move(mutex))
+    {
+    }
 
     Database::KeyType key() const override { return toExternal(m_inner->key()); }
     Database::IRelation &ownership() const override { return const_cast<Blob &>(*this); }
     Database::Tag *tag(Database::Tag *out) const override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         return m_inner->tag(out);
     }
     Blob &setTag(const Database::Tag &tag) override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         m_inner->setTag(tag);
         return *this;
     }
     std::shared_ptr<std::istream> reader() const override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         return m_inner->reader();
     }
     std::shared_ptr<std::ostream> writer() override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         return m_inner->writer();
     }
 
     Database::KeyType parent() const override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         return m_inner->ownership().parent();
     }
     std::vector<Database::KeyType> *childs(std::vector<Database::KeyType> *out) const override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         std::vector<Database::KeyType> inner;
         m_inner->ownership().childs(&inner);
         for (const auto &key : inner)
@@ -64,20 +67,20 @@ public:
     }
     Database::IRelation &add(const Database::IBlob &item) override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         m_inner->ownership().add(item);
         return *this;
     }
     Database::IRelation &remove(const Database::IBlob &item) override
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(*m_mutex);
         m_inner->ownership().remove(item);
         return *this;
     }
 
 private:
     std::shared_ptr<Database::IBlob> m_inner;
-    std::recursive_mutex &m_mutex;
+    std::shared_ptr<std::recursive_mutex> m_mutex;
 };
 
 } // namespace
@@ -101,7 +104,7 @@ std::string DataSource::insertIf() const
 
 std::shared_ptr<Database::IBlob> DataSource::table(const Database::KeyType &, const Database::StringType &fileName) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (!m_store)
         return nullptr;
     auto inner = m_store->table(insertIf(), fileName);
@@ -110,7 +113,7 @@ std::shared_ptr<Database::IBlob> DataSource::table(const Database::KeyType &, co
 
 std::shared_ptr<Database::IBlob> DataSource::query(const Database::KeyType &key) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (!m_store)
         return nullptr;
     auto inner = m_store->query(toUnjournaling(key));
@@ -119,7 +122,7 @@ std::shared_ptr<Database::IBlob> DataSource::query(const Database::KeyType &key)
 
 std::shared_ptr<Database::IBlob> DataSource::insert(const Database::KeyType &, const Database::Tag &tag) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (!m_store)
         return nullptr;
     Database::Tag copy = tag;
@@ -130,14 +133,14 @@ std::shared_ptr<Database::IBlob> DataSource::insert(const Database::KeyType &, c
 
 void DataSource::erase(const Database::KeyType &key) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (m_store && !key.empty())
         m_store->erase(toUnjournaling(key));
 }
 
 DataSource &DataSource::commit()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (m_store)
         m_store->commit();
     return *this;
@@ -145,7 +148,7 @@ DataSource &DataSource::commit()
 
 DataSource &DataSource::vacuum()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(*m_mutex);
     if (m_store)
         m_store->vacuum();
     return *this;

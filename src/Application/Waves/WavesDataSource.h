@@ -53,7 +53,8 @@ private:
     std::string insertIf() const;
 
     std::shared_ptr<Database::IStorage> m_store;
-    mutable std::recursive_mutex m_mutex;
+    // Shared with the blobs handed out, which may outlive a call.
+    std::shared_ptr<std::recursive_mutex> m_mutex = std::make_shared<std::recursive_mutex>();
 };
 
 } // namespace Waves
