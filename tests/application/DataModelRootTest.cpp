@@ -84,6 +84,15 @@ TEST_F(LibraryFixture, RowsAreTheBankMapsPacksSortedByTitle)
     EXPECT_EQ(past.lsb, 255);
     EXPECT_TRUE(root.toSource(root.size()).second.empty());
 
+    EXPECT_FALSE(root.query(0).isArchive());
+    // A pack file kept whole is marked as such.
+    map.setLsb(packs->insert("", Database::Tag("Archive", "cpf", "", ""))->key(), 9);
+    packs->commit();
+    run<Root::ReOpen>();
+    ASSERT_EQ(root.size(), 4u);
+    EXPECT_TRUE(root.query(rowOf(QStringLiteral("Archive"))).isArchive());
+    run<Root::DeletePack>(static_cast<DataModelRoot::IndexType>(rowOf(QStringLiteral("Archive"))));
+
     // Re-opening lists the same packs again.
     run<Root::ReOpen>();
     EXPECT_EQ(root.size(), 3u);

@@ -5,6 +5,8 @@
 #include "Application/Namer/Namer.h"
 #include "Application/StandIns/InstallTarget.h"
 #include "Database/Manipulator.h"
+#include "Application/IO/PackParser.h"
+#include "Include/Database/WholePack.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -116,6 +118,7 @@ DataModelRoot::Item &DataModelRoot::Item::assign(const DataSource *newSource, co
     target = newTarget;
     key = pack.key();
     name = toQString(tag.title);
+    archive = Database::WholePack<IO::PackParser>::isArchive(tag);
     if (source) {
         const QImage image = decodeIcon(*source, pack);
         if (!image.isNull())
@@ -169,6 +172,7 @@ void DataModelRoot::build(IProgressSender &progress)
                 continue;
             m_items.emplace_back(m_dataSource, &m_installTarget, key, toQString(tag.title), m_bankMap.lsb(key));
             m_items.back().icon = decodeIcon(*m_dataSource, *pack);
+            m_items.back().archive = Database::WholePack<IO::PackParser>::isArchive(tag);
         }
         std::sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) { return a.name < b.name; });
     }

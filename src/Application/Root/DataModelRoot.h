@@ -58,6 +58,8 @@ public:
             lsb = value;
             return *this;
         }
+        // The pack is a pack archive: a pack file kept whole, read-only.
+        bool isArchive() const { return archive; }
 
         // Writes the name into the tag and, for a changed image, stores it as
         // a new PNG item of the pack whose key goes into the tag's icon field.
@@ -71,6 +73,7 @@ public:
         QString name;
         QImage icon;
         int lsb = 255;
+        bool archive = false;
     };
 
     struct Command {
