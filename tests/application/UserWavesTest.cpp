@@ -10,6 +10,9 @@
 #include "foundation/MessageCapture.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <thread>
 #include <QSignalSpy>
 
 using namespace Application;
@@ -222,4 +225,39 @@ TEST_F(LibraryFixture, PackMatcherFindsByKeyTitleFileNameAndAlias)
 
     PackFile::BlobMatcher<PackFile::PacksKey> empty(PackFile::PacksKey(pack), *packs, nullptr);
     EXPECT_EQ(empty.find("Groove"), "");
+}
+
+// The pack compiler's worker reads wave keys and summaries while the GUI
+// thread stores new waves: every read sees a whole wave.
+TEST_F(UserWaves, ReadersOnAnotherThreadSeeWholeWaves)
+{
+    model.command<DataModelWave::Command::Open>()(QStringLiteral("Arvena"));
+    ASSERT_TRUE(importWave(writeFile("First.wav", ApplicationTest::makeWav(2, 44100, 16, 5))));
+    const std::string first = model.query(0).key;
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread worker([&] {
+        while (!done) {
+            std::vector<std::string> keys;
+            if (const auto blob = waves->query(first))
+                Waves::DataSource::toVsfKey(*blob, keys);
+            if (keys.size() != 2)
+                ++bad;
+            std::vector<std::string> children;
+            if (const auto pack = waves->query(""))
+                pack->ownership().childs(&children);
+            for (const std::string &key : children)
+                if (!waves->query(key))
+                    ++bad;
+        }
+    });
+    for (std::uint32_t frames = 6; frames < 26; ++frames) {
+        const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, frames);
+        std::istringstream in(bytes);
+        EXPECT_NE(Database::Manipulator::import(*waves, in, Database::Tag("W", "s", "", ""), ""), nullptr);
+        waves->commit();
+    }
+    done = true;
+    worker.join();
+    EXPECT_EQ(bad.load(), 0);
 }
