@@ -137,11 +137,14 @@ public:
 
     // The start (A, in samples), loop start frame (B), loop end frame (C),
     // page address (D, none when the wave has no address) and loop offset
-    // (E) of a NAND stream wave, before whole pages are skipped.
+    // (E) of a NAND stream wave, before whole pages are skipped. The loop
+    // frames are signed: a wave without loop points has loop end frame -1
+    // (0 / 16 - 1), and skipping pages can take both below 0; the record
+    // carries their low 32 bits.
     struct NAND_POSITION {
         std::uint64_t start = 0;
-        std::uint64_t loopStartFrame = 0;
-        std::uint64_t loopEndFrame = 0;
+        std::int64_t loopStartFrame = 0;
+        std::int64_t loopEndFrame = 0;
         std::optional<std::uint64_t> address;
         std::uint8_t loopOffset = 0;
     };

@@ -97,6 +97,11 @@ unsigned Emit(std::ostream &os, const UVF_BINARY_SETTING &setting, const UVF_SAM
     return static_cast<unsigned>(after - before);
 }
 
+// The one rule for a wave without a place in wave memory: its
+// waveStartAddress is all ones (what the voice ROM builder writes when the
+// wave ROM gives no address), and for a frame type (WXC, LINEAR16_FRAME)
+// also a waveStartFrame of -1. Every chip's writer writes a missing address
+// as 0.
 std::optional<std::uint64_t> PointAddress(const UVF_SAMPLE &s)
 {
     if (s.waveStartAddress == UVF_SAMPLE::NO_ADDRESS)
@@ -106,7 +111,7 @@ std::optional<std::uint64_t> PointAddress(const UVF_SAMPLE &s)
 
 std::optional<std::uint64_t> FrameAddress(const UVF_SAMPLE &s)
 {
-    if (s.waveStartFrame == -1)
+    if (s.waveStartFrame == -1 || s.waveStartAddress == UVF_SAMPLE::NO_ADDRESS)
         return std::nullopt;
     return static_cast<std::uint32_t>(s.waveStartFrame);
 }
@@ -278,12 +283,13 @@ SAMPLE::NAND_POSITION SAMPLE::DownloadPositionTGM3(bool oneShot) const
     const UVF_SAMPLE &s = *record_;
     NAND_POSITION p;
     if (LIB::IsFrame(s.waveType)) {
-        p.loopEndFrame = oneShot ? U(s.loopEndFrame)
-                                 : LIB::ExtendLoopEndFrame(static_cast<unsigned>(s.loopStartFrame),
-                                                           static_cast<unsigned>(s.loopEndFrame), MIN_LOOP_FRAMES);
+        p.loopEndFrame = static_cast<std::int64_t>(
+            oneShot ? U(s.loopEndFrame)
+                    : LIB::ExtendLoopEndFrame(static_cast<unsigned>(s.loopStartFrame),
+                                              static_cast<unsigned>(s.loopEndFrame), MIN_LOOP_FRAMES));
         p.start = U(s.startFrame) * 16;
         p.loopOffset = static_cast<std::uint8_t>(s.beginLoopAddress);
-        p.loopStartFrame = U(s.loopStartFrame);
+        p.loopStartFrame = static_cast<std::int64_t>(U(s.loopStartFrame));
         p.address = FrameAddress(s);
     } else {
         const unsigned end = oneShot ? static_cast<unsigned>(s.loopEndPoint)
@@ -292,10 +298,11 @@ SAMPLE::NAND_POSITION SAMPLE::DownloadPositionTGM3(bool oneShot) const
                                                                TGM3_MIN_LOOP_SAMPLE_SIZE);
         unsigned loopStart = 0, loopEnd = 0;
         LIB::SnapFrame(static_cast<unsigned>(s.loopStartPoint), end, loopStart, loopEnd);
-        p.loopEndFrame = loopEnd / 16 == 0 ? 0 : loopEnd / 16 - 1;
+        // No floor: a loop end of 0 gives frame -1, written as its low 32 bits.
+        p.loopEndFrame = static_cast<std::int64_t>(loopEnd / 16) - 1;
         p.start = U(s.startPoint);
         p.loopOffset = static_cast<std::uint8_t>(loopStart % 16);
-        p.loopStartFrame = loopStart / 16;
+        p.loopStartFrame = static_cast<std::int64_t>(loopStart / 16);
         if (const auto address = PointAddress(s))
             p.address = *address / 16;
     }
@@ -321,8 +328,8 @@ unsigned int SAMPLE::MakeBin_TGM3_NAND(std::ostream &os, const UVF_BINARY_SETTIN
         preload = s.preloadIndex;
         if (p.start >= PAGE_SAMPLES) {
             const std::uint64_t n = std::min<std::uint64_t>(p.start / PAGE_SAMPLES, 0xFFFF);
-            p.loopStartFrame -= PAGE_FRAMES * n;
-            p.loopEndFrame -= PAGE_FRAMES * n;
+            p.loopStartFrame -= static_cast<std::int64_t>(PAGE_FRAMES * n);
+            p.loopEndFrame -= static_cast<std::int64_t>(PAGE_FRAMES * n);
             p.start -= PAGE_SAMPLES * n;
             if (p.address)
                 *p.address += n;
@@ -339,8 +346,8 @@ unsigned int SAMPLE::MakeBin_TGM3_NAND(std::ostream &os, const UVF_BINARY_SETTIN
     RECORD r;
     r.address = p.address;
     r.start = p.start;
-    r.loopStart = p.loopStartFrame;
-    r.loopEnd = p.loopEndFrame;
+    r.loopStart = static_cast<std::uint64_t>(p.loopStartFrame);
+    r.loopEnd = static_cast<std::uint64_t>(p.loopEndFrame);
     r.format = FormatTGM3(s.waveType, stereo);
     r.loopOffset = p.loopOffset;
     r.loopIndex = static_cast<std::uint8_t>(s.beginLoopIndex);
