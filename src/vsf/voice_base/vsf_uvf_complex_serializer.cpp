@@ -58,6 +58,16 @@ std::uint32_t SampleMask(std::int32_t sampleSize)
     return sampleSize == 2 ? 0xFFFFu : (sampleSize == 4 ? 0xFFFFFFFFu : 0xFFu);
 }
 
+bool UsableSampleSize(std::int32_t size)
+{
+    return size == 1 || size == 2 || size == 4;
+}
+
+void ReportBadSampleSize()
+{
+    VSF_LOG(VMSG::LEVEL_ERROR, CODE, "sampleSize: Invalid value.");
+}
+
 bool ValidPackagedNumber(std::int32_t n)
 {
     return n >= 0 && static_cast<std::uint32_t>(n) < UVF_COMPLEX_SERIALIZER::MAX_PACKAGED_TABLES;
@@ -294,6 +304,20 @@ std::uint16_t UVF_COMPLEX_SERIALIZER::Calculate16bitTableNumber(UVF_CNTN_DATA *d
     return p <= 0x7FFF ? static_cast<std::uint16_t>(PRESET_TABLE | p) : NO_TABLE;
 }
 
+bool UVF_COMPLEX_SERIALIZER::TableAreaWritable(const std::vector<const UVF_TABLE *> &tables,
+                                               const std::vector<const UVF_CNTN_DATA *> &cntnData)
+{
+    for (const UVF_TABLE *table : tables) {
+        if (!table || !IsOwnKind(table->kind))
+            return false;
+    }
+    for (const UVF_CNTN_DATA *data : cntnData) {
+        if (!data || !data->ownData || data->data.empty() || !UsableSampleSize(data->sampleSize))
+            return false;
+    }
+    return true;
+}
+
 bool UVF_COMPLEX_SERIALIZER::PackagedTableCountFits(std::uint32_t count)
 {
     if (count <= MAX_PACKAGED_TABLES)
@@ -393,16 +417,12 @@ unsigned int UVF_COMPLEX_SERIALIZER::GetTableBPBinSize(const UVF_TABLE &table) c
 
 unsigned int UVF_COMPLEX_SERIALIZER::GetCNTNBinSize(const UVF_CNTN_DATA &data) const
 {
-    const std::size_t n = std::min<std::size_t>(data.data.size(), 0xFFFF);
-    switch (data.sampleSize) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-        return static_cast<unsigned int>(12 + n * static_cast<std::size_t>(data.sampleSize));
-    default:
-        return 12;
+    if (!UsableSampleSize(data.sampleSize)) {
+        ReportBadSampleSize();
+        return 0;
     }
+    const std::size_t n = std::min<std::size_t>(data.data.size(), 0xFFFF);
+    return static_cast<unsigned int>(12 + n * static_cast<std::size_t>(data.sampleSize));
 }
 
 unsigned int UVF_COMPLEX_SERIALIZER::GetTableBinSize(const UVF_TABLE &table) const
@@ -468,7 +488,7 @@ unsigned int UVF_COMPLEX_SERIALIZER::MakeCNTNBin(std::ostream &os, const UVF_CNT
         break;
     default:
         // Checked before the header: a record is never left half written.
-        VSF_LOG(VMSG::LEVEL_ERROR, CODE, "sampleSize: Invalid value.");
+        ReportBadSampleSize();
         throw std::domain_error("VSF::CNTN_DATA Invalid Param !  SampleSize.");
     }
     BIN_SINK sink(&os, endian);
@@ -519,7 +539,7 @@ unsigned int UVF_COMPLEX_SERIALIZER::MakeTableBin(std::ostream &os, const UVF_CN
         ReportBadPackagedNumber();
         return 0;
     }
-    if (data.sampleSize != 1 && data.sampleSize != 2 && data.sampleSize != 4)
+    if (!UsableSampleSize(data.sampleSize))
         return MakeCNTNBin(os, data, endian);  // reports and throws before writing
     WriteTableOfsAdrs(os, static_cast<unsigned short>(data.packagedNumber), addressTableAddress, endian);
     return MakeCNTNBin(os, data, endian);
@@ -574,6 +594,10 @@ unsigned int UVF_COMPLEX_SERIALIZER::TableArea(std::ostream *os, unsigned int ad
     for (std::size_t i = firstData; i < cntnData.size(); ++i) {
         if (!cntnData[i] || !NeedTABLEROMOut(*cntnData[i]))
             return 0;
+        if (!UsableSampleSize(cntnData[i]->sampleSize)) {
+            ReportBadSampleSize();
+            return 0;
+        }
         if (os && !ValidPackagedNumber(cntnData[i]->packagedNumber)) {
             ReportBadPackagedNumber();
             return 0;

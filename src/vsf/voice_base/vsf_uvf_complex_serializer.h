@@ -119,7 +119,9 @@ public:
     // 0x20 0 0 sizeCode, timeResolution, sample count, loopStart, loopEnd
     // (16 bits each, record order), then the samples least significant byte
     // first. A sample size other than 1, 2 or 4 logs "sampleSize: Invalid
-    // value." and throws std::domain_error before anything is written.
+    // value." and throws std::domain_error before anything is written; its
+    // size (GetCNTNBinSize) is 0 with the same message, so the sizing pass
+    // refuses the record before any byte is written.
     virtual unsigned int MakeCNTNBin(std::ostream &os, const UVF_CNTN_DATA &data, const IWORD_ENDIAN &endian) const;
     virtual unsigned int GetTableDTBinSize(const UVF_TABLE &table) const;
     virtual unsigned int GetTableBPBinSize(const UVF_TABLE &table) const;
@@ -159,6 +161,11 @@ public:
     // False (with "table: Max count over.", level 3, code 0x1F000) when a
     // voice numbered more tables than a record can refer to.
     static bool PackagedTableCountFits(std::uint32_t count);
+    // Whether every table and continuous data collected for a table area
+    // can be written (own kinds, usable sample sizes). Reports nothing: the
+    // table-area walk that collected them reported what it refused.
+    static bool TableAreaWritable(const std::vector<const UVF_TABLE *> &tables,
+                                  const std::vector<const UVF_CNTN_DATA *> &cntnData);
 
 protected:
     // Continues this node's numbering from `n` (a child's next number) while

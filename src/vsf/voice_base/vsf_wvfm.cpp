@@ -1,5 +1,6 @@
 #include "vsf/voice_base/vsf_wvfm.h"
 
+#include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
@@ -193,8 +194,8 @@ bool WAVEFORM::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
         // instead of wrapping onto another waveform.
         const long long value = FIELD_TABLE_DETAIL::Guarded("number", MSGCODE_WAVEFORM, VSF_UNIT_FILE, __LINE__,
                                                             [&] { return std::stoll(text); });
-        if (value < 0 || value > 0xFFFFFFFFLL) {
-            Log(VMSG::LEVEL_ERROR, "number: Out of range.", __LINE__);
+        if (value < 0 || value > MAX_NUMBER) {
+            Log(VMSG::LEVEL_ERROR, NUMBER_OUT_OF_RANGE, __LINE__);
             return false;
         }
         record_.number = static_cast<std::uint32_t>(value);
@@ -329,29 +330,39 @@ namespace WAVEFORM_PART {
 
 namespace {
 
-// The largest waveform number, or none when there is none or it is
-// 0x7FFFFFFF or more.
-bool LastNumber(const WAVEFORM_MAP &waveforms, std::uint32_t &last)
-{
-    if (waveforms.empty())
-        return false;
-    last = waveforms.rbegin()->first;
-    return last < 0x7FFFFFFFu;
-}
-
-void Put32(std::ostream &os, const IWORD_ENDIAN &endian, std::uint32_t value)
-{
-    const char bytes[4] = {static_cast<char>(endian.Get1st32(value)), static_cast<char>(endian.Get2nd32(value)),
-                           static_cast<char>(endian.Get3rd32(value)), static_cast<char>(endian.Get4th32(value))};
-    os.write(bytes, sizeof bytes);
-}
-
 std::string WaveformError(std::uint32_t number)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "VSF::VOICEDATA::MakeBinWaveform() Error. WAVEFORM(%6d).",
                   static_cast<int>(number));
     return buffer;
+}
+
+[[noreturn]] void RefusePart(const std::string &text, int line)
+{
+    LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_VOICEDATA, text, VSF_UNIT_FILE, line);
+    throw text;
+}
+
+// The largest waveform number; false without waveforms. A number above
+// WAVEFORM::MAX_NUMBER is refused (a logged text is thrown).
+bool LastNumber(const WAVEFORM_MAP &waveforms, std::uint32_t &last)
+{
+    if (waveforms.empty())
+        return false;
+    last = waveforms.rbegin()->first;
+    if (last > WAVEFORM::MAX_NUMBER)
+        RefusePart(WaveformError(last) + WAVEFORM::NUMBER_OUT_OF_RANGE, __LINE__);
+    return true;
+}
+
+// The part's size in 64 bits: the position table and every record.
+std::uint64_t PartSize(const WAVEFORM_MAP &waveforms, std::uint32_t last, const UVF_BINARY_SETTING &setting)
+{
+    std::uint64_t size = 4 * (std::uint64_t(last) + 1);
+    for (const auto &entry : waveforms)
+        size += entry.second->GetBinByteSize(setting);
+    return size;
 }
 
 }  // namespace
@@ -362,16 +373,20 @@ unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_
     std::uint32_t last = 0;
     if (!LastNumber(waveforms, last))
         return 0;
-    const IWORD_ENDIAN &endian = GetWordEndian(setting.endian);
     const std::streamoff start = os.tellp();
     if (start < 0)
         return 0;  // a failed stream: nothing can be placed
+    // Every position goes into a 32-bit entry: a part that would reach past
+    // 4 GiB is refused before its first byte.
+    if (std::uint64_t(start) + PartSize(waveforms, last, setting) > 0xFFFFFFFFu)
+        RefusePart("VSF::VOICEDATA::MakeBinWaveform() Error. Size over.", __LINE__);
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
     std::streamoff data = start + 4 * (std::streamoff(last) + 1);
     for (std::uint32_t i = 0; i <= last; ++i) {
         const auto found = waveforms.find(i);
         if (found == waveforms.end()) {
             os.seekp(start + 4 * std::streamoff(i));
-            Put32(os, endian, 0xFFFFFFFFu);
+            sink.Put32(0xFFFFFFFFu);
             continue;
         }
         const WAVEFORM::SYNC_MAP *waveformSync = nullptr;
@@ -391,7 +406,7 @@ unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_
             throw WaveformError(i);
         }
         os.seekp(start + 4 * std::streamoff(i));
-        Put32(os, endian, static_cast<std::uint32_t>(data));
+        sink.Put32(static_cast<std::uint32_t>(data));
         data += n;
     }
     // Leave the stream after the last record written.
@@ -404,15 +419,19 @@ unsigned int GetBinByteSize(const WAVEFORM_MAP &waveforms, const UVF_BINARY_SETT
     std::uint32_t last = 0;
     if (!LastNumber(waveforms, last))
         return 0;
-    unsigned int size = 4 * (last + 1);
-    for (const auto &entry : waveforms)
-        size += entry.second->GetBinByteSize(setting);
-    return size;
+    const std::uint64_t size = PartSize(waveforms, last, setting);
+    if (size > 0xFFFFFFFFu)
+        RefusePart("VSF::VOICEDATA::GetBinByteSizeWaveform() Error. Size over.", __LINE__);
+    return static_cast<unsigned int>(size);
 }
 
 bool IsConvertible(const WAVEFORM_MAP &waveforms, BIN_TYPE bin, bool enable)
 {
     for (const auto &entry : waveforms) {
+        if (entry.first > WAVEFORM::MAX_NUMBER) {
+            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_WAVEFORM, WAVEFORM::NUMBER_OUT_OF_RANGE, VSF_UNIT_FILE, __LINE__);
+            return false;
+        }
         entry.second->SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(enable);
         if (!entry.second->IsConvertible(bin))
             return false;
@@ -422,11 +441,8 @@ bool IsConvertible(const WAVEFORM_MAP &waveforms, BIN_TYPE bin, bool enable)
 
 void SetThrowList(const WAVEFORM_MAP &waveforms, const std::set<std::int32_t> &numbers)
 {
-    std::uint32_t last = 0;
-    if (!LastNumber(waveforms, last))
-        return;
     for (const auto &entry : waveforms) {
-        const bool listed = entry.first <= 0x7FFFFFFFu && numbers.count(static_cast<std::int32_t>(entry.first));
+        const bool listed = entry.first <= WAVEFORM::MAX_NUMBER && numbers.count(static_cast<std::int32_t>(entry.first));
         entry.second->SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(listed);
     }
 }

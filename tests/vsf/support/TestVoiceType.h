@@ -3,9 +3,10 @@
 //
 // It binds every level of the tree through the binding templates, as a real
 // voice type does: the oscillator block carries a waveform number, each of
-// the trigger to filter blocks a value and a table with sensitivity (so
-// table numbering and the table area are exercised), the element and the
-// voice common each a value of their own read through the fallback chain.
+// the trigger to filter blocks a value, a table with sensitivity (data,
+// breakpoint or preset) and continuous data (so table numbering and the
+// table area are exercised for every kind), the element and the voice
+// common each a value of their own read through the fallback chain.
 // Its type text is "uvf:VOICE_COMMON_TEST"; RegisterTestVoiceType makes the
 // factory know it.
 
@@ -30,17 +31,27 @@ public:
     std::int32_t waveformNum = 0;
 };
 
-// The record of the trigger to filter blocks: a value and a table.
+// The record of the trigger to filter blocks: a value, a table and
+// continuous data.
 template <class GENERIC>
 class UVF_TABLE_BLOCK_TEST : public GENERIC {
 public:
     bool compare(const VSF::UVF_PARAMETER_BLOCK &other) const override
     {
         const auto &o = static_cast<const UVF_TABLE_BLOCK_TEST &>(other);
-        return value == o.value && table == o.table && table.sens == o.table.sens;
+        return value == o.value && table == o.table && table.sens == o.table.sens && SameData(cntn, o.cntn);
+    }
+    // Continuous data compare by what the voice file carries (and whose
+    // they are), not by the number the last write gave them.
+    static bool SameData(const VSF::UVF_CNTN_DATA &a, const VSF::UVF_CNTN_DATA &b)
+    {
+        VSF::UVF_CNTN_DATA c = b;
+        c.packagedNumber = a.packagedNumber;
+        return a == c;
     }
     std::int32_t value = 0;
     VSF::UVF_TABLE_SENS table;
+    VSF::UVF_CNTN_DATA cntn;
 };
 
 using UVF_TRIGGER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_TRIGGER_BLOCK>;
@@ -79,15 +90,19 @@ public:
     int GetWaveformType(const std::string &) const override { return 0; }
 };
 
-// Record: the value as a byte (clamped 0..127), the table's 16-bit
-// reference, its 4-bit sensitivity.
+// Record (6 bytes): the value as a byte (clamped 0..127), the table's
+// 16-bit reference, its 4-bit sensitivity, the continuous data's 16-bit
+// reference.
 template <class BASE, class R>
 class TABLE_BLOCK_TEST : public VSF::BLOCK_DERIVED<BASE, R> {
 public:
+    static constexpr unsigned RECORD_SIZE = 6;
     unsigned EncodeBin(VSF::BIN_SINK &sink, const VSF::UVF_BINARY_SETTING &setting) override;
     VSF::DOM_DOCUMENT MakeUVF() override;
     bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
     void SetValidTableTo(std::vector<const VSF::UVF_TABLE *> &tables, const VSF::UVF_BINARY_SETTING &) const override;
+    void SetValidTableTo(std::vector<const VSF::UVF_CNTN_DATA *> &data,
+                         const VSF::UVF_BINARY_SETTING &) const override;
 };
 
 using TRIGGER_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TEST>;
