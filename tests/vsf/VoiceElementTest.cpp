@@ -109,7 +109,7 @@ TEST(VoiceElement, ReadsItsElement)
                          "<blockComposition><amplitudeBlock/></blockComposition></voiceElement>",
                          "voiceElement"));
     const UVF_VOICE_ELEMENT_TEST &r = element.GetData();
-    EXPECT_EQ(r.number, 4464u);
+    EXPECT_EQ(r.number, 70000u);  // never cut onto element 4464; the common refuses it
     EXPECT_EQ(r.name, "Lead");
     EXPECT_EQ(r.volume.value, -6.0);
     EXPECT_EQ(r.pan, -0.5);

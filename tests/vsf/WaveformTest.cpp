@@ -101,9 +101,7 @@ TEST(WaveformRecord, NumbersAreReadAtFullWidthAndBoundedByTheOscillatorField)
         {" number=\"32767\"", true, 32767, nullptr},
         {" number=\"32768\"", false, 0, "number: Out of range."},
         {" number=\"65537\"", false, 0, "number: Out of range."},
-        {" number=\"4294967295\"", false, 0, "number: Out of range."},
         {" number=\"-1\"", false, 0, "number: Out of range."},
-        {" number=\"4294967296\"", false, 0, "number: Out of range."},
     };
     for (const Case &c : cases) {
         RecordingMessenger log;
@@ -113,6 +111,13 @@ TEST(WaveformRecord, NumbersAreReadAtFullWidthAndBoundedByTheOscillatorField)
         if (c.message) {
             EXPECT_TRUE(log.has(c.loads ? 2 : 3, 0x11300, c.message)) << c.attributes;
         }
+    }
+    // Beyond 32 bits the number cannot be read at all: reported and thrown.
+    for (const char *attributes : {" number=\"4294967295\"", " number=\"4294967296\""}) {
+        RecordingMessenger log;
+        WAVEFORM w;
+        EXPECT_THROW(loadNode(w, waveformXml("", attributes), "waveform"), std::out_of_range) << attributes;
+        EXPECT_TRUE(log.has(3, 0x11300, "number: Out of range.")) << attributes;
     }
 }
 

@@ -24,7 +24,7 @@ struct VMSG {
     std::int32_t level = LEVEL_NOTE;
     std::uint32_t code = 0;  // area code of the reporting class (MSGCODE_...)
     std::string text;
-    std::string file;        // reporting source unit, for the log only
+    std::string file;        // reporting source unit, for the log only (see VSF_UNIT_FILE)
     std::int32_t line = 0;
 };
 
@@ -131,7 +131,11 @@ public:
 }  // namespace LIB
 }  // namespace VSF
 
-// The reporting unit's position; the values only serve the log.
+// The reporting unit's position; the values only serve the log. Every unit
+// of the library names itself by one convention: before using these it
+// defines VSF_UNIT_FILE as its path below src/ without the extension
+// ("vsf/voice_base/vsf_vce_cmn"; a unit split over several files, such as
+// vsf_smpl and vsf_smpl_bin, keeps the unit's name).
 #define VSF_LOG(level, code, text) ::VSF::LIB::Log((level), (code), (text), VSF_UNIT_FILE, __LINE__)
 #define VSF_FAIL(error, code) \
     ::VSF::LIB::Fail((error), (code), ::VSF::LIB::ErrorText(error), VSF_UNIT_FILE, __LINE__)

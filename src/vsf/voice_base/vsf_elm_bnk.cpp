@@ -5,7 +5,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_elm_bnk"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_elm_bnk"
 
 namespace VSF {
 
@@ -129,9 +129,10 @@ bool ELEMENT_BANK::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     if (name == "elementBank") {
-        std::uint16_t number = 0;
-        if (ReadNumberAttribute(reader, "number", BANK_CODE, number))
-            record_->number = number;
+        // The element refuses a number above 254.
+        std::int32_t number = 0;
+        if (ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), BANK_CODE, number))
+            record_->number = RecordNumber(number);
         return true;
     }
     if (name == "noteLimitHi") {

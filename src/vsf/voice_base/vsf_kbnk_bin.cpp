@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_kbnk"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_kbnk"
 
 namespace VSF {
 

@@ -9,6 +9,7 @@
 
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_version.h"
+#include "vsf/voice_base/vsf_field_table.h"
 #include "vsf/voice_base/vsf_uvf_serializer.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
@@ -36,6 +37,11 @@ public:
     }
     // Every field, the wave file's name as bytes.
     virtual bool compare(const UVF_SAMPLE &other) const;
+
+    // The voice-file children, in the order they are written ("waveFile"
+    // is read as an older spelling of "waveFilePath"; "chipNumber" is read,
+    // checked and dropped).
+    static const UVF_FIELD_TABLE<UVF_SAMPLE> &Fields();
 
     // preloadIndex of a wave without one.
     static constexpr std::uint64_t NO_PRELOAD = 0xFFFF;

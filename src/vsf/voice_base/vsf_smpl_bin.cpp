@@ -11,7 +11,7 @@
 #include <array>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_smpl"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_smpl"
 
 namespace VSF {
 

@@ -2,6 +2,7 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include <algorithm>
 #include <ostream>
@@ -15,32 +16,12 @@ namespace {
 
 constexpr std::uint32_t CODE = MSGCODE_TABLE;
 
-// Reads the element's text as a number; a bad text is reported as the
-// element's (or `name`'s) failure and the conversion's exception passes on.
-std::int32_t ReadNumber(XML_STREAM_READER *reader, const std::string &name, std::uint32_t code)
+// The table's own number, informational only: a bad text is reported and
+// the reading goes on.
+void ReadTableNumber(XML_STREAM_READER *reader, std::int32_t &number)
 {
-    const std::string text = reader->ReadElementText();
-    try {
-        return LIB::Stoi(text);
-    } catch (const std::invalid_argument &) {
-        VSF_LOG(VMSG::LEVEL_ERROR, code, name + ": Invalid value.");
-        throw;
-    } catch (const std::out_of_range &) {
-        VSF_LOG(VMSG::LEVEL_ERROR, code, name + ": Out of range.");
-        throw;
-    }
-}
-
-void ReadNumberAttribute(XML_STREAM_READER *reader, std::int32_t &number)
-{
-    const std::string text = reader->AttributeValue("number");
-    if (text.empty()) {
-        VSF_LOG(VMSG::LEVEL_NOTE, CODE, "number attribute: Empty.");
-        return;
-    }
-    int value = 0;
-    if (LIB::StringToInt(CODE, "number attribute", text, value))
-        number = value;
+    const NUMBER_ATTRIBUTE rule{"number", VMSG::LEVEL_NOTE, BAD_NUMBER::KEEP, "number attribute"};
+    ReadNumberAttribute(reader, rule, CODE, number);
 }
 
 bool IsOwnKind(std::int32_t kind)
@@ -98,7 +79,7 @@ bool UVF_COMPLEX_SERIALIZER::LoadTABLE(const UVF_VERSION &version, XML_STREAM_RE
 {
     if (!reader || !table || !reader->IsStartElement())
         return false;
-    ReadNumberAttribute(reader, table->number);
+    ReadTableNumber(reader, table->number);
     reader->ReadNextStartElement();
     table->bpNum = 0;
     return Load(reader, [&] { return SetTABLEPrm(version, reader, table); });
@@ -108,7 +89,7 @@ bool UVF_COMPLEX_SERIALIZER::LoadTABLE(const UVF_VERSION &version, XML_STREAM_RE
 {
     if (!reader || !data || !reader->IsStartElement())
         return false;
-    ReadNumberAttribute(reader, data->number);
+    ReadTableNumber(reader, data->number);
     reader->ReadNextStartElement();
     return Load(reader, [&] { return SetTABLEPrm(version, reader, data); });
 }
@@ -118,11 +99,11 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     const std::string name = reader->Name();
     if (name == "sens") {
         if (auto *withSens = dynamic_cast<UVF_TABLE_SENS *>(table))
-            withSens->sens = ReadNumber(reader, name, CODE);
+            withSens->sens = ReadElementInt(reader, name, CODE);
         else
             reader->ReadElementText();
     } else if (name == "presetTable") {
-        table->SetPresetNumber(ReadNumber(reader, name, CODE));
+        table->SetPresetNumber(ReadElementInt(reader, name, CODE));
         table->kind = UVF_TABLE::KIND_PRESET;
     } else if (name == "table") {
         table->kind = UVF_TABLE::KIND_DATA;
@@ -148,9 +129,9 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
         const bool result = Load(reader, [&] {
             const std::string child = reader->Name();
             if (child == "index")
-                point.index = ReadNumber(reader, "bp", CODE);
+                point.index = ReadElementInt(reader, "bp", CODE);
             else if (child == "value")
-                point.value = ReadNumber(reader, "bp", CODE);
+                point.value = ReadElementInt(reader, "bp", CODE);
             else
                 return SkipElement(reader);
             return true;
@@ -161,9 +142,9 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     } else if (name == "name") {
         ReadElement(reader, table->name);
     } else if (name == "number") {
-        table->number = ReadNumber(reader, name, CODE);
+        table->number = ReadElementInt(reader, name, CODE);
     } else if (name == "idNumber") {
-        table->idNumber = ReadNumber(reader, name, CODE);
+        table->idNumber = ReadElementInt(reader, name, CODE);
     } else {
         return SkipElement(reader);
     }
@@ -176,17 +157,17 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     if (name == "name")
         ReadElement(reader, data->name);
     else if (name == "sampleSize")
-        data->sampleSize = ReadNumber(reader, name, CODE);
+        data->sampleSize = ReadElementInt(reader, name, CODE);
     else if (name == "timeResolution")
-        data->timeResolution = ReadNumber(reader, name, CODE);
+        data->timeResolution = ReadElementInt(reader, name, CODE);
     else if (name == "loopStart")
-        data->loopStart = ReadNumber(reader, name, CODE);
+        data->loopStart = ReadElementInt(reader, name, CODE);
     else if (name == "loopEnd")
-        data->loopEnd = ReadNumber(reader, name, CODE);
+        data->loopEnd = ReadElementInt(reader, name, CODE);
     else if (name == "number")
-        data->number = ReadNumber(reader, name, CODE);
+        data->number = ReadElementInt(reader, name, CODE);
     else if (name == "idNumber")
-        data->idNumber = ReadNumber(reader, name, CODE);
+        data->idNumber = ReadElementInt(reader, name, CODE);
     else if (name == "data")
         data->data = SplitContinuousDataString(ReadTrimmedText(reader));
     else
@@ -213,7 +194,7 @@ bool UVF_COMPLEX_SERIALIZER::SetTextAndNumberPrm(const UVF_VERSION &, XML_STREAM
     if (name == "text")
         ReadElement(reader, value.text);
     else if (name == "number")
-        value.number = ReadNumber(reader, name, MSGCODE_TEXT_AND_NUMBER);
+        value.number = ReadElementInt(reader, name, MSGCODE_TEXT_AND_NUMBER);
     else
         return SkipElement(reader);
     return true;

@@ -6,7 +6,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_vce_elm"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_vce_elm"
 
 namespace VSF {
 
@@ -437,9 +437,10 @@ bool VOICE_ELEMENT::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader
     UVF_VOICE_ELEMENT &r = *record_;
     const std::string name = reader->Name();
     if (name == "voiceElement") {
-        std::uint16_t number = 0;
-        if (ReadNumberAttribute(reader, "number", ELEMENT_CODE, number))
-            r.number = number;
+        // The common refuses a number above 0xFFFE.
+        std::int32_t number = 0;
+        if (ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), ELEMENT_CODE, number))
+            r.number = RecordNumber(number);
         return true;
     }
     if (name == "name") {

@@ -9,7 +9,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_vcedata"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_vcedata"
 
 namespace VSF {
 

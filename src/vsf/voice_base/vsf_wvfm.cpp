@@ -4,11 +4,12 @@
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_wvfm"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_wvfm"
 
 namespace VSF {
 
@@ -185,16 +186,11 @@ bool WAVEFORM::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     if (name == "waveform") {
-        const std::string text = reader->AttributeValue("number");
-        if (text.empty()) {
-            Log(VMSG::LEVEL_WARNING, "number: Empty.", __LINE__);
+        std::int32_t value = 0;
+        if (!ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), MSGCODE_WAVEFORM, value))
             return true;
-        }
-        // Read at full width: a number that is no waveform number is refused
-        // instead of wrapping onto another waveform.
-        const long long value = FIELD_TABLE_DETAIL::Guarded("number", MSGCODE_WAVEFORM, VSF_UNIT_FILE, __LINE__,
-                                                            [&] { return std::stoll(text); });
-        if (value < 0 || value > MAX_NUMBER) {
+        // A number no oscillator can name is refused, never wrapped.
+        if (value < 0 || static_cast<std::uint32_t>(value) > MAX_NUMBER) {
             Log(VMSG::LEVEL_ERROR, NUMBER_OUT_OF_RANGE, __LINE__);
             return false;
         }
