@@ -116,19 +116,10 @@ template class TABLE_BLOCK_TEST<FILTER_BLOCK, UVF_FILTER_BLOCK_TEST>;
 
 // --- bank, element, common, voice ---------------------------------------------------------------
 
-DOM_DOCUMENT ELEMENT_BANK_TEST::MakeUVF()
-{
-    DOM_DOCUMENT document = BANK_DERIVED::MakeUVF();
-    DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string("uvf:ELEMENT_BANK_TEST"));
-    return document;
-}
-
 DOM_DOCUMENT VOICE_ELEMENT_TEST::MakeUVF()
 {
     DOM_DOCUMENT document = ELEMENT_DERIVED::MakeUVF();
     DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string("uvf:VOICE_ELEMENT_TEST"));
     AddElement(root, "tag", std::to_string(GetData().tag));
     return document;
 }
@@ -165,7 +156,6 @@ DOM_DOCUMENT VOICE_COMMON_TEST::MakeUVF()
 {
     DOM_DOCUMENT document = COMMON_DERIVED::MakeUVF();
     DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string(TEST_TYPE_TEXT));
     AddElement(root, "extra", std::to_string(GetData().extra));
     return document;
 }
@@ -188,38 +178,9 @@ VOICEDATA_TEST *VOICEDATA_TEST::Clone() const
     return copy;
 }
 
-void VOICEDATA_TEST::SetVoiceTypeElement(DOM_ELEMENT &root)
-{
-    AddElement(root, "voiceType", std::string("TEST"));
-}
-
-bool VOICEDATA_TEST::SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform)
-{
-    if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
-        return false;
-    BLOCK_COMPOSITION &composition = GetpVcCmn()->GetpVcElm(element)->Composition();
-    if (!composition.HasBlock(BLOCK_KIND::OSC))
-        return false;
-    composition.BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(BLOCK_KIND::OSC).waveformNum = waveform;
-    return true;
-}
-
-std::int32_t VOICEDATA_TEST::GetWaveformNumElementOscBlock(std::int32_t element) const
-{
-    if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
-        return -1;
-    const BLOCK_COMPOSITION &composition = GetpVcCmn()->GetpVcElm(element)->Composition();
-    if (!composition.HasBlock(BLOCK_KIND::OSC))
-        return -1;
-    return composition.OscBlock<UVF_OSCILLATOR_BLOCK_TEST>().waveformNum;
-}
-
 void RegisterTestVoiceType()
 {
-    VOICE_TYPE_REGISTRY::Register(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::ANY,
-                                  [](IOSTREAM_FACTORY &factory) -> std::unique_ptr<VOICEDATA> {
-                                      return std::make_unique<VOICEDATA_TEST>(factory);
-                                  });
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
 }
 
 }  // namespace VsfTest

@@ -1,0 +1,50 @@
+#pragma once
+// The traits bundle of a voice type: one struct that names the type's
+// records, node classes and record sizes, so that each binding template
+// (VOICE_DERIVED, COMMON_DERIVED, ELEMENT_DERIVED, BANK_DERIVED) takes the
+// bundle as its one type parameter instead of repeating a dozen.
+//
+// A bundle for a type T provides (the node classes may be declared ahead of
+// the bundle and defined after it, since they derive from the templates the
+// bundle feeds):
+//
+//   static constexpr const char *NAME;            "EKB_NORMAL": the xsi:type texts are
+//                                                 "uvf:VOICE_COMMON_" NAME, "uvf:VOICE_ELEMENT_" NAME,
+//                                                 "uvf:ELEMENT_BANK_" NAME (UvfTypeText)
+//   static constexpr UVF_VOICE_TYPE VOICE_TYPE;   the word of the voice file's "voiceType" element
+//   using COMMON_RECORD, ELEMENT_RECORD, BANK_RECORD;         records of the three levels
+//   using OSC_RECORD, TRG_RECORD, PAN_RECORD, LFO_RECORD,
+//         PIT_RECORD, AMP_RECORD, FLT_RECORD;                 the seven block records
+//   using COMMON, ELEMENT, BANK;                  the type's node classes
+//   using COMPOSITION;                            its BLOCK_COMPOSITION_DERIVED over its block classes
+//   static constexpr unsigned COMMON_RECORD_SIZE, ELEMENT_RECORD_SIZE, BANK_RECORD_SIZE;
+//                                                 bytes of the fixed instrument records (a bank
+//                                                 size of 0: the type's banks write nothing)
+//
+// The factories follow from the bundle: elements are made by
+// VOICE_ELEMENT_FACTORY_DERIVED<ELEMENT>, banks by
+// ELEMENT_BANK_FACTORY_DERIVED<BANK>, compositions by
+// BLOCK_COMPOSITION_FACTORY_DERIVED<COMPOSITION>.
+
+#include <string>
+#include <type_traits>
+
+#include "vsf/utility/vsf_enum_text.h"
+
+namespace VSF {
+
+// "uvf:" + level + "_" + the type's name: UvfTypeText<T>("VOICE_COMMON").
+template <class TRAITS>
+std::string UvfTypeText(const char *level)
+{
+    return std::string("uvf:") + level + "_" + TRAITS::NAME;
+}
+
+// Whether an oscillator record carries the waveform number of a voice's own
+// waveform (the member `waveformNum`).
+template <class R, class = void>
+struct HAS_WAVEFORM_NUM : std::false_type {};
+template <class R>
+struct HAS_WAVEFORM_NUM<R, std::void_t<decltype(std::declval<R &>().waveformNum)>> : std::true_type {};
+
+}  // namespace VSF
