@@ -246,13 +246,13 @@ unsigned int WAVEFORM::MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setti
             Refuse(kKeybankMismatch, __LINE__);
     }
 
-    const IWORD_ENDIAN &endian = GetWordEndian(setting.endian);
-    const auto count = static_cast<unsigned short>(keybanks_.size());
+    const auto count = static_cast<std::uint16_t>(keybanks_.size());
     const std::int32_t samples = LIB::_limitsi_log(MSGCODE_WAVEFORM, "maxSampleCount", VSF_UNIT_FILE, __LINE__,
                                                    record_.maxSampleCount, 1, 4);
-    const char header[HEADER_SIZE] = {static_cast<char>(endian.Get1st16(count)),
-                                      static_cast<char>(endian.Get2nd16(count)), static_cast<char>(samples & 0x07), 0};
-    os.write(header, sizeof header);
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
+    sink.Put16(count);
+    sink.Put8(static_cast<std::uint8_t>(samples & 0x07));
+    sink.Put8(0);
     unsigned int written = HEADER_SIZE;
 
     for (const auto &entry : keybanks_) {
