@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
@@ -365,4 +366,25 @@ TEST(VoiceCommonRecord, ClampNoticesAreReportedOnceByTheWrite)
     EXPECT_EQ(messenger.texts(), (std::vector<std::string>{"extra: Rounded to the range. (0..127)",
                                                            "noteShift: Rounded to the range. (-64..63)",
                                                            "value: Rounded to the range. (0..127)"}));
+}
+
+TEST(VoiceCommonRecord, AWriteThatThrowsPutsTheStreamBack)
+{
+    // A common record that fails only once its bytes are going out.
+    struct THROWING_COMMON : VOICE_COMMON_TEST {
+        unsigned EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override
+        {
+            const unsigned size = VOICE_COMMON_TEST::EncodeVoiceCommon(sink, setting);
+            if (sink.Writing())
+                throw std::domain_error("write failed");
+            return size;
+        }
+    };
+    THROWING_COMMON common;
+    common.CreateVoiceElement(0);
+    std::ostringstream out;
+    out << "prefix";
+    EXPECT_THROW(common.MakeBin(out, Setting()), std::domain_error);
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(static_cast<std::streamoff>(out.tellp()), 6);  // where the record began
 }

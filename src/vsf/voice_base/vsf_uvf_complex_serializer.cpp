@@ -213,6 +213,12 @@ bool UVF_COMPLEX_SERIALIZER::ConvertBPToDATA(UVF_TABLE &table) const
     if (table.kind != UVF_TABLE::KIND_BREAK_POINT)
         return false;
     const int n = LIB::_limitsi_log(CODE, "bpNum", VSF_UNIT_FILE, __LINE__, table.bpNum, 0, UVF_TABLE::MAX_BREAK_POINTS);
+    FillFromBreakPoints(table, n);
+    return true;
+}
+
+void UVF_COMPLEX_SERIALIZER::FillFromBreakPoints(UVF_TABLE &table, int n) const
+{
     std::int8_t values[UVF_TABLE::DATA_SIZE] = {};
     bool set[UVF_TABLE::DATA_SIZE] = {};
     for (int i = 0; i < n; ++i) {
@@ -234,7 +240,6 @@ bool UVF_COMPLEX_SERIALIZER::ConvertBPToDATA(UVF_TABLE &table) const
     LinearInterpolation(table, static_cast<unsigned char>(left), UVF_TABLE::DATA_SIZE - 1);
     table.kind = UVF_TABLE::KIND_DATA;
     table.bpNum = 0;
-    return true;
 }
 
 bool UVF_COMPLEX_SERIALIZER::LinearInterpolation(UVF_TABLE &table, unsigned char from, unsigned char to) const
@@ -358,6 +363,16 @@ bool UVF_COMPLEX_SERIALIZER::SameAs(const UVF_TABLE *a, const UVF_TABLE *b) cons
                 found = p.index == q.index && p.value == q.value;
             }
             if (!found)
+                return false;
+        }
+        // The same points in another order can still write other bytes
+        // when two share a position (the later one wins): shared only when
+        // the data written are the same.
+        UVF_TABLE dataA(*a), dataB(*b);
+        FillFromBreakPoints(dataA, n);
+        FillFromBreakPoints(dataB, n);
+        for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i) {
+            if (dataA.Data(i) != dataB.Data(i))
                 return false;
         }
         return true;

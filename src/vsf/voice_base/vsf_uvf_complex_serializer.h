@@ -135,7 +135,9 @@ public:
     // else rint(s / 6.25) - 1.
     virtual std::uint8_t Get4bitSensitivity(const UVF_SENS &sens) const;
     // Whether the two would write the same bytes (kind and content; names
-    // and numbers play no part). Breakpoint tables match in any point order.
+    // and numbers play no part). Breakpoint tables match in any point order
+    // as long as they convert to the same data (two points at one position:
+    // the later wins, so their order matters).
     virtual bool SameAs(const UVF_TABLE *a, const UVF_TABLE *b) const;
     virtual bool SameAs(const UVF_CNTN_DATA *a, const UVF_CNTN_DATA *b) const;
 
@@ -179,6 +181,8 @@ private:
                            std::vector<const UVF_CNTN_DATA *> &cntnData, std::vector<unsigned int> &cntnAddresses,
                            const UVF_BINARY_SETTING &setting) const;
     std::uint16_t TakeNumber(std::int32_t &packagedNumber);
+    // ConvertBPToDATA's work on the first `n` breakpoints, reporting nothing.
+    void FillFromBreakPoints(UVF_TABLE &table, int n) const;
 
     std::uint32_t base_ = 0;
     std::uint32_t counter_ = 0;
