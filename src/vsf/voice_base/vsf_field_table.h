@@ -11,7 +11,13 @@
 //                      ADDRESS written as a 64-bit address, read in base 16
 //   std::monostate     (no member) read as a decimal integer, checked and
 //                      dropped; never written
-//   UVF_WAVE_TYPE, UVF_WAVE_PLACEMENT, UVF_CHIP_TYPE  their texts
+//   UVF_WAVE_TYPE, UVF_WAVE_PLACEMENT, UVF_CHIP_TYPE, UVF_FILTER_TYPE,
+//   UVF_SUS_MODE       their texts (an unknown text reads as 0)
+//   UVF_LFO_WAVE_TYPE  its text; files of 1.1 and older also take the older texts
+//   UVF_RATE_CENT, UVF_RATE_DB, UVF_EGTIME, UVF_HZ  "%.6f"; read as numbers
+//   UVF_TABLE, UVF_TABLE_SENS  the table forms (read by the node's LoadTABLE,
+//                      so a record with tables is read by a UVF_COMPLEX_SERIALIZER)
+//   UVF_TEXT_AND_NUMBER  written only when present (LoadTextAndNumber)
 //   UVF_FLAG           "ON" / "OFF"; read as on exactly for the trimmed "ON"
 //   std::string        the text; read trimmed
 //   double             "%.6f"; read as a floating-point number
@@ -33,6 +39,7 @@
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_complex_serializer.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 #include "vsf/voice_base/vsf_uvf_serializer.h"
 
@@ -54,7 +61,9 @@ struct UVF_FIELD {
                                 UVF_FLAG R::*, std::string R::*, double R::*, UVF_BASE64BINARY R::*,
                                 UVF_MULTI_LANG R::*, UVF_NOTE R::*, UVF_DB R::*, UVF_CENT R::*, UVF_PAN R::*,
                                 UVF_NAND_FLASH R::*, UVF_WAVE_TYPE R::*, UVF_WAVE_PLACEMENT R::*,
-                                UVF_CHIP_TYPE R::*>;
+                                UVF_CHIP_TYPE R::*, UVF_FILTER_TYPE R::*, UVF_SUS_MODE R::*,
+                                UVF_LFO_WAVE_TYPE R::*, UVF_RATE_CENT R::*, UVF_RATE_DB R::*, UVF_EGTIME R::*,
+                                UVF_HZ R::*, UVF_TABLE R::*, UVF_TABLE_SENS R::*, UVF_TEXT_AND_NUMBER R::*>;
 
     const char *name;
     MEMBER member;
@@ -93,6 +102,13 @@ inline bool ReadMultiLang(XML_STREAM_READER *reader, UVF_MULTI_LANG &texts)
 
 }  // namespace FIELD_TABLE_DETAIL
 
+// The value types read as floating-point numbers.
+template <class T>
+struct IS_REAL
+    : std::bool_constant<std::is_same_v<T, UVF_DB> || std::is_same_v<T, UVF_CENT> || std::is_same_v<T, UVF_PAN> ||
+                         std::is_same_v<T, UVF_RATE_CENT> || std::is_same_v<T, UVF_RATE_DB> ||
+                         std::is_same_v<T, UVF_EGTIME> || std::is_same_v<T, UVF_HZ>> {};
+
 template <class R>
 class UVF_FIELD_TABLE {
 public:
@@ -115,8 +131,9 @@ public:
 
     // Reads the element the reader stands on into `record` when it names a
     // field: answers whether it did (`result` then holds the read's result).
-    bool Read(const UVF_SERIALIZER &node, XML_STREAM_READER *reader, R &record, const std::string &name,
-              bool &result) const
+    // `version` is the file's (older LFO wave texts, table forms).
+    bool Read(UVF_SERIALIZER &node, XML_STREAM_READER *reader, R &record, const std::string &name, bool &result,
+              const UVF_VERSION &version = UVF_VERSION::LatestVersion()) const
     {
         const UVF_FIELD<R> *field = Find(name);
         if (!field)
@@ -143,9 +160,19 @@ public:
                             const std::int32_t value = ReadNumber<std::int32_t>(text, name, code, 16, file);
                             record.*member = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) & 0xFFFFu;
                         }
-                    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_DB> ||
-                                         std::is_same_v<T, UVF_CENT> || std::is_same_v<T, UVF_PAN>) {
+                    } else if constexpr (std::is_same_v<T, double> || IS_REAL<T>::value) {
                         record.*member = T(ReadNumber<double>(reader->ReadElementText(), name, code, 10, file));
+                    } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
+                        node.ReadElement(reader, record.*member, version);
+                    } else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TABLE_SENS> ||
+                                         std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
+                        auto *tables = dynamic_cast<UVF_COMPLEX_SERIALIZER *>(&node);
+                        if (!tables)
+                            result = false;  // only a node with tables reads them
+                        else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                            result = tables->LoadTextAndNumber(version, reader, record.*member);
+                        else
+                            result = tables->LoadTABLE(version, reader, &(record.*member));
                     } else if constexpr (std::is_same_v<T, UVF_MULTI_LANG>) {
                         result = FIELD_TABLE_DETAIL::ReadMultiLang(reader, record.*member);
                     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -195,6 +222,10 @@ public:
                         using T = std::decay_t<decltype(a.*member)>;
                         if constexpr (std::is_same_v<T, UVF_FLAG>)
                             return (a.*member != 0) == (b.*member != 0);
+                        else if constexpr (std::is_same_v<T, UVF_TABLE_SENS>)
+                            return a.*member == b.*member && (a.*member).sens == (b.*member).sens;
+                        else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                            return a.*member == b.*member;
                         else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
                                            !std::is_same_v<T, UVF_BASE64BINARY> &&
                                            !std::is_same_v<T, UVF_MULTI_LANG>)
@@ -236,8 +267,15 @@ private:
                 node.AddElement(parent, field.name, UVF_ADDRESS(value));
             else
                 node.AddElement(parent, field.name, UVF_HEX_DIRECT(value));
-        } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_PAN>) {
-            node.AddElement(parent, field.name, LIB::FormatFixed6(value));
+        } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_PAN> ||
+                             std::is_same_v<T, UVF_EGTIME> || std::is_same_v<T, UVF_HZ>) {
+            node.AddElement(parent, field.name, LIB::FormatFixed6(UVF_UNDERLYING<T>::get(value)));
+        } else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToFilterType(value));
+        } else if constexpr (std::is_same_v<T, UVF_SUS_MODE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToSustainMode(value));
+        } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToLfoWaveType(value));
         } else if constexpr (std::is_same_v<T, UVF_NAND_FLASH>) {
             node.AddElement(parent, field.name, uvf_ConvertNumToNANDFlashType(value));
         } else if constexpr (std::is_same_v<T, UVF_WAVE_TYPE>) {
