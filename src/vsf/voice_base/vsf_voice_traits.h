@@ -25,6 +25,26 @@
 // VOICE_ELEMENT_FACTORY_DERIVED<ELEMENT>, banks by
 // ELEMENT_BANK_FACTORY_DERIVED<BANK>, compositions by
 // BLOCK_COMPOSITION_FACTORY_DERIVED<COMPOSITION>.
+//
+// A new voice type, in one folder under vsf/voice_derived/<type>:
+//  1. Records deriving from the generic record of each level, each
+//     describing its voice-file children once in a UVF_FIELD_TABLE
+//     (vsf_field_table.h): reading, writing, comparing and copying come from
+//     the table; numbers are read by ReadNumber (vsf_uvf_read_util.h).
+//  2. Block classes over BLOCK_DERIVED<kind base, record>, each with one
+//     EncodeBin over a BIN_SINK (the record, its size, its byte order and
+//     the quiet counting pass all come from the sink; clamp with the
+//     LIB::_limit*_log helpers), SetValidTableTo for its tables, and
+//     SetPrm / MakeUVF through its field table; BLOCK_COMPOSITION_DERIVED
+//     over the seven block classes.
+//  3. The bundle above, then BANK_DERIVED<T>, ELEMENT_DERIVED<T>,
+//     COMMON_DERIVED<T> (EncodeVoiceCommon, with PutElementCount) and
+//     VOICE_DERIVED<T> (Clone) as the type's node classes.
+//  4. One VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_T>(
+//     editable, steps)) per voice class in the registration function, with
+//     the type's own version-updater steps.
+//  5. The shared checks of tests/vsf/support/VoiceTypeChecks.h over random
+//     trees of the type.
 
 #include <string>
 #include <type_traits>
