@@ -1,12 +1,13 @@
 #include "Application/Target/InstalledWaves.h"
 
-#include "Application/StandIns/WaveRomCache.h"
+#include "Application/StandIns/VsfXml.h"
+#include "vsf/voicerom/vsf_waverom_cache.h"
 
 namespace Application {
 namespace Target {
 
 struct InstalledWaves::Cache {
-    StandIn::WaveRomCache cache;
+    VSF::WaveRomCache cache;
 };
 
 InstalledWaves::InstalledWaves(const std::shared_ptr<Database::IBlob> &record) : m_cache(std::make_unique<Cache>())
@@ -16,9 +17,8 @@ InstalledWaves::InstalledWaves(const std::shared_ptr<Database::IBlob> &record) :
     const std::shared_ptr<std::istream> in = record->reader();
     if (!in)
         return;
-    m_loaded = m_cache->cache.load(*in);
-    if (!m_loaded)
-        m_cache->cache.clear();
+    StandIn::XmlReader reader(*in);
+    m_loaded = m_cache->cache.load(reader);
 }
 
 InstalledWaves::~InstalledWaves() = default;
