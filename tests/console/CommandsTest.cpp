@@ -4,6 +4,9 @@
 // commands of subsystems still to come answer.
 #include "console/Models.h"
 #include "console/VoiceModel.h"
+#include "wave-tools/WaveCodec.h"
+
+#include "application/WavTestCodec.h"
 
 #include "ConsoleFixture.h"
 #include "TestVoice.h"
@@ -324,4 +327,34 @@ TEST(ConsoleExportName, TitlesBecomeFileNamesInTheCurrentFolder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CLI::Bridge::fileName(c.title).toStdString(), c.name) << c.title.toStdString();
+}
+
+TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
+{
+    WaveTools::installWaveCodec();
+    instruments({{"ARV-0001", "Arvena"}});
+    run("device-open");
+    // The target as the install targets register it in their store.
+    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
+    const QString wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 2000)));
+
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), ""); // no target bound: nothing
+    EXPECT_EQ(run("wave-view"), "");
+    EXPECT_EQ(run("wave-open arv"), "");
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "");
+    const std::vector<std::string> rows = lines("wave-view");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(rows[0]).contains(
+        QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t2000\t1\t16\t44100\t\\*\tx$"))))
+        << rows[0];
+    EXPECT_EQ(run("wave"), run("wave-view"));
+
+    EXPECT_EQ(run("wave-rename-wave kick Soft Pad"), ""); // the name is one word: "Soft"
+    EXPECT_TRUE(QString::fromStdString(lines("wave-view")[0]).startsWith(QStringLiteral("#0\tSoft\t")));
+    EXPECT_EQ(run("wave-rename-wave #1 Pad"), "requires <#index|id|name>\n" + run("wave-view"));
+
+    EXPECT_EQ(run("wave-close"), "");
+    EXPECT_EQ(lines("wave-view").size(), 1u); // the rows stay until the next open
+    EXPECT_EQ(run("wave-re-open"), "");
+    EXPECT_EQ(run("wave-view"), "");
 }
