@@ -47,6 +47,7 @@ struct LineParser {
             tags.push_back(parse(all[n]));
         return tags.empty() ? 1 : 0;
     }
+    static bool isIconId(const std::string &text) { return text.size() == 4 && text[0] == 'S'; }
     static std::string &toKey(const std::vector<Tag> &tags, std::size_t n, std::string &text)
     {
         text = tags[n].title + "." + tags[n].type;

@@ -210,7 +210,9 @@ public:
         own_ = tag;
         if (parser_.toTag(archive, own_) != 0)
             return *this;
-        if (!own_.icon.empty())
+        // A picture icon names an item of the archive, so it becomes that
+        // item's key; an icon id ("S010") is an icon of its own and stays.
+        if (!own_.icon.empty() && !ParserT::isIconId(own_.icon))
             own_.icon = Key::concat(folder_->key(), own_.icon);
         try {
             const Indexer indexer(folder_.get());
