@@ -8,8 +8,11 @@
 // dispatcher's name). The library, pack, target, voice, wave and device
 // commands join the table with the command-line mode.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace Application {
 class Facade;
@@ -18,6 +21,10 @@ class Facade;
 namespace CLI {
 
 class Parser;
+
+// The readable name of a type, as the dispatcher logs an exception's type
+// ("std::runtime_error" rather than the compiler's mangled name).
+std::string typeName(const std::type_info &type);
 
 class Dispatcher {
 public:
@@ -30,6 +37,10 @@ public:
     // Runs the stream's lines until its end or until a command stops the
     // dispatcher; lines of length 0 are skipped; nothing is echoed.
     const Dispatcher &operator()(std::istream &input) const;
+    // Runs the stream of the batch file at `path` as above, unless that file
+    // is already running (a batch that names itself, directly or through
+    // others) or the files nest deeper than 32: then it logs and runs nothing.
+    const Dispatcher &operator()(std::istream &input, const std::string &path) const;
     // Runs the files named by the parser's positional arguments, in order.
     const Dispatcher &batch(const Parser &parser) const;
 
@@ -54,9 +65,10 @@ private:
     std::ostream *m_output;
     mutable int m_status = 0;
     mutable bool m_stopped = false;
-    mutable int m_batchDepth = 0;
+    // The batch files running, outermost first, by canonical path.
+    mutable std::vector<std::string> m_running;
 
-    static constexpr int kMaxBatchDepth = 32;
+    static constexpr std::size_t kMaxBatchDepth = 32;
 };
 
 } // namespace CLI

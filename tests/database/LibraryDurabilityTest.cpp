@@ -7,6 +7,10 @@
 #include "Application/IO/FileSystem.h"
 #include "Database/DataSource.h"
 #include "Database/KeyRules.h"
+#include "Database/PropertyTree.h"
+#include "MemoryBlob.h"
+
+#include "foundation/MessageCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -270,6 +274,35 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
     std::vector<KeyType> packs;
     store->query("")->ownership().childs(&packs);
     EXPECT_EQ(std::vector<KeyType>{"Good"}, packs);
+}
+
+// Log lines name where they come from in every build type, not only where
+// the toolkit records file names.
+TEST_F(TargetsStore, MessagesNameTheirSource)
+{
+    const KeyType first = store->insert("", makeTag("Corvik", ""))->key();
+    TestSupport::MessageCapture log;
+    open();
+    ASSERT_NE(nullptr, store->insert("", makeTag("Corvik", "")));
+    store->erase(first + "/nothing");
+    {
+        DatabaseTest::MemoryBlob blob;
+        blob.writable = false;
+        PropertyTreeList list(blob);
+        list.assign("a");
+        PropertyTreeTable table(blob);
+        table.assign("k", "v");
+    }
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto &message : log.messages())
+        seen.emplace_back(message.file, message.text.toStdString());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"LocalPack::create", "LocalPack::create: " + path(first)},
+        {"LocalStorage::erase", "erase: no item " + first + "/nothing"},
+        {"PropertyTreeList", "pack/item"},
+        {"PropertyTreeTable", "pack/item"},
+    };
+    EXPECT_EQ(expected, seen);
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 #include "Application/Core/LogElapsed.h"
 
-#include <QtGlobal>
+#include <QMessageLogger>
 
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +76,7 @@ public:
         for (const KeyType &key : keys) {
             const std::uint64_t n = Key::toIndex(key);
             if (n >= limit) {
-                qWarning("index number out of range: %s", key.c_str());
+                QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).warning("index number out of range: %s", key.c_str());
                 continue;
             }
             if (out->size() < n + 1)
@@ -221,7 +221,7 @@ public:
             if (keys.empty()) {
                 arc_LogElapsed elapsed(Key::concat(folder_->key(), own_.title), ARC_CHECKPOINT);
                 indexer.reindex(parser_, entity());
-                qWarning("%s", folder_->key().c_str());
+                QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).warning("%s", folder_->key().c_str());
                 indexer.childs(&keys);
             }
             std::vector<Tag> tags;
@@ -395,7 +395,7 @@ private:
         std::shared_ptr<std::istream> stream = parser_.toStream(archive, number, tag);
         if (!stream) {
             Indexer(folder_.get()).dropIndex();
-            qCritical("%s", key().c_str());
+            QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).critical("%s", key().c_str());
         }
         return stream;
     }
