@@ -425,10 +425,13 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
         const KeyType newKey = proxy->blob(name);
         const std::string destination = proxy->store()->toPath(newKey);
         const bool isNew = !FileSystem::isExist(destination);
-        if (!FileSystem::overwrite(temporary, destination))
+        // The index written next lies in the same folder: its replacement
+        // syncs the folder for both names.
+        if (!FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred))
             throw std::runtime_error(destination);
         // The row, the item's date and the pack's date reach the index in one
         // write; the commit succeeds only when that write did.
+        const std::uint64_t writesBefore = proxy->indexWrites();
         proxy->openBatch();
         try {
             self->changeState(newKey);
@@ -442,6 +445,8 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
                 FileSystem::remove(destination);
             throw std::runtime_error(destination + ": the index was not written");
         }
+        if (proxy->indexWrites() == writesBefore)
+            FileSystem::syncFolder(proxy->folder());
     });
 }
 
