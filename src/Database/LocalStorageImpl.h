@@ -73,8 +73,10 @@ KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
         return KeyType();
     if (key == own)
         return own;
+    // A row under one of the store's own file names (a damaged or hand-made
+    // index) names no item: its content would be the store's own file.
     const KeyType name = KeyRules::nameOf(key);
-    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name))
+    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
         return name;
     return KeyType();
 }
@@ -121,7 +123,7 @@ std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) co
     index_->childs(&rows);
     const KeyType own = pack();
     for (const std::string &row : rows)
-        if (row != own)
+        if (row != own && !KeyRules::isReservedName(row))
             out->push_back(blob(row));
     return out;
 }

@@ -140,6 +140,25 @@ TEST_F(TargetsStore, DataSourceCycleLeavesFoldersWithReservedNamesWhole)
         EXPECT_EQ("kept", readFile(folder + "/kept")) << folder;
 }
 
+// An index row keyed by one of the store's own file names (a damaged or
+// hand-made index) names no item, so nothing reads or writes the store's own
+// files through it.
+TEST_F(PacksStore, IndexRowsUnderReservedNamesAreNoItems)
+{
+    const KeyType pack = newPack("P")->key();
+    ASSERT_NE(nullptr, put(pack, makeTag("Item"), "bytes"));
+    store.reset();
+    std::string index = readFile(path(pack + "/.index"));
+    for (const char *name : {".index", ".Catalog", ".relation"})
+        index += std::string(name) + "\tHijack\tsty\t\t\t\t\t\n";
+    writeFile(path(pack + "/.index"), index);
+    open();
+    EXPECT_EQ((std::set<std::string>{"Item"}), titlesIn(*store, pack));
+    for (const char *name : {".index", ".Catalog", ".relation"})
+        EXPECT_EQ(nullptr, store->query(pack + "/" + name)) << name;
+    EXPECT_EQ(index, readFile(path(pack + "/.index")));
+}
+
 TEST_F(PacksStore, ErasingAKeyWithoutAnItemTouchesNothing)
 {
     const KeyType pack = newPack("P")->key();
