@@ -152,6 +152,19 @@ TEST_F(ConsoleDispatcher, BatchFilesAlreadyRunningAreRefused)
     }
 }
 
+// Devices and folders are no batch files: /dev/zero would be one endless line.
+TEST_F(ConsoleDispatcher, OnlyRegularFilesRunAsBatchFiles)
+{
+    const QString good = file("good.txt", "version\n");
+    TestSupport::MessageCapture capture;
+    dispatcher(("batch /dev/zero " + dir.path().toLocal8Bit() + " " + good.toLocal8Bit()).constData());
+    EXPECT_EQ(take(), "Ombrel 1.0\n");
+    const auto messages = capture.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("unavailable: /dev/zero"));
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("unavailable:")));
+}
+
 // The start-up's batch file counts as running too.
 TEST_F(ConsoleDispatcher, StartUpBatchFileNamingItselfRunsOnce)
 {
