@@ -25,8 +25,6 @@
 
 namespace {
 
-double baselineMilliseconds = 0;
-
 QString baselineScript()
 {
     if (const char *given = std::getenv("OMBREL_STORE_BASELINE"))
@@ -40,57 +38,65 @@ QString baselineScript()
     return QString();
 }
 
-void StoreBaseline1000Items(benchmark::State &state)
+// The baseline's own figure in milliseconds, negative when it failed.
+double runBaseline(const QString &script)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {script});
+    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = QString::fromLatin1(python.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+double insertAndCommit1000Items()
+{
+    const std::string bytes(1024, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    QTemporaryDir dir;
+    Database::PacksStorage store(dir.path().toStdString() + "/Packs");
+    const auto pack = store.insert("", Database::Tag("Bench", "", "", ""));
+    for (int n = 0; n < 1000; ++n) {
+        std::istringstream in(bytes + std::to_string(n));
+        benchmark::DoNotOptimize(Database::Manipulator::import(
+            store, in, Database::Tag("Item " + std::to_string(n), "sty", "", ""), pack->key()));
+    }
+    store.commit();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration runs the baseline and then the store, so that the disk's
+// changing load (other processes share it) falls on both alike. The time
+// reported is the store's; the counters give the baseline's mean and the
+// store's time as a multiple of it (the target is at most 1.5).
+void InsertAndCommit1000Items(benchmark::State &state)
 {
     const QString script = baselineScript();
     if (script.isEmpty()) {
         state.SkipWithError("store_baseline.py not found (set OMBREL_STORE_BASELINE)");
         return;
     }
-    double total = 0;
+    double baseline = 0;
+    double own = 0;
     for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("python3"), {script});
-        if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+        const double base = runBaseline(script);
+        if (base < 0) {
             state.SkipWithError("the baseline script failed");
             return;
         }
-        const double ms = QString::fromLatin1(python.readAllStandardOutput()).trimmed().toDouble();
+        const double ms = insertAndCommit1000Items();
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
-    }
-    baselineMilliseconds = total / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-
-void InsertAndCommit1000Items(benchmark::State &state)
-{
-    const std::string bytes(1024, 'x');
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QTemporaryDir dir;
-        Database::PacksStorage store(dir.path().toStdString() + "/Packs");
-        const auto pack = store.insert("", Database::Tag("Bench", "", "", ""));
-        for (int n = 0; n < 1000; ++n) {
-            std::istringstream in(bytes + std::to_string(n));
-            benchmark::DoNotOptimize(
-                Database::Manipulator::import(store, in, Database::Tag("Item " + std::to_string(n), "sty", "", ""),
-                                              pack->key()));
-        }
-        store.commit();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        baseline += base;
+        own += ms;
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    // The figure the target is set in: this store's time over the baseline's.
-    if (baselineMilliseconds > 0)
-        state.counters["times_baseline"] = total / static_cast<double>(state.iterations()) / baselineMilliseconds;
+    state.counters["baseline_ms"] = baseline / static_cast<double>(state.iterations());
+    state.counters["times_baseline"] = own / baseline;
 }
-
 
 } // namespace
 
-BENCHMARK(StoreBaseline1000Items)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(InsertAndCommit1000Items)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(InsertAndCommit1000Items)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 BENCHMARK_MAIN();
