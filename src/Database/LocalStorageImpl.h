@@ -200,6 +200,7 @@ template <typename StorageT>
 LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
 {
     using FileSystem = typename StorageT::FileSystem;
+    std::string made;
     try {
         const KeyType key = StorageT::Config::packKey(tag);
         const std::string folder = proxy_.attach(key);
@@ -213,8 +214,11 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         copy.modified = copy.created;
         // The pack exists only once its folder and its own row are on disk;
         // only then does its parent list it.
+        const bool existed = FileSystem::isExist(folder);
         if (!FileSystem::makeDirectory(folder) || !FileSystem::isDirectory(folder))
             throw std::runtime_error(folder);
+        if (!existed)
+            made = folder;
         proxy_.openBatch();
         proxy_.add(key, copy);
         if (!proxy_.closeBatch())
@@ -228,6 +232,9 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create %s %s", tag.title.c_str(), error.what());
         key_.clear();
         proxy_.detach();
+        // A folder this creation made goes again; one taken over stays.
+        if (!made.empty())
+            FileSystem::removeAll(made);
         throw;
     }
     return *this;

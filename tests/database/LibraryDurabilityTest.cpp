@@ -286,6 +286,8 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
         EXPECT_EQ(nullptr, store->insert("", makeTag("NoRow", "")));
     }
     EXPECT_EQ("a file under the pack's name", readFile(path("Taken")));
+    EXPECT_EQ(nullptr, store->query("NoRow"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("NoRow"))));
     // A later pack writes only itself to the root list.
     ASSERT_NE(nullptr, store->insert("", makeTag("Good", "")));
     EXPECT_EQ("Good\n", readFile(path(".index")));
