@@ -297,6 +297,55 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
     EXPECT_EQ(std::vector<KeyType>{"Good"}, packs);
 }
 
+// Counts the replacements of files whose name ends in `tail`.
+class ReplacementCounter {
+public:
+    explicit ReplacementCounter(const std::string &tail)
+        : scope_([this, tail](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+              if (step == FileSystem::ReplaceStep::Renamed && endsWith(target, tail))
+                  ++count;
+              return true;
+          })
+    {
+    }
+    int count = 0;
+
+private:
+    ReplaceObserverScope scope_;
+};
+
+// A commit writes its pack's index once: the row, the item's date, the
+// pack's date and a move to a new file name go to the disk together.
+TEST_F(WavesStore, ACommitWritesThePackIndexOnce)
+{
+    const KeyType pack = store->insert("", makeTag("Waves", ""))->key();
+    const auto first = put(pack, makeTag("First", "wav"), "one");
+    ASSERT_NE(nullptr, first);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"new item", [&] { ASSERT_NE(nullptr, put(pack, makeTag("Second", "wav"), "two")); }},
+        {"new bytes, new name", [&] { rewrite(*store->query(first->key()), "three"); }},
+        {"tag", [&] {
+             Tag tag;
+             store->query(pack)->tag(&tag);
+             tag.text3 = "changed";
+             store->query(pack)->setTag(tag);
+         }},
+    };
+    for (const Step &step : steps) {
+        ReplacementCounter indexWrites("/" + pack + "/.index");
+        step.run();
+        EXPECT_EQ(1, indexWrites.count) << step.what;
+    }
+    open();
+    std::vector<KeyType> items;
+    store->query(pack)->ownership().childs(&items);
+    EXPECT_EQ(2u, items.size());
+}
+
 // Log lines name where they come from in every build type, not only where
 // the toolkit records file names.
 TEST_F(TargetsStore, MessagesNameTheirSource)
