@@ -200,6 +200,8 @@ void CAeg::SetOneShotEnd()
 
 void CAeg::SetOff()
 {
+    // Switched off at once: the channel need not run a page to learn it.
+    levelOff_ = true;
     segment_ = 11;
     level_.SetValue(kSilent);
     level_.SetTarget(kSilent, false);
