@@ -106,6 +106,7 @@ public:
     void ProcessPage();
 
     float upperLimit(int i) const { return upper_[i]; }
+    float cutoff(int i) const { return cutoff_[i]; }
 
 private:
     void applyRouting();
