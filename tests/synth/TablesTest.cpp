@@ -45,6 +45,11 @@ TEST(Itp8Tables, SincFollowsItsRuleAndRows)
         EXPECT_NEAR(g_tblItp8_Sinc_Data[1024][k], row1024[k], 5e-7);
         EXPECT_FLOAT_EQ(g_tblItp8_Sinc_Diff[100][k], (g_tblItp8_Sinc_Data[101][k] - g_tblItp8_Sinc_Data[100][k]) / 32);
     }
+    for (int r = 0; r < 2048; r += 97)
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(g_tblItp8_Sinc_Pair[r][k][0], g_tblItp8_Sinc_Data[r][k]);
+            ASSERT_EQ(g_tblItp8_Sinc_Pair[r][k][1], g_tblItp8_Sinc_Diff[r][k]);
+        }
 }
 
 TEST(Itp8Tables, WindowFollowsKaiserAndRows)

@@ -1,5 +1,6 @@
 #include "synth-engine/channel-engine/Amp.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
 #include "synth-engine/element-units/VtgDcf.h"
 #include "synth-engine/element-units/VtgTables.h"
 
@@ -569,39 +570,30 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
 
 void CAmp::ProcessPage()
 {
-    float* r = regs_; // lane 0 of the group
-    float xl[4], xr[4], am[4], env[4], vl[4], vr[4], peak[4];
-    for (int k = 0; k < 4; ++k) {
-        xl[k] = r[4 * 1 + k];
-        xr[k] = r[4 * 2 + k];
-        am[k] = r[4 * 6 + k];
-        env[k] = r[4 * 8 + k];
-        vl[k] = r[4 * 11 + k];
-        vr[k] = r[4 * 12 + k];
-        peak[k] = r[4 * 10 + k];
-    }
+    float* r = regs_; // lane 0 of the group: register k of the four lanes at r + 4k
+    KlibV4 xl = klib_v4_load(r + 4 * 1), xr = klib_v4_load(r + 4 * 2), am = klib_v4_load(r + 4 * 6),
+           env = klib_v4_load(r + 4 * 8), vl = klib_v4_load(r + 4 * 11), vr = klib_v4_load(r + 4 * 12),
+           peak = klib_v4_load(r + 4 * 10);
+    const KlibV4 dxl = klib_v4_load(r + 4 * 3), dxr = klib_v4_load(r + 4 * 4), cm = klib_v4_load(r + 4 * 5),
+                 dam = klib_v4_load(r + 4 * 7), denv = klib_v4_load(r + 4 * 9), dvl = klib_v4_load(r + 4 * 13),
+                 dvr = klib_v4_load(r + 4 * 14);
     for (int j = 0; j < unit2::kPage; ++j) {
-        for (int k = 0; k < 4; ++k) {
-            const int idx = j * 4 + k;
-            const float in2 = buf2_[idx] < -1.0f ? -1.0f : (buf2_[idx] > 1.0f ? 1.0f : buf2_[idx]);
-            const float in3 = buf3_[idx] < -1.0f ? -1.0f : (buf3_[idx] > 1.0f ? 1.0f : buf3_[idx]);
-            const float L = in2 * xl[k];
-            const float R = in3 * xr[k];
-            const float cm = r[4 * 5 + k];
-            const float g = am[k] * env[k];
-            buf2_[idx] = (L + cm * R) * g * vl[k];
-            buf3_[idx] = (R + cm * L) * g * vr[k];
-            peak[k] = std::fmax(peak[k], std::fmax(std::fabs(buf0_[idx] * env[k]), std::fabs(buf1_[idx] * env[k])));
-            xl[k] += r[4 * 3 + k];
-            xr[k] += r[4 * 4 + k];
-            am[k] += r[4 * 7 + k];
-            env[k] += r[4 * 9 + k];
-            vl[k] += r[4 * 13 + k];
-            vr[k] += r[4 * 14 + k];
-        }
+        const int idx = j * 4;
+        const KlibV4 L = klib_v4_sat(klib_v4_load(buf2_ + idx)) * xl;
+        const KlibV4 R = klib_v4_sat(klib_v4_load(buf3_ + idx)) * xr;
+        const KlibV4 g = am * env;
+        klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl);
+        klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr);
+        peak = klib_v4_max(peak, klib_v4_max(klib_v4_abs(klib_v4_load(buf0_ + idx) * env),
+                                             klib_v4_abs(klib_v4_load(buf1_ + idx) * env)));
+        xl += dxl;
+        xr += dxr;
+        am += dam;
+        env += denv;
+        vl += dvl;
+        vr += dvr;
     }
-    for (int k = 0; k < 4; ++k)
-        r[4 * 10 + k] = peak[k];
+    klib_v4_store(r + 4 * 10, peak);
 }
 
 int16_t CAmp::GetPeakLevel() const

@@ -1,8 +1,10 @@
 #include "synth-engine/channel-engine/Osc.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ksyn {
 namespace SoftGLS2 {
@@ -132,49 +134,61 @@ bool CItp8::ProcessPage()
             out_[i] = 0.0f;
         return ended_;
     }
-    float copies[kPage][8];
-    uint32_t fracs[kPage];
-    float steps[kPage];
+    typedef int32_t KlibI4 __attribute__((vector_size(16)));
+    const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f};
+    const KlibV4 taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
     for (int i = 0; i < kPage; ++i) {
-        for (int k = 0; k < 8; ++k)
-            copies[i][k] = hist_[readIdx_ + k];
-        fracs[i] = frac_;
+        // This sample reads the eight history values from the read index on,
+        // at the phase reached so far; the fetch for the next sample follows.
+        const KlibV4 x0 = klib_v4_load(hist_ + readIdx_), x1 = klib_v4_load(hist_ + readIdx_ + 4);
+        const uint32_t frac = frac_;
         const float s = std::fmin(4.0f, pitch_ * rateFactor_);
-        steps[i] = s;
-        if (!ended_) {
-            const uint32_t c = static_cast<uint32_t>(s * float(kOne)) + frac_;
-            frac_ = c & (kOne - 1);
-            for (uint32_t n = c >> 23; n > 0 && !ended_; --n)
-                fetch();
-        }
-    }
-    for (int i = 0; i < kPage; ++i) {
-        const float s = steps[i];
+
         const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
         const float G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
         const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-        const uint32_t q = fracs[i] >> 7;
-        const uint32_t r = q >> 6, w = q & 63;
-        const float phi = static_cast<float>(fracs[i]) / float(kOne);
-        float acc = 0.0f;
-        for (int k = 0; k < 8; ++k) {
-            const float W = g_tblItp8_Wnd_Data[r][k] + g_tblItp8_Wnd_Diff[r][k] * static_cast<float>(w);
-            float S;
-            if (e >= 1.0f) {
-                const uint32_t r2 = q >> 5, w2 = q & 31;
-                S = g_tblItp8_Sinc_Data[r2][k] + g_tblItp8_Sinc_Diff[r2][k] * static_cast<float>(w2);
-            } else {
-                const float v = e * (phi + 3.0f - static_cast<float>(k)) + 4.0f;
-                const int32_t V = static_cast<int32_t>(v * float(kOne));
-                const int32_t n = V >> 23;
-                const int32_t row = (V >> 12) & 2047;
-                const int32_t wt = (V >> 7) & 31;
+        const uint32_t q = frac >> 7;
+        const uint32_t r = q >> 6;
+        const float w = static_cast<float>(q & 63);
+        const KlibV4 W0 = klib_v4_load(g_tblItp8_Wnd_Data[r]) + klib_v4_load(g_tblItp8_Wnd_Diff[r]) * w;
+        const KlibV4 W1 = klib_v4_load(g_tblItp8_Wnd_Data[r] + 4) + klib_v4_load(g_tblItp8_Wnd_Diff[r] + 4) * w;
+        KlibV4 S0, S1;
+        if (e >= 1.0f) {
+            const uint32_t r2 = q >> 5;
+            const float w2 = static_cast<float>(q & 31);
+            S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
+            S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
+        } else {
+            // sinc(e * d_k) read from the table: the scaled position
+            // v_k = e * (phi + 3 - k) + 4 in units of 2^-23 selects the row
+            // (11 fraction bits), the weight (5 more bits) and the column.
+            const float phi = static_cast<float>(frac) / float(kOne);
+            const KlibV4 base = klib_v4_splat(e * (phi + 3.0f) + 4.0f);
+            const KlibV4 ev = klib_v4_splat(e);
+            const KlibV4 scale = klib_v4_splat(float(kOne));
+            const KlibI4 V[2] = {__builtin_convertvector((base - ev * taps0) * scale, KlibI4),
+                                 __builtin_convertvector((base - ev * taps1) * scale, KlibI4)};
+            float sv[8];
+            for (int k = 0; k < 8; ++k) {
+                const int32_t Vk = V[k >> 2][k & 3];
+                const int32_t n = Vk >> 23;
+                const int32_t row = (Vk >> 12) & 2047;
                 const int32_t col = 7 - (n < 0 ? 0 : (n > 7 ? 7 : n));
-                S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * static_cast<float>(wt);
+                const float* pair = g_tblItp8_Sinc_Pair[row][col];
+                sv[k] = pair[0] + pair[1] * static_cast<float>((Vk >> 7) & 31);
             }
-            acc += copies[i][k] * W * S;
+            S0 = klib_v4_load(sv);
+            S1 = klib_v4_load(sv + 4);
         }
-        out_[i] = acc * G;
+        out_[i] = klib_v4_sum(x0 * W0 * S0 + x1 * W1 * S1) * G;
+
+        if (!ended_) {
+            const uint32_t c = static_cast<uint32_t>(s * float(kOne)) + frac_;
+            frac_ = c & (kOne - 1);
+            // An ended reader keeps returning its end sample.
+            for (uint32_t n = c >> 23; n > 0; --n)
+                fetch();
+        }
     }
     return ended_;
 }
@@ -274,8 +288,8 @@ void TOsc::SetWaveOff()
 
 void TOsc::ClearWaveBuffer()
 {
-    for (int i = 0; i < unit2::kPage; ++i)
-        laneL_[i] = laneR_[i] = 0.0f;
+    std::memset(laneL_, 0, unit2::kPage * sizeof(float));
+    std::memset(laneR_, 0, unit2::kPage * sizeof(float));
 }
 
 bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)

@@ -1,6 +1,7 @@
 #include "synth-engine/element-units/VtgCeq.h"
 
 #include "synth-engine/dsp-util/KlibBuf.h"
+#include "synth-engine/dsp-util/KlibVec4.h"
 
 #include <cmath>
 
@@ -35,31 +36,23 @@ void CCeq::SetParameter(int index, float value)
 
 void CCeq::ProcessPage()
 {
-    float x1[4], x2[4], y1[4], y2[4];
-    for (int k = 0; k < 4; ++k) {
-        x1[k] = regs_[0][k];
-        x2[k] = regs_[1][k];
-        y1[k] = regs_[2][k];
-        y2[k] = regs_[3][k];
-    }
+    KlibV4 x1 = klib_v4_load(regs_[0]), x2 = klib_v4_load(regs_[1]), y1 = klib_v4_load(regs_[2]),
+           y2 = klib_v4_load(regs_[3]);
+    const KlibV4 b0 = klib_v4_load(regs_[4]), b1 = klib_v4_load(regs_[5]), b2 = klib_v4_load(regs_[6]),
+                 a1 = klib_v4_load(regs_[7]), a2 = klib_v4_load(regs_[8]);
     for (int j = 0; j < kPage; ++j) {
-        for (int k = 0; k < 4; ++k) {
-            const float x = in_[j * 4 + k];
-            const float y = regs_[4][k] * x + regs_[5][k] * x1[k] + regs_[6][k] * x2[k] + regs_[7][k] * y1[k] +
-                            regs_[8][k] * y2[k];
-            x2[k] = x1[k];
-            x1[k] = x;
-            y2[k] = y1[k];
-            y1[k] = y;
-            out_[j * 4 + k] = y;
-        }
+        const KlibV4 x = klib_v4_load(in_ + j * 4);
+        const KlibV4 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        klib_v4_store(out_ + j * 4, y);
     }
-    for (int k = 0; k < 4; ++k) {
-        regs_[0][k] = x1[k];
-        regs_[1][k] = x2[k];
-        regs_[2][k] = y1[k];
-        regs_[3][k] = y2[k];
-    }
+    klib_v4_store(regs_[0], x1);
+    klib_v4_store(regs_[1], x2);
+    klib_v4_store(regs_[2], y1);
+    klib_v4_store(regs_[3], y2);
 }
 
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)

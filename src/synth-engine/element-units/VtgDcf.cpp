@@ -1,5 +1,6 @@
 #include "synth-engine/element-units/VtgDcf.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
@@ -190,31 +191,27 @@ void CDcfOvf2M::SetParameter(int kind, float value)
 
 void CDcfOvf2M::ProcessPage()
 {
-    float band[4], low[4], prev[4];
-    for (int k = 0; k < 4; ++k) {
-        band[k] = regs_[0][k];
-        low[k] = regs_[1][k];
-        prev[k] = regs_[9][k];
-    }
+    // All four lanes at once; every register is one vector of four lanes.
+    KlibV4 band = klib_v4_load(regs_[0]), low = klib_v4_load(regs_[1]), prev = klib_v4_load(regs_[9]);
+    const KlibV4 fa = klib_v4_load(regs_[2]), fb = klib_v4_load(regs_[3]), qa = klib_v4_load(regs_[4]),
+                 qb = klib_v4_load(regs_[5]), lp = klib_v4_load(regs_[6]), hpw = klib_v4_load(regs_[7]),
+                 be = klib_v4_load(regs_[8]), sa = klib_v4_load(regs_[10]), thru = klib_v4_load(regs_[11]),
+                 inGain = klib_v4_load(regs_[12]), outGain = klib_v4_load(regs_[13]);
     for (int j = 0; j < kPage; ++j) {
-        for (int k = 0; k < 4; ++k) {
-            const float x = sat(in_[j * 4 + k] * regs_[12][k]);
-            const float nn = sat(prev[k] + regs_[10][k] * (x - prev[k]) - regs_[4][k] * band[k]);
-            float out = regs_[8][k] * nn + regs_[5][k] * band[k];
-            const float hp = sat(nn - low[k]);
-            out += regs_[7][k] * hp;
-            band[k] = sat(band[k] + regs_[2][k] * hp);
-            low[k] = sat(low[k] + regs_[3][k] * band[k]);
-            out += regs_[6][k] * low[k];
-            out_[j * 4 + k] = sat((out + regs_[11][k] * (x - out)) * regs_[13][k]);
-            prev[k] = x;
-        }
+        const KlibV4 x = klib_v4_sat(klib_v4_load(in_ + j * 4) * inGain);
+        const KlibV4 n = klib_v4_sat(prev + sa * (x - prev) - qa * band);
+        KlibV4 out = be * n + qb * band;
+        const KlibV4 hp = klib_v4_sat(n - low);
+        out += hpw * hp;
+        band = klib_v4_sat(band + fa * hp);
+        low = klib_v4_sat(low + fb * band);
+        out += lp * low;
+        klib_v4_store(out_ + j * 4, klib_v4_sat((out + thru * (x - out)) * outGain));
+        prev = x;
     }
-    for (int k = 0; k < 4; ++k) {
-        regs_[0][k] = band[k];
-        regs_[1][k] = low[k];
-        regs_[9][k] = prev[k];
-    }
+    klib_v4_store(regs_[0], band);
+    klib_v4_store(regs_[1], low);
+    klib_v4_store(regs_[9], prev);
 }
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
@@ -483,18 +480,17 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 void CVtgDcf::ProcessPage()
 {
     stage_[0].ProcessPage();
+    const KlibV4 r0 = klib_v4_load(unitRegs_[0]), r1 = klib_v4_load(unitRegs_[1]), r2 = klib_v4_load(unitRegs_[2]),
+                 r3 = klib_v4_load(unitRegs_[3]), r4 = klib_v4_load(unitRegs_[4]);
     for (int j = 0; j < kPage; ++j) {
-        for (int k = 0; k < 4; ++k) {
-            const int idx = j * 4 + k;
-            const float x = in_[idx];
-            const float s1 = work_[idx];
-            work_[idx] = unitRegs_[3][k] * s1 + unitRegs_[1][k] * x;
-            out_[idx] = (unitRegs_[2][k] * s1 + unitRegs_[0][k] * x) * unitRegs_[4][k];
-        }
+        const KlibV4 x = klib_v4_load(in_ + j * 4);
+        const KlibV4 s1 = klib_v4_load(work_ + j * 4);
+        klib_v4_store(work_ + j * 4, r3 * s1 + r1 * x);
+        klib_v4_store(out_ + j * 4, (r2 * s1 + r0 * x) * r4);
     }
     stage_[1].ProcessPage();
-    for (int idx = 0; idx < kPage * 4; ++idx)
-        out_[idx] += work_[idx];
+    for (int idx = 0; idx < kPage * 4; idx += 4)
+        klib_v4_store(out_ + idx, klib_v4_load(out_ + idx) + klib_v4_load(work_ + idx));
 }
 
 } // namespace unit2

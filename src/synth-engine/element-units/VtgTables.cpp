@@ -407,6 +407,7 @@ namespace {
 
 float s_sincData[2048][8];
 float s_sincDiff[2048][8];
+float s_sincPair[2048][8][2];
 float s_wndData[1024][8];
 float s_wndDiff[1024][8];
 float s_gain[32772];
@@ -484,6 +485,12 @@ struct Builder {
                 s_sincDiff[r][k] = static_cast<float>((next - s_sincData[r][k]) / 32.0);
             }
 
+        for (int r = 0; r < 2048; ++r)
+            for (int k = 0; k < 8; ++k) {
+                s_sincPair[r][k][0] = s_sincData[r][k];
+                s_sincPair[r][k][1] = s_sincDiff[r][k];
+            }
+
         for (int r = 0; r < 1024; ++r)
             for (int k = 0; k < 8; ++k)
                 s_wndData[r][k] = static_cast<float>(std::round(kaiser(k - 3 - r / 1024.0) * 4096.0) / 4096.0);
@@ -541,6 +548,7 @@ const float (&g_tblItp8_Sinc_Diff)[2048][8] = s_sincDiff;
 const float (&g_tblItp8_Wnd_Data)[1024][8] = s_wndData;
 const float (&g_tblItp8_Wnd_Diff)[1024][8] = s_wndDiff;
 const float (&g_tblItp8_Gain)[32772] = s_gain;
+const float (&g_tblItp8_Sinc_Pair)[2048][8][2] = s_sincPair;
 
 double ksyn_sgls2_Itp8WorstDcGainError()
 {

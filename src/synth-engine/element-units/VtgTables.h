@@ -92,6 +92,10 @@ extern const float (&g_tblItp8_Sinc_Diff)[2048][8];
 extern const float (&g_tblItp8_Wnd_Data)[1024][8];
 extern const float (&g_tblItp8_Wnd_Diff)[1024][8];
 extern const float (&g_tblItp8_Gain)[32772];
+// The sinc table and its differences side by side ([row][column][0 value,
+// 1 difference]), so that the scattered lookups of a narrowed kernel read
+// one cache line per tap.
+extern const float (&g_tblItp8_Sinc_Pair)[2048][8][2];
 // Largest |DC gain - 1| of the gain-corrected kernel over the bandwidths.
 double ksyn_sgls2_Itp8WorstDcGainError();
 } // namespace SoftGLS2
