@@ -113,8 +113,7 @@ void CDcf::ProcessParameter(int32_t lfoPhase, float lfoEg)
 
 void CDcf::ProcessPage()
 {
-    unit_[0].ProcessPage();
-    unit_[1].ProcessPage();
+    unit2::CVtgDcf::ProcessPagePair(unit_[0], unit_[1]);
 }
 
 bool CCeq::Initialize(unit2::TVtgCeqCmn* left, unit2::TVtgCeqCmn* right, VTG_TAG_VR* block, float* bufL,

@@ -89,14 +89,11 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
     return true;
 }
 
-void CItp8::fetch()
+float CItp8::fetch()
 {
     int16_t s;
     ended_ = reader_->GetNewWave(s, rateFactor_);
-    const float v = static_cast<float>(s);
-    hist_[readIdx_] = v;
-    hist_[readIdx_ + 8] = v;
-    readIdx_ = (readIdx_ + 1) & 7;
+    return static_cast<float>(s);
 }
 
 void CItp8::SetKeyOn()
@@ -104,15 +101,11 @@ void CItp8::SetKeyOn()
     off_ = false;
     frac_ = 0;
     reader_->SetKeyOn();
-    for (float& h : hist_)
+    for (float& h : window_)
         h = 0.0f;
     ended_ = false;
-    for (int i = 3; i < 8; ++i) {
-        int16_t s;
-        ended_ = reader_->GetNewWave(s, rateFactor_);
-        hist_[i] = static_cast<float>(s);
-    }
-    readIdx_ = 0;
+    for (int i = 3; i < 8; ++i)
+        window_[i] = fetch();
 }
 
 void CItp8::SetOff()
@@ -120,9 +113,8 @@ void CItp8::SetOff()
     off_ = true;
     frac_ = 0;
     reader_->SetOff();
-    for (float& h : hist_)
+    for (float& h : window_)
         h = 0.0f;
-    readIdx_ = 0;
     ended_ = true;
 }
 
@@ -137,10 +129,11 @@ bool CItp8::ProcessPage()
     typedef int32_t KlibI4 __attribute__((vector_size(16)));
     const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f};
     const KlibV4 taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
+    // The window lives in two vectors for the page: a fetch shifts it by one.
+    KlibV4 x0 = klib_v4_load(window_), x1 = klib_v4_load(window_ + 4);
     for (int i = 0; i < kPage; ++i) {
-        // This sample reads the eight history values from the read index on,
-        // at the phase reached so far; the fetch for the next sample follows.
-        const KlibV4 x0 = klib_v4_load(hist_ + readIdx_), x1 = klib_v4_load(hist_ + readIdx_ + 4);
+        // This sample reads the window at the phase reached so far; the
+        // fetch for the next sample follows.
         const uint32_t frac = frac_;
         const float s = std::fmin(4.0f, pitch_ * rateFactor_);
 
@@ -186,10 +179,15 @@ bool CItp8::ProcessPage()
             const uint32_t c = static_cast<uint32_t>(s * float(kOne)) + frac_;
             frac_ = c & (kOne - 1);
             // An ended reader keeps returning its end sample.
-            for (uint32_t n = c >> 23; n > 0; --n)
-                fetch();
+            for (uint32_t n = c >> 23; n > 0; --n) {
+                const float v = fetch();
+                x0 = __builtin_shufflevector(x0, x1, 1, 2, 3, 4);
+                x1 = __builtin_shufflevector(x1, klib_v4_splat(v), 1, 2, 3, 4);
+            }
         }
     }
+    klib_v4_store(window_, x0);
+    klib_v4_store(window_ + 4, x1);
     return ended_;
 }
 

@@ -60,13 +60,15 @@ public:
     bool ProcessPage();
 
 private:
-    void fetch();
+    // Fetches one sample; returns it.
+    float fetch();
     CWavLnr* reader_ = nullptr;
     float* out_ = nullptr;
     bool off_ = true;
     uint32_t frac_ = 0;
-    float hist_[16] = {};
-    int readIdx_ = 0;
+    // The eight samples around the read position, oldest first; window_[3]
+    // is the current sample.
+    float window_[8] = {};
     float pitch_ = 1.0f;
     float rateFactor_ = 1.0f;
     bool ended_ = true;

@@ -4,6 +4,7 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace ksyn {
 namespace unit2 {
@@ -189,29 +190,62 @@ void CDcfOvf2M::SetParameter(int kind, float value)
     refresh();
 }
 
-void CDcfOvf2M::ProcessPage()
-{
-    // All four lanes at once; every register is one vector of four lanes.
-    KlibV4 band = klib_v4_load(regs_[0]), low = klib_v4_load(regs_[1]), prev = klib_v4_load(regs_[9]);
-    const KlibV4 fa = klib_v4_load(regs_[2]), fb = klib_v4_load(regs_[3]), qa = klib_v4_load(regs_[4]),
-                 qb = klib_v4_load(regs_[5]), lp = klib_v4_load(regs_[6]), hpw = klib_v4_load(regs_[7]),
-                 be = klib_v4_load(regs_[8]), sa = klib_v4_load(regs_[10]), thru = klib_v4_load(regs_[11]),
-                 inGain = klib_v4_load(regs_[12]), outGain = klib_v4_load(regs_[13]);
-    for (int j = 0; j < kPage; ++j) {
-        const KlibV4 x = klib_v4_sat(klib_v4_load(in_ + j * 4) * inGain);
+// The registers of a stage as vectors, for the length of a page.
+struct CDcfOvf2M::State {
+    KlibV4 band, low, prev;
+    KlibV4 fa, fb, qa, qb, lp, hpw, be, sa, thru, inGain, outGain;
+    const float* in;
+    float* out;
+
+    explicit State(const CDcfOvf2M& s)
+        : band(klib_v4_load(s.regs_[0])), low(klib_v4_load(s.regs_[1])), prev(klib_v4_load(s.regs_[9])),
+          fa(klib_v4_load(s.regs_[2])), fb(klib_v4_load(s.regs_[3])), qa(klib_v4_load(s.regs_[4])),
+          qb(klib_v4_load(s.regs_[5])), lp(klib_v4_load(s.regs_[6])), hpw(klib_v4_load(s.regs_[7])),
+          be(klib_v4_load(s.regs_[8])), sa(klib_v4_load(s.regs_[10])), thru(klib_v4_load(s.regs_[11])),
+          inGain(klib_v4_load(s.regs_[12])), outGain(klib_v4_load(s.regs_[13])), in(s.in_), out(s.out_)
+    {
+    }
+
+    // One frame of the saturating state-variable filter, four lanes.
+    void frame(int j)
+    {
+        const KlibV4 x = klib_v4_sat(klib_v4_load(in + j * 4) * inGain);
         const KlibV4 n = klib_v4_sat(prev + sa * (x - prev) - qa * band);
-        KlibV4 out = be * n + qb * band;
+        KlibV4 y = be * n + qb * band;
         const KlibV4 hp = klib_v4_sat(n - low);
-        out += hpw * hp;
+        y += hpw * hp;
         band = klib_v4_sat(band + fa * hp);
         low = klib_v4_sat(low + fb * band);
-        out += lp * low;
-        klib_v4_store(out_ + j * 4, klib_v4_sat((out + thru * (x - out)) * outGain));
+        y += lp * low;
+        klib_v4_store(out + j * 4, klib_v4_sat((y + thru * (x - y)) * outGain));
         prev = x;
     }
-    klib_v4_store(regs_[0], band);
-    klib_v4_store(regs_[1], low);
-    klib_v4_store(regs_[9], prev);
+
+    void save(CDcfOvf2M& s) const
+    {
+        klib_v4_store(s.regs_[0], band);
+        klib_v4_store(s.regs_[1], low);
+        klib_v4_store(s.regs_[9], prev);
+    }
+};
+
+void CDcfOvf2M::ProcessPage()
+{
+    State st(*this);
+    for (int j = 0; j < kPage; ++j)
+        st.frame(j);
+    st.save(*this);
+}
+
+void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
+{
+    State sa(a), sb(b);
+    for (int j = 0; j < kPage; ++j) {
+        sa.frame(j);
+        sb.frame(j);
+    }
+    sa.save(a);
+    sb.save(b);
 }
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
@@ -477,9 +511,8 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
     firstPage_ = false;
 }
 
-void CVtgDcf::ProcessPage()
+void CVtgDcf::routePage()
 {
-    stage_[0].ProcessPage();
     const KlibV4 r0 = klib_v4_load(unitRegs_[0]), r1 = klib_v4_load(unitRegs_[1]), r2 = klib_v4_load(unitRegs_[2]),
                  r3 = klib_v4_load(unitRegs_[3]), r4 = klib_v4_load(unitRegs_[4]);
     for (int j = 0; j < kPage; ++j) {
@@ -488,9 +521,27 @@ void CVtgDcf::ProcessPage()
         klib_v4_store(work_ + j * 4, r3 * s1 + r1 * x);
         klib_v4_store(out_ + j * 4, (r2 * s1 + r0 * x) * r4);
     }
+}
+
+void CVtgDcf::ProcessPage()
+{
+    stage_[0].ProcessPage();
+    routePage();
     stage_[1].ProcessPage();
     for (int idx = 0; idx < kPage * 4; idx += 4)
         klib_v4_store(out_ + idx, klib_v4_load(out_ + idx) + klib_v4_load(work_ + idx));
+}
+
+void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)
+{
+    // The two units share nothing but the order of their steps.
+    CDcfOvf2M::ProcessPagePair(left.stage_[0], right.stage_[0]);
+    left.routePage();
+    right.routePage();
+    CDcfOvf2M::ProcessPagePair(left.stage_[1], right.stage_[1]);
+    for (CVtgDcf* u : {&left, &right})
+        for (int idx = 0; idx < kPage * 4; idx += 4)
+            klib_v4_store(u->out_ + idx, klib_v4_load(u->out_ + idx) + klib_v4_load(u->work_ + idx));
 }
 
 } // namespace unit2

@@ -58,11 +58,15 @@ public:
     void SetParameter(int kind, float value);
     // Renders all four lanes of the group.
     void ProcessPage();
+    // Renders two stages of independent signals together (their sample
+    // loops interleave, so each hides the other's latency).
+    static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
     float reg(int k) const { return regs_[k][lane_]; }
     void setReg(int k, float v) { regs_[k][lane_] = v; }
 
 private:
     void refresh();
+    struct State;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
@@ -104,12 +108,15 @@ public:
     void ProcessParameter(float ceg, float lfo, float offset);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
+    // The same for the left and the right unit of a channel at once.
+    static void ProcessPagePair(CVtgDcf& left, CVtgDcf& right);
 
     float upperLimit(int i) const { return upper_[i]; }
     float cutoff(int i) const { return cutoff_[i]; }
 
 private:
     void applyRouting();
+    void routePage();
     void applyRange();
     void applyLimits(int i);
     void setSteps();
