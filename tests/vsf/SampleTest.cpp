@@ -189,9 +189,9 @@ TEST(SampleRecord, BadNumbersAreReportedAndThrownOn)
     }
 }
 
-TEST(SampleRecord, WaveFileNamesThatArePathsAreRefused)
+TEST(SampleRecord, WaveFileNamesThatCanNeverBeKeysAreRefused)
 {
-    for (const char *name : {"../etc/passwd", "/abs/wave", "dir/wave", "a\\b", "..", "C:wave"}) {
+    for (const char *name : {"../etc/passwd", "/abs/wave", "a\\b", "..", "C:wave", "pack/../wave"}) {
         RecordingMessenger log;
         SAMPLE sample;
         EXPECT_FALSE(loadNode(sample, sampleXml(std::string("<waveFilePath>") + name + "</waveFilePath>"), "sample"))
@@ -202,6 +202,16 @@ TEST(SampleRecord, WaveFileNamesThatArePathsAreRefused)
     EXPECT_FALSE(SAMPLE::IsPlainWaveName(std::string("a\0b", 3)));
     EXPECT_TRUE(SAMPLE::IsPlainWaveName("stream-0001.ktwv"));
     EXPECT_TRUE(SAMPLE::IsPlainWaveName(""));
+}
+
+TEST(SampleRecord, AUserWaveKeyWithItsChannelIsTaken)
+{
+    // User waves are named "<wave key>/<channel>"; the factory resolves them.
+    RecordingMessenger log;
+    SAMPLE sample;
+    EXPECT_TRUE(loadNode(sample, sampleXml("<waveFilePath>W0001/1</waveFilePath>"), "sample"));
+    EXPECT_EQ(sample.GetData().waveFile, "W0001/1");
+    EXPECT_FALSE(log.has(3, 0x11500, "waveFilePath: Invalid value."));
 }
 
 TEST(SampleRecord, SetWavefileTakesTheWaveFilesProperties)

@@ -104,8 +104,13 @@ bool UVF_SAMPLE::compare(const UVF_SAMPLE &o) const
 
 bool SAMPLE::IsPlainWaveName(const std::string &name)
 {
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find('\0') != std::string::npos || name.find("..") != std::string::npos)
+    // Names are opaque keys of the stream factory ("<wave key>/<channel>"
+    // for a user wave); only what can never be a key is refused here, and
+    // each factory refuses what would leave its own store.
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return false;
+    if (!name.empty() && name[0] == '/')
         return false;
     // A drive-qualified name ("C:wave") is a path as well.
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))

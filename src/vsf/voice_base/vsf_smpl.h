@@ -90,8 +90,8 @@ public:
     DOM_DOCUMENT MakeUVF() override;
     // `sample` takes its `position` attribute (and sets the preload index to
     // none until a `preloadIndex` child says otherwise); each child its field. A
-    // wave-file name that is not a plain name (a path separator, "..", an
-    // absolute path, a NUL) is refused: "waveFilePath: Invalid value."
+    // wave-file name that can never be a key (a backslash, "..", a leading
+    // "/", a drive prefix, a NUL) is refused: "waveFilePath: Invalid value."
     // (level 3, code 0x11500) and false. Numbers that do not convert are
     // reported and thrown on.
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
