@@ -164,8 +164,7 @@ void CCeq::SetActivate(int reg, int stage)
 
 void CCeq::ProcessPage()
 {
-    unit_[0].ProcessPage();
-    unit_[1].ProcessPage();
+    unit2::CVtgCeq::ProcessPagePair(unit_[0], unit_[1]);
 }
 
 } // namespace SoftGLS2

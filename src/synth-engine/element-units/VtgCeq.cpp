@@ -34,25 +34,53 @@ void CCeq::SetParameter(int index, float value)
         regs_[4 + index][lane_] = value;
 }
 
-void CCeq::ProcessPage()
-{
-    KlibV4 x1 = klib_v4_load(regs_[0]), x2 = klib_v4_load(regs_[1]), y1 = klib_v4_load(regs_[2]),
-           y2 = klib_v4_load(regs_[3]);
-    const KlibV4 b0 = klib_v4_load(regs_[4]), b1 = klib_v4_load(regs_[5]), b2 = klib_v4_load(regs_[6]),
-                 a1 = klib_v4_load(regs_[7]), a2 = klib_v4_load(regs_[8]);
-    for (int j = 0; j < kPage; ++j) {
-        const KlibV4 x = klib_v4_load(in_ + j * 4);
+struct CCeq::State {
+    KlibV4 x1, x2, y1, y2, b0, b1, b2, a1, a2;
+    const float* in;
+    float* out;
+    explicit State(const CCeq& c)
+        : x1(klib_v4_load(c.regs_[0])), x2(klib_v4_load(c.regs_[1])), y1(klib_v4_load(c.regs_[2])),
+          y2(klib_v4_load(c.regs_[3])), b0(klib_v4_load(c.regs_[4])), b1(klib_v4_load(c.regs_[5])),
+          b2(klib_v4_load(c.regs_[6])), a1(klib_v4_load(c.regs_[7])), a2(klib_v4_load(c.regs_[8])), in(c.in_),
+          out(c.out_)
+    {
+    }
+    void frame(int j)
+    {
+        const KlibV4 x = klib_v4_load(in + j * 4);
         const KlibV4 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        klib_v4_store(out_ + j * 4, y);
+        klib_v4_store(out + j * 4, y);
     }
-    klib_v4_store(regs_[0], x1);
-    klib_v4_store(regs_[1], x2);
-    klib_v4_store(regs_[2], y1);
-    klib_v4_store(regs_[3], y2);
+    void save(CCeq& c) const
+    {
+        klib_v4_store(c.regs_[0], x1);
+        klib_v4_store(c.regs_[1], x2);
+        klib_v4_store(c.regs_[2], y1);
+        klib_v4_store(c.regs_[3], y2);
+    }
+};
+
+void CCeq::ProcessPage()
+{
+    State st(*this);
+    for (int j = 0; j < kPage; ++j)
+        st.frame(j);
+    st.save(*this);
+}
+
+void CCeq::ProcessPagePair(CCeq& a, CCeq& b)
+{
+    State sa(a), sb(b);
+    for (int j = 0; j < kPage; ++j) {
+        sa.frame(j);
+        sb.frame(j);
+    }
+    sa.save(a);
+    sb.save(b);
 }
 
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
@@ -108,6 +136,14 @@ void CVtgCeq::ProcessPage()
     klib_buf_LmtRep(in_, -1.0f, 1.0f, out_, kPage * 4);
     for (CCeq& s : stage_)
         s.ProcessPage();
+}
+
+void CVtgCeq::ProcessPagePair(CVtgCeq& left, CVtgCeq& right)
+{
+    klib_buf_LmtRep(left.in_, -1.0f, 1.0f, left.out_, kPage * 4);
+    klib_buf_LmtRep(right.in_, -1.0f, 1.0f, right.out_, kPage * 4);
+    for (int s = 0; s < 3; ++s)
+        CCeq::ProcessPagePair(left.stage_[s], right.stage_[s]);
 }
 
 namespace {

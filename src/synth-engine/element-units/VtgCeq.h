@@ -20,8 +20,11 @@ public:
     void Reset();
     void SetParameter(int index, float value);
     void ProcessPage();
+    // Two independent stages together, their sample loops interleaved.
+    static void ProcessPagePair(CCeq& a, CCeq& b);
 
 private:
+    struct State;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
@@ -36,6 +39,8 @@ public:
     void SetKeyOn(int32_t shift, const uint32_t set1[5], const uint32_t set2[5], const uint32_t set3[5]);
     // Renders all four lanes of the group.
     void ProcessPage();
+    // The left and the right equaliser of a channel at once.
+    static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
 
 private:
     const float* in_ = nullptr;

@@ -29,8 +29,6 @@ bool CVtgMix::Initialize(TVtgMixCmn* cmn, CStockIF* stock, const float* inL, con
     lane_ = channel % 4;
     regFlt_ = cmn->regFlt[g];
     regInt_ = cmn->regInt[g];
-    workL_ = cmn->work[0];
-    workR_ = cmn->work[1];
     inL_ = inL;
     inR_ = inR;
     stock_ = stock;
@@ -122,16 +120,18 @@ void CVtgMix::ProcessPage()
             const float inc = regFlt_[2 * d + 1][k];
             if (g == 0.0f && inc == 0.0f)
                 continue; // adds nothing
-            float* wl = workL_ + kPage * k;
-            float* wr = workR_ + kPage * k;
+            const int left = regInt_[2 * d][k], right = regInt_[2 * d + 1][k];
+            if (left < 0 || left >= sutg::CStock::kBuffers || right < 0 || right >= sutg::CStock::kBuffers)
+                continue;
+            // The lane's ramped signal goes straight into its buses (the same
+            // sums as staging it in the work buffers first).
+            float* busL = buses_[left];
+            float* busR = buses_[right];
             for (int j = 0; j < kPage; ++j) {
-                wl[j] = inL_[j * 4 + k] * g;
-                wr[j] = inR_[j * 4 + k] * g;
+                busL[j] += inL_[j * 4 + k] * g;
+                busR[j] += inR_[j * 4 + k] * g;
                 g += inc;
             }
-            const int left = regInt_[2 * d][k], right = regInt_[2 * d + 1][k];
-            if (left >= 0 && left < sutg::CStock::kBuffers && right >= 0 && right < sutg::CStock::kBuffers)
-                klib_buf_SetAdd(wl, wr, buses_[left], buses_[right], kPage);
         }
     }
 }

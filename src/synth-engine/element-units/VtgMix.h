@@ -14,7 +14,6 @@ namespace unit2 {
 struct TVtgMixCmn {
     float regFlt[kGroups][8][4] = {};
     int32_t regInt[kGroups][8][4] = {};
-    float work[2][kPage * 4] = {};
 };
 
 // Level (engine units) to gain.
@@ -43,8 +42,6 @@ private:
     int lane_ = 0;
     const float* inL_ = nullptr;
     const float* inR_ = nullptr;
-    float* workL_ = nullptr;
-    float* workR_ = nullptr;
     float sendRate_ = 1.0f / 128.0f;
     float outGain_ = 1.0f;
     float pageFactor_ = 64.0f;
