@@ -159,16 +159,22 @@ bool CItp8::ProcessPage()
             const KlibV4 base = klib_v4_splat(e * (phi + 3.0f) + 4.0f);
             const KlibV4 ev = klib_v4_splat(e);
             const KlibV4 scale = klib_v4_splat(float(kOne));
-            const KlibI4 V[2] = {__builtin_convertvector((base - ev * taps0) * scale, KlibI4),
-                                 __builtin_convertvector((base - ev * taps1) * scale, KlibI4)};
+            const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
             float sv[8];
-            for (int k = 0; k < 8; ++k) {
-                const int32_t Vk = V[k >> 2][k & 3];
-                const int32_t n = Vk >> 23;
-                const int32_t row = (Vk >> 12) & 2047;
-                const int32_t col = 7 - (n < 0 ? 0 : (n > 7 ? 7 : n));
-                const float* pair = g_tblItp8_Sinc_Pair[row][col];
-                sv[k] = pair[0] + pair[1] * static_cast<float>((Vk >> 7) & 31);
+            for (int half = 0; half < 2; ++half) {
+                const KlibI4 V = __builtin_convertvector((base - ev * (half ? taps1 : taps0)) * scale, KlibI4);
+                KlibI4 n = V >> 23;
+                n = n < zero ? zero : n;
+                n = n > seven ? seven : n;
+                const KlibI4 index = ((V >> 12) & 2047) * 8 + (seven - n);
+                const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
+                const float* pairs = &g_tblItp8_Sinc_Pair[0][0][0];
+                KlibV4 value, diff;
+                for (int k = 0; k < 4; ++k) {
+                    value[k] = pairs[2 * index[k]];
+                    diff[k] = pairs[2 * index[k] + 1];
+                }
+                klib_v4_store(sv + 4 * half, value + diff * weight);
             }
             S0 = klib_v4_load(sv);
             S1 = klib_v4_load(sv + 4);
@@ -286,6 +292,9 @@ void TOsc::SetWaveOff()
 
 void TOsc::ClearWaveBuffer()
 {
+    if (!laneDirty_)
+        return;
+    laneDirty_ = false;
     std::memset(laneL_, 0, unit2::kPage * sizeof(float));
     std::memset(laneR_, 0, unit2::kPage * sizeof(float));
 }
@@ -302,6 +311,7 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     const float g = (2400.0f - total) / 1200.0f;
     const float whole = std::floor(g);
     step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] / std::exp2(whole);
+    laneDirty_ = true;
     itp_[0].SetPitch(step_);
     if (stereo_)
         itp_[1].SetPitch(step_);

@@ -131,6 +131,7 @@ private:
     float pitch_ = 0.0f;
     float fine_ = 0.0f;
     float step_ = 1.0f;
+    bool laneDirty_ = true; // the lane buffers hold something to clear
 };
 
 } // namespace SoftGLS2
