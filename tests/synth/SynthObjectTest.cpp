@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace synthtest;
 
@@ -164,6 +165,40 @@ TEST(SynthObject, AdditionalDataReachesTheToneGeneratorAndEngine)
 
     ASSERT_EQ(h.synth()->SetAdditionalData(2, swap, 16), 0);
     EXPECT_EQ(rec.reloaded, voice);
+}
+
+TEST(SynthObject, ArbitraryMessagesAreTakenSafely)
+{
+    // Seeded random messages of every length class, with and without a
+    // plausible status byte: each call answers 0 and the synth keeps
+    // rendering finite samples.
+    Harness h;
+    h.noteOn(Note{});
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    std::vector<uint8_t> msg;
+    for (int n = 0; n < 3000; ++n) {
+        const size_t length = n % 7 == 0 ? 0 : (next() % 3 == 0 ? next() % 40 : next() % 5);
+        msg.resize(length);
+        for (uint8_t& b : msg)
+            b = next();
+        if (length > 0 && n % 3 == 0)
+            msg[0] = 0xF0;
+        if (length > 2 && n % 5 == 0)
+            msg[1] = 0x43;
+        ASSERT_EQ(h.synth()->ProcessMessage(0, 0, msg.data(), msg.size()), 0);
+        if (length == 4) {
+            ASSERT_EQ(h.synth()->SetAdditionalData(0, msg.data(), 4), 0);
+        }
+        if (n % 100 == 0)
+            h.render(64);
+    }
+    h.render(4096);
+    for (float v : h.left)
+        ASSERT_TRUE(std::isfinite(v));
 }
 
 TEST(SynthObject, PackagedImageCounts)
