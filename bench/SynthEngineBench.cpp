@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -68,9 +69,17 @@ struct Setup {
 };
 
 struct Result {
-    double realTime;
-    double worstBlockUs;
+    double realTime;     // audio seconds per second of wall time
+    double realTimeCpu;  // audio seconds per second of this thread's CPU time
+    double worstBlockUs; // the slowest host block, wall time
 };
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 Result renderSeconds(int channels, int seconds)
 {
@@ -79,6 +88,7 @@ Result renderSeconds(int channels, int seconds)
     float* out[2] = {l.data(), r.data()};
     const int blocks = seconds * kRate / kBlock;
     double worst = 0.0, total = 0.0;
+    const double cpu0 = threadCpuSeconds();
     for (int b = 0; b < blocks; ++b) {
         const auto t0 = std::chrono::steady_clock::now();
         s.synth->Process(nullptr, out, nullptr, kBlock);
@@ -88,17 +98,19 @@ Result renderSeconds(int channels, int seconds)
             worst = us;
         benchmark::DoNotOptimize(l[0]);
     }
+    const double cpu = threadCpuSeconds() - cpu0;
     const double audio = double(blocks) * kBlock / kRate;
-    return {audio / (total * 1e-6), worst};
+    return {audio / (total * 1e-6), audio / cpu, worst};
 }
 
 void SixtySecondsOfNChannels(benchmark::State& state)
 {
     const int channels = static_cast<int>(state.range(0));
-    Result r{0, 0};
+    Result r{0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(channels, 60);
     state.counters["realtime_x"] = r.realTime;
+    state.counters["realtime_x_cpu"] = r.realTimeCpu;
     state.counters["worst_block_us"] = r.worstBlockUs;
 }
 BENCHMARK(SixtySecondsOfNChannels)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Arg(96)->Arg(128)->Iterations(1)->Unit(

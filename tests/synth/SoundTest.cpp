@@ -168,6 +168,82 @@ TEST(Sound, HostBlockSizeDoesNotChangeTheOutput)
     }
 }
 
+TEST(Sound, PanLevelsAttenuateEachSide)
+{
+    Harness h;
+    h.prepare(Note{});
+    vtg_SetPanLeftLevel(h.channel(0), 255);
+    vtg_SetPanRightLevel(h.channel(0), 16);
+    vtg_KeyOn(h.core());
+    h.render(4096);
+    for (size_t i = 0; i < h.left.size(); ++i) {
+        const float w = h.wave.samples[i % TestWave::kSamples] / 32768.0f;
+        ASSERT_EQ(h.left[i], 0.0f) << i;
+        ASSERT_NEAR(h.right[i], 0.5f * w, 1e-6) << i;
+    }
+}
+
+// A stereo wave: the test sine on the left, silence on the right.
+struct StereoWave {
+    explicit StereoWave(const TestWave& mono) : bytes(mono.bytes)
+    {
+        bytes.resize(2 * mono.bytes.size(), 0);
+        records[0] = mono.record;
+        records[1] = mono.record;
+        // The right wave starts at byte 4410: block 137 (byte 4384) plus 13
+        // samples; its loop and end count from that block.
+        const size_t start = mono.bytes.size(), base = start / 32 * 32;
+        const size_t last = start + mono.bytes.size() - 2 - base;
+        records[1].startAddress = static_cast<uint32_t>(base / 32);
+        records[1].startOffset = static_cast<uint16_t>((start - base) / 2);
+        records[1].loopStart = 0;
+        records[1].loopStartOffset = static_cast<uint8_t>((start - base) / 2);
+        records[1].end = static_cast<uint32_t>(last / 32);
+        records[1].endOffset = static_cast<uint8_t>((last % 32) / 2);
+    }
+    std::vector<uint8_t> bytes;
+    VTG_VR_WAVE records[2];
+};
+
+TEST(Sound, StereoWavesAndCrossModulation)
+{
+    Harness h;
+    StereoWave stereo(h.wave);
+    const uint64_t sized[4] = {reinterpret_cast<uint64_t>(stereo.bytes.data()), stereo.bytes.size(),
+                               reinterpret_cast<uint64_t>(h.wave.bytes.data()), 0};
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, sized, sizeof sized), 0);
+
+    struct Case {
+        uint8_t xm;
+        int16_t offset;
+        bool leftHasWave, rightHasWave;
+    };
+    // Without cross-modulation the sides stay apart; with it (stereo waves
+    // cross-mix) an offset of 256 sends the left wave to both sides and an
+    // offset of 0 keeps only the (silent) right wave.
+    const Case cases[] = {{0, 255, true, false}, {1, 256, true, true}, {1, 0, false, false}};
+    for (const Case& c : cases) {
+        Note note;
+        h.prepare(note);
+        VTG_TAG_CHNL* ch = h.channel(0);
+        ch->vr.waveMode = 10;
+        ch->vr.wave = stereo.records;
+        ch->vr.xm.xmSwitch = c.xm;
+        ch->vr.xm.invert = 1;
+        ch->vr.xm.offsetLevel = c.offset;
+        ch->vr.xm.depth = 0;
+        vtg_KeyOn(h.core());
+        h.left.clear();
+        h.right.clear();
+        h.render(2048);
+        const double l = rms(h.left, 0, 2048), r = rms(h.right, 0, 2048);
+        EXPECT_NEAR(l, c.leftHasWave ? 0.707 : 0.0, 0.01) << int(c.xm) << "/" << c.offset;
+        EXPECT_NEAR(r, c.rightHasWave ? 0.707 : 0.0, 0.01) << int(c.xm) << "/" << c.offset;
+        vtg_Damp(ch, 127);
+        h.render(1024);
+    }
+}
+
 TEST(Sound, WaveReadsOutsideTheDataLeaveTheReaderOff)
 {
     // An end past the data, and a loop start after the end: silent, no read
