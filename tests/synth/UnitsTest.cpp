@@ -140,6 +140,23 @@ TEST(Lfo, ClockAndEnvelope)
     EXPECT_EQ(eg.Process(), 1.0f);
 }
 
+TEST(Lfo, RandomStartsRepeatUnderASeed)
+{
+    auto firstPhases = [](uint32_t seed) {
+        VtgRandom::Seed(seed);
+        std::vector<int32_t> phases;
+        for (int i = 0; i < 4; ++i)
+            phases.push_back(CVtgLfoCnt().GetCurrent());
+        return phases;
+    };
+    EXPECT_EQ(firstPhases(7), firstPhases(7));
+    EXPECT_NE(firstPhases(7), firstPhases(8));
+    for (int32_t p : firstPhases(9)) {
+        EXPECT_GE(p, 0);
+        EXPECT_LT(p, 65536);
+    }
+}
+
 TEST(Lfo, ModulatorOutputs)
 {
     // Silent waves: PM 0, AM half its depth, CM minus half its depth.

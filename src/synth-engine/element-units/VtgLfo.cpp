@@ -7,7 +7,9 @@ namespace unit2 {
 
 namespace {
 
-uint64_t s_randomState = 0x2545F4914F6CDD1Dull;
+// One generator per thread: the engine renders on one thread, and engines on
+// different threads never share (or race on) a state. Fixed seed by default.
+thread_local uint64_t s_randomState = 0x2545F4914F6CDD1Dull;
 
 float randomBipolar()
 {

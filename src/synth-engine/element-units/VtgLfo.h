@@ -9,8 +9,8 @@
 namespace ksyn {
 namespace unit2 {
 
-// The engine's own random source for LFO phases and sample-and-hold values
-// (one generator for the whole program, audio thread only).
+// The engine's own random source for LFO phases and sample-and-hold values:
+// no lock, no allocation, a fixed seed unless one is set (per thread).
 struct VtgRandom {
     static void Seed(uint32_t seed);
     // Uniform in [0, 2^31).
