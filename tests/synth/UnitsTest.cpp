@@ -185,6 +185,20 @@ TEST(Lfo, ModulatorOutputs)
     EXPECT_FLOAT_EQ(pm.GetCurrent(), 1200.0f);
     pm.SetKeyOn(16384, 1.0f, 4, 0, false, -600, 0, false, 0, 2400);
     EXPECT_EQ(pm.GetCurrent(), 0.0f);
+
+    // The query helpers give the wave factor and the depth apart.
+    EXPECT_FLOAT_EQ(pm.GetPmLevel(16384), 0.5f);
+    CVtgLfoAm am;
+    am.Initialize(64);
+    am.SetKeyOn(0, 0.5f, 4, 0, false, 32, 127, true, 64, 255);
+    EXPECT_FLOAT_EQ(am.GetAmLevel(16384), 0.0f); // the positive peak: no attenuation
+    EXPECT_FLOAT_EQ(am.GetAmLevel(49152), 1.0f);
+    EXPECT_FLOAT_EQ(am.GetAmDepth(0.5f), 2.0f + 4.0f * 0.5f);
+    CVtgLfoCm cm;
+    cm.Initialize(64);
+    cm.SetKeyOn(0, 1.0f, 4, 0, false, 1200, 0, false, 0, 19200);
+    EXPECT_FLOAT_EQ(cm.GetCmLevel(49152), -1.0f);
+    EXPECT_FLOAT_EQ(cm.GetCmDepth(1.0f), 1.0f);
 }
 
 TEST(Lfo, SampleAndHoldRedrawsPerWrap)

@@ -215,6 +215,13 @@ float CVtgLfoModBase::waveValue(int32_t phase)
     return held_;
 }
 
+float CVtgLfoModBase::peekWave(int32_t phase) const
+{
+    if (shSpeed_ != 0)
+        return held_;
+    return g_tblWav[tableWave_ * 65536 + ((phase + phaseOffset_) & 0xFFFF)];
+}
+
 float CVtgLfoModBase::totalDepth(float legLevel) const
 {
     const float t = legDepth_ * (legFlag_ ? legLevel : 1.0f) + depth_;

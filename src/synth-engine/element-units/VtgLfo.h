@@ -80,8 +80,13 @@ public:
         SetWaveInternal();
     }
     virtual float GetCurrent() const { return output_; }
+    // The depth a page would use for an LFO-envelope level (clamped).
+    float GetDepth(float legLevel) const { return totalDepth(legLevel); }
 
 protected:
+    // The wave value at a clock phase, without drawing or remembering
+    // anything (a sample-and-hold wave answers its held value).
+    float peekWave(int32_t phase) const;
     explicit CVtgLfoModBase(float depthScale, float maxDepth, bool pm)
         : depthScale_(depthScale), maxDepth_(maxDepth), pm_(pm)
     {
@@ -122,6 +127,9 @@ public:
                   int32_t depthRate, bool legFlag, int32_t legDepth, int32_t maxDepthReg);
     float Process(int32_t phase, float legLevel);
     float GetCurrent() const override { return output_ * 1200.0f; }
+    // The wave factor of a phase without depth, and the depth.
+    float GetPmLevel(int32_t phase) const { return polarity_ * 0.5f * peekWave(phase); }
+    float GetPmDepth(float legLevel) const { return GetDepth(legLevel); }
 };
 
 class CVtgLfoAm final : public CVtgLfoModBase {
@@ -133,6 +141,8 @@ public:
     void SetKeyOn(int32_t phase, float legLevel, int32_t wave, int32_t phaseDeg, bool invert, int32_t depth,
                   int32_t depthRate, bool legFlag, int32_t legDepth, int32_t maxDepthReg);
     float Process(int32_t phase, float legLevel);
+    float GetAmLevel(int32_t phase) const { return -0.5f * polarity_ * peekWave(phase) + 0.5f; }
+    float GetAmDepth(float legLevel) const { return GetDepth(legLevel); }
 
 private:
     int32_t pageSamples_ = 64;
@@ -151,6 +161,8 @@ public:
     float Process(int32_t phase, float legLevel);
     float GetCurrent() const override { return output_ * 1200.0f; }
     float GetOffset() const { return centreOffset_ * 1200.0f; }
+    float GetCmLevel(int32_t phase) const { return 0.5f * polarity_ * peekWave(phase) - 0.5f; }
+    float GetCmDepth(float legLevel) const { return GetDepth(legLevel); }
 
 private:
     int32_t pageSamples_ = 64;
