@@ -244,6 +244,62 @@ TEST(Sound, StereoWavesAndCrossModulation)
     }
 }
 
+TEST(Sound, ExtremeRegisterValuesStayInsideTheTables)
+{
+    // Every register that indexes a table, written with values far outside
+    // its range, at key-on and while the channel sounds: the output stays
+    // finite (and, under the address sanitiser, no read leaves a table).
+    for (int16_t v : {int16_t(-32768), int16_t(-300), int16_t(300), int16_t(5000), int16_t(32767)}) {
+        Harness h;
+        VTG_TAG_CHNL* ch = h.channel(0);
+        const int16_t levels[2] = {v, v};
+        auto writeAll = [&] {
+            vtg_SetAegAttackRate(ch, v);
+            vtg_SetAegDecay1Rate(ch, v);
+            vtg_SetAegDecay2Rate(ch, v);
+            vtg_SetAegDecay3Rate(ch, v);
+            vtg_SetAegReleaseRate(ch, v);
+            vtg_SetPegHoldTime(ch, v);
+            vtg_SetPeg1stRate(ch, v);
+            vtg_SetPegReleaseRate(ch, v);
+            vtg_SetCeg1stRate(ch, v);
+            vtg_SetCeg2ndRate(ch, v);
+            vtg_SetDcfCutoffRate(ch, 0, v);
+            vtg_SetDcfResonance(ch, 0, v);
+            vtg_SetDcfResonance(ch, 1, v);
+            vtg_SetPortamentoRate(ch, v);
+            vtg_SetVolumeRate(ch, v);
+            vtg_SetXmOffsetRate(ch, v);
+            vtg_SetXmDepthRate(ch, v);
+            vtg_SetXegItpRate(ch, v);
+            vtg_SetXegLevelAndTimeRate(ch, levels, v);
+            vtg_SetLfoAmplitudeModulationDepthRate(ch, 0, v);
+            vtg_SetLfoFrequency(ch, 0, v);
+            vtg_SetLfoEgFadeInTime(ch, v);
+        };
+        Note n;
+        n.filterType = 1;
+        h.prepare(n);
+        ch->vr.dcf[0].inLevel = static_cast<int8_t>(v);
+        ch->vr.dcf[0].outLevel = v;
+        ch->vr.dcf[1].outLevel = v;
+        ch->vr.pegExpRate = ch->vr.cegExpRate = 1;
+        ch->vr.xm.xmSwitch = 1;
+        ch->vr.xm.wave = static_cast<uint32_t>(v);
+        ch->vr.lfo[0].wave = static_cast<uint32_t>(v);
+        ch->vr.device = static_cast<uint32_t>(v);
+        writeAll();
+        vtg_KeyOn(h.core());
+        h.render(2048);
+        writeAll();
+        h.render(2048);
+        vtg_KeyOff(ch, 126, 255);
+        h.render(2048);
+        for (size_t i = 0; i < h.left.size(); ++i)
+            ASSERT_TRUE(std::isfinite(h.left[i]) && std::isfinite(h.right[i])) << v << " at " << i;
+    }
+}
+
 TEST(Sound, WaveReadsOutsideTheDataLeaveTheReaderOff)
 {
     // An end past the data, and a loop start after the end: silent, no read

@@ -109,6 +109,17 @@ TEST(EgTables, StepTablesFollowTheirRules)
     EXPECT_FLOAT_EQ(ksyn_unit2_vtg_GetEgRateAtk(64), 15.9375f / 3037);
 }
 
+TEST(EgTables, CrossfadeTimeSteps)
+{
+    // Eight octaves of 128 steps, the slowest first; 1024 is plain rate 64.
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(0), g_tblTgm3_EgRate_Flt[0] / 128);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(130), g_tblTgm3_EgRate_Flt[2] / 64);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1023), g_tblTgm3_EgRate_Flt[127]);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1024), g_tblTgm3_EgRate_Nrm[64]);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(5000), g_tblTgm3_EgRate_Nrm[64]);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(-3), ksyn_unit2_vtg_XegTimeStep(0));
+}
+
 TEST(EgTables, CycleCountsAreExact)
 {
     struct Case {
