@@ -244,6 +244,51 @@ TEST(Sound, StereoWavesAndCrossModulation)
     }
 }
 
+TEST(Sound, MonoGroupsRenderAsStereoOnesDo)
+{
+    // Four channels of one group with resonant filters and an EQ; the
+    // fourth plays silence, as a mono wave in one run (the whole group is
+    // mono) and as a stereo wave in the other. The mix must not differ.
+    std::vector<float> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        Harness h;
+        StereoWave data(h.wave); // the sine, then as many zero bytes
+        const uint64_t sized[4] = {reinterpret_cast<uint64_t>(data.bytes.data()), data.bytes.size(),
+                                   reinterpret_cast<uint64_t>(h.wave.bytes.data()), 0};
+        ASSERT_EQ(h.synth()->SetAdditionalData(3, sized, sizeof sized), 0);
+        const VTG_VR_WAVE silentPair[2] = {data.records[1], data.records[1]};
+        uint32_t eq[5];
+        vtg_GetEqCoef(1, 30000, 90, 0, 0, 20, 0, eq);
+        for (int c = 0; c < 4; ++c) {
+            Note n;
+            n.channel = c;
+            n.pitch = -700 + 500 * c;
+            n.filterType = 0;
+            n.cutoff = 14000;
+            n.resonance = 28;
+            n.lfoFrequency = 400;
+            n.cutoffDepth = 300;
+            n.eq = eq;
+            h.prepare(n);
+        }
+        VTG_TAG_CHNL* last = h.channel(3);
+        if (run == 0) {
+            last->vr.wave = &data.records[1];
+        } else {
+            last->vr.waveMode = 10;
+            last->vr.wave = silentPair;
+        }
+        vtg_KeyOn(h.core());
+        h.render(4096);
+        outputs[run] = h.left;
+        outputs[run].insert(outputs[run].end(), h.right.begin(), h.right.end());
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (size_t i = 0; i < outputs[0].size(); ++i)
+        ASSERT_NEAR(outputs[0][i], outputs[1][i], 1e-7) << i;
+    EXPECT_GT(rms(outputs[0], 0, 4096), 0.1);
+}
+
 TEST(Sound, ExtremeRegisterValuesStayInsideTheTables)
 {
     // Every register that indexes a table, written with values far outside

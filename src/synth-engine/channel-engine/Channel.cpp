@@ -359,8 +359,11 @@ void TCh::ProcessPage(int)
     osc_.ProcessPage();
     const int n = unit2::kPage * 4;
     klib_buf_MulRep(buf_[0], preGain_, buf_[1], preGain_, buf_[2], buf_[3], n);
-    dcf_.ProcessPage();
-    ceq_.ProcessPage();
+    // A group of mono lanes carries one signal on both sides: its right
+    // filter and EQ take the left ones' output.
+    const bool mono = osc_.groupMono();
+    dcf_.ProcessPage(mono);
+    ceq_.ProcessPage(mono);
     amp_.ProcessPage();
     klib_buf_MulRep(buf_[2], postGain_, buf_[3], postGain_, buf_[2], buf_[3], n);
     mix_.ProcessPage();

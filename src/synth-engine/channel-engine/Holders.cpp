@@ -111,9 +111,12 @@ void CDcf::ProcessParameter(int32_t lfoPhase, float lfoEg)
     unit_[1].ProcessParameter(ceg, lfo, offset);
 }
 
-void CDcf::ProcessPage()
+void CDcf::ProcessPage(bool monoGroup)
 {
-    unit2::CVtgDcf::ProcessPagePair(unit_[0], unit_[1]);
+    if (monoGroup)
+        unit2::CVtgDcf::ProcessPageMono(unit_[0], unit_[1]);
+    else
+        unit2::CVtgDcf::ProcessPagePair(unit_[0], unit_[1]);
 }
 
 bool CCeq::Initialize(unit2::TVtgCeqCmn* left, unit2::TVtgCeqCmn* right, VTG_TAG_VR* block, float* bufL,
@@ -162,9 +165,12 @@ void CCeq::SetActivate(int reg, int stage)
     unit_[1].SetCoef(stage, set);
 }
 
-void CCeq::ProcessPage()
+void CCeq::ProcessPage(bool monoGroup)
 {
-    unit2::CVtgCeq::ProcessPagePair(unit_[0], unit_[1]);
+    if (monoGroup)
+        unit2::CVtgCeq::ProcessPageMono(unit_[0], unit_[1]);
+    else
+        unit2::CVtgCeq::ProcessPagePair(unit_[0], unit_[1]);
 }
 
 } // namespace SoftGLS2

@@ -27,7 +27,8 @@ public:
     void SetDamp() { ceg_.SetDamp(); }
     void SetEgOff() { ceg_.SetOff(); }
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
-    void ProcessPage();
+    // Renders the group; monoGroup: every lane carries one signal on both sides.
+    void ProcessPage(bool monoGroup = false);
     int32_t GetCegSegment() const { return ceg_.GetSegment() > 6 ? 6 : ceg_.GetSegment(); }
     int16_t GetCegLevel() const { return static_cast<int16_t>(ceg_.GetCurrent()); }
     int16_t GetCegHoldTime() const { return static_cast<int16_t>(ceg_.GetHoldTime()); }
@@ -51,7 +52,7 @@ public:
     }
     void SetActivate(int reg, int stage);
     void SetKeyOn();
-    void ProcessPage();
+    void ProcessPage(bool monoGroup = false);
     void GetCoef(int stage, uint32_t out[5]) const;
 
 private:

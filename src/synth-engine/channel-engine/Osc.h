@@ -110,6 +110,8 @@ public:
     }
     int16_t GetPortaLevel() const { return static_cast<int16_t>(porta_.GetCurrent()); }
     float currentStep() const { return step_; }
+    // On a group's first channel: every lane of the group is mono.
+    bool groupMono() const { return mono_[0] == 1.0f && mono_[1] == 1.0f && mono_[2] == 1.0f && mono_[3] == 1.0f; }
 
 private:
     void readPitch();

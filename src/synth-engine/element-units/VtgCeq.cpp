@@ -4,6 +4,7 @@
 #include "synth-engine/dsp-util/KlibVec4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ksyn {
 namespace unit2 {
@@ -72,6 +73,13 @@ void CCeq::ProcessPage()
     st.save(*this);
 }
 
+void CCeq::CopyStateFrom(const CCeq& other)
+{
+    for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 4; ++l)
+            regs_[k][l] = other.regs_[k][l];
+}
+
 void CCeq::ProcessPagePair(CCeq& a, CCeq& b)
 {
     State sa(a), sb(b);
@@ -136,6 +144,14 @@ void CVtgCeq::ProcessPage()
     klib_buf_LmtRep(in_, -1.0f, 1.0f, out_, kPage * 4);
     for (CCeq& s : stage_)
         s.ProcessPage();
+}
+
+void CVtgCeq::ProcessPageMono(CVtgCeq& left, CVtgCeq& right)
+{
+    left.ProcessPage();
+    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
+    for (int s = 0; s < 3; ++s)
+        right.stage_[s].CopyStateFrom(left.stage_[s]);
 }
 
 void CVtgCeq::ProcessPagePair(CVtgCeq& left, CVtgCeq& right)

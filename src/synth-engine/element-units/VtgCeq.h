@@ -22,6 +22,8 @@ public:
     void ProcessPage();
     // Two independent stages together, their sample loops interleaved.
     static void ProcessPagePair(CCeq& a, CCeq& b);
+    // Takes the four lanes' states from a stage that ran on the same signal.
+    void CopyStateFrom(const CCeq& other);
 
 private:
     struct State;
@@ -41,6 +43,8 @@ public:
     void ProcessPage();
     // The left and the right equaliser of a channel at once.
     static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
+    // Every lane mono: the left renders, the right takes its output and states.
+    static void ProcessPageMono(CVtgCeq& left, CVtgCeq& right);
 
 private:
     const float* in_ = nullptr;

@@ -4,6 +4,7 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace ksyn {
@@ -235,6 +236,13 @@ void CDcfOvf2M::ProcessPage()
     for (int j = 0; j < kPage; ++j)
         st.frame(j);
     st.save(*this);
+}
+
+void CDcfOvf2M::CopyStateFrom(const CDcfOvf2M& other)
+{
+    for (int k : {0, 1, 9})
+        for (int l = 0; l < 4; ++l)
+            regs_[k][l] = other.regs_[k][l];
 }
 
 void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
@@ -530,6 +538,14 @@ void CVtgDcf::ProcessPage()
     stage_[1].ProcessPage();
     for (int idx = 0; idx < kPage * 4; idx += 4)
         klib_v4_store(out_ + idx, klib_v4_load(out_ + idx) + klib_v4_load(work_ + idx));
+}
+
+void CVtgDcf::ProcessPageMono(CVtgDcf& left, CVtgDcf& right)
+{
+    left.ProcessPage();
+    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
+    right.stage_[0].CopyStateFrom(left.stage_[0]);
+    right.stage_[1].CopyStateFrom(left.stage_[1]);
 }
 
 void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)

@@ -61,6 +61,9 @@ public:
     // Renders two stages of independent signals together (their sample
     // loops interleave, so each hides the other's latency).
     static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
+    // Takes the filter states of all four lanes from a stage that ran on
+    // the same signal with the same coefficients.
+    void CopyStateFrom(const CDcfOvf2M& other);
     float reg(int k) const { return regs_[k][lane_]; }
     void setReg(int k, float v) { regs_[k][lane_] = v; }
 
@@ -110,6 +113,10 @@ public:
     void ProcessPage();
     // The same for the left and the right unit of a channel at once.
     static void ProcessPagePair(CVtgDcf& left, CVtgDcf& right);
+    // When every lane of the group is mono, the right unit filters the same
+    // signal as the left with the same settings: the left renders, the right
+    // takes its output and states (so both stay exactly alike).
+    static void ProcessPageMono(CVtgDcf& left, CVtgDcf& right);
 
     float upperLimit(int i) const { return upper_[i]; }
     float cutoff(int i) const { return cutoff_[i]; }
