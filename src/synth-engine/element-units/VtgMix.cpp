@@ -1,6 +1,7 @@
 #include "synth-engine/element-units/VtgMix.h"
 
 #include "synth-engine/dsp-util/KlibBuf.h"
+#include "synth-engine/dsp-util/KlibVec4.h"
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
@@ -112,25 +113,63 @@ void CVtgMix::ProcessParameter()
     }
 }
 
+namespace {
+
+// Sums of four frames' lanes: {sum(a), sum(b), sum(c), sum(d)}.
+inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
+{
+    const KlibV4 u0 = __builtin_shufflevector(a, b, 0, 4, 1, 5) + __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const KlibV4 u1 = __builtin_shufflevector(c, d, 0, 4, 1, 5) + __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return __builtin_shufflevector(u0, u1, 0, 1, 4, 5) + __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+}
+
+} // namespace
+
 void CVtgMix::ProcessPage()
 {
     for (int d = 0; d < 4; ++d) {
+        const float* g0 = regFlt_[2 * d];
+        const float* inc = regFlt_[2 * d + 1];
+        const int32_t* left = regInt_[2 * d];
+        const int32_t* right = regInt_[2 * d + 1];
+        bool silent = true, valid = true;
         for (int k = 0; k < 4; ++k) {
-            float g = regFlt_[2 * d][k];
-            const float inc = regFlt_[2 * d + 1][k];
-            if (g == 0.0f && inc == 0.0f)
-                continue; // adds nothing
-            const int left = regInt_[2 * d][k], right = regInt_[2 * d + 1][k];
-            if (left < 0 || left >= sutg::CStock::kBuffers || right < 0 || right >= sutg::CStock::kBuffers)
+            silent = silent && g0[k] == 0.0f && inc[k] == 0.0f;
+            valid = valid && left[k] >= 0 && left[k] < sutg::CStock::kBuffers && right[k] >= 0 &&
+                    right[k] < sutg::CStock::kBuffers;
+        }
+        if (silent || !valid)
+            continue; // adds nothing (or would write outside the stock)
+        if (left[0] == left[1] && left[0] == left[2] && left[0] == left[3] && right[0] == right[1] &&
+            right[0] == right[2] && right[0] == right[3]) {
+            // One pair of buses for the whole group: the four lanes' ramped
+            // signals are summed per frame, four frames at a time.
+            float* busL = buses_[left[0]];
+            float* busR = buses_[right[0]];
+            KlibV4 g = klib_v4_load(g0);
+            const KlibV4 step = klib_v4_load(inc);
+            for (int j = 0; j < kPage; j += 4) {
+                KlibV4 l[4], r[4];
+                for (int f = 0; f < 4; ++f) {
+                    l[f] = klib_v4_load(inL_ + (j + f) * 4) * g;
+                    r[f] = klib_v4_load(inR_ + (j + f) * 4) * g;
+                    g += step;
+                }
+                klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
+                klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
+            }
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            float g = g0[k];
+            if (g == 0.0f && inc[k] == 0.0f)
                 continue;
-            // The lane's ramped signal goes straight into its buses (the same
-            // sums as staging it in the work buffers first).
-            float* busL = buses_[left];
-            float* busR = buses_[right];
+            float* busL = buses_[left[k]];
+            float* busR = buses_[right[k]];
             for (int j = 0; j < kPage; ++j) {
                 busL[j] += inL_[j * 4 + k] * g;
                 busR[j] += inR_[j * 4 + k] * g;
-                g += inc;
+                g += inc[k];
             }
         }
     }
