@@ -6,8 +6,9 @@ arrays, one source file per table. Run it after editing a data file:
 
 Icon tables: one "KEY<TAB>picture" row per key. The picture is the image's file
 name in the model's icon folder, "=OTHER" for the image of another key, or "?"
-when the image is not known, which becomes a stand-in named after the key
-("?.BMP" keeps a known upper-case suffix). Icon orders: "ID<TAB>picture" rows
+when the image is not known, which becomes a stand-in named after the key in
+the stand-in sub-folder ("standin/KEY.bmp"; "?.BMP" keeps a known upper-case
+suffix). Icon orders: "ID<TAB>picture" rows
 in display order, "@" taking the table's picture for the id. Wave maps: two
 numbers per row.
 """
@@ -46,6 +47,9 @@ def rows(name):
     return out
 
 
+STANDIN_FOLDER = "standin/"
+
+
 def picture(key, value, pictures, seen=()):
     if value.startswith("="):
         other = value[1:]
@@ -53,7 +57,11 @@ def picture(key, value, pictures, seen=()):
             sys.exit("picture of %s refers to unknown or circular key %s" % (key, other))
         return picture(other, pictures[other], pictures, seen + (key,))
     if value.startswith("?"):
-        return key + (value[1:] or ".bmp")
+        # Stand-ins lie in a sub-folder of their own: no real picture name
+        # holds a "/", so a stand-in can never pass for one.
+        return STANDIN_FOLDER + key + (value[1:] or ".bmp")
+    if "/" in value:
+        sys.exit("picture of %s: a real picture's name holds no '/'" % key)
     return value
 
 

@@ -2,7 +2,7 @@
 
 #include "Application/IO/FileSystem.h"
 
-#include <QtGlobal>
+#include <QMessageLogger>
 
 #include <exception>
 #include <stdexcept>
@@ -12,10 +12,24 @@ namespace Detail {
 
 using Application::IO::FileSystem;
 
+#define ASIDE_LOG(level) QMessageLogger("Database/AsideWriter", __LINE__, Q_FUNC_INFO).level
+
 namespace {
 
-void commitOrDiscard(std::fstream *stream, const std::string &temporary, const CommitAction &commit)
+class AsideStream : public std::fstream {
+public:
+    AsideStream(const std::string &path)
+        : std::fstream(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary),
+          outcome(std::make_shared<CommitOutcome>())
+    {
+    }
+    const std::shared_ptr<CommitOutcome> outcome;
+};
+
+void commitOrDiscard(AsideStream *stream, const std::string &temporary, const CommitAction &commit)
 {
+    const std::shared_ptr<CommitOutcome> outcome = stream->outcome;
+    CommitOutcome::State state = CommitOutcome::Failed;
     try {
         if (stream->fail())
             throw std::runtime_error(temporary);
@@ -24,16 +38,18 @@ void commitOrDiscard(std::fstream *stream, const std::string &temporary, const C
         if (stream->fail())
             throw std::runtime_error(temporary);
         commit(*stream, temporary);
+        state = CommitOutcome::Committed;
     } catch (const std::exception &error) {
-        qCritical("commit failed: %s", error.what());
+        ASIDE_LOG(critical)("commit failed: %s", error.what());
     } catch (...) {
-        qCritical("commit failed: %s", temporary.c_str());
+        ASIDE_LOG(critical)("commit failed: %s", temporary.c_str());
     }
     if (stream->is_open())
         stream->close();
     delete stream;
     if (FileSystem::isExist(temporary))
         FileSystem::remove(temporary);
+    outcome->set(state);
 }
 
 } // namespace
@@ -45,15 +61,21 @@ std::shared_ptr<std::ostream> writeAside(const std::string &folder, CommitAction
     const std::string temporary = FileSystem::uniquePath(folder, "");
     if (temporary.empty())
         return nullptr;
-    auto *stream = new std::fstream(temporary, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+    auto *stream = new AsideStream(temporary);
     if (!stream->is_open()) {
         delete stream;
         FileSystem::remove(temporary);
         return nullptr;
     }
     return std::shared_ptr<std::ostream>(stream, [temporary, commit](std::ostream *out) {
-        commitOrDiscard(static_cast<std::fstream *>(out), temporary, commit);
+        commitOrDiscard(static_cast<AsideStream *>(out), temporary, commit);
     });
+}
+
+std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostream> &stream)
+{
+    const auto *aside = dynamic_cast<const AsideStream *>(stream.get());
+    return aside ? aside->outcome : nullptr;
 }
 
 } // namespace Detail

@@ -4,8 +4,9 @@
 // is the complete file handed to a commit action (which moves it into place).
 // A failed stream, or a commit that throws, leaves the target untouched: the
 // failure is logged, the temporary file removed, and nothing escapes the
-// release.
+// release. Whoever needs to know the outcome asks for it before releasing.
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,8 +20,25 @@ namespace Detail {
 // the temporary file; throws on failure. It may close the stream.
 using CommitAction = std::function<void(std::fstream &stream, const std::string &temporary)>;
 
+// What became of a writer's content: pending until the last holder released
+// the stream, then committed or failed.
+class CommitOutcome {
+public:
+    enum State { Pending, Committed, Failed };
+    State state() const { return state_.load(); }
+    bool committed() const { return state() == Committed; }
+    void set(State state) { state_.store(state); }
+
+private:
+    std::atomic<State> state_{Pending};
+};
+
 // A writer over a new temporary file in `folder`; null when none can be made.
 std::shared_ptr<std::ostream> writeAside(const std::string &folder, CommitAction commit);
+
+// The outcome of a writer made by `writeAside`; null for any other stream.
+// It outlives the stream.
+std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostream> &stream);
 
 } // namespace Detail
 } // namespace Database

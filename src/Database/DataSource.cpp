@@ -73,8 +73,9 @@ bool isVisible(const IStorage &store, const KeyType &key)
 }
 
 // Makes the list table hold `keys` in order, in one rewrite of the table (a
-// failed write leaves the stored order as it was).
-void rewrite(Database::PropertyTreeList &list, const DataSource::KeyList &keys)
+// failed write leaves the stored order as it was). False when the new order
+// did not reach the disk.
+bool rewrite(Database::PropertyTreeList &list, const DataSource::KeyList &keys)
 {
     try {
         list.replace(keys);
@@ -83,6 +84,7 @@ void rewrite(Database::PropertyTreeList &list, const DataSource::KeyList &keys)
         list.vacuum();
         throw;
     }
+    return !list.failed();
 }
 
 // Progress that is finished on every path once it was reset.
@@ -254,7 +256,9 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     }
     kept.insert(kept.end(), fresh.begin(), fresh.end());
     *list = kept;
-    rewrite(stored, *list);
+    // The flag is cleared only once the order it asks for is on disk.
+    if (!rewrite(stored, *list))
+        return;
     PermanentFlag(*source_, key).write(false);
 }
 

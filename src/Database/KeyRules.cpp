@@ -17,6 +17,24 @@ bool onlyDots(const std::string &text)
 
 } // namespace
 
+bool isReservedName(const std::string &name)
+{
+    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh"};
+    for (const char *own : reserved) {
+        const std::string text(own);
+        if (text.size() != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < text.size() && same; ++i) {
+            const char c = name[i];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == text[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 bool isValidComponent(const std::string &component)
 {
     if (component.empty() || component == "." || component == "..")
@@ -63,7 +81,7 @@ std::string toFileName(const std::string &title)
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
             c = '_';
     }
-    if (onlyDots(name))
+    if (onlyDots(name) || isReservedName(name))
         return std::string();
     return name;
 }

@@ -21,8 +21,13 @@ KeyType packOf(const KeyType &key);
 // Everything after the first "/" (empty for a pack key).
 KeyType nameOf(const KeyType &key);
 
+// The store's own file names (".index", ".relation", ".catalog",
+// ".catalog-refresh"), in any letter case: never a name made from a title.
+bool isReservedName(const std::string &name);
+
 // A title made fit to be a file or folder name: "/", "\", NUL and control
-// characters become "_". Empty when the result would be empty or only dots.
+// characters become "_". Empty when the result would be empty, only dots or
+// one of the store's own file names.
 std::string toFileName(const std::string &title);
 
 // A tag field made fit for an index row: TAB, CR, LF and NUL become "_".

@@ -62,10 +62,14 @@ public:
         if (index_)
             index_->openBatch();
     }
-    void closeBatch()
+    // False when the batch's write (or an earlier one) did not reach the disk.
+    bool closeBatch() { return !index_ || index_->closeBatch(); }
+    // Memory follows the index on disk again, dropping rows that did not
+    // reach it.
+    void revert()
     {
         if (index_)
-            index_->closeBatch();
+            index_->load();
     }
 
     const StorageT *store() const { return store_; }

@@ -7,17 +7,22 @@
 #include "Application/IO/FileSystem.h"
 #include "Database/ArchiveOpener.h"
 #include "Database/AsideWriter.h"
+#include "Database/IndexRecovery.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
 #include "Include/Database/Ruleset/Date.h"
 
-#include <QtGlobal>
+#include <QMessageLogger>
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace Database {
+
+// Messages of the folder store name where they come from, in every build type.
+#define LOCALSTORE_LOG(source, level) QMessageLogger(source, __LINE__, Q_FUNC_INFO).level
 
 // True for the type text "cpf" in any letter case: a pack archive.
 inline bool isArchiveType(const Tag &tag)
@@ -35,6 +40,16 @@ std::string LocalProxy<StorageT>::attach(const KeyType &pack)
     if (!KeyRules::isValidComponent(pack))
         return std::string();
     folder_ = store_->toPath(pack);
+    if (StorageT::FileSystem::isDirectory(folder_)) {
+        // A pack's index holds the pack's own row: "P", TAB, its tag.
+        Detail::recoverIndex(folder_, ".index", [&pack](const std::vector<std::string> &lines) {
+            for (const std::string &line : lines)
+                if (line.size() > pack.size() && line.compare(0, pack.size(), pack) == 0 &&
+                    line[pack.size()] == '\t')
+                    return true;
+            return false;
+        });
+    }
     index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
     relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
     return folder_;
@@ -190,15 +205,25 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
             throw std::runtime_error(folder);
         key_ = key;
         if (FileSystem::isExist(folder))
-            qWarning("LocalPack::create: %s", folder.c_str());
+            LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create: %s", folder.c_str());
         Tag copy = tag;
         Ruleset::Date::now(&copy.created);
         copy.modified = copy.created;
-        FileSystem::makeDirectory(folder);
+        // The pack exists only once its folder and its own row are on disk;
+        // only then does its parent list it.
+        if (!FileSystem::makeDirectory(folder) || !FileSystem::isDirectory(folder))
+            throw std::runtime_error(folder);
+        proxy_.openBatch();
         proxy_.add(key, copy);
+        if (!proxy_.closeBatch())
+            throw std::runtime_error(folder + "/.index");
         parent.ownership().add(*this);
+        std::vector<KeyType> listed;
+        parent.ownership().childs(&listed);
+        if (std::find(listed.begin(), listed.end(), key) == listed.end())
+            throw std::runtime_error("not listed");
     } catch (const std::exception &error) {
-        qWarning("LocalPack::create %s %s", tag.title.c_str(), error.what());
+        LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create %s %s", tag.title.c_str(), error.what());
         key_.clear();
         proxy_.detach();
         throw;
@@ -224,6 +249,15 @@ std::shared_ptr<IBlob> LocalPack<StorageT>::insert(const Tag &tag) const
 {
     if (key_.empty() || !proxy_.isAttached())
         return nullptr;
+    // A tag that can give its content no file name (a title such as ".index")
+    // is refused now, not when its content is committed.
+    try {
+        std::istringstream nothing;
+        StorageT::Config::fileName(tag, KeyType(), nothing);
+    } catch (const std::exception &error) {
+        LOCALSTORE_LOG("LocalPack::insert", warning)("LocalPack::insert %s %s", tag.title.c_str(), error.what());
+        return nullptr;
+    }
     return std::make_shared<LocalBlob<StorageT>>(&proxy_, tag);
 }
 
@@ -263,7 +297,10 @@ public:
         if (newKey == key_)
             return;
         proxy_->exchange(*item_, newKey);
-        proxy_->store()->erase(key_);
+        // The old content file lost its row with the exchange: it goes too.
+        const std::string old = proxy_->store()->toPath(key_);
+        if (StorageT::FileSystem::isFile(old))
+            StorageT::FileSystem::remove(old);
     }
     KeyType key() const override { return key_; }
     void add(const IBlob &) override {}
@@ -387,9 +424,24 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
         stream.close();
         const KeyType newKey = proxy->blob(name);
         const std::string destination = proxy->store()->toPath(newKey);
+        const bool isNew = !FileSystem::isExist(destination);
         if (!FileSystem::overwrite(temporary, destination))
             throw std::runtime_error(destination);
-        self->changeState(newKey);
+        // The row, the item's date and the pack's date reach the index in one
+        // write; the commit succeeds only when that write did.
+        proxy->openBatch();
+        try {
+            self->changeState(newKey);
+        } catch (...) {
+            proxy->closeBatch();
+            throw;
+        }
+        if (!proxy->closeBatch()) {
+            proxy->revert();
+            if (isNew)
+                FileSystem::remove(destination);
+            throw std::runtime_error(destination + ": the index was not written");
+        }
     });
 }
 
@@ -407,6 +459,14 @@ void LocalBlob<StorageT>::changeState(const KeyType &newKey)
 template <typename FileSystemT, typename ConfigT>
 typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT, ConfigT>::LocalRoot::open()
 {
+    // The root list names only pack folders of the store.
+    const LocalStorage *store = store_;
+    Detail::recoverIndex(store->path(), ".index", [store](const std::vector<std::string> &lines) {
+        for (const std::string &line : lines)
+            if (!KeyRules::isValidComponent(line) || !FileSystemT::isDirectory(store->toPath(line)))
+                return false;
+        return !lines.empty();
+    });
     list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
     return *this;
 }
@@ -422,8 +482,13 @@ std::vector<KeyType> *LocalStorage<FileSystemT, ConfigT>::LocalRoot::childs(std:
 template <typename FileSystemT, typename ConfigT>
 IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::add(const IBlob &item)
 {
-    if (list_ && KeyRules::isValidComponent(item.key()))
+    if (list_ && KeyRules::isValidComponent(item.key())) {
         list_->assign(item.key());
+        // An entry that did not reach the disk is not kept in memory either,
+        // so no later write lists a pack whose creation failed.
+        if (list_->failed())
+            list_->load();
+    }
     return *this;
 }
 
@@ -468,7 +533,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::table(const KeyType &
                                                                 const StringType &fileName) const
 {
     if ((!name.empty() && !KeyRules::isValidKey(name)) || !KeyRules::isValidComponent(fileName)) {
-        qWarning("invalid table %s %s", name.c_str(), fileName.c_str());
+        LOCALSTORE_LOG("LocalStorage::table", warning)("invalid table %s %s", name.c_str(), fileName.c_str());
         return nullptr;
     }
     const std::string folder = name.empty() ? path_ + "/" : toPath(name);
@@ -481,7 +546,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::query(const KeyType &
     if (key.empty())
         return _query(key);
     if (!KeyRules::isValidKey(key)) {
-        qWarning("invalid key %s", key.c_str());
+        LOCALSTORE_LOG("LocalStorage::query", warning)("invalid key %s", key.c_str());
         return nullptr;
     }
     const std::shared_ptr<IBlob> item = _query(key);
@@ -509,7 +574,7 @@ std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::insert(const KeyType 
         return own ? created : nullptr;
     }
     if (!KeyRules::isValidComponent(packKey)) {
-        qWarning("invalid pack key %s", packKey.c_str());
+        LOCALSTORE_LOG("LocalStorage::insert", warning)("invalid pack key %s", packKey.c_str());
         return nullptr;
     }
     const std::shared_ptr<IPack> found = pack(packKey);
@@ -523,20 +588,43 @@ template <typename FileSystemT, typename ConfigT>
 void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
 {
     const std::string last = FileSystem::Path::tail(key, "/", key);
-    if (!KeyRules::isValidKey(key) || last == ".index" || last == ".relation") {
-        qWarning("erase refused for the key %s", key.c_str());
+    const bool isTable = last == ".catalog" || last == ".catalog-refresh";
+    if (!KeyRules::isValidKey(key) || (KeyRules::isReservedName(last) && !isTable)) {
+        LOCALSTORE_LOG("LocalStorage::erase", warning)("erase refused for the key %s", key.c_str());
         return;
     }
-    if (const std::shared_ptr<IBlob> item = _query(key)) {
-        if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
-            parent->ownership().remove(*item);
-    }
-    // Plain files of the store (tables such as ".catalog-refresh") have no
-    // row but are erased by their key too; the key is known to stay inside R.
     const std::string path = toPath(key);
-    if (FileSystem::isExist(path))
+    // The store's own tables have no row: their file goes, never a folder
+    // that happens to carry the name.
+    if (isTable) {
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+        return;
+    }
+    if (KeyRules::isValidComponent(key)) {
+        const std::shared_ptr<IBlob> found = _query(key);
+        const auto *pack = dynamic_cast<const IPack *>(found.get());
+        if (!pack || pack->key().empty()) {
+            LOCALSTORE_LOG("LocalStorage::erase", warning)("erase: no pack %s", key.c_str());
+            return;
+        }
+        root_->remove(*found);
+        packs_.erase(key);
+        if (FileSystem::isDirectory(path))
+            FileSystem::removeAll(path);
+        return;
+    }
+    // An item: its row goes, then its content file. Where no item answers,
+    // nothing on disk is touched.
+    const std::shared_ptr<IBlob> item = query(key);
+    if (!item) {
+        LOCALSTORE_LOG("LocalStorage::erase", warning)("erase: no item %s", key.c_str());
+        return;
+    }
+    if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
+        parent->ownership().remove(*item);
+    if (FileSystem::isFile(path))
         FileSystem::remove(path);
-    packs_.erase(key);
 }
 
 template <typename FileSystemT, typename ConfigT>

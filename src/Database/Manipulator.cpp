@@ -1,5 +1,6 @@
 #include "Database/Manipulator.h"
 
+#include "Database/AsideWriter.h"
 #include "Database/PropertyTree.h"
 #include "Include/Database/Ruleset/Date.h"
 
@@ -178,9 +179,11 @@ std::shared_ptr<IBlob> import(const IStorage &store, const WriterFunction &write
         return nullptr;
     write(*out);
     const bool written = !out->fail();
-    // Releasing the writer hands the content to the store.
+    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+    // Releasing the writer hands the content to the store; the import
+    // succeeds only when the content and its index row reached the disk.
     out.reset();
-    if (!written)
+    if (!written || (outcome && !outcome->committed()))
         return nullptr;
     // A store that could not take the content leaves a new item without key.
     if (item->key().empty())

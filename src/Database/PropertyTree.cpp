@@ -1,8 +1,10 @@
 #include "Database/PropertyTree.h"
 
+#include "Database/AsideWriter.h"
 #include "Include/Database/Utility/Csv.h"
 
-#include <QtGlobal>
+#include <QMessageLogger>
+
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +12,9 @@
 namespace Database {
 
 namespace {
+
+// Messages name the tree's own kind as their source, in every build type.
+#define TREE_LOG(source) QMessageLogger(source, __LINE__, Q_FUNC_INFO).critical
 
 std::shared_ptr<IBlob> borrow(IBlob &blob)
 {
@@ -19,43 +24,50 @@ std::shared_ptr<IBlob> borrow(IBlob &blob)
 // Reads every line of the blob through `take`; false (and a critical message
 // naming the blob) when there is no reader or the stream did not reach its end.
 template <typename Take>
-bool readLines(const IBlob &blob, bool *opened, Take take)
+bool readLines(const char *source, const IBlob &blob, bool *opened, Take take)
 {
     const std::shared_ptr<std::istream> in = blob.reader();
     *opened = static_cast<bool>(in);
     if (!in) {
-        qCritical("%s", blob.key().c_str());
+        TREE_LOG(source)("%s", blob.key().c_str());
         return false;
     }
     Utility::Csv::File file(*in);
     for (auto it = file.begin(); it != file.end(); ++it)
         take(*it);
-    if (in->eof())
+    if (in->eof() && !in->bad())
         return true;
-    qCritical("%s", blob.key().c_str());
+    TREE_LOG(source)("%s", blob.key().c_str());
     return false;
 }
 
 // Writes the lines made by `write` through the blob's writer; the blob takes
-// the new content when the writer is released.
+// the new content when the writer is released. True only when the new
+// content took the blob's place: a stream that went bad, or a swap that
+// failed on release, answers false.
 template <typename Write>
-bool writeLines(IBlob &blob, Write write)
+bool writeLines(const char *source, IBlob &blob, Write write)
 {
     std::shared_ptr<std::ostream> out = blob.writer();
     if (!out) {
-        qCritical("%s", blob.key().c_str());
+        TREE_LOG(source)("%s", blob.key().c_str());
         return false;
     }
     write(*out);
     out->flush();
-    const bool good = out->good();
-    if (!good) {
-        qCritical("%s", blob.key().c_str());
-        // A failed stream is discarded by the store on release.
-    }
+    bool good = out->good();
+    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+    // A failed stream is discarded by the store on release.
     out.reset();
+    if (good && outcome && !outcome->committed())
+        good = false;
+    if (!good)
+        TREE_LOG(source)("%s", blob.key().c_str());
     return good;
 }
+
+const char *const kListSource = "PropertyTreeList";
+const char *const kTableSource = "PropertyTreeTable";
 
 std::string beforeZero(const std::string &text)
 {
@@ -83,9 +95,14 @@ bool PropertyTreeList::load()
         return false;
     auto entries = std::make_shared<std::vector<std::string>>();
     bool opened = false;
-    const bool whole = readLines(*blob_, &opened, [&](const std::string &line) { entries->push_back(line); });
-    if (opened)
+    const bool whole = readLines(kListSource, *blob_, &opened,
+                                 [&](const std::string &line) { entries->push_back(line); });
+    if (opened) {
         entries_ = entries;
+        // A list read only in part is never written back over the whole file.
+        writable_ = whole;
+        failed_ = false;
+    }
     return whole;
 }
 
@@ -93,11 +110,18 @@ bool PropertyTreeList::save()
 {
     if (!blob_ || !entries_)
         return false;
-    return writeLines(*blob_, [this](std::ostream &out) {
+    if (!writable_) {
+        TREE_LOG(kListSource)("%s (read only in part)", blob_->key().c_str());
+        failed_ = true;
+        return false;
+    }
+    const bool saved = writeLines(kListSource, *blob_, [this](std::ostream &out) {
         for (const std::string &entry : *entries_)
             if (!entry.empty())
                 out << entry << '\n';
     });
+    failed_ = !saved;
+    return saved;
 }
 
 std::vector<std::string> *PropertyTreeList::childs(std::vector<std::string> *out,
@@ -170,15 +194,19 @@ bool PropertyTreeTable::load()
         return false;
     auto entries = std::make_shared<std::vector<Pair>>();
     bool opened = false;
-    const bool whole = readLines(*blob_, &opened, [&](const std::string &line) {
+    const bool whole = readLines(kTableSource, *blob_, &opened, [&](const std::string &line) {
         const auto tab = line.find('\t');
         if (tab == std::string::npos)
             entries->emplace_back(line, std::string());
         else
             entries->emplace_back(line.substr(0, tab), line.substr(tab + 1));
     });
-    if (opened)
+    if (opened) {
         entries_ = entries;
+        writable_ = whole;
+        failed_ = false;
+        pending_ = false;
+    }
     return whole;
 }
 
@@ -186,7 +214,12 @@ bool PropertyTreeTable::save()
 {
     if (!blob_ || !entries_)
         return false;
-    return writeLines(*blob_, [this](std::ostream &out) {
+    if (!writable_) {
+        TREE_LOG(kTableSource)("%s (read only in part)", blob_->key().c_str());
+        failed_ = true;
+        return false;
+    }
+    const bool saved = writeLines(kTableSource, *blob_, [this](std::ostream &out) {
         for (const Pair &pair : *entries_) {
             const std::string value = beforeZero(pair.second);
             if (pair.first.empty() && value.empty())
@@ -197,6 +230,8 @@ bool PropertyTreeTable::save()
             out << value << '\n';
         }
     });
+    failed_ = !saved;
+    return saved;
 }
 
 std::vector<std::string> *PropertyTreeTable::childs(std::vector<std::string> *out,
@@ -270,14 +305,14 @@ void PropertyTreeTable::changed()
         save();
 }
 
-void PropertyTreeTable::closeBatch()
+bool PropertyTreeTable::closeBatch()
 {
     if (batches_ == 0 || --batches_ > 0)
-        return;
-    if (pending_) {
-        pending_ = false;
-        save();
-    }
+        return true;
+    if (!pending_)
+        return !failed_;
+    pending_ = false;
+    return save();
 }
 
 } // namespace Database

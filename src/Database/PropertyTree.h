@@ -71,9 +71,16 @@ public:
     PropertyTreeList &commit() override { return *this; }
     PropertyTreeList &vacuum() override { return *this; }
 
+    // True while memory holds changes that did not reach the blob (the last
+    // save failed, or the blob was read only in part and is kept read-only
+    // until a load succeeds).
+    bool failed() const { return failed_; }
+
 private:
     std::shared_ptr<IBlob> blob_;
     std::shared_ptr<std::vector<std::string>> entries_;
+    bool writable_ = true;
+    bool failed_ = false;
 };
 
 class PropertyTreeTable : public IPropertyTree<std::string> {
@@ -97,9 +104,13 @@ public:
     PropertyTreeTable &vacuum() override { return *this; }
 
     // While a batch is open, changes stay in memory; the blob is rewritten
-    // once when the last batch closes (when anything changed).
+    // once when the last batch closes (when anything changed). Answers false
+    // when that write, or an earlier one, did not reach the blob.
     void openBatch() { ++batches_; }
-    void closeBatch();
+    bool closeBatch();
+
+    // As for the list: memory holds changes the blob does not.
+    bool failed() const { return failed_; }
 
 private:
     void changed();
@@ -108,6 +119,8 @@ private:
     std::shared_ptr<std::vector<Pair>> entries_;
     int batches_ = 0;
     bool pending_ = false;
+    bool writable_ = true;
+    bool failed_ = false;
 };
 
 } // namespace Database

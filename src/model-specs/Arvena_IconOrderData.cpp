@@ -9,7 +9,7 @@ namespace data {
 
 const IconRow arvenaIconOrder[] = {
     {"S001", "instruments/arvena/icons/T228_GrandPiano.bmp"},
-    {"T579", "instruments/arvena/icons/T579.bmp"},
+    {"T579", "instruments/arvena/icons/standin/T579.bmp"},
 };
 
 const std::size_t arvenaIconOrderSize = sizeof arvenaIconOrder / sizeof arvenaIconOrder[0];

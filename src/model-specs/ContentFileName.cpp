@@ -96,5 +96,11 @@ std::string getIconImagePathFromIconId(const std::string &model, const std::stri
     return iconPath(model, ContentFileName::fromIconId(iconId));
 }
 
+bool isStandInIconPath(const std::string &path)
+{
+    static const std::string marker = "/icons/standin/";
+    return path.find(marker) != std::string::npos;
+}
+
 } // namespace ModelSpec
 } // namespace Instrument

@@ -2,6 +2,7 @@
 // voice, stored with the voice as system-exclusive events of a Standard MIDI
 // File (F0, length as a variable-length quantity, body, F7).
 
+#include "model-specs/EffectParameterValue.h"
 #include "model-specs/ModelSpec.h"
 
 namespace Instrument {
@@ -61,9 +62,11 @@ bool usesTwoByteParameters(unsigned typeMsb)
     }
 }
 
-// Truncation toward zero, defined for every value: NaN gives 0 and values
-// beyond the 32-bit range stop at its ends.
-int truncated(double value)
+} // namespace
+
+namespace detail {
+
+int effectParameterValue(double value)
 {
     if (!(value == value))
         return 0;
@@ -74,7 +77,7 @@ int truncated(double value)
     return static_cast<int>(value);
 }
 
-} // namespace
+} // namespace detail
 
 MidiMessages SPEC::expandEffectParameterSMF(const UvfEffectSet &set, const UvfInsertionEffect &effect)
 {
@@ -85,7 +88,7 @@ MidiMessages SPEC::expandEffectParameterSMF(const UvfEffectSet &set, const UvfIn
     const bool twoBytes = usesTwoByteParameters(insertionTypeMsbOf(effect));
     events.reserve(16);
     for (int n = 1; n <= 16; ++n) {
-        const int v = truncated(insertionParameterOf(effect, n));
+        const int v = detail::effectParameterValue(insertionParameterOf(effect, n));
         if (n <= 10) {
             if (twoBytes)
                 events.push_back(createQXParam({0x03, 0x00, 0x30 + 2 * (n - 1), (v / 256) & 0xFF, v & 0xFF}));

@@ -212,6 +212,11 @@ int getVoiceCompatibility(const std::string &model, const std::set<std::string> 
 bool needsTriggerBank(const std::string &model);
 const IconTable &getIconTable(const std::string &model);
 const IconOrder &getIconOrder(const std::string &model);
+// Whether an icon image path names a stand-in: a picture that the model's data
+// does not name, kept in the icon folder's "standin/" sub-folder and named
+// after its key ("instruments/zelta-r60/icons/standin/S236.bmp"). No real
+// picture's name holds a "/", so the two never mix.
+bool isStandInIconPath(const std::string &path);
 int isValidPackName(const std::string &model, const std::vector<char> &encodedName);
 int isValidFileName(const std::string &model, const std::vector<char> &encodedName, const std::vector<char> &encodedExtension);
 int getFileSystemCharCode(const std::string &model);

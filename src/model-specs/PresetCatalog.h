@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,7 +101,18 @@ const VoiceInfo *getPresetVoiceInfo_Corvik5(unsigned char msb, unsigned char lsb
 const Node &getPresetNormalTreeRoot_Arvena();
 const Node &getPresetDrumTreeRoot_Arvena();
 const VoiceInfo *getPresetVoiceInfo_Arvena(unsigned char msb, unsigned char lsb, unsigned char program);
+
+// Which fields of a record of the model's catalogue are stand-ins (the
+// kPresetStandIn... flags of PresetCatalogData.h); std::nullopt for a record
+// of another catalogue.
+std::optional<std::uint8_t> getPresetVoiceStandIns_Corvik5(const VoiceInfo *voice);
+std::optional<std::uint8_t> getPresetVoiceStandIns_Arvena(const VoiceInfo *voice);
 } // namespace detail
+
+// Which fields of a preset record are stand-ins, whichever catalogue holds it:
+// the kPresetStandIn... flags of PresetCatalogData.h (0 where every field is
+// given); std::nullopt for a pointer that is no catalogue's record.
+std::optional<std::uint8_t> getPresetVoiceStandIns(const VoiceInfo *voice);
 
 namespace PresetElementSearch {
 namespace detail {

@@ -12,15 +12,27 @@ namespace Instrument {
 namespace ModelSpec {
 namespace data {
 
+// Which fields of a preset voice are stand-ins, where the model's data does not
+// give them. A record never passes a stand-in off as a fact: a screen marks
+// these fields, and the tests check them against the data files.
+constexpr std::uint8_t kPresetStandInFolder = 1;     // category folder not known: listed in no folder;
+                                                     // the path holds only the folders that are known
+constexpr std::uint8_t kPresetStandInName = 2;       // name not known: labelled from the address
+constexpr std::uint8_t kPresetStandInElements = 4;   // element labels not known in full (key ranges,
+                                                     // drum sound names)
+constexpr std::uint8_t kPresetStandInKitKeys = 8;    // which keys the kit holds not known in full
+constexpr std::uint8_t kPresetStandInOrder = 16;     // place in its folder's order not known
+
 // One preset voice: its address (MSB << 16 | LSB << 8 | program), name, file
 // path and its element labels, labels[firstLabel] onwards; the element index
-// of each label is its position in the voice.
+// of each label is its position in the voice. standIns: kPresetStandIn... flags.
 struct PresetVoiceRow {
     std::uint32_t address;
     const char *name;
     const char *path;
     std::uint32_t firstLabel;
     std::uint32_t labelCount;
+    std::uint8_t standIns;
 };
 
 // One folder, in building order (every folder after the folders it holds):

@@ -1,10 +1,12 @@
 #include "model-specs/PresetCatalogue.h"
 
+#include <functional>
+
 namespace Instrument {
 namespace ModelSpec {
 
 PresetCatalogue::PresetCatalogue(const data::PresetCatalogueData &data)
-    : normalRoot_(data.normalRoot), drumRoot_(data.drumRoot)
+    : data_(data), normalRoot_(data.normalRoot), drumRoot_(data.drumRoot)
 {
     // Records in ascending address order, each element list at its final size;
     // the entry at position i has index i.
@@ -44,6 +46,15 @@ const VoiceInfo *PresetCatalogue::find(unsigned char msb, unsigned char lsb, uns
 {
     const auto it = addresses_.find(address(msb, lsb, program));
     return it == addresses_.end() ? nullptr : it->second;
+}
+
+std::optional<std::uint8_t> PresetCatalogue::standIns(const VoiceInfo *voice) const
+{
+    // std::less gives a total order even for pointers into different arrays.
+    const std::less<const VoiceInfo *> before;
+    if (records_.empty() || before(voice, records_.data()) || !before(voice, records_.data() + records_.size()))
+        return std::nullopt;
+    return data_.voices[static_cast<std::size_t>(voice - records_.data())].standIns;
 }
 
 } // namespace ModelSpec

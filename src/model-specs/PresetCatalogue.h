@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Instrument {
@@ -31,6 +32,11 @@ public:
     // in for a missing voice.
     const VoiceInfo *find(unsigned char msb, unsigned char lsb, unsigned char program) const;
 
+    // The kPresetStandIn... flags of one of this catalogue's records: which of
+    // its fields the model's data does not give. std::nullopt for a record of
+    // another catalogue.
+    std::optional<std::uint8_t> standIns(const VoiceInfo *voice) const;
+
     const Node &normalRoot() const { return folders_[normalRoot_]; }
     const Node &drumRoot() const { return folders_[drumRoot_]; }
     std::size_t voiceCount() const { return records_.size(); }
@@ -39,6 +45,7 @@ public:
 private:
     // Declared in building order; destroyed in the reverse order: the folders,
     // then the map, then the records they point to.
+    const data::PresetCatalogueData &data_;
     std::vector<VoiceInfo> records_;
     std::map<std::uint32_t, const VoiceInfo *> addresses_;
     std::vector<Node> folders_;

@@ -29,6 +29,11 @@ const VoiceInfo *getPresetVoiceInfo_Arvena(unsigned char msb, unsigned char lsb,
     return Arvena::catalogue().find(msb, lsb, program);
 }
 
+std::optional<std::uint8_t> getPresetVoiceStandIns_Arvena(const VoiceInfo *voice)
+{
+    return Arvena::catalogue().standIns(voice);
+}
+
 } // namespace detail
 } // namespace ModelSpec
 } // namespace Instrument

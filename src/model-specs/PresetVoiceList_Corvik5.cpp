@@ -29,6 +29,11 @@ const VoiceInfo *getPresetVoiceInfo_Corvik5(unsigned char msb, unsigned char lsb
     return Corvik5::catalogue().find(msb, lsb, program);
 }
 
+std::optional<std::uint8_t> getPresetVoiceStandIns_Corvik5(const VoiceInfo *voice)
+{
+    return Corvik5::catalogue().standIns(voice);
+}
+
 } // namespace detail
 } // namespace ModelSpec
 } // namespace Instrument

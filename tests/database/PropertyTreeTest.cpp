@@ -188,3 +188,82 @@ TEST(PropertyTreeTable, BatchWritesOnceWhenTheLastBatchCloses)
 }
 
 } // namespace
+
+namespace {
+
+// A stream buffer that hands out the first bytes of a text and then fails
+// as a disk read error would.
+class BrokenBuffer : public std::streambuf {
+public:
+    BrokenBuffer(std::string text, std::size_t good) : text_(std::move(text).substr(0, good))
+    {
+        setg(&text_[0], &text_[0], &text_[0] + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string text_;
+};
+
+class BrokenStream : public std::istream {
+public:
+    BrokenStream(const std::string &text, std::size_t good) : std::istream(nullptr), buffer_(text, good)
+    {
+        rdbuf(&buffer_);
+    }
+
+private:
+    BrokenBuffer buffer_;
+};
+
+// A blob whose reader fails part-way while `broken` is set.
+class FlakyBlob : public MemoryBlob {
+public:
+    std::shared_ptr<std::istream> reader() const override
+    {
+        if (broken)
+            return std::make_shared<BrokenStream>(content, 4);
+        return MemoryBlob::reader();
+    }
+    bool broken = true;
+};
+
+} // namespace
+
+// A tree read only in part never writes that part over the whole file: it
+// stays read-only until a load succeeds.
+TEST(PropertyTrees, PartialLoadNeverOverwritesTheWholeBlob)
+{
+    FlakyBlob listBlob;
+    listBlob.content = "a\nb\nc\nd\n";
+    PropertyTreeList list(listBlob);
+    EXPECT_FALSE(list.query("c"));
+    list.assign("e").erase("a");
+    EXPECT_FALSE(list.save());
+    EXPECT_TRUE(list.failed());
+    EXPECT_EQ(0, listBlob.writes);
+    EXPECT_EQ("a\nb\nc\nd\n", listBlob.content);
+
+    FlakyBlob tableBlob;
+    tableBlob.content = "k1\tv1\nk2\tv2\nk3\tv3\n";
+    PropertyTreeTable table(tableBlob);
+    table.assign("k4", "v4");
+    table.openBatch();
+    table.erase("k1");
+    EXPECT_FALSE(table.closeBatch());
+    EXPECT_EQ(0, tableBlob.writes);
+    EXPECT_EQ("k1\tv1\nk2\tv2\nk3\tv3\n", tableBlob.content);
+
+    // Once the blob reads whole again, changes are written.
+    listBlob.broken = false;
+    ASSERT_TRUE(list.load());
+    EXPECT_FALSE(list.failed());
+    list.assign("e");
+    EXPECT_EQ("a\nb\nc\nd\ne\n", listBlob.content);
+    tableBlob.broken = false;
+    ASSERT_TRUE(table.load());
+    table.erase("k1");
+    EXPECT_EQ("k2\tv2\nk3\tv3\n", tableBlob.content);
+}

@@ -13,6 +13,8 @@
 
 #include <sstream>
 #include <streambuf>
+#include <utility>
+#include <vector>
 
 using Application::IO::FileSystem;
 using Path = FileSystem::Path;
@@ -268,8 +270,53 @@ TEST_F(FileSystemTest, OverwriteWhoseFinalMoveFailsKeepsOldTarget)
     EXPECT_EQ(entriesOf(m_dir.path()), QStringList{"to"});
     const QStringList errors = textsOf(log, QtCriticalMsg);
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(errors.last().startsWith("FileSystem::overwrite with \"" + m_dir.path() + "/."))
+    EXPECT_TRUE(errors.last().startsWith("FileSystem::overwrite with \"" + m_dir.path() + "/to\""))
         << errors.last().toStdString();
+}
+
+TEST_F(FileSystemTest, OverwriteNeverReplacesAFolder)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("to/inner"));
+    writeFile(q("to/inner/kept"), "kept");
+    writeFile(q("from"), "new");
+    MessageCapture log;
+    EXPECT_FALSE(FileSystem::overwrite(p("from"), p("to")));
+    EXPECT_EQ(readAll(q("to/inner/kept")), "kept");
+    EXPECT_EQ(entriesOf(m_dir.path()), (QStringList{"from", "to"}));
+    EXPECT_FALSE(textsOf(log, QtCriticalMsg).isEmpty());
+}
+
+// At every moment of a replacement the target's name answers: with the old
+// bytes until the rename, with the new ones after it.
+TEST_F(FileSystemTest, OverwriteKeepsTheNameAtEveryStep)
+{
+    writeFile(q("from"), "new");
+    writeFile(q("to"), "old");
+    std::vector<std::pair<FileSystem::ReplaceStep, std::string>> seen;
+    FileSystem::setReplaceObserver([&](FileSystem::ReplaceStep step, const Path &target) {
+        seen.emplace_back(step, readAll(target.toQString()));
+        return true;
+    });
+    const bool replaced = FileSystem::overwrite(p("from"), p("to"));
+    FileSystem::setReplaceObserver(nullptr);
+    EXPECT_TRUE(replaced);
+    using Step = FileSystem::ReplaceStep;
+    const std::vector<std::pair<Step, std::string>> expected{{Step::Synced, "old"}, {Step::Renamed, "new"}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(entriesOf(m_dir.path()), QStringList{"to"});
+}
+
+TEST_F(FileSystemTest, OverwriteStoppedBeforeTheRenameChangesNothing)
+{
+    writeFile(q("from"), "new");
+    writeFile(q("to"), "old");
+    FileSystem::setReplaceObserver([](FileSystem::ReplaceStep, const Path &) { return false; });
+    MessageCapture log;
+    const bool replaced = FileSystem::overwrite(p("from"), p("to"));
+    FileSystem::setReplaceObserver(nullptr);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(readAll(q("to")), "old");
+    EXPECT_EQ(readAll(q("from")), "new");
 }
 
 TEST_F(FileSystemTest, RemoveMissingLogsButRemoveAllIsQuiet)

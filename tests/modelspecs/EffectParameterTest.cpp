@@ -1,5 +1,6 @@
 // The insertion-effect parameter messages stored with a voice.
 
+#include "model-specs/EffectParameterValue.h"
 #include "model-specs/ModelSpec.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,35 @@ TEST(EffectParameter, ValuesThatDoNotFitAreDefined)
     EXPECT_EQ(events[1][9], 0x00);
     EXPECT_EQ(events[2][8], 0x00);   // NaN sends 0
     EXPECT_EQ(events[2][9], 0x00);
+}
+
+TEST(EffectParameter, ConversionIsDefinedForEveryStoredValue)
+{
+    // A plain cast is undefined for NaN, infinities and values outside the
+    // 32-bit range; on x86 it gives the lowest value for all of them.
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double value; int sent; };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {-std::numeric_limits<double>::quiet_NaN(), 0},
+        {inf, most},
+        {-inf, least},
+        {1e300, most},
+        {-1e300, least},
+        {2147483648.0, most},
+        {2147483647.75, most},
+        {-2147483648.0, least},
+        {-2147483648.75, least},
+        {-2147483649.0, least},
+        {2147483646.5, 2147483646},
+        {300.9, 300},
+        {-0.9, 0},
+        {-300.9, -300},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(detail::effectParameterValue(c.value), c.sent) << c.value;
 }
 
 TEST(EffectParameter, ModelsChooseWhetherToSendThem)

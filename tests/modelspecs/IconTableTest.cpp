@@ -5,6 +5,8 @@
 #include "model-specs/ModelSpec.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace Instrument::ModelSpec;
@@ -107,6 +109,28 @@ TEST(ArvenaIcons, KnownPicturesAndSharedImages)
     // Every other extension key has an image of its own among the extension keys.
     for (const char *key : {"TXT", "VCE", "DRM", "TSV", "HMB", "KZD", "MP3"})
         EXPECT_EQ(groupImages.count(table.at(key)), 0u) << key;
+}
+
+TEST(FlagshipIcons, PicturesTheDataDoesNotNameAreVisibleStandIns)
+{
+    // The pictures the model data names; every other row is a stand-in in the
+    // folder's "standin/" sub-folder, so that no screen shows it as a fact.
+    struct Model { const char *name; std::set<std::string> named; };
+    const Model models[] = {
+        {"Arvena", {"T228_GrandPiano.bmp", "DummyIcon.bmp"}},
+        {"Corvik5", {"T228_GrandPiano.bmp", "S955_CustomNormal.bmp", "i41WaveAiff.bmp", "i44MP3.bmp", "i37TextFile.bmp",
+                     "S_style.bmp", "S_Drums.bmp", "Rock.bmp", "Germany.bmp"}},
+    };
+    for (const Model &m : models) {
+        for (const auto &[key, path] : getIconTable(m.name)) {
+            const std::string name = path.substr(path.find("/icons/") + 7);
+            EXPECT_EQ(isStandInIconPath(path), m.named.count(name) == 0) << m.name << " " << key << " " << path;
+        }
+        for (const auto &[id, path] : getIconOrder(m.name))
+            EXPECT_EQ(path, getIconTable(m.name).at(id)) << m.name << " " << id;
+    }
+    EXPECT_EQ(getIconTable("Arvena").at("S914"), "instruments/arvena/icons/standin/S914.BMP");
+    EXPECT_EQ(getIconTable("Arvena").at("AIF"), "instruments/arvena/icons/standin/AIF.bmp");
 }
 
 TEST(ArvenaIcons, OrderRunsFromTheGrandPianoToT579)

@@ -182,12 +182,11 @@ TEST(ArvenaPresetTree, RootsHaveTheirEntriesAndNoVoices)
     EXPECT_NE(walk.folders.at("EKB_LEGACY/Legacy_DrumKit"), &drum.dirs.back().node.get());
 }
 
-TEST(ArvenaPresetTree, WalksMeetEveryRecordOnceInTheFolderOfItsPath)
+TEST(ArvenaPresetTree, WalksMeetEveryPlacedRecordOnceInTheFolderOfItsPath)
 {
     const Walk normal = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
     const Walk drum = walkTree(detail::getPresetDrumTreeRoot_Arvena(), "DRUM_KIT");
-    EXPECT_EQ(normal.voices.size(), 1754u);
-    EXPECT_EQ(drum.voices.size(), 43u);
+    EXPECT_EQ(drum.voices.size(), 43u);   // every kit's folder is known
     EXPECT_EQ(normal.folders.size() + drum.folders.size(), 68u);   // all but the top folder
     EXPECT_EQ(normal.foldersWithBoth + drum.foldersWithBoth, 0);
 
@@ -196,44 +195,67 @@ TEST(ArvenaPresetTree, WalksMeetEveryRecordOnceInTheFolderOfItsPath)
         for (const Listed &listed : walk->voices) {
             EXPECT_TRUE(met.insert(listed.voice).second) << listed.voice->path;
             EXPECT_EQ(listed.voice->path, listed.folder + "/" + listed.voice->name + ".uvf");
+            EXPECT_FALSE(*getPresetVoiceStandIns(listed.voice) & data::kPresetStandInFolder) << listed.voice->path;
         }
-    EXPECT_EQ(met.size(), 1797u);
+    // A voice whose category folder is not known is listed nowhere; its path
+    // keeps only the folders that are known.
+    for (const auto &[voice, key] : addresses()) {
+        if (met.count(voice))
+            continue;
+        SCOPED_TRACE(voice->path);
+        const auto [msb, lsb, program] = key;
+        EXPECT_TRUE(msb == 104 || (msb == 0 && lsb >= 104));
+        EXPECT_TRUE(*getPresetVoiceStandIns(voice) & data::kPresetStandInFolder);
+        EXPECT_TRUE(voice->path == "EKB_LEGACY/" + voice->name + ".uvf" ||
+                    voice->path == "EKB_LEGACY/Legacy/" + voice->name + ".uvf");
+    }
+}
+
+TEST(ArvenaPresetTree, CategoryFoldersHoldOnlyVoicesThatAFactPlaces)
+{
+    Walk walk = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
+    struct Case { Key key; const char *path; };
+    const Case cases[] = {
+        // Stated: the folder "Piano" holds this one voice.
+        {{0, 113, 6}, "EKB_LEGACY/Piano/VCE_000_113_006.uvf"},
+        // The Corvik5's voices of the same two addresses share this file.
+        {{0, 112, 48}, "EKB_LEGACY/Legacy/Strings/VCE_000_112_048.uvf"},
+        {{0, 117, 49}, "EKB_LEGACY/Legacy/Strings/VCE_000_112_048.uvf"},
+        // No other category folder holds MSB 104 with LSB 39 to 43 or 45 to 51.
+        {{104, 39, 87}, "EKB_LEGACY/Synth/VCE_104_039_087.uvf"},
+        {{104, 51, 81}, "EKB_LEGACY/Synth/VCE_104_051_081.uvf"},
+        // LSB 44 lies in "Brass" and in "Synth": which voice where is not known.
+        {{104, 44, 81}, "EKB_LEGACY/VCE_104_044_081.uvf"},
+        // Voices that share a file lie under "Legacy"; the category is not known.
+        {{0, 105, 61}, "EKB_LEGACY/Legacy/VCE_000_105_061.uvf"},
+        {{0, 125, 61}, "EKB_LEGACY/Legacy/VCE_000_105_061.uvf"},
+        {{104, 0, 2}, "EKB_LEGACY/Legacy/VCE_000_112_002.uvf"},
+        {{0, 112, 5}, "EKB_LEGACY/VCE_000_112_005.uvf"},
+    };
+    std::map<const VoiceInfo *, std::string> folderOf;
+    for (const Listed &listed : walk.voices)
+        folderOf[listed.voice] = listed.folder;
+    for (const Case &c : cases) {
+        const auto [msb, lsb, program] = c.key;
+        SCOPED_TRACE(testing::Message() << msb << "/" << lsb << "/" << program);
+        const VoiceInfo *voice = arvena(msb, lsb, program);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->path, c.path);
+        const std::string folder = voice->path.substr(0, voice->path.rfind('/'));
+        const bool placed = walk.folders.count(folder) && walk.folders.at(folder)->dirs.empty();
+        EXPECT_EQ(folderOf.count(voice) ? folderOf.at(voice) : std::string("(none)"), placed ? folder : "(none)");
+    }
 }
 
 TEST(ArvenaPresetTree, FoldersHoldTheirCountsAndBanks)
 {
     Walk walk = walkTree(detail::getPresetNormalTreeRoot_Arvena(), "EKB_LEGACY");
     walk.folders.merge(walkTree(detail::getPresetDrumTreeRoot_Arvena(), "DRUM_KIT").folders);
-    // The 63 folders of voices, in building order.
+    // The folders whose voices follow from the address, and "Piano", whose
+    // one voice is given. (The other category folders' counts are stated, but
+    // which voices make them up is not: they hold only what a fact places.)
     const std::vector<std::pair<std::string, std::size_t>> counts{
         {"EKB_LEGACY/Piano", 1},
-        {"EKB_LEGACY/E.Piano", 10},
-        {"EKB_LEGACY/Organ", 54},
-        {"EKB_LEGACY/Accordion", 12},
-        {"EKB_LEGACY/Strings", 15},
-        {"EKB_LEGACY/Brass", 38},
-        {"EKB_LEGACY/Woodwind", 19},
-        {"EKB_LEGACY/Choir", 3},
-        {"EKB_LEGACY/A.Guitar", 10},
-        {"EKB_LEGACY/E.Guitar", 2},
-        {"EKB_LEGACY/Bass", 40},
-        {"EKB_LEGACY/Percussion", 16},
-        {"EKB_LEGACY/Pad", 71},
-        {"EKB_LEGACY/Synth", 99},
-        {"EKB_LEGACY/Legacy/Piano", 17},
-        {"EKB_LEGACY/Legacy/E.Piano", 33},
-        {"EKB_LEGACY/Legacy/Organ", 54},
-        {"EKB_LEGACY/Legacy/Accordion", 18},
-        {"EKB_LEGACY/Legacy/Strings", 36},
-        {"EKB_LEGACY/Legacy/Brass", 68},
-        {"EKB_LEGACY/Legacy/Woodwind", 37},
-        {"EKB_LEGACY/Legacy/Choir", 28},
-        {"EKB_LEGACY/Legacy/A.Guitar", 21},
-        {"EKB_LEGACY/Legacy/E.Guitar", 56},
-        {"EKB_LEGACY/Legacy/Bass", 53},
-        {"EKB_LEGACY/Legacy/Percussion", 6},
-        {"EKB_LEGACY/Legacy/Pad", 62},
-        {"EKB_LEGACY/Legacy/Synth", 135},
         {"EKB_LEGACY/Legacy_DrumKit", 5},
         {"EKB_LEGACY/GM&QX/Piano", 38},
         {"EKB_LEGACY/GM&QX/ChromaticPerc", 20},
@@ -270,20 +292,15 @@ TEST(ArvenaPresetTree, FoldersHoldTheirCountsAndBanks)
         {"DRUM_KIT/DrumKit", 36},
         {"DRUM_KIT/Legacy_DrumKit", 7}
     };
-    std::size_t largest = 0;
     std::size_t leaves = 0;
-    for (const auto &[path, node] : walk.folders) {
-        largest = std::max(largest, node->files.size());
+    for (const auto &[path, node] : walk.folders)
         leaves += node->dirs.empty() ? 1 : 0;
-    }
-    EXPECT_EQ(largest, 135u);
-    EXPECT_EQ(leaves, counts.size());
+    EXPECT_EQ(leaves, 63u);
     for (const auto &[path, count] : counts) {
         ASSERT_EQ(walk.folders.count(path), 1u) << path;
         EXPECT_EQ(walk.folders.at(path)->files.size(), count) << path;
     }
 
-    EXPECT_EQ(keysOf(*walk.folders.at("EKB_LEGACY/Piano"), addresses()), (std::vector<Key>{{0, 113, 6}}));
     // Family folders take the program's family; all of MSB 64 lies in "SoundEffect".
     for (std::size_t family = 0; family < kFamilies.size(); ++family)
         for (const char *group : {"GM&QX", "GM2"})
@@ -404,7 +421,19 @@ TEST(ArvenaPresetTree, FoldersHoldVoicesOfTheirBanks)
         std::map<int, std::set<int>> found;
         for (const Key &key : keysOf(*walk.folders.at(path), addresses()))
             found[std::get<0>(key)].insert(std::get<1>(key));
-        EXPECT_EQ(found, parseBanks(text));
+        const std::map<int, std::set<int>> stated = parseBanks(text);
+        // A category folder holds only the voices a fact places there, and
+        // those lie in the banks it is stated to hold.
+        const bool category = path.find('&') == std::string::npos && path.find("GM2") == std::string::npos &&
+                              path.find("DrumKit") == std::string::npos && path != "EKB_LEGACY/Piano";
+        if (!category) {
+            EXPECT_EQ(found, stated);
+            continue;
+        }
+        for (const auto &[msb, lsbs] : found) {
+            ASSERT_EQ(stated.count(msb), 1u) << msb;
+            EXPECT_TRUE(std::includes(stated.at(msb).begin(), stated.at(msb).end(), lsbs.begin(), lsbs.end())) << msb;
+        }
     }
 }
 
@@ -446,5 +475,5 @@ TEST(ArvenaPresetTree, ACopiedRootSharesItsFoldersAndLeavesTheTreeIntact)
         }
     }
     EXPECT_EQ(root.dirs.size(), 18u);
-    EXPECT_EQ(walkTree(root, "EKB_LEGACY").voices.size(), 1754u);
+    EXPECT_EQ(walkTree(root, "EKB_LEGACY").folders.size(), 65u);   // the root and the 64 folders below it
 }

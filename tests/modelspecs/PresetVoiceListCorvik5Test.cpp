@@ -203,8 +203,18 @@ TEST(Corvik5PresetTree, WalksMeetEveryRecordOnceInTheFolderOfItsPath)
             EXPECT_EQ(listed.voice->path, listed.folder + "/" + listed.voice->name + ".uvf");
             const int msb = std::get<0>(addresses().at(listed.voice));
             EXPECT_EQ(walk == &drum, msb == 120 || msb >= 126) << listed.voice->path;
+            EXPECT_FALSE(*getPresetVoiceStandIns(listed.voice) & data::kPresetStandInFolder) << listed.voice->path;
         }
-    EXPECT_EQ(met.size(), addresses().size());
+    // Voices whose category folder is not given are listed nowhere.
+    for (const auto &[voice, key] : addresses())
+        if (!met.count(voice)) {
+            EXPECT_TRUE(*getPresetVoiceStandIns(voice) & data::kPresetStandInFolder) << voice->path;
+            EXPECT_EQ(voice->path, "EKB_LEGACY/" + voice->name + ".uvf");
+        }
+    // The category voices the preset element search names without a given
+    // folder, for example:
+    ASSERT_NE(corvik5(0, 121, 21), nullptr);
+    EXPECT_EQ(met.count(corvik5(0, 121, 21)), 0u);
 }
 
 TEST(Corvik5PresetTree, FoldersKeepTheirGivenOrder)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
@@ -112,6 +114,55 @@ TEST_P(ZeltaIconTable, LookupPrefersTheIconIdAndFallsBackToTheExtension)
     EXPECT_FALSE(isKey(model, "T000"));
     for (int n = 0; n < 100; ++n)
         EXPECT_EQ(path(model, (n < 10 ? "P0" : "P") + std::to_string(n)), path(model, "MID")) << n;
+}
+
+bool isIconId(const std::string& key)
+{
+    return key.size() == 4 && std::isupper(static_cast<unsigned char>(key[0])) &&
+           std::all_of(key.begin() + 1, key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The picture's file name inside its icon folder.
+std::string fileName(const std::string& path)
+{
+    const std::string icons = "/icons/";
+    const std::size_t at = path.find(icons);
+    return at == std::string::npos ? path : path.substr(at + icons.size());
+}
+
+TEST_P(ZeltaIconTable, StandInsLieInASubFolderOfTheirOwnAndCannotPassForAPicture)
+{
+    const std::string model = GetParam().model;
+    const IconTable& table = getIconTable(model);
+    for (const auto& [key, path] : table) {
+        const std::string name = fileName(path);
+        const std::size_t slash = name.find('/');
+        if (slash == std::string::npos) {
+            EXPECT_FALSE(isStandInIconPath(path)) << path;
+            continue;   // a real picture's name holds no "/"
+        }
+        SCOPED_TRACE(key + " " + path);
+        EXPECT_EQ(name.substr(0, slash + 1), "standin/");
+        EXPECT_TRUE(isStandInIconPath(path));
+        // Named after a key of the table, so a screen can tell which
+        // picture is missing.
+        const std::string named = name.substr(slash + 1, name.rfind('.') - slash - 1);
+        EXPECT_EQ(table.count(named), 1u);
+    }
+}
+
+TEST_P(ZeltaIconTable, EveryExtensionPictureIsAlsoTheNumberedIdsPicture)
+{
+    const std::string model = GetParam().model;
+    std::set<std::string> idPictures;
+    for (const auto& [key, path] : getIconTable(model))
+        if (isIconId(key))
+            idPictures.insert(path);
+    for (const auto& [key, path] : getIconTable(model)) {
+        if (!isIconId(key)) {
+            EXPECT_EQ(idPictures.count(path), 1u) << key << " " << path;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Zelta, ZeltaIconTable, ::testing::ValuesIn(folders),
@@ -325,3 +376,77 @@ TEST(ZeltaIconTables, UnknownModelHasNoIcons)
 }
 
 } // namespace
+
+TEST(ZeltaIconTables, PicturesThePartsName)
+{
+    // One row per picture that a model's description names, keyed by model.
+    struct Named { const char* model; const char* key; const char* file; };
+    const Named named[] = {
+        // The last instrument of the chooser: the effect-sound picture.
+        {"ZELTA-R70", "S382", "T266_SFX.bmp"}, {"ZELTA-R75", "S382", "T266_SFX.bmp"},
+        {"ZELTA-R90", "S382", "T266_SFX.bmp"}, {"ZELTA-R95", "S382", "T266_SFX.bmp"},
+        {"ZELTA-W30", "S382", "T266_SFX.bmp"}, {"ZELTA-Q70", "S382", "T266_SFX.bmp"},
+        {"ZELTA-Q90", "S382", "T266_SFX.bmp"}, {"ZELTA-W50", "S382", "T266_SFX.bmp"},
+        // The last picture of the chooser's pictures.
+        {"ZELTA-R90", "S693", "i10Leaf_Red.bmp"}, {"ZELTA-R95", "S693", "i10Leaf_Red.bmp"},
+        // The second and third pianos of the chooser.
+        {"ZELTA-Q70", "S010", "T229_UprightPiano.bmp"}, {"ZELTA-Q70", "S017", "T230_LayeredPiano.bmp"},
+        {"ZELTA-Q90", "S010", "T229_UprightPiano.bmp"}, {"ZELTA-Q90", "S017", "T230_LayeredPiano.bmp"},
+        {"ZELTA-W50", "S010", "T229_UprightPiano.bmp"}, {"ZELTA-W50", "S017", "T230_LayeredPiano.bmp"},
+        // Ids that show another id's instrument picture, and the ids that the
+        // file names begin with.
+        {"ZELTA-W50", "T135", "T262_WoodwindWorld.bmp"}, {"ZELTA-W50", "T262", "T262_WoodwindWorld.bmp"},
+        {"ZELTA-W50", "T264", "T339_Timpani.bmp"},       {"ZELTA-W50", "T339", "T339_Timpani.bmp"},
+        {"ZELTA-W50", "T265", "T254_GospelVocal.bmp"},   {"ZELTA-W50", "T254", "T254_GospelVocal.bmp"},
+        {"ZELTA-W30", "T264", "T339_Timpani.bmp"},       {"ZELTA-W30", "T339", "T339_Timpani.bmp"},
+        {"ZELTA-W30", "T265", "T254_GospelVocal.bmp"},   {"ZELTA-W30", "T254", "T254_GospelVocal.bmp"},
+        {"ZELTA-R95", "T264", "T339_Timpani.bmp"},       {"ZELTA-R95", "T339", "T339_Timpani.bmp"},
+        {"ZELTA-R95", "T265", "T254_GospelVocal.bmp"},   {"ZELTA-R95", "T254", "T254_GospelVocal.bmp"},
+        {"ZELTA-R90", "T266", "T266_SFX.bmp"},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(std::string(n.model) + " " + n.key);
+        const std::string p = path(n.model, n.key);
+        EXPECT_EQ(fileName(p), n.file);
+    }
+}
+
+TEST(ZeltaIconTables, TheQ90AndR95UseOneFileNameExceptForTheListedKeys)
+{
+    // The keys whose file names may differ: the ten single keys and the
+    // numbered runs the Q90's description lists, and every genre, country
+    // and flag key (113 of them differ, not named one by one).
+    std::set<std::string> mayDiffer{"PLL", "S373", "S407", "S914", "S938", "S939", "T073", "T544", "T562", "TSV",
+                                    "S942", "S943"};
+    const auto run = [&](char letter, int first, int last) {
+        for (int n = first; n <= last; ++n) {
+            char key[8];
+            std::snprintf(key, sizeof key, "%c%03d", letter, n);
+            mayDiffer.insert(key);
+        }
+    };
+    run('T', 547, 561); run('T', 567, 579); run('T', 580, 588); run('S', 956, 989);
+    run('T', 147, 171); run('T', 279, 319); run('T', 406, 411); run('T', 478, 518); run('T', 521, 540);
+    run('S', 745, 753);
+
+    const IconTable& q90 = getIconTable("ZELTA-Q90");
+    const IconTable& r95 = getIconTable("ZELTA-R95");
+    int shared = 0;
+    for (const auto& [key, path] : q90) {
+        const auto other = r95.find(key);
+        if (other == r95.end() || mayDiffer.count(key))
+            continue;
+        ++shared;
+        const std::string mine = fileName(path), theirs = fileName(other->second);
+        const bool mineStandIn = isStandInIconPath(path), theirsStandIn = isStandInIconPath(other->second);
+        // A name that one folder knows is the other's as well; two stand-ins
+        // may differ (each is named after the key it stands for).
+        EXPECT_EQ(mineStandIn, theirsStandIn) << key << ": " << mine << " / " << theirs;
+        if (!mineStandIn && !theirsStandIn) {
+            EXPECT_EQ(mine, theirs) << key;
+        }
+    }
+    EXPECT_GT(shared, 0);
+    // The listed keys do differ, for example:
+    EXPECT_NE(fileName(path("ZELTA-Q90", "PLL")), fileName(path("ZELTA-R95", "PLL")));
+}

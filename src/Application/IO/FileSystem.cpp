@@ -10,7 +10,12 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <istream>
 #include <vector>
 
@@ -39,6 +44,41 @@ std::int64_t toSeconds(const QDateTime &time)
     if (seconds < 0 || seconds >= FileSystem::kUnknownTime)
         return FileSystem::kUnknownTime;
     return seconds;
+}
+
+bool syncFile(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+}
+
+void syncFolder(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
+FileSystem::ReplaceObserver &replaceObserver()
+{
+    static FileSystem::ReplaceObserver observer;
+    return observer;
+}
+
+bool observe(FileSystem::ReplaceStep step, const FileSystem::Path &target)
+{
+    const FileSystem::ReplaceObserver &observer = replaceObserver();
+    return !observer || observer(step, target);
 }
 
 } // namespace
@@ -227,31 +267,45 @@ bool FileSystem::move(const Path &from, const Path &to)
 
 bool FileSystem::overwrite(const Path &from, const Path &to)
 {
-    if (!isExist(to))
-        return move(from, to);
-
-    // A name beside the target for the old file, so that the target is never
-    // missing while the new file is put in place.
-    const Path spare = uniquePath(to.directory(), "");
-    if (spare.empty())
+    const QString source = toAbsolute(from).toQString();
+    const QString target = toAbsolute(to).toQString();
+    const QFileInfo targetInfo(target);
+    // Only files are replaced: a folder at the target's name is never moved
+    // aside or deleted to make room.
+    if (targetInfo.isDir() && !targetInfo.isSymLink()) {
+        FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "(a folder)";
         return false;
-    remove(spare);
-    if (!move(to, spare))
-        return false;
+    }
+    const QByteArray sourceBytes = QFile::encodeName(source);
+    const QByteArray targetBytes = QFile::encodeName(target);
 
-    bool moved = false;
-    try {
-        moved = move(from, to);
-    } catch (...) {
-        moved = false;
+    // The new bytes reach the disk before they take the name, so a crash
+    // never leaves a name over a file that is not yet whole.
+    if (!syncFile(sourceBytes)) {
+        FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "fsync" << source;
+        return false;
     }
-    if (moved) {
-        remove(spare);
-        return true;
+    if (!observe(ReplaceStep::Synced, to)) {
+        FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "stopped";
+        return false;
     }
-    FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << spare.toQString();
-    move(spare, to);
-    return false;
+    // One rename over the old file: the name always answers, with the old
+    // content or the new, never with nothing.
+    if (::rename(sourceBytes.constData(), targetBytes.constData()) != 0) {
+        FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "rename" << source
+                                 << std::strerror(errno);
+        return false;
+    }
+    observe(ReplaceStep::Renamed, to);
+    // The folder's entry is made durable too; a folder that cannot be synced
+    // (some file systems refuse) still holds the new file.
+    syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
+    return true;
+}
+
+void FileSystem::setReplaceObserver(ReplaceObserver observer)
+{
+    replaceObserver() = std::move(observer);
 }
 
 bool FileSystem::remove(const Path &path)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <functional>
 #include <string>
 
 namespace Application {
@@ -115,9 +116,18 @@ public:
     static bool makeDirectory(const Path &path);
     static bool copy(const Path &from, const Path &to);
     static bool move(const Path &from, const Path &to);
-    // Puts from in the place of to, keeping the old to until the new one is
-    // in place (the old file is moved aside, then dropped).
+    // Puts the file from in the place of to: from is synced to the disk, then
+    // renamed over to in one step, then the folder is synced. The name to
+    // answers at every moment, with the old file or the new. A folder at to
+    // is never replaced (false).
     static bool overwrite(const Path &from, const Path &to);
+
+    // The moments of a replacement, for tests that stop or fail it there.
+    enum class ReplaceStep { Synced, Renamed };
+    // Called with each step and the target; false at Synced fails the
+    // replacement before anything changed. Empty: no observer.
+    using ReplaceObserver = std::function<bool(ReplaceStep step, const Path &target)>;
+    static void setReplaceObserver(ReplaceObserver observer);
     static bool remove(const Path &path);
     static bool removeAll(const Path &path);
     // Creates a new empty file with a unique name in folder and answers its

@@ -154,7 +154,7 @@ bool SetWave(WAVEFORM_MAP &waveforms, IOSTREAM_FACTORY &factory, std::uint32_t w
             if (!out)
                 return false;
             const bool converted =
-                CONVERT_AUDIOFILE::ConvertToKTWV(*file, *out, static_cast<unsigned short>(c + 1));
+                CONVERT_AUDIOFILE::ConvertToKTWV(*file, *out, static_cast<unsigned short>(c + 1)) != 0;
             const std::string name = factory.DestroyOStream(out);
             if (!converted)
                 return false;

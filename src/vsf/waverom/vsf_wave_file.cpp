@@ -18,19 +18,34 @@ IWAVE_CODEC *GetWaveCodec()
     return g_codec;
 }
 
+namespace WAVEROM {
+
+std::string toStringFromWaveType(ENUM_WAVEFORM kind)
+{
+    static const char *const texts[] = {"L16", "APC", "L08", "LPC", "L24", "L32",
+                                        "L12", "DECS_L16", "APC_L16", "APC_L08", "fake_L08"};
+    if (kind < 0 || static_cast<std::size_t>(kind) >= sizeof texts / sizeof texts[0])
+        return std::string();
+    return texts[kind];
+}
+
+}  // namespace WAVEROM
+
 bool WAVE_FILE::Load(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WAVEFORM kind, bool option)
 {
     std::istream *in = factory.CreateIStream(name);
     if (!in)
         return false;
     std::optional<WAVE_PROPERTY> property;
+    WAVE_DATA data;
     if (g_codec)
-        property = g_codec->ReadWaveProperty(*in, kind, option);
+        property = g_codec->ReadWaveProperty(*in, kind, option ? &data : nullptr);
     factory.DestroyIStream(in);
     if (!property)
         return false;
     name_ = name;
     property_ = property;
+    data_ = std::move(data);
     return true;
 }
 
@@ -46,10 +61,30 @@ bool AUDIO_FILE_DELEGATE::Load(std::istream &in)
     return true;
 }
 
-bool CONVERT_AUDIOFILE::ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel)
+CONVERT_AUDIOFILE::REFUSAL CONVERT_AUDIOFILE::Refusal(const AUDIO_FILE &file)
 {
-    if (!g_codec || channel == 0 || channel > file.GetChannels() || file.IsKCFormat())
-        return false;
+    if (file.IsKCFormat())
+        return REFUSAL_STORED_FORM;
+    const unsigned channels = file.GetChannels();
+    if (channels != 1 && channels != 2)
+        return REFUSAL_CHANNELS;
+    const unsigned bits = file.GetSampleSize();
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return REFUSAL_SAMPLE_SIZE;
+    if (!(file.GetSampleRate() == 44100.0))
+        return REFUSAL_SAMPLE_RATE;
+    return REFUSAL_NONE;
+}
+
+bool CONVERT_AUDIOFILE::IsSupport(const AUDIO_FILE &file)
+{
+    return Refusal(file) == REFUSAL_NONE;
+}
+
+unsigned CONVERT_AUDIOFILE::ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel)
+{
+    if (!g_codec || channel == 0 || channel > file.GetChannels() || !IsSupport(file))
+        return 0;
     auto *delegate = dynamic_cast<AUDIO_FILE_DELEGATE *>(&file);
     AUDIO_FILE &source = delegate && delegate->Impl() ? *delegate->Impl() : file;
     return g_codec->ConvertToKTWV(source, out, channel);

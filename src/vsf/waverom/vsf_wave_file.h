@@ -6,11 +6,13 @@
 // header) the voice's samples take over. An audio file is an outside file
 // (AIFF, KTWV or WAVE) being imported into a key bank.
 //
-// Parsing the IFF and RIFF containers and converting audio into the stored
-// form belong to the ROM image generation. Until it installs its codec
-// (SetWaveCodec), every wave file fails to load, every audio reader fails to
-// read and every conversion fails: the voice library answers "cannot" rather
-// than guessing at bytes it does not understand.
+// Parsing the IFF and RIFF containers, converting audio into the stored form
+// and resampling belong to the wave tools, which the program installs as the
+// codec (SetWaveCodec) once at start-up. Without a codec every wave file fails
+// to load, every audio reader fails to read and every conversion fails: the
+// voice library answers "cannot" rather than guessing at bytes it does not
+// understand. What the library refuses to convert is decided here, from the
+// reader's facts, before the codec is asked.
 
 #include "vsf/voice_base/vsf_xml_stream.h"
 
@@ -20,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace VSF {
 
@@ -41,6 +44,12 @@ enum ENUM_WAVEFORM : std::int32_t {
     WAVEFORM_ANY = 12,
 };
 
+namespace WAVEROM {
+// The kind's text ("L16", "APC", ...); the empty text for a value that names
+// no kind (12 included).
+std::string toStringFromWaveType(ENUM_WAVEFORM kind);
+}  // namespace WAVEROM
+
 // What a loaded wave file tells about its wave.
 struct WAVE_PROPERTY {
     ENUM_WAVEFORM kind = WAVEFORM_L16;
@@ -57,7 +66,22 @@ struct WAVE_PROPERTY {
     std::uint16_t decoder[6] = {};
 };
 
-// An outside audio file being imported.
+// The wave data a wave file keeps when it is loaded with its data.
+struct WAVE_DATA {
+    // Channel 1 as 16-bit samples (empty for a compressed wave).
+    std::vector<std::int16_t> samples;
+    // The stored "CMP1" payload of a compressed wave, unchanged.
+    std::vector<std::uint8_t> payload;
+};
+
+// A sustain loop in sample frames; the end is exclusive.
+struct AUDIO_LOOP {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+};
+
+// An outside audio file being imported. Every fact is the file's own, read by
+// Load; before a successful Load they are all 0 (base note 60, no loop).
 class AUDIO_FILE {
 public:
     virtual ~AUDIO_FILE() = default;
@@ -65,8 +89,39 @@ public:
     // Already in the library's stored form (never for WAVE).
     virtual bool IsKCFormat() const = 0;
     virtual unsigned GetChannels() const = 0;
+    // Bits per sample as the file declares them (12 for a 12-bit file).
+    virtual unsigned GetSampleSize() const = 0;
+    // Exactly as stored (44100.5 stays 44100.5).
+    virtual double GetSampleRate() const = 0;
+    // The frames the file really holds (never more than its data carries).
+    virtual std::uint32_t GetSampleFrames() const = 0;
     // True unless the file defines a usable sustain loop.
     virtual bool IsOneShot() const = 0;
+    // MIDI note of the recorded pitch; 60 when the file names none.
+    virtual std::uint8_t GetBaseNote() const = 0;
+    // The usable sustain loop, none for a one-shot file.
+    virtual std::optional<AUDIO_LOOP> GetSustainLoop() const = 0;
+};
+
+// How a KTWV file is written from 16-bit samples.
+struct KTWV_SETTING {
+    double sampleRate = 44100.0;
+    std::uint8_t baseNote = 60;
+    // Markers 1 and 2 (frames from the first frame).
+    std::uint32_t loopStart = 0;
+    std::uint32_t loopEnd = 0;
+    // The sustain loop's play mode: 1 forward, 0 none.
+    std::uint16_t sustainMode = 1;
+};
+
+// A looped wave pitched up.
+struct PITCHUP_RESULT {
+    std::vector<std::int16_t> samples;
+    std::uint32_t loopStart = 0;
+    std::uint32_t loopEnd = 0;  // exclusive; the samples end here
+    // The ratio applied (input samples per output sample); the player's rate
+    // is divided by it so the pitch stays exact.
+    double ratio = 1.0;
 };
 
 // The parsing and conversion the ROM image generation supplies.
@@ -74,12 +129,24 @@ class IWAVE_CODEC {
 public:
     virtual ~IWAVE_CODEC() = default;
     // The properties of the wave file in `in` (an IFF file of form "AIFF" or
-    // "KTWV"), or none.
-    virtual std::optional<WAVE_PROPERTY> ReadWaveProperty(std::istream &in, ENUM_WAVEFORM kind, bool option) = 0;
+    // "KTWV"), or none; with `data` also its wave data.
+    virtual std::optional<WAVE_PROPERTY> ReadWaveProperty(std::istream &in, ENUM_WAVEFORM kind, WAVE_DATA *data) = 0;
     // A reader of the given container ("AIFF", "KTWV" or "WAVE").
     virtual std::unique_ptr<AUDIO_FILE> CreateAudioReader(const std::string &container) = 0;
-    // Channel `channel` (from 1) of `file` written to `out` as a KTWV file.
-    virtual bool ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel) = 0;
+    // Channel `channel` (from 1) of `file`, one of this codec's readers,
+    // written to `out` as a KTWV file; the frames written, 0 (with nothing
+    // written) on failure. The caller has checked that the file is supported.
+    virtual unsigned ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel) = 0;
+    // `samples` written to `out` as a mono 16-bit KTWV file; the frames
+    // written, 0 (with nothing written) on failure.
+    virtual unsigned WriteKTWV(std::ostream &out, const std::vector<std::int16_t> &samples,
+                               const KTWV_SETTING &setting) = 0;
+    // `samples` pitched up by `ratio` (above 1) keeping the loop
+    // [loopStart, loopEnd) seamless; a one-shot wave is resampled plainly.
+    // None when the arguments make no wave.
+    virtual std::optional<PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t> &samples,
+                                                        std::uint32_t loopStart, std::uint32_t loopEnd,
+                                                        bool oneShot, double ratio) = 0;
 };
 
 // Installs the codec (the caller keeps it alive); null removes it.
@@ -88,24 +155,29 @@ IWAVE_CODEC *GetWaveCodec();
 
 class WAVE_FILE {
 public:
-    // Opens `name` through `factory` and reads its properties; the stream is
-    // handed back in every case. False without a stream or a codec, or when
-    // the codec cannot read it.
+    // Opens `name` through `factory` and reads its properties; with `option`
+    // it also keeps the wave data (GetData). The stream is handed back in
+    // every case. False without a stream or a codec, or when the codec cannot
+    // read it; a failed load keeps what was loaded before.
     bool Load(const std::string &name, IOSTREAM_FACTORY &factory, ENUM_WAVEFORM kind, bool option);
 
     const std::string &GetName() const { return name_; }
     // Present once Load has succeeded.
     const WAVE_PROPERTY *GetProperty() const { return property_ ? &*property_ : nullptr; }
+    // The wave data of the last load with `option` (empty otherwise).
+    const WAVE_DATA &GetData() const { return data_; }
     // For callers that already hold the properties.
     void Set(const std::string &name, const WAVE_PROPERTY &property)
     {
         name_ = name;
         property_ = property;
+        data_ = WAVE_DATA();
     }
 
 private:
     std::string name_;
     std::optional<WAVE_PROPERTY> property_;
+    WAVE_DATA data_;
 };
 
 // The audio readers: each delegates to the codec's reader of its container
@@ -115,7 +187,15 @@ public:
     bool Load(std::istream &in) override;
     bool IsKCFormat() const override { return impl_ && impl_->IsKCFormat(); }
     unsigned GetChannels() const override { return impl_ ? impl_->GetChannels() : 0; }
+    unsigned GetSampleSize() const override { return impl_ ? impl_->GetSampleSize() : 0; }
+    double GetSampleRate() const override { return impl_ ? impl_->GetSampleRate() : 0.0; }
+    std::uint32_t GetSampleFrames() const override { return impl_ ? impl_->GetSampleFrames() : 0; }
     bool IsOneShot() const override { return !impl_ || impl_->IsOneShot(); }
+    std::uint8_t GetBaseNote() const override { return impl_ ? impl_->GetBaseNote() : 60; }
+    std::optional<AUDIO_LOOP> GetSustainLoop() const override
+    {
+        return impl_ ? impl_->GetSustainLoop() : std::nullopt;
+    }
     // The codec's reader behind this one (none before a successful Load).
     AUDIO_FILE *Impl() const { return impl_.get(); }
 
@@ -143,10 +223,22 @@ public:
 
 class CONVERT_AUDIOFILE {
 public:
-    // False, writing nothing, when `channel` is 0 or beyond the file's
-    // channels, when the file is already in the stored form, or without a
-    // codec; otherwise the codec's conversion.
-    static bool ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel);
+    // Why a file cannot be converted, from the one table of refusals.
+    enum REFUSAL {
+        REFUSAL_NONE = 0,
+        REFUSAL_STORED_FORM,   // already in the stored form
+        REFUSAL_CHANNELS,      // other than one or two channels
+        REFUSAL_SAMPLE_SIZE,   // other than 8, 16, 24 or 32 bits
+        REFUSAL_SAMPLE_RATE,   // other than exactly 44100 Hz
+    };
+    static REFUSAL Refusal(const AUDIO_FILE &file);
+    // True when the file can be converted (no refusal).
+    static bool IsSupport(const AUDIO_FILE &file);
+    // Channel `channel` (from 1) written to `out` as a mono 16-bit 44.1 kHz
+    // KTWV file with the source's base note and loop; the frames written.
+    // 0, writing nothing, when the channel is 0 or beyond the file's
+    // channels, when the file is refused, or without a codec.
+    static unsigned ConvertToKTWV(AUDIO_FILE &file, std::ostream &out, unsigned short channel);
 };
 
 class AUDIOFILE_FACTORY {

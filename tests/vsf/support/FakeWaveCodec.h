@@ -5,7 +5,9 @@
 // ("AIFF" or "KTWV"), then a channel count byte and a one-shot byte. A wave
 // file's properties are made from its bytes (the sample count is the file's
 // size, the loop end its channel byte); a conversion writes a KTWV blob
-// holding the channel number it was asked for.
+// holding the channel number it was asked for. Its audio files claim to be
+// 16-bit 44.1 kHz, so the library's refusal table lets them through; writing
+// and pitching up are refused.
 
 #include "vsf/waverom/vsf_wave_file.h"
 
@@ -30,7 +32,7 @@ public:
     int conversions = 0;
     bool refuseConversion = false;
 
-    std::optional<VSF::WAVE_PROPERTY> ReadWaveProperty(std::istream &in, VSF::ENUM_WAVEFORM, bool) override
+    std::optional<VSF::WAVE_PROPERTY> ReadWaveProperty(std::istream &in, VSF::ENUM_WAVEFORM, VSF::WAVE_DATA *) override
     {
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (bytes.size() < 13 || bytes.compare(0, 4, "FORM") != 0 ||
@@ -57,7 +59,15 @@ public:
         }
         bool IsKCFormat() const override { return kc_; }
         unsigned GetChannels() const override { return channels_; }
+        unsigned GetSampleSize() const override { return 16; }
+        double GetSampleRate() const override { return 44100.0; }
+        std::uint32_t GetSampleFrames() const override { return 1; }
         bool IsOneShot() const override { return oneShot_; }
+        std::uint8_t GetBaseNote() const override { return 60; }
+        std::optional<VSF::AUDIO_LOOP> GetSustainLoop() const override
+        {
+            return oneShot_ ? std::nullopt : std::optional<VSF::AUDIO_LOOP>(VSF::AUDIO_LOOP{0, 1});
+        }
 
     private:
         bool kc_;
@@ -70,13 +80,24 @@ public:
         return std::make_unique<Audio>(container == "KTWV");
     }
 
-    bool ConvertToKTWV(VSF::AUDIO_FILE &, std::ostream &out, unsigned short channel) override
+    unsigned ConvertToKTWV(VSF::AUDIO_FILE &, std::ostream &out, unsigned short channel) override
     {
         ++conversions;
         if (refuseConversion)
-            return false;
+            return 0;
         out << fakeAudio("KTWV", static_cast<unsigned char>(channel));
-        return static_cast<bool>(out);
+        return out ? 1u : 0u;
+    }
+
+    unsigned WriteKTWV(std::ostream &, const std::vector<std::int16_t> &, const VSF::KTWV_SETTING &) override
+    {
+        return 0;
+    }
+
+    std::optional<VSF::PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t> &, std::uint32_t,
+                                                     std::uint32_t, bool, double) override
+    {
+        return std::nullopt;
     }
 };
 

@@ -1,0 +1,115 @@
+// Name makers: a taken name gets the lowest free serial of its base.
+#include "Application/Namer/Namer.h"
+
+#include "foundation/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Application;
+using ContentNamer = Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
+
+namespace {
+
+Namer::Uniq<void> packNamer(const std::vector<std::string> &names)
+{
+    return Namer::Uniq<void>(names.begin(), names.end(), [](const std::string &name) { return name; });
+}
+
+} // namespace
+
+TEST(Namer, SerialsAreSplitOnlyFromABlankAndThreeDigits)
+{
+    const struct {
+        const char *name, *base, *serial;
+    } cases[] = {
+        {"My Pack 001", "My Pack", " 001"}, {"Pack 1234", "Pack 1234", ""}, {"Pack 12", "Pack 12", ""},
+        {"Pack  007", "Pack ", " 007"},     {" 123", " 123", ""},           {"123", "123", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        Namer::Detail::Token token;
+        token.assign(c.name);
+        EXPECT_EQ(token.base, c.base) << c.name;
+        EXPECT_EQ(token.serial, c.serial) << c.name;
+        EXPECT_EQ(token.toString(), c.name);
+    }
+}
+
+TEST(Namer, PackNamesTakeTheLowestFreeSerial)
+{
+    const struct {
+        std::vector<std::string> present;
+        const char *request, *unique;
+        bool exists;
+    } cases[] = {
+        {{"My Pack", "My Pack 001", "my pack 003"}, "My Pack", "My Pack 002", true},
+        {{"My Pack", "My Pack 001", "my pack 003"}, "MY PACK 001", "MY PACK 002", true},
+        {{"My Pack", "My Pack 001", "my pack 003"}, "My Pack 005", "My Pack 005", true},
+        {{"My Pack", "My Pack 001", "my pack 003"}, "My Pack 003", "My Pack 002", true},
+        {{"My Pack", "My Pack 001", "my pack 003"}, "Drums", "Drums", false},
+        {{}, "", "", false},
+        {{}, "Anything 001", "Anything 001", false},
+        {{"My Pack"}, "My Pack 000", "My Pack 001", true},
+        {{"My Pack 000"}, "My Pack", "My Pack 001", true},
+        {{"Pack 1234"}, "Pack 1234", "Pack 1234 001", true},
+        {{"X", "X 001", "X 003"}, "X", "X 002", true},
+        // Only ASCII letters fold: "É" and "é" are different bases.
+        {{"\xC3\x89t\xC3\xA9"}, "\xC3\xA9T\xC3\xA9", "\xC3\xA9T\xC3\xA9", false},
+        {{"\xC3\x89t\xC3\xA9"}, "\xC3\x89T\xC3\xA9", "\xC3\x89T\xC3\xA9 001", true},
+    };
+    for (const auto &c : cases) {
+        const auto namer = packNamer(c.present);
+        EXPECT_EQ(namer(c.request), c.unique) << c.request;
+        EXPECT_EQ(namer.isExist(c.request), c.exists) << c.request;
+    }
+}
+
+TEST(Namer, NoNameIsLeftWhenEverySerialIsTaken)
+{
+    std::vector<std::string> present{"X"};
+    char buffer[16];
+    for (int i = 1; i <= 999; ++i) {
+        std::snprintf(buffer, sizeof buffer, "X %03d", i);
+        present.push_back(buffer);
+    }
+    EXPECT_EQ(packNamer(present)("X"), "");
+
+    ContentNamer content;
+    for (const std::string &name : present)
+        content.push_back(name + ".S001.vce");
+    Database::Tag tag("x", "vce", "", "");
+    tag.icon = "S020";
+    TestSupport::MessageCapture capture;
+    normalizeName(content, &tag);
+    EXPECT_TRUE(tag.title.empty());
+    EXPECT_FALSE(static_cast<bool>(tag));
+    ASSERT_FALSE(capture.messages().empty());
+    EXPECT_EQ(capture.messages().front().text, QStringLiteral("no name"));
+}
+
+// The worked example: a new voice "piano" among a pack's voices and drums.
+TEST(Namer, ContentNamesClashWithinOneExtension)
+{
+    const std::vector<std::string> keys{"k1", "k2", "k3"};
+    const std::vector<std::string> files{"Piano.S001.vce", "Piano 001.S014.vce", "Piano.S001.drm"};
+    Application::BasicProgress progress;
+    progress.reset(0, 3);
+    const ContentNamer namer(keys.begin(), keys.end(),
+                             [&](const std::string &key) { return files[static_cast<std::size_t>(key[1] - '1')]; },
+                             &progress);
+    EXPECT_EQ(progress.numerator(), 3);
+
+    Database::Tag voice("piano", "vce", "", "");
+    voice.icon = "S020";
+    normalizeName(namer, &voice);
+    EXPECT_EQ(voice.title, "piano 002");
+    EXPECT_EQ(voice.icon, "S020");
+    EXPECT_EQ(voice.type, "vce");
+
+    EXPECT_EQ(namer("Guitar.S001.drm"), "Guitar.S001.drm");
+    EXPECT_EQ(namer("Piano.S777.drm"), "Piano 001.S777.drm") << "another icon id still clashes";
+    EXPECT_EQ(namer("Piano.S001.VCE"), "Piano.S001.VCE") << "extension groups are case-sensitive";
+}
