@@ -254,6 +254,41 @@ TEST(VoiceBareValues, TheDefaultTouchCurveRisesToZero)
         EXPECT_LE(VsfFacade::Bare::tTchCrvA[i - 1], VsfFacade::Bare::tTchCrvA[i]) << i;
 }
 
+TEST(VoiceBareValues, TouchTablesRiseOrFallWithTheSettingsSizeAsSensitivity)
+{
+    struct Case {
+        int setting;
+        int first;
+        int last;
+        int sens;
+    };
+    const Case cases[] = {{0, 0, 127, 0}, {37, 0, 127, 37}, {-100, 255, 128, 100}};
+    for (const Case &c : cases) {
+        const VSF::UVF_TABLE_SENS t = Application::VsfParameterTraits::TouchFilterSens::Vlz::toValue(c.setting);
+        EXPECT_EQ(t.Area()[0], c.first) << c.setting;
+        EXPECT_EQ(t.Area()[127], c.last) << c.setting;
+        EXPECT_EQ(t.Area()[64], c.setting >= 0 ? 64 : 191) << c.setting;
+        for (std::size_t i = 128; i < VSF::UVF_TABLE::AREA_SIZE; ++i)
+            ASSERT_EQ(t.Area()[i], 0xFF) << c.setting << " byte " << i;
+        EXPECT_EQ(t.kind, VSF::UVF_TABLE::KIND_DATA);
+        EXPECT_EQ(t.sens, c.sens);
+        EXPECT_EQ(t.number, 0);
+        EXPECT_EQ(t.packagedNumber, -1);
+        EXPECT_EQ(t.option1, 1);
+    }
+    // A bare filter table takes the curve and sensitivity of setting 0 and
+    // keeps its other fields.
+    VSF::UVF_TABLE_SENS table;
+    table.number = 9;
+    table.idNumber = 4;
+    VsfFacade::Bare::initTouchFilter(table);
+    EXPECT_EQ(table.number, 0);
+    EXPECT_EQ(table.sens, 0);
+    EXPECT_EQ(table.Area()[100], 100);
+    EXPECT_EQ(table.idNumber, 4);
+    EXPECT_EQ(table.kind, VSF::UVF_TABLE::KIND_PRESET);
+}
+
 TEST(VoiceBareValues, ChipFilterTypesMapToGenericOnes)
 {
     const int generic[22] = {0, 1, 2, 3, 4, 5, 1, 5, 3, 9, 10, 11, 12, 13, 2, 4, 16, 1, 3, 5, 2, 4};
