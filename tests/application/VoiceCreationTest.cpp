@@ -204,6 +204,14 @@ TEST_F(VoiceCreation, InsertionEffectMovesWholeBetweenVoiceAndEffectSet)
     EXPECT_EQ(voice->InsertionEffect().prm16, 3.5);
 }
 
+TEST(VoiceCreationWithoutTypes, CreatorsAnswerNoneWhileTheTypesAreNotRegistered)
+{
+    // No universal or drum-kit class is registered in this test.
+    EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, VsfFacade::VoiceNumber{}, 8));
+    EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_DRUM_KIT, VsfFacade::VoiceNumber{}, 79));
+    EXPECT_FALSE(VsfFacade::Anonymous::create(VsfParts::StreamFactory::Empty::instance()));
+}
+
 TEST(VoiceBareValues, VoiceSetAndInformation)
 {
     VSF::UVF_VOICE_SET set;
