@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -132,6 +135,53 @@ TEST_F(VoiceTemporaryStore, AFailedSwapOutKeepsTheWaveInMemoryAndLeavesNoFile)
     EXPECT_EQ(s.buffers, 1u);
     EXPECT_EQ(s.files, 0u);
     EXPECT_EQ(read(store, name), "kept");
+}
+
+// While it lives, files of this process cannot grow beyond `bytes`: writes
+// past it fail (the signal that would stop the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+TEST_F(VoiceTemporaryStore, AWaveThatCannotBeWrittenWholeStaysInMemoryAndLeavesNoFile)
+{
+    Temporary store(folder());
+    const std::string small = write(store, std::string(100, 's'));
+    const std::string large = write(store, std::string(300000, 'l'));
+    QtMessages messages;
+    {
+        FileSizeLimit limit(200000);
+        ASSERT_TRUE(limit.active());
+        store.swapOut();
+    }
+    EXPECT_TRUE(messages.has(QtWarningMsg, large));
+    Temporary::Statistic s;
+    store.statistic(&s);
+    EXPECT_EQ(s.buffers, 1u) << "the large wave stays in memory";
+    EXPECT_EQ(s.bytes, 300000u);
+    EXPECT_EQ(s.files, 1u) << "the small one went out";
+    EXPECT_EQ(filesIn(dir.path()).size(), 1) << "no cut-short file is left behind";
+    EXPECT_EQ(read(store, large), std::string(300000, 'l'));
+    EXPECT_EQ(read(store, small), std::string(100, 's'));
 }
 
 TEST_F(VoiceTemporaryStore, ReadWriteStreamsAreRefused)
