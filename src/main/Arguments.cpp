@@ -3,7 +3,8 @@
 #include "Application/IO/FileSystem.h"
 #include "console/Dispatcher.h"
 #include "main/Option.h"
-#include "main/standins/VsfFacade.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfLogger.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -155,6 +156,7 @@ const Arguments &Arguments::apply(const QCoreApplication &) const
     if (log->isAvailable())
         qInstallMessageHandler(&Log::fromQtMsg);
     Application::VsfFacade::setLog(Log::processLog());
+    Application::VsfFacade::startUp();
     return *this;
 }
 

@@ -1,6 +1,6 @@
 #include "main/Arguments.h"
 #include "main/Option.h"
-#include "main/standins/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
 
 #include "foundation/MessageCapture.h"
 
