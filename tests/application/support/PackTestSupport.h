@@ -10,6 +10,7 @@
 #include "Application/Pack/DataModelPack.h"
 #include "Application/Pack/StandIns/LibraryServices.h"
 #include "Application/Pack/StandIns/UVxConverter.h"
+#include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfStreams.h"
@@ -32,6 +33,22 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace Application {
+namespace VsfFacade {
+
+inline bool operator==(const VoiceNumber &a, const VoiceNumber &b)
+{
+    return a.msb == b.msb && a.lsb == b.lsb && a.program == b.program;
+}
+
+inline std::ostream &operator<<(std::ostream &out, const VoiceNumber &n)
+{
+    return out << int(n.msb) << "/" << int(n.lsb) << "/" << int(n.program);
+}
+
+} // namespace VsfFacade
+} // namespace Application
 
 namespace PackTest {
 
@@ -198,6 +215,8 @@ inline std::unique_ptr<VSF::VOICEDATA> testVoice(int msb, int lsb, int pcn, int 
     info.voiceLsb = static_cast<std::uint8_t>(lsb);
     info.voicePcNum = static_cast<std::uint8_t>(pcn);
     voice->CreateVoiceCommon();
+    while (voice->BeginVoiceElementNumber() >= 0)
+        voice->DeleteVoiceElement(voice->BeginVoiceElementNumber());
     for (int e = 0; e < elements; ++e) {
         voice->GetpVcCmn()->CreateVoiceElement(e);
         if (e < static_cast<int>(keys.size())) {
@@ -233,10 +252,14 @@ protected:
         source->open();
         model = std::make_unique<DataModelPack>(target, waves);
         Application::PackStandIn::setClipboard(&clipboard);
+        // Imported voice files are identified by the voice library.
+        Application::ContentTraits::setVoiceContentReader(
+            std::make_shared<Application::ContentTraits::VsfVoiceContentReader>());
     }
     void TearDown() override
     {
         Application::PackStandIn::setClipboard(nullptr);
+        Application::ContentTraits::setVoiceContentReader(nullptr);
         Application::PackStandIn::UVxConverter::setProgram(QString());
     }
 
@@ -247,8 +270,9 @@ protected:
         EXPECT_TRUE(pack);
         source->commit();
         source->cache();
-        if (lsb != 255)
+        if (lsb != 255) {
             EXPECT_TRUE(Application::PackStandIn::setLsb(*source, pack->key(), lsb));
+        }
         return pack->key();
     }
 
