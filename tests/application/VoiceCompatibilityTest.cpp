@@ -160,6 +160,22 @@ TEST_F(VoiceCompatibility, ModelsRefuseWhatTheyCannotTake)
     EXPECT_TRUE(compatibleToModel(*voice, "ZELTA-R60"));
 }
 
+TEST_F(VoiceCompatibility, AVoiceTheModelTakesGetsItsClasssFit)
+{
+    int fitted = 0;
+    registerModelFit(typeid(VOICEDATA_TEST), [&](VSF::VOICEDATA &voice) {
+        ++fitted;
+        voice.GetpVcCmn()->GetData().volume = 1.5;  // stands for the universal voice's fingered portamento
+    });
+    auto voice = voiceOf(1);
+    EXPECT_FALSE(compatibleToModel(*voice, "no such model"));
+    EXPECT_EQ(fitted, 0) << "only a voice the model takes";
+    EXPECT_TRUE(compatibleToModel(*voice, "Arvena"));
+    EXPECT_EQ(fitted, 1);
+    EXPECT_EQ(voice->GetpVcCmn()->GetData().volume, 1.5);
+    unregisterModelFit(typeid(VOICEDATA_TEST));
+}
+
 TEST_F(VoiceCompatibility, ChipClassOneRefusesStereoWaveformsMixingWxcAndLinear)
 {
     struct Case {

@@ -204,6 +204,14 @@ TEST_F(VoiceCreation, InsertionEffectMovesWholeBetweenVoiceAndEffectSet)
     EXPECT_EQ(voice->InsertionEffect().prm16, 3.5);
 }
 
+TEST(VoiceCreationWithoutTypes, CreatorsAnswerNoneWhileTheTypesAreNotRegistered)
+{
+    // No universal or drum-kit class is registered in this test.
+    EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, VsfFacade::VoiceNumber{}, 8));
+    EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_DRUM_KIT, VsfFacade::VoiceNumber{}, 79));
+    EXPECT_FALSE(VsfFacade::Anonymous::create(VsfParts::StreamFactory::Empty::instance()));
+}
+
 TEST(VoiceBareValues, VoiceSetAndInformation)
 {
     VSF::UVF_VOICE_SET set;
@@ -252,6 +260,41 @@ TEST(VoiceBareValues, TheDefaultTouchCurveRisesToZero)
     EXPECT_EQ(VsfFacade::Bare::tTchCrvA[127], 0);
     for (int i = 1; i < 128; ++i)
         EXPECT_LE(VsfFacade::Bare::tTchCrvA[i - 1], VsfFacade::Bare::tTchCrvA[i]) << i;
+}
+
+TEST(VoiceBareValues, TouchTablesRiseOrFallWithTheSettingsSizeAsSensitivity)
+{
+    struct Case {
+        int setting;
+        int first;
+        int last;
+        int sens;
+    };
+    const Case cases[] = {{0, 0, 127, 0}, {37, 0, 127, 37}, {-100, 255, 128, 100}};
+    for (const Case &c : cases) {
+        const VSF::UVF_TABLE_SENS t = Application::VsfParameterTraits::TouchFilterSens::Vlz::toValue(c.setting);
+        EXPECT_EQ(t.Area()[0], c.first) << c.setting;
+        EXPECT_EQ(t.Area()[127], c.last) << c.setting;
+        EXPECT_EQ(t.Area()[64], c.setting >= 0 ? 64 : 191) << c.setting;
+        for (std::size_t i = 128; i < VSF::UVF_TABLE::AREA_SIZE; ++i)
+            ASSERT_EQ(t.Area()[i], 0xFF) << c.setting << " byte " << i;
+        EXPECT_EQ(t.kind, VSF::UVF_TABLE::KIND_DATA);
+        EXPECT_EQ(t.sens, c.sens);
+        EXPECT_EQ(t.number, 0);
+        EXPECT_EQ(t.packagedNumber, -1);
+        EXPECT_EQ(t.option1, 1);
+    }
+    // A bare filter table takes the curve and sensitivity of setting 0 and
+    // keeps its other fields.
+    VSF::UVF_TABLE_SENS table;
+    table.number = 9;
+    table.idNumber = 4;
+    VsfFacade::Bare::initTouchFilter(table);
+    EXPECT_EQ(table.number, 0);
+    EXPECT_EQ(table.sens, 0);
+    EXPECT_EQ(table.Area()[100], 100);
+    EXPECT_EQ(table.idNumber, 4);
+    EXPECT_EQ(table.kind, VSF::UVF_TABLE::KIND_PRESET);
 }
 
 TEST(VoiceBareValues, ChipFilterTypesMapToGenericOnes)

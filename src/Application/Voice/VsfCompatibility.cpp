@@ -25,6 +25,7 @@ bool isRangeOverDrum79_(int note)
 struct References {
     std::mutex mutex;
     std::map<std::type_index, PresetReference> accessors;
+    std::map<std::type_index, ModelFit> fits;
 };
 
 References &references()
@@ -144,6 +145,20 @@ void unregisterPresetReference(const std::type_info &oscillatorRecord)
     r.accessors.erase(std::type_index(oscillatorRecord));
 }
 
+void registerModelFit(const std::type_info &voiceClass, ModelFit fit)
+{
+    References &r = references();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.fits[std::type_index(voiceClass)] = std::move(fit);
+}
+
+void unregisterModelFit(const std::type_info &voiceClass)
+{
+    References &r = references();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.fits.erase(std::type_index(voiceClass));
+}
+
 void forEachPresetWaveformProduct(VSF::VOICEDATA &voice, const std::function<bool(VSF::UVF_TEXT_AND_NUMBER *)> &visit)
 {
     if (!voice.HasVoiceCommon())
@@ -194,8 +209,16 @@ bool compatibleToModel(VSF::VOICEDATA &voice, const std::string &model)
         return false;
     if (!voice.IsConvertible(binTypeOfChip(chip), Spec::uvfVersion(model)))
         return false;
-    // Portamento of universal voices follows the fingered rule on the
-    // instruments. (Set by the universal type's hook once it exists.)
+    ModelFit fit;
+    {
+        References &r = references();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        const auto found = r.fits.find(std::type_index(typeid(voice)));
+        if (found != r.fits.end())
+            fit = found->second;
+    }
+    if (fit && voice.HasVoiceCommon())
+        fit(voice);
     return true;
 }
 

@@ -24,6 +24,12 @@ using PresetReference = std::function<VSF::UVF_TEXT_AND_NUMBER *(VSF::UVF_OSCILL
 void registerPresetReference(const std::type_info &oscillatorRecord, PresetReference reference);
 void unregisterPresetReference(const std::type_info &oscillatorRecord);
 
+// What a voice class sets on a voice a model has taken (the universal
+// voice: fingered portamento); run as the last step of compatibleToModel.
+using ModelFit = std::function<void(VSF::VOICEDATA &)>;
+void registerModelFit(const std::type_info &voiceClass, ModelFit fit);
+void unregisterModelFit(const std::type_info &voiceClass);
+
 // Hands the reference of every oscillator block (elements' own blocks, then
 // the element banks' blocks) to `visit` until it answers false; the
 // reference is null for a record that carries none.

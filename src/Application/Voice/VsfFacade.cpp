@@ -263,7 +263,35 @@ int changeFiltType2Generic(int filterType)
     return generic[filterType];
 }
 
+void initTouchFilter(VSF::UVF_TABLE_SENS &table)
+{
+    const VSF::UVF_TABLE_SENS bare = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
+    table.number = bare.number;
+    table.name = bare.name;
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        table.SetData(i, bare.Data(i));
+    table.sens = bare.sens;
+}
+
 }  // namespace Bare
 
 }  // namespace VsfFacade
+
+namespace VsfParameterTraits {
+
+VSF::UVF_TABLE_SENS TouchFilterSens::Vlz::toValue(int setting)
+{
+    VSF::UVF_TABLE_SENS table;
+    table.number = 0;
+    table.name.clear();
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        table.SetData(i, static_cast<std::int8_t>(setting >= 0 ? i : 255 - i));
+    table.idNumber = 0;
+    table.kind = VSF::UVF_TABLE::KIND_DATA;
+    table.bpNum = 0;
+    table.sens = setting < 0 ? -setting : setting;
+    return table;
+}
+
+}  // namespace VsfParameterTraits
 }  // namespace Application

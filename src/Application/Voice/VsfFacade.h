@@ -110,7 +110,25 @@ void init(Record &)
 // The generic filter type of a chip-specific one (1 for 22 and above).
 int changeFiltType2Generic(int filterType);
 
+// A filter block's touch table at its bare setting: number, name, entries
+// and sensitivity of the touch-sensitivity table for setting 0 (the other
+// fields of `table` stay). The rate-based filter blocks' overloads use it.
+void initTouchFilter(VSF::UVF_TABLE_SENS &table);
+
 }  // namespace Bare
 
 }  // namespace VsfFacade
+
+namespace VsfParameterTraits {
+
+// The touch sensitivity of filter and pitch: a setting -100..100 is a whole
+// table, a data table rising 0..127 (falling 255..128 below 0) with the
+// setting's size as its sensitivity.
+struct TouchFilterSens {
+    struct Vlz {
+        static VSF::UVF_TABLE_SENS toValue(int setting);
+    };
+};
+
+}  // namespace VsfParameterTraits
 }  // namespace Application

@@ -411,6 +411,10 @@ VSF::IStream *openInput(Detail::DatabaseStreams *d, const VSF::String &name, con
 {
     if (!d)
         return nullptr;
+    // A pack's waves are its own items: a name with "/" would reach into
+    // another pack (user waves, "<key>/<channel>", are another factory's).
+    if (name.find('/') != std::string::npos)
+        return nullptr;
     letEventsRun();
     const std::string key = d->concat(name);
     std::shared_ptr<Database::IBlob> blob = d->store().query(key);

@@ -80,7 +80,8 @@ private:
 // The voice library's stream factories over the application's stores.
 //
 // Wave names are keys of the store below the factory's base path: name w
-// opens the item "<base>/w" (the base alone for the empty name), and closing
+// opens the item "<base>/w" (the base alone for the empty name; a name with
+// "/" opens nothing, so no name leaves the base), and closing
 // a stream answers its key without everything up to its first "/". Every
 // factory hands out the XML adapters above. Refused operations log a
 // critical message and answer null or the empty text; no operation throws
