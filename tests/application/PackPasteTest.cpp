@@ -104,6 +104,7 @@ TEST_F(PackPaste, EntriesThatAreNotOurPackItemsAreIgnoredAndEraseNothing)
         {"item not in the pack", "local.key", other + "/Gone", true},
         {"path outside the store", "local.key", "../" + item, true},
         {"another program's text", "local.key", "https://example.org/page", true},
+        {"a long text", "local.key", other + "/" + std::string(100000, 'x'), true},
     };
     for (const Case &c : cases) {
         clipboard.order.clear();

@@ -70,6 +70,8 @@ bool isWritable(const VSF::VOICEDATA &voice) { return VoiceTraits::toVoiceType(v
 // Reads the clipboard's entries of pack items.
 class FromClipboard {
 public:
+    static constexpr std::size_t MaxKeyBytes = 4096;
+
     FromClipboard(Database::IStorage &clipboard, std::vector<Database::KeyType> &keys,
                   std::set<Database::KeyType> &cutKeys)
         : clipboard(clipboard), keys(keys), cutKeys(cutKeys)
@@ -88,7 +90,15 @@ public:
         const std::shared_ptr<std::istream> in = entry->reader();
         if (!in)
             return;
-        const std::string key((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+        // A key of ours is short; anything longer is another program's and
+        // is not read whole.
+        std::string key(MaxKeyBytes + 1, '\0');
+        in->read(&key[0], static_cast<std::streamsize>(key.size()));
+        key.resize(static_cast<std::size_t>(in->gcount()));
+        if (key.size() > MaxKeyBytes) {
+            logKey(QtWarningMsg, "ignored:", key.substr(0, 64) + "...");
+            return;
+        }
         keys.push_back(key);
         if (tag.text4.find("Cut") != std::string::npos)
             cutKeys.insert(key);
