@@ -6,8 +6,8 @@
 #include "Application/Core/Progress.h"
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/DataModelPack.h"
-#include "Application/Pack/StandIns/InstallTarget.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/BankMap/BankMap.h"
+#include "Application/StandIns/InstallTarget.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Database/DataSource.h"
@@ -199,8 +199,9 @@ struct Library {
         from = source->insert("", Database::Tag("From", "", "", ""))->key();
         source->commit();
         source->cache();
-        PackStandIn::setLsb(*source, big, 2);
-        PackStandIn::setLsb(*source, from, 9);
+        Pack::BankMap map;
+        map.open(source.get(), bankMapName()).setLsb(big, 2).setLsb(from, 9);
+        target = std::make_unique<InstallTarget>(waves, *source, waves);
         for (int i = 0; i < kPackVoices; ++i) {
             const int msb = i < 70 ? 63 : i % 4;
             std::istringstream in(voiceFile(msb, 2, i < 70 ? i : i % 128));
@@ -240,8 +241,8 @@ struct Library {
     std::string from;
     std::string preset;
     Clipboard clipboard;
-    PackStandIn::InstallTarget target;
     Clipboard waves;
+    std::unique_ptr<InstallTarget> target;
 };
 
 Library &library()
@@ -253,7 +254,7 @@ Library &library()
 void BM_Paste50VoicesInto500(benchmark::State &state)
 {
     Library &lib = library();
-    DataModelPack model(lib.target, lib.waves);
+    DataModelPack model(*lib.target, lib.waves);
     Progress::Type::Standard progress;
     model.command<DataModelPack::Command::Open>()(std::make_pair(lib.source.get(), lib.big));
     std::size_t reads = 0;
@@ -296,7 +297,7 @@ BENCHMARK(BM_CreateVoice50Into500)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_Build500(benchmark::State &state)
 {
     Library &lib = library();
-    DataModelPack model(lib.target, lib.waves);
+    DataModelPack model(*lib.target, lib.waves);
     Progress::Type::Standard progress;
     model.command<DataModelPack::Command::Open>()(std::make_pair(lib.source.get(), lib.big));
     for (auto _ : state) {

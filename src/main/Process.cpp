@@ -4,8 +4,8 @@
 #include "Application/Core/SingleExistence.h"
 #include "console/Parser.h"
 #include "main/Option.h"
+#include "Application/StandIns/NetworkFacade.h"
 #include "main/VoiceLibrarySetup.h"
-#include "main/standins/NetworkFacade.h"
 
 #include <QDateTime>
 #include <QDebug>

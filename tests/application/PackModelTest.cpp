@@ -178,16 +178,16 @@ TEST_F(PackRows, TouchTogglesTheSelectionAndTheTargetsSignalsReachTheRow)
 
     changed.clear();
     model->touch(model->size());
-    EXPECT_TRUE(target.selected.empty());
+    EXPECT_TRUE(target->selected.empty());
     EXPECT_EQ(changed.count(), 0);
 
-    target.refused.insert(beta);
+    target->refused.insert(beta);
     EXPECT_TRUE(model->query(0).isSelectable());
     EXPECT_FALSE(model->query(1).isSelectable());
 
-    emit target.add("Other/key");
+    emit target->add("Other/key");
     EXPECT_EQ(changed.count(), 0);
-    emit target.reset(target);
+    emit target->reset(*target);
     EXPECT_EQ(changed.count(), 2);
 }
 
@@ -284,9 +284,9 @@ TEST_F(PackCommands, TouchingARowTwiceEndsAsItBegan)
     open(pack);
     auto &touch = model->command<Command::TouchItem>();
     touch(selection(*model, {0, 5}));
-    EXPECT_EQ(target.selected.size(), 1u);
+    EXPECT_EQ(target->selected.size(), 1u);
     touch(selection(*model, {0}));
-    EXPECT_TRUE(target.selected.empty());
+    EXPECT_TRUE(target->selected.empty());
 }
 
 TEST_F(PackCommands, CutAndCopyWriteOneEntryPerRowOfTheLastOperation)
@@ -297,18 +297,19 @@ TEST_F(PackCommands, CutAndCopyWriteOneEntryPerRowOfTheLastOperation)
     open(pack);
 
     model->command<Command::Cut>()(selection(*model, {0, 1}));
-    ASSERT_EQ(clipboard.order.size(), 2u);
+    ASSERT_EQ(clipEntries().size(), 2u);
     model->command<Command::Copy>()(selection(*model, {1, 4}));
-    ASSERT_EQ(clipboard.order.size(), 1u);
-    const auto &entry = *clipboard.entries.at(clipboard.order.front());
-    EXPECT_EQ(entry.tag_.title, "Beta");
-    EXPECT_EQ(entry.tag_.type, "local.key");
-    EXPECT_EQ(entry.tag_.text4, "");
-    EXPECT_EQ(entry.bytes, model->query(1).key);
+    const auto copied = clipEntries();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0].tag.title, "Beta");
+    EXPECT_EQ(copied[0].tag.type, "local.key");
+    EXPECT_EQ(copied[0].tag.text4, "");
+    EXPECT_EQ(copied[0].bytes, model->query(1).key);
 
     model->command<Command::Cut>()(selection(*model, {0}));
-    ASSERT_EQ(clipboard.order.size(), 1u);
-    EXPECT_EQ(clipboard.entries.at(clipboard.order.front())->tag_.text4, "Cut");
+    const auto cut = clipEntries();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].tag.text4, "Cut");
     // A cut item stays until a paste moves it.
     EXPECT_EQ(packTitles(pack), (std::vector<std::string>{"Alpha", "Beta"}));
 }

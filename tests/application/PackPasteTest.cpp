@@ -37,7 +37,7 @@ TEST_F(PackPaste, ACutOfThisPackMovesItsRowsToTheEnd)
     paste();
     EXPECT_EQ(titles(), (std::vector<std::string>{"B", "D", "C", "A"}));
     EXPECT_EQ(packTitles(pack), titles());
-    EXPECT_EQ(clipboard.order.size(), 2u);
+    EXPECT_EQ(clipEntries().size(), 2u);
 }
 
 TEST_F(PackPaste, ACopyOfThisPackDuplicatesWithSerials)
@@ -77,8 +77,8 @@ TEST_F(PackPaste, ACopyAndACutTogetherPasteByCopyingAndEraseOnlyTheCut)
     const std::string copied = put(other, "Copied", "c", "mid");
     const std::string cut = put(other, "Cut", "x", "mid");
     const std::string mine = newPack("Mine");
-    clipboard.put("Copied", "local.key", "", copied);
-    clipboard.put("Cut", "local.key", "Cut", cut);
+    clipPut("Copied", "local.key", "", copied);
+    clipPut("Cut", "local.key", "Cut", cut);
     open(mine);
     paste();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Copied", "Cut"}));
@@ -107,9 +107,8 @@ TEST_F(PackPaste, EntriesThatAreNotOurPackItemsAreIgnoredAndEraseNothing)
         {"a long text", "local.key", other + "/" + std::string(100000, 'x'), true},
     };
     for (const Case &c : cases) {
-        clipboard.order.clear();
-        clipboard.entries.clear();
-        clipboard.put("Item", c.type, "Cut", c.bytes);
+        clipClear();
+        clipPut("Item", c.type, "Cut", c.bytes);
         open(mine);
         VoiceTest::QtMessages messages;
         paste();
@@ -163,13 +162,12 @@ TEST_F(PackPaste, PastedVoicesGetThePacksLsbAndAFreeProgramNumber)
         const std::string pack = newPack(c.what, 2);
         for (std::size_t i = 0; i < c.present.size(); ++i)
             putVoice(pack, "present" + std::to_string(i), c.present[i].msb, c.present[i].lsb, c.present[i].pcn);
-        clipboard.order.clear();
-        clipboard.entries.clear();
+        clipClear();
         std::vector<std::string> titlesPasted;
         for (std::size_t i = 0; i < c.pasted.size(); ++i) {
             const std::string title = std::string("pasted") + char('a' + i);
             const std::string key = putVoice(source, title, c.pasted[i].msb, c.pasted[i].lsb, c.pasted[i].pcn);
-            clipboard.put(title, "local.key", "", key);
+            clipPut(title, "local.key", "", key);
             titlesPasted.push_back(title);
         }
         open(pack);
@@ -194,7 +192,7 @@ TEST_F(PackPaste, AVoiceOfAnUnknownTypeIsNotRewritten)
     const std::string other = newPack("Other", 1);
     const std::string key = putVoice(other, "Voice", 63, 1, 0);
     const std::string mine = newPack("Mine", 2);
-    clipboard.put("Voice", "local.key", "", key);
+    clipPut("Voice", "local.key", "", key);
     Application::VoiceTraits::unregisterClass(typeid(VsfTest::VOICEDATA_TEST));
     open(mine);
     VoiceTest::QtMessages messages;

@@ -3,7 +3,7 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/BankMap/BankMap.h"
 #include "Application/Pack/StandIns/VoiceTypes.h"
 #include "Application/Pack/VoiceNumbers.h"
 #include "Application/Pack/VoiceTypeCommon.h"
@@ -75,8 +75,8 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
     const int typeNumber = static_cast<int>(Kind::voiceType);
 
     // 1. The pack's own bank.
-    const std::uint8_t lsb = PackStandIn::queryLsb(source, packKey);
-    if (!PackStandIn::isValidLsb(lsb)) {
+    const std::uint8_t lsb = queryLsb(source, packKey);
+    if (!Pack::BankMap::isValidLsb(lsb)) {
         warn("no lsb " + QByteArray::fromStdString(packKey));
         return false;
     }

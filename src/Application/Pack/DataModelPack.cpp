@@ -1,7 +1,8 @@
 #include "Application/Pack/DataModelPack.h"
 
 #include "Application/Core/ContentTraits.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/BankMap/BankMap.h"
+#include "Database/Manipulator.h"
 #include "Application/Utility/Detail/LexicalCast.h"
 
 #include <QByteArray>
@@ -75,7 +76,7 @@ std::uint8_t DataModelPack::lsb() const
 {
     if (!isOpen())
         return 255;
-    return PackStandIn::queryLsb(*m_source, packKey());
+    return queryLsb(*m_source, packKey());
 }
 
 void DataModelPack::cacheOpenPack(IProgressSender &progress) const
@@ -105,7 +106,7 @@ DataModelPack &DataModelPack::build(IProgressSender &progress)
             m_rows.emplace_back(&m_target, *it, tag);
             Item &row = m_rows.back();
             QByteArray bytes;
-            PackStandIn::icon(*m_source, *item, &bytes);
+            Database::Manipulator::icon(*m_source, *item, &bytes);
             if (!bytes.isEmpty())
                 row.icon.loadFromData(bytes);
             if (row.icon.isNull()) {
@@ -148,7 +149,7 @@ DataModelPack &DataModelPack::touch(IndexType row)
     return *this;
 }
 
-void DataModelPack::onTargetReset(const PackStandIn::InstallTarget &)
+void DataModelPack::onTargetReset(const InstallTarget &)
 {
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         emit itemChanged(row);

@@ -6,8 +6,8 @@
 
 #include "Application/Command/CommandFacade.h"
 #include "Application/Core/ContentId.h"
-#include "Application/Pack/StandIns/InstallTarget.h"
-#include "Application/Pack/StandIns/PackFile.h"
+#include "Application/StandIns/InstallTarget.h"
+#include "Application/StandIns/PackFile.h"
 #include "Database/DataSource.h"
 #include "Include/Database/Interfaces.h"
 
@@ -29,8 +29,7 @@ class DataModelPack : public QObject {
     Q_OBJECT
 public:
     using IndexType = std::size_t;
-    using TargetType = PackStandIn::InstallTarget;
-    using PackImportResult = PackStandIn::PackImportResult;
+    using TargetType = InstallTarget;
 
     class Item {
     public:
@@ -101,13 +100,12 @@ public:
             };
             struct ResultType {
                 QStringList errors;
-                std::int32_t result = PackStandIn::PackImportResult_Error;
+                std::int32_t result = PackImportResult_Error;
             };
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result)
             {
-                return result.result == PackStandIn::PackImportResult_OK ||
-                       result.result == PackStandIn::PackImportResult_Success;
+                return result.result == PackImportResult_OK || result.result == PackImportResult_Success;
             }
         };
         struct DeleteItem {
@@ -254,9 +252,9 @@ signals:
     void itemChanged(std::size_t index) const;
 
 public slots:
-    void onTargetReset(const Application::PackStandIn::InstallTarget &target);
-    void onTargetAdd(const Database::KeyType &key);
-    void onTargetRemove(const Database::KeyType &key);
+    void onTargetReset(const ::Application::InstallTarget &target);
+    void onTargetAdd(const ::Database::KeyType &key);
+    void onTargetRemove(const ::Database::KeyType &key);
 
 private:
     friend class DataModelPackAccess;

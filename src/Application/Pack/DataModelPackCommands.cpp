@@ -7,7 +7,8 @@
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/PackItems.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/Facade/Facade.h"
+#include "Application/Pack/StandIns/PackFile.h"
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Database/Manipulator.h"
@@ -66,11 +67,11 @@ public:
 bool toClipboard(const DataModelPack &model, const DataModelPack::SelectionType &selection,
                  const std::string &operation)
 {
-    Database::IStorage *clipboard = PackStandIn::clipboard();
-    if (clipboard == nullptr) {
+    if (!Facade::exists()) {
         qWarning("no clipboard");
         return true;
     }
+    Database::IStorage *clipboard = &Facade::instance().clipboard;
     Database::Manipulator::clear(*clipboard);
     clipboard->commit();
     try {
@@ -165,7 +166,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
         DataModelPack &model = self();
         model.cacheOpenPack(context.progress());
         Result result;
-        result.result = PackStandIn::PackImportResult_OK;
+        result.result = PackImportResult_OK;
         const auto &argument = context.argument;
         if (PackStandIn::PackFile::isPackFile(argument.path))
             model.importPack(argument.path, &result.errors, &result.result, context.progress());
@@ -256,8 +257,8 @@ CommandFacade<DataModelPack::Command::Paste>::Body DataModelPack::bodyOf(Command
     return makeBody<Command::Paste>([this](CommandContext<Command::Paste> &context) {
         DataModelPack &model = self();
         model.cacheOpenPack(context.progress());
-        if (Database::IStorage *clipboard = PackStandIn::clipboard())
-            model.paste(*clipboard, model.size(), context.progress());
+        if (Facade::exists())
+            model.paste(Facade::instance().clipboard, model.size(), context.progress());
         else
             qWarning("no clipboard");
         model.build(context.progress());

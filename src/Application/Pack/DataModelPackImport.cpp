@@ -5,7 +5,8 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/BankMap/BankMap.h"
+#include "Application/Pack/StandIns/PackFile.h"
 #include "Application/Pack/StandIns/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
 #include "Application/Utility/Detail/LexicalCast.h"
@@ -132,7 +133,7 @@ public:
 
     bool operator()(std::istream &in, std::ostream &out) const
     {
-        if (!PackStandIn::isValidLsb(lsb))
+        if (!Pack::BankMap::isValidLsb(lsb))
             return false;
         std::unique_ptr<VSF::VOICEDATA> voice = VsfFacade::Uneditable::open(in);
         if (!voice)
@@ -187,7 +188,7 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
         }
     }
 
-    const std::uint8_t packLsb = PackStandIn::queryLsb(*m_source, pack);
+    const std::uint8_t packLsb = queryLsb(*m_source, pack);
     const int count = static_cast<int>(m_source->size(pack));
     progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
     BankSlotMap pcnSlots;
@@ -282,7 +283,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         if (errors)
             errors->append(fileNameOf(path));
         if (result)
-            *result = PackStandIn::PackImportResult_Error;
+            *result = PackImportResult_Error;
     };
     const std::uint8_t packLsb = lsb();
 
@@ -290,7 +291,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     QTemporaryDir folder;
     QString readPath = path;
     if (convertLsb) {
-        if (!PackStandIn::isValidLsb(packLsb)) {
+        if (!Pack::BankMap::isValidLsb(packLsb)) {
             fail();
             return *this;
         }
@@ -327,7 +328,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
 
     // A voice of the pack's bank gets a free program number, as a pasted one.
     ContentTraits::FromFile content = file;
-    if (isVoiceKind(ContentTraits::lookup(tag)) && PackStandIn::isValidLsb(packLsb)) {
+    if (isVoiceKind(ContentTraits::lookup(tag)) && Pack::BankMap::isValidLsb(packLsb)) {
         std::stringstream bytes;
         file(bytes);
         std::unique_ptr<VSF::VOICEDATA> voice;
@@ -381,12 +382,12 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
             *result = code;
     };
     if (!isOpen()) {
-        fail(PackStandIn::PackImportResult_Error);
+        fail(PackImportResult_Error);
         return *this;
     }
     const std::uint8_t packLsb = lsb();
     if (packLsb == 255) {
-        fail(PackStandIn::PackImportResult_Error);
+        fail(PackImportResult_Error);
         return *this;
     }
     const PackStandIn::PackFile::Importer::Source source =
@@ -394,7 +395,7 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
     const std::int32_t built = std::get<0>(std::get<1>(source));
     if (!stream || built != 0) {
-        fail(built != 0 ? built : PackStandIn::PackImportResult_Error);
+        fail(built != 0 ? built : PackImportResult_Error);
         return *this;
     }
     PackStandIn::PackFile::Importer importer(*m_source, m_waves);
@@ -408,8 +409,8 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
         }
         return *this;
     }
-    fail(answer == 4 ? PackStandIn::PackImportResult_NameExists
-                     : answer == 5 ? PackStandIn::PackImportResult_TooManySlices : PackStandIn::PackImportResult_Error);
+    fail(answer == 4 ? PackImportResult_NameExists
+                     : answer == 5 ? PackImportResult_TooManySlices : PackImportResult_Error);
     return *this;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Shared pieces of the pack model's tests: a library in a temporary folder
 // with a data source and an open pack model, an install target with a
-// selection of its own, an in-memory clipboard store, voice files of the
-// voice library's test type under a chosen content kind, and a fake external
-// converter.
+// selection of its own, the facade's clipboard store (in memory), an
+// in-memory store, voice files of the voice library's test type under a
+// chosen content kind, and a fake external converter.
 
 #include "Application/Core/ContentTraits.h"
 #include "Application/Core/Progress.h"
 #include "Application/Pack/DataModelPack.h"
-#include "Application/Pack/StandIns/LibraryServices.h"
+#include "Application/BankMap/BankMap.h"
+#include "Application/Facade/Facade.h"
+#include "Application/StandIns/InstallTarget.h"
 #include "Application/Pack/StandIns/UVxConverter.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
@@ -55,8 +57,10 @@ namespace PackTest {
 using Application::DataModelPack;
 
 // An install target that keeps a selection and reports each change.
-class SelectingTarget : public Application::PackStandIn::InstallTarget {
+class SelectingTarget : public Application::InstallTarget {
 public:
+    using Application::InstallTarget::InstallTarget;
+
     bool query(const Database::KeyType &key) const override { return selected.count(key) != 0; }
     bool selectable(const Database::KeyType &key) const override { return refused.count(key) == 0; }
     void select(const Database::KeyType &key) override
@@ -74,8 +78,8 @@ public:
     std::set<Database::KeyType> refused;
 };
 
-// A clipboard store in memory: its root list holds the entries, each with
-// a tag and bytes.
+// A store in memory whose root list holds entries, each with a tag and
+// bytes.
 class MemoryClipboard : public Database::IStorage {
 public:
     class Entry : public Database::IBlob, public Database::IRelation {
@@ -250,15 +254,14 @@ protected:
         store = std::make_shared<Database::PacksStorage>(dir.path().toStdString() + "/packs");
         source = std::make_unique<Application::DataSource>(store);
         source->open();
-        model = std::make_unique<DataModelPack>(target, waves);
-        Application::PackStandIn::setClipboard(&clipboard);
+        target = std::make_unique<SelectingTarget>(waves, *source, waves);
+        model = std::make_unique<DataModelPack>(*target, waves);
         // Imported voice files are identified by the voice library.
         Application::ContentTraits::setVoiceContentReader(
             std::make_shared<Application::ContentTraits::VsfVoiceContentReader>());
     }
     void TearDown() override
     {
-        Application::PackStandIn::setClipboard(nullptr);
         Application::ContentTraits::setVoiceContentReader(nullptr);
         Application::PackStandIn::UVxConverter::setProgram(QString());
     }
@@ -271,7 +274,9 @@ protected:
         source->commit();
         source->cache();
         if (lsb != 255) {
-            EXPECT_TRUE(Application::PackStandIn::setLsb(*source, pack->key(), lsb));
+            Application::Pack::BankMap map;
+            map.open(source.get(), Application::bankMapName()).setLsb(pack->key(), lsb);
+            EXPECT_EQ(map.lsb(pack->key()), lsb);
         }
         return pack->key();
     }
@@ -383,12 +388,49 @@ protected:
         return out;
     }
 
+    // The facade's clipboard store: its entries, and entries another writer
+    // puts there.
+    struct ClipEntry {
+        Database::Tag tag;
+        std::string bytes;
+    };
+    std::vector<ClipEntry> clipEntries() const
+    {
+        std::vector<ClipEntry> out;
+        std::vector<Database::KeyType> keys;
+        facade.clipboard.query("")->ownership().childs(&keys);
+        for (const Database::KeyType &key : keys) {
+            const auto entry = facade.clipboard.query(key);
+            if (!entry)
+                continue;
+            ClipEntry e;
+            entry->tag(&e.tag);
+            const auto in = entry->reader();
+            e.bytes = in ? VoiceTest::readAll(*in) : std::string();
+            out.push_back(e);
+        }
+        return out;
+    }
+    void clipPut(const std::string &title, const std::string &type, const std::string &operation,
+                 const std::string &bytes)
+    {
+        const auto entry = facade.clipboard.insert("", Database::Tag(title, type, "", operation));
+        ASSERT_TRUE(entry);
+        *entry->writer() << bytes;
+        facade.clipboard.commit();
+    }
+    void clipClear()
+    {
+        Database::Manipulator::clear(facade.clipboard);
+        facade.clipboard.commit();
+    }
+
     QTemporaryDir dir;
+    Application::Facade facade{Application::Environment(), nullptr};
     std::shared_ptr<Database::PacksStorage> store;
     std::unique_ptr<Application::DataSource> source;
-    SelectingTarget target;
     MemoryClipboard waves;
-    MemoryClipboard clipboard;
+    std::unique_ptr<SelectingTarget> target;
     std::unique_ptr<DataModelPack> model;
     Application::Progress::Type::Standard progress;
 };

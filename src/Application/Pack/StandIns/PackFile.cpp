@@ -20,7 +20,7 @@ bool isPackFile(const QString &path)
 
 Importer::Source Importer::buildSource(const QString &, std::uint8_t, IProgressSender &)
 {
-    return Source(nullptr, SourceDetail(PackImportResult_Error), QStringList());
+    return Source(nullptr, SourceDetail(Application::PackImportResult_Error), QStringList());
 }
 
 int Importer::append(const std::string &, const std::shared_ptr<std::istream> &, std::uint8_t, IProgressSender &)
@@ -28,7 +28,7 @@ int Importer::append(const std::string &, const std::shared_ptr<std::istream> &,
     m_errors.clear();
     (void)m_packs;
     (void)m_waves;
-    return PackImportResult_Error;
+    return Application::PackImportResult_Error;
 }
 
 void Importer::toLog(const QString &text)

@@ -1,9 +1,11 @@
 #pragma once
-// Stand-ins for the pack-file import and export of the pack compiler (see
-// README.md here). The suffix test is the real one; everything else refuses:
-// no source is built, nothing is appended and nothing is saved.
+// Stand-ins for the parts of the pack-file import and export of the pack
+// compiler that the pack model calls and the facade's own stand-in lacks
+// (see README.md here). The suffix test is the real one; everything else
+// refuses: no source is built, nothing is appended and nothing is saved.
 
 #include "Application/Core/Progress.h"
+#include "Application/StandIns/PackFile.h"
 #include "Database/DataSource.h"
 #include "Include/Database/Interfaces.h"
 
@@ -20,18 +22,6 @@
 
 namespace Application {
 namespace PackStandIn {
-
-// The result of an import; callers start from PackImportResult_OK.
-enum PackImportResult : std::int32_t {
-    PackImportResult_OK = 0,
-    PackImportResult_Success = 1,
-    PackImportResult_NoUserWave = 5,
-    PackImportResult_MissingDataFile = 6,
-    PackImportResult_PackLimit = 7,
-    PackImportResult_NameExists = 8,
-    PackImportResult_TooManySlices = 9,
-    PackImportResult_Error = 10,
-};
 
 namespace PackFile {
 
