@@ -110,16 +110,16 @@ public:
     std::set<Database::KeyType> &cutKeys;
 };
 
-// The pack part of an item key and whether the key names an item of a pack
-// of the data source; anything else on the clipboard is not ours.
+// Whether the key names an item of a pack of the data source, as
+// "<pack>/<item>"; anything else on the clipboard is not ours.
 bool isPackItemKey(DataSource &source, const Database::KeyType &key)
 {
     const std::size_t slash = key.find('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == key.size())
         return false;
     const Database::KeyType pack = key.substr(0, slash);
-    const DataSource::KeyList &packs = source.catalogue();
-    if (std::find(packs.begin(), packs.end(), pack) == packs.end())
+    const std::shared_ptr<Database::IBlob> packItem = source.query(pack);
+    if (!packItem || packItem->key() != pack)
         return false;
     if (!source.isCached(pack))
         source.cache(pack);
