@@ -1,4 +1,4 @@
-#include "main/standins/NetworkFacade.h"
+#include "Application/StandIns/NetworkFacade.h"
 
 #include <QMetaObject>
 
