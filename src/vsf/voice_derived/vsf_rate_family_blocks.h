@@ -31,6 +31,7 @@ template <class BASE, class R, unsigned SIZE>
 class RATE_BLOCK_DERIVED : public BLOCK_DERIVED<BASE, R> {
 public:
     static constexpr unsigned RECORD_SIZE = SIZE;
+    using DATA = R;
 
     RATE_BLOCK_DERIVED() = default;
     RATE_BLOCK_DERIVED(const RATE_BLOCK_DERIVED &other) : BLOCK_DERIVED<BASE, R>() { this->SetData(other.GetData()); }
