@@ -380,3 +380,30 @@ TEST_F(TargetInstallTest, AFileThatCannotBeWrittenLeavesTheOldOneAlone)
     EXPECT_EQ(chunksOf(out("old.ppi")).front(), "XPIH");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "nothing written aside stays behind";
 }
+
+TEST_F(TargetInstallTest, ExportIsUnavailableWhileTheSelectionCompiles)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string packKey = pack("Pack");
+    ASSERT_TRUE(open("AR-1"));
+    for (int n = 0; n < 20; ++n)
+        target().select(item(packKey, "Text " + std::to_string(n), "txt"));
+    settle();
+    ASSERT_FALSE(open(""));
+
+    auto &exportCommand = target().command<Export>();
+    auto &send = target().command<InstallTarget::Command::SendPack>();
+    QSignalSpy exportState(&exportCommand, &ICommandFacadeBase::stateChanged);
+    QSignalSpy sendState(&send, &ICommandFacadeBase::stateChanged);
+    // The stored selection reaches the compiler as one batch: every job but
+    // the last leaves work behind.
+    ASSERT_TRUE(open("AR-1"));
+    settle();
+    ASSERT_EQ(exportState.count(), 2);
+    EXPECT_FALSE(exportState.at(0).at(0).toBool());
+    EXPECT_TRUE(exportState.at(1).at(0).toBool());
+    EXPECT_EQ(sendState.count(), 2);
+    EXPECT_TRUE(exportCommand.isEnable());
+    EXPECT_FALSE(target().isPending());
+}
