@@ -6,7 +6,9 @@
 #include "Application/Target/InstalledWaves.h"
 #include "Application/Target/InstallTarget.h"
 #include "Database/KeyRules.h"
+#include "Application/Waves/DataModelWave.h"
 #include "TargetFixture.h"
+#include "WavTestCodec.h"
 #include "foundation/MessageCapture.h"
 #include "model-specs/ModelSpec.h"
 
@@ -406,4 +408,96 @@ TEST_F(TargetInstallTest, ExportIsUnavailableWhileTheSelectionCompiles)
     EXPECT_EQ(sendState.count(), 2);
     EXPECT_TRUE(exportCommand.isEnable());
     EXPECT_FALSE(target().isPending());
+}
+
+TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheWhole)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string song = item(pack("Pack"), "Song", "mid");
+    ASSERT_TRUE(open("AR-1"));
+    target().select(song);
+    ASSERT_EQ(exportPack(out("full.ppi"), false, true, true).code, Export::SUCCESS);
+    const quint32 xpid = numbersOf(out("full.ppi")).first;
+    target().command<InstallTarget::Command::UpdateWaveROMCache>()(1);
+    instrument(QStringLiteral("AR-1"), QStringLiteral("PackInstallDataIdentification"), QString::number(xpid));
+
+    // The Arvena's download area holds 20,480 KiB: installed waves that no
+    // longer fit beside the new ones must be purged.
+    auto &sizes = PackCompiler::waveSizes();
+    struct Restore {
+        ~Restore() { PackCompiler::waveSizes() = {}; }
+    } restore;
+    const struct {
+        PackCompiler::VoiceWaveSizes download;
+        int code;
+    } cases[] = {
+        {{1000, 1000, 0}, Export::SUCCESS},
+        {{1000, 0, 20000}, Export::SUCCESS_AS_FULL_WAVE_INSTALLATION},
+        // Too large for the area, but nothing installed stands in the way.
+        {{30720, 0, 0}, Export::SUCCESS},
+        {{30000, 0, 0}, Export::SUCCESS_AS_FULL_WAVE_INSTALLATION},
+    };
+    for (const auto &c : cases) {
+        sizes.first = c.download;
+        ASSERT_TRUE(open("AR-1"));
+        settle();
+        const Export::ResultType result = exportPack(out("quick.pqi"), true, false, true);
+        EXPECT_EQ(result.code, c.code) << c.download.toAdd << " " << c.download.installedUnused;
+        EXPECT_EQ(numbersOf(out("quick.pqi")).second, c.code == Export::SUCCESS ? xpid : 0u);
+    }
+    // Stream waves beyond the instrument's memory do not fit.
+    sizes.first = {};
+    sizes.second = {30000, 0, 0};
+    ASSERT_TRUE(open("AR-1"));
+    EXPECT_FALSE(target().isVoiceWaveInstallableOnSize());
+    sizes = {};
+    ASSERT_TRUE(open("AR-1"));
+    EXPECT_TRUE(target().isVoiceWaveInstallableOnSize());
+}
+
+TEST_F(TargetInstallTest, UserWavesOfTheTargetAreSelectedAndCountAsSomethingToInstall)
+{
+    ApplicationTest::WavTestCodec codec;
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const QString path = dir.filePath(QStringLiteral("Kick.wav"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, 500);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    ASSERT_TRUE(open("AR-1"));
+    QSignalSpy importedSelected(&target(), &InstallTarget::add);
+    DataModelWave &waves = *facade->data.model.wave;
+    waves.command<DataModelWave::Command::Open>()(QStringLiteral("AR-1"));
+    auto &import = waves.command<DataModelWave::Command::ImportWave>();
+    import(path);
+    ASSERT_TRUE(import.result());
+    ASSERT_EQ(waves.size(), 1u);
+    const std::string wave = waves.query(0).key;
+    EXPECT_EQ(importedSelected.count(), 1) << "an imported wave is selected on the open target";
+
+    // The target's user waves reach its compiler when it opens.
+    ASSERT_TRUE(open("AR-1"));
+    EXPECT_TRUE(target().query(wave));
+    EXPECT_TRUE(target().selectable(wave));
+    settle();
+    std::vector<std::string> pending;
+    target().proxy()->pendingWaves(&pending);
+    EXPECT_EQ(pending, std::vector<std::string>{wave}) << "nothing is installed on the instrument yet";
+    // With no content selected, the wave alone is something to install.
+    EXPECT_EQ(exportPack(out("waves.ppi")).code, Export::SUCCESS);
+
+    QSignalSpy added(&target(), &InstallTarget::add);
+    QSignalSpy removed(&target(), &InstallTarget::remove);
+    target().unselect(wave);
+    target().unselect(wave);
+    EXPECT_FALSE(target().query(wave));
+    target().select(wave);
+    target().select(wave);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(added.count(), 1);
+    settle();
 }

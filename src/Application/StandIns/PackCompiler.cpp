@@ -60,6 +60,12 @@ bool PackCompiler::VoiceWaveSizes::needsPurge(std::uint64_t capacity, std::uint6
     return !(keep == toAdd && installedUsed == 0 && installedUnused == 0);
 }
 
+std::pair<PackCompiler::VoiceWaveSizes, PackCompiler::VoiceWaveSizes> &PackCompiler::waveSizes()
+{
+    static std::pair<VoiceWaveSizes, VoiceWaveSizes> sizes;
+    return sizes;
+}
+
 PackCompiler::Headers &PackCompiler::Headers::add(const Target::Proxy &target, const IO::ChunkContainer &written)
 {
     const int romType = target.spec().romType;

@@ -28,6 +28,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Application {
@@ -98,9 +99,12 @@ public:
     std::uint64_t size() const;
     std::vector<std::string> keys() const;
 
-    VoiceWaveSizes download() const { return VoiceWaveSizes(); }
-    VoiceWaveSizes stream() const { return VoiceWaveSizes(); }
-    std::uint64_t wholeWaveToBeInstalled() const { return 0; }
+    VoiceWaveSizes download() const { return waveSizes().first; }
+    VoiceWaveSizes stream() const { return waveSizes().second; }
+    std::uint64_t wholeWaveToBeInstalled() const { return download().toAdd + stream().toAdd; }
+    // Without a ROM generator no wave is sized: tests give every compiler the
+    // wave sizes they need (download, stream).
+    static std::pair<VoiceWaveSizes, VoiceWaveSizes> &waveSizes();
     std::uint64_t audioStyleWaveToBeInstalled() const { return (m_audioStyleBytes + 1023) / 1024; }
     std::uint64_t voiceParameterToBeInstalled() const { return 0; }
     std::uint64_t contentToBeInstalled() const { return m_contentBytes; }
