@@ -4,7 +4,7 @@
 #include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkWriter.h"
 #include "Application/IO/XPIDProvider.h"
-#include "Application/StandIns/VsfXml.h"
+#include "Application/Voice/VsfStreams.h"
 #include "Application/Target/Proxy.h"
 #include "model-specs/ModelSpec.h"
 
@@ -211,7 +211,7 @@ std::vector<std::string> PackCompiler::keys() const
 bool PackCompiler::loadInstalledWaveInfo(std::istream &in)
 {
     waitLoop();
-    StandIn::XmlReader reader(in);
+    VsfParts::XmlReader reader(in);
     VSF::WaveRomCache cache;
     if (!cache.load(reader))
         return false;
@@ -229,7 +229,7 @@ bool PackCompiler::saveInstalledWaveInfo(std::ostream &out)
     if (cache.waves().empty() && cache.downloadEnd() == 0 && cache.streamEnd() == 0)
         cache.setRomType(m_target.spec().romType);
     {
-        StandIn::XmlWriter writer(out);
+        VsfParts::XmlWriter writer(out);
         cache.save(writer);
     }
     return static_cast<bool>(out);
