@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "vsf/voice_base/vsf_sections.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
@@ -37,6 +38,23 @@ public:
 
     std::string version = "1.10";
     UVF_VOICE_TYPE voiceType = VOICE_TYPE_EKB_NORMAL;
+};
+
+// What the pitch-up calculation reads of one element that plays a user
+// waveform: its key and velocity ranges, the pitch of its pitch block and how
+// its pitch follows the key. Each voice type fills it from its own blocks.
+struct PITCHUP_ELEMENT {
+    std::uint32_t waveform = 0;
+    std::int32_t noteLimitLo = 0;
+    std::int32_t noteLimitHi = 127;
+    std::int32_t velocityLimitLo = 1;
+    std::int32_t velocityLimitHi = 127;
+    std::int32_t tuneCoarse = 0;    // semitones
+    double tuneFine = 0.0;          // cents
+    double pitchEgHighest = 0.0;    // highest pitch-envelope offset, cents
+    // The effective key of key k: centre + (k - centre) x keyFollow.
+    std::int32_t keyFollowCentre = 60;
+    double keyFollow = 1.0;
 };
 
 class VOICEDATA : public UVF_SERIALIZER {
@@ -202,14 +220,32 @@ public:
     // voice answers false / -1; the voice types override both.
     virtual bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform);
     virtual std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const;
+    // The same for the oscillator block of element bank `bank`: false / -1
+    // here and for a type whose banks play no waveform of their own.
+    virtual bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform)
+    {
+        (void)element, (void)bank, (void)waveform;
+        return false;
+    }
+    virtual std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const
+    {
+        (void)element, (void)bank;
+        return -1;
+    }
     // The voice common's answer ("Not exist." without one).
     int GetWaveformTypeElementOscBlock(std::int32_t element, const std::string &product) const;
 
     // --- waveforms -----------------------------------------------------------------------
-    // False when waveform `number` exists; else adds an empty one.
+    // Waveform numbers are those an oscillator can name: 0..WAVEFORM::MAX_NUMBER.
+    // False when waveform `number` exists; false with "number: Out of
+    // range." (level 3, code 0x11300) above WAVEFORM::MAX_NUMBER; else adds
+    // an empty one.
     bool CreateWaveform(std::uint32_t number);
-    // Adds an empty waveform under the lowest free number and answers it.
+    // Adds an empty waveform under the lowest free number and answers it;
+    // "Max count over." (4098, code 0x11300) when every number is used.
     std::uint32_t CreateWaveform();
+    // Waveform `number`, added first when absent; "Max index over." (4096,
+    // code 0x11300) above WAVEFORM::MAX_NUMBER.
     WAVEFORM *GetpWvfm(std::uint32_t number);
     // "Not exist." (4097, code 0x11300) when absent.
     const WAVEFORM *GetpWvfm(std::uint32_t number) const;
@@ -220,7 +256,8 @@ public:
     // waveform or the last one.
     std::uint32_t NextWaveformNumber(std::uint32_t number) const;
     // Replaces waveform `to` by a copy of `from`'s waveform `fromNumber`;
-    // false, with no change, when `from` has no such waveform.
+    // false, with no change, when `from` has no such waveform or `to` is
+    // above WAVEFORM::MAX_NUMBER (with "number: Out of range.").
     bool CopyWaveform(const VOICEDATA &from, std::uint32_t fromNumber, std::uint32_t to);
     // Waveform `waveform` must exist ("Not exist.", 4097, code 0x11300).
     std::uint32_t CreateKeybank(std::uint32_t waveform);
@@ -230,7 +267,8 @@ public:
     bool HasSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t index) const;
     // Reads one "waveform" child into a new waveform, filed under its
     // "number" (replacing a waveform of that number); the voice is left as
-    // it was when the waveform cannot be read.
+    // it was when the waveform cannot be read (a number above
+    // WAVEFORM::MAX_NUMBER included).
     bool LoadWaveform(const UVF_VERSION &version, XML_STREAM_READER *reader);
 
     // Copies waveform `from` of this voice to number `to`.
@@ -271,6 +309,23 @@ public:
     bool IsBinaryTypeCrossfadeSupport(BIN_TYPE bin) const;
     // Sets the throw switch of the listed waveforms and clears the others'.
     void SetWaveformNumberListToThrowExceptionWhenSampleCombinationIsInvalid(const std::set<std::int32_t> &numbers);
+
+    // Whether an invalid sample combination of this voice is an error for
+    // `bin` (the voice ROM collects the strict waveform list from it).
+    bool IsStrictSampleCombination(BIN_TYPE bin) const { return StrictSampleCombination(bin); }
+
+    // --- voice ROM steps ----------------------------------------------------------------
+    // Run on the voice ROM's working copy before its record is written; the
+    // voice types that keep derived fields (the drum kit's wave-cycle count)
+    // fill them here. Nothing here.
+    virtual void SetWaveCycleMaxNumber() {}
+    // The elements that play user waveforms, as the pitch-up calculation
+    // reads them; false when this voice type gives no reading (here).
+    virtual bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const
+    {
+        (void)elements;
+        return false;
+    }
 
 protected:
     // Whether an invalid sample combination of this voice is an error for
