@@ -155,6 +155,29 @@ inline std::int64_t bytes(const IBlob &item)
     return static_cast<std::int64_t>(in->tellg());
 }
 
+// Appends the bytes of the item's icon to `out`: when the item's tag has a
+// title and names an icon item of the same store (isIqon), every byte that
+// item's reader gives. Otherwise `out` stays as it was. Any byte container
+// with append(const char *, size) serves (QByteArray, std::string).
+template <typename Bytes>
+Bytes *icon(const IStorage &store, const IBlob &item, Bytes *out)
+{
+    Tag tag;
+    item.tag(&tag);
+    if (tag.title.empty() || !tag.isIqon())
+        return out;
+    const std::shared_ptr<IBlob> iconItem = store.query(tag.icon);
+    if (!iconItem)
+        return out;
+    const std::shared_ptr<std::istream> in = iconItem->reader();
+    if (!in)
+        return out;
+    char buffer[8192];
+    while (in->read(buffer, sizeof buffer) || in->gcount() > 0)
+        out->append(buffer, static_cast<int>(in->gcount()));
+    return out;
+}
+
 // Stamps the item's modified date; answers the date text written, empty when
 // the item's tag is empty.
 std::string updateModifiedTime(IBlob &item);

@@ -1,21 +1,40 @@
 #include "console/Dispatcher.h"
 
+#include "console/Bridge.h"
+#include "console/Commands.h"
+#include "console/Formatter.h"
 #include "console/Parser.h"
+#include "console/Translator.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QMessageLogger>
 #include <QString>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <streambuf>
-#include <typeinfo>
 
 namespace CLI {
 
 namespace {
+
+// Messages name their source in every build type.
+#define DISPATCHER_LOG() QMessageLogger("CLI/Dispatcher", __LINE__, Q_FUNC_INFO).critical().noquote()
+
+// The name a batch file is known by while it runs: its canonical path, or
+// the path as given when it has none.
+std::string runningName(const std::string &path)
+{
+    const QString canonical = QFileInfo(QString::fromLocal8Bit(path.c_str())).canonicalFilePath();
+    return canonical.isEmpty() ? path : std::string(canonical.toLocal8Bit().constData());
+}
 
 // Accepts and discards every character; writing to it never fails.
 class Blackhole : public std::streambuf {
@@ -37,58 +56,16 @@ std::ostream &nullStream()
     return stream;
 }
 
-using Handler = void (*)(const Dispatcher &, const Parser &);
-
-struct Invoker {
-    const char *name;
-    Handler handler;
-};
-
-void helpCommand(const Dispatcher &dispatcher, const Parser &)
-{
-    Dispatcher::help(dispatcher.out());
-}
-
-void batchCommand(const Dispatcher &dispatcher, const Parser &parser)
-{
-    dispatcher.batch(parser);
-}
-
-void exitCommand(const Dispatcher &dispatcher, const Parser &)
-{
-    dispatcher.setStatus(0);
-    dispatcher.stop();
-}
-
-void versionCommand(const Dispatcher &dispatcher, const Parser &)
-{
-    dispatcher.out() << dispatcher.name() << std::endl;
-}
-
-// In ascending byte order of the names: the lookup is a binary search.
-const Invoker kInvokers[] = {
-    {"?", &helpCommand},
-    {"batch", &batchCommand},
-    {"exit", &exitCommand},
-    {"help", &helpCommand},
-    {"q", &exitCommand},
-    {"quit", &exitCommand},
-    {"version", &versionCommand},
-};
-
-bool byName(const Invoker &a, const Invoker &b)
-{
-    return std::strcmp(a.name, b.name) < 0;
-}
-
-const Invoker *find(const std::string &name)
-{
-    const Invoker key{name.c_str(), nullptr};
-    const Invoker *found = std::lower_bound(std::begin(kInvokers), std::end(kInvokers), key, byName);
-    return found != std::end(kInvokers) && name == found->name ? found : nullptr;
-}
-
 } // namespace
+
+std::string typeName(const std::type_info &type)
+{
+    int status = 0;
+    char *readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && readable != nullptr ? readable : type.name();
+    std::free(readable);
+    return name;
+}
 
 Dispatcher::Dispatcher(Application::Facade &facade, const char *name)
     : m_name(name != nullptr ? name : ""), m_facade(facade), m_output(nullptr)
@@ -107,9 +84,8 @@ std::ostream &Dispatcher::out() const
 
 std::ostream &Dispatcher::help(std::ostream &out)
 {
-    for (const Invoker &invoker : kInvokers)
-        out << invoker.name << '\n';
-    return out.flush();
+    Bridge::help(out, Bridge::begin(), Bridge::end());
+    return out;
 }
 
 const Dispatcher &Dispatcher::operator()(const char *line) const
@@ -117,20 +93,25 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     const QStringList words = Parser::toStringList(line);
     if (words.isEmpty())
         return *this;
-    const QByteArray command = words.front().toLocal8Bit();
-    const Invoker *invoker = find(std::string(command.constData()));
+    const std::string command = Formatter::printable(words.front());
+    const Bridge::Invoker *invoker = Bridge::find(command.c_str());
     if (invoker == nullptr) {
         help(out());
         return *this;
     }
-    const Parser parser(words);
+    const Parser parser = Bridge::makeParser(*invoker, words);
+    const Commands::Argument argument{&parser, &m_facade, &out()};
     try {
-        invoker->handler(*this, parser);
+        invoker->handler(*this, argument);
+    } catch (const Translator::Exception &e) {
+        DISPATCHER_LOG() << parser.subject() << QString::fromLocal8Bit(typeName(typeid(e)).c_str()) << e.what();
+        out() << e.what() << std::endl;
+        e.guide(*this, parser, out());
     } catch (const std::exception &e) {
-        qCritical().noquote() << parser.subject() << typeid(e).name() << e.what();
+        DISPATCHER_LOG() << parser.subject() << QString::fromLocal8Bit(typeName(typeid(e)).c_str()) << e.what();
         out() << e.what() << std::endl;
     } catch (...) {
-        qCritical().noquote() << parser.subject() << "unknown error";
+        DISPATCHER_LOG() << parser.subject() << "unknown error";
         out() << "unknown error" << std::endl;
     }
     return *this;
@@ -149,29 +130,46 @@ const Dispatcher &Dispatcher::operator()(std::istream &input) const
     return *this;
 }
 
-const Dispatcher &Dispatcher::batch(const Parser &parser) const
+const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string &path) const
 {
-    // A batch file that names itself, directly or through others, would
-    // otherwise recurse until the stack runs out.
-    if (m_batchDepth >= kMaxBatchDepth) {
-        qCritical().noquote() << "batch: nested too deeply:" << parser.argc() << "file(s) not run";
+    // A batch file already running (the same file on the stack of running
+    // files) is refused: a file that names itself, or files that name each
+    // other, would otherwise run again at every level, twice per level for a
+    // file naming itself twice.
+    const std::string name = runningName(path);
+    if (std::find(m_running.begin(), m_running.end(), name) != m_running.end()) {
+        DISPATCHER_LOG() << "batch: already running:" << QString::fromLocal8Bit(path.c_str());
         return *this;
     }
-    ++m_batchDepth;
+    if (m_running.size() >= kMaxBatchDepth) {
+        DISPATCHER_LOG() << "batch: nested too deeply:" << QString::fromLocal8Bit(path.c_str()) << "not run";
+        return *this;
+    }
+    m_running.push_back(name);
     struct Leave {
-        int &depth;
-        ~Leave() { --depth; }
-    } leave{m_batchDepth};
+        std::vector<std::string> &running;
+        ~Leave() { running.pop_back(); }
+    } leave{m_running};
+    return (*this)(input);
+}
+
+const Dispatcher &Dispatcher::batch(const Parser &parser) const
+{
     for (unsigned long i = 0; i < parser.argc(); ++i) {
         if (m_stopped)
             break;
         const char *path = parser.argv(i);
-        std::ifstream file(path);
-        if (!file) {
-            qCritical().noquote() << "unavailable:" << path;
+        // Only a regular file ends: a device such as /dev/zero or a pipe
+        // would give one endless line.
+        const bool regular = QFileInfo(QString::fromLocal8Bit(path)).isFile();
+        std::ifstream file;
+        if (regular)
+            file.open(path);
+        if (!regular || !file) {
+            DISPATCHER_LOG() << "unavailable:" << path;
             continue;
         }
-        (*this)(file);
+        (*this)(file, path);
     }
     return *this;
 }

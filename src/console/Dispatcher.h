@@ -1,15 +1,14 @@
 #pragma once
 // Where a line of console text enters the program: it splits the line, finds
-// the command by name and runs it, and runs streams of lines and batch files.
-//
-// For now it knows only the commands that the start-up and the prompt loop
-// need: "?" and "help" (the command list), "batch" (files of command lines),
-// "exit", "q" and "quit" (stop with status 0) and "version" (the
-// dispatcher's name). The library, pack, target, voice, wave and device
-// commands join the table with the command-line mode.
+// the command in the command table, builds the command's parser, runs its
+// handler against the application facade and reports what went wrong. It
+// also runs streams of lines and batch files of lines.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace Application {
 class Facade;
@@ -19,17 +18,27 @@ namespace CLI {
 
 class Parser;
 
+// The readable name of a type, as the dispatcher logs an exception's type
+// ("std::runtime_error" rather than the compiler's mangled name).
+std::string typeName(const std::type_info &type);
+
 class Dispatcher {
 public:
     // Output goes nowhere (a stream that discards everything).
     Dispatcher(Application::Facade &facade, const char *name);
     Dispatcher(Application::Facade &facade, std::ostream &output, const char *name);
 
-    // Runs one command line (null, empty and "#" lines do nothing).
+    // Runs one command line (null, empty and "#" lines do nothing). A word
+    // that names no command prints the command list; an input error prints
+    // its message and runs its guide; any other failure prints its message.
     const Dispatcher &operator()(const char *line) const;
     // Runs the stream's lines until its end or until a command stops the
     // dispatcher; lines of length 0 are skipped; nothing is echoed.
     const Dispatcher &operator()(std::istream &input) const;
+    // Runs the stream of the batch file at `path` as above, unless that file
+    // is already running (a batch that names itself, directly or through
+    // others) or the files nest deeper than 32: then it logs and runs nothing.
+    const Dispatcher &operator()(std::istream &input, const std::string &path) const;
     // Runs the files named by the parser's positional arguments, in order.
     const Dispatcher &batch(const Parser &parser) const;
 
@@ -48,15 +57,16 @@ public:
     void setStatus(int status) const { m_status = status; }
     void stop() const { m_stopped = true; }
 
+    static constexpr std::size_t kMaxBatchDepth = 32;
+
 private:
     std::string m_name;
     Application::Facade &m_facade;
     std::ostream *m_output;
     mutable int m_status = 0;
     mutable bool m_stopped = false;
-    mutable int m_batchDepth = 0;
-
-    static constexpr int kMaxBatchDepth = 32;
+    // The batch files running, outermost first, by canonical path.
+    mutable std::vector<std::string> m_running;
 };
 
 } // namespace CLI

@@ -3,7 +3,7 @@
 #include "Application/IO/FileSystem.h"
 #include "console/Dispatcher.h"
 #include "main/Option.h"
-#include "main/standins/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -181,7 +181,7 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         dispatcher.stop();
         return dispatcher;
     }
-    dispatcher(in);
+    dispatcher(in, std::string(file));
     return dispatcher;
 }
 

@@ -4,7 +4,8 @@
 #include "Application/Core/SingleExistence.h"
 #include "console/Parser.h"
 #include "main/Option.h"
-#include "main/standins/NetworkFacade.h"
+#include "Application/StandIns/NetworkFacade.h"
+#include "main/VoiceLibrarySetup.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -45,6 +46,7 @@ int runModes(int argc, char **argv, const Process &process)
     const auto lifeCycle = std::make_shared<InstanceLifeCycle>();
     if (QTextCodec *codec = QTextCodec::codecForName("System"))
         QTextCodec::setCodecForLocale(codec);
+    setUpVoiceLibrary();
     theArgc = argc;
     const QStringList arguments = CLI::Parser::toStringList(argc, argv);
     return Spec::Option::isCui(arguments) ? process.cui(theArgc, argv) : process.gui(theArgc, argv);

@@ -3,7 +3,7 @@
 #include "console/Dispatcher.h"
 #include "main/Arguments.h"
 #include "main/Interactive.h"
-#include "main/standins/Facade.h"
+#include "Application/Facade/Facade.h"
 
 #include <QCoreApplication>
 

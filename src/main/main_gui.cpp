@@ -2,7 +2,7 @@
 
 #include "console/Dispatcher.h"
 #include "main/Arguments.h"
-#include "main/standins/Facade.h"
+#include "Application/Facade/Facade.h"
 #include "main/standins/MainWindow.h"
 #include "main/standins/StyleSheetFileLoader.h"
 

@@ -92,7 +92,8 @@ public:
     virtual bool available(UvfVoiceType type) const = 0;
     virtual ToneGeneratorLSI tgLSI() const = 0;
     virtual int tgWaveChipNumber() const = 0;
-    // 0 little-endian, 1 big-endian tone-generator data.
+    // Byte order of the tone-generator data: 0 big-endian, 1 little-endian
+    // (the ROM image of binary type 2 is big-endian, of type 3 little-endian).
     virtual int tgDataEndian() const = 0;
     virtual std::uint64_t size(Capacity area) const = 0;
     virtual bool visible(Capacity area) const = 0;
@@ -193,7 +194,7 @@ bool visible(const std::string &model, Capacity area);
 std::uint64_t userAreaSize(const std::string &model, const std::string &extension, std::uint64_t size);
 // The binary voice-image type made of the chip generation and byte order.
 int binType(const std::string &model);
-// True when the tone-generator data is big-endian.
+// True when the tone-generator data is little-endian (tgDataEndian 1).
 bool endian(const std::string &model);
 const UvfBinaryVersion &uvfVersion(const std::string &model);
 // The model name as the voice library spells it.

@@ -1,6 +1,6 @@
 #include "console/Dispatcher.h"
 #include "main/Arguments.h"
-#include "main/standins/Facade.h"
+#include "Application/Facade/Facade.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,7 +1,7 @@
 #include "main/Interactive.h"
 
 #include "console/Dispatcher.h"
-#include "main/standins/Facade.h"
+#include "Application/Facade/Facade.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "main/StartUp.h"
 
 #include "Application/Core/SingleExistence.h"
-#include "main/standins/NetworkFacade.h"
+#include "Application/StandIns/NetworkFacade.h"
 
 #include "foundation/MessageCapture.h"
 

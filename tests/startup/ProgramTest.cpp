@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,34 @@ TEST_F(Program, ConsoleSessionThroughStandardInput)
     // goes to standard error, not to a file.
     EXPECT_TRUE(QDir(profile).exists());
     EXPECT_FALSE(QFile::exists(QDir(profile).filePath(QStringLiteral("Ombrel.log"))));
+}
+
+// A first console start lays the library out in the profile: the settings
+// file with both version keys and the three store folders.
+TEST_F(Program, ConsoleStartInAnEmptyProfileLaysOutTheLibrary)
+{
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile}, "exit\n");
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const QDir dir(profile);
+    for (const char *folder : {"Packs", "InstallTargets", "Waves"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir()) << folder;
+    QSettings settings(dir.filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
+    EXPECT_FALSE(settings.value(QStringLiteral("Application/Version")).toString().isEmpty());
+    EXPECT_EQ(settings.value(QStringLiteral("Database/Version")), settings.value(QStringLiteral("Application/Version")));
+}
+
+// A step of the start-up that fails is logged with its key; the session goes on.
+TEST_F(Program, ConsoleStartWithABrokenStoreLogsItsKeyAndGoesOn)
+{
+    QDir().mkpath(profile);
+    QFile blocker(QDir(profile).filePath(QStringLiteral("Waves")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Outcome o = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile}, "version\nexit\n");
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("WoQ> version"))) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("data.source.wave"))) << o.err.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(profile).filePath(QStringLiteral("Packs"))).isDir());
 }
 
 TEST_F(Program, ConsoleEndOfInputAtTheFirstPromptGivesZero)

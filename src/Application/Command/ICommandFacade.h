@@ -53,6 +53,7 @@ public:
 
     virtual void operator()(const Argument &argument) const = 0;
     virtual const ResultType &result() const = 0;
+    void invoke(const Argument &argument) const { (*this)(argument); }
 };
 
 template <typename Tag>
@@ -63,6 +64,7 @@ public:
 
     virtual void operator()() const = 0;
     virtual const ResultType &result() const = 0;
+    void invoke() const { (*this)(); }
 };
 
 } // namespace Application

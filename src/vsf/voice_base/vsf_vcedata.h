@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "vsf/voice_base/vsf_sections.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
@@ -37,6 +38,23 @@ public:
 
     std::string version = "1.10";
     UVF_VOICE_TYPE voiceType = VOICE_TYPE_EKB_NORMAL;
+};
+
+// What the pitch-up calculation reads of one element that plays a user
+// waveform: its key and velocity ranges, the pitch of its pitch block and how
+// its pitch follows the key. Each voice type fills it from its own blocks.
+struct PITCHUP_ELEMENT {
+    std::uint32_t waveform = 0;
+    std::int32_t noteLimitLo = 0;
+    std::int32_t noteLimitHi = 127;
+    std::int32_t velocityLimitLo = 1;
+    std::int32_t velocityLimitHi = 127;
+    std::int32_t tuneCoarse = 0;    // semitones
+    double tuneFine = 0.0;          // cents
+    double pitchEgHighest = 0.0;    // highest pitch-envelope offset, cents
+    // The effective key of key k: centre + (k - centre) x keyFollow.
+    std::int32_t keyFollowCentre = 60;
+    double keyFollow = 1.0;
 };
 
 class VOICEDATA : public UVF_SERIALIZER {
@@ -202,6 +220,18 @@ public:
     // voice answers false / -1; the voice types override both.
     virtual bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform);
     virtual std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const;
+    // The same for the oscillator block of element bank `bank`: false / -1
+    // here and for a type whose banks play no waveform of their own.
+    virtual bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform)
+    {
+        (void)element, (void)bank, (void)waveform;
+        return false;
+    }
+    virtual std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const
+    {
+        (void)element, (void)bank;
+        return -1;
+    }
     // The voice common's answer ("Not exist." without one).
     int GetWaveformTypeElementOscBlock(std::int32_t element, const std::string &product) const;
 
@@ -279,6 +309,23 @@ public:
     bool IsBinaryTypeCrossfadeSupport(BIN_TYPE bin) const;
     // Sets the throw switch of the listed waveforms and clears the others'.
     void SetWaveformNumberListToThrowExceptionWhenSampleCombinationIsInvalid(const std::set<std::int32_t> &numbers);
+
+    // Whether an invalid sample combination of this voice is an error for
+    // `bin` (the voice ROM collects the strict waveform list from it).
+    bool IsStrictSampleCombination(BIN_TYPE bin) const { return StrictSampleCombination(bin); }
+
+    // --- voice ROM steps ----------------------------------------------------------------
+    // Run on the voice ROM's working copy before its record is written; the
+    // voice types that keep derived fields (the drum kit's wave-cycle count)
+    // fill them here. Nothing here.
+    virtual void SetWaveCycleMaxNumber() {}
+    // The elements that play user waveforms, as the pitch-up calculation
+    // reads them; false when this voice type gives no reading (here).
+    virtual bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const
+    {
+        (void)elements;
+        return false;
+    }
 
 protected:
     // Whether an invalid sample combination of this voice is an error for

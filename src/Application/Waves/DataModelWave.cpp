@@ -1,0 +1,238 @@
+#include "Application/Waves/DataModelWave.h"
+
+#include "Application/IO/StreamFactory.h"
+#include "Application/Target/InstalledWaves.h"
+#include "Database/Manipulator.h"
+
+namespace Application {
+
+namespace {
+
+QString toQString(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+DataModelWave::Item::Item(const std::string &key, const Database::Tag &tag, const Waves::DataSource::Summary &summary,
+                          bool installed)
+    : key(key), summary(summary), installed(installed), name(toQString(tag.title))
+{
+}
+
+const QImage &DataModelWave::Item::icon()
+{
+    static QImage image;
+    if (image.isNull())
+        image.load(QStringLiteral(":/UI/Contents/Contents_AudioSong.png"));
+    return image;
+}
+
+std::uint64_t DataModelWave::Item::byte() const
+{
+    const std::uint64_t bytesPerSample = (static_cast<std::uint64_t>(summary.resolution) + 7u) / 8u;
+    return static_cast<std::uint64_t>(summary.frames) * summary.channels * bytesPerSample;
+}
+
+void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<DataModelWave::Item> &rows,
+           IProgressSender &progress)
+{
+    const std::shared_ptr<Database::PropertyTreeList> list = target.selectedWaves();
+    if (!list)
+        return;
+    std::vector<std::string> keys;
+    list->childs(&keys);
+    if (keys.empty())
+        return;
+    progress.reset(0, static_cast<int>(keys.size()));
+    const Target::InstalledWaves cache(target.installedWaves());
+    for (const std::string &key : keys) {
+        if (const std::shared_ptr<Database::IBlob> blob = waves.query(key)) {
+            Database::Tag tag;
+            blob->tag(&tag);
+            Waves::DataSource::Summary summary;
+            if (!tag.title.empty() && Waves::DataSource::summary(*blob, summary)) {
+                std::vector<std::string> vsfKeys;
+                Waves::DataSource::toVsfKey(*blob, vsfKeys);
+                bool installed = !vsfKeys.empty();
+                for (const std::string &vsfKey : vsfKeys)
+                    installed = installed && cache.isRegistered(vsfKey);
+                rows.emplace_back(key, tag, summary, installed);
+            }
+        }
+        progress.increment();
+    }
+    progress.finish();
+}
+
+std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+{
+    const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+    if (!in)
+        return std::string();
+    Waves::DataSource::Summary summary;
+    if (!Waves::DataSource::summary(*in, summary))
+        return std::string();
+    in->clear();
+    in->seekg(0);
+    if (!*in)
+        return std::string();
+    const Database::Tag tag(path.title(), "s", std::string(), std::string());
+    const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, *in, tag, std::string());
+    return blob ? blob->key() : std::string();
+}
+
+DataModelWave::DataModelWave(Database::IStorage &waves, Database::IStorage &targets, InstallTarget &target)
+    : m_waves(waves), m_targets(targets), m_installTarget(target)
+{
+}
+
+DataModelWave::~DataModelWave() = default;
+
+QString DataModelWave::target() const
+{
+    return m_target ? toQString(m_target->key()) : QString();
+}
+
+const DataModelWave::Item &DataModelWave::query(std::uint64_t row) const
+{
+    static const Item empty;
+    return row < m_items.size() ? m_items[row] : empty;
+}
+
+void DataModelWave::emitItemChanged(unsigned long row)
+{
+    if (row < m_items.size())
+        emit itemChanged(row);
+}
+
+void DataModelWave::open(const QString &key, IProgressSender &progress)
+{
+    m_items.clear();
+    m_target = std::make_unique<Target::Proxy>(m_targets, key.toUtf8().toStdString());
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+void DataModelWave::reopen(IProgressSender &progress)
+{
+    m_items.clear();
+    if (m_target)
+        build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+void DataModelWave::close()
+{
+    m_target.reset();
+    emit reset(*this);
+}
+
+bool DataModelWave::importWave(const QString &path, IProgressSender &progress)
+{
+    if (!m_target)
+        return false;
+    const std::shared_ptr<Database::PropertyTreeList> list = m_target->selectedWaves();
+    if (!list)
+        return false;
+    const std::string key = import(m_waves, IO::FileSystem::toPath(path));
+    if (key.empty())
+        return false;
+    m_waves.commit();
+    list->assign(key);
+    list->commit();
+    m_installTarget.select(key);
+    m_items.clear();
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+    return true;
+}
+
+void DataModelWave::removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress)
+{
+    if (!m_target || selection.rows.empty())
+        return;
+    const std::shared_ptr<Database::PropertyTreeList> list = m_target->selectedWaves();
+    if (!list)
+        return;
+    progress.reset(0, static_cast<int>(selection.rows.size()));
+    for (const std::uint64_t row : selection.rows) {
+        if (row < m_items.size()) {
+            const std::string key = m_items[row].key;
+            list->erase(key);
+            m_installTarget.unselect(key);
+        }
+        progress.increment();
+    }
+    progress.finish();
+    list->commit();
+    m_items.clear();
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+void DataModelWave::renameWave(std::uint64_t row, const QString &name)
+{
+    if (row >= m_items.size() || name.isEmpty())
+        return;
+    const std::shared_ptr<Database::IBlob> blob = m_waves.query(m_items[row].key);
+    if (!blob)
+        return;
+    Database::Tag tag;
+    blob->tag(&tag);
+    if (tag.title.empty())
+        return;
+    tag.title = name.toUtf8().toStdString();
+    blob->setTag(tag);
+    m_waves.commit();
+    Database::Tag stored;
+    blob->tag(&stored);
+    m_items[row].name = toQString(stored.title);
+    emit itemChanged(static_cast<unsigned long>(row));
+}
+
+CommandFacade<DataModelWave::Command::Open>::Body DataModelWave::bodyOf(Command::Open) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::Open>(
+        [self](CommandContext<Command::Open> &context) { self->open(context.argument, context.progress()); });
+}
+
+CommandFacade<DataModelWave::Command::ReOpen>::Body DataModelWave::bodyOf(Command::ReOpen) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::ReOpen>([self](CommandContext<Command::ReOpen> &context) { self->reopen(context.progress()); });
+}
+
+CommandFacade<DataModelWave::Command::Close>::Body DataModelWave::bodyOf(Command::Close) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::Close>([self](CommandContext<Command::Close> &) { self->close(); });
+}
+
+CommandFacade<DataModelWave::Command::ImportWave>::Body DataModelWave::bodyOf(Command::ImportWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::ImportWave>([self](CommandContext<Command::ImportWave> &context) {
+        return self->importWave(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelWave::Command::RemoveWave>::Body DataModelWave::bodyOf(Command::RemoveWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::RemoveWave>([self](CommandContext<Command::RemoveWave> &context) {
+        self->removeWave(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelWave::Command::RenameWave>::Body DataModelWave::bodyOf(Command::RenameWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::RenameWave>([self](CommandContext<Command::RenameWave> &context) {
+        self->renameWave(context.argument.row, context.argument.name);
+    });
+}
+
+} // namespace Application

@@ -1,0 +1,202 @@
+// The list of known instruments ("device") and the selected install target
+// ("target"), with their views.
+
+#include "Application/Facade/Facade.h"
+#include "Application/StandIns/InstallTarget.h"
+#include "console/Bridge.h"
+#include "console/Dispatcher.h"
+#include "console/Formatter.h"
+#include "console/ModelRows.h"
+#include "console/Models.h"
+#include "console/Views.h"
+#include "console/standins/TargetCommands.h"
+
+namespace CLI {
+namespace Commands {
+
+namespace {
+
+using StandIns::TargetCommand;
+
+template <typename Tag>
+void runTarget(const Argument &argument, const typename Tag::ArgumentType &value)
+{
+    Bridge::run(StandIns::targetCommand<Tag>(), value, *argument.out);
+}
+
+template <typename Tag>
+void runTarget(const Argument &argument)
+{
+    Bridge::run(StandIns::targetCommand<Tag>(), *argument.out);
+}
+
+void openTarget(const Argument &argument, const std::string &key)
+{
+    Bridge::run(Models::installTarget(argument).command<Application::InstallTarget::Command::Open>(), key,
+                *argument.out);
+}
+
+} // namespace
+
+template <>
+View<DeviceQuery> make(DeviceQuery, const Argument &argument)
+{
+    const Application::DataModelTarget &model = Models::targets(argument);
+    const Parser &parser = *argument.parser;
+    std::ostream &out = *argument.out;
+    return makeFacade<DeviceQuery>([&model, &parser, &out] {
+        const TargetList list(model);
+        const TargetList::Item item = list.query(Translator::toIndex(list, parser.argv(0)));
+        Formatter{out}(item.key)("name", item.name, "=")("id", item.id, "=");
+    });
+}
+
+template <>
+View<DeviceSize> make(DeviceSize, const Argument &argument)
+{
+    const Application::DataModelTarget &model = Models::targets(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<DeviceSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(TargetList(model).size())); });
+}
+
+template <>
+View<DeviceView> make(DeviceView, const Argument &argument)
+{
+    const Application::DataModelTarget &model = Models::targets(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<DeviceView>([&model, &out] {
+        const TargetList list(model);
+        for (std::uint64_t row = 0; row < list.size(); ++row) {
+            const TargetList::Item item = list.query(row);
+            const std::string index = Formatter::toString(static_cast<unsigned long>(row), "#");
+            const std::string name = Formatter::printable(item.name);
+            const std::string id = Formatter::printable(item.id);
+            Formatter(out).tsv("\t", index.c_str(), name.c_str(), id.c_str(), item.key.c_str(), "");
+        }
+    });
+}
+
+template <>
+View<TargetQuery> make(TargetQuery, const Argument &argument)
+{
+    const Application::InstallTarget &target = Models::installTarget(argument);
+    const Parser &parser = *argument.parser;
+    std::ostream &out = *argument.out;
+    return makeFacade<TargetQuery>(
+        [&target, &parser, &out] { Formatter{out}(target.query(Translator::toKey(parser.argv(0)))); });
+}
+
+template <>
+View<TargetView> make(TargetView, const Argument &argument)
+{
+    const Application::InstallTarget &target = Models::installTarget(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<TargetView>([&target, &out] {
+        Formatter{out}(StandIns::instrument(target));
+        for (int kind : {0, 1, 4})
+            viewParameter(out, StandIns::targetParameter(kind));
+    });
+}
+
+void device(const Dispatcher &dispatcher, const Argument &)
+{
+    dispatcher("device-view");
+}
+
+void deviceOpen(const Dispatcher &, const Argument &argument)
+{
+    Application::DataModelProperty *instruments = &argument.facade->instruments;
+    Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), instruments,
+                *argument.out);
+}
+
+void deviceClose(const Dispatcher &, const Argument &argument)
+{
+    Application::DataModelProperty *none = nullptr;
+    Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), none,
+                *argument.out);
+}
+
+void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
+{
+    const TargetList list(Models::targets(argument));
+    const unsigned long row = static_cast<unsigned long>(Translator::toIndex(list, argument.parser->argv(0)));
+    runTarget<TargetCommand::DeleteTarget>(argument, row);
+}
+
+void deviceImportTarget(const Dispatcher &, const Argument &argument)
+{
+    Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
+    runTarget<TargetCommand::ImportTarget>(argument, QString::fromUtf8(argument.parser->argv(0)));
+}
+
+void deviceSearchTarget(const Dispatcher &, const Argument &argument)
+{
+    runTarget<TargetCommand::SearchTarget>(argument);
+}
+
+void deviceQuery(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(DeviceQuery(), argument), *argument.out);
+}
+
+void deviceSize(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(DeviceSize(), argument), *argument.out);
+}
+
+void deviceView(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(DeviceView(), argument), *argument.out);
+}
+
+void target(const Dispatcher &dispatcher, const Argument &)
+{
+    dispatcher("target-view");
+}
+
+void targetClose(const Dispatcher &, const Argument &argument)
+{
+    openTarget(argument, std::string());
+}
+
+void targetOpen(const Dispatcher &, const Argument &argument)
+{
+    if (argument.parser->argc() == 0) {
+        openTarget(argument, std::string());
+        return;
+    }
+    const TargetList list(Models::targets(argument));
+    openTarget(argument, list.toSource(Translator::toIndex(list, argument.parser->argv(0))));
+}
+
+void targetExportPack(const Dispatcher &, const Argument &argument)
+{
+    Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
+    TargetCommand::ExportPack::ArgumentType value;
+    value.path = QString::fromUtf8(argument.parser->argv(0));
+    runTarget<TargetCommand::ExportPack>(argument, value);
+}
+
+void targetSave(const Dispatcher &, const Argument &argument)
+{
+    runTarget<TargetCommand::Save>(argument);
+}
+
+void targetSendPack(const Dispatcher &, const Argument &argument)
+{
+    runTarget<TargetCommand::SendPack>(argument);
+}
+
+void targetQuery(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(TargetQuery(), argument), *argument.out);
+}
+
+void targetView(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(TargetView(), argument), *argument.out);
+}
+
+} // namespace Commands
+} // namespace CLI

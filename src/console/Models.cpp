@@ -1,0 +1,102 @@
+#include "console/Models.h"
+
+#include "Application/Facade/Facade.h"
+#include "Application/Root/DataModelRoot.h"
+#include "Application/StandIns/InstallTarget.h"
+#include "Application/Waves/DataModelWave.h"
+#include "console/Bridge.h"
+#include "console/standins/NoVoice.h"
+
+#include <stdexcept>
+
+namespace CLI {
+namespace Models {
+
+namespace {
+
+const VoiceModel *g_voice = nullptr;
+
+template <typename T>
+T &member(const std::unique_ptr<T> &pointer, const char *what)
+{
+    if (!pointer)
+        throw std::runtime_error(std::string("unavailable: ") + what);
+    return *pointer;
+}
+
+} // namespace
+
+Application::DataModelRoot &root(const Commands::Argument &argument)
+{
+    return member(argument.facade->data.model.root, "library");
+}
+
+Application::DataModelWave &wave(const Commands::Argument &argument)
+{
+    return member(argument.facade->data.model.wave, "user waves");
+}
+
+Application::DataModelTarget &targets(const Commands::Argument &argument)
+{
+    return member(argument.facade->data.model.target, "instruments");
+}
+
+PackModel &pack(const Commands::Argument &)
+{
+    return PackModel::instance();
+}
+
+Application::InstallTarget &installTarget(const Commands::Argument &argument)
+{
+    return member(argument.facade->data.target, "install target");
+}
+
+const VoiceModel &voice(const Commands::Argument &)
+{
+    return g_voice != nullptr ? *g_voice : NoVoice::instance();
+}
+
+void useVoice(const VoiceModel *model)
+{
+    g_voice = model;
+}
+
+} // namespace Models
+} // namespace CLI
+
+namespace CLI {
+namespace Models {
+
+namespace {
+
+std::chrono::milliseconds g_noteLength{1000};
+
+} // namespace
+
+bool midiInput(const Commands::Argument &argument, MidiInput &device)
+{
+    const std::shared_ptr<SoftSynth::IMIDIIn> &port = argument.facade->midiInDevice;
+    if (!port)
+        return false;
+    device.names = port->getDeviceNameList();
+    device.current = port->getDeviceName();
+    return true;
+}
+
+void selectMidiInput(const Commands::Argument &argument, const QString &name)
+{
+    Bridge::run(argument.facade->command<Application::Facade::Command::Input>(), name, *argument.out);
+}
+
+std::chrono::milliseconds noteLength()
+{
+    return g_noteLength;
+}
+
+void setNoteLength(std::chrono::milliseconds length)
+{
+    g_noteLength = length;
+}
+
+} // namespace Models
+} // namespace CLI

@@ -1,0 +1,267 @@
+// The commands of the open pack: open and list it, create voices in it,
+// import files, edit, move, delete, copy, cut and paste its items, toggle
+// their installation, export them to a pack file; and the pack views.
+
+#include "Include/Database/Interfaces.h"
+#include "console/Bridge.h"
+#include "console/Dispatcher.h"
+#include "console/Formatter.h"
+#include "console/ModelRows.h"
+#include "console/Models.h"
+#include "console/Views.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <sstream>
+
+namespace CLI {
+
+namespace Bridge {
+
+QString name(const PackModel &model, const char *fallback)
+{
+    if (model.isOpen() && model.pack()) {
+        Database::Tag tag;
+        if (model.pack()->tag(&tag) != nullptr && tag)
+            return QString::fromStdString(tag.title);
+    }
+    return fallback != nullptr ? QString::fromUtf8(fallback) : QString();
+}
+
+QString fileName(const QString &title)
+{
+    QString name;
+    for (const QChar c : title)
+        name += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    ? QLatin1Char('_')
+                    : c;
+    int dots = 0;
+    while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
+        ++dots;
+    name.remove(0, dots);
+    return name.isEmpty() ? QStringLiteral("pack") : name;
+}
+
+} // namespace Bridge
+
+namespace Commands {
+
+namespace {
+
+using PackCommand = PackModel::Command;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+// The rows the first `limit` arguments name, each item once and only items
+// that exist: a text that names nothing, or names an item again, acts on
+// nothing.
+PackModel::SelectionType selection(const PackModel &model, const Parser &parser,
+                                   unsigned long limit = static_cast<unsigned long>(-1))
+{
+    PackModel::SelectionType chosen = Translator::toSelection(model, parser, limit);
+    std::vector<std::uint64_t> rows;
+    for (std::uint64_t row : chosen.rows) {
+        if (row < model.size() && std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+    }
+    chosen.rows = std::move(rows);
+    return chosen;
+}
+
+template <typename Tag>
+void runPack(const Argument &argument, const typename Tag::ArgumentType &value)
+{
+    Bridge::run(Models::pack(argument).command(Tag()), value, *argument.out);
+}
+
+template <typename Tag>
+void runPack(const Argument &argument)
+{
+    Bridge::run(Models::pack(argument).command(Tag()), *argument.out);
+}
+
+std::string yesNo(bool value)
+{
+    return value ? "1" : "0";
+}
+
+} // namespace
+
+template <>
+View<PackQuery> make(PackQuery, const Argument &argument)
+{
+    const PackModel &model = Models::pack(argument);
+    const Parser &parser = *argument.parser;
+    std::ostream &out = *argument.out;
+    return makeFacade<PackQuery>([&model, &parser, &out] {
+        const PackModel::Item &item = model.query(Translator::toIndex(model, parser.argv(0)));
+        Formatter format(out);
+        format(item.key)("name", item.name, "=")("icon", item.iconId, "=")("extension", item.extension(), "=");
+        format("image", item.icon.text(QString()), "=");
+        format("isEditable", QString::fromStdString(yesNo(item.isEditable())), "=");
+        format("isBlocked", QString::fromStdString(yesNo(!item.isSelectable())), "=");
+        format("isSelected", QString::fromStdString(yesNo(item.isSelected())), "=");
+    });
+}
+
+template <>
+View<PackSize> make(PackSize, const Argument &argument)
+{
+    const PackModel &model = Models::pack(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<PackSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(model.size())); });
+}
+
+template <>
+View<PackView> make(PackView, const Argument &argument)
+{
+    const PackModel &model = Models::pack(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<PackView>([&model, &out] {
+        for (std::size_t row = 0; row < model.size(); ++row) {
+            const PackModel::Item &item = model.query(row);
+            const std::string index = Formatter::toString(static_cast<unsigned long>(row), "#");
+            const std::string name = Formatter::printable(item.name);
+            Formatter(out).tsv("\t", index.c_str(), name.c_str(), item.key.c_str(), item.isEditable() ? "+" : "-",
+                               item.isSelectable() ? "o" : "x", item.isSelected() ? "*" : "", "");
+        }
+    });
+}
+
+void pack(const Dispatcher &dispatcher, const Argument &)
+{
+    dispatcher("pack-view");
+}
+
+void packQuery(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(PackQuery(), argument), *argument.out);
+}
+
+void packSize(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(PackSize(), argument), *argument.out);
+}
+
+void packView(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(PackView(), argument), *argument.out);
+}
+
+void packOpen(const Dispatcher &, const Argument &argument)
+{
+    Application::DataModelRoot &root = Models::root(argument);
+    const auto row = Translator::toIndex(root, argument.parser->argv(0));
+    runPack<PackCommand::Open>(argument, root.toSource(static_cast<unsigned long>(row)));
+}
+
+void packClose(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::Close>(argument);
+}
+
+void packReOpen(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::ReOpen>(argument);
+}
+
+void packCreateVoice(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::CreateVoice>(argument, utf8(argument.parser->argv(0)));
+}
+
+void packCreateDrum(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    int count = 79;
+    if (parser.argc() >= 2) {
+        std::istringstream in{std::string(parser.argv(1))};
+        count = 0;
+        in >> count;
+        if (in.fail())
+            count = 0;
+    }
+    runPack<PackCommand::CreateDrum>(argument, {utf8(parser.argv(0)), count});
+}
+
+void packImportItem(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const PackModel &model = Models::pack(argument);
+    PackCommand::ImportItem::ArgumentType value;
+    value.row = parser.argc() >= 2 ? Translator::toInterger<unsigned long>(parser.argv(1)) : model.size();
+    value.path = utf8(parser.argv(0));
+    value.convertLsb = false;
+    runPack<PackCommand::ImportItem>(argument, value);
+}
+
+void packEditItemName(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const PackModel &model = Models::pack(argument);
+    PackCommand::EditItem::ArgumentType value;
+    value.row = Translator::toIndex(model, parser.argv(0));
+    value.item = model.query(value.row);
+    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    value.item.setName(utf8(parser.argv(1)));
+    runPack<PackCommand::EditItem>(argument, value);
+}
+
+void packMoveItem(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const PackModel &model = Models::pack(argument);
+    const unsigned long k = parser.argc();
+    PackCommand::MoveItem::ArgumentType value;
+    if (k >= 2) {
+        value.destination = Translator::toIndex(model, parser.argv(k - 1));
+        value.selection = selection(model, parser, k - 1);
+    } else {
+        value.destination = model.size();
+        value.selection = selection(model, parser, k);
+    }
+    runPack<PackCommand::MoveItem>(argument, value);
+}
+
+void packDeleteItem(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::DeleteItem>(argument, selection(Models::pack(argument), *argument.parser));
+}
+
+void packCopy(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::Copy>(argument, selection(Models::pack(argument), *argument.parser));
+}
+
+void packCut(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::Cut>(argument, selection(Models::pack(argument), *argument.parser));
+}
+
+void packPaste(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::Paste>(argument);
+}
+
+void packTouchItem(const Dispatcher &, const Argument &argument)
+{
+    runPack<PackCommand::TouchItem>(argument, selection(Models::pack(argument), *argument.parser));
+}
+
+void packExportPack(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const PackModel &model = Models::pack(argument);
+    PackCommand::ExportPack::ArgumentType value;
+    value.path = parser.isExist("output") ? utf8(parser.value("output"))
+                                          : Bridge::fileName(Bridge::name(model, "pack")) + QStringLiteral(".ppf");
+    value.selection = selection(model, parser);
+    runPack<PackCommand::ExportPack>(argument, value);
+}
+
+} // namespace Commands
+} // namespace CLI

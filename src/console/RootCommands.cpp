@@ -1,0 +1,178 @@
+// The library of packs: create, import, export, delete, rename, change the
+// icon of and touch packs, reload and show the list.
+
+#include "Application/Root/DataModelRoot.h"
+#include "console/Bridge.h"
+#include "console/Dispatcher.h"
+#include "console/Formatter.h"
+#include "console/ModelRows.h"
+#include "console/Models.h"
+#include "console/Views.h"
+
+namespace CLI {
+namespace Commands {
+
+namespace {
+
+using RootCommand = Application::DataModelRoot::Command;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+template <typename Tag>
+void runRoot(const Argument &argument, const typename Tag::ArgumentType &value)
+{
+    Bridge::run(Models::root(argument).command<Tag>(), value, *argument.out);
+}
+
+} // namespace
+
+template <>
+View<RootQuery> make(RootQuery, const Argument &argument)
+{
+    const Application::DataModelRoot &model = Models::root(argument);
+    const Parser &parser = *argument.parser;
+    std::ostream &out = *argument.out;
+    return makeFacade<RootQuery>([&model, &parser, &out] {
+        const Application::DataModelRoot::Item &item =
+            model.query(static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0))));
+        Formatter format(out);
+        format(item.key)("name", item.name, "=")("icon", item.icon.text(QString()), "=");
+        format("lsb", QString::number(item.lsb), "=");
+        format("count", QString::number(item.count()), "=");
+        format("selected", QString::number(item.selected()), "=");
+    });
+}
+
+template <>
+View<RootSize> make(RootSize, const Argument &argument)
+{
+    const Application::DataModelRoot &model = Models::root(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<RootSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(model.size())); });
+}
+
+template <>
+View<RootView> make(RootView, const Argument &argument)
+{
+    const Application::DataModelRoot &model = Models::root(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<RootView>([&model, &out] {
+        for (unsigned long row = 0; row < model.size(); ++row) {
+            const Application::DataModelRoot::Item &item = model.query(row);
+            const std::string index = Formatter::toString(row, "#");
+            const std::string lsb = Formatter::toString(item.lsb, "@");
+            const std::string name = Formatter::printable(item.name);
+            const std::string count = Formatter::fraction(static_cast<unsigned long>(item.selected()),
+                                                          static_cast<unsigned long>(item.count()));
+            Formatter(out).tsv("\t", index.c_str(), lsb.c_str(), name.c_str(), item.key.c_str(), count.c_str(), "");
+        }
+    });
+}
+
+void root(const Dispatcher &dispatcher, const Argument &)
+{
+    dispatcher("root-view");
+}
+
+void rootQuery(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(RootQuery(), argument), *argument.out);
+}
+
+void rootSize(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(RootSize(), argument), *argument.out);
+}
+
+void rootView(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(RootView(), argument), *argument.out);
+}
+
+void rootReOpen(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(Models::root(argument).command<RootCommand::ReOpen>(), *argument.out);
+}
+
+void rootNewPack(const Dispatcher &, const Argument &argument)
+{
+    RootCommand::NewPack::ArgumentType value;
+    value.name = utf8(argument.parser->argv(0));
+    runRoot<RootCommand::NewPack>(argument, value);
+}
+
+void rootImportPack(const Dispatcher &, const Argument &argument)
+{
+    Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
+    runRoot<RootCommand::ImportPack>(argument, utf8(argument.parser->argv(0)));
+}
+
+void rootExportPack(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
+    RootCommand::ExportPack::ArgumentType value;
+    value.row = static_cast<unsigned long>(Translator::toIndex(Models::root(argument), parser.argv(0)));
+    value.path = utf8(parser.argv(1));
+    runRoot<RootCommand::ExportPack>(argument, value);
+}
+
+void rootDeletePack(const Dispatcher &, const Argument &argument)
+{
+    const auto row = Translator::toIndex(Models::root(argument), argument.parser->argv(0));
+    runRoot<RootCommand::DeletePack>(argument, static_cast<unsigned long>(row));
+}
+
+void rootTouchPack(const Dispatcher &, const Argument &argument)
+{
+    const auto row = Translator::toIndex(Models::root(argument), argument.parser->argv(0));
+    runRoot<RootCommand::TouchPack>(argument, static_cast<unsigned long>(row));
+}
+
+void rootEditPackName(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const Application::DataModelRoot &model = Models::root(argument);
+    RootCommand::EditPack::ArgumentType value;
+    value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
+    value.item = model.query(value.row);
+    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    value.item.setName(utf8(parser.argv(1)));
+    runRoot<RootCommand::EditPack>(argument, value);
+}
+
+void rootEditPackIcon(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const Application::DataModelRoot &model = Models::root(argument);
+    RootCommand::EditPack::ArgumentType value;
+    value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
+    value.item = model.query(value.row);
+    Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
+    value.item.setIcon(utf8(parser.argv(1)));
+    runRoot<RootCommand::EditPack>(argument, value);
+}
+
+void rootMoveItem(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    const PackModel &pack = Models::pack(argument);
+    const Application::DataModelRoot &root = Models::root(argument);
+    Translator::Exception::raiseIf(pack.isOpen(), "no pack", "root-view");
+    const unsigned long k = parser.argc();
+    RootCommand::MoveItem::ArgumentType value;
+    if (k >= 2) {
+        value.row = static_cast<unsigned long>(Translator::toIndex(root, parser.argv(k - 1)));
+    } else {
+        const std::string key = pack.toSource(0).first.second;
+        value.row = static_cast<unsigned long>(Translator::toIndex(root, key.c_str()));
+    }
+    value.selection.rows = Translator::toSelection(pack, parser, k >= 2 ? k - 1 : k).rows;
+    runRoot<RootCommand::MoveItem>(argument, value);
+}
+
+} // namespace Commands
+} // namespace CLI

@@ -1,0 +1,220 @@
+#pragma once
+// Turns the texts of a console line into rows of the data models, numbers
+// and keys, and states what an argument requires. A text that names nothing
+// raises an input error: a message for the user and the command line of a
+// guide command that shows the valid choices.
+//
+// A model takes part through CLI::Translator::Rows<Model>, which tells its
+// row count, the name and key of a row, and the message and guide of its
+// failure (see ModelRows.h for the application's models).
+
+#include "Application/Command/CommandFacade.h"
+#include "console/Parser.h"
+
+#include <QString>
+
+#include <cctype>
+#include <cstdint>
+#include <iosfwd>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace CLI {
+
+class Dispatcher;
+
+namespace Translator {
+
+// An input error of a console command: the dispatcher prints the message and
+// then calls guide().
+class Exception : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+    ~Exception() override;
+
+    virtual void guide(const Dispatcher &dispatcher, const Parser &parser, std::ostream &out) const = 0;
+
+    // A requirement: throws the input error (message, guide) when the
+    // condition is false.
+    static void raiseIf(bool condition, const char *message, const char *guide);
+};
+
+namespace Detail {
+
+class InputError : public Exception {
+public:
+    // A null guide runs nothing; so does an empty one.
+    InputError(const char *message, const char *guide) : Exception(message), m_guide(guide) {}
+    ~InputError() override;
+
+    // Runs the guide text as one command line through the dispatcher.
+    void guide(const Dispatcher &dispatcher, const Parser &parser, std::ostream &out) const override;
+
+    const char *guideText() const { return m_guide; }
+
+private:
+    const char *m_guide;
+};
+
+// Whether the typed text is a prefix of the candidate, case ignored and the
+// characters of the ignore set skipped on both sides.
+template <typename Text>
+struct IsMatch;
+
+template <>
+struct IsMatch<QString> {
+    QString ignore;
+    bool operator()(const QString &candidate, const QString &typed) const
+    {
+        int c = 0;
+        int t = 0;
+        for (;;) {
+            while (t < typed.size() && ignore.contains(typed.at(t)))
+                ++t;
+            if (t == typed.size())
+                return true;
+            while (c < candidate.size() && ignore.contains(candidate.at(c)))
+                ++c;
+            if (c == candidate.size())
+                return false;
+            if (candidate.at(c).toLower() != typed.at(t).toLower())
+                return false;
+            ++c;
+            ++t;
+        }
+    }
+};
+
+template <>
+struct IsMatch<std::string> {
+    std::string ignore;
+    bool operator()(const std::string &candidate, const std::string &typed) const
+    {
+        std::size_t c = 0;
+        std::size_t t = 0;
+        for (;;) {
+            while (t < typed.size() && ignore.find(typed[t]) != std::string::npos)
+                ++t;
+            if (t == typed.size())
+                return true;
+            while (c < candidate.size() && ignore.find(candidate[c]) != std::string::npos)
+                ++c;
+            if (c == candidate.size())
+                return false;
+            if (std::tolower(static_cast<unsigned char>(candidate[c])) !=
+                std::tolower(static_cast<unsigned char>(typed[t])))
+                return false;
+            ++c;
+            ++t;
+        }
+    }
+};
+
+const IsMatch<QString> &nameMatch();
+const IsMatch<std::string> &keyMatch();
+
+} // namespace Detail
+
+// A decimal number from the start of a non-null text by stream extraction:
+// leading white space skipped, reading stops at the first character that
+// cannot continue the number, no number gives 0. An int beyond its range
+// gives the nearest limit; an unsigned char keeps the low eight bits.
+template <typename Integer>
+Integer toInterger(const char *text)
+{
+    std::istringstream in{std::string(text != nullptr ? text : "")};
+    Integer value = 0;
+    in >> value;
+    return value;
+}
+template <>
+unsigned char toInterger<unsigned char>(const char *text);
+
+// The text as a key; a null or empty text is the input error "<key>".
+std::string toKey(const char *text);
+
+// "#n" with n below the list's length: that entry; otherwise the text.
+std::string toContain(const std::vector<std::string> &list, const char *text);
+
+// What the translators read of a model; specialised per model.
+template <typename Model>
+struct Rows;
+
+namespace Detail {
+
+// The row a text names, or the row count for none: "#n" is n unchecked;
+// otherwise the first row whose name, then key, the text matches.
+template <typename Model>
+std::uint64_t toIndex(const Model &model, const char *text)
+{
+    using R = Rows<Model>;
+    const std::uint64_t count = R::size(model);
+    if (text == nullptr || *text == '\0')
+        return count;
+    if (*text == '#')
+        return toInterger<unsigned long>(text + 1);
+    const QString typedName = QString::fromUtf8(text);
+    const std::string typedKey(text);
+    for (std::uint64_t row = 0; row < R::size(model); ++row) {
+        if (nameMatch()(R::name(model, row), typedName) || keyMatch()(R::key(model, row), typedKey))
+            return row;
+    }
+    return count;
+}
+
+template <typename Model>
+Application::Selection<Model> toSelection(const Model &model, const Parser &parser, unsigned long limit)
+{
+    Application::Selection<Model> selection;
+    const unsigned long n = parser.argc() < limit ? parser.argc() : limit;
+    for (unsigned long i = 0; i < n; ++i)
+        selection.rows.push_back(Detail::toIndex(model, parser.argv(i)));
+    return selection;
+}
+
+template <typename Model, typename = void>
+struct HasLsb : std::false_type {
+};
+template <typename Model>
+struct HasLsb<Model, std::void_t<decltype(Rows<Model>::lsb(std::declval<const Model &>(), 0))>> : std::true_type {
+};
+
+} // namespace Detail
+
+// The row a text names, checked: a null or empty text, or no such row, is
+// the model's input error. Where the model has bank-select LSBs, "@n" names
+// the first row whose LSB is n.
+template <typename Model>
+std::uint64_t toIndex(const Model &model, const char *text)
+{
+    using R = Rows<Model>;
+    const bool given = text != nullptr && *text != '\0';
+    Exception::raiseIf(given, R::message, R::guide);
+    if constexpr (Detail::HasLsb<Model>::value) {
+        if (*text == '@') {
+            const unsigned long lsb = toInterger<unsigned long>(text + 1);
+            for (std::uint64_t row = 0; row < R::size(model); ++row) {
+                if (R::lsb(model, row) >= 0 && static_cast<unsigned long>(R::lsb(model, row)) == lsb)
+                    return row;
+            }
+            Exception::raiseIf(false, R::message, R::guide);
+        }
+    }
+    const std::uint64_t row = Detail::toIndex(model, text);
+    Exception::raiseIf(row < R::size(model), R::message, R::guide);
+    return row;
+}
+
+// The rows of the first `limit` positional arguments (all by default),
+// unchecked: a text that names nothing gives the row count.
+template <typename Model>
+Application::Selection<Model> toSelection(const Model &model, const Parser &parser,
+                                          unsigned long limit = static_cast<unsigned long>(-1))
+{
+    return Detail::toSelection(model, parser, limit);
+}
+
+} // namespace Translator
+} // namespace CLI

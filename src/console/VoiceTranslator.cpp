@@ -1,0 +1,187 @@
+#include "console/VoiceTranslator.h"
+
+#include "console/Parser.h"
+#include "console/Translator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
+
+namespace CLI {
+namespace Translator {
+
+namespace {
+
+const char kElementRequired[] = "requires correct --element <#index|name>";
+const char kBankRequired[] = "requires correct --bank <#index|name>";
+
+// "#n", an exact name, or a decimal number (a text that is not one reads
+// as 0); `count` stands for none.
+template <typename NameOf>
+std::uint64_t toRow(const char *text, std::uint64_t count, NameOf nameOf, const char *message, const char *guide)
+{
+    if (text == nullptr || *text == '\0')
+        return count;
+    if (*text == '#') {
+        const std::uint64_t n = toInterger<unsigned long>(text + 1);
+        Exception::raiseIf(n < count, message, guide);
+        return n;
+    }
+    const QString typed = QString::fromUtf8(text);
+    for (std::uint64_t row = 0; row < count; ++row) {
+        if (nameOf(row) == typed)
+            return row;
+    }
+    const std::uint64_t n = toInterger<unsigned long>(text);
+    Exception::raiseIf(n < count, message, guide);
+    return n;
+}
+
+// The parameter of one level by "#n" or by name.
+template <typename Id, typename ParameterOf>
+Application::IParameterFacade &toLevelParameter(const char *text, ParameterOf parameterOf)
+{
+    const char *message = typeid(typename Id::Type).name();
+    if (*text == '#') {
+        const int n = toInterger<int>(text + 1);
+        Exception::raiseIf(n >= Id::First && n <= Id::Last, message, nullptr);
+        return parameterOf(static_cast<typename Id::Type>(n));
+    }
+    const QString typed = QString::fromUtf8(text);
+    for (int n = Id::First; n <= Id::Last; ++n) {
+        Application::IParameterFacade &parameter = parameterOf(static_cast<typename Id::Type>(n));
+        if (Detail::nameMatch()(parameter.name(), typed))
+            return parameter;
+    }
+    Exception::raiseIf(false, message, nullptr);
+    return parameterOf(static_cast<typename Id::Type>(Id::First));
+}
+
+// The int after a one-character sign, for the relative edits.
+int numberAfter(const char *text)
+{
+    return toInterger<int>(text + 1);
+}
+
+} // namespace
+
+Voice::Indexes Voice::testOption(const Parser &parser) const
+{
+    Indexes indexes{m_model.elementNum(), kNoBank};
+    if (parser.isExist("element")) {
+        indexes.element = toElement(parser.value("element"));
+        raiseIfElement(indexes);
+    }
+    if (!parser.isExist("bank"))
+        return indexes;
+    raiseIfElement(indexes);
+    indexes.bank = toBank(indexes.element, parser.value("bank"));
+    raiseIfBank(indexes);
+    return indexes;
+}
+
+std::uint64_t Voice::toElement(const char *text) const
+{
+    return toRow(
+        text, m_model.elementNum(), [this](std::uint64_t row) { return m_model.name(row).text(); },
+        "invalid element#", "voice-view -s");
+}
+
+std::uint64_t Voice::toBank(std::uint64_t element, const char *text) const
+{
+    if (!isElement(element))
+        return kNoBank;
+    return toRow(
+        text, m_model.bankNum(element), [this, element](std::uint64_t row) { return m_model.name(element, row).text(); },
+        "invalid bank#", nullptr);
+}
+
+void Voice::raiseIfElement(const Indexes &indexes) const
+{
+    Exception::raiseIf(isElement(indexes.element), kElementRequired, nullptr);
+}
+
+void Voice::raiseIfBank(const Indexes &indexes) const
+{
+    raiseIfElement(indexes);
+    Exception::raiseIf(isBank(indexes), kBankRequired, nullptr);
+}
+
+int Voice::testTarget(const Indexes &indexes) const
+{
+    if (!isElement(indexes.element))
+        return 0;
+    return isBank(indexes) ? 2 : 1;
+}
+
+Application::Selection<VoiceModel> Voice::toSelection(const Parser &parser) const
+{
+    Application::Selection<VoiceModel> selection;
+    selection.model = &m_model;
+    if (parser.isExist("element"))
+        selection.rows.push_back(toElement(parser.value("element")));
+    for (unsigned long i = 0; i < parser.argc(); ++i)
+        selection.rows.push_back(toElement(parser.argv(i)));
+    return selection;
+}
+
+Application::IParameterFacade &Voice::toParameter(const Indexes &indexes, const char *text) const
+{
+    Exception::raiseIf(text != nullptr && *text != '\0', "no parameter", nullptr);
+    using namespace Application::VsfParameterId;
+    switch (testTarget(indexes)) {
+    case 2:
+        return toLevelParameter<Bank>(text, [&](Bank::Type id) -> Application::IParameterFacade & {
+            return m_model.parameter(indexes.element, indexes.bank, id);
+        });
+    case 1:
+        return toLevelParameter<Element>(text, [&](Element::Type id) -> Application::IParameterFacade & {
+            return m_model.parameter(indexes.element, id);
+        });
+    default:
+        return toLevelParameter<VoiceCommon>(
+            text, [&](VoiceCommon::Type id) -> Application::IParameterFacade & { return m_model.parameter(id); });
+    }
+}
+
+bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    switch (*text) {
+    case '"':
+    case '\'':
+        parameter.setText(QString::fromUtf8(text + 1));
+        break;
+    case '*':
+        parameter.setDefault();
+        break;
+    case '+':
+    case '_': {
+        const char sign = *text;
+        const std::size_t run = std::strspn(text + 1, sign == '+' ? "+" : "_");
+        if (run > 0) {
+            for (std::size_t i = 0; i < run; ++i) {
+                if (sign == '+')
+                    parameter.increment();
+                else
+                    parameter.decrement();
+            }
+        } else if (text[1] != '\0') {
+            const long long step = numberAfter(text);
+            const long long value = parameter.value() + (sign == '+' ? step : -step);
+            parameter.setValue(static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                                      std::numeric_limits<int>::max())));
+        }
+        break;
+    }
+    default:
+        parameter.setValue(toInterger<int>(text));
+        break;
+    }
+    return true;
+}
+
+} // namespace Translator
+} // namespace CLI

@@ -1,0 +1,88 @@
+// The user waves of one install target, and their list.
+
+#include "Application/Waves/DataModelWave.h"
+#include "console/Bridge.h"
+#include "console/Dispatcher.h"
+#include "console/Formatter.h"
+#include "console/ModelRows.h"
+#include "console/Models.h"
+#include "console/Views.h"
+
+namespace CLI {
+namespace Commands {
+
+namespace {
+
+using WaveCommand = Application::DataModelWave::Command;
+
+} // namespace
+
+template <>
+View<WaveView> make(WaveView, const Argument &argument)
+{
+    const Application::DataModelWave &model = Models::wave(argument);
+    std::ostream &out = *argument.out;
+    return makeFacade<WaveView>([&model, &out] {
+        for (std::uint64_t row = 0; row < model.size(); ++row) {
+            const Application::DataModelWave::Item &item = model.query(row);
+            const std::string index = Formatter::toString(static_cast<unsigned long>(row), "#");
+            const std::string name = Formatter::printable(item.name);
+            const std::string length = Formatter::toString(static_cast<unsigned long>(item.length()));
+            const std::string channels = Formatter::toString(static_cast<unsigned long>(item.channel()));
+            const std::string bits = Formatter::toString(static_cast<unsigned long>(item.resolution()));
+            const std::string rate = Formatter::toString(static_cast<unsigned long>(item.rate()));
+            Formatter(out).tsv("\t", index.c_str(), name.c_str(), item.key.c_str(), length.c_str(), channels.c_str(),
+                               bits.c_str(), rate.c_str(), item.isSelected() ? "*" : "",
+                               item.isInstalled() ? "o" : "x", "");
+        }
+    });
+}
+
+void wave(const Dispatcher &dispatcher, const Argument &)
+{
+    dispatcher("wave-view");
+}
+
+void waveView(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(make(WaveView(), argument), *argument.out);
+}
+
+void waveClose(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(Models::wave(argument).command<WaveCommand::Close>(), *argument.out);
+}
+
+void waveReOpen(const Dispatcher &, const Argument &argument)
+{
+    Bridge::run(Models::wave(argument).command<WaveCommand::ReOpen>(), *argument.out);
+}
+
+void waveImportWave(const Dispatcher &, const Argument &argument)
+{
+    Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
+    Bridge::run(Models::wave(argument).command<WaveCommand::ImportWave>(),
+                QString::fromUtf8(argument.parser->argv(0)), *argument.out);
+}
+
+void waveOpen(const Dispatcher &, const Argument &argument)
+{
+    const TargetList list(Models::targets(argument));
+    const std::string key = list.query(Translator::toIndex(list, argument.parser->argv(0))).key;
+    Bridge::run(Models::wave(argument).command<WaveCommand::Open>(), QString::fromLocal8Bit(key.c_str()),
+                *argument.out);
+}
+
+void waveRenameWave(const Dispatcher &, const Argument &argument)
+{
+    const Parser &parser = *argument.parser;
+    Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    Application::DataModelWave &model = Models::wave(argument);
+    WaveCommand::RenameWave::ArgumentType value;
+    value.row = Translator::toIndex(model, parser.argv(0));
+    value.name = QString::fromUtf8(parser.argv(1));
+    Bridge::run(model.command<WaveCommand::RenameWave>(), value, *argument.out);
+}
+
+} // namespace Commands
+} // namespace CLI

@@ -1,0 +1,40 @@
+#include "console/standins/NoVoice.h"
+
+#include "Application/Core/ParameterFacade.h"
+
+namespace CLI {
+
+NoVoice &NoVoice::instance()
+{
+    static NoVoice model;
+    return model;
+}
+
+Application::IParameterFacade &NoVoice::name(const std::uint64_t &) const
+{
+    return Application::ParameterFacade::empty();
+}
+
+Application::IParameterFacade &NoVoice::name(const std::uint64_t &, const std::uint64_t &) const
+{
+    return Application::ParameterFacade::empty();
+}
+
+Application::IParameterFacade &NoVoice::parameter(const Application::VsfParameterId::VoiceCommon::Type &) const
+{
+    return Application::ParameterFacade::empty();
+}
+
+Application::IParameterFacade &NoVoice::parameter(const std::uint64_t &,
+                                                  const Application::VsfParameterId::Element::Type &) const
+{
+    return Application::ParameterFacade::empty();
+}
+
+Application::IParameterFacade &NoVoice::parameter(const std::uint64_t &, const std::uint64_t &,
+                                                  const Application::VsfParameterId::Bank::Type &) const
+{
+    return Application::ParameterFacade::empty();
+}
+
+} // namespace CLI

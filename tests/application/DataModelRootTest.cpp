@@ -1,0 +1,288 @@
+// The library root on a temporary profile: packs are created, renamed with
+// icons, given LSBs, toggled on the install target, deleted and exported.
+#include "LibraryFixture.h"
+
+#include "Application/StandIns/PackFile.h"
+#include "foundation/MessageCapture.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStringList>
+
+using namespace Application;
+using ApplicationTest::LibraryFixture;
+using Root = DataModelRoot::Command;
+
+namespace {
+
+QImage square(const QColor &color)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+bool editPack(DataModelRoot &root, std::size_t row, const DataModelRoot::Item &item)
+{
+    auto &command = root.command<Root::EditPack>();
+    command(Root::EditPack::ArgumentType{row, item});
+    return command.result();
+}
+
+} // namespace
+
+TEST_F(LibraryFixture, PacksGetUniqueNamesAndTheLowestFreeLsb)
+{
+    open();
+    QSignalSpy resets(&root, &DataModelRoot::reset);
+    newPack(QString());
+    newPack(QString());
+    newPack(QStringLiteral("Drums"));
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Drums"), QStringLiteral("My Pack"),
+                                             QStringLiteral("My Pack 001")}));
+    EXPECT_EQ(root.query(rowOf(QStringLiteral("My Pack"))).lsb, 0);
+    EXPECT_EQ(root.query(rowOf(QStringLiteral("My Pack 001"))).lsb, 1);
+    EXPECT_EQ(root.query(rowOf(QStringLiteral("Drums"))).lsb, 2);
+
+    // One "key TAB lsb" line per pack.
+    const std::string serial = ApplicationTest::readFile(packsFolder + "/.serial");
+    QStringList lines = QString::fromStdString(serial).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QStringList expected;
+    for (std::size_t row = 0; row < root.size(); ++row)
+        expected << QString::fromStdString(root.query(row).key) + '\t' + QString::number(root.query(row).lsb);
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+
+    // A deleted pack frees its LSB for the next one.
+    run<Root::DeletePack>(static_cast<DataModelRoot::IndexType>(rowOf(QStringLiteral("My Pack"))));
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Drums"), QStringLiteral("My Pack 001")}));
+    newPack(QStringLiteral("Strings"));
+    EXPECT_EQ(root.query(rowOf(QStringLiteral("Strings"))).lsb, 0);
+    EXPECT_EQ(QString::fromStdString(ApplicationTest::readFile(packsFolder + "/.serial")).count('\n'), 3);
+}
+
+TEST_F(LibraryFixture, RowsAreTheBankMapsPacksSortedByTitle)
+{
+    // Packs without an entry in the bank map stay hidden.
+    packs->insert("", Database::Tag("hidden", "", "", ""));
+    Pack::BankMap map;
+    map.open(packs.get(), ".serial");
+    int lsb = 0;
+    for (const char *name : {"b", "B", "a"})
+        map.setLsb(packs->insert("", Database::Tag(name, "", "", ""))->key(), lsb++);
+    packs->commit();
+    EXPECT_EQ(root.size(), 0u) << "not open yet";
+    open();
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
+
+    const DataModelRoot::Item &past = root.query(root.size());
+    EXPECT_TRUE(past.name.isEmpty());
+    EXPECT_TRUE(past.icon.isNull());
+    EXPECT_EQ(past.lsb, 255);
+    EXPECT_TRUE(root.toSource(root.size()).second.empty());
+
+    EXPECT_FALSE(root.query(0).isArchive());
+    // A pack file kept whole is marked as such.
+    map.setLsb(packs->insert("", Database::Tag("Archive", "cpf", "", ""))->key(), 9);
+    packs->commit();
+    run<Root::ReOpen>();
+    ASSERT_EQ(root.size(), 4u);
+    EXPECT_TRUE(root.query(rowOf(QStringLiteral("Archive"))).isArchive());
+    run<Root::DeletePack>(static_cast<DataModelRoot::IndexType>(rowOf(QStringLiteral("Archive"))));
+
+    // Re-opening lists the same packs again.
+    run<Root::ReOpen>();
+    EXPECT_EQ(root.size(), 3u);
+    newPack(QStringLiteral("c"));
+    EXPECT_EQ(root.size(), 4u);
+}
+
+TEST_F(LibraryFixture, EditingRenamesStoresTheIconAndDropsTheReplacedOne)
+{
+    open();
+    newPack(QStringLiteral("Keys"));
+    newPack(QStringLiteral("Pads"));
+    const std::string key = root.query(rowOf(QStringLiteral("Keys"))).key;
+
+    DataModelRoot::Item item = root.query(rowOf(QStringLiteral("Keys")));
+    item.setName(QStringLiteral("Pads")).setIcon(square(Qt::red));
+    QSignalSpy changed(&root, &DataModelRoot::itemChanged);
+    EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Keys")), item));
+    EXPECT_EQ(changed.count(), 1);
+    Database::Tag tag = packTag(key);
+    EXPECT_EQ(tag.title, "Pads 001") << "the other pack holds the name";
+    ASSERT_TRUE(tag.isIqon());
+    const std::string redIcon = tag.icon;
+    EXPECT_EQ(root.query(rowOf(QStringLiteral("Pads 001"))).icon, square(Qt::red));
+
+    // The same image stores nothing new; its own name needs no serial.
+    item = root.query(rowOf(QStringLiteral("Pads 001")));
+    EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Pads 001")), item));
+    EXPECT_EQ(packTag(key).icon, redIcon);
+    EXPECT_EQ(packTag(key).title, "Pads 001");
+
+    // A new image replaces the old item, which is erased.
+    item.setIcon(square(Qt::blue));
+    EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Pads 001")), item));
+    tag = packTag(key);
+    EXPECT_NE(tag.icon, redIcon);
+    EXPECT_EQ(packs->query(redIcon), nullptr);
+    EXPECT_NE(packs->query(tag.icon), nullptr);
+}
+
+TEST_F(LibraryFixture, AnLsbHeldByAnotherPackIsRefusedBeforeAnythingIsWritten)
+{
+    open();
+    newPack(QStringLiteral("One"));
+    newPack(QStringLiteral("Two"));
+    const std::size_t row = rowOf(QStringLiteral("Two"));
+    const std::string key = root.query(row).key;
+    DataModelRoot::Item item = root.query(row);
+    item.setName(QStringLiteral("Renamed")).setIcon(square(Qt::green)).setLsb(0);
+    TestSupport::MessageCapture capture;
+    EXPECT_FALSE(editPack(root, row, item));
+    EXPECT_EQ(packTag(key).title, "Two");
+    EXPECT_FALSE(packTag(key).isIqon());
+    EXPECT_EQ(root.bankMap().lsb(key), 1);
+    EXPECT_FALSE(capture.messages().empty());
+
+    // A free LSB is taken; one of 128 or more leaves the map as it was.
+    item.setLsb(9);
+    EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Two")), item));
+    EXPECT_EQ(root.bankMap().lsb(key), 9);
+    item = root.query(rowOf(QStringLiteral("Renamed")));
+    item.setLsb(128);
+    EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Renamed")), item));
+    EXPECT_EQ(root.bankMap().lsb(key), 9);
+}
+
+namespace {
+
+std::vector<std::pair<std::string, int>> edits;
+std::string failOn;
+
+bool recordingEditor(Database::IBlob &item, std::uint8_t lsb)
+{
+    edits.emplace_back(item.key(), lsb);
+    return item.key() != failOn;
+}
+
+} // namespace
+
+// A rewrite that fails part-way sets the items already rewritten back and
+// keeps the old LSB.
+TEST_F(LibraryFixture, AFailedLsbRewriteIsRolledBack)
+{
+    open();
+    newPack(QStringLiteral("Voices"));
+    const std::string key = root.query(0).key;
+    std::vector<std::string> items;
+    for (const char *title : {"v1", "v2", "v3"}) {
+        std::istringstream bytes("data");
+        items.push_back(Database::Manipulator::import(*packs, bytes, Database::Tag(title, "vce", "", ""), key)->key());
+    }
+    packs->commit();
+    packs->cache(key);
+    const Pack::Bank::LsbEditor previous = Pack::Bank::setLsbEditor(&recordingEditor);
+    edits.clear();
+    failOn = items[2];
+    DataModelRoot::Item item = root.query(0);
+    item.setLsb(7);
+    EXPECT_FALSE(editPack(root, 0, item));
+    EXPECT_EQ(root.bankMap().lsb(key), 0);
+    const std::vector<std::pair<std::string, int>> expected{
+        {items[0], 7}, {items[1], 7}, {items[2], 7}, {items[0], 0}, {items[1], 0}};
+    EXPECT_EQ(edits, expected);
+
+    failOn.clear();
+    edits.clear();
+    EXPECT_TRUE(editPack(root, 0, item));
+    EXPECT_EQ(edits.size(), 3u);
+    EXPECT_EQ(root.bankMap().lsb(key), 7);
+    EXPECT_EQ(root.query(0).lsb, 7);
+    Pack::Bank::setLsbEditor(previous);
+}
+
+TEST_F(LibraryFixture, TouchTogglesOnlyWhatTheTargetCanTake)
+{
+    open();
+    newPack(QStringLiteral("P"));
+    const std::string key = root.query(0).key;
+    std::vector<std::string> items;
+    for (const char *title : {"a", "b", "c", "d", "e"}) {
+        std::istringstream bytes("x");
+        items.push_back(Database::Manipulator::import(*packs, bytes, Database::Tag(title, "vce", "", ""), key)->key());
+    }
+    packs->commit();
+    // Before the contents are cached nothing happens.
+    run<Root::TouchPack>(DataModelRoot::IndexType(0));
+    EXPECT_TRUE(target.selection.empty());
+
+    packs->cache(key);
+    target.takes = {items[0], items[1], items[2], items[3]};
+    target.selection = {items[0], items[1]};
+    QSignalSpy changed(&root, &DataModelRoot::itemChanged);
+    run<Root::TouchPack>(DataModelRoot::IndexType(0));
+    EXPECT_EQ(target.selection, (std::set<std::string>{items[0], items[1], items[2], items[3]}));
+    EXPECT_EQ(changed.count(), 2) << "one signal per row for each change";
+    EXPECT_EQ(root.query(0).selected(), 4u);
+    EXPECT_EQ(root.query(0).count(), 5u);
+    run<Root::TouchPack>(DataModelRoot::IndexType(0));
+    EXPECT_TRUE(target.selection.empty());
+}
+
+TEST_F(LibraryFixture, ImportAndExportAnswerTheirCodes)
+{
+    const Root::ImportPack::ResultType &before = run<Root::ImportPack>(QStringLiteral("/nowhere/x.ppf"));
+    EXPECT_EQ(before.code, 10);
+    EXPECT_EQ(before.lsb, -1);
+    EXPECT_EQ(run<Root::ExportPack>(Root::ExportPack::ArgumentType{0, QStringLiteral("/tmp/x.ppf")}).code, 6);
+
+    open();
+    newPack(QStringLiteral("P"));
+    EXPECT_EQ(run<Root::ExportPack>(Root::ExportPack::ArgumentType{1, dir.filePath(QStringLiteral("out.ppf"))}).code, 6);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.ppf"))));
+
+    auto &move = root.command<Root::MoveItem>();
+    EXPECT_FALSE(move.isEnable());
+    EXPECT_FALSE(static_cast<bool>(move));
+    move(Root::MoveItem::ArgumentType{});
+    EXPECT_EQ(root.size(), 1u);
+}
+
+// With every serial of a name taken, an edit to that name is refused and
+// leaves no icon item behind.
+TEST_F(LibraryFixture, AnEditWithoutAFreeNameLeavesNothingBehind)
+{
+    packs->insert("", Database::Tag("X", "", "", ""));
+    char name[16];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(name, sizeof name, "X %03d", n);
+        packs->insert("", Database::Tag(name, "", "", ""));
+    }
+    const std::string key = packs->insert("", Database::Tag("Y", "", "", ""))->key();
+    packs->commit();
+    Pack::BankMap map;
+    map.open(packs.get(), ".serial");
+    map.setLsb(key, 4);
+    open();
+    ASSERT_EQ(root.size(), 1u);
+
+    DataModelRoot::Item item = root.query(0);
+    item.setName(QStringLiteral("x")).setIcon(square(Qt::yellow));
+    TestSupport::MessageCapture capture;
+    EXPECT_FALSE(editPack(root, 0, item));
+    bool noName = false;
+    for (const auto &m : capture.messages())
+        noName = noName || m.text == QStringLiteral("no name");
+    EXPECT_TRUE(noName);
+    const Database::Tag tag = packTag(key);
+    EXPECT_EQ(tag.title, "Y");
+    EXPECT_FALSE(tag.isIqon());
+    std::vector<std::string> children;
+    packs->query(key)->ownership().childs(&children);
+    EXPECT_TRUE(children.empty()) << children.size();
+}

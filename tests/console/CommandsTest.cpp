@@ -1,0 +1,360 @@
+// The console commands over a real facade on a temporary profile and a test
+// voice model: input errors with their guides, the voice views and
+// commands, the library, instruments, targets and user waves, and what
+// commands of subsystems still to come answer.
+#include "console/Models.h"
+#include "console/VoiceModel.h"
+#include "wave-tools/WaveCodec.h"
+
+#include "application/WavTestCodec.h"
+
+#include "ConsoleFixture.h"
+#include "TestVoice.h"
+
+#include <QRegularExpression>
+
+using ConsoleTest::Console;
+
+namespace {
+
+class VoiceConsole : public Console {
+protected:
+    VoiceConsole() { CLI::Models::useVoice(&voice); }
+    ConsoleTest::Voice voice;
+};
+
+std::vector<unsigned char> bytes(std::initializer_list<int> list)
+{
+    std::vector<unsigned char> out;
+    for (int b : list)
+        out.push_back(static_cast<unsigned char>(b));
+    return out;
+}
+
+} // namespace
+
+TEST_F(Console, InputErrorsPrintTheirMessageThenTheirGuide)
+{
+    instruments({{"ARV-1", "Arvena"}, {"ZR60-2", "ZELTA-R60"}});
+    run("device-open");
+    run("root-new-pack Demo");
+    const std::string devices = run("device-view");
+    const std::string library = run("root-view");
+    ASSERT_FALSE(devices.empty());
+    ASSERT_FALSE(library.empty());
+    struct Case {
+        const char *line;
+        std::string expected;
+    } cases[] = {
+        {"device-delete-target", "requires <#index|id|name>\n" + devices},
+        {"device-delete-target #5", "requires <#index|id|name>\n" + devices},
+        {"device-import-target", "no path\n"},
+        {"target-open #99", "requires <#index|id|name>\n" + devices},
+        {"target-export-pack", "no path\n"},
+        {"wave-open", "requires <#index|id|name>\n" + devices},
+        {"wave-open nothing-like-it", "requires <#index|id|name>\n" + devices},
+        {"wave-import-wave", "no path\n"},
+        {"wave-rename-wave #0", "<name>\n"},
+        {"wave-rename-wave #9 Pad", "requires <#index|id|name>\n"},
+        {"root-import-pack", "no path\n"},
+        {"root-export-pack #0", "no path\n"},
+        {"root-export-pack #5 out.ppf", "requires <#index|@lsb|key|name>\n" + library},
+        {"root-edit-pack-name #5", "requires <#index|@lsb|key|name>\n" + library},
+        {"root-edit-pack-name #0", "<name>\n"},
+        {"root-edit-pack-icon #0", "no path\n"},
+        {"root-delete-pack @77", "requires <#index|@lsb|key|name>\n" + library},
+        {"root-move-item #0", "no pack\n" + library},
+        {"pack-open", "requires <#index|@lsb|key|name>\n" + library},
+        {"pack-edit-item-name #0 Name", "requires <#index|key|name>\n"},
+        {"pack-move-item #3 #99", "requires <#index|key|name>\n"},
+        {"voice-open", "no voice\n"},
+        {"voice-open #0", "requires <#index|key|name>\n"},
+        {"voice-paste-element", "no element\n"},
+        {"voice-add-bank /tmp/a.wav", "requires correct --element <#index|name>\n"},
+        {"voice-view --element #9", "invalid element#\n"},
+        {"note 128", "requires <key 0-127>\n"},
+        {"note 316", "requires <key 0-127>\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
+TEST_F(VoiceConsole, VoiceViewLineCountsFollowTheOptions)
+{
+    voice.element("Piano", 2).element("Soft Pad", 1).element("");
+    struct Case {
+        const char *line;
+        std::size_t count;
+    } cases[] = {
+        {"voice-view", 49 + 1 + 3},
+        {"voice-view -p", 49 + 1},
+        {"voice-view --structure", 3},
+        {"voice-view -s -p", 49 + 1 + 3},
+        {"voice-view -e #0", 77 + 1 + 2},
+        {"voice-view --element Piano -s", 2},
+        {"voice-view -e #0 -p", 77 + 1},
+        {"voice-view -e #0 -b #1 -s", 11},
+        {"voice-view -a", 49 + 1 + 3 * (1 + 77 + 1) + 3 * (1 + 11)},
+        {"voice-view -a -e #1", 49 + 1 + 3 * (1 + 77 + 1) + 3 * (1 + 11)},
+        {"voice", 49 + 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lines(c.line).size(), c.count) << c.line;
+
+    EXPECT_EQ(run("voice-view -s"), "#0\tPiano\n#1\t\"Soft Pad\"\n#2\n");
+    const std::vector<std::string> all = lines("voice-view -a");
+    EXPECT_EQ(all[0], "#0\tCommon Param 0=0");
+    EXPECT_EQ(all[49], "elementNum=3");
+    EXPECT_EQ(all[50], "element[0].name=Piano");
+    EXPECT_EQ(all[51], "#0\telement[0].Element Param 0=0");
+    EXPECT_EQ(all[128], "element[0].bankNum=2");
+    EXPECT_EQ(all[129], "element[0].bank[0].name=Piano bank 0");
+    EXPECT_EQ(all[130], "#0\telement[0].bank[0].Bank Param 0=0");
+
+    const std::vector<std::string> element = lines("voice-view -e #0");
+    EXPECT_EQ(element[77], "bankNum=2");
+    EXPECT_EQ(element[78], "#0\t\"Piano bank 0\"");
+}
+
+TEST_F(Console, VoiceViewsWithoutAVoice)
+{
+    const std::vector<std::string> common = lines("voice-view");
+    ASSERT_EQ(common.size(), 50u);
+    EXPECT_EQ(common[0], "#0\t=");
+    EXPECT_EQ(common[48], "#48\t=");
+    EXPECT_EQ(common[49], "elementNum=0");
+    EXPECT_EQ(run("voice-view -a"), "");
+    EXPECT_EQ(run("voice-view -s"), "");
+    EXPECT_EQ(run("voice-output"), "");
+    EXPECT_EQ(run("voice-parameter #0"), "=\n");
+}
+
+TEST_F(VoiceConsole, MidiBytesFromSwitchesAndNumbers)
+{
+    struct Case {
+        const char *line;
+        std::vector<unsigned char> sent;
+    } cases[] = {
+        {"voice-midi -N 60 100", bytes({0x90, 0x3C, 0x64})},
+        {"voice-midi --note-on 60 100", bytes({0x90, 0x3C, 0x64})},
+        {"voice-midi -n 60 0", bytes({0x80, 0x3C, 0x00})},
+        {"voice-midi -n -N", bytes({0x80, 0x90})},
+        {"voice-midi -a 1 2 3", bytes({0xB0, 0x78, 0x00})},
+        {"voice-midi --all-sound-off", bytes({0xB0, 0x78, 0x00})},
+        {"voice-midi 176 123 0", bytes({0xB0, 0x7B, 0x00})},
+        {"voice-midi 144 300 -- -1", bytes({0x90, 0x2C, 0xFF})},
+        {"voice-midi", bytes({})},
+    };
+    for (const Case &c : cases) {
+        voice.midi.clear();
+        EXPECT_EQ(run(c.line), "") << c.line;
+        ASSERT_EQ(voice.midi.size(), 1u) << c.line;
+        EXPECT_EQ(voice.midi[0], c.sent) << c.line;
+    }
+}
+
+TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
+{
+    struct Case {
+        const char *line;
+        std::vector<std::vector<unsigned char>> sent;
+    } cases[] = {
+        {"note", {bytes({0x90, 60, 0x64}), bytes({0x80, 60, 0x64})}},
+        {"note 64", {bytes({0x90, 64, 0x64}), bytes({0x80, 64, 0x64})}},
+        {"n 64", {bytes({0x90, 60, 0x64}), bytes({0x80, 60, 0x64})}},
+        {"note 127", {bytes({0x90, 127, 0x64}), bytes({0x80, 127, 0x64})}},
+        {"note 128", {}},
+        {"note 316", {}},
+    };
+    for (const Case &c : cases) {
+        voice.midi.clear();
+        run(c.line);
+        EXPECT_EQ(voice.midi, c.sent) << c.line;
+    }
+}
+
+TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
+{
+    voice.element("Piano", 1).element("Pad", 1);
+    struct Case {
+        const char *line;
+        const char *printed;
+    } cases[] = {
+        {"voice-parameter #0", "Common Param 0=0\n"},
+        {"voice-parameter #0 +5", "Common Param 0=5\n"},
+        {"voice-parameter #0 ++", "Common Param 0=6\n"},
+        {"voice-parameter common_param-0 _2", "Common Param 0=4\n"},
+        {"voice-parameter -e #1 #3 7", "Element Param 3=7\n"},
+        {"voice-parameter --element #1 --bank #0 #10 +4", "Bank Param 10=14\n"},
+        {"voice-parameter -e #1 -b #0 #10 *", "Bank Param 10=0\n"},
+        {"voice-parameter #0 'Warm", "Common Param 0=Warm\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.line), c.printed) << c.line;
+    EXPECT_EQ(voice.common.parameters[0].text(), "Warm");
+    EXPECT_EQ(voice.elements[1].parameters[3].value(), 7);
+
+    // A parameter that does not exist changes nothing and prints the error.
+    const std::string missing = run("voice-parameter #49 3");
+    EXPECT_EQ(missing, std::string(typeid(Application::VsfParameterId::VoiceCommon::Type).name()) + "\n");
+}
+
+TEST_F(VoiceConsole, ElementAndBankCommandsCheckTheirPlaceFirst)
+{
+    voice.element("Piano", 2).element("Pad").element("Lead").element("Bass");
+    struct Case {
+        const char *line;
+        std::string printed;
+    } cases[] = {
+        {"voice-remove-bank -e #0 #1", "requires correct --bank <#index|name>\n"},
+        {"voice-remove-bank -e #0 -b #0 #1", ""},
+        {"voice-remove-bank -e #0 -b #0 #5", "invalid bank#\n"},
+        {"voice-assign-wave -e #0 -b #0", "no path\n"},
+        {"voice-assign-wave /tmp/a.wav", "requires correct --element <#index|name>\n"},
+        {"voice-assign-wave -e #0 -b #1 /tmp/a.wav", ""},
+        {"voice-add-bank -e #0 /tmp/a.wav", ""},
+        {"voice-add-bank -e Pad", ""},
+        {"voice-paste-element #2 #3", ""},
+        {"voice-copy-element #0 Lead", ""},
+        {"voice-delete-element #1 #5", "invalid element#\n#0\tPiano\n#1\tPad\n#2\tLead\n#3\tBass\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.line), c.printed) << c.line;
+    ASSERT_EQ(voice.removals.size(), 1u);
+    EXPECT_EQ(voice.removals[0], std::make_pair(std::uint64_t(0), std::uint64_t(1)));
+    ASSERT_EQ(voice.assigned.size(), 1u);
+    EXPECT_EQ(voice.assigned[0].bank, 1u);
+    EXPECT_EQ(voice.assigned[0].path, "/tmp/a.wav");
+    ASSERT_EQ(voice.added.size(), 2u);
+    EXPECT_EQ(voice.added[1].element, 1u);
+    EXPECT_TRUE(voice.added[1].path.isEmpty());
+    EXPECT_EQ(voice.pastes, std::vector<std::uint64_t>{2});
+    EXPECT_EQ(voice.selections, (std::vector<std::vector<std::uint64_t>>{{0, 2}}));
+}
+
+TEST_F(VoiceConsole, OutputDevicesAreListedAndChosenByIndexOrName)
+{
+    voice.outputs = {"Out A", "Out B", "Out C"};
+    voice.currentOutput = "Out B";
+    EXPECT_EQ(run("voice-output"), "-\t#0\t\"Out A\"\n*\t#1\t\"Out B\"\n-\t#2\t\"Out C\"\n");
+    run("voice-output #2");
+    run("voice-output #7");
+    run("voice-output Speakers");
+    EXPECT_EQ(voice.outputsChosen,
+              (std::vector<QString>{QStringLiteral("Out C"), QStringLiteral("#7"), QStringLiteral("Speakers")}));
+}
+
+TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
+{
+    instruments({{"ARV-1", "Arvena"}});
+    run("device-open");
+    const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
+    for (const char *line :
+         {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
+          "target-export-pack out.ppi", "pack-create-voice Lead", "pack-create-drum Kit 4", "pack-import-item a.wav",
+          "pack-export-pack", "pack-export-pack -o x.ppf #0", "pack-close", "voice-open-not", "voice-close",
+          "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers", "voice-copy-element"}) {
+        const std::string printed = run(line);
+        if (std::string(line) == "voice-open-not")
+            continue; // an unknown word: the list
+        EXPECT_TRUE(unavailable.match(QString::fromStdString(printed)).hasMatch()) << line << ": " << printed;
+    }
+    EXPECT_EQ(run("target-send-pack"), "");
+    // The facade's MIDI input port lists no devices yet.
+    EXPECT_EQ(run("voice-input"), "");
+}
+
+TEST_F(Console, LibraryPacksAreCreatedListedRenamedAndDeleted)
+{
+    EXPECT_EQ(run("root-size"), "0\n");
+    EXPECT_EQ(run("root-view"), "");
+    EXPECT_EQ(run("root-new-pack"), "");
+    EXPECT_EQ(run("root-new-pack Strings Two"), "");
+    EXPECT_EQ(run("root-size"), "2\n");
+    const std::vector<std::string> rows = lines("root-view");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(rows[0]).contains(QRegularExpression(QStringLiteral("^#0\t@\\d+\t\"My Pack\"\t\\S+\t0/0$"))))
+        << rows[0];
+    EXPECT_TRUE(QString::fromStdString(rows[1]).startsWith(QStringLiteral("#1\t@"))) << rows[1];
+
+    const std::vector<std::string> query = lines("root-query strings");
+    ASSERT_EQ(query.size(), 6u);
+    EXPECT_EQ(query[1], "name=Strings");
+    EXPECT_EQ(query[4], "count=0");
+
+    EXPECT_EQ(run("root-edit-pack-name mypack Brass"), "");
+    EXPECT_EQ(lines("root-query #0")[1], "name=Brass");
+    EXPECT_EQ(run("root-delete-pack brass"), "");
+    EXPECT_EQ(run("root-size"), "1\n");
+    EXPECT_EQ(run("root-query #5"), ""); // a view's error goes to the log only
+}
+
+TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
+{
+    instruments({{"ARV-0001", "Arvena"}, {"ZR60-0002", "ZELTA-R60"}});
+    run("device-close");
+    EXPECT_EQ(run("device-size"), "0\n");
+    run("device-open");
+    EXPECT_EQ(run("device-size"), "2\n");
+    EXPECT_EQ(run("device-view"), "#0\tArvena\tARV-0001\tARV-0001\n#1\tZELTA-R60\tZR60-0002\tZR60-0002\n");
+    EXPECT_EQ(run("device-query zelta_r60"), "ZR60-0002\nname=ZELTA-R60\nid=ZR60-0002\n");
+    EXPECT_EQ(run("device-query ARVENA"), "ARV-0001\nname=Arvena\nid=ARV-0001\n");
+    EXPECT_EQ(run("target-open zr 60"), ""); // "zr": the first word only
+    run("device-close");
+    EXPECT_EQ(run("device-view"), "");
+
+    // No target: an empty instrument line and the three display lines.
+    EXPECT_EQ(run("target-view"), "\nTarget Name=\nWave Size=\nWave Capacity=\n");
+    EXPECT_EQ(run("target"), run("target-view"));
+    EXPECT_EQ(run("target-query {k}"), "false\n");
+    EXPECT_EQ(run("target-query"), "");
+}
+
+TEST(ConsoleExportName, TitlesBecomeFileNamesInTheCurrentFolder)
+{
+    struct Case {
+        QString title;
+        const char *name;
+    } cases[] = {
+        {QStringLiteral("My Pack"), "My Pack"},
+        {QStringLiteral("../../etc/passwd"), "_.._etc_passwd"},
+        {QStringLiteral("a\\b"), "a_b"},
+        {QStringLiteral("..."), "pack"},
+        {QStringLiteral(".hidden"), "hidden"},
+        {QString(), "pack"},
+        {QString::fromUtf8("tab\there\x01" "x"), "tab_here_x"},
+        {QString::fromUtf8("nul\0end", 7), "nul_end"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CLI::Bridge::fileName(c.title).toStdString(), c.name) << c.title.toStdString();
+}
+
+TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
+{
+    WaveTools::installWaveCodec();
+    instruments({{"ARV-0001", "Arvena"}});
+    run("device-open");
+    // The target as the install targets register it in their store.
+    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
+    const QString wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 2000)));
+
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), ""); // no target bound: nothing
+    EXPECT_EQ(run("wave-view"), "");
+    EXPECT_EQ(run("wave-open arv"), "");
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "");
+    const std::vector<std::string> rows = lines("wave-view");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(rows[0]).contains(
+        QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t2000\t1\t16\t44100\t\\*\tx$"))))
+        << rows[0];
+    EXPECT_EQ(run("wave"), run("wave-view"));
+
+    EXPECT_EQ(run("wave-rename-wave kick Soft Pad"), ""); // the name is one word: "Soft"
+    EXPECT_TRUE(QString::fromStdString(lines("wave-view")[0]).startsWith(QStringLiteral("#0\tSoft\t")));
+    EXPECT_EQ(run("wave-rename-wave #1 Pad"), "requires <#index|id|name>\n" + run("wave-view"));
+
+    EXPECT_EQ(run("wave-close"), "");
+    EXPECT_EQ(lines("wave-view").size(), 1u); // the rows stay until the next open
+    EXPECT_EQ(run("wave-re-open"), "");
+    EXPECT_EQ(run("wave-view"), "");
+}

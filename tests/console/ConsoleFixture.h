@@ -1,0 +1,90 @@
+#pragma once
+// A console over a real facade on a temporary profile: every command line
+// runs through the dispatcher and its output is read back as text.
+
+#include "Application/Facade/Facade.h"
+#include "console/Dispatcher.h"
+#include "console/Models.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ConsoleTest {
+
+class Console : public ::testing::Test {
+protected:
+    Console() : facade(environment(), nullptr), dispatcher(facade, output, "Ombrel test")
+    {
+        facade.initialize();
+        CLI::Models::setNoteLength(std::chrono::milliseconds(0));
+    }
+    ~Console() override
+    {
+        CLI::Models::useVoice(nullptr);
+        CLI::Models::setNoteLength(std::chrono::milliseconds(1000));
+    }
+
+    // Runs the line and answers what it printed.
+    std::string run(const char *line)
+    {
+        output.str(std::string());
+        dispatcher(line);
+        return output.str();
+    }
+
+    // The lines a command line printed.
+    std::vector<std::string> lines(const char *line)
+    {
+        std::vector<std::string> all;
+        std::istringstream in(run(line));
+        for (std::string one; std::getline(in, one);)
+            all.push_back(one);
+        return all;
+    }
+
+    QString file(const char *name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    // An instrument store naming the given "ID=ModelName" instruments.
+    void instruments(const std::vector<std::pair<const char *, const char *>> &entries)
+    {
+        QByteArray text;
+        for (const auto &entry : entries)
+            text += QByteArray("[") + entry.first + "]\nModelName=" + entry.second + "\nID=" + entry.first + "\n";
+        QFile f(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        facade.instruments.open(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+    }
+
+    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
+
+    QTemporaryDir dir;
+    Application::Facade facade;
+    std::ostringstream output;
+    CLI::Dispatcher dispatcher;
+
+private:
+    Application::Environment environment() const
+    {
+        Application::Environment e;
+        e.profileLocation = profile();
+        QDir().mkpath(e.profileLocation);
+        return e;
+    }
+};
+
+} // namespace ConsoleTest

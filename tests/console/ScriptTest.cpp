@@ -1,0 +1,154 @@
+// Console scripts run through the program itself on a temporary profile
+// whose instrument store names one Arvena: the instrument is listed, a pack
+// is made, and the steps whose subsystems are still to come answer
+// "unavailable:" and write no file.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A mono 16-bit 44.1 kHz PCM WAVE file of a short rising ramp.
+QByteArray makeWav(std::uint32_t frames)
+{
+    auto u32 = [](std::uint32_t v) {
+        const char bytes[] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                              static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+        return QByteArray(bytes, 4);
+    };
+    auto u16 = [](std::uint16_t v) {
+        const char bytes[] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+        return QByteArray(bytes, 2);
+    };
+    QByteArray data;
+    for (std::uint32_t i = 0; i < frames; ++i)
+        data += u16(static_cast<std::uint16_t>(i * 37));
+    const QByteArray fmt = u16(1) + u16(1) + u32(44100) + u32(44100 * 2) + u16(2) + u16(16);
+    const QByteArray body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" +
+                            u32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+class ConsoleScript : public ::testing::Test {
+protected:
+    ConsoleScript()
+    {
+        QDir().mkpath(profile());
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
+        write(dir.filePath(QStringLiteral("Kick.wav")), makeWav(2000));
+    }
+
+    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
+
+    void write(const QString &path, const QByteArray &content)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    // Runs the script with "--no-gui --batch" in the temporary folder and
+    // answers what it printed after the version line.
+    QStringList run(const QByteArray &script, int *status = nullptr)
+    {
+        write(dir.filePath(QStringLiteral("script.txt")), script);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(OMBREL_EXECUTABLE),
+                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
+        program.closeWriteChannel();
+        EXPECT_TRUE(program.waitForFinished(60000));
+        if (status != nullptr)
+            *status = program.exitCode();
+        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (!printed.isEmpty())
+            printed.removeFirst(); // the version line
+        if (!printed.isEmpty() && printed.last().isEmpty())
+            printed.removeLast();
+        return printed;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ConsoleScript, APackIsScriptedAndTheLaterStepsWaitForTheirSubsystems)
+{
+    int status = -1;
+    // Importing the user wave needs the target registered in the targets
+    // store, which the install targets bring: until then the wave list
+    // stays empty and the import says nothing (its result and the log tell).
+    const QStringList printed = run("device-view\n"
+                                    "target-open arvena\n"
+                                    "wave-open #0\n"
+                                    "wave-import-wave Kick.wav\n"
+                                    "root-new-pack Demo\n"
+                                    "root-view\n"
+                                    "pack-open demo\n"
+                                    "pack-import-item Kick.wav\n"
+                                    "pack-touch-item #0\n"
+                                    "target-export-pack out.ppi\n"
+                                    "pack-export-pack -o out.ppf #0\n"
+                                    "exit\n"
+                                    "version\n",
+                                    &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(printed.size(), 7) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
+    EXPECT_TRUE(printed[1].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/0$"))))
+        << printed[1].toStdString();
+    // The pack model, the install targets and the pack compiler are still
+    // to come: each step says so, and no file is written.
+    for (int i = 2; i < 7; ++i)
+        EXPECT_TRUE(printed[i].startsWith(QStringLiteral("unavailable:"))) << printed[i].toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.ppi"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.ppf"))));
+}
+
+TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
+{
+    int status = -1;
+    const QStringList printed = run("note 316\n"
+                                    "note\n"
+                                    "pack-export-pack\n"
+                                    "pack-delete-item #0 #0\n"
+                                    "device-search-target\n"
+                                    "device-import-target x.n27\n"
+                                    "device-delete-target #0\n"
+                                    "pack-create-voice Lead\n"
+                                    "pack-create-drum Kit\n"
+                                    "voice-view -s\n"
+                                    "voice-view --element #0\n"
+                                    "q\n",
+                                    &status);
+    EXPECT_EQ(status, 0);
+    const QStringList expected{
+        QStringLiteral("requires <key 0-127>"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("unavailable:"),
+        QStringLiteral("invalid element#"),
+    };
+    ASSERT_EQ(printed.size(), expected.size()) << printed.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(printed[i].startsWith(expected[i])) << i << ": " << printed[i].toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pack.ppf"))));
+}

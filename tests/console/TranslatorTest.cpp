@@ -1,0 +1,168 @@
+// Rows named by free text, selections of rows, number readings, keys and
+// device-list entries, and the input errors with their guides.
+#include "console/Parser.h"
+#include "console/Translator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    QString name;
+    std::string key;
+    int lsb;
+};
+struct Library {
+    std::vector<Row> rows;
+};
+struct Items {
+    std::vector<Row> rows;
+};
+
+CLI::Parser words(std::initializer_list<const char *> list)
+{
+    QStringList all{QStringLiteral("cmd")};
+    for (const char *w : list)
+        all << QString::fromUtf8(w);
+    return CLI::Parser(all);
+}
+
+} // namespace
+
+namespace CLI {
+namespace Translator {
+
+template <>
+struct Rows<Library> {
+    static constexpr const char *message = "requires <#index|@lsb|key|name>";
+    static constexpr const char *guide = "root-view";
+    static std::uint64_t size(const Library &m) { return m.rows.size(); }
+    static QString name(const Library &m, std::uint64_t r) { return m.rows[r].name; }
+    static std::string key(const Library &m, std::uint64_t r) { return m.rows[r].key; }
+    static int lsb(const Library &m, std::uint64_t r) { return m.rows[r].lsb; }
+};
+
+template <>
+struct Rows<Items> {
+    static constexpr const char *message = "requires <#index|key|name>";
+    static constexpr const char *guide = "pack-view";
+    static std::uint64_t size(const Items &m) { return m.rows.size(); }
+    static QString name(const Items &m, std::uint64_t r) { return m.rows[r].name; }
+    static std::string key(const Items &m, std::uint64_t r) { return m.rows[r].key; }
+};
+
+} // namespace Translator
+} // namespace CLI
+
+namespace {
+
+const Library kLibrary{{
+    {QStringLiteral("My Pack"), "{12AB-0001}", 3},
+    {QStringLiteral("Strings"), "{77FF-0002}", 5},
+    {QStringLiteral("my_other"), "{AB12-0003}", 9},
+}};
+
+// The message and guide of the input error the call throws; empty texts when
+// it throws none.
+template <typename F>
+std::pair<std::string, std::string> failure(F call)
+{
+    try {
+        call();
+    } catch (const CLI::Translator::Detail::InputError &error) {
+        return {error.what(), error.guideText() ? error.guideText() : "(none)"};
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ConsoleTranslator, RowsAreNamedByIndexPrefixOfNameOrKeyAndLsb)
+{
+    struct Case {
+        const char *text;
+        std::uint64_t row;
+    } cases[] = {
+        {"#1", 1},       {"#0", 0},      {"mypack", 0},  {"MY-PACK", 0}, {"my", 0},      {"str", 1},
+        {"12ab", 0},     {"77ff_0002", 1}, {"-", 0},     {"my other", 2}, {"ab12", 2},    {"@5", 1},
+        {"@9", 2},       {"#x", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CLI::Translator::toIndex(kLibrary, c.text), c.row) << c.text;
+}
+
+TEST(ConsoleTranslator, UnnamedRowsAreInputErrorsWithTheModelsGuide)
+{
+    const std::pair<std::string, std::string> root{"requires <#index|@lsb|key|name>", "root-view"};
+    for (const char *text : {static_cast<const char *>(nullptr), "", "#3", "#99", "zzz", "@4", "@x9"})
+        EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }), root) << (text ? text : "null");
+
+    // Without LSBs "@" is a name like any other.
+    const Items items{{{QStringLiteral("Intro"), "k1", 0}}};
+    EXPECT_EQ(failure([&] { CLI::Translator::toIndex(items, "@0"); }),
+              std::make_pair(std::string("requires <#index|key|name>"), std::string("pack-view")));
+    EXPECT_EQ(CLI::Translator::toIndex(items, "K1"), 0u);
+
+    const Items none;
+    for (const char *text : {"#0", "a", "-"})
+        EXPECT_FALSE(failure([&] { CLI::Translator::toIndex(none, text); }).first.empty()) << text;
+}
+
+TEST(ConsoleTranslator, SelectionsKeepOrderDuplicatesAndRowsPastTheEnd)
+{
+    const Items five{{{QStringLiteral("a"), "ka", 0},
+                      {QStringLiteral("b"), "kb", 0},
+                      {QStringLiteral("c"), "kc", 0},
+                      {QStringLiteral("d"), "kd", 0},
+                      {QStringLiteral("e"), "ke", 0}}};
+    const CLI::Parser parser = words({"#2", "#2", "#99", "nothing", "kd"});
+    const auto all = CLI::Translator::toSelection(five, parser);
+    EXPECT_EQ(all.model, nullptr);
+    EXPECT_EQ(all.rows, (std::vector<std::uint64_t>{2, 2, 99, 5, 3}));
+    EXPECT_TRUE(CLI::Translator::toSelection(five, parser, 0).rows.empty());
+    EXPECT_EQ(CLI::Translator::toSelection(five, parser, 2).rows, (std::vector<std::uint64_t>{2, 2}));
+
+    const Items none;
+    EXPECT_EQ(CLI::Translator::toSelection(none, words({"a", "#4"})).rows, (std::vector<std::uint64_t>{0, 4}));
+}
+
+TEST(ConsoleTranslator, NumbersReadTheLeadingDigits)
+{
+    using CLI::Translator::toInterger;
+    struct Case {
+        const char *text;
+        unsigned long asUnsigned;
+        int asInt;
+    } cases[] = {
+        {"60", 60, 60},   {"12ab", 12, 12}, {"abc", 0, 0},  {"", 0, 0},  {"  7", 7, 7},
+        {"-3", static_cast<unsigned long>(-3), -3}, {"99999999999", 99999999999ul, 2147483647},
+        {"-99999999999", static_cast<unsigned long>(-99999999999l), -2147483647 - 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(toInterger<unsigned long>(c.text), c.asUnsigned) << c.text;
+        EXPECT_EQ(toInterger<int>(c.text), c.asInt) << c.text;
+    }
+    EXPECT_EQ(toInterger<unsigned char>("60"), 60);
+    EXPECT_EQ(toInterger<unsigned char>("316"), 60); // the low eight bits
+    EXPECT_EQ(toInterger<unsigned char>("x"), 0);
+}
+
+TEST(ConsoleTranslator, KeysRequirementsAndListEntries)
+{
+    EXPECT_EQ(CLI::Translator::toKey("{k}"), "{k}");
+    for (const char *text : {static_cast<const char *>(nullptr), ""})
+        EXPECT_EQ(failure([&] { CLI::Translator::toKey(text); }), std::make_pair(std::string("<key>"), std::string("(none)")));
+
+    EXPECT_EQ(failure([] { CLI::Translator::Exception::raiseIf(true, "never", "x"); }).first, "");
+    EXPECT_EQ(failure([] { CLI::Translator::Exception::raiseIf(false, "no path", ""); }),
+              std::make_pair(std::string("no path"), std::string("")));
+
+    const std::vector<std::string> devices{"In A", "In B", "In C"};
+    EXPECT_EQ(CLI::Translator::toContain(devices, "#1"), "In B");
+    EXPECT_EQ(CLI::Translator::toContain(devices, "#7"), "#7");
+    EXPECT_EQ(CLI::Translator::toContain(devices, "In C"), "In C");
+    EXPECT_EQ(CLI::Translator::toContain({}, "#0"), "#0");
+}
