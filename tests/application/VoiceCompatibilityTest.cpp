@@ -187,7 +187,6 @@ TEST_F(VoiceCompatibility, ChipClassOneRefusesStereoWaveformsMixingWxcAndLinear)
     const Case cases[] = {
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16, true, false},
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16_FRAME, true, false},
-        {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LPC, true, true},
         {VSF::WAVE_TYPE_LINEAR8, VSF::WAVE_TYPE_LINEAR16, true, true},
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16, false, true},
     };
@@ -243,6 +242,27 @@ TEST_F(VoiceCompatibility, LegacyElementsWithoutBanksGetATriggerBankThatKeepsThe
     plain->ElementTrgBlock(0);
     careAboutTriggerBank(*plain, "Arvena");
     EXPECT_FALSE(plain->GetpVcCmn()->HasElementBank(0, 0));
+}
+
+TEST(VoiceWaveTypes, TheStereoRuleGroupsWaveTypes)
+{
+    // LPC is in neither group, so it never takes part in the stereo rule (a
+    // voice holding LPC samples is refused later: they are never written).
+    struct Case {
+        VSF::UVF_WAVE_TYPE type;
+        bool wxc;
+        bool linear;
+    };
+    const Case cases[] = {
+        {VSF::WAVE_TYPE_LINEAR8, false, true},  {VSF::WAVE_TYPE_LINEAR16, false, true},
+        {VSF::WAVE_TYPE_LINEAR24, false, true}, {VSF::WAVE_TYPE_LINEAR32, false, true},
+        {VSF::WAVE_TYPE_WXC, true, false},      {VSF::WAVE_TYPE_LPC, false, false},
+        {VSF::WAVE_TYPE_LINEAR16_FRAME, false, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Detail::isWXC(c.type), c.wxc) << c.type;
+        EXPECT_EQ(Detail::isLinear(c.type), c.linear) << c.type;
+    }
 }
 
 TEST(VoiceWaveBinary, InstrumentWaveFilesAreRecognisedByTheirHeader)
