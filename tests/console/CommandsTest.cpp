@@ -358,3 +358,48 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
     EXPECT_EQ(run("wave-re-open"), "");
     EXPECT_EQ(run("wave-view"), "");
 }
+
+TEST_F(Console, ApplicationViews)
+{
+    const std::vector<std::string> environment = lines("app-environment --verbose 2");
+    ASSERT_EQ(environment.size(), 8u);
+    const char *keys[] = {"profileLocation",   "settingLocation", "startupLocation",    "documentsLocation",
+                          "temporaryLocation", "userName",        "applicationDirPath", "preInstalledDataPath"};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(environment[i].substr(0, environment[i].find('=')), keys[i]);
+    EXPECT_EQ(environment[0], "profileLocation=" + profile().toStdString());
+    EXPECT_EQ(lines("app-environment -v 2"), environment);
+
+    const std::vector<std::string> version = lines("app-version");
+    ASSERT_EQ(version.size(), 12u);
+    EXPECT_EQ(version[0].rfind("OriginalFileName=", 0), 0u);
+    EXPECT_EQ(version[3], "ProductName=Ombrel");
+    EXPECT_EQ(version[11].rfind("Comments=", 0), 0u);
+
+    // Nothing on the clipboard: no formats, and an argument shows the same.
+    EXPECT_EQ(run("app-clipboard"), run("app-clipboard #0"));
+}
+
+TEST_F(Console, WithoutAnOutputStreamCommandsStillTakeEffect)
+{
+    CLI::Dispatcher silent(facade, "");
+    silent("version");
+    silent("root-new-pack Quiet");
+    silent("root-view");
+    silent("pack-open #9");
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(run("root-size"), "1\n");
+}
+
+TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
+{
+    run("root-new-pack One");
+    // The empty install target takes nothing, so touching selects nothing.
+    EXPECT_EQ(run("root-touch-pack one"), "");
+    EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
+    EXPECT_EQ(run("root-touch-pack"), "requires <#index|@lsb|key|name>\n" + run("root-view"));
+    const std::string lsb = lines("root-query #0")[3].substr(4);
+    EXPECT_EQ(run(("root-query @" + lsb).c_str()), run("root-query #0"));
+    EXPECT_EQ(run("root-re-open"), "");
+    EXPECT_EQ(lines("root-view").size(), 1u);
+}
