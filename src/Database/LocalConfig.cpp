@@ -85,7 +85,7 @@ namespace {
 
 std::string checked(const std::string &name)
 {
-    if (!Database::KeyRules::isValidComponent(name))
+    if (!Database::KeyRules::isValidComponent(name) || Database::KeyRules::isReservedName(name))
         throw std::runtime_error("no file name");
     return name;
 }

@@ -39,8 +39,8 @@ Tag *LocalFile::tag(Tag *out) const
     const FileSystem::Path path(path_);
     out->title = path.title();
     out->type = path.extension();
-    Ruleset::Date::toString(static_cast<std::time_t>(FileSystem::created(path_)), &out->created);
-    Ruleset::Date::toString(static_cast<std::time_t>(FileSystem::modified(path_)), &out->modified);
+    Ruleset::Date::fromFileTime(FileSystem::created(path_), &out->created);
+    Ruleset::Date::fromFileTime(FileSystem::modified(path_), &out->modified);
     return out;
 }
 

@@ -64,6 +64,8 @@ public:
     }
     // False when the batch's write (or an earlier one) did not reach the disk.
     bool closeBatch() { return !index_ || index_->closeBatch(); }
+    // How many times the index was written.
+    std::uint64_t indexWrites() const { return index_ ? index_->writes() : 0; }
     // Memory follows the index on disk again, dropping rows that did not
     // reach it.
     void revert()

@@ -73,8 +73,10 @@ KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
         return KeyType();
     if (key == own)
         return own;
+    // A row under one of the store's own file names (a damaged or hand-made
+    // index) names no item: its content would be the store's own file.
     const KeyType name = KeyRules::nameOf(key);
-    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name))
+    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
         return name;
     return KeyType();
 }
@@ -121,7 +123,7 @@ std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) co
     index_->childs(&rows);
     const KeyType own = pack();
     for (const std::string &row : rows)
-        if (row != own)
+        if (row != own && !KeyRules::isReservedName(row))
             out->push_back(blob(row));
     return out;
 }
@@ -198,6 +200,7 @@ template <typename StorageT>
 LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
 {
     using FileSystem = typename StorageT::FileSystem;
+    std::string made;
     try {
         const KeyType key = StorageT::Config::packKey(tag);
         const std::string folder = proxy_.attach(key);
@@ -211,8 +214,11 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         copy.modified = copy.created;
         // The pack exists only once its folder and its own row are on disk;
         // only then does its parent list it.
+        const bool existed = FileSystem::isExist(folder);
         if (!FileSystem::makeDirectory(folder) || !FileSystem::isDirectory(folder))
             throw std::runtime_error(folder);
+        if (!existed)
+            made = folder;
         proxy_.openBatch();
         proxy_.add(key, copy);
         if (!proxy_.closeBatch())
@@ -226,6 +232,9 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create %s %s", tag.title.c_str(), error.what());
         key_.clear();
         proxy_.detach();
+        // A folder this creation made goes again; one taken over stays.
+        if (!made.empty())
+            FileSystem::removeAll(made);
         throw;
     }
     return *this;
@@ -425,10 +434,13 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
         const KeyType newKey = proxy->blob(name);
         const std::string destination = proxy->store()->toPath(newKey);
         const bool isNew = !FileSystem::isExist(destination);
-        if (!FileSystem::overwrite(temporary, destination))
+        // The index written next lies in the same folder: its replacement
+        // syncs the folder for both names.
+        if (!FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred))
             throw std::runtime_error(destination);
         // The row, the item's date and the pack's date reach the index in one
         // write; the commit succeeds only when that write did.
+        const std::uint64_t writesBefore = proxy->indexWrites();
         proxy->openBatch();
         try {
             self->changeState(newKey);
@@ -442,6 +454,8 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
                 FileSystem::remove(destination);
             throw std::runtime_error(destination + ": the index was not written");
         }
+        if (proxy->indexWrites() == writesBefore)
+            FileSystem::syncFolder(proxy->folder());
     });
 }
 

@@ -219,6 +219,7 @@ bool PropertyTreeTable::save()
         failed_ = true;
         return false;
     }
+    ++writes_;
     const bool saved = writeLines(kTableSource, *blob_, [this](std::ostream &out) {
         for (const Pair &pair : *entries_) {
             const std::string value = beforeZero(pair.second);

@@ -6,6 +6,7 @@
 
 #include "Include/Database/Interfaces.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,6 +112,8 @@ public:
 
     // As for the list: memory holds changes the blob does not.
     bool failed() const { return failed_; }
+    // How many times the blob was written (successfully or not).
+    std::uint64_t writes() const { return writes_; }
 
 private:
     void changed();
@@ -121,6 +124,7 @@ private:
     bool pending_ = false;
     bool writable_ = true;
     bool failed_ = false;
+    std::uint64_t writes_ = 0;
 };
 
 } // namespace Database

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -158,8 +159,13 @@ const Dispatcher &Dispatcher::batch(const Parser &parser) const
         if (m_stopped)
             break;
         const char *path = parser.argv(i);
-        std::ifstream file(path);
-        if (!file) {
+        // Only a regular file ends: a device such as /dev/zero or a pipe
+        // would give one endless line.
+        const bool regular = QFileInfo(QString::fromLocal8Bit(path)).isFile();
+        std::ifstream file;
+        if (regular)
+            file.open(path);
+        if (!regular || !file) {
             DISPATCHER_LOG() << "unavailable:" << path;
             continue;
         }

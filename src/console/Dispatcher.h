@@ -35,8 +35,9 @@ public:
     // Runs the stream's lines until its end or until a command stops the
     // dispatcher; lines of length 0 are skipped; nothing is echoed.
     const Dispatcher &operator()(std::istream &input) const;
-    // Runs a batch file's lines; a file already running, or one nested too
-    // deeply, is refused with a log line.
+    // Runs the stream of the batch file at `path` as above, unless that file
+    // is already running (a batch that names itself, directly or through
+    // others) or the files nest deeper than 32: then it logs and runs nothing.
     const Dispatcher &operator()(std::istream &input, const std::string &path) const;
     // Runs the files named by the parser's positional arguments, in order.
     const Dispatcher &batch(const Parser &parser) const;

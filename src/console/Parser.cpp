@@ -39,11 +39,11 @@ void build(QCommandLineParser &parser, const Parser::Descriptor *first, const Pa
         if (!isEmpty(d->shortName))
             names << QString::fromLocal8Bit(d->shortName);
         QCommandLineOption option(names);
-        if (d->defaultValue != nullptr) {
+        // Defaults are applied by Extract, after the line and the
+        // environment: the toolkit's parser knows none, so an option given
+        // without a value reads as empty there, never as its default.
+        if (d->defaultValue != nullptr)
             option.setValueName(QString::fromLocal8Bit(d->longName));
-            if (!isEmpty(d->defaultValue))
-                option.setDefaultValue(QString::fromLocal8Bit(d->defaultValue));
-        }
         parser.addOption(option);
     }
 }
@@ -52,7 +52,7 @@ void build(QCommandLineParser &parser, const Parser::Descriptor *first, const Pa
 // environment, then the default; the first that gives something wins.
 class Extract {
 public:
-    Extract(const QCommandLineParser &parser, const QProcessEnvironment *environment,
+    Extract(const QCommandLineParser *parser, const QProcessEnvironment *environment,
             std::map<std::string, std::string> &options)
         : m_parser(parser), m_environment(environment), m_options(options)
     {
@@ -65,8 +65,8 @@ public:
         // Long and short names are one option to the toolkit's parser. A
         // switch, or a value option given without a value, records its name.
         const QString longName = QString::fromLocal8Bit(d.longName);
-        if (m_parser.isSet(longName)) {
-            if (pushIf(d.longName, toString(m_parser.value(longName))) || pushIf(d.longName, d.longName))
+        if (m_parser != nullptr && m_parser->isSet(longName)) {
+            if (pushIf(d.longName, toString(m_parser->value(longName))) || pushIf(d.longName, d.longName))
                 return;
         }
         if (m_environment != nullptr && !isEmpty(d.environment)) {
@@ -89,7 +89,8 @@ private:
         return true;
     }
 
-    const QCommandLineParser &m_parser;
+    // Null when there was no line to parse.
+    const QCommandLineParser *m_parser;
     const QProcessEnvironment *m_environment;
     std::map<std::string, std::string> &m_options;
 };
@@ -117,13 +118,15 @@ void Parser::parse(const Descriptor *first, const Descriptor *last, const QStrin
 {
     QCommandLineParser parser;
     Detail::build(parser, first, last);
-    // An empty list has nothing to parse (the toolkit would warn about it).
-    if (!arguments.isEmpty()) {
+    // An empty list has nothing to parse, and a parser that parsed nothing
+    // must not be asked anything (the toolkit warns about both).
+    const bool parsed = !arguments.isEmpty();
+    if (parsed) {
         m_subject = Detail::toString(arguments.front());
         (void)parser.parse(arguments);
+        Detail::copy(parser.positionalArguments(), m_arguments);
     }
-    Detail::copy(parser.positionalArguments(), m_arguments);
-    const Detail::Extract extract(parser, environment, m_options);
+    const Detail::Extract extract(parsed ? &parser : nullptr, environment, m_options);
     for (const Descriptor *d = first; d != last; ++d)
         extract(*d);
 }

@@ -181,7 +181,7 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         dispatcher.stop();
         return dispatcher;
     }
-    dispatcher(in);
+    dispatcher(in, std::string(file));
     return dispatcher;
 }
 

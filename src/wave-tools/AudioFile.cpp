@@ -244,6 +244,9 @@ bool AudioFile::readChannel(unsigned channel, std::vector<std::int16_t> &out) co
         return false;
     if (info_.format == AudioFormat::Ktwv)
         return readIffChannel(channel, out);
+    // Compressed samples are carried as stored, never decoded here.
+    if (info_.compressed.any())
+        return false;
     return decodeChannel(bytes_.data(), bytes_.size(), info_, channel, out);
 }
 

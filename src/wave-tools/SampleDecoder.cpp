@@ -84,9 +84,13 @@ bool decodeChannel(const std::uint8_t *data, std::size_t size, const AudioInfo &
     if (!sf || sfInfo.channels != static_cast<int>(info.channels))
         return false;
 
+    // The frame count is the file's own claim: memory follows what the
+    // decoder finds behind the header, never the claim alone.
+    if (sfInfo.frames < 0 || static_cast<std::uint64_t>(sfInfo.frames) < info.frames)
+        return false;
     const std::size_t channels = info.channels;
     const std::size_t blockFrames = 4096;
-    out.resize(info.frames);
+    out.reserve(std::min<std::size_t>(info.frames, size / channels));
     std::vector<int> ints;
     std::vector<double> doubles;
     if (info.floatingPoint)
@@ -107,8 +111,7 @@ bool decodeChannel(const std::uint8_t *data, std::size_t size, const AudioInfo &
             const std::size_t at = static_cast<std::size_t>(i) * channels + (channel - 1);
             // libsndfile gives integers left-justified in 32 bits: the high
             // half is the 16-bit sample.
-            out[done + static_cast<std::size_t>(i)] =
-                info.floatingPoint ? floatToSample(doubles[at]) : static_cast<std::int16_t>(ints[at] >> 16);
+            out.push_back(info.floatingPoint ? floatToSample(doubles[at]) : static_cast<std::int16_t>(ints[at] >> 16));
         }
         done += static_cast<std::size_t>(got);
     }

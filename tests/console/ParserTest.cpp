@@ -1,5 +1,7 @@
 #include "console/Parser.h"
 
+#include "foundation/MessageCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,9 +115,17 @@ TEST(ParserOptions, ValueOptionSpellingsAllGiveTheValue)
 
 TEST(ParserOptions, ValueOptionWithoutValueRecordsItsName)
 {
-    for (const char *text : {"view -e", "view --element=", "view x -e"}) {
-        const Parser p = parse(line(text));
-        EXPECT_STREQ(p.value("element"), "element") << text;
+    struct Case {
+        const char *text;
+        const char *option;
+    };
+    // Also for an option whose default is not empty: a name given without a
+    // value is recorded as given, not replaced by the default.
+    for (const Case &c : {Case{"view -e", "element"}, Case{"view --element=", "element"},
+                          Case{"view x -e", "element"}, Case{"view --level", "level"},
+                          Case{"view -level=", "level"}, Case{"view x --level", "level"}}) {
+        const Parser p = parse(line(c.text));
+        EXPECT_STREQ(p.value(c.option), c.option) << c.text;
     }
     const Parser none = parse(line("view"));
     EXPECT_FALSE(none.isExist("element"));
@@ -177,7 +187,10 @@ TEST(ParserOptions, WithoutDescriptorsEveryDashWordIsDropped)
 
 TEST(ParserOptions, EmptyListGivesNothing)
 {
+    TestSupport::MessageCapture log;
     const Parser p = parse(QStringList());
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front().text.toStdString();
+    EXPECT_STREQ(p.value("level"), "7");
     EXPECT_STREQ(p.subject(), "");
     EXPECT_EQ(p.argc(), 0u);
     EXPECT_FALSE(p.isExist("element"));

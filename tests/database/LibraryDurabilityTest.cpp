@@ -7,6 +7,10 @@
 #include "Application/IO/FileSystem.h"
 #include "Database/DataSource.h"
 #include "Database/KeyRules.h"
+#include "Database/PropertyTree.h"
+#include "MemoryBlob.h"
+
+#include "foundation/MessageCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,6 +140,25 @@ TEST_F(TargetsStore, DataSourceCycleLeavesFoldersWithReservedNamesWhole)
         EXPECT_EQ("kept", readFile(folder + "/kept")) << folder;
 }
 
+// An index row keyed by one of the store's own file names (a damaged or
+// hand-made index) names no item, so nothing reads or writes the store's own
+// files through it.
+TEST_F(PacksStore, IndexRowsUnderReservedNamesAreNoItems)
+{
+    const KeyType pack = newPack("P")->key();
+    ASSERT_NE(nullptr, put(pack, makeTag("Item"), "bytes"));
+    store.reset();
+    std::string index = readFile(path(pack + "/.index"));
+    for (const char *name : {".index", ".Catalog", ".relation"})
+        index += std::string(name) + "\tHijack\tsty\t\t\t\t\t\n";
+    writeFile(path(pack + "/.index"), index);
+    open();
+    EXPECT_EQ((std::set<std::string>{"Item"}), titlesIn(*store, pack));
+    for (const char *name : {".index", ".Catalog", ".relation"})
+        EXPECT_EQ(nullptr, store->query(pack + "/" + name)) << name;
+    EXPECT_EQ(index, readFile(path(pack + "/.index")));
+}
+
 TEST_F(PacksStore, ErasingAKeyWithoutAnItemTouchesNothing)
 {
     const KeyType pack = newPack("P")->key();
@@ -263,6 +286,8 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
         EXPECT_EQ(nullptr, store->insert("", makeTag("NoRow", "")));
     }
     EXPECT_EQ("a file under the pack's name", readFile(path("Taken")));
+    EXPECT_EQ(nullptr, store->query("NoRow"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("NoRow"))));
     // A later pack writes only itself to the root list.
     ASSERT_NE(nullptr, store->insert("", makeTag("Good", "")));
     EXPECT_EQ("Good\n", readFile(path(".index")));
@@ -270,6 +295,84 @@ TEST_F(TargetsStore, PackCreationFailsWhole)
     std::vector<KeyType> packs;
     store->query("")->ownership().childs(&packs);
     EXPECT_EQ(std::vector<KeyType>{"Good"}, packs);
+}
+
+// Counts the replacements of files whose name ends in `tail`.
+class ReplacementCounter {
+public:
+    explicit ReplacementCounter(const std::string &tail)
+        : scope_([this, tail](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+              if (step == FileSystem::ReplaceStep::Renamed && endsWith(target, tail))
+                  ++count;
+              return true;
+          })
+    {
+    }
+    int count = 0;
+
+private:
+    ReplaceObserverScope scope_;
+};
+
+// A commit writes its pack's index once: the row, the item's date, the
+// pack's date and a move to a new file name go to the disk together.
+TEST_F(WavesStore, ACommitWritesThePackIndexOnce)
+{
+    const KeyType pack = store->insert("", makeTag("Waves", ""))->key();
+    const auto first = put(pack, makeTag("First", "wav"), "one");
+    ASSERT_NE(nullptr, first);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"new item", [&] { ASSERT_NE(nullptr, put(pack, makeTag("Second", "wav"), "two")); }},
+        {"new bytes, new name", [&] { rewrite(*store->query(first->key()), "three"); }},
+        {"tag", [&] {
+             Tag tag;
+             store->query(pack)->tag(&tag);
+             tag.text3 = "changed";
+             store->query(pack)->setTag(tag);
+         }},
+    };
+    for (const Step &step : steps) {
+        ReplacementCounter indexWrites("/" + pack + "/.index");
+        step.run();
+        EXPECT_EQ(1, indexWrites.count) << step.what;
+    }
+    open();
+    std::vector<KeyType> items;
+    store->query(pack)->ownership().childs(&items);
+    EXPECT_EQ(2u, items.size());
+}
+
+// Log lines name where they come from in every build type, not only where
+// the toolkit records file names.
+TEST_F(TargetsStore, MessagesNameTheirSource)
+{
+    const KeyType first = store->insert("", makeTag("Corvik", ""))->key();
+    TestSupport::MessageCapture log;
+    open();
+    ASSERT_NE(nullptr, store->insert("", makeTag("Corvik", "")));
+    store->erase(first + "/nothing");
+    {
+        DatabaseTest::MemoryBlob blob;
+        blob.writable = false;
+        PropertyTreeList list(blob);
+        list.assign("a");
+        PropertyTreeTable table(blob);
+        table.assign("k", "v");
+    }
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto &message : log.messages())
+        seen.emplace_back(message.file, message.text.toStdString());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"LocalPack::create", "LocalPack::create: " + path(first)},
+        {"LocalStorage::erase", "erase: no item " + first + "/nothing"},
+        {"PropertyTreeList", "pack/item"},
+        {"PropertyTreeTable", "pack/item"},
+    };
+    EXPECT_EQ(expected, seen);
 }
 
 } // namespace

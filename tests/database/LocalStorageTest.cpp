@@ -204,6 +204,18 @@ TEST_F(PacksStore, ErasingTheEmptyKeyOrAnIndexDoesNothing)
     EXPECT_EQ(pack + "\n", readFile(path(".index")));
 }
 
+TEST_F(PacksStore, TableDatesAreEmptyWhereTheFileSystemGivesNone)
+{
+    const KeyType pack = newPack("P")->key();
+    Tag missing;
+    store->table(pack, ".catalog")->tag(&missing);
+    EXPECT_EQ("", missing.created);
+    EXPECT_EQ("", missing.modified);
+    Tag present;
+    store->table(pack, ".index")->tag(&present);
+    EXPECT_EQ(19u, present.modified.size()) << present.modified;
+}
+
 TEST_F(PacksStore, DotFilesAreValidTableNames)
 {
     const KeyType pack = newPack("P")->key();

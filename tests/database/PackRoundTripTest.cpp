@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 
 #include "Application/IO/PackParser.h"
+#include "Database/KeyRules.h"
 #include "Database/DataSource.h"
 #include "Include/Database/WholePack.h"
 #include "PackFileWriter.h"
@@ -70,6 +71,14 @@ TEST_F(PackRoundTrip, ArchiveReadsBackTheSameTagsKeysAndBytes)
     Tag own;
     archive->tag(&own);
     EXPECT_EQ("Round Trip", own.title);
+    // The pack's icon id stays an icon id, not a key that names nothing.
+    EXPECT_EQ("S042", own.icon);
+    // The archive is a hidden kind: named by its SHA-1, never listed.
+    const auto whole = std::dynamic_pointer_cast<Archive>(archive);
+    ASSERT_NE(nullptr, whole);
+    const std::string archiveName = KeyRules::nameOf(Detail::WholePack::Key::archive(whole->folder()));
+    EXPECT_EQ(40u, archiveName.size());
+    EXPECT_EQ(std::string::npos, archiveName.find_first_not_of("0123456789abcdef")) << archiveName;
 
     std::vector<KeyType> keys;
     archive->ownership().childs(&keys);
@@ -135,6 +144,46 @@ TEST_F(PackRoundTrip, TruncatedArchiveIsRefused)
         EXPECT_NE(0, error.code());
     }
     EXPECT_EQ(before, listFolder(root));
+}
+
+// A pack file whose items carry titles ending in an icon id and no icon
+// entry: the library's index splits them into title and icon, and the parser
+// must agree, or every reading refuses the item and drops the pack's index.
+TEST_F(PackRoundTrip, TitlesEndingInAnIconIdStayReadable)
+{
+    using namespace Application::IO;
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"Strings.S123", "sty"}, {"Groove.V120", "sty"}, {"Pad.X100", "mid"}, {"Plain", "txt"}};
+    ChunkContainer file;
+    file.push_back(ChunkContainer().toChunk(Chunk::id("XPFH"), Aligner{1}));
+    toEntry(PPF::encode("Icons"), EncodedText(), PPF::encode("ppf"), file);
+    for (const auto &item : items) {
+        ChunkContainer entries;
+        toEntry(PPF::encode(item.first), EncodedText(), PPF::encode(item.second), entries);
+        Chunk blob;
+        toBlob(entries, Chunk::make(Id::FBIN, "bytes of " + item.first), blob);
+        file.push_back(blob);
+    }
+    std::ostringstream bytes;
+    ChunkWriter(bytes, Aligner{4})(file);
+    const auto archive = Archive::import(*store, Tag("Icons", "cpf", "", ""),
+                                         std::make_shared<std::istringstream>(bytes.str()));
+    ASSERT_NE(nullptr, archive);
+    const KeyType key = archive->key();
+    for (int opening = 0; opening < 2; ++opening) {
+        open();
+        std::vector<KeyType> keys;
+        store->query(key)->ownership().childs(&keys);
+        ASSERT_EQ(items.size(), keys.size()) << "opening " << opening;
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            const auto item = store->query(keys[n]);
+            ASSERT_NE(nullptr, item) << keys[n];
+            EXPECT_EQ("bytes of " + items[n].first, readAll(item->reader())) << keys[n];
+        }
+    }
+    Tag strings = Manipulator::ToTag(*store)(key + "/Strings.S123.sty");
+    EXPECT_EQ("Strings", strings.title);
+    EXPECT_EQ("S123", strings.icon);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Database/KeyRules.h"
 #include "Include/Database/WholePack.h"
 
+#include "foundation/MessageCapture.h"
+
 #include <sstream>
 
 using namespace Database;
@@ -47,6 +49,7 @@ struct LineParser {
             tags.push_back(parse(all[n]));
         return tags.empty() ? 1 : 0;
     }
+    static bool isIconId(const std::string &text) { return text.size() == 4 && text[0] == 'S'; }
     static std::string &toKey(const std::vector<Tag> &tags, std::size_t n, std::string &text)
     {
         text = tags[n].title + "." + tags[n].type;
@@ -175,7 +178,13 @@ TEST_F(WholePackTest, UnreadableItemDropsTheIndex)
     // The archive changed under the pack: the item no longer matches.
     std::istringstream changed("T\nOther|sty|x\n");
     { auto out = store->query(Key::archive(folder))->writer(); *out << changed.rdbuf(); }
+    TestSupport::MessageCapture log;
     EXPECT_EQ(nullptr, item->reader());
+    const auto messages = log.messages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(QtCriticalMsg, messages[0].type);
+    EXPECT_EQ("Database/WholePack", messages[0].file);
+    EXPECT_EQ("Archive.cpf", messages[0].text.toStdString());
     EXPECT_EQ(std::vector<KeyType>{Key::archive(folder)}, children(*folder));
 }
 

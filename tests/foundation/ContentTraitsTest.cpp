@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KindCase{"", ContentId::SLAVE}, KindCase{"APCp", ContentId::SLAVE},
         KindCase{"s", ContentId::SLAVE}, KindCase{"PPF", ContentId::SLAVE},
-        KindCase{"pqi", ContentId::SLAVE}, KindCase{"uvf", ContentId::VOICE},
+        KindCase{"pqi", ContentId::SLAVE}, KindCase{"cpf", ContentId::SLAVE},
+        KindCase{"CPI", ContentId::SLAVE}, KindCase{"cqi", ContentId::SLAVE}, KindCase{"uvf", ContentId::VOICE},
         KindCase{"UVF.drum.n.user", ContentId::DRUM},
         KindCase{"uvf.drum.n.preset", ContentId::PRESETDRUM},
         KindCase{"uvf.legacy.y.preset", ContentId::PRESETVOICE},
@@ -136,7 +137,12 @@ TEST(ContentTraits, KeywordsRoundTrip)
 TEST(StrICmp, IsAnEqualityIgnoringCase)
 {
     EXPECT_TRUE(Utility::StrICmp()("Ppf", "pPF"));
+    EXPECT_TRUE(Utility::StrICmp()("az-AZ09", "AZ-az09"));
     EXPECT_FALSE(Utility::StrICmp()("ppf", "ppff"));
+    // Only ASCII letters fold: bytes of other letters compare as they are
+    // (e-acute and E-acute in Latin-1), whatever the process locale.
+    EXPECT_FALSE(Utility::StrICmp()("\xE9", "\xC9"));
+    EXPECT_FALSE(Utility::StrICmp()("@[`{", "`{@["));
 }
 
 TEST(Split, PiecesFollowTheDelimiterRules)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <sstream>
 
 using namespace Application::Utility::Detail::LexicalCast;
 
@@ -54,17 +55,27 @@ TEST(LexicalCast, NonAsciiSurvivesRoundTripUnderUtf8)
     EXPECT_EQ(text, (lexical_cast<QString>(bytes, TagThrow{})));
 }
 
+// Numbers as a German locale writes them: "1.234.567,5".
+struct GermanNumbers : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(LexicalCast, NumbersIgnoreTheProcessLocale)
 {
-    // A locale with a thousands separator must not leak into the text.
-    const std::locale previous = std::locale::global(std::locale::classic());
-    try {
-        std::locale::global(std::locale("de_DE.UTF-8"));
-    } catch (const std::runtime_error &) {
-        // Not installed here; the classic locale still exercises the path.
-    }
+    // A locale with a thousands separator must not leak into the text. The
+    // test brings its own, so it does not depend on installed locales.
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new GermanNumbers));
+    std::ostringstream grouped;
+    grouped.imbue(std::locale());
+    grouped << 1234567;
+    EXPECT_EQ("1.234.567", grouped.str()) << "the grouping locale is not in effect";
     EXPECT_EQ("1234567", (lexical_cast<std::string>(1234567, TagThrow{})));
+    EXPECT_EQ("2.5", (lexical_cast<std::string>(2.5, TagThrow{})));
     EXPECT_DOUBLE_EQ(2.5, (lexical_cast<double>(std::string("2.5"), TagThrow{})));
+    EXPECT_EQ(1234567, (lexical_cast<int>(std::string("1234567"), TagThrow{})));
     std::locale::global(previous);
 }
 

@@ -2,6 +2,9 @@
 #include "Application/IO/PackEntry.h"
 #include "Application/IO/PackForms.h"
 
+#include "foundation/IoTestUtil.h"
+#include "foundation/MessageCapture.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@ public:
             return nullptr;
         return std::make_shared<std::istringstream>(m_bytes);
     }
+    void setBytes(std::string bytes) { m_bytes = std::move(bytes); }
     mutable int reads = 0;
 
 private:
@@ -286,6 +290,51 @@ TEST(PackEntryTest, FbinOfItems)
     const Detail::Filter refuse = [](std::streambuf *, std::streambuf *) { return false; };
     Detail::toFbin(item, fbin, refuse);
     EXPECT_EQ(fbin.length, 0u);
+}
+
+// The body holds exactly the length measured when the chunk was made, even
+// when the item changed before the body was written.
+TEST(PackEntryTest, FbinBodyKeepsItsMeasuredLength)
+{
+    const Detail::Filter same = [](std::streambuf *in, std::streambuf *out) {
+        for (int c = in->sbumpc(); c != EOF; c = in->sbumpc())
+            out->sputc(static_cast<char>(c));
+        return true;
+    };
+    struct Case {
+        const char *later;
+        std::string body;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"abcdef", "abcdef", false},
+        {"abcdefXYZ", "abcdef", true},
+        {"abc", std::string("abc\0\0\0", 6), true},
+        {"", std::string(6, '\0'), true},
+    };
+    for (const bool filtered : {false, true}) {
+        for (const Case &c : cases) {
+            auto item = std::make_shared<MemoryItem>("k", "abcdef");
+            Chunk fbin;
+            if (filtered)
+                Detail::toFbin(item, fbin, same);
+            else
+                Detail::toFbin(item, fbin);
+            ASSERT_EQ(fbin.length, 6u);
+            item->setBytes(c.later);
+            TestSupport::MessageCapture log;
+            EXPECT_EQ(bodyOf(fbin), c.body) << c.later << (filtered ? " filtered" : "");
+            EXPECT_EQ(!OmbrelTest::textsOf(log, QtWarningMsg).isEmpty(), c.warned) << c.later;
+            // A container around the body is whole: its writer finds the
+            // declared length written.
+            std::string container;
+            {
+                TestSupport::MessageCapture quiet;
+                container = bytesOf(fbin);
+            }
+            EXPECT_EQ(container.substr(8, 6), c.body) << c.later;
+        }
+    }
 }
 
 TEST(PackEntryTest, PackChunkHoldsEntriesThenContents)

@@ -43,14 +43,26 @@ TEST(PackFormsTest, Windows1252WhereTheTextFits)
 
 TEST(PackFormsTest, ShiftJisForJapaneseTitles)
 {
-    const std::string title = std::string(kPiano) + "/1";
-    QTextCodec *sjis = QTextCodec::codecForName("Shift-JIS");
-    ASSERT_TRUE(sjis);
-    const QByteArray expected = sjis->fromUnicode(QString::fromUtf8(kPiano) + "_1");
-    EXPECT_EQ(str(PPI_L::encode(title)), expected.toStdString());
-
-    // Katakana "so" is 0x83 0x5C in Shift-JIS: its second byte is not mapped.
-    EXPECT_EQ(PPI_L::encode("\xE3\x82\xBD"), bytesOf("\x83\x5C"));
+    // Expected bytes written out, not computed by the codec under test.
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {kPiano, "\x83\x73\x83\x41\x83\x6D"},
+        {std::string(kPiano) + "/1", "\x83\x73\x83\x41\x83\x6D_1"},
+        // The second bytes of "表" and of katakana "so" are 0x5C: kept as they
+        // are, not mapped like a lone reserved character.
+        {"\xE8\xA1\xA8", "\x95\x5C"},
+        {"\xE3\x82\xBD", "\x83\x5C"},
+        // a-macron fits neither form.
+        {"\xC4\x81", "\x5F"},
+        // e-acute and the euro sign fit Windows-1252.
+        {"\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},
+        {"\t", "\x5F"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(str(PPI_L::encode(c.text)), c.bytes) << c.text;
 }
 
 TEST(PackFormsTest, TextNeitherFormHoldsFallsBackToWindows1252)
@@ -99,8 +111,13 @@ TEST(PackFormsTest, IconIds)
         EXPECT_TRUE(PPF::isIconId(good)) << good;
         EXPECT_TRUE(PPI_L::isIconId(good)) << good;
     }
-    for (const char *bad : {"", "S01", "S0001", "VCE", "Pack/item.vce"})
+    // Digits are the ASCII digits only: other scripts' digits (Arabic-Indic,
+    // full-width) never make an icon id, whatever the locale.
+    for (const char *bad : {"", "S01", "S0001", "VCE", "Pack/item.vce", "S\xD9\xA1\xD9\xA2\xD9\xA3",
+                            "S\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", "\xC3\x89" "001"}) {
         EXPECT_FALSE(PPF::isIconId(bad)) << bad;
+        EXPECT_FALSE(Detail::isValidIconId(bad)) << bad;
+    }
 }
 
 TEST(ContentNameTest, Splits)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 namespace {
@@ -118,6 +120,73 @@ TEST_F(ConsoleDispatcher, SelfNamingBatchEndsInsteadOfRecursingForever)
     EXPECT_FALSE(dispatcher.isStopped());
     EXPECT_FALSE(capture.messages().empty());
     EXPECT_GT(take().size(), 0u);
+}
+
+// Width, not only depth: a file that names itself twice, or two files that
+// name each other twice, would run an exponential number of times. A file
+// already running is refused, so each runs once and the whole ends at once.
+TEST_F(ConsoleDispatcher, BatchFilesAlreadyRunningAreRefused)
+{
+    const QString twice = dir.filePath(QStringLiteral("twice.txt"));
+    file("twice.txt", "version\nbatch " + twice.toLocal8Bit() + " " + twice.toLocal8Bit() + "\n");
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    file("a.txt", "version\nbatch " + b.toLocal8Bit() + " " + b.toLocal8Bit() + "\n");
+    // The same file by another spelling of its path is the same file.
+    file("b.txt", "version\nbatch " + a.toLocal8Bit() + " " + dir.path().toLocal8Bit() + "/./a.txt\n");
+    struct Case {
+        QString start;
+        std::string output;
+    };
+    for (const Case &c : {Case{twice, "Ombrel 1.0\n"}, Case{a, "Ombrel 1.0\nOmbrel 1.0\nOmbrel 1.0\n"}}) {
+        TestSupport::MessageCapture capture;
+        dispatcher(("batch " + c.start.toLocal8Bit()).constData());
+        EXPECT_EQ(take(), c.output) << c.start.toStdString();
+        EXPECT_FALSE(dispatcher.isStopped());
+        bool refused = false;
+        for (const auto &message : capture.messages()) {
+            refused = refused || message.text.startsWith(QStringLiteral("batch: already running:"));
+            EXPECT_EQ(message.file, "CLI/Dispatcher");
+        }
+        EXPECT_TRUE(refused);
+    }
+}
+
+// Devices and folders are no batch files: /dev/zero would be one endless line.
+TEST_F(ConsoleDispatcher, OnlyRegularFilesRunAsBatchFiles)
+{
+    const QString good = file("good.txt", "version\n");
+    TestSupport::MessageCapture capture;
+    dispatcher(("batch /dev/zero " + dir.path().toLocal8Bit() + " " + good.toLocal8Bit()).constData());
+    EXPECT_EQ(take(), "Ombrel 1.0\n");
+    const auto messages = capture.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("unavailable: /dev/zero"));
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("unavailable:")));
+}
+
+// The start-up's batch file counts as running too.
+TEST_F(ConsoleDispatcher, StartUpBatchFileNamingItselfRunsOnce)
+{
+    const QString path = file("self.txt", "");
+    file("self.txt", "version\nbatch " + path.toLocal8Bit() + " " + path.toLocal8Bit() + "\n");
+    std::ifstream in(path.toLocal8Bit().constData());
+    TestSupport::MessageCapture capture;
+    dispatcher(in, path.toLocal8Bit().constData());
+    EXPECT_EQ(take(), "Ombrel 1.0\n");
+}
+
+TEST_F(ConsoleDispatcher, FailuresAreLoggedWithTheirSourceAndAReadableType)
+{
+    TestSupport::MessageCapture capture;
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    dispatcher(("batch " + missing.toLocal8Bit()).constData());
+    const auto messages = capture.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].file, "CLI/Dispatcher");
+    EXPECT_GT(messages[0].line, 0);
+    EXPECT_EQ(CLI::typeName(typeid(std::runtime_error)), "std::runtime_error");
+    EXPECT_EQ(CLI::typeName(typeid(std::out_of_range)), "std::out_of_range");
 }
 
 TEST_F(ConsoleDispatcher, WithoutOutputEverythingIsDiscarded)

@@ -144,10 +144,10 @@ TEST(BlockComposition, RecordIsTheConcatenationOfThePresentBlocks)
     BLOCK_COMPOSITION_TEST composition(true);
     composition.BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(BLOCK_KIND::OSC).waveformNum = 0x102;
     composition.BlockRecord<UVF_TRIGGER_BLOCK_TEST>(BLOCK_KIND::TRG).value = 5;
-    // Oscillator 2 bytes, trigger to filter 4 bytes each, EQ nothing.
+    // Oscillator 2 bytes, trigger to filter 6 bytes each, EQ nothing.
     const std::string all = Record(composition);
-    EXPECT_EQ(all.size(), 2u + 6 * 4);
-    EXPECT_EQ(Hex(all.substr(0, 6)), "01 02 05 FF FF 0F");
+    EXPECT_EQ(all.size(), 2u + 6 * 6);
+    EXPECT_EQ(Hex(all.substr(0, 8)), "01 02 05 FF FF 0F FF FF");
     EXPECT_EQ(composition.GetBinByteSize(Setting()), all.size());
 
     // The EQ block adds nothing to the record or the voice file.
@@ -171,7 +171,7 @@ TEST(BlockComposition, OnlyTriggerToFilterBlocksNumberTables)
     const std::string record = Record(composition, 7, &assigned);
     // Trigger takes 7, pan 8; the reference is bytes 1..2 of each block.
     EXPECT_EQ(Hex(record.substr(2 + 1, 2)), "00 07");
-    EXPECT_EQ(Hex(record.substr(6 + 1, 2)), "00 08");
+    EXPECT_EQ(Hex(record.substr(8 + 1, 2)), "00 08");
     EXPECT_EQ(assigned, 9u);
     EXPECT_EQ(composition.GetPackagedTableNumber(), 2u);
     EXPECT_EQ(composition.BlockRecord<UVF_PAN_BLOCK_TEST>(BLOCK_KIND::PAN).table.packagedNumber, 8);

@@ -85,7 +85,7 @@ TEST(ElementBank, DisabledBankWritesNothingAndNumbersNothing)
     bank.GetData().bankEnable = 1;
     EXPECT_EQ(WriteNode(bank).find("bankEnable"), std::string::npos);
     bank.SetPackagedTableNumber(3);
-    EXPECT_EQ(bank.GetBinByteSize(Setting()), 8u);
+    EXPECT_EQ(bank.GetBinByteSize(Setting()), 4u + 6u);
     EXPECT_EQ(bank.GetAssignedPackagedTableNumber(), 4u);
 }
 

@@ -2,6 +2,7 @@
 // and the byte-order objects of the voice library.
 
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_lib.h"
 
@@ -71,6 +72,31 @@ TEST(Messenger, AMuteSilencesOnlyItsOwnScope)
     EXPECT_TRUE(log.messages().empty());
     LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_TABLE, "kept", "unit", 1);
     EXPECT_EQ((std::vector<std::string>{"kept"}), log.texts());
+}
+
+TEST(Messenger, ANoticeMuteKeepsErrorsAndCountingSinksHoldOne)
+{
+    RecordingMessenger log;
+    {
+        LIB::MESSAGE_MUTE notices(LIB::MESSAGE_MUTE::NOTICES);
+        LIB::_limitsi_log(0x11300, "n", "f", 1, 9, 1, 4);  // a clamp notice: dropped
+        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_TABLE, "error", "unit", 1);
+        {
+            LIB::MESSAGE_MUTE all;
+            LIB::Log(VMSG::LEVEL_FAILURE, MSGCODE_TABLE, "dropped", "unit", 1);
+        }
+        LIB::Log(VMSG::LEVEL_FAILURE, MSGCODE_TABLE, "failure", "unit", 1);
+    }
+    {
+        BIN_SINK counting(nullptr, GetWordEndian(ENDIAN_BIG));
+        LIB::_limitsi_log(0x11300, "counted", "f", 1, 9, 1, 4);
+    }
+    {
+        std::ostringstream out;
+        BIN_SINK writing(&out, GetWordEndian(ENDIAN_BIG));
+        LIB::_limitsi_log(0x11300, "written", "f", 1, 9, 1, 4);
+    }
+    EXPECT_EQ((std::vector<std::string>{"error", "failure", "written: Rounded to the range. (1..4)"}), log.texts());
 }
 
 TEST(Rint, RoundsHalvesAwayFromZero)

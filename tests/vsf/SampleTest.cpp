@@ -426,6 +426,63 @@ TEST(SampleBinary, MissingAddressIsWrittenAsZeroForEveryTarget)
     }
 }
 
+TEST(SampleBinary, FrameWaveWithoutAddressIsWrittenAsZeroForEveryTarget)
+{
+    // A frame-type wave has no address when either field says so: an
+    // all-ones waveStartAddress or a waveStartFrame of -1.
+    struct Case {
+        std::uint64_t address;
+        std::int32_t frame;
+    };
+    const Case missing[] = {{UVF_SAMPLE::NO_ADDRESS, 7}, {64, -1}, {UVF_SAMPLE::NO_ADDRESS, -1}};
+    for (UVF_WAVE_TYPE type : {WAVE_TYPE_WXC, WAVE_TYPE_LINEAR16_FRAME}) {
+        for (BIN_TYPE bin : {BIN_TYPE_TGM2, BIN_TYPE_TGL4, BIN_TYPE_TGM3, BIN_TYPE_TGM3_NAND, BIN_TYPE_SOFT_SYNTH}) {
+            for (const Case &c : missing) {
+                for (std::int32_t preload : {0xFFFF, 3}) {  // a download and, on NAND, a stream wave
+                    SAMPLE sample;
+                    sample.GetData().waveType = type;
+                    sample.GetData().waveStartAddress = c.address;
+                    sample.GetData().waveStartFrame = c.frame;
+                    sample.GetData().preloadIndex = preload;
+                    EXPECT_EQ(write(sample, bin).address(), 0u) << type << " " << bin << " " << c.frame;
+                }
+            }
+            // With both fields set the frame gives the address (TGM3 takes
+            // it as it is).
+            SAMPLE placed;
+            placed.GetData().waveType = type;
+            placed.GetData().waveStartAddress = 7 * 16;
+            placed.GetData().waveStartFrame = 7;
+            placed.GetData().preloadIndex = 0xFFFF;
+            if (bin == BIN_TYPE_TGM3)
+                EXPECT_EQ(write(placed, bin).address(), 7u) << type;
+            else
+                EXPECT_NE(write(placed, bin).address(), 0u) << type << " " << bin;
+        }
+    }
+}
+
+TEST(SampleBinary, NandLoopEndOfAWaveWithoutLoopPointsIsMinusOne)
+{
+    // C = L / 16 - 1 with no floor, in signed 64 bits, written as its low 32
+    // bits: a loop end of 0 gives FFFFFFFF, and one skipped page -129.
+    SAMPLE sample;
+    UVF_SAMPLE &s = sample.GetData();
+    s.waveType = WAVE_TYPE_LINEAR16;
+    s.loopStartPoint = 0;
+    s.loopEndPoint = 0;
+    s.preloadIndex = 0xFFFF;
+    EXPECT_EQ(write(sample, BIN_TYPE_TGM3_NAND).loopEnd(), 0xFFFFFFFFu);
+    EXPECT_EQ(write(sample, BIN_TYPE_TGM3_NAND, false, true).loopEnd(), 0xFFFFFFFFu);
+    s.preloadIndex = 5;  // a stream wave starting one page in
+    s.startPoint = 2048;
+    const Record r = write(sample, BIN_TYPE_TGM3_NAND);
+    EXPECT_EQ(r.loopEnd(), static_cast<std::uint32_t>(-129));
+    EXPECT_EQ(r.loopStart(), static_cast<std::uint32_t>(-128));
+    EXPECT_EQ(r.start(), 0u);
+    EXPECT_EQ(sample.SetNANDStreamWavePrmTGM3(false).loopEndFrame, -1);
+}
+
 TEST(SampleBinary, FormatCodesPerChip)
 {
     struct Case {

@@ -252,6 +252,10 @@ TEST(TableComparison, SameAs)
 
     UVF_TABLE p1 = BreakPointTable({{0, 1}, {64, 5}}), p2 = BreakPointTable({{64, 5}, {0, 1}});
     EXPECT_TRUE(node.SameAs(&p1, &p2));
+    // Two points at one position: the later one wins, so these two write
+    // different data and are never shared.
+    UVF_TABLE twice1 = BreakPointTable({{64, 5}, {64, -5}}), twice2 = BreakPointTable({{64, -5}, {64, 5}});
+    EXPECT_FALSE(node.SameAs(&twice1, &twice2));
     UVF_TABLE converted = p1;
     node.ConvertBPToDATA(converted);
     UVF_TABLE sameValues = DataTable(0);

@@ -18,7 +18,9 @@ struct TimeRow {
     double normal13, attack13, hold13;
 };
 
-// The rows every chip's tuning is known by.
+// The telling rows every chip's tuning is known by (159 and 167: the rows
+// where a 1.3 column first becomes non-zero; their other values follow the
+// stated rules).
 const TimeRow kKnownRows[] = {
     {0, 0, 0, 0, 0, 0, 0},
     {1, 0, 0, 9, 0, 0, 0},
@@ -30,7 +32,6 @@ const TimeRow kKnownRows[] = {
     {240, 7, 7, 9, 0.272, 0, 0.413},
     {247, 8, 15, 9, 0.279, 0, 0.413},
     {300, 16, 37, 9, 0.338, 0, 0.45},
-    {322, 19, 41, 9, 0.0, 0.03, 0.0},
     {400, 31, 54, 16, 0.444, 0.283, 0.507},
     {500, 46, 67, 37, 0.579, 0.365, 0.566},
     {600, 56, 82, 62, 0.687, 0.485, 0.628},
@@ -50,7 +51,7 @@ TEST(EnvelopeTime, KnownRows)
         EXPECT_EQ(r.normal, CONVERT_UVF_TO_TGM2::ConvertNormalTime(t)) << r.row;
         EXPECT_EQ(r.attack, CONVERT_UVF_TO_TGM2::ConvertAttackTime(t)) << r.row;
         EXPECT_EQ(r.hold, CONVERT_UVF_TO_TGM2::ConvertHoldTime(t)) << r.row;
-        if (r.row == 167 || r.row == 322)
+        if (r.row == 167)
             continue;  // only the column that first becomes non-zero there is listed
         EXPECT_DOUBLE_EQ(r.normal13, CONVERT_TO_UVF_VERSION1_3::ConvertNormalTime(t)) << r.row;
         EXPECT_DOUBLE_EQ(r.attack13, CONVERT_TO_UVF_VERSION1_3::ConvertAttackTime(t)) << r.row;
@@ -61,6 +62,20 @@ TEST(EnvelopeTime, KnownRows)
     EXPECT_DOUBLE_EQ(0.03, CONVERT_TO_UVF_VERSION1_3::ConvertAttackTime(UVF_EGTIME(0.322)));
     EXPECT_DOUBLE_EQ(0.0, CONVERT_TO_UVF_VERSION1_3::ConvertAttackTime(UVF_EGTIME(0.321)));
     EXPECT_DOUBLE_EQ(0.0, CONVERT_TO_UVF_VERSION1_3::ConvertNormalTime(UVF_EGTIME(0.158)));
+}
+
+TEST(EnvelopeTime, InterpolatedRowsAreMarkedAndTellingRowsAreNot)
+{
+    using UNIT_TABLES::EG_TIME_TABLE;
+    // Telling rows, and rows given whole by the rules (codes i / 30 and
+    // hold 9 below 240, 1.3 times zero below 159).
+    for (int row : {0, 1, 2, 29, 30, 100, 150, 158, 159, 200, 240, 247, 300, 400, 500, 600, 700, 800, 900, 1000})
+        EXPECT_FALSE(EG_TIME_TABLE[row].interpolated) << row;
+    // Drawn between telling rows: the normal time 1.3 at 167 (only its hold
+    // time is given), the codes at 322 (between rows 300 and 400, though its
+    // attack time 1.3 is given).
+    for (int row : {160, 167, 241, 322, 399, 999})
+        EXPECT_TRUE(EG_TIME_TABLE[row].interpolated) << row;
 }
 
 TEST(EnvelopeTime, EveryColumnRisesAndStaysInRange)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
@@ -162,7 +163,7 @@ TEST(VoiceCommonRecord, PositionsAndTableAreaAddress)
     common.CreateVoiceElement(4);
     common.CreateVoiceElement(2);
     common.GetpVcElm(2)->GetData().elementEnable = 0;  // not written
-    const unsigned element = 12 + 2 + 6 * 4;           // one element's record
+    const unsigned element = 12 + 2 + 6 * 6;           // one element's record
     for (bool little : {false, true}) {
         const std::string bytes = Record(common, Setting(little));
         const unsigned expected = 12 + 4 + 2 * (4 + element);
@@ -183,7 +184,7 @@ TEST(VoiceCommonRecord, SharedTablesAreWrittenOnce)
     common.GetpVcElm(0)->EditAmpBlock().table = DataTable(4);  // equal to the velocity table
     common.GetpVcElm(1)->EditAmpBlock().table = DataTable(5);
     const std::string bytes = Record(common);
-    const unsigned element = 12 + 2 + 6 * 4;
+    const unsigned element = 12 + 2 + 6 * 6;
     const std::uint32_t addressTable = 12 + 4 + 2 * (4 + element);
     EXPECT_EQ(Word32(bytes, 12), addressTable);
     // Three packaged tables, two of them written.
@@ -202,7 +203,7 @@ TEST(VoiceCommonRecord, TableAreaCoversOnlyWrittenElements)
     common.GetpVcElm(1)->EditTrgBlock().table = DataTable(6);
     common.GetpVcElm(1)->GetData().elementEnable = 0;
     const std::string bytes = Record(common);
-    EXPECT_EQ(bytes.size(), 12u + 4 + 4 + 12 + 2 + 6 * 4);  // no table data for the disabled element
+    EXPECT_EQ(bytes.size(), 12u + 4 + 4 + 12 + 2 + 6 * 6);  // no table data for the disabled element
 }
 
 TEST(VoiceCommonRecord, ElementCountBeforeVersion11)
@@ -303,4 +304,87 @@ TEST(VoiceCommonRecord, StreamFailingMidwayGivesZeroAndTheStartPosition)
     EXPECT_EQ(common.MakeBin(out, Setting()), 0u);
     EXPECT_TRUE(out.good());
     EXPECT_EQ(static_cast<std::streamoff>(out.tellp()), 3);
+}
+
+TEST(VoiceCommonRecord, ContinuousDataWithAnUnusableSampleSizeRefusesTheWholeRecord)
+{
+    for (int size : {3, 0, -2, 8}) {
+        RecordingMessenger messenger;
+        VOICE_COMMON_TEST common;
+        common.CreateVoiceElement(0);
+        common.CreateVoiceElement(1);
+        common.GetpVcElm(0)->EditTrgBlock().table = DataTable(2);
+        UVF_CNTN_DATA &data = common.GetpVcElm(1)->EditLfoBlock().cntn;
+        data.sampleSize = size;
+        data.data = {1, 2, 3};
+        EXPECT_EQ(common.GetBinByteSize(Setting()), 0u) << size;
+        EXPECT_EQ(messenger.texts(), std::vector<std::string>{"sampleSize: Invalid value."}) << size;
+        messenger.clear();
+        std::ostringstream out;
+        out << "prefix";
+        EXPECT_EQ(common.MakeBin(out, Setting()), 0u) << size;
+        EXPECT_EQ(out.str(), "prefix") << size;  // not a byte of a partial record
+        EXPECT_EQ(messenger.texts(), std::vector<std::string>{"sampleSize: Invalid value."}) << size;
+    }
+}
+
+TEST(VoiceCommonRecord, MoreTablesThanARecordCanNumberAreReportedOnceAndNothingIsWritten)
+{
+    RecordingMessenger messenger;
+    VOICE_COMMON_TEST common;
+    // Six tables an element: 5,462 elements number 32,772 tables.
+    for (std::int32_t e = 0; e < 5462; ++e) {
+        common.CreateVoiceElement(e);
+        VOICE_ELEMENT_TEST &element = *common.GetpVcElm(e);
+        element.EditTrgBlock().table = DataTable(1);
+        element.EditPanBlock().table = DataTable(1);
+        element.EditLfoBlock().table = DataTable(1);
+        element.EditPitBlock().table = DataTable(1);
+        element.EditAmpBlock().table = DataTable(1);
+        element.EditFltBlock().table = DataTable(1);
+    }
+    EXPECT_EQ(common.GetBinByteSize(Setting()), 0u);
+    EXPECT_EQ(messenger.texts(), std::vector<std::string>{"table: Max count over."});
+    messenger.clear();
+    std::ostringstream out;
+    EXPECT_EQ(common.MakeBin(out, Setting()), 0u);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(messenger.texts(), std::vector<std::string>{"table: Max count over."});
+}
+
+TEST(VoiceCommonRecord, ClampNoticesAreReportedOnceByTheWrite)
+{
+    RecordingMessenger messenger;
+    VOICE_COMMON_TEST common;
+    common.GetData().extra = 500;
+    common.CreateVoiceElement(0);
+    common.GetpVcElm(0)->GetData().noteShift = -70;
+    common.GetpVcElm(0)->EditPanBlock().value = 200;
+    EXPECT_NE(common.GetBinByteSize(Setting()), 0u);
+    EXPECT_TRUE(messenger.messages().empty());  // sizing reports no notice
+    Record(common);
+    EXPECT_EQ(messenger.texts(), (std::vector<std::string>{"extra: Rounded to the range. (0..127)",
+                                                           "noteShift: Rounded to the range. (-64..63)",
+                                                           "value: Rounded to the range. (0..127)"}));
+}
+
+TEST(VoiceCommonRecord, AWriteThatThrowsPutsTheStreamBack)
+{
+    // A common record that fails only once its bytes are going out.
+    struct THROWING_COMMON : VOICE_COMMON_TEST {
+        unsigned EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override
+        {
+            const unsigned size = VOICE_COMMON_TEST::EncodeVoiceCommon(sink, setting);
+            if (sink.Writing())
+                throw std::domain_error("write failed");
+            return size;
+        }
+    };
+    THROWING_COMMON common;
+    common.CreateVoiceElement(0);
+    std::ostringstream out;
+    out << "prefix";
+    EXPECT_THROW(common.MakeBin(out, Setting()), std::domain_error);
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(static_cast<std::streamoff>(out.tellp()), 6);  // where the record began
 }

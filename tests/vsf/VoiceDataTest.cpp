@@ -10,6 +10,7 @@
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_base/vsf_vcedata_derived.h"
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 
 using namespace VSF;
@@ -86,10 +87,7 @@ TEST_F(VoiceData, EditableChoosesTheEditableRegistration)
     struct EDITABLE_TEST : VOICEDATA_TEST {
         using VOICEDATA_TEST::VOICEDATA_TEST;
     };
-    VOICE_TYPE_REGISTRY::Register(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::YES,
-                                  [](IOSTREAM_FACTORY &f) -> std::unique_ptr<VOICEDATA> {
-                                      return std::make_unique<EDITABLE_TEST>(f);
-                                  });
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<EDITABLE_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     const std::string editable = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"ON\"/>";
     const std::string lower = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"on\"/>";
     auto yes = Create(File(editable));
@@ -312,10 +310,9 @@ TEST_F(VoiceData, RecordComparisons)
 
 TEST_F(VoiceData, NewVoicesFromTheFactory)
 {
-    VOICE_TYPE_REGISTRY::Register(FACTORY::UNIVERSAL_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::ANY,
-                                  [](IOSTREAM_FACTORY &f) -> std::unique_ptr<VOICEDATA> {
-                                      return std::make_unique<VOICEDATA_TEST>(f);
-                                  });
+    VOICE_TYPE_REGISTRATION registration = VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY);
+    registration.typeText = FACTORY::UNIVERSAL_TYPE_TEXT;
+    VOICE_TYPE_REGISTRY::Register(registration);
     auto universal = FACTORY::CreateUniversalVoiceData(factory, "new");
     VOICE_TYPE_REGISTRY::Unregister(FACTORY::UNIVERSAL_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::ANY);
     ASSERT_NE(universal, nullptr);
@@ -356,4 +353,73 @@ TEST_F(VoiceData, AssignmentReplacesTheContent)
     b = a;
     EXPECT_EQ(b.VoiceCommon().extra, 6);
     EXPECT_NE(b.GetpVcCmn(), a.GetpVcCmn());
+}
+
+TEST_F(VoiceData, UpdaterStepsAreTheVoiceClasssOwnAndRunInVersionOrder)
+{
+    struct OTHER_TEST : VOICEDATA_TEST {
+        using VOICEDATA_TEST::VOICEDATA_TEST;
+    };
+    std::vector<std::string> ran;
+    bool failStep = false;
+    // Registered out of order: the registry runs them by version.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_TEST>(
+        VOICE_TYPE_REGISTRY::EDITABLE::NO,
+        {{UVF_VERSION::Version1_7(), [&](VOICEDATA &) { ran.push_back("1.7"); return true; }},
+         {UVF_VERSION::Version1_3(), [&](VOICEDATA &) { ran.push_back("1.3"); return !failStep; }},
+         {UVF_VERSION::Version1_4(), [&](VOICEDATA &) { ran.push_back("1.4"); return true; }}}));
+    // Another class of the same type text (the editable one) has no steps.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<OTHER_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
+    const std::string editable = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"ON\">"
+                                 "<voiceElement number=\"0\"/></voiceCommon>";
+    struct Case {
+        std::string file;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {File(TEST_COMMON, "1.2"), {"1.3", "1.4", "1.7"}},
+        {File(TEST_COMMON, "1.5"), {"1.7"}},
+        {File(TEST_COMMON, "1.7"), {}},
+        {File(TEST_COMMON, "1.10"), {}},
+        {File(editable, "1.2"), {}},
+    };
+    for (const Case &c : cases) {
+        ran.clear();
+        EXPECT_NE(Create(c.file), nullptr);
+        EXPECT_EQ(ran, c.steps) << c.file;
+    }
+    // A failing step fails the load; the steps after it do not run.
+    failStep = true;
+    ran.clear();
+    EXPECT_EQ(Create(File(TEST_COMMON, "1.2")), nullptr);
+    EXPECT_EQ(ran, std::vector<std::string>{"1.3"});
+
+    VOICE_TYPE_REGISTRY::Unregister(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::NO);
+    VOICE_TYPE_REGISTRY::Unregister(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::YES);
+}
+
+TEST_F(VoiceData, RegistrationCarriesTheTypesWordAndClipboardIdentity)
+{
+    struct EDITABLE_TEST : VOICEDATA_TEST {
+        using VOICEDATA_TEST::VOICEDATA_TEST;
+    };
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<EDITABLE_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
+    VOICEDATA_TEST plain(factory), other(factory);
+    EDITABLE_TEST editable(factory);
+    VOICEDATA generic(factory);
+    EXPECT_TRUE(VOICE_TYPE_REGISTRY::SameClipboardIdentity(plain, other));
+    EXPECT_FALSE(VOICE_TYPE_REGISTRY::SameClipboardIdentity(plain, editable));  // another class
+    EXPECT_FALSE(VOICE_TYPE_REGISTRY::SameClipboardIdentity(generic, generic));  // never pasted
+    ASSERT_NE(VOICE_TYPE_REGISTRY::Find(editable), nullptr);
+    EXPECT_EQ(VOICE_TYPE_REGISTRY::Find(editable)->typeText, TEST_TYPE_TEXT);
+    EXPECT_EQ(VOICE_TYPE_REGISTRY::Find(generic), nullptr);
+    VOICE_TYPE_REGISTRY::Unregister(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::YES);
+
+    // The word of the type's traits is what its voices write.
+    plain.CreateVoiceCommon();
+    plain.GetpVcCmn()->CreateVoiceElement(0);
+    std::ostringstream out;
+    plain.Output(out);
+    EXPECT_NE(out.str().find("<voiceType>" + uvf_ConvertNumToVoiceType(TEST_TRAITS::VOICE_TYPE) + "</voiceType>"),
+              std::string::npos);
 }

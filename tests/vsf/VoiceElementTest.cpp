@@ -109,7 +109,7 @@ TEST(VoiceElement, ReadsItsElement)
                          "<blockComposition><amplitudeBlock/></blockComposition></voiceElement>",
                          "voiceElement"));
     const UVF_VOICE_ELEMENT_TEST &r = element.GetData();
-    EXPECT_EQ(r.number, 4464u);
+    EXPECT_EQ(r.number, 70000u);  // never cut onto element 4464; the common refuses it
     EXPECT_EQ(r.name, "Lead");
     EXPECT_EQ(r.volume.value, -6.0);
     EXPECT_EQ(r.pan, -0.5);
@@ -187,7 +187,7 @@ TEST(VoiceElementRecord, DefaultElementHeader)
     VOICE_ELEMENT_TEST element;
     const std::string bytes = Bin(element);
     EXPECT_EQ(Hex(bytes.substr(0, 12)), "00 40 00 00 7F 00 7F 01 00 00 00 00");
-    EXPECT_EQ(bytes.size(), 12u + 2 + 6 * 4);
+    EXPECT_EQ(bytes.size(), 12u + 2 + 6 * 6);
 }
 
 TEST(VoiceElementRecord, WhenNothingIsWritten)
@@ -263,12 +263,12 @@ TEST(VoiceElementRecord, BankKindsComeFromEnabledBanksInSlotOrder)
 
     const std::string bytes = Bin(element);
     EXPECT_EQ(Hex(bytes.substr(8, 4)), "82 00 00 02");
-    // Composition: trigger to amplitude (5 blocks x 4 bytes), no oscillator,
-    // no filter; then bank 2 and bank 9: limits, oscillator (2), filter (4).
-    ASSERT_EQ(bytes.size(), 12u + 20 + 2 * (4 + 2 + 4));
-    EXPECT_EQ(Hex(bytes.substr(32, 4)), "7F 00 7F 01");
-    EXPECT_EQ(Hex(bytes.substr(38, 1)), "08");
-    EXPECT_EQ(Hex(bytes.substr(42, 4)), "63 00 7F 01");
+    // Composition: trigger to amplitude (5 blocks x 6 bytes), no oscillator,
+    // no filter; then bank 2 and bank 9: limits, oscillator (2), filter (6).
+    ASSERT_EQ(bytes.size(), 12u + 30 + 2 * (4 + 2 + 6));
+    EXPECT_EQ(Hex(bytes.substr(42, 4)), "7F 00 7F 01");
+    EXPECT_EQ(Hex(bytes.substr(48, 1)), "08");
+    EXPECT_EQ(Hex(bytes.substr(54, 4)), "63 00 7F 01");
     // The temporary blocks are gone; the flags stay as the walk set them.
     EXPECT_FALSE(element.GetpElmBnk(9)->Composition().HasBlock(BLOCK_KIND::OSC));
     EXPECT_TRUE(element.GetpElmBnk(2)->Composition().HasBlock(BLOCK_KIND::FLT));
@@ -295,7 +295,7 @@ TEST(VoiceElementRecord, TablesAreNumberedThroughCompositionAndBanks)
     element.GetpElmBnk(0)->Composition().BlockRecord<UVF_PAN_BLOCK_TEST>(BLOCK_KIND::PAN).table = DataTable(2);
     const std::string bytes = Bin(element, 10);
     EXPECT_EQ(Hex(bytes.substr(12 + 2 + 1, 2)), "00 0A");      // trigger table
-    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 3, 2)), "00 0B");  // bank's pan table
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 5, 2)), "00 0B");  // bank's pan table
     EXPECT_EQ(element.GetAssignedPackagedTableNumber(), 12u);
     EXPECT_EQ(element.GetPackagedTableNumber(), 2u);  // its own and its children's
 }

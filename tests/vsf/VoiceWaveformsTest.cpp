@@ -165,3 +165,45 @@ TEST(VoiceWaveforms, WaveformPartOfTheVoice)
     for (BIN_TYPE bin : {BIN_TYPE_TGM2, BIN_TYPE_TGL4, BIN_TYPE_3, BIN_TYPE_SOFT_SYNTH})
         EXPECT_FALSE(voice.IsBinaryTypeCrossfadeSupport(bin));
 }
+
+TEST(VoiceWaveforms, VoiceIsConvertibleOnlyWithConvertibleWaveforms)
+{
+    MemoryStreamFactory factory;
+    RecordingMessenger log;
+    VOICEDATA voice(factory);
+    voice.CreateWaveform(0u);
+    EXPECT_TRUE(voice.IsConvertible(BIN_TYPE_TGM3, UVF_BINARY_VERSION::LatestVersion()));
+    voice.GetpWvfm(0)->GetData().maxSampleCount = 3;
+    EXPECT_FALSE(voice.IsConvertible(BIN_TYPE_TGM3, UVF_BINARY_VERSION::LatestVersion()));
+    EXPECT_FALSE(log.messages().empty());
+}
+
+TEST(VoiceWaveforms, NumbersAreBoundedByTheOscillatorField)
+{
+    MemoryStreamFactory factory;
+    RecordingMessenger log;
+    VOICEDATA voice(factory);
+    EXPECT_TRUE(voice.CreateWaveform(WAVEFORM::MAX_NUMBER));
+    EXPECT_FALSE(voice.CreateWaveform(WAVEFORM::MAX_NUMBER + 1));
+    EXPECT_TRUE(log.has(3, 0x11300, "number: Out of range."));
+    EXPECT_FALSE(voice.CopyWaveform(WAVEFORM::MAX_NUMBER, 100000000u));
+    EXPECT_FALSE(voice.HasWaveform(100000000u));
+    try {
+        voice.GetpWvfm(WAVEFORM::MAX_NUMBER + 1);
+        ADD_FAILURE() << "no refusal";
+    } catch (ERRCODE code) {
+        EXPECT_EQ(code, MAX_INDEX_OVER);
+    }
+    EXPECT_EQ(voice.Waveforms().size(), 1u);
+
+    // Every number taken: the next free one would not fit.
+    for (std::uint32_t n = 0; n < WAVEFORM::MAX_NUMBER; ++n)
+        voice.CreateWaveform(n);
+    try {
+        voice.CreateWaveform();
+        ADD_FAILURE() << "no refusal";
+    } catch (ERRCODE code) {
+        EXPECT_EQ(code, MAX_COUNT_OVER);
+    }
+    EXPECT_EQ(voice.Waveforms().size(), WAVEFORM::MAX_NUMBER + 1u);
+}

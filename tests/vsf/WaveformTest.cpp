@@ -86,7 +86,7 @@ TEST(WaveformRecord, RoundTripsWithKeybanks)
     EXPECT_EQ(back.GetSampleCount(2), -1);
 }
 
-TEST(WaveformRecord, NumbersAreReadAtFullWidth)
+TEST(WaveformRecord, NumbersAreReadAtFullWidthAndBoundedByTheOscillatorField)
 {
     struct Case {
         const char *attributes;
@@ -94,12 +94,14 @@ TEST(WaveformRecord, NumbersAreReadAtFullWidth)
         std::uint32_t number;
         const char *message;
     };
+    // Only what an oscillator's 15-bit waveform number can name loads; a
+    // larger number is refused, never wrapped onto another waveform.
     const Case cases[] = {
         {"", true, 0, "number: Empty."},
-        {" number=\"65537\"", true, 65537, nullptr},
-        {" number=\"4294967295\"", true, 0xFFFFFFFFu, nullptr},
+        {" number=\"32767\"", true, 32767, nullptr},
+        {" number=\"32768\"", false, 0, "number: Out of range."},
+        {" number=\"65537\"", false, 0, "number: Out of range."},
         {" number=\"-1\"", false, 0, "number: Out of range."},
-        {" number=\"4294967296\"", false, 0, "number: Out of range."},
     };
     for (const Case &c : cases) {
         RecordingMessenger log;
@@ -109,6 +111,13 @@ TEST(WaveformRecord, NumbersAreReadAtFullWidth)
         if (c.message) {
             EXPECT_TRUE(log.has(c.loads ? 2 : 3, 0x11300, c.message)) << c.attributes;
         }
+    }
+    // Beyond 32 bits the number cannot be read at all: reported and thrown.
+    for (const char *attributes : {" number=\"4294967295\"", " number=\"4294967296\""}) {
+        RecordingMessenger log;
+        WAVEFORM w;
+        EXPECT_THROW(loadNode(w, waveformXml("", attributes), "waveform"), std::out_of_range) << attributes;
+        EXPECT_TRUE(log.has(3, 0x11300, "number: Out of range.")) << attributes;
     }
 }
 
@@ -261,9 +270,29 @@ TEST(WaveformPart, TableOfPositionsThenRecords)
     WAVEFORM_MAP none;
     EXPECT_EQ(WAVEFORM_PART::MakeBin(none, out, setting(), nullptr), 0u);
     EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(none, setting()), 0u);
-    WAVEFORM_MAP huge;
-    huge[0x7FFFFFFF] = waveform(1, {});
-    EXPECT_EQ(WAVEFORM_PART::MakeBin(huge, out, setting(), nullptr), 0u);
+}
+
+TEST(WaveformPart, NumbersNoOscillatorCanNameAreRefusedBeforeAnyByte)
+{
+    // A position table for waveform 100,000,000 would take 400 MB; one at
+    // 0x7FFFFFFF or above would once give an empty part. Both fail loudly.
+    for (std::uint32_t number : {WAVEFORM::MAX_NUMBER + 1, 100000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        RecordingMessenger log;
+        WAVEFORM_MAP waveforms;
+        waveforms[0] = waveform(1, {});
+        waveforms[number] = waveform(1, {});
+        std::ostringstream out;
+        EXPECT_THROW(WAVEFORM_PART::MakeBin(waveforms, out, setting(), nullptr), std::string) << number;
+        EXPECT_TRUE(out.str().empty()) << number;
+        EXPECT_THROW(WAVEFORM_PART::GetBinByteSize(waveforms, setting()), std::string) << number;
+        EXPECT_FALSE(log.messages().empty());
+    }
+    WAVEFORM_MAP last;
+    last[WAVEFORM::MAX_NUMBER] = waveform(1, {});
+    std::ostringstream out;
+    const unsigned int size = WAVEFORM_PART::MakeBin(last, out, setting(), nullptr);
+    EXPECT_EQ(size, 4u * (WAVEFORM::MAX_NUMBER + 1) + 4u);
+    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(last, setting()), size);
 }
 
 TEST(WaveformPart, SyncEntriesReachTheSamples)

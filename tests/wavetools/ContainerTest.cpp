@@ -193,3 +193,25 @@ TEST(KtwvWriter, RefusesWhatCannotBeWrittenWhole)
     failed.setstate(std::ios::badbit);
     EXPECT_EQ(KtwvWriter::write(failed, &one, 1, KtwvSettings()), 0u);
 }
+
+// A compressed wave keeps the frame count its header claims, but its samples
+// are never decoded here: asking for them fails at once, however many frames
+// the header claims, instead of making room for them first.
+TEST(CompressedContainer, SamplesAreNeverDecodedWhateverTheClaimedLength)
+{
+    for (const std::uint32_t claimed : {20u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        Iff compressed;
+        compressed.samples = std::vector<std::int32_t>(20, 100);
+        compressed.declaredFrames = claimed;
+        compressed.inside = apcp(1, 2, 3, 1);
+        compressed.trailing = iffChunk("CMP1", "payload!");
+        const std::string bytes = compressed.bytes();
+        WaveTools::AudioFile file;
+        ASSERT_TRUE(file.load(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) << claimed;
+        EXPECT_TRUE(file.info().compressed.any());
+        EXPECT_EQ(file.info().frames, claimed);
+        std::vector<std::int16_t> samples{1, 2, 3};
+        EXPECT_FALSE(file.readChannel(1, samples)) << claimed;
+        EXPECT_TRUE(samples.empty());
+    }
+}

@@ -46,7 +46,9 @@ const KindRow kKinds[ContentId::Count] = {
     {"Harmo Loop Bank", "hmb", "Contents_HarmoloopBank.png", false, true, false},
     {"Harmo Loop Data", "hmd", "Contents_HarmoloopData.png", false, true, false},
     {"", "*", "Contents_Unknown.png", false, true, false},
-    {"", "APCp:s:ppf:ppi:pqi", "", false, false, false},
+    // Hidden kinds: packs, pack files and pack archives ("cpf", "cpi", "cqi"),
+    // which are named by their bytes in the packs store and never listed.
+    {"", "APCp:s:ppf:cpf:ppi:cpi:pqi:cqi", "", false, false, false},
     {"Voice", "uvf", "Contents_NormalVoice_SpecificModels.png", true, true, true},
     {"Drum", "uvf", "Contents_DrumVoice_SpecificModels.png", true, true, true},
     {"", "", "", false, false, false},

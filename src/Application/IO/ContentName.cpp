@@ -22,7 +22,7 @@ ContentName splitContentName(const std::string &fileName)
 {
     const QString text = LC::lexical_cast<QString>(fileName, LC::TagThrow{});
     // QRegExp keeps match state: one per call, so calls may run on any thread.
-    QRegExp withIcon(QStringLiteral("^(.*)\\.([A-Za-z]\\d\\d\\d)\\.(\\w+)$"));
+    QRegExp withIcon(QStringLiteral("^(.*)\\.([A-Za-z][0-9][0-9][0-9])\\.(\\w+)$"));
     QRegExp withExtension(QStringLiteral("^(.*)\\.(\\w+)$"));
     ContentName parts;
     if (withIcon.exactMatch(text)) {

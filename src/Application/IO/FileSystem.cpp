@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -59,14 +59,17 @@ bool syncFile(const QByteArray &path)
     return result == 0;
 }
 
-void syncFolder(const QByteArray &path)
+bool syncFolderBytes(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    while (::fsync(fd) != 0 && errno == EINTR) {
-    }
+        return false;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
     ::close(fd);
+    return result == 0;
 }
 
 FileSystem::ReplaceObserver &replaceObserver()
@@ -265,7 +268,7 @@ bool FileSystem::move(const Path &from, const Path &to)
     return false;
 }
 
-bool FileSystem::overwrite(const Path &from, const Path &to)
+bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSync)
 {
     const QString source = toAbsolute(from).toQString();
     const QString target = toAbsolute(to).toQString();
@@ -299,8 +302,14 @@ bool FileSystem::overwrite(const Path &from, const Path &to)
     observe(ReplaceStep::Renamed, to);
     // The folder's entry is made durable too; a folder that cannot be synced
     // (some file systems refuse) still holds the new file.
-    syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
+    if (folderSync == FolderSync::Now)
+        syncFolderBytes(QFile::encodeName(QFileInfo(target).absolutePath()));
     return true;
+}
+
+bool FileSystem::syncFolder(const Path &folder)
+{
+    return syncFolderBytes(QFile::encodeName(toAbsolute(folder).toQString()));
 }
 
 void FileSystem::setReplaceObserver(ReplaceObserver observer)
@@ -359,17 +368,33 @@ bool FileSystem::removeAll(const Path &path)
 
 FileSystem::Path FileSystem::uniquePath(const Path &folder, const Path &name)
 {
-    std::string pattern = toAbsolute(folder);
-    Path::append(pattern, name);
-    QTemporaryFile file(toQ(pattern));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return Path();
-    const std::string created = toPath(file.fileName());
-    file.close();
-    std::string result = folder;
-    Path::append(result, Path::tail(created, "/", created));
-    return Path(std::move(result));
+    // The name, a dot and six random letters or digits, created exclusively
+    // (a plain open: the toolkit's temporary files cost a linked anonymous
+    // file and two more opens, which every write of the library pays).
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string base = toAbsolute(folder);
+    Path::append(base, name);
+    base += '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string leaf = name + ".";
+        std::string candidate = base;
+        for (int i = 0; i < 6; ++i) {
+            const char c = kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+            candidate += c;
+            leaf += c;
+        }
+        const QByteArray bytes = QFile::encodeName(toQ(candidate));
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            std::string result = folder;
+            Path::append(result, leaf);
+            return Path(std::move(result));
+        }
+        if (errno != EEXIST)
+            return Path();
+    }
+    return Path();
 }
 
 FileSystem::Path FileSystem::toRelative(const Path &path, const Path &)

@@ -120,7 +120,13 @@ public:
     // renamed over to in one step, then the folder is synced. The name to
     // answers at every moment, with the old file or the new. A folder at to
     // is never replaced (false).
-    static bool overwrite(const Path &from, const Path &to);
+    // With FolderSync::Deferred the folder is not synced: for a caller that
+    // replaces another file of the same folder right after (an item's content,
+    // then its pack's index) and lets that replacement sync the folder once.
+    enum class FolderSync { Now, Deferred };
+    static bool overwrite(const Path &from, const Path &to, FolderSync folderSync = FolderSync::Now);
+    // Makes the folder's entries (names made, renamed or removed) durable.
+    static bool syncFolder(const Path &folder);
 
     // The moments of a replacement, for tests that stop or fail it there.
     enum class ReplaceStep { Synced, Renamed };

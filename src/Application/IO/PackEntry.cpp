@@ -6,7 +6,11 @@
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Include/Database/Ruleset/Date.h"
 
+#include <QMessageLogger>
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <limits>
 #include <sstream>
 
@@ -62,11 +66,8 @@ std::int64_t sizeOf(const Database::IBlob &item)
 
 void setDate(std::int64_t seconds, std::string *out)
 {
-    if (seconds == FileSystem::kUnknownTime) {
-        out->clear();
-        return;
-    }
-    Database::Ruleset::Date::toString(static_cast<std::time_t>(seconds), out);
+    static_assert(FileSystem::kUnknownTime == 0xFFFFFFFFll, "the date rule knows the unknown time");
+    Database::Ruleset::Date::fromFileTime(seconds, out);
 }
 
 } // namespace
@@ -114,6 +115,58 @@ Chunk &toBlob(const ChunkContainer &entries, const Chunk &fbin, Chunk &chunk)
 
 namespace Detail {
 
+namespace {
+
+// Writes exactly `length` bytes of `in` to `out`: an item that grew since it
+// was measured is cut at the declared length, one that shrank is filled up
+// with zero bytes, and either is logged. The body never differs in length
+// from what its header declares.
+void copyExactly(std::streambuf *in, std::streambuf *out, std::uint64_t length, const std::string &key)
+{
+    std::vector<char> block(64 * 1024);
+    std::uint64_t left = length;
+    while (left > 0 && in) {
+        const std::streamsize want = static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size()));
+        std::streamsize got = 0;
+        try {
+            got = in->sgetn(block.data(), want);
+        } catch (...) {
+            got = 0;
+        }
+        if (got <= 0)
+            break;
+        if (out->sputn(block.data(), got) != got)
+            return;
+        left -= static_cast<std::uint64_t>(got);
+    }
+    if (left > 0) {
+        QMessageLogger("IO/PackEntry", __LINE__, Q_FUNC_INFO)
+            .warning("item %s came up %llu bytes short of its measured length; filled with zero bytes",
+                     key.c_str(), static_cast<unsigned long long>(left));
+        std::fill(block.begin(), block.end(), '\0');
+        while (left > 0) {
+            const std::streamsize n = static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size()));
+            if (out->sputn(block.data(), n) != n)
+                return;
+            left -= static_cast<std::uint64_t>(n);
+        }
+        return;
+    }
+    if (in) {
+        bool longer = false;
+        try {
+            longer = in->sgetc() != std::char_traits<char>::eof();
+        } catch (...) {
+        }
+        if (longer)
+            QMessageLogger("IO/PackEntry", __LINE__, Q_FUNC_INFO)
+                .warning("item %s grew after it was measured; cut at %llu bytes", key.c_str(),
+                         static_cast<unsigned long long>(length));
+    }
+}
+
+} // namespace
+
 Chunk &toEmpty(Chunk &chunk)
 {
     chunk = Chunk(Id::BLOB, 0, Chunk::empty);
@@ -132,22 +185,24 @@ Chunk &toFbin(const std::shared_ptr<const Database::IBlob> &item, Chunk &chunk, 
         const std::shared_ptr<std::iostream> filtered = StreamFactory::temporary();
         if (!filtered || !filter(in->rdbuf(), filtered->rdbuf()))
             return chunk;
-        const std::int64_t length = Stream::length(static_cast<std::istream &>(*filtered));
-        chunk = Chunk(Id::FBIN, static_cast<std::uint64_t>(length), [item, filter](std::ostream &out) -> std::ostream & {
+        const std::int64_t measured = Stream::length(static_cast<std::istream &>(*filtered));
+        const std::uint64_t length = measured > 0 ? static_cast<std::uint64_t>(measured) : 0;
+        chunk = Chunk(Id::FBIN, length, [item, filter, length](std::ostream &out) -> std::ostream & {
             const std::shared_ptr<std::istream> again = item->reader();
-            if (!again)
-                return out;
             const std::shared_ptr<std::iostream> memory = StreamFactory::temporary();
-            if (memory && filter(again->rdbuf(), memory->rdbuf()))
-                Stream::copy(memory->rdbuf(), out.rdbuf());
+            const bool filtered = again && memory && filter(again->rdbuf(), memory->rdbuf());
+            if (filtered)
+                memory->seekg(0);
+            copyExactly(filtered ? memory->rdbuf() : nullptr, out.rdbuf(), length, item->key());
             return out;
         });
         return chunk;
     }
-    chunk = Chunk(Id::FBIN, static_cast<std::uint64_t>(sizeOf(*item)), [item](std::ostream &out) -> std::ostream & {
+    const std::int64_t measured = sizeOf(*item);
+    const std::uint64_t length = measured > 0 ? static_cast<std::uint64_t>(measured) : 0;
+    chunk = Chunk(Id::FBIN, length, [item, length](std::ostream &out) -> std::ostream & {
         const std::shared_ptr<std::istream> again = item->reader();
-        if (again)
-            Stream::copy(again->rdbuf(), out.rdbuf());
+        copyExactly(again ? again->rdbuf() : nullptr, out.rdbuf(), length, item->key());
         return out;
     });
     return chunk;

@@ -1,6 +1,7 @@
 #include "Application/IO/PackParser.h"
 
 #include "Application/Core/ContentTraits.h"
+#include "Application/IO/ContentName.h"
 #include "Application/IO/PackEntry.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ ReadResult PackParser::toIndex(const std::shared_ptr<std::istream> &stream, Tags
             Database::Tag item;
             const ChunkReader::iterator fbin = itemSearch(body, item);
             if (fbin != ChunkReader::iterator() && !item.title.empty()) {
+                repairIcon(item);
                 if (const std::shared_ptr<std::istream> bytes = fbin.toStream()) {
                     ContentTraits::FromFile::identity(*bytes, item, &entry);
                     if (entry.title.empty())
@@ -126,6 +128,23 @@ ReadResult PackParser::toIndex(const std::shared_ptr<std::istream> &stream, Tags
         return Corrupt;
     }
     return tags.empty() ? Failure : Success;
+}
+
+bool PackParser::isIconId(const std::string &text)
+{
+    return text.size() == 4 && Detail::isValidIconId(text);
+}
+
+Database::Tag &PackParser::repairIcon(Database::Tag &tag)
+{
+    if (!tag.icon.empty())
+        return tag;
+    const Detail::ContentName parts = Detail::splitContentName(ContentTraits::toFilename(tag));
+    if (isIconId(parts.iconId)) {
+        tag.title = parts.name;
+        tag.icon = parts.iconId;
+    }
+    return tag;
 }
 
 std::string &PackParser::toInternalLink(const Database::Tag &tag, std::string &text)
@@ -206,6 +225,7 @@ std::shared_ptr<std::istream> PackParser::toStream(const std::shared_ptr<std::is
     const ChunkReader::iterator fbin = itemSearch(body, item);
     if (fbin == end)
         return nullptr;
+    repairIcon(item);
     if (ContentTraits::toPrimaryType(item) != ContentTraits::toPrimaryType(tag) || item.title != tag.title ||
         item.icon != tag.icon)
         return nullptr;

@@ -51,6 +51,13 @@ public:
     // Appends one entry per chunk index.
     ReadResult toIndex(const std::shared_ptr<std::istream> &stream, Tags &tags) const;
 
+    // True for an icon id: one ASCII letter and three digits ("S010").
+    static bool isIconId(const std::string &text);
+    // An item tag without icon whose title ends in an icon id ("Strings.S123")
+    // is split into title and icon, as the library's index does it, so that
+    // the tag handed out and the tag compared agree.
+    static Database::Tag &repairIcon(Database::Tag &tag);
+
     // title, "." icon (when set), "." primary type (when the type is set).
     static std::string &toInternalLink(const Database::Tag &tag, std::string &text);
     // The internal link of entry n (empty when there is none).

@@ -35,8 +35,9 @@ public:
     static std::shared_ptr<std::iostream> tmpfile(const Path &path);
 
     // An in-memory copy of the next n bytes of source (fewer when the source
-    // ends first); the source is advanced by the bytes copied. Memory is
-    // taken only for bytes the source actually delivers.
+    // ends first: the stream is then shorter, never padded with zero bytes,
+    // which would hide a damaged source); the source is advanced by the bytes
+    // copied. Memory is taken only for bytes the source actually delivers.
     static std::shared_ptr<std::iostream> chunkStream(std::istream &source, std::uint64_t n);
     // The same as a seekable input stream that keeps the source alive.
     static std::shared_ptr<std::istream> chunkStream(const std::shared_ptr<std::istream> &source,

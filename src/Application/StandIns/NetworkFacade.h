@@ -1,10 +1,15 @@
 #pragma once
 // Stand-in for the instrument link's network facade (see README.md here):
-// the process-wide referencer and the one operation the start-up waits for.
+// the process-wide referencer, the one operation the start-up waits for, and
+// the lookups of the instrument store, read from the facade's "Instruments.ini"
+// and never written. No instrument is ever connected over MIDI.
 
 #include <QObject>
+#include <QString>
 
 namespace Application {
+
+class DataModelProperty;
 
 enum class NetworkFacadeStatus : quint32 {
     Success = 0,
@@ -26,6 +31,15 @@ public:
     virtual void updateHostListAndRenewInstrumentInformation() = 0;
     virtual void setValiditySearchHostInformationViaMIDI(bool valid) = 0;
 
+    // The instrument store, by instrument ID (a section of the file): an
+    // unknown instrument or key answers the empty text or 0.
+    virtual QString getModelNameBy(const QString &id) const = 0;
+    // MiB, with the model's correction of the stored size.
+    virtual quint32 getVoiceWaveRomSizeBy(const QString &id) const = 0;
+    virtual quint32 getAudioStyleWaveRomSizeBy(const QString &id) const = 0;
+    virtual quint32 getInstallDataIdentificationBy(const QString &id) const = 0;
+    virtual bool getConnectedStatusViaMIDIBy(const QString &id) const = 0;
+
 signals:
     void emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus status);
 };
@@ -39,6 +53,21 @@ public:
     // event loop.
     void updateHostListAndRenewInstrumentInformation() override;
     void setValiditySearchHostInformationViaMIDI(bool valid) override;
+
+    QString getModelNameBy(const QString &id) const override;
+    quint32 getVoiceWaveRomSizeBy(const QString &id) const override;
+    quint32 getAudioStyleWaveRomSizeBy(const QString &id) const override;
+    quint32 getInstallDataIdentificationBy(const QString &id) const override;
+    // Nothing is ever connected over MIDI here: always false.
+    bool getConnectedStatusViaMIDIBy(const QString &id) const override;
+
+    // The instrument store: the facade's "Instruments.ini"; null without a
+    // facade.
+    static DataModelProperty *instrumentsInstance();
+    // One value of a section as text, or as a 32-bit number (0 for a missing
+    // key or a text that is not a decimal number).
+    static QString instInfoGetText(const QString &group, const QString &key);
+    static quint32 instInfoGetValue(const QString &group, const QString &key);
 
     bool isSearchingViaMIDI() const { return m_searchViaMidi; }
 

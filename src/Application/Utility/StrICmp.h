@@ -1,23 +1,23 @@
 #pragma once
 // Byte-wise text helpers shared by the content traits and the stores.
 
-#include <cctype>
 #include <sstream>
 #include <string>
 
 namespace Application {
 namespace Utility {
 
-// Equality of two texts ignoring letter case (C `toupper` per byte); texts of
-// different length are never equal. Not an ordering.
+// Equality of two texts ignoring the case of the ASCII letters A to Z, byte
+// by byte, whatever the process locale (other bytes compare as they are);
+// texts of different length are never equal. Not an ordering.
 struct StrICmp {
+    static char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
     bool operator()(const std::string &a, const std::string &b) const
     {
         if (a.size() != b.size())
             return false;
         for (std::string::size_type i = 0; i < a.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(a[i])) !=
-                std::toupper(static_cast<unsigned char>(b[i])))
+            if (fold(a[i]) != fold(b[i]))
                 return false;
         return true;
     }

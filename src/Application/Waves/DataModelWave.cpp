@@ -1,7 +1,7 @@
 #include "Application/Waves/DataModelWave.h"
 
 #include "Application/IO/StreamFactory.h"
-#include "Application/StandIns/WaveRomCache.h"
+#include "Application/Target/InstalledWaves.h"
 #include "Database/Manipulator.h"
 
 namespace Application {
@@ -46,7 +46,7 @@ void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<D
     if (keys.empty())
         return;
     progress.reset(0, static_cast<int>(keys.size()));
-    StandIn::WaveRomCache cache;
+    const Target::InstalledWaves cache(target.installedWaves());
     for (const std::string &key : keys) {
         if (const std::shared_ptr<Database::IBlob> blob = waves.query(key)) {
             Database::Tag tag;

@@ -17,7 +17,7 @@
 
 #include "Application/Core/LogElapsed.h"
 
-#include <QtGlobal>
+#include <QMessageLogger>
 
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +76,7 @@ public:
         for (const KeyType &key : keys) {
             const std::uint64_t n = Key::toIndex(key);
             if (n >= limit) {
-                qWarning("index number out of range: %s", key.c_str());
+                QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).warning("index number out of range: %s", key.c_str());
                 continue;
             }
             if (out->size() < n + 1)
@@ -210,7 +210,9 @@ public:
         own_ = tag;
         if (parser_.toTag(archive, own_) != 0)
             return *this;
-        if (!own_.icon.empty())
+        // A picture icon names an item of the archive, so it becomes that
+        // item's key; an icon id ("S010") is an icon of its own and stays.
+        if (!own_.icon.empty() && !ParserT::isIconId(own_.icon))
             own_.icon = Key::concat(folder_->key(), own_.icon);
         try {
             const Indexer indexer(folder_.get());
@@ -219,7 +221,7 @@ public:
             if (keys.empty()) {
                 arc_LogElapsed elapsed(Key::concat(folder_->key(), own_.title), ARC_CHECKPOINT);
                 indexer.reindex(parser_, entity());
-                qWarning("%s", folder_->key().c_str());
+                QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).warning("%s", folder_->key().c_str());
                 indexer.childs(&keys);
             }
             std::vector<Tag> tags;
@@ -393,7 +395,7 @@ private:
         std::shared_ptr<std::istream> stream = parser_.toStream(archive, number, tag);
         if (!stream) {
             Indexer(folder_.get()).dropIndex();
-            qCritical("%s", key().c_str());
+            QMessageLogger("Database/WholePack", __LINE__, Q_FUNC_INFO).critical("%s", key().c_str());
         }
         return stream;
     }

@@ -70,6 +70,72 @@ std::int32_t Stoi(const std::string &text)
                     : static_cast<std::int32_t>(magnitude);
 }
 
+namespace {
+
+int DigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// The sign and magnitude of the number at the start of `text`; `overflow`
+// when the magnitude passes 2^64 - 1.
+void ParseMagnitude(const std::string &text, int base, bool &negative, std::uint64_t &magnitude, bool &overflow)
+{
+    if (base != 10 && base != 16)
+        throw std::invalid_argument("base");
+    const char *p = text.c_str();
+    const char *end = p + text.size();
+    while (p < end && IsCSpace(*p))
+        ++p;
+    negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (base == 16 && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16)
+        p += 2;
+    if (p >= end || DigitValue(*p) >= base)
+        throw std::invalid_argument("stoll");
+    magnitude = 0;
+    overflow = false;
+    for (; p < end && DigitValue(*p) < base; ++p) {
+        const auto digit = static_cast<std::uint64_t>(DigitValue(*p));
+        if (!overflow && magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / static_cast<unsigned>(base))
+            overflow = true;
+        if (!overflow)
+            magnitude = magnitude * static_cast<unsigned>(base) + digit;
+    }
+}
+
+}  // namespace
+
+std::int64_t Stoll(const std::string &text, int base)
+{
+    bool negative = false, overflow = false;
+    std::uint64_t magnitude = 0;
+    ParseMagnitude(text, base, negative, magnitude, overflow);
+    constexpr std::uint64_t limit = std::uint64_t(1) << 63;
+    if (overflow || magnitude > (negative ? limit : limit - 1))
+        throw std::out_of_range("stoll");
+    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+std::uint64_t Stoull(const std::string &text, int base)
+{
+    bool negative = false, overflow = false;
+    std::uint64_t magnitude = 0;
+    ParseMagnitude(text, base, negative, magnitude, overflow);
+    if (overflow)
+        throw std::out_of_range("stoull");
+    return negative ? 0 - magnitude : magnitude;
+}
+
 double Stod(const std::string &text)
 {
     const char *p = text.c_str();

@@ -34,6 +34,13 @@ std::int32_t rint(float value);
 std::int32_t Stoi(const std::string &text);
 // The same for a floating-point number (std::stod rules, C locale).
 double Stod(const std::string &text);
+// std::stoll / std::stoull in base 10 or 16 (base 16 takes an optional
+// "0x"), independent of the locale. Throws std::invalid_argument when no
+// digit is found and std::out_of_range beyond the result's range; the
+// unsigned form negates a number after a minus sign modulo 2^64, as
+// std::stoull does.
+std::int64_t Stoll(const std::string &text, int base = 10);
+std::uint64_t Stoull(const std::string &text, int base = 10);
 // "%.6f" in the C locale: -0.375 -> "-0.375000".
 std::string FormatFixed6(double value);
 // Lower-case hexadecimal with an even number of digits: 0 -> "00", 0xABC -> "0abc".

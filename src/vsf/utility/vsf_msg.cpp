@@ -1,5 +1,9 @@
 #include "vsf/utility/vsf_msg.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace VSF {
 
 EMPTY_MESSENGER empty;
@@ -19,17 +23,24 @@ void DetachMessenger(VSF_MESSENGER &messenger)
 namespace LIB {
 
 namespace {
-thread_local int muted = 0;
-}
+// Messages below this level are dropped on this thread.
+thread_local std::int32_t dropBelowLevel = std::numeric_limits<std::int32_t>::min();
+// Each mute's predecessor, so that nested mutes unwind exactly.
+thread_local std::vector<std::int32_t> previousLevels;
+}  // namespace
 
-MESSAGE_MUTE::MESSAGE_MUTE()
+MESSAGE_MUTE::MESSAGE_MUTE() : MESSAGE_MUTE(std::numeric_limits<std::int32_t>::max()) {}
+
+MESSAGE_MUTE::MESSAGE_MUTE(std::int32_t dropBelow)
 {
-    ++muted;
+    previousLevels.push_back(dropBelowLevel);
+    dropBelowLevel = std::max(dropBelowLevel, dropBelow);
 }
 
 MESSAGE_MUTE::~MESSAGE_MUTE()
 {
-    --muted;
+    dropBelowLevel = previousLevels.back();
+    previousLevels.pop_back();
 }
 
 VSF_MESSENGER *GetMessenger()
@@ -41,7 +52,7 @@ void Log(std::int32_t level, std::uint32_t code, const std::string &text, const 
          std::int32_t line)
 {
     VSF_MESSENGER *sink = GetMessenger();
-    if (!sink || muted > 0)
+    if (!sink || level < dropBelowLevel)
         return;
     VMSG message;
     message.level = level;

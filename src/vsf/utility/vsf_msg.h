@@ -24,7 +24,7 @@ struct VMSG {
     std::int32_t level = LEVEL_NOTE;
     std::uint32_t code = 0;  // area code of the reporting class (MSGCODE_...)
     std::string text;
-    std::string file;        // reporting source unit, for the log only
+    std::string file;        // reporting source unit, for the log only (see VSF_UNIT_FILE)
     std::int32_t line = 0;
 };
 
@@ -110,12 +110,19 @@ void Log(std::int32_t level, std::uint32_t code, const std::string &text, const 
 // The standard texts of the thrown codes ("Max index over." ...).
 const char *ErrorText(ERRCODE error);
 
-// While one lives on a thread, messages reported on that thread are dropped
-// (a pass that only sizes a record reports nothing; the writing pass does).
-// Nests.
+// While one lives on a thread, messages reported on that thread below its
+// level are dropped; the default drops every message. The one way a pass
+// that only counts stays quiet: a counting BIN_SINK (vsf_bin_sink.h) holds a
+// NOTICES mute, so the clamp and rounding notices are reported once, by the
+// writing pass, while a refusal found by the counting pass is still
+// reported. Nests (the strictest level holds); destroy in reverse order.
 class MESSAGE_MUTE {
 public:
+    // Drops the notices (levels 0 to 2) and keeps errors and failures.
+    static constexpr std::int32_t NOTICES = VMSG::LEVEL_ERROR;
+
     MESSAGE_MUTE();
+    explicit MESSAGE_MUTE(std::int32_t dropBelow);
     ~MESSAGE_MUTE();
     MESSAGE_MUTE(const MESSAGE_MUTE &) = delete;
     MESSAGE_MUTE &operator=(const MESSAGE_MUTE &) = delete;
@@ -124,7 +131,11 @@ public:
 }  // namespace LIB
 }  // namespace VSF
 
-// The reporting unit's position; the values only serve the log.
+// The reporting unit's position; the values only serve the log. Every unit
+// of the library names itself by one convention: before using these it
+// defines VSF_UNIT_FILE as its path below src/ without the extension
+// ("vsf/voice_base/vsf_vce_cmn"; a unit split over several files, such as
+// vsf_smpl and vsf_smpl_bin, keeps the unit's name).
 #define VSF_LOG(level, code, text) ::VSF::LIB::Log((level), (code), (text), VSF_UNIT_FILE, __LINE__)
 #define VSF_FAIL(error, code) \
     ::VSF::LIB::Fail((error), (code), ::VSF::LIB::ErrorText(error), VSF_UNIT_FILE, __LINE__)

@@ -20,6 +20,10 @@ struct EG_TIME_ROW {
     double normalTime13;      // the normal column on the scale of voice files 1.3
     double attackTime13;
     double holdTime13;
+    // True when a value of the row lies on a straight line between the
+    // telling rows: a stand-in for tuning data that is not known. The
+    // telling rows and the rows given by a rule are not marked.
+    bool interpolated;
 };
 
 extern const EG_TIME_ROW EG_TIME_TABLE[EG_TIME_ROWS];

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "vsf/utility/vsf_lib"
+#define VSF_UNIT_FILE "vsf/utility/vsf_version"
 
 namespace VSF {
 

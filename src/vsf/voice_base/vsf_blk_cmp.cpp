@@ -5,7 +5,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_blk_cmp"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_blk_cmp"
 
 namespace VSF {
 

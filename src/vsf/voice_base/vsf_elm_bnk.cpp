@@ -5,7 +5,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_elm_bnk"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_elm_bnk"
 
 namespace VSF {
 
@@ -56,13 +56,13 @@ unsigned ELEMENT_BANK::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setti
 {
     if (!record_->bankEnable)
         return 0;
-    const std::uint8_t noteLo = ClampForSink<std::uint8_t>(sink, BANK_CODE, "noteLimitLo", VSF_UNIT_FILE, __LINE__,
+    const std::uint8_t noteLo = LIB::_limituc_log(BANK_CODE, "noteLimitLo", VSF_UNIT_FILE, __LINE__,
                                                            record_->noteLimitLo, 0, 127);
-    const std::uint8_t noteHi = ClampForSink<std::uint8_t>(sink, BANK_CODE, "noteLimitHi", VSF_UNIT_FILE, __LINE__,
+    const std::uint8_t noteHi = LIB::_limituc_log(BANK_CODE, "noteLimitHi", VSF_UNIT_FILE, __LINE__,
                                                            record_->noteLimitHi, 0, 127);
-    const std::uint8_t velocityLo = ClampForSink<std::uint8_t>(sink, BANK_CODE, "velocityLimitLo", VSF_UNIT_FILE,
+    const std::uint8_t velocityLo = LIB::_limituc_log(BANK_CODE, "velocityLimitLo", VSF_UNIT_FILE,
                                                                __LINE__, record_->velocityLimitLo, 1, 127);
-    const std::uint8_t velocityHi = ClampForSink<std::uint8_t>(sink, BANK_CODE, "velocityLimitHi", VSF_UNIT_FILE,
+    const std::uint8_t velocityHi = LIB::_limituc_log(BANK_CODE, "velocityLimitHi", VSF_UNIT_FILE,
                                                                __LINE__, record_->velocityLimitHi, velocityLo, 127);
     const unsigned char limits[4] = {noteHi, noteLo, velocityHi, velocityLo};
     PutBytes(sink, limits, 4);
@@ -129,9 +129,10 @@ bool ELEMENT_BANK::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     if (name == "elementBank") {
-        std::uint16_t number = 0;
-        if (ReadNumberAttribute(reader, "number", BANK_CODE, number))
-            record_->number = number;
+        // The element refuses a number above 254.
+        std::int32_t number = 0;
+        if (ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), BANK_CODE, number))
+            record_->number = RecordNumber(number);
         return true;
     }
     if (name == "noteLimitHi") {

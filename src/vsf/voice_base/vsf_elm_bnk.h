@@ -8,6 +8,7 @@
 
 #include "vsf/utility/vsf_types.h"
 #include "vsf/voice_base/vsf_blk_cmp.h"
+#include "vsf/voice_base/vsf_voice_traits.h"
 
 namespace VSF {
 
@@ -115,14 +116,19 @@ public:
     virtual ELEMENT_BANK_FACTORY *CreateFactory() const = 0;
 };
 
-// Binds the generic bank to one voice type: its bank record class R and its
-// composition factory CF. N is the size of the type's bank part without its
-// composition: 4 for the generic writer, 0 for a type whose banks write
-// nothing.
-template <class R, class CF, unsigned N = 4, class BASE = ELEMENT_BANK>
+// Binds the generic bank to one voice type, whose traits bundle
+// (vsf_voice_traits.h) is TRAITS: its bank record TRAITS::BANK_RECORD, its
+// composition TRAITS::COMPOSITION and the type's "xsi:type" on
+// "elementBank". TRAITS::BANK_RECORD_SIZE is the size of the type's bank
+// part without its composition: 4 for the generic writer, 0 for a type
+// whose banks write nothing.
+template <class TRAITS, class BASE = ELEMENT_BANK>
 class BANK_DERIVED : public BASE {
 public:
-    BANK_DERIVED() : BASE(new R, new CF) {}
+    using R = typename TRAITS::BANK_RECORD;
+    static constexpr unsigned RECORD_SIZE = TRAITS::BANK_RECORD_SIZE;
+
+    BANK_DERIVED() : BASE(new R, new BLOCK_COMPOSITION_FACTORY_DERIVED<typename TRAITS::COMPOSITION>) {}
     BANK_DERIVED(const BANK_DERIVED &other) : BASE(other, new R)
     {
         GetData() = other.GetData();
@@ -133,7 +139,15 @@ public:
 
     unsigned EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override
     {
-        return N == 0 ? 0 : BASE::EncodeBin(sink, setting);
+        return RECORD_SIZE == 0 ? 0 : BASE::EncodeBin(sink, setting);
+    }
+
+    DOM_DOCUMENT MakeUVF() override
+    {
+        DOM_DOCUMENT document = BASE::MakeUVF();
+        DOM_ELEMENT root = document.FirstChildElement();
+        root.SetAttribute("xsi:type", UvfTypeText<TRAITS>("ELEMENT_BANK"));
+        return document;
     }
 };
 

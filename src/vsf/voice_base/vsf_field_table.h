@@ -6,6 +6,18 @@
 //
 //   std::uint8_t       written as 0..255; read as a decimal integer, low 8 bits kept
 //   std::int32_t       written as signed decimal; read as a decimal integer
+//   std::uint64_t      by its FORM: HEX16 written in hexadecimal, read as a
+//                      hexadecimal 32-bit integer with the low 16 bits kept;
+//                      ADDRESS written as a 64-bit address, read in base 16
+//   std::monostate     (no member) read as a decimal integer, checked and
+//                      dropped; never written
+//   UVF_WAVE_TYPE, UVF_WAVE_PLACEMENT, UVF_CHIP_TYPE, UVF_FILTER_TYPE,
+//   UVF_SUS_MODE       their texts (an unknown text reads as 0)
+//   UVF_LFO_WAVE_TYPE  its text; files of 1.1 and older also take the older texts
+//   UVF_RATE_CENT, UVF_RATE_DB, UVF_EGTIME, UVF_HZ  "%.6f"; read as numbers
+//   UVF_TABLE, UVF_TABLE_SENS  the table forms (read by the node's LoadTABLE,
+//                      so a record with tables is read by a UVF_COMPLEX_SERIALIZER)
+//   UVF_TEXT_AND_NUMBER  written only when present (LoadTextAndNumber)
 //   UVF_FLAG           "ON" / "OFF"; read as on exactly for the trimmed "ON"
 //   std::string        the text; read trimmed
 //   double             "%.6f"; read as a floating-point number
@@ -16,14 +28,19 @@
 //   UVF_PAN            "%.6f"; read as a floating-point number
 //   UVF_NAND_FLASH     its table text (another value as "NOT_USE"); read by text
 //
-// Numbers are read from the untrimmed element text with the standard
-// conversions (leading white space skipped, trailing text ignored). A text
-// that does not convert logs the element's name as read followed by
-// ": Invalid value." or ": Out of range." (level 3, the section's code) and
-// the standard exception is thrown on; the field keeps its value.
+// Numbers are read from the untrimmed element text by the library's one
+// number reader (ReadNumber, vsf_uvf_read_util.h): a text that does not
+// convert, "nan" and the infinities included, logs the element's name as
+// read followed by ": Invalid value." or ": Out of range." (level 3, the
+// table's code) and the standard exception is thrown on; the field keeps
+// its value. A text field with an `accepts` check fails the read (false,
+// "<name>: Invalid value.") for a text it refuses.
 
+#include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_complex_serializer.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 #include "vsf/voice_base/vsf_uvf_serializer.h"
 
 #include <cstdint>
@@ -35,11 +52,18 @@
 
 namespace VSF {
 
+// The text form of a std::uint64_t field.
+enum class UVF_FIELD_FORM { HEX16, ADDRESS };
+
 template <class R>
 struct UVF_FIELD {
-    using MEMBER = std::variant<std::uint8_t R::*, std::int32_t R::*, UVF_FLAG R::*, std::string R::*,
-                                double R::*, UVF_BASE64BINARY R::*, UVF_MULTI_LANG R::*, UVF_NOTE R::*,
-                                UVF_DB R::*, UVF_CENT R::*, UVF_PAN R::*, UVF_NAND_FLASH R::*>;
+    using MEMBER = std::variant<std::monostate, std::uint8_t R::*, std::int32_t R::*, std::uint64_t R::*,
+                                UVF_FLAG R::*, std::string R::*, double R::*, UVF_BASE64BINARY R::*,
+                                UVF_MULTI_LANG R::*, UVF_NOTE R::*, UVF_DB R::*, UVF_CENT R::*, UVF_PAN R::*,
+                                UVF_NAND_FLASH R::*, UVF_WAVE_TYPE R::*, UVF_WAVE_PLACEMENT R::*,
+                                UVF_CHIP_TYPE R::*, UVF_FILTER_TYPE R::*, UVF_SUS_MODE R::*,
+                                UVF_LFO_WAVE_TYPE R::*, UVF_RATE_CENT R::*, UVF_RATE_DB R::*, UVF_EGTIME R::*,
+                                UVF_HZ R::*, UVF_TABLE R::*, UVF_TABLE_SENS R::*, UVF_TEXT_AND_NUMBER R::*>;
 
     const char *name;
     MEMBER member;
@@ -47,24 +71,14 @@ struct UVF_FIELD {
     const char *alias = nullptr;
     // A text field written only when it is not empty.
     bool skipWhenEmpty = false;
+    UVF_FIELD_FORM form = UVF_FIELD_FORM::HEX16;
+    // Written only when this answers true (always when null).
+    bool (*written)(const R &) = nullptr;
+    // A text field's check of what it reads (every text when null).
+    bool (*accepts)(const std::string &) = nullptr;
 };
 
 namespace FIELD_TABLE_DETAIL {
-
-// Converts with `convert`, reporting a failure under `name` and throwing on.
-template <class F>
-auto Guarded(const std::string &name, std::uint32_t code, const char *file, int line, F convert)
-{
-    try {
-        return convert();
-    } catch (const std::invalid_argument &) {
-        LIB::Log(VMSG::LEVEL_ERROR, code, name + ": Invalid value.", file, line);
-        throw;
-    } catch (const std::out_of_range &) {
-        LIB::Log(VMSG::LEVEL_ERROR, code, name + ": Out of range.", file, line);
-        throw;
-    }
-}
 
 inline bool ReadMultiLang(XML_STREAM_READER *reader, UVF_MULTI_LANG &texts)
 {
@@ -88,6 +102,13 @@ inline bool ReadMultiLang(XML_STREAM_READER *reader, UVF_MULTI_LANG &texts)
 
 }  // namespace FIELD_TABLE_DETAIL
 
+// The value types read as floating-point numbers.
+template <class T>
+struct IS_REAL
+    : std::bool_constant<std::is_same_v<T, UVF_DB> || std::is_same_v<T, UVF_CENT> || std::is_same_v<T, UVF_PAN> ||
+                         std::is_same_v<T, UVF_RATE_CENT> || std::is_same_v<T, UVF_RATE_DB> ||
+                         std::is_same_v<T, UVF_EGTIME> || std::is_same_v<T, UVF_HZ>> {};
+
 template <class R>
 class UVF_FIELD_TABLE {
 public:
@@ -110,8 +131,9 @@ public:
 
     // Reads the element the reader stands on into `record` when it names a
     // field: answers whether it did (`result` then holds the read's result).
-    bool Read(const UVF_SERIALIZER &node, XML_STREAM_READER *reader, R &record, const std::string &name,
-              bool &result) const
+    // `version` is the file's (older LFO wave texts, table forms).
+    bool Read(UVF_SERIALIZER &node, XML_STREAM_READER *reader, R &record, const std::string &name, bool &result,
+              const UVF_VERSION &version = UVF_VERSION::LatestVersion()) const
     {
         const UVF_FIELD<R> *field = Find(name);
         if (!field)
@@ -121,27 +143,51 @@ public:
         const char *file = file_;
         std::visit(
             [&](auto member) {
-                using T = std::decay_t<decltype(record.*member)>;
-                using FIELD_TABLE_DETAIL::Guarded;
-                if constexpr (std::is_same_v<T, std::uint8_t>) {
-                    const std::string text = reader->ReadElementText();
-                    record.*member = static_cast<std::uint8_t>(
-                        Guarded(name, code, file, __LINE__, [&] { return LIB::Stoi(text); }) & 0xFF);
-                } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                    const std::string text = reader->ReadElementText();
-                    record.*member = Guarded(name, code, file, __LINE__, [&] { return LIB::Stoi(text); });
-                } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_DB> ||
-                                     std::is_same_v<T, UVF_CENT> || std::is_same_v<T, UVF_PAN>) {
-                    const std::string text = reader->ReadElementText();
-                    record.*member = T(Guarded(name, code, file, __LINE__, [&] { return LIB::Stod(text); }));
-                } else if constexpr (std::is_same_v<T, UVF_MULTI_LANG>) {
-                    result = FIELD_TABLE_DETAIL::ReadMultiLang(reader, record.*member);
+                if constexpr (std::is_same_v<decltype(member), std::monostate>) {
+                    ReadNumber<std::int32_t>(reader->ReadElementText(), name, code, 10, file);
                 } else {
-                    // Text, flag and base64 readers accept any text.
-                    Guarded(name, code, file, __LINE__, [&] {
+                    using T = std::decay_t<decltype(record.*member)>;
+                    if constexpr (std::is_same_v<T, std::uint8_t>) {
+                        const std::int32_t value = ReadNumber<std::int32_t>(reader->ReadElementText(), name, code, 10, file);
+                        record.*member = static_cast<std::uint8_t>(value & 0xFF);
+                    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                        record.*member = ReadNumber<std::int32_t>(reader->ReadElementText(), name, code, 10, file);
+                    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                        const std::string text = reader->ReadElementText();
+                        if (field->form == UVF_FIELD_FORM::ADDRESS) {
+                            record.*member = ReadNumber<std::uint64_t>(text, name, code, 16, file);
+                        } else {
+                            const std::int32_t value = ReadNumber<std::int32_t>(text, name, code, 16, file);
+                            record.*member = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) & 0xFFFFu;
+                        }
+                    } else if constexpr (std::is_same_v<T, double> || IS_REAL<T>::value) {
+                        record.*member = T(ReadNumber<double>(reader->ReadElementText(), name, code, 10, file));
+                    } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
+                        node.ReadElement(reader, record.*member, version);
+                    } else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TABLE_SENS> ||
+                                         std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
+                        auto *tables = dynamic_cast<UVF_COMPLEX_SERIALIZER *>(&node);
+                        if (!tables)
+                            result = false;  // only a node with tables reads them
+                        else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                            result = tables->LoadTextAndNumber(version, reader, record.*member);
+                        else
+                            result = tables->LoadTABLE(version, reader, &(record.*member));
+                    } else if constexpr (std::is_same_v<T, UVF_MULTI_LANG>) {
+                        result = FIELD_TABLE_DETAIL::ReadMultiLang(reader, record.*member);
+                    } else if constexpr (std::is_same_v<T, std::string>) {
+                        std::string text;
+                        node.ReadElement(reader, text);
+                        if (field->accepts && !field->accepts(text)) {
+                            LIB::Log(VMSG::LEVEL_ERROR, code, name + ": Invalid value.", file, __LINE__);
+                            result = false;
+                        } else {
+                            record.*member = text;
+                        }
+                    } else {
+                        // Flags, enumerations and base64 texts accept any text.
                         node.ReadElement(reader, record.*member);
-                        return 0;
-                    });
+                    }
                 }
             },
             field->member);
@@ -152,24 +198,12 @@ public:
     void Write(XUVF_RUR_C &node, DOM_ELEMENT &parent, const R &record) const
     {
         for (const auto &field : fields_) {
+            if (field.written && !field.written(record))
+                continue;
             std::visit(
                 [&](auto member) {
-                    using T = std::decay_t<decltype(record.*member)>;
-                    const T &value = record.*member;
-                    if constexpr (std::is_same_v<T, std::uint8_t>) {
-                        node.AddElement(parent, field.name, std::to_string(static_cast<unsigned>(value)));
-                    } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                        node.AddElement(parent, field.name, std::to_string(value));
-                    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_PAN>) {
-                        node.AddElement(parent, field.name, LIB::FormatFixed6(value));
-                    } else if constexpr (std::is_same_v<T, UVF_NAND_FLASH>) {
-                        node.AddElement(parent, field.name, uvf_ConvertNumToNANDFlashType(value));
-                    } else if constexpr (std::is_same_v<T, std::string>) {
-                        if (!field.skipWhenEmpty || !value.empty())
-                            node.AddElement(parent, field.name, value);
-                    } else {
-                        node.AddElement(parent, field.name, value);
-                    }
+                    if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                        WriteValue(node, parent, field, record.*member);
                 },
                 field.member);
         }
@@ -182,14 +216,23 @@ public:
         for (const auto &field : fields_) {
             const bool same = std::visit(
                 [&](auto member) {
-                    using T = std::decay_t<decltype(a.*member)>;
-                    if constexpr (std::is_same_v<T, UVF_FLAG>)
-                        return (a.*member != 0) == (b.*member != 0);
-                    else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
-                                       !std::is_same_v<T, UVF_BASE64BINARY> && !std::is_same_v<T, UVF_MULTI_LANG>)
-                        return UVF_UNDERLYING<T>::get(a.*member) == UVF_UNDERLYING<T>::get(b.*member);
-                    else
-                        return a.*member == b.*member;
+                    if constexpr (std::is_same_v<decltype(member), std::monostate>) {
+                        return true;
+                    } else {
+                        using T = std::decay_t<decltype(a.*member)>;
+                        if constexpr (std::is_same_v<T, UVF_FLAG>)
+                            return (a.*member != 0) == (b.*member != 0);
+                        else if constexpr (std::is_same_v<T, UVF_TABLE_SENS>)
+                            return a.*member == b.*member && (a.*member).sens == (b.*member).sens;
+                        else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                            return a.*member == b.*member;
+                        else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
+                                           !std::is_same_v<T, UVF_BASE64BINARY> &&
+                                           !std::is_same_v<T, UVF_MULTI_LANG>)
+                            return UVF_UNDERLYING<T>::get(a.*member) == UVF_UNDERLYING<T>::get(b.*member);
+                        else
+                            return a.*member == b.*member;
+                    }
                 },
                 field.member);
             if (!same)
@@ -201,11 +244,54 @@ public:
     // Copies every field of the table from `from` into `to`.
     void Copy(R &to, const R &from) const
     {
-        for (const auto &field : fields_)
-            std::visit([&](auto member) { to.*member = from.*member; }, field.member);
+        for (const auto &field : fields_) {
+            std::visit(
+                [&](auto member) {
+                    if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                        to.*member = from.*member;
+                },
+                field.member);
+        }
     }
 
 private:
+    template <class T>
+    static void WriteValue(XUVF_RUR_C &node, DOM_ELEMENT &parent, const UVF_FIELD<R> &field, const T &value)
+    {
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            node.AddElement(parent, field.name, std::to_string(static_cast<unsigned>(value)));
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            node.AddElement(parent, field.name, std::to_string(value));
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+            if (field.form == UVF_FIELD_FORM::ADDRESS)
+                node.AddElement(parent, field.name, UVF_ADDRESS(value));
+            else
+                node.AddElement(parent, field.name, UVF_HEX_DIRECT(value));
+        } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, UVF_PAN> ||
+                             std::is_same_v<T, UVF_EGTIME> || std::is_same_v<T, UVF_HZ>) {
+            node.AddElement(parent, field.name, LIB::FormatFixed6(UVF_UNDERLYING<T>::get(value)));
+        } else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToFilterType(value));
+        } else if constexpr (std::is_same_v<T, UVF_SUS_MODE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToSustainMode(value));
+        } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToLfoWaveType(value));
+        } else if constexpr (std::is_same_v<T, UVF_NAND_FLASH>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToNANDFlashType(value));
+        } else if constexpr (std::is_same_v<T, UVF_WAVE_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToWaveType(value));
+        } else if constexpr (std::is_same_v<T, UVF_WAVE_PLACEMENT>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToWavePlacement(value));
+        } else if constexpr (std::is_same_v<T, UVF_CHIP_TYPE>) {
+            node.AddElement(parent, field.name, uvf_ConvertNumToChipType(value));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!field.skipWhenEmpty || !value.empty())
+                node.AddElement(parent, field.name, value);
+        } else {
+            node.AddElement(parent, field.name, value);
+        }
+    }
+
     std::vector<UVF_FIELD<R>> fields_;
     std::uint32_t code_;
     const char *file_;

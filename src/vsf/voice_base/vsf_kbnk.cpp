@@ -2,8 +2,9 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_kbnk"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_kbnk"
 
 namespace VSF {
 
@@ -113,16 +114,10 @@ bool KEYBANK::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     if (name == "keybank") {
-        const std::string text = reader->AttributeValue("number");
-        if (text.empty()) {
-            VSF_LOG(VMSG::LEVEL_NOTE, MSGCODE_KEYBANK, "number: Empty.");
-            return true;
-        }
-        // Read at full width: a number beyond the waveform's range is refused
-        // by the waveform instead of wrapping onto another key bank.
-        record_->number = static_cast<std::uint32_t>(
-            FIELD_TABLE_DETAIL::Guarded("number", MSGCODE_KEYBANK, VSF_UNIT_FILE, __LINE__,
-                                        [&] { return LIB::Stoi(text); }));
+        // The waveform refuses a number beyond its key banks.
+        std::int32_t number = 0;
+        if (ReadNumberAttribute(reader, {"number", VMSG::LEVEL_NOTE}, MSGCODE_KEYBANK, number))
+            record_->number = RecordNumber(number);
         return true;
     }
     if (name == "sample")

@@ -90,8 +90,9 @@ public:
     // in slot order with its `position`. A negative sampling frequency is
     // first replaced by 44100 in the record.
     DOM_DOCUMENT MakeUVF() override;
-    // `keybank` takes its `number` attribute at full width; false only when a
-    // sample could not be read.
+    // `keybank` takes its `number` attribute as written, never cut (the
+    // waveform refuses one beyond its key banks); false only when a sample
+    // could not be read.
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
     // Reads the `sample` element into a new sample placed by its position.
     bool LoadSample(const UVF_VERSION &version, XML_STREAM_READER *reader);

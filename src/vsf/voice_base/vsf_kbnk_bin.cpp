@@ -1,5 +1,6 @@
 // The key bank's instrument record and the checks of its sample combination.
 
+#include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
@@ -8,7 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_kbnk"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_kbnk"
 
 namespace VSF {
 
@@ -253,7 +254,8 @@ unsigned int KEYBANK::MakeBin(std::ostream &os, const UVF_BINARY_SETTING &settin
         static_cast<std::uint8_t>(0x80 | (oneShot ? 0x02 : 0) | (k.fixedPitch ? 0x01 : 0)),
         mark,
     };
-    os.write(reinterpret_cast<const char *>(bytes), sizeof bytes);
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
+    sink.PutBytes(bytes, sizeof bytes);
 
     unsigned int written = RECORD_SIZE;
     for (std::uint8_t slot = 0; slot < SAMPLE_SLOTS; ++slot) {

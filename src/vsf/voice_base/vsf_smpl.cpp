@@ -6,88 +6,56 @@
 #include <cctype>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_smpl"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_smpl"
 
 namespace VSF {
 
 namespace {
 
-using R = UVF_SAMPLE;
-
-// How a child of `sample` is read and written.
-enum class KIND {
-    NAME,       // the wave file's name, trimmed
-    WAVE_TYPE,  // enumerated texts, trimmed
-    PLACEMENT,
-    CHIP_TYPE,
-    ADDRESS,    // unsigned 64-bit, base 16
-    DECIMAL,    // signed 32-bit, base 10
-    HEX16,      // signed 32-bit, base 16, low 16 bits kept
-    DISCARD,    // signed 32-bit, base 10, converted and dropped
-};
-
-struct CHILD {
-    const char *name;
-    KIND kind;
-    std::int32_t R::*decimal = nullptr;
-    std::uint64_t R::*hex = nullptr;
-};
-
-// In the order they are written; `waveFile` and `chipNumber` are only read.
-const CHILD kChildren[] = {
-    {"waveFilePath", KIND::NAME},
-    {"waveType", KIND::WAVE_TYPE},
-    {"waveStartAddress", KIND::ADDRESS, nullptr, &R::waveStartAddress},
-    {"sampleSize", KIND::DECIMAL, &R::sampleSize},
-    {"startPoint", KIND::DECIMAL, &R::startPoint},
-    {"loopStartPoint", KIND::DECIMAL, &R::loopStartPoint},
-    {"loopEndPoint", KIND::DECIMAL, &R::loopEndPoint},
-    {"wavePlacement", KIND::PLACEMENT},
-    {"chipType", KIND::CHIP_TYPE},
-    {"waveStartFrame", KIND::DECIMAL, &R::waveStartFrame},
-    {"startFrame", KIND::DECIMAL, &R::startFrame},
-    {"loopStartFrame", KIND::DECIMAL, &R::loopStartFrame},
-    {"loopEndFrame", KIND::DECIMAL, &R::loopEndFrame},
-    {"lpcCoef", KIND::HEX16, nullptr, &R::lpcCoef},
-    {"pitchUpLimit", KIND::DECIMAL, &R::pitchUpLimit},
-    {"beginLoopIndex", KIND::HEX16, nullptr, &R::beginLoopIndex},
-    {"beginLoopAddress", KIND::HEX16, nullptr, &R::beginLoopAddress},
-    {"z1", KIND::HEX16, nullptr, &R::z1},
-    {"z2", KIND::HEX16, nullptr, &R::z2},
-    {"z3", KIND::HEX16, nullptr, &R::z3},
-    {"coef1", KIND::HEX16, nullptr, &R::coef1},
-    {"coef2", KIND::HEX16, nullptr, &R::coef2},
-    {"coef3", KIND::HEX16, nullptr, &R::coef3},
-    {"loopStartData", KIND::HEX16, nullptr, &R::loopStartData},
-    {"preloadIndex", KIND::HEX16, nullptr, &R::preloadIndex},
-    {"waveFile", KIND::NAME},
-    {"chipNumber", KIND::DISCARD},
-};
-
-const CHILD *FindChild(const std::string &name)
+bool HasPreload(const UVF_SAMPLE &r)
 {
-    for (const CHILD &child : kChildren) {
-        if (name == child.name)
-            return &child;
-    }
-    return nullptr;
-}
-
-template <class F>
-auto Reported(const std::string &name, int line, F convert)
-{
-    try {
-        return convert();
-    } catch (const std::invalid_argument &) {
-        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_SAMPLE, name + ": Invalid value.", VSF_UNIT_FILE, line);
-        throw;
-    } catch (const std::out_of_range &) {
-        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_SAMPLE, name + ": Out of range.", VSF_UNIT_FILE, line);
-        throw;
-    }
+    return r.preloadIndex <= 0xFFFE;
 }
 
 }  // namespace
+
+const UVF_FIELD_TABLE<UVF_SAMPLE> &UVF_SAMPLE::Fields()
+{
+    using R = UVF_SAMPLE;
+    using FORM = UVF_FIELD_FORM;
+    static const UVF_FIELD_TABLE<R> table(
+        {
+            {"waveFilePath", &R::waveFile, "waveFile", true, FORM::HEX16, nullptr, &SAMPLE::IsPlainWaveName},
+            {"waveType", &R::waveType},
+            {"waveStartAddress", &R::waveStartAddress, nullptr, false, FORM::ADDRESS},
+            {"sampleSize", &R::sampleSize},
+            {"startPoint", &R::startPoint},
+            {"loopStartPoint", &R::loopStartPoint},
+            {"loopEndPoint", &R::loopEndPoint},
+            {"wavePlacement", &R::wavePlacement},
+            {"chipType", &R::chipType},
+            {"waveStartFrame", &R::waveStartFrame},
+            {"startFrame", &R::startFrame},
+            {"loopStartFrame", &R::loopStartFrame},
+            {"loopEndFrame", &R::loopEndFrame},
+            {"lpcCoef", &R::lpcCoef},
+            {"pitchUpLimit", &R::pitchUpLimit},
+            {"beginLoopIndex", &R::beginLoopIndex},
+            {"beginLoopAddress", &R::beginLoopAddress},
+            {"z1", &R::z1},
+            {"z2", &R::z2},
+            {"z3", &R::z3},
+            {"coef1", &R::coef1},
+            {"coef2", &R::coef2},
+            {"coef3", &R::coef3},
+            {"loopStartData", &R::loopStartData},
+            {"preloadIndex", &R::preloadIndex, nullptr, false, FORM::HEX16, &HasPreload},
+            // Set when the wave is placed, never kept in a voice file.
+            {"chipNumber", std::monostate{}},
+        },
+        MSGCODE_SAMPLE, VSF_UNIT_FILE);
+    return table;
+}
 
 bool UVF_SAMPLE::compare(const UVF_SAMPLE &o) const
 {
@@ -124,36 +92,7 @@ DOM_DOCUMENT SAMPLE::MakeUVF()
     document.Clear();
     DOM_ELEMENT root = document.CreateElement("sample");
     document.AppendChild(root);
-    const UVF_SAMPLE &r = *record_;
-    for (const CHILD &child : kChildren) {
-        switch (child.kind) {
-        case KIND::NAME:
-            if (std::string(child.name) == "waveFilePath" && !r.waveFile.empty())
-                AddElement(root, child.name, r.waveFile);
-            break;
-        case KIND::WAVE_TYPE:
-            AddElement(root, child.name, uvf_ConvertNumToWaveType(r.waveType));
-            break;
-        case KIND::PLACEMENT:
-            AddElement(root, child.name, uvf_ConvertNumToWavePlacement(r.wavePlacement));
-            break;
-        case KIND::CHIP_TYPE:
-            AddElement(root, child.name, uvf_ConvertNumToChipType(r.chipType));
-            break;
-        case KIND::ADDRESS:
-            AddElement(root, child.name, UVF_ADDRESS(r.*child.hex));
-            break;
-        case KIND::DECIMAL:
-            AddElement(root, child.name, std::to_string(r.*child.decimal));
-            break;
-        case KIND::HEX16:
-            if (child.hex != &R::preloadIndex || r.preloadIndex <= 0xFFFE)
-                AddElement(root, child.name, UVF_HEX_DIRECT(r.*child.hex));
-            break;
-        case KIND::DISCARD:
-            break;
-        }
-    }
+    UVF_SAMPLE::Fields().Write(*this, root, *record_);
     return document;
 }
 
@@ -169,52 +108,10 @@ bool SAMPLE::SetPrm(const UVF_VERSION &, XML_STREAM_READER *reader)
             r.position = uvf_ConvertPositionToNum(text);
         return true;
     }
-    const CHILD *child = FindChild(name);
-    if (!child) {
-        SkipElement(reader);
-        return true;
-    }
-    switch (child->kind) {
-    case KIND::NAME: {
-        const std::string text = ReadTrimmedText(reader);
-        if (!IsPlainWaveName(text)) {
-            VSF_LOG(VMSG::LEVEL_ERROR, MSGCODE_SAMPLE, name + ": Invalid value.");
-            return false;
-        }
-        r.waveFile = text;
-        break;
-    }
-    case KIND::WAVE_TYPE:
-        ReadElement(reader, r.waveType);
-        break;
-    case KIND::PLACEMENT:
-        ReadElement(reader, r.wavePlacement);
-        break;
-    case KIND::CHIP_TYPE:
-        ReadElement(reader, r.chipType);
-        break;
-    case KIND::ADDRESS: {
-        const std::string text = reader->ReadElementText();
-        r.*child->hex = Reported(name, __LINE__, [&] { return std::uint64_t(std::stoull(text, nullptr, 16)); });
-        break;
-    }
-    case KIND::DECIMAL: {
-        const std::string text = reader->ReadElementText();
-        r.*child->decimal = Reported(name, __LINE__, [&] { return LIB::Stoi(text); });
-        break;
-    }
-    case KIND::HEX16: {
-        const std::string text = reader->ReadElementText();
-        const int value = Reported(name, __LINE__, [&] { return std::stoi(text, nullptr, 16); });
-        r.*child->hex = static_cast<std::uint64_t>(value) & 0xFFFFu;
-        break;
-    }
-    case KIND::DISCARD: {
-        const std::string text = reader->ReadElementText();
-        Reported(name, __LINE__, [&] { return LIB::Stoi(text); });
-        break;
-    }
-    }
+    bool result = true;
+    if (UVF_SAMPLE::Fields().Read(*this, reader, r, name, result))
+        return result;
+    SkipElement(reader);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_version.h"
+#include "vsf/voice_base/vsf_field_table.h"
 #include "vsf/voice_base/vsf_uvf_serializer.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
@@ -36,6 +37,11 @@ public:
     }
     // Every field, the wave file's name as bytes.
     virtual bool compare(const UVF_SAMPLE &other) const;
+
+    // The voice-file children, in the order they are written ("waveFile"
+    // is read as an older spelling of "waveFilePath"; "chipNumber" is read,
+    // checked and dropped).
+    static const UVF_FIELD_TABLE<UVF_SAMPLE> &Fields();
 
     // preloadIndex of a wave without one.
     static constexpr std::uint64_t NO_PRELOAD = 0xFFFF;
@@ -137,11 +143,14 @@ public:
 
     // The start (A, in samples), loop start frame (B), loop end frame (C),
     // page address (D, none when the wave has no address) and loop offset
-    // (E) of a NAND stream wave, before whole pages are skipped.
+    // (E) of a NAND stream wave, before whole pages are skipped. The loop
+    // frames are signed: a wave without loop points has loop end frame -1
+    // (0 / 16 - 1), and skipping pages can take both below 0; the record
+    // carries their low 32 bits.
     struct NAND_POSITION {
         std::uint64_t start = 0;
-        std::uint64_t loopStartFrame = 0;
-        std::uint64_t loopEndFrame = 0;
+        std::int64_t loopStartFrame = 0;
+        std::int64_t loopEndFrame = 0;
         std::optional<std::uint64_t> address;
         std::uint8_t loopOffset = 0;
     };

@@ -1,6 +1,7 @@
 // The sample's instrument records: one 36-byte record per target chip, the
 // conversion checks and the wave sizes in each target's wave memory.
 
+#include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_frame.h"
 #include "vsf/utility/vsf_lib.h"
@@ -8,10 +9,9 @@
 #include "vsf/voice_base/vsf_smpl.h"
 #include "vsf/voicerom/vsf_checker.h"
 
-#include <array>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_smpl"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_smpl"
 
 namespace VSF {
 
@@ -50,45 +50,30 @@ std::uint8_t FormatTGM3(UVF_WAVE_TYPE t, bool stereo)
     return 0xFF;
 }
 
-// Writes the record and answers the put position's advance (0 for a stream
-// that had already failed). The record is laid out whole before any byte
-// goes out.
+// Writes the record in the setting's byte order and answers the put
+// position's advance (0 for a stream that had already failed). Every value
+// is clamped (and reported) before the first byte goes out.
 unsigned Emit(std::ostream &os, const UVF_BINARY_SETTING &setting, const UVF_SAMPLE &s, const RECORD &r)
 {
-    const IWORD_ENDIAN &e = GetWordEndian(setting.endian);
-    std::array<std::uint8_t, SAMPLE::RECORD_SIZE> bytes{};
-    std::size_t at = 0;
-    auto put32 = [&](std::uint64_t v) {
-        const auto w = static_cast<unsigned int>(v);
-        bytes[at++] = e.Get1st32(w);
-        bytes[at++] = e.Get2nd32(w);
-        bytes[at++] = e.Get3rd32(w);
-        bytes[at++] = e.Get4th32(w);
-    };
-    auto put16 = [&](std::uint64_t v) {
-        const auto w = static_cast<unsigned short>(v);
-        bytes[at++] = e.Get1st16(w);
-        bytes[at++] = e.Get2nd16(w);
-    };
-    put32(r.address.value_or(0));
-    put32(r.start);
-    put32(r.loopStart);
-    put32(r.loopEnd);
-    bytes[at++] = r.format;
     const std::int8_t chip =
         LIB::_limitsc_log(MSGCODE_SAMPLE, "chipNumber", VSF_UNIT_FILE, __LINE__, s.chipNumber, 0, 15);
-    bytes[at++] = static_cast<std::uint8_t>(chip & 0x0F);
     const std::int8_t pitchUp =
         LIB::_limitsc_log(MSGCODE_SAMPLE, "pitchUpLimit", VSF_UNIT_FILE, __LINE__, s.pitchUpLimit, 0, 1);
-    bytes[at++] = static_cast<std::uint8_t>((pitchUp & 0x01) | ((s.lpcCoef & 0x1F) << 2));
-    bytes[at++] = static_cast<std::uint8_t>((r.loopOffset & 0x0F) | ((r.loopIndex & 0x07) << 4));
-    for (std::uint64_t word : {s.z1, s.z2, s.z3, s.coef1, s.coef2, s.coef3})
-        put16(word);
-    put16(r.loopStartData);
-    put16(r.preload);
 
     const std::streampos before = os.tellp();
-    os.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
+    sink.Put32(static_cast<std::uint32_t>(r.address.value_or(0)));
+    sink.Put32(static_cast<std::uint32_t>(r.start));
+    sink.Put32(static_cast<std::uint32_t>(r.loopStart));
+    sink.Put32(static_cast<std::uint32_t>(r.loopEnd));
+    sink.Put8(r.format);
+    sink.Put8(static_cast<std::uint8_t>(chip & 0x0F));
+    sink.Put8(static_cast<std::uint8_t>((pitchUp & 0x01) | ((s.lpcCoef & 0x1F) << 2)));
+    sink.Put8(static_cast<std::uint8_t>((r.loopOffset & 0x0F) | ((r.loopIndex & 0x07) << 4)));
+    for (std::uint64_t word : {s.z1, s.z2, s.z3, s.coef1, s.coef2, s.coef3})
+        sink.Put16(static_cast<std::uint16_t>(word));
+    sink.Put16(r.loopStartData);
+    sink.Put16(r.preload);
     const std::streampos after = os.tellp();
     if (before == std::streampos(-1))
         return 0;
@@ -97,6 +82,11 @@ unsigned Emit(std::ostream &os, const UVF_BINARY_SETTING &setting, const UVF_SAM
     return static_cast<unsigned>(after - before);
 }
 
+// The one rule for a wave without a place in wave memory: its
+// waveStartAddress is all ones (what the voice ROM builder writes when the
+// wave ROM gives no address), and for a frame type (WXC, LINEAR16_FRAME)
+// also a waveStartFrame of -1. Every chip's writer writes a missing address
+// as 0.
 std::optional<std::uint64_t> PointAddress(const UVF_SAMPLE &s)
 {
     if (s.waveStartAddress == UVF_SAMPLE::NO_ADDRESS)
@@ -106,7 +96,7 @@ std::optional<std::uint64_t> PointAddress(const UVF_SAMPLE &s)
 
 std::optional<std::uint64_t> FrameAddress(const UVF_SAMPLE &s)
 {
-    if (s.waveStartFrame == -1)
+    if (s.waveStartFrame == -1 || s.waveStartAddress == UVF_SAMPLE::NO_ADDRESS)
         return std::nullopt;
     return static_cast<std::uint32_t>(s.waveStartFrame);
 }
@@ -278,12 +268,13 @@ SAMPLE::NAND_POSITION SAMPLE::DownloadPositionTGM3(bool oneShot) const
     const UVF_SAMPLE &s = *record_;
     NAND_POSITION p;
     if (LIB::IsFrame(s.waveType)) {
-        p.loopEndFrame = oneShot ? U(s.loopEndFrame)
-                                 : LIB::ExtendLoopEndFrame(static_cast<unsigned>(s.loopStartFrame),
-                                                           static_cast<unsigned>(s.loopEndFrame), MIN_LOOP_FRAMES);
+        p.loopEndFrame = static_cast<std::int64_t>(
+            oneShot ? U(s.loopEndFrame)
+                    : LIB::ExtendLoopEndFrame(static_cast<unsigned>(s.loopStartFrame),
+                                              static_cast<unsigned>(s.loopEndFrame), MIN_LOOP_FRAMES));
         p.start = U(s.startFrame) * 16;
         p.loopOffset = static_cast<std::uint8_t>(s.beginLoopAddress);
-        p.loopStartFrame = U(s.loopStartFrame);
+        p.loopStartFrame = static_cast<std::int64_t>(U(s.loopStartFrame));
         p.address = FrameAddress(s);
     } else {
         const unsigned end = oneShot ? static_cast<unsigned>(s.loopEndPoint)
@@ -292,10 +283,11 @@ SAMPLE::NAND_POSITION SAMPLE::DownloadPositionTGM3(bool oneShot) const
                                                                TGM3_MIN_LOOP_SAMPLE_SIZE);
         unsigned loopStart = 0, loopEnd = 0;
         LIB::SnapFrame(static_cast<unsigned>(s.loopStartPoint), end, loopStart, loopEnd);
-        p.loopEndFrame = loopEnd / 16 == 0 ? 0 : loopEnd / 16 - 1;
+        // No floor: a loop end of 0 gives frame -1, written as its low 32 bits.
+        p.loopEndFrame = static_cast<std::int64_t>(loopEnd / 16) - 1;
         p.start = U(s.startPoint);
         p.loopOffset = static_cast<std::uint8_t>(loopStart % 16);
-        p.loopStartFrame = loopStart / 16;
+        p.loopStartFrame = static_cast<std::int64_t>(loopStart / 16);
         if (const auto address = PointAddress(s))
             p.address = *address / 16;
     }
@@ -321,8 +313,8 @@ unsigned int SAMPLE::MakeBin_TGM3_NAND(std::ostream &os, const UVF_BINARY_SETTIN
         preload = s.preloadIndex;
         if (p.start >= PAGE_SAMPLES) {
             const std::uint64_t n = std::min<std::uint64_t>(p.start / PAGE_SAMPLES, 0xFFFF);
-            p.loopStartFrame -= PAGE_FRAMES * n;
-            p.loopEndFrame -= PAGE_FRAMES * n;
+            p.loopStartFrame -= static_cast<std::int64_t>(PAGE_FRAMES * n);
+            p.loopEndFrame -= static_cast<std::int64_t>(PAGE_FRAMES * n);
             p.start -= PAGE_SAMPLES * n;
             if (p.address)
                 *p.address += n;
@@ -339,8 +331,8 @@ unsigned int SAMPLE::MakeBin_TGM3_NAND(std::ostream &os, const UVF_BINARY_SETTIN
     RECORD r;
     r.address = p.address;
     r.start = p.start;
-    r.loopStart = p.loopStartFrame;
-    r.loopEnd = p.loopEndFrame;
+    r.loopStart = static_cast<std::uint64_t>(p.loopStartFrame);
+    r.loopEnd = static_cast<std::uint64_t>(p.loopEndFrame);
     r.format = FormatTGM3(s.waveType, stereo);
     r.loopOffset = p.loopOffset;
     r.loopIndex = static_cast<std::uint8_t>(s.beginLoopIndex);

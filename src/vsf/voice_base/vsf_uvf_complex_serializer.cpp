@@ -2,6 +2,7 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include <algorithm>
 #include <ostream>
@@ -15,32 +16,12 @@ namespace {
 
 constexpr std::uint32_t CODE = MSGCODE_TABLE;
 
-// Reads the element's text as a number; a bad text is reported as the
-// element's (or `name`'s) failure and the conversion's exception passes on.
-std::int32_t ReadNumber(XML_STREAM_READER *reader, const std::string &name, std::uint32_t code)
+// The table's own number, informational only: a bad text is reported and
+// the reading goes on.
+void ReadTableNumber(XML_STREAM_READER *reader, std::int32_t &number)
 {
-    const std::string text = reader->ReadElementText();
-    try {
-        return LIB::Stoi(text);
-    } catch (const std::invalid_argument &) {
-        VSF_LOG(VMSG::LEVEL_ERROR, code, name + ": Invalid value.");
-        throw;
-    } catch (const std::out_of_range &) {
-        VSF_LOG(VMSG::LEVEL_ERROR, code, name + ": Out of range.");
-        throw;
-    }
-}
-
-void ReadNumberAttribute(XML_STREAM_READER *reader, std::int32_t &number)
-{
-    const std::string text = reader->AttributeValue("number");
-    if (text.empty()) {
-        VSF_LOG(VMSG::LEVEL_NOTE, CODE, "number attribute: Empty.");
-        return;
-    }
-    int value = 0;
-    if (LIB::StringToInt(CODE, "number attribute", text, value))
-        number = value;
+    const NUMBER_ATTRIBUTE rule{"number", VMSG::LEVEL_NOTE, BAD_NUMBER::KEEP, "number attribute"};
+    ReadNumberAttribute(reader, rule, CODE, number);
 }
 
 bool IsOwnKind(std::int32_t kind)
@@ -56,6 +37,16 @@ int UsedBreakPoints(const UVF_TABLE &table)
 std::uint32_t SampleMask(std::int32_t sampleSize)
 {
     return sampleSize == 2 ? 0xFFFFu : (sampleSize == 4 ? 0xFFFFFFFFu : 0xFFu);
+}
+
+bool UsableSampleSize(std::int32_t size)
+{
+    return size == 1 || size == 2 || size == 4;
+}
+
+void ReportBadSampleSize()
+{
+    VSF_LOG(VMSG::LEVEL_ERROR, CODE, "sampleSize: Invalid value.");
 }
 
 bool ValidPackagedNumber(std::int32_t n)
@@ -88,7 +79,7 @@ bool UVF_COMPLEX_SERIALIZER::LoadTABLE(const UVF_VERSION &version, XML_STREAM_RE
 {
     if (!reader || !table || !reader->IsStartElement())
         return false;
-    ReadNumberAttribute(reader, table->number);
+    ReadTableNumber(reader, table->number);
     reader->ReadNextStartElement();
     table->bpNum = 0;
     return Load(reader, [&] { return SetTABLEPrm(version, reader, table); });
@@ -98,7 +89,7 @@ bool UVF_COMPLEX_SERIALIZER::LoadTABLE(const UVF_VERSION &version, XML_STREAM_RE
 {
     if (!reader || !data || !reader->IsStartElement())
         return false;
-    ReadNumberAttribute(reader, data->number);
+    ReadTableNumber(reader, data->number);
     reader->ReadNextStartElement();
     return Load(reader, [&] { return SetTABLEPrm(version, reader, data); });
 }
@@ -108,11 +99,11 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     const std::string name = reader->Name();
     if (name == "sens") {
         if (auto *withSens = dynamic_cast<UVF_TABLE_SENS *>(table))
-            withSens->sens = ReadNumber(reader, name, CODE);
+            withSens->sens = ReadElementInt(reader, name, CODE);
         else
             reader->ReadElementText();
     } else if (name == "presetTable") {
-        table->SetPresetNumber(ReadNumber(reader, name, CODE));
+        table->SetPresetNumber(ReadElementInt(reader, name, CODE));
         table->kind = UVF_TABLE::KIND_PRESET;
     } else if (name == "table") {
         table->kind = UVF_TABLE::KIND_DATA;
@@ -138,9 +129,9 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
         const bool result = Load(reader, [&] {
             const std::string child = reader->Name();
             if (child == "index")
-                point.index = ReadNumber(reader, "bp", CODE);
+                point.index = ReadElementInt(reader, "bp", CODE);
             else if (child == "value")
-                point.value = ReadNumber(reader, "bp", CODE);
+                point.value = ReadElementInt(reader, "bp", CODE);
             else
                 return SkipElement(reader);
             return true;
@@ -151,9 +142,9 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     } else if (name == "name") {
         ReadElement(reader, table->name);
     } else if (name == "number") {
-        table->number = ReadNumber(reader, name, CODE);
+        table->number = ReadElementInt(reader, name, CODE);
     } else if (name == "idNumber") {
-        table->idNumber = ReadNumber(reader, name, CODE);
+        table->idNumber = ReadElementInt(reader, name, CODE);
     } else {
         return SkipElement(reader);
     }
@@ -166,17 +157,17 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     if (name == "name")
         ReadElement(reader, data->name);
     else if (name == "sampleSize")
-        data->sampleSize = ReadNumber(reader, name, CODE);
+        data->sampleSize = ReadElementInt(reader, name, CODE);
     else if (name == "timeResolution")
-        data->timeResolution = ReadNumber(reader, name, CODE);
+        data->timeResolution = ReadElementInt(reader, name, CODE);
     else if (name == "loopStart")
-        data->loopStart = ReadNumber(reader, name, CODE);
+        data->loopStart = ReadElementInt(reader, name, CODE);
     else if (name == "loopEnd")
-        data->loopEnd = ReadNumber(reader, name, CODE);
+        data->loopEnd = ReadElementInt(reader, name, CODE);
     else if (name == "number")
-        data->number = ReadNumber(reader, name, CODE);
+        data->number = ReadElementInt(reader, name, CODE);
     else if (name == "idNumber")
-        data->idNumber = ReadNumber(reader, name, CODE);
+        data->idNumber = ReadElementInt(reader, name, CODE);
     else if (name == "data")
         data->data = SplitContinuousDataString(ReadTrimmedText(reader));
     else
@@ -203,7 +194,7 @@ bool UVF_COMPLEX_SERIALIZER::SetTextAndNumberPrm(const UVF_VERSION &, XML_STREAM
     if (name == "text")
         ReadElement(reader, value.text);
     else if (name == "number")
-        value.number = ReadNumber(reader, name, MSGCODE_TEXT_AND_NUMBER);
+        value.number = ReadElementInt(reader, name, MSGCODE_TEXT_AND_NUMBER);
     else
         return SkipElement(reader);
     return true;
@@ -222,6 +213,12 @@ bool UVF_COMPLEX_SERIALIZER::ConvertBPToDATA(UVF_TABLE &table) const
     if (table.kind != UVF_TABLE::KIND_BREAK_POINT)
         return false;
     const int n = LIB::_limitsi_log(CODE, "bpNum", VSF_UNIT_FILE, __LINE__, table.bpNum, 0, UVF_TABLE::MAX_BREAK_POINTS);
+    FillFromBreakPoints(table, n);
+    return true;
+}
+
+void UVF_COMPLEX_SERIALIZER::FillFromBreakPoints(UVF_TABLE &table, int n) const
+{
     std::int8_t values[UVF_TABLE::DATA_SIZE] = {};
     bool set[UVF_TABLE::DATA_SIZE] = {};
     for (int i = 0; i < n; ++i) {
@@ -243,7 +240,6 @@ bool UVF_COMPLEX_SERIALIZER::ConvertBPToDATA(UVF_TABLE &table) const
     LinearInterpolation(table, static_cast<unsigned char>(left), UVF_TABLE::DATA_SIZE - 1);
     table.kind = UVF_TABLE::KIND_DATA;
     table.bpNum = 0;
-    return true;
 }
 
 bool UVF_COMPLEX_SERIALIZER::LinearInterpolation(UVF_TABLE &table, unsigned char from, unsigned char to) const
@@ -292,6 +288,20 @@ std::uint16_t UVF_COMPLEX_SERIALIZER::Calculate16bitTableNumber(UVF_CNTN_DATA *d
         return TakeNumber(data->packagedNumber);
     const auto p = static_cast<std::uint32_t>(data->packagedNumber);
     return p <= 0x7FFF ? static_cast<std::uint16_t>(PRESET_TABLE | p) : NO_TABLE;
+}
+
+bool UVF_COMPLEX_SERIALIZER::TableAreaWritable(const std::vector<const UVF_TABLE *> &tables,
+                                               const std::vector<const UVF_CNTN_DATA *> &cntnData)
+{
+    for (const UVF_TABLE *table : tables) {
+        if (!table || !IsOwnKind(table->kind))
+            return false;
+    }
+    for (const UVF_CNTN_DATA *data : cntnData) {
+        if (!data || !data->ownData || data->data.empty() || !UsableSampleSize(data->sampleSize))
+            return false;
+    }
+    return true;
 }
 
 bool UVF_COMPLEX_SERIALIZER::PackagedTableCountFits(std::uint32_t count)
@@ -355,6 +365,16 @@ bool UVF_COMPLEX_SERIALIZER::SameAs(const UVF_TABLE *a, const UVF_TABLE *b) cons
             if (!found)
                 return false;
         }
+        // The same points in another order can still write other bytes
+        // when two share a position (the later one wins): shared only when
+        // the data written are the same.
+        UVF_TABLE dataA(*a), dataB(*b);
+        FillFromBreakPoints(dataA, n);
+        FillFromBreakPoints(dataB, n);
+        for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i) {
+            if (dataA.Data(i) != dataB.Data(i))
+                return false;
+        }
         return true;
     }
     default:
@@ -393,16 +413,12 @@ unsigned int UVF_COMPLEX_SERIALIZER::GetTableBPBinSize(const UVF_TABLE &table) c
 
 unsigned int UVF_COMPLEX_SERIALIZER::GetCNTNBinSize(const UVF_CNTN_DATA &data) const
 {
-    const std::size_t n = std::min<std::size_t>(data.data.size(), 0xFFFF);
-    switch (data.sampleSize) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-        return static_cast<unsigned int>(12 + n * static_cast<std::size_t>(data.sampleSize));
-    default:
-        return 12;
+    if (!UsableSampleSize(data.sampleSize)) {
+        ReportBadSampleSize();
+        return 0;
     }
+    const std::size_t n = std::min<std::size_t>(data.data.size(), 0xFFFF);
+    return static_cast<unsigned int>(12 + n * static_cast<std::size_t>(data.sampleSize));
 }
 
 unsigned int UVF_COMPLEX_SERIALIZER::GetTableBinSize(const UVF_TABLE &table) const
@@ -468,7 +484,7 @@ unsigned int UVF_COMPLEX_SERIALIZER::MakeCNTNBin(std::ostream &os, const UVF_CNT
         break;
     default:
         // Checked before the header: a record is never left half written.
-        VSF_LOG(VMSG::LEVEL_ERROR, CODE, "sampleSize: Invalid value.");
+        ReportBadSampleSize();
         throw std::domain_error("VSF::CNTN_DATA Invalid Param !  SampleSize.");
     }
     BIN_SINK sink(&os, endian);
@@ -519,7 +535,7 @@ unsigned int UVF_COMPLEX_SERIALIZER::MakeTableBin(std::ostream &os, const UVF_CN
         ReportBadPackagedNumber();
         return 0;
     }
-    if (data.sampleSize != 1 && data.sampleSize != 2 && data.sampleSize != 4)
+    if (!UsableSampleSize(data.sampleSize))
         return MakeCNTNBin(os, data, endian);  // reports and throws before writing
     WriteTableOfsAdrs(os, static_cast<unsigned short>(data.packagedNumber), addressTableAddress, endian);
     return MakeCNTNBin(os, data, endian);
@@ -574,6 +590,10 @@ unsigned int UVF_COMPLEX_SERIALIZER::TableArea(std::ostream *os, unsigned int ad
     for (std::size_t i = firstData; i < cntnData.size(); ++i) {
         if (!cntnData[i] || !NeedTABLEROMOut(*cntnData[i]))
             return 0;
+        if (!UsableSampleSize(cntnData[i]->sampleSize)) {
+            ReportBadSampleSize();
+            return 0;
+        }
         if (os && !ValidPackagedNumber(cntnData[i]->packagedNumber)) {
             ReportBadPackagedNumber();
             return 0;

@@ -119,7 +119,9 @@ public:
     // 0x20 0 0 sizeCode, timeResolution, sample count, loopStart, loopEnd
     // (16 bits each, record order), then the samples least significant byte
     // first. A sample size other than 1, 2 or 4 logs "sampleSize: Invalid
-    // value." and throws std::domain_error before anything is written.
+    // value." and throws std::domain_error before anything is written; its
+    // size (GetCNTNBinSize) is 0 with the same message, so the sizing pass
+    // refuses the record before any byte is written.
     virtual unsigned int MakeCNTNBin(std::ostream &os, const UVF_CNTN_DATA &data, const IWORD_ENDIAN &endian) const;
     virtual unsigned int GetTableDTBinSize(const UVF_TABLE &table) const;
     virtual unsigned int GetTableBPBinSize(const UVF_TABLE &table) const;
@@ -133,7 +135,9 @@ public:
     // else rint(s / 6.25) - 1.
     virtual std::uint8_t Get4bitSensitivity(const UVF_SENS &sens) const;
     // Whether the two would write the same bytes (kind and content; names
-    // and numbers play no part). Breakpoint tables match in any point order.
+    // and numbers play no part). Breakpoint tables match in any point order
+    // as long as they convert to the same data (two points at one position:
+    // the later wins, so their order matters).
     virtual bool SameAs(const UVF_TABLE *a, const UVF_TABLE *b) const;
     virtual bool SameAs(const UVF_CNTN_DATA *a, const UVF_CNTN_DATA *b) const;
 
@@ -159,6 +163,11 @@ public:
     // False (with "table: Max count over.", level 3, code 0x1F000) when a
     // voice numbered more tables than a record can refer to.
     static bool PackagedTableCountFits(std::uint32_t count);
+    // Whether every table and continuous data collected for a table area
+    // can be written (own kinds, usable sample sizes). Reports nothing: the
+    // table-area walk that collected them reported what it refused.
+    static bool TableAreaWritable(const std::vector<const UVF_TABLE *> &tables,
+                                  const std::vector<const UVF_CNTN_DATA *> &cntnData);
 
 protected:
     // Continues this node's numbering from `n` (a child's next number) while
@@ -172,6 +181,8 @@ private:
                            std::vector<const UVF_CNTN_DATA *> &cntnData, std::vector<unsigned int> &cntnAddresses,
                            const UVF_BINARY_SETTING &setting) const;
     std::uint16_t TakeNumber(std::int32_t &packagedNumber);
+    // ConvertBPToDATA's work on the first `n` breakpoints, reporting nothing.
+    void FillFromBreakPoints(UVF_TABLE &table, int n) const;
 
     std::uint32_t base_ = 0;
     std::uint32_t counter_ = 0;

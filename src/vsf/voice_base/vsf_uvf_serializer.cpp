@@ -1,4 +1,5 @@
 #include "vsf/voice_base/vsf_uvf_serializer.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
@@ -128,7 +129,8 @@ void UVF_SERIALIZER::ReadAttribute(const std::string &name, XML_STREAM_READER *r
     const std::string text = reader->AttributeValue(name);
     if (text.empty())
         throw NO_ATTRIBUTE;
-    out = static_cast<unsigned short>(static_cast<std::uint32_t>(LIB::Stoi(text)) & 0xFFFFu);
+    out = static_cast<unsigned short>(static_cast<std::uint32_t>(ReadNumber<std::int32_t>(text, name, MSGCODE_VOICEDATA)) &
+                                      0xFFFFu);
 }
 
 std::string UVF_SERIALIZER::Trim(const std::string &text)

@@ -58,8 +58,10 @@ public:
 
     // The attribute `name` of the current start element as a decimal number
     // cut to 16 bits (70000 -> 4464). Missing or empty: throws
-    // VSF::NO_ATTRIBUTE with no message; not a number: std::invalid_argument;
-    // beyond 32 bits: std::out_of_range. `out` is unchanged on a throw.
+    // VSF::NO_ATTRIBUTE with no message; not a number or beyond 32 bits:
+    // reported and thrown on as ReadNumber does. `out` is unchanged on a
+    // throw. The nodes of the voice tree read their own "number" through
+    // ReadNumberAttribute (vsf_uvf_read_util.h), which never cuts.
     void ReadAttribute(const std::string &name, XML_STREAM_READER *reader, unsigned short &out) const;
 
     // Read the current element's text, trim blanks, tabs, CR and LF at both

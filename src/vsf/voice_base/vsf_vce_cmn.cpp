@@ -6,7 +6,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_vce_cmn"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_vce_cmn"
 
 namespace VSF {
 
@@ -260,7 +260,8 @@ void VOICE_COMMON::PutElementCount(BIN_SINK &sink, const UVF_BINARY_SETTING &set
     sink.Put8(static_cast<std::uint8_t>(count));
 }
 
-unsigned VOICE_COMMON::EncodeBin(std::ostream *out, const UVF_BINARY_SETTING &setting)
+unsigned VOICE_COMMON::EncodeRecord(std::ostream *out, const UVF_BINARY_SETTING &setting,
+                                    std::vector<unsigned> &elementSizes)
 {
     BIN_SINK sink = RecordSink(out, setting);
     const std::uint32_t start = out ? static_cast<std::uint32_t>(static_cast<std::streamoff>(out->tellp())) : 0;
@@ -269,52 +270,63 @@ unsigned VOICE_COMMON::EncodeBin(std::ostream *out, const UVF_BINARY_SETTING &se
     if (commonSize == 0)
         return 0;
 
-    // The element records' sizes, walked as the records will be written
-    // (the same numbering), so that the positions go out in front of them.
+    // The elements that write a record, walked once per pass. The sizing
+    // pass measures each; the writing pass puts the positions in front of
+    // the records from those sizes.
     std::vector<VOICE_ELEMENT *> written;
-    std::vector<unsigned> sizes;
-    const unsigned firstNumber = GetAssignedPackagedTableNumber();
-    unsigned next = firstNumber;
     for (const auto &entry : elements_) {
-        VOICE_ELEMENT &element = *entry.second;
-        if (!element.NeedBinaryROMOut())
-            continue;
-        BIN_SINK counter = RecordSink(nullptr, setting);
-        element.SetPackagedTableNumber(next);
-        sizes.push_back(element.EncodeBin(counter, setting));
-        next = element.GetAssignedPackagedTableNumber();
-        written.push_back(&element);
+        if (entry.second->NeedBinaryROMOut())
+            written.push_back(entry.second.get());
     }
-    unsigned elementPart = 0;
-    for (unsigned size : sizes)
-        elementPart += 4 + size;
+    if (out && elementSizes.size() != written.size())
+        return 0;
+    std::uint32_t elementPart = 0;
+    if (out) {
+        for (unsigned size : elementSizes)
+            elementPart += 4 + size;
+        const std::uint32_t addressTable = start + commonSize + 4 + elementPart;
+        sink.Put32(addressTable);
+        std::uint32_t position = start + commonSize + 4 + 4 * static_cast<std::uint32_t>(written.size());
+        for (unsigned size : elementSizes) {
+            sink.Put32(position);
+            position += size;
+        }
+    } else {
+        elementSizes.clear();
+    }
+    unsigned next = GetAssignedPackagedTableNumber();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        VOICE_ELEMENT &element = *written[i];
+        element.SetPackagedTableNumber(next);
+        const unsigned size = element.EncodeBin(sink, setting);
+        next = element.GetAssignedPackagedTableNumber();
+        if (!out) {
+            elementSizes.push_back(size);
+            elementPart += 4 + size;
+        } else if (size != elementSizes[i]) {
+            return 0;  // the record no longer matches its sizing pass
+        }
+    }
     if (elementPart == 0)
         return 0;
-
-    const std::uint32_t addressTable = start + commonSize + 4 + elementPart;
-    sink.Put32(addressTable);
-    std::uint32_t position = start + commonSize + 4 + 4 * static_cast<std::uint32_t>(written.size());
-    for (unsigned size : sizes) {
-        sink.Put32(position);
-        position += size;
-    }
-    next = firstNumber;
-    for (VOICE_ELEMENT *element : written) {
-        element->SetPackagedTableNumber(next);
-        element->EncodeBin(sink, setting);
-        next = element->GetAssignedPackagedTableNumber();
-    }
     SetAssignedPackagedTableNumber(next);
     const unsigned tableCount = GetPackagedTableNumber();
+    // More tables than a record can number: reported once, when the number
+    // too many was drawn.
+    if (tableCount > MAX_PACKAGED_TABLES)
+        return 0;
 
     std::vector<const UVF_TABLE *> tables;
     std::vector<unsigned> tableAddresses;
     std::vector<const UVF_CNTN_DATA *> cntnData;
     std::vector<unsigned> cntnAddresses;
+    const std::uint32_t addressTable = start + commonSize + 4 + elementPart;
     const unsigned tableData =
         out ? MakeBinOfTableArea(*out, addressTable, addressTable + 4 * tableCount, tables, tableAddresses, cntnData,
                                  cntnAddresses, setting)
             : GetBinByteSizeOfTableArea(tables, tableAddresses, cntnData, cntnAddresses, setting);
+    if (!TableAreaWritable(tables, cntnData))
+        return 0;
     const unsigned size = commonSize + 4 + elementPart + 4 * tableCount + tableData;
     if (out)
         LIB::StretchSeekp(COMMON_CODE, *out, std::streampos(static_cast<std::streamoff>(start + size)));
@@ -328,15 +340,25 @@ unsigned VOICE_COMMON::MakeBin(std::ostream &out, const UVF_BINARY_SETTING &sett
     const std::streampos start = out.tellp();
     if (start < 0)
         return 0;
-    // Sized first: a record that cannot be written whole fails before any
-    // byte is written.
-    const unsigned expected = GetBinByteSize(setting);
+    // Sized first: a record that cannot be written whole fails, with its
+    // reason reported once, before any byte is written.
+    std::vector<unsigned> elementSizes;
+    const unsigned expected = EncodeRecord(nullptr, setting, elementSizes);
     if (expected == 0)
         return 0;
-    const unsigned written = EncodeBin(&out, setting);
-    if (!out || written != expected) {
+    const auto restore = [&out, start]() {
         out.clear();
         out.seekp(start);
+    };
+    unsigned written = 0;
+    try {
+        written = EncodeRecord(&out, setting, elementSizes);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (!out || written != expected) {
+        restore();
         return 0;
     }
     return written;
@@ -344,8 +366,8 @@ unsigned VOICE_COMMON::MakeBin(std::ostream &out, const UVF_BINARY_SETTING &sett
 
 unsigned VOICE_COMMON::GetBinByteSize(const UVF_BINARY_SETTING &setting)
 {
-    const unsigned size = EncodeBin(nullptr, setting);
-    return PackagedTableCountFits(GetAssignedPackagedTableNumber()) ? size : 0;
+    std::vector<unsigned> elementSizes;
+    return EncodeRecord(nullptr, setting, elementSizes);
 }
 
 bool VOICE_COMMON::IsConvertible(const UVF_BINARY_VERSION &version) const

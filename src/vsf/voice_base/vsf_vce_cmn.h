@@ -136,16 +136,15 @@ public:
     // MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE (as a std::string).
     void PutElementCount(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) const;
 
-    // The whole voice record, written into `out` (from its write position)
-    // or, with a null `out`, only sized: common record, table-area position,
-    // element positions, element records, address table and table data.
-    unsigned EncodeBin(std::ostream *out, const UVF_BINARY_SETTING &setting);
-    // Sizes the record first (so a record that cannot be written fails before
-    // any byte is written), then writes it and leaves the stream after it.
-    // 0, with the stream back where it started, when the stream fails or
-    // nothing is to be written. The size is 0 too for a voice that numbers
-    // more tables than a record can refer to.
+    // Sizes the record first (so a record that cannot be written fails,
+    // reporting why once, before any byte is written), then writes it and
+    // leaves the stream after it. 0, with the stream back where it started,
+    // when the stream fails or nothing is to be written; when anything
+    // throws during the write the stream is put back too and the exception
+    // passes on. Each pass walks the elements once.
     unsigned MakeBin(std::ostream &out, const UVF_BINARY_SETTING &setting) override;
+    // The record's size; 0 when it cannot be written whole (more tables than
+    // a record can number, continuous data with an unusable sample size).
     unsigned GetBinByteSize(const UVF_BINARY_SETTING &setting);
     virtual bool IsConvertible(const UVF_BINARY_VERSION &version) const;
 
@@ -171,6 +170,13 @@ public:
 
 private:
     VOICE_ELEMENT *Find(std::int32_t number) const;
+    // One pass over the whole voice record: common record, table-area
+    // position, element positions, element records, address table and table
+    // data. With a null `out` it sizes, filling `elementSizes` with each
+    // written element's record size; writing into `out` (from its write
+    // position) takes the positions from the sizes of the sizing pass just
+    // before. 0 when the record cannot be written whole.
+    unsigned EncodeRecord(std::ostream *out, const UVF_BINARY_SETTING &setting, std::vector<unsigned> &elementSizes);
 
     std::unique_ptr<UVF_VOICE_COMMON> record_;
     std::map<std::int32_t, std::unique_ptr<VOICE_ELEMENT>> elements_;

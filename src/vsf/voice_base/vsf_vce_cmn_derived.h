@@ -1,27 +1,30 @@
 #pragma once
-// COMMON_DERIVED: binds the generic voice common to one voice type.
+// COMMON_DERIVED: binds the generic voice common to one voice type, whose
+// traits bundle (vsf_voice_traits.h) is TRAITS.
 //
-// It fixes the common record (COMMON_RECORD, made with its defaults), the
-// element class (ELEMENT, made by ELEMENT_FACTORY) and the size N of the
-// type's common record, and adds typed access and typed element copies. The
-// voice type's common class derives from it and supplies Clone,
-// EncodeVoiceCommon and, for its own voice-file keys, SetPrm and MakeUVF.
+// It fixes the common record (TRAITS::COMMON_RECORD, made with its
+// defaults), the element class (TRAITS::ELEMENT) and the size of the type's
+// common record, writes the type's "xsi:type" on "voiceCommon", and adds
+// typed access and typed element copies. The voice type's common class
+// derives from it and supplies Clone, EncodeVoiceCommon and, for its own
+// voice-file keys, SetPrm and MakeUVF (calling this MakeUVF first).
 
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
+#include "vsf/voice_base/vsf_voice_traits.h"
 
 namespace VSF {
 
-template <class COMMON_RECORD, class ELEMENT, class ELEMENT_RECORD, class BANK_RECORD, class OSC_R, class TRG_R,
-          class PAN_R, class LFO_R, class PIT_R, class AMP_R, class FLT_R, class ELEMENT_FACTORY, unsigned N,
-          class BASE = VOICE_COMMON>
+template <class TRAITS, class BASE = VOICE_COMMON>
 class COMMON_DERIVED : public BASE {
 public:
-    static constexpr unsigned RECORD_SIZE = N;
+    using COMMON_RECORD = typename TRAITS::COMMON_RECORD;
+    using ELEMENT = typename TRAITS::ELEMENT;
+    static constexpr unsigned RECORD_SIZE = TRAITS::COMMON_RECORD_SIZE;
     using RECORD = COMMON_RECORD;
     using ELEMENT_CLASS = ELEMENT;
 
-    COMMON_DERIVED() : BASE(new COMMON_RECORD, new ELEMENT_FACTORY) {}
+    COMMON_DERIVED() : BASE(new COMMON_RECORD, new VOICE_ELEMENT_FACTORY_DERIVED<ELEMENT>) {}
     COMMON_DERIVED(const COMMON_DERIVED &other) : COMMON_DERIVED() { this->AssignFrom(other); }
     COMMON_DERIVED &operator=(const COMMON_DERIVED &) = delete;
 
@@ -33,6 +36,15 @@ public:
             GetData() = *typed;
         else
             BASE::SetData(record);
+    }
+
+    // "voiceCommon" with the generic children and the type's "xsi:type".
+    DOM_DOCUMENT MakeUVF() override
+    {
+        DOM_DOCUMENT document = BASE::MakeUVF();
+        DOM_ELEMENT root = document.FirstChildElement();
+        root.SetAttribute("xsi:type", UvfTypeText<TRAITS>("VOICE_COMMON"));
+        return document;
     }
 
     // The element as the type's class (failures as VOICE_COMMON::GetpVcElm).

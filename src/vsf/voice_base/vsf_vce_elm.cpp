@@ -6,7 +6,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_vce_elm"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_vce_elm"
 
 namespace VSF {
 
@@ -241,19 +241,19 @@ unsigned VOICE_ELEMENT::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &sett
         return 0;
     const UVF_VOICE_ELEMENT &r = *record_;
     const std::uint8_t noteLo =
-        ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "noteLimitLo", VSF_UNIT_FILE, __LINE__, r.noteLimitLo, 0, 127);
+        LIB::_limituc_log(ELEMENT_CODE, "noteLimitLo", VSF_UNIT_FILE, __LINE__, r.noteLimitLo, 0, 127);
     const std::uint8_t noteHi =
-        ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "noteLimitHi", VSF_UNIT_FILE, __LINE__, r.noteLimitHi, 0, 127);
-    const std::uint8_t velocityLo = ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "velocityLimitLo", VSF_UNIT_FILE,
+        LIB::_limituc_log(ELEMENT_CODE, "noteLimitHi", VSF_UNIT_FILE, __LINE__, r.noteLimitHi, 0, 127);
+    const std::uint8_t velocityLo = LIB::_limituc_log(ELEMENT_CODE, "velocityLimitLo", VSF_UNIT_FILE,
                                                                __LINE__, r.velocityLimitLo, 1, 127);
-    const std::uint8_t velocityHi = ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "velocityLimitHi", VSF_UNIT_FILE,
+    const std::uint8_t velocityHi = LIB::_limituc_log(ELEMENT_CODE, "velocityLimitHi", VSF_UNIT_FILE,
                                                                __LINE__, r.velocityLimitHi, 1, 127);
-    const std::uint8_t volume = ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "volume", VSF_UNIT_FILE, __LINE__,
+    const std::uint8_t volume = LIB::_limituc_log(ELEMENT_CODE, "volume", VSF_UNIT_FILE, __LINE__,
                                                            LIB::rint(r.volume.value / -0.375), 0, 255);
-    const std::uint8_t pan = ClampForSink<std::uint8_t>(sink, ELEMENT_CODE, "pan", VSF_UNIT_FILE, __LINE__,
+    const std::uint8_t pan = LIB::_limituc_log(ELEMENT_CODE, "pan", VSF_UNIT_FILE, __LINE__,
                                                         LIB::rint((r.pan + 1.0) * 63.0 + 1.0), 1, 127);
     const std::int8_t shift =
-        ClampForSink<std::int8_t>(sink, ELEMENT_CODE, "noteShift", VSF_UNIT_FILE, __LINE__, r.noteShift, -64, 63);
+        LIB::_limitsc_log(ELEMENT_CODE, "noteShift", VSF_UNIT_FILE, __LINE__, r.noteShift, -64, 63);
 
     std::uint8_t bankBits = 0;
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
@@ -437,9 +437,10 @@ bool VOICE_ELEMENT::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader
     UVF_VOICE_ELEMENT &r = *record_;
     const std::string name = reader->Name();
     if (name == "voiceElement") {
-        std::uint16_t number = 0;
-        if (ReadNumberAttribute(reader, "number", ELEMENT_CODE, number))
-            r.number = number;
+        // The common refuses a number above 0xFFFE.
+        std::int32_t number = 0;
+        if (ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), ELEMENT_CODE, number))
+            r.number = RecordNumber(number);
         return true;
     }
     if (name == "name") {
@@ -482,8 +483,11 @@ bool VOICE_ELEMENT::LoadElementBank(const UVF_VERSION &version, XML_STREAM_READE
     if (!bank->Load(reader, version))
         return false;
     const std::uint32_t number = bank->GetData().number;
-    if (number >= BANK_SLOTS)
+    if (number >= BANK_SLOTS) {
+        // The load fails: say why.
+        LIB::Log(VMSG::LEVEL_ERROR, BANK_CODE, "number: Out of range.", VSF_UNIT_FILE, __LINE__);
         return false;
+    }
     if (banks_[number])
         LIB::Log(VMSG::LEVEL_WARNING, BANK_CODE, "elementBank: Overloaded.", VSF_UNIT_FILE, __LINE__);
     banks_[number] = std::move(bank);

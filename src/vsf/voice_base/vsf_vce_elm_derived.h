@@ -1,30 +1,45 @@
 #pragma once
-// ELEMENT_DERIVED: binds the generic voice element to one voice type.
+// ELEMENT_DERIVED: binds the generic voice element to one voice type, whose
+// traits bundle (vsf_voice_traits.h) is TRAITS.
 //
 // The template adds no data: it fixes which record the element creates and
-// hands out (ELEMENT_RECORD), which bank class (BANK, with BANK_RECORD) and
-// composition it makes (through COMPOSITION_FACTORY and BANK_FACTORY), the
-// size N of the type's element header, and typed access to banks and to the
-// element's own blocks (records OSC_R ... FLT_R). The voice type's element
-// class derives from it and supplies Clone (its copy constructor), and, when
-// it has voice-file keys or a record of its own, SetPrm, MakeUVF and
-// EncodeBin.
+// hands out (TRAITS::ELEMENT_RECORD), which bank class (TRAITS::BANK) and
+// composition (TRAITS::COMPOSITION) it makes, the size of the type's
+// element header, the type's "xsi:type" on "voiceElement", and typed access
+// to banks and to the element's own blocks. The voice type's element class
+// derives from it and supplies Clone (its copy constructor), and, when it
+// has voice-file keys or a record of its own, SetPrm, MakeUVF (calling this
+// one first) and EncodeBin.
 
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_blk_cmp.h"
+#include "vsf/voice_base/vsf_elm_bnk.h"
 #include "vsf/voice_base/vsf_vce_elm.h"
+#include "vsf/voice_base/vsf_voice_traits.h"
 
 namespace VSF {
 
-template <class ELEMENT_RECORD, class BANK, class BANK_RECORD, class OSC_R, class TRG_R, class PAN_R, class LFO_R,
-          class PIT_R, class AMP_R, class FLT_R, class COMPOSITION_FACTORY, class BANK_FACTORY, unsigned N,
-          class BASE = VOICE_ELEMENT>
+template <class TRAITS, class BASE = VOICE_ELEMENT>
 class ELEMENT_DERIVED : public BASE {
 public:
-    static constexpr unsigned RECORD_SIZE = N;
+    using ELEMENT_RECORD = typename TRAITS::ELEMENT_RECORD;
+    using BANK = typename TRAITS::BANK;
+    using OSC_R = typename TRAITS::OSC_RECORD;
+    using TRG_R = typename TRAITS::TRG_RECORD;
+    using PAN_R = typename TRAITS::PAN_RECORD;
+    using LFO_R = typename TRAITS::LFO_RECORD;
+    using PIT_R = typename TRAITS::PIT_RECORD;
+    using AMP_R = typename TRAITS::AMP_RECORD;
+    using FLT_R = typename TRAITS::FLT_RECORD;
+    static constexpr unsigned RECORD_SIZE = TRAITS::ELEMENT_RECORD_SIZE;
     using RECORD = ELEMENT_RECORD;
     using BANK_CLASS = BANK;
 
-    ELEMENT_DERIVED() : BASE(new ELEMENT_RECORD, new COMPOSITION_FACTORY, new BANK_FACTORY) {}
+    ELEMENT_DERIVED()
+        : BASE(new ELEMENT_RECORD, new BLOCK_COMPOSITION_FACTORY_DERIVED<typename TRAITS::COMPOSITION>,
+               new ELEMENT_BANK_FACTORY_DERIVED<BANK>)
+    {
+    }
     // The element assignment: record values, new factories made by the
     // source's, a copy of its composition, copies of its banks.
     ELEMENT_DERIVED(const ELEMENT_DERIVED &other) : ELEMENT_DERIVED() { this->AssignFrom(other); }
@@ -47,6 +62,15 @@ public:
             GetData() = *typed;
         else
             BASE::SetData(record);
+    }
+
+    // "voiceElement" with the generic children and the type's "xsi:type".
+    DOM_DOCUMENT MakeUVF() override
+    {
+        DOM_DOCUMENT document = BASE::MakeUVF();
+        DOM_ELEMENT root = document.FirstChildElement();
+        root.SetAttribute("xsi:type", UvfTypeText<TRAITS>("VOICE_ELEMENT"));
+        return document;
     }
 
     BANK *GetpElmBnk(unsigned index) { return static_cast<BANK *>(BASE::GetpElmBnk(index)); }

@@ -9,7 +9,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_vcedata"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_vcedata"
 
 namespace VSF {
 
@@ -243,9 +243,11 @@ unsigned VOICEDATA::GetBinByteSize(const UVF_BINARY_SETTING &setting)
     return common_ ? common_->GetBinByteSize(setting) : 0;
 }
 
-bool VOICEDATA::IsConvertible(BIN_TYPE, const UVF_BINARY_VERSION &version) const
+bool VOICEDATA::IsConvertible(BIN_TYPE bin, const UVF_BINARY_VERSION &version) const
 {
-    return !common_ || common_->IsConvertible(version);
+    const bool common = !common_ || common_->IsConvertible(version);
+    // Every waveform is asked, so that each problem is reported.
+    return IsConvertibleWaveform(bin) && common;
 }
 
 // --- sections ---------------------------------------------------------------------------------
@@ -492,9 +494,22 @@ int VOICEDATA::GetWaveformTypeElementOscBlock(std::int32_t element, const std::s
 
 // --- waveforms ----------------------------------------------------------------------------------
 
+namespace {
+
+// False, with the message, for a number no oscillator can name.
+bool WaveformNumberFits(std::uint32_t number, int line)
+{
+    if (number <= WAVEFORM::MAX_NUMBER)
+        return true;
+    LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_WAVEFORM, WAVEFORM::NUMBER_OUT_OF_RANGE, VSF_UNIT_FILE, line);
+    return false;
+}
+
+}  // namespace
+
 bool VOICEDATA::CreateWaveform(std::uint32_t number)
 {
-    if (waveforms_.count(number))
+    if (waveforms_.count(number) || !WaveformNumberFits(number, __LINE__))
         return false;
     auto waveform = std::make_unique<WAVEFORM>();
     waveform->GetData().number = number;
@@ -510,7 +525,7 @@ std::uint32_t VOICEDATA::CreateWaveform()
             break;
         ++number;
     }
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    if (number > WAVEFORM::MAX_NUMBER)
         Fail(MAX_COUNT_OVER, MSGCODE_WAVEFORM, __LINE__);
     CreateWaveform(static_cast<std::uint32_t>(number));
     return static_cast<std::uint32_t>(number);
@@ -518,6 +533,8 @@ std::uint32_t VOICEDATA::CreateWaveform()
 
 WAVEFORM *VOICEDATA::GetpWvfm(std::uint32_t number)
 {
+    if (number > WAVEFORM::MAX_NUMBER)
+        Fail(MAX_INDEX_OVER, MSGCODE_WAVEFORM, __LINE__);
     CreateWaveform(number);
     return waveforms_[number].get();
 }
@@ -545,6 +562,8 @@ bool VOICEDATA::CopyWaveform(const VOICEDATA &from, std::uint32_t fromNumber, st
         return false;
     if (&from == this && fromNumber == to)
         return true;
+    if (!WaveformNumberFits(to, __LINE__))
+        return false;
     auto copy = std::make_unique<WAVEFORM>(*found->second);
     copy->GetData().number = to;
     waveforms_[to] = std::move(copy);
@@ -595,6 +614,8 @@ bool VOICEDATA::LoadWaveform(const UVF_VERSION &version, XML_STREAM_READER *read
     if (!waveform->Load(reader, version))
         return false;
     const std::uint32_t number = waveform->GetData().number;
+    if (!WaveformNumberFits(number, __LINE__))
+        return false;
     waveforms_[number] = std::move(waveform);
     return true;
 }

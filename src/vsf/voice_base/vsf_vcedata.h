@@ -236,10 +236,16 @@ public:
     int GetWaveformTypeElementOscBlock(std::int32_t element, const std::string &product) const;
 
     // --- waveforms -----------------------------------------------------------------------
-    // False when waveform `number` exists; else adds an empty one.
+    // Waveform numbers are those an oscillator can name: 0..WAVEFORM::MAX_NUMBER.
+    // False when waveform `number` exists; false with "number: Out of
+    // range." (level 3, code 0x11300) above WAVEFORM::MAX_NUMBER; else adds
+    // an empty one.
     bool CreateWaveform(std::uint32_t number);
-    // Adds an empty waveform under the lowest free number and answers it.
+    // Adds an empty waveform under the lowest free number and answers it;
+    // "Max count over." (4098, code 0x11300) when every number is used.
     std::uint32_t CreateWaveform();
+    // Waveform `number`, added first when absent; "Max index over." (4096,
+    // code 0x11300) above WAVEFORM::MAX_NUMBER.
     WAVEFORM *GetpWvfm(std::uint32_t number);
     // "Not exist." (4097, code 0x11300) when absent.
     const WAVEFORM *GetpWvfm(std::uint32_t number) const;
@@ -250,7 +256,8 @@ public:
     // waveform or the last one.
     std::uint32_t NextWaveformNumber(std::uint32_t number) const;
     // Replaces waveform `to` by a copy of `from`'s waveform `fromNumber`;
-    // false, with no change, when `from` has no such waveform.
+    // false, with no change, when `from` has no such waveform or `to` is
+    // above WAVEFORM::MAX_NUMBER (with "number: Out of range.").
     bool CopyWaveform(const VOICEDATA &from, std::uint32_t fromNumber, std::uint32_t to);
     // Waveform `waveform` must exist ("Not exist.", 4097, code 0x11300).
     std::uint32_t CreateKeybank(std::uint32_t waveform);
@@ -260,7 +267,8 @@ public:
     bool HasSample(std::uint32_t waveform, std::uint32_t keybank, std::uint8_t index) const;
     // Reads one "waveform" child into a new waveform, filed under its
     // "number" (replacing a waveform of that number); the voice is left as
-    // it was when the waveform cannot be read.
+    // it was when the waveform cannot be read (a number above
+    // WAVEFORM::MAX_NUMBER included).
     bool LoadWaveform(const UVF_VERSION &version, XML_STREAM_READER *reader);
 
     // Copies waveform `from` of this voice to number `to`.

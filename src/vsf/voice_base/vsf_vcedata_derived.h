@@ -1,23 +1,43 @@
 #pragma once
-// VOICE_DERIVED: binds the generic voice to one voice type.
+// VOICE_DERIVED: binds the generic voice to one voice type, whose traits
+// bundle (vsf_voice_traits.h) is TRAITS.
 //
-// The voice-common pointer of VOICEDATA holds a COMMON (the type's voice
-// common class); the template keeps no second pointer and views it through
-// the type's classes: the voice common, its record and the element blocks'
-// records come out typed, and elements and banks are copied between voices
-// of the type. The voice type's voice class derives from it and supplies
-// Clone, SetVoiceTypeElement and its waveform-number pair.
+// The voice-common pointer of VOICEDATA holds a TRAITS::COMMON; the
+// template keeps no second pointer and views it through the type's classes:
+// the voice common, its record and the element blocks' records come out
+// typed, and elements and banks are copied between voices of the type. It
+// writes the type's "voiceType" word and reads and sets the waveform number
+// of an element's oscillator, once for every type whose oscillator record
+// carries `waveformNum`. The voice type's voice class derives from it and
+// supplies Clone; VoiceTypeRegistration<V> makes its registration record.
 
 #include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
+#include "vsf/utility/vsf_enum_text.h"
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_base/vsf_voice_traits.h"
+#include "vsf/voice_base/vsf_voice_type_registry.h"
 
 namespace VSF {
 
-template <class COMMON, class COMMON_RECORD, class ELEMENT_RECORD, class BANK_RECORD, class OSC_R, class TRG_R,
-          class PAN_R, class LFO_R, class PIT_R, class AMP_R, class FLT_R, class BASE = VOICEDATA>
+template <class TRAITS, class BASE = VOICEDATA>
 class VOICE_DERIVED : public BASE {
 public:
+    using TRAITS_BUNDLE = TRAITS;
+    using COMMON = typename TRAITS::COMMON;
+    using COMMON_RECORD = typename TRAITS::COMMON_RECORD;
+    using OSC_R = typename TRAITS::OSC_RECORD;
+    using TRG_R = typename TRAITS::TRG_RECORD;
+    using PAN_R = typename TRAITS::PAN_RECORD;
+    using LFO_R = typename TRAITS::LFO_RECORD;
+    using PIT_R = typename TRAITS::PIT_RECORD;
+    using AMP_R = typename TRAITS::AMP_RECORD;
+    using FLT_R = typename TRAITS::FLT_RECORD;
+
     explicit VOICE_DERIVED(IOSTREAM_FACTORY &factory) : BASE(factory) {}
 
     // The voice common as the type's class; "Not exist." (4097) without one.
@@ -72,6 +92,65 @@ public:
         return GetpVcCmn()->GetpVcElm(toElement)->CopyElementBank(*typed->GetpVcCmn()->GetpVcElm(fromElement),
                                                                    fromBank, toBank);
     }
+
+    // The type's word in the "voiceType" element.
+    void SetVoiceTypeElement(DOM_ELEMENT &root) override
+    {
+        this->AddElement(root, "voiceType", uvf_ConvertNumToVoiceType(TRAITS::VOICE_TYPE));
+    }
+
+    // The waveform that element `element`'s oscillator plays. False / -1
+    // without a voice common, without that element (never created here) or
+    // without its oscillator block; the number is stored as given.
+    bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform) override
+    {
+        if constexpr (HAS_WAVEFORM_NUM<OSC_R>::value) {
+            if (!HasOscillator(element))
+                return false;
+            ElementOscBlock(element).waveformNum = waveform;
+            return true;
+        } else {
+            return BASE::SetWaveformNumElementOscBlock(element, waveform);
+        }
+    }
+    std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const override
+    {
+        if constexpr (HAS_WAVEFORM_NUM<OSC_R>::value) {
+            if (!HasOscillator(element))
+                return -1;
+            return ElementOscBlock(element).waveformNum;
+        } else {
+            return BASE::GetWaveformNumElementOscBlock(element);
+        }
+    }
+
+private:
+    bool HasOscillator(std::int32_t element) const
+    {
+        return this->HasVoiceCommon() && GetpVcCmn()->HasVoiceElement(element) &&
+               GetpVcCmn()->GetpVcElm(element)->Composition().HasBlock(BLOCK_KIND::OSC);
+    }
 };
+
+// The registration record of the voice class V (a VOICE_DERIVED over its
+// traits bundle): type text "uvf:VOICE_COMMON_" + NAME, the editable choice
+// it answers, a creator of V, the voice-type word, V's own version-updater
+// steps and V's class as its clipboard identity.
+template <class V>
+VOICE_TYPE_REGISTRATION VoiceTypeRegistration(VOICE_TYPE_REGISTRY::EDITABLE editable,
+                                              std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> updaterSteps = {})
+{
+    using TRAITS = typename V::TRAITS_BUNDLE;
+    VOICE_TYPE_REGISTRATION registration;
+    registration.typeText = UvfTypeText<TRAITS>("VOICE_COMMON");
+    registration.editable = editable;
+    registration.creator = [](IOSTREAM_FACTORY &factory) -> std::unique_ptr<VOICEDATA> {
+        return std::make_unique<V>(factory);
+    };
+    registration.voiceType = TRAITS::VOICE_TYPE;
+    registration.updaterSteps = std::move(updaterSteps);
+    registration.clipboardIdentity = std::type_index(typeid(V));
+    return registration;
+}
 
 }  // namespace VSF

@@ -1,7 +1,11 @@
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 
+#include <algorithm>
 #include <map>
+#include <typeinfo>
 #include <utility>
+
+#include "vsf/voice_base/vsf_vcedata.h"
 
 namespace VSF {
 
@@ -9,27 +13,31 @@ namespace {
 
 using KEY = std::pair<std::string, VOICE_TYPE_REGISTRY::EDITABLE>;
 
-std::map<KEY, VOICE_TYPE_REGISTRY::CREATOR> &Types()
+VOICE_TYPE_REGISTRATION WithoutClass(const char *typeText)
+{
+    VOICE_TYPE_REGISTRATION registration;
+    registration.typeText = typeText;
+    return registration;
+}
+
+std::map<KEY, VOICE_TYPE_REGISTRATION> &Types()
 {
     // The types the voice-file format names without a voice class.
-    static std::map<KEY, VOICE_TYPE_REGISTRY::CREATOR> types = {
-        {{"uvf:VOICE_COMMON_FM", VOICE_TYPE_REGISTRY::EDITABLE::ANY}, nullptr},
-        {{"uvf:VOICE_COMMON_HB_ORGAN", VOICE_TYPE_REGISTRY::EDITABLE::ANY}, nullptr},
+    static std::map<KEY, VOICE_TYPE_REGISTRATION> types = {
+        {{"uvf:VOICE_COMMON_FM", VOICE_TYPE_REGISTRY::EDITABLE::ANY}, WithoutClass("uvf:VOICE_COMMON_FM")},
+        {{"uvf:VOICE_COMMON_HB_ORGAN", VOICE_TYPE_REGISTRY::EDITABLE::ANY}, WithoutClass("uvf:VOICE_COMMON_HB_ORGAN")},
     };
     return types;
 }
 
-VOICE_TYPE_REGISTRY::UPDATER &Updater()
-{
-    static VOICE_TYPE_REGISTRY::UPDATER updater;
-    return updater;
-}
-
 }  // namespace
 
-void VOICE_TYPE_REGISTRY::Register(const std::string &typeText, EDITABLE editable, CREATOR creator)
+void VOICE_TYPE_REGISTRY::Register(const VOICE_TYPE_REGISTRATION &registration)
 {
-    Types()[{typeText, editable}] = std::move(creator);
+    VOICE_TYPE_REGISTRATION &entry = Types()[{registration.typeText, registration.editable}];
+    entry = registration;
+    std::stable_sort(entry.updaterSteps.begin(), entry.updaterSteps.end(),
+                     [](const VERSION_STEP &a, const VERSION_STEP &b) { return a.version < b.version; });
 }
 
 void VOICE_TYPE_REGISTRY::Unregister(const std::string &typeText, EDITABLE editable)
@@ -46,20 +54,41 @@ VOICE_TYPE_REGISTRY::LOOKUP VOICE_TYPE_REGISTRY::Find(const std::string &typeTex
         found = types.find({typeText, EDITABLE::ANY});
     if (found == types.end())
         return LOOKUP::UNKNOWN;
-    creator = found->second;
+    creator = found->second.creator;
     return creator ? LOOKUP::FOUND : LOOKUP::NO_CLASS;
 }
 
-void VOICE_TYPE_REGISTRY::SetVersionUpdater(UPDATER updater)
+const VOICE_TYPE_REGISTRATION *VOICE_TYPE_REGISTRY::Find(const VOICEDATA &voice)
 {
-    Updater() = std::move(updater);
+    const std::type_index identity(typeid(voice));
+    for (const auto &entry : Types()) {
+        if (entry.second.creator && entry.second.clipboardIdentity == identity)
+            return &entry.second;
+    }
+    return nullptr;
 }
 
 bool VOICE_TYPE_REGISTRY::UpdateToLatest(VOICEDATA &voice, const UVF_VERSION &version)
 {
     if (version >= UVF_VERSION::LatestVersion())
         return true;
-    return Updater() ? Updater()(voice, version) : true;
+    const VOICE_TYPE_REGISTRATION *registration = Find(voice);
+    if (!registration)
+        return true;
+    for (const VERSION_STEP &step : registration->updaterSteps) {
+        if (version >= step.version || !step.convert)
+            continue;
+        if (!step.convert(voice))
+            return false;
+    }
+    return true;
+}
+
+bool VOICE_TYPE_REGISTRY::SameClipboardIdentity(const VOICEDATA &clip, const VOICEDATA &target)
+{
+    const VOICE_TYPE_REGISTRATION *a = Find(clip);
+    const VOICE_TYPE_REGISTRATION *b = Find(target);
+    return a && b && a->clipboardIdentity == b->clipboardIdentity;
 }
 
 }  // namespace VSF

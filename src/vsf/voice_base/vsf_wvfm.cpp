@@ -1,13 +1,15 @@
 #include "vsf/voice_base/vsf_wvfm.h"
 
+#include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/utility/vsf_endian.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicedata/voice_base/vsf_wvfm"
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_wvfm"
 
 namespace VSF {
 
@@ -184,17 +186,12 @@ bool WAVEFORM::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     if (name == "waveform") {
-        const std::string text = reader->AttributeValue("number");
-        if (text.empty()) {
-            Log(VMSG::LEVEL_WARNING, "number: Empty.", __LINE__);
+        std::int32_t value = 0;
+        if (!ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), MSGCODE_WAVEFORM, value))
             return true;
-        }
-        // Read at full width: a number that is no waveform number is refused
-        // instead of wrapping onto another waveform.
-        const long long value = FIELD_TABLE_DETAIL::Guarded("number", MSGCODE_WAVEFORM, VSF_UNIT_FILE, __LINE__,
-                                                            [&] { return std::stoll(text); });
-        if (value < 0 || value > 0xFFFFFFFFLL) {
-            Log(VMSG::LEVEL_ERROR, "number: Out of range.", __LINE__);
+        // A number no oscillator can name is refused, never wrapped.
+        if (value < 0 || static_cast<std::uint32_t>(value) > MAX_NUMBER) {
+            Log(VMSG::LEVEL_ERROR, NUMBER_OUT_OF_RANGE, __LINE__);
             return false;
         }
         record_.number = static_cast<std::uint32_t>(value);
@@ -249,13 +246,13 @@ unsigned int WAVEFORM::MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setti
             Refuse(kKeybankMismatch, __LINE__);
     }
 
-    const IWORD_ENDIAN &endian = GetWordEndian(setting.endian);
-    const auto count = static_cast<unsigned short>(keybanks_.size());
+    const auto count = static_cast<std::uint16_t>(keybanks_.size());
     const std::int32_t samples = LIB::_limitsi_log(MSGCODE_WAVEFORM, "maxSampleCount", VSF_UNIT_FILE, __LINE__,
                                                    record_.maxSampleCount, 1, 4);
-    const char header[HEADER_SIZE] = {static_cast<char>(endian.Get1st16(count)),
-                                      static_cast<char>(endian.Get2nd16(count)), static_cast<char>(samples & 0x07), 0};
-    os.write(header, sizeof header);
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
+    sink.Put16(count);
+    sink.Put8(static_cast<std::uint8_t>(samples & 0x07));
+    sink.Put8(0);
     unsigned int written = HEADER_SIZE;
 
     for (const auto &entry : keybanks_) {
@@ -329,29 +326,39 @@ namespace WAVEFORM_PART {
 
 namespace {
 
-// The largest waveform number, or none when there is none or it is
-// 0x7FFFFFFF or more.
-bool LastNumber(const WAVEFORM_MAP &waveforms, std::uint32_t &last)
-{
-    if (waveforms.empty())
-        return false;
-    last = waveforms.rbegin()->first;
-    return last < 0x7FFFFFFFu;
-}
-
-void Put32(std::ostream &os, const IWORD_ENDIAN &endian, std::uint32_t value)
-{
-    const char bytes[4] = {static_cast<char>(endian.Get1st32(value)), static_cast<char>(endian.Get2nd32(value)),
-                           static_cast<char>(endian.Get3rd32(value)), static_cast<char>(endian.Get4th32(value))};
-    os.write(bytes, sizeof bytes);
-}
-
 std::string WaveformError(std::uint32_t number)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "VSF::VOICEDATA::MakeBinWaveform() Error. WAVEFORM(%6d).",
                   static_cast<int>(number));
     return buffer;
+}
+
+[[noreturn]] void RefusePart(const std::string &text, int line)
+{
+    LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_VOICEDATA, text, VSF_UNIT_FILE, line);
+    throw text;
+}
+
+// The largest waveform number; false without waveforms. A number above
+// WAVEFORM::MAX_NUMBER is refused (a logged text is thrown).
+bool LastNumber(const WAVEFORM_MAP &waveforms, std::uint32_t &last)
+{
+    if (waveforms.empty())
+        return false;
+    last = waveforms.rbegin()->first;
+    if (last > WAVEFORM::MAX_NUMBER)
+        RefusePart(WaveformError(last) + WAVEFORM::NUMBER_OUT_OF_RANGE, __LINE__);
+    return true;
+}
+
+// The part's size in 64 bits: the position table and every record.
+std::uint64_t PartSize(const WAVEFORM_MAP &waveforms, std::uint32_t last, const UVF_BINARY_SETTING &setting)
+{
+    std::uint64_t size = 4 * (std::uint64_t(last) + 1);
+    for (const auto &entry : waveforms)
+        size += entry.second->GetBinByteSize(setting);
+    return size;
 }
 
 }  // namespace
@@ -362,16 +369,20 @@ unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_
     std::uint32_t last = 0;
     if (!LastNumber(waveforms, last))
         return 0;
-    const IWORD_ENDIAN &endian = GetWordEndian(setting.endian);
     const std::streamoff start = os.tellp();
     if (start < 0)
         return 0;  // a failed stream: nothing can be placed
+    // Every position goes into a 32-bit entry: a part that would reach past
+    // 4 GiB is refused before its first byte.
+    if (std::uint64_t(start) + PartSize(waveforms, last, setting) > 0xFFFFFFFFu)
+        RefusePart("VSF::VOICEDATA::MakeBinWaveform() Error. Size over.", __LINE__);
+    BIN_SINK sink(&os, GetWordEndian(setting.endian));
     std::streamoff data = start + 4 * (std::streamoff(last) + 1);
     for (std::uint32_t i = 0; i <= last; ++i) {
         const auto found = waveforms.find(i);
         if (found == waveforms.end()) {
             os.seekp(start + 4 * std::streamoff(i));
-            Put32(os, endian, 0xFFFFFFFFu);
+            sink.Put32(0xFFFFFFFFu);
             continue;
         }
         const WAVEFORM::SYNC_MAP *waveformSync = nullptr;
@@ -391,7 +402,7 @@ unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_
             throw WaveformError(i);
         }
         os.seekp(start + 4 * std::streamoff(i));
-        Put32(os, endian, static_cast<std::uint32_t>(data));
+        sink.Put32(static_cast<std::uint32_t>(data));
         data += n;
     }
     // Leave the stream after the last record written.
@@ -404,15 +415,19 @@ unsigned int GetBinByteSize(const WAVEFORM_MAP &waveforms, const UVF_BINARY_SETT
     std::uint32_t last = 0;
     if (!LastNumber(waveforms, last))
         return 0;
-    unsigned int size = 4 * (last + 1);
-    for (const auto &entry : waveforms)
-        size += entry.second->GetBinByteSize(setting);
-    return size;
+    const std::uint64_t size = PartSize(waveforms, last, setting);
+    if (size > 0xFFFFFFFFu)
+        RefusePart("VSF::VOICEDATA::GetBinByteSizeWaveform() Error. Size over.", __LINE__);
+    return static_cast<unsigned int>(size);
 }
 
 bool IsConvertible(const WAVEFORM_MAP &waveforms, BIN_TYPE bin, bool enable)
 {
     for (const auto &entry : waveforms) {
+        if (entry.first > WAVEFORM::MAX_NUMBER) {
+            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_WAVEFORM, WAVEFORM::NUMBER_OUT_OF_RANGE, VSF_UNIT_FILE, __LINE__);
+            return false;
+        }
         entry.second->SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(enable);
         if (!entry.second->IsConvertible(bin))
             return false;
@@ -422,11 +437,8 @@ bool IsConvertible(const WAVEFORM_MAP &waveforms, BIN_TYPE bin, bool enable)
 
 void SetThrowList(const WAVEFORM_MAP &waveforms, const std::set<std::int32_t> &numbers)
 {
-    std::uint32_t last = 0;
-    if (!LastNumber(waveforms, last))
-        return;
     for (const auto &entry : waveforms) {
-        const bool listed = entry.first <= 0x7FFFFFFFu && numbers.count(static_cast<std::int32_t>(entry.first));
+        const bool listed = entry.first <= WAVEFORM::MAX_NUMBER && numbers.count(static_cast<std::int32_t>(entry.first));
         entry.second->SetEnableToThrowExceptionWhenSampleCombinationIsInvalid(listed);
     }
 }

@@ -42,6 +42,11 @@ class WAVEFORM : public UVF_SERIALIZER {
 public:
     using KEYBANK_POINTER = std::shared_ptr<KEYBANK>;
     static constexpr std::uint32_t KEYBANK_LIMIT = 16256;  // numbers 0..16255
+    // The largest waveform number: what the oscillator record's 15-bit
+    // waveform-number field can carry. Larger numbers are refused wherever a
+    // waveform gets a number.
+    static constexpr std::uint32_t MAX_NUMBER = 0x7FFF;
+    static constexpr const char *NUMBER_OUT_OF_RANGE = "number: Out of range.";
     static constexpr unsigned HEADER_SIZE = 4;
     // Sync entries by key-bank number, then by slot.
     using SYNC_MAP = std::map<unsigned int, KEYBANK::SYNC_MAP>;
@@ -94,8 +99,9 @@ public:
     // voice sets): name, maxSampleCount, useStereoCh, then every key bank in
     // ascending number with its `number`.
     DOM_DOCUMENT MakeUVF() override;
-    // `waveform` takes its `number` attribute at full width (a missing one
-    // leaves it, "number: Empty."); false when a key bank cannot be read.
+    // `waveform` takes its `number` attribute (a missing one leaves it,
+    // "number: Empty."); false, with "number: Out of range.", for a number
+    // above MAX_NUMBER, and when a key bank cannot be read.
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
     // Reads one `keybank` element; false when it cannot be read or its
     // number is above 16255.
@@ -137,8 +143,10 @@ namespace WAVEFORM_PART {
 // The waveform part of a voice ROM: a table of 4-byte stream positions for
 // the numbers 0..N (0xFFFFFFFF for a missing number), then the records;
 // the stream is left after the last record. 0, writing nothing, without
-// waveforms, when N is 0x7FFFFFFF or more, or on a stream that has failed.
-// Every failure of a waveform leaves as a text (std::string).
+// waveforms or on a stream that has failed. A waveform numbered above
+// WAVEFORM::MAX_NUMBER, or a part whose positions would not fit 32 bits,
+// is refused before anything is written. Every failure leaves as a logged
+// text (std::string); sizes are computed in 64 bits.
 unsigned int MakeBin(const WAVEFORM_MAP &waveforms, std::ostream &os, const UVF_BINARY_SETTING &setting,
                      const WAVEFORM_SYNC_MAP *sync);
 unsigned int GetBinByteSize(const WAVEFORM_MAP &waveforms, const UVF_BINARY_SETTING &setting);

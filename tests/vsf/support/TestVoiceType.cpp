@@ -14,7 +14,7 @@ using namespace VSF;
 
 unsigned OSCILLATOR_BLOCK_TEST::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &)
 {
-    const std::uint16_t number = ClampForSink<std::uint16_t>(sink, MSGCODE_OSCILLATOR_BLOCK, "waveformNum",
+    const std::uint16_t number = LIB::_limitus_log(MSGCODE_OSCILLATOR_BLOCK, "waveformNum",
                                                              VSF_UNIT_FILE, __LINE__, GetData().waveformNum, 0, 32767);
     sink.Put16(number);
     return 2;
@@ -51,11 +51,12 @@ unsigned TABLE_BLOCK_TEST<BASE, R>::EncodeBin(BIN_SINK &sink, const UVF_BINARY_S
     R &record = this->GetData();
     const std::uint32_t code = BlockAreaCode(BASE::KIND);
     const std::uint8_t value =
-        ClampForSink<std::uint8_t>(sink, code, "value", VSF_UNIT_FILE, __LINE__, record.value, 0, 127);
+        LIB::_limituc_log(code, "value", VSF_UNIT_FILE, __LINE__, record.value, 0, 127);
     sink.Put8(value);
     sink.Put16(this->Calculate16bitTableNumber(&record.table));
     sink.Put8(this->Get4bitSensitivity(record.table.sens));
-    return 4;
+    sink.Put16(this->Calculate16bitTableNumber(&record.cntn));
+    return RECORD_SIZE;
 }
 
 template <class BASE, class R>
@@ -68,6 +69,7 @@ DOM_DOCUMENT TABLE_BLOCK_TEST<BASE, R>::MakeUVF()
     document.AppendChild(root);
     this->AddElement(root, "value", std::to_string(this->GetData().value));
     this->AddElement(root, "table", this->GetData().table);
+    this->AddElement(root, "continuousData", this->GetData().cntn);
     return document;
 }
 
@@ -83,6 +85,8 @@ bool TABLE_BLOCK_TEST<BASE, R>::SetPrm(const UVF_VERSION &version, XML_STREAM_RE
     }
     if (name == "table")
         return this->LoadTABLE(version, reader, &this->GetData().table);
+    if (name == "continuousData")
+        return this->LoadTABLE(version, reader, &this->GetData().cntn);
     return this->SkipElement(reader);
 }
 
@@ -94,6 +98,15 @@ void TABLE_BLOCK_TEST<BASE, R>::SetValidTableTo(std::vector<const UVF_TABLE *> &
         tables.push_back(&table);
 }
 
+template <class BASE, class R>
+void TABLE_BLOCK_TEST<BASE, R>::SetValidTableTo(std::vector<const UVF_CNTN_DATA *> &data,
+                                                const UVF_BINARY_SETTING &) const
+{
+    const UVF_CNTN_DATA &cntn = this->GetData().cntn;
+    if (this->NeedTABLEROMOut(cntn))
+        data.push_back(&cntn);
+}
+
 template class TABLE_BLOCK_TEST<TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TEST>;
 template class TABLE_BLOCK_TEST<PAN_BLOCK, UVF_PAN_BLOCK_TEST>;
 template class TABLE_BLOCK_TEST<LFO_BLOCK, UVF_LFO_BLOCK_TEST>;
@@ -103,19 +116,10 @@ template class TABLE_BLOCK_TEST<FILTER_BLOCK, UVF_FILTER_BLOCK_TEST>;
 
 // --- bank, element, common, voice ---------------------------------------------------------------
 
-DOM_DOCUMENT ELEMENT_BANK_TEST::MakeUVF()
-{
-    DOM_DOCUMENT document = BANK_DERIVED::MakeUVF();
-    DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string("uvf:ELEMENT_BANK_TEST"));
-    return document;
-}
-
 DOM_DOCUMENT VOICE_ELEMENT_TEST::MakeUVF()
 {
     DOM_DOCUMENT document = ELEMENT_DERIVED::MakeUVF();
     DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string("uvf:VOICE_ELEMENT_TEST"));
     AddElement(root, "tag", std::to_string(GetData().tag));
     return document;
 }
@@ -135,10 +139,10 @@ unsigned VOICE_COMMON_TEST::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_S
 {
     UVF_VOICE_COMMON_TEST &record = GetData();
     const std::uint16_t table = Calculate16bitTableNumber(&record.velocityConvertTable);
-    const std::uint8_t volume = ClampForSink<std::uint8_t>(sink, MSGCODE_VOICE_COMMON, "volume", VSF_UNIT_FILE,
+    const std::uint8_t volume = LIB::_limituc_log(MSGCODE_VOICE_COMMON, "volume", VSF_UNIT_FILE,
                                                            __LINE__, LIB::rint(record.volume.value / -0.375), 0, 127);
     const std::uint8_t extra =
-        ClampForSink<std::uint8_t>(sink, MSGCODE_VOICE_COMMON, "extra", VSF_UNIT_FILE, __LINE__, record.extra, 0, 127);
+        LIB::_limituc_log(MSGCODE_VOICE_COMMON, "extra", VSF_UNIT_FILE, __LINE__, record.extra, 0, 127);
     sink.Put8(volume);
     sink.Put8(0);
     sink.Put16(table);
@@ -152,7 +156,6 @@ DOM_DOCUMENT VOICE_COMMON_TEST::MakeUVF()
 {
     DOM_DOCUMENT document = COMMON_DERIVED::MakeUVF();
     DOM_ELEMENT root = document.FirstChildElement();
-    root.SetAttribute("xsi:type", std::string(TEST_TYPE_TEXT));
     AddElement(root, "extra", std::to_string(GetData().extra));
     return document;
 }
@@ -175,38 +178,9 @@ VOICEDATA_TEST *VOICEDATA_TEST::Clone() const
     return copy;
 }
 
-void VOICEDATA_TEST::SetVoiceTypeElement(DOM_ELEMENT &root)
-{
-    AddElement(root, "voiceType", std::string("TEST"));
-}
-
-bool VOICEDATA_TEST::SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform)
-{
-    if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
-        return false;
-    BLOCK_COMPOSITION &composition = GetpVcCmn()->GetpVcElm(element)->Composition();
-    if (!composition.HasBlock(BLOCK_KIND::OSC))
-        return false;
-    composition.BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(BLOCK_KIND::OSC).waveformNum = waveform;
-    return true;
-}
-
-std::int32_t VOICEDATA_TEST::GetWaveformNumElementOscBlock(std::int32_t element) const
-{
-    if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
-        return -1;
-    const BLOCK_COMPOSITION &composition = GetpVcCmn()->GetpVcElm(element)->Composition();
-    if (!composition.HasBlock(BLOCK_KIND::OSC))
-        return -1;
-    return composition.OscBlock<UVF_OSCILLATOR_BLOCK_TEST>().waveformNum;
-}
-
 void RegisterTestVoiceType()
 {
-    VOICE_TYPE_REGISTRY::Register(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::ANY,
-                                  [](IOSTREAM_FACTORY &factory) -> std::unique_ptr<VOICEDATA> {
-                                      return std::make_unique<VOICEDATA_TEST>(factory);
-                                  });
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
 }
 
 }  // namespace VsfTest

@@ -3,11 +3,13 @@
 //
 // It binds every level of the tree through the binding templates, as a real
 // voice type does: the oscillator block carries a waveform number, each of
-// the trigger to filter blocks a value and a table with sensitivity (so
-// table numbering and the table area are exercised), the element and the
-// voice common each a value of their own read through the fallback chain.
-// Its type text is "uvf:VOICE_COMMON_TEST"; RegisterTestVoiceType makes the
-// factory know it.
+// the trigger to filter blocks a value, a table with sensitivity (data,
+// breakpoint or preset) and continuous data (so table numbering and the
+// table area are exercised for every kind), the element and the voice
+// common each a value of their own read through the fallback chain.
+// Its classes are bound through one traits bundle (TEST_TRAITS); its type
+// text is "uvf:VOICE_COMMON_TEST"; RegisterTestVoiceType makes the factory
+// know it.
 
 #include <cstdint>
 
@@ -30,17 +32,27 @@ public:
     std::int32_t waveformNum = 0;
 };
 
-// The record of the trigger to filter blocks: a value and a table.
+// The record of the trigger to filter blocks: a value, a table and
+// continuous data.
 template <class GENERIC>
 class UVF_TABLE_BLOCK_TEST : public GENERIC {
 public:
     bool compare(const VSF::UVF_PARAMETER_BLOCK &other) const override
     {
         const auto &o = static_cast<const UVF_TABLE_BLOCK_TEST &>(other);
-        return value == o.value && table == o.table && table.sens == o.table.sens;
+        return value == o.value && table == o.table && table.sens == o.table.sens && SameData(cntn, o.cntn);
+    }
+    // Continuous data compare by what the voice file carries (and whose
+    // they are), not by the number the last write gave them.
+    static bool SameData(const VSF::UVF_CNTN_DATA &a, const VSF::UVF_CNTN_DATA &b)
+    {
+        VSF::UVF_CNTN_DATA c = b;
+        c.packagedNumber = a.packagedNumber;
+        return a == c;
     }
     std::int32_t value = 0;
     VSF::UVF_TABLE_SENS table;
+    VSF::UVF_CNTN_DATA cntn;
 };
 
 using UVF_TRIGGER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_TRIGGER_BLOCK>;
@@ -79,15 +91,19 @@ public:
     int GetWaveformType(const std::string &) const override { return 0; }
 };
 
-// Record: the value as a byte (clamped 0..127), the table's 16-bit
-// reference, its 4-bit sensitivity.
+// Record (6 bytes): the value as a byte (clamped 0..127), the table's
+// 16-bit reference, its 4-bit sensitivity, the continuous data's 16-bit
+// reference.
 template <class BASE, class R>
 class TABLE_BLOCK_TEST : public VSF::BLOCK_DERIVED<BASE, R> {
 public:
+    static constexpr unsigned RECORD_SIZE = 6;
     unsigned EncodeBin(VSF::BIN_SINK &sink, const VSF::UVF_BINARY_SETTING &setting) override;
     VSF::DOM_DOCUMENT MakeUVF() override;
     bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
     void SetValidTableTo(std::vector<const VSF::UVF_TABLE *> &tables, const VSF::UVF_BINARY_SETTING &) const override;
+    void SetValidTableTo(std::vector<const VSF::UVF_CNTN_DATA *> &data,
+                         const VSF::UVF_BINARY_SETTING &) const override;
 };
 
 using TRIGGER_BLOCK_TEST = TABLE_BLOCK_TEST<VSF::TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TEST>;
@@ -102,20 +118,40 @@ using BLOCK_COMPOSITION_TEST =
                                    PITCH_BLOCK_TEST, AMPLITUDE_BLOCK_TEST, FILTER_BLOCK_TEST>;
 using BLOCK_COMPOSITION_FACTORY_TEST = VSF::BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_TEST>;
 
-// --- tree ---------------------------------------------------------------------------------
+// --- traits bundle ----------------------------------------------------------------------
 
-class ELEMENT_BANK_TEST
-    : public VSF::BANK_DERIVED<VSF::UVF_ELEMENT_BANK, BLOCK_COMPOSITION_FACTORY_TEST, 4> {
-public:
-    VSF::DOM_DOCUMENT MakeUVF() override;
+class VOICE_COMMON_TEST;
+class VOICE_ELEMENT_TEST;
+class ELEMENT_BANK_TEST;
+
+struct TEST_TRAITS {
+    static constexpr const char *NAME = "TEST";
+    // No voice type of the instruments; the word is written, never read.
+    static constexpr VSF::UVF_VOICE_TYPE VOICE_TYPE = VSF::VOICE_TYPE_WG_WP;
+    using COMMON_RECORD = UVF_VOICE_COMMON_TEST;
+    using ELEMENT_RECORD = UVF_VOICE_ELEMENT_TEST;
+    using BANK_RECORD = VSF::UVF_ELEMENT_BANK;
+    using OSC_RECORD = UVF_OSCILLATOR_BLOCK_TEST;
+    using TRG_RECORD = UVF_TRIGGER_BLOCK_TEST;
+    using PAN_RECORD = UVF_PAN_BLOCK_TEST;
+    using LFO_RECORD = UVF_LFO_BLOCK_TEST;
+    using PIT_RECORD = UVF_PITCH_BLOCK_TEST;
+    using AMP_RECORD = UVF_AMPLITUDE_BLOCK_TEST;
+    using FLT_RECORD = UVF_FILTER_BLOCK_TEST;
+    using COMMON = VOICE_COMMON_TEST;
+    using ELEMENT = VOICE_ELEMENT_TEST;
+    using BANK = ELEMENT_BANK_TEST;
+    using COMPOSITION = BLOCK_COMPOSITION_TEST;
+    static constexpr unsigned COMMON_RECORD_SIZE = 12;
+    static constexpr unsigned ELEMENT_RECORD_SIZE = 12;
+    static constexpr unsigned BANK_RECORD_SIZE = 4;
 };
 
-class VOICE_ELEMENT_TEST
-    : public VSF::ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TEST, ELEMENT_BANK_TEST, VSF::UVF_ELEMENT_BANK,
-                                  UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST, UVF_PAN_BLOCK_TEST,
-                                  UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST, UVF_AMPLITUDE_BLOCK_TEST,
-                                  UVF_FILTER_BLOCK_TEST, BLOCK_COMPOSITION_FACTORY_TEST,
-                                  VSF::ELEMENT_BANK_FACTORY_DERIVED<ELEMENT_BANK_TEST>, 12> {
+// --- tree ---------------------------------------------------------------------------------
+
+class ELEMENT_BANK_TEST : public VSF::BANK_DERIVED<TEST_TRAITS> {};
+
+class VOICE_ELEMENT_TEST : public VSF::ELEMENT_DERIVED<TEST_TRAITS> {
 public:
     VOICE_ELEMENT_TEST *Clone() const override { return new VOICE_ELEMENT_TEST(*this); }
     VSF::DOM_DOCUMENT MakeUVF() override;
@@ -123,12 +159,7 @@ public:
     bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
 };
 
-class VOICE_COMMON_TEST
-    : public VSF::COMMON_DERIVED<UVF_VOICE_COMMON_TEST, VOICE_ELEMENT_TEST, UVF_VOICE_ELEMENT_TEST,
-                                 VSF::UVF_ELEMENT_BANK, UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST,
-                                 UVF_PAN_BLOCK_TEST, UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST,
-                                 UVF_AMPLITUDE_BLOCK_TEST, UVF_FILTER_BLOCK_TEST,
-                                 VSF::VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_TEST>, 12> {
+class VOICE_COMMON_TEST : public VSF::COMMON_DERIVED<TEST_TRAITS> {
 public:
     VOICE_COMMON_TEST *Clone() const override { return new VOICE_COMMON_TEST(*this); }
     // 12 bytes: volume code, 0, velocity table reference (16-bit), extra
@@ -139,17 +170,10 @@ public:
     bool SetPrm(const VSF::UVF_VERSION &version, VSF::XML_STREAM_READER *reader) override;
 };
 
-class VOICEDATA_TEST
-    : public VSF::VOICE_DERIVED<VOICE_COMMON_TEST, UVF_VOICE_COMMON_TEST, UVF_VOICE_ELEMENT_TEST,
-                                VSF::UVF_ELEMENT_BANK, UVF_OSCILLATOR_BLOCK_TEST, UVF_TRIGGER_BLOCK_TEST,
-                                UVF_PAN_BLOCK_TEST, UVF_LFO_BLOCK_TEST, UVF_PITCH_BLOCK_TEST,
-                                UVF_AMPLITUDE_BLOCK_TEST, UVF_FILTER_BLOCK_TEST> {
+class VOICEDATA_TEST : public VSF::VOICE_DERIVED<TEST_TRAITS> {
 public:
     explicit VOICEDATA_TEST(VSF::IOSTREAM_FACTORY &factory) : VOICE_DERIVED(factory) {}
     VOICEDATA_TEST *Clone() const override;
-    void SetVoiceTypeElement(VSF::DOM_ELEMENT &root) override;
-    bool SetWaveformNumElementOscBlock(std::int32_t element, std::int32_t waveform) override;
-    std::int32_t GetWaveformNumElementOscBlock(std::int32_t element) const override;
 };
 
 // Registers the test type with the factory (idempotent).

@@ -3,6 +3,7 @@
 // form "%Y-%m-%dT%H:%M:%S" (19 characters, no zone, whole seconds). Texts of
 // one time zone sort as text in time order.
 
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <locale>
@@ -54,6 +55,18 @@ public:
                  pattern.data() + pattern.size());
         *out = text.str();
         return out;
+    }
+
+    // A file time in seconds as date text. A time the file system could not
+    // give (the largest unsigned 32-bit value) leaves the text empty rather
+    // than naming a date in 2106.
+    static std::string *fromFileTime(std::int64_t seconds, std::string *out)
+    {
+        if (seconds == 0xFFFFFFFFll) {
+            out->clear();
+            return out;
+        }
+        return toString(static_cast<std::time_t>(seconds), out);
     }
 
     // The current time of the system clock (whole seconds) as date text.

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Writes vsf_unit_tables.cpp: the constant tables of the unit conversions.
 
-The envelope-time table's rows between the known rows are linear
+The envelope-time table's values between the telling rows are straight-line
 interpolations (codes rounded half up to integers, version-1.3 times to
-thousandths), so every column is non-decreasing; the rate tables are given by
-the first index of every code; the LFO register table follows its rule.
+thousandths), so every column is non-decreasing. They stand in for tuning data
+that is not known: every row holding such a value is marked `interpolated`.
+The rows and columns given by a rule (codes i / 30 below row 240, hold code 9
+from row 1 to 399, the zero runs of the 1.3 times) and the telling rows
+themselves are not marked. The rate tables are given by the first index of
+every code; the LFO register table follows its rule.
 
 Run from this folder: python3 make_unit_tables.py > ../vsf_unit_tables.cpp
 """
@@ -24,15 +28,38 @@ def half_up(value, quantum=Fraction(1)):
     return (q.numerator * 2 + q.denominator) // (2 * q.denominator) * quantum
 
 
-def code_column(below, anchors):
-    """`below(i)` gives the rows before the first anchor."""
+# Rows whose value of a column is interpolated rather than given.
+interpolated = set()
+
+
+def code_column(below, anchors, ruled_until=None):
+    """`below(i)` gives the rows before the first anchor; rows up to
+    `ruled_until` follow a stated rule whatever the anchors."""
     first = anchors[0][0]
-    return [below(i) if i < first else int(half_up(interpolate(anchors, i))) for i in range(1001)]
+    known = {x for x, _ in anchors}
+    column = []
+    for i in range(1001):
+        if i < first or (ruled_until is not None and i <= ruled_until):
+            column.append(below(i))
+            continue
+        if i not in known:
+            interpolated.add(i)
+        column.append(int(half_up(interpolate(anchors, i))))
+    return column
 
 
 def time_column(zero_until, anchors):
     thousandth = Fraction(1, 1000)
-    return [Fraction(0) if i <= zero_until else half_up(interpolate(anchors, i), thousandth) for i in range(1001)]
+    known = {x for x, _ in anchors}
+    column = []
+    for i in range(1001):
+        if i <= zero_until:
+            column.append(Fraction(0))
+            continue
+        if i not in known:
+            interpolated.add(i)
+        column.append(half_up(interpolate(anchors, i), thousandth))
+    return column
 
 
 D = Decimal
@@ -41,7 +68,7 @@ normal = code_column(lambda i: i // 30, [(240, 7), (247, 8), (300, 16), (400, 31
 attack = code_column(lambda i: i // 30, [(240, 7), (247, 15), (300, 37), (400, 54), (500, 67), (600, 82),
                                          (700, 98), (800, 114), (900, 127), (1000, 127)])
 hold = code_column(lambda i: 0 if i == 0 else 9, [(400, 16), (500, 37), (600, 62), (700, 89), (800, 116),
-                                                   (900, 127), (1000, 127)])
+                                                   (900, 127), (1000, 127)], ruled_until=399)
 normal13 = time_column(158, [(159, D('0.03')), (200, D('0.244')), (240, D('0.272')), (247, D('0.279')),
                              (300, D('0.338')), (400, D('0.444')), (500, D('0.579')), (600, D('0.687')),
                              (700, D('0.75')), (800, D('0.846')), (900, D('0.938')), (1000, D('0.996'))])
@@ -90,6 +117,10 @@ for i, codes, times in [(0, (0, 0, 0), (0, 0, 0)), (1, (0, 0, 9), (0, 0, 0)), (3
                         (1000, (119, 127, 127), ('0.996', '0.875', '0.839'))]:
     assert (normal[i], attack[i], hold[i]) == codes, (i, normal[i], attack[i], hold[i])
     assert (normal13[i], attack13[i], hold13[i]) == tuple(Fraction(D(str(t))) for t in times), i
+TELLING_ROWS = (0, 1, 30, 100, 200, 240, 247, 300, 400, 500, 600, 700, 800, 900, 1000)
+assert not interpolated & set(TELLING_ROWS)
+assert 322 in interpolated and 159 not in interpolated and 241 in interpolated and 399 in interpolated
+assert all(i in interpolated for i in range(1001) if i not in TELLING_ROWS and i > 159)
 assert normal13[159] == Fraction(3, 100) and attack13[322] == Fraction(3, 100) and hold13[167] == Fraction(384, 1000)
 for column in (normal, attack, hold, normal13, attack13, hold13, normal_rate, attack_rate, lfo):
     assert all(a <= b for a, b in zip(column, column[1:]))
@@ -118,10 +149,13 @@ namespace VSF {
 namespace UNIT_TABLES {
 
 // time, normal code, attack code, hold code, normal / attack / hold time on
-// the version-1.3 scale; row i stands for the normalised time i / 1000.
+// the version-1.3 scale, interpolated; row i stands for the normalised time
+// i / 1000. A row marked interpolated holds at least one value drawn on a
+// straight line between the telling rows: a stand-in for tuning data that is
+// not known, not a value of the chips.
 const EG_TIME_ROW EG_TIME_TABLE[EG_TIME_ROWS] = {''')
 for i in range(1001):
-    print(f'    {{{t(Fraction(i, 1000))}, {normal[i]}, {attack[i]}, {hold[i]}, {t(normal13[i])}, {t(attack13[i])}, {t(hold13[i])}}},')
+    print(f'    {{{t(Fraction(i, 1000))}, {normal[i]}, {attack[i]}, {hold[i]}, {t(normal13[i])}, {t(attack13[i])}, {t(hold13[i])}, {"true" if i in interpolated else "false"}}},')
 print('};\n')
 print('const std::uint8_t tableOfRateCentDBToNormalRate[RATE_ROWS] = {')
 print(rows(normal_rate, 20))

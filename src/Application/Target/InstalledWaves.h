@@ -1,0 +1,32 @@
+#pragma once
+// The record of waves already installed on an instrument, as the install
+// targets read it: which wave-file keys it registers. An unreadable record
+// registers nothing.
+
+#include "Include/Database/Interfaces.h"
+
+#include <memory>
+#include <string>
+
+namespace Application {
+namespace Target {
+
+class InstalledWaves {
+public:
+    // Reads the record; none, or one that does not load, registers nothing.
+    explicit InstalledWaves(const std::shared_ptr<Database::IBlob> &record);
+    ~InstalledWaves();
+    InstalledWaves(const InstalledWaves &) = delete;
+    InstalledWaves &operator=(const InstalledWaves &) = delete;
+
+    bool isLoaded() const { return m_loaded; }
+    bool isRegistered(const std::string &vsfKey) const;
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> m_cache;
+    bool m_loaded = false;
+};
+
+} // namespace Target
+} // namespace Application

@@ -1,0 +1,128 @@
+// A record described by a field table holding the value kinds of the
+// parameter blocks: written, read back and compared through the table alone.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/TreeHelpers.h"
+#include "vsf/voice_base/vsf_field_table.h"
+
+using namespace VSF;
+using namespace VsfTest;
+
+namespace {
+
+struct BLOCK_RECORD {
+    UVF_RATE_CENT decayRate = 0.0;
+    UVF_RATE_DB releaseRate = 0.0;
+    UVF_EGTIME attackTime = 0.0;
+    UVF_HZ speed = 0.0;
+    UVF_FILTER_TYPE filter = FILTER_TYPE_THRU;
+    UVF_SUS_MODE sustain = SUS_MODE_SUSTAIN_RATE;
+    UVF_LFO_WAVE_TYPE wave = LFO_WAVE_SAW;
+    UVF_TABLE keyTable;
+    UVF_TABLE_SENS velocityTable;
+    UVF_TEXT_AND_NUMBER product;
+};
+
+const UVF_FIELD_TABLE<BLOCK_RECORD> &Fields()
+{
+    using R = BLOCK_RECORD;
+    static const UVF_FIELD_TABLE<R> table(
+        {
+            {"decayRate", &R::decayRate},
+            {"releaseRate", &R::releaseRate},
+            {"attackTime", &R::attackTime},
+            {"speed", &R::speed},
+            {"filterType", &R::filter},
+            {"sustainMode", &R::sustain},
+            {"waveType", &R::wave},
+            {"keyTable", &R::keyTable},
+            {"velocityTable", &R::velocityTable},
+            {"presetWaveformProduct", &R::product},
+        },
+        MSGCODE_LFO_BLOCK, "tests/vsf/FieldTableTest");
+    return table;
+}
+
+class BLOCK_NODE : public UVF_COMPLEX_SERIALIZER {
+public:
+    unsigned int MakeBin(std::ostream &, const UVF_BINARY_SETTING &) override { return 0; }
+    DOM_DOCUMENT MakeUVF() override
+    {
+        DOM_DOCUMENT document = Document();
+        document.Clear();
+        DOM_ELEMENT root = document.CreateElement("lfoBlock");
+        document.AppendChild(root);
+        Fields().Write(*this, root, record);
+        return document;
+    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
+    {
+        const std::string name = reader->Name();
+        if (name == "lfoBlock")
+            return true;
+        bool result = true;
+        if (Fields().Read(*this, reader, record, name, result, version))
+            return result;
+        return SkipElement(reader);
+    }
+    BLOCK_RECORD record;
+};
+
+}  // namespace
+
+TEST(FieldTable, BlockValueKindsRoundTrip)
+{
+    BLOCK_NODE written;
+    BLOCK_RECORD &r = written.record;
+    r.decayRate = 0.25;
+    r.releaseRate = 0.5;
+    r.attackTime = 0.125;
+    r.speed = 2.5;
+    r.filter = static_cast<UVF_FILTER_TYPE>(3);
+    r.sustain = SUS_MODE_PF_DAMPER;
+    r.wave = LFO_WAVE_TRI;
+    r.keyTable = DataTable(3);
+    r.velocityTable = DataTable(-2);
+    r.velocityTable.sens = 40;
+    r.product.present = true;
+    r.product.text = "Q90";
+    r.product.number = 300;
+
+    const std::string text = WriteNode(written);
+    BLOCK_NODE read;
+    ASSERT_TRUE(ReadNode(read, text, "lfoBlock")) << text;
+    EXPECT_TRUE(Fields().Equal(written.record, read.record)) << text;
+    EXPECT_EQ(WriteNode(read), text);
+
+    // Each kind counts in the comparison.
+    BLOCK_RECORD other = read.record;
+    other.velocityTable.sens = 41;
+    EXPECT_FALSE(Fields().Equal(written.record, other));
+    other = read.record;
+    other.wave = LFO_WAVE_SQU;
+    EXPECT_FALSE(Fields().Equal(written.record, other));
+    other = read.record;
+    other.product.number = 301;
+    EXPECT_FALSE(Fields().Equal(written.record, other));
+}
+
+TEST(FieldTable, VersionReachesTheReadersAndBadNumbersAreRefused)
+{
+    // Files of 1.1 and older name LFO waves by their older texts.
+    BLOCK_NODE old;
+    ASSERT_TRUE(ReadNode(old, "<lfoBlock><waveType>TRI(TGM1)</waveType></lfoBlock>", "lfoBlock",
+                         UVF_VERSION::Version1_1()));
+    EXPECT_NE(old.record.wave, LFO_WAVE_SAW);
+
+    RecordingMessenger log;
+    BLOCK_NODE node;
+    EXPECT_THROW(ReadNode(node, "<lfoBlock><attackTime>inf</attackTime></lfoBlock>", "lfoBlock"),
+                 std::invalid_argument);
+    EXPECT_TRUE(log.has(3, MSGCODE_LFO_BLOCK, "attackTime: Invalid value."));
+    EXPECT_EQ(node.record.attackTime.value, 0.0);
+}
