@@ -2,7 +2,7 @@
 // Where the console's handlers and views find the models they work on.
 
 #include "console/Commands.h"
-#include "console/standins/PackModel.h"
+#include "Application/Pack/DataModelPack.h"
 
 #include <QString>
 
@@ -21,8 +21,8 @@ namespace CLI {
 
 class VoiceModel;
 
-// The open pack: the pack data model once it has landed, its stand-in now.
-using PackModel = StandIns::PackModel;
+// The open pack.
+using PackModel = Application::DataModelPack;
 
 namespace Bridge {
 // The open pack's title, or the fallback when no pack is open or its title is

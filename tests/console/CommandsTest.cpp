@@ -251,8 +251,7 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "target-export-pack out.ppi", "pack-create-voice Lead", "pack-create-drum Kit 4", "pack-import-item a.wav",
-          "pack-export-pack", "pack-export-pack -o x.ppf #0", "pack-close", "voice-open-not", "voice-close",
+          "target-export-pack out.ppi", "voice-open-not", "voice-close",
           "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers", "voice-copy-element"}) {
         const std::string printed = run(line);
         if (std::string(line) == "voice-open-not")
@@ -402,4 +401,52 @@ TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
     EXPECT_EQ(run(("root-query @" + lsb).c_str()), run("root-query #0"));
     EXPECT_EQ(run("root-re-open"), "");
     EXPECT_EQ(lines("root-view").size(), 1u);
+}
+
+TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
+{
+    WaveTools::installWaveCodec();
+    const std::string wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 500)))
+                                .toStdString();
+    const std::string import = "pack-import-item " + wav;
+    // No pack open: the pack commands do nothing and print nothing.
+    for (const char *line : {"pack-view", "pack-size", "pack-close", "pack-export-pack", "pack-delete-item #0"})
+        EXPECT_EQ(run(line), std::string(line) == "pack-size" ? "0\n" : "") << line;
+
+    run("root-new-pack Demo");
+    EXPECT_EQ(run("pack-open demo"), "");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run(import.c_str()), "");
+    EXPECT_EQ(run("pack-size"), "3\n");
+    const std::vector<std::string> rows = lines("pack-view");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(QString::fromStdString(rows[0]).contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t-\tx$"))))
+        << rows[0];
+    EXPECT_EQ(run("pack"), run("pack-view"));
+    const std::vector<std::string> query = lines("pack-query #0");
+    ASSERT_EQ(query.size(), 8u);
+    EXPECT_EQ(query[1], "name=Kick");
+    EXPECT_EQ(query[3], "extension=wav");
+
+    // Wrong items: the message, then the pack's list.
+    const std::string list = run("pack-view");
+    EXPECT_EQ(run("pack-edit-item-name #9 Snare"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("pack-edit-item-name #9"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("pack-edit-item-name #0"), "<name>\n");
+    EXPECT_EQ(run("pack-move-item #0 #99"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("voice-open #7"), "requires <#index|key|name>\n" + list);
+
+    EXPECT_EQ(run("pack-edit-item-name #0 Snare"), "");
+    EXPECT_EQ(run("pack-move-item snare"), ""); // to the end
+    EXPECT_TRUE(QString::fromStdString(lines("pack-view")[2]).startsWith(QStringLiteral("#2\tSnare\t")));
+
+    // A row named twice, or past the end, is acted on once or not at all.
+    EXPECT_EQ(run("pack-delete-item #0 #0 #7 nothing"), "");
+    EXPECT_EQ(run("pack-size"), "2\n");
+    EXPECT_EQ(run("pack-delete-item snare #0 snare"), "");
+    EXPECT_EQ(run("pack-size"), "0\n");
+
+    EXPECT_EQ(run("pack-close"), "");
+    EXPECT_EQ(run("pack-size"), "0\n");
+    EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
 }
