@@ -187,7 +187,9 @@ TEST_F(VoiceCompatibility, ChipClassOneRefusesStereoWaveformsMixingWxcAndLinear)
     const Case cases[] = {
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16, true, false},
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16_FRAME, true, false},
-        {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LPC, true, true},
+        {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_WXC, true, true},
+        // A wave type the chip cannot play makes the voice incompatible anyway.
+        {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LPC, true, false},
         {VSF::WAVE_TYPE_LINEAR8, VSF::WAVE_TYPE_LINEAR16, true, true},
         {VSF::WAVE_TYPE_WXC, VSF::WAVE_TYPE_LINEAR16, false, true},
     };

@@ -8,7 +8,7 @@
 #include "vsf/support/RomSupport.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/support/VsfXmlAdapters.h"
+#include "Application/Voice/VsfStreams.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <gtest/gtest.h>

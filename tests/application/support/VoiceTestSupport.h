@@ -138,10 +138,13 @@ class TestTypeAs {
 public:
     explicit TestTypeAs(const std::string &typeText) : typeText_(typeText)
     {
-        VSF::VOICE_TYPE_REGISTRY::Register(typeText_, VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY,
-                                           [](VSF::IOSTREAM_FACTORY &factory) -> std::unique_ptr<VSF::VOICEDATA> {
-                                               return std::make_unique<VsfTest::VOICEDATA_TEST>(factory);
-                                           });
+        VSF::VOICE_TYPE_REGISTRATION registration;
+        registration.typeText = typeText_;
+        registration.editable = VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY;
+        registration.creator = [](VSF::IOSTREAM_FACTORY &factory) -> std::unique_ptr<VSF::VOICEDATA> {
+            return std::make_unique<VsfTest::VOICEDATA_TEST>(factory);
+        };
+        VSF::VOICE_TYPE_REGISTRY::Register(registration);
     }
     ~TestTypeAs() { VSF::VOICE_TYPE_REGISTRY::Unregister(typeText_, VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY); }
     TestTypeAs(const TestTypeAs &) = delete;
