@@ -436,6 +436,15 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     EXPECT_EQ(run("pack-move-item #0 #99"), "requires <#index|key|name>\n" + list);
     EXPECT_EQ(run("voice-open #7"), "requires <#index|key|name>\n" + list);
 
+    // Copies go through the application clipboard, which lists what it holds.
+    EXPECT_EQ(run("pack-copy #1 #1"), "");
+    const std::vector<std::string> board = lines("app-clipboard");
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(board[0].rfind("#0\t", 0), 0u) << board[0];
+    EXPECT_EQ(run("pack-paste"), "");
+    EXPECT_EQ(run("pack-size"), "4\n");
+    EXPECT_EQ(run("pack-delete-item #3"), "");
+
     EXPECT_EQ(run("pack-edit-item-name #0 Snare"), "");
     EXPECT_EQ(run("pack-move-item snare"), ""); // to the end
     EXPECT_TRUE(QString::fromStdString(lines("pack-view")[2]).startsWith(QStringLiteral("#2\tSnare\t")));
