@@ -42,9 +42,9 @@ Application::DataModelTarget &targets(const Commands::Argument &argument)
     return member(argument.facade->data.model.target, "instruments");
 }
 
-PackModel &pack(const Commands::Argument &)
+PackModel &pack(const Commands::Argument &argument)
 {
-    return PackModel::instance();
+    return member(argument.facade->data.model.pack, "pack");
 }
 
 Application::InstallTarget &installTarget(const Commands::Argument &argument)

@@ -46,21 +46,6 @@ Application::ICommandFacade<Tag> &withoutBody()
 } // namespace
 
 template <>
-Application::ICommandFacade<TargetCommand::DeleteTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::DeleteTarget>();
-}
-template <>
-Application::ICommandFacade<TargetCommand::ImportTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::ImportTarget>();
-}
-template <>
-Application::ICommandFacade<TargetCommand::SearchTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::SearchTarget>();
-}
-template <>
 Application::ICommandFacade<TargetCommand::ExportPack> &targetCommand()
 {
     return withoutBody<TargetCommand::ExportPack>();
