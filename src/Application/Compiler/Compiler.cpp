@@ -19,6 +19,19 @@ CompileTarget CompileTarget::of(const std::string &model)
     return CompileTarget{model, Instrument::ModelSpec::binType(model)};
 }
 
+Pitchup Pitchup::rom()
+{
+    auto copies = std::make_shared<VSF::PITCHUP::PitchupWaveMap>();
+    Pitchup steps;
+    steps.limits = [](const VSF::VOICEDATA &voice, VSF::BIN_TYPE bin) {
+        return VSF::PITCHUP::calcPitchupLimits(voice, bin);
+    };
+    steps.make = [copies](VSF::VOICEDATA &voice, VSF::IOSTREAM_FACTORY &factory, const Limits &limits, bool reuse) {
+        return VSF::PITCHUP::pitchupVoiceAndMakeWaves(voice, factory, *copies, limits, reuse);
+    };
+    return steps;
+}
+
 Pitchup Pitchup::none()
 {
     Pitchup steps;
