@@ -1,6 +1,7 @@
 #include "Application/Compiler/Compiler.h"
 
 #include "Application/IO/StreamFactory.h"
+#include "Application/Target/Proxy.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
@@ -17,6 +18,11 @@ namespace Voice {
 CompileTarget CompileTarget::of(const std::string &model)
 {
     return CompileTarget{model, Instrument::ModelSpec::binType(model)};
+}
+
+CompileTarget CompileTarget::of(const Target::Proxy &target)
+{
+    return CompileTarget{target.modelName(), target.binType()};
 }
 
 Pitchup Pitchup::rom()

@@ -17,17 +17,23 @@
 #include <string>
 
 namespace Application {
+
+namespace Target {
+class Proxy;
+}
+
 namespace Voice {
 
 // What the compiler reads of its install target: the model name and the
-// model's binary voice-image type. (Stand-in for the install target's proxy
-// until it carries them.)
+// model's binary voice-image type.
 struct CompileTarget {
     std::string model;
     int binType = 0;
 
     // The target of a model, its binary type as the model states it.
     static CompileTarget of(const std::string &model);
+    // What the install target's proxy holds.
+    static CompileTarget of(const Target::Proxy &target);
 };
 
 // The pitch-up steps: where a voice plays its waves above the chip's limit,
