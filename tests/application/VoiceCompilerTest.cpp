@@ -209,6 +209,12 @@ TEST_F(VoiceCompiler, PitchUpTargetsWriteIntoTheTemporaryStore)
     EXPECT_FALSE(failing.voice(*blob, false));
     EXPECT_TRUE(messages.has(QtCriticalMsg, blob->key()));
 
+    // The ROM generation's pitch-up reads the pitch of the voice's type; a
+    // type that gives none is refused, and nothing is cached.
+    Voice::Compiler rom(dir.path().toStdString(), *store, *waves, Voice::CompileTarget{"Arvena", 2}, true);
+    EXPECT_FALSE(rom.voice(*blob, false));
+    EXPECT_EQ(rom.lookup(voice.get()), "");
+
     // Pitch-up off, or a chip that needs none: no temporary store at all.
     Voice::Compiler off(dir.path().toStdString(), *store, *waves, Voice::CompileTarget{"Arvena", 2}, false, steps);
     ASSERT_TRUE(off.voice(*blob, false));
