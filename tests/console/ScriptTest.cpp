@@ -3,6 +3,8 @@
 // target, a pack is made, a wave imported into it and selected, and the
 // installation file is written; the commands whose subsystems are still to
 // come answer "unavailable:" and report no success.
+#include "Application/IO/ChunkReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -35,6 +40,29 @@ QByteArray makeWav(std::uint32_t frames)
     const QByteArray body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" +
                             u32(static_cast<std::uint32_t>(data.size())) + data;
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+std::string idText(std::uint32_t identifier)
+{
+    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
+            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
+}
+
+// The chunks of a stream read with the project's chunk reader: identifier
+// and body, in file order (later chunks of one identifier are appended).
+std::vector<std::pair<std::string, std::string>> chunks(std::istream &in)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
+        std::string body;
+        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
+            std::ostringstream bytes;
+            bytes << stream->rdbuf();
+            body = bytes.str();
+        }
+        found.emplace_back(idText(it->identifier), body);
+    }
+    return found;
 }
 
 class ConsoleScript : public ::testing::Test {
@@ -119,8 +147,19 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
         << printed[6].toStdString();
     EXPECT_TRUE(printed[7].contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t-\to\t\\*$"))))
         << printed[7].toStdString();
-    // The installation file is written; what it holds is the compiler's.
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.ppi"))));
+    // The installation file opens with its header: the model and the text
+    // encoding.
+    std::ifstream file(dir.filePath(QStringLiteral("out.ppi")).toStdString(), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const auto top = chunks(file);
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front().first, "XPIH");
+    std::istringstream header(top.front().second);
+    std::map<std::string, std::string> fields;
+    for (const auto &chunk : chunks(header))
+        fields[chunk.first] = chunk.second.substr(0, chunk.second.find('\0'));
+    EXPECT_EQ(fields["XMDL"], "Arvena");
+    EXPECT_EQ(fields["XCCC"], "UTF-8");
 }
 
 TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
