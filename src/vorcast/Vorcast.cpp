@@ -4,6 +4,7 @@
 #include "Application/IO/FileSystem.h"
 #include "Application/Voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
+#include "vorcast/PackNormalizer.h"
 #include "vorcast/Scratch.h"
 #include "vsf/voice_base/vsf_info.h"
 #include "vsf/voice_base/vsf_vcedata.h"
@@ -382,6 +383,33 @@ std::int32_t voiceNumber(const QString &path, QStringList &warnings)
            std::int32_t(info.voicePcNum & 0x7F);
 }
 
+// "/n": the items of a pack file take the LSB by their kinds' rules. An
+// item that cannot take it (damaged, or a voice of a type this program
+// cannot write) keeps its bytes, with a warning.
+std::int32_t normalizePack(const QString &input, const QString &output, const QString &lsbText,
+                           QStringList &warnings)
+{
+    const std::optional<std::uint8_t> lsb = parseNumber(lsbText);
+    if (!lsb) {
+        warnings << QStringLiteral("\"%1\" is no bank-select LSB (0 to 127)").arg(lsbText);
+        return Result_Failed;
+    }
+    const auto rule = [&](const QByteArray &extension, QByteArray &bytes, QStringList &out) {
+        const QString type = QString::fromUtf8(extension);
+        switch (kindOf(type)) {
+        case Kind::Voice:
+            return editVoice(bytes, QStringLiteral("item of type \"%1\"").arg(type),
+                             [&](VSF::UVF_INFORMATION &info) { return assignLsb(info, *lsb); }, out) == Result_Done;
+        case Kind::Midi:
+            return midiOutcome(MidiFile::setUserBankLsb(bytes, *lsb), QStringLiteral("item of type \"%1\"").arg(type),
+                               out) == Result_Done;
+        default:
+            return false;
+        }
+    };
+    return PackNormalizer::normalize(input, output, rule, warnings);
+}
+
 std::int32_t refuse(const QString &what, QStringList &warnings)
 {
     warnings << QStringLiteral("%1 files cannot be read here").arg(what);
@@ -424,10 +452,12 @@ std::int32_t run(const QStringList &a, QStringList &warnings)
     if (first == QLatin1String("/modify") && is(1, "Mapping") && n == 9 && is(2, "/lsb") &&
         is(4, "/msbPcnTable") && is(6, "/e"))
         return changeMapping(a[3], a[5], a[7], a[8], warnings);
-    // Stand-in: reading and writing whole pack files waits for the pack
-    // compiler's writer; until then both forms fail plainly.
-    if ((first == QLatin1String("/n") && n == 4) || (first == QLatin1String("/p") && (n == 3 || (n == 5 && is(3, "/order"))))) {
-        warnings << QStringLiteral("pack files cannot be written by this build of the converter");
+    if (first == QLatin1String("/n") && n == 4)
+        return normalizePack(a[1], a[2], a[3], warnings);
+    // Stand-in: packing a folder waits for the pack compiler's writer; until
+    // then this form fails plainly.
+    if (first == QLatin1String("/p") && (n == 3 || (n == 5 && is(3, "/order")))) {
+        warnings << QStringLiteral("folders cannot be packed by this build of the converter");
         return Result_Failed;
     }
     if (first == QLatin1String("/qvx") && n == 6 && is(4, "/log"))

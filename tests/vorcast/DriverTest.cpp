@@ -279,6 +279,8 @@ TEST_F(Program, RewritesSongsInPlaceAndAsCopies)
     const QString broken = put(QStringLiteral("broken.mid"), damaged);
     EXPECT_FALSE(Driver::changeBankSelectLSB(broken, "mid", 6));
     EXPECT_EQ(readFile(broken), damaged);
+    // Not a pack file: no pack file either.
+    EXPECT_EQ(Driver::normalizePPF(file, 1, dir.filePath("out.ppf")), 10);
     EXPECT_EQ(entries(dir.path()), (QStringList{"broken.mid", "copy.mid", "Ünïcode song.mid"}));
 }
 
