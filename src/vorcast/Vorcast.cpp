@@ -4,6 +4,7 @@
 #include "Application/IO/FileSystem.h"
 #include "Application/Voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
+#include "vorcast/PackFolder.h"
 #include "vorcast/PackNormalizer.h"
 #include "vorcast/Scratch.h"
 #include "vsf/voice_base/vsf_info.h"
@@ -454,12 +455,10 @@ std::int32_t run(const QStringList &a, QStringList &warnings)
         return changeMapping(a[3], a[5], a[7], a[8], warnings);
     if (first == QLatin1String("/n") && n == 4)
         return normalizePack(a[1], a[2], a[3], warnings);
-    // Stand-in: packing a folder waits for the pack compiler's writer; until
-    // then this form fails plainly.
-    if (first == QLatin1String("/p") && (n == 3 || (n == 5 && is(3, "/order")))) {
-        warnings << QStringLiteral("folders cannot be packed by this build of the converter");
-        return Result_Failed;
-    }
+    if (first == QLatin1String("/p") && n == 3)
+        return PackFolder::pack(a[1], a[2], nullptr, readVoice, warnings);
+    if (first == QLatin1String("/p") && n == 5 && is(3, "/order"))
+        return PackFolder::pack(a[1], a[2], &a[4], readVoice, warnings);
     if (first == QLatin1String("/qvx") && n == 6 && is(4, "/log"))
         return refuseWithLog(QStringLiteral("Expansion-pack"), a[5], warnings);
     if (first == QLatin1String("/iwpe") && n == 6)

@@ -3,7 +3,9 @@
 // (registered while a fixture lives), voices of a type nobody registered,
 // and helpers to read and list folders.
 
+#include "Application/Voice/VsfIterators.h"
 #include "Application/Voice/VsfStreams.h"
+#include "vsf/voice_base/vsf_smpl.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_info.h"
@@ -17,6 +19,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace VorcastTest {
 
@@ -39,6 +42,32 @@ inline QByteArray testVoice(const Numbers &n, bool createdOnKt = false)
     info.voiceLsb = std::uint8_t(n.lsb);
     info.voicePcNum = std::uint8_t(n.pcn);
     info.createdOnKt = createdOnKt ? 1 : 0;
+    std::ostringstream out;
+    voice->Output(out);
+    return QByteArray::fromStdString(out.str());
+}
+
+// A voice of the test type whose first waveform plays the named wave files.
+inline QByteArray testVoiceWithWaves(const Numbers &n, const std::vector<std::string> &waves)
+{
+    auto voice = VSF::FACTORY::CreateUVFBlock(
+        std::make_unique<VsfTest::VOICEDATA_TEST>(Application::VsfParts::StreamFactory::Empty::instance()), 2, "");
+    if (!voice->HasInformation())
+        voice->CreateInformation();
+    voice->Information().voiceMsb = std::uint8_t(n.msb);
+    voice->Information().voiceLsb = std::uint8_t(n.lsb);
+    voice->Information().voicePcNum = std::uint8_t(n.pcn);
+    const std::uint32_t waveform = voice->Waveforms().begin()->first;
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        const std::uint32_t keybank = voice->CreateKeybank(waveform);
+        voice->CreateSample(waveform, keybank);
+    }
+    std::size_t next = 0;
+    Application::VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t,
+                                                      VSF::UVF_SAMPLE &sample) {
+        if (next < waves.size())
+            sample.waveFile = waves[next++];
+    });
     std::ostringstream out;
     voice->Output(out);
     return QByteArray::fromStdString(out.str());
