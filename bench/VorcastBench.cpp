@@ -74,7 +74,45 @@ void BM_NormalizeLargePack(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["peak_rss_growth_MB"] = double(peakKilobytes() - before) / 1024.0;
 }
-BENCHMARK(BM_NormalizeLargePack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NormalizeLargePack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A folder of 1,000 wave files (256 MB) packed by an order list.
+void BM_PackFolderOfWaves(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QTemporaryDir out;
+    const int size = 256 * 1024;
+    QByteArray wave(size, '\0');
+    for (int i = 0; i < size; ++i)
+        wave[i] = char(i * 13);
+    QByteArray order;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QStringLiteral("sample%1.APCp").arg(i, 10, 10, QLatin1Char('0'));
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(wave) != wave.size()) {
+            state.SkipWithError("cannot write the waves");
+            return;
+        }
+        order += name.toUtf8() + "\n";
+    }
+    const QString list = out.filePath("order.txt");
+    {
+        QFile file(list);
+        if (!file.open(QIODevice::WriteOnly) || file.write(order) != order.size()) {
+            state.SkipWithError("cannot write the order list");
+            return;
+        }
+    }
+    const long before = peakKilobytes();
+    for (auto _ : state) {
+        QStringList warnings;
+        if (Vorcast::run({"/p", folder.path(), out.filePath("Bank.ppf"), "/order", list}, warnings) != 0)
+            state.SkipWithError("packing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(size) * 1000);
+    state.counters["peak_rss_growth_MB"] = double(peakKilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_PackFolderOfWaves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // 100 LSB changes of one song, each a run of the converter program.
 void BM_HundredLsbChangesThroughTheDriver(benchmark::State &state)
@@ -101,7 +139,7 @@ void BM_HundredLsbChangesThroughTheDriver(benchmark::State &state)
     }
     Application::UVxConverter::setProgram(before);
 }
-BENCHMARK(BM_HundredLsbChangesThroughTheDriver)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HundredLsbChangesThroughTheDriver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 
