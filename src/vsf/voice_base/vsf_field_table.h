@@ -272,6 +272,7 @@ public:
         }
     }
 
+
 private:
     template <class T>
     static void WriteValue(XUVF_RUR_C &node, DOM_ELEMENT &parent, const UVF_FIELD<R> &field, const T &value)
