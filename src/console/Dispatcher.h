@@ -67,8 +67,6 @@ private:
     mutable bool m_stopped = false;
     // The batch files running, outermost first, by canonical path.
     mutable std::vector<std::string> m_running;
-
-    static constexpr std::size_t kMaxBatchDepth = 32;
 };
 
 } // namespace CLI
