@@ -8,6 +8,7 @@
 #include "Application/IO/PackForms.h"
 #include "Application/IO/PackParser.h"
 #include "Application/IO/StreamFactory.h"
+#include "Application/PackFile/ItemChunk.h"
 #include "Application/PackFile/VoiceFiles.h"
 #include "Database/Manipulator.h"
 
@@ -107,39 +108,6 @@ private:
     IProgressSender &m_progress;
 };
 
-// The stored bytes of an item, measured now and read when written. A body
-// that cannot give exactly that many bytes then (the item changed or went)
-// fails the stream: the file would be misframed or hold wrong data.
-IO::Chunk toFbin(const std::shared_ptr<Database::IBlob> &item)
-{
-    const std::int64_t measured = Database::Manipulator::bytes(*item);
-    const std::uint64_t length = measured > 0 ? static_cast<std::uint64_t>(measured) : 0;
-    return IO::Chunk(IO::Id::FBIN, length, [item, length](std::ostream &out) -> std::ostream & {
-        const std::shared_ptr<std::istream> in = item->reader();
-        if (!in) {
-            out.setstate(std::ios::badbit);
-            return out;
-        }
-        std::vector<char> block(64 * 1024);
-        std::uint64_t left = length;
-        while (left > 0 && out.good()) {
-            const std::streamsize want = static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size()));
-            in->read(block.data(), want);
-            const std::streamsize got = in->gcount();
-            if (got <= 0)
-                break;
-            out.write(block.data(), got);
-            left -= static_cast<std::uint64_t>(got);
-        }
-        if (left > 0 || in->peek() != std::char_traits<char>::eof()) {
-            logger(Q_FUNC_INFO).warning("item %s no longer has its %llu bytes", item->key().c_str(),
-                                        static_cast<unsigned long long>(length));
-            out.setstate(std::ios::badbit);
-        }
-        return out;
-    });
-}
-
 // One key of a store as one BLOB chunk.
 IO::Chunk toChunk(const Database::IStorage &store, const Database::KeyType &key, bool publicKey)
 {
@@ -151,7 +119,7 @@ IO::Chunk toChunk(const Database::IStorage &store, const Database::KeyType &key,
     IO::ChunkContainer entries;
     IO::toEuid(publicKey ? PacksKey::toPublic(key) : key, entries);
     toEntries(tag, Exporter::toPrimaryType(tag, item), entries);
-    return IO::toBlob(entries, toFbin(item), chunk);
+    return IO::toBlob(entries, Detail::toFbin(item), chunk);
 }
 
 } // namespace
