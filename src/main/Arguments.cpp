@@ -3,7 +3,7 @@
 #include "Application/IO/FileSystem.h"
 #include "console/Dispatcher.h"
 #include "main/Option.h"
-#include "main/standins/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,5 +1,6 @@
 #include "main/VoiceLibrarySetup.h"
 
+#include "Application/Voice/VoiceKeywords.h"
 #include "wave-tools/WaveCodec.h"
 
 namespace Main {
@@ -7,6 +8,9 @@ namespace Main {
 void setUpVoiceLibrary()
 {
     WaveTools::installWaveCodec();
+    // The voice types register and the content traits read voice files
+    // through the library from here on.
+    Application::VsfFacade::startUp();
 }
 
 } // namespace Main

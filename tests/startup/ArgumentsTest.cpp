@@ -1,6 +1,7 @@
 #include "main/Arguments.h"
 #include "main/Option.h"
-#include "main/standins/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
+#include "vsf/utility/vsf_msg.h"
 
 #include "foundation/MessageCapture.h"
 
@@ -244,6 +245,19 @@ TEST_F(ApplyLog, WindowModeLogsToTheProfileFileAndRoutesToolkitMessages)
     EXPECT_EQ(fields[0], QStringLiteral("[warn]"));
     EXPECT_EQ(fields[2], QStringLiteral("default"));
     EXPECT_EQ(fields[4], QStringLiteral("a warning from the test"));
+}
+
+TEST_F(ApplyLog, TheVoiceLibrarysMessagesReachTheLogUnderVsf)
+{
+    make(args({"-p", dir.path().toLocal8Bit().constData()})).apply(*QCoreApplication::instance());
+    VSF::LIB::Log(4, 0x10100, "UVF: syntax error.", "vsf/voice_base/vsf_vcedata", 12);
+    const QStringList lines = fileLines(dir.filePath(QStringLiteral("Ombrel.log")));
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList fields = lines.front().split('\t');
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[0], QStringLiteral("[error]"));
+    EXPECT_EQ(fields[2], QStringLiteral("vsf"));
+    EXPECT_EQ(fields[4], QStringLiteral("UVF: syntax error."));
 }
 
 TEST_F(ApplyLog, ReplacesTheEarlierProcessLog)

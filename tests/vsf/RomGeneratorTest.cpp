@@ -8,7 +8,7 @@
 #include "vsf/support/RomSupport.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/support/VsfXmlAdapters.h"
+#include "Application/Voice/VsfStreams.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <gtest/gtest.h>
@@ -688,7 +688,10 @@ TEST(RomGenerator, WaveBytesComeThroughTheGeneratorsFactoryElseTheRegisteringVoi
     }
 }
 
-TEST(RomGenerator, AnInvalidStereoPairFailsTheImageOnlyForAStrictVoice)
+// A voice that keeps its sample combinations strictly is not convertible with
+// an invalid stereo pair, so it never reaches the generator; any other voice
+// is placed, and the combination is reported either way.
+TEST(RomGenerator, AnInvalidStereoPairKeepsOnlyAStrictVoiceOut)
 {
     for (bool strict : {false, true}) {
         Fixture f;
@@ -700,8 +703,8 @@ TEST(RomGenerator, AnInvalidStereoPairFailsTheImageOnlyForAStrictVoice)
         v.GetpWvfm(0)->Sample(0, 1).waveType = WAVE_TYPE_WXC;  // the pair's types differ
         v.strict = strict;
         VSF_ROMGENERATOR generator(f.none, 3, 0, UVF_BINARY_VERSION::Version1_1(), "");
-        ASSERT_TRUE(generator.Add(&v));
         RecordingMessenger messages;
+        EXPECT_EQ(generator.Add(&v), !strict) << strict;
         std::ostringstream out;
         EXPECT_EQ(generator.MakeVoiceRom(out, true), !strict) << strict;
         // The combination is reported either way.

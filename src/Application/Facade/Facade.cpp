@@ -3,6 +3,7 @@
 #include "Application/Facade/MIDIDevice.h"
 #include "Application/IO/FileSystem.h"
 #include "Application/Root/DataModelRoot.h"
+#include "Application/Pack/DataModelPack.h"
 #include "Application/StandIns/DataModels.h"
 #include "Application/StandIns/InstallTarget.h"
 #include "Application/StandIns/NetworkFacade.h"

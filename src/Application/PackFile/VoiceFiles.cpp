@@ -1,10 +1,7 @@
 #include "Application/PackFile/VoiceFiles.h"
 
-#include "Application/StandIns/VsfXml.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_kbnk.h"
-#include "vsf/voice_base/vsf_smpl.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfIterators.h"
 
 #include <QMessageLogger>
 
@@ -17,31 +14,9 @@ namespace Voices {
 
 namespace {
 
-// Voices that are only looked at: XML readers and writers, no wave streams.
-class NoWaves final : public VSF::IOSTREAM_FACTORY {
-public:
-    VSF::IStream *CreateIStream(const std::string &) override { return nullptr; }
-    void DestroyIStream(VSF::IStream *) override {}
-    VSF::OStream *CreateOStream() override { return nullptr; }
-    std::string DestroyOStream(VSF::OStream *) override { return std::string(); }
-    VSF::IOStream *CreateIOStream(const std::string &) override { return nullptr; }
-    std::string DestroyIOStream(VSF::IOStream *) override { return std::string(); }
-    VSF::XML_STREAM_READER *CreateXMLStreamReader(VSF::IStream &in) override
-    {
-        return StandIn::XmlReader::create(in);
-    }
-    void DestroyXMLStreamReader(VSF::XML_STREAM_READER *reader) override { StandIn::XmlReader::destroy(reader); }
-    VSF::XML_STREAM_WRITER *CreateXMLStreamWriter(VSF::OStream &out) override
-    {
-        return StandIn::XmlWriter::create(out);
-    }
-    void DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *writer) override { StandIn::XmlWriter::destroy(writer); }
-};
-
 std::unique_ptr<VSF::VOICEDATA> openPlain(std::istream &in)
 {
-    static NoWaves factory;
-    return VSF::FACTORY::CreateVoiceData(in, factory, std::string());
+    return VsfFacade::Uneditable::open(in);
 }
 
 std::mutex openerMutex;
@@ -80,11 +55,9 @@ Opener setOpener(Opener opener)
 
 void forEachWaveKey(VSF::VOICEDATA &voice, const std::function<void(std::string &)> &f)
 {
-    for (const auto &waveform : voice.Waveforms())
-        for (const auto &keybank : waveform.second->Keybanks())
-            for (std::uint8_t slot = 0; slot < VSF::KEYBANK::SAMPLE_SLOTS; ++slot)
-                if (VSF::SAMPLE *sample = keybank.second->GetpSample(slot))
-                    f(sample->GetData().waveFile);
+    VsfFacade::ForEachSample(voice, [&f](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
+        f(sample.waveFile);
+    });
 }
 
 bool assignLsb(VSF::VOICEDATA &voice, std::uint8_t lsb)

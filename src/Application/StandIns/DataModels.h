@@ -1,25 +1,13 @@
 #pragma once
-// Stand-ins for the pack data model and the voice data model (see README.md
-// here): both exist so that the facade can build and own them; neither opens
-// a pack or a voice yet.
+// Stand-in for the voice data model (see README.md here): it exists so that
+// the facade can build and own it; no voice opens yet. The pack data model
+// is real (Application/Pack/DataModelPack.h).
 
 #include "Include/Database/Interfaces.h"
 
 #include <QObject>
 
 namespace Application {
-
-class InstallTarget;
-
-class DataModelPack : public QObject {
-    Q_OBJECT
-public:
-    DataModelPack(InstallTarget &target, Database::IStorage &waves) : m_target(target), m_waves(waves) {}
-
-private:
-    InstallTarget &m_target;
-    Database::IStorage &m_waves;
-};
 
 class DataModelVoice : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "Application/Target/InstalledWaves.h"
 
-#include "Application/StandIns/VsfXml.h"
+#include "Application/Voice/VsfStreams.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
 namespace Application {
@@ -17,7 +17,7 @@ InstalledWaves::InstalledWaves(const std::shared_ptr<Database::IBlob> &record) :
     const std::shared_ptr<std::istream> in = record->reader();
     if (!in)
         return;
-    StandIn::XmlReader reader(*in);
+    VsfParts::XmlReader reader(*in);
     m_loaded = m_cache->cache.load(reader);
 }
 

@@ -1,6 +1,6 @@
 #include "vsf/support/MemoryStreamFactory.h"
 
-#include "vsf/support/VsfXmlAdapters.h"
+#include "Application/Voice/VsfStreams.h"
 
 #include <sstream>
 

@@ -1,0 +1,124 @@
+// Voice I/O: a large voice file read through the XML reader adapter and a
+// document of the same size written through the writer adapter; 100 MB of
+// waves through the compiler's temporary store, its swap-out and reading
+// back.
+
+#include "Application/Compiler/VoiceStreams.h"
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfStreams.h"
+#include "vsf/support/TestVoiceType.h"
+#include "vsf/voice_base/vsf_factory.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Application;
+
+// A voice of the library's test type: 1,000 elements, each with its own
+// waveform of 8 key banks of 2 samples.
+const std::string &largeVoiceFile()
+{
+    static const std::string text = [] {
+        VsfTest::RegisterTestVoiceType();
+        auto voice = VSF::FACTORY::CreateUVFBlock(
+            std::make_unique<VsfTest::VOICEDATA_TEST>(VsfParts::StreamFactory::Empty::instance()), 1000, "");
+        for (const auto &w : voice->Waveforms()) {
+            for (std::uint32_t k = 0; k < 8; ++k) {
+                w.second->CreateKeybank(k);
+                for (std::uint8_t s = 0; s < 2; ++s) {
+                    w.second->CreateSample(k, s);
+                    w.second->Sample(k, s).waveFile = "W" + std::to_string(w.first) + "/" + std::to_string(s);
+                }
+            }
+        }
+        std::ostringstream out;
+        voice->Output(out);
+        return out.str();
+    }();
+    return text;
+}
+
+void ReadLargeVoiceFile(benchmark::State &state)
+{
+    const std::string &text = largeVoiceFile();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        auto voice = VsfFacade::createVoiceData(in, VsfParts::StreamFactory::Empty::instance(), "");
+        if (!voice)
+            state.SkipWithError("the voice file did not read");
+        benchmark::DoNotOptimize(voice);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(ReadLargeVoiceFile)->Unit(benchmark::kMillisecond);
+
+// As many elements as the large voice file holds, with text and attributes.
+void WriteLargeDocument(benchmark::State &state)
+{
+    std::size_t written = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        {
+            VsfParts::XmlWriter writer(out);
+            writer.WriteStartDocument("1.0");
+            writer.WriteStartElement("voiceData");
+            writer.WriteAttribute("version", "1.10");
+            for (int e = 0; e < 20000; ++e) {
+                writer.WriteStartElement("sample");
+                writer.WriteAttribute("position", std::to_string(e & 3));
+                writer.WriteTextElement("waveFilePath", "W" + std::to_string(e) + "/0");
+                writer.WriteTextElement("waveType", "LINEAR16");
+                writer.WriteTextElement("startPoint", "0x00000000");
+                writer.WriteEndElement();
+            }
+            writer.WriteEndDocument();
+        }
+        written = out.str().size();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
+    state.counters["file_MB"] = static_cast<double>(written) / 1e6;
+}
+BENCHMARK(WriteLargeDocument)->Unit(benchmark::kMillisecond);
+
+// 100 waves of 1 MB: written, swapped out, read back.
+void TemporaryStore100MB(benchmark::State &state)
+{
+    const std::string wave(1 << 20, 'w');
+    const bool swap = state.range(0) != 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        Voice::Streams::Temporary store(dir.path().toStdString());
+        std::vector<std::string> names;
+        for (int n = 0; n < 100; ++n) {
+            VSF::OStream *out = store.CreateOStream();
+            out->write(wave.data(), static_cast<std::streamsize>(wave.size()));
+            names.push_back(store.DestroyOStream(out));
+        }
+        if (swap)
+            store.swapOut();
+        std::size_t read = 0;
+        std::string buffer(1 << 16, '\0');
+        for (const auto &name : names) {
+            VSF::IStream *in = store.CreateIStream(name);
+            while (in->read(&buffer[0], static_cast<std::streamsize>(buffer.size())) || in->gcount() > 0)
+                read += static_cast<std::size_t>(in->gcount());
+            store.DestroyIStream(in);
+        }
+        if (read != 100u * wave.size())
+            state.SkipWithError("waves came back short");
+    }
+    state.SetBytesProcessed(state.iterations() * 100 * static_cast<std::int64_t>(wave.size()));
+}
+BENCHMARK(TemporaryStore100MB)->Arg(0)->Arg(1)->ArgNames({"swapOut"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+#include "Application/Compiler/Compiler.h"
+
+#include "Application/IO/StreamFactory.h"
+#include "Application/Voice/VoiceTraits.h"
+#include "Application/Voice/VsfCompatibility.h"
+#include "Application/Voice/VsfFacade.h"
+#include "Include/Database/Interfaces.h"
+#include "model-specs/ModelSpec.h"
+
+#include <QtGlobal>
+
+#include <sstream>
+
+namespace Application {
+namespace Voice {
+
+CompileTarget CompileTarget::of(const std::string &model)
+{
+    return CompileTarget{model, Instrument::ModelSpec::binType(model)};
+}
+
+Pitchup Pitchup::none()
+{
+    Pitchup steps;
+    steps.limits = [](const VSF::VOICEDATA &, VSF::BIN_TYPE) { return Limits(); };
+    steps.make = [](VSF::VOICEDATA &, VSF::IOSTREAM_FACTORY &, const Limits &, bool) { return true; };
+    return steps;
+}
+
+Compiler::Compiler(const IO::FileSystem::Path &temporaryFolder, const Database::IStorage &packs,
+                   const Database::IStorage &waves, const CompileTarget &target, bool pitchup, Pitchup pitchupSteps)
+    : folder_(temporaryFolder), target_(target), packs_(packs), waves_(waves), pitchup_(std::move(pitchupSteps)),
+      pitchupOn_(pitchup)
+{
+}
+
+bool Compiler::pitchesUp() const
+{
+    return pitchupOn_ && (target_.binType == 2 || target_.binType == 3);
+}
+
+std::shared_ptr<UserWaveStreams> Compiler::toWaves()
+{
+    if (!userWaves_)
+        userWaves_ = std::make_shared<UserWaveStreams>(waves_);
+    return userWaves_;
+}
+
+std::shared_ptr<VSF::IOSTREAM_FACTORY> Compiler::toWaves(const Database::IBlob &blob)
+{
+    const std::string pack = blob.ownership().parent();
+    std::shared_ptr<VSF::IOSTREAM_FACTORY> &reader = packReaders_[pack];
+    if (!reader)
+        reader = std::make_shared<VsfParts::StreamFactory::DatabaseCopyReader>(packs_, pack);
+    return reader;
+}
+
+std::shared_ptr<VSF::IOSTREAM_FACTORY> Compiler::buildWaves(const Database::IBlob &blob)
+{
+    auto combined = std::make_shared<CombinedWaves>(toWaves(), toWaves(blob));
+    if (!pitchesUp())
+        return combined;
+    try {
+        if (!temporary_)
+            temporary_ = std::make_shared<Streams::Temporary>(folder_);
+        auto cascade = std::make_shared<Streams::Cuscade>(temporary_);
+        cascade->push_back(combined);
+        return cascade;
+    } catch (...) {
+        qCritical("%s", blob.key().c_str());
+        return combined;
+    }
+}
+
+std::shared_ptr<VSF::VOICEDATA> Compiler::voice(const Database::IBlob &blob, bool clearEditablePath)
+{
+    const std::string key = blob.key();
+    const auto cached = compiled_.find(key);
+    if (cached != compiled_.end())
+        return cached->second.voice;
+
+    std::shared_ptr<VSF::IOSTREAM_FACTORY> waves = buildWaves(blob);
+    if (!waves)
+        return nullptr;
+    std::shared_ptr<std::istream> reader = blob.reader();
+    if (!reader)
+        return nullptr;
+    std::stringstream content;
+    IO::Stream::copy(reader->rdbuf(), content.rdbuf());
+    reader.reset();
+
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    try {
+        voice = VsfFacade::createVoiceData(content, *waves, blob.ownership().parent());
+    } catch (const std::exception &e) {
+        qCritical("%s %s", key.c_str(), e.what());
+        return nullptr;
+    } catch (...) {
+        qCritical("%s", key.c_str());
+        return nullptr;
+    }
+    if (!voice)
+        return nullptr;
+    if (clearEditablePath) {
+        const ContentId::Type kind = VoiceTraits::toContentType(*voice);
+        if (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM)
+            voice->SetLabel(std::string());
+    }
+
+    const std::string &model = target_.model;
+    VsfFacade::filterDrumElementIfNeeded(*voice, Instrument::ModelSpec::getSupportedDrumKitElementCount(model));
+    if (!VsfFacade::compatibleToModel(*voice, model))
+        return nullptr;
+
+    if (pitchesUp()) {
+        // Both binary types that reach here are of the TGM3 family.
+        const VSF::BIN_TYPE bin = VSF::BIN_TYPE_TGM3;
+        try {
+            const Pitchup::Limits limits = pitchup_.limits(*voice, bin);
+            if (!limits.empty())
+                log(key.c_str());
+            if (!pitchup_.make(*voice, *waves, limits, true)) {
+                qCritical("%s", key.c_str());
+                return nullptr;
+            }
+        } catch (const std::exception &e) {
+            qCritical("%s %s", key.c_str(), e.what());
+            return nullptr;
+        } catch (...) {
+            qCritical("%s", key.c_str());
+            return nullptr;
+        }
+    }
+    compiled_[key] = Cache{voice, waves};
+    return voice;
+}
+
+const Compiler &Compiler::log(const char *text) const
+{
+    if (!temporary_)
+        return *this;
+    Streams::Temporary::Statistic s;
+    temporary_->statistic(&s);
+    qDebug("%s%s%llu %llu %llu %llu", text ? text : "", text ? " " : "", static_cast<unsigned long long>(s.buffers),
+           static_cast<unsigned long long>(s.bytes), static_cast<unsigned long long>(s.files),
+           static_cast<unsigned long long>(s.swappedBytes));
+    return *this;
+}
+
+std::string Compiler::lookup(const VSF::VOICEDATA *voice) const
+{
+    for (const auto &entry : compiled_)
+        if (entry.second.voice.get() == voice)
+            return entry.first;
+    return std::string();
+}
+
+Compiler &Compiler::swapOut()
+{
+    if (temporary_)
+        temporary_->swapOut();
+    return *this;
+}
+
+}  // namespace Voice
+}  // namespace Application

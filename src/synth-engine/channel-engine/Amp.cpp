@@ -1,0 +1,612 @@
+#include "synth-engine/channel-engine/Amp.h"
+
+#include "synth-engine/dsp-util/KlibVec4.h"
+#include "synth-engine/element-units/VtgDcf.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <cmath>
+
+namespace ksyn {
+namespace SoftGLS2 {
+
+using unit2::LogLin;
+
+namespace {
+constexpr float kSilent = 15.9375f;
+constexpr float kLineUnit = 16.0f / 255.0f;
+
+float clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+int32_t clampI(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+} // namespace
+
+float CAeg::Line::at(float level) const
+{
+    if (level < 0.0f)
+        return 1.0f;
+    if (!(level < kSilent))
+        return 0.0f;
+    return clamp01(slope * level + offset);
+}
+
+bool CAeg::Initialize(int32_t pageLength, VTG_TAG_VR* block)
+{
+    if (pageLength < 1 || !block)
+        return false;
+    pageLength_ = pageLength;
+    vr_ = block;
+    pageScale_ = static_cast<float>(pageLength);
+    setRates();
+    return true;
+}
+
+void CAeg::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
+    setRates();
+}
+
+void CAeg::SetParameter(int kind, float value)
+{
+    if (kind == 4) {
+        susIndex_ = clampI(static_cast<int32_t>(value), 0, 127);
+        rate_[6] = unit2::g_tblTgm3_EgRate_Nrm[susIndex_] * pageScale_;
+    }
+}
+
+void CAeg::setRates()
+{
+    using unit2::g_tblTgm3_EgRate_Nrm;
+    const float atk = unit2::ksyn_unit2_vtg_GetEgRateAtk(vr_->aegAtkRate) * pageScale_;
+    rate_[0] = atk;
+    rate_[1] = atk * attackFactor_;
+    for (int d = 0; d < 3; ++d) {
+        const int32_t r = vr_->aegDcyRate[d];
+        const float v = r < 1 ? 0.0f : g_tblTgm3_EgRate_Nrm[clampI(r, 0, 127)] * pageScale_;
+        if (d == 0)
+            rate_[2] = rate_[3] = v;
+        else if (d == 1)
+            rate_[4] = rate_[5] = v;
+        else
+            rate_[7] = v;
+    }
+    rate_[6] = g_tblTgm3_EgRate_Nrm[susIndex_] * pageScale_;
+    rate_[8] = unit2::ksyn_unit2_vtg_GetEgRateRls(vr_->aegRlsRate) * pageScale_ * releaseFactor_;
+    rate_[9] = unit2::ksyn_unit2_vtg_GetEgRateRls(dampRate_) * pageScale_ * dampFactor_;
+    rate_[10] = unit2::ksyn_unit2_vtg_GetEgRateRls(96) * pageScale_ * oneShotFactor_;
+    rate_[11] = 16.0f;
+}
+
+float CAeg::lineFromCurrent(Line& line) const
+{
+    const float c = level_.current;
+    if (!(c < kSilent)) {
+        line.slope = 0.0f;
+        line.offset = 0.0f;
+        return 1.0f;
+    }
+    const float d = LogLin(c);
+    line.slope = -d / (kSilent - c);
+    line.offset = d - c * line.slope;
+    if (line.slope == 0.0f)
+        return 1.0f;
+    return std::fabs(-kLineUnit / line.slope);
+}
+
+void CAeg::releaseEntry()
+{
+    segment_ = 8;
+    if (vr_->aegRlsRate >= 96) {
+        linearRelease_ = true;
+        releaseFactor_ = lineFromCurrent(release_);
+    } else {
+        linearRelease_ = false;
+        releaseFactor_ = 1.0f;
+    }
+    rate_[8] = unit2::ksyn_unit2_vtg_GetEgRateRls(vr_->aegRlsRate) * pageScale_ * releaseFactor_;
+}
+
+void CAeg::SetActivate(int reg)
+{
+    switch (reg) {
+    case 61: pianoDamper_ = vr_->aegPianoDamper == 1; break;
+    case 62: keyOffMode_ = vr_->aegKeyOffMode; break;
+    case 63: case 64: case 65: case 66: setRates(); break;
+    case 67:
+        if (segment_ == 8)
+            releaseEntry();
+        else
+            setRates();
+        break;
+    case 68: target_[2] = target_[3] = static_cast<float>(vr_->aegDcy1Level) / 16.0f; break;
+    case 69: target_[4] = target_[5] = target_[6] = static_cast<float>(vr_->aegDcy2Level) / 16.0f; break;
+    default: break;
+    }
+}
+
+void CAeg::SetKeyOn()
+{
+    keyedOff_ = false;
+    levelOff_ = false;
+    const float a = static_cast<float>(vr_->aegInitLevel) / 16.0f;
+    const float b = static_cast<float>(vr_->aegAtkLevel) / 16.0f;
+    target_[0] = a;
+    target_[1] = b;
+    float slope = 0.0f;
+    if (a != b) {
+        const float A = LogLin(a), B = LogLin(b);
+        slope = (B - A) / (b - a);
+    }
+    if (slope != 0.0f) {
+        attack_.slope = slope;
+        attack_.offset = LogLin(a) - a * slope;
+        // A falling attack (to a quieter level) still moves toward its target.
+        attackFactor_ = std::fabs(-kLineUnit / slope);
+        segment_ = 1;
+    } else {
+        // Equal levels, or both silent: hold at the initial level.
+        attack_.slope = 0.0f;
+        attack_.offset = LogLin(a);
+        attackFactor_ = 1.0f;
+        segment_ = 0;
+        hold_.SetTarget(0.0f, false);
+        hold_.SetValue(8.0f);
+    }
+    level_.SetValue(a);
+    target_[2] = target_[3] = static_cast<float>(vr_->aegDcy1Level) / 16.0f;
+    target_[4] = target_[5] = target_[6] = static_cast<float>(vr_->aegDcy2Level) / 16.0f;
+    pianoDamper_ = vr_->aegPianoDamper == 1;
+    keyOffMode_ = vr_->aegKeyOffMode;
+    releaseFactor_ = 1.0f;
+    setRates();
+    if (vr_->aegRlsRate >= 96) {
+        releaseFactor_ = lineFromCurrent(release_);
+        rate_[8] = unit2::ksyn_unit2_vtg_GetEgRateRls(vr_->aegRlsRate) * pageScale_ * releaseFactor_;
+    }
+}
+
+void CAeg::SetKeyOff()
+{
+    keyedOff_ = true;
+    pianoDamper_ = vr_->aegPianoDamper == 1;
+    keyOffMode_ = vr_->aegKeyOffMode;
+}
+
+void CAeg::SetDamp(int32_t rate)
+{
+    if (segment_ == 9 || segment_ == 11)
+        return;
+    dampRate_ = rate;
+    dampFactor_ = lineFromCurrent(damp_);
+    segment_ = level_.current < kSilent ? 9 : 11;
+    rate_[9] = unit2::ksyn_unit2_vtg_GetEgRateRls(rate) * pageScale_ * dampFactor_;
+}
+
+void CAeg::SetOneShotEnd()
+{
+    if (segment_ == 9 || segment_ == 10 || segment_ == 11)
+        return;
+    oneShotFactor_ = lineFromCurrent(oneShot_);
+    segment_ = 10;
+    rate_[10] = unit2::ksyn_unit2_vtg_GetEgRateRls(96) * pageScale_ * oneShotFactor_;
+}
+
+void CAeg::SetOff()
+{
+    // Switched off at once: the channel need not run a page to learn it.
+    levelOff_ = true;
+    segment_ = 11;
+    level_.SetValue(kSilent);
+    level_.SetTarget(kSilent, false);
+}
+
+float CAeg::attackGain(float level) const
+{
+    return attack_.at(level);
+}
+
+void CAeg::toDecay1()
+{
+    if (level_.current == target_[2]) {
+        segment_ = 2;
+        hold_.SetTarget(0.0f, false);
+        hold_.SetValue(8.0f);
+    } else {
+        segment_ = 3;
+    }
+}
+
+void CAeg::toDecay2()
+{
+    if (level_.current == target_[4]) {
+        segment_ = 4;
+        hold_.SetTarget(0.0f, false);
+        hold_.SetValue(8.0f);
+    } else {
+        segment_ = 5;
+    }
+}
+
+void CAeg::ProcessParameter(float& startGain, float& endGain)
+{
+    float target = target_[segment_];
+    if (keyedOff_) {
+        bool handled = false;
+        switch (segment_) {
+        case 0:
+        case 1:
+            if (keyOffMode_ >= 1 && keyOffMode_ <= 3)
+                break;
+            {
+                const float h = attackGain(level_.current);
+                level_.SetValue(h > 0.0f ? -std::log2(h) : kSilent);
+            }
+            if (pianoDamper_) {
+                target = std::fmax(level_.current, target_[segment_]);
+                handled = true;
+            } else {
+                releaseEntry();
+            }
+            break;
+        case 2:
+        case 3:
+            if (keyOffMode_ == 2 || keyOffMode_ == 3)
+                break;
+            if (pianoDamper_) {
+                target = std::fmax(level_.current, target_[segment_]);
+                handled = true;
+            } else {
+                releaseEntry();
+            }
+            break;
+        case 4:
+        case 5:
+            if (pianoDamper_) {
+                target = std::fmax(level_.current, target_[segment_]);
+                handled = true;
+            } else {
+                releaseEntry();
+            }
+            break;
+        case 6:
+        case 7:
+            releaseEntry();
+            break;
+        default:
+            break;
+        }
+        if (!handled)
+            target = target_[segment_];
+    }
+    level_.SetTarget(target, false);
+    level_.SetRate(rate_[segment_]);
+    hold_.SetRate(rate_[segment_]);
+    const float b = level_.current;
+    level_.Process();
+    hold_.Process();
+    const float e = level_.current;
+
+    if (segment_ == 1) {
+        startGain = attack_.at(b);
+        endGain = clamp01(attack_.at(e));
+    } else if ((segment_ == 8 && linearRelease_) || segment_ == 9 || segment_ == 10) {
+        const Line& line = segment_ == 8 ? release_ : (segment_ == 9 ? damp_ : oneShot_);
+        startGain = line.at(b);
+        endGain = line.at(e);
+    } else {
+        startGain = LogLin(b);
+        endGain = LogLin(e);
+    }
+
+    const bool reached = level_.IsStop();
+    switch (segment_) {
+    case 0:
+        if (hold_.IsStop())
+            toDecay1();
+        break;
+    case 1:
+        if (reached && level_.current == target_[1])
+            toDecay1();
+        break;
+    case 2:
+        if (level_.current != target_[2])
+            segment_ = 3;
+        else if (hold_.IsStop())
+            toDecay2();
+        break;
+    case 3:
+        if (reached && level_.current == target_[3])
+            toDecay2();
+        break;
+    case 4:
+        if (level_.current != target_[4])
+            segment_ = 5;
+        else if (hold_.IsStop())
+            segment_ = 6;
+        break;
+    case 5:
+        if (reached && level_.current == target_[5])
+            segment_ = 6;
+        break;
+    case 6:
+        if (vr_->aegDcyRate[2] > 0)
+            segment_ = 7;
+        break;
+    case 7:
+    case 8:
+        if (reached && !(level_.current < kSilent)) {
+            segment_ = 10;
+            levelOff_ = true;
+        }
+        break;
+    case 9:
+        if (reached && !(level_.current < kSilent)) {
+            segment_ = 11;
+            levelOff_ = true;
+        }
+        break;
+    case 10:
+        if (reached && !(level_.current < kSilent))
+            levelOff_ = true;
+        break;
+    default:
+        levelOff_ = true;
+        break;
+    }
+}
+
+int32_t CAeg::GetSegment() const
+{
+    static const int32_t kReported[12] = {0, 0, 1, 1, 2, 2, 4, 3, 5, 6, 3, 6};
+    if (segment_ == 10)
+        return keyedOff_ ? 5 : 3;
+    return kReported[segment_];
+}
+
+bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const float* b1, float* b2, float* b3,
+                      int32_t panIndex)
+{
+    if (!laneRegs || !block || !b0 || !b1 || !b2 || !b3 || panIndex < 0 || panIndex > 15)
+        return false;
+    if (!aeg_.Initialize(pageLength_, block) || !am_.Initialize(pageLength_))
+        return false;
+    regs_ = laneRegs;
+    vr_ = block;
+    buf0_ = b0;
+    buf1_ = b1;
+    buf2_ = b2;
+    buf3_ = b3;
+    panStep_ = 16.0f * unit2::g_tblTgm3_EgRate_Psd[panIndex];
+    for (int k = 1; k <= 14; ++k)
+        reg(k) = 0.0f;
+    setSteps();
+    return true;
+}
+
+void CAmp::setSteps()
+{
+    using unit2::g_tblTgm3_EgRate_Xfd;
+    const VTG_VR_XM& xm = vr_->xm;
+    for (CKlibItpLnr& i : xegItp_)
+        i.SetRate(g_tblTgm3_EgRate_Xfd[clampI(xm.xegItpRate, 0, 15)] * pageScale_);
+    xegTime_.SetRate(unit2::ksyn_unit2_vtg_XegTimeStep(xm.xegTimeRate) * pageScale_);
+    xmOffset_.SetRate(g_tblTgm3_EgRate_Xfd[clampI(xm.offsetRate, 0, 15)] * pageScale_);
+    xmDepth_.SetRate(g_tblTgm3_EgRate_Xfd[clampI(xm.depthRate, 0, 15)] * pageScale_);
+    volume_.SetRate(unit2::ksyn_unit2_vtg_GetEgRateVol(volumeRate_) * pageScale_);
+    panL_.SetRate(panStep_ * pageScale_);
+    panR_.SetRate(panStep_ * pageScale_);
+}
+
+void CAmp::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    aeg_.SetSampleRate(rate);
+    am_.SetSampleRate(rate);
+    pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
+    setSteps();
+}
+
+void CAmp::SetParameter(int kind, float value)
+{
+    if (kind == 4)
+        aeg_.SetParameter(kind, value);
+}
+
+void CAmp::SetActivate(int reg)
+{
+    const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
+    const VTG_VR_XM& xm = vr_->xm;
+    switch (reg) {
+    case 20: am_.SetLegDepth(lfo.legDepth[1]); break;
+    case 50: xmOffset_.SetTarget(static_cast<float>(xm.offsetLevel) / 256.0f, false); break;
+    case 51:
+    case 53: setSteps(); break;
+    case 52: xmDepth_.SetTarget(static_cast<float>(xm.depth) / 64.0f, false); break;
+    case 54:
+        xegItp_[0].SetTarget(static_cast<float>(xm.xegLevel[0]) / 256.0f, false);
+        xegItp_[1].SetTarget(static_cast<float>(xm.xegLevel[1]) / 256.0f, false);
+        break;
+    case 55: setSteps(); break;
+    case 56:
+        xegTime_.SetValue(15.9375f);
+        xegTime_.SetTarget(0.0f, false);
+        xegStart_[0] = xegLevel_[0];
+        xegStart_[1] = xegLevel_[1];
+        xegItp_[0].SetTarget(static_cast<float>(xm.xegLevel[0]) / 256.0f, false);
+        xegItp_[1].SetTarget(static_cast<float>(xm.xegLevel[1]) / 256.0f, false);
+        setSteps();
+        break;
+    case 57: volume_.SetTarget(static_cast<float>(vr_->volume) / 16.0f, false); break;
+    case 58:
+        volumeRate_ = vr_->volumeRate;
+        setSteps();
+        break;
+    case 59: am_.SetDepth(lfo.amDepth); break;
+    case 60: am_.SetDepthRate(lfo.amDepthRate); break;
+    case 70: panL_.SetTarget(static_cast<float>(vr_->panLeft) / 16.0f, false); break;
+    case 71: panR_.SetTarget(static_cast<float>(vr_->panRight) / 16.0f, false); break;
+    default:
+        if (reg >= 61 && reg <= 69)
+            aeg_.SetActivate(reg);
+        break;
+    }
+}
+
+void CAmp::xmGains(int32_t lfoPhase, float& left, float& right) const
+{
+    if (!xmOn_) {
+        left = right = 1.0f;
+        return;
+    }
+    const float w = unit2::g_tblWav[xmRow_ * 65536 + ((lfoPhase + xmPhase_) & 0xFFFF)];
+    const float h = clamp01(xmOffset_.current + xmDepth_.current * w * xmPolarity_);
+    left = h;
+    right = xmInvert_ ? 1.0f - h : h;
+}
+
+void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
+{
+    const VTG_VR_XM& xm = vr_->xm;
+    xegOn_ = xm.xegSwitch == 1;
+    for (int i = 0; i < 2; ++i) {
+        xegLevel_[i] = xegStart_[i] = static_cast<float>(xm.xegLevel[i]) / 256.0f;
+        xegItp_[i].SetTarget(xegLevel_[i], true);
+    }
+    xegTime_.SetValue(15.9375f);
+    xegTime_.SetTarget(0.0f, false);
+    xmOn_ = xm.xmSwitch == 1;
+    xmInvert_ = xm.invert == 1;
+    xmRow_ = xm.wave < 4 ? 3 - static_cast<int32_t>(xm.wave) : 4;
+    xmPhase_ = unit2::ksyn_unit2_vtg_ConvertLfoInitPhase(xm.initPhase);
+    xmPolarity_ = xm.polarity == 1 ? -1.0f : 1.0f;
+    xmOffset_.SetTarget(static_cast<float>(xm.offsetLevel) / 256.0f, true);
+    xmDepth_.SetTarget(static_cast<float>(xm.depth) / 64.0f, true);
+    volumeRate_ = vr_->volumeRate;
+    setSteps();
+    xmGains(lfoPhase, xmLeft_, xmRight_);
+    reg(5) = (xm.xmSwitch != 0 && (vr_->waveMode == 7 || vr_->waveMode == 10 || xm.invert == 1)) ? 1.0f : 0.0f;
+
+    aeg_.SetKeyOn();
+
+    const VTG_VR_LFO_UNIT& l1 = vr_->lfo[0];
+    const VTG_VR_LFO_UNIT& l2 = vr_->lfo[1];
+    const bool own = l2.own == 1;
+    const int32_t wave = static_cast<int32_t>((own ? l2.wave : l1.wave) > 17 ? 17 : (own ? l2.wave : l1.wave));
+    am_.SetKeyOn(lfoPhase, lfoEg, wave, own ? l2.phase : l1.phase, l1.invert[1] == 1, l1.amDepth, l1.amDepthRate,
+                 l1.legSwitch[1] == 1, l1.legDepth[1], l1.maxDepth[1]);
+
+    volume_.SetTarget(static_cast<float>(vr_->volume) / 16.0f, true);
+    panL_.SetTarget(static_cast<float>(vr_->panLeft) / 16.0f, true);
+    panR_.SetTarget(static_cast<float>(vr_->panRight) / 16.0f, true);
+    const float vol = LogLin(volume_.current);
+    vpLeft_ = LogLin(panL_.current) * vol;
+    vpRight_ = vol * LogLin(panR_.current);
+}
+
+void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
+{
+    const float inv = 1.0f / static_cast<float>(pageLength_);
+
+    xmDepth_.Process();
+    xmOffset_.Process();
+    float newL, newR;
+    xmGains(lfoPhase, newL, newR);
+
+    const float t0 = xegTime_.current;
+    const float lv0[2] = {xegItp_[0].current, xegItp_[1].current};
+    const float t1 = xegTime_.Process();
+    xegItp_[0].Process();
+    xegItp_[1].Process();
+    const float p0 = 1.0f - t0 / 15.9375f, p1 = 1.0f - t1 / 15.9375f;
+    for (int i = 0; i < 2; ++i)
+        xegLevel_[i] = xegStart_[i] + (xegItp_[i].current - xegStart_[i]) * p1;
+    float startL = xmLeft_, startR = xmRight_;
+    xmLeft_ = newL;
+    xmRight_ = newR;
+    float endL = newL, endR = newR;
+    if (xegOn_) {
+        startL *= xegStart_[0] + (lv0[0] - xegStart_[0]) * p0;
+        startR *= xegStart_[1] + (lv0[1] - xegStart_[1]) * p0;
+        endL *= xegLevel_[0];
+        endR *= xegLevel_[1];
+    }
+    reg(1) = startL;
+    reg(2) = startR;
+    reg(3) = (endL - startL) * inv;
+    reg(4) = (endR - startR) * inv;
+
+    const float amStart = LogLin(am_.GetCurrent());
+    const float amEnd = LogLin(am_.Process(lfoPhase, lfoEg));
+    reg(6) = amStart;
+    reg(7) = (amEnd - amStart) * inv;
+
+    float envStart, envEnd;
+    aeg_.ProcessParameter(envStart, envEnd);
+    reg(8) = envStart;
+    reg(9) = (envEnd - envStart) * inv;
+
+    volume_.Process();
+    panL_.Process();
+    panR_.Process();
+    const float vol = LogLin(volume_.current);
+    const float nl = LogLin(panL_.current) * vol;
+    const float nr = vol * LogLin(panR_.current);
+    reg(11) = vpLeft_;
+    reg(12) = vpRight_;
+    reg(13) = (nl - vpLeft_) * inv;
+    reg(14) = (nr - vpRight_) * inv;
+    vpLeft_ = nl;
+    vpRight_ = nr;
+}
+
+void CAmp::ProcessPage()
+{
+    float* r = regs_; // lane 0 of the group: register k of the four lanes at r + 4k
+    KlibV4 xl = klib_v4_load(r + 4 * 1), xr = klib_v4_load(r + 4 * 2), am = klib_v4_load(r + 4 * 6),
+           env = klib_v4_load(r + 4 * 8), vl = klib_v4_load(r + 4 * 11), vr = klib_v4_load(r + 4 * 12),
+           peak = klib_v4_load(r + 4 * 10);
+    const KlibV4 dxl = klib_v4_load(r + 4 * 3), dxr = klib_v4_load(r + 4 * 4), cm = klib_v4_load(r + 4 * 5),
+                 dam = klib_v4_load(r + 4 * 7), denv = klib_v4_load(r + 4 * 9), dvl = klib_v4_load(r + 4 * 13),
+                 dvr = klib_v4_load(r + 4 * 14);
+    for (int j = 0; j < unit2::kPage; ++j) {
+        const int idx = j * 4;
+        const KlibV4 L = klib_v4_sat(klib_v4_load(buf2_ + idx)) * xl;
+        const KlibV4 R = klib_v4_sat(klib_v4_load(buf3_ + idx)) * xr;
+        const KlibV4 g = am * env;
+        klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl);
+        klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr);
+        peak = klib_v4_max(peak, klib_v4_max(klib_v4_abs(klib_v4_load(buf0_ + idx) * env),
+                                             klib_v4_abs(klib_v4_load(buf1_ + idx) * env)));
+        xl += dxl;
+        xr += dxr;
+        am += dam;
+        env += denv;
+        vl += dvl;
+        vr += dvr;
+    }
+    klib_v4_store(r + 4 * 10, peak);
+}
+
+int16_t CAmp::GetPeakLevel() const
+{
+    const float p = reg(10);
+    if (p > 1.0f)
+        return 0;
+    if (p > 0.0f) {
+        const float v = -16.0f * std::log2(p);
+        return v <= 511.0f ? static_cast<int16_t>(v) : 511;
+    }
+    return 511;
+}
+
+} // namespace SoftGLS2
+} // namespace ksyn

@@ -1,0 +1,82 @@
+#pragma once
+// The channel engine: 128 voice channels, their register images and the
+// key-on commit, rendered in pages of 64 samples into the bus stock.
+
+#include "synth-engine/channel-engine/Channel.h"
+#include "synth-engine/channel-engine/vtg_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ksyn {
+namespace unit2 {
+
+class CCoreIF {
+public:
+    virtual ~CCoreIF() = default;
+    virtual int32_t GetVersion(uint32_t* major, uint32_t* minor, uint32_t* revision, uint32_t* build) = 0;
+    virtual int32_t Reset() = 0;
+    virtual int32_t SetSampleRate(float rate) = 0;
+    virtual VTG_TAG_CHNL* GetChIF() = 0;
+    virtual int32_t GetChNums() = 0;
+    virtual int32_t SetParameter(int kind, int index, float value) = 0;
+    virtual int32_t GetParameter(int kind, int index, float* value) = 0;
+    virtual int32_t SetAdditionalData(int kind, const void* data, size_t length) = 0;
+    virtual int32_t GetAdditionalData(int kind, void* data, size_t length) = 0;
+    virtual int32_t ProcessMessage() = 0;
+    virtual void ProcessPage() = 0;
+};
+
+} // namespace unit2
+
+namespace SoftGLS2 {
+
+class TCore final : public unit2::CCoreIF {
+public:
+    static constexpr int kChannels = unit2::kChannels;
+    static constexpr int kPage = unit2::kPage;
+
+    TCore();
+    ~TCore() override = default;
+    TCore(const TCore&) = delete;
+    TCore& operator=(const TCore&) = delete;
+
+    int32_t GetVersion(uint32_t* major, uint32_t* minor, uint32_t* revision, uint32_t* build) override;
+    int32_t Reset() override { return kResultOk; }
+    int32_t SetSampleRate(float) override { return kResultNotSupported; }
+    VTG_TAG_CHNL* GetChIF() override { return images_; }
+    int32_t GetChNums() override { return kChannels; }
+    int32_t SetParameter(int kind, int index, float value) override;
+    int32_t GetParameter(int, int, float*) override { return kResultNotSupported; }
+    int32_t SetAdditionalData(int kind, const void* data, size_t length) override;
+    int32_t GetAdditionalData(int kind, void* data, size_t length) override;
+    int32_t ProcessMessage() override { return kResultNotSupported; }
+    void ProcessPage() override;
+
+    // Binds the channels to the wave data (of a known size, or kUnknownSize)
+    // and the bus stock; the configuration must be set before.
+    bool Initialize(const uint8_t* wave, size_t waveSize, unit2::CStockIF* stock);
+    void SetConfiguration(const SVtgCnfg* cnfg) { cnfg_ = cnfg; }
+
+    TCh& channel(int c) { return channels_[c]; }
+    bool deferred() const { return deferred_; }
+    uint32_t sampleCounter() const { return counter_; }
+
+private:
+    // Starts every pending channel when none of them is busy.
+    void startPending();
+
+    TCmn cmn_;
+    TCh channels_[kChannels];
+    VTG_TAG_CHNL images_[kChannels];
+    uint8_t registered_[kChannels] = {};
+    uint8_t pending_[kChannels] = {};
+    uint8_t busy_[kChannels] = {};
+    const SVtgCnfg* cnfg_ = nullptr;
+    int32_t chipType_ = 8;
+    uint32_t counter_ = 0;
+    bool deferred_ = false;
+};
+
+} // namespace SoftGLS2
+} // namespace ksyn

@@ -1,0 +1,338 @@
+#include "synth-engine/channel-engine/Osc.h"
+
+#include "synth-engine/dsp-util/KlibVec4.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ksyn {
+namespace SoftGLS2 {
+
+namespace {
+constexpr uint32_t kOne = 1u << 23;
+} // namespace
+
+bool CWavLnr::Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index)
+{
+    if (!wave || !block || index < 0 || index > 1)
+        return false;
+    wave_ = wave;
+    waveSize_ = waveSize;
+    vr_ = block;
+    index_ = index;
+    off_ = true;
+    return true;
+}
+
+void CWavLnr::SetKeyOn()
+{
+    off_ = true;
+    if (vr_->waveMode != 9 && vr_->waveMode != 10)
+        return;
+    if (!wave_ || !vr_->wave)
+        return;
+    const VTG_VR_WAVE& rec = vr_->wave[index_];
+
+    const int32_t t = rec.loopTune & 0x40 ? static_cast<int32_t>(rec.loopTune & 0x7F) - 128
+                                           : static_cast<int32_t>(rec.loopTune & 0x7F);
+    const float x = 1.0f - static_cast<float>(t) / 1024.0f;
+    const float whole = std::floor(x);
+    tune_ = 2.0f * unit2::g_tblLogLin_Thr[static_cast<int>((x - whole) * 4096.0f)] / std::exp2(whole);
+
+    oneShot_ = rec.oneShot == 1;
+    ended_ = false;
+    loopReached_ = false;
+    const uint64_t base = uint64_t(rec.startAddress) * (rec.addressFormat == 2 ? 4096u : 32u);
+    read_ = base + 2u * rec.startOffset;
+    loopStart_ = base + 32u * uint64_t(rec.loopStart) + 2u * rec.loopStartOffset;
+    end_ = base + 32u * uint64_t(rec.end) + 2u * rec.endOffset;
+    // The reader plays only a wave whose start, loop start and end lie in
+    // order and, when the data size is known, inside the data.
+    if (read_ > loopStart_ || loopStart_ > end_)
+        return;
+    if (waveSize_ != kUnknownSize && (waveSize_ < 2 || end_ > uint64_t(waveSize_) - 2))
+        return;
+    off_ = false;
+}
+
+bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
+{
+    if (off_) {
+        sample = 0;
+        factor = 1.0f;
+        return true;
+    }
+    if (oneShot_) {
+        if (ended_)
+            read_ = end_;
+        else if (read_ >= end_)
+            ended_ = true;
+    } else if (read_ >= end_ + 2) {
+        read_ = loopStart_;
+    }
+    if (read_ == loopStart_)
+        loopReached_ = true;
+    factor = loopReached_ ? tune_ : 1.0f;
+    const uint8_t* p = wave_ + read_;
+    sample = static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
+    read_ += 2;
+    return ended_;
+}
+
+bool CItp8::Initialize(CWavLnr* reader, float* out)
+{
+    if (!reader || !out)
+        return false;
+    reader_ = reader;
+    out_ = out;
+    return true;
+}
+
+float CItp8::fetch()
+{
+    int16_t s;
+    ended_ = reader_->GetNewWave(s, rateFactor_);
+    return static_cast<float>(s);
+}
+
+void CItp8::SetKeyOn()
+{
+    off_ = false;
+    frac_ = 0;
+    reader_->SetKeyOn();
+    for (float& h : window_)
+        h = 0.0f;
+    ended_ = false;
+    for (int i = 3; i < 8; ++i)
+        window_[i] = fetch();
+}
+
+void CItp8::SetOff()
+{
+    off_ = true;
+    frac_ = 0;
+    reader_->SetOff();
+    for (float& h : window_)
+        h = 0.0f;
+    ended_ = true;
+}
+
+bool CItp8::ProcessPage()
+{
+    using namespace unit2;
+    if (off_) {
+        for (int i = 0; i < kPage; ++i)
+            out_[i] = 0.0f;
+        return ended_;
+    }
+    typedef int32_t KlibI4 __attribute__((vector_size(16)));
+    const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f};
+    const KlibV4 taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
+    // The window lives in two vectors for the page: a fetch shifts it by one.
+    KlibV4 x0 = klib_v4_load(window_), x1 = klib_v4_load(window_ + 4);
+    for (int i = 0; i < kPage; ++i) {
+        // This sample reads the window at the phase reached so far; the
+        // fetch for the next sample follows.
+        const uint32_t frac = frac_;
+        const float s = std::fmin(4.0f, pitch_ * rateFactor_);
+
+        const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
+        const float G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+        const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+        const uint32_t q = frac >> 7;
+        const uint32_t r = q >> 6;
+        const float w = static_cast<float>(q & 63);
+        const KlibV4 W0 = klib_v4_load(g_tblItp8_Wnd_Data[r]) + klib_v4_load(g_tblItp8_Wnd_Diff[r]) * w;
+        const KlibV4 W1 = klib_v4_load(g_tblItp8_Wnd_Data[r] + 4) + klib_v4_load(g_tblItp8_Wnd_Diff[r] + 4) * w;
+        KlibV4 S0, S1;
+        if (e >= 1.0f) {
+            const uint32_t r2 = q >> 5;
+            const float w2 = static_cast<float>(q & 31);
+            S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
+            S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
+        } else {
+            // sinc(e * d_k) read from the table: the scaled position
+            // v_k = e * (phi + 3 - k) + 4 in units of 2^-23 selects the row
+            // (11 fraction bits), the weight (5 more bits) and the column.
+            const float phi = static_cast<float>(frac) / float(kOne);
+            const KlibV4 base = klib_v4_splat(e * (phi + 3.0f) + 4.0f);
+            const KlibV4 ev = klib_v4_splat(e);
+            const KlibV4 scale = klib_v4_splat(float(kOne));
+            const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
+            float sv[8];
+            for (int half = 0; half < 2; ++half) {
+                const KlibI4 V = __builtin_convertvector((base - ev * (half ? taps1 : taps0)) * scale, KlibI4);
+                KlibI4 n = V >> 23;
+                n = n < zero ? zero : n;
+                n = n > seven ? seven : n;
+                const KlibI4 index = ((V >> 12) & 2047) * 8 + (seven - n);
+                const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
+                const float* pairs = &g_tblItp8_Sinc_Pair[0][0][0];
+                KlibV4 value, diff;
+                for (int k = 0; k < 4; ++k) {
+                    value[k] = pairs[2 * index[k]];
+                    diff[k] = pairs[2 * index[k] + 1];
+                }
+                klib_v4_store(sv + 4 * half, value + diff * weight);
+            }
+            S0 = klib_v4_load(sv);
+            S1 = klib_v4_load(sv + 4);
+        }
+        out_[i] = klib_v4_sum(x0 * W0 * S0 + x1 * W1 * S1) * G;
+
+        if (!ended_) {
+            const uint32_t c = static_cast<uint32_t>(s * float(kOne)) + frac_;
+            frac_ = c & (kOne - 1);
+            // An ended reader keeps returning its end sample.
+            for (uint32_t n = c >> 23; n > 0; --n) {
+                const float v = fetch();
+                x0 = __builtin_shufflevector(x0, x1, 1, 2, 3, 4);
+                x1 = __builtin_shufflevector(x1, klib_v4_splat(v), 1, 2, 3, 4);
+            }
+        }
+    }
+    klib_v4_store(window_, x0);
+    klib_v4_store(window_ + 4, x1);
+    return ended_;
+}
+
+bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TAG_VR* block, float* groupOutL,
+                      float* groupOutR, int index)
+{
+    if (!cmn || !wave || !block || !groupOutL || !groupOutR || index < 0 || index >= unit2::kChannels)
+        return false;
+    if (!porta_.Initialize(unit2::kPage) || !peg_.Initialize(unit2::kPage))
+        return false;
+    cmn_ = cmn;
+    vr_ = block;
+    const int lane = index % 4;
+    mono_ = &cmn->mono[index / 4][lane];
+    laneL_ = cmn->lane[0][lane];
+    laneR_ = cmn->lane[1][lane];
+    groupL_ = groupOutL;
+    groupR_ = groupOutR;
+    for (int i = 0; i < 2; ++i)
+        if (!reader_[i].Initialize(wave, waveSize, block, i))
+            return false;
+    return itp_[0].Initialize(&reader_[0], laneL_) && itp_[1].Initialize(&reader_[1], laneR_);
+}
+
+void TOsc::SetWave(const uint8_t* wave, size_t waveSize)
+{
+    reader_[0].SetWave(wave, waveSize);
+    reader_[1].SetWave(wave, waveSize);
+}
+
+void TOsc::SetSampleRate(float rate)
+{
+    porta_.SetSampleRate(rate);
+    peg_.SetSampleRate(rate);
+}
+
+void TOsc::SetParameter(int kind, float value)
+{
+    if (kind == 6)
+        peg_.SetSusRate(static_cast<int32_t>(value));
+    else if (kind == 7)
+        tenthCent_ = value == 1.0f;
+}
+
+void TOsc::readPitch()
+{
+    pitch_ = static_cast<float>(vr_->pitch) * (tenthCent_ ? 0.1f : 1.0f);
+    fine_ = static_cast<float>(vr_->finePitch) * (1.0f / 16384.0f) * 1200.0f;
+}
+
+void TOsc::SetActivate(int reg)
+{
+    const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
+    switch (reg) {
+    case 19: pm_.SetLegDepth(lfo.legDepth[0]); break;
+    case 22: readPitch(); break;
+    case 23: porta_.SetRate(vr_->portaRate); break;
+    case 24: porta_.SetSource(vr_->portaSource); break;
+    case 25: porta_.SetTarget(vr_->portaTarget); break;
+    case 26: pm_.SetDepth(lfo.pmDepth); break;
+    case 27: peg_.SetHldTime(vr_->pegHold); break;
+    case 28: peg_.Set1stRate(vr_->pegRate[0]); break;
+    case 29: peg_.Set2ndRate(vr_->pegRate[1]); break;
+    case 30: peg_.Set3rdRate(vr_->pegRate[2]); break;
+    case 31: peg_.SetRlsRate(vr_->pegRlsRate); break;
+    case 32: peg_.Set1stLevel(vr_->pegLevel[0]); break;
+    case 33: peg_.Set2ndLevel(vr_->pegLevel[1]); break;
+    case 34: peg_.Set3rdLevel(vr_->pegLevel[2]); break;
+    case 35: peg_.SetRlsLevel(vr_->pegRlsLevel); break;
+    default: break;
+    }
+}
+
+void TOsc::SetKeyOn(int32_t lfoPhase, float lfoEg)
+{
+    stereo_ = vr_->waveMode == 7 || vr_->waveMode == 10;
+    *mono_ = stereo_ ? 0.0f : 1.0f;
+    itp_[0].SetKeyOn();
+    if (stereo_)
+        itp_[1].SetKeyOn();
+    readPitch();
+    porta_.SetKeyOn(vr_->portaOn == 1, vr_->portaRate, vr_->portaSource, vr_->portaTarget);
+    peg_.SetKeyOn(vr_->pegOn == 1, vr_->pegExpRate == 1, vr_->pegHold, vr_->pegRate[0], vr_->pegRate[1],
+                  vr_->pegRate[2], vr_->pegInitLevel, vr_->pegLevel[0], vr_->pegLevel[1], vr_->pegLevel[2]);
+    const VTG_VR_LFO_UNIT& l = vr_->lfo[0];
+    pm_.SetKeyOn(lfoPhase, lfoEg, static_cast<int32_t>(l.wave > 17 ? 17 : l.wave), l.phase, l.invert[0] == 1,
+                 l.pmDepth, 0, l.legSwitch[0] == 1, l.legDepth[0], l.maxDepth[0]);
+}
+
+void TOsc::SetWaveOff()
+{
+    itp_[0].SetOff();
+    if (stereo_)
+        itp_[1].SetOff();
+}
+
+void TOsc::ClearWaveBuffer()
+{
+    if (!laneDirty_)
+        return;
+    laneDirty_ = false;
+    std::memset(laneL_, 0, unit2::kPage * sizeof(float));
+    std::memset(laneR_, 0, unit2::kPage * sizeof(float));
+}
+
+bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
+{
+    float mod = peg_.GetCurrent() + pm_.GetCurrent();
+    mod = mod < -9600.0f ? -9600.0f : (mod > 9600.0f ? 9600.0f : mod);
+    peg_.Process();
+    pm_.Process(lfoPhase, lfoEg);
+    float total = porta_.GetCurrent() + mod + pitch_ + fine_;
+    total = total < -9600.0f ? -9600.0f : (total > 2400.0f ? 2400.0f : total);
+    porta_.Process();
+    const float g = (2400.0f - total) / 1200.0f;
+    const float whole = std::floor(g);
+    step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] / std::exp2(whole);
+    laneDirty_ = true;
+    itp_[0].SetPitch(step_);
+    if (stereo_)
+        itp_[1].SetPitch(step_);
+    bool ended = itp_[0].ProcessPage();
+    if (stereo_)
+        ended = itp_[1].ProcessPage() || ended;
+    return ended;
+}
+
+void TOsc::ProcessPage()
+{
+    const float* mono = mono_; // lane 0 of the group
+    for (int i = 0; i < unit2::kPage; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const float l = cmn_->lane[0][k][i] * 0.25f;
+            const float r = cmn_->lane[1][k][i] * 0.25f;
+            groupL_[i * 4 + k] = l;
+            groupR_[i * 4 + k] = (l - r) * mono[k] + r;
+        }
+    }
+}
+
+} // namespace SoftGLS2
+} // namespace ksyn

@@ -1,0 +1,286 @@
+#include "synth-engine/element-units/VtgCeq.h"
+
+#include "synth-engine/dsp-util/KlibBuf.h"
+#include "synth-engine/dsp-util/KlibVec4.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ksyn {
+namespace unit2 {
+
+bool CCeq::Initialize(float (*groupRegs)[9][4], int lane, const float* in, float* out)
+{
+    if (!groupRegs || !in || !out || lane < 0 || lane > 3)
+        return false;
+    regs_ = *groupRegs;
+    lane_ = lane;
+    in_ = in;
+    out_ = out;
+    for (int k = 0; k < 9; ++k)
+        regs_[k][lane_] = 0.0f;
+    regs_[4][lane_] = 1.0f;
+    return true;
+}
+
+void CCeq::Reset()
+{
+    for (int k = 0; k < 4; ++k)
+        regs_[k][lane_] = 0.0f;
+}
+
+void CCeq::SetParameter(int index, float value)
+{
+    if (index >= 0 && index <= 4)
+        regs_[4 + index][lane_] = value;
+}
+
+struct CCeq::State {
+    KlibV4 x1, x2, y1, y2, b0, b1, b2, a1, a2;
+    const float* in;
+    float* out;
+    explicit State(const CCeq& c)
+        : x1(klib_v4_load(c.regs_[0])), x2(klib_v4_load(c.regs_[1])), y1(klib_v4_load(c.regs_[2])),
+          y2(klib_v4_load(c.regs_[3])), b0(klib_v4_load(c.regs_[4])), b1(klib_v4_load(c.regs_[5])),
+          b2(klib_v4_load(c.regs_[6])), a1(klib_v4_load(c.regs_[7])), a2(klib_v4_load(c.regs_[8])), in(c.in_),
+          out(c.out_)
+    {
+    }
+    void frame(int j)
+    {
+        const KlibV4 x = klib_v4_load(in + j * 4);
+        const KlibV4 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        klib_v4_store(out + j * 4, y);
+    }
+    void save(CCeq& c) const
+    {
+        klib_v4_store(c.regs_[0], x1);
+        klib_v4_store(c.regs_[1], x2);
+        klib_v4_store(c.regs_[2], y1);
+        klib_v4_store(c.regs_[3], y2);
+    }
+};
+
+void CCeq::ProcessPage()
+{
+    State st(*this);
+    for (int j = 0; j < kPage; ++j)
+        st.frame(j);
+    st.save(*this);
+}
+
+void CCeq::CopyStateFrom(const CCeq& other)
+{
+    for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 4; ++l)
+            regs_[k][l] = other.regs_[k][l];
+}
+
+void CCeq::ProcessPagePair(CCeq& a, CCeq& b)
+{
+    State sa(a), sb(b);
+    for (int j = 0; j < kPage; ++j) {
+        sa.frame(j);
+        sb.frame(j);
+    }
+    sa.save(a);
+    sb.save(b);
+}
+
+bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
+{
+    if (!cmn || !in || !out || channel < 0 || channel >= kChannels)
+        return false;
+    in_ = in;
+    out_ = out;
+    const int g = channel / 4, lane = channel % 4;
+    for (int s = 0; s < 3; ++s)
+        if (!stage_[s].Initialize(&cmn->stage[s][g], lane, out, out))
+            return false;
+    return true;
+}
+
+void CVtgCeq::Reset()
+{
+    for (CCeq& s : stage_)
+        s.Reset();
+}
+
+float ksyn_unit2_vtg_ceq_Decode(uint32_t w)
+{
+    w &= 0xFFFFFF;
+    const int32_t v = w < 0x800000 ? static_cast<int32_t>(w) : -static_cast<int32_t>(0x1000000 - w);
+    return static_cast<float>(v) * (1.0f / 2097152.0f);
+}
+
+void CVtgCeq::SetCoef(int stage, const uint32_t set[5])
+{
+    if (stage < 0 || stage > 2 || !set)
+        return;
+    const float gain = std::ldexp(1.0f, shift_[stage]);
+    // Words: b0, b1, a1, b2, a2; stage indexes: 0 b0, 1 b1, 2 b2, 3 a1, 4 a2.
+    stage_[stage].SetParameter(0, ksyn_unit2_vtg_ceq_Decode(set[0]) * gain);
+    stage_[stage].SetParameter(1, ksyn_unit2_vtg_ceq_Decode(set[1]) * gain);
+    stage_[stage].SetParameter(3, ksyn_unit2_vtg_ceq_Decode(set[2]));
+    stage_[stage].SetParameter(2, ksyn_unit2_vtg_ceq_Decode(set[3]) * gain);
+    stage_[stage].SetParameter(4, ksyn_unit2_vtg_ceq_Decode(set[4]));
+}
+
+void CVtgCeq::SetKeyOn(int32_t shift, const uint32_t set1[5], const uint32_t set2[5], const uint32_t set3[5])
+{
+    // A shift beyond a few octaves means nothing useful; keep the gain finite.
+    shift_[0] = shift < -24 ? -24 : (shift > 24 ? 24 : shift);
+    SetCoef(0, set1);
+    SetCoef(1, set2);
+    SetCoef(2, set3);
+}
+
+void CVtgCeq::ProcessPage()
+{
+    klib_buf_LmtRep(in_, -1.0f, 1.0f, out_, kPage * 4);
+    for (CCeq& s : stage_)
+        s.ProcessPage();
+}
+
+void CVtgCeq::ProcessPageMono(CVtgCeq& left, CVtgCeq& right)
+{
+    left.ProcessPage();
+    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
+    for (int s = 0; s < 3; ++s)
+        right.stage_[s].CopyStateFrom(left.stage_[s]);
+}
+
+void CVtgCeq::ProcessPagePair(CVtgCeq& left, CVtgCeq& right)
+{
+    klib_buf_LmtRep(left.in_, -1.0f, 1.0f, left.out_, kPage * 4);
+    klib_buf_LmtRep(right.in_, -1.0f, 1.0f, right.out_, kPage * 4);
+    for (int s = 0; s < 3; ++s)
+        CCeq::ProcessPagePair(left.stage_[s], right.stage_[s]);
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Quant {
+    int32_t value;
+    double error;
+};
+
+Quant quantise(double v)
+{
+    if (v > 4.0)
+        v = 4.0;
+    if (v < -4.0)
+        v = -4.0;
+    const double scaled = v * 2097152.0;
+    double r = scaled >= 0 ? std::trunc(scaled + 0.5) : std::trunc(scaled - 0.5);
+    if (r > 0x7FFFFF)
+        r = 0x7FFFFF;
+    if (r < -0x800000)
+        r = -0x800000;
+    return {static_cast<int32_t>(r), r - scaled};
+}
+
+int32_t clamp24(int32_t v)
+{
+    return v > 0x7FFFFF ? 0x7FFFFF : (v < -0x800000 ? -0x800000 : v);
+}
+
+void store(double b0, double b1, double b2, double a1, double a2, uint32_t out[5])
+{
+    Quant q[5] = {quantise(b1), quantise(b2), quantise(b0), quantise(a1), quantise(a2)};
+    // Feed-forward compensation: q[0] b1, q[1] b2, q[2] b0.
+    const double ff = q[0].error + q[1].error + q[2].error;
+    if (ff > 0.5) {
+        // Largest error; ties b2 before b1 before b0.
+        int pick = 1;
+        if (q[0].error > q[pick].error)
+            pick = 0;
+        if (q[2].error > q[pick].error)
+            pick = 2;
+        q[pick].value -= 1;
+    } else if (ff < -0.5) {
+        // Smallest error; ties b0 before b1 before b2.
+        int pick = 2;
+        if (q[0].error < q[pick].error)
+            pick = 0;
+        if (q[1].error < q[pick].error)
+            pick = 1;
+        q[pick].value += 1;
+    }
+    const double fb = q[3].error + q[4].error;
+    if (fb > 0.5) {
+        if (q[3].error > q[4].error)
+            q[3].value -= 1;
+        else
+            q[4].value -= 1;
+    } else if (fb < -0.5) {
+        if (q[3].error <= q[4].error)
+            q[3].value += 1;
+        else
+            q[4].value += 1;
+    }
+    out[0] = static_cast<uint32_t>(clamp24(q[2].value)) & 0xFFFFFF;
+    out[1] = static_cast<uint32_t>(clamp24(q[0].value)) & 0xFFFFFF;
+    out[2] = static_cast<uint32_t>(clamp24(q[3].value)) & 0xFFFFFF;
+    out[3] = static_cast<uint32_t>(clamp24(q[1].value)) & 0xFFFFFF;
+    out[4] = static_cast<uint32_t>(clamp24(q[4].value)) & 0xFFFFFF;
+}
+
+} // namespace
+
+void ksyn_unit2_vtg_ceq_CalcCoef(int32_t type, uint32_t f1Cutoff, int16_t f1Gain, uint32_t f2Cutoff, int16_t f2Gain,
+                                 int16_t resonance, int16_t level, uint32_t out[5])
+{
+    for (int i = 0; i < 5; ++i)
+        out[i] = 0;
+    const double w1 = 2.0 * kPi * (f1Cutoff / 10.0) / 44100.0;
+    const double w2 = 2.0 * kPi * (f2Cutoff / 10.0) / 44100.0;
+    const double L = std::pow(10.0, level / 200.0);
+    switch (type) {
+    case 0: {
+        const double G1 = std::pow(10.0, std::abs(f1Gain) / 200.0);
+        const double z1 = f1Gain >= 0 ? G1 * w1 : w1;
+        const double p1 = f1Gain >= 0 ? w1 : G1 * w1;
+        const double G2 = std::pow(10.0, std::abs(f2Gain) / 200.0);
+        const double gz = f2Gain >= 0 ? G2 : 1.0;
+        const double gp = f2Gain >= 0 ? 1.0 : G2;
+        const double den = gp * p1 + w2 + p1 * w2 + gp;
+        const double b0 = L * (gz * z1 + w2 + z1 * w2 + gz) / den;
+        const double b1 = -2.0 * L * (gz - z1 * w2) / den;
+        const double b2 = L * (z1 * w2 + gz - gz * z1 - w2) / den;
+        const double a1 = 2.0 * (gp - p1 * w2) / den;
+        const double a2 = -(p1 * w2 + gp - gp * p1 - w2) / den;
+        store(b0, b1, b2, a1, a2, out);
+        return;
+    }
+    case 1: {
+        const double k = std::pow(10.0, -resonance / 200.0);
+        const double w = w1 < 2.0 - k ? w1 : 0.9 * (2.0 - k);
+        const double A = w * k;
+        const double g = f1Gain / 10.0;
+        if (f1Gain >= 0) {
+            const double C = (std::pow(10.0, (g - 6.0) / 20.0) - 0.5) * A;
+            store((1 + C) * L, (w * w + A - 2) * L, (1 - A - C) * L, 2 - A - w * w, A - 1, out);
+        } else {
+            const double C = (std::pow(10.0, (-6.0 - g) / 20.0) - 0.5) * A;
+            const double D = 1.0 / (1.0 + C);
+            store(D * L, (w * w + A - 2) * D * L, (1 - A) * D * L, -(w * w + A - 2) * D, -(1 - A - C) * D, out);
+        }
+        return;
+    }
+    case 2: out[0] = 0x200000; return;
+    case 3: out[0] = 0x400000; return;
+    case 4: out[0] = 0x7FFFFF; return;
+    case 5: out[0] = 0x100000; return;
+    default: return;
+    }
+}
+
+} // namespace unit2
+} // namespace ksyn

@@ -1,0 +1,63 @@
+#pragma once
+// The channel equaliser: three biquad stages on coefficient sets in the
+// chip's own 24-bit form (21 fraction bits), four lanes per group.
+
+#include "synth-engine/element-units/VtgDcf.h"
+
+#include <cstdint>
+
+namespace ksyn {
+namespace unit2 {
+
+// Register storage of one side's equalisers: per stage and group, 9 lane registers.
+struct TVtgCeqCmn {
+    float stage[3][kGroups][9][4] = {};
+};
+
+class CCeq {
+public:
+    bool Initialize(float (*groupRegs)[9][4], int lane, const float* in, float* out);
+    void Reset();
+    void SetParameter(int index, float value);
+    void ProcessPage();
+    // Two independent stages together, their sample loops interleaved.
+    static void ProcessPagePair(CCeq& a, CCeq& b);
+    // Takes the four lanes' states from a stage that ran on the same signal.
+    void CopyStateFrom(const CCeq& other);
+
+private:
+    struct State;
+    float (*regs_)[4] = nullptr;
+    int lane_ = 0;
+    const float* in_ = nullptr;
+    float* out_ = nullptr;
+};
+
+class CVtgCeq {
+public:
+    bool Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel);
+    void Reset();
+    void SetCoef(int stage, const uint32_t set[5]);
+    void SetKeyOn(int32_t shift, const uint32_t set1[5], const uint32_t set2[5], const uint32_t set3[5]);
+    // Renders all four lanes of the group.
+    void ProcessPage();
+    // The left and the right equaliser of a channel at once.
+    static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
+    // Every lane mono: the left renders, the right takes its output and states.
+    static void ProcessPageMono(CVtgCeq& left, CVtgCeq& right);
+
+private:
+    const float* in_ = nullptr;
+    float* out_ = nullptr;
+    CCeq stage_[3];
+    int32_t shift_[3] = {0, 0, 0};
+};
+
+// Decodes one 24-bit coefficient word.
+float ksyn_unit2_vtg_ceq_Decode(uint32_t word);
+// Computes a coefficient set (b0, b1, a1, b2, a2) from an EQ description.
+void ksyn_unit2_vtg_ceq_CalcCoef(int32_t type, uint32_t f1Cutoff, int16_t f1Gain, uint32_t f2Cutoff, int16_t f2Gain,
+                                 int16_t resonance, int16_t level, uint32_t out[5]);
+
+} // namespace unit2
+} // namespace ksyn

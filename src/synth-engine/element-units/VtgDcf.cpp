@@ -1,0 +1,564 @@
+#include "synth-engine/element-units/VtgDcf.h"
+
+#include "synth-engine/dsp-util/KlibVec4.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace ksyn {
+namespace unit2 {
+
+namespace {
+
+inline float sat(float v)
+{
+    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+}
+
+float q0(float x)
+{
+    if (x < 0.5f)
+        return 2.0f;
+    if (x < 1.0f)
+        return 3.0f - 2.0f * x;
+    if (x < 2.0f)
+        return 2.0f - x;
+    return 0.0f;
+}
+
+int32_t clampI(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+void CDcfCoef::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    offset_ = static_cast<float>(1200.0 * std::log2(44100.0 / rate));
+    f_ = std::exp2((cutoff_ + offset_ - 19200.0f) / 1200.0f);
+    SetCoef();
+}
+
+void CDcfCoef::SetType(float t)
+{
+    type = static_cast<int32_t>(t);
+    twoPole_ = type < 7;
+    bandNorm_ = type == 2 || type == 9;
+    onePole_ = type == 5 || type == 6 || type == 11 || type == 12;
+    LP = HP = BE = c_ = 0.0f;
+    switch (type) {
+    case 0: case 5: case 7: case 11: LP = 1.0f; break;
+    case 1: case 8: HP = 1.0f; break;
+    case 3: BE = 1.0f; break;
+    case 2: case 4: case 6: case 9: case 10: case 12: c_ = 1.0f; break;
+    default: break;
+    }
+    SetCoef();
+}
+
+void CDcfCoef::SetCutoff(float c)
+{
+    cutoff_ = c;
+    f_ = std::exp2((cutoff_ + offset_ - 19200.0f) / 1200.0f);
+    SetCoef();
+}
+
+void CDcfCoef::SetResoLog(float x)
+{
+    if (x > 32.0f)
+        x = 32.0f;
+    if (!(x >= -223.0f))
+        x = -223.0f;
+    const float u = (32.0f - x) * 0.03125f;
+    const float n = std::floor(u);
+    R_ = 2.0f * g_tblLogLin_Psd[static_cast<int>((u - n) * 4096.0f)] / std::exp2(n);
+    SetCoef();
+}
+
+void CDcfCoef::SetResoLin(float v)
+{
+    R_ = v;
+    SetCoef();
+}
+
+void CDcfCoef::SetSelf(float v)
+{
+    self_ = v > 0.5f;
+    SetCoef();
+}
+
+void CDcfCoef::SetThru(float v)
+{
+    thru_ = v > 0.5f;
+    Thru = thru_ ? 1.0f : 0.0f;
+    SetCoef();
+}
+
+void CDcfCoef::SetCoef()
+{
+    float q;
+    const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
+    if (type >= 0 && type <= 4) {
+        FA = FB = f_;
+        q = std::fmin(q0(f_), R_);
+    } else if (type == 5 || type == 6) {
+        FA = 1.0f;
+        FB = f_;
+        q = 1.0f;
+    } else if (type == 11 || type == 12) {
+        FA = 1.0f;
+        FB = static_cast<float>(1.0 - std::exp(-double(f_) * kPi / 2.0));
+        q = 1.0f;
+    } else {
+        const float e = static_cast<float>(std::sin(double(f_) * kPi / 4.0));
+        FA = FB = 2.0f * e - e * e * std::fmin(1.0f, R_);
+        q = std::fmin(q0(FA), R_);
+    }
+    QA = self_ ? 0.0f : q;
+    QB = onePole_ ? c_ : (bandNorm_ ? 1.0f : q) * c_;
+    S_A = 1.0f;
+    if (warped && !thru_)
+        S_A = std::fmin(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
+}
+
+bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out)
+{
+    if (!groupRegs || !in || !out || lane < 0 || lane > 3)
+        return false;
+    regs_ = *groupRegs;
+    lane_ = lane;
+    in_ = in;
+    out_ = out;
+    coef_.SetType(0);
+    coef_.SetCutoff(19200.0f);
+    coef_.SetResoLin(1.0f);
+    coef_.SetThru(0.0f);
+    coef_.SetSampleRate(44100.0f);
+    refresh();
+    setReg(12, 1.0f);
+    setReg(13, 1.0f);
+    Reset();
+    return true;
+}
+
+void CDcfOvf2M::Reset()
+{
+    setReg(0, 0.0f);
+    setReg(1, 0.0f);
+    setReg(9, 0.0f);
+}
+
+void CDcfOvf2M::SetSampleRate(float rate)
+{
+    coef_.SetSampleRate(rate);
+    refresh();
+    Reset();
+}
+
+void CDcfOvf2M::refresh()
+{
+    setReg(2, coef_.FA);
+    setReg(3, coef_.FB);
+    setReg(4, coef_.QA);
+    setReg(5, coef_.QB);
+    setReg(6, coef_.LP);
+    setReg(7, coef_.HP);
+    setReg(8, coef_.BE);
+    setReg(10, coef_.S_A);
+    setReg(11, coef_.Thru);
+}
+
+void CDcfOvf2M::SetParameter(int kind, float value)
+{
+    switch (kind) {
+    case 0: coef_.SetType(value); break;
+    case 1: coef_.SetCutoff(value); break;
+    case 2: coef_.SetResoLog(value); break;
+    case 3: coef_.SetResoLin(value); break;
+    case 4: coef_.SetSelf(value); break;
+    case 5: coef_.SetThru(value); break;
+    case 6: setReg(12, value); return;
+    case 7: setReg(13, value); return;
+    default: return;
+    }
+    refresh();
+}
+
+// The registers of a stage as vectors, for the length of a page.
+struct CDcfOvf2M::State {
+    KlibV4 band, low, prev;
+    KlibV4 fa, fb, qa, qb, lp, hpw, be, sa, thru, inGain, outGain;
+    const float* in;
+    float* out;
+
+    explicit State(const CDcfOvf2M& s)
+        : band(klib_v4_load(s.regs_[0])), low(klib_v4_load(s.regs_[1])), prev(klib_v4_load(s.regs_[9])),
+          fa(klib_v4_load(s.regs_[2])), fb(klib_v4_load(s.regs_[3])), qa(klib_v4_load(s.regs_[4])),
+          qb(klib_v4_load(s.regs_[5])), lp(klib_v4_load(s.regs_[6])), hpw(klib_v4_load(s.regs_[7])),
+          be(klib_v4_load(s.regs_[8])), sa(klib_v4_load(s.regs_[10])), thru(klib_v4_load(s.regs_[11])),
+          inGain(klib_v4_load(s.regs_[12])), outGain(klib_v4_load(s.regs_[13])), in(s.in_), out(s.out_)
+    {
+    }
+
+    // One frame of the saturating state-variable filter, four lanes.
+    void frame(int j)
+    {
+        const KlibV4 x = klib_v4_sat(klib_v4_load(in + j * 4) * inGain);
+        const KlibV4 n = klib_v4_sat(prev + sa * (x - prev) - qa * band);
+        KlibV4 y = be * n + qb * band;
+        const KlibV4 hp = klib_v4_sat(n - low);
+        y += hpw * hp;
+        band = klib_v4_sat(band + fa * hp);
+        low = klib_v4_sat(low + fb * band);
+        y += lp * low;
+        klib_v4_store(out + j * 4, klib_v4_sat((y + thru * (x - y)) * outGain));
+        prev = x;
+    }
+
+    void save(CDcfOvf2M& s) const
+    {
+        klib_v4_store(s.regs_[0], band);
+        klib_v4_store(s.regs_[1], low);
+        klib_v4_store(s.regs_[9], prev);
+    }
+};
+
+void CDcfOvf2M::ProcessPage()
+{
+    State st(*this);
+    for (int j = 0; j < kPage; ++j)
+        st.frame(j);
+    st.save(*this);
+}
+
+void CDcfOvf2M::CopyStateFrom(const CDcfOvf2M& other)
+{
+    for (int k : {0, 1, 9})
+        for (int l = 0; l < 4; ++l)
+            regs_[k][l] = other.regs_[k][l];
+}
+
+void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
+{
+    State sa(a), sb(b);
+    for (int j = 0; j < kPage; ++j) {
+        sa.frame(j);
+        sb.frame(j);
+    }
+    sa.save(a);
+    sb.save(b);
+}
+
+void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
+                                   float* upper)
+{
+    const bool wide = range == 1;
+    *lower = wide ? g_tblTgm3_FltLimit_Lo[1] : g_tblTgm3_FltLimit_Lo[2];
+    int32_t h = wide ? (kind > 6 ? 0 : 7) : 7;
+    const uint8_t* table = nullptr;
+    if (kind >= 0 && kind <= 6) {
+        const bool lpf = kind == 0 || kind == 5;
+        const bool bpf = kind == 2 || kind == 4;
+        if (wide) {
+            table = lpf ? tLpfCharaHoldCutoffHiLimitRegImg_20400
+                        : (bpf ? tBpfCharaHoldCutoffHiLimitRegImg_20400 : tHpfCharaHoldCutoffHiLimitRegImg_20400);
+            if (kind == 5 || kind == 6)
+                reso = 0;
+        } else {
+            table = lpf ? tLpfCharaHoldCutoffHiLimitRegImg_19200
+                        : (bpf ? tBpfCharaHoldCutoffHiLimitRegImg_19200 : tHpfCharaHoldCutoffHiLimitRegImg_19200);
+        }
+    }
+    if (table && (mode == 1 || (mode == 2 && reso < 0)))
+        h = table[clampI(32 - reso, 0, 255)] / 2;
+    *upper = g_tblTgm3_FltLimit_Hi[clampI(h, 0, 18)];
+}
+
+bool CVtgDcf::Initialize(TVtgDcfCmn* cmn, float* in, float* out, int channel)
+{
+    if (!cmn || !in || !out || channel < 0 || channel >= kChannels)
+        return false;
+    const int g = channel / 4;
+    lane_ = channel % 4;
+    unitRegs_ = cmn->unit[g];
+    in_ = in;
+    out_ = out;
+    work_ = cmn->work;
+    if (!stage_[0].Initialize(&cmn->stage[0][g], lane_, in, work_) ||
+        !stage_[1].Initialize(&cmn->stage[1][g], lane_, work_, work_))
+        return false;
+    stage_[0].SetParameter(7, 1.0f);
+    stage_[1].SetParameter(6, 1.0f);
+    stage_[1].SetParameter(7, 1.0f);
+    stage_[0].SetParameter(6, 1.0f);
+    unitRegs_[0][lane_] = 0.0f;
+    unitRegs_[1][lane_] = 0.0f;
+    unitRegs_[2][lane_] = 0.0f;
+    unitRegs_[3][lane_] = 1.0f;
+    unitRegs_[4][lane_] = 0.0f;
+    SetSampleRate(44100.0f);
+    return true;
+}
+
+void CVtgDcf::Reset()
+{
+    stage_[0].Reset();
+    stage_[1].Reset();
+}
+
+void CVtgDcf::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    stage_[0].SetSampleRate(rate);
+    stage_[1].SetSampleRate(rate);
+    pageFactor_ = static_cast<float>(kPage) * 44100.0f / rate;
+    scale_ = 1200.0f * pageFactor_;
+    setSteps();
+}
+
+void CVtgDcf::setSteps()
+{
+    for (int i = 0; i < 2; ++i) {
+        const float step = g_tblTgm3_EgRate_Nrm[clampI(cutoffRate_[i], 0, 127)] * scale_;
+        cutoffItp_[i].SetRate(step);
+        offsetItp_[i].SetRate(step);
+        resoItp_[i].SetRate(g_tblTgm3_EgRate_Nrm[96] * 32.0f * pageFactor_);
+    }
+}
+
+void CVtgDcf::applyRange()
+{
+    if (rangeFlag_ == 1) {
+        rangeMax_ = 20400.0f;
+        rangeMin_ = 1200.0f;
+    } else {
+        rangeMax_ = 19200.0f;
+        rangeMin_ = 9600.0f;
+    }
+    if (customRange_) {
+        rangeMax_ = customMax_;
+        rangeMin_ = customMin_;
+    }
+}
+
+void CVtgDcf::applyLimits(int i)
+{
+    ksyn_unit2_dcf_GetCutoffRange(rangeFlag_, charaMode_, kind_[i], reso_[i], &lower_[i], &upper_[i]);
+}
+
+void CVtgDcf::SetCharaLimit(int32_t v)
+{
+    charaMode_ = (v == 1 || v == 2) ? v : 0;
+    applyLimits(0);
+    applyLimits(1);
+}
+
+void CVtgDcf::SetCustomRange(bool on)
+{
+    customRange_ = on;
+    applyRange();
+}
+
+void CVtgDcf::SetCustomMax(int32_t v)
+{
+    customMax_ = static_cast<float>(v);
+    applyRange();
+}
+
+void CVtgDcf::SetCustomMin(int32_t v)
+{
+    customMin_ = static_cast<float>(v);
+    applyRange();
+}
+
+void CVtgDcf::SetCutoffRange(int32_t v)
+{
+    rangeFlag_ = v == 1 ? 1 : 0;
+    applyRange();
+    applyLimits(0);
+    applyLimits(1);
+}
+
+void CVtgDcf::applyRouting()
+{
+    if (parallel_) {
+        routed_[0] = inLevel_[0];
+        routed_[1] = inLevel_[1];
+        stage_[0].SetParameter(6, routed_[0]);
+        unitRegs_[0][lane_] = 0.0f;
+        unitRegs_[1][lane_] = routed_[1];
+        unitRegs_[2][lane_] = 1.0f;
+        unitRegs_[3][lane_] = 0.0f;
+        unitRegs_[4][lane_] = outLevel_[0];
+        stage_[1].SetParameter(7, outLevel_[1]);
+    } else {
+        routed_[1] = inLevel_[0];
+        routed_[0] = inLevel_[1];
+        stage_[0].SetParameter(6, routed_[1]);
+        unitRegs_[0][lane_] = routed_[0];
+        unitRegs_[1][lane_] = 0.0f;
+        unitRegs_[2][lane_] = 0.0f;
+        unitRegs_[3][lane_] = 1.0f;
+        stage_[1].SetParameter(7, outLevel_[0]);
+        unitRegs_[4][lane_] = outLevel_[1];
+    }
+}
+
+void CVtgDcf::SetConnect(int32_t v)
+{
+    parallel_ = v == 1;
+    applyRouting();
+}
+
+void CVtgDcf::SetType(int i, int32_t t)
+{
+    static const int32_t kMap[13] = {0, 2, 1, 3, 4, 5, 6, 7, 9, 8, 10, 11, 12};
+    bool thru = true;
+    int32_t type = 0;
+    if (t >= 1 && t <= 13) {
+        type = kMap[t - 1];
+        thru = false;
+    }
+    kind_[i] = type;
+    stage_[i].SetParameter(0, static_cast<float>(type));
+    stage_[i].SetParameter(5, thru ? 1.0f : 0.0f);
+    applyLimits(i);
+}
+
+void CVtgDcf::SetCutoff(int i, int32_t c)
+{
+    cutoff_[i] = c < 0 ? rangeMin_ : static_cast<float>(c);
+}
+
+void CVtgDcf::SetCutoffRate(int i, int32_t r)
+{
+    cutoffRate_[i] = clampI(r, 0, 127);
+    setSteps();
+}
+
+void CVtgDcf::SetReso(int i, int32_t r)
+{
+    reso_[i] = clampI(r, -223, 32);
+    applyLimits(i);
+}
+
+void CVtgDcf::SetInLevel(int i, int32_t r)
+{
+    inLevel_[i] = g_tblTgm3_FltInGain[clampI(r < 0 ? r + 8 : r, 0, 7)];
+    applyRouting();
+}
+
+void CVtgDcf::SetOutLevel(int i, int32_t r)
+{
+    outLevel_[i] = g_tblTgm3_FltOutGain[clampI(48 - r, 0, 255)];
+    applyRouting();
+}
+
+void CVtgDcf::SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& prm)
+{
+    firstPage_ = true;
+    Reset();
+    SetCutoffRange(range);
+    SetConnect(connect);
+    for (int i = 0; i < 2; ++i) {
+        const T_VtgDcfUnitPrm::Stage& s = prm.stage[i];
+        SetType(i, s.type);
+        SetCutoff(i, s.cutoff);
+        SetCutoffRate(i, s.cutoffRate);
+        SetReso(i, s.reso);
+        SetInLevel(i, s.inLevel);
+        SetOutLevel(i, s.outLevel);
+        SetCegEnable(i, s.cegEnable);
+        SetCmEnable(i, s.cmEnable);
+    }
+}
+
+void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
+{
+    const bool direct = firstPage_;
+    for (int i = 0; i < 2; ++i) {
+        float c;
+        if (!softCeg_) {
+            const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
+            cutoffItp_[i].SetTarget(t, direct);
+            const float v = cutoffItp_[i].current;
+            cutoffItp_[i].Process();
+            c = std::fmin(upper_[i], cegEnable_[i] ? v + ceg : v);
+            if (cmEnable_[i])
+                c += lfo;
+            c = std::fmax(lower_[i], c);
+        } else {
+            cutoffItp_[i].SetTarget(cutoff_[i], direct);
+            const float v = cutoffItp_[i].current;
+            cutoffItp_[i].Process();
+            float t = clampRange(cegEnable_[i] ? v + ceg : v);
+            offsetItp_[i].SetTarget(offset, direct);
+            const float o = offsetItp_[i].current;
+            offsetItp_[i].Process();
+            if (cmEnable_[i]) {
+                t = clampRange(t + o);
+                t += lfo;
+            }
+            c = std::fmax(lower_[i], std::fmin(upper_[i], t));
+        }
+        stage_[i].SetParameter(1, c);
+        resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
+        const float r = resoItp_[i].current;
+        resoItp_[i].Process();
+        stage_[i].SetParameter(2, r);
+        stage_[i].SetParameter(4, r <= -223.0f ? 1.0f : 0.0f);
+    }
+    firstPage_ = false;
+}
+
+void CVtgDcf::routePage()
+{
+    const KlibV4 r0 = klib_v4_load(unitRegs_[0]), r1 = klib_v4_load(unitRegs_[1]), r2 = klib_v4_load(unitRegs_[2]),
+                 r3 = klib_v4_load(unitRegs_[3]), r4 = klib_v4_load(unitRegs_[4]);
+    for (int j = 0; j < kPage; ++j) {
+        const KlibV4 x = klib_v4_load(in_ + j * 4);
+        const KlibV4 s1 = klib_v4_load(work_ + j * 4);
+        klib_v4_store(work_ + j * 4, r3 * s1 + r1 * x);
+        klib_v4_store(out_ + j * 4, (r2 * s1 + r0 * x) * r4);
+    }
+}
+
+void CVtgDcf::ProcessPage()
+{
+    stage_[0].ProcessPage();
+    routePage();
+    stage_[1].ProcessPage();
+    for (int idx = 0; idx < kPage * 4; idx += 4)
+        klib_v4_store(out_ + idx, klib_v4_load(out_ + idx) + klib_v4_load(work_ + idx));
+}
+
+void CVtgDcf::ProcessPageMono(CVtgDcf& left, CVtgDcf& right)
+{
+    left.ProcessPage();
+    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
+    right.stage_[0].CopyStateFrom(left.stage_[0]);
+    right.stage_[1].CopyStateFrom(left.stage_[1]);
+}
+
+void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)
+{
+    // The two units share nothing but the order of their steps.
+    CDcfOvf2M::ProcessPagePair(left.stage_[0], right.stage_[0]);
+    left.routePage();
+    right.routePage();
+    CDcfOvf2M::ProcessPagePair(left.stage_[1], right.stage_[1]);
+    for (CVtgDcf* u : {&left, &right})
+        for (int idx = 0; idx < kPage * 4; idx += 4)
+            klib_v4_store(u->out_ + idx, klib_v4_load(u->out_ + idx) + klib_v4_load(u->work_ + idx));
+}
+
+} // namespace unit2
+} // namespace ksyn

@@ -1,0 +1,165 @@
+#pragma once
+// Filter units: saturating state-variable stages (two per unit, serial or
+// parallel) with smoothed cutoff and resonance. Four channels share one
+// group; buffers hold 64 frames of four interleaved lanes.
+
+#include "synth-engine/dsp-util/KlibItp.h"
+
+#include <cstdint>
+
+namespace ksyn {
+namespace unit2 {
+
+constexpr int kPage = 64;
+constexpr int kChannels = 128;
+constexpr int kGroups = kChannels / 4;
+
+// Register storage of the filter units of one side (left or right).
+struct TVtgDcfCmn {
+    float stage[2][kGroups][20][4] = {};
+    float unit[kGroups][5][4] = {};
+    float work[kPage * 4] = {};
+};
+
+class CDcfCoef {
+public:
+    virtual ~CDcfCoef() = default;
+    virtual void SetSampleRate(float rate);
+    virtual void SetType(float t);
+    virtual void SetCutoff(float c);
+    virtual void SetResoLog(float x);
+    virtual void SetResoLin(float v);
+    virtual void SetSelf(float v);
+    virtual void SetThru(float v);
+
+    float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
+    int32_t type = 0;
+
+private:
+    void SetCoef();
+    bool twoPole_ = true;
+    bool bandNorm_ = false;
+    bool onePole_ = false;
+    float c_ = 0.0f;
+    float cutoff_ = 19200.0f;
+    float offset_ = 0.0f;
+    float f_ = 1.0f;
+    float R_ = 1.0f;
+    bool self_ = false;
+    bool thru_ = false;
+};
+
+// One saturating state-variable stage on a lane of a group's registers.
+class CDcfOvf2M {
+public:
+    bool Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out);
+    void Reset();
+    void SetSampleRate(float rate);
+    void SetParameter(int kind, float value);
+    // Renders all four lanes of the group.
+    void ProcessPage();
+    // Renders two stages of independent signals together (their sample
+    // loops interleave, so each hides the other's latency).
+    static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
+    // Takes the filter states of all four lanes from a stage that ran on
+    // the same signal with the same coefficients.
+    void CopyStateFrom(const CDcfOvf2M& other);
+    float reg(int k) const { return regs_[k][lane_]; }
+    void setReg(int k, float v) { regs_[k][lane_] = v; }
+
+private:
+    void refresh();
+    struct State;
+    float (*regs_)[4] = nullptr;
+    int lane_ = 0;
+    const float* in_ = nullptr;
+    float* out_ = nullptr;
+    CDcfCoef coef_;
+};
+
+struct T_VtgDcfUnitPrm {
+    struct Stage {
+        int32_t type, cutoff, cutoffRate, reso, inLevel, outLevel;
+        bool cegEnable, cmEnable;
+    } stage[2];
+};
+
+void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
+                                   float* upper);
+
+class CVtgDcf {
+public:
+    bool Initialize(TVtgDcfCmn* cmn, float* in, float* out, int channel);
+    void Reset();
+    void SetSampleRate(float rate);
+    void SetCharaLimit(int32_t v);
+    void SetCustomRange(bool on);
+    void SetCustomMax(int32_t v);
+    void SetCustomMin(int32_t v);
+    void SetSoftCeg(bool on) { softCeg_ = on; }
+    void SetCutoffRange(int32_t v);
+    void SetConnect(int32_t v);
+    void SetType(int i, int32_t t);
+    void SetCutoff(int i, int32_t c);
+    void SetCutoffRate(int i, int32_t r);
+    void SetReso(int i, int32_t r);
+    void SetInLevel(int i, int32_t r);
+    void SetOutLevel(int i, int32_t r);
+    void SetCegEnable(int i, bool on) { cegEnable_[i] = on; }
+    void SetCmEnable(int i, bool on) { cmEnable_[i] = on; }
+    void SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& prm);
+    void ProcessParameter(float ceg, float lfo, float offset);
+    // Renders all four lanes of the group (called on the group's first channel).
+    void ProcessPage();
+    // The same for the left and the right unit of a channel at once.
+    static void ProcessPagePair(CVtgDcf& left, CVtgDcf& right);
+    // When every lane of the group is mono, the right unit filters the same
+    // signal as the left with the same settings: the left renders, the right
+    // takes its output and states (so both stay exactly alike).
+    static void ProcessPageMono(CVtgDcf& left, CVtgDcf& right);
+
+    float upperLimit(int i) const { return upper_[i]; }
+    float cutoff(int i) const { return cutoff_[i]; }
+
+private:
+    void applyRouting();
+    void routePage();
+    void applyRange();
+    void applyLimits(int i);
+    void setSteps();
+    float clampRange(float v) const { return v > rangeMax_ ? rangeMax_ : (v < rangeMin_ ? rangeMin_ : v); }
+
+    float (*unitRegs_)[4] = nullptr;
+    int lane_ = 0;
+    const float* in_ = nullptr;
+    float* out_ = nullptr;
+    float* work_ = nullptr;
+    CDcfOvf2M stage_[2];
+    float scale_ = 1200.0f * 64.0f;
+    float pageFactor_ = 64.0f;
+    bool firstPage_ = false;
+    bool parallel_ = false;
+    float inLevel_[2] = {1.0f, 1.0f};
+    float outLevel_[2] = {1.0f, 1.0f};
+    float routed_[2] = {1.0f, 1.0f};
+    int32_t kind_[2] = {0, 0};
+    bool softCeg_ = false;
+    float cutoff_[2] = {19200.0f, 19200.0f};
+    CKlibItpLnr cutoffItp_[2];
+    int32_t cutoffRate_[2] = {127, 127};
+    int32_t rangeFlag_ = 0;
+    float rangeMax_ = 19200.0f, rangeMin_ = 9600.0f;
+    bool customRange_ = false;
+    float customMax_ = 19200.0f, customMin_ = 9600.0f;
+    int32_t charaMode_ = 1;
+    float upper_[2] = {19200.0f, 19200.0f};
+    float lower_[2] = {9600.0f, 9600.0f};
+    int32_t reso_[2] = {0, 0};
+    CKlibItpLnr resoItp_[2];
+    bool cegEnable_[2] = {true, true};
+    bool cmEnable_[2] = {true, true};
+    CKlibItpLnr offsetItp_[2];
+};
+
+} // namespace unit2
+} // namespace ksyn

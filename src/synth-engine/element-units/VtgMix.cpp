@@ -1,0 +1,179 @@
+#include "synth-engine/element-units/VtgMix.h"
+
+#include "synth-engine/dsp-util/KlibBuf.h"
+#include "synth-engine/dsp-util/KlibVec4.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <cmath>
+
+namespace ksyn {
+namespace unit2 {
+
+float ksyn_unit2_mix_LevelGain(float v)
+{
+    if (v < 0.0f)
+        return 1.0f;
+    if (!(v < 15.9375f))
+        return 0.0f;
+    const float whole = std::floor(v);
+    return g_tblLogLin_Thr[static_cast<int>((v - whole) * 4096.0f)] / std::exp2(whole);
+}
+
+bool CVtgMix::Initialize(TVtgMixCmn* cmn, CStockIF* stock, const float* inL, const float* inR, int32_t rateIndex,
+                         int32_t shift, int channel)
+{
+    if (!cmn || !stock || !inL || !inR || rateIndex < 0 || rateIndex > 15 || channel < 0 || channel >= kChannels)
+        return false;
+    for (float& l : levels_)
+        l = 15.9375f;
+    const int g = channel / 4;
+    lane_ = channel % 4;
+    regFlt_ = cmn->regFlt[g];
+    regInt_ = cmn->regInt[g];
+    inL_ = inL;
+    inR_ = inR;
+    stock_ = stock;
+    sendRate_ = g_tblTgm3_EgRate_Psd[rateIndex] * 16.0f;
+    outGain_ = std::ldexp(1.0f, shift < -30 ? -30 : (shift > 30 ? 30 : shift));
+    buses_ = stock->GetBuffer();
+    pageFactor_ = static_cast<float>(kPage);
+    setSteps();
+    applyConnection();
+    return true;
+}
+
+void CVtgMix::setSteps()
+{
+    fader_.SetRate(ksyn_unit2_vtg_GetEgRateVol(96) * pageFactor_);
+    for (CKlibItpLnr& s : smoother_)
+        s.SetRate(pageFactor_ * sendRate_);
+}
+
+void CVtgMix::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    pageFactor_ = static_cast<float>(kPage) * 44100.0f / rate;
+    setSteps();
+}
+
+void CVtgMix::applyConnection()
+{
+    int ids[4], pairs[8];
+    stock_->GetConnection(kind_, args_[0], args_[1], args_[2], ids, pairs);
+    for (int d = 0; d < 4; ++d) {
+        slot_[d] = ids[d] >= 0 && ids[d] <= 8 ? ids[d] : 8;
+        regInt_[2 * d][lane_] = pairs[2 * d];
+        regInt_[2 * d + 1][lane_] = pairs[2 * d + 1];
+        smoother_[d].SetTarget(levels_[slot_[d]], true);
+    }
+}
+
+void CVtgMix::SetDevCat(int32_t kind, int32_t arg)
+{
+    kind_ = kind;
+    args_[0] = arg;
+    fader_.SetTarget(15.9375f, false);
+}
+
+void CVtgMix::SetSendLevel(int slot, int32_t reg)
+{
+    if (slot >= 0 && slot < 8)
+        levels_[slot] = static_cast<float>(reg) * 0.0625f;
+}
+
+void CVtgMix::SetKeyOn(int32_t kind, int32_t a1, int32_t a2, int32_t a3, const int32_t levels[8])
+{
+    fader_.SetTarget(0.0f, true);
+    kind_ = kind;
+    args_[0] = a1;
+    args_[1] = a2;
+    args_[2] = a3;
+    for (int s = 0; s < 8; ++s)
+        SetSendLevel(s, levels[s]);
+    applyConnection();
+}
+
+void CVtgMix::ProcessParameter()
+{
+    const float r0 = fader_.current;
+    const float r1 = fader_.Process();
+    if (r1 == 15.9375f) {
+        applyConnection();
+        fader_.SetTarget(0.0f, false);
+    }
+    for (int d = 0; d < 4; ++d) {
+        smoother_[d].SetTarget(levels_[slot_[d]], false);
+        const float a = smoother_[d].current + r0;
+        const float b = smoother_[d].Process() + r1;
+        const float g0 = ksyn_unit2_mix_LevelGain(a) * outGain_;
+        const float g1 = ksyn_unit2_mix_LevelGain(b) * outGain_;
+        regFlt_[2 * d][lane_] = g0;
+        regFlt_[2 * d + 1][lane_] = (g1 - g0) / static_cast<float>(kPage);
+    }
+}
+
+namespace {
+
+// Sums of four frames' lanes: {sum(a), sum(b), sum(c), sum(d)}.
+inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
+{
+    const KlibV4 u0 = __builtin_shufflevector(a, b, 0, 4, 1, 5) + __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const KlibV4 u1 = __builtin_shufflevector(c, d, 0, 4, 1, 5) + __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return __builtin_shufflevector(u0, u1, 0, 1, 4, 5) + __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+}
+
+} // namespace
+
+void CVtgMix::ProcessPage()
+{
+    for (int d = 0; d < 4; ++d) {
+        const float* g0 = regFlt_[2 * d];
+        const float* inc = regFlt_[2 * d + 1];
+        const int32_t* left = regInt_[2 * d];
+        const int32_t* right = regInt_[2 * d + 1];
+        bool silent = true, valid = true;
+        for (int k = 0; k < 4; ++k) {
+            silent = silent && g0[k] == 0.0f && inc[k] == 0.0f;
+            valid = valid && left[k] >= 0 && left[k] < sutg::CStock::kBuffers && right[k] >= 0 &&
+                    right[k] < sutg::CStock::kBuffers;
+        }
+        if (silent || !valid)
+            continue; // adds nothing (or would write outside the stock)
+        if (left[0] == left[1] && left[0] == left[2] && left[0] == left[3] && right[0] == right[1] &&
+            right[0] == right[2] && right[0] == right[3]) {
+            // One pair of buses for the whole group: the four lanes' ramped
+            // signals are summed per frame, four frames at a time.
+            float* busL = buses_[left[0]];
+            float* busR = buses_[right[0]];
+            KlibV4 g = klib_v4_load(g0);
+            const KlibV4 step = klib_v4_load(inc);
+            for (int j = 0; j < kPage; j += 4) {
+                KlibV4 l[4], r[4];
+                for (int f = 0; f < 4; ++f) {
+                    l[f] = klib_v4_load(inL_ + (j + f) * 4) * g;
+                    r[f] = klib_v4_load(inR_ + (j + f) * 4) * g;
+                    g += step;
+                }
+                klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
+                klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
+            }
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            float g = g0[k];
+            if (g == 0.0f && inc[k] == 0.0f)
+                continue;
+            float* busL = buses_[left[k]];
+            float* busR = buses_[right[k]];
+            for (int j = 0; j < kPage; ++j) {
+                busL[j] += inL_[j * 4 + k] * g;
+                busR[j] += inR_[j * 4 + k] * g;
+                g += inc[k];
+            }
+        }
+    }
+}
+
+} // namespace unit2
+} // namespace ksyn

@@ -1,0 +1,102 @@
+#pragma once
+// The engine's shared tables: envelope step and cycle-count tables, the
+// log-to-linear tables, the LFO waves, portamento speeds, filter gains and
+// limits, and the 8-point interpolation kernel. All are built once when the
+// program starts and only read afterwards.
+
+#include <cstdint>
+
+namespace ksyn {
+namespace unit2 {
+
+// Envelope steps, level units per 44.1 kHz sample.
+extern const float (&g_tblTgm3_EgRate_Nrm)[128];
+extern const float (&g_tblTgm3_EgRate_Flt)[128];
+extern const float (&g_tblTgm3_EgRate_Xfd)[16];
+extern const float (&g_tblTgm3_EgRate_Psd)[16];
+
+// Exp rate (0-2047) to plain rate (0-127).
+extern const uint8_t (&tCnvCegExpRateToRegVal)[2048];
+// Exp rate to pitch-envelope rate image (or plain rate above 1023).
+int32_t ksyn_unit2_vtg_PegExpRateToRegImg(int32_t expRate);
+
+extern const int32_t (&CNV_TGM_CEG_PEG_RATE_TO_CYCLE_COUNT)[128];
+extern const int32_t (&CNV_TGM_CEG_PEG_EXP_RATE_TO_CYCLE_COUNT)[2048];
+extern const int32_t (&tCnvAegDcyRateToCycleCount)[128];
+extern const int32_t (&tCnvAegRlsRateToCycleCount)[128];
+extern const int32_t (&tCnvAegAtkRateToCycleCount)[128];
+extern const uint8_t (&vtg_tgm3_tVolumeAmdRateRegVal)[128];
+
+// 2^(-i/4096), and its straight-line (pseudo-logarithmic) twin; 4100 entries.
+extern const float (&g_tblLogLin_Thr)[4100];
+extern const float (&g_tblLogLin_Psd)[4100];
+
+// Five LFO waves of 65536 points: sine, saw, square, triangle, silence.
+extern const float (&g_tblWav)[5 * 65536];
+extern const uint8_t (&vtg_tgm3_tCnvLfoInitialPhaseToRegVal)[360];
+extern const float (&g_tblTgm3_LfoInitPhase)[18];
+
+// Portamento speeds (1/256 cent per 10 ms) of the curve the glide uses.
+extern const int32_t (&CNV_PRTA_SOFT_RATE_ROW4)[128];
+
+extern const float (&g_tblTgm3_FltInGain)[8];
+extern const float (&g_tblTgm3_FltOutGain)[256];
+extern const float (&g_tblTgm3_FltLimit_Lo)[4];
+extern const float (&g_tblTgm3_FltLimit_Hi)[19];
+extern const uint8_t (&tLpfCharaHoldCutoffHiLimitRegImg_20400)[256];
+extern const uint8_t (&tHpfCharaHoldCutoffHiLimitRegImg_20400)[256];
+extern const uint8_t (&tBpfCharaHoldCutoffHiLimitRegImg_20400)[256];
+extern const uint8_t (&tLpfCharaHoldCutoffHiLimitRegImg_19200)[256];
+extern const uint8_t (&tHpfCharaHoldCutoffHiLimitRegImg_19200)[256];
+extern const uint8_t (&tBpfCharaHoldCutoffHiLimitRegImg_19200)[256];
+
+// Level (octaves of attenuation) to gain: 1 below 0, 0 from 15.9375 on.
+float LogLin(float level);
+
+// Envelope rate helpers.
+float ksyn_unit2_vtg_GetEgRateVol(int32_t r);
+float ksyn_unit2_vtg_GetEgRateAtk(int32_t r);
+float ksyn_unit2_vtg_GetEgRateRls(int32_t r);
+
+int32_t ksyn_unit2_vtg_GetCycleCountOfAegAttackRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfAegDecayRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfAegReleaseRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfCegRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfPegRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfCegExpRate(int16_t rate);
+int32_t ksyn_unit2_vtg_GetCycleCountOfPegExpRate(int16_t rate);
+int16_t ksyn_unit2_vtg_GetAegAttackRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetAegDecayRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetAegReleaseRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetCegRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetPegRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetCegExpRateOfCycleCount(uint32_t count);
+int16_t ksyn_unit2_vtg_GetPegExpRateOfCycleCount(uint32_t count);
+
+// Quantises an angle in degrees to one of 16 phases, as a 16-bit phase.
+int32_t ksyn_unit2_vtg_ConvertLfoInitPhase(int32_t degrees);
+
+// Step of the crossfade-envelope time rate t (0-1024) per 44.1 kHz sample.
+float ksyn_unit2_vtg_XegTimeStep(int32_t t);
+
+// Forces the tables to be built (they are, at program start; this is for
+// callers that want to be sure before rendering).
+void ksyn_unit2_EnsureTables();
+
+} // namespace unit2
+
+namespace SoftGLS2 {
+// The 8-point interpolation kernel.
+extern const float (&g_tblItp8_Sinc_Data)[2048][8];
+extern const float (&g_tblItp8_Sinc_Diff)[2048][8];
+extern const float (&g_tblItp8_Wnd_Data)[1024][8];
+extern const float (&g_tblItp8_Wnd_Diff)[1024][8];
+extern const float (&g_tblItp8_Gain)[32772];
+// The sinc table and its differences side by side ([row][column][0 value,
+// 1 difference]), so that the scattered lookups of a narrowed kernel read
+// one cache line per tap.
+extern const float (&g_tblItp8_Sinc_Pair)[2048][8][2];
+// Largest |DC gain - 1| of the gain-corrected kernel over the bandwidths.
+double ksyn_sgls2_Itp8WorstDcGainError();
+} // namespace SoftGLS2
+} // namespace ksyn

@@ -1,0 +1,266 @@
+// The temporary wave store, its swap-out, the cascade of factories and the
+// output buffer that appends to a byte vector.
+
+#include "Application/Compiler/VoiceStreams.h"
+#include "Application/IO/Detail/AsOutputBuf.h"
+#include "Application/Voice/VsfStreams.h"
+#include "application/support/VoiceTestSupport.h"
+#include "vsf/support/MemoryStreamFactory.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+using namespace Application::Voice::Streams;
+using VoiceTest::QtMessages;
+
+namespace {
+
+std::string read(VSF::IOSTREAM_FACTORY &factory, const std::string &name)
+{
+    VSF::IStream *in = factory.CreateIStream(name);
+    if (!in)
+        return "<none>";
+    const std::string bytes = VoiceTest::readAll(*in);
+    factory.DestroyIStream(in);
+    return bytes;
+}
+
+std::string write(VSF::IOSTREAM_FACTORY &factory, const std::string &bytes)
+{
+    VSF::OStream *out = factory.CreateOStream();
+    if (!out)
+        return "<none>";
+    out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return factory.DestroyOStream(out);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+class VoiceTemporaryStore : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    Application::IO::FileSystem::Path folder() const { return dir.path().toStdString(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VoiceTemporaryStore, NamesFollowCreationAndWavesReadBack)
+{
+    Temporary store(folder());
+    VSF::OStream *first = store.CreateOStream();
+    VSF::OStream *second = store.CreateOStream();
+    ASSERT_TRUE(first && second);
+    *second << "second";
+    *first << "first";
+    EXPECT_EQ(store.DestroyOStream(second), "2");
+    EXPECT_EQ(store.DestroyOStream(first), "1");
+    EXPECT_EQ(write(store, ""), "3");
+    EXPECT_EQ(read(store, "1"), "first");
+    EXPECT_EQ(read(store, "2"), "second");
+    EXPECT_EQ(read(store, "3"), "") << "an empty wave is still a wave";
+    EXPECT_EQ(read(store, "4"), "<none>");
+    std::ostringstream stranger;
+    EXPECT_EQ(store.DestroyOStream(&stranger), "");
+
+    // A wave larger than the output buffer arrives whole and in order.
+    std::string large(200000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7);
+    EXPECT_EQ(read(store, write(store, large)), large);
+}
+
+TEST_F(VoiceTemporaryStore, SwapOutMovesEveryWaveIntoFilesAndTheStoreCleansUp)
+{
+    auto store = std::make_unique<Temporary>(folder());
+    const std::string a = write(*store, std::string(1000, 'a'));
+    const std::string b = write(*store, std::string(70000, 'b'));
+    Temporary::Statistic s;
+    store->statistic(&s);
+    EXPECT_EQ(s.buffers, 2u);
+    EXPECT_EQ(s.bytes, 71000u);
+    EXPECT_EQ(s.files, 0u);
+    EXPECT_EQ(s.swappedBytes, 0u);
+
+    VSF::IStream *early = store->CreateIStream(a);  // keeps reading its memory copy
+    ASSERT_NE(early, nullptr);
+    store->swapOut();
+    s = Temporary::Statistic();
+    store->statistic(&s);
+    EXPECT_EQ(s.buffers, 0u);
+    EXPECT_EQ(s.bytes, 0u);
+    EXPECT_EQ(s.files, 2u);
+    EXPECT_EQ(s.swappedBytes, 71000u);
+    EXPECT_EQ(filesIn(dir.path()).size(), 2);
+    EXPECT_EQ(VoiceTest::readAll(*early), std::string(1000, 'a'));
+    store->DestroyIStream(early);
+    EXPECT_EQ(read(*store, a), std::string(1000, 'a'));
+    EXPECT_EQ(read(*store, b), std::string(70000, 'b'));
+
+    // Written after a swap-out: in memory again, beside the files.
+    const std::string c = write(*store, "c");
+    s = Temporary::Statistic();
+    store->statistic(&s);
+    EXPECT_EQ(s.buffers, 1u);
+    EXPECT_EQ(s.bytes, 1u);
+    EXPECT_EQ(c, "3");
+
+    store.reset();
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << "swap files go with the store";
+}
+
+TEST_F(VoiceTemporaryStore, AFailedSwapOutKeepsTheWaveInMemoryAndLeavesNoFile)
+{
+    const QString gone = dir.path() + "/gone";
+    ASSERT_TRUE(QDir().mkpath(gone));
+    Temporary store(gone.toStdString());
+    const std::string name = write(store, "kept");
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    QtMessages messages;
+    store.swapOut();
+    EXPECT_TRUE(messages.has(QtWarningMsg, name));
+    Temporary::Statistic s;
+    store.statistic(&s);
+    EXPECT_EQ(s.buffers, 1u);
+    EXPECT_EQ(s.files, 0u);
+    EXPECT_EQ(read(store, name), "kept");
+}
+
+// While it lives, files of this process cannot grow beyond `bytes`: writes
+// past it fail (the signal that would stop the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+TEST_F(VoiceTemporaryStore, AWaveThatCannotBeWrittenWholeStaysInMemoryAndLeavesNoFile)
+{
+    Temporary store(folder());
+    const std::string small = write(store, std::string(100, 's'));
+    const std::string large = write(store, std::string(300000, 'l'));
+    QtMessages messages;
+    {
+        FileSizeLimit limit(200000);
+        ASSERT_TRUE(limit.active());
+        store.swapOut();
+    }
+    EXPECT_TRUE(messages.has(QtWarningMsg, large));
+    Temporary::Statistic s;
+    store.statistic(&s);
+    EXPECT_EQ(s.buffers, 1u) << "the large wave stays in memory";
+    EXPECT_EQ(s.bytes, 300000u);
+    EXPECT_EQ(s.files, 1u) << "the small one went out";
+    EXPECT_EQ(filesIn(dir.path()).size(), 1) << "no cut-short file is left behind";
+    EXPECT_EQ(read(store, large), std::string(300000, 'l'));
+    EXPECT_EQ(read(store, small), std::string(100, 's'));
+}
+
+TEST_F(VoiceTemporaryStore, ReadWriteStreamsAreRefused)
+{
+    Temporary store(folder());
+    QtMessages messages;
+    EXPECT_EQ(store.CreateIOStream("1"), nullptr);
+    EXPECT_EQ(store.DestroyIOStream(nullptr), "");
+    EXPECT_EQ(messages.all().size(), 2u);
+    EXPECT_TRUE(messages.has(QtCriticalMsg, "1"));
+}
+
+TEST_F(VoiceTemporaryStore, TheCascadeReadsInTurnAndWritesToTheFirst)
+{
+    auto temporary = std::make_shared<Temporary>(folder());
+    auto memory = std::make_shared<VsfTest::MemoryStreamFactory>();
+    memory->put("pack wave", "from the pack");
+    memory->put("both", "from the pack");
+    Cuscade cascade(temporary);
+    cascade.push_back(memory);
+    const std::string written = write(cascade, "pitched");
+    EXPECT_EQ(written, "1");
+    EXPECT_EQ(read(*temporary, written), "pitched");
+    EXPECT_EQ(read(cascade, "1"), "pitched");
+    EXPECT_EQ(read(cascade, "pack wave"), "from the pack");
+    EXPECT_EQ(read(cascade, "no such wave"), "<none>");
+    EXPECT_EQ(memory->openCount(), 0u) << "every stream went back to the factory that made it";
+
+    // A predicate sends a name to its factory first.
+    Cuscade routed(temporary);
+    routed.push_back(memory, [](const std::string &name) { return name == "1"; });
+    memory->put("1", "routed");
+    EXPECT_EQ(read(routed, "1"), "routed");
+}
+
+TEST_F(VoiceTemporaryStore, AnEmptyCascadeUsesTheEmptyFactory)
+{
+    QtMessages messages;
+    Cuscade empty;
+    EXPECT_EQ(&empty.primary(), &Application::VsfParts::StreamFactory::Empty::instance());
+    EXPECT_EQ(empty.CreateIStream("x"), nullptr);
+    EXPECT_EQ(empty.CreateOStream(), nullptr);
+    Cuscade nullFirst(nullptr);
+    EXPECT_EQ(&nullFirst.primary(), &Application::VsfParts::StreamFactory::Empty::instance());
+    std::istringstream in("<a/>");
+    VSF::XML_STREAM_READER *reader = nullFirst.CreateXMLStreamReader(in);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->ReadNextStartElement());
+    nullFirst.DestroyXMLStreamReader(reader);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(VoiceOutputBuffer, AppendsInOrderAndSeeksInsidePendingBytes)
+{
+    std::vector<char> bytes;
+    using Buf = Application::IO::Detail::AsOutputBuf<std::back_insert_iterator<std::vector<char>>>;
+    {
+        Buf buffer(std::back_inserter(bytes));
+        buffer.pubsetbuf(nullptr, 8);
+        std::ostream out(&buffer);
+        out << "abcdef";
+        out.seekp(2);
+        out << "XY";  // overwrites pending bytes
+        EXPECT_EQ(out.tellp(), std::streampos(4));
+        out.seekp(0, std::ios_base::end);
+        out << "ghijklmnop";  // beyond the put area: appended
+        out.flush();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXYefghijklmnop");
+        out << "q";
+    }
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXYefghijklmnopq") << "destruction flushes";
+
+    // Without a put area every byte goes straight through; a limit stops it.
+    std::vector<char> limited;
+    Buf small(std::back_inserter(limited), std::ios_base::out, 3);
+    std::ostream out(&small);
+    out << "abcde";
+    EXPECT_FALSE(out.good());
+    EXPECT_EQ(std::string(limited.begin(), limited.end()), "abc");
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// Nothing on the audio path allocates: rendering, MIDI, every kind of shim
+// and a reload run with a counting global operator new.
+
+#include "SynthHarness.h"
+
+// The replacements below pair malloc with free on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* countedAlloc(std::size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = countedAlloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    if (void* p = countedAlloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+using namespace synthtest;
+
+namespace {
+
+// Every shim once, on a sounding channel (so that each re-read reaches its unit).
+void exerciseShims(Harness& h)
+{
+    VTG_TAG_CHNL* ch = h.channel(0);
+    VtgCore* core = h.core();
+    const int16_t levels[2] = {128, 200};
+    uint32_t set[5];
+    vtg_GetEqCoef(1, 10000, 60, 0, 0, 0, 0, set);
+    vtg_SetPitch(ch, 100);
+    vtg_SetPitchAndDirect(ch, 100, 20);
+    vtg_SetPortamentoRate(ch, 64);
+    vtg_SetPortamentoSourceLevel(ch, -100);
+    vtg_SetPortamentoTargetLevel(ch, 0);
+    vtg_SetPegHoldTime(ch, 10);
+    vtg_SetPeg1stRate(ch, 64);
+    vtg_SetPeg2ndRate(ch, 64);
+    vtg_SetPeg3rdRate(ch, 64);
+    vtg_SetPegReleaseRate(ch, 64);
+    vtg_SetPeg1stLevel(ch, 10);
+    vtg_SetPeg2ndLevel(ch, 10);
+    vtg_SetPeg3rdLevel(ch, 0);
+    vtg_SetPegReleaseLevel(ch, 0);
+    vtg_SetDcfCutoff(ch, 0, 15000);
+    vtg_SetDcfCutoffRate(ch, 1, 100);
+    vtg_SetDcfResonance(ch, 0, 10);
+    vtg_SetCegHoldTime(ch, 0);
+    vtg_SetCeg1stRate(ch, 100);
+    vtg_SetCeg2ndRate(ch, 100);
+    vtg_SetCeg3rdRate(ch, 100);
+    vtg_SetCegReleaseRate(ch, 100);
+    vtg_SetCeg1stLevel(ch, 100);
+    vtg_SetCeg2ndLevel(ch, 50);
+    vtg_SetCeg3rdLevel(ch, 0);
+    vtg_SetCegReleaseLevel(ch, 0);
+    vtg_SetLfoFrequency(ch, 0, 500);
+    vtg_SetLfoEgDelayTime(ch, 0);
+    vtg_SetLfoEgFadeInTime(ch, 10);
+    vtg_SetLfoEgPitchModulationDepth(ch, 0, 10);
+    vtg_SetLfoEgAmplitudeModulationDepth(ch, 0, 10);
+    vtg_SetLfoEgCutoffModulationDepth(ch, 0, 10);
+    vtg_SetLfoPitchModulationDepth(ch, 0, 10);
+    vtg_SetLfoCutoffModulationDepth(ch, 0, 100);
+    vtg_SetLfoAmplitudeModulationDepth(ch, 0, 10);
+    vtg_SetLfoAmplitudeModulationDepthRate(ch, 0, 100);
+    vtg_SetXmOffsetLevel(ch, 128);
+    vtg_SetXmOffsetRate(ch, 10);
+    vtg_SetXmDepth(ch, 32);
+    vtg_SetXmDepthRate(ch, 10);
+    vtg_SetXegLevel(ch, levels);
+    vtg_SetXegItpRate(ch, 10);
+    vtg_SetXegLevelAndTimeRate(ch, levels, 512);
+    vtg_SetVolume(ch, 4);
+    vtg_SetVolumeRate(ch, 96);
+    vtg_SetAegPianoDamperMode(ch, 0);
+    vtg_WriteAegPianoDamperMode(ch, 0);
+    vtg_SetAegKeyOffMode(ch, 0);
+    vtg_WriteAegKeyOffMode(ch, 0);
+    vtg_SetAegAttackRate(ch, 127);
+    vtg_SetAegDecay1Rate(ch, 100);
+    vtg_SetAegDecay2Rate(ch, 100);
+    vtg_SetAegDecay3Rate(ch, 0);
+    vtg_WriteAegDecay3Rate(ch, 0);
+    vtg_SetAegReleaseRate(ch, 64);
+    vtg_SetAegDecay1Level(ch, 0);
+    vtg_SetAegDecay2Level(ch, 0);
+    vtg_WriteAegDecay1Prm(ch, 100, 0);
+    vtg_WriteAegDecay2Prm(ch, 100, 0);
+    vtg_WriteVolumePrm(ch, 96, 0);
+    vtg_SetPanLeftLevel(ch, 2);
+    vtg_SetPanRightLevel(ch, 2);
+    vtg_SetDryLevel(ch, 0);
+    vtg_SetReverbSend(ch, 40);
+    vtg_SetChorusSend(ch, 40);
+    vtg_SetVariationSend(ch, 40);
+    vtg_SetInsertionSend(ch, 255);
+    vtg_SetIndividualSend(ch, 255);
+    vtg_SetSubout1Send(ch, 255);
+    vtg_SetSubout2Send(ch, 255);
+    vtg_SetConnectDevice(ch, 0, 0, 0, 40, 40, 40, 255, 255);
+    vtg_SetConnectDeviceWithSubout(ch);
+    vtg_SetCeqCoef(ch, 1, set);
+    vtg_SetCeqFilter1Cutoff(ch, 2, 5000);
+    vtg_SetCeqFilter2Cutoff(ch, 2, 8000);
+    vtg_SetCeqFilter1Gain(ch, 2, 30);
+    vtg_SetCeqFilter2Gain(ch, 2, 30);
+    vtg_SetCeqResonance(ch, 2, 10);
+    vtg_RegisterCeqCoef(ch->vr.ceq[2].coef, set);
+    vtg_CacheEqCoef();
+    vtg_RegisterEqCoefFromPrm();
+    vtg_AddKeyOnExtnlFunc();
+    vtg_DampIrqHandler();
+    vtg_DampIrqHandlerWithResource();
+    vtg_Cycle();
+    vtg_DoesKeyOffImmediately(ch);
+    uint8_t util[3];
+    vtg_GetWaveMemoryBusUtilization(0, util, core);
+    vtg_RegisterLfoWaveTable(nullptr, 1, nullptr, core);
+    vtg_RegisterPitchRegisterTgLsiResolution(&ch->vr.pitch, 1);
+    vtg_GetFs(ch);
+    vtg_GetStatus(ch);
+    vtg_GetKeyOnDelayCurrentDelayTime(ch);
+    vtg_GetAegSegment(ch);
+    vtg_GetCegSegment(ch);
+    vtg_GetPegSegment(ch);
+    vtg_GetPortamentSegment(ch);
+    vtg_GetAegLevel(ch);
+    vtg_GetCegLevel(ch);
+    vtg_GetPegLevel(ch);
+    vtg_GetPortamentLevel(ch);
+    vtg_GetCegCurrentHoldTime(ch);
+    vtg_GetPegCurrentHoldTime(ch);
+    vtg_GetAegSegmentElapsedTime(ch);
+    vtg_GetWaveAegLevel(ch);
+    vtg_GetWaveAegLevelDetectTime(ch);
+    vtg_GetCeqCount(ch);
+    vtg_GetDcfCount(ch);
+    vtg_GetLfoCount(ch);
+    vtg_GetDacCounter(nullptr, core);
+    vtg_GetTgLsiTypeOfCh(nullptr, core);
+    vtg_GetTgLsiNumberOfCh(0, core);
+    vtg_VtgConstruct(nullptr);
+    vtg_InitializePowerOn(nullptr, core);
+    vtg_InitializeTgmPowerOn();
+    vtg_WriteAegInitialLevel();
+    vtg_WriteAegAttackPrm();
+    vtg_GetCycleCountOfAegAttackRate(nullptr, 64);
+    vtg_GetAegAttackRateOfCycleCount(nullptr, 3037);
+    vtg_GetCycleCountOfAegDecayRate(nullptr, 64);
+    vtg_GetAegDecayRateOfCycleCount(nullptr, 32766);
+    vtg_GetCycleCountOfAegReleaseRate(nullptr, 64);
+    vtg_GetAegReleaseRateOfCycleCount(nullptr, 32766);
+    vtg_GetCycleCountOfCegRate(nullptr, 64);
+    vtg_GetCycleCountOfCegExpRate(nullptr, 1024);
+    vtg_GetCegRateOfCycleCount(nullptr, 32766);
+    vtg_GetCegExpRateOfCycleCount(nullptr, 32766);
+    vtg_GetCycleCountOfPegRate(nullptr, 64);
+    vtg_GetCycleCountOfPegExpRate(nullptr, 1024);
+    vtg_GetPegRateOfCycleCount(nullptr, 32766);
+    vtg_GetPegExpRateOfCycleCount(nullptr, 32766);
+    vtg_KeyOff(ch, 126, 255);
+    const VTG_DAMP_ENTRY damp[2] = {{h.channel(1), 64, 0}, {h.channel(2), 64, 0}};
+    vtg_BulkDamp(damp, 2);
+    vtg_Damp(ch, 100);
+}
+
+TEST(Allocation, NothingAllocatesAfterCreation)
+{
+    Harness h(48000.0f);
+    Note n;
+    n.lfoFrequency = 500;
+    n.pitchDepth = 20;
+    n.filterType = 0;
+    n.cutoff = 12000;
+    n.resonance = 20;
+    n.reverbSend = 20;
+    n.chorusSend = 20;
+    for (int c = 0; c < 3; ++c) {
+        n.channel = c;
+        h.prepare(n);
+    }
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    const uint8_t noteOn[3] = {0x90, 0x3C, 0x64};
+    const uint8_t sysex[9] = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x40, 0x05, 0xF7};
+    const uint8_t gmOn[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const uint8_t voice[8] = {};
+    const uint8_t* swap[2] = {h.wave.bytes.data(), voice};
+
+    // The counter sees allocations (so a zero below means something).
+    g_allocations = 0;
+    g_counting = true;
+    ::operator delete(::operator new(16)); // a direct call is never elided
+    g_counting = false;
+    ASSERT_EQ(g_allocations.load(), 1);
+
+    g_allocations = 0;
+    g_counting = true;
+    vtg_KeyOn(h.core());
+    h.synth()->Process(nullptr, out, nullptr, 512);
+    h.synth()->ProcessMessage(0, 0, noteOn, 3);
+    h.synth()->ProcessMessage(0, 0, sysex, 9);
+    h.synth()->ProcessMessage(0, 0, gmOn, 6);
+    h.synth()->SetAdditionalData(1, nullptr, 0);
+    exerciseShims(h);
+    for (int i = 0; i < 20; ++i)
+        h.synth()->Process(nullptr, out, nullptr, 100 + i);
+    h.synth()->Reset();
+    h.synth()->SetAdditionalData(2, swap, 16);
+    h.synth()->SetSampleRate(44100.0f);
+    h.synth()->Process(nullptr, out, nullptr, 512);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace
