@@ -1,0 +1,99 @@
+#pragma once
+// The pack installation file (".ppi", ".pqi") as the instrument reads it: the
+// header "XPIH" naming the model and this installation, the wave and voice
+// sections taken from the ROM images, one "PACK" per pack with the item
+// chunks of its compiled items; all chunks aligned to 4 bytes.
+//
+// Section bodies are not copied into the container: their chunks stream the
+// images when the file is written, and every body writes exactly the length
+// its chunk declares or fails the stream.
+
+#include "Application/Core/Progress.h"
+#include "Application/IO/Chunk.h"
+#include "Application/Target/Proxy.h"
+#include "Application/Target/Spec.h"
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Application {
+
+// What the compiler of one install target hands to its installation file.
+class PackCompiler {
+public:
+    // The header numbers of one installation.
+    struct Headers {
+        std::uint32_t XPID = 0;
+        // The installation this one builds on; 0 for none.
+        std::uint32_t XPIP = 0;
+        // Where the wave image's download and stream parts start in the
+        // instrument's wave memory, in bytes.
+        std::uint64_t downloadOffset = 0;
+        std::uint64_t streamOffset = 0;
+
+        // Moves both offsets past the waves of a written file, each rounded
+        // up to the target's wave alignment.
+        Headers &add(const Target::Spec &spec, const IO::ChunkContainer &written);
+        Headers &add(const Target::Proxy &target, const IO::ChunkContainer &written)
+        {
+            return add(target.spec(), written);
+        }
+    };
+
+    // Where the wave image is built.
+    struct Temporary {
+        struct Memory {
+        };
+        struct File {
+        };
+    };
+
+    // The build made more waveforms than the target can take.
+    class TooManyWaveformException {
+    };
+};
+
+namespace PackFile {
+
+// The chunk identifiers of the wave section by ROM type; 0 for none.
+std::uint32_t toVwdlId(int romType);
+std::uint32_t toVwstId(int romType);
+
+// Appends the wave section of a wave image: the sizes of the wave and the
+// stream chunk's bodies (0 where absent).
+std::pair<std::uint64_t, std::uint64_t> toVwdt(int romType, const std::shared_ptr<std::iostream> &waves,
+                                               IO::ChunkContainer &out);
+// Appends the voice section; the size of its body (0 when absent).
+std::uint64_t toVprm(int romType, const std::shared_ptr<std::iostream> &voices, IO::ChunkContainer &out);
+
+namespace Detail {
+// A chunk over the whole stream, when it is not empty; its length.
+std::uint64_t holder(std::uint32_t identifier, const std::shared_ptr<std::iostream> &stream, IO::ChunkContainer &out);
+// One chunk per non-empty chunk of the run the stream holds (alignment 1),
+// over its bytes in the stream; the first two chunks' lengths. A header
+// whose length runs past the stream ends the run.
+std::pair<std::uint64_t, std::uint64_t> container(const std::shared_ptr<std::iostream> &stream,
+                                                  IO::ChunkContainer &out);
+} // namespace Detail
+} // namespace PackFile
+
+namespace PPI {
+
+// "UTF-8" for a model whose file system takes it, else empty.
+std::string &toCharset(const Target::Spec &spec, std::string &text);
+// Appends "XPIH".
+bool appendHeader(const PackCompiler::Headers &headers, const Target::Spec &spec, IO::ChunkContainer &out);
+// The body length of the first chunk with the identifier; 0 for none.
+std::uint64_t length(const IO::ChunkContainer &container, std::uint32_t identifier);
+// Every chunk at most 0xFFFFFFE0 bytes long.
+bool isValidOnChunkSize(const IO::ChunkContainer &container);
+// Writes the container as the file at the path: aside in the destination
+// folder, renamed over the path when complete. On failure the file already
+// at the path stays as it was and nothing is left behind.
+bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, const std::string &path);
+
+} // namespace PPI
+} // namespace Application
