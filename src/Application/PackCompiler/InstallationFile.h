@@ -10,6 +10,7 @@
 
 #include "Application/Core/Progress.h"
 #include "Application/IO/Chunk.h"
+#include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
 
@@ -20,41 +21,6 @@
 #include <utility>
 
 namespace Application {
-
-// What the compiler of one install target hands to its installation file.
-class PackCompiler {
-public:
-    // The header numbers of one installation.
-    struct Headers {
-        std::uint32_t XPID = 0;
-        // The installation this one builds on; 0 for none.
-        std::uint32_t XPIP = 0;
-        // Where the wave image's download and stream parts start in the
-        // instrument's wave memory, in bytes.
-        std::uint64_t downloadOffset = 0;
-        std::uint64_t streamOffset = 0;
-
-        // Moves both offsets past the waves of a written file, each rounded
-        // up to the target's wave alignment.
-        Headers &add(const Target::Spec &spec, const IO::ChunkContainer &written);
-        Headers &add(const Target::Proxy &target, const IO::ChunkContainer &written)
-        {
-            return add(target.spec(), written);
-        }
-    };
-
-    // Where the wave image is built.
-    struct Temporary {
-        struct Memory {
-        };
-        struct File {
-        };
-    };
-
-    // The build made more waveforms than the target can take.
-    class TooManyWaveformException {
-    };
-};
 
 namespace PackFile {
 
