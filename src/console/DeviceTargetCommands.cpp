@@ -2,7 +2,8 @@
 // ("target"), with their views.
 
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
+#include "Application/Target/DataModelTarget.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
@@ -17,6 +18,7 @@ namespace Commands {
 namespace {
 
 using StandIns::TargetCommand;
+using TargetListCommand = Application::DataModelTarget::Command;
 
 template <typename Tag>
 void runTarget(const Argument &argument, const typename Tag::ArgumentType &value)
@@ -45,8 +47,7 @@ View<DeviceQuery> make(DeviceQuery, const Argument &argument)
     const Parser &parser = *argument.parser;
     std::ostream &out = *argument.out;
     return makeFacade<DeviceQuery>([&model, &parser, &out] {
-        const TargetList list(model);
-        const TargetList::Item item = list.query(Translator::toIndex(list, parser.argv(0)));
+        const Application::DataModelTarget::Item &item = model.query(Translator::toIndex(model, parser.argv(0)));
         Formatter{out}(item.key)("name", item.name, "=")("id", item.id, "=");
     });
 }
@@ -56,7 +57,7 @@ View<DeviceSize> make(DeviceSize, const Argument &argument)
 {
     const Application::DataModelTarget &model = Models::targets(argument);
     std::ostream &out = *argument.out;
-    return makeFacade<DeviceSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(TargetList(model).size())); });
+    return makeFacade<DeviceSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(model.size())); });
 }
 
 template <>
@@ -65,9 +66,8 @@ View<DeviceView> make(DeviceView, const Argument &argument)
     const Application::DataModelTarget &model = Models::targets(argument);
     std::ostream &out = *argument.out;
     return makeFacade<DeviceView>([&model, &out] {
-        const TargetList list(model);
-        for (std::uint64_t row = 0; row < list.size(); ++row) {
-            const TargetList::Item item = list.query(row);
+        for (std::uint64_t row = 0; row < model.size(); ++row) {
+            const Application::DataModelTarget::Item &item = model.query(row);
             const std::string index = Formatter::toString(static_cast<unsigned long>(row), "#");
             const std::string name = Formatter::printable(item.name);
             const std::string id = Formatter::printable(item.id);
@@ -119,20 +119,21 @@ void deviceClose(const Dispatcher &, const Argument &argument)
 
 void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
 {
-    const TargetList list(Models::targets(argument));
-    const unsigned long row = static_cast<unsigned long>(Translator::toIndex(list, argument.parser->argv(0)));
-    runTarget<TargetCommand::DeleteTarget>(argument, row);
+    const Application::DataModelTarget &model = Models::targets(argument);
+    const unsigned long row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    Bridge::run(model.command<TargetListCommand::DeleteTarget>(), row, *argument.out);
 }
 
 void deviceImportTarget(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    runTarget<TargetCommand::ImportTarget>(argument, QString::fromUtf8(argument.parser->argv(0)));
+    Bridge::run(Models::targets(argument).command<TargetListCommand::ImportTarget>(),
+                QString::fromUtf8(argument.parser->argv(0)), *argument.out);
 }
 
 void deviceSearchTarget(const Dispatcher &, const Argument &argument)
 {
-    runTarget<TargetCommand::SearchTarget>(argument);
+    Bridge::run(Models::targets(argument).command<TargetListCommand::SearchTarget>(), *argument.out);
 }
 
 void deviceQuery(const Dispatcher &, const Argument &argument)
@@ -166,8 +167,8 @@ void targetOpen(const Dispatcher &, const Argument &argument)
         openTarget(argument, std::string());
         return;
     }
-    const TargetList list(Models::targets(argument));
-    openTarget(argument, list.toSource(Translator::toIndex(list, argument.parser->argv(0))));
+    const Application::DataModelTarget &model = Models::targets(argument);
+    openTarget(argument, model.toSource(Translator::toIndex(model, argument.parser->argv(0))));
 }
 
 void targetExportPack(const Dispatcher &, const Argument &argument)

@@ -172,11 +172,11 @@ TEST(InstallationHeader, OffsetsAdvancePastTheWrittenWaves)
         if (c.streamLength)
             written.push_back(IO::Chunk(IO::Chunk::id("VWST"), c.streamLength, IO::Chunk::empty));
         PackCompiler::Headers headers;
-        headers.downloadOffset = 100;
-        headers.streamOffset = 7;
-        headers.add(spec("M", c.romType, c.alignment), written);
-        EXPECT_EQ(headers.downloadOffset, 100 + c.download);
-        EXPECT_EQ(headers.streamOffset, 7 + c.stream);
+        headers.download = 100;
+        headers.stream = 7;
+        PPI::advance(headers, spec("M", c.romType, c.alignment), written);
+        EXPECT_EQ(headers.download, 100 + c.download);
+        EXPECT_EQ(headers.stream, 7 + c.stream);
     }
     EXPECT_EQ(PPI::length({}, IO::Chunk::id("VWDT")), 0u);
     EXPECT_EQ(PPI::length({IO::Chunk(IO::Chunk::id("VWDT"), 9, IO::Chunk::empty)}, 0), 0u);

@@ -1,6 +1,6 @@
 // The fit tests of one wave area and the choice between building the waves
 // in memory or in temporary files.
-#include "Application/PackCompiler/PackCompiler.h"
+#include "Application/PackCompiler/InstallationFile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,10 @@ TEST(VoiceWaveSizes, FitTestsOfOneArea)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.sizes.over(c.capacity, c.alignment), c.over);
-        EXPECT_TRUE(c.sizes.wrap(c.capacity, c.alignment) == c.wrapped);
+        const Sizes wrapped = c.sizes.wrap(c.capacity, c.alignment);
+        EXPECT_EQ(wrapped.toAdd, c.wrapped.toAdd);
+        EXPECT_EQ(wrapped.installedUsed, c.wrapped.installedUsed);
+        EXPECT_EQ(wrapped.installedUnused, c.wrapped.installedUnused);
         EXPECT_EQ(c.sizes.needsPurge(c.capacity, c.alignment), c.purge);
     }
 }
@@ -60,5 +63,5 @@ TEST(VoiceWaveSizes, WavesBuildInMemoryBelowTheLimit)
         {1024, 1, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PackCompiler::isWorkableOnMemory(c.limit, c.kib), c.inMemory) << c.limit << " " << c.kib;
+        EXPECT_EQ(Application::PackCompilerSettings::isWorkableOnMemory(c.limit, c.kib), c.inMemory) << c.limit << " " << c.kib;
 }

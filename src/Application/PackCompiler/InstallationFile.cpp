@@ -82,12 +82,9 @@ private:
 
 } // namespace
 
-PackCompiler::Headers &PackCompiler::Headers::add(const Target::Spec &spec, const IO::ChunkContainer &written)
+PackCompiler::Headers &PackCompiler::Headers::add(const Target::Proxy &target, const IO::ChunkContainer &written)
 {
-    downloadOffset += spec.calcWaveOffsetAddress(PPI::length(written, PackFile::toVwdlId(spec.romType)));
-    const bool streams = spec.romType == 2 || spec.romType == 3;
-    streamOffset += spec.calcWaveOffsetAddress(streams ? PPI::length(written, IO::Chunk::id("VWST")) : 0);
-    return *this;
+    return PPI::advance(*this, target.spec(), written);
 }
 
 namespace PackFile {
@@ -194,6 +191,15 @@ std::uint64_t toVprm(int romType, const std::shared_ptr<std::iostream> &voices, 
 } // namespace PackFile
 
 namespace PPI {
+
+PackCompiler::Headers &advance(PackCompiler::Headers &headers, const Target::Spec &spec,
+                               const IO::ChunkContainer &written)
+{
+    headers.download += spec.calcWaveOffsetAddress(length(written, PackFile::toVwdlId(spec.romType)));
+    const bool streams = spec.romType == 2 || spec.romType == 3;
+    headers.stream += spec.calcWaveOffsetAddress(streams ? length(written, IO::Chunk::id("VWST")) : 0);
+    return headers;
+}
 
 std::string &toCharset(const Target::Spec &spec, std::string &text)
 {

@@ -10,7 +10,7 @@
 
 #include "Application/Core/Progress.h"
 #include "Application/IO/Chunk.h"
-#include "Application/PackCompiler/PackCompiler.h"
+#include "Application/StandIns/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
 
@@ -46,7 +46,18 @@ std::pair<std::uint64_t, std::uint64_t> container(const std::shared_ptr<std::ios
 } // namespace Detail
 } // namespace PackFile
 
+namespace PackCompilerSettings {
+// Whether waves of `wholeWaveKiB` (units of 1,024 bytes) are built in memory
+// under the limit setting in bytes; a negative limit never limits.
+bool isWorkableOnMemory(std::int32_t limitSetting, std::uint64_t wholeWaveKiB);
+} // namespace PackCompilerSettings
+
 namespace PPI {
+
+// Moves both wave offsets of the header numbers past the waves of a written
+// file, each rounded up to the target's wave alignment.
+PackCompiler::Headers &advance(PackCompiler::Headers &headers, const Target::Spec &spec,
+                               const IO::ChunkContainer &written);
 
 // "UTF-8" for a model whose file system takes it, else empty.
 std::string &toCharset(const Target::Spec &spec, std::string &text);

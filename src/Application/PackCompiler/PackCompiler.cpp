@@ -1,4 +1,4 @@
-#include "Application/PackCompiler/PackCompiler.h"
+#include "Application/PackCompiler/InstallationFile.h"
 
 namespace Application {
 
@@ -49,7 +49,7 @@ bool PackCompiler::VoiceWaveSizes::needsPurge(std::uint64_t capacity, std::uint6
     return !(extent.keep == toAdd && installedUsed == 0 && installedUnused == 0);
 }
 
-bool PackCompiler::isWorkableOnMemory(std::int32_t limitSetting, std::uint64_t wholeWaveKiB)
+bool PackCompilerSettings::isWorkableOnMemory(std::int32_t limitSetting, std::uint64_t wholeWaveKiB)
 {
     const std::uint64_t limit = static_cast<std::uint64_t>(static_cast<std::int64_t>(limitSetting));
     return wholeWaveKiB * 1024u < limit;

@@ -1,7 +1,7 @@
 #include "console/standins/TargetCommands.h"
 
 #include "Application/Core/ParameterFacade.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 
 namespace CLI {
 namespace StandIns {
@@ -45,21 +45,6 @@ Application::ICommandFacade<Tag> &withoutBody()
 
 } // namespace
 
-template <>
-Application::ICommandFacade<TargetCommand::DeleteTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::DeleteTarget>();
-}
-template <>
-Application::ICommandFacade<TargetCommand::ImportTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::ImportTarget>();
-}
-template <>
-Application::ICommandFacade<TargetCommand::SearchTarget> &targetCommand()
-{
-    return withoutBody<TargetCommand::SearchTarget>();
-}
 template <>
 Application::ICommandFacade<TargetCommand::ExportPack> &targetCommand()
 {

@@ -1,14 +1,13 @@
 #pragma once
-// Stand-in (see README.md here) for what the console needs of the install
-// targets beyond what the application layer has today: the commands of the
-// target list and of the selected target that come with the install
-// targets, the target's instrument and its display parameters.
+// Stand-in (see README.md here) for what the console needs of the selected
+// install target beyond what the application layer has today: the commands
+// that come with the install targets, the target's instrument and its display
+// parameters.
 //
-// Deleting, importing and searching targets, exporting the installation
-// file and saving the target have no body yet, so they are never available
-// and the console answers "unavailable:" with their names; sending a pack
-// does nothing, as it does in the real target. The display parameters carry
-// their names and no text.
+// Exporting the installation file and saving the target have no body yet, so
+// they are never available and the console answers "unavailable:" with their
+// names; sending a pack does nothing, as it does in the real target. The
+// display parameters carry their names and no text.
 
 #include "Application/Command/CommandFacade.h"
 #include "Application/Core/IParameterFacade.h"
@@ -26,15 +25,6 @@ namespace CLI {
 namespace StandIns {
 
 struct TargetCommand {
-    struct DeleteTarget {
-        using ArgumentType = unsigned long;
-    };
-    struct ImportTarget {
-        using ArgumentType = QString;
-    };
-    struct SearchTarget {
-        using ArgumentType = void;
-    };
     struct ExportPack {
         struct ArgumentType {
             QString path;

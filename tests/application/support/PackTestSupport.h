@@ -10,7 +10,7 @@
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Pack/StandIns/UVxConverter.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
