@@ -1,9 +1,11 @@
 // The installation file's header, its sections by ROM type, the wave offsets
 // carried from one installation to the next, and writing the file.
 #include "LibraryFixture.h"
+#include "PackFileSupport.h"
 
 #include "Application/IO/ChunkReader.h"
 #include "Application/IO/ChunkWriter.h"
+#include "Application/IO/PackEntry.h"
 #include "Application/PackCompiler/InstallationFile.h"
 #include "foundation/MessageCapture.h"
 
@@ -223,4 +225,56 @@ TEST(InstallationFile, WrittenAsideAndPutInPlaceWhole)
     EXPECT_FALSE(PPI::toFile(good, untouched, dir.filePath(QStringLiteral("missing/Pack.ppi")).toStdString()));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
     EXPECT_EQ(untouched.denominator(), 0);
+}
+
+
+TEST(InstallationPacks, OnePackPerPackWithItsCompiledItemsByCategory)
+{
+    PackFileTest::Library library;
+    const std::string first = library.pack("First", "A001");
+    const std::string song = library.item(first, "Song", "mid", "m");
+    const std::string style = library.item(first, "Style", "sty", "s");
+    const std::string style2 = library.item(first, "Style 2", "sty", "t");
+    const std::string notCompiled = library.item(first, "Skipped", "txt", "x");
+    const std::string voice = library.item(first, "Voice", "uvf", "v");
+    const std::string empty = library.pack("Nothing compiled");
+    library.item(empty, "Other", "txt", "x");
+    const std::string failing = library.pack("Failing");
+    const std::string broken = library.item(failing, "Broken", "sty", "b");
+
+    library.packs->open();
+    const std::set<std::string> compiled{song, style, style2, voice, broken};
+    std::vector<std::string> asked;
+    TestSupport::MessageCapture capture;
+    BasicProgress progress;
+    IO::ChunkContainer out;
+    const std::vector<std::string> leftOut = PPI::appendPacks(
+        *library.packs, spec("Arvena", 3), [&](const std::string &key) { return compiled.count(key) > 0; },
+        [&](const std::string &key, IO::ChunkContainer &items) {
+            asked.push_back(key);
+            if (key == broken)
+                return false;
+            items.push_back(IO::Chunk::make(IO::Id::BLOB, key));
+            return true;
+        },
+        progress, out);
+
+    EXPECT_EQ(leftOut, std::vector<std::string>{broken});
+    EXPECT_EQ(ids(out), "PACK") << "packs without a chunk are left out";
+    // Voices, then styles in the store's order, then songs.
+    std::vector<std::string> firstPack;
+    for (const std::string &key : asked)
+        if (key != broken)
+            firstPack.push_back(key);
+    EXPECT_EQ(firstPack, (std::vector<std::string>{voice, style, style2, song}));
+    EXPECT_EQ(asked.size(), 5u);
+    const std::string file = written(out);
+    EXPECT_EQ(file.substr(8, 4), "ETIT");
+    for (const std::string &key : {voice, style, style2, song})
+        EXPECT_NE(file.find(key), std::string::npos);
+    EXPECT_NE(file.find("EICO"), std::string::npos);
+    bool logged = false;
+    for (const auto &m : capture.messages())
+        logged = logged || (m.type == QtCriticalMsg && m.text.contains(QString::fromStdString(broken)));
+    EXPECT_TRUE(logged);
 }

@@ -1,6 +1,9 @@
 #include "Application/PackCompiler/InstallationFile.h"
 
+#include "Application/Core/ContentTraits.h"
 #include "Application/IO/ChunkReader.h"
+#include "Application/IO/PackEntry.h"
+#include "Application/PackFile/ItemChunk.h"
 #include "Application/IO/ChunkWriter.h"
 #include "Application/IO/FileSystem.h"
 #include "Application/IO/StreamFactory.h"
@@ -199,6 +202,64 @@ PackCompiler::Headers &advance(PackCompiler::Headers &headers, const Target::Spe
     const bool streams = spec.romType == 2 || spec.romType == 3;
     headers.stream += spec.calcWaveOffsetAddress(streams ? length(written, IO::Chunk::id("VWST")) : 0);
     return headers;
+}
+
+std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
+                                           const IsCompiled &isCompiled, const ToItemChunk &toChunk,
+                                           IProgressSender &progress, IO::ChunkContainer &out)
+{
+    const int charCode = Instrument::ModelSpec::getFileSystemCharCode(spec.model);
+    std::vector<Database::KeyType> leftOut;
+    for (const Database::KeyType &packKey : packs.catalogue()) {
+        const std::shared_ptr<Database::IBlob> pack = packs.query(packKey);
+        if (!pack)
+            continue;
+        try {
+            std::vector<Database::KeyType> children;
+            if (packs.isCached(packKey))
+                children.assign(packs.begin(packKey), packs.end(packKey));
+            else
+                pack->ownership().childs(&children);
+            struct Entry {
+                Database::KeyType key;
+                ContentId::Type category;
+            };
+            std::vector<Entry> compiled;
+            for (const Database::KeyType &key : children)
+                if (isCompiled(key)) {
+                    Database::Tag tag;
+                    if (const std::shared_ptr<Database::IBlob> item = packs.query(key))
+                        item->tag(&tag);
+                    compiled.push_back({key, ContentTraits::category(tag)});
+                }
+            std::stable_sort(compiled.begin(), compiled.end(),
+                             [](const Entry &a, const Entry &b) { return a.category < b.category; });
+            IO::ChunkContainer items;
+            for (const Entry &entry : compiled) {
+                Database::Tag tag;
+                if (const std::shared_ptr<Database::IBlob> item = packs.query(entry.key))
+                    item->tag(&tag);
+                progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
+                if (!toChunk(entry.key, items)) {
+                    logger(Q_FUNC_INFO).critical("left out : %s", entry.key.c_str());
+                    leftOut.push_back(entry.key);
+                }
+                progress.increment();
+            }
+            if (items.empty())
+                continue;
+            Database::Tag packTag;
+            pack->tag(&packTag);
+            IO::ChunkContainer entries;
+            PackFile::toEntry(charCode, packTag.title, packTag.icon, packTag.type, entries);
+            IO::Chunk chunk;
+            out.push_back(IO::toPack(entries, items, chunk));
+        } catch (const std::exception &e) {
+            logger(Q_FUNC_INFO).critical("%s : %s", packKey.c_str(), e.what());
+            throw;
+        }
+    }
+    return leftOut;
 }
 
 std::string &toCharset(const Target::Spec &spec, std::string &text)

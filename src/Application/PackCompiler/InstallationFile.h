@@ -13,8 +13,11 @@
 #include "Application/StandIns/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
+#include "Database/DataSource.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -58,6 +61,21 @@ namespace PPI {
 // file, each rounded up to the target's wave alignment.
 PackCompiler::Headers &advance(PackCompiler::Headers &headers, const Target::Spec &spec,
                                const IO::ChunkContainer &written);
+
+// Whether the compiler holds a compiled item for the key.
+using IsCompiled = std::function<bool(const Database::KeyType &key)>;
+// Appends the compiled chunk of the item to the pack's items; false when the
+// compiler gives none.
+using ToItemChunk = std::function<bool(const Database::KeyType &key, IO::ChunkContainer &items)>;
+
+// Appends one "PACK" per pack of the data source, in its order, holding the
+// pack's entries and the chunks of its compiled items, ordered by display
+// category (the data source's order within one); a pack none of whose items
+// gives a chunk is left out. Answers the keys of the compiled items that gave
+// no chunk, each logged.
+std::vector<Database::KeyType> appendPacks(const DataSource &packs, const Target::Spec &spec,
+                                           const IsCompiled &isCompiled, const ToItemChunk &toChunk,
+                                           IProgressSender &progress, IO::ChunkContainer &out);
 
 // "UTF-8" for a model whose file system takes it, else empty.
 std::string &toCharset(const Target::Spec &spec, std::string &text);

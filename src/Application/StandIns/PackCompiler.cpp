@@ -4,6 +4,7 @@
 #include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkWriter.h"
 #include "Application/IO/XPIDProvider.h"
+#include "Application/PackFile/ItemChunk.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Application/Target/Proxy.h"
 #include "model-specs/ModelSpec.h"
@@ -213,12 +214,30 @@ namespace PPI {
 
 namespace {
 
-bool headerOnly(const PackCompiler::Headers &headers, const Target::Proxy &target, const PackCompiler &compiler,
-                IProgressSender &progress, IO::ChunkContainer &out)
+// The header, then the packs: every compiled item but a voice goes in as its
+// stored bytes; a voice needs the voice compile cache, which is not here, so
+// it is left out (and logged).
+bool headerAndContents(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
+                       const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out)
 {
     progress.reset(0, 1);
+    progress.setMessage(QCoreApplication::translate("QObject", "Making..."));
     compiler.sync();
     appendHeader(headers, target.spec(), out);
+    progress.finish();
+    progress.reset(0, static_cast<int>(compiler.size()));
+    const int charCode = Instrument::ModelSpec::getFileSystemCharCode(target.spec().model);
+    appendPacks(
+        packs, target.spec(), [&compiler](const Database::KeyType &key) { return compiler.isExist(key); },
+        [&packs, charCode](const Database::KeyType &key, IO::ChunkContainer &items) {
+            const std::shared_ptr<Database::IBlob> item = packs.query(key);
+            if (!item || ContentTraits::get(ContentTraits::lookup(*item)).isVsf())
+                return false;
+            IO::Chunk chunk;
+            items.push_back(PackFile::toBlob(charCode, item, chunk));
+            return true;
+        },
+        progress, out);
     progress.finish();
     return !out.empty();
 }
@@ -226,19 +245,19 @@ bool headerOnly(const PackCompiler::Headers &headers, const Target::Proxy &targe
 } // namespace
 
 template <>
-bool toChunks<PackCompiler::Temporary::Memory>(const PackCompiler::Headers &headers, const DataSource &,
+bool toChunks<PackCompiler::Temporary::Memory>(const PackCompiler::Headers &headers, const DataSource &packs,
                                                const Target::Proxy &target, const PackCompiler &compiler,
                                                IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return headerOnly(headers, target, compiler, progress, out);
+    return headerAndContents(headers, packs, target, compiler, progress, out);
 }
 
 template <>
-bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &headers, const DataSource &,
+bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &headers, const DataSource &packs,
                                              const Target::Proxy &target, const PackCompiler &compiler,
                                              IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return headerOnly(headers, target, compiler, progress, out);
+    return headerAndContents(headers, packs, target, compiler, progress, out);
 }
 
 } // namespace PPI

@@ -5,8 +5,8 @@
 // background and the compiler reports `compiled` and `sizesChanged` as the
 // real one does; but a job only records which items and user waves are
 // selected and the content and audio-style bytes they take. There is no ROM
-// generator: no voice or wave is compiled, every wave size is 0, and the
-// installation file holds the header chunk only.
+// generator: no voice or wave is compiled and every wave size is 0; the
+// installation file holds the header and the packs' items other than voices.
 
 #include "Application/Core/Progress.h"
 #include "Application/IO/Chunk.h"
@@ -154,7 +154,8 @@ private:
 
 namespace PPI {
 
-// The whole installation file for the target (here: its header only).
+// The whole installation file for the target (here: header and packs, no
+// sections, no voices).
 template <typename Temporary>
 bool toChunks(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
               const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out);
