@@ -72,13 +72,16 @@ struct RawFile {
         chunks.push_back(IO::Chunk::make(IO::Chunk::id(reinterpret_cast<const char(&)[5]>(*id)), text));
         return *this;
     }
-    RawFile &blob(const std::string &origin, const std::string &title, const std::string &type, const std::string &bytes)
+    RawFile &blob(const std::string &origin, const std::string &title, const std::string &type, const std::string &bytes,
+                  const std::string &icon = std::string())
     {
         IO::ChunkContainer inner;
         IO::toEuid(origin, inner);
         inner.push_back(IO::Chunk::make(IO::Id::ETIT, title));
         if (!type.empty())
             inner.push_back(IO::Chunk::make(IO::Id::EEXT, type));
+        if (!icon.empty())
+            inner.push_back(IO::Chunk::make(IO::Id::EICO, icon));
         IO::Chunk blob;
         chunks.push_back(IO::toBlob(inner, IO::Chunk::make(IO::Id::FBIN, bytes), blob));
         return *this;
@@ -204,6 +207,8 @@ TEST_F(PackFileImport, HostileTitlesAndTypesNeverReachTheStoreAsTheyAre)
     RawFile file;
     file.entry("ETIT", "../Evil")
         .blob("a", "a/b\\c", "sty", "1")
+        .blob("e", "Pointing", "txt", "5", "{some-pack}/{another-item}")
+        .blob("f", "Iconed", "txt", "6", "A001")
         .blob("b", "...", "sty", "2")
         .blob("c", "Typed", "st/y", "3")
         .blob("d", "Tab\tbed", "txt", "4");
@@ -214,7 +219,9 @@ TEST_F(PackFileImport, HostileTitlesAndTypesNeverReachTheStoreAsTheyAre)
     std::vector<std::string> titles;
     for (const auto &item : items)
         titles.push_back(item.first);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Tab_bed", "a_b_c"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Iconed", "Pointing", "Tab_bed", "a_b_c"}));
+    EXPECT_EQ(to.tag(*to.packs, items.at("Pointing")).icon, "") << "an icon text never names another item";
+    EXPECT_EQ(to.tag(*to.packs, items.at("Iconed")).icon, "A001");
     EXPECT_EQ(errors().size(), 2) << errors().join(", ").toStdString();
     // Everything stored stays inside the store's folder.
     for (const auto &item : items)

@@ -54,6 +54,10 @@ bool isSafeType(const std::string &type)
 // it cannot be (a title of dots only, a type with other characters).
 bool toSafeTag(Database::Tag &tag)
 {
+    // Only an icon id is taken: any longer text would name another stored
+    // item as the icon picture.
+    if (!IO::PPF::isIconId(tag.icon))
+        tag.icon.clear();
     if (!tag.title.empty()) {
         const std::string title = Database::KeyRules::toFileName(tag.title);
         if (title.empty())
@@ -517,8 +521,6 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     Database::Tag tag;
     if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag))
         return failure(1, "no entry");
-    if (!IO::PPF::isIconId(tag.icon))
-        tag.icon.clear();
     const std::shared_ptr<Database::IBlob> pack = m_packs.insert(Database::KeyType(), tag);
     if (!pack)
         return failure(1, "in inserting");
