@@ -101,6 +101,26 @@ TEST_F(ItemChunk, EntriesInTheTextFormOfTheInstrument)
     }
 }
 
+TEST_F(ItemChunk, TheModelChoosesTheTextForm)
+{
+    // The Arvena's file system takes UTF-8; the Corvik5's takes the
+    // Windows code pages.
+    struct Case {
+        const char *model;
+        std::string expected;
+    };
+    for (const Case &c : {Case{"Arvena", "Café"}, Case{"CORVIK5", bytesOf(QString::fromUtf8("Café"), "Windows-1252")}}) {
+        Target::Spec spec;
+        spec.model = c.model;
+        IO::ChunkContainer entries;
+        PackFile::toEntry(spec, "Café", "P/picture-key", "sty", entries);
+        ASSERT_EQ(entries.size(), 2u) << c.model;
+        std::ostringstream title;
+        entries[0].body(title);
+        EXPECT_EQ(title.str(), c.expected) << c.model;
+    }
+}
+
 TEST_F(ItemChunk, WhatTheChunkLeavesOut)
 {
     for (int charCode : {0, 1}) {

@@ -2,6 +2,7 @@
 
 #include "Application/IO/PackForms.h"
 #include "Database/Manipulator.h"
+#include "model-specs/ModelSpec.h"
 
 #include <QMessageLogger>
 
@@ -60,6 +61,23 @@ IO::ChunkContainer &toEntry(int fileSystemCharCode, const std::string &title, co
 IO::Chunk &toBlob(int fileSystemCharCode, const std::shared_ptr<Database::IBlob> &item, IO::Chunk &chunk)
 {
     return fileSystemCharCode != 0 ? IO::toBlob<IO::PPF>(item, chunk) : IO::toBlob<IO::PPI_L>(item, chunk);
+}
+
+IO::ChunkContainer &toEntry(const Target::Spec &target, const std::string &title, const std::string &icon,
+                            const std::string &type, IO::ChunkContainer &container)
+{
+    return toEntry(Instrument::ModelSpec::getFileSystemCharCode(target.model), title, icon, type, container);
+}
+
+IO::ChunkContainer &toEntry(const Target::Proxy &target, const std::string &title, const std::string &icon,
+                            const std::string &type, IO::ChunkContainer &container)
+{
+    return toEntry(target.spec(), title, icon, type, container);
+}
+
+IO::Chunk &toBlob(const Target::Proxy &target, const std::shared_ptr<Database::IBlob> &item, IO::Chunk &chunk)
+{
+    return toBlob(Instrument::ModelSpec::getFileSystemCharCode(target.spec().model), item, chunk);
 }
 
 } // namespace PackFile

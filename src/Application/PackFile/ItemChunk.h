@@ -7,6 +7,8 @@
 
 #include "Application/IO/Chunk.h"
 #include "Application/IO/PackEntry.h"
+#include "Application/Target/Proxy.h"
+#include "Application/Target/Spec.h"
 #include "Include/Database/Interfaces.h"
 
 #include <memory>
@@ -62,6 +64,12 @@ namespace PackFile {
 IO::ChunkContainer &toEntry(int fileSystemCharCode, const std::string &title, const std::string &icon,
                           const std::string &type, IO::ChunkContainer &container);
 IO::Chunk &toBlob(int fileSystemCharCode, const std::shared_ptr<Database::IBlob> &item, IO::Chunk &chunk);
+// The same in the text form of the target's model.
+IO::ChunkContainer &toEntry(const Target::Spec &target, const std::string &title, const std::string &icon,
+                            const std::string &type, IO::ChunkContainer &container);
+IO::ChunkContainer &toEntry(const Target::Proxy &target, const std::string &title, const std::string &icon,
+                            const std::string &type, IO::ChunkContainer &container);
+IO::Chunk &toBlob(const Target::Proxy &target, const std::shared_ptr<Database::IBlob> &item, IO::Chunk &chunk);
 
 } // namespace PackFile
 } // namespace Application
