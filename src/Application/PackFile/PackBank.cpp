@@ -1,7 +1,7 @@
 #include "Application/Core/ContentTraits.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/PackFile/VoiceFiles.h"
-#include "Application/StandIns/UVxConverter.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Database/Unofficial.h"
 
 #include <QCoreApplication>

@@ -15,6 +15,7 @@
 // safe before they become titles, and nothing is written outside the stores.
 
 #include "Application/Core/Progress.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Application/IO/Chunk.h"
 #include "Application/Namer/Namer.h"
 #include "Application/PackKeys/BlobMatcher.h"
@@ -47,12 +48,6 @@ enum PackImportResult : std::int32_t {
     PackImportResult_TooManySlices = 9,
     PackImportResult_Error = 10,
 };
-
-namespace UVxConverter {
-// Program-number moves of one import: ((MSB, old number), (MSB, new number)).
-using MsbPcn = std::pair<std::uint8_t, std::uint8_t>;
-using MsbPcnPairVec = std::vector<std::pair<MsbPcn, MsbPcn>>;
-} // namespace UVxConverter
 
 namespace PackFile {
 

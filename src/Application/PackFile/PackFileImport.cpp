@@ -8,7 +8,7 @@
 #include "Application/IO/PackParser.h"
 #include "Application/IO/StreamFactory.h"
 #include "Application/PackFile/VoiceFiles.h"
-#include "Application/StandIns/UVxConverter.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
 #include "model-specs/ContentFileName.h"
