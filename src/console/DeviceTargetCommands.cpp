@@ -10,26 +10,25 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
-#include "console/standins/TargetCommands.h"
 
 namespace CLI {
 namespace Commands {
 
 namespace {
 
-using StandIns::TargetCommand;
+using TargetCommand = Application::InstallTarget::Command;
 using TargetListCommand = Application::DataModelTarget::Command;
 
 template <typename Tag>
 void runTarget(const Argument &argument, const typename Tag::ArgumentType &value)
 {
-    Bridge::run(StandIns::targetCommand<Tag>(), value, *argument.out);
+    Bridge::run(Models::installTarget(argument).command<Tag>(), value, *argument.out);
 }
 
 template <typename Tag>
 void runTarget(const Argument &argument)
 {
-    Bridge::run(StandIns::targetCommand<Tag>(), *argument.out);
+    Bridge::run(Models::installTarget(argument).command<Tag>(), *argument.out);
 }
 
 void openTarget(const Argument &argument, const std::string &key)
@@ -92,9 +91,10 @@ View<TargetView> make(TargetView, const Argument &argument)
     const Application::InstallTarget &target = Models::installTarget(argument);
     std::ostream &out = *argument.out;
     return makeFacade<TargetView>([&target, &out] {
-        Formatter{out}(StandIns::instrument(target));
-        for (int kind : {0, 1, 4})
-            viewParameter(out, StandIns::targetParameter(kind));
+        Formatter{out}(target.instrument());
+        using Item = Application::InstallTarget::DisplayItem;
+        for (Item::Type kind : {Item::TargetName, Item::WaveSize, Item::WaveCapacity})
+            viewParameter(out, target.parameter(kind));
     });
 }
 

@@ -251,7 +251,7 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "target-export-pack out.ppi", "voice-open-not", "voice-close",
+          "voice-open-not", "voice-close",
           "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers", "voice-copy-element"}) {
         const std::string printed = run(line);
         if (std::string(line) == "voice-open-not")
@@ -299,13 +299,22 @@ TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
     EXPECT_EQ(run("device-query zelta_r60"), "ZR60-0002\nname=ZELTA-R60\nid=ZR60-0002\n");
     EXPECT_EQ(run("device-query ARVENA"), "ARV-0001\nname=Arvena\nid=ARV-0001\n");
     EXPECT_EQ(run("target-open zr 60"), ""); // "zr": the first word only
-    EXPECT_EQ(run("target-view").substr(0, 10), "ZR60-0002\n");
+    EXPECT_EQ(lines("target-view")[0], "ZR60-0002");
+    EXPECT_EQ(lines("target-view")[1], "Target Name=ZELTA-R60");
+    // No target: an empty instrument line and the three display lines.
+    for (const char *close : {"target-open", "target-close"}) {
+        EXPECT_EQ(run("target-open #0"), "");
+        EXPECT_EQ(lines("target-view")[0], "ARV-0001");
+        EXPECT_EQ(run(close), "");
+        const std::vector<std::string> none = lines("target-view");
+        ASSERT_EQ(none.size(), 4u) << close;
+        EXPECT_EQ(none[0], "") << close;
+        EXPECT_EQ(none[1], "Target Name=") << close;
+        EXPECT_EQ(none[2].rfind("Wave Size=", 0), 0u) << close;
+        EXPECT_EQ(none[3].rfind("Wave Capacity=", 0), 0u) << close;
+    }
     run("device-close");
     EXPECT_EQ(run("device-view"), "");
-
-    // No target: an empty instrument line and the three display lines.
-    run("target-close");
-    EXPECT_EQ(run("target-view"), "\nTarget Name=\nWave Size=\nWave Capacity=\n");
     EXPECT_EQ(run("target"), run("target-view"));
     EXPECT_EQ(run("target-query {k}"), "false\n");
     EXPECT_EQ(run("target-query"), "");

@@ -58,10 +58,10 @@ bool Compiler::pitchesUp() const
     return pitchupOn_ && (target_.binType == 2 || target_.binType == 3);
 }
 
-std::shared_ptr<UserWaveStreams> Compiler::toWaves()
+std::shared_ptr<Waves::StreamFactory> Compiler::toWaves()
 {
     if (!userWaves_)
-        userWaves_ = std::make_shared<UserWaveStreams>(waves_);
+        userWaves_ = std::make_shared<Waves::StreamFactory>(waves_);
     return userWaves_;
 }
 

@@ -57,6 +57,7 @@ public:
         std::shared_ptr<VSF::IOSTREAM_FACTORY> waves;
     };
 
+    // `waves` is the user waves' data source, shared by every pack.
     Compiler(const IO::FileSystem::Path &temporaryFolder, const Database::IStorage &packs,
              const Database::IStorage &waves, const CompileTarget &target, bool pitchup,
              Pitchup pitchupSteps = Pitchup::rom());
@@ -66,7 +67,9 @@ public:
     // read or the model cannot take it (nothing cached then).
     std::shared_ptr<VSF::VOICEDATA> voice(const Database::IBlob &blob, bool clearEditablePath);
     std::shared_ptr<VSF::IOSTREAM_FACTORY> buildWaves(const Database::IBlob &blob);
-    std::shared_ptr<UserWaveStreams> toWaves();
+    // The user-wave factory, made on first use: it knows the user waves stored
+    // by then, for the compiler's life.
+    std::shared_ptr<Waves::StreamFactory> toWaves();
     std::shared_ptr<VSF::IOSTREAM_FACTORY> toWaves(const Database::IBlob &blob);
     // Writes the temporary store's figures to the debug log (nothing before
     // the store exists).
@@ -86,7 +89,7 @@ private:
     const Database::IStorage &packs_;
     const Database::IStorage &waves_;
     std::map<std::string, std::shared_ptr<VSF::IOSTREAM_FACTORY>> packReaders_;
-    std::shared_ptr<UserWaveStreams> userWaves_;
+    std::shared_ptr<Waves::StreamFactory> userWaves_;
     std::shared_ptr<Streams::Temporary> temporary_;
     Pitchup pitchup_;
     std::map<std::string, Cache> compiled_;
