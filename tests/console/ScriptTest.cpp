@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -141,6 +142,48 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
         fields[chunk.first] = chunk.second.substr(0, chunk.second.find('\0'));
     EXPECT_EQ(fields["XMDL"], "Arvena");
     EXPECT_EQ(fields["XCCC"], "UTF-8");
+
+    // One PACK titled as the pack, whose item carries the WAV's bytes. (The
+    // wave and voice sections of ROM type 3 come with the compiler's ROM
+    // images.)
+    QFile wav(dir.filePath(QStringLiteral("Kick.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    const std::string wavBytes = wav.readAll().toStdString();
+    std::vector<std::string> ids;
+    for (const auto &chunk : top)
+        ids.push_back(chunk.first);
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), "PACK"), 1);
+    const auto pack = std::find_if(top.begin(), top.end(), [](const auto &c) { return c.first == "PACK"; });
+    std::istringstream packBody(pack->second);
+    bool titled = false;
+    bool carried = false;
+    for (const auto &chunk : chunks(packBody)) {
+        if (chunk.first == "ETIT" && chunk.second.find("Demo") != std::string::npos)
+            titled = true;
+        if (chunk.first == "BLOB") {
+            std::istringstream blob(chunk.second);
+            for (const auto &inner : chunks(blob))
+                carried = carried || (inner.first == "FBIN" && inner.second == wavBytes);
+        }
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(carried);
+
+    // The pack file holds the one item.
+    std::ifstream ppf(dir.filePath(QStringLiteral("out.ppf")).toStdString(), std::ios::binary);
+    ASSERT_TRUE(ppf.good());
+    int blobs = 0;
+    bool inPackFile = false;
+    for (const auto &chunk : chunks(ppf)) {
+        if (chunk.first != "BLOB")
+            continue;
+        ++blobs;
+        std::istringstream blob(chunk.second);
+        for (const auto &inner : chunks(blob))
+            inPackFile = inPackFile || (inner.first == "FBIN" && inner.second == wavBytes);
+    }
+    EXPECT_EQ(blobs, 1);
+    EXPECT_TRUE(inPackFile);
 }
 
 TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
