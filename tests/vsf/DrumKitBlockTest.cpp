@@ -786,3 +786,30 @@ TEST_F(DrumKitBlock, FilterTypeCodesPerBinaryType)
         EXPECT_EQ(bytes.substr(60 * 3, 2), c.second);
     }
 }
+
+TEST_F(DrumKitBlock, LfoSampleWaveNumberedAlikeInBothPasses)
+{
+    for (bool little : {false, true}) {
+        SCOPED_TRACE(little);
+        LFO_BLOCK_DRUM_KIT lfo;
+        lfo.GetData().amSampleWave.data = {1, -2, 3};
+        const UVF_BINARY_SETTING setting = Setting(little);
+        lfo.SetPackagedTableNumber(9);
+        EXPECT_EQ(lfo.GetBinByteSize(setting), 28u);
+        EXPECT_EQ(lfo.GetAssignedPackagedTableNumber(), 10u);
+        lfo.SetPackagedTableNumber(9);
+        const std::string bytes = Record(lfo, setting);
+        EXPECT_EQ(lfo.GetAssignedPackagedTableNumber(), 10u);
+        EXPECT_EQ(bytes.substr(20 * 3, 5), little ? "09 00" : "00 09");
+        EXPECT_EQ(bytes.substr(14 * 3, 5), "FF FF");
+        EXPECT_EQ(bytes.substr(26 * 3, 5), "FF FF");
+
+        std::vector<const UVF_CNTN_DATA *> waves;
+        lfo.SetValidTableTo(waves, setting);
+        ASSERT_EQ(waves.size(), 1u);
+        EXPECT_EQ(waves[0], &lfo.GetData().amSampleWave);
+        std::vector<const UVF_TABLE *> tables;
+        lfo.SetValidTableTo(tables, setting);
+        EXPECT_TRUE(tables.empty());
+    }
+}
