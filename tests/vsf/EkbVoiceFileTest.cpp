@@ -349,3 +349,35 @@ TEST_F(EkbVoiceFile, UnreadableNumbersFailTheBlock)
         EXPECT_EQ(voice.ElementFltBlock(0).EGDepth, 9);
     }
 }
+
+// Numbers without a text of their own are written as the first text of
+// their table; unknown texts read as 0.
+TEST_F(EkbVoiceFile, EnumerationTextsOutsideTheirTables)
+{
+    FILTER_BLOCK_EKB_NORMAL filter;
+    filter.GetData().dcfFilterType = UVF_FILTER_TYPE(22);
+    filter.GetData().dcf2FilterType = UVF_FILTER_TYPE(-1);
+    const DOM_ELEMENT filterRoot = filter.MakeUVF().FirstChildElement();
+    EXPECT_EQ(childText(filterRoot, "dcfFilterType"), "THRU");
+    EXPECT_EQ(childText(filterRoot, "dcf2FilterType"), "THRU");
+    EXPECT_EQ(childText(filterRoot, "dcfCutoff"), "120000.000000");
+
+    LFO_BLOCK_EKB_NORMAL lfo;
+    lfo.GetData().pmWaveType = UVF_LFO_WAVE_TYPE(12);
+    lfo.GetData().amWaveType = UVF_LFO_WAVE_TYPE(-1);
+    const DOM_ELEMENT lfoRoot = lfo.MakeUVF().FirstChildElement();
+    EXPECT_EQ(childText(lfoRoot, "pmWaveType"), "SAW");
+    EXPECT_EQ(childText(lfoRoot, "amWaveType"), "SAW");
+    EXPECT_EQ(childText(lfoRoot, "fmWaveType"), "TRI");
+
+    VOICEDATA_EKB_LEGACY voice(factory);
+    voice.VoiceCommon().sustainMode = UVF_SUS_MODE(9);
+    const DOM_ELEMENT commonRoot = voice.GetpVcCmn()->MakeUVF().FirstChildElement();
+    EXPECT_EQ(childText(commonRoot, "sustainMode"), "SUSTAIN_RATE");
+    EXPECT_EQ(childText(commonRoot, "gs"), "OFF");
+
+    ASSERT_TRUE(ReadNode(filter, "<filterBlock><dcfFilterType>lpf</dcfFilterType><dcf2FilterType> BPF </dcf2FilterType></filterBlock>",
+                         "filterBlock"));
+    EXPECT_EQ(filter.GetData().dcfFilterType, 0);
+    EXPECT_EQ(filter.GetData().dcf2FilterType, 5);
+}
