@@ -48,6 +48,10 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
     element.triggerBankEnable = 1;
     VsfFacade::Bare::init(element);
     EXPECT_EQ(element.triggerBankEnable, 0);
+    element.triggerBankEnable = 1;
+    VSF::UVF_VOICE_ELEMENT &generic = element;  // as the editor's element reset reaches it
+    VsfFacade::Bare::init(generic);
+    EXPECT_EQ(element.triggerBankEnable, 0);
 
     EXPECT_EQ(bare<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>().releaseOnlyAEG, 1);
 

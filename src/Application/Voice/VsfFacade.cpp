@@ -312,6 +312,16 @@ void init(VSF::UVF_VOICE_ELEMENT_EKB_LEGACY &record)
     record.triggerBankEnable = 0;
 }
 
+void init(VSF::UVF_VOICE_ELEMENT &record)
+{
+    if (auto *legacy = dynamic_cast<VSF::UVF_VOICE_ELEMENT_EKB_LEGACY *>(&record))
+        init(*legacy);
+    else if (auto *universal = dynamic_cast<VSF::UVF_VOICE_ELEMENT_UNIVERSAL *>(&record))
+        init(*universal);
+    else
+        qWarning("Unknown Block");
+}
+
 void init(VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY &) {}
 void init(VSF::UVF_PAN_BLOCK_EKB_LEGACY &) {}
 

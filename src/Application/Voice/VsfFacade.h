@@ -113,6 +113,9 @@ void init(VSF::UVF_FILTER_BLOCK_UNIVERSAL &record);
 // The keyboard-legacy type's element and blocks (the trigger and pan keep
 // their constructor values).
 void init(VSF::UVF_VOICE_ELEMENT_EKB_LEGACY &record);
+// An element record reached through the voice library's generic element:
+// the overload of its voice type's own record ("Unknown Block" for any other).
+void init(VSF::UVF_VOICE_ELEMENT &record);
 void init(VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY &record);
 void init(VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY &record);
 void init(VSF::UVF_PAN_BLOCK_EKB_LEGACY &record);
