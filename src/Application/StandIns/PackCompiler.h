@@ -73,6 +73,8 @@ public:
         struct Waves {
         };
     };
+    // One compiled item (Application/PackCompiler/ContentCache.h).
+    class ICache;
 
     using Queue = Utility::Thread::Queue;
     using LockProxy = Utility::Thread::Detail::LockProxy<Utility::Thread::Detail::Jobs *>;
