@@ -1,5 +1,7 @@
 #include "Application/StandIns/PackCompiler.h"
 
+#include "Application/PackCompiler/ContentCache.h"
+
 #include "Application/Core/ContentTraits.h"
 #include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkWriter.h"
@@ -88,7 +90,16 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
         ContentTraits::get(kind).extension(extensions);
         cache.extension = extensions.empty() ? std::string() : extensions.front();
         if (kind == ContentId::AUDIOSTYLE)
-            cache.audio = cache.size - cache.size % 131072 + 131072;
+            cache.size = cache.size - cache.size % 131072 + 131072;
+        if (!ContentTraits::get(kind).isVsf()) {
+            Database::Tag tag;
+            item->tag(&tag);
+            cache.compiled = ContentCache::make(item, tag, kind, cache.size, ContentCache::KeepLsb);
+            cache.size = cache.compiled->size();
+            cache.audio = ContentCache::audioWaveSize(*cache.compiled);
+        } else if (kind == ContentId::AUDIOSTYLE) {
+            cache.audio = cache.size;
+        }
         m_contentBytes += Instrument::ModelSpec::userAreaSize(m_target.modelName(), cache.extension, cache.size);
         m_audioStyleBytes += cache.audio;
         m_caches.emplace(key, cache);
@@ -167,6 +178,25 @@ std::vector<std::string> PackCompiler::keys() const
     return out;
 }
 
+bool PackCompiler::toChunk(const std::shared_ptr<Database::IBlob> &item, IO::ChunkContainer *container) const
+{
+    if (!item || container == nullptr)
+        return false;
+    std::shared_ptr<const ICache> compiled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_caches.find(item->key());
+        if (found == m_caches.end() || !found->second.compiled)
+            return false;
+        compiled = found->second.compiled;
+    }
+    IO::Chunk chunk;
+    if (!compiled->toBlob(item, m_target, chunk) || chunk.identifier == 0)
+        return false;
+    container->push_back(std::move(chunk));
+    return true;
+}
+
 bool PackCompiler::loadInstalledWaveInfo(std::istream &in)
 {
     waitLoop();
@@ -226,16 +256,10 @@ bool headerAndContents(const PackCompiler::Headers &headers, const DataSource &p
     appendHeader(headers, target.spec(), out);
     progress.finish();
     progress.reset(0, static_cast<int>(compiler.size()));
-    const int charCode = Instrument::ModelSpec::getFileSystemCharCode(target.spec().model);
     appendPacks(
         packs, target.spec(), [&compiler](const Database::KeyType &key) { return compiler.isExist(key); },
-        [&packs, charCode](const Database::KeyType &key, IO::ChunkContainer &items) {
-            const std::shared_ptr<Database::IBlob> item = packs.query(key);
-            if (!item || ContentTraits::get(ContentTraits::lookup(*item)).isVsf())
-                return false;
-            IO::Chunk chunk;
-            items.push_back(PackFile::toBlob(charCode, item, chunk));
-            return true;
+        [&packs, &compiler](const Database::KeyType &key, IO::ChunkContainer &items) {
+            return compiler.toChunk(packs.query(key), &items);
         },
         progress, out);
     progress.finish();

@@ -100,6 +100,9 @@ public:
     bool isExist(const std::string &key) const;
     std::uint64_t size() const;
     std::vector<std::string> keys() const;
+    // Appends the compiled chunk of the item; false without a compiled item
+    // or when it gives no chunk.
+    bool toChunk(const std::shared_ptr<Database::IBlob> &item, IO::ChunkContainer *container) const;
 
     VoiceWaveSizes download() const { return waveSizes().first; }
     VoiceWaveSizes stream() const { return waveSizes().second; }
@@ -135,6 +138,8 @@ private:
         std::uint64_t size = 0;
         std::uint64_t audio = 0;
         std::string extension;
+        // The compiled item (none for a voice here).
+        std::shared_ptr<const ICache> compiled;
     };
     template <typename Q>
     bool queueContent(const std::shared_ptr<Database::IBlob> &item, Q *queue, bool add);
