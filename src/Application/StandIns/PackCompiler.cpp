@@ -1,5 +1,6 @@
 #include "Application/StandIns/PackCompiler.h"
 
+#include "Application/PackCompiler/CompilerSettings.h"
 #include "Application/PackCompiler/ContentCache.h"
 
 #include "Application/Core/ContentTraits.h"
@@ -46,7 +47,9 @@ PackCompiler::PackCompiler(const Database::IStorage &packs, const Database::ISto
     m_worker.setOnEmpty([this] { emit _sizesChanged(); });
     const int interval = Facade::exists() ? Facade::instance().custom<int>(QStringLiteral("Compiler/Thread/Interval"), 50000) : 50000;
     m_worker.setInterval(interval > 0 ? static_cast<std::uint64_t>(interval) : 50000u);
-    m_worker.start(QThread::LowPriority);
+    m_worker.start(QThread::InheritPriority);
+    const int priority = Facade::exists() ? Facade::instance().custom<int>(QStringLiteral("Compiler/Thread/Priority"), 2) : 2;
+    m_worker.setPriority(IniSpec::Custom::Compiler::Thread::toPriority(priority));
 }
 
 PackCompiler::~PackCompiler()
@@ -176,6 +179,14 @@ std::vector<std::string> PackCompiler::keys() const
         out.push_back(cache.first);
     out.insert(out.end(), m_waveKeys.begin(), m_waveKeys.end());
     return out;
+}
+
+bool PackCompiler::isWorkableOnMemory() const
+{
+    const int limit = Facade::exists()
+        ? Facade::instance().custom<int>(QStringLiteral("Compiler/Buffer/Wave/Limit"), 2147483647)
+        : 2147483647;
+    return PackCompilerSettings::isWorkableOnMemory(limit, wholeWaveToBeInstalled());
 }
 
 bool PackCompiler::toChunk(const std::shared_ptr<Database::IBlob> &item, IO::ChunkContainer *container) const

@@ -114,7 +114,9 @@ public:
     std::uint64_t voiceParameterToBeInstalled() const { return 0; }
     std::uint64_t contentToBeInstalled() const { return m_contentBytes; }
 
-    bool isWorkableOnMemory() const { return true; }
+    // Whether the waves to install are built in memory: below the limit
+    // setting "Compiler/Buffer/Wave/Limit" (bytes; negative never limits).
+    bool isWorkableOnMemory() const;
     void swapOut() { sync(); }
 
     bool loadInstalledWaveInfo(std::istream &in);
