@@ -78,3 +78,61 @@ TEST_F(PackCompilerCompiledItemsTest, ItemsOfAPackAreWrittenAsStoredAndSasStyles
     EXPECT_FALSE(compiler.toChunk(nullptr, &items));
     EXPECT_EQ(items.size(), 1u) << "a refused item appends nothing";
 }
+
+namespace {
+
+struct Recorder : IProgressSender {
+    IProgressSender &reset(int, int denominator) override
+    {
+        resets.push_back(denominator);
+        return *this;
+    }
+    IProgressSender &advance(int steps) override
+    {
+        advanced += steps;
+        return *this;
+    }
+    IProgressSender &setMessage(const QString &message) override
+    {
+        messages << message;
+        return *this;
+    }
+    IProgressSender &finish() override
+    {
+        ++finished;
+        return *this;
+    }
+    bool isCancel() const override { return false; }
+
+    std::vector<int> resets;
+    int advanced = 0;
+    QStringList messages;
+    int finished = 0;
+};
+
+} // namespace
+
+TEST_F(PackCompilerCompiledItemsTest, AWaitWithProgressShowsEachJobItSeesAndAlwaysFinishes)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string packKey = pack("Pack");
+    ASSERT_TRUE(open("AR-1"));
+    settle();
+
+    Recorder idle;
+    target().compiler()->sync(idle);
+    EXPECT_TRUE(idle.resets.empty()) << "nothing ran: no range";
+    EXPECT_EQ(idle.advanced, 0);
+    EXPECT_EQ(idle.finished, 1);
+
+    const QStringList titles = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    for (const QString &title : titles)
+        target().select(item(packKey, title.toStdString(), "mid"));
+    Recorder busy;
+    target().compiler()->sync(busy);
+    EXPECT_EQ(busy.finished, 1);
+    EXPECT_EQ(busy.advanced, busy.messages.size()) << "every job shown ends";
+    for (const QString &message : busy.messages)
+        EXPECT_TRUE(titles.contains(message)) << message.toStdString();
+}

@@ -83,7 +83,12 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
         });
         return true;
     }
-    queue->push_back([this, key, item, kind] {
+    queue->push_back([this, key, item, kind, title = QString::fromStdString(tag.title)] {
+        emit _inProgressFromFarThread(title);
+        struct End {
+            PackCompiler *compiler;
+            ~End() { emit compiler->_outProgressFromFarThread(QString()); }
+        } end{this};
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_caches.count(key) != 0)
             return;
@@ -155,7 +160,27 @@ void PackCompiler::sync() const
 
 void PackCompiler::sync(IProgressSender &progress) const
 {
+    // The range is what is left after the first job that ends while waiting.
+    auto *self = const_cast<PackCompiler *>(this);
+    bool ranged = false;
+    const QMetaObject::Connection connections[] = {
+        connect(&m_worker, &Utility::Thread::Thread::done, self,
+                [&progress, &ranged](unsigned int remaining) {
+                    if (!ranged)
+                        progress.reset(0, static_cast<int>(remaining));
+                    ranged = true;
+                },
+                Qt::QueuedConnection),
+        connect(self, &PackCompiler::_inProgressFromFarThread, self,
+                [&progress](const QString &title) { progress.setMessage(title); }, Qt::QueuedConnection),
+        connect(self, &PackCompiler::_outProgressFromFarThread, self, [&progress](const QString &) { progress.increment(); },
+                Qt::QueuedConnection),
+    };
     waitLoop();
+    // The last job's signals were posted before the queue ran dry.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (const auto &connection : connections)
+        disconnect(connection);
     progress.finish();
 }
 

@@ -134,6 +134,9 @@ signals:
     void compiled(unsigned int remaining);
     void sizesChanged();
     void _sizesChanged();
+    // The start and the end of a compile job, for a waiting sync(progress).
+    void _inProgressFromFarThread(QString title);
+    void _outProgressFromFarThread(QString);
 
 private:
     struct Cache {
