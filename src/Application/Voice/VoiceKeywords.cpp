@@ -2,6 +2,7 @@
 
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
 
 #include <QtGlobal>
 
@@ -55,6 +56,7 @@ void startUp()
     // The voice types register here as each arrives (keyboard legacy and
     // normal, universal, drum kit, ...): with the voice library's registry
     // and with VoiceTraits::registerClass.
+    VSF::RegisterVoiceTypes();
     ContentTraits::setVoiceContentReader(std::make_shared<ContentTraits::VsfVoiceContentReader>());
 }
 

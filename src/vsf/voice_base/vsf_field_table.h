@@ -19,7 +19,8 @@
 //                      so a record with tables is read by a UVF_COMPLEX_SERIALIZER)
 //   UVF_CNTN_DATA      the continuous-data form; compared by content (not by
 //                      the packaged number a write gave it)
-//   UVF_TEXT_AND_NUMBER  written only when present (LoadTextAndNumber)
+//   UVF_TEXT_AND_NUMBER  written only when present (LoadTextAndNumber); compared
+//                      by text and number (not by whether it was read)
 //   UVF_FLAG           "ON" / "OFF"; read as on exactly for the trimmed "ON"
 //   std::string        the text; read trimmed
 //   double             "%.6f"; read as a floating-point number
@@ -230,8 +231,10 @@ public:
                             return a.*member == b.*member && (a.*member).sens == (b.*member).sens;
                         else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>)
                             return SameContent(a.*member, b.*member);
-                        else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                        else if constexpr (std::is_same_v<T, UVF_TABLE>)
                             return a.*member == b.*member;
+                        else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
+                            return (a.*member).text == (b.*member).text && (a.*member).number == (b.*member).number;
                         else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
                                            !std::is_same_v<T, UVF_BASE64BINARY> &&
                                            !std::is_same_v<T, UVF_MULTI_LANG>)

@@ -1,0 +1,18 @@
+#include "vsf/voice_derived/vsf_voice_types.h"
+
+#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+
+namespace VSF {
+
+void RegisterVoiceTypes()
+{
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_NORMAL>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
+    // Keyboard-legacy files marked editable are not read as this type.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
+    RegisterUniversalVoiceType();
+}
+
+}  // namespace VSF
