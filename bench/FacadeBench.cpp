@@ -5,7 +5,7 @@
 #include "Application/Command/CommandFacade.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Root/DataModelRoot.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/LocalStorage.h"
 

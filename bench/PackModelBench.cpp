@@ -7,7 +7,7 @@
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Database/DataSource.h"

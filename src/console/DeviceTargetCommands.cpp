@@ -2,32 +2,33 @@
 // ("target"), with their views.
 
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
+#include "Application/Target/DataModelTarget.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
-#include "console/standins/TargetCommands.h"
 
 namespace CLI {
 namespace Commands {
 
 namespace {
 
-using StandIns::TargetCommand;
+using TargetCommand = Application::InstallTarget::Command;
+using TargetListCommand = Application::DataModelTarget::Command;
 
 template <typename Tag>
 void runTarget(const Argument &argument, const typename Tag::ArgumentType &value)
 {
-    Bridge::run(StandIns::targetCommand<Tag>(), value, *argument.out);
+    Bridge::run(Models::installTarget(argument).command<Tag>(), value, *argument.out);
 }
 
 template <typename Tag>
 void runTarget(const Argument &argument)
 {
-    Bridge::run(StandIns::targetCommand<Tag>(), *argument.out);
+    Bridge::run(Models::installTarget(argument).command<Tag>(), *argument.out);
 }
 
 void openTarget(const Argument &argument, const std::string &key)
@@ -45,8 +46,7 @@ View<DeviceQuery> make(DeviceQuery, const Argument &argument)
     const Parser &parser = *argument.parser;
     std::ostream &out = *argument.out;
     return makeFacade<DeviceQuery>([&model, &parser, &out] {
-        const TargetList list(model);
-        const TargetList::Item item = list.query(Translator::toIndex(list, parser.argv(0)));
+        const Application::DataModelTarget::Item &item = model.query(Translator::toIndex(model, parser.argv(0)));
         Formatter{out}(item.key)("name", item.name, "=")("id", item.id, "=");
     });
 }
@@ -56,7 +56,7 @@ View<DeviceSize> make(DeviceSize, const Argument &argument)
 {
     const Application::DataModelTarget &model = Models::targets(argument);
     std::ostream &out = *argument.out;
-    return makeFacade<DeviceSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(TargetList(model).size())); });
+    return makeFacade<DeviceSize>([&model, &out] { Formatter{out}(static_cast<unsigned long>(model.size())); });
 }
 
 template <>
@@ -65,9 +65,8 @@ View<DeviceView> make(DeviceView, const Argument &argument)
     const Application::DataModelTarget &model = Models::targets(argument);
     std::ostream &out = *argument.out;
     return makeFacade<DeviceView>([&model, &out] {
-        const TargetList list(model);
-        for (std::uint64_t row = 0; row < list.size(); ++row) {
-            const TargetList::Item item = list.query(row);
+        for (std::uint64_t row = 0; row < model.size(); ++row) {
+            const Application::DataModelTarget::Item &item = model.query(row);
             const std::string index = Formatter::toString(static_cast<unsigned long>(row), "#");
             const std::string name = Formatter::printable(item.name);
             const std::string id = Formatter::printable(item.id);
@@ -92,9 +91,10 @@ View<TargetView> make(TargetView, const Argument &argument)
     const Application::InstallTarget &target = Models::installTarget(argument);
     std::ostream &out = *argument.out;
     return makeFacade<TargetView>([&target, &out] {
-        Formatter{out}(StandIns::instrument(target));
-        for (int kind : {0, 1, 4})
-            viewParameter(out, StandIns::targetParameter(kind));
+        Formatter{out}(target.instrument());
+        using Item = Application::InstallTarget::DisplayItem;
+        for (Item::Type kind : {Item::TargetName, Item::WaveSize, Item::WaveCapacity})
+            viewParameter(out, target.parameter(kind));
     });
 }
 
@@ -119,20 +119,21 @@ void deviceClose(const Dispatcher &, const Argument &argument)
 
 void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
 {
-    const TargetList list(Models::targets(argument));
-    const unsigned long row = static_cast<unsigned long>(Translator::toIndex(list, argument.parser->argv(0)));
-    runTarget<TargetCommand::DeleteTarget>(argument, row);
+    const Application::DataModelTarget &model = Models::targets(argument);
+    const unsigned long row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    Bridge::run(model.command<TargetListCommand::DeleteTarget>(), row, *argument.out);
 }
 
 void deviceImportTarget(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    runTarget<TargetCommand::ImportTarget>(argument, QString::fromUtf8(argument.parser->argv(0)));
+    Bridge::run(Models::targets(argument).command<TargetListCommand::ImportTarget>(),
+                QString::fromUtf8(argument.parser->argv(0)), *argument.out);
 }
 
 void deviceSearchTarget(const Dispatcher &, const Argument &argument)
 {
-    runTarget<TargetCommand::SearchTarget>(argument);
+    Bridge::run(Models::targets(argument).command<TargetListCommand::SearchTarget>(), *argument.out);
 }
 
 void deviceQuery(const Dispatcher &, const Argument &argument)
@@ -166,8 +167,8 @@ void targetOpen(const Dispatcher &, const Argument &argument)
         openTarget(argument, std::string());
         return;
     }
-    const TargetList list(Models::targets(argument));
-    openTarget(argument, list.toSource(Translator::toIndex(list, argument.parser->argv(0))));
+    const Application::DataModelTarget &model = Models::targets(argument);
+    openTarget(argument, model.toSource(Translator::toIndex(model, argument.parser->argv(0))));
 }
 
 void targetExportPack(const Dispatcher &, const Argument &argument)

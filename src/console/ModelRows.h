@@ -7,7 +7,7 @@
 #include "Application/Waves/DataModelWave.h"
 #include "console/Models.h"
 #include "console/Translator.h"
-#include "console/standins/TargetList.h"
+#include "Application/Target/DataModelTarget.h"
 
 namespace CLI {
 namespace Translator {
@@ -32,12 +32,12 @@ struct Rows<Application::DataModelWave> {
 };
 
 template <>
-struct Rows<TargetList> {
+struct Rows<Application::DataModelTarget> {
     static constexpr const char *message = "requires <#index|id|name>";
     static constexpr const char *guide = "device-view";
-    static std::uint64_t size(const TargetList &m) { return m.size(); }
-    static QString name(const TargetList &m, std::uint64_t r) { return m.query(r).name; }
-    static std::string key(const TargetList &m, std::uint64_t r) { return m.query(r).key; }
+    static std::uint64_t size(const Application::DataModelTarget &m) { return m.size(); }
+    static QString name(const Application::DataModelTarget &m, std::uint64_t r) { return m.query(r).name; }
+    static std::string key(const Application::DataModelTarget &m, std::uint64_t r) { return m.query(r).key; }
 };
 
 template <>

@@ -2,7 +2,8 @@
 
 #include "Application/Facade/Facade.h"
 #include "Application/Root/DataModelRoot.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/DataModelTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Waves/DataModelWave.h"
 #include "console/Bridge.h"
 #include "console/standins/NoVoice.h"
@@ -41,9 +42,9 @@ Application::DataModelTarget &targets(const Commands::Argument &argument)
     return member(argument.facade->data.model.target, "instruments");
 }
 
-PackModel &pack(const Commands::Argument &)
+PackModel &pack(const Commands::Argument &argument)
 {
-    return PackModel::instance();
+    return member(argument.facade->data.model.pack, "pack");
 }
 
 Application::InstallTarget &installTarget(const Commands::Argument &argument)

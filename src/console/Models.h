@@ -2,9 +2,13 @@
 // Where the console's handlers and views find the models they work on.
 
 #include "console/Commands.h"
+#include "Application/Pack/DataModelPack.h"
 
 #include <QString>
-#include "console/standins/PackModel.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace Application {
 class DataModelRoot;
@@ -17,8 +21,8 @@ namespace CLI {
 
 class VoiceModel;
 
-// The open pack: the pack data model once it has landed, its stand-in now.
-using PackModel = StandIns::PackModel;
+// The open pack.
+using PackModel = Application::DataModelPack;
 
 namespace Bridge {
 // The open pack's title, or the fallback when no pack is open or its title is
@@ -45,19 +49,6 @@ Application::InstallTarget &installTarget(const Commands::Argument &argument);
 const VoiceModel &voice(const Commands::Argument &argument);
 // Replaces the voice model; null restores the stand-in.
 void useVoice(const VoiceModel *model);
-
-} // namespace Models
-} // namespace CLI
-
-#include <QString>
-
-#include <chrono>
-#include <iosfwd>
-#include <string>
-#include <vector>
-
-namespace CLI {
-namespace Models {
 
 // The facade's MIDI input device: its device names and the one in use.
 struct MidiInput {

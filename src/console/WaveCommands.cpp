@@ -67,8 +67,8 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
 
 void waveOpen(const Dispatcher &, const Argument &argument)
 {
-    const TargetList list(Models::targets(argument));
-    const std::string key = list.query(Translator::toIndex(list, argument.parser->argv(0))).key;
+    const Application::DataModelTarget &targets = Models::targets(argument);
+    const std::string key = targets.query(Translator::toIndex(targets, argument.parser->argv(0))).key;
     Bridge::run(Models::wave(argument).command<WaveCommand::Open>(), QString::fromLocal8Bit(key.c_str()),
                 *argument.out);
 }

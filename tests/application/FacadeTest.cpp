@@ -4,7 +4,8 @@
 
 #include "Application/Root/DataModelRoot.h"
 #include "Application/StandIns/DataModels.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/DataModelTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Waves/DataModelWave.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/Unofficial.h"

@@ -3,7 +3,7 @@
 // sources, an install target that tests can steer, and the library root.
 
 #include "Application/Root/DataModelRoot.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/LocalStorage.h"
 #include "Database/Manipulator.h"

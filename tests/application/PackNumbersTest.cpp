@@ -20,12 +20,12 @@ const char *const kConverter = R"(
 case "$1" in
 /modify-pc)
   sed -i "s|<voicePcNum>[0-9]*</voicePcNum>|<voicePcNum>$(expr "$2" + 0)</voicePcNum>|" "$3"
-  echo 0 ;;
+  echo result=0 ;;
 /modify)
   sed "s|<voiceLsb>[0-9]*</voiceLsb>|<voiceLsb>$(expr "$3" + 0)</voiceLsb>|" "$4" > "$5"
-  echo 0 ;;
+  echo result=0 ;;
 *)
-  echo -1 ;;
+  echo result=-1 ;;
 esac
 )";
 
@@ -103,7 +103,7 @@ TEST_F(PackNumbers, AConverterThatChangesNothingIsNoSuccess)
     const std::string pack = newPack("Mine", 2);
     const std::string voice = putVoice(pack, "Voice", 63, 2, 3);
     open(pack);
-    installConverter("echo 0");
+    installConverter("echo result=0");
     auto &set = model->command<Command::SetItemPCN>();
     set({0, 9});
     EXPECT_FALSE(set.result());

@@ -125,12 +125,14 @@ TEST_F(PackPaste, VoicesNeedThePacksLsbOtherKindsDoNot)
     put(other, "Style", "s", "sty");
     const std::string mine = newPack("Mine");
     open(other);
-    model->command<Command::Copy>()(selection(*model, {0, 1}));
+    model->command<Command::Cut>()(selection(*model, {0, 1}));
     open(mine);
     VoiceTest::QtMessages messages;
     paste();
     EXPECT_TRUE(messages.has(QtCriticalMsg, "failed:"));
     EXPECT_EQ(titles(), (std::vector<std::string>{"Style"}));
+    // The cut voice that did not arrive stays where it was.
+    EXPECT_EQ(packTitles(other), (std::vector<std::string>{"Voice"}));
 }
 
 // Pasted voices keep their MSB, take the pack's LSB and a free program

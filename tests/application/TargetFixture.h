@@ -4,6 +4,8 @@
 // from it.
 
 #include "Application/Facade/Facade.h"
+#include "Application/Target/InstallTarget.h"
+#include "Database/Manipulator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +54,51 @@ protected:
     {
         facade = std::make_unique<Application::Facade>(environment, nullptr);
         facade->initialize();
+    }
+
+    // A new pack of the library; answers its key.
+    std::string pack(const std::string &title)
+    {
+        Application::DataSource &packs = *facade->data.source.pack;
+        const auto made = packs.insert(std::string(), Database::Tag(title, "", "", ""));
+        EXPECT_TRUE(made) << title;
+        packs.commit();
+        return made ? made->key() : std::string();
+    }
+
+    // A new item of a pack; answers its key.
+    std::string item(const std::string &pack, const std::string &title, const std::string &type,
+                     const std::string &bytes = std::string("data"))
+    {
+        Application::DataSource &packs = *facade->data.source.pack;
+        const auto made = Database::Manipulator::import(
+            packs, [&bytes](std::ostream &out) -> std::ostream & { return out << bytes; },
+            Database::Tag(title, type, "", ""), pack);
+        EXPECT_TRUE(made) << title;
+        packs.commit();
+        return made ? made->key() : std::string();
+    }
+
+    Application::InstallTarget &target() { return *facade->data.target; }
+
+    bool open(const std::string &key)
+    {
+        auto &command = target().command<Application::InstallTarget::Command::Open>();
+        command(key);
+        return command.result();
+    }
+
+    // Waits until the open target's compiler has run every job.
+    void settle()
+    {
+        if (const Application::PackCompiler *compiler = target().compiler())
+            compiler->sync();
+        QCoreApplication::processEvents();
+    }
+
+    quint32 figure(Application::InstallTarget::DisplayItem::Type item)
+    {
+        return static_cast<quint32>(target().parameter(item).value());
     }
 
     QTemporaryDir dir;

@@ -251,8 +251,7 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "target-export-pack out.ppi", "pack-create-voice Lead", "pack-create-drum Kit 4", "pack-import-item a.wav",
-          "pack-export-pack", "pack-export-pack -o x.ppf #0", "pack-close", "voice-open-not", "voice-close",
+          "voice-open-not", "voice-close",
           "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers", "voice-copy-element"}) {
         const std::string printed = run(line);
         if (std::string(line) == "voice-open-not")
@@ -300,11 +299,22 @@ TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
     EXPECT_EQ(run("device-query zelta_r60"), "ZR60-0002\nname=ZELTA-R60\nid=ZR60-0002\n");
     EXPECT_EQ(run("device-query ARVENA"), "ARV-0001\nname=Arvena\nid=ARV-0001\n");
     EXPECT_EQ(run("target-open zr 60"), ""); // "zr": the first word only
+    EXPECT_EQ(lines("target-view")[0], "ZR60-0002");
+    EXPECT_EQ(lines("target-view")[1], "Target Name=ZELTA-R60");
+    // No target: an empty instrument line and the three display lines.
+    for (const char *close : {"target-open", "target-close"}) {
+        EXPECT_EQ(run("target-open #0"), "");
+        EXPECT_EQ(lines("target-view")[0], "ARV-0001");
+        EXPECT_EQ(run(close), "");
+        const std::vector<std::string> none = lines("target-view");
+        ASSERT_EQ(none.size(), 4u) << close;
+        EXPECT_EQ(none[0], "") << close;
+        EXPECT_EQ(none[1], "Target Name=") << close;
+        EXPECT_EQ(none[2].rfind("Wave Size=", 0), 0u) << close;
+        EXPECT_EQ(none[3].rfind("Wave Capacity=", 0), 0u) << close;
+    }
     run("device-close");
     EXPECT_EQ(run("device-view"), "");
-
-    // No target: an empty instrument line and the three display lines.
-    EXPECT_EQ(run("target-view"), "\nTarget Name=\nWave Size=\nWave Capacity=\n");
     EXPECT_EQ(run("target"), run("target-view"));
     EXPECT_EQ(run("target-query {k}"), "false\n");
     EXPECT_EQ(run("target-query"), "");
@@ -357,4 +367,106 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
     EXPECT_EQ(lines("wave-view").size(), 1u); // the rows stay until the next open
     EXPECT_EQ(run("wave-re-open"), "");
     EXPECT_EQ(run("wave-view"), "");
+}
+
+TEST_F(Console, ApplicationViews)
+{
+    const std::vector<std::string> environment = lines("app-environment --verbose 2");
+    ASSERT_EQ(environment.size(), 8u);
+    const char *keys[] = {"profileLocation",   "settingLocation", "startupLocation",    "documentsLocation",
+                          "temporaryLocation", "userName",        "applicationDirPath", "preInstalledDataPath"};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(environment[i].substr(0, environment[i].find('=')), keys[i]);
+    EXPECT_EQ(environment[0], "profileLocation=" + profile().toStdString());
+    EXPECT_EQ(lines("app-environment -v 2"), environment);
+
+    const std::vector<std::string> version = lines("app-version");
+    ASSERT_EQ(version.size(), 12u);
+    EXPECT_EQ(version[0].rfind("OriginalFileName=", 0), 0u);
+    EXPECT_EQ(version[3], "ProductName=Ombrel");
+    EXPECT_EQ(version[11].rfind("Comments=", 0), 0u);
+
+    // Nothing on the clipboard: no formats, and an argument shows the same.
+    EXPECT_EQ(run("app-clipboard"), run("app-clipboard #0"));
+}
+
+TEST_F(Console, WithoutAnOutputStreamCommandsStillTakeEffect)
+{
+    CLI::Dispatcher silent(facade, "");
+    silent("version");
+    silent("root-new-pack Quiet");
+    silent("root-view");
+    silent("pack-open #9");
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(run("root-size"), "1\n");
+}
+
+TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
+{
+    run("root-new-pack One");
+    // The empty install target takes nothing, so touching selects nothing.
+    EXPECT_EQ(run("root-touch-pack one"), "");
+    EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
+    EXPECT_EQ(run("root-touch-pack"), "requires <#index|@lsb|key|name>\n" + run("root-view"));
+    const std::string lsb = lines("root-query #0")[3].substr(4);
+    EXPECT_EQ(run(("root-query @" + lsb).c_str()), run("root-query #0"));
+    EXPECT_EQ(run("root-re-open"), "");
+    EXPECT_EQ(lines("root-view").size(), 1u);
+}
+
+TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
+{
+    WaveTools::installWaveCodec();
+    const std::string wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 500)))
+                                .toStdString();
+    const std::string import = "pack-import-item " + wav;
+    // No pack open: the pack commands do nothing and print nothing.
+    for (const char *line : {"pack-view", "pack-size", "pack-close", "pack-export-pack", "pack-delete-item #0"})
+        EXPECT_EQ(run(line), std::string(line) == "pack-size" ? "0\n" : "") << line;
+
+    run("root-new-pack Demo");
+    EXPECT_EQ(run("pack-open demo"), "");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run(import.c_str()), "");
+    EXPECT_EQ(run("pack-size"), "3\n");
+    const std::vector<std::string> rows = lines("pack-view");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(QString::fromStdString(rows[0]).contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t-\tx$"))))
+        << rows[0];
+    EXPECT_EQ(run("pack"), run("pack-view"));
+    const std::vector<std::string> query = lines("pack-query #0");
+    ASSERT_EQ(query.size(), 8u);
+    EXPECT_EQ(query[1], "name=Kick");
+    EXPECT_EQ(query[3], "extension=wav");
+
+    // Wrong items: the message, then the pack's list.
+    const std::string list = run("pack-view");
+    EXPECT_EQ(run("pack-edit-item-name #9 Snare"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("pack-edit-item-name #9"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("pack-edit-item-name #0"), "<name>\n");
+    EXPECT_EQ(run("pack-move-item #0 #99"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("voice-open #7"), "requires <#index|key|name>\n" + list);
+
+    // Copies go through the application clipboard, which lists what it holds.
+    EXPECT_EQ(run("pack-copy #1 #1"), "");
+    const std::vector<std::string> board = lines("app-clipboard");
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(board[0].rfind("#0\t", 0), 0u) << board[0];
+    EXPECT_EQ(run("pack-paste"), "");
+    EXPECT_EQ(run("pack-size"), "4\n");
+    EXPECT_EQ(run("pack-delete-item #3"), "");
+
+    EXPECT_EQ(run("pack-edit-item-name #0 Snare"), "");
+    EXPECT_EQ(run("pack-move-item snare"), ""); // to the end
+    EXPECT_TRUE(QString::fromStdString(lines("pack-view")[2]).startsWith(QStringLiteral("#2\tSnare\t")));
+
+    // A row named twice, or past the end, is acted on once or not at all.
+    EXPECT_EQ(run("pack-delete-item #0 #0 #7 nothing"), "");
+    EXPECT_EQ(run("pack-size"), "2\n");
+    EXPECT_EQ(run("pack-delete-item snare #0 snare"), "");
+    EXPECT_EQ(run("pack-size"), "0\n");
+
+    EXPECT_EQ(run("pack-close"), "");
+    EXPECT_EQ(run("pack-size"), "0\n");
+    EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
 }

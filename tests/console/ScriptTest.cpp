@@ -1,7 +1,10 @@
 // Console scripts run through the program itself on a temporary profile
-// whose instrument store names one Arvena: the instrument is listed, a pack
-// is made, and the steps whose subsystems are still to come answer
-// "unavailable:" and write no file.
+// whose instrument store names one Arvena: a user wave is imported for the
+// target, a pack is made, a wave imported into it and selected, and the
+// installation file is written; the commands whose subsystems are still to
+// come answer "unavailable:" and report no success.
+#include "Application/IO/ChunkReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -34,6 +40,29 @@ QByteArray makeWav(std::uint32_t frames)
     const QByteArray body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" +
                             u32(static_cast<std::uint32_t>(data.size())) + data;
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+std::string idText(std::uint32_t identifier)
+{
+    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
+            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
+}
+
+// The chunks of a stream read with the project's chunk reader: identifier
+// and body, in file order (later chunks of one identifier are appended).
+std::vector<std::pair<std::string, std::string>> chunks(std::istream &in)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
+        std::string body;
+        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
+            std::ostringstream bytes;
+            bytes << stream->rdbuf();
+            body = bytes.str();
+        }
+        found.emplace_back(idText(it->identifier), body);
+    }
+    return found;
 }
 
 class ConsoleScript : public ::testing::Test {
@@ -85,37 +114,52 @@ protected:
 
 } // namespace
 
-TEST_F(ConsoleScript, APackIsScriptedAndTheLaterStepsWaitForTheirSubsystems)
+TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
 {
     int status = -1;
-    // Importing the user wave needs the target registered in the targets
-    // store, which the install targets bring: until then the wave list
-    // stays empty and the import says nothing (its result and the log tell).
-    const QStringList printed = run("device-view\n"
-                                    "target-open arvena\n"
+    const QStringList printed = run("target-open arvena\n"
                                     "wave-open #0\n"
                                     "wave-import-wave Kick.wav\n"
                                     "root-new-pack Demo\n"
-                                    "root-view\n"
                                     "pack-open demo\n"
                                     "pack-import-item Kick.wav\n"
                                     "pack-touch-item #0\n"
                                     "target-export-pack out.ppi\n"
                                     "pack-export-pack -o out.ppf #0\n"
+                                    "device-view\n"
+                                    "target-view\n"
+                                    "wave-view\n"
+                                    "root-view\n"
+                                    "pack-view\n"
                                     "exit\n"
                                     "version\n",
                                     &status);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(printed.size(), 7) << printed.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printed.size(), 8) << printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
-    EXPECT_TRUE(printed[1].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/0$"))))
-        << printed[1].toStdString();
-    // The pack model, the install targets and the pack compiler are still
-    // to come: each step says so, and no file is written.
-    for (int i = 2; i < 7; ++i)
-        EXPECT_TRUE(printed[i].startsWith(QStringLiteral("unavailable:"))) << printed[i].toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.ppi"))));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.ppf"))));
+    EXPECT_EQ(printed[1], QStringLiteral("ARV-0001"));
+    EXPECT_EQ(printed[2], QStringLiteral("Target Name=Arvena"));
+    EXPECT_TRUE(printed[3].startsWith(QStringLiteral("Wave Size="))) << printed[3].toStdString();
+    EXPECT_TRUE(printed[4].startsWith(QStringLiteral("Wave Capacity="))) << printed[4].toStdString();
+    EXPECT_TRUE(printed[5].contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t2000\t1\t16\t44100\t\\*\tx$"))))
+        << printed[5].toStdString();
+    EXPECT_TRUE(printed[6].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t1/1$"))))
+        << printed[6].toStdString();
+    EXPECT_TRUE(printed[7].contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t-\to\t\\*$"))))
+        << printed[7].toStdString();
+    // The installation file opens with its header: the model and the text
+    // encoding.
+    std::ifstream file(dir.filePath(QStringLiteral("out.ppi")).toStdString(), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const auto top = chunks(file);
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front().first, "XPIH");
+    std::istringstream header(top.front().second);
+    std::map<std::string, std::string> fields;
+    for (const auto &chunk : chunks(header))
+        fields[chunk.first] = chunk.second.substr(0, chunk.second.find('\0'));
+    EXPECT_EQ(fields["XMDL"], "Arvena");
+    EXPECT_EQ(fields["XCCC"], "UTF-8");
 }
 
 TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
@@ -135,12 +179,9 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
                                     "q\n",
                                     &status);
     EXPECT_EQ(status, 0);
+    // The pack commands with no pack open do nothing and print nothing.
     const QStringList expected{
         QStringLiteral("requires <key 0-127>"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),

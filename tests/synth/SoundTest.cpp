@@ -345,6 +345,26 @@ TEST(Sound, ExtremeRegisterValuesStayInsideTheTables)
     }
 }
 
+TEST(Sound, OneShotWaveFadesOutAfterItsEnd)
+{
+    Harness h;
+    h.wave.record.oneShot = 1;
+    h.wave.record.end = 62; // the last sample played is 992
+    h.wave.record.endOffset = 0;
+    h.noteOn(Note{});
+    h.render(4096);
+    // Sounding up to the end, then the one-shot fade (release-table rate 96,
+    // 536 samples from full level) within a page or two, then silence.
+    EXPECT_GT(rms(h.left, 0, 990), 0.5);
+    EXPECT_GT(rms(h.left, 1000, 1100), 0.0);
+    for (size_t i = 1000 + 536 + 2 * 64; i < h.left.size(); ++i)
+        ASSERT_EQ(h.left[i], 0.0f) << i;
+    EXPECT_EQ(vtg_GetAegSegment(h.channel(0)), 3u); // one-shot end, before any key-off
+    EXPECT_EQ(vtg_GetStatus(h.channel(0)), 1u);
+    vtg_KeyOff(h.channel(0), 126, 255);
+    EXPECT_EQ(vtg_GetAegSegment(h.channel(0)), 5u);
+}
+
 TEST(Sound, WaveReadsOutsideTheDataLeaveTheReaderOff)
 {
     // An end past the data, and a loop start after the end: silent, no read

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace synthtest;
@@ -199,6 +200,46 @@ TEST(SynthObject, ArbitraryMessagesAreTakenSafely)
     h.render(4096);
     for (float v : h.left)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+class EventRecorder : public ksyn::unit2::CEventIF {
+public:
+    void HandOver(void* synth) override { handedOver = synth; }
+    void Prepare(void* event) override { prepared.push_back(event); }
+    void Process(int time, void* event) override
+    {
+        times.push_back(time);
+        events.push_back(event);
+    }
+    void* handedOver = nullptr;
+    std::vector<void*> prepared, events;
+    std::vector<int> times;
+};
+
+TEST(SynthObject, EventInterfaceSeesEveryPage)
+{
+    TestWave wave;
+    const uint8_t voice[4] = {};
+    EventRecorder rec;
+    std::unique_ptr<CKsyn2IF> s(ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), voice, 4, &rec));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(rec.handedOver, s.get());
+    float l[150], r[150];
+    float* out[2] = {l, r};
+    int token = 0;
+    ASSERT_EQ(s->Process(nullptr, out, &token, 150), 0);
+    // Prepared once; one call per page at its start, one at the end.
+    EXPECT_EQ(rec.prepared, (std::vector<void*>{&token}));
+    EXPECT_EQ(rec.times, (std::vector<int>{0, 64, 128, 150}));
+    for (void* e : rec.events)
+        EXPECT_EQ(e, &token);
+
+    // At 88.2 kHz the page times are host times.
+    rec.times.clear();
+    ASSERT_EQ(s->SetSampleRate(88200.0f), 0);
+    ASSERT_EQ(s->Process(nullptr, out, &token, 150), 0);
+    ASSERT_FALSE(rec.times.empty());
+    EXPECT_EQ(rec.times.back(), 150);
 }
 
 TEST(SynthObject, PackagedImageCounts)

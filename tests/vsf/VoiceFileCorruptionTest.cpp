@@ -1,5 +1,6 @@
 // Loading damaged voice files: valid files of the test voice type (random
-// trees with waveforms, key banks and samples, fixed seeds) are cut, stripped
+// trees with waveforms, key banks and samples, fixed seeds) and of the
+// universal type (new voices with changed values) are cut, stripped
 // of end tags, given duplicated or unknown elements, bad numbers and deep
 // nesting. Every load either fails cleanly (an error recorded, or one of the
 // reader's documented exceptions) or gives a voice that writes a file which
@@ -21,6 +22,7 @@
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -106,6 +108,30 @@ std::string ValidFile(unsigned seed, MemoryStreamFactory &factory)
             waveform.Sample(keybank, 0).z3 = static_cast<std::uint16_t>(Pick(random, 0, 0xFFFF));
         }
     }
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// A valid universal voice file: a new voice with a few values changed, a
+// stored level scaling table and keybanks on its first waveform.
+std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    std::unique_ptr<VOICEDATA> made = FACTORY::CreateUniversalVoiceData(factory, "");
+    auto &voice = dynamic_cast<VOICEDATA_UNIVERSAL &>(*made);
+    for (std::int32_t e = 0; e < 8; ++e) {
+        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
+        voice.ElementAmpBlock(e).level = -0.375 * Pick(random, 0, 300);
+        voice.ElementLfoBlock(e).waveType = static_cast<UVF_LFO_WAVE_TYPE>(Pick(random, 0, 9));
+        voice.ElementFltBlock(e).cutoffScalingCenterKey = Pick(random, 0, 127);
+        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = Pick(random, -70, 70);
+    }
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+    WAVEFORM &waveform = *voice.GetpWvfm(0);
+    waveform.Keybank(0).samplingFrequency = 44100;
+    waveform.Sample(0, 0).waveFile = "wave0";
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -379,7 +405,11 @@ void CheckLoad(const CASE &c)
 
 class VoiceFileCorruption : public ::testing::TestWithParam<unsigned> {
 protected:
-    void SetUp() override { RegisterTestVoiceType(); }
+    void SetUp() override
+    {
+        RegisterTestVoiceType();
+        RegisterUniversalVoiceType();
+    }
 };
 
 }  // namespace
@@ -390,6 +420,19 @@ TEST_P(VoiceFileCorruption, DamagedFilesFailCleanlyOrLoadWhole)
     const std::string valid = ValidFile(GetParam(), factory);
     {
         // The undamaged file loads, so every failure below is the damage's.
+        RecordingMessenger messages;
+        std::istringstream in(valid);
+        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+    }
+    for (const CASE &c : Cases(valid, GetParam()))
+        CheckLoad(c);
+}
+
+TEST_P(VoiceFileCorruption, DamagedUniversalFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    const std::string valid = ValidUniversalFile(GetParam(), factory);
+    {
         RecordingMessenger messages;
         std::istringstream in(valid);
         ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;

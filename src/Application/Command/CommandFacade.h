@@ -346,6 +346,19 @@ public:
         return static_cast<ICommandFacade<Tag> &>(*slot);
     }
 
+    // The same for a command whose availability the predicate tells.
+    template <typename Tag, typename MakeBody>
+    ICommandFacade<Tag> &get(MakeBody makeBody, StatusableAssigned::Predicate available) const
+    {
+        std::shared_ptr<ICommandFacadeBase> &slot = m_slots[std::type_index(typeid(Tag))];
+        if (!slot) {
+            auto command = std::make_shared<CommandFacade<Tag>>(makeBody(), StatusableAssigned(std::move(available)));
+            command->setObjectName(QString::fromLatin1(typeid(Tag).name()));
+            slot = command;
+        }
+        return static_cast<ICommandFacade<Tag> &>(*slot);
+    }
+
     template <typename Tag>
     void drop()
     {

@@ -1,6 +1,5 @@
 #include "Application/Compiler/CombinedWaves.h"
 
-#include "Application/IO/StreamFactory.h"
 #include "Include/Database/Interfaces.h"
 
 #include <QtGlobal>
@@ -10,43 +9,9 @@
 namespace Application {
 namespace Voice {
 
-UserWaveStreams::UserWaveStreams(const Database::IStorage &waves) : waves_(waves) {}
-
-UserWaveStreams::~UserWaveStreams() = default;
-
-VSF::IStream *UserWaveStreams::CreateIStream(const VSF::String &name)
-{
-    const auto slash = name.rfind('/');
-    const std::string key = slash == std::string::npos ? name : name.substr(0, slash);
-    if (key.empty())
-        return nullptr;
-    const std::shared_ptr<Database::IBlob> blob = waves_.query(key);
-    if (!blob)
-        return nullptr;
-    std::shared_ptr<std::istream> reader = blob->reader();
-    std::shared_ptr<std::iostream> copy = reader ? IO::StreamFactory::temporary() : nullptr;
-    if (!copy)
-        return nullptr;
-    IO::Stream::copy(reader->rdbuf(), copy->rdbuf());
-    copy->clear();
-    copy->seekg(0);
-    open_[copy.get()] = copy;
-    return copy.get();
-}
-
-void UserWaveStreams::DestroyIStream(VSF::IStream *stream)
-{
-    destroyIf(stream);
-}
-
-bool UserWaveStreams::destroyIf(VSF::IStream *stream)
-{
-    return open_.erase(stream) != 0;
-}
-
 CombinedWaves::CombinedWaves(const Database::IStorage &waves, const Database::IStorage &packs,
                              const std::string &packKey)
-    : users_(std::make_shared<UserWaveStreams>(waves))
+    : users_(std::make_shared<Waves::StreamFactory>(waves))
 {
     auto writer = std::make_shared<VsfParts::StreamFactory::DatabaseWriter>(packs, packKey);
     writer_ = writer.get();
@@ -54,7 +19,7 @@ CombinedWaves::CombinedWaves(const Database::IStorage &waves, const Database::IS
         std::make_shared<VsfParts::StreamFactory::DatabaseReader>(packs, packKey), std::move(writer));
 }
 
-CombinedWaves::CombinedWaves(std::shared_ptr<UserWaveStreams> users, std::shared_ptr<VSF::IOSTREAM_FACTORY> pack,
+CombinedWaves::CombinedWaves(std::shared_ptr<Waves::StreamFactory> users, std::shared_ptr<VSF::IOSTREAM_FACTORY> pack,
                              VsfParts::StreamFactory::DatabaseWriter *writer)
     : users_(std::move(users)), pack_(std::move(pack)), writer_(writer)
 {

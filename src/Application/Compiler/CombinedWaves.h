@@ -1,42 +1,25 @@
 #pragma once
 // The wave streams of a voice of a pack: a wave name is looked up among the
-// user waves first, then among the items of the voice's pack; new waves are
-// written into the pack.
+// user waves first (a user wave is named "<wave key>/<channel>", or by a
+// title or alias the user-wave factory's matcher knows), then among the items
+// of the voice's pack; new waves are written into the pack.
 
 #include "Application/Voice/VsfStreams.h"
+#include "Application/Waves/WavesStreamFactory.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
 namespace Application {
 namespace Voice {
 
-// Stand-in for the user-wave factory of the facade (Waves::StreamFactory):
-// opens the user wave whose key is the name before its last "/" (the
-// channel), as an in-memory copy. It knows keys only; matching by title and
-// file name comes with the facade's wave matcher.
-class UserWaveStreams : public VsfParts::StreamFactory::ReadOnly {
-public:
-    explicit UserWaveStreams(const Database::IStorage &waves);
-    ~UserWaveStreams() override;
-
-    VSF::IStream *CreateIStream(const VSF::String &name) override;
-    void DestroyIStream(VSF::IStream *stream) override;
-    // Closes the stream when this factory made it.
-    bool destroyIf(VSF::IStream *stream);
-
-private:
-    const Database::IStorage &waves_;
-    std::map<const void *, std::shared_ptr<std::istream>> open_;
-};
-
 class CombinedWaves : public VsfParts::StreamFactory::WithXml {
 public:
-    // Over the user-wave store and the pack `packKey` of the pack store.
+    // Over the user-wave store (the waves' data source) and the pack
+    // `packKey` of the pack store.
     CombinedWaves(const Database::IStorage &waves, const Database::IStorage &packs, const std::string &packKey);
     // Over a user-wave factory and a pack factory (either may be null).
-    CombinedWaves(std::shared_ptr<UserWaveStreams> users, std::shared_ptr<VSF::IOSTREAM_FACTORY> pack,
+    CombinedWaves(std::shared_ptr<Waves::StreamFactory> users, std::shared_ptr<VSF::IOSTREAM_FACTORY> pack,
                   VsfParts::StreamFactory::DatabaseWriter *writer = nullptr);
 
     // A name found nowhere is a caller's error: logged critical, then
@@ -54,7 +37,7 @@ public:
     VsfParts::StreamFactory::DatabaseWriter *writer() const { return writer_; }
 
 private:
-    std::shared_ptr<UserWaveStreams> users_;
+    std::shared_ptr<Waves::StreamFactory> users_;
     std::shared_ptr<VSF::IOSTREAM_FACTORY> pack_;
     VsfParts::StreamFactory::DatabaseWriter *writer_ = nullptr;
 };

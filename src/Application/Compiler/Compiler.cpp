@@ -1,6 +1,7 @@
 #include "Application/Compiler/Compiler.h"
 
 #include "Application/IO/StreamFactory.h"
+#include "Application/Target/Proxy.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
@@ -17,6 +18,24 @@ namespace Voice {
 CompileTarget CompileTarget::of(const std::string &model)
 {
     return CompileTarget{model, Instrument::ModelSpec::binType(model)};
+}
+
+CompileTarget CompileTarget::of(const Target::Proxy &target)
+{
+    return CompileTarget{target.modelName(), target.binType()};
+}
+
+Pitchup Pitchup::rom()
+{
+    auto copies = std::make_shared<VSF::PITCHUP::PitchupWaveMap>();
+    Pitchup steps;
+    steps.limits = [](const VSF::VOICEDATA &voice, VSF::BIN_TYPE bin) {
+        return VSF::PITCHUP::calcPitchupLimits(voice, bin);
+    };
+    steps.make = [copies](VSF::VOICEDATA &voice, VSF::IOSTREAM_FACTORY &factory, const Limits &limits, bool reuse) {
+        return VSF::PITCHUP::pitchupVoiceAndMakeWaves(voice, factory, *copies, limits, reuse);
+    };
+    return steps;
 }
 
 Pitchup Pitchup::none()
@@ -39,10 +58,10 @@ bool Compiler::pitchesUp() const
     return pitchupOn_ && (target_.binType == 2 || target_.binType == 3);
 }
 
-std::shared_ptr<UserWaveStreams> Compiler::toWaves()
+std::shared_ptr<Waves::StreamFactory> Compiler::toWaves()
 {
     if (!userWaves_)
-        userWaves_ = std::make_shared<UserWaveStreams>(waves_);
+        userWaves_ = std::make_shared<Waves::StreamFactory>(waves_);
     return userWaves_;
 }
 

@@ -9,6 +9,7 @@
 #include "Application/Compiler/VoiceStreams.h"
 #include "Application/IO/FileSystem.h"
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voicerom/vsf_pitchup.h"
 
 #include <functional>
 #include <map>
@@ -16,27 +17,36 @@
 #include <string>
 
 namespace Application {
+
+namespace Target {
+class Proxy;
+}
+
 namespace Voice {
 
 // What the compiler reads of its install target: the model name and the
-// model's binary voice-image type. (Stand-in for the install target's proxy
-// until it carries them.)
+// model's binary voice-image type.
 struct CompileTarget {
     std::string model;
     int binType = 0;
 
     // The target of a model, its binary type as the model states it.
     static CompileTarget of(const std::string &model);
+    // What the install target's proxy holds.
+    static CompileTarget of(const Target::Proxy &target);
 };
 
-// The pitch-up of the ROM generation: where a voice plays its waves above
-// the chip's limit, and making the pitched-up copies through a factory.
-// (Stand-in until the ROM generation lands: no points, nothing to make.)
+// The pitch-up steps: where a voice plays its waves above the chip's limit,
+// and making the pitched-up copies through a factory.
 struct Pitchup {
-    using Limits = std::map<unsigned, std::map<unsigned, int>>;
+    using Limits = VSF::PITCHUP::LIMITS;
     std::function<Limits(const VSF::VOICEDATA &, VSF::BIN_TYPE)> limits;
     std::function<bool(VSF::VOICEDATA &, VSF::IOSTREAM_FACTORY &, const Limits &, bool)> make;
 
+    // The ROM generation's pitch-up, with one map of copies made for the
+    // life of the steps (a copy already made is bound again).
+    static Pitchup rom();
+    // No points, nothing to make.
     static Pitchup none();
 };
 
@@ -47,16 +57,19 @@ public:
         std::shared_ptr<VSF::IOSTREAM_FACTORY> waves;
     };
 
+    // `waves` is the user waves' data source, shared by every pack.
     Compiler(const IO::FileSystem::Path &temporaryFolder, const Database::IStorage &packs,
              const Database::IStorage &waves, const CompileTarget &target, bool pitchup,
-             Pitchup pitchupSteps = Pitchup::none());
+             Pitchup pitchupSteps = Pitchup::rom());
 
     // The compiled voice of the blob, compiled once (later calls answer the
     // cached voice, whatever `clearEditablePath`); null when it cannot be
     // read or the model cannot take it (nothing cached then).
     std::shared_ptr<VSF::VOICEDATA> voice(const Database::IBlob &blob, bool clearEditablePath);
     std::shared_ptr<VSF::IOSTREAM_FACTORY> buildWaves(const Database::IBlob &blob);
-    std::shared_ptr<UserWaveStreams> toWaves();
+    // The user-wave factory, made on first use: it knows the user waves stored
+    // by then, for the compiler's life.
+    std::shared_ptr<Waves::StreamFactory> toWaves();
     std::shared_ptr<VSF::IOSTREAM_FACTORY> toWaves(const Database::IBlob &blob);
     // Writes the temporary store's figures to the debug log (nothing before
     // the store exists).
@@ -76,7 +89,7 @@ private:
     const Database::IStorage &packs_;
     const Database::IStorage &waves_;
     std::map<std::string, std::shared_ptr<VSF::IOSTREAM_FACTORY>> packReaders_;
-    std::shared_ptr<UserWaveStreams> userWaves_;
+    std::shared_ptr<Waves::StreamFactory> userWaves_;
     std::shared_ptr<Streams::Temporary> temporary_;
     Pitchup pitchup_;
     std::map<std::string, Cache> compiled_;

@@ -7,7 +7,7 @@
 #include "Application/Pack/PackItems.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/Pack/StandIns/PackFile.h"
-#include "Application/Pack/StandIns/UVxConverter.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VoiceTraits.h"
@@ -300,7 +300,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
             const QString copy = QStringLiteral("%1/%2%3%4")
                                      .arg(folder.path(), info.completeBaseName(),
                                           info.suffix().isEmpty() ? QString() : QStringLiteral("."), info.suffix());
-            if (PackStandIn::UVxConverter::createBankSelectLSBChanged(path, copy, packLsb))
+            if (UVxConverter::createBankSelectLSBChanged(path, copy, packLsb))
                 readPath = copy;
         }
     }

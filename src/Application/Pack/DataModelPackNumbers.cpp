@@ -4,7 +4,7 @@
 #include "Application/Pack/DataModelPack.h"
 
 #include "Application/Core/ContentTraits.h"
-#include "Application/Pack/StandIns/UVxConverter.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
 
 #include <QFile>
@@ -72,7 +72,7 @@ DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
         if (!file.flush())
             return *this;
     }
-    if (!PackStandIn::UVxConverter::changeProgramChange(path, static_cast<std::uint8_t>(pcn)))
+    if (!UVxConverter::changeProgramChange(path, static_cast<std::uint8_t>(pcn)))
         return *this;
 
     QFile file(path);

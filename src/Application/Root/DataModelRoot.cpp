@@ -3,7 +3,7 @@
 #include "Application/IO/FileSystem.h"
 #include "Application/IO/PackEntry.h"
 #include "Application/Namer/Namer.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Database/Manipulator.h"
 #include "Application/IO/PackParser.h"
 #include "Include/Database/WholePack.h"

@@ -28,5 +28,15 @@ bool InstalledWaves::isRegistered(const std::string &vsfKey) const
     return m_loaded && m_cache->cache.isRegistered(vsfKey);
 }
 
+std::uint64_t InstalledWaves::downloadEnd() const
+{
+    return m_loaded ? m_cache->cache.downloadEnd() : 0;
+}
+
+std::uint64_t InstalledWaves::streamEnd() const
+{
+    return m_loaded ? m_cache->cache.streamEnd() : 0;
+}
+
 } // namespace Target
 } // namespace Application

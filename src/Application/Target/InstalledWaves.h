@@ -5,6 +5,7 @@
 
 #include "Include/Database/Interfaces.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     bool isRegistered(const std::string &vsfKey) const;
+    // The byte ends of the download and stream areas the record has filled.
+    std::uint64_t downloadEnd() const;
+    std::uint64_t streamEnd() const;
 
 private:
     struct Cache;

@@ -61,25 +61,6 @@ bool counts(const VSF::UVF_TEXT_AND_NUMBER *reference)
     return reference && reference->present;
 }
 
-bool isWXC(VSF::UVF_WAVE_TYPE type)
-{
-    return type == VSF::WAVE_TYPE_WXC;
-}
-
-bool isLinear(VSF::UVF_WAVE_TYPE type)
-{
-    switch (type) {
-    case VSF::WAVE_TYPE_LINEAR8:
-    case VSF::WAVE_TYPE_LINEAR16:
-    case VSF::WAVE_TYPE_LINEAR24:
-    case VSF::WAVE_TYPE_LINEAR32:
-    case VSF::WAVE_TYPE_LINEAR16_FRAME:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A stereo waveform mixing compressed and linear samples, which chip class 1
 // cannot play.
 bool mixesStereoWxcAndLinear(const VSF::VOICEDATA &voice)
@@ -92,8 +73,8 @@ bool mixesStereoWxcAndLinear(const VSF::VOICEDATA &voice)
             bool linear = false;
             for (KeybankIterator k(voice, entry.first); k; ++k) {
                 for (SampleIterator s(voice, entry.first, k.index()); s; ++s) {
-                    wxc = wxc || isWXC(s->waveType);
-                    linear = linear || isLinear(s->waveType);
+                    wxc = wxc || Detail::isWXC(s->waveType);
+                    linear = linear || Detail::isLinear(s->waveType);
                 }
             }
             if (wxc && linear)
@@ -347,6 +328,29 @@ bool compatibleWaveBinary(const std::vector<unsigned char> &bytes)
             return false;
     return true;
 }
+
+namespace Detail {
+
+bool isWXC(VSF::UVF_WAVE_TYPE type)
+{
+    return type == VSF::WAVE_TYPE_WXC;
+}
+
+bool isLinear(VSF::UVF_WAVE_TYPE type)
+{
+    switch (type) {
+    case VSF::WAVE_TYPE_LINEAR8:
+    case VSF::WAVE_TYPE_LINEAR16:
+    case VSF::WAVE_TYPE_LINEAR24:
+    case VSF::WAVE_TYPE_LINEAR32:
+    case VSF::WAVE_TYPE_LINEAR16_FRAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace Detail
 
 }  // namespace VsfFacade
 }  // namespace Application

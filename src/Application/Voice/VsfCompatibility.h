@@ -47,5 +47,11 @@ void careAboutTriggerBank(VSF::VOICEDATA &voice, const std::string &model);
 
 bool compatibleWaveBinary(const std::vector<unsigned char> &bytes);
 
+namespace Detail {
+// The wave-type groups of the stereo rule of chip class 1.
+bool isWXC(VSF::UVF_WAVE_TYPE type);
+bool isLinear(VSF::UVF_WAVE_TYPE type);
+}  // namespace Detail
+
 }  // namespace VsfFacade
 }  // namespace Application

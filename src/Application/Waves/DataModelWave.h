@@ -4,7 +4,7 @@
 
 #include "Application/Command/CommandFacade.h"
 #include "Application/IO/FileSystem.h"
-#include "Application/StandIns/InstallTarget.h"
+#include "Application/Target/InstallTarget.h"
 #include "Application/Waves/WavesDataSource.h"
 
 #include <QImage>

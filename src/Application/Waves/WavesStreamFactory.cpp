@@ -26,11 +26,6 @@ private:
     std::string m_name;
 };
 
-void refuse(const char *operation)
-{
-    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("%s", operation);
-}
-
 std::unique_ptr<VSF::AUDIO_FILE> asAudio(std::istream &in, std::uint16_t channel, const Failure &failure)
 {
     std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in);
@@ -139,44 +134,6 @@ void StreamFactory::DestroyIStream(VSF::IStream *stream)
 {
     destroyIf(stream);
 }
-
-VSF::OStream *StreamFactory::CreateOStream()
-{
-    refuse("CreateOStream");
-    return nullptr;
-}
-
-std::string StreamFactory::DestroyOStream(VSF::OStream *)
-{
-    refuse("DestroyOStream");
-    return std::string();
-}
-
-VSF::IOStream *StreamFactory::CreateIOStream(const std::string &)
-{
-    refuse("CreateIOStream");
-    return nullptr;
-}
-
-std::string StreamFactory::DestroyIOStream(VSF::IOStream *)
-{
-    refuse("DestroyIOStream");
-    return std::string();
-}
-
-VSF::XML_STREAM_READER *StreamFactory::CreateXMLStreamReader(VSF::IStream &)
-{
-    return nullptr;
-}
-
-void StreamFactory::DestroyXMLStreamReader(VSF::XML_STREAM_READER *) {}
-
-VSF::XML_STREAM_WRITER *StreamFactory::CreateXMLStreamWriter(VSF::OStream &)
-{
-    return nullptr;
-}
-
-void StreamFactory::DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *) {}
 
 bool StreamFactory::toAPCp(std::uint16_t channel, std::streambuf &in, std::streambuf &out)
 {

@@ -1,10 +1,11 @@
 #pragma once
 // The stream factory through which the voice library opens one channel of a
-// user wave by its VSF key, in the library's mono wave form. It writes
-// nothing: output streams are refused.
+// user wave by its VSF key, in the library's mono wave form. It reads only:
+// output and read-write streams are refused, and it hands out the voice
+// files' XML readers and writers like every other factory.
 
 #include "Application/PackKeys/BlobMatcher.h"
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "Application/Voice/VsfStreams.h"
 
 #include <cstdint>
 #include <istream>
@@ -16,7 +17,7 @@
 namespace Application {
 namespace Waves {
 
-class StreamFactory : public VSF::IOSTREAM_FACTORY {
+class StreamFactory : public VsfParts::StreamFactory::ReadOnly {
 public:
     struct Compare {
         bool operator()(const std::shared_ptr<std::istream> &a, const std::shared_ptr<std::istream> &b) const
@@ -25,7 +26,8 @@ public:
         }
     };
 
-    // Knows the waves stored at this moment.
+    // Knows the waves stored at this moment: a wave stored later is opened
+    // only by a factory made after it.
     explicit StreamFactory(const Database::IStorage &storage);
     ~StreamFactory() override;
 
@@ -33,17 +35,6 @@ public:
     void DestroyIStream(VSF::IStream *stream) override;
     // Destroys an owned stream; false for any other.
     bool destroyIf(VSF::IStream *stream);
-
-    VSF::OStream *CreateOStream() override;
-    std::string DestroyOStream(VSF::OStream *stream) override;
-    VSF::IOStream *CreateIOStream(const std::string &name) override;
-    std::string DestroyIOStream(VSF::IOStream *stream) override;
-    // The voice files' XML readers and writers belong to the voice I/O layer;
-    // this factory hands out wave streams only.
-    VSF::XML_STREAM_READER *CreateXMLStreamReader(VSF::IStream &in) override;
-    void DestroyXMLStreamReader(VSF::XML_STREAM_READER *reader) override;
-    VSF::XML_STREAM_WRITER *CreateXMLStreamWriter(VSF::OStream &out) override;
-    void DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *writer) override;
 
     // One channel of the audio in `in` written to `out` in the mono wave
     // form (a file already in that form is copied); false on failure.

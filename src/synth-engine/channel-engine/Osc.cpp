@@ -131,15 +131,23 @@ bool CItp8::ProcessPage()
     const KlibV4 taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
     // The window lives in two vectors for the page: a fetch shifts it by one.
     KlibV4 x0 = klib_v4_load(window_), x1 = klib_v4_load(window_ + 4);
+    float factor = rateFactor_ + 1.0f; // differs: the terms are computed at once
+    float s = 1.0f, G = 0.0f, e = 1.0f;
+    uint32_t stepFixed = 0;
     for (int i = 0; i < kPage; ++i) {
         // This sample reads the window at the phase reached so far; the
         // fetch for the next sample follows.
         const uint32_t frac = frac_;
-        const float s = std::fmin(4.0f, pitch_ * rateFactor_);
-
-        const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
-        const float G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-        const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+        // The step changes only when a fetch reaches the loop (its rate
+        // factor): the bandwidth terms follow it.
+        if (rateFactor_ != factor) {
+            factor = rateFactor_;
+            s = std::fmin(4.0f, pitch_ * factor);
+            const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
+            G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+            e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+            stepFixed = static_cast<uint32_t>(s * float(kOne));
+        }
         const uint32_t q = frac >> 7;
         const uint32_t r = q >> 6;
         const float w = static_cast<float>(q & 63);
@@ -182,7 +190,7 @@ bool CItp8::ProcessPage()
         out_[i] = klib_v4_sum(x0 * W0 * S0 + x1 * W1 * S1) * G;
 
         if (!ended_) {
-            const uint32_t c = static_cast<uint32_t>(s * float(kOne)) + frac_;
+            const uint32_t c = stepFixed + frac_;
             frac_ = c & (kOne - 1);
             // An ended reader keeps returning its end sample.
             for (uint32_t n = c >> 23; n > 0; --n) {

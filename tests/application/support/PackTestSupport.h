@@ -10,8 +10,8 @@
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/InstallTarget.h"
-#include "Application/Pack/StandIns/UVxConverter.h"
+#include "Application/Target/InstallTarget.h"
+#include "Application/Converter/UVxConverter.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
@@ -263,7 +263,7 @@ protected:
     void TearDown() override
     {
         Application::ContentTraits::setVoiceContentReader(nullptr);
-        Application::PackStandIn::UVxConverter::setProgram(QString());
+        Application::UVxConverter::setProgram(QString());
     }
 
     // A new pack with an LSB (255: none).
@@ -372,7 +372,7 @@ protected:
         file.write(text.data(), static_cast<qint64>(text.size()));
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Application::PackStandIn::UVxConverter::setProgram(path);
+        Application::UVxConverter::setProgram(path);
         return path;
     }
 

@@ -138,12 +138,9 @@ class TestTypeAs {
 public:
     explicit TestTypeAs(const std::string &typeText) : typeText_(typeText)
     {
-        VSF::VOICE_TYPE_REGISTRATION registration;
+        VSF::VOICE_TYPE_REGISTRATION registration =
+            VSF::VoiceTypeRegistration<VsfTest::VOICEDATA_TEST>(VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY);
         registration.typeText = typeText_;
-        registration.editable = VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY;
-        registration.creator = [](VSF::IOSTREAM_FACTORY &factory) -> std::unique_ptr<VSF::VOICEDATA> {
-            return std::make_unique<VsfTest::VOICEDATA_TEST>(factory);
-        };
         VSF::VOICE_TYPE_REGISTRY::Register(registration);
     }
     ~TestTypeAs() { VSF::VOICE_TYPE_REGISTRY::Unregister(typeText_, VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY); }

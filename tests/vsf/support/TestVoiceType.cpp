@@ -67,9 +67,7 @@ DOM_DOCUMENT TABLE_BLOCK_TEST<BASE, R>::MakeUVF()
     DOM_ELEMENT root = document.CreateElement(BlockElementName(BASE::KIND));
     root.SetAttribute("xsi:type", std::string("uvf:BLOCK_TEST"));
     document.AppendChild(root);
-    this->AddElement(root, "value", std::to_string(this->GetData().value));
-    this->AddElement(root, "table", this->GetData().table);
-    this->AddElement(root, "continuousData", this->GetData().cntn);
+    R::Fields().Write(*this, root, this->GetData());
     return document;
 }
 
@@ -79,14 +77,9 @@ bool TABLE_BLOCK_TEST<BASE, R>::SetPrm(const UVF_VERSION &version, XML_STREAM_RE
     const std::string name = reader->Name();
     if (name == BlockElementName(BASE::KIND))
         return true;
-    if (name == "value") {
-        this->GetData().value = ReadElementInt(reader, name, BlockAreaCode(BASE::KIND));
-        return true;
-    }
-    if (name == "table")
-        return this->LoadTABLE(version, reader, &this->GetData().table);
-    if (name == "continuousData")
-        return this->LoadTABLE(version, reader, &this->GetData().cntn);
+    bool result = true;
+    if (R::Fields().Read(*this, reader, this->GetData(), name, result, version))
+        return result;
     return this->SkipElement(reader);
 }
 

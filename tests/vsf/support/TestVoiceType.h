@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "vsf/voice_base/vsf_field_table.h"
 #include "vsf/voice_base/vsf_vcedata_derived.h"
 #include "vsf/voice_base/vsf_vce_cmn_derived.h"
 #include "vsf/voice_base/vsf_vce_elm_derived.h"
@@ -33,34 +34,34 @@ public:
 };
 
 // The record of the trigger to filter blocks: a value, a table and
-// continuous data.
-template <class GENERIC>
+// continuous data, described once by a field table (read, written and
+// compared through it, as a voice type's block records are).
+template <class GENERIC, VSF::BLOCK_KIND KIND>
 class UVF_TABLE_BLOCK_TEST : public GENERIC {
 public:
     bool compare(const VSF::UVF_PARAMETER_BLOCK &other) const override
     {
-        const auto &o = static_cast<const UVF_TABLE_BLOCK_TEST &>(other);
-        return value == o.value && table == o.table && table.sens == o.table.sens && SameData(cntn, o.cntn);
+        return Fields().Equal(*this, static_cast<const UVF_TABLE_BLOCK_TEST &>(other));
     }
-    // Continuous data compare by what the voice file carries (and whose
-    // they are), not by the number the last write gave them.
-    static bool SameData(const VSF::UVF_CNTN_DATA &a, const VSF::UVF_CNTN_DATA &b)
+    static const VSF::UVF_FIELD_TABLE<UVF_TABLE_BLOCK_TEST> &Fields()
     {
-        VSF::UVF_CNTN_DATA c = b;
-        c.packagedNumber = a.packagedNumber;
-        return a == c;
+        using R = UVF_TABLE_BLOCK_TEST;
+        static const VSF::UVF_FIELD_TABLE<R> table(
+            {{"value", &R::value}, {"table", &R::table}, {"continuousData", &R::cntn}},
+            VSF::BlockAreaCode(KIND), "tests/vsf/support/TestVoiceType");
+        return table;
     }
     std::int32_t value = 0;
     VSF::UVF_TABLE_SENS table;
     VSF::UVF_CNTN_DATA cntn;
 };
 
-using UVF_TRIGGER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_TRIGGER_BLOCK>;
-using UVF_PAN_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PAN_BLOCK>;
-using UVF_LFO_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_LFO_BLOCK>;
-using UVF_PITCH_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PITCH_BLOCK>;
-using UVF_AMPLITUDE_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_AMPLITUDE_BLOCK>;
-using UVF_FILTER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_FILTER_BLOCK>;
+using UVF_TRIGGER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_TRIGGER_BLOCK, VSF::BLOCK_KIND::TRG>;
+using UVF_PAN_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PAN_BLOCK, VSF::BLOCK_KIND::PAN>;
+using UVF_LFO_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_LFO_BLOCK, VSF::BLOCK_KIND::LFO>;
+using UVF_PITCH_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_PITCH_BLOCK, VSF::BLOCK_KIND::PIT>;
+using UVF_AMPLITUDE_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_AMPLITUDE_BLOCK, VSF::BLOCK_KIND::AMP>;
+using UVF_FILTER_BLOCK_TEST = UVF_TABLE_BLOCK_TEST<VSF::UVF_FILTER_BLOCK, VSF::BLOCK_KIND::FLT>;
 
 class UVF_VOICE_ELEMENT_TEST : public VSF::UVF_VOICE_ELEMENT {
 public:

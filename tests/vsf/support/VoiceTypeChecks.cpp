@@ -19,7 +19,8 @@ int Pick(std::mt19937 &random, int lo, int hi)
 
 }  // namespace
 
-void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues, int maxElements)
+void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues, int maxElements,
+                     const GENERIC_ELEMENT_VALUES &carried)
 {
     ASSERT_TRUE(voice.HasVoiceCommon() || voice.CreateVoiceCommon());
     VOICE_COMMON &common = *voice.GetpVcCmn();
@@ -28,18 +29,27 @@ void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &
         const std::int32_t number = Pick(random, 0, 3) == 0 ? Pick(random, 0, 65534) : Pick(random, 0, 20);
         VOICE_ELEMENT &element = *common.GetpVcElm(number);
         UVF_VOICE_ELEMENT &r = element.GetData();
-        r.name = "element " + std::to_string(number);
-        r.volume = -0.375 * Pick(random, -4, 300);
-        r.pan = Pick(random, -80, 80) / 64.0;
-        r.noteShift = Pick(random, -80, 80);
-        r.noteLimitHi = Pick(random, 0, 127);  // the voice file holds note names
-        r.noteLimitLo = Pick(random, 0, 127);
-        r.velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 0, 255));
-        r.velocityLimitLo = static_cast<UVF_VELOCITY>(Pick(random, 0, 130));
-        r.elementEnable = Pick(random, 0, 5) != 0;
-        for (BLOCK_KIND kind : ALL_BLOCK_KINDS)
-            r.BankEnable(kind) = Pick(random, 0, 3) == 0;
-        const int banks = Pick(random, 0, 4);
+        if (carried.name)
+            r.name = "element " + std::to_string(number);
+        if (carried.volume)
+            r.volume = -0.375 * Pick(random, -4, 300);
+        if (carried.pan)
+            r.pan = Pick(random, -80, 80) / 64.0;
+        if (carried.noteShift)
+            r.noteShift = Pick(random, -80, 80);
+        if (carried.zone) {
+            r.noteLimitHi = Pick(random, 0, 127);  // the voice file holds note names
+            r.noteLimitLo = Pick(random, 0, 127);
+            r.velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 0, 255));
+            r.velocityLimitLo = static_cast<UVF_VELOCITY>(Pick(random, 0, 130));
+        }
+        if (carried.elementEnable)
+            r.elementEnable = Pick(random, 0, 5) != 0;
+        if (carried.bankEnableFlags) {
+            for (BLOCK_KIND kind : ALL_BLOCK_KINDS)
+                r.BankEnable(kind) = Pick(random, 0, 3) == 0;
+        }
+        const int banks = carried.banks ? Pick(random, 0, 4) : 0;
         for (int b = 0; b < banks; ++b) {
             ELEMENT_BANK &bank = *element.GetpElmBnk(static_cast<unsigned>(Pick(random, 0, 254)));
             bank.GetData().noteLimitHi = Pick(random, 0, 127);

@@ -15,11 +15,42 @@ namespace VsfTest {
 // included); called for each element the random tree makes.
 using TYPE_VALUES = std::function<void(VSF::VOICE_ELEMENT &, std::mt19937 &)>;
 
+// The generic element values a voice type's file carries; the random tree
+// leaves the others at their defaults, so that a round trip can keep them.
+struct GENERIC_ELEMENT_VALUES {
+    bool name = true;
+    bool volume = true;
+    bool pan = true;
+    bool noteShift = true;
+    bool zone = true;  // note and velocity limits
+    bool bankEnableFlags = true;
+    bool elementEnable = true;
+    bool banks = true;
+
+    // Every generic value (the keyboard types).
+    static GENERIC_ELEMENT_VALUES All() { return {}; }
+    // Note shift and zone only (the universal type).
+    static GENERIC_ELEMENT_VALUES Universal()
+    {
+        GENERIC_ELEMENT_VALUES values;
+        values.name = values.volume = values.pan = false;
+        values.bankEnableFlags = values.elementEnable = values.banks = false;
+        return values;
+    }
+    // The zone only (the drum kit, which has no note shift).
+    static GENERIC_ELEMENT_VALUES DrumKit()
+    {
+        GENERIC_ELEMENT_VALUES values = Universal();
+        values.noteShift = false;
+        return values;
+    }
+};
+
 // Builds a random tree in `voice` (which must be able to make its voice
-// common): up to `maxElements` elements with random generic values, banks,
-// bank-enable flags and deleted blocks.
+// common): up to `maxElements` elements with random generic values (those
+// of `carried`), banks, bank-enable flags and deleted blocks.
 void BuildRandomTree(VSF::VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues,
-                     int maxElements = 6);
+                     int maxElements = 6, const GENERIC_ELEMENT_VALUES &carried = GENERIC_ELEMENT_VALUES::All());
 
 // The record written for `setting`: its size must equal GetBinByteSize and
 // the bytes in the stream.

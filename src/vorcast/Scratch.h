@@ -1,0 +1,27 @@
+#pragma once
+// Files written by the converter: every one goes to a new unique file beside
+// its target first and is put in place by one rename over it, so the target
+// holds the old bytes or the new ones at every moment. The file being
+// written is known to the termination handler, which removes it.
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+namespace Vorcast {
+namespace Scratch {
+
+// Writes the bytes over `target`; false (target untouched, nothing left
+// behind) when any step fails.
+bool writeOver(const QString &target, const QByteArray &bytes);
+
+// Writes what `produce` writes into the file over `target`; `produce`
+// answers false to give up.
+bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce);
+
+void installTerminationCleanup();
+
+} // namespace Scratch
+} // namespace Vorcast

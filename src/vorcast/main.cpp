@@ -1,0 +1,29 @@
+// Vorcast: the converter program the application runs beside itself. One
+// command line per run; warnings go to standard error one per line, and the
+// last line of standard output is "result=<n>" with the full signed result,
+// since an exit status holds only its low byte.
+
+#include "Application/Voice/VoiceKeywords.h"
+#include "vorcast/Vorcast.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    Vorcast::installTerminationCleanup();
+    Application::VsfFacade::startUp();
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    QStringList warnings;
+    const std::int32_t result = Vorcast::run(arguments, warnings);
+    for (const QString &warning : warnings)
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+    std::fprintf(stdout, "%s\n", Vorcast::resultLine(result).toLatin1().constData());
+    std::fflush(stdout);
+    return result & 0xFF;
+}

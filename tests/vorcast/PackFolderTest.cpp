@@ -1,0 +1,133 @@
+// "/p": a folder of converted files packed into one pack file.
+
+#include "vorcast/ConverterSupport.h"
+
+#include "vorcast/Vorcast.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace VorcastTest;
+
+namespace {
+
+QByteArray chunkOf(const char *id, const QByteArray &body, bool pad)
+{
+    QByteArray out(id, 4);
+    const quint32 n = quint32(body.size());
+    out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    out += body;
+    while (pad && out.size() % 4)
+        out.append('\0');
+    return out;
+}
+
+using Entries = std::vector<std::pair<const char *, QByteArray>>;
+
+QByteArray list(const Entries &entries)
+{
+    QByteArray out;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out += chunkOf(entries[i].first, entries[i].second, i + 1 < entries.size());
+    return out;
+}
+
+QByteArray item(const char *name, const char *title, const char *type, const QByteArray &bytes)
+{
+    return list({{"EUID", name}, {"ETIT", title}, {"EEXT", type}, {"FBIN", bytes}});
+}
+
+class PackFolder : public ::testing::Test {
+protected:
+    PackFolder()
+    {
+        put("B.uvf", b);
+        put("A.uvf", a);
+        put("w1.APCp", "wave one");
+        put("w2.APCp", "wave 2");
+        put("w3.APCp", "unused");
+        put("Loop.STY", "style bytes");
+        put("Loop.PAD", "pad");
+    }
+    void put(const QString &name, const QByteArray &bytes) const { writeFile(folder.filePath(name), bytes); }
+    std::int32_t run(const QStringList &arguments)
+    {
+        warnings.clear();
+        return Vorcast::run(arguments, warnings);
+    }
+
+    RegisteredTestType type;
+    QTemporaryDir folder;
+    QTemporaryDir out;
+    const QByteArray a = testVoiceWithWaves({63, 0, 1}, {"w1.APCp"});
+    const QByteArray b = testVoiceWithWaves({63, 0, 2}, {"w2.APCp", "w1.APCp"});
+    QStringList warnings;
+};
+
+} // namespace
+
+TEST_F(PackFolder, VoicesInByteOrderThenTheirWaves)
+{
+    const QString pack = out.filePath("Bank One.ppf");
+    ASSERT_EQ(run({"/p", folder.path(), pack}), 0) << warnings.join('|').toStdString();
+    EXPECT_EQ(readFile(pack), list({{"XPFH", QByteArray()},
+                                    {"ETIT", "Bank One"},
+                                    {"BLOB", item("A.uvf", "A", "uvf", a)},
+                                    {"BLOB", item("B.uvf", "B", "uvf", b)},
+                                    {"BLOB", item("w1.APCp", "w1", "APCp", "wave one")},
+                                    {"BLOB", item("w2.APCp", "w2", "APCp", "wave 2")}}));
+    EXPECT_EQ(entries(out.path()), QStringList{"Bank One.ppf"});
+
+    // The pack normalises as any other.
+    EXPECT_EQ(run({"/n", pack, out.filePath("n.ppf"), "0"}), 0);
+    EXPECT_EQ(readFile(out.filePath("n.ppf")), readFile(pack));
+}
+
+TEST_F(PackFolder, TheOrderListNamesTheItems)
+{
+    const QString order = out.filePath("order.txt");
+    writeFile(order, "Loop.sty\nLoop.PAD\nA.uvf\n");
+    const QString pack = out.filePath("Loop.ppf");
+    ASSERT_EQ(run({"/p", folder.path(), pack, "/order", order}), 0) << warnings.join('|').toStdString();
+    EXPECT_EQ(readFile(pack), list({{"XPFH", QByteArray()},
+                                    {"ETIT", "Loop"},
+                                    {"BLOB", item("Loop.STY", "Loop", "STY", "style bytes")},
+                                    {"BLOB", item("Loop.PAD", "Loop", "PAD", "pad")},
+                                    {"BLOB", item("A.uvf", "A", "uvf", a)},
+                                    {"BLOB", item("w1.APCp", "w1", "APCp", "wave one")}}));
+}
+
+TEST_F(PackFolder, AnythingMissingOrOutsideWritesNothing)
+{
+    const struct {
+        const char *what;
+        QByteArray order;
+        QByteArray extraVoice;
+    } cases[] = {
+        {"a name missing", "A.uvf\nNone.uvf\n", QByteArray()},
+        {"a name outside the folder", "../A.uvf\n", QByteArray()},
+        {"a path", "/etc/passwd\n", QByteArray()},
+        {"a voice naming a missing wave", "C.uvf\n", testVoiceWithWaves({63, 0, 3}, {"gone.APCp"})},
+        {"a voice naming a wave outside", "C.uvf\n", testVoiceWithWaves({63, 0, 3}, {"../w1.APCp"})},
+        {"an unreadable voice", "C.uvf\n", "not a voice"},
+    };
+    for (const auto &c : cases) {
+        if (!c.extraVoice.isEmpty())
+            put("C.uvf", c.extraVoice);
+        const QString order = out.filePath("order.txt");
+        writeFile(order, c.order);
+        EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf"), "/order", order}), -2) << c.what;
+        EXPECT_FALSE(warnings.isEmpty()) << c.what;
+        EXPECT_EQ(entries(out.path()), QStringList{"order.txt"}) << c.what;
+        QFile::remove(folder.filePath("C.uvf"));
+    }
+    // Without a list the unreadable voice fails the whole folder.
+    put("C.uvf", "not a voice");
+    EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf")}), -2);
+    EXPECT_EQ(run({"/p", folder.filePath("none"), out.filePath("x.ppf")}), -2);
+    EXPECT_FALSE(QFile::exists(out.filePath("x.ppf")));
+}

@@ -1,0 +1,264 @@
+// Universal voice files from outside: the normal-voice file the REX import
+// writes from its fixed template (built here line by line as that writer
+// does), and a hand-written file of version 1.2 that names its wave with the
+// older "waveformFile" key.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vsf/support/MemoryStreamFactory.h"
+#include "vsf/support/NodeXml.h"
+#include "vsf/support/TreeHelpers.h"
+#include "vsf/support/VoiceTypeChecks.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+
+using namespace VSF;
+using namespace VsfTest;
+
+namespace {
+
+// One line per element, indented one blank per level.
+class Lines {
+public:
+    void open(const std::string &tag, const std::string &attributes = "")
+    {
+        line("<" + tag + (attributes.empty() ? "" : " " + attributes) + ">");
+        stack_.push_back(tag);
+    }
+    void close()
+    {
+        const std::string tag = stack_.back();
+        stack_.pop_back();
+        line("</" + tag.substr(0, tag.find(' ')) + ">");
+    }
+    void value(const std::string &tag, const std::string &text) { line("<" + tag + ">" + text + "</" + tag + ">"); }
+    // name/value pairs written in order.
+    void values(const std::vector<std::pair<std::string, std::string>> &pairs)
+    {
+        for (const auto &pair : pairs)
+            value(pair.first, pair.second);
+    }
+    std::string text() const { return text_; }
+
+private:
+    void line(const std::string &content) { text_ += std::string(stack_.size(), ' ') + content + "\n"; }
+    std::string text_;
+    std::vector<std::string> stack_;
+};
+
+using PAIRS = std::vector<std::pair<std::string, std::string>>;
+
+const PAIRS TRIGGER = {{"keyOnDelayTime", "0"}, {"keyOffSound", "OFF"}, {"legato", "OFF"}, {"waveCycle", "OFF"},
+                       {"waveRandom", "OFF"},   {"controller1On", "OFF"}, {"controller2On", "OFF"}};
+const PAIRS PAN = {{"pan", "0"}, {"alternatePan", "0"}, {"randomPan", "0"}, {"scalingPan", "0"}};
+const PAIRS LFO = {{"waveType", "TRI"},    {"frequency", "5"},  {"keyOnReset", "ON"},
+                   {"delayTime", "0"},     {"fadeInTime", "0"}, {"pitchModulationDepth", "0"},
+                   {"filterModulationDepth", "0"}, {"amplitudeModulationDepth", "0"}};
+const PAIRS PITCH = {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"tuneFineScalingSens", "0"},
+                     {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"}, {"egDepthVelSens", "0"},
+                     {"egDepthVelCurve", "0"}, {"pitchVelSens", "0"}, {"holdTime", "0"}, {"attackTime", "0.8"},
+                     {"decay1Time", "0.8"}, {"decay2Time", "0.8"}, {"releaseTime", "0.8"},
+                     {"holdLevel", "0.000000"}, {"attackLevel", "0"}, {"decay1Level", "0"}, {"decay2Level", "0"},
+                     {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"pitchScalingSens", "100"},
+                     {"pitchScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+                     {"egTimeScalingSensCenterNote", "C3"}};
+const PAIRS AMPLITUDE = {{"level", "0.000000"}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
+                         {"levelVelSens", "50"}, {"levelVelSensOffset", "0"}, {"levelVelSensCurve", "3"},
+                         {"attackTime", "0"}, {"decay1Time", "0.8"}, {"decay2Time", "0.8"}, {"releaseTime", "0.5"},
+                         {"halfDamperTime", "0.3"}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
+                         {"decay1Level", "0"}, {"decay2Level", "0"}, {"levelScalingSens", "0"},
+                         {"levelScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+                         {"egTimeScalingSensCenterNote", "C3"}, {"egTimeScalingSensRlsAdj", "0"}};
+const PAIRS FILTER = {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequency", "14000"},
+                      {"resonance", "0.0"}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
+                      {"egDepthVelSens", "0"}, {"egDepthVelSensCurve", "0"}, {"cutoffVelSens", "0"},
+                      {"resonanceVelSens", "0"}, {"holdTime", "0"}, {"attackTime", "0.8"}, {"decay1Time", "0.8"},
+                      {"decay2Time", "0.8"}, {"releaseTime", "0.8"}, {"holdLevel", "0.000000"},
+                      {"attackLevel", "0"}, {"decay1Level", "0"}, {"decay2Level", "0"},
+                      {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"cutoffScalingSens", "0"},
+                      {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"},
+                      {"egTimeScalingSensCenterKey", "C3"}};
+
+std::string NoteName(int n)
+{
+    static const char *const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return std::string(names[n % 12]) + std::to_string(n / 12 - 2);
+}
+
+// The normal-voice file of a mono loop of `slices` slices, as the REX import
+// writes it.
+std::string RexNormalVoice(int slices)
+{
+    Lines l;
+    l.open("uvf:voiceData", std::string("xmlns:uvf=\"") + VOICEDATA::UVF_NAMESPACE + "\" xmlns:xsi=\"" +
+                                VOICEDATA::XSI_NAMESPACE + "\" version=\"1.3\"");
+    l.value("voiceType", "UNIVERSAL");
+    for (int w = 0; w < 8; ++w) {
+        l.open("waveform", "number=\"" + std::to_string(w) + "\"");
+        l.values({{"name", ""}, {"maxSampleCount", "1"}, {"useStereoCh", "OFF"}});
+        for (int k = 0; w == 0 && k < slices; ++k) {
+            l.open("keybank", "number=\"" + std::to_string(k) + "\"");
+            l.values({{"noteLimitHi", NoteName(k)}, {"noteLimitLo", NoteName(k)}, {"velocityLimitHi", "127"},
+                      {"velocityLimitLo", "1"}, {"volume", "0.000000"}, {"pan", "0.000000"},
+                      {"centerNote", NoteName(k)}, {"tuneCoarse", "0"}, {"tuneFine", "0"}, {"tuneLoop", "0"},
+                      {"samplingFrequency", "44100"}, {"fixedPitch", "OFF"}, {"oneShot", "ON"}});
+            l.open("sample", "position=\"MONO\"");
+            l.values({{"waveFile", "loop-" + std::to_string(k) + ".wav"}, {"waveType", "LINEAR16"},
+                      {"waveStartAddress", "0"}, {"sampleSize", "1004"}, {"startPoint", "0"},
+                      {"loopStartPoint", "0"}, {"loopEndPoint", "1000"}, {"wavePlacement", "ABSOLUTE_ADDRESS"},
+                      {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"}, {"waveStartFrame", "0"},
+                      {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
+                      {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
+                      {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
+                      {"loopStartData", "00"}});
+            l.close();
+            l.close();
+        }
+        l.close();
+    }
+    l.open("voiceCommon", "xsi:type=\"uvf:VOICE_COMMON_UNIVERSAL\"");
+    l.value("volume", "0.000000");
+    l.open("velocityConvertTable");
+    l.value("presetTable", "-1");
+    l.close();
+    for (int n = 0; n < 8; ++n) {
+        l.open("voiceElement", "xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"" + std::to_string(n) + "\"");
+        l.values({{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
+                   {"velocityLimitLo", "1"}});
+        l.open("blockComposition");
+        l.open("oscillatorBlock", "xsi:type=\"uvf:OSCILLATOR_BLOCK_UNIVERSAL\"");
+        l.values({{"waveformFile", ""}, {"waveformNum", std::to_string(n)}, {"releaseOnlyAEG", "ON"}});
+        l.close();
+        const std::pair<const char *, const PAIRS *> blocks[] = {{"triggerBlock", &TRIGGER}, {"panBlock", &PAN},
+                                                                 {"lfoBlock", &LFO},         {"pitchBlock", &PITCH},
+                                                                 {"amplitudeBlock", &AMPLITUDE},
+                                                                 {"filterBlock", &FILTER}};
+        const char *types[] = {"TRIGGER", "PAN", "LFO", "PITCH", "AMPLITUDE", "FILTER"};
+        for (int b = 0; b < 6; ++b) {
+            l.open(blocks[b].first, std::string("xsi:type=\"uvf:") + types[b] + "_BLOCK_UNIVERSAL\"");
+            l.values(*blocks[b].second);
+            if (b == 4) {
+                std::string table;
+                for (int i = 0; i < 128; ++i)
+                    table += "127 ";
+                l.open("levelScalingTable");
+                l.value("table", table);
+                l.close();
+            }
+            if (b == 5) {
+                l.open("cutoffScalingTable");
+                l.value("presetTable", "-1");
+                l.close();
+            }
+            l.close();
+        }
+        l.close();
+        l.values({{"mute", "OFF"}, {"velocityXfade", "0"}, {"elementGroup", "0"}});
+        l.close();
+    }
+    l.values({{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
+    l.close();
+    l.open("information");
+    l.values({{"modelName", ""}, {"voiceID", "0"}, {"voiceName", "Loop"}, {"voiceMsb", "63"}, {"voiceLsb", "0"},
+              {"voicePcNum", "0"}, {"status", ""}, {"midiFormat", ""}, {"voiceCategory", ""},
+              {"originalFormat", "REX"}});
+    l.open("voiceInformationText");
+    l.values({{"en", ""}, {"fr", ""}, {"es", ""}, {"it", ""}, {"de", ""}, {"jp", ""}});
+    l.close();
+    l.values({{"icon", "T010"}, {"voiceDemo", ""}, {"voicePrefixID", "0"}, {"displayOrder", "0"},
+              {"createdOnKt", "ON"}});
+    l.close();
+    l.close();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + l.text();
+}
+
+// The names of the children of the first element `block` below `element`.
+std::vector<std::string> ChildNames(const DOM_ELEMENT &parent)
+{
+    std::vector<std::string> names;
+    for (const auto &child : childrenOf(parent))
+        names.push_back(child.first);
+    return names;
+}
+
+std::vector<std::string> Names(const PAIRS &pairs)
+{
+    std::vector<std::string> names;
+    for (const auto &pair : pairs)
+        names.push_back(pair.first);
+    return names;
+}
+
+class UniversalFiles : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterUniversalVoiceType(); }
+    MemoryStreamFactory factory;
+};
+
+}  // namespace
+
+TEST_F(UniversalFiles, RexImportFileReadsWritesBackInKeyOrderAndSizesAsItWrites)
+{
+    std::istringstream in(RexNormalVoice(44));
+    std::unique_ptr<VOICEDATA> voice = FACTORY::CreateVoiceData(in, factory, "");
+    ASSERT_NE(voice, nullptr);
+    auto &universal = dynamic_cast<VOICEDATA_UNIVERSAL &>(*voice);
+    ASSERT_EQ(universal.GetpVcCmn()->VoiceElementCount(), 8u);
+    EXPECT_EQ(universal.ElementAmpBlock(3).levelVelSens, 50);
+    EXPECT_EQ(universal.ElementPitBlock(3).egDepth, 100);  // 1.3: no update
+    EXPECT_EQ(universal.ElementOscBlock(5).waveformNum, 5);
+    EXPECT_TRUE(universal.ElementOscBlock(5).releaseOnlyAEG);
+
+    DOM_ELEMENT element = universal.GetpVcCmn()->GetpVcElm(2)->MakeUVF().FirstChildElement();
+    DOM_ELEMENT composition = element.FirstChildElement("blockComposition");
+    EXPECT_EQ(ChildNames(composition.FirstChildElement("pitchBlock")), Names(PITCH));
+    EXPECT_EQ(ChildNames(composition.FirstChildElement("lfoBlock")), Names(LFO));
+    EXPECT_EQ(ChildNames(composition.FirstChildElement("triggerBlock")), Names(TRIGGER));
+    std::vector<std::string> filter = Names(FILTER);
+    filter.push_back("cutoffScalingTable");
+    EXPECT_EQ(ChildNames(composition.FirstChildElement("filterBlock")), filter);
+    const std::vector<std::string> osc = {"waveformFilePath", "waveformNum", "releaseOnlyAEG"};
+    EXPECT_EQ(ChildNames(composition.FirstChildElement("oscillatorBlock")), osc);
+
+    for (bool little : {false, true})
+        EXPECT_GT(ExpectRecordSizeMatchesBytes(*voice, Setting(little)).size(), 0u);
+    ExpectRoundTrip(*voice, factory);
+}
+
+TEST_F(UniversalFiles, HandWrittenFileOfVersion1_2WithTheOlderWaveKey)
+{
+    const std::string file = std::string("<?xml version=\"1.0\"?>\n<uvf:voiceData xmlns:uvf=\"") +
+                             VOICEDATA::UVF_NAMESPACE + "\" xmlns:xsi=\"" + VOICEDATA::XSI_NAMESPACE +
+                             "\" version=\"1.2\">\n"
+                             "<voiceType>UNIVERSAL</voiceType>\n"
+                             "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_UNIVERSAL\">\n"
+                             " <voiceElement xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"0\">\n"
+                             "  <blockComposition>\n"
+                             "   <oscillatorBlock xsi:type=\"uvf:OSCILLATOR_BLOCK_UNIVERSAL\">\n"
+                             "    <waveformFile>pad/0</waveformFile><waveformNum>0</waveformNum>\n"
+                             "   </oscillatorBlock>\n"
+                             "   <amplitudeBlock xsi:type=\"uvf:AMPLITUDE_BLOCK_UNIVERSAL\">\n"
+                             "    <releaseTime>0.5</releaseTime>\n"
+                             "   </amplitudeBlock>\n"
+                             "  </blockComposition>\n"
+                             " </voiceElement>\n"
+                             " <sustainMode>PF_DAMPER</sustainMode>\n"
+                             "</voiceCommon>\n"
+                             "</uvf:voiceData>\n";
+    std::istringstream in(file);
+    std::unique_ptr<VOICEDATA> voice = FACTORY::CreateVoiceData(in, factory, "");
+    ASSERT_NE(voice, nullptr);
+    auto &universal = dynamic_cast<VOICEDATA_UNIVERSAL &>(*voice);
+    EXPECT_EQ(universal.ElementOscBlock(0).waveformFilePath, "pad/0");
+    EXPECT_DOUBLE_EQ(universal.ElementAmpBlock(0).releaseTime, 0.579);  // brought up to 1.3
+    EXPECT_EQ(universal.VoiceCommon().sustainMode, SUS_MODE_PF_DAMPER);
+    std::ostringstream out;
+    voice->Output(out);
+    EXPECT_NE(out.str().find("<waveformFilePath>pad/0</waveformFilePath>"), std::string::npos);
+    EXPECT_EQ(out.str().find("<waveformFile>"), std::string::npos);
+    ExpectRoundTrip(*voice, factory);
+}
