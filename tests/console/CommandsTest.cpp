@@ -6,7 +6,7 @@
 #include "console/VoiceModel.h"
 #include "wave-tools/WaveCodec.h"
 
-#include "application/WavTestCodec.h"
+#include "Wav.h"
 
 #include "ConsoleFixture.h"
 #include "TestVoice.h"
@@ -346,7 +346,7 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
     run("device-open");
     // The target as the install targets register it in their store.
     facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
-    const QString wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 2000)));
+    const QString wav = file("Kick.wav", ConsoleTest::makeWav(2000));
 
     EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), ""); // no target bound: nothing
     EXPECT_EQ(run("wave-view"), "");
@@ -417,7 +417,7 @@ TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
 TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
 {
     WaveTools::installWaveCodec();
-    const std::string wav = file("Kick.wav", QByteArray::fromStdString(ApplicationTest::makeWav(1, 44100, 16, 500)))
+    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(500))
                                 .toStdString();
     const std::string import = "pack-import-item " + wav;
     // No pack open: the pack commands do nothing and print nothing.

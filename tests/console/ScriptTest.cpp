@@ -5,6 +5,8 @@
 // come answer "unavailable:" and report no success.
 #include "Application/IO/ChunkReader.h"
 
+#include "Wav.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -20,27 +23,6 @@
 #include <string>
 
 namespace {
-
-// A mono 16-bit 44.1 kHz PCM WAVE file of a short rising ramp.
-QByteArray makeWav(std::uint32_t frames)
-{
-    auto u32 = [](std::uint32_t v) {
-        const char bytes[] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                              static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-        return QByteArray(bytes, 4);
-    };
-    auto u16 = [](std::uint16_t v) {
-        const char bytes[] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-        return QByteArray(bytes, 2);
-    };
-    QByteArray data;
-    for (std::uint32_t i = 0; i < frames; ++i)
-        data += u16(static_cast<std::uint16_t>(i * 37));
-    const QByteArray fmt = u16(1) + u16(1) + u32(44100) + u32(44100 * 2) + u16(2) + u16(16);
-    const QByteArray body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" +
-                            u32(static_cast<std::uint32_t>(data.size())) + data;
-    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
-}
 
 std::string idText(std::uint32_t identifier)
 {
@@ -72,7 +54,7 @@ protected:
         QDir().mkpath(profile());
         write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
               "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
-        write(dir.filePath(QStringLiteral("Kick.wav")), makeWav(2000));
+        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
     }
 
     QString profile() const { return dir.filePath(QStringLiteral("profile")); }
@@ -160,6 +142,48 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
         fields[chunk.first] = chunk.second.substr(0, chunk.second.find('\0'));
     EXPECT_EQ(fields["XMDL"], "Arvena");
     EXPECT_EQ(fields["XCCC"], "UTF-8");
+
+    // One PACK titled as the pack, whose item carries the WAV's bytes. (The
+    // wave and voice sections of ROM type 3 come with the compiler's ROM
+    // images.)
+    QFile wav(dir.filePath(QStringLiteral("Kick.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    const std::string wavBytes = wav.readAll().toStdString();
+    std::vector<std::string> ids;
+    for (const auto &chunk : top)
+        ids.push_back(chunk.first);
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), "PACK"), 1);
+    const auto pack = std::find_if(top.begin(), top.end(), [](const auto &c) { return c.first == "PACK"; });
+    std::istringstream packBody(pack->second);
+    bool titled = false;
+    bool carried = false;
+    for (const auto &chunk : chunks(packBody)) {
+        if (chunk.first == "ETIT" && chunk.second.find("Demo") != std::string::npos)
+            titled = true;
+        if (chunk.first == "BLOB") {
+            std::istringstream blob(chunk.second);
+            for (const auto &inner : chunks(blob))
+                carried = carried || (inner.first == "FBIN" && inner.second == wavBytes);
+        }
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(carried);
+
+    // The pack file holds the one item.
+    std::ifstream ppf(dir.filePath(QStringLiteral("out.ppf")).toStdString(), std::ios::binary);
+    ASSERT_TRUE(ppf.good());
+    int blobs = 0;
+    bool inPackFile = false;
+    for (const auto &chunk : chunks(ppf)) {
+        if (chunk.first != "BLOB")
+            continue;
+        ++blobs;
+        std::istringstream blob(chunk.second);
+        for (const auto &inner : chunks(blob))
+            inPackFile = inPackFile || (inner.first == "FBIN" && inner.second == wavBytes);
+    }
+    EXPECT_EQ(blobs, 1);
+    EXPECT_TRUE(inPackFile);
 }
 
 TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)

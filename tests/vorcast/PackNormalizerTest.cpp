@@ -54,6 +54,9 @@ QByteArray packFile(int lsb, const QByteArray &wave)
                  {"BLOB", blob("Song", "mid", song(lsb))},
                  {"BLOB", blob("Voice", "uvf", testVoice({63, lsb, 3}))},
                  {"BLOB", blob("Piano", "uvf", testVoice({0, 2, 3}))},
+                 // A voice of a type the converter cannot write keeps its bytes.
+                 {"BLOB", blob("Alien", "uvf", alienVoice({63, 2, 3}))},
+                 {"BLOB", blob("Damaged song", "mid", song(2).left(20))},
                  {"BLOB", blob("Registration", "rgt", song(2))},
                  {"BLOB", blob("{user}/1", "s", wave)},
                  {"BLOB", blob("Wave", "APCp", wave + "x")},

@@ -188,3 +188,34 @@ TEST_F(EkbVoice, AccessorFailureCodes)
     EXPECT_TRUE(voice.SetWaveformNumElementOscBlock(65534, 4));
     EXPECT_EQ(voice.GetWaveformNumElementOscBlock(65534), 4);
 }
+
+TEST_F(EkbVoice, CloneAndCopiesKeepTheType)
+{
+    VOICEDATA_EKB_LEGACY voice(factory);
+    voice.ElementOscBlock(5).waveformNum = 7;
+    voice.ElementLfoBlock(5).waveType = LFO_WAVE_SINE;
+    ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(5, 254));
+    voice.VoiceCommon().gs = 1;
+    std::unique_ptr<VOICEDATA> clone(voice.Clone());
+    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_EKB_LEGACY));
+    auto &copy = static_cast<VOICEDATA_EKB_LEGACY &>(*clone);
+    EXPECT_EQ(copy.GetWaveformNumElementOscBlock(5), 7);
+    EXPECT_TRUE(copy.GetpVcCmn()->GetpVcElm(5)->HasElementBank(254));
+    EXPECT_TRUE(static_cast<const VOICEDATA_EKB_LEGACY &>(copy).VoiceCommon() ==
+                static_cast<const VOICEDATA_EKB_LEGACY &>(voice).VoiceCommon());
+    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(5)), typeid(VOICE_ELEMENT_EKB_LEGACY));
+
+    // Copies between voices of the type, refused across the two types.
+    EXPECT_TRUE(copy.CopyVoiceElement(voice, 5, 9));
+    EXPECT_EQ(copy.GetpVcCmn()->GetpVcElm(9)->GetData().number, 9u);
+    EXPECT_EQ(static_cast<const VOICEDATA_EKB_LEGACY &>(copy).ElementLfoBlock(9).waveType, LFO_WAVE_SINE);
+    EXPECT_FALSE(copy.CopyVoiceElement(voice, 5, 65535));
+    EXPECT_TRUE(copy.CopyElementBank(voice, 5, 254, 9, 3));
+    EXPECT_FALSE(copy.CopyElementBank(voice, 5, 2, 9, 4));  // an empty source slot
+    VOICEDATA_EKB_NORMAL normal(factory);
+    normal.ElementOscBlock(0);
+    EXPECT_FALSE(normal.CopyVoiceElement(voice, 5, 0));
+    // Records of the two types never compare equal.
+    EXPECT_FALSE(UVF_AMPLITUDE_BLOCK_EKB_NORMAL() == UVF_AMPLITUDE_BLOCK_EKB_LEGACY());
+    EXPECT_TRUE(UVF_AMPLITUDE_BLOCK_EKB_LEGACY() == UVF_AMPLITUDE_BLOCK_EKB_LEGACY());
+}

@@ -97,9 +97,7 @@ void RandomizeRecord(R &record, std::mt19937 &random)
                     } else if constexpr (std::is_same_v<T, std::string>) {
                         value = Pick(random, 0, 1) ? "wave.wav" : "";
                     } else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>) {
-                        // The filter types that have a text.
-                        static const int named[] = {0, 1, 2, 3, 4, 5, 9, 10, 11, 14, 15, 16, 19, 20, 21};
-                        value = static_cast<T>(named[Pick(random, 0, 14)]);
+                        value = static_cast<T>(Pick(random, 0, FILTER_TYPE_COUNT - 1));
                     } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
                         value = static_cast<T>(Pick(random, 0, 9));
                     } else if constexpr (std::is_enum_v<T>) {

@@ -13,10 +13,12 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/RomSupport.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voicerom/vsf_pitchup.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -506,4 +508,35 @@ TEST_F(Universal, PitchupReadsTuningEnvelopeAndKeyScaling)
     EXPECT_EQ(e.keyFollow, 0.5);
     EXPECT_EQ(elements[0].pitchEgHighest, 0);
     EXPECT_EQ(elements[0].keyFollow, 1.0);
+}
+
+// The pitch-up limits of the ROM image follow the universal reading: the key
+// bank's top key, the element's note shift and the pitch block's tuning.
+TEST_F(Universal, PitchupLimitsFollowTheUniversalReading)
+{
+    struct CASE {
+        int bankHigh;
+        std::int32_t noteShift;
+        double tuneFine;
+        int semitones;  // 0: none
+    };
+    const CASE cases[] = {{84, 0, 0, 0}, {85, 0, 0, 1}, {60, 24, 1, 1}, {60, 0, 0, 0}};
+    SampleWaveCodec codec;
+    for (const CASE &c : cases) {
+        factory.put("W", sampleWave(ramp(1200), 200, 1000));
+        VOICEDATA_UNIVERSAL voice(factory);
+        voice.CreateVoiceCommon();
+        voice.GetpVcCmn()->CreateVoiceElement();
+        voice.CreateWaveform(0);
+        ASSERT_TRUE(voice.SetWaveformNumElementOscBlock(0, 0));
+        ASSERT_TRUE(addKeybank(voice, 0, 0, {"W"}));
+        voice.GetpWvfm(0)->Keybank(0).noteLimitHi = c.bankHigh;
+        voice.GetpVcCmn()->GetpVcElm(0)->GetData().noteShift = c.noteShift;
+        voice.ElementPitBlock(0).tuneFine = c.tuneFine;
+        const PITCHUP::LIMITS limits = PITCHUP::calcPitchupLimits(voice, BIN_TYPE_TGM3_NAND);
+        if (c.semitones == 0)
+            EXPECT_TRUE(limits.empty()) << c.bankHigh;
+        else
+            EXPECT_EQ(limits, (PITCHUP::LIMITS{{0, {{0, c.semitones}}}})) << c.bankHigh;
+    }
 }

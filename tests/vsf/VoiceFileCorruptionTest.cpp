@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vsf/support/MemoryStreamFactory.h"
@@ -22,7 +23,10 @@
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -132,6 +136,32 @@ std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
     WAVEFORM &waveform = *voice.GetpWvfm(0);
     waveform.Keybank(0).samplingFrequency = 44100;
     waveform.Sample(0, 0).waveFile = "wave0";
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// A keyboard voice of type V with changed values, a packaged table, a bank
+// and a sample wave (keyboard normal).
+template <class V>
+std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    V voice(factory);
+    for (std::int32_t e = 0; e < 6; ++e) {
+        voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
+        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
+        voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
+        voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+        voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = Pick(random, -70, 70);
+    }
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    voice.GetpVcCmn()->CreateElementBank(2, 0);
+    voice.GetpVcCmn()->GetpVcElm(2)->EditPanBlock().pan = Pick(random, -10, 10) / 10.0;
+    if constexpr (std::is_same_v<V, VOICEDATA_EKB_NORMAL>)
+        voice.ElementLfoBlock(3).amSampleWave.data = {1, 2, Pick(random, -9, 9)};
+    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -408,7 +438,7 @@ protected:
     void SetUp() override
     {
         RegisterTestVoiceType();
-        RegisterUniversalVoiceType();
+        RegisterVoiceTypes();
     }
 };
 
@@ -439,6 +469,21 @@ TEST_P(VoiceFileCorruption, DamagedUniversalFilesFailCleanlyOrLoadWhole)
     }
     for (const CASE &c : Cases(valid, GetParam()))
         CheckLoad(c);
+}
+
+TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_EKB_NORMAL>(GetParam(), factory),
+                                     ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory)}) {
+        {
+            RecordingMessenger messages;
+            std::istringstream in(valid);
+            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+        }
+        for (const CASE &c : Cases(valid, GetParam()))
+            CheckLoad(c);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VoiceFileCorruption, ::testing::Values(3u, 11u, 29u));

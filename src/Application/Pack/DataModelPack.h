@@ -7,7 +7,7 @@
 #include "Application/Command/CommandFacade.h"
 #include "Application/Core/ContentId.h"
 #include "Application/Target/InstallTarget.h"
-#include "Application/StandIns/PackFile.h"
+#include "Application/PackFile/PackFile.h"
 #include "Database/DataSource.h"
 #include "Include/Database/Interfaces.h"
 

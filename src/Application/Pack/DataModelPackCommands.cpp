@@ -8,7 +8,7 @@
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/Facade/Facade.h"
-#include "Application/Pack/StandIns/PackFile.h"
+#include "Application/PackFile/PackFile.h"
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Database/Manipulator.h"
@@ -150,8 +150,8 @@ CommandFacade<DataModelPack::Command::ExportPack>::Body DataModelPack::bodyOf(Co
         m_pack->tag(&tag);
         if (tag.title.empty())
             return result;
-        const PackStandIn::PackFile::DataSource pair(m_source, &m_waves);
-        const bool saved = PackStandIn::PackFile::save(pair, packKey(), keys,
+        const PackFile::DataSource pair(m_source, &m_waves);
+        const bool saved = PackFile::save(pair, packKey(), keys,
                                                        IO::FileSystem::toPath(context.argument.path),
                                                        context.progress());
         result.code = saved ? Command::ExportPack::SUCCESS : Command::ExportPack::NO_FILE;
@@ -168,7 +168,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
         Result result;
         result.result = PackImportResult_OK;
         const auto &argument = context.argument;
-        if (PackStandIn::PackFile::isPackFile(argument.path))
+        if (PackFile::isPackFile(argument.path))
             model.importPack(argument.path, &result.errors, &result.result, context.progress());
         else
             model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result, context.progress());

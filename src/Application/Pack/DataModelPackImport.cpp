@@ -6,7 +6,7 @@
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/BankMap/BankMap.h"
-#include "Application/Pack/StandIns/PackFile.h"
+#include "Application/PackFile/PackFile.h"
 #include "Application/Converter/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
 #include "Application/Utility/Detail/LexicalCast.h"
@@ -390,22 +390,22 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
         fail(PackImportResult_Error);
         return *this;
     }
-    const PackStandIn::PackFile::Importer::Source source =
-        PackStandIn::PackFile::Importer::buildSource(path, packLsb, progress);
+    const PackFile::Importer::Source source =
+        PackFile::Importer::buildSource(path, packLsb, progress);
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
     const std::int32_t built = std::get<0>(std::get<1>(source));
     if (!stream || built != 0) {
         fail(built != 0 ? built : PackImportResult_Error);
         return *this;
     }
-    PackStandIn::PackFile::Importer importer(*m_source, m_waves);
-    const int answer = importer.append(packKey(), stream, packLsb, progress);
+    PackFile::Importer importer(*m_source, m_waves);
+    const int answer = importer.append(packKey(), *stream, packLsb, progress);
     if (answer == 0) {
         m_source->commit();
         if (errors) {
             importer.errors(*errors);
             for (const QString &text : *errors)
-                PackStandIn::PackFile::Importer::toLog(text);
+                PackFile::Importer::toLog(text);
         }
         return *this;
     }

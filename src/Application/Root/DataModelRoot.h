@@ -5,7 +5,7 @@
 
 #include "Application/BankMap/BankMap.h"
 #include "Application/Command/CommandFacade.h"
-#include "Application/StandIns/PackFile.h"
+#include "Application/PackFile/PackFile.h"
 #include "Database/DataSource.h"
 
 #include <QImage>

@@ -4,6 +4,7 @@
 #include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkWriter.h"
 #include "Application/IO/XPIDProvider.h"
+#include "Application/PackFile/ItemChunk.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Application/Target/Proxy.h"
 #include "model-specs/ModelSpec.h"
@@ -20,14 +21,6 @@ namespace Application {
 
 namespace {
 
-std::uint64_t roundUp(std::uint64_t x, std::uint64_t alignment)
-{
-    if (alignment == 0)
-        return x;
-    const std::uint64_t rest = x % alignment;
-    return rest == 0 ? x : x + (alignment - rest);
-}
-
 void subtract(std::atomic<std::uint64_t> &total, std::uint64_t amount)
 {
     std::uint64_t now = total.load();
@@ -37,44 +30,10 @@ void subtract(std::atomic<std::uint64_t> &total, std::uint64_t amount)
 
 } // namespace
 
-bool PackCompiler::VoiceWaveSizes::over(std::uint64_t capacity, std::uint64_t alignment) const
-{
-    return roundUp(toAdd, alignment) + roundUp(installedUsed, alignment) > capacity;
-}
-
-PackCompiler::VoiceWaveSizes PackCompiler::VoiceWaveSizes::wrap(std::uint64_t capacity, std::uint64_t alignment) const
-{
-    const std::uint64_t keep = roundUp(toAdd, alignment) + roundUp(installedUsed, alignment);
-    const std::uint64_t all = roundUp(toAdd, alignment) + roundUp(installedUsed + installedUnused, alignment);
-    if (keep <= capacity && all <= capacity)
-        return *this;
-    return VoiceWaveSizes{keep, 0, 0};
-}
-
-bool PackCompiler::VoiceWaveSizes::needsPurge(std::uint64_t capacity, std::uint64_t alignment) const
-{
-    const std::uint64_t keep = roundUp(toAdd, alignment) + roundUp(installedUsed, alignment);
-    const std::uint64_t all = roundUp(toAdd, alignment) + roundUp(installedUsed + installedUnused, alignment);
-    if (keep <= capacity && all <= capacity)
-        return false;
-    return !(keep == toAdd && installedUsed == 0 && installedUnused == 0);
-}
-
 std::pair<PackCompiler::VoiceWaveSizes, PackCompiler::VoiceWaveSizes> &PackCompiler::waveSizes()
 {
     static std::pair<VoiceWaveSizes, VoiceWaveSizes> sizes;
     return sizes;
-}
-
-PackCompiler::Headers &PackCompiler::Headers::add(const Target::Proxy &target, const IO::ChunkContainer &written)
-{
-    const int romType = target.spec().romType;
-    const std::uint32_t waveId = romType == 1 ? IO::Chunk::id("VWD8")
-                                              : (romType == 2 || romType == 3 ? IO::Chunk::id("VWDL") : IO::Chunk::id("VWDT"));
-    download += target.spec().calcWaveOffsetAddress(PPI::length(written, waveId));
-    if (romType == 2 || romType == 3)
-        stream += target.spec().calcWaveOffsetAddress(PPI::length(written, IO::Chunk::id("VWST")));
-    return *this;
 }
 
 PackCompiler::PackCompiler(const Database::IStorage &packs, const Database::IStorage &waves, const Target::Proxy &target)
@@ -255,29 +214,30 @@ namespace PPI {
 
 namespace {
 
-IO::Chunk header(const PackCompiler::Headers &headers, const Target::Proxy &target)
-{
-    IO::ChunkContainer run;
-    const std::string &model = target.spec().model;
-    if (!model.empty())
-        run.push_back(IO::Chunk::make(IO::Chunk::id("XMDL"), model));
-    if (Instrument::ModelSpec::getFileSystemCharCode(model) == 1)
-        run.push_back(IO::Chunk::make(IO::Chunk::id("XCCC"), std::string("UTF-8")));
-    const std::vector<std::uint8_t> xpid = IO::XPIDProvider::serialize(headers.XPID);
-    run.push_back(IO::Chunk::make(IO::Chunk::id("XPID"), std::vector<char>(xpid.begin(), xpid.end())));
-    if (headers.XPIP != 0) {
-        const std::vector<std::uint8_t> xpip = IO::XPIDProvider::serialize(headers.XPIP);
-        run.push_back(IO::Chunk::make(IO::Chunk::id("XPIP"), std::vector<char>(xpip.begin(), xpip.end())));
-    }
-    return run.toChunk(IO::Chunk::id("XPIH"), IO::Aligner{4});
-}
-
-bool headerOnly(const PackCompiler::Headers &headers, const Target::Proxy &target, const PackCompiler &compiler,
-                IProgressSender &progress, IO::ChunkContainer &out)
+// The header, then the packs: every compiled item but a voice goes in as its
+// stored bytes; a voice needs the voice compile cache, which is not here, so
+// it is left out (and logged).
+bool headerAndContents(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
+                       const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out)
 {
     progress.reset(0, 1);
+    progress.setMessage(QCoreApplication::translate("QObject", "Making..."));
     compiler.sync();
-    out.push_back(header(headers, target));
+    appendHeader(headers, target.spec(), out);
+    progress.finish();
+    progress.reset(0, static_cast<int>(compiler.size()));
+    const int charCode = Instrument::ModelSpec::getFileSystemCharCode(target.spec().model);
+    appendPacks(
+        packs, target.spec(), [&compiler](const Database::KeyType &key) { return compiler.isExist(key); },
+        [&packs, charCode](const Database::KeyType &key, IO::ChunkContainer &items) {
+            const std::shared_ptr<Database::IBlob> item = packs.query(key);
+            if (!item || ContentTraits::get(ContentTraits::lookup(*item)).isVsf())
+                return false;
+            IO::Chunk chunk;
+            items.push_back(PackFile::toBlob(charCode, item, chunk));
+            return true;
+        },
+        progress, out);
     progress.finish();
     return !out.empty();
 }
@@ -285,66 +245,19 @@ bool headerOnly(const PackCompiler::Headers &headers, const Target::Proxy &targe
 } // namespace
 
 template <>
-bool toChunks<PackCompiler::Temporary::Memory>(const PackCompiler::Headers &headers, const DataSource &,
+bool toChunks<PackCompiler::Temporary::Memory>(const PackCompiler::Headers &headers, const DataSource &packs,
                                                const Target::Proxy &target, const PackCompiler &compiler,
                                                IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return headerOnly(headers, target, compiler, progress, out);
+    return headerAndContents(headers, packs, target, compiler, progress, out);
 }
 
 template <>
-bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &headers, const DataSource &,
+bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &headers, const DataSource &packs,
                                              const Target::Proxy &target, const PackCompiler &compiler,
                                              IProgressSender &progress, IO::ChunkContainer &out)
 {
-    return headerOnly(headers, target, compiler, progress, out);
-}
-
-bool toFile(const IO::ChunkContainer &chunks, IProgressSender &progress, const IO::FileSystem::Path &path)
-{
-    const IO::FileSystem::Path folder = path.directory();
-    const IO::FileSystem::Path aside = IO::FileSystem::uniquePath(folder.empty() ? IO::FileSystem::Path(".") : folder, "");
-    if (aside.empty())
-        return false;
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        progress.reset(0, static_cast<int>(chunks.size()));
-        IO::ChunkWriter writer(out, IO::Aligner{4});
-        for (const IO::Chunk &chunk : chunks) {
-            writer(chunk);
-            progress.increment();
-        }
-        out.flush();
-        progress.finish();
-        if (!out) {
-            out.close();
-            IO::FileSystem::remove(aside);
-            return false;
-        }
-    }
-    if (!IO::FileSystem::overwrite(aside, path)) {
-        IO::FileSystem::remove(aside);
-        return false;
-    }
-    return true;
-}
-
-bool isValidOnChunkSize(const IO::ChunkContainer &chunks)
-{
-    for (const IO::Chunk &chunk : chunks)
-        if (chunk.length > 0xFFFFFFE0ull)
-            return false;
-    return true;
-}
-
-std::uint64_t length(const IO::ChunkContainer &chunks, std::uint32_t identifier)
-{
-    if (identifier == 0)
-        return 0;
-    for (const IO::Chunk &chunk : chunks)
-        if (chunk.identifier == identifier)
-            return chunk.length;
-    return 0;
+    return headerAndContents(headers, packs, target, compiler, progress, out);
 }
 
 } // namespace PPI

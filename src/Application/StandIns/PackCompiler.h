@@ -5,8 +5,8 @@
 // background and the compiler reports `compiled` and `sizesChanged` as the
 // real one does; but a job only records which items and user waves are
 // selected and the content and audio-style bytes they take. There is no ROM
-// generator: no voice or wave is compiled, every wave size is 0, and the
-// installation file holds the header chunk only.
+// generator: no voice or wave is compiled and every wave size is 0; the
+// installation file holds the header and the packs' items other than voices.
 
 #include "Application/Core/Progress.h"
 #include "Application/IO/Chunk.h"
@@ -154,7 +154,8 @@ private:
 
 namespace PPI {
 
-// The whole installation file for the target (here: its header only).
+// The whole installation file for the target (here: header and packs, no
+// sections, no voices).
 template <typename Temporary>
 bool toChunks(const PackCompiler::Headers &headers, const DataSource &packs, const Target::Proxy &target,
               const PackCompiler &compiler, IProgressSender &progress, IO::ChunkContainer &out);
@@ -165,12 +166,8 @@ template <>
 bool toChunks<PackCompiler::Temporary::File>(const PackCompiler::Headers &, const DataSource &, const Target::Proxy &,
                                              const PackCompiler &, IProgressSender &, IO::ChunkContainer &);
 
-// Writes the container aside and renames it over the path on success.
-bool toFile(const IO::ChunkContainer &chunks, IProgressSender &progress, const IO::FileSystem::Path &path);
-// Every chunk at most 0xFFFFFFE0 bytes long.
-bool isValidOnChunkSize(const IO::ChunkContainer &chunks);
-// The body length of the first chunk with that identifier; 0 for none.
-std::uint64_t length(const IO::ChunkContainer &chunks, std::uint32_t identifier);
-
 } // namespace PPI
 } // namespace Application
+
+// The header, the sections and the file writing are the real ones.
+#include "Application/PackCompiler/InstallationFile.h"

@@ -255,6 +255,58 @@ void init(VSF::UVF_WAVEFORM &) {}
 void init(VSF::UVF_KEYBANK &) {}
 void init(VSF::UVF_SAMPLE &) {}
 
+void init(VSF::UVF_VOICE_ELEMENT_UNIVERSAL &) {}
+void init(VSF::UVF_TRIGGER_BLOCK_UNIVERSAL &) {}
+void init(VSF::UVF_PAN_BLOCK_UNIVERSAL &) {}
+
+void init(VSF::UVF_OSCILLATOR_BLOCK_UNIVERSAL &record)
+{
+    record.releaseOnlyAEG = 1;
+}
+
+void init(VSF::UVF_LFO_BLOCK_UNIVERSAL &record)
+{
+    record.waveType = VSF::LFO_WAVE_TRI;
+    record.frequency = 5.0;
+}
+
+void init(VSF::UVF_PITCH_BLOCK_UNIVERSAL &record)
+{
+    record.holdTime = 0.0;
+    record.attackTime = 0.8;
+    record.decay1Time = 0.8;
+    record.decay2Time = 0.8;
+    record.releaseTime = 0.8;
+    record.egDepth = 100;
+}
+
+void init(VSF::UVF_AMPLITUDE_BLOCK_UNIVERSAL &record)
+{
+    record.levelVelSens = 50;
+    record.levelVelSensCurve = 3;
+    record.attackTime = 0.0;
+    record.decay1Time = 0.8;
+    record.decay2Time = 0.8;
+    record.releaseTime = 0.5;
+    record.halfDamperTime = 0.3;
+    record.initialLevel = -96.0;
+    record.levelScalingTable.kind = VSF::UVF_TABLE::KIND_DATA;
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        record.levelScalingTable.SetData(i, 127);
+}
+
+void init(VSF::UVF_FILTER_BLOCK_UNIVERSAL &record)
+{
+    record.filterType = static_cast<VSF::UVF_FILTER_TYPE>(1);  // "LPF"
+    record.resonance = 0.0;
+    record.holdTime = 0.0;
+    record.attackTime = 0.8;
+    record.decay1Time = 0.8;
+    record.decay2Time = 0.8;
+    record.releaseTime = 0.8;
+    record.egDepth = 100;
+}
+
 int changeFiltType2Generic(int filterType)
 {
     static const int generic[22] = {0, 1, 2, 3, 4, 5, 1, 5, 3, 9, 10, 11, 12, 13, 2, 4, 16, 1, 3, 5, 2, 4};

@@ -7,6 +7,7 @@
 // position of the stream is restored).
 
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_derived/universal/vsf_universal_records.h"
 
 #include <QtGlobal>
 
@@ -98,6 +99,16 @@ void init(VSF::UVF_EFFECT_SET &record);
 void init(VSF::UVF_WAVEFORM &record);
 void init(VSF::UVF_KEYBANK &record);
 void init(VSF::UVF_SAMPLE &record);
+// The universal type's element and blocks (the element, trigger and pan
+// keep their constructor values).
+void init(VSF::UVF_VOICE_ELEMENT_UNIVERSAL &record);
+void init(VSF::UVF_OSCILLATOR_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_TRIGGER_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_PAN_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_LFO_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_PITCH_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_AMPLITUDE_BLOCK_UNIVERSAL &record);
+void init(VSF::UVF_FILTER_BLOCK_UNIVERSAL &record);
 
 // Any other record: "Unknown Block", nothing changed. Each voice type adds
 // overloads for its own records.

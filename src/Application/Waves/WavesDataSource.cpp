@@ -48,7 +48,17 @@ public:
     std::shared_ptr<std::ostream> writer() override
     {
         std::lock_guard<std::recursive_mutex> lock(*m_mutex);
-        return m_inner->writer();
+        std::shared_ptr<std::ostream> inner = m_inner->writer();
+        if (!inner)
+            return nullptr;
+        // Releasing the writer commits the content and its index row: that
+        // happens under the store's lock too, so a reader on another thread
+        // never meets an item half stored.
+        std::ostream *const stream = inner.get();
+        return std::shared_ptr<std::ostream>(stream, [inner, mutex = m_mutex](std::ostream *) mutable {
+            std::lock_guard<std::recursive_mutex> release(*mutex);
+            inner.reset();
+        });
     }
 
     Database::KeyType parent() const override

@@ -17,10 +17,10 @@
 //   UVF_RATE_CENT, UVF_RATE_DB, UVF_EGTIME, UVF_HZ  "%.6f"; read as numbers
 //   UVF_TABLE, UVF_TABLE_SENS  the table forms (read by the node's LoadTABLE,
 //                      so a record with tables is read by a UVF_COMPLEX_SERIALIZER)
+//   UVF_CNTN_DATA      the continuous-data form; compared by content (not by
+//                      the packaged number a write gave it)
 //   UVF_TEXT_AND_NUMBER  written only when present (LoadTextAndNumber); compared
 //                      by text and number (not by whether it was read)
-//   UVF_CNTN_DATA      continuous data (LoadTABLE); compared without the number
-//                      the last record written gave it
 //   UVF_FLAG           "ON" / "OFF"; read as on exactly for the trimmed "ON"
 //   std::string        the text; read trimmed
 //   double             "%.6f"; read as a floating-point number
@@ -66,8 +66,8 @@ struct UVF_FIELD {
                                 UVF_NAND_FLASH R::*, UVF_WAVE_TYPE R::*, UVF_WAVE_PLACEMENT R::*,
                                 UVF_CHIP_TYPE R::*, UVF_FILTER_TYPE R::*, UVF_SUS_MODE R::*,
                                 UVF_LFO_WAVE_TYPE R::*, UVF_RATE_CENT R::*, UVF_RATE_DB R::*, UVF_EGTIME R::*,
-                                UVF_HZ R::*, UVF_TABLE R::*, UVF_TABLE_SENS R::*, UVF_TEXT_AND_NUMBER R::*,
-                                UVF_CNTN_DATA R::*>;
+                                UVF_HZ R::*, UVF_TABLE R::*, UVF_TABLE_SENS R::*, UVF_CNTN_DATA R::*,
+                                UVF_TEXT_AND_NUMBER R::*>;
 
     const char *name;
     MEMBER member;
@@ -169,8 +169,8 @@ public:
                     } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
                         node.ReadElement(reader, record.*member, version);
                     } else if constexpr (std::is_same_v<T, UVF_TABLE> || std::is_same_v<T, UVF_TABLE_SENS> ||
-                                         std::is_same_v<T, UVF_TEXT_AND_NUMBER> ||
-                                         std::is_same_v<T, UVF_CNTN_DATA>) {
+                                         std::is_same_v<T, UVF_CNTN_DATA> ||
+                                         std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
                         auto *tables = dynamic_cast<UVF_COMPLEX_SERIALIZER *>(&node);
                         if (!tables)
                             result = false;  // only a node with tables reads them
@@ -229,12 +229,12 @@ public:
                             return (a.*member != 0) == (b.*member != 0);
                         else if constexpr (std::is_same_v<T, UVF_TABLE_SENS>)
                             return a.*member == b.*member && (a.*member).sens == (b.*member).sens;
+                        else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>)
+                            return SameContent(a.*member, b.*member);
                         else if constexpr (std::is_same_v<T, UVF_TABLE>)
                             return a.*member == b.*member;
                         else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>)
                             return (a.*member).text == (b.*member).text && (a.*member).number == (b.*member).number;
-                        else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>)
-                            return SameData(a.*member, b.*member);
                         else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> &&
                                            !std::is_same_v<T, UVF_BASE64BINARY> &&
                                            !std::is_same_v<T, UVF_MULTI_LANG>)
@@ -250,15 +250,6 @@ public:
         return true;
     }
 
-    // Continuous data compare by what the voice file carries, not by the
-    // number the last record written gave them.
-    static bool SameData(const UVF_CNTN_DATA &a, const UVF_CNTN_DATA &b)
-    {
-        UVF_CNTN_DATA c = b;
-        c.packagedNumber = a.packagedNumber;
-        return a == c;
-    }
-
     // Copies every field of the table from `from` into `to`.
     void Copy(R &to, const R &from) const
     {
@@ -270,6 +261,15 @@ public:
                 },
                 field.member);
         }
+    }
+
+    // Continuous data with the same content and owner, whatever packaged
+    // number the last write gave each.
+    static bool SameContent(const UVF_CNTN_DATA &a, const UVF_CNTN_DATA &b)
+    {
+        UVF_CNTN_DATA c = b;
+        c.packagedNumber = a.packagedNumber;
+        return a == c;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
 namespace VSF {
 
@@ -14,6 +15,7 @@ void RegisterVoiceTypes()
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
     VOICE_TYPE_REGISTRY::Register(
         VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
+    RegisterUniversalVoiceType();
 }
 
 }  // namespace VSF

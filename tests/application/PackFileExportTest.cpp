@@ -1,0 +1,266 @@
+// Pack-file export: the layout of the file, the types written, the waves a
+// voice carries along, and the failures that must leave no file behind.
+#include "LibraryFixture.h"
+#include "PackFileSupport.h"
+
+#include "Application/IO/ChunkReader.h"
+#include "Application/IO/ChunkWriter.h"
+#include "Application/IO/PackEntry.h"
+#include "foundation/MessageCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Application;
+using PackFileTest::Library;
+using PackFileTest::voiceFile;
+
+namespace {
+
+struct TopChunk {
+    std::string id;
+    std::string body;
+};
+
+// The top-level chunks of a pack file, with their bodies.
+std::vector<TopChunk> topChunks(const std::string &file)
+{
+    std::vector<TopChunk> out;
+    std::istringstream in(file);
+    IO::ChunkReader reader(in, IO::Aligner{4});
+    IO::ChunkContainer chunks;
+    reader.setup()(chunks);
+    EXPECT_EQ(reader.result(), 0);
+    for (const IO::Chunk &chunk : chunks) {
+        std::ostringstream body;
+        chunk.body(body);
+        out.push_back({IO::Chunk::toText(chunk.identifier), body.str()});
+    }
+    return out;
+}
+
+std::vector<std::string> ids(const std::vector<TopChunk> &chunks)
+{
+    std::vector<std::string> out;
+    for (const TopChunk &c : chunks)
+        out.push_back(c.id);
+    return out;
+}
+
+// The sub-chunk ids and bodies of a BLOB body.
+std::vector<TopChunk> inner(const std::string &body)
+{
+    // Sub-chunks align from the start of the file: the BLOB body starts on
+    // a multiple of 4, so reading it alone aligns the same.
+    return topChunks(body);
+}
+
+class PackFileExport : public ::testing::Test {
+protected:
+    std::string save(const std::string &pack, const std::vector<std::string> &items, bool expect = true)
+    {
+        std::ostringstream out;
+        EXPECT_EQ(PackFile::save(from.source(), pack, items, out, progress), expect);
+        return out.str();
+    }
+
+    ApplicationTest::WavTestCodec codec;
+    Library from;
+    BasicProgress progress;
+};
+
+} // namespace
+
+TEST_F(PackFileExport, WritesHeaderPackEntriesThenOneBlobPerItem)
+{
+    const std::string pack = from.pack("Strings", "A001");
+    const std::string style = from.item(pack, "Ballad", "sty", "style-bytes");
+    const std::string text = from.item(pack, "Notes", "txt", "x");
+    const std::string file = save(pack, {text, style});
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(file.substr(0, 8), std::string("XPFH\0\0\0\0", 8));
+
+    const auto chunks = topChunks(file);
+    EXPECT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "EICO", "BLOB", "BLOB"}));
+    EXPECT_EQ(chunks[1].body, pack);
+    EXPECT_EQ(chunks[2].body, "Strings");
+    EXPECT_EQ(chunks[3].body, "A001");
+    // Items in the order given, keyed by their public key.
+    const auto first = inner(chunks[4].body);
+    EXPECT_EQ(ids(first), (std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"}));
+    EXPECT_EQ(first[0].body, PackFile::PacksKey::toPublic(text));
+    EXPECT_EQ(first[1].body, "Notes");
+    EXPECT_EQ(first[2].body, "txt");
+    EXPECT_EQ(first[3].body, "x");
+    const auto second = inner(chunks[5].body);
+    EXPECT_EQ(second.back().body, "style-bytes");
+}
+
+TEST_F(PackFileExport, PackIconIsAnIdOrAPicture)
+{
+    struct Case {
+        const char *name;
+        bool picture;         // the icon field names a stored picture
+        std::string bytes;    // the picture's bytes
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"picture", true, "PNG-bytes", {"XPFH", "EUID", "ETIT", "EICQ"}},
+        {"empty picture", true, "", {"XPFH", "EUID", "ETIT"}},
+        {"missing picture", false, "", {"XPFH", "EUID", "ETIT"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pack = from.pack(std::string("P ") + c.name);
+        std::string iconKey = pack + "/no-such-picture";
+        if (c.picture) {
+            const auto blob = from.packs->insert(pack, Database::Tag("icon", "", "", ""));
+            ASSERT_TRUE(blob);
+            if (!c.bytes.empty()) {
+                auto out = blob->writer();
+                *out << c.bytes;
+            }
+            iconKey = blob->key();
+        }
+        Database::Tag tag = from.tag(*from.packs, pack);
+        tag.icon = iconKey;
+        from.packs->query(pack)->setTag(tag);
+        const auto chunks = topChunks(save(pack, {}));
+        EXPECT_EQ(ids(chunks), c.expected);
+        if (c.expected.back() == "EICQ") {
+            EXPECT_EQ(chunks.back().body, c.bytes);
+        }
+    }
+}
+
+TEST_F(PackFileExport, TypeWrittenIsThePrimaryTypeOrTheWaveMark)
+{
+    const std::string pack = from.pack("P");
+    struct Case {
+        const char *type;
+        std::string bytes;
+        const char *expected; // null: no EEXT
+    };
+    const std::string ktwv = std::string("FORM") + "abcd" + "KTWV" + "COMM" + "rest";
+    const std::vector<Case> cases{
+        {"uvf.universal.n.user", voiceFile(0, 0, 0, {}), "uvf"},
+        {"sty", "s", "sty"},
+        {"", ktwv, "APCp"},
+        {"", std::string("FORM") + "abcd" + "AIFF" + "COMM", nullptr},
+        {"", std::string("FORM") + "abcd" + "KTWV" + "COM", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "|" + c.bytes.substr(0, 12));
+        const std::string key = from.item(pack, "Item", c.type, c.bytes);
+        EXPECT_EQ(PackFile::Exporter::toPrimaryType(from.tag(*from.packs, key), from.packs->query(key)),
+                  c.expected ? c.expected : "");
+        const auto blob = inner(topChunks(save(pack, {key})).back().body);
+        const bool hasType = ids(blob) == std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"};
+        EXPECT_EQ(hasType, c.expected != nullptr);
+        if (hasType) {
+            EXPECT_EQ(blob[2].body, c.expected);
+        }
+        from.packs->erase(key);
+    }
+}
+
+TEST_F(PackFileExport, MissingOrUntitledItemsBecomeEmptyBlobs)
+{
+    const std::string pack = from.pack("P");
+    const std::string untitled = from.item(pack, "x", "txt", "bytes");
+    Database::Tag tag = from.tag(*from.packs, untitled);
+    tag.title.clear();
+    from.packs->query(untitled)->setTag(tag);
+    const auto chunks = topChunks(save(pack, {pack + "/gone", untitled}));
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB"}));
+    EXPECT_EQ(chunks[3].body, "");
+    EXPECT_EQ(chunks[4].body, "");
+}
+
+TEST_F(PackFileExport, VoicesBringTheirWavesOnceEach)
+{
+    const std::string pack = from.pack("P");
+    const std::string kick = from.wave("Kick", 2);
+    const std::string held = from.item(pack, "Loop", "APCp", "held-wave");
+    // Two voices play both channels of one stereo wave and a wave of the
+    // pack, named once by key and once by title.
+    const std::string a = from.item(pack, "A", "uvf", voiceFile(63, 0, 0, {kick + "/0", kick + "/1"}));
+    const std::string b = from.item(pack, "B", "uvf",
+                                    voiceFile(63, 0, 1, {kick + "/0", PackFile::PacksKey::toPublic(held)}));
+    const std::string c = from.item(pack, "C", "uvf", voiceFile(63, 0, 2, {"Loop"}));
+    const auto chunks = topChunks(save(pack, {a, b, c}));
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB", "BLOB", "BLOB", "BLOB"}));
+    const auto packWave = inner(chunks[6].body);
+    EXPECT_EQ(packWave[0].body, PackFile::PacksKey::toPublic(held));
+    EXPECT_EQ(packWave.back().body, "held-wave");
+    const auto userWave = inner(chunks[7].body);
+    EXPECT_EQ(userWave[0].body, kick) << "a user wave keeps its blob key";
+    EXPECT_EQ(userWave[2].body, "s");
+    EXPECT_EQ(userWave.back().body, from.bytes(*from.waves, kick));
+}
+
+TEST_F(PackFileExport, AWaveFoundNowhereFailsTheWholeExportAndLeavesTheOldFile)
+{
+    const std::string pack = from.pack("P");
+    const std::string good = from.item(pack, "Good", "sty", "s");
+    const std::string voice = from.item(pack, "V", "uvf", voiceFile(63, 0, 0, {"nowhere/0"}));
+    TestSupport::MessageCapture capture;
+    EXPECT_TRUE(save(pack, {good, voice}, false).empty());
+    bool named = false;
+    for (const auto &m : capture.messages())
+        named = named || (m.type == QtCriticalMsg && m.text.contains(QStringLiteral("nowhere/0")));
+    EXPECT_TRUE(named) << "the missing key is logged";
+
+    const std::string path = from.dir.filePath(QStringLiteral("out.ppf")).toStdString();
+    {
+        QFile old(QString::fromStdString(path));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    EXPECT_FALSE(PackFile::save(from.source(), pack, {good, voice}, path, progress));
+    EXPECT_EQ(ApplicationTest::readFile(path), "old");
+    EXPECT_EQ(QDir(from.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.ppf")})
+        << "nothing is left aside";
+
+    EXPECT_TRUE(PackFile::save(from.source(), pack, {good}, path, progress));
+    EXPECT_EQ(topChunks(ApplicationTest::readFile(path)).size(), 4u);
+    EXPECT_EQ(QDir(from.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.ppf")});
+}
+
+TEST_F(PackFileExport, AnItemThatShrinksBeforeWritingFailsTheWrite)
+{
+    // The item's length is taken when the chunks are built; a body that then
+    // comes out short would misframe every chunk behind it.
+    const std::string pack = from.pack("P");
+    const std::string item = from.item(pack, "Shrinks", "sty", "0123456789");
+    IO::ChunkContainer container;
+    ASSERT_TRUE(PackFile::Exporter::toChunks(from.source(), pack, {item}, container, progress));
+    *from.packs->query(item)->writer() << "01234";
+    ASSERT_EQ(from.bytes(*from.packs, item), "01234");
+    std::ostringstream out;
+    EXPECT_FALSE(PackFile::Exporter::toFile(container, out, progress, QString()));
+}
+
+TEST_F(PackFileExport, AChunkTooLongForTheFileFailsBeforeWriting)
+{
+    for (std::uint64_t length : {std::uint64_t(0xFFFFFFE1u), std::uint64_t(0xFFFFFFF0u), std::uint64_t(1) << 33}) {
+        IO::ChunkContainer container;
+        container.push_back(IO::Chunk::make(IO::Chunk::id("XPFH"), std::string()));
+        container.push_back(IO::Chunk(IO::Id::BLOB, length, IO::Chunk::empty));
+        std::ostringstream out;
+        EXPECT_FALSE(PackFile::Exporter::toFile(container, out, progress, QString())) << length;
+        EXPECT_TRUE(out.str().empty()) << "nothing written for " << length;
+    }
+}
+
+TEST_F(PackFileExport, UnknownPackOrUntitledPackWritesNothing)
+{
+    EXPECT_TRUE(save("no-such-pack", {}, false).empty());
+    const std::string pack = from.pack("P");
+    Database::Tag tag = from.tag(*from.packs, pack);
+    tag.title.clear();
+    from.packs->query(pack)->setTag(tag);
+    EXPECT_TRUE(save(pack, {}, false).empty());
+}

@@ -1,0 +1,359 @@
+// Pack-file import: a pack saved from one library read into another, the
+// relinking of the voices it carries, and files made to do harm.
+#include "LibraryFixture.h"
+#include "PackFileSupport.h"
+
+#include "Application/IO/ChunkWriter.h"
+#include "Application/IO/PackEntry.h"
+#include "foundation/MessageCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace Application;
+using PackFileTest::facts;
+using PackFileTest::Library;
+using PackFileTest::voiceFile;
+
+namespace {
+
+std::string titleOf(const Library &library, const std::string &key)
+{
+    return library.tag(*library.packs, key).title;
+}
+
+class PackFileImport : public ::testing::Test {
+protected:
+    std::string exported(const std::string &pack, const std::vector<std::string> &items)
+    {
+        std::ostringstream out;
+        EXPECT_TRUE(PackFile::save(from.source(), pack, items, out, progress));
+        return out.str();
+    }
+    int load(const std::string &file, std::uint8_t lsb = 5)
+    {
+        std::istringstream in(file);
+        return importer.load(in, lsb, progress);
+    }
+    int append(const std::string &pack, const std::string &file, std::uint8_t lsb = 5)
+    {
+        std::istringstream in(file);
+        return importer.append(pack, in, lsb, progress);
+    }
+    // The items of a pack of `to` by title.
+    std::map<std::string, std::string> byTitle(const std::string &pack) const
+    {
+        std::map<std::string, std::string> out;
+        for (const std::string &key : to.children(*to.packs, pack))
+            out[titleOf(to, key)] = key;
+        return out;
+    }
+    QStringList errors() const
+    {
+        QStringList out;
+        return importer.errors(out);
+    }
+
+    ApplicationTest::WavTestCodec codec;
+    Library from;
+    Library to;
+    BasicProgress progress;
+    PackFile::Importer importer{*to.packs, *to.waves};
+};
+
+// A pack file written chunk by chunk, for files no exporter would write.
+struct RawFile {
+    RawFile() { chunks.push_back(IO::Chunk::make(IO::Chunk::id("XPFH"), std::string())); }
+    RawFile &entry(const char *id, const std::string &text)
+    {
+        chunks.push_back(IO::Chunk::make(IO::Chunk::id(reinterpret_cast<const char(&)[5]>(*id)), text));
+        return *this;
+    }
+    RawFile &blob(const std::string &origin, const std::string &title, const std::string &type, const std::string &bytes,
+                  const std::string &icon = std::string())
+    {
+        IO::ChunkContainer inner;
+        IO::toEuid(origin, inner);
+        inner.push_back(IO::Chunk::make(IO::Id::ETIT, title));
+        if (!type.empty())
+            inner.push_back(IO::Chunk::make(IO::Id::EEXT, type));
+        if (!icon.empty())
+            inner.push_back(IO::Chunk::make(IO::Id::EICO, icon));
+        IO::Chunk blob;
+        chunks.push_back(IO::toBlob(inner, IO::Chunk::make(IO::Id::FBIN, bytes), blob));
+        return *this;
+    }
+    std::string bytes() const
+    {
+        std::ostringstream out;
+        IO::ChunkWriter(out, IO::Aligner{4})(chunks);
+        return out.str();
+    }
+    IO::ChunkContainer chunks;
+};
+
+} // namespace
+
+TEST_F(PackFileImport, APackSavedInOneLibraryLoadsIntoAnother)
+{
+    const std::string pack = from.pack("Strings", "A001");
+    const std::string kick = from.wave("Kick");
+    const std::string loop = from.item(pack, "Loop", "APCp", "held-wave-bytes");
+    const std::string style = from.item(pack, "Ballad", "sty", "style-bytes");
+    const std::string voice = from.item(pack, "Lead", "uvf", voiceFile(63, 0, 3, {kick + "/0", "Loop"}));
+    const std::string path = from.dir.filePath(QStringLiteral("Strings.ppf")).toStdString();
+    ASSERT_TRUE(PackFile::save(from.source(), pack, {style, voice}, path, progress));
+
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_EQ(importer.load(in, 5, progress), 0);
+    ASSERT_TRUE(importer.pack());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(", ").toStdString();
+    const std::string newPack = importer.pack()->key();
+    const Database::Tag packTag = to.tag(*to.packs, newPack);
+    EXPECT_EQ(packTag.title, "Strings");
+    EXPECT_EQ(packTag.icon, "A001");
+
+    const auto items = byTitle(newPack);
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_TRUE(items.count("Ballad") && items.count("Loop") && items.count("Lead"));
+    EXPECT_EQ(to.tag(*to.packs, items.at("Ballad")).type, "sty");
+    EXPECT_EQ(to.bytes(*to.packs, items.at("Ballad")), "style-bytes");
+    EXPECT_EQ(to.tag(*to.packs, items.at("Loop")).type, "APCp");
+    EXPECT_EQ(to.bytes(*to.packs, items.at("Loop")), "held-wave-bytes");
+
+    const std::vector<std::string> waves = to.children(*to.waves, "");
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_EQ(to.tag(*to.waves, waves[0]).title, "Kick");
+    EXPECT_EQ(to.bytes(*to.waves, waves[0]), from.bytes(*from.waves, kick));
+
+    // The voice plays what was imported with it, under the pack's LSB.
+    const auto lead = facts(to.bytes(*to.packs, items.at("Lead")));
+    ASSERT_TRUE(lead.read);
+    EXPECT_EQ(lead.msb, 63u);
+    EXPECT_EQ(lead.lsb, 5u);
+    EXPECT_EQ(lead.program, 3u);
+    EXPECT_EQ(lead.keys, (std::vector<std::string>{waves[0] + "/0", PackFile::PacksKey::toPublic(items.at("Loop"))}));
+}
+
+TEST_F(PackFileImport, ASecondImportMovesVoicesOffTakenNumbers)
+{
+    const std::string pack = from.pack("P");
+    const std::string voice = from.item(pack, "Pad", "uvf", voiceFile(63, 0, 3, {}));
+    const std::string style = from.item(pack, "Groove", "sty", "s");
+    const std::string file = exported(pack, {voice, style});
+    ASSERT_EQ(load(file), 0);
+    const std::string target = importer.pack()->key();
+    ASSERT_EQ(append(target, file), 0);
+    // The style's program changes must follow the move, which takes the
+    // converter program; without it the style stays and is reported.
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Groove 001.sty")});
+
+    std::vector<unsigned> programs;
+    std::set<std::string> titles;
+    for (const std::string &key : to.children(*to.packs, target)) {
+        titles.insert(titleOf(to, key));
+        const auto f = facts(to.bytes(*to.packs, key));
+        if (f.read)
+            programs.push_back(f.program);
+    }
+    std::sort(programs.begin(), programs.end());
+    EXPECT_EQ(programs, (std::vector<unsigned>{0, 3})) << "the second voice takes the first free number";
+    EXPECT_EQ(titles.size(), 4u) << "every imported item gets a name of its own";
+}
+
+TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)
+{
+    // A voice playing a wave that is not in the file is stored, then erased
+    // and reported; the number it had stays free for the next import.
+    RawFile file;
+    file.entry("ETIT", "Mixed")
+        .blob("a", "Broken", "uvf", voiceFile(63, 0, 5, {"nowhere/0"}))
+        .blob("b", "Good", "uvf", voiceFile(63, 0, 6, {}));
+    ASSERT_EQ(load(file.bytes()), 0);
+    const std::string pack = importer.pack()->key();
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce")});
+    auto items = byTitle(pack);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Good"))).program, 6u);
+
+    RawFile next;
+    next.entry("ETIT", "More").blob("c", "Third", "uvf", voiceFile(63, 0, 5, {}));
+    ASSERT_EQ(append(pack, next.bytes()), 0);
+    items = byTitle(pack);
+    ASSERT_TRUE(items.count("Third"));
+    EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Third"))).program, 5u);
+}
+
+TEST_F(PackFileImport, NoFreeNumberLeftFailsOnlyThatVoice)
+{
+    const std::string pack = to.pack("Full");
+    for (unsigned program = 0; program < 128; ++program)
+        to.item(pack, "V" + std::to_string(program), "uvf", voiceFile(63, 5, program, {}));
+    RawFile file;
+    file.entry("ETIT", "X").blob("a", "Extra", "uvf", voiceFile(63, 0, 7, {})).blob("b", "Song", "mid", "MThd");
+    ASSERT_EQ(append(pack, file.bytes()), 0);
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Extra.vce")});
+    const auto items = byTitle(pack);
+    EXPECT_EQ(items.size(), 129u);
+    EXPECT_TRUE(items.count("Song"));
+    EXPECT_FALSE(items.count("Extra"));
+}
+
+TEST_F(PackFileImport, HostileTitlesAndTypesNeverReachTheStoreAsTheyAre)
+{
+    RawFile file;
+    file.entry("ETIT", "../Evil")
+        .blob("a", "a/b\\c", "sty", "1")
+        .blob("e", "Pointing", "txt", "5", "{some-pack}/{another-item}")
+        .blob("f", "Iconed", "txt", "6", "A001")
+        .blob("b", "...", "sty", "2")
+        .blob("c", "Typed", "st/y", "3")
+        .blob("d", "Tab\tbed", "txt", "4");
+    ASSERT_EQ(load(file.bytes()), 0);
+    const std::string pack = importer.pack()->key();
+    EXPECT_EQ(titleOf(to, pack), ".._Evil");
+    const auto items = byTitle(pack);
+    std::vector<std::string> titles;
+    for (const auto &item : items)
+        titles.push_back(item.first);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Iconed", "Pointing", "Tab_bed", "a_b_c"}));
+    EXPECT_EQ(to.tag(*to.packs, items.at("Pointing")).icon, "") << "an icon text never names another item";
+    EXPECT_EQ(to.tag(*to.packs, items.at("Iconed")).icon, "A001");
+    EXPECT_EQ(errors().size(), 2) << errors().join(", ").toStdString();
+    // Everything stored stays inside the store's folder.
+    for (const auto &item : items)
+        EXPECT_EQ(item.second.find(".."), std::string::npos) << item.second;
+}
+
+TEST_F(PackFileImport, LengthsThatOverrunTheDataStopTheReading)
+{
+    struct Case {
+        const char *name;
+        bool goodItemFirst;
+        int result;
+    };
+    for (const Case &c : {Case{"after a good item", true, 0}, Case{"alone", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        RawFile file;
+        file.entry("ETIT", "Cut");
+        if (c.goodItemFirst)
+            file.blob("a", "Kept", "sty", "bytes");
+        std::string bytes = file.bytes();
+        bytes += std::string("BLOB\xFF\xFF\xFF\xF0", 8) + "short";
+        const std::size_t packsBefore = to.children(*to.packs, "").size();
+        EXPECT_EQ(load(bytes), c.result);
+        EXPECT_EQ(errors().size(), c.result == 0 ? 1 : 0);
+        if (c.result == 0) {
+            EXPECT_EQ(byTitle(importer.pack()->key()).count("Kept"), 1u);
+        } else {
+            EXPECT_EQ(to.children(*to.packs, "").size(), packsBefore) << "the new pack is removed again";
+        }
+    }
+
+    // A BLOB whose inner chunk overruns the BLOB is an item error.
+    RawFile inner;
+    inner.entry("ETIT", "Inner").blob("a", "Kept", "sty", "bytes");
+    IO::Chunk cut(IO::Id::BLOB, 16, IO::Chunk::fromSource(std::string("ETIT\0\0\0\x40" "abcdefgh", 16)));
+    inner.chunks.push_back(cut);
+    EXPECT_EQ(load(inner.bytes()), 0);
+    EXPECT_EQ(errors().size(), 1);
+}
+
+TEST_F(PackFileImport, WhatIsNotAPackFileLeavesTheLibraryAlone)
+{
+    const std::size_t before = to.children(*to.packs, "").size();
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int result; // -1: any code but 0, 1 and 10
+    };
+    const std::vector<Case> cases{
+        {"other data", std::string("RIFF\0\0\0\4WAVE", 12), -1},
+        {"empty", std::string(), -1},
+        {"header only", RawFile().bytes(), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int result = load(c.bytes);
+        if (c.result < 0) {
+            EXPECT_TRUE(result != 0 && result != 1 && result != 10) << result;
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+        EXPECT_FALSE(importer.pack());
+        EXPECT_EQ(to.children(*to.packs, "").size(), before);
+    }
+
+    // Header and entries without items: an empty new pack.
+    RawFile empty;
+    empty.entry("ETIT", "Empty");
+    ASSERT_EQ(load(empty.bytes()), 0);
+    EXPECT_TRUE(to.children(*to.packs, importer.pack()->key()).empty());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(PackFileImport, SourcesByTheirSuffix)
+{
+    for (const char *path : {"a.ppf", "b.PPF", "c.uvi", "d.sf2", "e.uvd", "f.uvn", "g.rcy", "h.rex", "i.rx2", "j.qvx"}) {
+        EXPECT_TRUE(PackFile::isPackFile(QString::fromLatin1(path))) << path;
+        // Each goes through the converter program, which is not here.
+        const auto source = PackFile::Importer::buildSource(QString::fromLatin1(path), 5, progress);
+        EXPECT_FALSE(std::get<0>(source)) << path;
+        EXPECT_EQ(std::get<0>(std::get<1>(source)), PackImportResult_Error) << path;
+    }
+    for (const char *path : {"a.sty", "ppf", "folder.ppf/file", "a.ppf.txt"})
+        EXPECT_FALSE(PackFile::isPackFile(QString::fromLatin1(path))) << path;
+
+    const QString plain = from.dir.filePath(QStringLiteral("x.sty"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const auto opened = PackFile::Importer::buildSource(plain, 5, progress);
+    ASSERT_TRUE(std::get<0>(opened));
+    EXPECT_EQ(std::get<0>(std::get<1>(opened)), PackImportResult_OK);
+    const auto missing = PackFile::Importer::buildSource(from.dir.filePath(QStringLiteral("gone.sty")), 5, progress);
+    EXPECT_FALSE(std::get<0>(missing));
+    EXPECT_EQ(std::get<0>(std::get<1>(missing)), PackImportResult_Error);
+}
+
+TEST_F(PackFileImport, BankSelectLsbFollowsThePackOnlyInUserBankVoices)
+{
+    const std::string pack = to.pack("P");
+    struct Case {
+        const char *name;
+        unsigned msb, lsb, newLsb;
+        unsigned expected;
+        bool rewritten;
+    };
+    const std::vector<Case> cases{
+        {"user bank", 63, 2, 5, 5, true},
+        {"user bank, same LSB", 63, 2, 2, 2, false},
+        {"other user bank", 62, 0, 9, 9, true},
+        {"preset bank", 0, 2, 5, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = to.item(pack, c.name, "uvf", voiceFile(c.msb, c.lsb, 0, {}));
+        const std::string before = to.bytes(*to.packs, key);
+        EXPECT_TRUE(Pack::Bank::editLsb(*to.packs->query(key), static_cast<std::uint8_t>(c.newLsb)));
+        const std::string after = to.bytes(*to.packs, key);
+        EXPECT_EQ(facts(after).lsb, c.expected);
+        EXPECT_EQ(after != before, c.rewritten);
+    }
+
+    TestSupport::MessageCapture capture;
+    const std::string style = to.item(pack, "Groove", "sty", "s");
+    EXPECT_FALSE(Pack::Bank::editLsb(*to.packs->query(style), 5)) << "the converter is not here";
+    const std::string unreadable = to.item(pack, "Broken", "uvf", "not a voice");
+    EXPECT_FALSE(Pack::Bank::editLsb(*to.packs->query(unreadable), 5));
+    EXPECT_EQ(to.bytes(*to.packs, unreadable), "not a voice");
+    int failures = 0;
+    for (const auto &m : capture.messages())
+        failures += m.type == QtCriticalMsg && m.text.startsWith(QStringLiteral("failed editLsb :"));
+    EXPECT_EQ(failures, 2);
+}
