@@ -5,6 +5,7 @@
 
 #include "Application/Core/Progress.h"
 #include "Application/PackFile/PackFile.h"
+#include "Application/Voice/VsfStreams.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/DataSource.h"
 #include "Database/LocalStorage.h"
@@ -47,24 +48,9 @@ struct Library {
     std::shared_ptr<Waves::DataSource> waves;
 };
 
-class NoStreams : public VSF::IOSTREAM_FACTORY {
-public:
-    VSF::IStream *CreateIStream(const std::string &) override { return nullptr; }
-    void DestroyIStream(VSF::IStream *) override {}
-    VSF::OStream *CreateOStream() override { return nullptr; }
-    std::string DestroyOStream(VSF::OStream *) override { return {}; }
-    VSF::IOStream *CreateIOStream(const std::string &) override { return nullptr; }
-    std::string DestroyIOStream(VSF::IOStream *) override { return {}; }
-    VSF::XML_STREAM_READER *CreateXMLStreamReader(VSF::IStream &) override { return nullptr; }
-    void DestroyXMLStreamReader(VSF::XML_STREAM_READER *) override {}
-    VSF::XML_STREAM_WRITER *CreateXMLStreamWriter(VSF::OStream &) override { return nullptr; }
-    void DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *) override {}
-};
-
 std::string voiceFile(unsigned program, const std::string &waveKey)
 {
-    NoStreams factory;
-    VsfTest::VOICEDATA_TEST voice(factory);
+    VsfTest::VOICEDATA_TEST voice(Application::VsfParts::StreamFactory::Empty::instance());
     voice.Information().voiceMsb = 63;
     voice.Information().voicePcNum = static_cast<std::uint8_t>(program);
     voice.VoiceCommon();

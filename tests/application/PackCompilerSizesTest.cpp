@@ -1,5 +1,6 @@
 // The fit tests of one wave area and the choice between building the waves
 // in memory or in temporary files.
+#include "Application/PackCompiler/CompilerSettings.h"
 #include "Application/PackCompiler/InstallationFile.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,19 @@ TEST(VoiceWaveSizes, WavesBuildInMemoryBelowTheLimit)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Application::PackCompilerSettings::isWorkableOnMemory(c.limit, c.kib), c.inMemory) << c.limit << " " << c.kib;
+}
+
+TEST(PackCompilerSettingsTest, ThePrioritySettingKeepsQtsPrioritiesAndInheritsForAnyOther)
+{
+    using Application::IniSpec::Custom::Compiler::Thread::toPriority;
+    const struct {
+        int setting;
+        QThread::Priority priority;
+    } cases[] = {
+        {0, QThread::IdlePriority},           {2, QThread::LowPriority},
+        {6, QThread::TimeCriticalPriority},   {7, QThread::InheritPriority},
+        {9, QThread::InheritPriority},        {-1, QThread::InheritPriority},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toPriority(c.setting), c.priority) << c.setting;
 }

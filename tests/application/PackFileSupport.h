@@ -7,6 +7,7 @@
 #include "Application/Core/Progress.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/PackFile/VoiceFiles.h"
+#include "Application/Voice/VsfStreams.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/LocalStorage.h"
 #include "Database/Manipulator.h"
@@ -97,20 +98,7 @@ inline std::string voiceFile(unsigned msb, unsigned lsb, unsigned program, const
 {
     VsfTest::RegisterTestVoiceType();
     Application::PackFile::Voices::setOpener(nullptr);
-    class NoStreams : public VSF::IOSTREAM_FACTORY {
-    public:
-        VSF::IStream *CreateIStream(const std::string &) override { return nullptr; }
-        void DestroyIStream(VSF::IStream *) override {}
-        VSF::OStream *CreateOStream() override { return nullptr; }
-        std::string DestroyOStream(VSF::OStream *) override { return {}; }
-        VSF::IOStream *CreateIOStream(const std::string &) override { return nullptr; }
-        std::string DestroyIOStream(VSF::IOStream *) override { return {}; }
-        VSF::XML_STREAM_READER *CreateXMLStreamReader(VSF::IStream &) override { return nullptr; }
-        void DestroyXMLStreamReader(VSF::XML_STREAM_READER *) override {}
-        VSF::XML_STREAM_WRITER *CreateXMLStreamWriter(VSF::OStream &) override { return nullptr; }
-        void DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *) override {}
-    } factory;
-    VsfTest::VOICEDATA_TEST voice(factory);
+    VsfTest::VOICEDATA_TEST voice(Application::VsfParts::StreamFactory::Empty::instance());
     voice.Information().voiceMsb = static_cast<std::uint8_t>(msb);
     voice.Information().voiceLsb = static_cast<std::uint8_t>(lsb);
     voice.Information().voicePcNum = static_cast<std::uint8_t>(program);

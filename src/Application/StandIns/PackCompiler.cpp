@@ -1,5 +1,8 @@
 #include "Application/StandIns/PackCompiler.h"
 
+#include "Application/PackCompiler/CompilerSettings.h"
+#include "Application/PackCompiler/ContentCache.h"
+
 #include "Application/Core/ContentTraits.h"
 #include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkWriter.h"
@@ -44,7 +47,9 @@ PackCompiler::PackCompiler(const Database::IStorage &packs, const Database::ISto
     m_worker.setOnEmpty([this] { emit _sizesChanged(); });
     const int interval = Facade::exists() ? Facade::instance().custom<int>(QStringLiteral("Compiler/Thread/Interval"), 50000) : 50000;
     m_worker.setInterval(interval > 0 ? static_cast<std::uint64_t>(interval) : 50000u);
-    m_worker.start(QThread::LowPriority);
+    m_worker.start(QThread::InheritPriority);
+    const int priority = Facade::exists() ? Facade::instance().custom<int>(QStringLiteral("Compiler/Thread/Priority"), 2) : 2;
+    m_worker.setPriority(IniSpec::Custom::Compiler::Thread::toPriority(priority));
 }
 
 PackCompiler::~PackCompiler()
@@ -78,7 +83,12 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
         });
         return true;
     }
-    queue->push_back([this, key, item, kind] {
+    queue->push_back([this, key, item, kind, title = QString::fromStdString(tag.title)] {
+        emit _inProgressFromFarThread(title);
+        struct End {
+            PackCompiler *compiler;
+            ~End() { emit compiler->_outProgressFromFarThread(QString()); }
+        } end{this};
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_caches.count(key) != 0)
             return;
@@ -88,7 +98,16 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
         ContentTraits::get(kind).extension(extensions);
         cache.extension = extensions.empty() ? std::string() : extensions.front();
         if (kind == ContentId::AUDIOSTYLE)
-            cache.audio = cache.size - cache.size % 131072 + 131072;
+            cache.size = cache.size - cache.size % 131072 + 131072;
+        if (!ContentTraits::get(kind).isVsf()) {
+            Database::Tag tag;
+            item->tag(&tag);
+            cache.compiled = ContentCache::make(item, tag, kind, cache.size, ContentCache::KeepLsb);
+            cache.size = cache.compiled->size();
+            cache.audio = ContentCache::audioWaveSize(*cache.compiled);
+        } else if (kind == ContentId::AUDIOSTYLE) {
+            cache.audio = cache.size;
+        }
         m_contentBytes += Instrument::ModelSpec::userAreaSize(m_target.modelName(), cache.extension, cache.size);
         m_audioStyleBytes += cache.audio;
         m_caches.emplace(key, cache);
@@ -141,7 +160,27 @@ void PackCompiler::sync() const
 
 void PackCompiler::sync(IProgressSender &progress) const
 {
+    // The range is what is left after the first job that ends while waiting.
+    auto *self = const_cast<PackCompiler *>(this);
+    bool ranged = false;
+    const QMetaObject::Connection connections[] = {
+        connect(&m_worker, &Utility::Thread::Thread::done, self,
+                [&progress, &ranged](unsigned int remaining) {
+                    if (!ranged)
+                        progress.reset(0, static_cast<int>(remaining));
+                    ranged = true;
+                },
+                Qt::QueuedConnection),
+        connect(self, &PackCompiler::_inProgressFromFarThread, self,
+                [&progress](const QString &title) { progress.setMessage(title); }, Qt::QueuedConnection),
+        connect(self, &PackCompiler::_outProgressFromFarThread, self, [&progress](const QString &) { progress.increment(); },
+                Qt::QueuedConnection),
+    };
     waitLoop();
+    // The last job's signals were posted before the queue ran dry.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (const auto &connection : connections)
+        disconnect(connection);
     progress.finish();
 }
 
@@ -165,6 +204,33 @@ std::vector<std::string> PackCompiler::keys() const
         out.push_back(cache.first);
     out.insert(out.end(), m_waveKeys.begin(), m_waveKeys.end());
     return out;
+}
+
+bool PackCompiler::isWorkableOnMemory() const
+{
+    const int limit = Facade::exists()
+        ? Facade::instance().custom<int>(QStringLiteral("Compiler/Buffer/Wave/Limit"), 2147483647)
+        : 2147483647;
+    return PackCompilerSettings::isWorkableOnMemory(limit, wholeWaveToBeInstalled());
+}
+
+bool PackCompiler::toChunk(const std::shared_ptr<Database::IBlob> &item, IO::ChunkContainer *container) const
+{
+    if (!item || container == nullptr)
+        return false;
+    std::shared_ptr<const ICache> compiled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_caches.find(item->key());
+        if (found == m_caches.end() || !found->second.compiled)
+            return false;
+        compiled = found->second.compiled;
+    }
+    IO::Chunk chunk;
+    if (!compiled->toBlob(item, m_target, chunk) || chunk.identifier == 0)
+        return false;
+    container->push_back(std::move(chunk));
+    return true;
 }
 
 bool PackCompiler::loadInstalledWaveInfo(std::istream &in)
@@ -226,16 +292,10 @@ bool headerAndContents(const PackCompiler::Headers &headers, const DataSource &p
     appendHeader(headers, target.spec(), out);
     progress.finish();
     progress.reset(0, static_cast<int>(compiler.size()));
-    const int charCode = Instrument::ModelSpec::getFileSystemCharCode(target.spec().model);
     appendPacks(
         packs, target.spec(), [&compiler](const Database::KeyType &key) { return compiler.isExist(key); },
-        [&packs, charCode](const Database::KeyType &key, IO::ChunkContainer &items) {
-            const std::shared_ptr<Database::IBlob> item = packs.query(key);
-            if (!item || ContentTraits::get(ContentTraits::lookup(*item)).isVsf())
-                return false;
-            IO::Chunk chunk;
-            items.push_back(PackFile::toBlob(charCode, item, chunk));
-            return true;
+        [&packs, &compiler](const Database::KeyType &key, IO::ChunkContainer &items) {
+            return compiler.toChunk(packs.query(key), &items);
         },
         progress, out);
     progress.finish();

@@ -73,6 +73,8 @@ public:
         struct Waves {
         };
     };
+    // One compiled item (Application/PackCompiler/ContentCache.h).
+    class ICache;
 
     using Queue = Utility::Thread::Queue;
     using LockProxy = Utility::Thread::Detail::LockProxy<Utility::Thread::Detail::Jobs *>;
@@ -98,6 +100,9 @@ public:
     bool isExist(const std::string &key) const;
     std::uint64_t size() const;
     std::vector<std::string> keys() const;
+    // Appends the compiled chunk of the item; false without a compiled item
+    // or when it gives no chunk.
+    bool toChunk(const std::shared_ptr<Database::IBlob> &item, IO::ChunkContainer *container) const;
 
     VoiceWaveSizes download() const { return waveSizes().first; }
     VoiceWaveSizes stream() const { return waveSizes().second; }
@@ -109,7 +114,9 @@ public:
     std::uint64_t voiceParameterToBeInstalled() const { return 0; }
     std::uint64_t contentToBeInstalled() const { return m_contentBytes; }
 
-    bool isWorkableOnMemory() const { return true; }
+    // Whether the waves to install are built in memory: below the limit
+    // setting "Compiler/Buffer/Wave/Limit" (bytes; negative never limits).
+    bool isWorkableOnMemory() const;
     void swapOut() { sync(); }
 
     bool loadInstalledWaveInfo(std::istream &in);
@@ -127,12 +134,17 @@ signals:
     void compiled(unsigned int remaining);
     void sizesChanged();
     void _sizesChanged();
+    // The start and the end of a compile job, for a waiting sync(progress).
+    void _inProgressFromFarThread(QString title);
+    void _outProgressFromFarThread(QString);
 
 private:
     struct Cache {
         std::uint64_t size = 0;
         std::uint64_t audio = 0;
         std::string extension;
+        // The compiled item (none for a voice here).
+        std::shared_ptr<const ICache> compiled;
     };
     template <typename Q>
     bool queueContent(const std::shared_ptr<Database::IBlob> &item, Q *queue, bool add);

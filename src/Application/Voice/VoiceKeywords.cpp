@@ -1,8 +1,8 @@
 #include "Application/Voice/VoiceKeywords.h"
 
 #include "Application/Voice/VoiceTraits.h"
+#include "Application/Voice/VoiceTypeRegistration.h"
 #include "Application/Voice/VsfFacade.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
 
 #include <QtGlobal>
 
@@ -53,10 +53,9 @@ namespace VsfFacade {
 
 void startUp()
 {
-    // The voice types register here as each arrives (keyboard legacy and
-    // normal, universal, drum kit, ...): with the voice library's registry
-    // and with VoiceTraits::registerClass.
-    VSF::RegisterVoiceTypes();
+    // The voice types register with the voice library and with the
+    // application's traits and compatibility tables.
+    registerVoiceTypes();
     ContentTraits::setVoiceContentReader(std::make_shared<ContentTraits::VsfVoiceContentReader>());
 }
 

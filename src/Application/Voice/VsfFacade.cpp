@@ -307,6 +307,96 @@ void init(VSF::UVF_FILTER_BLOCK_UNIVERSAL &record)
     record.egDepth = 100;
 }
 
+void init(VSF::UVF_VOICE_ELEMENT_EKB_LEGACY &record)
+{
+    record.triggerBankEnable = 0;
+}
+
+void init(VSF::UVF_VOICE_ELEMENT &record)
+{
+    if (auto *legacy = dynamic_cast<VSF::UVF_VOICE_ELEMENT_EKB_LEGACY *>(&record))
+        init(*legacy);
+    else if (auto *universal = dynamic_cast<VSF::UVF_VOICE_ELEMENT_UNIVERSAL *>(&record))
+        init(*universal);
+    else
+        qWarning("Unknown Block");
+}
+
+void init(VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY &) {}
+void init(VSF::UVF_PAN_BLOCK_EKB_LEGACY &) {}
+
+void init(VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY &record)
+{
+    record.releaseOnlyAEG = 1;
+}
+
+void init(VSF::UVF_LFO_BLOCK_EKB_LEGACY &record)
+{
+    record.waveType = VSF::LFO_WAVE_TRI;
+    record.frequency = 5.0;
+}
+
+void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record)
+{
+    record.EGDepth = 100;
+    record.holdTime = 0;
+    record.peg1stRate = 0.2;
+    record.peg2ndRate = 0.2;
+    record.peg3rdRate = 0.2;
+    record.pegReleaseRate = 0.2;
+    record.pegInitialLevel = 0.0;
+    record.peg1stLevel = 0.0;
+    record.peg2ndLevel = 0.0;
+    record.peg3rdLevel = 0.0;
+    record.pegReleaseLevel = 0.0;
+}
+
+void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record)
+{
+    record.attackRate = 1.0;
+    record.decay1Rate = 0.22;
+    record.decay2Rate = 0.36;
+    record.decay3Rate = 0.0;
+    record.releaseRate = 0.9;
+    record.sustainRate = 0.3;
+    record.initialLevel = -96.0;
+    record.attackLevel = 0.0;
+    record.decay1Level = -1.26;
+    record.decay2Level = -96.0;
+    record.touchCurveTable.kind = VSF::UVF_TABLE::KIND_DATA;
+    record.touchCurveTable.sens = 100;
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        record.touchCurveTable.SetData(i, tTchCrvA[i]);
+}
+
+void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record)
+{
+    record.dcfFilterType = static_cast<VSF::UVF_FILTER_TYPE>(1);  // "LPF"
+    record.dcfResonance = 0.0;
+    record.dcfCutoff = 7019.0;
+    record.EGDepth = 100;
+    record.cegHoldTime = 0;
+    record.ceg1stRate = 0.2;
+    record.ceg2ndRate = 0.2;
+    record.ceg3rdRate = 0.2;
+    record.cegReleaseRate = 0.2;
+    record.cegInitialLevel = 0.0;
+    record.ceg1stLevel = 0.0;
+    record.ceg2ndLevel = 0.0;
+    record.ceg3rdLevel = 0.0;
+    record.cegReleaseLevel = 0.0;
+    record.dcfCutoffModulationEnable = 1;
+    record.dcfCegEnable = 1;
+    record.dcfOutputLevel = 0.0;
+    record.dcf2FilterType = static_cast<VSF::UVF_FILTER_TYPE>(16);
+    record.dcf2Cutoff = 27.0;
+    record.dcf2CutoffModulationEnable = 1;
+    record.dcf2CegEnable = 1;
+    record.dcf2OutputLevel = -77.25;
+    initTouchFilter(record.dcfVelToCutoffTable);
+    initTouchFilter(record.dcfVelToResonanceTable);
+}
+
 int changeFiltType2Generic(int filterType)
 {
     static const int generic[22] = {0, 1, 2, 3, 4, 5, 1, 5, 3, 9, 10, 11, 12, 13, 2, 4, 16, 1, 3, 5, 2, 4};

@@ -7,6 +7,7 @@
 // position of the stream is restored).
 
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 
 #include <QtGlobal>
@@ -109,6 +110,19 @@ void init(VSF::UVF_LFO_BLOCK_UNIVERSAL &record);
 void init(VSF::UVF_PITCH_BLOCK_UNIVERSAL &record);
 void init(VSF::UVF_AMPLITUDE_BLOCK_UNIVERSAL &record);
 void init(VSF::UVF_FILTER_BLOCK_UNIVERSAL &record);
+// The keyboard-legacy type's element and blocks (the trigger and pan keep
+// their constructor values).
+void init(VSF::UVF_VOICE_ELEMENT_EKB_LEGACY &record);
+// An element record reached through the voice library's generic element:
+// the overload of its voice type's own record ("Unknown Block" for any other).
+void init(VSF::UVF_VOICE_ELEMENT &record);
+void init(VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_PAN_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_LFO_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record);
+void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record);
 
 // Any other record: "Unknown Block", nothing changed. Each voice type adds
 // overloads for its own records.

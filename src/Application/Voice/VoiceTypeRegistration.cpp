@@ -1,0 +1,60 @@
+#include "Application/Voice/VoiceTypeRegistration.h"
+
+#include "Application/Core/ContentId.h"
+#include "Application/Voice/VoiceTraits.h"
+#include "Application/Voice/VsfCompatibility.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_universal_records.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
+
+#include <typeinfo>
+
+namespace Application {
+namespace VsfFacade {
+
+namespace {
+
+// The accessor of an oscillator record class that carries its reference in
+// the member `presetWaveformProduct`.
+template <class Record>
+void registerOscillator()
+{
+    registerPresetReference(typeid(Record), [](VSF::UVF_OSCILLATOR_BLOCK &record) -> VSF::UVF_TEXT_AND_NUMBER * {
+        auto *typed = dynamic_cast<Record *>(&record);
+        return typed ? &typed->presetWaveformProduct : nullptr;
+    });
+}
+
+// A universal voice a model has taken plays its portamento fingered.
+void fitUniversal(VSF::VOICEDATA &voice)
+{
+    if (!voice.HasVoiceCommon())
+        return;
+    auto *common = dynamic_cast<VSF::UVF_VOICE_COMMON_UNIVERSAL *>(&voice.GetpVcCmn()->GetData());
+    if (common)
+        common->portamentoFingered = 1;
+}
+
+}  // namespace
+
+void registerVoiceTypes()
+{
+    VSF::RegisterVoiceTypes();
+
+    // A plain keyboard-legacy voice is stored as a normal voice; only its
+    // editable class is stored as an editable legacy voice.
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_LEGACY), VSF::VOICE_TYPE_EKB_LEGACY, ContentId::VOICE);
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_NORMAL), VSF::VOICE_TYPE_EKB_NORMAL, ContentId::VOICE);
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_UNIVERSAL), VSF::VOICE_TYPE_UNIVERSAL, ContentId::VOICE);
+
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_UNIVERSAL>();
+
+    registerModelFit(typeid(VSF::VOICEDATA_UNIVERSAL), fitUniversal);
+}
+
+}  // namespace VsfFacade
+}  // namespace Application

@@ -1,0 +1,105 @@
+// The bare values the voice editor gives a keyboard-legacy element and its
+// blocks: the named fields change, fields not named keep their constructor
+// values, and no record of the type meets the "Unknown Block" warning.
+
+#include "Application/Voice/VsfFacade.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+using namespace Application;
+
+namespace {
+
+std::vector<std::string> &warnings()
+{
+    static std::vector<std::string> all;
+    return all;
+}
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    warnings().push_back(message.toStdString());
+}
+
+template <class R>
+R bare()
+{
+    R record;
+    VsfFacade::Bare::init(record);
+    return record;
+}
+
+TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
+{
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+
+    EXPECT_TRUE(bare<VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY>() == VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY());
+    EXPECT_TRUE(bare<VSF::UVF_PAN_BLOCK_EKB_LEGACY>() == VSF::UVF_PAN_BLOCK_EKB_LEGACY());
+
+    VSF::UVF_VOICE_ELEMENT_EKB_LEGACY element;
+    element.triggerBankEnable = 1;
+    VsfFacade::Bare::init(element);
+    EXPECT_EQ(element.triggerBankEnable, 0);
+    element.triggerBankEnable = 1;
+    VSF::UVF_VOICE_ELEMENT &generic = element;  // as the editor's element reset reaches it
+    VsfFacade::Bare::init(generic);
+    EXPECT_EQ(element.triggerBankEnable, 0);
+
+    EXPECT_EQ(bare<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>().releaseOnlyAEG, 1);
+
+    const auto lfo = bare<VSF::UVF_LFO_BLOCK_EKB_LEGACY>();
+    EXPECT_EQ(lfo.waveType, VSF::LFO_WAVE_TRI);
+    EXPECT_EQ(lfo.frequency, 5.0);
+
+    const auto pitch = bare<VSF::UVF_PITCH_BLOCK_EKB_LEGACY>();
+    EXPECT_EQ(pitch.EGDepth, 100);
+    for (double rate : {pitch.peg1stRate, pitch.peg2ndRate, pitch.peg3rdRate, pitch.pegReleaseRate})
+        EXPECT_EQ(rate, 0.2);
+
+    const VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY plainAmplitude;
+    const auto amplitude = bare<VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY>();
+    EXPECT_EQ(amplitude.decay1Rate, 0.22);
+    EXPECT_EQ(amplitude.decay2Rate, 0.36);
+    EXPECT_EQ(amplitude.sustainRate, 0.3);
+    EXPECT_EQ(amplitude.decay1Level, -1.26);
+    EXPECT_EQ(amplitude.decay2Level, -96.0);
+    EXPECT_EQ(amplitude.touchCurveTable.kind, VSF::UVF_TABLE::KIND_DATA);
+    EXPECT_EQ(amplitude.touchCurveTable.sens, 100);
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        EXPECT_EQ(amplitude.touchCurveTable.Data(i), VsfFacade::Bare::tTchCrvA[i]) << i;
+    EXPECT_EQ(amplitude.volume, plainAmplitude.volume) << "not named, kept";
+    EXPECT_TRUE(amplitude.levelScalingTable == plainAmplitude.levelScalingTable);
+
+    const VSF::UVF_FILTER_BLOCK_EKB_LEGACY plainFilter;
+    const auto filter = bare<VSF::UVF_FILTER_BLOCK_EKB_LEGACY>();
+    EXPECT_EQ(static_cast<int>(filter.dcfFilterType), 1);
+    EXPECT_EQ(filter.dcfCutoff, 7019.0);
+    EXPECT_EQ(filter.ceg3rdRate, 0.2);
+    EXPECT_EQ(filter.dcfCegEnable, 1);
+    EXPECT_EQ(static_cast<int>(filter.dcf2FilterType), 16);
+    EXPECT_EQ(filter.dcf2Cutoff, 27.0);
+    EXPECT_EQ(filter.dcf2OutputLevel, -77.25);
+    const VSF::UVF_TABLE_SENS touch = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
+    for (const VSF::UVF_TABLE_SENS *table : {&filter.dcfVelToCutoffTable, &filter.dcfVelToResonanceTable}) {
+        EXPECT_EQ(table->sens, touch.sens);
+        EXPECT_EQ(table->name, touch.name);
+        for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+            EXPECT_EQ(table->Data(i), touch.Data(i)) << i;
+    }
+    for (double kept : {filter.cegSustainRate - plainFilter.cegSustainRate, filter.cegSustainLevel - plainFilter.cegSustainLevel,
+                        filter.dcfGain - plainFilter.dcfGain, filter.dcf2Resonance - plainFilter.dcf2Resonance})
+        EXPECT_EQ(kept, 0.0) << "not named, kept";
+
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings().empty()) << warnings().front();
+}
+
+}  // namespace

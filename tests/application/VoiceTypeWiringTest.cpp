@@ -1,0 +1,141 @@
+// The voice types of the voice library as the application sees them once it
+// has started: what a stored voice file of each type answers, and where the
+// model check finds the preset waveforms a voice plays.
+
+#include "Application/Core/ContentId.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VoiceTraits.h"
+#include "Application/Voice/VsfCompatibility.h"
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfStreams.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_universal_records.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+using namespace Application;
+
+namespace {
+
+VSF::IOSTREAM_FACTORY &noStreams()
+{
+    return VsfParts::StreamFactory::Empty::instance();
+}
+
+template <class V>
+std::unique_ptr<V> keyboardVoice()
+{
+    auto voice = std::make_unique<V>(noStreams());
+    for (std::int32_t e = 0; e < 2; ++e)
+        voice->ElementOscBlock(e).waveformNum = e;
+    return voice;
+}
+
+std::unique_ptr<VSF::VOICEDATA> universalVoice()
+{
+    return VSF::FACTORY::CreateUniversalVoiceData(noStreams(), "");
+}
+
+std::string fileOf(VSF::VOICEDATA &voice)
+{
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+class VoiceTypeWiring : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { VsfFacade::startUp(); }
+};
+
+TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
+{
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<VSF::VOICEDATA>()> make;
+        VSF::UVF_VOICE_TYPE type;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"keyboard normal", keyboardVoice<VSF::VOICEDATA_EKB_NORMAL>, VSF::VOICE_TYPE_EKB_NORMAL, "normal"},
+        // A plain legacy voice is stored as a normal voice, not as an
+        // editable legacy one.
+        {"keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY>, VSF::VOICE_TYPE_EKB_LEGACY, "legacy"},
+        {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = c.make();
+        ASSERT_TRUE(made);
+        std::istringstream in(fileOf(*made));
+        const auto read = VsfFacade::Uneditable::open(in);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(VoiceTraits::toVoiceType(*read), static_cast<int>(c.type));
+        EXPECT_EQ(VoiceTraits::toContentType(*read), ContentId::VOICE);
+        EXPECT_EQ(VoiceTraits::toString(VoiceTraits::toVoiceType(*read)), c.text);
+        EXPECT_NE(ContentTraits::Unofficial::encode(*read).find(c.text), std::string::npos)
+            << "the keywords name the voice type";
+    }
+}
+
+VSF::UVF_TEXT_AND_NUMBER reference(const std::string &product, std::uint32_t number)
+{
+    VSF::UVF_TEXT_AND_NUMBER r;
+    r.text = product;
+    r.number = number;
+    r.present = true;
+    return r;
+}
+
+template <class V>
+void checkPresetReferences()
+{
+    auto voice = keyboardVoice<V>();
+    voice->ElementOscBlock(0).presetWaveformProduct = reference("Corvik5", 1);
+    voice->ElementOscBlock(1).presetWaveformProduct = reference("Corvik5", 1355);  // no Arvena counterpart
+    voice->ElementOscBlock(1).presetWaveformProduct.present = false;
+
+    EXPECT_EQ(VsfFacade::getWaveformProducts(*voice), (std::set<std::string>{"Corvik5"}))
+        << "an absent reference does not count";
+    voice->ElementOscBlock(1).presetWaveformProduct.present = true;
+    VsfFacade::careAboutPresetWaveform(*voice, "Arvena");
+    EXPECT_EQ(voice->ElementOscBlock(0).presetWaveformProduct, reference("Arvena", 4927));
+    EXPECT_EQ(voice->ElementOscBlock(1).presetWaveformProduct, reference("Corvik5", 1355))
+        << "a waveform the model has no counterpart of stays as it was";
+    EXPECT_EQ(VsfFacade::getWaveformProducts(*voice), (std::set<std::string>{"Arvena", "Corvik5"}));
+}
+
+TEST_F(VoiceTypeWiring, CompatibilityReadsTheKeyboardOscillatorsPresetReference)
+{
+    {
+        SCOPED_TRACE("keyboard normal");
+        checkPresetReferences<VSF::VOICEDATA_EKB_NORMAL>();
+    }
+    {
+        SCOPED_TRACE("keyboard legacy");
+        checkPresetReferences<VSF::VOICEDATA_EKB_LEGACY>();
+    }
+}
+
+TEST_F(VoiceTypeWiring, AUniversalVoiceAModelTakesPlaysItsPortamentoFingered)
+{
+    auto voice = universalVoice();
+    ASSERT_TRUE(voice);
+    auto &common = dynamic_cast<VSF::UVF_VOICE_COMMON_UNIVERSAL &>(voice->GetpVcCmn()->GetData());
+    common.portamentoFingered = 0;
+    EXPECT_FALSE(VsfFacade::compatibleToModel(*voice, "no such model"));
+    EXPECT_EQ(common.portamentoFingered, 0) << "only a voice the model takes";
+    ASSERT_TRUE(VsfFacade::compatibleToModel(*voice, "Arvena"));
+    EXPECT_EQ(common.portamentoFingered, 1);
+}
+
+}  // namespace
