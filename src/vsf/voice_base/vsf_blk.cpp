@@ -1,5 +1,7 @@
 #include "vsf/voice_base/vsf_blk.h"
 
+#include <atomic>
+
 #include "vsf/voice_base/vsf_record_util.h"
 
 namespace VSF {
@@ -18,8 +20,12 @@ std::uint32_t BlockAreaCode(BLOCK_KIND kind)
     return 0x10B00u + 0x100u * static_cast<std::uint32_t>(BlockIndex(kind));
 }
 
+namespace {
+std::atomic<std::uint64_t> nextBlockSerial{1};
+}
+
 PARAMETER_BLOCK::PARAMETER_BLOCK(BLOCK_KIND kind, UVF_PARAMETER_BLOCK *record)
-    : kind_(kind), record_(record)
+    : kind_(kind), serial_(nextBlockSerial.fetch_add(1, std::memory_order_relaxed)), record_(record)
 {
 }
 

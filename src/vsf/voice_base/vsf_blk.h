@@ -29,6 +29,9 @@ public:
     PARAMETER_BLOCK &operator=(const PARAMETER_BLOCK &) = delete;
 
     BLOCK_KIND Kind() const { return kind_; }
+    // A number no other block of this run had: tells a block from a later
+    // one that happens to live at the same address.
+    std::uint64_t Serial() const { return serial_; }
     UVF_PARAMETER_BLOCK &Record() { return *record_; }
     const UVF_PARAMETER_BLOCK &Record() const { return *record_; }
 
@@ -54,6 +57,7 @@ public:
 
 private:
     BLOCK_KIND kind_;
+    std::uint64_t serial_;
     std::unique_ptr<UVF_PARAMETER_BLOCK> record_;
 };
 

@@ -168,6 +168,11 @@ public:
     virtual bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader, const FALLBACK &fallback);
     bool LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READER *reader);
 
+protected:
+    // Replaces the element factory (owned from here on); the elements made
+    // before keep their classes.
+    void ResetElementFactory(VOICE_ELEMENT_FACTORY *factory) { elementFactory_.reset(factory); }
+
 private:
     VOICE_ELEMENT *Find(std::int32_t number) const;
     // One pass over the whole voice record: common record, table-area

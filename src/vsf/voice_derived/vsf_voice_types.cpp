@@ -3,6 +3,7 @@
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
@@ -13,6 +14,8 @@ void RegisterVoiceTypes()
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_NORMAL>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
     // Keyboard-legacy files marked editable are not read as this type.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
+    VOICE_TYPE_REGISTRY::Register(
+        VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     // Plain kits only: editable kits keep loading as the generic voice.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRUM_KIT>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
     RegisterUniversalVoiceType();

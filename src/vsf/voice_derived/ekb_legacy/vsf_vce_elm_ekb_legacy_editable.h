@@ -1,0 +1,16 @@
+#pragma once
+// The editable keyboard-legacy element: a keyboard-legacy element whose
+// banked blocks are edited through one edit block per kind.
+
+#include "vsf/voice_base/vsf_vce_elm_editable.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_ekb_legacy_scaler_tables.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+
+namespace VSF {
+
+class VOICE_ELEMENT_EKB_LEGACY_EDITABLE : public ELEMENT_DERIVED_EDITABLE<VOICE_ELEMENT_EKB_LEGACY> {
+public:
+    VOICE_ELEMENT_EKB_LEGACY_EDITABLE *Clone() const override { return new VOICE_ELEMENT_EKB_LEGACY_EDITABLE(*this); }
+};
+
+}  // namespace VSF
