@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -64,13 +65,18 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         std::function<std::unique_ptr<VSF::VOICEDATA>()> make;
         VSF::UVF_VOICE_TYPE type;
         const char *text;
+        ContentId::Type kind;
     };
     const Case cases[] = {
-        {"keyboard normal", keyboardVoice<VSF::VOICEDATA_EKB_NORMAL>, VSF::VOICE_TYPE_EKB_NORMAL, "normal"},
+        {"keyboard normal", keyboardVoice<VSF::VOICEDATA_EKB_NORMAL>, VSF::VOICE_TYPE_EKB_NORMAL, "normal",
+         ContentId::VOICE},
         // A plain legacy voice is stored as a normal voice, not as an
         // editable legacy one.
-        {"keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY>, VSF::VOICE_TYPE_EKB_LEGACY, "legacy"},
-        {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal"},
+        {"keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY>, VSF::VOICE_TYPE_EKB_LEGACY, "legacy",
+         ContentId::VOICE},
+        {"editable keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>, VSF::VOICE_TYPE_EKB_LEGACY,
+         "legacy", ContentId::PRESETVOICE},
+        {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +86,7 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         const auto read = VsfFacade::Uneditable::open(in);
         ASSERT_TRUE(read);
         EXPECT_EQ(VoiceTraits::toVoiceType(*read), static_cast<int>(c.type));
-        EXPECT_EQ(VoiceTraits::toContentType(*read), ContentId::VOICE);
+        EXPECT_EQ(VoiceTraits::toContentType(*read), c.kind);
         EXPECT_EQ(VoiceTraits::toString(VoiceTraits::toVoiceType(*read)), c.text);
         EXPECT_NE(ContentTraits::Unofficial::encode(*read).find(c.text), std::string::npos)
             << "the keywords name the voice type";

@@ -4,6 +4,7 @@
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -46,6 +47,10 @@ void registerVoiceTypes()
     // A plain keyboard-legacy voice is stored as a normal voice; only its
     // editable class is stored as an editable legacy voice.
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_LEGACY), VSF::VOICE_TYPE_EKB_LEGACY, ContentId::VOICE);
+    // A legacy voice taken from an instrument's presets keeps its edits over
+    // the preset element: the preset-voice kind.
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_LEGACY_EDITABLE), VSF::VOICE_TYPE_EKB_LEGACY,
+                               ContentId::PRESETVOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_NORMAL), VSF::VOICE_TYPE_EKB_NORMAL, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_UNIVERSAL), VSF::VOICE_TYPE_UNIVERSAL, ContentId::VOICE);
 

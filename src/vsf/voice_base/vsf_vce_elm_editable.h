@@ -262,11 +262,11 @@ private:
     template <class T>
     using SCALER = PRESETEDIT::BlockScaler<T>;
 
-    // One set-up kind: the scaler, and the bank slots and blocks it was given.
+    // One set-up kind: the scaler, and the bank bankSlots and blocks it was given.
     template <class T>
     struct KIND_SCALER {
         SCALER<T> scaler;
-        std::vector<unsigned> slots;
+        std::vector<unsigned> bankSlots;
         std::vector<std::uint64_t> serials;
     };
 
@@ -275,7 +275,7 @@ private:
     template <class T>
     static T *BankBlock(VOICE_ELEMENT &element, const KIND_SCALER<T> &entry, std::size_t i, BLOCK_KIND kind)
     {
-        const unsigned slot = entry.slots[i];
+        const unsigned slot = entry.bankSlots[i];
         if (!element.HasElementBank(slot))
             return nullptr;
         BLOCK_COMPOSITION &composition = element.GetpElmBnk(slot)->Composition();
@@ -289,7 +289,7 @@ private:
     void RetainLive(KIND_SCALER<T> &entry, BLOCK_KIND kind)
     {
         std::vector<T *> current;
-        for (std::size_t i = 0; i < entry.slots.size(); ++i)
+        for (std::size_t i = 0; i < entry.bankSlots.size(); ++i)
             current.push_back(BankBlock<T>(*this, entry, i, kind));
         entry.scaler.Retain(current);
     }
@@ -308,7 +308,7 @@ private:
             BLOCK_COMPOSITION &composition = this->GetpElmBnk(slot)->Composition();
             composition.CreateBlock(kind);
             blocks.push_back(&composition.template BlockRecord<T>(kind));
-            entry.slots.push_back(slot);
+            entry.bankSlots.push_back(slot);
             entry.serials.push_back(composition.GetBlock(kind)->Serial());
         }
         entry.scaler.Reset(blocks);
