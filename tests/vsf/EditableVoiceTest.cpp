@@ -1,6 +1,7 @@
 // Editable keyboard-legacy voices: random trees with banks and edit blocks
 // size and round-trip like any voice; clones stay editable.
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
 #include "vsf/support/MemoryStreamFactory.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <random>
+#include <sstream>
 
 using namespace VSF;
 using namespace VsfTest;
@@ -52,3 +54,42 @@ TEST_P(EditableVoice, RandomTreesWithEditBlocksRoundTripAndSizesMatchBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditableVoice, ::testing::Range(1u, 9u));
+
+// Only "editable" written exactly "ON" makes a keyboard-legacy file an
+// editable voice; any other value, or none, reads as a plain legacy voice.
+TEST(EditableVoiceFile, OnlyEditableOnReadsAsTheEditableClass)
+{
+    RegisterVoiceTypes();
+    MemoryStreamFactory factory;
+    VOICEDATA_EKB_LEGACY_EDITABLE voice(factory);
+    voice.ElementOscBlock(0).waveformNum = 0;
+    std::ostringstream out;
+    voice.Output(out);
+    const std::string file = out.str();
+    const std::string on = "editable=\"ON\"";
+    const std::size_t at = file.find(on);
+    ASSERT_NE(at, std::string::npos) << file;
+
+    struct Case {
+        const char *name;
+        std::string attribute;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"ON", on, true},
+        {"OFF", "editable=\"OFF\"", false},
+        {"lower case", "editable=\"on\"", false},
+        {"empty", "editable=\"\"", false},
+        {"absent", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = file;
+        changed.replace(at, on.size(), c.attribute);
+        std::istringstream in(changed);
+        const std::unique_ptr<VOICEDATA> read = FACTORY::CreateVoiceData(in, factory, "");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(dynamic_cast<const VOICEDATA_EKB_LEGACY_EDITABLE *>(read.get()) != nullptr, c.editable);
+        EXPECT_NE(dynamic_cast<const VOICEDATA_EKB_LEGACY *>(read.get()), nullptr);
+    }
+}
