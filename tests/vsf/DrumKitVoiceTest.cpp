@@ -81,12 +81,15 @@ TEST(DrumKitVoice, FactoryMakesAKitThatRoundTrips)
     EXPECT_NE(dynamic_cast<VOICEDATA_DRUM_KIT *>(copy.get()), nullptr);
     RecordingMessenger quiet;
     EXPECT_FALSE(ExpectRecordSizeMatchesBytes(*voice, Setting(false, UVF_BINARY_VERSION{1, 1})).empty());
-    // Its element records and blocks; the whole-tree round trip of a new kit is left open (see the random trees).
+    // An element alone, then the whole kit: every element keeps all eight
+    // blocks, the EQ block (which no file carries) included.
     std::unique_ptr<VOICE_ELEMENT_DRUM_KIT> element(static_cast<VOICE_ELEMENT_DRUM_KIT *>(kit->GetpVcCmn()->GetpVcElm(1)->Clone()));
     VOICE_ELEMENT_DRUM_KIT back;
     ASSERT_TRUE(ReadNode(back, WriteNode(*element), "voiceElement"));
     EXPECT_TRUE(back.GetData() == element->GetData());
     EXPECT_EQ(back.EditOscBlock().waveformNum, 1);
+    EXPECT_TRUE(back.Composition().HasBlock(BLOCK_KIND::EQ));
+    ExpectRoundTrip(*voice, factory);
 }
 
 namespace {
