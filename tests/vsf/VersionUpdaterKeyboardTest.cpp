@@ -10,14 +10,18 @@
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_base/vsf_version_updater.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
 using namespace VSF;
@@ -156,4 +160,28 @@ TEST_F(VersionUpdaterKeyboard, TheUpdatedFileIsWrittenAt1_10AndReadsBackUnchange
         again->Output(rewritten);
         EXPECT_EQ(rewritten.str(), written);
     }
+}
+
+// The steps each voice class of the library brings work for: the chain
+// converts these and nothing else. Kits take no step; the types that have
+// no class here yet bring their own work when they are built.
+TEST_F(VersionUpdaterKeyboard, EachClassRegistersWorkForItsOwnStepsOnly)
+{
+    using STEP = UVF_VERSION_UPDATER::STEP;
+    const auto stepsOf = [](const VOICEDATA &voice) {
+        std::vector<STEP> steps;
+        const VOICE_TYPE_REGISTRATION *registration = VOICE_TYPE_REGISTRY::Find(voice);
+        EXPECT_NE(registration, nullptr) << typeid(voice).name();
+        if (registration) {
+            for (const auto &work : registration->updaterSteps)
+                steps.push_back(work.step);
+        }
+        return steps;
+    };
+    const std::vector<STEP> signChange{STEP::TO_1_7};
+    EXPECT_EQ(stepsOf(VOICEDATA_EKB_NORMAL(factory)), signChange);
+    EXPECT_EQ(stepsOf(VOICEDATA_EKB_LEGACY(factory)), signChange);
+    EXPECT_EQ(stepsOf(VOICEDATA_EKB_LEGACY_EDITABLE(factory)), signChange);
+    EXPECT_EQ(stepsOf(VOICEDATA_UNIVERSAL(factory)), std::vector<STEP>{STEP::TO_1_3});
+    EXPECT_EQ(stepsOf(VOICEDATA_DRUM_KIT(factory)), std::vector<STEP>{});
 }

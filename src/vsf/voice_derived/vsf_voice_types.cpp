@@ -22,8 +22,8 @@ void RegisterVoiceTypes()
     // sign change.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(
         VOICE_TYPE_REGISTRY::EDITABLE::YES, KeyboardVersionSteps<EKB_LEGACY_TYPE>()));
-    // Plain kits only: editable kits keep loading as the generic voice. No
-    // work for the updater yet: kits from older files load as they are.
+    // Plain kits only: editable kits keep loading as the generic voice. Kits
+    // take no step of the updater: older kit files load as they are.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRUM_KIT>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
     RegisterUniversalVoiceType();
 }
