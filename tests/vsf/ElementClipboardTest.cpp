@@ -591,3 +591,28 @@ TEST_F(ElementClipboard, EditableElementsTravelWithTheirEdits)
     ASSERT_GT(pasted->MakeBin(written, setting), 0u);
     EXPECT_EQ(written.str(), expected.str());
 }
+
+// The waveform a bank's oscillator plays, which paste and clear look at.
+TEST_F(ElementClipboard, BankOscillatorWaveformNumbers)
+{
+    VOICEDATA_EKB_LEGACY voice(factory);
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_FALSE(voice.HasVoiceCommon());
+
+    AddElement(voice, 0, "E0", 0);
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(1, 0), -1);  // no such element
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);  // no such bank
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_FALSE(voice.GetpVcCmn()->HasElementBank(0, 0));
+
+    ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(0, 0));
+    voice.DeleteBankOscBlock(0, 0);
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));  // no oscillator block
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);
+
+    voice.CreateBankOscBlock(0, 0);
+    ASSERT_TRUE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), 3);
+    EXPECT_EQ(voice.GetWaveformNumElementOscBlock(0), 0);  // the element's own is apart
+}
