@@ -3,6 +3,7 @@
 // cannot hold, the installed-wave record handed in before the generator
 // exists, the sections the generator's images give by ROM type with their
 // findings, and the voice compile cache's item chunk.
+#include "Application/Converter/UVxConverter.h"
 #include "Application/Core/ContentTraits.h"
 #include "Application/IO/ChunkReader.h"
 #include "Application/IO/ChunkWriter.h"
@@ -19,7 +20,9 @@
 #include "foundation/MessageCapture.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -467,4 +470,87 @@ TEST_F(PackCompilerWorker, AVoiceCacheWritesTheSetupFileTextsAndDemoAndRegisters
     EXPECT_EQ(empty.size(), 0u);
     IO::Chunk none;
     EXPECT_FALSE(empty.toBlob(blob(user), facade->target(QStringLiteral("AR-1")), none));
+}
+
+namespace {
+
+// A converter program that answers `result` and, on an in-place LSB
+// change (/modify CVLSB <lsb> /e <type> <path>), appends " lsb=<lsb> type=<type>"
+// to the file; every run's arguments are noted.
+class LsbConverter {
+public:
+    explicit LsbConverter(int result)
+    {
+        const QString path = dir.filePath(QStringLiteral("Vorcast"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string script = "#!/bin/sh\necho \"$@\" >> '" + dir.filePath(QStringLiteral("runs")).toStdString() +
+                                   "'\nif [ \"$1 $2 $4\" = \"/modify CVLSB /e\" ]; then printf ' lsb=%s type=%s' \"$3\" \"$5\" >> \"$6\"; fi\n"
+                                   "echo result=" + std::to_string(result) + "\n";
+        file.write(script.data(), static_cast<qint64>(script.size()));
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UVxConverter::setProgram(path);
+    }
+    ~LsbConverter() { UVxConverter::setProgram(QString()); }
+
+    QString runs() const
+    {
+        QFile file(dir.filePath(QStringLiteral("runs")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+std::string fbinOf(const IO::Chunk &blob)
+{
+    std::ostringstream out;
+    IO::ChunkWriter(out, IO::Aligner{4})(blob);
+    std::istringstream in(out.str().substr(8));
+    for (IO::ChunkReader::iterator it(in, IO::Aligner{4}), end; it != end; ++it)
+        if (it->identifier == IO::Chunk::id("FBIN")) {
+            std::ostringstream body;
+            body << it.toStream()->rdbuf();
+            return body.str();
+        }
+    return "<none>";
+}
+
+} // namespace
+
+TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheConverter)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const auto item = blob(this->item(pack("Archive"), "Song", "mid", "MThd-song"));
+    ASSERT_TRUE(item);
+    Database::Tag tag;
+    item->tag(&tag);
+    const struct {
+        const char *what;
+        std::uint8_t lsb;
+        int result;
+        bool written;
+        std::string fbin;
+    } cases[] = {
+        {"the converter sets the LSB in a copy", 5, 0, true, "MThd-song lsb=005 type=mid"},
+        {"LSB 0 is an LSB too", 0, 0, true, "MThd-song lsb=000 type=mid"},
+        {"254 keeps the item as stored, no converter run", ContentCache::KeepLsb, 0, true, "MThd-song"},
+        {"a failed change writes nothing", 5, -1, false, ""},
+    };
+    for (const auto &c : cases) {
+        const LsbConverter converter(c.result);
+        const auto cache = ContentCache::make(item, tag, ContentId::Type(4), 9, c.lsb);
+        IO::Chunk chunk;
+        EXPECT_EQ(cache->toBlob(item, facade->target(QStringLiteral("AR-1")), chunk), c.written) << c.what;
+        if (c.written) {
+            EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what;
+        }
+        EXPECT_EQ(converter.runs().isEmpty(), c.lsb == ContentCache::KeepLsb) << c.what;
+    }
+    std::ostringstream stored;
+    stored << item->reader()->rdbuf();
+    EXPECT_EQ(stored.str(), "MThd-song") << "the stored item never changes";
 }

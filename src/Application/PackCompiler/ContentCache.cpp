@@ -73,26 +73,21 @@ private:
             IO::FileSystem::uniquePath(QDir::tempPath().toStdString(), IO::FileSystem::Path("ombrel-lsb.tmp"));
         if (path.empty())
             return false;
-        struct Remove {
-            const IO::FileSystem::Path &path;
-            ~Remove() { IO::FileSystem::remove(path); }
-        } remove{path};
-        {
-            const auto file = IO::StreamFactory::tmpfile(path);
-            if (!file)
-                return false;
-            *file << reader->rdbuf();
-            file->flush();
-            if (!*file)
-                return false;
-        }
+        // The copy stays open (a temporary file goes with its last holder)
+        // until the converter's result is read back.
+        const auto file = IO::StreamFactory::tmpfile(path);
+        if (!file)
+            return false;
+        *file << reader->rdbuf();
+        file->flush();
+        if (!*file)
+            return false;
         const std::string type = ContentTraits::toPrimaryType(tag);
         if (!UVxConverter::changeBankSelectLSB(QString::fromStdString(path), QString::fromStdString(type), m_lsb))
             return false;
-        const auto changed = IO::StreamFactory::tmpfile(path);
+        const auto changed = IO::StreamFactory::inputStream(path);
         if (!changed)
             return false;
-        changed->seekg(0);
         std::vector<char> bytes((std::istreambuf_iterator<char>(*changed)), std::istreambuf_iterator<char>());
         if (changed->bad())
             return false;
