@@ -73,15 +73,24 @@ private:
             IO::FileSystem::uniquePath(QDir::tempPath().toStdString(), IO::FileSystem::Path("ombrel-lsb.tmp"));
         if (path.empty())
             return false;
-        // The copy stays open (a temporary file goes with its last holder)
-        // until the converter's result is read back.
-        const auto file = IO::StreamFactory::tmpfile(path);
-        if (!file)
-            return false;
-        *file << reader->rdbuf();
-        file->flush();
-        if (!*file)
-            return false;
+        struct Remove {
+            const IO::FileSystem::Path &path;
+            ~Remove() { IO::FileSystem::remove(path); }
+        } remove{path};
+        // The copy is closed before the converter runs and read again by its
+        // path afterwards: the converter puts its result in place by a rename,
+        // so a stream held open across the run would still read the old
+        // bytes, and a self-removing stream would take the copy with it.
+        {
+            const auto file = IO::StreamFactory::outputStream(path);
+            if (!file)
+                return false;
+            if (reader->peek() != std::char_traits<char>::eof())
+                *file << reader->rdbuf();
+            file->flush();
+            if (!*file || reader->bad())
+                return false;
+        }
         const std::string type = ContentTraits::toPrimaryType(tag);
         if (!UVxConverter::changeBankSelectLSB(QString::fromStdString(path), QString::fromStdString(type), m_lsb))
             return false;
