@@ -554,3 +554,32 @@ TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheC
     stored << item->reader()->rdbuf();
     EXPECT_EQ(stored.str(), "MThd-song") << "the stored item never changes";
 }
+
+TEST_F(PackCompilerWorker, AudioStylesCountAWholeExtraBlockOfWaveBytesAndEraseBackToNothing)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string packKey = pack("Pack");
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::uint64_t kib;
+    } cases[] = {
+        {"a style of exactly one block", std::string(131072, 'a'), 256},
+        {"an empty style", std::string(), 128},
+        {"a style just over one block", std::string(131073, 'a'), 256},
+    };
+    const auto compiling = compiler();
+    for (const auto &c : cases) {
+        const auto style = blob(item(packKey, c.what, "aus", c.bytes));
+        ASSERT_TRUE(style) << c.what;
+        ASSERT_TRUE(compiling->pushContent(style, &compiling->queue())) << c.what;
+        compiling->sync();
+        EXPECT_EQ(compiling->audioStyleWaveToBeInstalled(), c.kib) << c.what;
+        ASSERT_TRUE(compiling->eraseContent(style, &compiling->queue())) << c.what;
+        compiling->sync();
+        EXPECT_EQ(compiling->audioStyleWaveToBeInstalled(), 0u) << c.what;
+        EXPECT_EQ(compiling->contentToBeInstalled(), 0u) << c.what;
+        EXPECT_EQ(compiling->size(), 0u) << c.what;
+    }
+}
