@@ -583,3 +583,30 @@ TEST_F(PackCompilerWorker, AudioStylesCountAWholeExtraBlockOfWaveBytesAndEraseBa
         EXPECT_EQ(compiling->size(), 0u) << c.what;
     }
 }
+
+TEST_F(PackCompilerWorker, AVoiceTheGeneratorRefusesStaysUncompiledAndIsReported)
+{
+    FakeRomGenerator::Install fake;
+    fake.state->accept = false;
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string lead = voice(pack("Pack"), "Lead", 63, 0);
+    const auto compiling = compiler();
+    TestSupport::MessageCapture capture;
+    ASSERT_TRUE(compiling->pushContent(blob(lead), &compiling->queue()));
+    compiling->sync();
+    EXPECT_FALSE(compiling->isExist(lead));
+    EXPECT_EQ(compiling->contentToBeInstalled(), 0u);
+    EXPECT_EQ(compiling->refused().count(lead), 1u);
+    bool critical = false;
+    for (const auto &m : capture.messages())
+        critical = critical || (m.type == QtCriticalMsg && m.text.contains(QString::fromStdString(lead)));
+    EXPECT_TRUE(critical) << "the job's failure is logged with the item's key";
+
+    // Accepted once queued again, the item is no longer reported.
+    fake.state->accept = true;
+    ASSERT_TRUE(compiling->pushContent(blob(lead), &compiling->queue()));
+    compiling->sync();
+    EXPECT_TRUE(compiling->isExist(lead));
+    EXPECT_EQ(compiling->refused().count(lead), 0u);
+}
