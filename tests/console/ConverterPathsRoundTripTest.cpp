@@ -2,9 +2,8 @@
 // pack import, through the converter program that lies beside the program:
 // the same items with the same bytes, except that the bank selects inside
 // its song follow the new pack's LSB.
-#include "Application/IO/ChunkReader.h"
-
 #include "Wav.h"
+#include "support/ProgramScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,28 +19,7 @@
 
 namespace {
 
-std::string idText(std::uint32_t identifier)
-{
-    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
-            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
-}
-
-using Chunks = std::vector<std::pair<std::string, std::string>>;
-
-Chunks chunks(std::istream &in)
-{
-    Chunks found;
-    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
-        std::string body;
-        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
-            std::ostringstream bytes;
-            bytes << stream->rdbuf();
-            body = bytes.str();
-        }
-        found.emplace_back(idText(it->identifier), body);
-    }
-    return found;
-}
+using ConsoleTest::chunks;
 
 struct Item {
     std::string type;
@@ -85,49 +63,21 @@ QByteArray song(int lsb)
     return QByteArray(header, sizeof header) + body;
 }
 
-class ConverterPathsRoundTrip : public ::testing::Test {
+class ConverterPathsRoundTrip : public ConsoleTest::ProgramScript {
 protected:
     ConverterPathsRoundTrip()
     {
-        QDir().mkpath(profile());
-        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
-              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
         write(dir.filePath(QStringLiteral("Song.mid")), song(0));
     }
 
-    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
-
-    void write(const QString &path, const QByteArray &content)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
     QStringList run(const QByteArray &script)
     {
-        write(dir.filePath(QStringLiteral("script.txt")), script);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
-        EXPECT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitCode(), 0);
-        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!printed.isEmpty())
-            printed.removeFirst(); // the version line
-        if (!printed.isEmpty() && printed.last().isEmpty())
-            printed.removeLast();
+        int status = -1;
+        const QStringList printed = runScript(script, 60000, &status);
+        EXPECT_EQ(status, 0);
         return printed;
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -4,12 +4,12 @@
 // the two files it writes (before and after the trip) are compared item by
 // item.
 #include "Application/Core/ContentTraits.h"
-#include "Application/IO/ChunkReader.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Database/LocalStorage.h"
 
 #include "Wav.h"
+#include "support/ProgramScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,29 +27,8 @@
 
 namespace {
 
-using Chunks = std::vector<std::pair<std::string, std::string>>;
-
-std::string idText(std::uint32_t identifier)
-{
-    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
-            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
-}
-
-// Identifier and body of each chunk of the stream, in order.
-Chunks chunks(std::istream &in)
-{
-    Chunks found;
-    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
-        std::string body;
-        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
-            std::ostringstream bytes;
-            bytes << stream->rdbuf();
-            body = bytes.str();
-        }
-        found.emplace_back(idText(it->identifier), body);
-    }
-    return found;
-}
+using ConsoleTest::Chunks;
+using ConsoleTest::chunks;
 
 // One item of a pack file: its chunks without the origin key (EUID), which
 // names the library it came from.
@@ -83,47 +62,20 @@ std::vector<Item> itemsOf(const QString &path)
     return items;
 }
 
-class ConsolePackRoundTrip : public ::testing::Test {
+class ConsolePackRoundTrip : public ConsoleTest::ProgramScript {
 protected:
     ConsolePackRoundTrip()
     {
-        QDir().mkpath(profile());
-        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
-              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(3000));
         write(dir.filePath(QStringLiteral("Ballad.sty")), QByteArray("style\0\x01\xff bytes", 14));
     }
 
-    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
-
-    static void write(const QString &path, const QByteArray &content)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-    // Runs the script with "--no-gui --batch" in the temporary folder; what
-    // it printed after the version line.
+    // What the script printed after the version line.
     QStringList run(const QByteArray &script)
     {
-        write(dir.filePath(QStringLiteral("script.txt")), script);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
-        EXPECT_TRUE(program.waitForFinished(120000));
-        EXPECT_EQ(program.exitCode(), 0);
-        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!printed.isEmpty())
-            printed.removeFirst(); // the version line
-        if (!printed.isEmpty() && printed.last().isEmpty())
-            printed.removeLast();
+        int status = -1;
+        const QStringList printed = runScript(script, 120000, &status);
+        EXPECT_EQ(status, 0);
         return printed;
     }
 
@@ -156,8 +108,6 @@ protected:
             out.push_back(row.section(QLatin1Char('\t'), 1, 1));
         return out;
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -3,9 +3,8 @@
 // target, a pack is made, a wave imported into it and selected, and the
 // installation file is written with its wave and voice sections; the commands whose subsystems are still to
 // come answer "unavailable:" and report no success.
-#include "Application/IO/ChunkReader.h"
-
 #include "Wav.h"
+#include "support/ProgramScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,74 +23,22 @@
 
 namespace {
 
-std::string idText(std::uint32_t identifier)
-{
-    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
-            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
-}
+using ConsoleTest::chunks;
 
-// The chunks of a stream read with the project's chunk reader: identifier
-// and body, in file order (later chunks of one identifier are appended).
-std::vector<std::pair<std::string, std::string>> chunks(std::istream &in)
-{
-    std::vector<std::pair<std::string, std::string>> found;
-    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
-        std::string body;
-        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
-            std::ostringstream bytes;
-            bytes << stream->rdbuf();
-            body = bytes.str();
-        }
-        found.emplace_back(idText(it->identifier), body);
-    }
-    return found;
-}
-
-class ConsoleScript : public ::testing::Test {
+class ConsoleScript : public ConsoleTest::ProgramScript {
 protected:
-    ConsoleScript()
-    {
-        QDir().mkpath(profile());
-        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
-              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
-        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
-    }
+    ConsoleScript() { write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000)); }
 
-    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
-
-    void write(const QString &path, const QByteArray &content)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-    // Runs the script with "--no-gui --batch" in the temporary folder and
-    // answers what it printed after the version line.
+    // Runs the script and answers what it printed after the version line;
+    // its exit code into `*status` when asked.
     QStringList run(const QByteArray &script, int *status = nullptr)
     {
-        write(dir.filePath(QStringLiteral("script.txt")), script);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
-        EXPECT_TRUE(program.waitForFinished(60000));
+        int code = -1;
+        const QStringList printed = runScript(script, 60000, &code);
         if (status != nullptr)
-            *status = program.exitCode();
-        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!printed.isEmpty())
-            printed.removeFirst(); // the version line
-        if (!printed.isEmpty() && printed.last().isEmpty())
-            printed.removeLast();
+            *status = code;
         return printed;
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace
