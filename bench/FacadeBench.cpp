@@ -2,6 +2,8 @@
 // library of 1,000 packs, making a name unique among 1,000 pack names and
 // among 1,000 content file names, and one call of a command.
 
+#include "BenchSupport.h"
+
 #include "Application/Command/CommandFacade.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Root/DataModelRoot.h"
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 void RootBuild1000Packs(benchmark::State &state)
 {
@@ -109,10 +109,5 @@ BENCHMARK(OneCommandCall);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler(&quiet);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,8 @@
 // comes before the last compiled(0)). Voices and waves go through the voice
 // compiler and the ROM generator.
 
+#include "BenchSupport.h"
+
 #include "Application/Core/ContentTraits.h"
 #include "Application/Facade/Facade.h"
 #include "Application/Root/DataModelRoot.h"
@@ -32,8 +34,6 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 // A mono 16-bit 44.1 kHz PCM WAVE file of a ramp.
 std::string wav(std::uint32_t frames, int seed)
 {
@@ -57,17 +57,7 @@ void Compile500ItemsAnd50UserWaves(benchmark::State &state)
     VsfFacade::startUp();
     WaveTools::installWaveCodec();
     QTemporaryDir dir;
-    Environment environment;
-    environment.profileLocation = dir.filePath(QStringLiteral("profile"));
-    environment.temporaryLocation = dir.path();
-    QDir().mkpath(environment.profileLocation);
-    {
-        QSettings instruments(QDir(environment.profileLocation).filePath(QStringLiteral("Instruments.ini")),
-                              QSettings::IniFormat);
-        instruments.setValue(QStringLiteral("AR-1/ModelName"), QStringLiteral("Arvena"));
-        instruments.setValue(QStringLiteral("AR-1/VoiceWaveRomSize"), QStringLiteral("1024"));
-    }
-    Facade facade(environment, nullptr);
+    Facade facade(BenchSupport::arvenaProfile(dir), nullptr);
     facade.initialize();
     DataSource &packs = *facade.data.source.pack;
     Database::IStorage &targets = *facade.data.source.target;
@@ -84,11 +74,7 @@ void Compile500ItemsAnd50UserWaves(benchmark::State &state)
         return out.str();
     };
     std::vector<std::string> keys;
-    for (int p = 0; p < 5; ++p) {
-        DataModelRoot::Command::NewPack::ArgumentType argument;
-        argument.name = QStringLiteral("Pack %1").arg(p);
-        root.command<DataModelRoot::Command::NewPack>()(argument);
-    }
+    BenchSupport::newPacks(root, 5);
     for (std::size_t row = 0; row < root.size(); ++row) {
         const std::string pack = root.query(row).key;
         for (int n = 0; n < 100; ++n) {
@@ -119,13 +105,7 @@ void Compile500ItemsAnd50UserWaves(benchmark::State &state)
         state.PauseTiming();
         auto target = std::make_unique<InstallTarget>(targets, packs, waves);
         state.ResumeTiming();
-        target->command<InstallTarget::Command::Open>()(std::string("AR-1"));
-        QEventLoop loop;
-        QObject::connect(target->compiler(), &PackCompiler::compiled, &loop, [&loop](unsigned int remaining) {
-            if (remaining == 0)
-                loop.quit();
-        });
-        loop.exec();
+        BenchSupport::openAndCompile(*target, "AR-1");
         state.PauseTiming();
         const PackCompiler &compiler = *target->compiler();
         if (compiler.size() != keys.size() || compiler.wholeWaveToBeInstalled() == 0 ||
@@ -151,10 +131,5 @@ BENCHMARK(Compile500ItemsAnd50UserWaves)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler(&quiet);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
