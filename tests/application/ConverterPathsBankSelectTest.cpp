@@ -3,6 +3,7 @@
 // import's program-number moves reach the pack's other items through it.
 #include "PackFileSupport.h"
 #include "TargetFixture.h"
+#include "application/support/ConverterScripts.h"
 #include "application/support/FakeConverter.h"
 #include "foundation/MessageCapture.h"
 #include "vorcast/MidiBytes.h"
@@ -65,12 +66,7 @@ std::string genericVoice(unsigned msb, unsigned lsb, unsigned program)
 }
 
 // Rewrites the file the way the real program does: a new file renamed over it.
-const char *const kRewrite = R"(
-if [ "$1 $2 $4" = "/modify CVLSB /e" ]; then
-  { printf 'LSB %s|' "$3"; cat "$6"; } > "$6.new" && mv "$6.new" "$6" && echo result=0
-else
-  echo result=-2
-fi)";
+const char *const kRewrite = ApplicationTest::kRewriteLsbByRename;
 
 } // namespace
 

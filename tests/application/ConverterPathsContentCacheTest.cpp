@@ -3,6 +3,7 @@
 // rewrites the copy, and the item chunk carries the rewritten bytes. Run
 // against converters of the test's own and against the real program.
 #include "TargetFixture.h"
+#include "application/support/ConverterScripts.h"
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
 
@@ -85,12 +86,7 @@ protected:
 };
 
 // Rewrites the copy as the real program does: a new file renamed over it.
-const char *const kRewrite = R"(
-if [ "$1 $2 $4" = "/modify CVLSB /e" ]; then
-  { printf 'LSB %s|' "$3"; cat "$6"; } > "$6.new" && mv "$6.new" "$6" && echo result=0
-else
-  echo result=-2
-fi)";
+const char *const kRewrite = ApplicationTest::kRewriteLsbByRename;
 
 } // namespace
 
