@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "TargetFixture.h"
+#include "application/support/TargetExport.h"
 #include "WavTestCodec.h"
 #include "wave-tools/WaveCodec.h"
 
@@ -91,14 +92,7 @@ protected:
 
     Export::ResultType exportPack(const QString &path, bool quick, bool keep, bool optimum)
     {
-        auto &command = target().command<Export>();
-        Export::ArgumentType argument;
-        argument.path = path;
-        argument.quick = quick;
-        argument.keep = keep;
-        argument.optimum = optimum;
-        command(argument);
-        return command.result();
+        return ApplicationTest::exportPack(target(), path, quick, keep, optimum);
     }
 
     // A universal voice with its numbers, as the library stores one.

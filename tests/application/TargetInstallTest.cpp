@@ -9,6 +9,7 @@
 #include "Application/Waves/DataModelWave.h"
 #include "FakeRomGenerator.h"
 #include "TargetFixture.h"
+#include "application/support/TargetExport.h"
 #include "WavTestCodec.h"
 #include "foundation/MessageCapture.h"
 #include "model-specs/ModelSpec.h"
@@ -29,14 +30,7 @@ class TargetInstallTest : public TargetFixture {
 protected:
     Export::ResultType exportPack(const QString &path, bool quick = false, bool keep = false, bool optimum = false)
     {
-        auto &command = target().command<Export>();
-        Export::ArgumentType argument;
-        argument.path = path;
-        argument.quick = quick;
-        argument.keep = keep;
-        argument.optimum = optimum;
-        command(argument);
-        return command.result();
+        return ApplicationTest::exportPack(target(), path, quick, keep, optimum);
     }
 
     QString out(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
