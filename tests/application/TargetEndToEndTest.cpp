@@ -32,11 +32,11 @@ struct TopChunk {
     std::string body;
 };
 
-std::vector<TopChunk> chunksOf(const QString &path)
+// The chunks of a stream at an alignment: identifier and body, in order.
+std::vector<TopChunk> readChunks(std::istream &in, unsigned alignment)
 {
-    std::ifstream in(path.toStdString(), std::ios::binary);
     std::vector<TopChunk> out;
-    for (IO::ChunkReader::iterator it(in, IO::Aligner{4}), end; it != end; ++it) {
+    for (IO::ChunkReader::iterator it(in, IO::Aligner{alignment}), end; it != end; ++it) {
         const auto body = it.toStream();
         std::ostringstream bytes;
         if (body)
@@ -44,6 +44,12 @@ std::vector<TopChunk> chunksOf(const QString &path)
         out.push_back({IO::Chunk::toText(it->identifier), bytes.str()});
     }
     return out;
+}
+
+std::vector<TopChunk> chunksOf(const QString &path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return readChunks(in, 4);
 }
 
 std::vector<std::string> idsOf(const std::vector<TopChunk> &chunks)
@@ -58,15 +64,7 @@ std::vector<std::string> idsOf(const std::vector<TopChunk> &chunks)
 std::vector<TopChunk> inside(const std::string &body, unsigned alignment)
 {
     std::istringstream in(body);
-    std::vector<TopChunk> out;
-    for (IO::ChunkReader::iterator it(in, IO::Aligner{alignment}), end; it != end; ++it) {
-        const auto body = it.toStream();
-        std::ostringstream bytes;
-        if (body)
-            bytes << body->rdbuf();
-        out.push_back({IO::Chunk::toText(it->identifier), bytes.str()});
-    }
-    return out;
+    return readChunks(in, alignment);
 }
 
 std::uint32_t numberIn(const std::vector<TopChunk> &header, const std::string &id)
