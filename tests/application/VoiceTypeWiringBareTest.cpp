@@ -37,6 +37,26 @@ R bare()
     return record;
 }
 
+// The pitch block's bare depth and rates, alike in both voice types.
+template <class PITCH>
+void expectBarePitch()
+{
+    const auto pitch = bare<PITCH>();
+    EXPECT_EQ(pitch.EGDepth, 100);
+    for (double rate : {pitch.peg1stRate, pitch.peg2ndRate, pitch.peg3rdRate, pitch.pegReleaseRate})
+        EXPECT_EQ(rate, 0.2);
+}
+
+// The amplitude block's bare touch curve, alike in both voice types.
+template <class AMPLITUDE>
+void expectBareTouchCurve(const AMPLITUDE &amplitude)
+{
+    EXPECT_EQ(amplitude.touchCurveTable.kind, VSF::UVF_TABLE::KIND_DATA);
+    EXPECT_EQ(amplitude.touchCurveTable.sens, 100);
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        EXPECT_EQ(amplitude.touchCurveTable.Data(i), VsfFacade::Bare::tTchCrvA[i]) << i;
+}
+
 TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
 {
     warnings().clear();
@@ -60,10 +80,7 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
     EXPECT_EQ(lfo.waveType, VSF::LFO_WAVE_TRI);
     EXPECT_EQ(lfo.frequency, 5.0);
 
-    const auto pitch = bare<VSF::UVF_PITCH_BLOCK_EKB_LEGACY>();
-    EXPECT_EQ(pitch.EGDepth, 100);
-    for (double rate : {pitch.peg1stRate, pitch.peg2ndRate, pitch.peg3rdRate, pitch.pegReleaseRate})
-        EXPECT_EQ(rate, 0.2);
+    expectBarePitch<VSF::UVF_PITCH_BLOCK_EKB_LEGACY>();
 
     const VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY plainAmplitude;
     const auto amplitude = bare<VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY>();
@@ -72,10 +89,7 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
     EXPECT_EQ(amplitude.sustainRate, 0.3);
     EXPECT_EQ(amplitude.decay1Level, -1.26);
     EXPECT_EQ(amplitude.decay2Level, -96.0);
-    EXPECT_EQ(amplitude.touchCurveTable.kind, VSF::UVF_TABLE::KIND_DATA);
-    EXPECT_EQ(amplitude.touchCurveTable.sens, 100);
-    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
-        EXPECT_EQ(amplitude.touchCurveTable.Data(i), VsfFacade::Bare::tTchCrvA[i]) << i;
+    expectBareTouchCurve(amplitude);
     EXPECT_EQ(amplitude.volume, plainAmplitude.volume) << "not named, kept";
     EXPECT_TRUE(amplitude.levelScalingTable == plainAmplitude.levelScalingTable);
 
@@ -131,10 +145,7 @@ TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
         EXPECT_EQ(wave, VSF::LFO_WAVE_TRI);
     EXPECT_EQ(lfo.fmEGEnable, 1);
 
-    const auto pitch = bare<VSF::UVF_PITCH_BLOCK_DRUM_KIT>();
-    EXPECT_EQ(pitch.EGDepth, 100);
-    for (double rate : {pitch.peg1stRate, pitch.peg2ndRate, pitch.peg3rdRate, pitch.pegReleaseRate})
-        EXPECT_EQ(rate, 0.2);
+    expectBarePitch<VSF::UVF_PITCH_BLOCK_DRUM_KIT>();
 
     const VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT plainAmplitude;
     VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT amplitude;
@@ -150,10 +161,7 @@ TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
     EXPECT_EQ(amplitude.decay1Level, -1.26);
     EXPECT_EQ(amplitude.decay2Level, -96.0);
     EXPECT_EQ(amplitude.sustainRate, plainAmplitude.sustainRate) << "a kit has no sustain rate to set";
-    EXPECT_EQ(amplitude.touchCurveTable.kind, VSF::UVF_TABLE::KIND_DATA);
-    EXPECT_EQ(amplitude.touchCurveTable.sens, 100);
-    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
-        EXPECT_EQ(amplitude.touchCurveTable.Data(i), VsfFacade::Bare::tTchCrvA[i]) << i;
+    expectBareTouchCurve(amplitude);
 
     const auto filter = bare<VSF::UVF_FILTER_BLOCK_DRUM_KIT>();
     EXPECT_EQ(static_cast<int>(filter.dcfFilterType), 1);
