@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vsf/support/ErrorCodes.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
@@ -10,21 +11,6 @@
 
 using namespace VSF;
 using namespace VsfTest;
-
-namespace {
-
-template <class F>
-ERRCODE CodeOf(F f)
-{
-    try {
-        f();
-    } catch (ERRCODE code) {
-        return code;
-    }
-    return static_cast<ERRCODE>(0);
-}
-
-}  // namespace
 
 TEST(BindingTemplates, VoiceCommonGetters)
 {

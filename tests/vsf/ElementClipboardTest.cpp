@@ -10,6 +10,7 @@
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
+#include "vsf/support/ErrorCodes.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/TestVoiceType.h"
 
@@ -25,17 +26,6 @@ using namespace VSF;
 using namespace VsfTest;
 
 namespace {
-
-template <class F>
-ERRCODE CodeOf(F f)
-{
-    try {
-        f();
-    } catch (ERRCODE code) {
-        return code;
-    }
-    return static_cast<ERRCODE>(0);
-}
 
 void AddWaveform(VOICEDATA &voice, std::uint32_t number, const std::string &name)
 {

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "vsf/support/ErrorCodes.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
@@ -17,17 +18,6 @@ using namespace VSF;
 using namespace VsfTest;
 
 namespace {
-
-template <class F>
-ERRCODE CodeOf(F f)
-{
-    try {
-        f();
-    } catch (ERRCODE code) {
-        return code;
-    }
-    return static_cast<ERRCODE>(0);
-}
 
 std::string File(const std::string &body, const std::string &version = "1.10")
 {
