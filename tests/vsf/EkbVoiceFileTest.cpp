@@ -11,6 +11,7 @@
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -130,19 +131,7 @@ std::vector<std::string> ChildNames(PARAMETER_BLOCK &block)
     return names;
 }
 
-class EkbVoiceFile : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterVoiceTypes(); }
-
-    std::unique_ptr<VOICEDATA> Read(const std::string &text)
-    {
-        std::istringstream in(text);
-        return FACTORY::CreateVoiceData(in, factory, "");
-    }
-
-    MemoryStreamFactory factory;
-    RecordingMessenger messenger;
-};
+class EkbVoiceFile : public VoiceFileTest {};
 
 // What both hand-written files hold in the blocks they share.
 template <class VOICE>

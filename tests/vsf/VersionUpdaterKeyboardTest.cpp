@@ -15,6 +15,7 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_version_updater.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
@@ -67,19 +68,7 @@ std::pair<double, double> InsertionVolumes(const VOICEDATA &voice)
     return {legacy.VoiceCommon().insertionInputVolume.value, legacy.VoiceCommon().insertionOutputVolume.value};
 }
 
-class VersionUpdaterKeyboard : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterVoiceTypes(); }
-
-    std::unique_ptr<VOICEDATA> Read(const std::string &text)
-    {
-        std::istringstream in(text);
-        return FACTORY::CreateVoiceData(in, factory, "");
-    }
-
-    MemoryStreamFactory factory;
-    RecordingMessenger messenger;
-};
+class VersionUpdaterKeyboard : public VoiceFileTest {};
 
 }  // namespace
 
