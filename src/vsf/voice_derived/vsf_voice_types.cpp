@@ -2,6 +2,7 @@
 
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -22,9 +23,12 @@ void RegisterVoiceTypes()
     // sign change.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(
         VOICE_TYPE_REGISTRY::EDITABLE::YES, KeyboardVersionSteps<EKB_LEGACY_TYPE>()));
-    // Plain kits only: editable kits keep loading as the generic voice. Kits
-    // take no step of the updater: older kit files load as they are.
+    // Kit files marked editable read as the editable kit, the others as plain
+    // kits. Kits take no step of the updater: older kit files load as they
+    // are.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRUM_KIT>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
+    VOICE_TYPE_REGISTRY::Register(
+        VoiceTypeRegistration<VOICEDATA_DRUM_KIT_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     RegisterUniversalVoiceType();
 }
 
