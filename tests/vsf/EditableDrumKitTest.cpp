@@ -470,10 +470,6 @@ void MakeEditedKit(VOICEDATA_DRUM_KIT_EDITABLE &kit)
     key->OriginalInfo().originalMsb = 127;
     kit.GetpVcCmn()->GetpVcElm(1);
     kit.VoiceCommon().gs = 1;
-    // The EQ block holds nothing and is never written to the voice file, so
-    // a key read back has none: the keys compared after a round trip have none.
-    for (const auto &entry : kit.GetpVcCmn()->VoiceElements())
-        entry.second->DeleteBlock(BLOCK_KIND::EQ);
 }
 
 std::string FileOf(VOICEDATA &voice)
