@@ -287,6 +287,19 @@ TEST(DrumKitVoice, ConvertibleToOlderRecordsByKeysAndTriggers)
         EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version1_1()), c.from11);
         EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version1_2()), c.from11);
     }
+
+    // Written anyway, a key-off sound before 1.1 throws its text and leaves
+    // the stream where it stood.
+    MemoryStreamFactory factory;
+    VOICEDATA_DRUM_KIT kit(factory);
+    kit.ElementTrgBlock(0).keyOffSound = 1;
+    RecordingMessenger messenger;
+    std::ostringstream out;
+    out << "head";
+    EXPECT_THROW(kit.MakeBin(out, Setting(false, UVF_BINARY_VERSION::Version1_0())), std::string);
+    EXPECT_EQ(out.tellp(), std::streampos(4));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, MSGCODE_TRIGGER_BLOCK, TRIGGER_BLOCK_DRUM_KIT::KEY_OFF_SOUND_REFUSED));
+    EXPECT_GT(kit.MakeBin(out, Setting(false, UVF_BINARY_VERSION::Version1_1())), 12u);
 }
 
 namespace {
