@@ -23,6 +23,7 @@
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -164,6 +165,38 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
     voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
     std::ostringstream out;
     voice.Output(out);
+    return out.str();
+}
+
+// A drum kit: a new kit with changed values, drum setups, a packaged
+// table, a bank that plays its own oscillator and a sample wave.
+std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    std::unique_ptr<VOICEDATA> made = FACTORY::CreateDrumKitVoiceData(5, factory, "");
+    auto &kit = dynamic_cast<VOICEDATA_DRUM_KIT &>(*made);
+    for (std::int32_t e = 0; e < 5; ++e) {
+        UVF_VOICE_ELEMENT_DRUM_KIT &r = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
+        r.noteLimitHi = r.noteLimitLo = Pick(random, 13, 91);
+        r.waveCycleMode = Pick(random, 0, 15);
+        r.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        r.drumSetup.reverbSend = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        kit.ElementPitBlock(e).tuneCoarse = Pick(random, -64, 64);
+        kit.ElementTrgBlock(e).waveCycle2 = static_cast<std::uint8_t>(Pick(random, 0, 1));
+        kit.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+    }
+    kit.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    VOICE_ELEMENT_DRUM_KIT &banked = *kit.GetpVcCmn()->GetpVcElm(2);
+    banked.GetData().oscillatorBankEnable = 1;
+    banked.GetpElmBnk(0)->GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 1, 127));
+    banked.GetpElmBnk(0)->CreateOscBlock();
+    banked.GetpElmBnk(3)->CreateTrgBlock();
+    kit.VoiceCommon().gs = static_cast<std::uint8_t>(Pick(random, 0, 1));
+    WAVEFORM &waveform = *kit.GetpWvfm(0);
+    waveform.Keybank(0).samplingFrequency = 44100;
+    waveform.Sample(0, 0).waveFile = "kick";
+    std::ostringstream out;
+    kit.Output(out);
     return out.str();
 }
 
@@ -484,6 +517,19 @@ TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
         for (const CASE &c : Cases(valid, GetParam()))
             CheckLoad(c);
     }
+}
+
+TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    const std::string valid = ValidDrumKitFile(GetParam(), factory);
+    {
+        RecordingMessenger messages;
+        std::istringstream in(valid);
+        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+    }
+    for (const CASE &c : Cases(valid, GetParam()))
+        CheckLoad(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VoiceFileCorruption, ::testing::Values(3u, 11u, 29u));
