@@ -77,22 +77,26 @@ private:
             const IO::FileSystem::Path &path;
             ~Remove() { IO::FileSystem::remove(path); }
         } remove{path};
+        // The copy is closed before the converter runs and read again by its
+        // path afterwards: the converter puts its result in place by a rename,
+        // so a stream held open across the run would still read the old
+        // bytes, and a self-removing stream would take the copy with it.
         {
-            const auto file = IO::StreamFactory::tmpfile(path);
+            const auto file = IO::StreamFactory::outputStream(path);
             if (!file)
                 return false;
-            *file << reader->rdbuf();
+            if (reader->peek() != std::char_traits<char>::eof())
+                *file << reader->rdbuf();
             file->flush();
-            if (!*file)
+            if (!*file || reader->bad())
                 return false;
         }
         const std::string type = ContentTraits::toPrimaryType(tag);
         if (!UVxConverter::changeBankSelectLSB(QString::fromStdString(path), QString::fromStdString(type), m_lsb))
             return false;
-        const auto changed = IO::StreamFactory::tmpfile(path);
+        const auto changed = IO::StreamFactory::inputStream(path);
         if (!changed)
             return false;
-        changed->seekg(0);
         std::vector<char> bytes((std::istreambuf_iterator<char>(*changed)), std::istreambuf_iterator<char>());
         if (changed->bad())
             return false;
