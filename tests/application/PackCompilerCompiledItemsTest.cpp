@@ -75,7 +75,7 @@ TEST_F(PackCompilerCompiledItemsTest, ItemsOfAPackAreWrittenAsStoredAndSasStyles
     EXPECT_EQ(written, bytesOf(expected));
 
     EXPECT_FALSE(compiler.toChunk(packs.query(unselected), &items)) << "never selected, never compiled";
-    EXPECT_FALSE(compiler.toChunk(nullptr, &items));
+    EXPECT_FALSE(compiler.toChunk(std::shared_ptr<Database::IBlob>(), &items));
     EXPECT_EQ(items.size(), 1u) << "a refused item appends nothing";
 }
 

@@ -4,6 +4,7 @@
 // from it.
 
 #include "Application/Facade/Facade.h"
+#include "Application/Root/DataModelRoot.h"
 #include "Application/Target/InstallTarget.h"
 #include "Database/Manipulator.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 namespace ApplicationTest {
 
@@ -56,14 +59,29 @@ protected:
         facade->initialize();
     }
 
-    // A new pack of the library; answers its key.
+    // A new pack of the library, made as the library root makes one (with a
+    // bank-select LSB, listed as a row); answers its key.
     std::string pack(const std::string &title)
     {
-        Application::DataSource &packs = *facade->data.source.pack;
-        const auto made = packs.insert(std::string(), Database::Tag(title, "", "", ""));
-        EXPECT_TRUE(made) << title;
-        packs.commit();
-        return made ? made->key() : std::string();
+        Application::DataModelRoot &root = *facade->data.model.root;
+        std::set<std::string> before;
+        for (std::size_t row = 0; row < root.size(); ++row)
+            before.insert(root.query(row).key);
+        Application::DataModelRoot::Command::NewPack::ArgumentType argument;
+        argument.name = QString::fromStdString(title);
+        auto &command = root.command<Application::DataModelRoot::Command::NewPack>();
+        command(argument);
+        for (std::size_t row = 0; row < root.size(); ++row)
+            if (before.count(root.query(row).key) == 0) {
+                Database::Tag tag;
+                if (const auto made = facade->data.source.pack->query(root.query(row).key)) {
+                    made->tag(&tag);
+                    EXPECT_EQ(tag.title, title) << "the library root kept the name";
+                }
+                return root.query(row).key;
+            }
+        ADD_FAILURE() << "no pack " << title;
+        return std::string();
     }
 
     // A new item of a pack; answers its key.

@@ -7,6 +7,7 @@
 #include "Application/Target/InstallTarget.h"
 #include "Database/KeyRules.h"
 #include "Application/Waves/DataModelWave.h"
+#include "FakeRomGenerator.h"
 #include "TargetFixture.h"
 #include "WavTestCodec.h"
 #include "foundation/MessageCapture.h"
@@ -412,11 +413,17 @@ TEST_F(TargetInstallTest, ExportIsUnavailableWhileTheSelectionCompiles)
 
 TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheWhole)
 {
+    // The wave sizes are the generator's: a fake one answers what each case
+    // needs. A voice item makes the compiler build its generator.
+    ApplicationTest::FakeRomGenerator::Install fake;
     arvena(QStringLiteral("AR-1"));
     start();
-    const std::string song = item(pack("Pack"), "Song", "mid");
+    const std::string packKey = pack("Pack");
+    const std::string song = item(packKey, "Song", "mid");
+    const std::string voice = item(packKey, "Voice", "uvf.normal.n.user", "not a voice file");
     ASSERT_TRUE(open("AR-1"));
     target().select(song);
+    target().select(voice);
     ASSERT_EQ(exportPack(out("full.ppi"), false, true, true).code, Export::SUCCESS);
     const quint32 xpid = numbersOf(out("full.ppi")).first;
     target().command<InstallTarget::Command::UpdateWaveROMCache>()(1);
@@ -424,10 +431,7 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
 
     // The Arvena's download area holds 20,480 KiB: installed waves that no
     // longer fit beside the new ones must be purged.
-    auto &sizes = PackCompiler::waveSizes();
-    struct Restore {
-        ~Restore() { PackCompiler::waveSizes() = {}; }
-    } restore;
+    ApplicationTest::FakeRomGenerator::State &sizes = *fake.state;
     const struct {
         PackCompiler::VoiceWaveSizes download;
         int code;
@@ -439,7 +443,7 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
         {{30000, 0, 0}, Export::SUCCESS_AS_FULL_WAVE_INSTALLATION},
     };
     for (const auto &c : cases) {
-        sizes.first = c.download;
+        sizes.download = c.download;
         ASSERT_TRUE(open("AR-1"));
         settle();
         const Export::ResultType result = exportPack(out("quick.pqi"), true, false, true);
@@ -447,11 +451,11 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
         EXPECT_EQ(numbersOf(out("quick.pqi")).second, c.code == Export::SUCCESS ? xpid : 0u);
     }
     // Stream waves beyond the instrument's memory do not fit.
-    sizes.first = {};
-    sizes.second = {30000, 0, 0};
+    sizes.download = {};
+    sizes.stream = {30000, 0, 0};
     ASSERT_TRUE(open("AR-1"));
     EXPECT_FALSE(target().isVoiceWaveInstallableOnSize());
-    sizes = {};
+    sizes.stream = {};
     ASSERT_TRUE(open("AR-1"));
     EXPECT_TRUE(target().isVoiceWaveInstallableOnSize());
 }

@@ -1,7 +1,7 @@
 // Console scripts run through the program itself on a temporary profile
 // whose instrument store names one Arvena: a user wave is imported for the
 // target, a pack is made, a wave imported into it and selected, and the
-// installation file is written; the commands whose subsystems are still to
+// installation file is written with its wave and voice sections; the commands whose subsystems are still to
 // come answer "unavailable:" and report no success.
 #include "Application/IO/ChunkReader.h"
 
@@ -143,9 +143,28 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
     EXPECT_EQ(fields["XMDL"], "Arvena");
     EXPECT_EQ(fields["XCCC"], "UTF-8");
 
-    // One PACK titled as the pack, whose item carries the WAV's bytes. (The
-    // wave and voice sections of ROM type 3 come with the compiler's ROM
-    // images.)
+    // ROM type 3: behind the header the wave image's download and stream
+    // parts (each present when it holds something; the user wave is in one
+    // of them), then the voice image, then the packs; no section of the
+    // other ROM types.
+    std::vector<std::string> sections;
+    for (const auto &chunk : top)
+        if (chunk.first != "XPIH" && chunk.first != "PACK")
+            sections.push_back(chunk.first);
+    ASSERT_GE(sections.size(), 2u) << "a wave section and the voice section";
+    EXPECT_EQ(sections.back(), "VPRS");
+    sections.pop_back();
+    EXPECT_TRUE(sections == std::vector<std::string>{"VWDL"} || sections == std::vector<std::string>{"VWST"} ||
+                sections == (std::vector<std::string>{"VWDL", "VWST"}))
+        << sections.front();
+    for (std::size_t at = 1; at < top.size(); ++at) {
+        if (top[at].first != "PACK") {
+            EXPECT_FALSE(top[at].second.empty()) << top[at].first << ": a section is written only with content";
+        }
+    }
+    EXPECT_EQ(top[1 + sections.size() + 1].first, "PACK") << "the packs follow the sections";
+
+    // One PACK titled as the pack, whose item carries the WAV's bytes.
     QFile wav(dir.filePath(QStringLiteral("Kick.wav")));
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     const std::string wavBytes = wav.readAll().toStdString();

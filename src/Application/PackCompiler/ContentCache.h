@@ -6,7 +6,7 @@
 
 #include "Application/Core/ContentId.h"
 #include "Application/IO/Chunk.h"
-#include "Application/StandIns/PackCompiler.h"
+#include "Application/PackCompiler/PackCompiler.h"
 #include "Include/Database/Interfaces.h"
 
 #include <cstdint>

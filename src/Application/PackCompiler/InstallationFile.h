@@ -10,7 +10,7 @@
 
 #include "Application/Core/Progress.h"
 #include "Application/IO/Chunk.h"
-#include "Application/StandIns/PackCompiler.h"
+#include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
 #include "Database/DataSource.h"

@@ -8,7 +8,7 @@
 
 #include "Application/Command/CommandFacade.h"
 #include "Application/Core/IParameterFacade.h"
-#include "Application/StandIns/PackCompiler.h"
+#include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Database/DataSource.h"
 #include "Include/Database/Interfaces.h"

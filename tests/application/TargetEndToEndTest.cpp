@@ -1,0 +1,213 @@
+// An Arvena install target on a temporary profile, through the real pack
+// compiler, voice compiler and ROM generator: a pack's items and a user wave
+// go into an installation file with the wave and voice sections of ROM type
+// 3; the waves it installs are remembered, and the next quick installation
+// builds on it with nothing to add.
+#include "Application/Core/ContentTraits.h"
+#include "Application/IO/ChunkReader.h"
+#include "Application/Target/InstallTarget.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Waves/DataModelWave.h"
+#include "TargetFixture.h"
+#include "WavTestCodec.h"
+#include "wave-tools/WaveCodec.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace Application;
+using ApplicationTest::TargetFixture;
+using Export = InstallTarget::Command::ExportPack;
+
+namespace {
+
+struct TopChunk {
+    std::string id;
+    std::string body;
+};
+
+std::vector<TopChunk> chunksOf(const QString &path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::vector<TopChunk> out;
+    for (IO::ChunkReader::iterator it(in, IO::Aligner{4}), end; it != end; ++it) {
+        const auto body = it.toStream();
+        std::ostringstream bytes;
+        if (body)
+            bytes << body->rdbuf();
+        out.push_back({IO::Chunk::toText(it->identifier), bytes.str()});
+    }
+    return out;
+}
+
+std::vector<std::string> idsOf(const std::vector<TopChunk> &chunks)
+{
+    std::vector<std::string> ids;
+    for (const TopChunk &chunk : chunks)
+        ids.push_back(chunk.id);
+    return ids;
+}
+
+// The sub-chunks of a body at an alignment.
+std::vector<TopChunk> inside(const std::string &body, unsigned alignment)
+{
+    std::istringstream in(body);
+    std::vector<TopChunk> out;
+    for (IO::ChunkReader::iterator it(in, IO::Aligner{alignment}), end; it != end; ++it) {
+        const auto body = it.toStream();
+        std::ostringstream bytes;
+        if (body)
+            bytes << body->rdbuf();
+        out.push_back({IO::Chunk::toText(it->identifier), bytes.str()});
+    }
+    return out;
+}
+
+std::uint32_t numberIn(const std::vector<TopChunk> &header, const std::string &id)
+{
+    for (const TopChunk &chunk : header)
+        if (chunk.id == id && chunk.body.size() == 4)
+            return (std::uint32_t(std::uint8_t(chunk.body[0])) << 24) | (std::uint32_t(std::uint8_t(chunk.body[1])) << 16) |
+                   (std::uint32_t(std::uint8_t(chunk.body[2])) << 8) | std::uint32_t(std::uint8_t(chunk.body[3]));
+    return 0;
+}
+
+class TargetEndToEnd : public TargetFixture {
+protected:
+    static void SetUpTestSuite() { VsfFacade::startUp(); }
+    static void TearDownTestSuite() { ContentTraits::setVoiceContentReader(nullptr); }
+
+    void SetUp() override
+    {
+        previousCodec = VSF::GetWaveCodec();
+        WaveTools::installWaveCodec();
+    }
+    void TearDown() override { VSF::SetWaveCodec(previousCodec); }
+
+    Export::ResultType exportPack(const QString &path, bool quick, bool keep, bool optimum)
+    {
+        auto &command = target().command<Export>();
+        Export::ArgumentType argument;
+        argument.path = path;
+        argument.quick = quick;
+        argument.keep = keep;
+        argument.optimum = optimum;
+        command(argument);
+        return command.result();
+    }
+
+    // A universal voice with its numbers, as the library stores one.
+    std::string voice(const std::string &pack, const std::string &title)
+    {
+        const auto made = VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, {63, 0, 4}, 0);
+        EXPECT_TRUE(made);
+        std::ostringstream file;
+        made->Output(file);
+        return item(pack, title, "uvf.universal.n.user", file.str());
+    }
+
+    // Imports a WAVE file as a user wave of the open target; its key.
+    std::string userWave(const std::string &name)
+    {
+        const QString path = dir.filePath(QString::fromStdString(name));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, 3000);
+            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        }
+        DataModelWave &waves = *facade->data.model.wave;
+        waves.command<DataModelWave::Command::Open>()(QString::fromStdString(target().instrument()));
+        auto &import = waves.command<DataModelWave::Command::ImportWave>();
+        import(path);
+        EXPECT_TRUE(import.result());
+        return waves.size() == 0 ? std::string() : waves.query(waves.size() - 1).key;
+    }
+
+    QString out(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    VSF::IWAVE_CODEC *previousCodec = nullptr;
+};
+
+} // namespace
+
+TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickInstallationAddsNothing)
+{
+    // 40 MiB of wave memory: 20 MiB the instrument keeps, 20 MiB for waves.
+    arvena(QStringLiteral("AR-1"), 40);
+    start();
+    const std::string packKey = pack("Demo");
+    const std::string song = item(packKey, "Song", "mid", "MThd-song");
+    const std::string lead = voice(packKey, "Lead");
+    ASSERT_TRUE(open("AR-1"));
+    EXPECT_EQ(static_cast<quint32>(target().parameter(InstallTarget::DisplayItem::UnusableWaveCapacity).value()), 20480u);
+    const std::string wave = userWave("Kick.wav");
+    ASSERT_FALSE(wave.empty());
+    target().select(song);
+    target().select(lead);
+    settle();
+    const PackCompiler &compiler = *target().compiler();
+    EXPECT_TRUE(compiler.isExist(lead)) << "the voice is compiled for the Arvena";
+    EXPECT_GT(compiler.voiceParameterToBeInstalled(), 0u);
+    EXPECT_GT(compiler.wholeWaveToBeInstalled(), 0u) << "the user wave is still to be installed";
+
+    const Export::ResultType full = exportPack(out("full.ppi"), false, true, false);
+    ASSERT_EQ(full.code, Export::SUCCESS);
+    EXPECT_TRUE(full.leftOut.isEmpty()) << full.leftOut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(full.findings.isEmpty()) << full.findings.join(QStringLiteral("; ")).toStdString();
+    const std::vector<TopChunk> written = chunksOf(out("full.ppi"));
+    const std::vector<std::string> ids = idsOf(written);
+    // ROM type 3: the wave image's download and stream parts (each when it
+    // holds something), then the voice image, then the pack.
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(ids.front(), "XPIH");
+    EXPECT_EQ(ids.back(), "PACK");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "VPRS"), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "VWDL") + std::count(ids.begin(), ids.end(), "VWST"),
+              static_cast<long>(ids.size()) - 3);
+    EXPECT_EQ(ids[ids.size() - 2], "VPRS");
+    for (const char *other : {"VWDT", "VWD8", "VPRM", "VPR8"})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), other), 0) << other;
+    const std::uint32_t xpid = numberIn(inside(written.front().body, 4), "XPID");
+    EXPECT_NE(xpid, 0u);
+    EXPECT_EQ(numberIn(inside(written.front().body, 4), "XPIP"), 0u);
+
+    // The pack holds the song as stored and the voice as its setup MIDI file.
+    const std::vector<TopChunk> pack = inside(written.back().body, 4);
+    std::vector<std::string> blobs;
+    for (const TopChunk &chunk : pack)
+        if (chunk.id == "BLOB") {
+            const std::vector<TopChunk> parts = inside(chunk.body, 4);
+            ASSERT_FALSE(parts.empty());
+            blobs.push_back(parts.front().body + ":" + parts.back().body.substr(0, 4));
+        }
+    EXPECT_EQ(blobs, (std::vector<std::string>{"Lead:MThd", "Song:MThd"})) << "voices come first";
+
+    // The waves just installed are remembered under the installation's number.
+    auto &update = target().command<InstallTarget::Command::UpdateWaveROMCache>();
+    update(1);
+    ASSERT_TRUE(update.result());
+    ASSERT_TRUE(target().proxy()->query(xpid));
+    instrument(QStringLiteral("AR-1"), QStringLiteral("PackInstallDataIdentification"), QString::number(xpid));
+    ASSERT_TRUE(open("AR-1"));
+    settle();
+    std::vector<std::string> pending;
+    target().proxy()->pendingWaves(&pending);
+    EXPECT_TRUE(pending.empty()) << "the user wave is on the instrument";
+    EXPECT_EQ(target().compiler()->wholeWaveToBeInstalled(), 0u);
+    EXPECT_EQ(static_cast<quint32>(target().parameter(InstallTarget::DisplayItem::WaveSize).value()), 0u);
+
+    const Export::ResultType quick = exportPack(out("quick.pqi"), true, false, false);
+    ASSERT_EQ(quick.code, Export::SUCCESS);
+    const std::vector<TopChunk> again = chunksOf(out("quick.pqi"));
+    EXPECT_EQ(numberIn(inside(again.front().body, 4), "XPIP"), xpid);
+    EXPECT_NE(numberIn(inside(again.front().body, 4), "XPID"), xpid);
+    EXPECT_EQ(idsOf(again), (std::vector<std::string>{"XPIH", "VPRS", "PACK"})) << "no wave to add";
+    update(1);
+    EXPECT_FALSE(update.result()) << "keep was not asked";
+}
