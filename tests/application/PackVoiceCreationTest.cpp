@@ -1,9 +1,14 @@
 // New and converted voices: their bank, program number, title and file; the
-// checks that refuse a voice; and the element layouts of the four kinds.
+// checks that refuse a voice; the bare state of new universal voices and
+// drum kits; and the element layouts of the four kinds.
 
 #include "application/support/PackTestSupport.h"
 
 #include "Application/Pack/VoiceTypeCommon.h"
+#include "Application/Pack/VoiceTypes.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
 namespace {
 
@@ -13,9 +18,61 @@ using Command = DataModelPack::Command;
 using Application::VsfFacade::VoiceNumber;
 using Position = Application::VoiceTraits::Position;
 
-// The test type stands for the editable keyboard-legacy voices.
+VSF::IOSTREAM_FACTORY &noWaves()
+{
+    return Application::VsfParts::StreamFactory::Empty::instance();
+}
+
+// A voice of class V with its numbers and `elements` elements, each playing
+// a waveform of its own number (a kit's element n on key keys[n] when given).
+template <class V>
+std::string fileOf(int msb, int lsb, int pcn, int elements = 1, const std::vector<int> &keys = {})
+{
+    V voice(noWaves());
+    VSF::UVF_INFORMATION &info = voice.Information();
+    info.voiceMsb = static_cast<std::uint8_t>(msb);
+    info.voiceLsb = static_cast<std::uint8_t>(lsb);
+    info.voicePcNum = static_cast<std::uint8_t>(pcn);
+    voice.CreateVoiceCommon();
+    for (int e = 0; e < elements; ++e) {
+        voice.ElementOscBlock(e).waveformNum = e;
+        if (e < static_cast<int>(keys.size())) {
+            auto &record = voice.GetpVcCmn()->GetpVcElm(e)->GetData();
+            record.noteLimitLo = record.noteLimitHi = keys[static_cast<std::size_t>(e)];
+        }
+    }
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+int elementCount(const VSF::VOICEDATA &voice)
+{
+    int count = 0;
+    for (std::int32_t e = voice.BeginVoiceElementNumber(); e >= 0; e = voice.NextVoiceElementNumber(e))
+        ++count;
+    return count;
+}
+
+std::string legacyFile(int msb, int lsb, int pcn, int elements = 1)
+{
+    return fileOf<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(msb, lsb, pcn, elements);
+}
+
+std::string universalFile(int msb, int lsb, int pcn, int elements = 1)
+{
+    return fileOf<VSF::VOICEDATA_UNIVERSAL>(msb, lsb, pcn, elements);
+}
+
+std::string kitFile(int msb, int lsb, int pcn, int elements = 1, const std::vector<int> &keys = {})
+{
+    return fileOf<VSF::VOICEDATA_DRUM_KIT>(msb, lsb, pcn, elements, keys);
+}
+
 class PackVoiceCreation : public PackFixture {
 protected:
+    static void SetUpTestSuite() { Application::VsfFacade::startUp(); }
+
     QString presetFile(const std::string &bytes, const QString &name = QStringLiteral("preset.uvf"))
     {
         const QString path = dir.filePath(name);
@@ -32,20 +89,45 @@ protected:
         return create.result();
     }
 
-    VoiceKindAs legacy{VSF::VOICE_TYPE_EKB_LEGACY, ContentId::PRESETVOICE};
+    bool createVoice(const QString &name = QString())
+    {
+        auto &create = model->command<Command::CreateVoice>();
+        create(name);
+        return create.result();
+    }
+
+    bool createDrum(int elementCount, const QString &name = QString())
+    {
+        auto &create = model->command<Command::CreateDrum>();
+        create(std::make_pair(name, elementCount));
+        return create.result();
+    }
+
+    std::string putAs(const std::string &pack, const std::string &title, const std::string &file,
+                      ContentId::Type kind)
+    {
+        return put(pack, title, file, voiceType(kind));
+    }
+
+    std::unique_ptr<VSF::VOICEDATA> stored(const std::string &key)
+    {
+        const auto item = source->query(key);
+        const auto in = item ? item->reader() : nullptr;
+        return in ? Application::VsfFacade::Uneditable::open(*in) : nullptr;
+    }
 };
 
-TEST_F(PackVoiceCreation, ANewVoiceTakesTheFirstFreeProgramNumberOfItsBank)
+TEST_F(PackVoiceCreation, AVoiceFromAPresetFileTakesTheFirstFreeProgramNumberOfItsBank)
 {
     const std::string pack = newPack("Mine", 2);
     for (int pcn : {0, 1, 3})
-        putVoice(pack, "Voice" + std::to_string(pcn), 63, 2, pcn, ContentId::PRESETVOICE);
-    putVoice(pack, "Other bank", 63, 5, 2, ContentId::PRESETVOICE);
-    putVoice(pack, "Drum", 62, 2, 2, ContentId::PRESETVOICE);
+        putAs(pack, "Voice" + std::to_string(pcn), legacyFile(63, 2, pcn), ContentId::PRESETVOICE);
+    putAs(pack, "Other bank", legacyFile(63, 5, 2), ContentId::PRESETVOICE);
+    putAs(pack, "Drum", kitFile(62, 2, 2), ContentId::DRUM);
     open(pack);
     QSignalSpy resets(model.get(), &DataModelPack::reset);
 
-    ASSERT_TRUE(createCustom(QString(), presetFile(voiceFile(0, 0, 77))));
+    ASSERT_TRUE(createCustom(QString(), presetFile(legacyFile(0, 0, 77))));
     EXPECT_EQ(resets.count(), 1);
     const std::string key = keyOfTitle(pack, "Normal Voice 2");
     ASSERT_FALSE(key.empty());
@@ -53,21 +135,107 @@ TEST_F(PackVoiceCreation, ANewVoiceTakesTheFirstFreeProgramNumberOfItsBank)
     EXPECT_EQ(model->query(model->size() - 1).key, key);
     EXPECT_EQ(model->query(model->size() - 1).id(), ContentId::PRESETVOICE);
 
-    // The voice name in the file is the item's title.
-    const auto voice = Application::VsfFacade::Uneditable::open(*source->query(key)->reader());
+    // The voice name in the file is the item's title; the file is still an
+    // editable legacy voice.
+    const auto voice = stored(key);
     ASSERT_TRUE(voice);
+    EXPECT_NE(dynamic_cast<VSF::VOICEDATA_EKB_LEGACY_EDITABLE *>(voice.get()), nullptr);
     EXPECT_EQ(static_cast<const VSF::VOICEDATA &>(*voice).Information().voiceName, "Normal Voice 2");
+}
+
+TEST_F(PackVoiceCreation, NewVoicesAndKitsAreNumberedNamedAndStampedInTheirOwnBanks)
+{
+    // Normal voices at 0, 1 and 3 of LSB 2, one of another LSB, a kit at 0.
+    const std::string pack = newPack("Mine", 2);
+    for (int pcn : {0, 1, 3})
+        putAs(pack, "Voice" + std::to_string(pcn), universalFile(63, 2, pcn), ContentId::VOICE);
+    putAs(pack, "Elsewhere", universalFile(63, 5, 2), ContentId::VOICE);
+    open(pack);
+
+    struct Case {
+        const char *what;
+        std::function<bool()> create;
+        const char *title;
+        VoiceNumber numbers;
+        ContentId::Type kind;
+    };
+    const Case cases[] = {
+        {"normal voice", [&] { return createVoice(); }, "Normal Voice 2", {63, 2, 2}, ContentId::VOICE},
+        {"next normal voice", [&] { return createVoice(); }, "Normal Voice 4", {63, 2, 4}, ContentId::VOICE},
+        {"drum kit", [&] { return createDrum(128); }, "Drum Voice 0", {62, 2, 0}, ContentId::DRUM},
+        {"named drum kit", [&] { return createDrum(79, QStringLiteral("Kit")); }, "Kit", {62, 2, 1},
+         ContentId::DRUM},
+        {"name taken", [&] { return createVoice(QStringLiteral("Voice0")); }, "Voice0 001", {63, 2, 5},
+         ContentId::VOICE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t rows = model->size();
+        ASSERT_TRUE(c.create());
+        EXPECT_EQ(model->size(), rows + 1);
+        const std::string key = keyOfTitle(pack, c.title);
+        ASSERT_FALSE(key.empty());
+        EXPECT_EQ(numbersOf(key), c.numbers);
+        EXPECT_EQ(model->query(model->size() - 1).key, key);
+        EXPECT_EQ(model->query(model->size() - 1).id(), c.kind);
+        const auto voice = stored(key);
+        ASSERT_TRUE(voice);
+        EXPECT_EQ(Application::VoiceTraits::toContentType(*voice), c.kind);
+        EXPECT_EQ(static_cast<const VSF::VOICEDATA &>(*voice).Information().voiceName, c.title);
+        EXPECT_EQ(static_cast<const VSF::VOICEDATA &>(*voice).Information().createdOnKt, 1);
+    }
+}
+
+TEST_F(PackVoiceCreation, ANewVoiceHasEightElementsAndANewKitOneElementPerKey)
+{
+    const std::string pack = newPack("Mine", 2);
+    open(pack);
+    VoiceTest::QtMessages messages;
+    ASSERT_TRUE(createVoice());
+    for (int count : {79, 128})
+        ASSERT_TRUE(createDrum(count, QString::fromLatin1("Kit %1").arg(count)));
+    EXPECT_FALSE(messages.has(QtWarningMsg, "Unknown Block")) << "every record has its bare values";
+
+    const auto voice = stored(keyOfTitle(pack, "Normal Voice 0"));
+    ASSERT_TRUE(voice);
+    const VSF::VOICEDATA &normal = *voice;
+    EXPECT_EQ(elementCount(normal), 8);
+    EXPECT_EQ(normal.Information().icon, "T010");
+    EXPECT_EQ(normal.Information().voicePrefixID, 0);
+    EXPECT_EQ(normal.VoiceSet().partOctaveLeft, 1);
+    EXPECT_EQ(normal.VoiceSet().partOctaveRight, 0);
+    EXPECT_EQ(model->query(0).tag.icon, "T010");
+
+    for (int count : {79, 128}) {
+        SCOPED_TRACE(count);
+        const auto read = stored(keyOfTitle(pack, "Kit " + std::to_string(count)));
+        ASSERT_TRUE(read);
+        const VSF::VOICEDATA &kit = *read;
+        ASSERT_EQ(elementCount(kit), 128) << "the bare kit completes a smaller one";
+        EXPECT_EQ(static_cast<int>(kit.Waveforms().size()), count) << "only the factory's elements play waves";
+        for (std::int32_t key = 0; key < 128; ++key) {
+            const VSF::UVF_VOICE_ELEMENT &element = kit.GetpVcCmn()->GetpVcElm(key)->GetData();
+            EXPECT_EQ(element.noteLimitLo, key);
+            EXPECT_EQ(element.noteLimitHi, key);
+            EXPECT_EQ(element.velocityLimitLo, 1);
+            EXPECT_EQ(element.velocityLimitHi, 127);
+        }
+        EXPECT_EQ(kit.Information().icon, "T009");
+        EXPECT_EQ(kit.Information().voicePrefixID, 1);
+        EXPECT_EQ(kit.VoiceSet().partOctaveLeft, 0);
+        EXPECT_EQ(kit.VoiceSet().partOctaveRight, -1);
+    }
 }
 
 TEST_F(PackVoiceCreation, ATakenNameGetsASerialInTitleAndFile)
 {
     const std::string pack = newPack("Mine", 2);
-    putVoice(pack, "Lead", 63, 2, 0, ContentId::PRESETVOICE);
+    putAs(pack, "Lead", legacyFile(63, 2, 0), ContentId::PRESETVOICE);
     open(pack);
-    ASSERT_TRUE(createCustom(QStringLiteral("Lead"), presetFile(voiceFile(0, 0, 0))));
+    ASSERT_TRUE(createCustom(QStringLiteral("Lead"), presetFile(legacyFile(0, 0, 0))));
     const std::string key = keyOfTitle(pack, "Lead 001");
     ASSERT_FALSE(key.empty());
-    const auto voice = Application::VsfFacade::Uneditable::open(*source->query(key)->reader());
+    const auto voice = stored(key);
     ASSERT_TRUE(voice);
     EXPECT_EQ(static_cast<const VSF::VOICEDATA &>(*voice).Information().voiceName, "Lead 001");
 }
@@ -81,57 +249,65 @@ TEST_F(PackVoiceCreation, RefusalsLeaveThePackAsItWas)
         const char *logged;
     };
     const std::vector<Case> cases = {
-        {"pack without lsb", 255, voiceFile(0, 0, 0), "no lsb"},
+        {"pack without lsb", 255, legacyFile(0, 0, 0), "no lsb"},
         {"missing preset file", 2, std::string(), nullptr},
         {"no voice in the file", 2, "plain text", "vsf.create 1"},
+        {"a preset drum kit", 2, kitFile(0, 0, 0), "toNative 1"},
+        {"a legacy voice not marked editable", 2, fileOf<VSF::VOICEDATA_EKB_LEGACY>(0, 0, 0), "toNative 1"},
+        {"nine elements", 2, legacyFile(0, 0, 0, 9), "vsf.check could not passed 1"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string pack = newPack(c.what, c.lsb);
         put(pack, "Style", "s");
         open(pack);
         const QString path = c.file.empty() ? dir.filePath("absent.uvf") : presetFile(c.file);
         VoiceTest::QtMessages messages;
-        EXPECT_FALSE(createCustom(QString(), path)) << c.what;
-        EXPECT_EQ(packTitles(pack), (std::vector<std::string>{"Style"})) << c.what;
+        EXPECT_FALSE(createCustom(QString(), path));
+        EXPECT_EQ(packTitles(pack), (std::vector<std::string>{"Style"}));
         if (c.logged) {
-            EXPECT_TRUE(messages.has(QtWarningMsg, c.logged)) << c.what;
+            EXPECT_TRUE(messages.has(QtWarningMsg, c.logged));
         } else {
-            EXPECT_FALSE(messages.has(QtWarningMsg, "no lsb")) << c.what;
-            EXPECT_FALSE(messages.has(QtWarningMsg, "vsf.create")) << c.what;
+            EXPECT_FALSE(messages.has(QtWarningMsg, "no lsb"));
+            EXPECT_FALSE(messages.has(QtWarningMsg, "vsf.create"));
         }
     }
+}
+
+TEST_F(PackVoiceCreation, BlankVoicesNeedAPackWithABank)
+{
+    const std::string pack = newPack("No bank");
+    put(pack, "Style", "s");
+    open(pack);
+    VoiceTest::QtMessages messages;
+    EXPECT_FALSE(createVoice());
+    EXPECT_FALSE(createDrum(79));
+    EXPECT_EQ(messages.count("no lsb " + pack), 2u);
+    EXPECT_EQ(packTitles(pack), (std::vector<std::string>{"Style"}));
 }
 
 TEST_F(PackVoiceCreation, AFullBankTakesNoMoreVoicesOfItsMsb)
 {
     const std::string pack = newPack("Mine", 2);
     for (int pcn = 0; pcn < 128; ++pcn)
-        putVoice(pack, "v" + std::to_string(pcn), 63, 2, pcn, ContentId::PRESETVOICE);
+        putAs(pack, "v" + std::to_string(pcn), universalFile(63, 2, pcn, 0), ContentId::VOICE);
     open(pack);
     VoiceTest::QtMessages messages;
-    EXPECT_FALSE(createCustom(QString(), presetFile(voiceFile(0, 0, 0))));
+    EXPECT_FALSE(createVoice());
     EXPECT_TRUE(messages.has(QtWarningMsg, "no pc# 63 2"));
+    EXPECT_FALSE(createCustom(QString(), presetFile(legacyFile(0, 0, 0))));
     EXPECT_EQ(model->size(), 128u);
+    EXPECT_TRUE(createDrum(79)) << "kits have a bank of their own";
+    EXPECT_EQ(numbersOf(keyOfTitle(pack, "Drum Voice 0")), (VoiceNumber{62, 2, 0}));
 }
 
-TEST_F(PackVoiceCreation, APresetOfAnotherKindIsNotTakenAsThisOne)
-{
-    const std::string pack = newPack("Mine", 2);
-    open(pack);
-    Application::VoiceTraits::registerClass(typeid(VsfTest::VOICEDATA_TEST), VSF::VOICE_TYPE_DRUM_KIT,
-                                            ContentId::DRUM);
-    VoiceTest::QtMessages messages;
-    EXPECT_FALSE(createCustom(QString(), presetFile(voiceFile(0, 0, 0))));
-    EXPECT_TRUE(messages.has(QtWarningMsg, "toNative 1"));
-    EXPECT_EQ(model->size(), 0u);
-}
-
+// Kind 18's class (the editable drum kit) is not in the voice library yet:
+// the test type plays it.
 TEST_F(PackVoiceCreation, AKitWithTwoElementsOnOneKeyFailsTheCheck)
 {
     const std::string pack = newPack("Mine", 2);
     open(pack);
-    Application::VoiceTraits::registerClass(typeid(VsfTest::VOICEDATA_TEST), VSF::VOICE_TYPE_DRUM_KIT,
-                                            ContentId::PRESETDRUM);
+    VoiceKindAs editableKit{VSF::VOICE_TYPE_DRUM_KIT, ContentId::PRESETDRUM};
     auto &create = model->command<Command::CreateCustomDrum>();
     VoiceTest::QtMessages messages;
     create({QString(), presetFile(voiceFile(0, 0, 0, 2, {36, 36})), 79});
@@ -143,14 +319,20 @@ TEST_F(PackVoiceCreation, AKitWithTwoElementsOnOneKeyFailsTheCheck)
     const std::string key = keyOfTitle(pack, "Drum Voice 0");
     ASSERT_FALSE(key.empty());
     EXPECT_EQ(numbersOf(key), (VoiceNumber{62, 2, 0}));
+
+    // A plain kit is not an editable one.
+    create({QString(), presetFile(kitFile(0, 0, 0, 2, {36, 38})), 79});
+    EXPECT_FALSE(create.result());
+    EXPECT_TRUE(messages.has(QtWarningMsg, "toNative 3"));
 }
 
 TEST_F(PackVoiceCreation, AConversionAddsANumberedCopyAndKeepsTheSource)
 {
     const std::string pack = newPack("Mine", 2);
-    const std::string original = putVoice(pack, "Original", 63, 7, 40, ContentId::PRESETVOICE);
+    const std::string original = putAs(pack, "Original", legacyFile(63, 7, 40), ContentId::PRESETVOICE);
     put(pack, "Style", "s");
-    putVoice(pack, "Taken", 63, 2, 0, ContentId::PRESETVOICE);
+    putAs(pack, "Taken", legacyFile(63, 2, 0), ContentId::PRESETVOICE);
+    putAs(pack, "Kit", kitFile(62, 2, 0, 1, {36}), ContentId::DRUM);
     open(pack);
     const std::string before = contentOfTitle(pack, "Original");
     auto &convert = model->command<Command::ConvertNormalVoice>();
@@ -171,7 +353,37 @@ TEST_F(PackVoiceCreation, AConversionAddsANumberedCopyAndKeepsTheSource)
     }
     EXPECT_EQ(contentOfTitle(pack, "Original"), before);
     EXPECT_EQ(numbersOf(original), (VoiceNumber{63, 7, 40}));
-    EXPECT_EQ(numbersOf(keyOfTitle(pack, "Converted")), (VoiceNumber{63, 2, 1}));
+    const std::string converted = keyOfTitle(pack, "Converted");
+    EXPECT_EQ(numbersOf(converted), (VoiceNumber{63, 2, 1}));
+    EXPECT_NE(dynamic_cast<VSF::VOICEDATA_EKB_LEGACY_EDITABLE *>(stored(converted).get()), nullptr);
+
+    // A kit is no normal voice, and a plain kit no editable one.
+    VoiceTest::QtMessages messages;
+    convert({QStringLiteral("Kit as voice"), 3, QStringLiteral("Arvena")});
+    EXPECT_FALSE(convert.result());
+    EXPECT_TRUE(messages.has(QtWarningMsg, "toNative 1"));
+    auto &convertDrum = model->command<Command::ConvertDrumVoice>();
+    convertDrum({QStringLiteral("Kit copy"), 3, QStringLiteral("Arvena")});
+    EXPECT_FALSE(convertDrum.result());
+    EXPECT_TRUE(messages.has(QtWarningMsg, "toNative 3"));
+    EXPECT_TRUE(keyOfTitle(pack, "Kit copy").empty());
+}
+
+TEST_F(PackVoiceCreation, ADrumConversionStampsTheKitsBankAndTheFreeNumber)
+{
+    const std::string pack = newPack("Mine", 2);
+    VoiceKindAs editableKit{VSF::VOICE_TYPE_DRUM_KIT, ContentId::PRESETDRUM};
+    const std::string original = put(pack, "Original", voiceFile(62, 9, 30, 2, {36, 38}), voiceType(ContentId::PRESETDRUM));
+    putAs(pack, "Kit", kitFile(62, 2, 0, 1, {36}), ContentId::DRUM);
+    putAs(pack, "Voice", legacyFile(63, 2, 1), ContentId::PRESETVOICE);
+    open(pack);
+    auto &convert = model->command<Command::ConvertDrumVoice>();
+    convert({QString(), 0, QStringLiteral("Arvena")});
+    ASSERT_TRUE(convert.result());
+    const std::string copy = keyOfTitle(pack, "Drum Voice 1");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(numbersOf(copy), (VoiceNumber{62, 2, 1}));
+    EXPECT_EQ(numbersOf(original), (VoiceNumber{62, 9, 30}));
 }
 
 TEST_F(PackVoiceCreation, ProgressScansTheItemsOfThePack)
@@ -184,7 +396,7 @@ TEST_F(PackVoiceCreation, ProgressScansTheItemsOfThePack)
     const Application::IProgressReceiver &progress = create.progress();
     QSignalSpy messages(&progress, &Application::IProgressReceiver::messageChanged);
     QSignalSpy values(&progress, &Application::IProgressReceiver::valueChanged);
-    create(std::make_pair(QString(), presetFile(voiceFile(0, 0, 0))));
+    create(std::make_pair(QString(), presetFile(legacyFile(0, 0, 0))));
     ASSERT_TRUE(create.result());
     bool scanning = false;
     for (const QList<QVariant> &m : messages)
@@ -194,6 +406,49 @@ TEST_F(PackVoiceCreation, ProgressScansTheItemsOfThePack)
     for (const QList<QVariant> &v : values)
         ofThree = ofThree || v.at(1).toInt() == 3;
     EXPECT_TRUE(ofThree);
+}
+
+TEST(PackVoiceTypes, BareVoicesOfBothKinds)
+{
+    using Universal = Application::VoiceTraits::Type<ContentId::VOICE>;
+    using Kit = Application::VoiceTraits::Type<ContentId::DRUM>;
+    EXPECT_EQ(Universal::bare(nullptr), nullptr);
+    EXPECT_EQ(Kit::bare(nullptr), nullptr);
+
+    // A universal voice with a single element that plays a preset waveform:
+    // the rest are made, and only elements playing their own wave get every key.
+    VSF::VOICEDATA_UNIVERSAL voice(noWaves());
+    voice.CreateVoiceCommon();
+    VSF::UVF_TEXT_AND_NUMBER preset;
+    preset.text = "Arvena";
+    preset.number = 4;
+    preset.present = true;
+    voice.ElementOscBlock(0).presetWaveformProduct = preset;
+    voice.GetpVcCmn()->GetpVcElm(0)->GetData().noteLimitHi = 60;
+    voice.CreateWaveform(1);
+    voice.ElementOscBlock(1).waveformNum = 1;
+    voice.GetpVcCmn()->GetpVcElm(1)->GetData().noteLimitHi = 60;
+    voice.GetpVcCmn()->GetpVcElm(1)->GetData().velocityLimitLo = 30;
+    ASSERT_EQ(Universal::bare(&voice), &voice);
+    Position positions[8];
+    ASSERT_TRUE(Universal::bridgeElements(&voice, positions));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(positions[i], (Position{true, static_cast<unsigned>(i)})) << i;
+    EXPECT_EQ(voice.GetpVcCmn()->GetpVcElm(0)->GetData().noteLimitHi, 60) << "a preset waveform is left alone";
+    EXPECT_EQ(voice.GetpVcCmn()->GetpVcElm(1)->GetData().noteLimitHi, 127);
+    EXPECT_EQ(voice.GetpVcCmn()->GetpVcElm(1)->GetData().velocityLimitLo, 1);
+    EXPECT_EQ(voice.ElementOscBlock(5).releaseOnlyAEG, 1) << "made elements have bare blocks";
+
+    // A kit with an element bank is made whole, but stays unfit for a plain kit.
+    VSF::VOICEDATA_DRUM_KIT kit(noWaves());
+    kit.CreateVoiceCommon();
+    ASSERT_TRUE(kit.GetpVcCmn()->CreateVoiceElement(3));
+    ASSERT_TRUE(kit.GetpVcCmn()->CreateElementBank(3, 0));
+    ASSERT_EQ(Kit::bare(&kit), &kit);
+    EXPECT_EQ(elementCount(kit), 128);
+    EXPECT_EQ(kit.GetpVcCmn()->GetpVcElm(3)->GetData().drumSetup.reverbSend, 127);
+    Position keys[128];
+    EXPECT_FALSE(Kit::bridgeElements(&kit, keys));
 }
 
 TEST(PackVoiceTypeCommon, DefaultNames)

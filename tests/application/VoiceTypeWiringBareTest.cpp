@@ -1,8 +1,9 @@
-// The bare values the voice editor gives a keyboard-legacy element and its
-// blocks: the named fields change, fields not named keep their constructor
+// The bare values the voice editor gives a keyboard-legacy or drum-kit
+// element and its blocks: the named fields change, fields not named keep their constructor
 // values, and no record of the type meets the "Unknown Block" warning.
 
 #include "Application/Voice/VsfFacade.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,74 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
     for (double kept : {filter.cegSustainRate - plainFilter.cegSustainRate, filter.cegSustainLevel - plainFilter.cegSustainLevel,
                         filter.dcfGain - plainFilter.dcfGain, filter.dcf2Resonance - plainFilter.dcf2Resonance})
         EXPECT_EQ(kept, 0.0) << "not named, kept";
+
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings().empty()) << warnings().front();
+}
+
+TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
+{
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+
+    EXPECT_TRUE(bare<VSF::UVF_TRIGGER_BLOCK_DRUM_KIT>() == VSF::UVF_TRIGGER_BLOCK_DRUM_KIT());
+    EXPECT_TRUE(bare<VSF::UVF_PAN_BLOCK_DRUM_KIT>() == VSF::UVF_PAN_BLOCK_DRUM_KIT());
+    EXPECT_EQ(bare<VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT>().releaseOnlyAEG, 1);
+
+    // The element's sends are its drum setup's; nothing else of it changes.
+    VSF::UVF_VOICE_ELEMENT_DRUM_KIT element;
+    element.drumSetup.level = 90;
+    VSF::UVF_VOICE_ELEMENT &generic = element;  // as the editor's element reset reaches it
+    VsfFacade::Bare::init(generic);
+    EXPECT_EQ(element.drumSetup.reverbSend, 127);
+    EXPECT_EQ(element.drumSetup.chorusSend, 127);
+    EXPECT_EQ(element.drumSetup.level, 90);
+    EXPECT_EQ(element.noteLimitLo, VSF::UVF_VOICE_ELEMENT_DRUM_KIT().noteLimitLo);
+
+    VSF::UVF_LFO_BLOCK_DRUM_KIT lfo;
+    lfo.pmWaveType = lfo.amWaveType = lfo.fmWaveType = static_cast<VSF::UVF_LFO_WAVE_TYPE>(0);
+    lfo.fmEGEnable = 0;
+    VsfFacade::Bare::init(lfo);
+    EXPECT_EQ(lfo.frequency, 5.0);
+    for (VSF::UVF_LFO_WAVE_TYPE wave : {lfo.pmWaveType, lfo.amWaveType, lfo.fmWaveType})
+        EXPECT_EQ(wave, VSF::LFO_WAVE_TRI);
+    EXPECT_EQ(lfo.fmEGEnable, 1);
+
+    const auto pitch = bare<VSF::UVF_PITCH_BLOCK_DRUM_KIT>();
+    EXPECT_EQ(pitch.EGDepth, 100);
+    for (double rate : {pitch.peg1stRate, pitch.peg2ndRate, pitch.peg3rdRate, pitch.pegReleaseRate})
+        EXPECT_EQ(rate, 0.2);
+
+    const VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT plainAmplitude;
+    VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT amplitude;
+    amplitude.initialHoldTime = 40;
+    VsfFacade::Bare::init(amplitude);
+    EXPECT_EQ(amplitude.initialHoldTime, 0);
+    EXPECT_EQ(amplitude.attackRate, 1.0);
+    EXPECT_EQ(amplitude.decay1Rate, 0.22);
+    EXPECT_EQ(amplitude.decay2Rate, 0.36);
+    EXPECT_EQ(amplitude.decay3Rate, 0.0);
+    EXPECT_EQ(amplitude.releaseRate, 0.9);
+    EXPECT_EQ(amplitude.initialLevel, -96.0);
+    EXPECT_EQ(amplitude.decay1Level, -1.26);
+    EXPECT_EQ(amplitude.decay2Level, -96.0);
+    EXPECT_EQ(amplitude.sustainRate, plainAmplitude.sustainRate) << "a kit has no sustain rate to set";
+    EXPECT_EQ(amplitude.touchCurveTable.kind, VSF::UVF_TABLE::KIND_DATA);
+    EXPECT_EQ(amplitude.touchCurveTable.sens, 100);
+    for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
+        EXPECT_EQ(amplitude.touchCurveTable.Data(i), VsfFacade::Bare::tTchCrvA[i]) << i;
+
+    const auto filter = bare<VSF::UVF_FILTER_BLOCK_DRUM_KIT>();
+    EXPECT_EQ(static_cast<int>(filter.dcfFilterType), 1);
+    EXPECT_EQ(filter.dcfCutoff, 7019.0);
+    EXPECT_EQ(filter.EGDepth, 100);
+    EXPECT_EQ(filter.cegReleaseRate, 0.2);
+    EXPECT_EQ(filter.dcfCutoffModulationEnable, 1);
+    EXPECT_EQ(static_cast<int>(filter.dcf2FilterType), 16);
+    EXPECT_EQ(filter.dcf2OutputLevel, -77.25);
+    const VSF::UVF_TABLE_SENS touch = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
+    EXPECT_EQ(filter.dcfVelToCutoffTable.sens, touch.sens);
+    EXPECT_EQ(filter.dcfVelToResonanceTable.Data(127), touch.Data(127));
 
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings().empty()) << warnings().front();

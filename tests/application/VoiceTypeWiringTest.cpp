@@ -9,6 +9,7 @@
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -46,6 +47,11 @@ std::unique_ptr<VSF::VOICEDATA> universalVoice()
     return VSF::FACTORY::CreateUniversalVoiceData(noStreams(), "");
 }
 
+std::unique_ptr<VSF::VOICEDATA> drumKit()
+{
+    return VSF::FACTORY::CreateDrumKitVoiceData(3, noStreams(), "");
+}
+
 std::string fileOf(VSF::VOICEDATA &voice)
 {
     std::ostringstream out;
@@ -77,6 +83,7 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         {"editable keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>, VSF::VOICE_TYPE_EKB_LEGACY,
          "legacy", ContentId::PRESETVOICE},
         {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
+        {"drum kit", drumKit, VSF::VOICE_TYPE_DRUM_KIT, "drum", ContentId::DRUM},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +137,44 @@ TEST_F(VoiceTypeWiring, CompatibilityReadsTheKeyboardOscillatorsPresetReference)
         SCOPED_TRACE("keyboard legacy");
         checkPresetReferences<VSF::VOICEDATA_EKB_LEGACY>();
     }
+    {
+        SCOPED_TRACE("drum kit");
+        checkPresetReferences<VSF::VOICEDATA_DRUM_KIT>();
+    }
+}
+
+TEST_F(VoiceTypeWiring, CompatibilityReachesTheOscillatorOfADrumKitsElementBank)
+{
+    auto voice = keyboardVoice<VSF::VOICEDATA_DRUM_KIT>();
+    ASSERT_TRUE(voice->GetpVcCmn()->CreateElementBank(0, 2));
+    ASSERT_TRUE(voice->CreateBankOscBlock(0, 2));
+    auto &bankOscillator = voice->GetpVcCmn()->GetpVcElm(0)->GetpElmBnk(2)->Composition().BlockRecord<
+        VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT>(VSF::BLOCK_KIND::OSC);
+    bankOscillator.presetWaveformProduct = reference("Corvik5", 1);
+
+    EXPECT_EQ(VsfFacade::getWaveformProducts(*voice), (std::set<std::string>{"Corvik5"}));
+    VsfFacade::careAboutPresetWaveform(*voice, "Arvena");
+    EXPECT_EQ(bankOscillator.presetWaveformProduct, reference("Arvena", 4927));
+}
+
+TEST_F(VoiceTypeWiring, ANewDrumKitHasTheElementCountAskedAndTheNumberGiven)
+{
+    for (int count : {1, 79, 128}) {
+        SCOPED_TRACE(count);
+        const auto kit = VsfFacade::Uneditable::create(VSF::VOICE_TYPE_DRUM_KIT, {62, 2, 5}, count);
+        ASSERT_TRUE(kit);
+        EXPECT_EQ(VoiceTraits::toContentType(*kit), ContentId::DRUM);
+        int elements = 0;
+        for (std::int32_t e = kit->BeginVoiceElementNumber(); e >= 0; e = kit->NextVoiceElementNumber(e))
+            ++elements;
+        EXPECT_EQ(elements, count);
+        EXPECT_EQ(kit->Information().voiceMsb, 62);
+        EXPECT_EQ(kit->Information().voiceLsb, 2);
+        EXPECT_EQ(kit->Information().voicePcNum, 5);
+        EXPECT_EQ(kit->Information().createdOnKt, 1);
+    }
+    EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_EKB_NORMAL, {63, 2, 0}, 8))
+        << "only universal voices and drum kits are made new";
 }
 
 TEST_F(VoiceTypeWiring, AUniversalVoiceAModelTakesPlaysItsPortamentoFingered)

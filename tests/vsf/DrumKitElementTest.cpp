@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
@@ -138,4 +140,60 @@ TEST(DrumKitElement, CopyKeepsClassAndValues)
     EXPECT_TRUE(copy->GetData() == element.GetData());
     copy->GetData().drumSetup.level = 1;
     EXPECT_FALSE(copy->GetData() == element.GetData());
+}
+
+TEST(DrumKitElement, NumberReadFailuresNameTheKey)
+{
+    struct CASE {
+        const char *child;   // inside "voiceElement number=\"2\""
+        const char *message; // level 3 under the element's code, then the exception
+        bool outOfRange;
+    };
+    const CASE cases[] = {
+        {"<volume>abc</volume>", "volume: Invalid value.", false},
+        {"<pan>1e999</pan>", "pan: Out of range.", true},
+        {"<velocityLimitLo> </velocityLimitLo>", "velocityLimitLo: Invalid value.", false},
+        {"<velocityLimitHi>99999999999</velocityLimitHi>", "velocityLimitHi: Out of range.", true},
+        {"<waveCycleMode>99999999999</waveCycleMode>", "waveCycleMode: Out of range.", true},
+        {"<waveCycleMode>x1</waveCycleMode>", "waveCycleMode: Invalid value.", false},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.child);
+        RecordingMessenger messenger;
+        VOICE_ELEMENT_DRUM_KIT element;
+        const std::string text = std::string("<voiceElement number=\"2\"><name>kick</name>") + c.child +
+                                 "<primaryElement>ON</primaryElement></voiceElement>";
+        if (c.outOfRange)
+            EXPECT_THROW(ReadNode(element, text, "voiceElement"), std::out_of_range);
+        else
+            EXPECT_THROW(ReadNode(element, text, "voiceElement"), std::invalid_argument);
+        EXPECT_EQ(messenger.texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, MSGCODE_VOICE_ELEMENT, c.message));
+        // What came before is kept; nothing after the bad key is read.
+        EXPECT_EQ(element.GetData().name, "kick");
+        EXPECT_FALSE(element.GetData().primaryElement);
+    }
+
+    {
+        RecordingMessenger messenger;
+        VOICE_ELEMENT_DRUM_KIT element;
+        EXPECT_THROW(ReadNode(element, "<voiceElement number=\"x\"/>", "voiceElement"), std::invalid_argument);
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, MSGCODE_VOICE_ELEMENT, "number: Invalid value."));
+    }
+
+    // A missing number is reported and the element reads on under its old number.
+    RecordingMessenger messenger;
+    VOICE_ELEMENT_DRUM_KIT element;
+    element.GetData().number = 9;
+    ASSERT_TRUE(ReadNode(element, "<voiceElement><velocityLimitHi>300</velocityLimitHi><waveCycleMode>17</waveCycleMode>"
+                                  "</voiceElement>",
+                         "voiceElement"));
+    EXPECT_EQ(messenger.texts(), std::vector<std::string>{"number: Empty."});
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, MSGCODE_VOICE_ELEMENT, "number: Empty."));
+    EXPECT_EQ(element.GetData().number, 9u);
+    EXPECT_EQ(element.GetData().velocityLimitHi, 44);  // the low byte, written back as read
+    EXPECT_EQ(element.GetData().waveCycleMode, 17);
+    const std::string bytes = Header(element, UVF_BINARY_VERSION::Version1_0());
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 44);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 0x10);  // only the low four bits of the mode
 }

@@ -4,12 +4,13 @@
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/BankMap/BankMap.h"
-#include "Application/Pack/StandIns/VoiceTypes.h"
 #include "Application/Pack/VoiceNumbers.h"
 #include "Application/Pack/VoiceTypeCommon.h"
+#include "Application/Pack/VoiceTypes.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <QCoreApplication>
 #include <QtDebug>
@@ -21,7 +22,8 @@ namespace Application {
 
 namespace {
 
-// What differs between the four kinds.
+// What differs between the four kinds: the bank, the voice type, the voice
+// class a result must have, the element layout and the bare state.
 template <ContentId::Type K>
 struct KindOf;
 
@@ -29,32 +31,38 @@ template <>
 struct KindOf<ContentId::VOICE> {
     static constexpr std::uint8_t msb = 63;
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_UNIVERSAL;
-    using Common = VoiceTraits::NVoiceTypeCommon<ContentId::VOICE, VSF::VOICEDATA>;
-    static bool bare(VSF::VOICEDATA *voice) { return PackStandIn::bareUniversal(voice); }
+    using Class = VSF::VOICEDATA_UNIVERSAL;
+    using Common = VoiceTraits::Type<ContentId::VOICE>;
+    static bool bare(Class *voice) { return Common::bare(voice) != nullptr; }
 };
 
 template <>
 struct KindOf<ContentId::DRUM> {
     static constexpr std::uint8_t msb = 62;
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_DRUM_KIT;
-    using Common = VoiceTraits::DrumTypeCommon<ContentId::DRUM, VSF::VOICEDATA>;
-    static bool bare(VSF::VOICEDATA *voice) { return PackStandIn::bareDrumKit(voice); }
+    using Class = VSF::VOICEDATA_DRUM_KIT;
+    using Common = VoiceTraits::Type<ContentId::DRUM>;
+    static bool bare(Class *voice) { return Common::bare(voice) != nullptr; }
 };
 
 template <>
 struct KindOf<ContentId::PRESETVOICE> {
     static constexpr std::uint8_t msb = 63;
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_EKB_LEGACY;
-    using Common = VoiceTraits::NVoiceTypeCommon<ContentId::PRESETVOICE, VSF::VOICEDATA>;
-    static bool bare(VSF::VOICEDATA *) { return true; }
+    using Class = VSF::VOICEDATA_EKB_LEGACY_EDITABLE;
+    using Common = VoiceTraits::NVoiceTypeCommon<ContentId::PRESETVOICE, Class>;
+    static bool bare(Class *) { return true; }
 };
 
+// The editable drum kit's class is not in the voice library yet: the class
+// registered for kind 18 (none so far) stands for it.
 template <>
 struct KindOf<ContentId::PRESETDRUM> {
     static constexpr std::uint8_t msb = 62;
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_DRUM_KIT;
-    using Common = VoiceTraits::DrumTypeCommon<ContentId::PRESETDRUM, VSF::VOICEDATA>;
-    static bool bare(VSF::VOICEDATA *) { return true; }
+    using Class = VSF::VOICEDATA;
+    using Common = VoiceTraits::DrumTypeCommon<ContentId::PRESETDRUM, Class>;
+    static bool bare(Class *) { return true; }
 };
 
 void warn(const QByteArray &text)
@@ -114,8 +122,11 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         return false;
     }
 
-    // 6. Of the kind's own class (a registered type, never the generic voice).
-    if (VoiceTraits::toVoiceType(*voice) == VoiceTraits::NoVoiceType || VoiceTraits::toContentType(*voice) != K) {
+    // 6. Of the kind's own class (a registered type, never the generic voice;
+    // the registry tells a plain class from its editable one).
+    auto *native = dynamic_cast<typename Kind::Class *>(voice.get());
+    if (native == nullptr || VoiceTraits::toVoiceType(*voice) == VoiceTraits::NoVoiceType ||
+        VoiceTraits::toContentType(*voice) != K) {
         warn("toNative " + number(typeNumber));
         return false;
     }
@@ -123,7 +134,7 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
     // 7. Prepared; a converted copy is numbered like a created voice.
     if (preparation) {
         (*preparation)(voice.get());
-    } else if (!Kind::bare(voice.get())) {
+    } else if (!Kind::bare(native)) {
         warn("vsf.create " + number(typeNumber));
         return false;
     }
@@ -134,13 +145,13 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
 
     // 8. Its elements fit the editor's positions.
     VoiceTraits::Position positions[Kind::Common::PositionCount];
-    if (!Kind::Common::bridgeElements(voice.get(), positions)) {
+    if (!Kind::Common::bridgeElements(native, positions)) {
         warn("vsf.check could not passed " + number(typeNumber));
         return false;
     }
 
     // 9-11. A unique title and the voice's keywords.
-    Database::Tag tag(name.empty() ? Kind::Common::voiceName(voice.get()) : name, std::string(), std::string(),
+    Database::Tag tag(name.empty() ? Kind::Common::voiceName(native) : name, std::string(), std::string(),
                       std::string());
     tag.icon = info.icon;
     ContentTraits::Unofficial::toDatabase(*voice, tag);

@@ -47,6 +47,11 @@ bool editVoiceLsb(Database::IBlob &item, const Database::Tag &, std::uint8_t lsb
         return false;
     if (!PackFile::Voices::assignLsb(*voice, lsb))
         return true;
+    if (!PackFile::Voices::isWritable(*voice)) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
+            .warning("%s: a voice of a type this program does not know is left as it is", item.key().c_str());
+        return false;
+    }
     const std::shared_ptr<std::ostream> out = item.writer();
     if (!out)
         return false;

@@ -364,6 +364,11 @@ bool Importer::relinkVoice(Database::IBlob &item)
         changed = true;
     }
     if (changed) {
+        if (!Voices::isWritable(*voice)) {
+            logger(Q_FUNC_INFO).warning("%s: a voice of a type this program does not know is not rewritten",
+                                        item.key().c_str());
+            return false;
+        }
         const std::shared_ptr<std::ostream> out = item.writer();
         if (!out)
             return false;

@@ -2,6 +2,7 @@
 
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfIterators.h"
+#include "vsf/voice_base/vsf_voice_type_registry.h"
 
 #include <QMessageLogger>
 
@@ -58,6 +59,11 @@ void forEachWaveKey(VSF::VOICEDATA &voice, const std::function<void(std::string 
     VsfFacade::ForEachSample(voice, [&f](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
         f(sample.waveFile);
     });
+}
+
+bool isWritable(const VSF::VOICEDATA &voice)
+{
+    return VSF::VOICE_TYPE_REGISTRY::Find(voice) != nullptr;
 }
 
 bool assignLsb(VSF::VOICEDATA &voice, std::uint8_t lsb)

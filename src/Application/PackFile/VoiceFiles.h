@@ -30,6 +30,10 @@ Opener setOpener(Opener opener);
 // may change the key.
 void forEachWaveKey(VSF::VOICEDATA &voice, const std::function<void(std::string &)> &f);
 
+// False for a voice read only as the generic voice (its type is not
+// registered): written back, its own elements would be lost.
+bool isWritable(const VSF::VOICEDATA &voice);
+
 // Bank-select MSB 62 and 63 hold the user's voices.
 constexpr bool isUserBank(std::uint8_t msb) { return msb == 62 || msb == 63; }
 

@@ -3,6 +3,7 @@
 #include "Application/Core/ContentId.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -53,10 +54,15 @@ void registerVoiceTypes()
                                ContentId::PRESETVOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_NORMAL), VSF::VOICE_TYPE_EKB_NORMAL, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_UNIVERSAL), VSF::VOICE_TYPE_UNIVERSAL, ContentId::VOICE);
+    // A plain drum kit is stored as a drum voice. The editable kit (a kit
+    // taken from an instrument's presets, kind 18) registers beside it once
+    // the voice library has that class.
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRUM_KIT), VSF::VOICE_TYPE_DRUM_KIT, ContentId::DRUM);
 
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_UNIVERSAL>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT>();
 
     registerModelFit(typeid(VSF::VOICEDATA_UNIVERSAL), fitUniversal);
 }

@@ -1,5 +1,7 @@
 #include "Application/Voice/VsfApi.h"
 
+#include "vsf/voice_base/vsf_element_clipboard.h"
+
 namespace Application {
 namespace VsfFacade {
 namespace Detail {
@@ -21,26 +23,11 @@ std::int32_t elementWaveform(const VSF::VOICEDATA &voice, std::int32_t element)
 
 bool deleteElement(VSF::VOICEDATA &voice, std::int32_t element)
 {
-    if (element < 0 || !voice.HasVoiceCommon() || !voice.GetpVcCmn()->HasVoiceElement(element))
-        return false;
-    const std::int32_t old = elementWaveform(voice, element);
-    voice.DeleteVoiceElement(element);
-    if (!voice.GetpVcCmn()->CreateVoiceElement(element))
-        return false;
-    std::uint32_t waveform = 0;
     try {
-        if (old >= 0 && voice.HasWaveform(static_cast<std::uint32_t>(old))) {
-            waveform = static_cast<std::uint32_t>(old);
-            voice.DeleteWaveform(waveform);
-            voice.CreateWaveform(waveform);
-        } else {
-            waveform = voice.CreateWaveform();
-        }
-        voice.CreateElementOscBlock(element);
+        return VSF::ELEMENTEDIT::Delete(voice, element);
     } catch (...) {
         return false;
     }
-    return voice.SetWaveformNumElementOscBlock(element, static_cast<std::int32_t>(waveform));
 }
 
 void logFailure(const char *signature, const std::exception &e)

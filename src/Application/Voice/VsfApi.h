@@ -25,10 +25,11 @@ namespace VsfFacade {
 
 namespace Detail {
 
-// Empties element `element` and gives it an empty waveform: the old number
-// (emptied) when it played a waveform of the voice, else the lowest free
-// one. False without the voice common or the element. (Stands in for the
-// element clipboard's delete until the editable layer brings it.)
+// Empties element `element` and gives it an empty waveform through the
+// element clipboard's clear: the old number (emptied) when it played a
+// waveform of the voice that no other oscillator plays, else the lowest free
+// one. False without the voice common or the element, or when no waveform
+// number is free.
 bool deleteElement(VSF::VOICEDATA &voice, std::int32_t element);
 
 // The element's waveform number when its oscillator plays a waveform of the

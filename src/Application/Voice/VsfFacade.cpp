@@ -318,6 +318,8 @@ void init(VSF::UVF_VOICE_ELEMENT &record)
         init(*legacy);
     else if (auto *universal = dynamic_cast<VSF::UVF_VOICE_ELEMENT_UNIVERSAL *>(&record))
         init(*universal);
+    else if (auto *kit = dynamic_cast<VSF::UVF_VOICE_ELEMENT_DRUM_KIT *>(&record))
+        init(*kit);
     else
         qWarning("Unknown Block");
 }
@@ -336,7 +338,12 @@ void init(VSF::UVF_LFO_BLOCK_EKB_LEGACY &record)
     record.frequency = 5.0;
 }
 
-void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record)
+namespace {
+
+// The rate-based family's pitch, amplitude and filter blocks start alike in
+// the keyboard-legacy voice and the drum kit.
+template <class D>
+void initRatePitch(VSF::UVF_PITCH_BLOCK_RB<D> &record)
 {
     record.EGDepth = 100;
     record.holdTime = 0;
@@ -351,14 +358,14 @@ void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record)
     record.pegReleaseLevel = 0.0;
 }
 
-void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record)
+template <class D>
+void initRateAmplitude(VSF::UVF_AMPLITUDE_BLOCK_RB<D> &record)
 {
     record.attackRate = 1.0;
     record.decay1Rate = 0.22;
     record.decay2Rate = 0.36;
     record.decay3Rate = 0.0;
     record.releaseRate = 0.9;
-    record.sustainRate = 0.3;
     record.initialLevel = -96.0;
     record.attackLevel = 0.0;
     record.decay1Level = -1.26;
@@ -369,7 +376,8 @@ void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record)
         record.touchCurveTable.SetData(i, tTchCrvA[i]);
 }
 
-void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record)
+template <class D>
+void initRateFilter(VSF::UVF_FILTER_BLOCK_RB<D> &record)
 {
     record.dcfFilterType = static_cast<VSF::UVF_FILTER_TYPE>(1);  // "LPF"
     record.dcfResonance = 0.0;
@@ -395,6 +403,63 @@ void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record)
     record.dcf2OutputLevel = -77.25;
     initTouchFilter(record.dcfVelToCutoffTable);
     initTouchFilter(record.dcfVelToResonanceTable);
+}
+
+}  // namespace
+
+void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record)
+{
+    initRatePitch(record);
+}
+
+void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record)
+{
+    initRateAmplitude(record);
+    record.sustainRate = 0.3;
+}
+
+void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record)
+{
+    initRateFilter(record);
+}
+
+void init(VSF::UVF_VOICE_ELEMENT_DRUM_KIT &record)
+{
+    record.drumSetup.reverbSend = 127;
+    record.drumSetup.chorusSend = 127;
+}
+
+void init(VSF::UVF_TRIGGER_BLOCK_DRUM_KIT &) {}
+void init(VSF::UVF_PAN_BLOCK_DRUM_KIT &) {}
+
+void init(VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT &record)
+{
+    record.releaseOnlyAEG = 1;
+}
+
+void init(VSF::UVF_LFO_BLOCK_DRUM_KIT &record)
+{
+    record.frequency = 5.0;
+    record.pmWaveType = VSF::LFO_WAVE_TRI;
+    record.amWaveType = VSF::LFO_WAVE_TRI;
+    record.fmWaveType = VSF::LFO_WAVE_TRI;
+    record.fmEGEnable = 1;
+}
+
+void init(VSF::UVF_PITCH_BLOCK_DRUM_KIT &record)
+{
+    initRatePitch(record);
+}
+
+void init(VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT &record)
+{
+    initRateAmplitude(record);
+    record.initialHoldTime = 0;
+}
+
+void init(VSF::UVF_FILTER_BLOCK_DRUM_KIT &record)
+{
+    initRateFilter(record);
 }
 
 int changeFiltType2Generic(int filterType)

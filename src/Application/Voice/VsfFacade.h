@@ -7,6 +7,7 @@
 // position of the stream is restored).
 
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 
@@ -123,6 +124,16 @@ void init(VSF::UVF_LFO_BLOCK_EKB_LEGACY &record);
 void init(VSF::UVF_PITCH_BLOCK_EKB_LEGACY &record);
 void init(VSF::UVF_AMPLITUDE_BLOCK_EKB_LEGACY &record);
 void init(VSF::UVF_FILTER_BLOCK_EKB_LEGACY &record);
+// The drum kit's element and blocks (the trigger and pan keep their
+// constructor values). The element's sends are those of its drum setup.
+void init(VSF::UVF_VOICE_ELEMENT_DRUM_KIT &record);
+void init(VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_TRIGGER_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_PAN_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_LFO_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_PITCH_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_AMPLITUDE_BLOCK_DRUM_KIT &record);
+void init(VSF::UVF_FILTER_BLOCK_DRUM_KIT &record);
 
 // Any other record: "Unknown Block", nothing changed. Each voice type adds
 // overloads for its own records.

@@ -66,9 +66,10 @@ public:
     }
     using BASE::CreateElementBank;
 
-    // Replaces element `toNumber` by a renumbered clone of `from`'s element
-    // `fromNumber`. True at once for the same common and number; false when
-    // `from` has no such element or `toNumber` names no element.
+    // Replaces element `toNumber` (present or not) by a renumbered clone of
+    // `from`'s element `fromNumber`, of the source element's own class. True
+    // at once for the same common and number; false, with no change, when
+    // `from` has no such element or `toNumber` is outside 0..0xFFFE.
     bool CopyVoiceElement(const COMMON_DERIVED &from, std::int32_t fromNumber, std::int32_t toNumber)
     {
         if (&from == this && fromNumber == toNumber)

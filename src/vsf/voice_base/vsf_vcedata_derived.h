@@ -7,8 +7,8 @@
 // the voice common, its record and the element blocks' records come out
 // typed, and elements and banks are copied between voices of the type. It
 // writes the type's "voiceType" word and reads and sets the waveform number
-// of an element's oscillator, once for every type whose oscillator record
-// carries `waveformNum`. The voice type's voice class derives from it and
+// of an element's (or a bank's) oscillator, once for every type whose
+// oscillator record carries `waveformNum`. The voice type's voice class derives from it and
 // supplies Clone; VoiceTypeRegistration<V> makes its registration record.
 
 #include <memory>
@@ -71,7 +71,8 @@ public:
     FLT_R &ElementFltBlock(std::int32_t e) { return this->template ElementBlock<FLT_R>(e, BLOCK_KIND::FLT); }
 
     // False unless both voices are of this type and have a voice common;
-    // otherwise the voice common's element copy.
+    // otherwise the voice common's element copy. The element clipboard
+    // (vsf_element_clipboard.h) pastes through this, naming no type.
     bool CopyVoiceElement(const VOICEDATA &from, std::int32_t fromNumber, std::int32_t toNumber) override
     {
         const auto *typed = dynamic_cast<const VOICE_DERIVED *>(&from);
@@ -124,11 +125,46 @@ public:
         }
     }
 
+    // The same for the oscillator of element `element`'s bank `bank`: false
+    // / -1 without the bank or its oscillator block, or when the block's
+    // record is not the type's oscillator record.
+    bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform) override
+    {
+        if constexpr (HAS_WAVEFORM_NUM<OSC_R>::value) {
+            OSC_R *record = const_cast<OSC_R *>(BankOscillator(element, bank));
+            if (!record)
+                return false;
+            record->waveformNum = waveform;
+            return true;
+        } else {
+            return BASE::SetWaveformNumBankOscBlock(element, bank, waveform);
+        }
+    }
+    std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const override
+    {
+        if constexpr (HAS_WAVEFORM_NUM<OSC_R>::value) {
+            const OSC_R *record = BankOscillator(element, bank);
+            return record ? record->waveformNum : -1;
+        } else {
+            return BASE::GetWaveformNumBankOscBlock(element, bank);
+        }
+    }
+
 private:
     bool HasOscillator(std::int32_t element) const
     {
         return this->HasVoiceCommon() && GetpVcCmn()->HasVoiceElement(element) &&
                GetpVcCmn()->GetpVcElm(element)->Composition().HasBlock(BLOCK_KIND::OSC);
+    }
+    const OSC_R *BankOscillator(std::int32_t element, unsigned bank) const
+    {
+        if (!this->HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
+            return nullptr;
+        const VOICE_ELEMENT *found = GetpVcCmn()->GetpVcElm(element);
+        if (!found->HasElementBank(bank))
+            return nullptr;
+        const PARAMETER_BLOCK *block = found->GetpElmBnk(bank)->Composition().GetBlock(BLOCK_KIND::OSC);
+        return block ? dynamic_cast<const OSC_R *>(&block->Record()) : nullptr;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "vsf/voice_base/vsf_voice_type_registry.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -16,8 +17,10 @@ void RegisterVoiceTypes()
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
     VOICE_TYPE_REGISTRY::Register(
         VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
-    // Plain kits only: editable kits keep loading as the generic voice.
+    // Kit files marked editable read as the editable kit, the others as plain kits.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRUM_KIT>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
+    VOICE_TYPE_REGISTRY::Register(
+        VoiceTypeRegistration<VOICEDATA_DRUM_KIT_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     RegisterUniversalVoiceType();
 }
 

@@ -63,7 +63,7 @@ void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &
             }
         }
         for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-            if (kind == BLOCK_KIND::EQ || Pick(random, 0, 4) == 0)
+            if (kind == BLOCK_KIND::EQ ? !carried.elementEq : Pick(random, 0, 4) == 0)
                 element.DeleteBlock(kind);
         }
         if (typeValues)

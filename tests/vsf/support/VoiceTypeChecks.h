@@ -26,6 +26,10 @@ struct GENERIC_ELEMENT_VALUES {
     bool bankEnableFlags = true;
     bool elementEnable = true;
     bool banks = true;
+    // Elements keep their EQ block through the file (the type's reader keeps
+    // it, as the drum kit's does); otherwise the random tree deletes it, as
+    // no voice file carries it.
+    bool elementEq = false;
 
     // Every generic value (the keyboard types).
     static GENERIC_ELEMENT_VALUES All() { return {}; }
@@ -37,11 +41,13 @@ struct GENERIC_ELEMENT_VALUES {
         values.bankEnableFlags = values.elementEnable = values.banks = false;
         return values;
     }
-    // The zone only (the drum kit, which has no note shift).
+    // The zone only (the drum kit, which has no note shift and keeps its
+    // elements' EQ blocks).
     static GENERIC_ELEMENT_VALUES DrumKit()
     {
         GENERIC_ELEMENT_VALUES values = Universal();
         values.noteShift = false;
+        values.elementEq = true;
         return values;
     }
 };

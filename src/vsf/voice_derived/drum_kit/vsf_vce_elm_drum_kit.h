@@ -74,6 +74,17 @@ public:
             DRUM_SETUP_SECTION section(r.drumSetup);
             return section.Load(reader, version);
         }
+        if (name == "blockComposition") {
+            // The EQ block holds nothing and has no voice-file form, so the
+            // composition read from the file never has one: the element's
+            // EQ block stays as it was before the read.
+            const bool equalizer = Composition().HasBlock(BLOCK_KIND::EQ);
+            if (!LoadBlockComposition(version, reader))
+                return false;
+            if (equalizer)
+                Composition().CreateBlock(BLOCK_KIND::EQ);
+            return true;
+        }
         return VOICE_ELEMENT::SetPrm(version, reader, fallback);
     }
 

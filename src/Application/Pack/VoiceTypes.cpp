@@ -1,0 +1,99 @@
+#include "Application/Pack/VoiceTypes.h"
+
+#include "Application/Voice/VsfFacade.h"
+
+#include <string>
+
+namespace Application {
+namespace VoiceTraits {
+
+namespace {
+
+// The sections every new voice starts from.
+void bareSections(VSF::VOICEDATA &voice)
+{
+    if (!voice.HasVoiceCommon())
+        voice.CreateVoiceCommon();
+    VsfFacade::Bare::init(voice.GetpVcCmn()->GetData());
+    VsfFacade::Bare::init(voice.Information());
+    VsfFacade::Bare::init(voice.VoiceSet());
+    VsfFacade::Bare::init(voice.EffectSet());
+}
+
+// Element `element` (made when absent) and its seven blocks at their bare
+// values, each through the overload of the voice's own records.
+template <class V>
+void bareElement(V &voice, std::int32_t element)
+{
+    if (!voice.GetpVcCmn()->HasVoiceElement(element))
+        voice.GetpVcCmn()->CreateVoiceElement(element);
+    VsfFacade::Bare::init(voice.GetpVcCmn()->GetpVcElm(element)->GetData());
+    VsfFacade::Bare::init(voice.ElementOscBlock(element));
+    VsfFacade::Bare::init(voice.ElementTrgBlock(element));
+    VsfFacade::Bare::init(voice.ElementPanBlock(element));
+    VsfFacade::Bare::init(voice.ElementLfoBlock(element));
+    VsfFacade::Bare::init(voice.ElementPitBlock(element));
+    VsfFacade::Bare::init(voice.ElementAmpBlock(element));
+    VsfFacade::Bare::init(voice.ElementFltBlock(element));
+}
+
+} // namespace
+
+void assignElement(VSF::VOICEDATA *voice, IndexType element, unsigned char)
+{
+    if (voice == nullptr || !voice->HasVoiceCommon())
+        return;
+    const auto number = static_cast<std::int32_t>(element);
+    if (number < 0 || !voice->GetpVcCmn()->HasVoiceElement(number))
+        return;
+    if (voice->GetWaveformTypeElementOscBlock(number, std::string()) != 0)
+        return;
+    VSF::UVF_VOICE_ELEMENT &record = voice->GetpVcCmn()->GetpVcElm(number)->GetData();
+    record.noteLimitHi = 127;
+    record.noteLimitLo = 0;
+    record.velocityLimitHi = 127;
+    record.velocityLimitLo = 1;
+}
+
+VSF::VOICEDATA_UNIVERSAL *Type<ContentId::VOICE>::bare(VSF::VOICEDATA_UNIVERSAL *voice)
+{
+    if (voice == nullptr)
+        return nullptr;
+    bareSections(*voice);
+    for (std::int32_t element = 0; element < static_cast<std::int32_t>(PositionCount); ++element) {
+        bareElement(*voice, element);
+        assignElement(voice, static_cast<IndexType>(element), static_cast<unsigned char>(element));
+    }
+    VSF::UVF_INFORMATION &info = voice->Information();
+    info.voicePrefixID = 0;
+    info.icon = "T010";
+    VSF::UVF_VOICE_SET &set = voice->VoiceSet();
+    set.partOctaveRight = 0;
+    set.partOctaveLeft = 1;
+    return voice;
+}
+
+VSF::VOICEDATA_DRUM_KIT *Type<ContentId::DRUM>::bare(VSF::VOICEDATA_DRUM_KIT *voice)
+{
+    if (voice == nullptr)
+        return nullptr;
+    bareSections(*voice);
+    for (std::int32_t key = 0; key < static_cast<std::int32_t>(PositionCount); ++key) {
+        bareElement(*voice, key);
+        VSF::UVF_VOICE_ELEMENT &record = voice->GetpVcCmn()->GetpVcElm(key)->GetData();
+        record.noteLimitLo = key;
+        record.noteLimitHi = key;
+        record.velocityLimitHi = 127;
+        record.velocityLimitLo = 1;
+    }
+    VSF::UVF_INFORMATION &info = voice->Information();
+    info.voicePrefixID = 1;
+    info.icon = "T009";
+    VSF::UVF_VOICE_SET &set = voice->VoiceSet();
+    set.partOctaveRight = -1;
+    set.partOctaveLeft = 0;
+    return voice;
+}
+
+} // namespace VoiceTraits
+} // namespace Application

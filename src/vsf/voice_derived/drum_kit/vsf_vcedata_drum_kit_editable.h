@@ -1,0 +1,54 @@
+#pragma once
+// The editable drum kit: a drum kit whose common makes editable elements and
+// is written with "editable" "ON". It is still voice type 3 and has no
+// version-updater step of its own.
+
+#include "vsf/voice_derived/drum_kit/vsf_vce_elm_drum_kit_editable.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+
+#include <memory>
+
+namespace VSF {
+
+class VOICE_COMMON_DRUM_KIT_EDITABLE : public VOICE_COMMON_DRUM_KIT {
+public:
+    VOICE_COMMON_DRUM_KIT_EDITABLE()
+    {
+        ResetElementFactory(new VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_DRUM_KIT_EDITABLE>);
+    }
+    VOICE_COMMON_DRUM_KIT_EDITABLE(const VOICE_COMMON_DRUM_KIT_EDITABLE &other) : VOICE_COMMON_DRUM_KIT_EDITABLE()
+    {
+        AssignFrom(other);
+    }
+    VOICE_COMMON_DRUM_KIT_EDITABLE *Clone() const override { return new VOICE_COMMON_DRUM_KIT_EDITABLE(*this); }
+
+    DOM_DOCUMENT MakeUVF() override
+    {
+        DOM_DOCUMENT document = VOICE_COMMON_DRUM_KIT::MakeUVF();
+        document.FirstChildElement().SetAttribute("editable", "ON");
+        return document;
+    }
+};
+
+class VOICEDATA_DRUM_KIT_EDITABLE : public VOICEDATA_DRUM_KIT {
+public:
+    explicit VOICEDATA_DRUM_KIT_EDITABLE(IOSTREAM_FACTORY &factory) : VOICEDATA_DRUM_KIT(factory) {}
+    VOICEDATA_DRUM_KIT_EDITABLE *Clone() const override
+    {
+        auto *copy = new VOICEDATA_DRUM_KIT_EDITABLE(this->StreamFactory());
+        *copy = *this;
+        return copy;
+    }
+    std::unique_ptr<VOICE_COMMON> NewCommon() const override
+    {
+        return std::make_unique<VOICE_COMMON_DRUM_KIT_EDITABLE>();
+    }
+    std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON &source) const override
+    {
+        auto common = std::make_unique<VOICE_COMMON_DRUM_KIT_EDITABLE>();
+        common->AssignFrom(source);
+        return common;
+    }
+};
+
+}  // namespace VSF

@@ -1,0 +1,217 @@
+// A pack written to a pack file from the console comes back into the library
+// through the console as it was: the program itself runs the scripts on a
+// temporary profile, and the two files it writes (before and after the trip)
+// are compared item by item.
+#include "Application/Core/ContentTraits.h"
+#include "Application/IO/ChunkReader.h"
+#include "Database/LocalStorage.h"
+
+#include "Wav.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Chunks = std::vector<std::pair<std::string, std::string>>;
+
+std::string idText(std::uint32_t identifier)
+{
+    return {static_cast<char>(identifier >> 24), static_cast<char>((identifier >> 16) & 0xFF),
+            static_cast<char>((identifier >> 8) & 0xFF), static_cast<char>(identifier & 0xFF)};
+}
+
+// Identifier and body of each chunk of the stream, in order.
+Chunks chunks(std::istream &in)
+{
+    Chunks found;
+    for (Application::IO::ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
+        std::string body;
+        if (const std::shared_ptr<std::istream> stream = it.toStream()) {
+            std::ostringstream bytes;
+            bytes << stream->rdbuf();
+            body = bytes.str();
+        }
+        found.emplace_back(idText(it->identifier), body);
+    }
+    return found;
+}
+
+// One item of a pack file: its chunks without the origin key (EUID), which
+// names the library it came from.
+struct Item {
+    Chunks chunks;
+    std::string field(const std::string &id) const
+    {
+        for (const auto &chunk : chunks)
+            if (chunk.first == id)
+                return chunk.second;
+        return "<none>";
+    }
+};
+
+// The items of a pack file, in file order.
+std::vector<Item> itemsOf(const QString &path)
+{
+    std::vector<Item> items;
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    EXPECT_TRUE(file.good()) << path.toStdString();
+    for (const auto &top : chunks(file)) {
+        if (top.first != "BLOB")
+            continue;
+        std::istringstream blob(top.second);
+        Item item;
+        for (auto &inner : chunks(blob))
+            if (inner.first != "EUID")
+                item.chunks.push_back(std::move(inner));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+class ConsolePackRoundTrip : public ::testing::Test {
+protected:
+    ConsolePackRoundTrip()
+    {
+        QDir().mkpath(profile());
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
+        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(3000));
+        write(dir.filePath(QStringLiteral("Ballad.sty")), QByteArray("style\0\x01\xff bytes", 14));
+    }
+
+    QString profile() const { return dir.filePath(QStringLiteral("profile")); }
+
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    // Runs the script with "--no-gui --batch" in the temporary folder; what
+    // it printed after the version line.
+    QStringList run(const QByteArray &script)
+    {
+        write(dir.filePath(QStringLiteral("script.txt")), script);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(OMBREL_EXECUTABLE),
+                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
+        program.closeWriteChannel();
+        EXPECT_TRUE(program.waitForFinished(120000));
+        EXPECT_EQ(program.exitCode(), 0);
+        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (!printed.isEmpty())
+            printed.removeFirst(); // the version line
+        if (!printed.isEmpty() && printed.last().isEmpty())
+            printed.removeLast();
+        return printed;
+    }
+
+    // Title and content kind of each item of each pack of the profile's
+    // library, read from the store once the program has ended.
+    std::vector<std::pair<std::string, Application::ContentId::Type>> library() const
+    {
+        std::vector<std::pair<std::string, Application::ContentId::Type>> out;
+        Database::PacksStorage store(QDir(profile()).filePath(QStringLiteral("Packs")).toStdString());
+        std::vector<Database::KeyType> packs;
+        store.query("")->ownership().childs(&packs);
+        for (const Database::KeyType &pack : packs) {
+            std::vector<Database::KeyType> items;
+            store.query(pack)->ownership().childs(&items);
+            for (const Database::KeyType &key : items) {
+                const auto item = store.query(key);
+                Database::Tag tag;
+                if (item && item->tag(&tag))
+                    out.emplace_back(tag.title, Application::ContentTraits::lookup(tag));
+            }
+        }
+        return out;
+    }
+
+    // The name column of each row a "pack-view" printed.
+    static QStringList names(const QStringList &rows)
+    {
+        QStringList out;
+        for (const QString &row : rows)
+            out.push_back(row.section(QLatin1Char('\t'), 1, 1));
+        return out;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ConsolePackRoundTrip, APackSavedAsAPackFileReturnsWithEqualItems)
+{
+    // A pack of a style, a wave, a normal voice and a drum kit, saved whole;
+    // the pack is deleted, so the one read back takes its bank again.
+    const QStringList before = run("root-new-pack Demo\n"
+                                   "pack-open demo\n"
+                                   "pack-import-item Ballad.sty\n"
+                                   "pack-import-item Kick.wav\n"
+                                   "pack-create-voice Lead\n"
+                                   "pack-create-drum Kit 79\n"
+                                   "pack-view\n"
+                                   "pack-export-pack -o saved.ppf #0 #1 #2 #3\n"
+                                   "q\n");
+    ASSERT_EQ(before.size(), 4) << before.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(names(before), (QStringList{"Ballad", "Kick", "Lead", "Kit"}));
+    const auto kinds = library();
+    namespace ContentId = Application::ContentId;
+    ASSERT_EQ(kinds.size(), 4u);
+    EXPECT_EQ(kinds[0].second, ContentId::STYLE);
+    EXPECT_EQ(kinds[2].second, ContentId::VOICE);
+    EXPECT_EQ(kinds[3].second, ContentId::DRUM);
+
+    const QStringList after = run("root-delete-pack #0\n"
+                                  "root-import-pack saved.ppf\n"
+                                  "root-view\n"
+                                  "pack-open #0\n"
+                                  "pack-view\n"
+                                  "pack-export-pack -o returned.ppf #0 #1 #2 #3\n"
+                                  "q\n");
+    ASSERT_EQ(after.size(), 5) << after.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(after[0].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/4$"))))
+        << after[0].toStdString();
+    const QStringList rows = after.mid(1);
+    EXPECT_EQ(names(rows), names(before));
+    EXPECT_EQ(library(), kinds) << "the same titles and content kinds, in the same order";
+    for (int i = 0; i < rows.size(); ++i) {
+        // Everything but the keys: the editable mark, selectability, selection.
+        EXPECT_EQ(rows[i].section(QLatin1Char('\t'), 3), before[i].section(QLatin1Char('\t'), 3)) << i;
+    }
+
+    // Item by item: title, type written, icon and bytes.
+    const std::vector<Item> saved = itemsOf(dir.filePath(QStringLiteral("saved.ppf")));
+    const std::vector<Item> returned = itemsOf(dir.filePath(QStringLiteral("returned.ppf")));
+    ASSERT_EQ(saved.size(), 4u);
+    ASSERT_EQ(returned.size(), saved.size());
+    const char *const types[] = {"sty", "wav", "uvf", "uvf"};
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(saved[i].field("ETIT"));
+        EXPECT_EQ(returned[i].chunks, saved[i].chunks);
+        EXPECT_EQ(saved[i].field("EEXT"), types[i]);
+    }
+    EXPECT_EQ(saved[0].field("FBIN"), std::string("style\0\x01\xff bytes", 14));
+    QFile wav(dir.filePath(QStringLiteral("Kick.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved[1].field("FBIN"), wav.readAll().toStdString());
+}
