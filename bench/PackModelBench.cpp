@@ -8,13 +8,14 @@
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/Target/InstallTarget.h"
+#include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Database/DataSource.h"
 #include "Database/LocalStorage.h"
 #include "Database/Manipulator.h"
-#include "vsf/support/TestVoiceType.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -173,7 +174,7 @@ private:
 std::string voiceFile(int msb, int lsb, int pcn)
 {
     auto voice = VSF::FACTORY::CreateUVFBlock(
-        std::make_unique<VsfTest::VOICEDATA_TEST>(VsfParts::StreamFactory::Empty::instance()), 2, "");
+        std::make_unique<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(VsfParts::StreamFactory::Empty::instance()), 2, "");
     VSF::UVF_INFORMATION &info = voice->Information();
     info.voiceMsb = static_cast<std::uint8_t>(msb);
     info.voiceLsb = static_cast<std::uint8_t>(lsb);
@@ -188,9 +189,7 @@ std::string voiceFile(int msb, int lsb, int pcn)
 struct Library {
     Library()
     {
-        VsfTest::RegisterTestVoiceType();
-        VoiceTraits::registerClass(typeid(VsfTest::VOICEDATA_TEST), VSF::VOICE_TYPE_EKB_LEGACY,
-                                   ContentId::PRESETVOICE);
+        VsfFacade::startUp();
         auto packs = std::make_shared<Database::PacksStorage>(dir.path().toStdString() + "/packs");
         store = std::make_shared<CountingStorage>(packs);
         source = std::make_unique<DataSource>(store);

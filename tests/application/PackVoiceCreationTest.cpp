@@ -369,6 +369,45 @@ TEST_F(PackVoiceCreation, AConversionAddsANumberedCopyAndKeepsTheSource)
     EXPECT_TRUE(keyOfTitle(pack, "Kit copy").empty());
 }
 
+// An editable legacy voice whose one element plays a Corvik5 preset waveform.
+std::string legacyPlaying(std::uint32_t corvik5Waveform)
+{
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(noWaves());
+    voice.Information().voiceMsb = 63;
+    voice.Information().voiceLsb = 2;
+    VSF::UVF_TEXT_AND_NUMBER &reference = voice.ElementOscBlock(0).presetWaveformProduct;
+    reference.text = "Corvik5";
+    reference.number = corvik5Waveform;
+    reference.present = true;
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+TEST_F(PackVoiceCreation, AConversionMapsEveryPresetWaveformOntoTheModelOrStoresNothing)
+{
+    const std::string pack = newPack("Mine", 2);
+    putAs(pack, "Mapped", legacyPlaying(1), ContentId::PRESETVOICE);
+    putAs(pack, "No counterpart", legacyPlaying(1355), ContentId::PRESETVOICE);
+    open(pack);
+    auto &convert = model->command<Command::ConvertNormalVoice>();
+
+    convert({QStringLiteral("For Arvena"), 0, QStringLiteral("Arvena")});
+    ASSERT_TRUE(convert.result());
+    const auto copy = stored(keyOfTitle(pack, "For Arvena"));
+    ASSERT_TRUE(copy);
+    const auto &legacy = dynamic_cast<VSF::VOICEDATA_EKB_LEGACY_EDITABLE &>(*copy);
+    EXPECT_EQ(legacy.ElementOscBlock(0).presetWaveformProduct.text, "Arvena");
+    EXPECT_EQ(legacy.ElementOscBlock(0).presetWaveformProduct.number, 4927u);
+
+    VoiceTest::QtMessages messages;
+    convert({QStringLiteral("Half converted"), 1, QStringLiteral("Arvena")});
+    EXPECT_FALSE(convert.result());
+    EXPECT_TRUE(messages.has(QtWarningMsg, "vsf.prepare 1"));
+    EXPECT_TRUE(keyOfTitle(pack, "Half converted").empty());
+    EXPECT_EQ(model->size(), 3u);
+}
+
 TEST_F(PackVoiceCreation, ADrumConversionStampsTheKitsBankAndTheFreeNumber)
 {
     const std::string pack = newPack("Mine", 2);

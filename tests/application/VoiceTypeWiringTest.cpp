@@ -172,6 +172,7 @@ TEST_F(VoiceTypeWiring, ANewDrumKitHasTheElementCountAskedAndTheNumberGiven)
         EXPECT_EQ(kit->Information().voiceLsb, 2);
         EXPECT_EQ(kit->Information().voicePcNum, 5);
         EXPECT_EQ(kit->Information().createdOnKt, 1);
+        EXPECT_EQ(VoiceTraits::toExtention(*kit), "drm") << "a kit of no prefix is told by its type";
     }
     EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_EKB_NORMAL, {63, 2, 0}, 8))
         << "only universal voices and drum kits are made new";

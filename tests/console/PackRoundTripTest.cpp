@@ -1,9 +1,12 @@
 // A pack written to a pack file from the console comes back into the library
-// through the console as it was: the program itself runs the scripts on a
-// temporary profile, and the two files it writes (before and after the trip)
-// are compared item by item.
+// through the console as it was (beside the original, only its voices' bank
+// changes): the program itself runs the scripts on a temporary profile, and
+// the two files it writes (before and after the trip) are compared item by
+// item.
 #include "Application/Core/ContentTraits.h"
 #include "Application/IO/ChunkReader.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfFacade.h"
 #include "Database/LocalStorage.h"
 
 #include "Wav.h"
@@ -214,4 +217,65 @@ TEST_F(ConsolePackRoundTrip, APackSavedAsAPackFileReturnsWithEqualItems)
     QFile wav(dir.filePath(QStringLiteral("Kick.wav")));
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved[1].field("FBIN"), wav.readAll().toStdString());
+}
+
+namespace {
+
+// The voice file with its bank-select LSB set to `lsb`, written anew; empty
+// when the bytes hold no voice.
+std::string withLsb(const std::string &bytes, std::uint8_t lsb, std::uint8_t *was)
+{
+    std::istringstream in(bytes);
+    const auto voice = Application::VsfFacade::Uneditable::open(in);
+    if (!voice)
+        return std::string();
+    *was = voice->Information().voiceLsb;
+    voice->Information().voiceLsb = lsb;
+    std::ostringstream out;
+    voice->Output(out);
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(ConsolePackRoundTrip, BesideTheOriginalTheCopyTakesAFreeBankAndOnlyItsVoicesLsbChanges)
+{
+    Application::VsfFacade::startUp();
+    const QStringList printed = run("root-new-pack Demo\n"
+                                    "pack-open demo\n"
+                                    "pack-import-item Ballad.sty\n"
+                                    "pack-create-voice Lead\n"
+                                    "pack-create-drum Kit 79\n"
+                                    "pack-export-pack -o saved.ppf #0 #1 #2\n"
+                                    "root-import-pack saved.ppf\n"
+                                    "root-view\n"
+                                    "pack-open #1\n"
+                                    "pack-view\n"
+                                    "pack-export-pack -o returned.ppf #0 #1 #2\n"
+                                    "q\n");
+    ASSERT_EQ(printed.size(), 5) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(printed[0].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/3$"))))
+        << printed[0].toStdString();
+    EXPECT_TRUE(printed[1].contains(QRegularExpression(QStringLiteral("^#1\t@1\t\"Demo 001\"\t\\S+\t0/3$"))))
+        << printed[1].toStdString();
+    EXPECT_EQ(names(printed.mid(2)), (QStringList{"Ballad", "Lead", "Kit"}));
+
+    const std::vector<Item> saved = itemsOf(dir.filePath(QStringLiteral("saved.ppf")));
+    const std::vector<Item> returned = itemsOf(dir.filePath(QStringLiteral("returned.ppf")));
+    ASSERT_EQ(saved.size(), 3u);
+    ASSERT_EQ(returned.size(), saved.size());
+    EXPECT_EQ(returned[0].chunks, saved[0].chunks) << "the style as it was";
+    for (std::size_t i = 1; i < saved.size(); ++i) {
+        SCOPED_TRACE(saved[i].field("ETIT"));
+        EXPECT_EQ(returned[i].field("ETIT"), saved[i].field("ETIT"));
+        EXPECT_EQ(returned[i].field("EEXT"), saved[i].field("EEXT"));
+        std::uint8_t savedLsb = 255;
+        std::uint8_t returnedLsb = 255;
+        const std::string original = withLsb(saved[i].field("FBIN"), 0, &savedLsb);
+        const std::string copy = withLsb(returned[i].field("FBIN"), 0, &returnedLsb);
+        ASSERT_FALSE(original.empty());
+        EXPECT_EQ(savedLsb, 0);
+        EXPECT_EQ(returnedLsb, 1) << "the voice follows its new pack's bank";
+        EXPECT_EQ(copy, original) << "nothing else of the voice changed";
+    }
 }

@@ -133,7 +133,10 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
 
     // 7. Prepared; a converted copy is numbered like a created voice.
     if (preparation) {
-        (*preparation)(voice.get());
+        if (!(*preparation)(voice.get())) {
+            warn("vsf.prepare " + number(typeNumber));
+            return false;
+        }
     } else if (!Kind::bare(native)) {
         warn("vsf.create " + number(typeNumber));
         return false;

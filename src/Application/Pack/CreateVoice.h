@@ -18,7 +18,9 @@ class VOICEDATA;
 
 namespace Application {
 
-using VoicePreparation = std::function<void(VSF::VOICEDATA *)>;
+// Work done on a read voice before it is checked and stored; false refuses
+// the voice (nothing is stored).
+using VoicePreparation = std::function<bool(VSF::VOICEDATA *)>;
 
 // Kinds 0 (normal voice), 1 (drum kit), 17 (editable keyboard legacy) and
 // 18 (editable drum kit). True when the item was stored and its voice file

@@ -86,14 +86,27 @@ bool toClipboard(const DataModelPack &model, const DataModelPack::SelectionType 
     return true;
 }
 
-// Points the copy's preset waveforms at one instrument model's.
+// Points the copy's preset waveforms at one instrument model's. A copy that
+// would keep a preset waveform the model has no counterpart of is refused:
+// half converted, it would play something else, or nothing, on the model.
 class ModelPreparation {
 public:
     explicit ModelPreparation(const std::string &model) : model(model) {}
-    void operator()(VSF::VOICEDATA *voice) const
+    bool operator()(VSF::VOICEDATA *voice) const
     {
-        if (voice != nullptr)
-            VsfFacade::careAboutPresetWaveform(*voice, model);
+        if (voice == nullptr)
+            return true;
+        VsfFacade::careAboutPresetWaveform(*voice, model);
+        bool mapped = true;
+        VsfFacade::forEachPresetWaveformProduct(*voice, [&](VSF::UVF_TEXT_AND_NUMBER *reference) {
+            if (reference && reference->present &&
+                Instrument::ModelSpec::getPresetWaveformNumber(model, reference->text,
+                                                               static_cast<int>(reference->number))
+                        .second < 0)
+                mapped = false;
+            return mapped;
+        });
+        return mapped;
     }
     std::string model;
 };
