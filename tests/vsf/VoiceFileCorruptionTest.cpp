@@ -1,8 +1,8 @@
 // Loading damaged voice files: valid files of the test voice type (random
 // trees with waveforms, key banks and samples, fixed seeds) and of the
-// universal type (new voices with changed values) are cut, stripped
-// of end tags, given duplicated or unknown elements, bad numbers and deep
-// nesting. Every load either fails cleanly (an error recorded, or one of the
+// universal, keyboard and drum-kit types (new voices with changed values)
+// are cut, stripped of end tags, given duplicated or unknown elements, bad
+// numbers and deep nesting. Every load either fails cleanly (an error recorded, or one of the
 // reader's documented exceptions) or gives a voice that writes a file which
 // loads again; a file that is no longer well-formed never loads.
 
@@ -24,6 +24,7 @@
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -197,6 +198,48 @@ std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
     waveform.Sample(0, 0).waveFile = "kick";
     std::ostringstream out;
     kit.Output(out);
+// A drum kit of type V (plain or editable) with changed values, drum setups,
+// a data table and a key with two enabled banks whose trigger and pitch are
+// banked (an editable kit also edits them).
+template <class V>
+std::string ValidKitFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    V voice(factory);
+    for (std::int32_t e = 0; e < 6; ++e) {
+        voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
+        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
+        voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
+        voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+        voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+        auto &key = static_cast<UVF_VOICE_ELEMENT_DRUM_KIT &>(voice.GetpVcCmn()->GetpVcElm(e)->GetData());
+        key.noteLimitHi = key.noteLimitLo = 36 + e;
+        key.drumSetup.level = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        key.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 3));
+    }
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    VOICE_ELEMENT &banked = *voice.GetpVcCmn()->GetpVcElm(2);
+    banked.GetData().BankEnable(BLOCK_KIND::TRG) = 1;
+    banked.GetData().BankEnable(BLOCK_KIND::PIT) = 1;
+    for (unsigned slot : {0u, 1u}) {
+        voice.GetpVcCmn()->CreateElementBank(2, slot);
+        ELEMENT_BANK &bank = *banked.GetpElmBnk(slot);
+        bank.GetData().bankEnable = 1;
+        bank.CreateBlock(BLOCK_KIND::TRG);
+        bank.CreateBlock(BLOCK_KIND::PIT);
+        bank.Composition().BlockRecord<UVF_TRIGGER_BLOCK_DRUM_KIT>(BLOCK_KIND::TRG).keyOnDelayTime =
+            Pick(random, 0, 900);
+        bank.Composition().BlockRecord<UVF_PITCH_BLOCK_DRUM_KIT>(BLOCK_KIND::PIT).tuneCoarse = Pick(random, -9, 9);
+    }
+    if (auto *editable = dynamic_cast<VOICE_ELEMENT_DRUM_KIT_EDITABLE *>(&banked)) {
+        editable->InitializeEditBlock();
+        editable->EditTrgBlock().keyOnDelayTime = Pick(random, 0, 900);
+        editable->EditPitBlock().tuneCoarse = Pick(random, -9, 9);
+        editable->OriginalInfo().originalProduct = "Model " + std::to_string(seed);
+    }
+    voice.VoiceCommon().gs = static_cast<UVF_FLAG>(seed & 1);
+    std::ostringstream out;
+    voice.Output(out);
     return out.str();
 }
 
@@ -522,14 +565,17 @@ TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
 TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
 {
     MemoryStreamFactory factory;
-    const std::string valid = ValidDrumKitFile(GetParam(), factory);
-    {
-        RecordingMessenger messages;
-        std::istringstream in(valid);
-        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+    for (const std::string &valid : {ValidDrumKitFile(GetParam(), factory),
+                                     ValidKitFile<VOICEDATA_DRUM_KIT>(GetParam(), factory),
+                                     ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)}) {
+        {
+            RecordingMessenger messages;
+            std::istringstream in(valid);
+            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+        }
+        for (const CASE &c : Cases(valid, GetParam()))
+            CheckLoad(c);
     }
-    for (const CASE &c : Cases(valid, GetParam()))
-        CheckLoad(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VoiceFileCorruption, ::testing::Values(3u, 11u, 29u));
