@@ -2,6 +2,7 @@
 // items, until its compiler has reported the sizes of the whole selection.
 
 #include "Application/Facade/Facade.h"
+#include "Application/Root/DataModelRoot.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Waves/WavesDataSource.h"
@@ -43,8 +44,16 @@ void OpenTargetWith2000SelectedItems(benchmark::State &state)
     DataSource &packs = *facade.data.source.pack;
     Database::IStorage &targets = *facade.data.source.target;
     std::vector<std::string> keys;
+    // Packs as the library root makes them: the compiler takes items only of
+    // packs the root lists.
+    DataModelRoot &root = *facade.data.model.root;
     for (int p = 0; p < 20; ++p) {
-        const std::string pack = packs.insert(std::string(), Database::Tag("Pack " + std::to_string(p), "", "", ""))->key();
+        DataModelRoot::Command::NewPack::ArgumentType argument;
+        argument.name = QStringLiteral("Pack %1").arg(p);
+        root.command<DataModelRoot::Command::NewPack>()(argument);
+    }
+    for (std::size_t row = 0; row < root.size(); ++row) {
+        const std::string pack = root.query(row).key;
         for (int n = 0; n < 100; ++n) {
             const auto item = Database::Manipulator::import(
                 packs, [](std::ostream &out) -> std::ostream & { return out << "text of an item"; },

@@ -2,6 +2,7 @@
 // here, every other item by the converter program at its stored file, and an
 // import's program-number moves reach the pack's other items through it.
 #include "PackFileSupport.h"
+#include "TargetFixture.h"
 #include "application/support/FakeConverter.h"
 #include "foundation/MessageCapture.h"
 #include "vorcast/MidiBytes.h"
@@ -255,4 +256,30 @@ TEST_F(ConverterPathsBankSelect, AnImportNeverRewritesAVoiceItCannotWriteWhole)
     ASSERT_EQ(byTitle.size(), 2u);
     EXPECT_EQ(byTitle["Same bank"], from.bytes(*from.packs, items[1])) << "nothing to change: kept whole";
     EXPECT_EQ(facts(byTitle["Lead"]).lsb, 5u);
+}
+
+// The library as the application opens it: the facade tells where the stored
+// files lie, and the real program rewrites a style there when the pack's LSB
+// changes.
+class ConverterPathsBankSelectInTheLibrary : public ApplicationTest::TargetFixture {
+};
+
+TEST_F(ConverterPathsBankSelectInTheLibrary, TheRealConverterRewritesTheStoredStyle)
+{
+    start();
+    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    ASSERT_TRUE(UVxConverter::isAvailable());
+    using VorcastTest::bytes;
+    using VorcastTest::endOfTrack;
+    using VorcastTest::midiFile;
+    auto style = [](int lsb) {
+        return midiFile({bytes({0, 0xB2, 0, 62, 0, 0xB2, 0x20, lsb, 0, 0xC2, 7}) + endOfTrack()}).toStdString();
+    };
+    const std::string key = item(pack("P"), "Groove", "sty", style(1));
+    DataSource &packs = *facade->data.source.pack;
+    EXPECT_TRUE(Pack::Bank::editLsb(*packs.query(key), 12));
+    const auto in = packs.query(key)->reader();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()), style(12));
+    UVxConverter::setProgram(before);
 }

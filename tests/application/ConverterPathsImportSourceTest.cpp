@@ -174,8 +174,10 @@ TEST(ConverterPathsImportSource, AFailedConversionLeavesNothingAndPassesItsResul
 TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGeneralFailure)
 {
     RecordingProgress progress;
-    {
-        FakeConverter converter(writingOutput("exec sleep 60"));
+    // One that ends when told to, and one that must be killed.
+    for (const char *hang : {"exec sleep 60", "trap '' TERM; exec sleep 60"}) {
+        SCOPED_TRACE(hang);
+        FakeConverter converter(writingOutput(hang));
         ShortTimeout timeout(300);
         PrivateTemp temp;
         const Source source = PackFile::Importer::buildSource(QStringLiteral("/in/Pack.ppf"), 3, progress);

@@ -93,3 +93,4 @@ TEST(PackCompilerContentCacheTest, AnAudioStyleWithoutWavesStillCountsItsRounded
     EXPECT_EQ(cache->size(), 0u);
     EXPECT_EQ(ContentCache::audioWaveSize(*cache), 131072u);
 }
+

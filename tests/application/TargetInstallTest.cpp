@@ -424,7 +424,12 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
     ASSERT_TRUE(open("AR-1"));
     target().select(song);
     target().select(voice);
-    ASSERT_EQ(exportPack(out("full.ppi"), false, true, true).code, Export::SUCCESS);
+    const Export::ResultType first = exportPack(out("full.ppi"), false, true, true);
+    ASSERT_EQ(first.code, Export::SUCCESS);
+    // The voice item cannot be read: the file is written without it, and the
+    // result says so.
+    ASSERT_EQ(first.leftOut.size(), 1);
+    EXPECT_TRUE(first.leftOut.front().startsWith(QString::fromStdString(voice))) << first.leftOut.front().toStdString();
     const quint32 xpid = numbersOf(out("full.ppi")).first;
     target().command<InstallTarget::Command::UpdateWaveROMCache>()(1);
     instrument(QStringLiteral("AR-1"), QStringLiteral("PackInstallDataIdentification"), QString::number(xpid));

@@ -199,7 +199,8 @@ TEST_F(EkbVoiceFile, HandWrittenLegacyFile)
     const auto &common = static_cast<const VOICEDATA_EKB_LEGACY &>(legacy).VoiceCommon();
     EXPECT_EQ(common.sustainMode, SUS_MODE_PF_DAMPER);
     EXPECT_FALSE(common.portamentoFingered);
-    EXPECT_EQ(common.insertionOutputVolume.value, 3.0);
+    EXPECT_EQ(common.insertionInputVolume.value, 6.0);  // brought up from the older sign of a 1.1 file
+    EXPECT_EQ(common.insertionOutputVolume.value, -3.0);
     EXPECT_TRUE(common.gs);
     ExpectSharedBlocks(static_cast<const VOICEDATA_EKB_LEGACY &>(legacy));
     const auto &lfo = static_cast<const VOICEDATA_EKB_LEGACY &>(legacy).ElementLfoBlock(2);
@@ -240,7 +241,8 @@ TEST_F(EkbVoiceFile, HandWrittenNormalFile)
     auto &normal = dynamic_cast<VOICEDATA_EKB_NORMAL &>(*voice);
     const auto &readOnly = static_cast<const VOICEDATA_EKB_NORMAL &>(normal);
     EXPECT_EQ(readOnly.VoiceCommon().sustainMode, SUS_MODE_ATTACK_MASKED);
-    EXPECT_EQ(readOnly.VoiceCommon().insertionInputVolume.value, -6.0);
+    EXPECT_EQ(readOnly.VoiceCommon().insertionInputVolume.value, 6.0);  // the older sign of a 1.1 file
+    EXPECT_EQ(readOnly.VoiceCommon().insertionOutputVolume.value, -3.0);
     EXPECT_FALSE(readOnly.VoiceCommon().gs);  // no key of this type
     ExpectSharedBlocks(readOnly);
     EXPECT_EQ(readOnly.ElementAmpBlock(2).initialHoldTime, 7);

@@ -4,8 +4,10 @@
 
 #include "vsf/voice_base/vsf_element_clipboard.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
 #include "vsf/support/MemoryStreamFactory.h"
@@ -220,6 +222,8 @@ TEST_F(ElementClipboard, CanPasteComparesTheVoicesClasses)
         {"legacy", [this] { return std::make_unique<VOICEDATA_EKB_LEGACY>(factory); }},
         {"editable legacy", [this] { return std::make_unique<VOICEDATA_EKB_LEGACY_EDITABLE>(factory); }},
         {"normal", [this] { return std::make_unique<VOICEDATA_EKB_NORMAL>(factory); }},
+        {"drum kit", [this] { return std::make_unique<VOICEDATA_DRUM_KIT>(factory); }},
+        {"universal", [this] { return std::make_unique<VOICEDATA_UNIVERSAL>(factory); }},
     };
     for (const auto &from : classes) {
         std::unique_ptr<VOICEDATA> source = from.second();
@@ -233,11 +237,11 @@ TEST_F(ElementClipboard, CanPasteComparesTheVoicesClasses)
             std::unique_ptr<VOICEDATA> target = to.second();
             AddWaveform(*target, 0, "T0");
             AddElement(*target, 0, "T0", 0);
-            const bool same = from.first == to.first;
+            const bool same = std::string(from.first) == to.first;
             EXPECT_EQ(ELEMENTEDIT::CanPaste(*clip, *target, 0, std::string()), same);
             EXPECT_EQ(CanPasteText(text, *target, 0), same);
             EXPECT_EQ(PasteText(text, *target, 0), same);
-            EXPECT_EQ(ElementName(*target, 0), same ? "E0" : "T0");
+            EXPECT_EQ(WaveformList(*target), same ? "0:W0" : "0:T0");
         }
         // The generic voice (a type not registered) takes nothing.
         VOICEDATA generic(factory);
@@ -586,4 +590,29 @@ TEST_F(ElementClipboard, EditableElementsTravelWithTheirEdits)
     ASSERT_GT(element.MakeBin(expected, setting), 0u);
     ASSERT_GT(pasted->MakeBin(written, setting), 0u);
     EXPECT_EQ(written.str(), expected.str());
+}
+
+// The waveform a bank's oscillator plays, which paste and clear look at.
+TEST_F(ElementClipboard, BankOscillatorWaveformNumbers)
+{
+    VOICEDATA_EKB_LEGACY voice(factory);
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_FALSE(voice.HasVoiceCommon());
+
+    AddElement(voice, 0, "E0", 0);
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(1, 0), -1);  // no such element
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);  // no such bank
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_FALSE(voice.GetpVcCmn()->HasElementBank(0, 0));
+
+    ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(0, 0));
+    voice.DeleteBankOscBlock(0, 0);
+    EXPECT_FALSE(voice.SetWaveformNumBankOscBlock(0, 0, 3));  // no oscillator block
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), -1);
+
+    voice.CreateBankOscBlock(0, 0);
+    ASSERT_TRUE(voice.SetWaveformNumBankOscBlock(0, 0, 3));
+    EXPECT_EQ(voice.GetWaveformNumBankOscBlock(0, 0), 3);
+    EXPECT_EQ(voice.GetWaveformNumElementOscBlock(0), 0);  // the element's own is apart
 }

@@ -362,12 +362,13 @@ TEST_F(VoiceData, UpdaterStepsAreTheVoiceClasssOwnAndRunInVersionOrder)
     };
     std::vector<std::string> ran;
     bool failStep = false;
-    // Registered out of order: the registry runs them by version.
+    // Registered out of order: the updater runs them in chain order.
+    using STEP = UVF_VERSION_UPDATER::STEP;
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_TEST>(
         VOICE_TYPE_REGISTRY::EDITABLE::NO,
-        {{UVF_VERSION::Version1_7(), [&](VOICEDATA &) { ran.push_back("1.7"); return true; }},
-         {UVF_VERSION::Version1_3(), [&](VOICEDATA &) { ran.push_back("1.3"); return !failStep; }},
-         {UVF_VERSION::Version1_4(), [&](VOICEDATA &) { ran.push_back("1.4"); return true; }}}));
+        {{STEP::TO_1_7, [&](VOICEDATA &) { ran.push_back("1.7"); return true; }},
+         {STEP::TO_1_3, [&](VOICEDATA &) { ran.push_back("1.3"); return !failStep; }},
+         {STEP::TO_1_4, [&](VOICEDATA &) { ran.push_back("1.4"); return true; }}}));
     // Another class of the same type text (the editable one) has no steps.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<OTHER_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     const std::string editable = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"ON\">"

@@ -242,8 +242,9 @@ PackCompiler::PackCompiler(const Database::IStorage &packs, const Database::ISto
 
 PackCompiler::~PackCompiler()
 {
+    // No events are processed while the owner takes the compiler down: the
+    // worker only finishes the job it runs.
     Utility::Thread::Thread::kill(m_worker);
-    waitLoop();
     m_worker.wait();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_caches.clear();
@@ -329,7 +330,14 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
                     m_refused[key] = tag.title + " : cannot be read for " + m_target.modelName();
                     return;
                 }
-                auto cache = std::make_unique<VoiceCache>(kind, *generator, voice, item, m_target.spec(), lsb);
+                std::unique_ptr<VoiceCache> cache;
+                try {
+                    cache = std::make_unique<VoiceCache>(kind, *generator, voice, item, m_target.spec(), lsb);
+                } catch (...) {
+                    // Logged by the worker; the installation reports the item.
+                    m_refused[key] = tag.title + " : refused for " + m_target.modelName();
+                    throw;
+                }
                 const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()), 0};
                 m_contentBytes += counted.userArea;
                 m_counted[key] = counted;
@@ -353,6 +361,7 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
             m_contentBytes += counted.userArea;
             m_audioStyleBytes += counted.audio;
             m_counted[key] = counted;
+            m_refused.erase(key);
             m_caches.emplace(key, std::move(cache));
         });
         return true;

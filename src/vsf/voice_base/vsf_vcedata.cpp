@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "vsf/utility/vsf_msg.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice_base/vsf_version_updater.h"
 
 #define VSF_UNIT_FILE "vsf/voice_base/vsf_vcedata"
 
@@ -107,7 +107,7 @@ bool VOICEDATA::Load(std::istream &in)
     const UVF_VERSION version = LIB::ConvertStringToUvfVersion(reader->AttributeValue("version"));
     bool result = UVF_SERIALIZER::Load(reader, version);
     if (result)
-        result = VOICE_TYPE_REGISTRY::UpdateToLatest(*this, version);
+        result = UVF_VERSION_UPDATER::ConvertToLatestVersion(*this, version);
     record_.version = LIB::ConvertUvfVersionToString(UVF_VERSION::LatestVersion());
     return result;
 }

@@ -37,7 +37,7 @@ void VOICE_TYPE_REGISTRY::Register(const VOICE_TYPE_REGISTRATION &registration)
     VOICE_TYPE_REGISTRATION &entry = Types()[{registration.typeText, registration.editable}];
     entry = registration;
     std::stable_sort(entry.updaterSteps.begin(), entry.updaterSteps.end(),
-                     [](const VERSION_STEP &a, const VERSION_STEP &b) { return a.version < b.version; });
+                     [](const VERSION_STEP &a, const VERSION_STEP &b) { return a.step < b.step; });
 }
 
 void VOICE_TYPE_REGISTRY::Unregister(const std::string &typeText, EDITABLE editable)
@@ -66,22 +66,6 @@ const VOICE_TYPE_REGISTRATION *VOICE_TYPE_REGISTRY::Find(const VOICEDATA &voice)
             return &entry.second;
     }
     return nullptr;
-}
-
-bool VOICE_TYPE_REGISTRY::UpdateToLatest(VOICEDATA &voice, const UVF_VERSION &version)
-{
-    if (version >= UVF_VERSION::LatestVersion())
-        return true;
-    const VOICE_TYPE_REGISTRATION *registration = Find(voice);
-    if (!registration)
-        return true;
-    for (const VERSION_STEP &step : registration->updaterSteps) {
-        if (version >= step.version || !step.convert)
-            continue;
-        if (!step.convert(voice))
-            return false;
-    }
-    return true;
 }
 
 bool VOICE_TYPE_REGISTRY::SameClipboardIdentity(const VOICEDATA &clip, const VOICEDATA &target)

@@ -5,13 +5,14 @@
 // Each voice type registers one record per voice class
 // (VOICE_TYPE_REGISTRATION): the type text its "voiceCommon" carries
 // ("uvf:VOICE_COMMON_UNIVERSAL" ...), the editable choice it answers, the
-// creator of its voice class, its voice-type word, its own version-updater
-// steps and its clipboard identity. The factory (vsf_factory.h) finds
-// classes here, the voice loader runs the steps registered for the voice's
-// class, and the element clipboard pastes only between voices of one
-// identity. Registration happens once at start-up, before any voice is read
-// (the registry takes no lock), through the registration function of the
-// voice types; VoiceTypeRegistration<V> (vsf_vcedata_derived.h) makes the
+// creator of its voice class, its voice-type word, its work for the steps of
+// the version updater and its clipboard identity. The factory
+// (vsf_factory.h) finds classes here, the version updater
+// (vsf_version_updater.h) runs the work registered for the voice's class,
+// and the element clipboard pastes only between voices of one identity.
+// Registration happens once at start-up, before any voice is read (the
+// registry takes no lock), through the registration function of the voice
+// types; VoiceTypeRegistration<V> (vsf_vcedata_derived.h) makes the
 // record of a class bound through the traits bundle.
 
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_version.h"
+#include "vsf/voice_base/vsf_version_updater.h"
 
 namespace VSF {
 
@@ -34,11 +36,13 @@ public:
     // Makes an empty voice of one class over the stream factory.
     using CREATOR = std::function<std::unique_ptr<VOICEDATA>(IOSTREAM_FACTORY &)>;
 
-    // One step of a type's version updater: a voice read from a file older
-    // than `version` is converted in place; false fails the load (the steps
-    // after it do not run).
+    // A voice class's work for one step of the version updater: run on a
+    // voice of that class (with a voice common) read from a file older than
+    // the step's version, it converts the voice in place; false fails the
+    // load (the steps after it do not run). The chain and its version rules
+    // are the updater's; the work names only what the type changes.
     struct VERSION_STEP {
-        UVF_VERSION version;
+        UVF_VERSION_UPDATER::STEP step;
         std::function<bool(VOICEDATA &)> convert;
     };
 
@@ -61,12 +65,6 @@ public:
     // generic voice and unregistered classes.
     static const VOICE_TYPE_REGISTRATION *Find(const VOICEDATA &voice);
 
-    // Brings a voice read from a file of `version` to the latest version by
-    // the steps registered for its class, in ascending version: every step
-    // whose version is above the file's runs. True without change for the
-    // latest version or a newer one, and for a class without steps.
-    static bool UpdateToLatest(VOICEDATA &voice, const UVF_VERSION &version);
-
     // Whether an element of `clip` may be pasted into `target`: both are
     // registered with the same clipboard identity.
     static bool SameClipboardIdentity(const VOICEDATA &clip, const VOICEDATA &target);
@@ -78,9 +76,11 @@ struct VOICE_TYPE_REGISTRATION {
     VOICE_TYPE_REGISTRY::EDITABLE editable = VOICE_TYPE_REGISTRY::EDITABLE::ANY;
     VOICE_TYPE_REGISTRY::CREATOR creator;  // null: a type without a voice class
     UVF_VOICE_TYPE voiceType = VOICE_TYPE_UNIVERSAL;  // the "voiceType" word its voices write
+    // Its work for the updater's steps (kept in chain order; several works
+    // for one step run in the order given).
     std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> updaterSteps;
     // The class its creator makes: voices of one identity paste elements
-    // into each other, and the voice loader finds the steps by it.
+    // into each other, and the version updater finds the work by it.
     std::type_index clipboardIdentity = std::type_index(typeid(void));
 };
 

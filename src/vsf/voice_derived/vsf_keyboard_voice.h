@@ -231,4 +231,25 @@ public:
     }
 };
 
+// The keyboard types' work for the updater's step to 1.7: files older than
+// 1.7 stored both insertion volumes with the opposite sign, so both are
+// negated (the sign bit flips: 0 becomes -0). Registered for every voice
+// class of the descriptor D, the editable keyboard-legacy class included.
+template <class D>
+std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps()
+{
+    return {{UVF_VERSION_UPDATER::STEP::TO_1_7, [](VOICEDATA &voice) {
+                 auto *keyboard = dynamic_cast<VOICEDATA_KB<D> *>(&voice);
+                 if (!keyboard) {
+                     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vcedata");
+                     LIB::Log(VMSG::LEVEL_FAILURE, 0x10100u, "Bad cast.", file.c_str(), __LINE__);
+                     return false;
+                 }
+                 UVF_VOICE_COMMON_KB<D> &record = keyboard->VoiceCommon();
+                 record.insertionInputVolume.value = -record.insertionInputVolume.value;
+                 record.insertionOutputVolume.value = -record.insertionOutputVolume.value;
+                 return true;
+             }}};
+}
+
 }  // namespace VSF

@@ -12,12 +12,19 @@ namespace VSF {
 
 void RegisterVoiceTypes()
 {
-    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_NORMAL>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
+    // Each class brings its own work for the version updater's steps; a
+    // class registered without work for a step passes it unchanged.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_NORMAL>(
+        VOICE_TYPE_REGISTRY::EDITABLE::ANY, KeyboardVersionSteps<EKB_NORMAL_TYPE>()));
     // Keyboard-legacy files marked editable are not read as this type.
-    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
-    VOICE_TYPE_REGISTRY::Register(
-        VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
-    // Kit files marked editable read as the editable kit, the others as plain kits.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY>(
+        VOICE_TYPE_REGISTRY::EDITABLE::NO, KeyboardVersionSteps<EKB_LEGACY_TYPE>()));
+    // The editable class keeps the plain class's records: it takes the same
+    // sign change.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_EKB_LEGACY_EDITABLE>(
+        VOICE_TYPE_REGISTRY::EDITABLE::YES, KeyboardVersionSteps<EKB_LEGACY_TYPE>()));
+    // Kit files marked editable read as the editable kit, the others as plain
+    // kits. Kits take no step of the updater: older kit files load as they are.
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRUM_KIT>(VOICE_TYPE_REGISTRY::EDITABLE::NO));
     VOICE_TYPE_REGISTRY::Register(
         VoiceTypeRegistration<VOICEDATA_DRUM_KIT_EDITABLE>(VOICE_TYPE_REGISTRY::EDITABLE::YES));

@@ -176,4 +176,35 @@ void RegisterTestVoiceType()
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY));
 }
 
+std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> TestVersionSteps()
+{
+    using STEP = UVF_VERSION_UPDATER::STEP;
+    const auto extraOf = [](VOICEDATA &voice) -> std::int32_t & {
+        return dynamic_cast<VOICEDATA_TEST &>(voice).VoiceCommon().extra;
+    };
+    // Listed out of chain order: the updater runs them by step.
+    return {{STEP::TO_1_7,
+             [extraOf](VOICEDATA &voice) {
+                 extraOf(voice) = -extraOf(voice);
+                 return true;
+             }},
+            {STEP::TO_1_3,
+             [extraOf](VOICEDATA &voice) {
+                 extraOf(voice) *= 2;
+                 return true;
+             }},
+            {STEP::TO_1_4, [extraOf](VOICEDATA &voice) {
+                 if (extraOf(voice) < 0)
+                     return false;
+                 extraOf(voice) += 10;
+                 return true;
+             }}};
+}
+
+void RegisterTestVoiceTypeWithVersionSteps()
+{
+    VOICE_TYPE_REGISTRY::Register(
+        VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY, TestVersionSteps()));
+}
+
 }  // namespace VsfTest

@@ -9,9 +9,11 @@
 // common each a value of their own read through the fallback chain.
 // Its classes are bound through one traits bundle (TEST_TRAITS); its type
 // text is "uvf:VOICE_COMMON_TEST"; RegisterTestVoiceType makes the factory
-// know it.
+// know it. RegisterTestVoiceTypeWithVersionSteps registers it with work for
+// every step of the version updater (TestVersionSteps).
 
 #include <cstdint>
+#include <vector>
 
 #include "vsf/voice_base/vsf_field_table.h"
 #include "vsf/voice_base/vsf_vcedata_derived.h"
@@ -177,7 +179,19 @@ public:
     VOICEDATA_TEST *Clone() const override;
 };
 
-// Registers the test type with the factory (idempotent).
+// Registers the test type with the factory (idempotent), without work for
+// the version updater: files of every version load as written.
 void RegisterTestVoiceType();
+
+// The test type's work for the updater's three steps. Each changes the voice
+// common's `extra` so that the order of the steps shows in the result: the
+// step to 1.3 doubles it, the step to 1.4 adds 10 but fails (changing
+// nothing) when it is negative, the step to 1.7 negates it. An extra of 4
+// read from a 1.2 file becomes -(4 * 2 + 10) = -18.
+std::vector<VSF::VOICE_TYPE_REGISTRY::VERSION_STEP> TestVersionSteps();
+
+// Registers the test type (replacing RegisterTestVoiceType's record) with
+// TestVersionSteps; RegisterTestVoiceType takes them away again.
+void RegisterTestVoiceTypeWithVersionSteps();
 
 }  // namespace VsfTest

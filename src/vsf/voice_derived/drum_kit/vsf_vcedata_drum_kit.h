@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vsf/voice_base/vsf_vce_cmn_derived.h"
 #include "vsf/voice_base/vsf_vcedata_derived.h"
@@ -133,6 +134,9 @@ private:
 
 class VOICEDATA_DRUM_KIT : public VOICE_DERIVED<DRUM_KIT_TRAITS> {
 public:
+    static constexpr const char *NOTE_RANGE_WARNING =
+        "VSF::VOICE_ELEMENT_DRUM_KIT::noteLimitHi differs from noteLimitLo.";
+
     explicit VOICEDATA_DRUM_KIT(IOSTREAM_FACTORY &factory) : VOICE_DERIVED<DRUM_KIT_TRAITS>(factory) {}
     VOICEDATA_DRUM_KIT *Clone() const override
     {
@@ -140,6 +144,32 @@ public:
         *copy = *this;
         return copy;
     }
+
+    // The number of wave cycles an element plays (0 to 4), read from the
+    // trigger blocks its record writes: its own, or those of its enabled
+    // banks when its banks supply the trigger.
+    static int WaveCycleCount(const VOICE_ELEMENT &element);
+
+    // Before the voice ROM writes the kit: every element takes the largest
+    // wave-cycle count among the written elements of its key (equal
+    // noteLimitHi). An element spanning more than one key is reported.
+    void SetWaveCycleMaxNumber() override;
+
+    // Every written element, or each enabled bank of an element whose banks
+    // supply the oscillator or the pitch, that plays a user waveform: its
+    // zone and its pitch block's tuning and highest envelope offset (the
+    // depth taken as the record's 64 steps). A kit's pitch follows the key
+    // fully.
+    bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const override;
+
+    // The waveform that bank `bank` of element `element` plays: false / -1
+    // without the voice common, the element, the bank or the bank's
+    // oscillator block (none is made here).
+    bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform) override;
+    std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const override;
+
+private:
+    UVF_OSCILLATOR_BLOCK_DRUM_KIT *BankOscillator(std::int32_t element, unsigned bank) const;
 };
 
 }  // namespace VSF

@@ -258,7 +258,7 @@ bool UpdateUniversalVoiceTo1_3(VOICEDATA &voice)
 void RegisterUniversalVoiceType()
 {
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_UNIVERSAL>(
-        VOICE_TYPE_REGISTRY::EDITABLE::ANY, {{UVF_VERSION::Version1_3(), UpdateUniversalVoiceTo1_3}}));
+        VOICE_TYPE_REGISTRY::EDITABLE::ANY, {{UVF_VERSION_UPDATER::STEP::TO_1_3, UpdateUniversalVoiceTo1_3}}));
 }
 
 }  // namespace VSF
