@@ -198,6 +198,9 @@ std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
     waveform.Sample(0, 0).waveFile = "kick";
     std::ostringstream out;
     kit.Output(out);
+    return out.str();
+}
+
 // A drum kit of type V (plain or editable) with changed values, drum setups,
 // a data table and a key with two enabled banks whose trigger and pitch are
 // banked (an editable kit also edits them).
