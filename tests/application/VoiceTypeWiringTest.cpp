@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -84,6 +85,9 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
          "legacy", ContentId::PRESETVOICE},
         {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
         {"drum kit", drumKit, VSF::VOICE_TYPE_DRUM_KIT, "drum", ContentId::DRUM},
+        // A kit marked editable is a kit taken from an instrument's presets.
+        {"editable drum kit", keyboardVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>, VSF::VOICE_TYPE_DRUM_KIT, "drum",
+         ContentId::PRESETDRUM},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
