@@ -179,7 +179,7 @@ TEST_F(ConverterPathsBankSelect, ProgramMovesGoToTheConverterAsAMappingFile)
 // follows it while the first style keeps its own.
 TEST_F(ConverterPathsBankSelect, AnImportsProgramMovesReachItsStylesThroughTheRealConverter)
 {
-    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     ASSERT_TRUE(UVxConverter::isAvailable());
     using VorcastTest::bytes;
     using VorcastTest::endOfTrack;
@@ -221,7 +221,6 @@ TEST_F(ConverterPathsBankSelect, AnImportsProgramMovesReachItsStylesThroughTheRe
     std::vector<std::string> expected{style(0), style(3)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(styles, expected);
-    UVxConverter::setProgram(before);
 }
 
 // An import gives its user-bank voices the pack's LSB; a voice read only as
@@ -263,7 +262,7 @@ class ConverterPathsBankSelectInTheLibrary : public ApplicationTest::TargetFixtu
 TEST_F(ConverterPathsBankSelectInTheLibrary, TheRealConverterRewritesTheStoredStyle)
 {
     start();
-    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     ASSERT_TRUE(UVxConverter::isAvailable());
     using VorcastTest::bytes;
     using VorcastTest::endOfTrack;
@@ -277,5 +276,4 @@ TEST_F(ConverterPathsBankSelectInTheLibrary, TheRealConverterRewritesTheStoredSt
     const auto in = packs.query(key)->reader();
     ASSERT_TRUE(in);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()), style(12));
-    UVxConverter::setProgram(before);
 }

@@ -135,11 +135,10 @@ TEST_F(ConverterPathsContentCache, AMissingOrHangingConverterGivesNoChunkAndLeav
     const std::string body = "MThd-style-bytes";
     {
         QTemporaryDir empty;
-        const QString before = UVxConverter::setProgram(empty.filePath(QStringLiteral("Vorcast")));
+        const ApplicationTest::ConverterInUse converter(empty.filePath(QStringLiteral("Vorcast")));
         PrivateTemp temp;
         EXPECT_TRUE(compiled(stored("Missing", "sty", body), 3).empty());
         EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
-        UVxConverter::setProgram(before);
     }
     {
         FakeConverter converter("exec sleep 60");
@@ -194,7 +193,7 @@ TEST_F(ConverterPathsContentCache, OnlyAnLsbToSetRunsTheConverter)
 // audio style is left as it is, a damaged song gives no chunk.
 TEST_F(ConverterPathsContentCache, TheRealConverterSetsTheLsbInsideTheCopy)
 {
-    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     ASSERT_TRUE(UVxConverter::isAvailable());
     PrivateTemp temp;
     using VorcastTest::bytes;
@@ -222,7 +221,6 @@ TEST_F(ConverterPathsContentCache, TheRealConverterSetsTheLsbInsideTheCopy)
     EXPECT_TRUE(compiled(broken, 6).empty());
     EXPECT_EQ(storedBytes(broken), damaged);
     EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
-    UVxConverter::setProgram(before);
 }
 
 // Through the open install target's compiler: an item of a pack archive goes
@@ -230,7 +228,7 @@ TEST_F(ConverterPathsContentCache, TheRealConverterSetsTheLsbInsideTheCopy)
 // copy; the item of an ordinary pack goes as it is stored.
 TEST_F(ConverterPathsContentCache, AnArchivesItemIsCompiledWithTheArchivesLsb)
 {
-    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     PrivateTemp temp;
     using VorcastTest::bytes;
     using VorcastTest::endOfTrack;
@@ -261,5 +259,4 @@ TEST_F(ConverterPathsContentCache, AnArchivesItemIsCompiledWithTheArchivesLsb)
     EXPECT_EQ(bytesOf(chunks.back()), expected("Plain", "mid", song(1)));
     EXPECT_EQ(storedBytes(packs.query(archived)), song(1)) << "the archive itself is never changed";
     EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
-    UVxConverter::setProgram(before);
 }

@@ -3,6 +3,7 @@
 // own under the name the pack's title comes from, and nothing stays behind
 // once the stream is let go, whatever the converter did.
 #include "PackFileSupport.h"
+#include "application/support/ConverterScripts.h"
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
 
@@ -217,7 +218,7 @@ TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGenera
 // the pack it goes to, and the import reads the normalised copy.
 TEST(ConverterPathsImportSource, TheRealConverterNormalisesAPackFileForTheImport)
 {
-    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     ASSERT_TRUE(UVxConverter::isAvailable());
     using VorcastTest::bytes;
     using VorcastTest::endOfTrack;
@@ -258,5 +259,4 @@ TEST(ConverterPathsImportSource, TheRealConverterNormalisesAPackFileForTheImport
     EXPECT_EQ(resultOf(refused), PackImportResult_Error);
     EXPECT_FALSE(std::get<0>(refused));
     EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
-    UVxConverter::setProgram(before);
 }

@@ -1,7 +1,25 @@
 #pragma once
-// Converter scripts for FakeConverter that several tests run.
+// Converters the tests run: scripts for FakeConverter, and a program put in
+// use for a scope.
+
+#include "Application/Converter/UVxConverter.h"
+
+#include <QString>
 
 namespace ApplicationTest {
+
+// Puts the converter program at `program` in use until the end of the scope,
+// then the one in use before, also when a test stops at a failed assertion.
+class ConverterInUse {
+public:
+    explicit ConverterInUse(const QString &program) : before_(Application::UVxConverter::setProgram(program)) {}
+    ~ConverterInUse() { Application::UVxConverter::setProgram(before_); }
+    ConverterInUse(const ConverterInUse &) = delete;
+    ConverterInUse &operator=(const ConverterInUse &) = delete;
+
+private:
+    QString before_;
+};
 
 // Sets the bank-select LSB of the file the way the real program does: a new
 // file (its bytes behind "LSB <lsb>|") renamed over it; any other request
