@@ -610,3 +610,51 @@ TEST_F(PackCompilerWorker, AVoiceTheGeneratorRefusesStaysUncompiledAndIsReported
     EXPECT_TRUE(compiling->isExist(lead));
     EXPECT_EQ(compiling->refused().count(lead), 0u);
 }
+
+TEST_F(PackCompilerWorker, TheSetupFileCarriesTheEffectTypeTheModelHas)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string key = voice(pack("Pack"), "Lead", 63, 0);
+    const auto in = blob(key)->reader();
+    const std::shared_ptr<VSF::VOICEDATA> data(VsfFacade::Uneditable::open(*in));
+    ASSERT_TRUE(data);
+    if (!data->HasInsertionEffect()) {
+        ASSERT_TRUE(data->CreateInsertionEffect());
+    }
+    // The selection of the insertion type: F0 09 43 10 4C 03 00 00 <msb> <lsb> F7.
+    const auto typeEvent = [](int msb, int lsb) {
+        return std::string{'\xF0', 0x09, 0x43, 0x10, 0x4C, 0x03, 0x00, 0x00, static_cast<char>(msb),
+                           static_cast<char>(lsb), '\xF7'};
+    };
+    const struct {
+        const char *what;
+        const char *model;
+        int msb, lsb;
+        int sentMsb, sentLsb;
+    } cases[] = {
+        {"a type the model has is sent as it is", "ZELTA-R60", 1, 0, 1, 0},
+        {"an unknown variant goes as the first of its group", "ZELTA-R60", 1, 0x7F, 1, 0},
+        {"a model that maps nothing sends the voice's own", "Arvena", 1, 0x7F, 1, 0x7F},
+    };
+    for (const auto &c : cases) {
+        data->InsertionEffect().typeMsb = static_cast<std::uint8_t>(c.msb);
+        data->InsertionEffect().typeLsb = static_cast<std::uint8_t>(c.lsb);
+        const Target::Spec spec = Target::Spec::of(c.model, 30);
+        ASSERT_EQ(Instrument::ModelSpec::normalizeDSPType(c.model, {c.msb, c.lsb}),
+                  (Instrument::ModelSpec::EffectType{c.sentMsb, c.sentLsb}))
+            << c.what << ": the model's own mapping";
+        IO::Chunk chunk;
+        ASSERT_TRUE(VoiceCache::toBlobStatic(data.get(), spec, blob(key), std::nullopt, chunk)) << c.what;
+        const std::vector<Part> parts = partsOf(bodyOf(chunk), 4);
+        ASSERT_FALSE(parts.empty()) << c.what;
+        const std::vector<Part> fbin = partsOf(parts.back().body, 1);
+        ASSERT_GE(fbin.size(), 2u) << c.what;
+        const std::string &track = fbin[1].body;
+        EXPECT_NE(track.find(typeEvent(c.sentMsb, c.sentLsb)), std::string::npos) << c.what;
+        if (c.sentLsb != c.lsb) {
+            EXPECT_EQ(track.find(typeEvent(c.msb, c.lsb)), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(data->InsertionEffect().typeLsb, c.lsb) << c.what << ": the voice keeps its own type";
+    }
+}
