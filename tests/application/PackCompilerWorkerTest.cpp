@@ -20,6 +20,7 @@
 #include "foundation/MessageCapture.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -549,6 +550,11 @@ TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheC
             EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what;
         }
         EXPECT_EQ(converter.runs().isEmpty(), c.lsb == ContentCache::KeepLsb) << c.what;
+        if (!converter.runs().isEmpty()) {
+            EXPECT_TRUE(converter.runs().contains(environment.temporaryLocation + QLatin1Char('/')))
+                << c.what << ": the copy lies in the application's temporary folder: " << converter.runs().toStdString();
+        }
+        EXPECT_TRUE(QDir(environment.temporaryLocation).isEmpty()) << c.what << ": and is gone afterwards";
     }
     std::ostringstream stored;
     stored << item->reader()->rdbuf();
