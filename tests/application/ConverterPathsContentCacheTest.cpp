@@ -6,6 +6,7 @@
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
 
+#include "Application/BankMap/BankMap.h"
 #include "Application/IO/ChunkWriter.h"
 #include "Application/PackCompiler/ContentCache.h"
 #include "Application/PackFile/ItemChunk.h"
@@ -227,6 +228,45 @@ TEST_F(ConverterPathsContentCache, TheRealConverterSetsTheLsbInsideTheCopy)
     const auto broken = stored("Broken", "mid", damaged);
     EXPECT_TRUE(compiled(broken, 6).empty());
     EXPECT_EQ(storedBytes(broken), damaged);
+    EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
+    UVxConverter::setProgram(before);
+}
+
+// Through the open install target's compiler: an item of a pack archive goes
+// to the instrument with the archive's LSB, set by the real program in a
+// copy; the item of an ordinary pack goes as it is stored.
+TEST_F(ConverterPathsContentCache, AnArchivesItemIsCompiledWithTheArchivesLsb)
+{
+    const QString before = UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    PrivateTemp temp;
+    using VorcastTest::bytes;
+    using VorcastTest::endOfTrack;
+    using VorcastTest::midiFile;
+    auto song = [](int lsb) {
+        return toStd(midiFile({bytes({0, 0xB0, 0, 63, 0, 0xB0, 0x20, lsb, 0, 0xC0, 4}) + endOfTrack()}));
+    };
+    DataSource &packs = *facade->data.source.pack;
+    const auto archive = packs.insert(std::string(), Database::Tag("Archive", "cpf", "", ""));
+    ASSERT_TRUE(archive);
+    packs.commit();
+    Pack::BankMap map;
+    map.open(&packs, bankMapName()).setLsb(archive->key(), 9);
+    const std::string archived = item(archive->key(), "Archived", "mid", song(1));
+    const std::string plain = item(packKey, "Plain", "mid", song(1));
+    facade->data.model.root->command<DataModelRoot::Command::ReOpen>()();
+    ASSERT_TRUE(open("AR-1"));
+    target().select(archived);
+    target().select(plain);
+    settle();
+
+    const PackCompiler &compiler = *target().compiler();
+    IO::ChunkContainer chunks;
+    ASSERT_TRUE(compiler.toChunk(packs.query(archived), &chunks));
+    ASSERT_TRUE(compiler.toChunk(packs.query(plain), &chunks));
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(bytesOf(chunks.front()), expected("Archived", "mid", song(9)));
+    EXPECT_EQ(bytesOf(chunks.back()), expected("Plain", "mid", song(1)));
+    EXPECT_EQ(storedBytes(packs.query(archived)), song(1)) << "the archive itself is never changed";
     EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
     UVxConverter::setProgram(before);
 }

@@ -10,6 +10,7 @@
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -38,6 +39,8 @@ public:
         std::vector<const VSF::VOICEDATA *> registered;
         VSF::WAVEROM_OFFSET_SET offsets;
         int made = 0;
+        // Runs inside MakeRom, as the voice library's messages would.
+        std::function<void()> whileMaking;
         std::mutex mutex;
     };
 
@@ -111,6 +114,8 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->offsets = offsets;
         ++m_state->made;
+        if (m_state->whileMaking)
+            m_state->whileMaking();
         skipVoices();
         if (!m_state->makeRom)
             return false;

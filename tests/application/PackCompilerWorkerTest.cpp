@@ -13,6 +13,8 @@
 #include "model-specs/ModelSpec.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
+#include "vsf/utility/vsf_msg.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "FakeRomGenerator.h"
@@ -370,6 +372,30 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
     for (const auto &m : capture.messages())
         critical += m.type == QtCriticalMsg ? 1 : 0;
     EXPECT_EQ(critical, 3);
+
+    // The voice library noting more waveforms than the target takes ends
+    // the build with its own exception.
+    state->whileMaking = [] {
+        VSF::VMSG message;
+        message.level = VSF::VMSG::LEVEL_WARNING;
+        message.code = 0x10B00;
+        message.text = "waveformNum: Rounded to the range. (0..32767)";
+        dynamic_cast<VSF::VSF_MESSENGER &>(*VsfFacade::eventLoggerInstance()).LogOutput(message);
+    };
+    {
+        IO::ChunkContainer none;
+        EXPECT_THROW(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
+                                       IO::StreamFactory::temporary(), none, 1u << 20),
+                     PackCompiler::TooManyWaveformException);
+        EXPECT_TRUE(none.empty());
+    }
+    state->whileMaking = nullptr;
+    {
+        IO::ChunkContainer again;
+        EXPECT_TRUE(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
+                                      IO::StreamFactory::temporary(), again, 1u << 20))
+            << "the noted condition is forgotten at the next build";
+    }
 
     // Failures make nothing.
     const struct {

@@ -7,6 +7,7 @@
 #include "Application/Pack/VoiceTypeCommon.h"
 #include "Application/Pack/VoiceTypes.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
@@ -67,6 +68,11 @@ std::string universalFile(int msb, int lsb, int pcn, int elements = 1)
 std::string kitFile(int msb, int lsb, int pcn, int elements = 1, const std::vector<int> &keys = {})
 {
     return fileOf<VSF::VOICEDATA_DRUM_KIT>(msb, lsb, pcn, elements, keys);
+}
+
+std::string editableKitFile(int msb, int lsb, int pcn, int elements = 1, const std::vector<int> &keys = {})
+{
+    return fileOf<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(msb, lsb, pcn, elements, keys);
 }
 
 class PackVoiceCreation : public PackFixture {
@@ -301,29 +307,36 @@ TEST_F(PackVoiceCreation, AFullBankTakesNoMoreVoicesOfItsMsb)
     EXPECT_EQ(numbersOf(keyOfTitle(pack, "Drum Voice 0")), (VoiceNumber{62, 2, 0}));
 }
 
-// Kind 18's class (the editable drum kit) is not in the voice library yet:
-// the test type plays it.
-TEST_F(PackVoiceCreation, AKitWithTwoElementsOnOneKeyFailsTheCheck)
+TEST_F(PackVoiceCreation, APresetKitIsAnEditableKitWithOneElementPerKey)
 {
     const std::string pack = newPack("Mine", 2);
     open(pack);
-    VoiceKindAs editableKit{VSF::VOICE_TYPE_DRUM_KIT, ContentId::PRESETDRUM};
     auto &create = model->command<Command::CreateCustomDrum>();
     VoiceTest::QtMessages messages;
-    create({QString(), presetFile(voiceFile(0, 0, 0, 2, {36, 36})), 79});
+    create({QString(), presetFile(editableKitFile(0, 0, 0, 2, {36, 36})), 79});
     EXPECT_FALSE(create.result());
     EXPECT_TRUE(messages.has(QtWarningMsg, "vsf.check could not passed 3"));
 
-    create({QString(), presetFile(voiceFile(0, 0, 0, 2, {36, 38})), 79});
+    create({QString(), presetFile(editableKitFile(0, 0, 0, 2, {36, 38})), 79});
     EXPECT_TRUE(create.result());
     const std::string key = keyOfTitle(pack, "Drum Voice 0");
     ASSERT_FALSE(key.empty());
     EXPECT_EQ(numbersOf(key), (VoiceNumber{62, 2, 0}));
+    EXPECT_EQ(model->query(model->size() - 1).id(), ContentId::PRESETDRUM);
+    const auto kit = stored(key);
+    ASSERT_TRUE(kit);
+    EXPECT_NE(dynamic_cast<VSF::VOICEDATA_DRUM_KIT_EDITABLE *>(kit.get()), nullptr);
+    EXPECT_EQ(elementCount(*kit), 2) << "a preset kit is kept as read";
 
-    // A plain kit is not an editable one.
+    // A plain kit is not an editable one, nor is an editable legacy voice.
     create({QString(), presetFile(kitFile(0, 0, 0, 2, {36, 38})), 79});
     EXPECT_FALSE(create.result());
     EXPECT_TRUE(messages.has(QtWarningMsg, "toNative 3"));
+    const std::size_t warned = messages.count("toNative 3");
+    create({QString(), presetFile(legacyFile(0, 0, 0)), 79});
+    EXPECT_FALSE(create.result());
+    EXPECT_EQ(messages.count("toNative 3"), warned + 1);
+    EXPECT_EQ(model->size(), 1u);
 }
 
 TEST_F(PackVoiceCreation, AConversionAddsANumberedCopyAndKeepsTheSource)
@@ -411,18 +424,21 @@ TEST_F(PackVoiceCreation, AConversionMapsEveryPresetWaveformOntoTheModelOrStores
 TEST_F(PackVoiceCreation, ADrumConversionStampsTheKitsBankAndTheFreeNumber)
 {
     const std::string pack = newPack("Mine", 2);
-    VoiceKindAs editableKit{VSF::VOICE_TYPE_DRUM_KIT, ContentId::PRESETDRUM};
-    const std::string original = put(pack, "Original", voiceFile(62, 9, 30, 2, {36, 38}), voiceType(ContentId::PRESETDRUM));
+    const std::string original =
+        putAs(pack, "Original", editableKitFile(62, 9, 30, 2, {36, 38}), ContentId::PRESETDRUM);
     putAs(pack, "Kit", kitFile(62, 2, 0, 1, {36}), ContentId::DRUM);
     putAs(pack, "Voice", legacyFile(63, 2, 1), ContentId::PRESETVOICE);
     open(pack);
+    const std::string before = contentOfTitle(pack, "Original");
     auto &convert = model->command<Command::ConvertDrumVoice>();
     convert({QString(), 0, QStringLiteral("Arvena")});
     ASSERT_TRUE(convert.result());
     const std::string copy = keyOfTitle(pack, "Drum Voice 1");
     ASSERT_FALSE(copy.empty());
     EXPECT_EQ(numbersOf(copy), (VoiceNumber{62, 2, 1}));
+    EXPECT_NE(dynamic_cast<VSF::VOICEDATA_DRUM_KIT_EDITABLE *>(stored(copy).get()), nullptr);
     EXPECT_EQ(numbersOf(original), (VoiceNumber{62, 9, 30}));
+    EXPECT_EQ(contentOfTitle(pack, "Original"), before);
 }
 
 TEST_F(PackVoiceCreation, ProgressScansTheItemsOfThePack)

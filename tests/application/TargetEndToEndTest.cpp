@@ -211,3 +211,25 @@ TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickI
     update(1);
     EXPECT_FALSE(update.result()) << "keep was not asked";
 }
+
+TEST_F(TargetEndToEnd, AUserWaveUnselectedLeavesTheWavesToInstallAndComesBackWhenSelected)
+{
+    arvena(QStringLiteral("AR-1"), 40);
+    start();
+    ASSERT_TRUE(open("AR-1"));
+    const std::string wave = userWave("Kick.wav");
+    ASSERT_FALSE(wave.empty());
+    settle();
+    const PackCompiler &compiler = *target().compiler();
+    const std::uint64_t kib = compiler.wholeWaveToBeInstalled();
+    EXPECT_GT(kib, 0u);
+    const std::uint64_t voiceBytes = compiler.voiceParameterToBeInstalled();
+
+    target().unselect(wave);
+    settle();
+    EXPECT_EQ(compiler.wholeWaveToBeInstalled(), 0u) << "the anonymous voice no longer plays it";
+    target().select(wave);
+    settle();
+    EXPECT_EQ(compiler.wholeWaveToBeInstalled(), kib);
+    EXPECT_EQ(compiler.voiceParameterToBeInstalled(), voiceBytes);
+}

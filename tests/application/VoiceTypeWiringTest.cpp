@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -34,7 +35,7 @@ VSF::IOSTREAM_FACTORY &noStreams()
 }
 
 template <class V>
-std::unique_ptr<V> keyboardVoice()
+std::unique_ptr<V> twoElementVoice()
 {
     auto voice = std::make_unique<V>(noStreams());
     for (std::int32_t e = 0; e < 2; ++e)
@@ -74,16 +75,18 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         ContentId::Type kind;
     };
     const Case cases[] = {
-        {"keyboard normal", keyboardVoice<VSF::VOICEDATA_EKB_NORMAL>, VSF::VOICE_TYPE_EKB_NORMAL, "normal",
+        {"keyboard normal", twoElementVoice<VSF::VOICEDATA_EKB_NORMAL>, VSF::VOICE_TYPE_EKB_NORMAL, "normal",
          ContentId::VOICE},
         // A plain legacy voice is stored as a normal voice, not as an
         // editable legacy one.
-        {"keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY>, VSF::VOICE_TYPE_EKB_LEGACY, "legacy",
+        {"keyboard legacy", twoElementVoice<VSF::VOICEDATA_EKB_LEGACY>, VSF::VOICE_TYPE_EKB_LEGACY, "legacy",
          ContentId::VOICE},
-        {"editable keyboard legacy", keyboardVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>, VSF::VOICE_TYPE_EKB_LEGACY,
+        {"editable keyboard legacy", twoElementVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>, VSF::VOICE_TYPE_EKB_LEGACY,
          "legacy", ContentId::PRESETVOICE},
         {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
         {"drum kit", drumKit, VSF::VOICE_TYPE_DRUM_KIT, "drum", ContentId::DRUM},
+        {"editable drum kit", twoElementVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>, VSF::VOICE_TYPE_DRUM_KIT, "drum",
+         ContentId::PRESETDRUM},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +115,7 @@ VSF::UVF_TEXT_AND_NUMBER reference(const std::string &product, std::uint32_t num
 template <class V>
 void checkPresetReferences()
 {
-    auto voice = keyboardVoice<V>();
+    auto voice = twoElementVoice<V>();
     voice->ElementOscBlock(0).presetWaveformProduct = reference("Corvik5", 1);
     voice->ElementOscBlock(1).presetWaveformProduct = reference("Corvik5", 1355);  // no Arvena counterpart
     voice->ElementOscBlock(1).presetWaveformProduct.present = false;
@@ -141,11 +144,15 @@ TEST_F(VoiceTypeWiring, CompatibilityReadsTheKeyboardOscillatorsPresetReference)
         SCOPED_TRACE("drum kit");
         checkPresetReferences<VSF::VOICEDATA_DRUM_KIT>();
     }
+    {
+        SCOPED_TRACE("editable drum kit");
+        checkPresetReferences<VSF::VOICEDATA_DRUM_KIT_EDITABLE>();
+    }
 }
 
 TEST_F(VoiceTypeWiring, CompatibilityReachesTheOscillatorOfADrumKitsElementBank)
 {
-    auto voice = keyboardVoice<VSF::VOICEDATA_DRUM_KIT>();
+    auto voice = twoElementVoice<VSF::VOICEDATA_DRUM_KIT>();
     ASSERT_TRUE(voice->GetpVcCmn()->CreateElementBank(0, 2));
     ASSERT_TRUE(voice->CreateBankOscBlock(0, 2));
     auto &bankOscillator = voice->GetpVcCmn()->GetpVcElm(0)->GetpElmBnk(2)->Composition().BlockRecord<

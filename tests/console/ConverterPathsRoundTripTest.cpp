@@ -1,7 +1,7 @@
-// A pack saved as a pack file by the console comes back by the library's
-// pack import, through the converter program that lies beside the program:
-// the same items with the same bytes, except that the bank selects inside
-// its song follow the new pack's LSB.
+// A pack saved as a pack file by the console is imported beside it as a new
+// pack of another bank, through the converter program that lies beside the
+// program: the same items with the same bytes, except that the bank select
+// inside its song follows the new pack's LSB.
 #include "Application/IO/ChunkReader.h"
 
 #include "Wav.h"
@@ -132,7 +132,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConverterPathsRoundTrip, APackExportedByTheConsoleReturnsByThePackImport)
+TEST_F(ConverterPathsRoundTrip, APackImportedIntoAnotherBankTakesItsSongAlong)
 {
     const QStringList printed = run("root-new-pack Demo\n"
                                     "pack-open demo\n"

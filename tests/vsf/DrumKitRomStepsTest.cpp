@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voicerom/vsf_pitchup.h"
+#include "vsf/voicerom/vsf_romgen.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -233,4 +235,43 @@ TEST(DrumKitRomSteps, BankOscillatorWaveformNumbers)
     EXPECT_EQ(kit.GetWaveformNumBankOscBlock(0, 0), 5);
     EXPECT_EQ(kit.GetWaveformNumBankOscBlock(1, 0), -1);
     EXPECT_EQ(kit.GetWaveformNumBankOscBlock(0, 255), -1);
+}
+
+TEST(DrumKitRomSteps, TheVoiceRomWritesEachKeysWaveCycleMaximum)
+{
+    MemoryStreamFactory waves;
+    MemoryStreamFactory none;
+    VOICEDATA_DRUM_KIT kit(waves);
+    kit.Information().voiceMsb = 62;
+    kit.Information().voiceLsb = 1;
+    kit.Information().voicePcNum = 5;
+    for (std::int32_t e = 0; e < 2; ++e) {
+        kit.CreateWaveform(static_cast<std::uint32_t>(e));
+        kit.ElementOscBlock(e).waveformNum = e;
+        UVF_VOICE_ELEMENT_DRUM_KIT &r = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
+        r.noteLimitHi = r.noteLimitLo = 36;
+        r.waveCycleMode = 1;
+    }
+    kit.ElementTrgBlock(1).waveCycle3 = 1;
+
+    VSF_ROMGENERATOR generator(none, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
+    ASSERT_TRUE(generator.Add(&kit));
+    std::ostringstream out;
+    ASSERT_TRUE(generator.MakeVoiceRom(out, false));
+    const std::string image = out.str();
+    // The kit itself is left as it was; the image carries the maximum of
+    // key 36 in byte 10 of both element records.
+    EXPECT_EQ(kit.GetpVcCmn()->GetpVcElm(0)->GetData().waveCycleMaxNumber, 0);
+    std::unique_ptr<VOICEDATA> expected(kit.Clone());
+    expected->SetWaveCycleMaxNumber();
+    std::ostringstream record;
+    const unsigned size = expected->MakeBin(record, generator.Setting());
+    ASSERT_GT(size, 24u + 36u);
+    const std::string bytes = record.str();
+    const std::size_t firstElement = 12 + 4 + 2 * 4;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[firstElement + 10]), 0x13);
+    EXPECT_NE(image.find(bytes), std::string::npos);
+    std::ostringstream plain;
+    kit.MakeBin(plain, generator.Setting());
+    EXPECT_EQ(image.find(plain.str()), std::string::npos);
 }

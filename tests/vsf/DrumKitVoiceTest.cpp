@@ -251,6 +251,57 @@ TEST(DrumKitVoice, ElementAndBankCopies)
     EXPECT_TRUE(messenger.texts().empty());
 }
 
+TEST(DrumKitVoice, ConvertibleToOlderRecordsByKeysAndTriggers)
+{
+    struct CASE {
+        const char *what;
+        std::function<void(VOICEDATA_DRUM_KIT &)> arrange;
+        bool before11, from11;
+    };
+    const CASE cases[] = {
+        {"keys 13 to 91", [](VOICEDATA_DRUM_KIT &) {}, true, true},
+        {"a key below 13",
+         [](VOICEDATA_DRUM_KIT &kit) { kit.GetpVcCmn()->GetpVcElm(1)->GetData().noteLimitLo = 12; }, false, true},
+        {"key-off sound", [](VOICEDATA_DRUM_KIT &kit) { kit.ElementTrgBlock(2).keyOffSound = 1; }, false, true},
+        {"key-off sound in a bank that supplies the trigger",
+         [](VOICEDATA_DRUM_KIT &kit) {
+             VOICE_ELEMENT_DRUM_KIT &element = *kit.GetpVcCmn()->GetpVcElm(0);
+             element.GetData().triggerBankEnable = 1;
+             element.GetpElmBnk(4)->CreateTrgBlock();
+             element.GetpElmBnk(4)->Composition().BlockRecord<UVF_TRIGGER_BLOCK_DRUM_KIT>(BLOCK_KIND::TRG).keyOffSound = 1;
+         },
+         false, true},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStreamFactory factory;
+        VOICEDATA_DRUM_KIT kit(factory);
+        ASSERT_TRUE(kit.CreateVoiceCommon());
+        for (std::int32_t e = 0; e < 3; ++e) {
+            UVF_VOICE_ELEMENT_DRUM_KIT &r = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
+            r.noteLimitHi = r.noteLimitLo = 13 + 39 * e;
+        }
+        c.arrange(kit);
+        EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version0_50()), c.before11);
+        EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version1_0()), c.before11);
+        EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version1_1()), c.from11);
+        EXPECT_EQ(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version1_2()), c.from11);
+    }
+
+    // Written anyway, a key-off sound before 1.1 throws its text and leaves
+    // the stream where it stood.
+    MemoryStreamFactory factory;
+    VOICEDATA_DRUM_KIT kit(factory);
+    kit.ElementTrgBlock(0).keyOffSound = 1;
+    RecordingMessenger messenger;
+    std::ostringstream out;
+    out << "head";
+    EXPECT_THROW(kit.MakeBin(out, Setting(false, UVF_BINARY_VERSION::Version1_0())), std::string);
+    EXPECT_EQ(out.tellp(), std::streampos(4));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, MSGCODE_TRIGGER_BLOCK, TRIGGER_BLOCK_DRUM_KIT::KEY_OFF_SOUND_REFUSED));
+    EXPECT_GT(kit.MakeBin(out, Setting(false, UVF_BINARY_VERSION::Version1_1())), 12u);
+}
+
 namespace {
 
 void PlayPreset(UVF_OSCILLATOR_BLOCK_DRUM_KIT &osc, const char *product)
@@ -363,13 +414,16 @@ TEST_P(DrumKitRandomTrees, SizesMatchBytesAndTheFileRoundTrips)
     BuildRandomTree(voice, random, DrumKitValues, 6, GENERIC_ELEMENT_VALUES::DrumKit());
     voice.VoiceCommon().gs = static_cast<std::uint8_t>(GetParam() & 1);
     RecordingMessenger quiet;
+    bool writesAKey = false;  // a kit none of whose keys is to be written has no record
+    for (const auto &entry : voice.GetpVcCmn()->VoiceElements())
+        writesAKey = writesAKey || entry.second->NeedBinaryROMOut();
     for (int bin : {0, 2, 4, 5, 7}) {
         for (bool little : {false, true}) {
             for (const UVF_BINARY_VERSION &version : {UVF_BINARY_VERSION{0, 50}, UVF_BINARY_VERSION{1, 0},
                                                       UVF_BINARY_VERSION{1, 1}, UVF_BINARY_VERSION{1, 2}}) {
                 UVF_BINARY_SETTING setting = Setting(little, version);
                 setting.binType = static_cast<BIN_TYPE>(bin);
-                EXPECT_FALSE(ExpectRecordSizeMatchesBytes(voice, setting).empty()) << bin;
+                EXPECT_EQ(ExpectRecordSizeMatchesBytes(voice, setting).empty(), !writesAKey) << bin;
             }
         }
     }

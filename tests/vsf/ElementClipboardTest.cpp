@@ -4,7 +4,7 @@
 
 #include "vsf/voice_base/vsf_element_clipboard.h"
 #include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -223,6 +223,7 @@ TEST_F(ElementClipboard, CanPasteComparesTheVoicesClasses)
         {"editable legacy", [this] { return std::make_unique<VOICEDATA_EKB_LEGACY_EDITABLE>(factory); }},
         {"normal", [this] { return std::make_unique<VOICEDATA_EKB_NORMAL>(factory); }},
         {"drum kit", [this] { return std::make_unique<VOICEDATA_DRUM_KIT>(factory); }},
+        {"editable drum kit", [this] { return std::make_unique<VOICEDATA_DRUM_KIT_EDITABLE>(factory); }},
         {"universal", [this] { return std::make_unique<VOICEDATA_UNIVERSAL>(factory); }},
     };
     for (const auto &from : classes) {

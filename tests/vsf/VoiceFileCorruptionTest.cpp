@@ -1,8 +1,8 @@
 // Loading damaged voice files: valid files of the test voice type (random
 // trees with waveforms, key banks and samples, fixed seeds) and of the
-// universal type (new voices with changed values) are cut, stripped
-// of end tags, given duplicated or unknown elements, bad numbers and deep
-// nesting. Every load either fails cleanly (an error recorded, or one of the
+// universal, keyboard and drum-kit types (new voices with changed values)
+// are cut, stripped of end tags, given duplicated or unknown elements, bad
+// numbers and deep nesting. Every load either fails cleanly (an error recorded, or one of the
 // reader's documented exceptions) or gives a voice that writes a file which
 // loads again; a file that is no longer well-formed never loads.
 
@@ -23,6 +23,8 @@
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -162,6 +164,83 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
     if constexpr (std::is_same_v<V, VOICEDATA_EKB_NORMAL>)
         voice.ElementLfoBlock(3).amSampleWave.data = {1, 2, Pick(random, -9, 9)};
     voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// A drum kit: a new kit with changed values, drum setups, a packaged
+// table, a bank that plays its own oscillator and a sample wave.
+std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    std::unique_ptr<VOICEDATA> made = FACTORY::CreateDrumKitVoiceData(5, factory, "");
+    auto &kit = dynamic_cast<VOICEDATA_DRUM_KIT &>(*made);
+    for (std::int32_t e = 0; e < 5; ++e) {
+        UVF_VOICE_ELEMENT_DRUM_KIT &r = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
+        r.noteLimitHi = r.noteLimitLo = Pick(random, 13, 91);
+        r.waveCycleMode = Pick(random, 0, 15);
+        r.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        r.drumSetup.reverbSend = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        kit.ElementPitBlock(e).tuneCoarse = Pick(random, -64, 64);
+        kit.ElementTrgBlock(e).waveCycle2 = static_cast<std::uint8_t>(Pick(random, 0, 1));
+        kit.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+    }
+    kit.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    VOICE_ELEMENT_DRUM_KIT &banked = *kit.GetpVcCmn()->GetpVcElm(2);
+    banked.GetData().oscillatorBankEnable = 1;
+    banked.GetpElmBnk(0)->GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 1, 127));
+    banked.GetpElmBnk(0)->CreateOscBlock();
+    banked.GetpElmBnk(3)->CreateTrgBlock();
+    kit.VoiceCommon().gs = static_cast<std::uint8_t>(Pick(random, 0, 1));
+    WAVEFORM &waveform = *kit.GetpWvfm(0);
+    waveform.Keybank(0).samplingFrequency = 44100;
+    waveform.Sample(0, 0).waveFile = "kick";
+    std::ostringstream out;
+    kit.Output(out);
+    return out.str();
+}
+
+// A drum kit of type V (plain or editable) with changed values, drum setups,
+// a data table and a key with two enabled banks whose trigger and pitch are
+// banked (an editable kit also edits them).
+template <class V>
+std::string ValidKitFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    V voice(factory);
+    for (std::int32_t e = 0; e < 6; ++e) {
+        voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
+        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
+        voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
+        voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+        voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+        auto &key = static_cast<UVF_VOICE_ELEMENT_DRUM_KIT &>(voice.GetpVcCmn()->GetpVcElm(e)->GetData());
+        key.noteLimitHi = key.noteLimitLo = 36 + e;
+        key.drumSetup.level = static_cast<std::uint8_t>(Pick(random, 0, 127));
+        key.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 3));
+    }
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    VOICE_ELEMENT &banked = *voice.GetpVcCmn()->GetpVcElm(2);
+    banked.GetData().BankEnable(BLOCK_KIND::TRG) = 1;
+    banked.GetData().BankEnable(BLOCK_KIND::PIT) = 1;
+    for (unsigned slot : {0u, 1u}) {
+        voice.GetpVcCmn()->CreateElementBank(2, slot);
+        ELEMENT_BANK &bank = *banked.GetpElmBnk(slot);
+        bank.GetData().bankEnable = 1;
+        bank.CreateBlock(BLOCK_KIND::TRG);
+        bank.CreateBlock(BLOCK_KIND::PIT);
+        bank.Composition().BlockRecord<UVF_TRIGGER_BLOCK_DRUM_KIT>(BLOCK_KIND::TRG).keyOnDelayTime =
+            Pick(random, 0, 900);
+        bank.Composition().BlockRecord<UVF_PITCH_BLOCK_DRUM_KIT>(BLOCK_KIND::PIT).tuneCoarse = Pick(random, -9, 9);
+    }
+    if (auto *editable = dynamic_cast<VOICE_ELEMENT_DRUM_KIT_EDITABLE *>(&banked)) {
+        editable->InitializeEditBlock();
+        editable->EditTrgBlock().keyOnDelayTime = Pick(random, 0, 900);
+        editable->EditPitBlock().tuneCoarse = Pick(random, -9, 9);
+        editable->OriginalInfo().originalProduct = "Model " + std::to_string(seed);
+    }
+    voice.VoiceCommon().gs = static_cast<UVF_FLAG>(seed & 1);
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -476,6 +555,22 @@ TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
     MemoryStreamFactory factory;
     for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_EKB_NORMAL>(GetParam(), factory),
                                      ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory)}) {
+        {
+            RecordingMessenger messages;
+            std::istringstream in(valid);
+            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+        }
+        for (const CASE &c : Cases(valid, GetParam()))
+            CheckLoad(c);
+    }
+}
+
+TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    for (const std::string &valid : {ValidDrumKitFile(GetParam(), factory),
+                                     ValidKitFile<VOICEDATA_DRUM_KIT>(GetParam(), factory),
+                                     ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)}) {
         {
             RecordingMessenger messages;
             std::istringstream in(valid);

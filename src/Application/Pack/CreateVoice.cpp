@@ -10,6 +10,7 @@
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <QCoreApplication>
@@ -54,13 +55,11 @@ struct KindOf<ContentId::PRESETVOICE> {
     static bool bare(Class *) { return true; }
 };
 
-// The editable drum kit's class is not in the voice library yet: the class
-// registered for kind 18 (none so far) stands for it.
 template <>
 struct KindOf<ContentId::PRESETDRUM> {
     static constexpr std::uint8_t msb = 62;
     static constexpr VSF::UVF_VOICE_TYPE voiceType = VSF::VOICE_TYPE_DRUM_KIT;
-    using Class = VSF::VOICEDATA;
+    using Class = VSF::VOICEDATA_DRUM_KIT_EDITABLE;
     using Common = VoiceTraits::DrumTypeCommon<ContentId::PRESETDRUM, Class>;
     static bool bare(Class *) { return true; }
 };

@@ -4,6 +4,7 @@
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
@@ -54,10 +55,12 @@ void registerVoiceTypes()
                                ContentId::PRESETVOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_EKB_NORMAL), VSF::VOICE_TYPE_EKB_NORMAL, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_UNIVERSAL), VSF::VOICE_TYPE_UNIVERSAL, ContentId::VOICE);
-    // A plain drum kit is stored as a drum voice. The editable kit (a kit
-    // taken from an instrument's presets, kind 18) registers beside it once
-    // the voice library has that class.
+    // A plain drum kit is stored as a drum voice; a kit taken from an
+    // instrument's presets keeps its edits over the preset elements: the
+    // preset-drum kind.
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRUM_KIT), VSF::VOICE_TYPE_DRUM_KIT, ContentId::DRUM);
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRUM_KIT_EDITABLE), VSF::VOICE_TYPE_DRUM_KIT,
+                               ContentId::PRESETDRUM);
 
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();

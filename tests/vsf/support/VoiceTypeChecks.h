@@ -41,11 +41,11 @@ struct GENERIC_ELEMENT_VALUES {
         values.bankEnableFlags = values.elementEnable = values.banks = false;
         return values;
     }
-    // The zone only (the drum kit, which has no note shift and keeps its
-    // elements' EQ blocks).
+    // Every generic value but the note shift (the drum kit, whose elements
+    // also keep their EQ blocks).
     static GENERIC_ELEMENT_VALUES DrumKit()
     {
-        GENERIC_ELEMENT_VALUES values = Universal();
+        GENERIC_ELEMENT_VALUES values = All();
         values.noteShift = false;
         values.elementEq = true;
         return values;

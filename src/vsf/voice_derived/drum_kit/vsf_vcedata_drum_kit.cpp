@@ -1,6 +1,6 @@
 // The drum kit's steps before its voice ROM is written: the wave-cycle
-// maximum of each key, the pitch reading that decides which user waves are
-// pitched up, and the waveform numbers of the banks' oscillators.
+// maximum of each key and the pitch reading that decides which user waves
+// are pitched up.
 
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 
@@ -130,35 +130,6 @@ bool VOICEDATA_DRUM_KIT::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elemen
         }
     }
     return true;
-}
-
-UVF_OSCILLATOR_BLOCK_DRUM_KIT *VOICEDATA_DRUM_KIT::BankOscillator(std::int32_t element, unsigned bank) const
-{
-    if (!HasVoiceCommon() || !GetpVcCmn()->HasVoiceElement(element))
-        return nullptr;
-    const VOICE_ELEMENT &owner = *GetpVcCmn()->VoiceElements().at(element);
-    if (!owner.HasElementBank(bank))
-        return nullptr;
-    const BLOCK_COMPOSITION &composition = owner.GetpElmBnk(bank)->Composition();
-    if (!composition.HasBlock(BLOCK_KIND::OSC))
-        return nullptr;
-    return const_cast<UVF_OSCILLATOR_BLOCK_DRUM_KIT *>(
-        &composition.BlockRecord<UVF_OSCILLATOR_BLOCK_DRUM_KIT>(BLOCK_KIND::OSC));
-}
-
-bool VOICEDATA_DRUM_KIT::SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform)
-{
-    UVF_OSCILLATOR_BLOCK_DRUM_KIT *osc = BankOscillator(element, bank);
-    if (!osc)
-        return false;
-    osc->waveformNum = waveform;
-    return true;
-}
-
-std::int32_t VOICEDATA_DRUM_KIT::GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const
-{
-    const UVF_OSCILLATOR_BLOCK_DRUM_KIT *osc = BankOscillator(element, bank);
-    return osc ? osc->waveformNum : -1;
 }
 
 }  // namespace VSF

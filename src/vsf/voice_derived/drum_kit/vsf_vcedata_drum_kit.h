@@ -161,15 +161,6 @@ public:
     // depth taken as the record's 64 steps). A kit's pitch follows the key
     // fully.
     bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const override;
-
-    // The waveform that bank `bank` of element `element` plays: false / -1
-    // without the voice common, the element, the bank or the bank's
-    // oscillator block (none is made here).
-    bool SetWaveformNumBankOscBlock(std::int32_t element, unsigned bank, std::int32_t waveform) override;
-    std::int32_t GetWaveformNumBankOscBlock(std::int32_t element, unsigned bank) const override;
-
-private:
-    UVF_OSCILLATOR_BLOCK_DRUM_KIT *BankOscillator(std::int32_t element, unsigned bank) const;
 };
 
 }  // namespace VSF

@@ -1,0 +1,118 @@
+// Drum kits: a 128-key kit (4 banks per key, packaged tables in its blocks)
+// turned into its instrument record (sized and written), its voice file
+// written, and read back.
+
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfStreams.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace VSF;
+
+UVF_TABLE_SENS Packaged(int seed)
+{
+    UVF_TABLE_SENS table;
+    table.kind = UVF_TABLE::KIND_DATA;
+    for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i)
+        table.SetData(i, static_cast<std::int8_t>((i + seed) % 64 - 32));
+    return table;
+}
+
+// The banks supply the oscillator, trigger, pitch and amplitude; the
+// element keeps its pan, LFO and filter.
+constexpr BLOCK_KIND BANKED[] = {BLOCK_KIND::OSC, BLOCK_KIND::TRG, BLOCK_KIND::PIT, BLOCK_KIND::AMP};
+
+std::unique_ptr<VOICEDATA> LargeKit()
+{
+    RegisterVoiceTypes();
+    std::unique_ptr<VOICEDATA> made =
+        FACTORY::CreateDrumKitVoiceData(128, Application::VsfParts::StreamFactory::Empty::instance(), "kit");
+    auto &kit = dynamic_cast<VOICEDATA_DRUM_KIT &>(*made);
+    for (std::int32_t e = 0; e < 128; ++e) {
+        VOICE_ELEMENT_DRUM_KIT &element = *kit.GetpVcCmn()->GetpVcElm(e);
+        UVF_VOICE_ELEMENT_DRUM_KIT &r = element.GetData();
+        r.noteLimitHi = r.noteLimitLo = e;
+        r.drumSetup.alternateGroup = static_cast<std::uint8_t>(e % 8);
+        for (BLOCK_KIND kind : BANKED)
+            r.BankEnable(kind) = 1;
+        kit.ElementFltBlock(e).velToLevelTable = Packaged(e);
+        for (unsigned b = 0; b < 4; ++b) {
+            element.CreateElementBank(b);
+            ELEMENT_BANK_DRUM_KIT &bank = *element.GetpElmBnk(b);
+            bank.GetData().velocityLimitLo = static_cast<UVF_VELOCITY>(1 + 32 * b);
+            bank.GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(32 + 32 * b - (b == 3 ? 1 : 0));
+            BLOCK_COMPOSITION &blocks = bank.Composition();
+            for (BLOCK_KIND kind : BANKED)
+                blocks.CreateBlock(kind);
+            blocks.BlockRecord<UVF_OSCILLATOR_BLOCK_DRUM_KIT>(BLOCK_KIND::OSC).waveformNum = e;
+            blocks.BlockRecord<UVF_TRIGGER_BLOCK_DRUM_KIT>(BLOCK_KIND::TRG).waveCycle2 = 1;
+            blocks.BlockRecord<UVF_AMPLITUDE_BLOCK_DRUM_KIT>(BLOCK_KIND::AMP).touchCurveTable =
+                Packaged(e * 4 + static_cast<int>(b));
+        }
+    }
+    kit.SetWaveCycleMaxNumber();
+    return made;
+}
+
+void SizeAndWriteKitRecord(benchmark::State &state)
+{
+    auto voice = LargeKit();
+    UVF_BINARY_SETTING setting;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const unsigned size = voice->GetBinByteSize(setting);
+        std::ostringstream out;
+        const unsigned written = voice->MakeBin(out, setting);
+        if (size == 0 || written != size)
+            state.SkipWithError("the record was not written whole");
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["record_kB"] = static_cast<double>(bytes) / 1e3;
+}
+BENCHMARK(SizeAndWriteKitRecord)->Unit(benchmark::kMillisecond);
+
+void WriteKitVoiceFile(benchmark::State &state)
+{
+    auto voice = LargeKit();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        voice->Output(out);
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(WriteKitVoiceFile)->Unit(benchmark::kMillisecond);
+
+void ReadKitVoiceFile(benchmark::State &state)
+{
+    auto voice = LargeKit();
+    std::ostringstream file;
+    voice->Output(file);
+    const std::string text = file.str();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        auto read =
+            Application::VsfFacade::createVoiceData(in, Application::VsfParts::StreamFactory::Empty::instance(), "");
+        if (!read || !dynamic_cast<VOICEDATA_DRUM_KIT *>(read.get()))
+            state.SkipWithError("the voice file did not read as a kit");
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ReadKitVoiceFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
