@@ -690,3 +690,57 @@ TEST_F(PackCompilerWorker, TheSetupFileCarriesTheEffectTypeTheModelHas)
         EXPECT_EQ(data->InsertionEffect().typeLsb, c.lsb) << c.what << ": the voice keeps its own type";
     }
 }
+
+TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFreshBackEnd)
+{
+    FakeRomGenerator::Install fake;
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string packKey = pack("Pack");
+    const std::string lead = voice(packKey, "Lead", 63, 0);
+    const std::string song = item(packKey, "Song", "mid");
+    const auto compiling = compiler();
+
+    // A record of installed waves handed to the first generator.
+    VSF::WaveRomCache record;
+    record.setRomType(3);
+    record.setEnds(4096, 8192);
+    std::ostringstream xml;
+    {
+        VsfParts::XmlWriter writer(xml);
+        record.save(writer);
+    }
+    std::istringstream in(xml.str());
+    ASSERT_TRUE(compiling->loadInstalledWaveInfo(in));
+    for (const std::string &key : {lead, song})
+        ASSERT_TRUE(compiling->pushContent(blob(key), &compiling->queue()));
+    compiling->sync();
+    ASSERT_EQ(compiling->size(), 2u);
+    ASSERT_EQ(fake.state->registered.size(), 1u);
+    const auto installedEnd = [&compiling] {
+        std::ostringstream saved;
+        EXPECT_TRUE(compiling->saveInstalledWaveInfo(saved));
+        std::istringstream back(saved.str());
+        VsfParts::XmlReader reader(back);
+        VSF::WaveRomCache loaded;
+        EXPECT_TRUE(loaded.load(reader));
+        return loaded.downloadEnd();
+    };
+    ASSERT_EQ(installedEnd(), 4096u);
+
+    compiling->clear();
+    EXPECT_EQ(compiling->size(), 0u) << "every cache is gone";
+    EXPECT_FALSE(compiling->isExist(lead));
+    EXPECT_TRUE(fake.state->registered.empty()) << "its voice was withdrawn";
+    EXPECT_FALSE(compiling->generator()) << "the back end is gone";
+    EXPECT_EQ(compiling->wholeWaveToBeInstalled(), 0u);
+
+    // The worker still runs: the next voice builds a new back end, which
+    // starts without the earlier record of installed waves.
+    ASSERT_TRUE(compiling->pushContent(blob(lead), &compiling->queue()));
+    compiling->sync();
+    EXPECT_TRUE(compiling->isExist(lead));
+    EXPECT_TRUE(compiling->generator());
+    EXPECT_EQ(fake.state->registered.size(), 1u);
+    EXPECT_EQ(installedEnd(), 0u) << "handed in again or not at all";
+}
