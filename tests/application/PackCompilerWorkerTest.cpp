@@ -743,4 +743,19 @@ TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFr
     EXPECT_TRUE(compiling->generator());
     EXPECT_EQ(fake.state->registered.size(), 1u);
     EXPECT_EQ(installedEnd(), 0u) << "handed in again or not at all";
+
+    // A record kept for a generator not yet made goes with the clearing too.
+    const auto fresh = compiler();
+    std::istringstream early(xml.str());
+    ASSERT_TRUE(fresh->loadInstalledWaveInfo(early));
+    fresh->clear();
+    ASSERT_TRUE(fresh->pushContent(blob(lead), &fresh->queue()));
+    fresh->sync();
+    std::ostringstream saved;
+    EXPECT_TRUE(fresh->saveInstalledWaveInfo(saved));
+    std::istringstream back(saved.str());
+    VsfParts::XmlReader reader(back);
+    VSF::WaveRomCache loaded;
+    EXPECT_TRUE(loaded.load(reader));
+    EXPECT_EQ(loaded.downloadEnd(), 0u) << "the record handed in before the clearing is not applied";
 }
