@@ -759,3 +759,34 @@ TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFr
     EXPECT_TRUE(loaded.load(reader));
     EXPECT_EQ(loaded.downloadEnd(), 0u) << "the record handed in before the clearing is not applied";
 }
+
+TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsCompiledWithTheLsbOfItsLibraryRow)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    DataSource &packs = *facade->data.source.pack;
+    const auto archive = packs.insert(std::string(), Database::Tag("Archive", "cpf", "", ""));
+    ASSERT_TRUE(archive);
+    packs.commit();
+    Pack::BankMap map;
+    map.open(&packs, ".serial");
+    map.setLsb(archive->key(), 9);
+    DataModelRoot &root = *facade->data.model.root;
+    root.command<DataModelRoot::Command::ReOpen>()();
+    bool listed = false;
+    for (DataModelRoot::IndexType row = 0; row < root.size(); ++row)
+        listed = listed || (root.query(row).key == archive->key() && root.query(row).isArchive());
+    ASSERT_TRUE(listed) << "the archive is a row of the library root";
+    const std::string song = item(archive->key(), "Song", "mid", "MThd-song");
+    ASSERT_FALSE(song.empty());
+
+    const auto compiling = compiler();
+    ASSERT_TRUE(compiling->pushContent(blob(song), &compiling->queue()));
+    compiling->sync();
+    ASSERT_TRUE(compiling->isExist(song));
+    const LsbConverter converter(0);
+    IO::ChunkContainer items;
+    ASSERT_TRUE(compiling->toChunk(blob(song), &items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(fbinOf(items.front()), "MThd-song lsb=009 type=mid") << "written with the row's LSB";
+}
