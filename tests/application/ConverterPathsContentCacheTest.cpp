@@ -125,7 +125,10 @@ TEST_F(ConverterPathsContentCache, TheConvertersAnswerDecidesTheItemChunk)
         ASSERT_EQ(runs.size(), 1);
         ASSERT_EQ(runs[0].size(), 6);
         EXPECT_EQ(runs[0].mid(0, 5), (QStringList{"/modify", "CVLSB", "007", "/e", "sty"}));
-        EXPECT_TRUE(runs[0][5].startsWith(QDir::cleanPath(temp.dir.path()) + QLatin1Char('/'))) << runs[0][5].toStdString();
+        // The copy lies in the application's temporary folder and is gone afterwards.
+        EXPECT_TRUE(runs[0][5].startsWith(QDir::cleanPath(environment.temporaryLocation) + QLatin1Char('/')))
+            << runs[0][5].toStdString();
+        EXPECT_TRUE(QDir(environment.temporaryLocation).isEmpty());
         EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
     }
 }

@@ -37,6 +37,8 @@ TEST(PackCompilerContentCacheTest, AudioStyleContentCountsTheChunksBeforeTheFirs
         {"no AASM counts nothing", chunk("MThd", "abcdef") + chunk("CASM", "xyz"), 0},
         {"no chunk at all", std::string(), 0},
         {"a header cut short before AASM", chunk("MThd", "ab").substr(0, 5), 0},
+        {"a chunk longer than the file before AASM", std::string("MThd\x7F\xFF\xFF\xF0", 8) + chunk("AASM", "w"), 0},
+        {"a body cut short before AASM", chunk("CASM", "xyz").substr(0, 10), 0},
     };
     for (const auto &c : cases) {
         std::istringstream in(c.bytes);

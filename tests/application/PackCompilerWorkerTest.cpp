@@ -22,6 +22,7 @@
 #include "foundation/MessageCapture.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -575,6 +576,11 @@ TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsWrittenWithThePacksLsbSetByTheC
             EXPECT_EQ(fbinOf(chunk), c.fbin) << c.what;
         }
         EXPECT_EQ(converter.runs().isEmpty(), c.lsb == ContentCache::KeepLsb) << c.what;
+        if (!converter.runs().isEmpty()) {
+            EXPECT_TRUE(converter.runs().contains(environment.temporaryLocation + QLatin1Char('/')))
+                << c.what << ": the copy lies in the application's temporary folder: " << converter.runs().toStdString();
+        }
+        EXPECT_TRUE(QDir(environment.temporaryLocation).isEmpty()) << c.what << ": and is gone afterwards";
     }
     std::ostringstream stored;
     stored << item->reader()->rdbuf();
@@ -635,4 +641,152 @@ TEST_F(PackCompilerWorker, AVoiceTheGeneratorRefusesStaysUncompiledAndIsReported
     compiling->sync();
     EXPECT_TRUE(compiling->isExist(lead));
     EXPECT_EQ(compiling->refused().count(lead), 0u);
+}
+
+TEST_F(PackCompilerWorker, TheSetupFileCarriesTheEffectTypeTheModelHas)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string key = voice(pack("Pack"), "Lead", 63, 0);
+    const auto in = blob(key)->reader();
+    const std::shared_ptr<VSF::VOICEDATA> data(VsfFacade::Uneditable::open(*in));
+    ASSERT_TRUE(data);
+    if (!data->HasInsertionEffect()) {
+        ASSERT_TRUE(data->CreateInsertionEffect());
+    }
+    // The selection of the insertion type: F0 09 43 10 4C 03 00 00 <msb> <lsb> F7.
+    const auto typeEvent = [](int msb, int lsb) {
+        return std::string{'\xF0', 0x09, 0x43, 0x10, 0x4C, 0x03, 0x00, 0x00, static_cast<char>(msb),
+                           static_cast<char>(lsb), '\xF7'};
+    };
+    const struct {
+        const char *what;
+        const char *model;
+        int msb, lsb;
+        int sentMsb, sentLsb;
+    } cases[] = {
+        {"a type the model has is sent as it is", "ZELTA-R60", 1, 0, 1, 0},
+        {"an unknown variant goes as the first of its group", "ZELTA-R60", 1, 0x7F, 1, 0},
+        {"a model that maps nothing sends the voice's own", "Arvena", 1, 0x7F, 1, 0x7F},
+    };
+    for (const auto &c : cases) {
+        data->InsertionEffect().typeMsb = static_cast<std::uint8_t>(c.msb);
+        data->InsertionEffect().typeLsb = static_cast<std::uint8_t>(c.lsb);
+        const Target::Spec spec = Target::Spec::of(c.model, 30);
+        ASSERT_EQ(Instrument::ModelSpec::normalizeDSPType(c.model, {c.msb, c.lsb}),
+                  (Instrument::ModelSpec::EffectType{c.sentMsb, c.sentLsb}))
+            << c.what << ": the model's own mapping";
+        IO::Chunk chunk;
+        ASSERT_TRUE(VoiceCache::toBlobStatic(data.get(), spec, blob(key), std::nullopt, chunk)) << c.what;
+        const std::vector<Part> parts = partsOf(bodyOf(chunk), 4);
+        ASSERT_FALSE(parts.empty()) << c.what;
+        const std::vector<Part> fbin = partsOf(parts.back().body, 1);
+        ASSERT_GE(fbin.size(), 2u) << c.what;
+        const std::string &track = fbin[1].body;
+        EXPECT_NE(track.find(typeEvent(c.sentMsb, c.sentLsb)), std::string::npos) << c.what;
+        if (c.sentLsb != c.lsb) {
+            EXPECT_EQ(track.find(typeEvent(c.msb, c.lsb)), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(data->InsertionEffect().typeLsb, c.lsb) << c.what << ": the voice keeps its own type";
+    }
+}
+
+TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFreshBackEnd)
+{
+    FakeRomGenerator::Install fake;
+    arvena(QStringLiteral("AR-1"));
+    start();
+    const std::string packKey = pack("Pack");
+    const std::string lead = voice(packKey, "Lead", 63, 0);
+    const std::string song = item(packKey, "Song", "mid");
+    const auto compiling = compiler();
+
+    // A record of installed waves handed to the first generator.
+    VSF::WaveRomCache record;
+    record.setRomType(3);
+    record.setEnds(4096, 8192);
+    std::ostringstream xml;
+    {
+        VsfParts::XmlWriter writer(xml);
+        record.save(writer);
+    }
+    std::istringstream in(xml.str());
+    ASSERT_TRUE(compiling->loadInstalledWaveInfo(in));
+    for (const std::string &key : {lead, song})
+        ASSERT_TRUE(compiling->pushContent(blob(key), &compiling->queue()));
+    compiling->sync();
+    ASSERT_EQ(compiling->size(), 2u);
+    ASSERT_EQ(fake.state->registered.size(), 1u);
+    const auto installedEnd = [&compiling] {
+        std::ostringstream saved;
+        EXPECT_TRUE(compiling->saveInstalledWaveInfo(saved));
+        std::istringstream back(saved.str());
+        VsfParts::XmlReader reader(back);
+        VSF::WaveRomCache loaded;
+        EXPECT_TRUE(loaded.load(reader));
+        return loaded.downloadEnd();
+    };
+    ASSERT_EQ(installedEnd(), 4096u);
+
+    compiling->clear();
+    EXPECT_EQ(compiling->size(), 0u) << "every cache is gone";
+    EXPECT_FALSE(compiling->isExist(lead));
+    EXPECT_TRUE(fake.state->registered.empty()) << "its voice was withdrawn";
+    EXPECT_FALSE(compiling->generator()) << "the back end is gone";
+    EXPECT_EQ(compiling->wholeWaveToBeInstalled(), 0u);
+
+    // The worker still runs: the next voice builds a new back end, which
+    // starts without the earlier record of installed waves.
+    ASSERT_TRUE(compiling->pushContent(blob(lead), &compiling->queue()));
+    compiling->sync();
+    EXPECT_TRUE(compiling->isExist(lead));
+    EXPECT_TRUE(compiling->generator());
+    EXPECT_EQ(fake.state->registered.size(), 1u);
+    EXPECT_EQ(installedEnd(), 0u) << "handed in again or not at all";
+
+    // A record kept for a generator not yet made goes with the clearing too.
+    const auto fresh = compiler();
+    std::istringstream early(xml.str());
+    ASSERT_TRUE(fresh->loadInstalledWaveInfo(early));
+    fresh->clear();
+    ASSERT_TRUE(fresh->pushContent(blob(lead), &fresh->queue()));
+    fresh->sync();
+    std::ostringstream saved;
+    EXPECT_TRUE(fresh->saveInstalledWaveInfo(saved));
+    std::istringstream back(saved.str());
+    VsfParts::XmlReader reader(back);
+    VSF::WaveRomCache loaded;
+    EXPECT_TRUE(loaded.load(reader));
+    EXPECT_EQ(loaded.downloadEnd(), 0u) << "the record handed in before the clearing is not applied";
+}
+
+TEST_F(PackCompilerWorker, AnItemOfAPackArchiveIsCompiledWithTheLsbOfItsLibraryRow)
+{
+    arvena(QStringLiteral("AR-1"));
+    start();
+    DataSource &packs = *facade->data.source.pack;
+    const auto archive = packs.insert(std::string(), Database::Tag("Archive", "cpf", "", ""));
+    ASSERT_TRUE(archive);
+    packs.commit();
+    Pack::BankMap map;
+    map.open(&packs, ".serial");
+    map.setLsb(archive->key(), 9);
+    DataModelRoot &root = *facade->data.model.root;
+    root.command<DataModelRoot::Command::ReOpen>()();
+    bool listed = false;
+    for (DataModelRoot::IndexType row = 0; row < root.size(); ++row)
+        listed = listed || (root.query(row).key == archive->key() && root.query(row).isArchive());
+    ASSERT_TRUE(listed) << "the archive is a row of the library root";
+    const std::string song = item(archive->key(), "Song", "mid", "MThd-song");
+    ASSERT_FALSE(song.empty());
+
+    const auto compiling = compiler();
+    ASSERT_TRUE(compiling->pushContent(blob(song), &compiling->queue()));
+    compiling->sync();
+    ASSERT_TRUE(compiling->isExist(song));
+    const LsbConverter converter(0);
+    IO::ChunkContainer items;
+    ASSERT_TRUE(compiling->toChunk(blob(song), &items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(fbinOf(items.front()), "MThd-song lsb=009 type=mid") << "written with the row's LSB";
 }

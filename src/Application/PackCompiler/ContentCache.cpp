@@ -2,6 +2,7 @@
 
 #include "Application/Converter/UVxConverter.h"
 #include "Application/Core/ContentTraits.h"
+#include "Application/Facade/Facade.h"
 #include "Application/IO/ChunkReader.h"
 #include "Application/IO/FileSystem.h"
 #include "Application/IO/PackEntry.h"
@@ -29,6 +30,14 @@ bool isAus(const std::string &type)
     return type.size() == 3 && std::equal(type.begin(), type.end(), aus, [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == b;
            });
+}
+
+// The application's temporary folder; the system's without an application.
+std::string temporaryFolder()
+{
+    if (Facade::exists() && !Facade::instance().environment.temporaryLocation.isEmpty())
+        return Facade::instance().environment.temporaryLocation.toStdString();
+    return QDir::tempPath().toStdString();
 }
 
 int charCodeOf(const Target::Proxy &target)
@@ -70,7 +79,7 @@ private:
         if (!reader)
             return false;
         const IO::FileSystem::Path path =
-            IO::FileSystem::uniquePath(QDir::tempPath().toStdString(), IO::FileSystem::Path("ombrel-lsb.tmp"));
+            IO::FileSystem::uniquePath(temporaryFolder(), IO::FileSystem::Path("ombrel-lsb.tmp"));
         if (path.empty())
             return false;
         struct Remove {

@@ -725,6 +725,8 @@ void PackCompiler::clear()
     m_caches.clear();
     m_counted.clear();
     m_refused.clear();
+    // The next back end starts without installed waves unless handed in again.
+    m_pendingInstalled.reset();
     if (m_anonymous && m_generator)
         m_generator->Remove(m_anonymous.get());
     m_generator.reset();
