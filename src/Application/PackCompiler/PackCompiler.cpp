@@ -95,6 +95,21 @@ QMessageLogger logger(const char *function)
     return QMessageLogger("PackCompiler.cpp", __LINE__, function, "default");
 }
 
+// Runs one queueing step; whatever it throws is logged as a warning under
+// the caller's name and the step answers false.
+template <typename F>
+bool warnedOnFailure(const char *function, F &&step)
+{
+    try {
+        return step();
+    } catch (const std::exception &e) {
+        logger(function).warning("%s", e.what());
+    } catch (...) {
+        logger(function).warning("...");
+    }
+    return false;
+}
+
 void subtract(std::atomic<std::uint64_t> &total, std::uint64_t amount)
 {
     std::uint64_t now = total.load();
@@ -283,7 +298,7 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
 {
     if (!item || queue == nullptr)
         return false;
-    try {
+    return warnedOnFailure(Q_FUNC_INFO, [&] {
         Database::Tag tag;
         item->tag(&tag);
         if (tag.title.empty())
@@ -365,12 +380,7 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
             m_caches.emplace(key, std::move(cache));
         });
         return true;
-    } catch (const std::exception &e) {
-        logger(Q_FUNC_INFO).warning("%s", e.what());
-    } catch (...) {
-        logger(Q_FUNC_INFO).warning("...");
-    }
-    return false;
+    });
 }
 
 template <typename Q>
@@ -378,7 +388,7 @@ bool PackCompiler::queueWave(const std::shared_ptr<Database::IBlob> &wave, Q *qu
 {
     if (!wave || queue == nullptr)
         return false;
-    try {
+    return warnedOnFailure(Q_FUNC_INFO, [&] {
         if (!build())
             throw std::runtime_error("build");
         {
@@ -414,12 +424,7 @@ bool PackCompiler::queueWave(const std::shared_ptr<Database::IBlob> &wave, Q *qu
                 logger(Q_FUNC_INFO).critical("%s", keys.front().c_str());
         });
         return true;
-    } catch (const std::exception &e) {
-        logger(Q_FUNC_INFO).warning("%s", e.what());
-    } catch (...) {
-        logger(Q_FUNC_INFO).warning("...");
-    }
-    return false;
+    });
 }
 
 template <typename Q>
@@ -427,7 +432,7 @@ bool PackCompiler::queueEraseContent(const std::shared_ptr<Database::IBlob> &ite
 {
     if (!item || queue == nullptr)
         return false;
-    try {
+    return warnedOnFailure(Q_FUNC_INFO, [&] {
         queue->push_back([this, item] {
             const std::string key = item->key();
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -442,12 +447,7 @@ bool PackCompiler::queueEraseContent(const std::shared_ptr<Database::IBlob> &ite
             m_caches.erase(key);
         });
         return true;
-    } catch (const std::exception &e) {
-        logger(Q_FUNC_INFO).warning("%s", e.what());
-    } catch (...) {
-        logger(Q_FUNC_INFO).warning("...");
-    }
-    return false;
+    });
 }
 
 template <typename Q>
@@ -455,7 +455,7 @@ bool PackCompiler::queueEraseWave(const std::shared_ptr<Database::IBlob> &wave, 
 {
     if (!wave || queue == nullptr)
         return false;
-    try {
+    return warnedOnFailure(Q_FUNC_INFO, [&] {
         RomGenerator *generator = nullptr;
         std::shared_ptr<VSF::VOICEDATA> anonymous;
         {
@@ -485,12 +485,7 @@ bool PackCompiler::queueEraseWave(const std::shared_ptr<Database::IBlob> &wave, 
                 logger(Q_FUNC_INFO).critical("%s", keys.front().c_str());
         });
         return true;
-    } catch (const std::exception &e) {
-        logger(Q_FUNC_INFO).warning("%s", e.what());
-    } catch (...) {
-        logger(Q_FUNC_INFO).warning("...");
-    }
-    return false;
+    });
 }
 
 bool PackCompiler::pushContent(const std::shared_ptr<Database::IBlob> &item, Queue *queue) { return queueContent(item, queue); }
