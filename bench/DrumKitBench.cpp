@@ -2,7 +2,7 @@
 // turned into its instrument record (sized and written), its voice file
 // written, and read back.
 
-#include "Application/Voice/VsfFacade.h"
+#include "VoiceFileBenchSupport.h"
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -65,51 +63,20 @@ std::unique_ptr<VOICEDATA> LargeKit()
 
 void SizeAndWriteKitRecord(benchmark::State &state)
 {
-    auto voice = LargeKit();
-    UVF_BINARY_SETTING setting;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const unsigned size = voice->GetBinByteSize(setting);
-        std::ostringstream out;
-        const unsigned written = voice->MakeBin(out, setting);
-        if (size == 0 || written != size)
-            state.SkipWithError("the record was not written whole");
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["record_kB"] = static_cast<double>(bytes) / 1e3;
+    VoiceFileBench::sizeAndWriteRecord(state, *LargeKit());
 }
 BENCHMARK(SizeAndWriteKitRecord)->Unit(benchmark::kMillisecond);
 
 void WriteKitVoiceFile(benchmark::State &state)
 {
-    auto voice = LargeKit();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        voice->Output(out);
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    VoiceFileBench::writeVoiceFile(state, *LargeKit());
 }
 BENCHMARK(WriteKitVoiceFile)->Unit(benchmark::kMillisecond);
 
 void ReadKitVoiceFile(benchmark::State &state)
 {
-    auto voice = LargeKit();
-    std::ostringstream file;
-    voice->Output(file);
-    const std::string text = file.str();
-    for (auto _ : state) {
-        std::istringstream in(text);
-        auto read =
-            Application::VsfFacade::createVoiceData(in, Application::VsfParts::StreamFactory::Empty::instance(), "");
-        if (!read || !dynamic_cast<VOICEDATA_DRUM_KIT *>(read.get()))
-            state.SkipWithError("the voice file did not read as a kit");
-        benchmark::DoNotOptimize(read);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    const auto isKit = [](VOICEDATA &read) { return dynamic_cast<VOICEDATA_DRUM_KIT *>(&read) != nullptr; };
+    VoiceFileBench::readVoiceFile(state, *LargeKit(), isKit, "the voice file did not read as a kit");
 }
 BENCHMARK(ReadKitVoiceFile)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 // voice (8 banks per element, a packaged table in every block) sized and
 // written, and its voice file read and written.
 
-#include "Application/Voice/VsfFacade.h"
+#include "VoiceFileBenchSupport.h"
 #include "Application/Voice/VsfStreams.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -67,50 +65,20 @@ std::unique_ptr<VOICEDATA_EKB_LEGACY> LargeLegacyVoice()
 
 void SizeAndWriteLegacyRecord(benchmark::State &state)
 {
-    auto voice = LargeLegacyVoice();
-    UVF_BINARY_SETTING setting;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const unsigned size = voice->GetBinByteSize(setting);
-        std::ostringstream out;
-        const unsigned written = voice->MakeBin(out, setting);
-        if (size == 0 || written != size)
-            state.SkipWithError("the record was not written whole");
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["record_kB"] = static_cast<double>(bytes) / 1e3;
+    VoiceFileBench::sizeAndWriteRecord(state, *LargeLegacyVoice());
 }
 BENCHMARK(SizeAndWriteLegacyRecord)->Unit(benchmark::kMillisecond);
 
 void WriteLegacyVoiceFile(benchmark::State &state)
 {
-    auto voice = LargeLegacyVoice();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        voice->Output(out);
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    VoiceFileBench::writeVoiceFile(state, *LargeLegacyVoice());
 }
 BENCHMARK(WriteLegacyVoiceFile)->Unit(benchmark::kMillisecond);
 
 void ReadLegacyVoiceFile(benchmark::State &state)
 {
-    auto voice = LargeLegacyVoice();
-    std::ostringstream file;
-    voice->Output(file);
-    const std::string text = file.str();
-    for (auto _ : state) {
-        std::istringstream in(text);
-        auto read = Application::VsfFacade::createVoiceData(in, Application::VsfParts::StreamFactory::Empty::instance(), "");
-        if (!read)
-            state.SkipWithError("the voice file did not read");
-        benchmark::DoNotOptimize(read);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    const auto anyVoice = [](VOICEDATA &) { return true; };
+    VoiceFileBench::readVoiceFile(state, *LargeLegacyVoice(), anyVoice, "the voice file did not read");
 }
 BENCHMARK(ReadLegacyVoiceFile)->Unit(benchmark::kMillisecond);
 
