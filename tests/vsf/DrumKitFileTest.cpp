@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/RexVoiceFileLines.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_enum_text.h"
@@ -22,53 +23,6 @@ using namespace VSF;
 using namespace VsfTest;
 
 namespace {
-
-using PAIRS = std::vector<std::pair<std::string, std::string>>;
-
-// One line per element, indented one blank per level.
-class Lines {
-public:
-    void open(const std::string &tag, const std::string &attributes = "")
-    {
-        line("<" + tag + (attributes.empty() ? "" : " " + attributes) + ">");
-        stack_.push_back(tag);
-    }
-    void close()
-    {
-        const std::string tag = stack_.back();
-        stack_.pop_back();
-        line("</" + tag + ">");
-    }
-    void value(const std::string &tag, const std::string &text) { line("<" + tag + ">" + text + "</" + tag + ">"); }
-    void values(const PAIRS &pairs)
-    {
-        for (const auto &pair : pairs)
-            value(pair.first, pair.second);
-    }
-    // A sensitivity table: a preset reference or 128 values, then "sens".
-    void table(const std::string &tag, const std::string &values, const std::string &sens)
-    {
-        open(tag);
-        if (values.empty())
-            value("presetTable", "-1");
-        else
-            value("table", values);
-        value("sens", sens);
-        close();
-    }
-    std::string text() const { return text_; }
-
-private:
-    void line(const std::string &content) { text_ += std::string(stack_.size(), ' ') + content + "\n"; }
-    std::string text_;
-    std::vector<std::string> stack_;
-};
-
-std::string NoteName(int n)
-{
-    static const char *const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return std::string(names[n % 12]) + std::to_string(n / 12 - 2);
-}
 
 const int TOUCH_CURVE[128] = {
     -128, -112, -87, -75, -71, -64, -59, -57, -53, -51, -48, -47, -44, -43, -41, -40, -38, -37, -35, -34, -33, -32,
@@ -167,51 +121,20 @@ void RexElement(Lines &l, int n)
 std::string RexDrumKit(int slices)
 {
     Lines l;
-    l.open("uvf:voiceData", std::string("xmlns:uvf=\"") + VOICEDATA::UVF_NAMESPACE + "\" xmlns:xsi=\"" +
-                                VOICEDATA::XSI_NAMESPACE + "\" version=\"1.3\"");
-    l.value("voiceType", "DRUM_KIT");
+    OpenRexVoiceData(l, "DRUM_KIT");
     for (int w = 0; w < 79; ++w) {
         l.open("waveform", "number=\"" + std::to_string(w) + "\"");
         l.values({{"name", ""}, {"maxSampleCount", "1"}, {"useStereoCh", "OFF"}});
-        if (w < slices) {
-            l.open("keybank", "number=\"0\"");
-            l.values({{"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
-                      {"velocityLimitLo", "1"}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"centerNote", "C3"},
-                      {"tuneCoarse", "0"}, {"tuneFine", "0"}, {"tuneLoop", "0"}, {"samplingFrequency", "44100"},
-                      {"fixedPitch", "OFF"}, {"oneShot", "ON"}});
-            l.open("sample", "position=\"MONO\"");
-            l.values({{"waveFile", "loop-" + std::to_string(w) + ".wav"}, {"waveType", "LINEAR16"},
-                      {"waveStartAddress", "0"}, {"sampleSize", "804"}, {"startPoint", "0"},
-                      {"loopStartPoint", "0"}, {"loopEndPoint", "800"}, {"wavePlacement", "ABSOLUTE_ADDRESS"},
-                      {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"}, {"waveStartFrame", "0"},
-                      {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
-                      {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
-                      {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
-                      {"loopStartData", "00"}});
-            l.close();
-            l.close();
-        }
+        if (w < slices)
+            RexSliceKeybank(l, 0, "G8", "C-2", "C3", w, "804", "800");
         l.close();
     }
-    l.open("voiceCommon", "xsi:type=\"uvf:VOICE_COMMON_DRUM_KIT\"");
-    l.value("volume", "0.000000");
-    l.open("velocityConvertTable");
-    l.value("presetTable", "-1");
-    l.close();
+    OpenRexVoiceCommon(l, "VOICE_COMMON_DRUM_KIT");
     for (int n = 0; n < 79; ++n)
         RexElement(l, n);
     l.value("gs", "OFF");
     l.close();
-    l.open("information");
-    l.values({{"modelName", ""}, {"voiceID", "0"}, {"voiceName", "Loop"}, {"voiceMsb", "62"}, {"voiceLsb", "0"},
-              {"voicePcNum", "0"}, {"status", ""}, {"midiFormat", ""}, {"voiceCategory", ""},
-              {"originalFormat", "REX"}});
-    l.open("voiceInformationText");
-    l.values({{"en", ""}, {"fr", ""}, {"es", ""}, {"it", ""}, {"de", ""}, {"jp", ""}});
-    l.close();
-    l.values({{"icon", "T009"}, {"voiceDemo", ""}, {"voicePrefixID", "1"}, {"displayOrder", "0"},
-              {"createdOnKt", "ON"}});
-    l.close();
+    RexInformation(l, "62", "T009", "1");
     l.open("voiceSet");
     l.values({{"volume", "100"},        {"touchSenseDepth", "64"}, {"touchSenseOffset", "64"},
               {"partOctaveLeft", "0"},  {"partOctaveRight", "-1"}, {"monoPoly", "1"},

@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/NodeXml.h"
+#include "vsf/support/RexVoiceFileLines.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/voice_base/vsf_factory.h"
@@ -20,37 +21,6 @@ using namespace VSF;
 using namespace VsfTest;
 
 namespace {
-
-// One line per element, indented one blank per level.
-class Lines {
-public:
-    void open(const std::string &tag, const std::string &attributes = "")
-    {
-        line("<" + tag + (attributes.empty() ? "" : " " + attributes) + ">");
-        stack_.push_back(tag);
-    }
-    void close()
-    {
-        const std::string tag = stack_.back();
-        stack_.pop_back();
-        line("</" + tag.substr(0, tag.find(' ')) + ">");
-    }
-    void value(const std::string &tag, const std::string &text) { line("<" + tag + ">" + text + "</" + tag + ">"); }
-    // name/value pairs written in order.
-    void values(const std::vector<std::pair<std::string, std::string>> &pairs)
-    {
-        for (const auto &pair : pairs)
-            value(pair.first, pair.second);
-    }
-    std::string text() const { return text_; }
-
-private:
-    void line(const std::string &content) { text_ += std::string(stack_.size(), ' ') + content + "\n"; }
-    std::string text_;
-    std::vector<std::string> stack_;
-};
-
-using PAIRS = std::vector<std::pair<std::string, std::string>>;
 
 const PAIRS TRIGGER = {{"keyOnDelayTime", "0"}, {"keyOffSound", "OFF"}, {"legato", "OFF"}, {"waveCycle", "OFF"},
                        {"waveRandom", "OFF"},   {"controller1On", "OFF"}, {"controller2On", "OFF"}};
@@ -83,48 +53,20 @@ const PAIRS FILTER = {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequ
                       {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"},
                       {"egTimeScalingSensCenterKey", "C3"}};
 
-std::string NoteName(int n)
-{
-    static const char *const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return std::string(names[n % 12]) + std::to_string(n / 12 - 2);
-}
-
 // The normal-voice file of a mono loop of `slices` slices, as the REX import
 // writes it.
 std::string RexNormalVoice(int slices)
 {
     Lines l;
-    l.open("uvf:voiceData", std::string("xmlns:uvf=\"") + VOICEDATA::UVF_NAMESPACE + "\" xmlns:xsi=\"" +
-                                VOICEDATA::XSI_NAMESPACE + "\" version=\"1.3\"");
-    l.value("voiceType", "UNIVERSAL");
+    OpenRexVoiceData(l, "UNIVERSAL");
     for (int w = 0; w < 8; ++w) {
         l.open("waveform", "number=\"" + std::to_string(w) + "\"");
         l.values({{"name", ""}, {"maxSampleCount", "1"}, {"useStereoCh", "OFF"}});
-        for (int k = 0; w == 0 && k < slices; ++k) {
-            l.open("keybank", "number=\"" + std::to_string(k) + "\"");
-            l.values({{"noteLimitHi", NoteName(k)}, {"noteLimitLo", NoteName(k)}, {"velocityLimitHi", "127"},
-                      {"velocityLimitLo", "1"}, {"volume", "0.000000"}, {"pan", "0.000000"},
-                      {"centerNote", NoteName(k)}, {"tuneCoarse", "0"}, {"tuneFine", "0"}, {"tuneLoop", "0"},
-                      {"samplingFrequency", "44100"}, {"fixedPitch", "OFF"}, {"oneShot", "ON"}});
-            l.open("sample", "position=\"MONO\"");
-            l.values({{"waveFile", "loop-" + std::to_string(k) + ".wav"}, {"waveType", "LINEAR16"},
-                      {"waveStartAddress", "0"}, {"sampleSize", "1004"}, {"startPoint", "0"},
-                      {"loopStartPoint", "0"}, {"loopEndPoint", "1000"}, {"wavePlacement", "ABSOLUTE_ADDRESS"},
-                      {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"}, {"waveStartFrame", "0"},
-                      {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
-                      {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
-                      {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
-                      {"loopStartData", "00"}});
-            l.close();
-            l.close();
-        }
+        for (int k = 0; w == 0 && k < slices; ++k)
+            RexSliceKeybank(l, k, NoteName(k), NoteName(k), NoteName(k), k, "1004", "1000");
         l.close();
     }
-    l.open("voiceCommon", "xsi:type=\"uvf:VOICE_COMMON_UNIVERSAL\"");
-    l.value("volume", "0.000000");
-    l.open("velocityConvertTable");
-    l.value("presetTable", "-1");
-    l.close();
+    OpenRexVoiceCommon(l, "VOICE_COMMON_UNIVERSAL");
     for (int n = 0; n < 8; ++n) {
         l.open("voiceElement", "xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"" + std::to_string(n) + "\"");
         l.values({{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
@@ -162,16 +104,7 @@ std::string RexNormalVoice(int slices)
     }
     l.values({{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
     l.close();
-    l.open("information");
-    l.values({{"modelName", ""}, {"voiceID", "0"}, {"voiceName", "Loop"}, {"voiceMsb", "63"}, {"voiceLsb", "0"},
-              {"voicePcNum", "0"}, {"status", ""}, {"midiFormat", ""}, {"voiceCategory", ""},
-              {"originalFormat", "REX"}});
-    l.open("voiceInformationText");
-    l.values({{"en", ""}, {"fr", ""}, {"es", ""}, {"it", ""}, {"de", ""}, {"jp", ""}});
-    l.close();
-    l.values({{"icon", "T010"}, {"voiceDemo", ""}, {"voicePrefixID", "0"}, {"displayOrder", "0"},
-              {"createdOnKt", "ON"}});
-    l.close();
+    RexInformation(l, "63", "T010", "0");
     l.close();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + l.text();
 }
