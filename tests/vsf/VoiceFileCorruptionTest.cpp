@@ -143,6 +143,18 @@ std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
     return out.str();
 }
 
+// Element `e`'s oscillator, pitch, amplitude, filter and trigger values of
+// a keyboard-shaped voice (keyboard or kit), drawn in that order.
+template <class V>
+void PickElementBlockValues(V &voice, std::int32_t e, std::mt19937 &random)
+{
+    voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
+    voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
+    voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
+    voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+    voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+}
+
 // A keyboard voice of type V with changed values, a packaged table, a bank
 // and a sample wave (keyboard normal).
 template <class V>
@@ -151,11 +163,7 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
     std::mt19937 random(seed);
     V voice(factory);
     for (std::int32_t e = 0; e < 6; ++e) {
-        voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
-        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
-        voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
-        voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
-        voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+        PickElementBlockValues(voice, e, random);
         voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = Pick(random, -70, 70);
     }
     voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
@@ -210,11 +218,7 @@ std::string ValidKitFile(unsigned seed, MemoryStreamFactory &factory)
     std::mt19937 random(seed);
     V voice(factory);
     for (std::int32_t e = 0; e < 6; ++e) {
-        voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
-        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
-        voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
-        voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
-        voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+        PickElementBlockValues(voice, e, random);
         auto &key = static_cast<UVF_VOICE_ELEMENT_DRUM_KIT &>(voice.GetpVcCmn()->GetpVcElm(e)->GetData());
         key.noteLimitHi = key.noteLimitLo = 36 + e;
         key.drumSetup.level = static_cast<std::uint8_t>(Pick(random, 0, 127));
