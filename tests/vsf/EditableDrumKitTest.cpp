@@ -4,6 +4,7 @@
 // stay editable, and banks deleted or replaced after set-up.
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 
+#include "vsf/support/EditableAttributeCases.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
@@ -514,33 +515,14 @@ TEST(EditableDrumKitVoice, OnlyEditableOnReadsAsTheEditableKit)
     EXPECT_EQ(file.find(on, at + 1), std::string::npos);
     EXPECT_NE(file.find(">DRUM_KIT<"), std::string::npos) << file;
 
-    struct CASE {
-        const char *name;
-        std::string attribute;
-        bool editable;
-    };
-    const CASE cases[] = {
-        {"ON", on, true},
-        {"OFF", "editable=\"OFF\"", false},
-        {"lower case", "editable=\"on\"", false},
-        {"blank around", "editable=\" ON\"", false},
-        {"empty", "editable=\"\"", false},
-        {"absent", "", false},
-    };
-    for (const CASE &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string changed = file;
-        changed.replace(at, on.size(), c.attribute);
-        std::istringstream in(changed);
-        const std::unique_ptr<VOICEDATA> read = FACTORY::CreateVoiceData(in, factory, "");
-        ASSERT_NE(read, nullptr);
-        ASSERT_NE(dynamic_cast<const VOICEDATA_DRUM_KIT *>(read.get()), nullptr);
-        EXPECT_EQ(dynamic_cast<const VOICEDATA_DRUM_KIT_EDITABLE *>(read.get()) != nullptr, c.editable);
-        VOICE_ELEMENT *key = read->GetpVcCmn()->GetpVcElm(0);
-        EXPECT_EQ(dynamic_cast<const EDITABLE_KEY *>(key) != nullptr, c.editable);
+    ASSERT_NO_FATAL_FAILURE(ReadWithEachEditableAttribute(file, factory, [](VOICEDATA &read, bool editable) {
+        ASSERT_NE(dynamic_cast<const VOICEDATA_DRUM_KIT *>(&read), nullptr);
+        EXPECT_EQ(dynamic_cast<const VOICEDATA_DRUM_KIT_EDITABLE *>(&read) != nullptr, editable);
+        VOICE_ELEMENT *key = read.GetpVcCmn()->GetpVcElm(0);
+        EXPECT_EQ(dynamic_cast<const EDITABLE_KEY *>(key) != nullptr, editable);
         // Either way the banks are the file's own.
         EXPECT_EQ(BankTrigger(*key, 1).keyOnDelayTime, 300);
-    }
+    }));
 }
 
 TEST(EditableDrumKitVoice, RoundTripKeepsEditsAndClassAndCopiesStayEditable)

@@ -4,6 +4,7 @@
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
+#include "vsf/support/EditableAttributeCases.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/VoiceTypeChecks.h"
 
@@ -66,30 +67,8 @@ TEST(EditableVoiceFile, OnlyEditableOnReadsAsTheEditableClass)
     std::ostringstream out;
     voice.Output(out);
     const std::string file = out.str();
-    const std::string on = "editable=\"ON\"";
-    const std::size_t at = file.find(on);
-    ASSERT_NE(at, std::string::npos) << file;
-
-    struct Case {
-        const char *name;
-        std::string attribute;
-        bool editable;
-    };
-    const Case cases[] = {
-        {"ON", on, true},
-        {"OFF", "editable=\"OFF\"", false},
-        {"lower case", "editable=\"on\"", false},
-        {"empty", "editable=\"\"", false},
-        {"absent", "", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string changed = file;
-        changed.replace(at, on.size(), c.attribute);
-        std::istringstream in(changed);
-        const std::unique_ptr<VOICEDATA> read = FACTORY::CreateVoiceData(in, factory, "");
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(dynamic_cast<const VOICEDATA_EKB_LEGACY_EDITABLE *>(read.get()) != nullptr, c.editable);
-        EXPECT_NE(dynamic_cast<const VOICEDATA_EKB_LEGACY *>(read.get()), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadWithEachEditableAttribute(file, factory, [](VOICEDATA &read, bool editable) {
+        EXPECT_EQ(dynamic_cast<const VOICEDATA_EKB_LEGACY_EDITABLE *>(&read) != nullptr, editable);
+        EXPECT_NE(dynamic_cast<const VOICEDATA_EKB_LEGACY *>(&read), nullptr);
+    }));
 }
