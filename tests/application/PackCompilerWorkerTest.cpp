@@ -122,6 +122,30 @@ protected:
     }
 
     std::shared_ptr<Database::IBlob> blob(const std::string &key) { return facade->data.source.pack->query(key); }
+
+    // The record of installed waves as its file holds it.
+    static std::string xmlOf(VSF::WaveRomCache &record)
+    {
+        std::ostringstream xml;
+        {
+            VsfParts::XmlWriter writer(xml);
+            record.save(writer);
+        }
+        return xml.str();
+    }
+
+    // The record of installed waves `compiling` saves, read back into `loaded`.
+    static ::testing::AssertionResult reloadSaved(PackCompiler &compiling, VSF::WaveRomCache &loaded)
+    {
+        std::ostringstream saved;
+        if (!compiling.saveInstalledWaveInfo(saved))
+            return ::testing::AssertionFailure() << "the record of installed waves was not saved";
+        std::istringstream back(saved.str());
+        VsfParts::XmlReader reader(back);
+        if (!loaded.load(reader))
+            return ::testing::AssertionFailure() << "the saved record did not read back";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 } // namespace
@@ -258,13 +282,9 @@ TEST_F(PackCompilerWorker, InstalledWavesHandedInEarlyReachTheGeneratorItsFirstV
     VSF::WaveRomCache record;
     record.setRomType(3);
     record.setEnds(4096, 8192);
-    std::ostringstream xml;
-    {
-        VsfParts::XmlWriter writer(xml);
-        record.save(writer);
-    }
+    const std::string xml = xmlOf(record);
     QSignalSpy sizes(compiling.get(), &PackCompiler::sizesChanged);
-    std::istringstream in(xml.str());
+    std::istringstream in(xml);
     EXPECT_TRUE(compiling->loadInstalledWaveInfo(in)) << "kept for later";
     QCoreApplication::processEvents();
     EXPECT_EQ(sizes.count(), 0);
@@ -273,12 +293,8 @@ TEST_F(PackCompilerWorker, InstalledWavesHandedInEarlyReachTheGeneratorItsFirstV
 
     ASSERT_TRUE(compiling->pushContent(blob(lead), &compiling->queue()));
     compiling->sync();
-    std::ostringstream saved;
-    EXPECT_TRUE(compiling->saveInstalledWaveInfo(saved));
-    std::istringstream back(saved.str());
-    VsfParts::XmlReader reader(back);
     VSF::WaveRomCache loaded;
-    ASSERT_TRUE(loaded.load(reader));
+    ASSERT_TRUE(reloadSaved(*compiling, loaded));
     EXPECT_EQ(loaded.downloadEnd(), 4096u) << "the record reached the new generator";
     EXPECT_EQ(loaded.streamEnd(), 8192u);
 
@@ -287,14 +303,10 @@ TEST_F(PackCompilerWorker, InstalledWavesHandedInEarlyReachTheGeneratorItsFirstV
     sizes.clear();
     VSF::WaveRomCache other;
     other.setRomType(0);
-    std::ostringstream otherXml;
-    {
-        VsfParts::XmlWriter writer(otherXml);
-        other.save(writer);
-    }
-    std::istringstream otherIn(otherXml.str());
+    const std::string otherXml = xmlOf(other);
+    std::istringstream otherIn(otherXml);
     EXPECT_FALSE(compiling->loadInstalledWaveInfo(otherIn));
-    std::istringstream again(xml.str());
+    std::istringstream again(xml);
     EXPECT_TRUE(compiling->loadInstalledWaveInfo(again));
     QCoreApplication::processEvents();
     EXPECT_EQ(sizes.count(), 1);
@@ -705,12 +717,8 @@ TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFr
     VSF::WaveRomCache record;
     record.setRomType(3);
     record.setEnds(4096, 8192);
-    std::ostringstream xml;
-    {
-        VsfParts::XmlWriter writer(xml);
-        record.save(writer);
-    }
-    std::istringstream in(xml.str());
+    const std::string xml = xmlOf(record);
+    std::istringstream in(xml);
     ASSERT_TRUE(compiling->loadInstalledWaveInfo(in));
     for (const std::string &key : {lead, song})
         ASSERT_TRUE(compiling->pushContent(blob(key), &compiling->queue()));
@@ -718,12 +726,8 @@ TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFr
     ASSERT_EQ(compiling->size(), 2u);
     ASSERT_EQ(fake.state->registered.size(), 1u);
     const auto installedEnd = [&compiling] {
-        std::ostringstream saved;
-        EXPECT_TRUE(compiling->saveInstalledWaveInfo(saved));
-        std::istringstream back(saved.str());
-        VsfParts::XmlReader reader(back);
         VSF::WaveRomCache loaded;
-        EXPECT_TRUE(loaded.load(reader));
+        EXPECT_TRUE(reloadSaved(*compiling, loaded));
         return loaded.downloadEnd();
     };
     ASSERT_EQ(installedEnd(), 4096u);
@@ -746,17 +750,13 @@ TEST_F(PackCompilerWorker, ClearingDropsTheCompiledStateAndTheNextVoiceBuildsAFr
 
     // A record kept for a generator not yet made goes with the clearing too.
     const auto fresh = compiler();
-    std::istringstream early(xml.str());
+    std::istringstream early(xml);
     ASSERT_TRUE(fresh->loadInstalledWaveInfo(early));
     fresh->clear();
     ASSERT_TRUE(fresh->pushContent(blob(lead), &fresh->queue()));
     fresh->sync();
-    std::ostringstream saved;
-    EXPECT_TRUE(fresh->saveInstalledWaveInfo(saved));
-    std::istringstream back(saved.str());
-    VsfParts::XmlReader reader(back);
     VSF::WaveRomCache loaded;
-    EXPECT_TRUE(loaded.load(reader));
+    EXPECT_TRUE(reloadSaved(*fresh, loaded));
     EXPECT_EQ(loaded.downloadEnd(), 0u) << "the record handed in before the clearing is not applied";
 }
 
