@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "TargetFixture.h"
+#include "application/support/WaveTargetFixture.h"
 #include "WavTestCodec.h"
 #include "wave-tools/WaveCodec.h"
 
@@ -18,41 +19,11 @@
 #include <gtest/gtest.h>
 
 using namespace Application;
-using ApplicationTest::TargetFixture;
 
 namespace {
 
-class PackCompilerWaveJob : public TargetFixture {
+class PackCompilerWaveJob : public ApplicationTest::WaveTargetFixture {
 protected:
-    static void SetUpTestSuite() { VsfFacade::startUp(); }
-    static void TearDownTestSuite() { ContentTraits::setVoiceContentReader(nullptr); }
-
-    void SetUp() override
-    {
-        previousCodec = VSF::GetWaveCodec();
-        WaveTools::installWaveCodec();
-    }
-    void TearDown() override { VSF::SetWaveCodec(previousCodec); }
-
-    // Imports a WAVE file of the given length as a user wave of the open
-    // target; its key.
-    std::string userWave(const std::string &name, std::uint32_t frames)
-    {
-        const QString path = dir.filePath(QString::fromStdString(name));
-        {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, frames);
-            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        }
-        DataModelWave &waves = *facade->data.model.wave;
-        waves.command<DataModelWave::Command::Open>()(QString::fromStdString(target().instrument()));
-        auto &import = waves.command<DataModelWave::Command::ImportWave>();
-        import(path);
-        EXPECT_TRUE(import.result());
-        return waves.size() == 0 ? std::string() : waves.query(waves.size() - 1).key;
-    }
-
     std::shared_ptr<Database::IBlob> wave(const std::string &key) { return facade->data.source.wave->query(key); }
 
     std::unique_ptr<PackCompiler> compiler()
@@ -61,7 +32,6 @@ protected:
                                               facade->target(QStringLiteral("AR-1")));
     }
 
-    VSF::IWAVE_CODEC *previousCodec = nullptr;
 };
 
 } // namespace

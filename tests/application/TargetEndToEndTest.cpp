@@ -10,6 +10,7 @@
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "TargetFixture.h"
+#include "application/support/WaveTargetFixture.h"
 #include "application/support/TargetExport.h"
 #include "WavTestCodec.h"
 #include "wave-tools/WaveCodec.h"
@@ -22,7 +23,6 @@
 #include <sstream>
 
 using namespace Application;
-using ApplicationTest::TargetFixture;
 using Export = InstallTarget::Command::ExportPack;
 
 namespace {
@@ -76,18 +76,8 @@ std::uint32_t numberIn(const std::vector<TopChunk> &header, const std::string &i
     return 0;
 }
 
-class TargetEndToEnd : public TargetFixture {
+class TargetEndToEnd : public ApplicationTest::WaveTargetFixture {
 protected:
-    static void SetUpTestSuite() { VsfFacade::startUp(); }
-    static void TearDownTestSuite() { ContentTraits::setVoiceContentReader(nullptr); }
-
-    void SetUp() override
-    {
-        previousCodec = VSF::GetWaveCodec();
-        WaveTools::installWaveCodec();
-    }
-    void TearDown() override { VSF::SetWaveCodec(previousCodec); }
-
     Export::ResultType exportPack(const QString &path, bool quick, bool keep, bool optimum)
     {
         return ApplicationTest::exportPack(target(), path, quick, keep, optimum);
@@ -103,27 +93,8 @@ protected:
         return item(pack, title, "uvf.universal.n.user", file.str());
     }
 
-    // Imports a WAVE file as a user wave of the open target; its key.
-    std::string userWave(const std::string &name)
-    {
-        const QString path = dir.filePath(QString::fromStdString(name));
-        {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            const std::string bytes = ApplicationTest::makeWav(1, 44100, 16, 3000);
-            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        }
-        DataModelWave &waves = *facade->data.model.wave;
-        waves.command<DataModelWave::Command::Open>()(QString::fromStdString(target().instrument()));
-        auto &import = waves.command<DataModelWave::Command::ImportWave>();
-        import(path);
-        EXPECT_TRUE(import.result());
-        return waves.size() == 0 ? std::string() : waves.query(waves.size() - 1).key;
-    }
-
     QString out(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    VSF::IWAVE_CODEC *previousCodec = nullptr;
 };
 
 } // namespace
@@ -138,7 +109,7 @@ TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickI
     const std::string lead = voice(packKey, "Lead");
     ASSERT_TRUE(open("AR-1"));
     EXPECT_EQ(static_cast<quint32>(target().parameter(InstallTarget::DisplayItem::UnusableWaveCapacity).value()), 20480u);
-    const std::string wave = userWave("Kick.wav");
+    const std::string wave = userWave("Kick.wav", 3000);
     ASSERT_FALSE(wave.empty());
     target().select(song);
     target().select(lead);
@@ -209,7 +180,7 @@ TEST_F(TargetEndToEnd, AUserWaveUnselectedLeavesTheWavesToInstallAndComesBackWhe
     arvena(QStringLiteral("AR-1"), 40);
     start();
     ASSERT_TRUE(open("AR-1"));
-    const std::string wave = userWave("Kick.wav");
+    const std::string wave = userWave("Kick.wav", 3000);
     ASSERT_FALSE(wave.empty());
     settle();
     const PackCompiler &compiler = *target().compiler();
