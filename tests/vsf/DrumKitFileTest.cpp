@@ -204,22 +204,16 @@ TEST_F(DrumKitFiles, RexImportKitReadsWritesBackAndSizesAsItWrites)
     // version and byte order; 79 keys within 13..91 also convert to old records.
     EXPECT_TRUE(kit.GetpVcCmn()->IsConvertible(UVF_BINARY_VERSION::Version0_50()));
     RecordingMessenger quiet;
-    for (int bin : {0, 2, 4, 5, 7}) {
-        for (bool little : {false, true}) {
-            for (const UVF_BINARY_VERSION &version : {UVF_BINARY_VERSION{0, 50}, UVF_BINARY_VERSION{1, 0},
-                                                      UVF_BINARY_VERSION{1, 1}, UVF_BINARY_VERSION{1, 2}}) {
-                UVF_BINARY_SETTING setting = Setting(little, version);
-                setting.binType = static_cast<BIN_TYPE>(bin);
-                const std::string bytes = ExpectRecordSizeMatchesBytes(kit, setting);
-                ASSERT_FALSE(bytes.empty()) << bin;
-                // The element count closes the common record: a word in the
-                // setting's byte order from 1.1, the last byte before.
-                const bool word = !(version < UVF_BINARY_VERSION::Version1_1());
-                EXPECT_EQ(static_cast<unsigned char>(bytes[word && little ? 10 : 11]), 79);
-                EXPECT_EQ(static_cast<unsigned char>(bytes[word && little ? 11 : 10]), 0);
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectKitRecordsAtEverySetting(kit, [](const UVF_BINARY_SETTING &setting, const std::string &bytes) {
+            ASSERT_FALSE(bytes.empty()) << setting.binType;
+            // The element count closes the common record: a word in the
+            // setting's byte order from 1.1, the last byte before.
+            const bool little = setting.IsLittleEndian();
+            const bool word = !(setting.version < UVF_BINARY_VERSION::Version1_1());
+            EXPECT_EQ(static_cast<unsigned char>(bytes[word && little ? 10 : 11]), 79);
+            EXPECT_EQ(static_cast<unsigned char>(bytes[word && little ? 11 : 10]), 0);
+        }));
     ExpectRoundTrip(kit, factory);
 }
 

@@ -414,19 +414,7 @@ TEST_P(DrumKitRandomTrees, SizesMatchBytesAndTheFileRoundTrips)
     BuildRandomTree(voice, random, DrumKitValues, 6, GENERIC_ELEMENT_VALUES::DrumKit());
     voice.VoiceCommon().gs = static_cast<std::uint8_t>(GetParam() & 1);
     RecordingMessenger quiet;
-    bool writesAKey = false;  // a kit none of whose keys is to be written has no record
-    for (const auto &entry : voice.GetpVcCmn()->VoiceElements())
-        writesAKey = writesAKey || entry.second->NeedBinaryROMOut();
-    for (int bin : {0, 2, 4, 5, 7}) {
-        for (bool little : {false, true}) {
-            for (const UVF_BINARY_VERSION &version : {UVF_BINARY_VERSION{0, 50}, UVF_BINARY_VERSION{1, 0},
-                                                      UVF_BINARY_VERSION{1, 1}, UVF_BINARY_VERSION{1, 2}}) {
-                UVF_BINARY_SETTING setting = Setting(little, version);
-                setting.binType = static_cast<BIN_TYPE>(bin);
-                EXPECT_EQ(ExpectRecordSizeMatchesBytes(voice, setting).empty(), !writesAKey) << bin;
-            }
-        }
-    }
+    ExpectKitRecordsAtEverySetting(voice);
     ExpectRoundTrip(voice, factory);
 }
 

@@ -608,21 +608,9 @@ TEST_P(EditableDrumKitRandomTrees, SizesMatchBytesAndTheFileRoundTrips)
     carried.banks = true;
     BuildRandomTree(kit, random, EditableKitValues, 6, carried);
     RecordingMessenger quiet;
-    bool writesAKey = false;  // a kit none of whose keys is to be written has no record
-    for (const auto &entry : kit.GetpVcCmn()->VoiceElements())
-        writesAKey = writesAKey || entry.second->NeedBinaryROMOut();
-    for (int bin : {0, 2, 4, 5, 7}) {
-        for (bool little : {false, true}) {
-            for (const UVF_BINARY_VERSION &version : {UVF_BINARY_VERSION{0, 50}, UVF_BINARY_VERSION{1, 0},
-                                                      UVF_BINARY_VERSION{1, 1}, UVF_BINARY_VERSION{1, 2}}) {
-                UVF_BINARY_SETTING setting = Setting(little, version);
-                setting.binType = static_cast<BIN_TYPE>(bin);
-                const std::string first = ExpectRecordSizeMatchesBytes(kit, setting);
-                EXPECT_EQ(first.empty(), !writesAKey) << bin;
-                EXPECT_EQ(first, ExpectRecordSizeMatchesBytes(kit, setting)) << bin;
-            }
-        }
-    }
+    ExpectKitRecordsAtEverySetting(kit, [&kit](const UVF_BINARY_SETTING &setting, const std::string &first) {
+        EXPECT_EQ(first, ExpectRecordSizeMatchesBytes(kit, setting)) << setting.binType;
+    });
     ExpectRoundTrip(kit, factory);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_base/vsf_factory.h"
 
 using namespace VSF;
@@ -80,6 +81,26 @@ std::string ExpectRecordSizeMatchesBytes(VOICEDATA &voice, const UVF_BINARY_SETT
     EXPECT_EQ(out.str().size(), written);
     EXPECT_EQ(voice.GetBinByteSize(setting), size);  // sizing changes nothing that matters
     return out.str();
+}
+
+void ExpectKitRecordsAtEverySetting(VOICEDATA &kit, const RECORD_CHECK &also)
+{
+    bool writesAKey = false;  // a kit none of whose keys is to be written has no record
+    for (const auto &entry : kit.GetpVcCmn()->VoiceElements())
+        writesAKey = writesAKey || entry.second->NeedBinaryROMOut();
+    for (int bin : {0, 2, 4, 5, 7}) {
+        for (bool little : {false, true}) {
+            for (const UVF_BINARY_VERSION &version : {UVF_BINARY_VERSION{0, 50}, UVF_BINARY_VERSION{1, 0},
+                                                      UVF_BINARY_VERSION{1, 1}, UVF_BINARY_VERSION{1, 2}}) {
+                UVF_BINARY_SETTING setting = Setting(little, version);
+                setting.binType = static_cast<BIN_TYPE>(bin);
+                const std::string record = ExpectRecordSizeMatchesBytes(kit, setting);
+                EXPECT_EQ(record.empty(), !writesAKey) << bin;
+                if (also)
+                    also(setting, record);
+            }
+        }
+    }
 }
 
 void ExpectTreesEqual(const VOICEDATA &a, const VOICEDATA &b)

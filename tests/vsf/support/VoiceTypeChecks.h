@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 
 #include "vsf/voice_base/vsf_vcedata.h"
 
@@ -61,6 +62,13 @@ void BuildRandomTree(VSF::VOICEDATA &voice, std::mt19937 &random, const TYPE_VAL
 // The record written for `setting`: its size must equal GetBinByteSize and
 // the bytes in the stream.
 std::string ExpectRecordSizeMatchesBytes(VSF::VOICEDATA &voice, const VSF::UVF_BINARY_SETTING &setting);
+
+// A kit's record at every bin type, byte order and binary version: its
+// size matches its bytes, and it is empty exactly when none of its keys is
+// to be written. `also(setting, record)` adds the caller's checks on each
+// record written.
+using RECORD_CHECK = std::function<void(const VSF::UVF_BINARY_SETTING &, const std::string &)>;
+void ExpectKitRecordsAtEverySetting(VSF::VOICEDATA &kit, const RECORD_CHECK &also = RECORD_CHECK());
 
 // Writes the voice file, reads it back through the factory and compares
 // records, voice-file text and record bytes.
