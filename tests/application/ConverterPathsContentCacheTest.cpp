@@ -3,6 +3,7 @@
 // rewrites the copy, and the item chunk carries the rewritten bytes. Run
 // against converters of the test's own and against the real program.
 #include "TargetFixture.h"
+#include "application/support/ChunkBytes.h"
 #include "application/support/ConverterScripts.h"
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
@@ -22,12 +23,7 @@ using namespace ConverterPathsTest;
 
 namespace {
 
-std::string bytesOf(const IO::Chunk &chunk)
-{
-    std::ostringstream out;
-    IO::ChunkWriter(out, IO::Aligner{4})(chunk);
-    return out.str();
-}
+using ApplicationTest::bytesOf;
 
 std::string toStd(const QByteArray &bytes)
 {

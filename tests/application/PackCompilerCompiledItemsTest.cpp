@@ -1,6 +1,7 @@
 // Items compiled by an open install target's compiler, as the installation
 // file takes them.
 #include "TargetFixture.h"
+#include "application/support/ChunkBytes.h"
 
 #include "Application/IO/ChunkWriter.h"
 #include "Application/PackFile/ItemChunk.h"
@@ -14,12 +15,7 @@ using namespace Application;
 
 namespace {
 
-std::string bytesOf(const IO::Chunk &chunk)
-{
-    std::ostringstream out;
-    IO::ChunkWriter(out, IO::Aligner{4})(chunk);
-    return out.str();
-}
+using ApplicationTest::bytesOf;
 
 std::string chunk(const std::string &identifier, const std::string &body)
 {

@@ -19,6 +19,7 @@
 #include "Application/Waves/WavesDataSource.h"
 #include "FakeRomGenerator.h"
 #include "TargetFixture.h"
+#include "application/support/ChunkBytes.h"
 #include "foundation/MessageCapture.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
@@ -55,12 +56,7 @@ std::vector<Part> partsOf(const std::string &bytes, unsigned alignment)
     return out;
 }
 
-std::string bytesOf(const IO::Chunk &chunk)
-{
-    std::ostringstream out;
-    IO::ChunkWriter(out, IO::Aligner{4})(chunk);
-    return out.str();
-}
+using ApplicationTest::bytesOf;
 
 std::string bodyOf(const IO::Chunk &chunk) { return bytesOf(chunk).substr(8, chunk.length); }
 
