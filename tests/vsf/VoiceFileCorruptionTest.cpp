@@ -119,6 +119,18 @@ std::string ValidFile(unsigned seed, MemoryStreamFactory &factory)
     return out.str();
 }
 
+// The voice file of `voice` once its first waveform's first sample names
+// `waveFile`, at 44.1 kHz.
+std::string FileWithFirstSample(VOICEDATA &voice, const std::string &waveFile)
+{
+    WAVEFORM &waveform = *voice.GetpWvfm(0);
+    waveform.Keybank(0).samplingFrequency = 44100;
+    waveform.Sample(0, 0).waveFile = waveFile;
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
 // A valid universal voice file: a new voice with a few values changed, a
 // stored level scaling table and keybanks on its first waveform.
 std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
@@ -135,12 +147,7 @@ std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
     }
     voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
     voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
-    WAVEFORM &waveform = *voice.GetpWvfm(0);
-    waveform.Keybank(0).samplingFrequency = 44100;
-    waveform.Sample(0, 0).waveFile = "wave0";
-    std::ostringstream out;
-    voice.Output(out);
-    return out.str();
+    return FileWithFirstSample(voice, "wave0");
 }
 
 // Element `e`'s oscillator, pitch, amplitude, filter and trigger values of
@@ -201,12 +208,7 @@ std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
     banked.GetpElmBnk(0)->CreateOscBlock();
     banked.GetpElmBnk(3)->CreateTrgBlock();
     kit.VoiceCommon().gs = static_cast<std::uint8_t>(Pick(random, 0, 1));
-    WAVEFORM &waveform = *kit.GetpWvfm(0);
-    waveform.Keybank(0).samplingFrequency = 44100;
-    waveform.Sample(0, 0).waveFile = "kick";
-    std::ostringstream out;
-    kit.Output(out);
-    return out.str();
+    return FileWithFirstSample(kit, "kick");
 }
 
 // A drum kit of type V (plain or editable) with changed values, drum setups,
