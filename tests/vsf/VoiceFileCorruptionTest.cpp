@@ -518,6 +518,19 @@ void CheckLoad(const CASE &c)
     EXPECT_EQ(out2.str(), out.str());
 }
 
+// The undamaged file loads, so every failure after is the damage's; then
+// each damaged copy of it fails cleanly or loads whole.
+void CheckDamagedCopies(const std::string &valid, MemoryStreamFactory &factory, unsigned seed)
+{
+    {
+        RecordingMessenger messages;
+        std::istringstream in(valid);
+        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
+    }
+    for (const CASE &c : Cases(valid, seed))
+        CheckLoad(c);
+}
+
 class VoiceFileCorruption : public ::testing::TestWithParam<unsigned> {
 protected:
     void SetUp() override
@@ -532,43 +545,21 @@ protected:
 TEST_P(VoiceFileCorruption, DamagedFilesFailCleanlyOrLoadWhole)
 {
     MemoryStreamFactory factory;
-    const std::string valid = ValidFile(GetParam(), factory);
-    {
-        // The undamaged file loads, so every failure below is the damage's.
-        RecordingMessenger messages;
-        std::istringstream in(valid);
-        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
-    }
-    for (const CASE &c : Cases(valid, GetParam()))
-        CheckLoad(c);
+    ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(ValidFile(GetParam(), factory), factory, GetParam()));
 }
 
 TEST_P(VoiceFileCorruption, DamagedUniversalFilesFailCleanlyOrLoadWhole)
 {
     MemoryStreamFactory factory;
-    const std::string valid = ValidUniversalFile(GetParam(), factory);
-    {
-        RecordingMessenger messages;
-        std::istringstream in(valid);
-        ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
-    }
-    for (const CASE &c : Cases(valid, GetParam()))
-        CheckLoad(c);
+    ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(ValidUniversalFile(GetParam(), factory), factory, GetParam()));
 }
 
 TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
 {
     MemoryStreamFactory factory;
     for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_EKB_NORMAL>(GetParam(), factory),
-                                     ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory)}) {
-        {
-            RecordingMessenger messages;
-            std::istringstream in(valid);
-            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
-        }
-        for (const CASE &c : Cases(valid, GetParam()))
-            CheckLoad(c);
-    }
+                                     ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory)})
+        ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
 }
 
 TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
@@ -576,15 +567,8 @@ TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
     MemoryStreamFactory factory;
     for (const std::string &valid : {ValidDrumKitFile(GetParam(), factory),
                                      ValidKitFile<VOICEDATA_DRUM_KIT>(GetParam(), factory),
-                                     ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)}) {
-        {
-            RecordingMessenger messages;
-            std::istringstream in(valid);
-            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr) << valid;
-        }
-        for (const CASE &c : Cases(valid, GetParam()))
-            CheckLoad(c);
-    }
+                                     ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)})
+        ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VoiceFileCorruption, ::testing::Values(3u, 11u, 29u));
