@@ -15,6 +15,9 @@ using namespace ksyn::SoftGLS2;
 
 namespace {
 
+// The references below read the tables outside an engine.
+const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+
 // The interpolation of one output sample, written out from the rule.
 double referenceSample(const double x[8], uint32_t frac, float s)
 {

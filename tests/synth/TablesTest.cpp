@@ -11,6 +11,26 @@ using namespace ksyn::SoftGLS2;
 
 namespace {
 
+// Taken while the program's static objects are made, before main: nothing
+// says whether the tables' own file has been initialised by then, so these
+// values are right only when ksyn_unit2_EnsureTables() itself builds them.
+// (Every test below reads the tables after this.)
+struct EarlyRead {
+    float logLinHalf, logLinPsd, nrmRate0, sincCentre, wndCentre, gain0, sine;
+    EarlyRead()
+    {
+        ksyn_unit2_EnsureTables();
+        logLinHalf = g_tblLogLin_Thr[4096];
+        logLinPsd = g_tblLogLin_Psd[4095];
+        nrmRate0 = g_tblTgm3_EgRate_Nrm[0];
+        sincCentre = g_tblItp8_Sinc_Data[0][3];
+        wndCentre = g_tblItp8_Wnd_Data[0][3];
+        gain0 = g_tblItp8_Gain[0];
+        sine = g_tblWav[16384];
+    }
+};
+const EarlyRead s_early;
+
 constexpr double kPi = 3.14159265358979323846;
 
 double sinc(double x)
@@ -26,6 +46,17 @@ double besselI0(double x)
         sum += term;
     }
     return sum;
+}
+
+TEST(Tables, EnsureTablesBuildsThemOnItsFirstCall)
+{
+    EXPECT_EQ(s_early.logLinHalf, 0.5f);
+    EXPECT_EQ(s_early.logLinPsd, static_cast<float>(1.0 - 4095.0 / 8192.0));
+    EXPECT_EQ(s_early.nrmRate0, std::ldexp(1.0f, -19));
+    EXPECT_EQ(s_early.sincCentre, 1.0f);
+    EXPECT_EQ(s_early.wndCentre, 1.0f);
+    EXPECT_EQ(s_early.gain0, std::ldexp(1.0f, -15));
+    EXPECT_EQ(s_early.sine, 1.0f);
 }
 
 TEST(Itp8Tables, SincFollowsItsRuleAndRows)

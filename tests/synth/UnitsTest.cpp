@@ -20,6 +20,11 @@
 using namespace ksyn::unit2;
 
 namespace {
+// These units run outside an engine: their tables are built here.
+const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+} // namespace
+
+namespace {
 
 TEST(RateEnvelope, HoldAndKeyOnForms)
 {
@@ -143,10 +148,13 @@ TEST(Lfo, ClockAndEnvelope)
 TEST(Lfo, RandomStartsRepeatUnderASeed)
 {
     auto firstPhases = [](uint32_t seed) {
-        VtgRandom::Seed(seed);
+        VtgRandom random(seed);
         std::vector<int32_t> phases;
-        for (int i = 0; i < 4; ++i)
-            phases.push_back(CVtgLfoCnt().GetCurrent());
+        for (int i = 0; i < 4; ++i) {
+            CVtgLfoCnt cnt;
+            cnt.SetRandom(&random);
+            phases.push_back(cnt.GetCurrent());
+        }
         return phases;
     };
     EXPECT_EQ(firstPhases(7), firstPhases(7));
@@ -203,8 +211,10 @@ TEST(Lfo, ModulatorOutputs)
 
 TEST(Lfo, SampleAndHoldRedrawsPerWrap)
 {
+    VtgRandom random(3);
     for (int32_t reg : {13, 15}) { // speeds 1 and 8
         CVtgLfoCm cm;
+        cm.SetRandom(&random);
         cm.Initialize(64);
         cm.SetKeyOn(0, 1.0f, reg, 0, false, 1200, 0, false, 0, 19200);
         int changes = 0;

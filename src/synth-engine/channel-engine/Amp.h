@@ -79,6 +79,7 @@ public:
     void SetDamp(int32_t rate) { aeg_.SetDamp(rate); }
     void SetOneShotEnd() { aeg_.SetOneShotEnd(); }
     void SetEgOff() { aeg_.SetOff(); }
+    void SetRandom(unit2::VtgRandom* random) { am_.SetRandom(random); }
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // Renders all four lanes of the group (lane registers of lane 0 onward).
     void ProcessPage();

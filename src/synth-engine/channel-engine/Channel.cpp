@@ -310,7 +310,11 @@ void TCh::ProcessParameter()
         detectCounter_ = detectPeriod_;
         amp_.ResetPeakLevel();
     }
-    osc_.ClearWaveBuffer();
+    // The lane buffers are cleared for this page: a sounding lane's left
+    // buffer is written whole by its interpolator below (and its right one
+    // too when stereo; a mono lane's right buffer is never read), so only
+    // the silent step clears them. The buffers are shared by the same lane
+    // of every group: they hold another channel's page until cleared.
     if (amp_.IsAegLevelOff() && waveOn_) {
         osc_.SetWaveOff();
         waveOn_ = false;
@@ -337,6 +341,7 @@ void TCh::ProcessParameter()
     default: break;
     }
     if (silent) {
+        osc_.ClearWaveBuffer();
         lfoCnt_.Process();
         *silence_ = 1.0f;
         return;

@@ -86,6 +86,15 @@ public:
     void ProcessParameter() override;
     void ProcessPage(int index) override;
 
+    // Binds the LFO units to the engine's generator and draws their start
+    // values (phase, held values) from it.
+    void SetRandom(unit2::VtgRandom* random)
+    {
+        osc_.SetRandom(random);
+        lfoCnt_.SetRandom(random);
+        dcf_.SetRandom(random);
+        amp_.SetRandom(random);
+    }
     // Replaces the wave data of both readers (from the next key-on).
     void SetWave(const uint8_t* wave, size_t waveSize) { osc_.SetWave(wave, waveSize); }
     uint32_t state() const { return state_; }

@@ -70,6 +70,14 @@ TCore::TCore()
     unit2::ksyn_unit2_EnsureTables();
     for (int c = 0; c < kChannels; ++c)
         vtg_PowerOnImage(&images_[c], static_cast<uint16_t>(c), &channels_[c]);
+    SetRandomSeed(unit2::VtgRandom::kDefaultSeed);
+}
+
+void TCore::SetRandomSeed(uint32_t seed)
+{
+    random_.Seed(seed);
+    for (TCh& ch : channels_)
+        ch.SetRandom(&random_);
 }
 
 int32_t TCore::GetVersion(uint32_t* major, uint32_t* minor, uint32_t* revision, uint32_t* build)

@@ -58,6 +58,10 @@ public:
     bool Initialize(const uint8_t* wave, size_t waveSize, unit2::CStockIF* stock);
     void SetConfiguration(const SVtgCnfg* cnfg) { cnfg_ = cnfg; }
 
+    // Reseeds the engine's random generator and draws every channel's LFO
+    // start values again (the engine is seeded with a fixed seed when made).
+    void SetRandomSeed(uint32_t seed);
+
     TCh& channel(int c) { return channels_[c]; }
     bool deferred() const { return deferred_; }
     uint32_t sampleCounter() const { return counter_; }
@@ -66,6 +70,7 @@ private:
     // Starts every pending channel when none of them is busy.
     void startPending();
 
+    unit2::VtgRandom random_;
     TCmn cmn_;
     TCh channels_[kChannels];
     VTG_TAG_CHNL images_[kChannels];

@@ -26,6 +26,7 @@ public:
     void SetKeyOff() { ceg_.SetKeyOff(vr_->cegRlsRate, vr_->cegRlsLevel); }
     void SetDamp() { ceg_.SetDamp(); }
     void SetEgOff() { ceg_.SetOff(); }
+    void SetRandom(unit2::VtgRandom* random) { cm_.SetRandom(random); }
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // Renders the group; monoGroup: every lane carries one signal on both sides.
     void ProcessPage(bool monoGroup = false);

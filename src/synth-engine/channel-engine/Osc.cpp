@@ -53,6 +53,7 @@ void CWavLnr::SetKeyOn()
         return;
     if (waveSize_ != kUnknownSize && (waveSize_ < 2 || end_ > uint64_t(waveSize_) - 2))
         return;
+    data_ = wave_;
     off_ = false;
 }
 
@@ -74,7 +75,7 @@ bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
     if (read_ == loopStart_)
         loopReached_ = true;
     factor = loopReached_ ? tune_ : 1.0f;
-    const uint8_t* p = wave_ + read_;
+    const uint8_t* p = data_ + read_;
     sample = static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
     read_ += 2;
     return ended_;
@@ -300,9 +301,6 @@ void TOsc::SetWaveOff()
 
 void TOsc::ClearWaveBuffer()
 {
-    if (!laneDirty_)
-        return;
-    laneDirty_ = false;
     std::memset(laneL_, 0, unit2::kPage * sizeof(float));
     std::memset(laneR_, 0, unit2::kPage * sizeof(float));
 }
@@ -319,7 +317,6 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     const float g = (2400.0f - total) / 1200.0f;
     const float whole = std::floor(g);
     step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] / std::exp2(whole);
-    laneDirty_ = true;
     itp_[0].SetPitch(step_);
     if (stereo_)
         itp_[1].SetPitch(step_);
@@ -337,7 +334,9 @@ void TOsc::ProcessPage()
             const float l = cmn_->lane[0][k][i] * 0.25f;
             const float r = cmn_->lane[1][k][i] * 0.25f;
             groupL_[i * 4 + k] = l;
-            groupR_[i * 4 + k] = (l - r) * mono[k] + r;
+            // (l - r) x mono + r with a mono flag of 1.0 or 0.0: a mono lane's
+            // right buffer is not read.
+            groupR_[i * 4 + k] = mono[k] == 1.0f ? l : r;
         }
     }
 }

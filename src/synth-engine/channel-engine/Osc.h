@@ -26,6 +26,7 @@ struct TOscCmn {
 class CWavLnr {
 public:
     bool Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index);
+    // The data the next key-on takes; a sounding note keeps its own.
     void SetWave(const uint8_t* wave, size_t waveSize)
     {
         wave_ = wave;
@@ -40,6 +41,8 @@ public:
 private:
     const uint8_t* wave_ = nullptr;
     size_t waveSize_ = kUnknownSize;
+    // The data latched at key-on, which the read addresses belong to.
+    const uint8_t* data_ = nullptr;
     const VTG_TAG_VR* vr_ = nullptr;
     int index_ = 0;
     bool off_ = true;
@@ -96,6 +99,7 @@ public:
     }
     void SetWaveOff();
     void ClearWaveBuffer();
+    void SetRandom(unit2::VtgRandom* random) { pm_.SetRandom(random); }
     // One page of the channel's wave; returns true when a one-shot wave ended.
     bool ProcessParameter(int32_t lfoPhase, float lfoEg);
     // The group's four lanes into group buffers 0 and 1 (on lane 0).
@@ -133,7 +137,6 @@ private:
     float pitch_ = 0.0f;
     float fine_ = 0.0f;
     float step_ = 1.0f;
-    bool laneDirty_ = true; // the lane buffers hold something to clear
 };
 
 } // namespace SoftGLS2

@@ -7,13 +7,9 @@ namespace unit2 {
 
 namespace {
 
-// One generator per thread: the engine renders on one thread, and engines on
-// different threads never share (or race on) a state. Fixed seed by default.
-thread_local uint64_t s_randomState = 0x2545F4914F6CDD1Dull;
-
-float randomBipolar()
+float randomBipolar(VtgRandom& random)
 {
-    return static_cast<float>(VtgRandom::Next()) * (1.0f / 2147483648.0f) * 2.0f - 1.0f;
+    return static_cast<float>(random.Next()) * (1.0f / 2147483648.0f) * 2.0f - 1.0f;
 }
 
 struct WaveRow {
@@ -35,25 +31,28 @@ const WaveRow kWaveRows[17] = {
 
 void VtgRandom::Seed(uint32_t seed)
 {
-    s_randomState = 0x9E3779B97F4A7C15ull ^ seed;
-    if (s_randomState == 0)
-        s_randomState = 1;
+    state_ = 0x9E3779B97F4A7C15ull ^ seed;
+    if (state_ == 0)
+        state_ = 1;
 }
 
 uint32_t VtgRandom::Next()
 {
     // xorshift64*: no lock, no allocation.
-    uint64_t x = s_randomState;
+    uint64_t x = state_;
     x ^= x >> 12;
     x ^= x << 25;
     x ^= x >> 27;
-    s_randomState = x;
+    state_ = x;
     return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 33);
 }
 
-CVtgLfoCnt::CVtgLfoCnt()
-    : acc_(static_cast<int32_t>(static_cast<float>(VtgRandom::Next()) * (1.0f / 2147483648.0f) * float(0x7FFFFF)))
+CVtgLfoCnt::CVtgLfoCnt() = default;
+
+void CVtgLfoCnt::SetRandom(VtgRandom* random)
 {
+    if (random)
+        acc_ = static_cast<int32_t>(static_cast<float>(random->Next()) * (1.0f / 2147483648.0f) * float(0x7FFFFF));
 }
 
 bool CVtgLfoCnt::Initialize(int32_t pageSamples)
@@ -182,7 +181,8 @@ float CVtgLfoEg::Process()
 
 void CVtgLfoModBase::drawHeld()
 {
-    held_ = randomBipolar();
+    if (random_)
+        held_ = randomBipolar(*random_);
 }
 
 void CVtgLfoModBase::SetWaveInternal()
@@ -210,7 +210,7 @@ float CVtgLfoModBase::waveValue(int32_t phase)
     }
     const int32_t q = (phase * shSpeed_ + phaseOffset_) & 0xFFFF;
     if (q < lastPhase_)
-        held_ = randomBipolar();
+        drawHeld();
     lastPhase_ = q;
     return held_;
 }

@@ -9,12 +9,20 @@
 namespace ksyn {
 namespace unit2 {
 
-// The engine's own random source for LFO phases and sample-and-hold values:
-// no lock, no allocation, a fixed seed unless one is set (per thread).
-struct VtgRandom {
-    static void Seed(uint32_t seed);
+// The engine's own random source for LFO phases and sample-and-hold values
+// (xorshift64*): each engine owns one, seeded at its creation with a fixed
+// seed unless another is set, so equal seeds render equal bits. No lock, no
+// allocation.
+class VtgRandom {
+public:
+    static constexpr uint32_t kDefaultSeed = 0x5EED1234u;
+    explicit VtgRandom(uint32_t seed = kDefaultSeed) { Seed(seed); }
+    void Seed(uint32_t seed);
     // Uniform in [0, 2^31).
-    static uint32_t Next();
+    uint32_t Next();
+
+private:
+    uint64_t state_ = 1;
 };
 
 class CVtgLfoCnt {
@@ -33,6 +41,8 @@ public:
         return GetCurrent();
     }
     virtual int32_t GetCurrent() const { return acc_ >> 7; }
+    // Draws the free-running start phase from the generator.
+    void SetRandom(VtgRandom* random);
     void SetFreqInternal();
     int32_t increment() const { return inc_; }
 
@@ -40,7 +50,7 @@ private:
     int32_t pageSamples_ = 64;
     float secondsPerPage_ = 64.0f / 44100.0f;
     float freq_ = 344.53119f;
-    int32_t acc_;
+    int32_t acc_ = 0;
     int32_t inc_ = s_LfoCnt_D_max;
 };
 
@@ -82,6 +92,13 @@ public:
     virtual float GetCurrent() const { return output_; }
     // The depth a page would use for an LFO-envelope level (clamped).
     float GetDepth(float legLevel) const { return totalDepth(legLevel); }
+    // The generator of the sample-and-hold values; draws the first held one.
+    // Without a generator the held value stays 0.
+    void SetRandom(VtgRandom* random)
+    {
+        random_ = random;
+        drawHeld();
+    }
 
 protected:
     // The wave value at a clock phase, without drawing or remembering
@@ -114,15 +131,14 @@ protected:
     float centreFactor_ = 0.5f;
     float output_ = 0.0f;
     bool pm_;
+    VtgRandom* random_ = nullptr;
 
-public:
-    // Initial held random value.
     void drawHeld();
 };
 
 class CVtgLfoPm final : public CVtgLfoModBase {
 public:
-    CVtgLfoPm() : CVtgLfoModBase(1.0f / 1200.0f, 2.0f, true) { drawHeld(); }
+    CVtgLfoPm() : CVtgLfoModBase(1.0f / 1200.0f, 2.0f, true) {}
     void SetKeyOn(int32_t phase, float legLevel, int32_t wave, int32_t phaseDeg, bool invert, int32_t depth,
                   int32_t depthRate, bool legFlag, int32_t legDepth, int32_t maxDepthReg);
     float Process(int32_t phase, float legLevel);
@@ -134,7 +150,7 @@ public:
 
 class CVtgLfoAm final : public CVtgLfoModBase {
 public:
-    CVtgLfoAm() : CVtgLfoModBase(0.0625f, 15.9375f, false) { drawHeld(); }
+    CVtgLfoAm() : CVtgLfoModBase(0.0625f, 15.9375f, false) {}
     bool Initialize(int32_t pageSamples);
     void SetSampleRate(float rate);
     void SetDepthRate(int32_t reg);
@@ -153,7 +169,7 @@ private:
 
 class CVtgLfoCm final : public CVtgLfoModBase {
 public:
-    CVtgLfoCm() : CVtgLfoModBase(1.0f / 1200.0f, 16.0f, false) { drawHeld(); }
+    CVtgLfoCm() : CVtgLfoModBase(1.0f / 1200.0f, 16.0f, false) {}
     bool Initialize(int32_t pageSamples);
     void SetSampleRate(float rate);
     void SetKeyOn(int32_t phase, float legLevel, int32_t wave, int32_t phaseDeg, bool invert, int32_t depth,

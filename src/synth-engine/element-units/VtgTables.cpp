@@ -6,6 +6,10 @@
 #include <cstdlib>
 
 namespace ksyn {
+namespace SoftGLS2 {
+void ksyn_sgls2_EnsureItp8Tables();
+} // namespace SoftGLS2
+
 namespace unit2 {
 namespace {
 
@@ -209,7 +213,6 @@ struct Builder {
     }
 };
 
-const Builder s_builder;
 
 int32_t clampIndex(int32_t v, int32_t hi)
 {
@@ -288,7 +291,10 @@ const uint8_t (&tBpfCharaHoldCutoffHiLimitRegImg_19200)[256] = s_bpfN;
 
 void ksyn_unit2_EnsureTables()
 {
-    (void)s_builder;
+    // Built on the first call (thread-safe); every later call only checks.
+    static const Builder tables;
+    (void)tables;
+    SoftGLS2::ksyn_sgls2_EnsureItp8Tables();
 }
 
 int32_t ksyn_unit2_vtg_PegExpRateToRegImg(int32_t e)
@@ -539,9 +545,13 @@ struct Builder {
     }
 };
 
-const Builder s_builder;
-
 } // namespace
+
+void ksyn_sgls2_EnsureItp8Tables()
+{
+    static const Builder tables;
+    (void)tables;
+}
 
 const float (&g_tblItp8_Sinc_Data)[2048][8] = s_sincData;
 const float (&g_tblItp8_Sinc_Diff)[2048][8] = s_sincDiff;
@@ -552,6 +562,7 @@ const float (&g_tblItp8_Sinc_Pair)[2048][8][2] = s_sincPair;
 
 double ksyn_sgls2_Itp8WorstDcGainError()
 {
+    ksyn_sgls2_EnsureItp8Tables();
     return s_worstDc;
 }
 

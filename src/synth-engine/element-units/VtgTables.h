@@ -1,8 +1,9 @@
 #pragma once
 // The engine's shared tables: envelope step and cycle-count tables, the
 // log-to-linear tables, the LFO waves, portamento speeds, filter gains and
-// limits, and the 8-point interpolation kernel. All are built once when the
-// program starts and only read afterwards.
+// limits, and the 8-point interpolation kernel. They are built by the first
+// call of ksyn_unit2_EnsureTables() (the engine's constructor makes it) and
+// only read afterwards.
 
 #include <cstdint>
 
@@ -79,8 +80,8 @@ int32_t ksyn_unit2_vtg_ConvertLfoInitPhase(int32_t degrees);
 // Step of the crossfade-envelope time rate t (0-1024) per 44.1 kHz sample.
 float ksyn_unit2_vtg_XegTimeStep(int32_t t);
 
-// Forces the tables to be built (they are, at program start; this is for
-// callers that want to be sure before rendering).
+// Builds every table on the first call; later calls return at once. Call it
+// before reading a table outside an engine (the engine's constructor does).
 void ksyn_unit2_EnsureTables();
 
 } // namespace unit2
