@@ -1,8 +1,20 @@
-// The preview synth's render cost: N keyed channels (pitches across +-2400
-// cents, resonant filters, LFO depths above zero, a non-flat EQ, effect sends
-// on), rendered by one thread for 60 s at 44.1 kHz in 256-frame host blocks.
-// Reports the real-time factor and the worst block time for each N, and the
-// largest N that still renders at 20 times real time.
+// The preview synth's render cost on realistic data: N sounding channels over
+// sixteen different looped waves of 120,000 samples (3.8 MB of wave data, so
+// the readers miss the cache as real multi-sample voices do), pitched both up
+// and down, each with a resonant low-pass filter, a one-band channel EQ,
+// pitch, cutoff and amplitude LFOs and reverb and chorus sends. One thread
+// renders SECONDS of audio at 44.1 kHz in 256-frame host blocks (the seconds
+// come from OMBREL_SYNTH_BENCH_SECONDS, 20 when unset).
+//
+// Render/N: channels 0 .. N-1 sound (every group full).
+// RenderHalfGroupsSilent/N: N sounding channels spread over 2N, so that in
+// every group two channels sound, one is idle and one waits in a key-on delay
+// longer than the run: the groups render, their silent lanes add nothing.
+//
+// Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
+// second of this thread's CPU time), worst_block_us and worst_block_pct (the
+// slowest block against the 5.8 ms a 256-frame block lasts). The script
+// bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
 #include "synth-engine/Sutg.h"
 #include "synth-engine/channel-engine/vtg_shims.h"
@@ -10,9 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -20,51 +33,109 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBlock = 256;
+constexpr int kWaves = 16;
+constexpr int kWaveSamples = 120000;
+constexpr int kLoopStart = 10000;
 
-struct Wave {
+// Sixteen looped tones, each with its own spectrum, a slow beating between
+// detuned partials and a little noise, stored one after the other in
+// 4096-byte aligned slots.
+struct WaveSet {
     std::vector<uint8_t> bytes;
-    VTG_VR_WAVE record{};
-    Wave() : bytes(2205 * 2)
+    VTG_VR_WAVE records[kWaves] = {};
+
+    WaveSet()
     {
-        for (int i = 0; i < 2205; ++i) {
-            const auto v = static_cast<int16_t>(std::lround(30000.0 * std::sin(2.0 * 3.14159265358979 * 22 * i / 2205)));
-            bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-            bytes[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+        const size_t slot = (size_t(kWaveSamples) * 2 + 4095) / 4096 * 4096;
+        bytes.assign(slot * kWaves, 0);
+        uint32_t noise = 12345;
+        const double pi = 3.14159265358979323846;
+        for (int w = 0; w < kWaves; ++w) {
+            // A fundamental whose period divides the loop closely enough.
+            const double f0 = 110.0 * std::pow(2.0, w / 12.0);
+            const int partials = 4 + w % 6;
+            uint8_t* out = bytes.data() + slot * w;
+            for (int i = 0; i < kWaveSamples; ++i) {
+                const double t = double(i) / kRate;
+                double v = 0.0;
+                for (int p = 1; p <= partials; ++p) {
+                    const double detune = 1.0 + 0.0007 * ((p + w) % 3);
+                    v += std::sin(2.0 * pi * f0 * p * detune * t + 0.3 * p * w) / (p * (1.0 + 0.2 * (w % 4)));
+                }
+                noise = noise * 1664525u + 1013904223u;
+                v += (double(noise >> 8) / double(1u << 24) - 0.5) * 0.02;
+                const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v * 0.45)) * 32000.0));
+                out[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+                out[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+            }
+            VTG_VR_WAVE& r = records[w];
+            r.addressFormat = 2;
+            r.startAddress = static_cast<uint32_t>(slot * w / 4096);
+            r.startOffset = 0;
+            r.loopStart = kLoopStart * 2 / 32;
+            r.loopStartOffset = static_cast<uint8_t>((kLoopStart * 2 % 32) / 2);
+            const int last = kWaveSamples - 1;
+            r.end = static_cast<uint32_t>(last * 2 / 32);
+            r.endOffset = static_cast<uint8_t>((last * 2 % 32) / 2);
+            r.loopTune = static_cast<uint8_t>(w % 3 == 0 ? 3 : 0);
+            r.oneShot = 0;
         }
-        record.end = 2204 * 2 / 32;
-        record.endOffset = (2204 * 2 % 32) / 2;
     }
 };
 
+const WaveSet& waves()
+{
+    static const WaveSet set;
+    return set;
+}
+
 struct Setup {
-    explicit Setup(int channels)
+    // Keys `sounding` channels; with halfSilent they are spread so that each
+    // group holds two sounding channels, one idle and one in a long delay.
+    Setup(int sounding, bool halfSilent)
     {
         static const uint8_t voice[16] = {};
-        synth.reset(ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), voice, sizeof voice, nullptr));
+        const WaveSet& set = waves();
+        synth.reset(ksyn_sutg_lnr_CreateSized(set.bytes.data(), set.bytes.size(), voice, sizeof voice, nullptr));
         auto& object = *static_cast<ksyn::sutg::TSutg*>(synth.get());
         VtgCore* core = &object.core();
         uint32_t eq[5];
-        vtg_GetEqCoef(1, 20000, 60, 0, 0, 10, 0, eq);
-        for (int c = 0; c < channels; ++c) {
+        vtg_GetEqCoef(1, 25000, 45, 0, 0, 8, 0, eq);
+        int keyed = 0;
+        for (int c = 0; c < 128 && keyed < sounding; ++c) {
+            const int lane = c % 4;
+            if (halfSilent && lane == 3)
+                continue; // idle
+            const bool delayed = halfSilent && lane == 2;
             VTG_TAG_CHNL* ch = vtg_GetChnlPtr(c, core);
+            const int v = delayed ? c : keyed;
             ch->vr.waveMode = 9;
-            ch->vr.wave = &wave.record;
-            ch->vr.dcf[0].type = 0; // low-pass
-            vtg_SetDcfCutoff(ch, 0, 13000);
-            vtg_SetDcfResonance(ch, 0, 24);
-            vtg_SetPitch(ch, channels > 1 ? -2400 + 4800 * c / (channels - 1) : 0);
+            ch->vr.wave = &set.records[v % kWaves];
+            ch->vr.keyOnDelay = delayed ? 30000 : 0; // 300 s: longer than any run
+            ch->vr.dcf[0].type = 0;                  // resonant low-pass
+            ch->vr.dcf[1].type = 4;                  // second stage passes
+            vtg_SetDcfCutoff(ch, 0, static_cast<int16_t>(11000 + 350 * (v % 13)));
+            vtg_SetDcfResonance(ch, 0, static_cast<int16_t>(12 + v % 17));
+            // Up and down in turn, up to 19 semitones either way.
+            const int32_t cents = 100 * ((v * 7) % 20);
+            vtg_SetPitch(ch, v % 2 ? cents : -cents);
             vtg_SetVolume(ch, 24);
-            vtg_SetLfoFrequency(ch, 0, 300 + 7 * c);
-            vtg_SetLfoPitchModulationDepth(ch, 0, 20);
-            vtg_SetLfoCutoffModulationDepth(ch, 0, 600);
-            vtg_SetLfoAmplitudeModulationDepth(ch, 0, 8);
+            vtg_SetPanLeftLevel(ch, static_cast<int16_t>(v % 3 * 4));
+            vtg_SetPanRightLevel(ch, static_cast<int16_t>((2 - v % 3) * 4));
+            ch->vr.lfo[0].wave = static_cast<uint32_t>(v % 3 == 0 ? 4 : (v % 3 == 1 ? 1 : 0));
+            ch->vr.lfo[0].keySync = 0;
+            vtg_SetLfoFrequency(ch, 0, 300 + 37 * (v % 13));
+            vtg_SetLfoPitchModulationDepth(ch, 0, 12);
+            vtg_SetLfoCutoffModulationDepth(ch, 0, 500);
+            vtg_SetLfoAmplitudeModulationDepth(ch, 0, 6);
             vtg_SetCeqCoef(ch, 0, eq);
-            vtg_SetConnectDevice(ch, 0, 0, 0, 40, 40, 60, 255, 255);
+            vtg_SetConnectDevice(ch, 0, 0, 0, 40, 60, 255, 255, 255);
             vtg_RegisterKeyOn(ch);
+            if (!delayed)
+                ++keyed;
         }
         vtg_KeyOn(core);
     }
-    Wave wave;
     std::unique_ptr<CKsyn2IF> synth;
 };
 
@@ -81,45 +152,69 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-Result renderSeconds(int channels, int seconds)
+double benchSeconds()
 {
-    Setup s(channels);
+    const char* s = std::getenv("OMBREL_SYNTH_BENCH_SECONDS");
+    const double v = s ? std::atof(s) : 0.0;
+    return v > 0.0 ? v : 20.0;
+}
+
+Result renderSeconds(int channels, bool halfSilent, double seconds)
+{
+    Setup s(channels, halfSilent);
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
-    const int blocks = seconds * kRate / kBlock;
-    double worst = 0.0, total = 0.0;
+    const long blocks = static_cast<long>(seconds * kRate / kBlock);
+    double worst = 0.0;
     const double cpu0 = threadCpuSeconds();
-    for (int b = 0; b < blocks; ++b) {
+    const auto start = std::chrono::steady_clock::now();
+    for (long b = 0; b < blocks; ++b) {
         const auto t0 = std::chrono::steady_clock::now();
         s.synth->Process(nullptr, out, nullptr, kBlock);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        total += us;
         if (us > worst)
             worst = us;
         benchmark::DoNotOptimize(l[0]);
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = threadCpuSeconds() - cpu0;
     const double audio = double(blocks) * kBlock / kRate;
-    return {audio / (total * 1e-6), audio / cpu, worst};
+    return {audio / wall, audio / cpu, worst};
 }
 
-void SixtySecondsOfNChannels(benchmark::State& state)
+void report(benchmark::State& state, const Result& r)
 {
-    const int channels = static_cast<int>(state.range(0));
-    Result r{0, 0, 0};
-    for (auto _ : state)
-        r = renderSeconds(channels, 60);
     state.counters["realtime_x"] = r.realTime;
     state.counters["realtime_x_cpu"] = r.realTimeCpu;
     state.counters["worst_block_us"] = r.worstBlockUs;
+    state.counters["worst_block_pct"] = 100.0 * r.worstBlockUs / (1e6 * kBlock / kRate);
 }
-BENCHMARK(SixtySecondsOfNChannels)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Arg(96)->Arg(128)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+
+void Render(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds());
+    report(state, r);
+}
+BENCHMARK(Render)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void RenderHalfGroupsSilent(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), true, benchSeconds());
+    report(state, r);
+}
+BENCHMARK(RenderHalfGroupsSilent)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The largest N (in steps of 4) that renders at 20 times real time, from
-// 10-second runs.
+// 5-second runs.
 void LargestChannelCountAt20xRealTime(benchmark::State& state)
 {
+    waves();
     int best = 0;
     for (auto _ : state) {
         int lo = 0;   // passes
@@ -128,7 +223,7 @@ void LargestChannelCountAt20xRealTime(benchmark::State& state)
             int mid = (lo + hi) / 2 / 4 * 4;
             if (mid <= lo)
                 mid = lo + 4;
-            if (renderSeconds(mid, 10).realTime >= 20.0)
+            if (renderSeconds(mid, false, 5.0).realTime >= 20.0)
                 lo = mid;
             else
                 hi = mid;

@@ -6,12 +6,22 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace ksyn {
 namespace SoftGLS2 {
 
 namespace {
 constexpr uint32_t kOne = 1u << 23;
+bool s_itp8Baseline = false;
 } // namespace
+
+void ksyn_sgls2_Itp8UseBaseline(bool on)
+{
+    s_itp8Baseline = on;
+}
 
 bool CWavLnr::Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index)
 {
@@ -81,6 +91,37 @@ bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
     return ended_;
 }
 
+bool CWavLnr::steadyFor(int n) const
+{
+    if (off_ || ended_)
+        return false;
+    const uint64_t span = 2u * uint64_t(n);
+    if (oneShot_)
+        return read_ + span < end_; // no fetch reaches the end sample
+    // The factor changes only on the first fetch of the loop start.
+    return loopReached_ || tune_ == 1.0f || read_ + span <= loopStart_;
+}
+
+float CWavLnr::FetchRun(float* out, int n)
+{
+    while (n > 0) {
+        if (!oneShot_ && read_ >= end_ + 2)
+            read_ = loopStart_;
+        // Up to the end sample (a one-shot run never reaches it).
+        const uint64_t left = (end_ + 2 - read_) / 2;
+        const int m = left < uint64_t(n) ? static_cast<int>(left) : n;
+        if (read_ <= loopStart_ && loopStart_ < read_ + 2u * uint64_t(m))
+            loopReached_ = true;
+        const uint8_t* p = data_ + read_;
+        for (int i = 0; i < m; ++i)
+            out[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1])));
+        out += m;
+        read_ += 2u * uint64_t(m);
+        n -= m;
+    }
+    return loopReached_ ? tune_ : 1.0f;
+}
+
 bool CItp8::Initialize(CWavLnr* reader, float* out)
 {
     if (!reader || !out)
@@ -119,6 +160,130 @@ void CItp8::SetOff()
     ended_ = true;
 }
 
+namespace {
+
+// One page of interpolation worked out ahead: the samples fetched on the
+// page follow the window the page starts with, so sample i's window is
+// run[pos[i]] .. run[pos[i] + 7]; with its phase and its bandwidth terms.
+struct Itp8Plan {
+    static constexpr int kRun = 8 + CItp8::kMaxFetch;
+    float run[kRun];
+    int32_t pos[unit2::kPage];
+    uint32_t frac[unit2::kPage];
+    float gain[unit2::kPage];
+    float e[unit2::kPage];
+    // For a narrowed kernel (e < 1): e x (phi + 3) + 4, and e x k per tap.
+    float base[unit2::kPage];
+    float ek[unit2::kPage][8];
+};
+
+typedef int32_t KlibI4 __attribute__((vector_size(16)));
+
+// The sinc weights of the narrowed kernel, four taps from `first` on.
+inline KlibV4 narrowSinc4(float base, const float* ek)
+{
+    const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
+    const KlibI4 V = __builtin_convertvector((klib_v4_splat(base) - klib_v4_load(ek)) * klib_v4_splat(float(kOne)),
+                                             KlibI4);
+    KlibI4 n = V >> 23;
+    n = n < zero ? zero : n;
+    n = n > seven ? seven : n;
+    const KlibI4 index = ((V >> 12) & 2047) * 8 + (seven - n);
+    const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
+    const float* pairs = &g_tblItp8_Sinc_Pair[0][0][0];
+    KlibV4 value, diff;
+    for (int k = 0; k < 4; ++k) {
+        value[k] = pairs[2 * index[k]];
+        diff[k] = pairs[2 * index[k] + 1];
+    }
+    return value + diff * weight;
+}
+
+// The interpolation pass, four taps at a time (any SIMD the target has).
+void itp8PassGeneric(const Itp8Plan& p, float* out)
+{
+    for (int i = 0; i < unit2::kPage; ++i) {
+        const float* x = p.run + p.pos[i];
+        const uint32_t q = p.frac[i] >> 7;
+        const uint32_t r = q >> 6;
+        const float w = static_cast<float>(q & 63);
+        const KlibV4 W0 = klib_v4_load(g_tblItp8_Wnd_Data[r]) + klib_v4_load(g_tblItp8_Wnd_Diff[r]) * w;
+        const KlibV4 W1 = klib_v4_load(g_tblItp8_Wnd_Data[r] + 4) + klib_v4_load(g_tblItp8_Wnd_Diff[r] + 4) * w;
+        KlibV4 S0, S1;
+        if (p.e[i] >= 1.0f) {
+            const uint32_t r2 = q >> 5;
+            const float w2 = static_cast<float>(q & 31);
+            S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
+            S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
+        } else {
+            S0 = narrowSinc4(p.base[i], p.ek[i]);
+            S1 = narrowSinc4(p.base[i], p.ek[i] + 4);
+        }
+        out[i] = klib_v4_sum(klib_v4_load(x) * W0 * S0 + klib_v4_load(x + 4) * W1 * S1) * p.gain[i];
+    }
+}
+
+#if defined(__x86_64__)
+// The same with eight taps in one AVX2 vector, fused multiply-adds for the
+// table steps and gathers for the narrowed kernel. The narrowed kernel's
+// positions are computed without fusing, as the generic pass does: they
+// select table rows, so they must match it exactly.
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAvx2(const Itp8Plan& p, float* out)
+{
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
+    const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
+    const float* sincData = &g_tblItp8_Sinc_Data[0][0];
+    const float* sincDiff = &g_tblItp8_Sinc_Diff[0][0];
+    for (int i = 0; i < unit2::kPage; ++i) {
+        const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+        const uint32_t q = p.frac[i] >> 7;
+        const uint32_t r = q >> 6;
+        const __m256 W = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Wnd_Diff[r]), _mm256_set1_ps(float(q & 63)),
+                                         _mm256_loadu_ps(g_tblItp8_Wnd_Data[r]));
+        __m256 S;
+        if (p.e[i] >= 1.0f) {
+            const uint32_t r2 = q >> 5;
+            S = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Sinc_Diff[r2]), _mm256_set1_ps(float(q & 31)),
+                                _mm256_loadu_ps(g_tblItp8_Sinc_Data[r2]));
+        } else {
+            const __m256i V = _mm256_cvttps_epi32(
+                _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p.base[i]), _mm256_loadu_ps(p.ek[i])), scale));
+            const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
+            const __m256i index = _mm256_add_epi32(
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask), 3), _mm256_sub_epi32(seven, n));
+            const __m256 weight = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srai_epi32(V, 7), wMask));
+            S = _mm256_fmadd_ps(_mm256_i32gather_ps(sincDiff, index, 4), weight,
+                                _mm256_i32gather_ps(sincData, index, 4));
+        }
+        const __m256 t = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        __m128 s = _mm_add_ps(_mm256_castps256_ps128(t), _mm256_extractf128_ps(t, 1));
+        s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+        s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
+        out[i] = _mm_cvtss_f32(s) * p.gain[i];
+    }
+}
+
+bool itp8HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+#endif
+
+void itp8Pass(const Itp8Plan& p, float* out)
+{
+#if defined(__x86_64__)
+    if (itp8HasAvx2() && !s_itp8Baseline) {
+        itp8PassAvx2(p, out);
+        return;
+    }
+#endif
+    itp8PassGeneric(p, out);
+}
+
+} // namespace
+
 bool CItp8::ProcessPage()
 {
     using namespace unit2;
@@ -127,82 +292,60 @@ bool CItp8::ProcessPage()
             out_[i] = 0.0f;
         return ended_;
     }
-    typedef int32_t KlibI4 __attribute__((vector_size(16)));
-    const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f};
-    const KlibV4 taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
-    // The window lives in two vectors for the page: a fetch shifts it by one.
-    KlibV4 x0 = klib_v4_load(window_), x1 = klib_v4_load(window_ + 4);
-    float factor = rateFactor_ + 1.0f; // differs: the terms are computed at once
-    float s = 1.0f, G = 0.0f, e = 1.0f;
+    Itp8Plan plan;
+    std::memcpy(plan.run, window_, sizeof window_);
+    int fetched = 0;
+    // The step terms follow the reader's rate factor, which changes only
+    // when a fetch reaches the loop.
+    float factor = 0.0f, G = 0.0f, e = 1.0f;
     uint32_t stepFixed = 0;
-    for (int i = 0; i < kPage; ++i) {
-        // This sample reads the window at the phase reached so far; the
-        // fetch for the next sample follows.
-        const uint32_t frac = frac_;
-        // The step changes only when a fetch reaches the loop (its rate
-        // factor): the bandwidth terms follow it.
-        if (rateFactor_ != factor) {
+    bool fresh = true;
+    auto terms = [&](int i) {
+        if (fresh || rateFactor_ != factor) {
+            fresh = false;
             factor = rateFactor_;
-            s = std::fmin(4.0f, pitch_ * factor);
+            const float s = std::fmin(4.0f, pitch_ * factor);
             const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
             G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
             e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
             stepFixed = static_cast<uint32_t>(s * float(kOne));
         }
-        const uint32_t q = frac >> 7;
-        const uint32_t r = q >> 6;
-        const float w = static_cast<float>(q & 63);
-        const KlibV4 W0 = klib_v4_load(g_tblItp8_Wnd_Data[r]) + klib_v4_load(g_tblItp8_Wnd_Diff[r]) * w;
-        const KlibV4 W1 = klib_v4_load(g_tblItp8_Wnd_Data[r] + 4) + klib_v4_load(g_tblItp8_Wnd_Diff[r] + 4) * w;
-        KlibV4 S0, S1;
-        if (e >= 1.0f) {
-            const uint32_t r2 = q >> 5;
-            const float w2 = static_cast<float>(q & 31);
-            S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
-            S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
-        } else {
-            // sinc(e * d_k) read from the table: the scaled position
-            // v_k = e * (phi + 3 - k) + 4 in units of 2^-23 selects the row
-            // (11 fraction bits), the weight (5 more bits) and the column.
-            const float phi = static_cast<float>(frac) / float(kOne);
-            const KlibV4 base = klib_v4_splat(e * (phi + 3.0f) + 4.0f);
-            const KlibV4 ev = klib_v4_splat(e);
-            const KlibV4 scale = klib_v4_splat(float(kOne));
-            const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
-            float sv[8];
-            for (int half = 0; half < 2; ++half) {
-                const KlibI4 V = __builtin_convertvector((base - ev * (half ? taps1 : taps0)) * scale, KlibI4);
-                KlibI4 n = V >> 23;
-                n = n < zero ? zero : n;
-                n = n > seven ? seven : n;
-                const KlibI4 index = ((V >> 12) & 2047) * 8 + (seven - n);
-                const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
-                const float* pairs = &g_tblItp8_Sinc_Pair[0][0][0];
-                KlibV4 value, diff;
-                for (int k = 0; k < 4; ++k) {
-                    value[k] = pairs[2 * index[k]];
-                    diff[k] = pairs[2 * index[k] + 1];
-                }
-                klib_v4_store(sv + 4 * half, value + diff * weight);
-            }
-            S0 = klib_v4_load(sv);
-            S1 = klib_v4_load(sv + 4);
+        plan.frac[i] = frac_;
+        plan.pos[i] = fetched;
+        plan.gain[i] = G;
+        plan.e[i] = e;
+        if (e < 1.0f) {
+            const float phi = static_cast<float>(frac_) / float(kOne);
+            plan.base[i] = e * (phi + 3.0f) + 4.0f;
+            for (int k = 0; k < 8; ++k)
+                plan.ek[i][k] = e * static_cast<float>(k);
         }
-        out_[i] = klib_v4_sum(x0 * W0 * S0 + x1 * W1 * S1) * G;
-
-        if (!ended_) {
+    };
+    if (!ended_ && reader_->steadyFor(CItp8::kMaxFetch)) {
+        // The rate factor holds for the page: walk the phase, then fetch
+        // the page's samples in runs.
+        for (int i = 0; i < kPage; ++i) {
+            terms(i);
             const uint32_t c = stepFixed + frac_;
             frac_ = c & (kOne - 1);
-            // An ended reader keeps returning its end sample.
-            for (uint32_t n = c >> 23; n > 0; --n) {
-                const float v = fetch();
-                x0 = __builtin_shufflevector(x0, x1, 1, 2, 3, 4);
-                x1 = __builtin_shufflevector(x1, klib_v4_splat(v), 1, 2, 3, 4);
+            fetched += static_cast<int>(c >> 23);
+        }
+        if (fetched > 0)
+            rateFactor_ = reader_->FetchRun(plan.run + 8, fetched);
+    } else {
+        for (int i = 0; i < kPage; ++i) {
+            terms(i);
+            if (!ended_) {
+                const uint32_t c = stepFixed + frac_;
+                frac_ = c & (kOne - 1);
+                // An ended reader keeps returning its end sample.
+                for (uint32_t n = c >> 23; n > 0; --n)
+                    plan.run[8 + fetched++] = fetch();
             }
         }
     }
-    klib_v4_store(window_, x0);
-    klib_v4_store(window_ + 4, x1);
+    std::memcpy(window_, plan.run + fetched, sizeof window_);
+    itp8Pass(plan, out_);
     return ended_;
 }
 

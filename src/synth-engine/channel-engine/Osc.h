@@ -23,6 +23,10 @@ struct TOscCmn {
     float mono[unit2::kGroups][4] = {};
 };
 
+// Makes every interpolator use its baseline pass even where a wider one
+// (AVX2) is available, so that tests can hold the two against each other.
+void ksyn_sgls2_Itp8UseBaseline(bool on);
+
 class CWavLnr {
 public:
     bool Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index);
@@ -37,6 +41,12 @@ public:
     // Fetches one sample; returns the ended flag.
     bool GetNewWave(int16_t& sample, float& factor);
     bool isOff() const { return off_; }
+    // Whether the next n fetches return the factor of the last one and do
+    // not end the wave: then FetchRun may fetch them at once.
+    bool steadyFor(int n) const;
+    // Fetches n samples as GetNewWave would, in runs up to the loop end
+    // (only when steadyFor(n)); returns the factor of the last one.
+    float FetchRun(float* out, int n);
 
 private:
     const uint8_t* wave_ = nullptr;
@@ -61,6 +71,9 @@ public:
     void SetOff();
     // Renders one page into the lane buffer; returns the ended flag.
     bool ProcessPage();
+
+    // Largest number of samples one page fetches (4 per output sample).
+    static constexpr int kMaxFetch = 4 * 64;
 
 private:
     // Fetches one sample; returns it.
