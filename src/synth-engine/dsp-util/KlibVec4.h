@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 typedef float KlibV4 __attribute__((vector_size(16)));
 
 inline KlibV4 klib_v4_load(const float* p)
@@ -24,14 +28,24 @@ inline KlibV4 klib_v4_splat(float x)
     return KlibV4{x, x, x, x};
 }
 
+// a < b ? a : b and a > b ? a : b per lane (NaN and signed zeros included):
+// on x86 exactly what MINPS and MAXPS do, one instruction each.
 inline KlibV4 klib_v4_min(KlibV4 a, KlibV4 b)
 {
+#if defined(__SSE__)
+    return (KlibV4)_mm_min_ps((__m128)a, (__m128)b);
+#else
     return a < b ? a : b;
+#endif
 }
 
 inline KlibV4 klib_v4_max(KlibV4 a, KlibV4 b)
 {
+#if defined(__SSE__)
+    return (KlibV4)_mm_max_ps((__m128)a, (__m128)b);
+#else
     return a > b ? a : b;
+#endif
 }
 
 // Saturation to -1 ... 1.

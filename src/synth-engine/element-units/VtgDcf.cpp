@@ -222,6 +222,17 @@ struct CDcfOvf2M::State {
         prev = x;
     }
 
+    // Every lane passes its input (Thru = 1): the result is the saturated,
+    // scaled input, y + (x - y) being x up to rounding. The filter states
+    // of a passing stage are never heard (the type changes only at key-on,
+    // which clears them), so they are left as they are.
+    bool passes() const { return thru[0] == 1.0f && thru[1] == 1.0f && thru[2] == 1.0f && thru[3] == 1.0f; }
+    void pass() const
+    {
+        for (int j = 0; j < kPage; ++j)
+            klib_v4_store(out + j * 4, klib_v4_sat(klib_v4_sat(klib_v4_load(in + j * 4) * inGain) * outGain));
+    }
+
     void save(CDcfOvf2M& s) const
     {
         klib_v4_store(s.regs_[0], band);
@@ -233,6 +244,10 @@ struct CDcfOvf2M::State {
 void CDcfOvf2M::ProcessPage()
 {
     State st(*this);
+    if (st.passes()) {
+        st.pass();
+        return;
+    }
     for (int j = 0; j < kPage; ++j)
         st.frame(j);
     st.save(*this);
@@ -248,6 +263,11 @@ void CDcfOvf2M::CopyStateFrom(const CDcfOvf2M& other)
 void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
 {
     State sa(a), sb(b);
+    if (sa.passes() || sb.passes()) {
+        a.ProcessPage();
+        b.ProcessPage();
+        return;
+    }
     for (int j = 0; j < kPage; ++j) {
         sa.frame(j);
         sb.frame(j);
