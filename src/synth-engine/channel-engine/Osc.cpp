@@ -233,34 +233,52 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
     const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
-    const float* sincData = &g_tblItp8_Sinc_Data[0][0];
-    const float* sincDiff = &g_tblItp8_Sinc_Diff[0][0];
-    for (int i = 0; i < unit2::kPage; ++i) {
-        const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
-        const uint32_t q = p.frac[i] >> 7;
-        const uint32_t r = q >> 6;
-        const __m256 W = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Wnd_Diff[r]), _mm256_set1_ps(float(q & 63)),
-                                         _mm256_loadu_ps(g_tblItp8_Wnd_Data[r]));
-        __m256 S;
-        if (p.e[i] >= 1.0f) {
-            const uint32_t r2 = q >> 5;
-            S = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Sinc_Diff[r2]), _mm256_set1_ps(float(q & 31)),
-                                _mm256_loadu_ps(g_tblItp8_Sinc_Data[r2]));
-        } else {
-            const __m256i V = _mm256_cvttps_epi32(
-                _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p.base[i]), _mm256_loadu_ps(p.ek[i])), scale));
-            const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
-            const __m256i index = _mm256_add_epi32(
-                _mm256_slli_epi32(_mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask), 3), _mm256_sub_epi32(seven, n));
-            const __m256 weight = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srai_epi32(V, 7), wMask));
-            S = _mm256_fmadd_ps(_mm256_i32gather_ps(sincDiff, index, 4), weight,
-                                _mm256_i32gather_ps(sincData, index, 4));
+    const double* pairs = reinterpret_cast<const double*>(&g_tblItp8_Sinc_Pair[0][0][0]);
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    // The products of eight output samples, summed across their taps
+    // together at the end.
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        __m256 t[8];
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const uint32_t q = p.frac[i] >> 7;
+            const uint32_t r = q >> 6;
+            const __m256 W = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Wnd_Diff[r]),
+                                             _mm256_set1_ps(float(q & 63)), _mm256_loadu_ps(g_tblItp8_Wnd_Data[r]));
+            __m256 S;
+            if (p.e[i] >= 1.0f) {
+                const uint32_t r2 = q >> 5;
+                S = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Sinc_Diff[r2]), _mm256_set1_ps(float(q & 31)),
+                                    _mm256_loadu_ps(g_tblItp8_Sinc_Data[r2]));
+            } else {
+                const __m256i V = _mm256_cvttps_epi32(
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p.base[i]), _mm256_loadu_ps(p.ek[i])), scale));
+                const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
+                const __m256i index =
+                    _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask), 3),
+                                     _mm256_sub_epi32(seven, n));
+                const __m256 weight = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srai_epi32(V, 7), wMask));
+                // Each tap's value and difference lie side by side: one
+                // 64-bit gather element per tap.
+                const __m256 lo = _mm256_castpd_ps(
+                    _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_castsi256_si128(index), all, 8));
+                const __m256 hi = _mm256_castpd_ps(
+                    _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_extracti128_si256(index, 1), all, 8));
+                // v0 v1 v4 v5 | v2 v3 v6 v7 back into tap order.
+                const __m256 value = _mm256_castpd_ps(
+                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+                const __m256 diff = _mm256_castpd_ps(
+                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+                S = _mm256_fmadd_ps(diff, weight, value);
+            }
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        const __m256 t = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
-        __m128 s = _mm_add_ps(_mm256_castps256_ps128(t), _mm256_extractf128_ps(t, 1));
-        s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-        s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
-        out[i] = _mm_cvtss_f32(s) * p.gain[i];
+        const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
+        const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
+        const __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20),
+                                          _mm256_permute2f128_ps(s0123, s4567, 0x31));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, _mm256_loadu_ps(p.gain + i0)));
     }
 }
 
