@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The preview synth's engine side by side with the open-source SoundFont
+synthesiser Debian packages as `fluidsynth` (the peer).
+
+For each N it runs, on one core and in the same minutes, the engine's
+benchmark (bench_SynthEngineBench, case Render/N: N sounding channels on
+realistic data) and the peer's render loop (peer_synth.py, which keys N
+sustained voices through the peer's C API) with its 4-point and its 7-point
+interpolation, and prints both real-time factors, their ratios and the
+engine's worst block against a 256-frame period:
+
+  N=128 engine=7.40x worst_block=12.3% peer4=33.4x peer7=22.3x ratio4=0.22 ratio7=0.33
+
+Only a ratio taken side by side means anything: the machines are shared and
+noisy. The peer needs the Debian packages fluidsynth, fluid-soundfont-gm and
+libfluidsynth-dev (or libfluidsynth3 and a C compiler); this script is not
+part of the test run.
+
+  synth_vs_peer.py [--voices 32,64,128] [--seconds 20] [--core 7] [--runs 3]
+                   [--bench build/bench/bench_SynthEngineBench]
+                   [--peer ../shared/bench/peer_synth.py]
+
+Relative paths are taken from the project root.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def from_root(path):
+    return path if os.path.isabs(path) else os.path.normpath(os.path.join(ROOT, path))
+
+
+def engine_run(bench, n, seconds, core):
+    """One run of Render/N pinned to the core: (real-time factor, worst block %)."""
+    env = dict(os.environ, OMBREL_SYNTH_BENCH_SECONDS=str(seconds))
+    out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^Render/%d/' % n,
+                          '--benchmark_format=json'], capture_output=True, text=True, check=True, env=env).stdout
+    runs = json.loads(out)['benchmarks']
+    if not runs:
+        raise RuntimeError('the benchmark has no case Render/%d' % n)
+    return runs[0]['realtime_x'], runs[0]['worst_block_pct']
+
+
+def peer_run(peer, n, seconds, core, interp):
+    """One run of the peer for N voices: its real-time factor, or None when it is missing."""
+    r = subprocess.run([sys.executable, peer, '--voices', str(n), '--seconds', str(seconds), '--core', str(core),
+                        '--runs', '1', '--interp', str(interp)], capture_output=True, text=True)
+    if r.returncode != 0:
+        sys.stderr.write(r.stdout + r.stderr)
+        return None
+    for line in r.stdout.splitlines():
+        if line.startswith('peer N=%d ' % n):
+            return float(line.split('xrt=')[1])
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    ap.add_argument('--voices', default='32,64,128')
+    ap.add_argument('--seconds', type=float, default=20.0)
+    ap.add_argument('--core', type=int, default=7)
+    ap.add_argument('--runs', type=int, default=3, help='runs of each side; the median is printed')
+    ap.add_argument('--bench', default='build/bench/bench_SynthEngineBench')
+    ap.add_argument('--peer', default='../shared/bench/peer_synth.py')
+    a = ap.parse_args()
+    bench, peer = from_root(a.bench), from_root(a.peer)
+    if not os.access(bench, os.X_OK):
+        print('engine benchmark missing: build it (ninja -C build bench_SynthEngineBench)')
+        return 2
+    if not os.path.exists(peer):
+        print('peer script missing: %s (give its path with --peer)' % peer)
+        return 2
+    try:
+        with open('/proc/loadavg') as f:
+            print('load average at start: %s' % ' '.join(f.read().split()[:3]))
+    except OSError:
+        pass
+    for n in [int(v) for v in a.voices.split(',')]:
+        engine, worst, peer4, peer7 = [], [], [], []
+        # Interleaved, so that both sides see the same load.
+        for _ in range(a.runs):
+            xrt, w = engine_run(bench, n, a.seconds, a.core)
+            engine.append(xrt)
+            worst.append(w)
+            for interp, into in ((4, peer4), (7, peer7)):
+                v = peer_run(peer, n, a.seconds, a.core, interp)
+                if v is None:
+                    print('peer missing: apt-get install fluidsynth fluid-soundfont-gm libfluidsynth-dev')
+                    return 2
+                into.append(v)
+        e, p4, p7 = statistics.median(engine), statistics.median(peer4), statistics.median(peer7)
+        print('N=%d engine=%.2fx worst_block=%.1f%% peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f'
+              % (n, e, max(worst), p4, p7, e / p4, e / p7), flush=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
