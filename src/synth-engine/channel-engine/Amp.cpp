@@ -467,7 +467,7 @@ void CAmp::xmGains(int32_t lfoPhase, float& left, float& right) const
         left = right = 1.0f;
         return;
     }
-    const float w = unit2::g_tblWav[xmRow_ * 65536 + ((lfoPhase + xmPhase_) & 0xFFFF)];
+    const float w = unit2::ksyn_unit2_LfoWave(xmRow_, (lfoPhase + xmPhase_) & 0xFFFF);
     const float h = clamp01(xmOffset_.current + xmDepth_.current * w * xmPolarity_);
     left = h;
     right = xmInvert_ ? 1.0f - h : h;

@@ -56,6 +56,22 @@ struct CCeq::State {
         y1 = y;
         klib_v4_store(out + j * 4, y);
     }
+    // Every lane has b0 = 1 and the rest 0: each output is its input (1 x x
+    // plus zero terms of finite states), and the states become the page's
+    // last two inputs, which are also its last two outputs.
+    bool identity() const
+    {
+        const KlibV4 one = klib_v4_splat(1.0f), nil = klib_v4_splat(0.0f);
+        const auto same = [](KlibV4 a, KlibV4 b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3]; };
+        return same(b0, one) && same(b1, nil) && same(b2, nil) && same(a1, nil) && same(a2, nil);
+    }
+    void pass()
+    {
+        if (out != in)
+            std::memcpy(out, in, kPage * 4 * sizeof(float));
+        x1 = y1 = klib_v4_load(in + (kPage - 1) * 4);
+        x2 = y2 = klib_v4_load(in + (kPage - 2) * 4);
+    }
     void save(CCeq& c) const
     {
         klib_v4_store(c.regs_[0], x1);
@@ -68,8 +84,12 @@ struct CCeq::State {
 void CCeq::ProcessPage()
 {
     State st(*this);
-    for (int j = 0; j < kPage; ++j)
-        st.frame(j);
+    if (st.identity()) {
+        st.pass();
+    } else {
+        for (int j = 0; j < kPage; ++j)
+            st.frame(j);
+    }
     st.save(*this);
 }
 
@@ -83,6 +103,11 @@ void CCeq::CopyStateFrom(const CCeq& other)
 void CCeq::ProcessPagePair(CCeq& a, CCeq& b)
 {
     State sa(a), sb(b);
+    if (sa.identity() || sb.identity()) {
+        a.ProcessPage();
+        b.ProcessPage();
+        return;
+    }
     for (int j = 0; j < kPage; ++j) {
         sa.frame(j);
         sb.frame(j);

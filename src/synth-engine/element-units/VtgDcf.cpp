@@ -70,22 +70,64 @@ void CDcfCoef::SetCutoff(float c)
     SetCoef();
 }
 
-void CDcfCoef::SetResoLog(float x)
+namespace {
+
+float resoFromLog(float x)
+{
+    const float u = (32.0f - x) * 0.03125f;
+    const float n = std::floor(u);
+    return 2.0f * g_tblLogLin_Psd[static_cast<int>((u - n) * 4096.0f)] / std::exp2(n);
+}
+
+float clampResoLog(float x)
 {
     if (x > 32.0f)
         x = 32.0f;
     if (!(x >= -223.0f))
         x = -223.0f;
-    const float u = (32.0f - x) * 0.03125f;
-    const float n = std::floor(u);
-    R_ = 2.0f * g_tblLogLin_Psd[static_cast<int>((u - n) * 4096.0f)] / std::exp2(n);
+    return x;
+}
+
+} // namespace
+
+void CDcfCoef::SetResoLog(float x)
+{
+    x = clampResoLog(x);
+    R_ = resoFromLog(x);
+    resoLog_ = x;
+    resoLogValid_ = true;
     SetCoef();
 }
 
 void CDcfCoef::SetResoLin(float v)
 {
     R_ = v;
+    resoLogValid_ = false;
     SetCoef();
+}
+
+void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
+{
+    bool changed = false;
+    if (!(c == cutoff_)) {
+        cutoff_ = c;
+        f_ = std::exp2((cutoff_ + offset_ - 19200.0f) / 1200.0f);
+        changed = true;
+    }
+    x = clampResoLog(x);
+    if (!resoLogValid_ || !(x == resoLog_)) {
+        R_ = resoFromLog(x);
+        resoLog_ = x;
+        resoLogValid_ = true;
+        changed = true;
+    }
+    const bool self = v > 0.5f;
+    if (self != self_) {
+        self_ = self;
+        changed = true;
+    }
+    if (changed)
+        SetCoef();
 }
 
 void CDcfCoef::SetSelf(float v)
@@ -160,6 +202,15 @@ void CDcfOvf2M::SetSampleRate(float rate)
     coef_.SetSampleRate(rate);
     refresh();
     Reset();
+}
+
+void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
+{
+    const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
+    coef_.SetCutoffResoSelf(cutoff, reso, self);
+    const float after[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
+    if (std::memcmp(before, after, sizeof before) != 0)
+        refresh();
 }
 
 void CDcfOvf2M::refresh()
@@ -529,12 +580,12 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
             }
             c = std::fmax(lower_[i], std::fmin(upper_[i], t));
         }
-        stage_[i].SetParameter(1, c);
         resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
         const float r = resoItp_[i].current;
         resoItp_[i].Process();
-        stage_[i].SetParameter(2, r);
-        stage_[i].SetParameter(4, r <= -223.0f ? 1.0f : 0.0f);
+        // Cutoff, resonance and self oscillation, worked out only when
+        // one of them moved.
+        stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
     }
     firstPage_ = false;
 }

@@ -31,6 +31,9 @@ public:
     virtual void SetResoLin(float v);
     virtual void SetSelf(float v);
     virtual void SetThru(float v);
+    // SetCutoff(c), SetResoLog(x), SetSelf(v) in one: only what changed is
+    // worked out again, and the coefficients once, if anything changed.
+    void SetCutoffResoSelf(float c, float x, float v);
 
     float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
     int32_t type = 0;
@@ -45,6 +48,8 @@ private:
     float offset_ = 0.0f;
     float f_ = 1.0f;
     float R_ = 1.0f;
+    float resoLog_ = 0.0f;       // the logarithmic resonance R_ came from
+    bool resoLogValid_ = false;  // false when R_ was set otherwise
     bool self_ = false;
     bool thru_ = false;
 };
@@ -56,6 +61,9 @@ public:
     void Reset();
     void SetSampleRate(float rate);
     void SetParameter(int kind, float value);
+    // SetParameter 1, 2 and 4 (cutoff, logarithmic resonance, self
+    // oscillation) at once, refreshing the registers only on a change.
+    void SetCutoffResoSelf(float cutoff, float reso, float self);
     // Renders all four lanes of the group.
     void ProcessPage();
     // Renders two stages of independent signals together (their sample

@@ -206,7 +206,7 @@ float CVtgLfoModBase::waveValue(int32_t phase)
     if (shSpeed_ == 0) {
         const int32_t q = (phase + phaseOffset_) & 0xFFFF;
         lastPhase_ = q;
-        return g_tblWav[tableWave_ * 65536 + q];
+        return ksyn_unit2_LfoWave(tableWave_, q);
     }
     const int32_t q = (phase * shSpeed_ + phaseOffset_) & 0xFFFF;
     if (q < lastPhase_)
@@ -219,7 +219,7 @@ float CVtgLfoModBase::peekWave(int32_t phase) const
 {
     if (shSpeed_ != 0)
         return held_;
-    return g_tblWav[tableWave_ * 65536 + ((phase + phaseOffset_) & 0xFFFF)];
+    return ksyn_unit2_LfoWave(tableWave_, (phase + phaseOffset_) & 0xFFFF);
 }
 
 float CVtgLfoModBase::totalDepth(float legLevel) const

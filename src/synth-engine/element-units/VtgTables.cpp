@@ -27,6 +27,8 @@ uint8_t s_volAmd[128];
 float s_logLinThr[4100];
 float s_logLinPsd[4100];
 float s_wav[5 * 65536];
+float s_sineQuarter[16385];
+float s_sineHalf;
 uint8_t s_lfoPhaseIdx[360];
 float s_lfoPhase[18];
 int32_t s_porta[128];
@@ -177,6 +179,9 @@ struct Builder {
             s_wav[3 * 65536 + p] = tri;
             s_wav[4 * 65536 + p] = 0.0f;
         }
+        for (int p = 0; p <= 16384; ++p)
+            s_sineQuarter[p] = s_wav[p];
+        s_sineHalf = s_wav[32768];
 
         const double phases[18] = {0,       1.0 / 12, 1.0 / 8,  1.0 / 6, 1.0 / 4,  1.0 / 3,
                                    3.0 / 8, 5.0 / 12, 1.0 / 2,  7.0 / 12, 5.0 / 8, 2.0 / 3,
@@ -275,6 +280,8 @@ const uint8_t (&vtg_tgm3_tVolumeAmdRateRegVal)[128] = s_volAmd;
 const float (&g_tblLogLin_Thr)[4100] = s_logLinThr;
 const float (&g_tblLogLin_Psd)[4100] = s_logLinPsd;
 const float (&g_tblWav)[5 * 65536] = s_wav;
+const float (&g_tblWavSineQuarter)[16385] = s_sineQuarter;
+const float& g_tblWavSineHalf = s_sineHalf;
 const uint8_t (&vtg_tgm3_tCnvLfoInitialPhaseToRegVal)[360] = s_lfoPhaseIdx;
 const float (&g_tblTgm3_LfoInitPhase)[18] = s_lfoPhase;
 const int32_t (&CNV_PRTA_SOFT_RATE_ROW4)[128] = s_porta;

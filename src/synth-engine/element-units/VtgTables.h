@@ -35,6 +35,34 @@ extern const float (&g_tblLogLin_Psd)[4100];
 // Five LFO waves of 65536 points: sine, saw, square, triangle, silence.
 extern const float (&g_tblWav)[5 * 65536];
 extern const uint8_t (&vtg_tgm3_tCnvLfoInitialPhaseToRegVal)[360];
+// The sine's first quarter (phases 0-16384) and its value at half a cycle.
+extern const float (&g_tblWavSineQuarter)[16385];
+extern const float& g_tblWavSineHalf;
+
+// g_tblWav[wave * 65536 + phase] (wave 0-4, phase 0-65535) without touching
+// the 1.3 MB table: the sine from its first quarter, the other waves by the
+// arithmetic that builds them (exact: integers over powers of two).
+inline float ksyn_unit2_LfoWave(int32_t wave, int32_t p)
+{
+    switch (wave) {
+    case 0: {
+        const int32_t m = p & 32767;
+        if (m == 0)
+            return p == 0 ? g_tblWavSineQuarter[0] : g_tblWavSineHalf;
+        const float q = m <= 16384 ? g_tblWavSineQuarter[m] : g_tblWavSineQuarter[32768 - m];
+        return p < 32768 ? q : -q;
+    }
+    case 1: return p < 32768 ? static_cast<float>(p) / 32768.0f : static_cast<float>(p - 65536) / 32768.0f;
+    case 2: return p < 32768 ? 1.0f : -1.0f;
+    case 3:
+        if (p < 16384)
+            return static_cast<float>(p) / 16384.0f;
+        if (p < 49152)
+            return static_cast<float>(32768 - p) / 16384.0f;
+        return static_cast<float>(p - 65536) / 16384.0f;
+    default: return 0.0f;
+    }
+}
 extern const float (&g_tblTgm3_LfoInitPhase)[18];
 
 // Portamento speeds (1/256 cent per 10 ms) of the curve the glide uses.
