@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace synthtest;
 using namespace ksyn::SoftGLS2;
@@ -80,6 +82,129 @@ TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
             }
         }
     }
+}
+
+// The wave reader from its rule, one fetch at a time.
+struct PlainReader {
+    const std::vector<uint8_t>& bytes;
+    uint64_t read, loopStart, end;
+    bool oneShot, ended = false, reached = false;
+    float tune;
+    PlainReader(const std::vector<uint8_t>& b, const VTG_VR_WAVE& r) : bytes(b)
+    {
+        const int32_t t = r.loopTune & 0x40 ? int32_t(r.loopTune & 0x7F) - 128 : int32_t(r.loopTune & 0x7F);
+        const float x = 1.0f - float(t) / 1024.0f;
+        const float whole = std::trunc(x);
+        tune = 2.0f * ksyn::unit2::g_tblLogLin_Thr[int((x - whole) * 4096.0f)] / std::exp2(whole);
+        oneShot = r.oneShot == 1;
+        const uint64_t base = uint64_t(r.startAddress) * (r.addressFormat == 2 ? 4096u : 32u);
+        read = base + 2u * r.startOffset;
+        loopStart = base + 32u * uint64_t(r.loopStart) + 2u * r.loopStartOffset;
+        end = base + 32u * uint64_t(r.end) + 2u * r.endOffset;
+    }
+    double fetch(float& factor)
+    {
+        if (oneShot) {
+            if (ended)
+                read = end;
+            else if (read == end)
+                ended = true;
+        } else if (read == end + 2) {
+            read = loopStart;
+        }
+        if (read == loopStart)
+            reached = true;
+        factor = reached ? tune : 1.0f;
+        const auto v = int16_t(uint16_t(bytes[read] << 8 | bytes[read + 1]));
+        read += 2;
+        return double(v);
+    }
+};
+
+struct Tone {
+    const char* name;
+    uint8_t loopTune;
+    bool oneShot;
+    float pitchFrom, pitchTo; // the pitch step moves page by page
+};
+
+TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
+{
+    // Loops from the middle of the wave with and without a loop tune (the
+    // rate factor changes in the middle of a page), pitch sweeps across
+    // every bandwidth, a one-shot wave ending in the middle of a page; the
+    // baseline pass and, where the processor has it, the AVX2 pass.
+    const Tone tones[] = {
+        {"plain loop, sweep up", 0, false, 0.3f, 4.0f},
+        {"loop tune +37, sweep down", 37, false, 3.9f, 0.45f},
+        {"loop tune -64, narrowed", 64, false, 2.5f, 2.5f},
+        {"loop tune -5, unity", 123, false, 1.0f, 1.0f},
+        {"one-shot", 0, true, 1.7f, 1.7f},
+    };
+    for (bool baseline : {true, false}) {
+        ksyn_sgls2_Itp8UseBaseline(baseline);
+        for (const Tone& tone : tones) {
+            SCOPED_TRACE(std::string(tone.name) + (baseline ? " (baseline pass)" : " (widest pass)"));
+            TestWave wave;
+            wave.record.loopStart = 700 * 2 / 32;
+            wave.record.loopStartOffset = (700 * 2 % 32) / 2;
+            wave.record.loopTune = tone.loopTune;
+            wave.record.oneShot = tone.oneShot ? 1 : 0;
+            if (tone.oneShot) {
+                wave.record.end = 1500 * 2 / 32;
+                wave.record.endOffset = (1500 * 2 % 32) / 2;
+            }
+            VTG_TAG_CHNL image;
+            vtg_PowerOnImage(&image, 0, nullptr);
+            image.vr.waveMode = 9;
+            image.vr.wave = &wave.record;
+            CWavLnr reader;
+            ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+            float out[64];
+            CItp8 itp;
+            ASSERT_TRUE(itp.Initialize(&reader, out));
+            itp.SetKeyOn();
+
+            PlainReader plain(wave.bytes, wave.record);
+            std::vector<double> history(3, 0.0); // slots 0-2 start at zero
+            float factor = 1.0f;
+            for (int i = 0; i < 5; ++i)
+                history.push_back(plain.fetch(factor));
+            size_t at = 0; // the window is history[at .. at + 7]
+            uint32_t frac = 0;
+            std::vector<float> got, expected;
+            const int pages = 60;
+            for (int page = 0; page < pages; ++page) {
+                const float pitch = tone.pitchFrom + (tone.pitchTo - tone.pitchFrom) * page / (pages - 1);
+                itp.SetPitch(pitch);
+                itp.ProcessPage();
+                got.insert(got.end(), out, out + 64);
+                for (int i = 0; i < 64; ++i) {
+                    const float step = std::fmin(4.0f, pitch * factor);
+                    expected.push_back(static_cast<float>(referenceSample(&history[at], frac, step)));
+                    if (plain.ended && plain.oneShot)
+                        continue; // the phase stands: the last window is held
+                    const uint32_t c = static_cast<uint32_t>(step * 8388608.0f) + frac;
+                    frac = c & 0x7FFFFF;
+                    for (uint32_t n = c >> 23; n > 0; --n) {
+                        history.push_back(plain.fetch(factor));
+                        ++at;
+                    }
+                }
+            }
+            double peak = 0.0, worst = 0.0;
+            for (size_t i = 0; i < got.size(); ++i) {
+                peak = std::max(peak, std::fabs(double(expected[i])));
+                worst = std::max(worst, std::fabs(double(got[i]) - expected[i]));
+            }
+            EXPECT_GT(peak, 0.5);
+            EXPECT_LE(worst, 1e-6 * peak);
+            if (tone.oneShot) {
+                EXPECT_TRUE(plain.ended);
+            }
+        }
+    }
+    ksyn_sgls2_Itp8UseBaseline(false);
 }
 
 TEST(Oscillator, OneShotHoldsItsLastWindow)

@@ -1,0 +1,211 @@
+// The engine's fast forms held against plain readings of their rules: filter
+// stages that pass their input, coefficients worked out only on a change,
+// equaliser stages left out when they are identities, and the LFO waves
+// without their big table. Exact where the fast form is exact; within float
+// rounding (1e-6 of the signal's peak) where only the rounding differs.
+
+#include "synth-engine/element-units/VtgCeq.h"
+#include "synth-engine/element-units/VtgDcf.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace ksyn::unit2;
+
+namespace {
+
+const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+
+float sat(float v)
+{
+    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// A page of four lanes of noise at the given level.
+std::vector<float> noisePage(std::mt19937& rng, float level)
+{
+    std::uniform_real_distribution<float> d(-level, level);
+    std::vector<float> v(kPage * 4);
+    for (float& x : v)
+        x = d(rng);
+    return v;
+}
+
+TEST(PlainReading, LfoWavesEqualTheirTableEverywhere)
+{
+    for (int32_t wave = 0; wave < 5; ++wave)
+        for (int32_t p = 0; p < 65536; ++p) {
+            const float table = g_tblWav[wave * 65536 + p];
+            const float fast = ksyn_unit2_LfoWave(wave, p);
+            ASSERT_EQ(std::memcmp(&table, &fast, sizeof table), 0) << "wave " << wave << " phase " << p;
+        }
+}
+
+// One filter stage from its rule, on one lane, in single precision.
+struct PlainStage {
+    float band = 0, low = 0, prev = 0;
+    float run(const CDcfCoef& c, float in, float inGain, float outGain)
+    {
+        const float x = sat(in * inGain);
+        const float n = sat(prev + c.S_A * (x - prev) - c.QA * band);
+        float out = c.BE * n + c.QB * band;
+        const float hp = sat(n - low);
+        out += c.HP * hp;
+        band = sat(band + c.FA * hp);
+        low = sat(low + c.FB * band);
+        out += c.LP * low;
+        prev = x;
+        return sat((out + c.Thru * (x - out)) * outGain);
+    }
+};
+
+TEST(PlainReading, CoefficientsWorkedOutOnceEqualThreeSetters)
+{
+    // The combined setter leaves exactly the registers the three separate
+    // setters leave, for every type, through repeats and changes.
+    const float cutoffs[] = {19200, 19200, 12000.5f, 12000.5f, 9600, 20400, 1200, 15000};
+    const float resos[] = {0, 0, 24, 24, -100, -223, 32, 7.25f};
+    const float selfs[] = {0, 0, 0, 1, 1, 1, 0, 0};
+    for (int type = 0; type <= 13; ++type) {
+        static float regsA[1][20][4], regsB[1][20][4];
+        float in[kPage * 4] = {}, outA[kPage * 4], outB[kPage * 4];
+        CDcfOvf2M a, b;
+        ASSERT_TRUE(a.Initialize(regsA, 1, in, outA));
+        ASSERT_TRUE(b.Initialize(regsB, 1, in, outB));
+        a.SetParameter(0, float(type));
+        b.SetParameter(0, float(type));
+        for (size_t i = 0; i < sizeof cutoffs / sizeof cutoffs[0]; ++i) {
+            a.SetParameter(1, cutoffs[i]);
+            a.SetParameter(2, resos[i]);
+            a.SetParameter(4, selfs[i]);
+            b.SetCutoffResoSelf(cutoffs[i], resos[i], selfs[i]);
+            for (int k = 2; k <= 11; ++k)
+                ASSERT_EQ(a.reg(k), b.reg(k)) << "type " << type << " step " << i << " register " << k;
+        }
+        // A linear resonance in between is not mistaken for the last one.
+        a.SetParameter(3, 1.7f);
+        b.SetParameter(3, 1.7f);
+        a.SetParameter(2, resos[7]);
+        b.SetCutoffResoSelf(cutoffs[7], resos[7], selfs[7]);
+        for (int k = 2; k <= 11; ++k)
+            ASSERT_EQ(a.reg(k), b.reg(k)) << "type " << type << " register " << k;
+    }
+}
+
+TEST(PlainReading, PassingStagesFollowTheStageRule)
+{
+    // A stage whose four lanes pass their input (thru) no longer runs the
+    // filter: its output stays what the rule gives, up to rounding, with
+    // gains that clip and gains that do not.
+    std::mt19937 rng(7);
+    const float gains[][2] = {{1, 1}, {8, 1}, {1, 0.125f}, {0.25f, 4}, {8, 0.125f}};
+    for (const auto& g : gains) {
+        static float regs[1][20][4];
+        std::vector<float> in;
+        float out[kPage * 4];
+        CDcfOvf2M stage[4];
+        CDcfCoef coef[4];
+        PlainStage plain[4];
+        in.assign(kPage * 4, 0.0f);
+        for (int l = 0; l < 4; ++l) {
+            ASSERT_TRUE(stage[l].Initialize(regs, l, in.data(), out));
+            stage[l].SetParameter(0, float(l * 3)); // types 0, 3, 6, 9
+            stage[l].SetParameter(5, 1.0f);         // thru
+            stage[l].SetParameter(1, 13000.0f + 1000.0f * l);
+            stage[l].SetParameter(6, g[0]);
+            stage[l].SetParameter(7, g[1]);
+            coef[l].SetType(float(l * 3));
+            coef[l].SetThru(1.0f);
+            coef[l].SetCutoff(13000.0f + 1000.0f * l);
+            coef[l].SetSampleRate(44100.0f);
+        }
+        double worst = 0.0, peak = 0.0;
+        for (int page = 0; page < 20; ++page) {
+            const std::vector<float> next = noisePage(rng, 0.9f);
+            std::copy(next.begin(), next.end(), in.begin());
+            stage[0].ProcessPage();
+            for (int j = 0; j < kPage; ++j)
+                for (int l = 0; l < 4; ++l) {
+                    const float expected = plain[l].run(coef[l], in[j * 4 + l], g[0], g[1]);
+                    worst = std::max(worst, std::fabs(double(out[j * 4 + l]) - expected));
+                    peak = std::max(peak, std::fabs(double(expected)));
+                }
+        }
+        EXPECT_GT(peak, 0.1);
+        EXPECT_LE(worst, 1e-6 * peak) << "gains " << g[0] << ", " << g[1];
+    }
+}
+
+// A cascade of three biquads from the rule, on one lane, in single precision
+// and in the rule's order of terms.
+struct PlainBiquad {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float run(float x)
+    {
+        const float y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+TEST(PlainReading, IdentityEqStagesLeftOutChangeNothing)
+{
+    // Stage 1 shapes; stages 2 and 3 start as identities (left out) and are
+    // given real coefficient sets during the note: their states must be
+    // those of stages that ran all along. Bit for bit.
+    uint32_t peak[5], shelf[5], identity[5] = {0x200000, 0, 0, 0, 0};
+    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
+    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
+    auto decode = [](const uint32_t set[5], PlainBiquad& q) {
+        q.b0 = ksyn_unit2_vtg_ceq_Decode(set[0]);
+        q.b1 = ksyn_unit2_vtg_ceq_Decode(set[1]);
+        q.a1 = ksyn_unit2_vtg_ceq_Decode(set[2]);
+        q.b2 = ksyn_unit2_vtg_ceq_Decode(set[3]);
+        q.a2 = ksyn_unit2_vtg_ceq_Decode(set[4]);
+    };
+    auto cmn = std::make_unique<TVtgCeqCmn>();
+    std::vector<float> in(kPage * 4), out(kPage * 4);
+    CVtgCeq eq[4];
+    PlainBiquad plain[4][3];
+    for (int l = 0; l < 4; ++l) {
+        ASSERT_TRUE(eq[l].Initialize(cmn.get(), in.data(), out.data(), l));
+        eq[l].SetKeyOn(0, peak, identity, identity);
+        decode(peak, plain[l][0]);
+    }
+    std::mt19937 rng(11);
+    for (int page = 0; page < 30; ++page) {
+        if (page == 10)
+            for (int l = 0; l < 4; ++l) {
+                eq[l].SetCoef(1, shelf);
+                decode(shelf, plain[l][1]);
+            }
+        if (page == 20)
+            for (int l = 0; l < 4; ++l) {
+                eq[l].SetCoef(2, peak);
+                decode(peak, plain[l][2]);
+            }
+        const std::vector<float> next = noisePage(rng, 1.3f); // some beyond the clamp
+        std::copy(next.begin(), next.end(), in.begin());
+        eq[0].ProcessPage();
+        for (int j = 0; j < kPage; ++j)
+            for (int l = 0; l < 4; ++l) {
+                float v = sat(in[j * 4 + l]);
+                for (PlainBiquad& q : plain[l])
+                    v = q.run(v);
+                ASSERT_EQ(out[j * 4 + l], v) << "page " << page << " frame " << j << " lane " << l;
+            }
+    }
+}
+
+} // namespace
