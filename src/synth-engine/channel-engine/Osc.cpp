@@ -9,6 +9,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ksyn {
 namespace SoftGLS2 {
@@ -113,7 +116,18 @@ float CWavLnr::FetchRun(float* out, int n)
         if (read_ <= loopStart_ && loopStart_ < read_ + 2u * uint64_t(m))
             loopReached_ = true;
         const uint8_t* p = data_ + read_;
-        for (int i = 0; i < m; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Eight samples at a time: swap the bytes, widen with the sign.
+        for (; i + 8 <= m; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+            const __m128i s = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(zero, s), 16)));
+            _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(zero, s), 16)));
+        }
+#endif
+        for (; i < m; ++i)
             out[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1])));
         out += m;
         read_ += 2u * uint64_t(m);
@@ -172,19 +186,24 @@ struct Itp8Plan {
     uint32_t frac[unit2::kPage];
     float gain[unit2::kPage];
     float e[unit2::kPage];
-    // For a narrowed kernel (e < 1): e x (phi + 3) + 4, and e x k per tap.
-    float base[unit2::kPage];
-    float ek[unit2::kPage][8];
 };
+
+// The narrowed kernel's table positions, as the rule computes them:
+// v_k = e x (phi + 3) + 4 - e x k, unfused.
+inline float narrowBase(float e, uint32_t frac)
+{
+    const float phi = static_cast<float>(frac) / float(kOne);
+    return e * (phi + 3.0f) + 4.0f;
+}
 
 typedef int32_t KlibI4 __attribute__((vector_size(16)));
 
-// The sinc weights of the narrowed kernel, four taps from `first` on.
-inline KlibV4 narrowSinc4(float base, const float* ek)
+// The sinc weights of the narrowed kernel for four taps k (as floats).
+inline KlibV4 narrowSinc4(float base, float e, KlibV4 taps)
 {
     const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
-    const KlibI4 V = __builtin_convertvector((klib_v4_splat(base) - klib_v4_load(ek)) * klib_v4_splat(float(kOne)),
-                                             KlibI4);
+    const KlibV4 ek = klib_v4_splat(e) * taps;
+    const KlibI4 V = __builtin_convertvector((klib_v4_splat(base) - ek) * klib_v4_splat(float(kOne)), KlibI4);
     KlibI4 n = V >> 23;
     n = n < zero ? zero : n;
     n = n > seven ? seven : n;
@@ -200,8 +219,9 @@ inline KlibV4 narrowSinc4(float base, const float* ek)
 }
 
 // The interpolation pass, four taps at a time (any SIMD the target has).
-void itp8PassGeneric(const Itp8Plan& p, float* out)
+__attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan& p, float* out)
 {
+    const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f}, taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
     for (int i = 0; i < unit2::kPage; ++i) {
         const float* x = p.run + p.pos[i];
         const uint32_t q = p.frac[i] >> 7;
@@ -216,8 +236,9 @@ void itp8PassGeneric(const Itp8Plan& p, float* out)
             S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
             S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
         } else {
-            S0 = narrowSinc4(p.base[i], p.ek[i]);
-            S1 = narrowSinc4(p.base[i], p.ek[i] + 4);
+            const float base = narrowBase(p.e[i], p.frac[i]);
+            S0 = narrowSinc4(base, p.e[i], taps0);
+            S1 = narrowSinc4(base, p.e[i], taps1);
         }
         out[i] = klib_v4_sum(klib_v4_load(x) * W0 * S0 + klib_v4_load(x + 4) * W1 * S1) * p.gain[i];
     }
@@ -235,6 +256,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
     const double* pairs = reinterpret_cast<const double*>(&g_tblItp8_Sinc_Pair[0][0][0]);
     const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
     // The products of eight output samples, summed across their taps
     // together at the end.
     for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
@@ -252,8 +274,9 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
                 S = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Sinc_Diff[r2]), _mm256_set1_ps(float(q & 31)),
                                     _mm256_loadu_ps(g_tblItp8_Sinc_Data[r2]));
             } else {
+                const __m256 ek = _mm256_mul_ps(_mm256_set1_ps(p.e[i]), taps);
                 const __m256i V = _mm256_cvttps_epi32(
-                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p.base[i]), _mm256_loadu_ps(p.ek[i])), scale));
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(narrowBase(p.e[i], p.frac[i])), ek), scale));
                 const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
                 const __m256i index =
                     _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask), 3),
@@ -332,12 +355,6 @@ bool CItp8::ProcessPage()
         plan.pos[i] = fetched;
         plan.gain[i] = G;
         plan.e[i] = e;
-        if (e < 1.0f) {
-            const float phi = static_cast<float>(frac_) / float(kOne);
-            plan.base[i] = e * (phi + 3.0f) + 4.0f;
-            for (int k = 0; k < 8; ++k)
-                plan.ek[i][k] = e * static_cast<float>(k);
-        }
     };
     if (!ended_ && reader_->steadyFor(CItp8::kMaxFetch)) {
         // The rate factor holds for the page: walk the phase, then fetch
