@@ -568,8 +568,9 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     vpRight_ = nr;
 }
 
-void CAmp::ProcessPage()
+void CAmp::ProcessPage(float postGain)
 {
+    const KlibV4 post = klib_v4_splat(postGain);
     float* r = regs_; // lane 0 of the group: register k of the four lanes at r + 4k
     KlibV4 xl = klib_v4_load(r + 4 * 1), xr = klib_v4_load(r + 4 * 2), am = klib_v4_load(r + 4 * 6),
            env = klib_v4_load(r + 4 * 8), vl = klib_v4_load(r + 4 * 11), vr = klib_v4_load(r + 4 * 12),
@@ -582,8 +583,9 @@ void CAmp::ProcessPage()
         const KlibV4 L = klib_v4_sat(klib_v4_load(buf2_ + idx)) * xl;
         const KlibV4 R = klib_v4_sat(klib_v4_load(buf3_ + idx)) * xr;
         const KlibV4 g = am * env;
-        klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl);
-        klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr);
+        // The same products as scaling the page afterwards.
+        klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl * post);
+        klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr * post);
         peak = klib_v4_max(peak, klib_v4_max(klib_v4_abs(klib_v4_load(buf0_ + idx) * env),
                                              klib_v4_abs(klib_v4_load(buf1_ + idx) * env)));
         xl += dxl;

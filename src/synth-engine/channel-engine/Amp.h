@@ -82,7 +82,9 @@ public:
     void SetRandom(unit2::VtgRandom* random) { am_.SetRandom(random); }
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // Renders all four lanes of the group (lane registers of lane 0 onward).
-    void ProcessPage();
+    // Renders the group in place on buffers 2 and 3, whose results are then
+    // scaled by postGain (the channel's filter headroom).
+    void ProcessPage(float postGain = 1.0f);
     int32_t GetAegSegment() const { return aeg_.GetSegment(); }
     int16_t GetAegLevel() const { return aeg_.GetLevel(); }
     bool IsAegLevelOff() const { return aeg_.IsLevelOff(); }

@@ -361,16 +361,15 @@ void TCh::ProcessPage(int)
 {
     if (autoSleep_ && static_cast<int>(silence_[0] + silence_[1] + silence_[2] + silence_[3]) == 4)
         return;
-    osc_.ProcessPage();
-    const int n = unit2::kPage * 4;
-    klib_buf_MulRep(buf_[0], preGain_, buf_[1], preGain_, buf_[2], buf_[3], n);
+    // Buffers 0 and 1, and 2 and 3 := buffers 0 and 1 x pre-gain.
+    osc_.ProcessPage(preGain_, buf_[2], buf_[3]);
     // A group of mono lanes carries one signal on both sides: its right
     // filter and EQ take the left ones' output.
     const bool mono = osc_.groupMono();
     dcf_.ProcessPage(mono);
     ceq_.ProcessPage(mono);
-    amp_.ProcessPage();
-    klib_buf_MulRep(buf_[2], postGain_, buf_[3], postGain_, buf_[2], buf_[3], n);
+    // Buffers 2 and 3 x post-gain, applied as the amplifier stores them.
+    amp_.ProcessPage(postGain_);
     mix_.ProcessPage();
 }
 

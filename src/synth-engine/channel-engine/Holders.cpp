@@ -107,8 +107,10 @@ void CDcf::ProcessParameter(int32_t lfoPhase, float lfoEg)
     const float offset = cm_.GetOffset();
     ceg_.Process();
     cm_.Process(lfoPhase, lfoEg);
+    // Both units always hold the same settings (every setter reaches both):
+    // the right one takes the left one's results.
     unit_[0].ProcessParameter(ceg, lfo, offset);
-    unit_[1].ProcessParameter(ceg, lfo, offset);
+    unit_[1].ProcessParameterLike(unit_[0]);
 }
 
 void CDcf::ProcessPage(bool monoGroup)

@@ -504,17 +504,20 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     return ended;
 }
 
-void TOsc::ProcessPage()
+void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR)
 {
     const float* mono = mono_; // lane 0 of the group
     for (int i = 0; i < unit2::kPage; ++i) {
         for (int k = 0; k < 4; ++k) {
             const float l = cmn_->lane[0][k][i] * 0.25f;
             const float r = cmn_->lane[1][k][i] * 0.25f;
-            groupL_[i * 4 + k] = l;
             // (l - r) x mono + r with a mono flag of 1.0 or 0.0: a mono lane's
             // right buffer is not read.
-            groupR_[i * 4 + k] = mono[k] == 1.0f ? l : r;
+            const float right = mono[k] == 1.0f ? l : r;
+            groupL_[i * 4 + k] = l;
+            groupR_[i * 4 + k] = right;
+            scaledL[i * 4 + k] = l * preGain;
+            scaledR[i * 4 + k] = right * preGain;
         }
     }
 }

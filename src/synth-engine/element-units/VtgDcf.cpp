@@ -590,6 +590,17 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
     firstPage_ = false;
 }
 
+void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
+{
+    for (int i = 0; i < 2; ++i) {
+        cutoffItp_[i] = twin.cutoffItp_[i];
+        offsetItp_[i] = twin.offsetItp_[i];
+        resoItp_[i] = twin.resoItp_[i];
+        stage_[i].CopyCoefFrom(twin.stage_[i]);
+    }
+    firstPage_ = twin.firstPage_;
+}
+
 void CVtgDcf::routePage()
 {
     const KlibV4 r0 = klib_v4_load(unitRegs_[0]), r1 = klib_v4_load(unitRegs_[1]), r2 = klib_v4_load(unitRegs_[2]),

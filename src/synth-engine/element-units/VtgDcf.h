@@ -72,6 +72,13 @@ public:
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
     void CopyStateFrom(const CDcfOvf2M& other);
+    // Takes the coefficients of a stage with the same settings (its lane
+    // registers follow).
+    void CopyCoefFrom(const CDcfOvf2M& other)
+    {
+        coef_ = other.coef_;
+        refresh();
+    }
     float reg(int k) const { return regs_[k][lane_]; }
     void setReg(int k, float v) { regs_[k][lane_] = v; }
 
@@ -117,6 +124,10 @@ public:
     void SetCmEnable(int i, bool on) { cmEnable_[i] = on; }
     void SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& prm);
     void ProcessParameter(float ceg, float lfo, float offset);
+    // The parameter step of a unit whose settings are those of `twin` (the
+    // right unit of a channel, whose left unit has just taken the step with
+    // the same values): takes its results instead of working them out.
+    void ProcessParameterLike(const CVtgDcf& twin);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
     // The same for the left and the right unit of a channel at once.
