@@ -143,6 +143,45 @@ TEST(PlainReading, PassingStagesFollowTheStageRule)
     }
 }
 
+TEST(PlainReading, RightFilterUnitTakingTheLeftStepEqualsItsOwnStep)
+{
+    // Two units with the same settings: one takes each parameter step
+    // itself, the other takes the twin's results. They must filter alike,
+    // bit for bit, through the first page, glides and moving modulation.
+    struct Unit {
+        std::unique_ptr<TVtgDcfCmn> cmn = std::make_unique<TVtgDcfCmn>();
+        float buf[kPage * 4] = {};
+        CVtgDcf unit;
+    } twin, own, taking;
+    T_VtgDcfUnitPrm prm{};
+    prm.stage[0] = {1, 13000, 90, 24, 0, 0, true, true};
+    prm.stage[1] = {9, 15000, 60, -40, -1, 0, true, true};
+    for (Unit* u : {&twin, &own, &taking}) {
+        ASSERT_TRUE(u->unit.Initialize(u->cmn.get(), u->buf, u->buf, 0));
+        u->unit.SetKeyOn(0, 0, prm);
+    }
+    std::mt19937 rng(5);
+    for (int page = 0; page < 80; ++page) {
+        if (page == 30)
+            for (Unit* u : {&twin, &own, &taking}) {
+                u->unit.SetCutoff(0, 9000);
+                u->unit.SetReso(1, -230);
+            }
+        const float ceg = 600.0f * std::sin(page * 0.3f), lfo = -300.0f * (1.0f + std::cos(page * 0.7f)),
+                    offset = 150.0f;
+        twin.unit.ProcessParameter(ceg, lfo, offset);
+        own.unit.ProcessParameter(ceg, lfo, offset);
+        taking.unit.ProcessParameterLike(twin.unit);
+        const std::vector<float> in = noisePage(rng, 0.5f);
+        std::copy(in.begin(), in.end(), own.buf);
+        std::copy(in.begin(), in.end(), taking.buf);
+        own.unit.ProcessPage();
+        taking.unit.ProcessPage();
+        for (int i = 0; i < kPage * 4; ++i)
+            ASSERT_EQ(own.buf[i], taking.buf[i]) << "page " << page << " value " << i;
+    }
+}
+
 // A cascade of three biquads from the rule, on one lane, in single precision
 // and in the rule's order of terms.
 struct PlainBiquad {
