@@ -613,9 +613,26 @@ void CVtgDcf::routePage()
     }
 }
 
+void CVtgDcf::routePassAndSum()
+{
+    const KlibV4 r0 = klib_v4_load(unitRegs_[0]), r1 = klib_v4_load(unitRegs_[1]), r2 = klib_v4_load(unitRegs_[2]),
+                 r3 = klib_v4_load(unitRegs_[3]), r4 = klib_v4_load(unitRegs_[4]);
+    const KlibV4 inGain = klib_v4_load(stage_[1].lanes(12)), outGain = klib_v4_load(stage_[1].lanes(13));
+    for (int j = 0; j < kPage; ++j) {
+        const KlibV4 x = klib_v4_load(in_ + j * 4);
+        const KlibV4 s1 = klib_v4_load(work_ + j * 4);
+        const KlibV4 s2 = klib_v4_sat(klib_v4_sat((r3 * s1 + r1 * x) * inGain) * outGain);
+        klib_v4_store(out_ + j * 4, (r2 * s1 + r0 * x) * r4 + s2);
+    }
+}
+
 void CVtgDcf::ProcessPage()
 {
     stage_[0].ProcessPage();
+    if (stage_[1].passes()) {
+        routePassAndSum();
+        return;
+    }
     routePage();
     stage_[1].ProcessPage();
     for (int idx = 0; idx < kPage * 4; idx += 4)
@@ -634,6 +651,11 @@ void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)
 {
     // The two units share nothing but the order of their steps.
     CDcfOvf2M::ProcessPagePair(left.stage_[0], right.stage_[0]);
+    if (left.stage_[1].passes() && right.stage_[1].passes()) {
+        left.routePassAndSum();
+        right.routePassAndSum();
+        return;
+    }
     left.routePage();
     right.routePage();
     CDcfOvf2M::ProcessPagePair(left.stage_[1], right.stage_[1]);

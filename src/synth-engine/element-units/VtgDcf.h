@@ -80,6 +80,10 @@ public:
         refresh();
     }
     float reg(int k) const { return regs_[k][lane_]; }
+    // Whether all four lanes of the group pass their input (Thru = 1).
+    bool passes() const { return regs_[11][0] == 1.0f && regs_[11][1] == 1.0f && regs_[11][2] == 1.0f && regs_[11][3] == 1.0f; }
+    // Register k of the four lanes.
+    const float* lanes(int k) const { return regs_[k]; }
     void setReg(int k, float v) { regs_[k][lane_] = v; }
 
 private:
@@ -143,6 +147,8 @@ public:
 private:
     void applyRouting();
     void routePage();
+    // routePage, a passing stage 2 and the final sum in one loop.
+    void routePassAndSum();
     void applyRange();
     void applyLimits(int i);
     void setSteps();
