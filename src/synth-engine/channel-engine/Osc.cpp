@@ -305,17 +305,20 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     }
 }
 
-bool itp8HasAvx2()
+// Asked once when the program loads, so that rendering never meets the
+// guard of a first use.
+bool detectAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
+const bool s_hasAvx2 = detectAvx2();
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
 {
 #if defined(__x86_64__)
-    if (itp8HasAvx2() && !s_itp8Baseline) {
+    if (s_hasAvx2 && !s_itp8Baseline) {
         itp8PassAvx2(p, out);
         return;
     }
