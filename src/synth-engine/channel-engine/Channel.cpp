@@ -310,11 +310,12 @@ void TCh::ProcessParameter()
         detectCounter_ = detectPeriod_;
         amp_.ResetPeakLevel();
     }
-    // The lane buffers are cleared for this page: a sounding lane's left
-    // buffer is written whole by its interpolator below (and its right one
-    // too when stereo; a mono lane's right buffer is never read), so only
-    // the silent step clears them. The buffers are shared by the same lane
-    // of every group: they hold another channel's page until cleared.
+    // The lane buffers count as cleared for this page: a sounding lane's
+    // left buffer is written whole by its interpolator below (and its right
+    // one too when stereo; a mono lane's right buffer is never read), and
+    // the group render reads no buffer of a lane that took the silent step.
+    // (The buffers are shared by the same lane of every group: they hold
+    // another channel's page.)
     if (amp_.IsAegLevelOff() && waveOn_) {
         osc_.SetWaveOff();
         waveOn_ = false;
@@ -341,7 +342,6 @@ void TCh::ProcessParameter()
     default: break;
     }
     if (silent) {
-        osc_.ClearWaveBuffer();
         lfoCnt_.Process();
         *silence_ = 1.0f;
         return;
@@ -362,7 +362,7 @@ void TCh::ProcessPage(int)
     if (autoSleep_ && static_cast<int>(silence_[0] + silence_[1] + silence_[2] + silence_[3]) == 4)
         return;
     // Buffers 0 and 1, and 2 and 3 := buffers 0 and 1 x pre-gain.
-    osc_.ProcessPage(preGain_, buf_[2], buf_[3]);
+    osc_.ProcessPage(preGain_, buf_[2], buf_[3], silence_);
     // A group of mono lanes carries one signal on both sides: its right
     // filter and EQ take the left ones' output.
     const bool mono = osc_.groupMono();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -507,20 +508,42 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     return ended;
 }
 
-void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR)
+void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const float* silence)
 {
-    const float* mono = mono_; // lane 0 of the group
-    for (int i = 0; i < unit2::kPage; ++i) {
+    // Four samples of the four lanes at a time, turned from lane-major to
+    // frame-major. A lane that took the silent step contributes zeros (as
+    // its cleared lane buffers would).
+    typedef int32_t KlibI4 __attribute__((vector_size(16)));
+    const KlibV4 zero = klib_v4_splat(0.0f);
+    const KlibI4 sounding = klib_v4_load(silence) == zero;
+    const KlibI4 mono = klib_v4_load(mono_) == klib_v4_splat(1.0f); // lane 0 of the group
+    const KlibV4 quarter = klib_v4_splat(0.25f), pre = klib_v4_splat(preGain);
+    for (int i = 0; i < unit2::kPage; i += 4) {
+        KlibV4 l[4], r[4];
         for (int k = 0; k < 4; ++k) {
-            const float l = cmn_->lane[0][k][i] * 0.25f;
-            const float r = cmn_->lane[1][k][i] * 0.25f;
-            // (l - r) x mono + r with a mono flag of 1.0 or 0.0: a mono lane's
-            // right buffer is not read.
-            const float right = mono[k] == 1.0f ? l : r;
-            groupL_[i * 4 + k] = l;
-            groupR_[i * 4 + k] = right;
-            scaledL[i * 4 + k] = l * preGain;
-            scaledR[i * 4 + k] = right * preGain;
+            l[k] = klib_v4_load(&cmn_->lane[0][k][i]);
+            r[k] = klib_v4_load(&cmn_->lane[1][k][i]);
+        }
+        for (KlibV4* m : {l, r}) {
+            const KlibV4 t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+            const KlibV4 t1 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+            const KlibV4 t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+            m[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+            m[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+            m[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+            m[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+        }
+        for (int f = 0; f < 4; ++f) {
+            const KlibV4 left = sounding ? l[f] * quarter : zero;
+            // (l - r) x mono + r with a mono flag of 1.0 or 0.0: a mono
+            // lane's right buffer is not read.
+            const KlibV4 right = mono ? left : (sounding ? r[f] * quarter : zero);
+            const int at = (i + f) * 4;
+            klib_v4_store(groupL_ + at, left);
+            klib_v4_store(groupR_ + at, right);
+            klib_v4_store(scaledL + at, left * pre);
+            klib_v4_store(scaledR + at, right * pre);
         }
     }
 }

@@ -116,8 +116,9 @@ public:
     // One page of the channel's wave; returns true when a one-shot wave ended.
     bool ProcessParameter(int32_t lfoPhase, float lfoEg);
     // The group's four lanes into group buffers 0 and 1 (on lane 0), and
-    // the same scaled by preGain into scaledL and scaledR.
-    void ProcessPage(float preGain, float* scaledL, float* scaledR);
+    // the same scaled by preGain into scaledL and scaledR; a lane whose
+    // silence flag (of the four at `silence`) is set gives zeros.
+    void ProcessPage(float preGain, float* scaledL, float* scaledR, const float* silence);
     int32_t GetPegSegment() const { return peg_.GetSegment() > 6 ? 6 : peg_.GetSegment(); }
     int16_t GetPegLevel() const { return static_cast<int16_t>(peg_.GetCurrent()); }
     int16_t GetPegHoldTime() const { return static_cast<int16_t>(peg_.GetHoldTime()); }
