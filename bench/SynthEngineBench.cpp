@@ -13,7 +13,9 @@
 //
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
-// slowest block against the 5.8 ms a 256-frame block lasts). The script
+// slowest block, wall time, against the 5.8 ms a 256-frame block lasts: it
+// includes any time the thread was preempted) and worst_block_cpu_pct (the
+// slowest block in this thread's own CPU time, which leaves preemption out). The script
 // bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
 #include "synth-engine/Sutg.h"
@@ -140,9 +142,10 @@ struct Setup {
 };
 
 struct Result {
-    double realTime;     // audio seconds per second of wall time
-    double realTimeCpu;  // audio seconds per second of this thread's CPU time
-    double worstBlockUs; // the slowest host block, wall time
+    double realTime;        // audio seconds per second of wall time
+    double realTimeCpu;     // audio seconds per second of this thread's CPU time
+    double worstBlockUs;    // the slowest host block, wall time
+    double worstBlockCpuUs; // the slowest host block, this thread's CPU time
 };
 
 double threadCpuSeconds()
@@ -165,21 +168,25 @@ Result renderSeconds(int channels, bool halfSilent, double seconds)
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long blocks = static_cast<long>(seconds * kRate / kBlock);
-    double worst = 0.0;
+    double worst = 0.0, worstCpu = 0.0;
     const double cpu0 = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (long b = 0; b < blocks; ++b) {
+        const double c0 = threadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         s.synth->Process(nullptr, out, nullptr, kBlock);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const double cpuUs = (threadCpuSeconds() - c0) * 1e6;
         if (us > worst)
             worst = us;
+        if (cpuUs > worstCpu)
+            worstCpu = cpuUs;
         benchmark::DoNotOptimize(l[0]);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = threadCpuSeconds() - cpu0;
     const double audio = double(blocks) * kBlock / kRate;
-    return {audio / wall, audio / cpu, worst};
+    return {audio / wall, audio / cpu, worst, worstCpu};
 }
 
 void report(benchmark::State& state, const Result& r)
@@ -188,12 +195,13 @@ void report(benchmark::State& state, const Result& r)
     state.counters["realtime_x_cpu"] = r.realTimeCpu;
     state.counters["worst_block_us"] = r.worstBlockUs;
     state.counters["worst_block_pct"] = 100.0 * r.worstBlockUs / (1e6 * kBlock / kRate);
+    state.counters["worst_block_cpu_pct"] = 100.0 * r.worstBlockCpuUs / (1e6 * kBlock / kRate);
 }
 
 void Render(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0};
+    Result r{0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds());
     report(state, r);
@@ -203,7 +211,7 @@ BENCHMARK(Render)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kM
 void RenderHalfGroupsSilent(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0};
+    Result r{0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), true, benchSeconds());
     report(state, r);
