@@ -48,6 +48,19 @@ TEST(PlainReading, LfoWavesEqualTheirTableEverywhere)
         }
 }
 
+TEST(PlainReading, ScalingByInversePowersEqualsDividingByPowers)
+{
+    // The level, pitch, loop-tune and resonance conversions divide a table
+    // value by 2^n; they multiply by 2^-n instead: the same number.
+    const float values[] = {1.0f, 0.99983f, 0.5000001f, 3.0f, 1e-30f, 7.3e-39f, 123456.78f};
+    for (int32_t n = 0; n <= 126; ++n)
+        for (float x : values) {
+            const float divided = x / std::exp2(static_cast<float>(n));
+            const float scaled = x * ksyn_unit2_Pow2Neg(n);
+            ASSERT_EQ(std::memcmp(&divided, &scaled, sizeof divided), 0) << x << " / 2^" << n;
+        }
+}
+
 // One filter stage from its rule, on one lane, in single precision.
 struct PlainStage {
     float band = 0, low = 0, prev = 0;

@@ -52,7 +52,8 @@ void CWavLnr::SetKeyOn()
                                            : static_cast<int32_t>(rec.loopTune & 0x7F);
     const float x = 1.0f - static_cast<float>(t) / 1024.0f;
     const float whole = std::floor(x);
-    tune_ = 2.0f * unit2::g_tblLogLin_Thr[static_cast<int>((x - whole) * 4096.0f)] / std::exp2(whole);
+    tune_ = 2.0f * unit2::g_tblLogLin_Thr[static_cast<int>((x - whole) * 4096.0f)] *
+            unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
 
     oneShot_ = rec.oneShot == 1;
     ended_ = false;
@@ -498,7 +499,8 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     porta_.Process();
     const float g = (2400.0f - total) / 1200.0f;
     const float whole = std::floor(g);
-    step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] / std::exp2(whole);
+    step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] *
+            unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
     itp_[0].SetPitch(step_);
     if (stereo_)
         itp_[1].SetPitch(step_);

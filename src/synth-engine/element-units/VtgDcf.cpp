@@ -76,7 +76,7 @@ float resoFromLog(float x)
 {
     const float u = (32.0f - x) * 0.03125f;
     const float n = std::floor(u);
-    return 2.0f * g_tblLogLin_Psd[static_cast<int>((u - n) * 4096.0f)] / std::exp2(n);
+    return 2.0f * g_tblLogLin_Psd[static_cast<int>((u - n) * 4096.0f)] * ksyn_unit2_Pow2Neg(static_cast<int32_t>(n));
 }
 
 float clampResoLog(float x)

@@ -16,7 +16,7 @@ float ksyn_unit2_mix_LevelGain(float v)
     if (!(v < 15.9375f))
         return 0.0f;
     const float whole = std::floor(v);
-    return g_tblLogLin_Thr[static_cast<int>((v - whole) * 4096.0f)] / std::exp2(whole);
+    return g_tblLogLin_Thr[static_cast<int>((v - whole) * 4096.0f)] * ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
 }
 
 bool CVtgMix::Initialize(TVtgMixCmn* cmn, CStockIF* stock, const float* inL, const float* inR, int32_t rateIndex,

@@ -6,6 +6,7 @@
 // only read afterwards.
 
 #include <cstdint>
+#include <cstring>
 
 namespace ksyn {
 namespace unit2 {
@@ -81,6 +82,16 @@ extern const uint8_t (&tBpfCharaHoldCutoffHiLimitRegImg_19200)[256];
 
 // Level (octaves of attenuation) to gain: 1 below 0, 0 from 15.9375 on.
 float LogLin(float level);
+
+// 2^-n, exactly, for 0 <= n <= 126: x / 2^n is the same number as
+// x * ksyn_unit2_Pow2Neg(n) (both are exact scalings), without a call.
+inline float ksyn_unit2_Pow2Neg(int32_t n)
+{
+    const uint32_t bits = static_cast<uint32_t>(127 - n) << 23;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 // Envelope rate helpers.
 float ksyn_unit2_vtg_GetEgRateVol(int32_t r);
