@@ -648,8 +648,8 @@ TEST(Amplifier, PeakLevels)
     VTG_TAG_CHNL image;
     vtg_PowerOnImage(&image, 0, nullptr);
     ksyn::SoftGLS2::CAmp amp;
-    EXPECT_FALSE(amp.Initialize(cmn->GetRegFlt(0), &image.vr, cmn->buf[0], cmn->buf[1], cmn->buf[2], cmn->buf[3], 16));
-    ASSERT_TRUE(amp.Initialize(cmn->GetRegFlt(0), &image.vr, cmn->buf[0], cmn->buf[1], cmn->buf[2], cmn->buf[3], 7));
+    EXPECT_FALSE(amp.Initialize(cmn->GetRegFlt(0), &image.vr, cmn->buf[0][0], cmn->buf[0][1], cmn->buf[0][2], cmn->buf[0][3], 16));
+    ASSERT_TRUE(amp.Initialize(cmn->GetRegFlt(0), &image.vr, cmn->buf[0][0], cmn->buf[0][1], cmn->buf[0][2], cmn->buf[0][3], 7));
     struct Case {
         float peak;
         int16_t level;

@@ -26,7 +26,7 @@ bool TCh::Initialize(TCmn* cmn, unit2::CStockIF* stock, const uint8_t* wave, siz
         index >= unit2::kChannels)
         return false;
     for (int i = 0; i < 4; ++i)
-        buf_[i] = cmn->GetBufFlt(i);
+        buf_[i] = cmn->GetBufFlt(i, (index / 4) % 2);
     const int32_t* w = cnfg->word;
     if (!lfoCnt_.Initialize(unit2::kPage) || !lfoEg_.Initialize(unit2::kPage) ||
         !dcf_.Initialize(&cmn->dcf[0], &cmn->dcf[1], block, buf_[2], buf_[3], index) ||
@@ -357,9 +357,27 @@ void TCh::ProcessParameter()
         amp_.SetOneShotEnd();
 }
 
+void TCh::ProcessPageTwo(TCh& a, TCh& b)
+{
+    if (!a.groupRenders() || !b.groupRenders()) {
+        a.ProcessPage(0);
+        b.ProcessPage(0);
+        return;
+    }
+    a.osc_.ProcessPage(a.preGain_, a.buf_[2], a.buf_[3], a.silence_);
+    b.osc_.ProcessPage(b.preGain_, b.buf_[2], b.buf_[3], b.silence_);
+    const bool monoA = a.osc_.groupMono(), monoB = b.osc_.groupMono();
+    CDcf::ProcessPageTwo(a.dcf_, monoA, b.dcf_, monoB);
+    CCeq::ProcessPageTwo(a.ceq_, monoA, b.ceq_, monoB);
+    a.amp_.ProcessPage(a.postGain_);
+    b.amp_.ProcessPage(b.postGain_);
+    a.mix_.ProcessPage();
+    b.mix_.ProcessPage();
+}
+
 void TCh::ProcessPage(int)
 {
-    if (autoSleep_ && static_cast<int>(silence_[0] + silence_[1] + silence_[2] + silence_[3]) == 4)
+    if (!groupRenders())
         return;
     // Buffers 0 and 1, and 2 and 3 := buffers 0 and 1 x pre-gain.
     osc_.ProcessPage(preGain_, buf_[2], buf_[3], silence_);

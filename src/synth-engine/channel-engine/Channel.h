@@ -26,17 +26,19 @@ struct SVtgCnfg {
     int32_t word[18];
 };
 
-// The tables and scratch shared by all channels.
+// The tables and scratch shared by all channels. The engine renders groups
+// two at a time, so the group buffers come twice: even groups use set 0,
+// odd groups set 1.
 struct TCmn {
     static constexpr int kLaneRegs = 15;
-    float buf[4][unit2::kPage * 4] = {};
+    float buf[2][4][unit2::kPage * 4] = {};
     float laneRegs[unit2::kGroups][kLaneRegs][4] = {};
     TOscCmn osc;
     unit2::TVtgDcfCmn dcf[2];
     unit2::TVtgCeqCmn ceq[2];
     unit2::TVtgMixCmn mix;
 
-    float* GetBufFlt(int i) { return i >= 0 && i < 4 ? buf[i] : nullptr; }
+    float* GetBufFlt(int i, int set = 0) { return i >= 0 && i < 4 && (set == 0 || set == 1) ? buf[set][i] : nullptr; }
     float* GetRegFlt(int channel)
     {
         return channel >= 0 && channel < unit2::kChannels ? &laneRegs[channel / 4][0][channel % 4] : nullptr;
@@ -85,6 +87,9 @@ public:
     void SetDamp() override;
     void ProcessParameter() override;
     void ProcessPage(int index) override;
+    // The group renders of two groups' first channels (a's group before
+    // b's on the buses), their filter and EQ loops interleaved.
+    static void ProcessPageTwo(TCh& a, TCh& b);
 
     // Binds the LFO units to the engine's generator and draws their start
     // values (phase, held values) from it.
@@ -104,6 +109,11 @@ public:
 
 private:
     int32_t reread(int reg, int stage);
+    // Whether the group renders this page (not every lane silent under auto-sleep).
+    bool groupRenders() const
+    {
+        return !(autoSleep_ && static_cast<int>(silence_[0] + silence_[1] + silence_[2] + silence_[3]) == 4);
+    }
     void setLevelDetect(uint32_t n);
 
     TOsc osc_;

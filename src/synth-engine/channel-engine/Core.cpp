@@ -174,10 +174,15 @@ void TCore::ProcessPage()
 {
     if (deferred_)
         startPending();
-    for (int g = 0; g < kChannels / 4; ++g) {
-        for (int l = 0; l < 4; ++l)
-            channels_[4 * g + l].ProcessParameter();
-        channels_[4 * g].ProcessPage(0);
+    // Groups two at a time: the parameter steps of both, then their
+    // renders with the filter loops interleaved. Each group has its own
+    // scratch (even and odd sets), its parameter steps read nothing a render
+    // writes, and the buses receive the groups in order: the same as one
+    // group after the other.
+    for (int g = 0; g < kChannels / 4; g += 2) {
+        for (int c = 4 * g; c < 4 * g + 8; ++c)
+            channels_[c].ProcessParameter();
+        TCh::ProcessPageTwo(channels_[4 * g], channels_[4 * g + 4]);
     }
     counter_ += kPage * 32;
 }

@@ -121,6 +121,16 @@ void CDcf::ProcessPage(bool monoGroup)
         unit2::CVtgDcf::ProcessPagePair(unit_[0], unit_[1]);
 }
 
+void CDcf::ProcessPageTwo(CDcf& a, bool monoA, CDcf& b, bool monoB)
+{
+    if (monoA && monoB) {
+        unit2::CVtgDcf::ProcessPageMonoTwo(a.unit_[0], a.unit_[1], b.unit_[0], b.unit_[1]);
+        return;
+    }
+    a.ProcessPage(monoA);
+    b.ProcessPage(monoB);
+}
+
 bool CCeq::Initialize(unit2::TVtgCeqCmn* left, unit2::TVtgCeqCmn* right, VTG_TAG_VR* block, float* bufL,
                       float* bufR, int index)
 {
@@ -173,6 +183,16 @@ void CCeq::ProcessPage(bool monoGroup)
         unit2::CVtgCeq::ProcessPageMono(unit_[0], unit_[1]);
     else
         unit2::CVtgCeq::ProcessPagePair(unit_[0], unit_[1]);
+}
+
+void CCeq::ProcessPageTwo(CCeq& a, bool monoA, CCeq& b, bool monoB)
+{
+    if (monoA && monoB) {
+        unit2::CVtgCeq::ProcessPageMonoTwo(a.unit_[0], a.unit_[1], b.unit_[0], b.unit_[1]);
+        return;
+    }
+    a.ProcessPage(monoA);
+    b.ProcessPage(monoB);
 }
 
 } // namespace SoftGLS2

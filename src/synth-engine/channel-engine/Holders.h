@@ -30,6 +30,9 @@ public:
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // Renders the group; monoGroup: every lane carries one signal on both sides.
     void ProcessPage(bool monoGroup = false);
+    // Renders two groups (a and b, on their own buffers), interleaved where
+    // both are mono; the same results as one after the other.
+    static void ProcessPageTwo(CDcf& a, bool monoA, CDcf& b, bool monoB);
     int32_t GetCegSegment() const { return ceg_.GetSegment() > 6 ? 6 : ceg_.GetSegment(); }
     int16_t GetCegLevel() const { return static_cast<int16_t>(ceg_.GetCurrent()); }
     int16_t GetCegHoldTime() const { return static_cast<int16_t>(ceg_.GetHoldTime()); }
@@ -54,6 +57,7 @@ public:
     void SetActivate(int reg, int stage);
     void SetKeyOn();
     void ProcessPage(bool monoGroup = false);
+    static void ProcessPageTwo(CCeq& a, bool monoA, CCeq& b, bool monoB);
     void GetCoef(int stage, uint32_t out[5]) const;
 
 private:

@@ -400,8 +400,9 @@ bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TA
     vr_ = block;
     const int lane = index % 4;
     mono_ = &cmn->mono[index / 4][lane];
-    laneL_ = cmn->lane[0][lane];
-    laneR_ = cmn->lane[1][lane];
+    set_ = (index / 4) % 2;
+    laneL_ = cmn->lane[set_][0][lane];
+    laneR_ = cmn->lane[set_][1][lane];
     groupL_ = groupOutL;
     groupR_ = groupOutR;
     for (int i = 0; i < 2; ++i)
@@ -523,8 +524,8 @@ void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const floa
     for (int i = 0; i < unit2::kPage; i += 4) {
         KlibV4 l[4], r[4];
         for (int k = 0; k < 4; ++k) {
-            l[k] = klib_v4_load(&cmn_->lane[0][k][i]);
-            r[k] = klib_v4_load(&cmn_->lane[1][k][i]);
+            l[k] = klib_v4_load(&cmn_->lane[set_][0][k][i]);
+            r[k] = klib_v4_load(&cmn_->lane[set_][1][k][i]);
         }
         for (KlibV4* m : {l, r}) {
             const KlibV4 t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);

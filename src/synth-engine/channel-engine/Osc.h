@@ -17,9 +17,10 @@ namespace SoftGLS2 {
 constexpr size_t kUnknownSize = static_cast<size_t>(-1);
 
 // Scratch shared by every channel's oscillator: the lanes' outputs of one
-// page and one mono flag per channel.
+// page (a set for even and one for odd groups: [set][side][lane]) and one
+// mono flag per channel.
 struct TOscCmn {
-    float lane[2][4][unit2::kPage] = {};
+    float lane[2][2][4][unit2::kPage] = {};
     float mono[unit2::kGroups][4] = {};
 };
 
@@ -143,6 +144,7 @@ private:
     float* groupL_ = nullptr;
     float* groupR_ = nullptr;
     TOscCmn* cmn_ = nullptr;
+    int set_ = 0; // the scratch set of the channel's group
     unit2::CVtgPorta porta_;
     unit2::CVtgEgPeg peg_;
     unit2::CVtgLfoPm pm_;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace ksyn {
 namespace unit2 {
@@ -177,6 +179,19 @@ void CVtgCeq::ProcessPageMono(CVtgCeq& left, CVtgCeq& right)
     std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
     for (int s = 0; s < 3; ++s)
         right.stage_[s].CopyStateFrom(left.stage_[s]);
+}
+
+void CVtgCeq::ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB, CVtgCeq& rightB)
+{
+    klib_buf_LmtRep(leftA.in_, -1.0f, 1.0f, leftA.out_, kPage * 4);
+    klib_buf_LmtRep(leftB.in_, -1.0f, 1.0f, leftB.out_, kPage * 4);
+    for (int s = 0; s < 3; ++s)
+        CCeq::ProcessPagePair(leftA.stage_[s], leftB.stage_[s]);
+    for (auto [left, right] : {std::pair<CVtgCeq*, CVtgCeq*>{&leftA, &rightA}, {&leftB, &rightB}}) {
+        std::memcpy(right->out_, left->out_, kPage * 4 * sizeof(float));
+        for (int s = 0; s < 3; ++s)
+            right->stage_[s].CopyStateFrom(left->stage_[s]);
+    }
 }
 
 void CVtgCeq::ProcessPagePair(CVtgCeq& left, CVtgCeq& right)

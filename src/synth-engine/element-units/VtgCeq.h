@@ -45,6 +45,8 @@ public:
     static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
     // Every lane mono: the left renders, the right takes its output and states.
     static void ProcessPageMono(CVtgCeq& left, CVtgCeq& right);
+    // ProcessPageMono for two groups, their stages interleaved.
+    static void ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB, CVtgCeq& rightB);
 
 private:
     const float* in_ = nullptr;

@@ -361,7 +361,7 @@ bool CVtgDcf::Initialize(TVtgDcfCmn* cmn, float* in, float* out, int channel)
     unitRegs_ = cmn->unit[g];
     in_ = in;
     out_ = out;
-    work_ = cmn->work;
+    work_ = cmn->work[g % 2];
     if (!stage_[0].Initialize(&cmn->stage[0][g], lane_, in, work_) ||
         !stage_[1].Initialize(&cmn->stage[1][g], lane_, work_, work_))
         return false;
@@ -635,16 +635,45 @@ void CVtgDcf::ProcessPage()
     }
     routePage();
     stage_[1].ProcessPage();
+    sumPage();
+}
+
+void CVtgDcf::sumPage()
+{
     for (int idx = 0; idx < kPage * 4; idx += 4)
         klib_v4_store(out_ + idx, klib_v4_load(out_ + idx) + klib_v4_load(work_ + idx));
+}
+
+void CVtgDcf::copyMonoFrom(const CVtgDcf& left)
+{
+    std::memcpy(out_, left.out_, kPage * 4 * sizeof(float));
+    stage_[0].CopyStateFrom(left.stage_[0]);
+    stage_[1].CopyStateFrom(left.stage_[1]);
 }
 
 void CVtgDcf::ProcessPageMono(CVtgDcf& left, CVtgDcf& right)
 {
     left.ProcessPage();
-    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
-    right.stage_[0].CopyStateFrom(left.stage_[0]);
-    right.stage_[1].CopyStateFrom(left.stage_[1]);
+    right.copyMonoFrom(left);
+}
+
+void CVtgDcf::ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB, CVtgDcf& rightB)
+{
+    CDcfOvf2M::ProcessPagePair(leftA.stage_[0], leftB.stage_[0]);
+    if (leftA.stage_[1].passes() && leftB.stage_[1].passes()) {
+        leftA.routePassAndSum();
+        leftB.routePassAndSum();
+    } else {
+        // (A passing stage runs alone inside ProcessPagePair: the sum then
+        // adds its result, as routePassAndSum would.)
+        leftA.routePage();
+        leftB.routePage();
+        CDcfOvf2M::ProcessPagePair(leftA.stage_[1], leftB.stage_[1]);
+        leftA.sumPage();
+        leftB.sumPage();
+    }
+    rightA.copyMonoFrom(leftA);
+    rightB.copyMonoFrom(leftB);
 }
 
 void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)

@@ -18,7 +18,7 @@ constexpr int kGroups = kChannels / 4;
 struct TVtgDcfCmn {
     float stage[2][kGroups][20][4] = {};
     float unit[kGroups][5][4] = {};
-    float work[kPage * 4] = {};
+    float work[2][kPage * 4] = {}; // one for even, one for odd groups
 };
 
 class CDcfCoef {
@@ -140,6 +140,9 @@ public:
     // signal as the left with the same settings: the left renders, the right
     // takes its output and states (so both stay exactly alike).
     static void ProcessPageMono(CVtgDcf& left, CVtgDcf& right);
+    // ProcessPageMono for two groups, their filter loops interleaved (each
+    // hides the other's latency); the same results as one after the other.
+    static void ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB, CVtgDcf& rightB);
 
     float upperLimit(int i) const { return upper_[i]; }
     float cutoff(int i) const { return cutoff_[i]; }
@@ -149,6 +152,10 @@ private:
     void routePage();
     // routePage, a passing stage 2 and the final sum in one loop.
     void routePassAndSum();
+    // Output += stage 2's result.
+    void sumPage();
+    // The right unit of a mono group takes the left one's output and states.
+    void copyMonoFrom(const CVtgDcf& left);
     void applyRange();
     void applyLimits(int i);
     void setSteps();
