@@ -229,14 +229,16 @@ __attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan
         const uint32_t q = p.frac[i] >> 7;
         const uint32_t r = q >> 6;
         const float w = static_cast<float>(q & 63);
-        const KlibV4 W0 = klib_v4_load(g_tblItp8_Wnd_Data[r]) + klib_v4_load(g_tblItp8_Wnd_Diff[r]) * w;
-        const KlibV4 W1 = klib_v4_load(g_tblItp8_Wnd_Data[r] + 4) + klib_v4_load(g_tblItp8_Wnd_Diff[r] + 4) * w;
+        const float* wr = g_tblItp8_Wnd_Rows[r];
+        const KlibV4 W0 = klib_v4_load(wr) + klib_v4_load(wr + 8) * w;
+        const KlibV4 W1 = klib_v4_load(wr + 4) + klib_v4_load(wr + 12) * w;
         KlibV4 S0, S1;
         if (p.e[i] >= 1.0f) {
             const uint32_t r2 = q >> 5;
             const float w2 = static_cast<float>(q & 31);
-            S0 = klib_v4_load(g_tblItp8_Sinc_Data[r2]) + klib_v4_load(g_tblItp8_Sinc_Diff[r2]) * w2;
-            S1 = klib_v4_load(g_tblItp8_Sinc_Data[r2] + 4) + klib_v4_load(g_tblItp8_Sinc_Diff[r2] + 4) * w2;
+            const float* sr = g_tblItp8_Sinc_Rows[r2];
+            S0 = klib_v4_load(sr) + klib_v4_load(sr + 8) * w2;
+            S1 = klib_v4_load(sr + 4) + klib_v4_load(sr + 12) * w2;
         } else {
             const float base = narrowBase(p.e[i], p.frac[i]);
             S0 = narrowSinc4(base, p.e[i], taps0);
@@ -268,13 +270,13 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
             const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
             const uint32_t q = p.frac[i] >> 7;
             const uint32_t r = q >> 6;
-            const __m256 W = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Wnd_Diff[r]),
-                                             _mm256_set1_ps(float(q & 63)), _mm256_loadu_ps(g_tblItp8_Wnd_Data[r]));
+            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Wnd_Rows[r] + 8), _mm256_set1_ps(float(q & 63)),
+                                             _mm256_load_ps(g_tblItp8_Wnd_Rows[r]));
             __m256 S;
             if (p.e[i] >= 1.0f) {
                 const uint32_t r2 = q >> 5;
-                S = _mm256_fmadd_ps(_mm256_loadu_ps(g_tblItp8_Sinc_Diff[r2]), _mm256_set1_ps(float(q & 31)),
-                                    _mm256_loadu_ps(g_tblItp8_Sinc_Data[r2]));
+                S = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Sinc_Rows[r2] + 8), _mm256_set1_ps(float(q & 31)),
+                                    _mm256_load_ps(g_tblItp8_Sinc_Rows[r2]));
             } else {
                 const __m256 ek = _mm256_mul_ps(_mm256_set1_ps(p.e[i]), taps);
                 const __m256i V = _mm256_cvttps_epi32(

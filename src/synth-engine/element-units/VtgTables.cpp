@@ -429,6 +429,8 @@ namespace {
 float s_sincData[2048][8];
 float s_sincDiff[2048][8];
 float s_sincPair[2048][8][2];
+alignas(64) float s_wndRows[1024][16];
+alignas(64) float s_sincRows[2048][16];
 float s_wndData[1024][8];
 float s_wndDiff[1024][8];
 float s_gain[32772];
@@ -527,6 +529,17 @@ struct Builder {
                 s_wndDiff[r][k] = static_cast<float>((next - s_wndData[r][k]) / 64.0);
             }
 
+        for (int r = 0; r < 1024; ++r)
+            for (int k = 0; k < 8; ++k) {
+                s_wndRows[r][k] = s_wndData[r][k];
+                s_wndRows[r][8 + k] = s_wndDiff[r][k];
+            }
+        for (int r = 0; r < 2048; ++r)
+            for (int k = 0; k < 8; ++k) {
+                s_sincRows[r][k] = s_sincData[r][k];
+                s_sincRows[r][8 + k] = s_sincDiff[r][k];
+            }
+
         // Gain: the inverse of the kernel's DC gain, bent through the given
         // entries (1 at u = 0, 0.39844 at u = 0.5, 0.3125 at u = 1) by a
         // correction that is linear in u between them.
@@ -574,6 +587,8 @@ const float (&g_tblItp8_Wnd_Data)[1024][8] = s_wndData;
 const float (&g_tblItp8_Wnd_Diff)[1024][8] = s_wndDiff;
 const float (&g_tblItp8_Gain)[32772] = s_gain;
 const float (&g_tblItp8_Sinc_Pair)[2048][8][2] = s_sincPair;
+const float (&g_tblItp8_Wnd_Rows)[1024][16] = s_wndRows;
+const float (&g_tblItp8_Sinc_Rows)[2048][16] = s_sincRows;
 
 double ksyn_sgls2_Itp8WorstDcGainError()
 {

@@ -136,6 +136,10 @@ extern const float (&g_tblItp8_Gain)[32772];
 // 1 difference]), so that the scattered lookups of a narrowed kernel read
 // one cache line per tap.
 extern const float (&g_tblItp8_Sinc_Pair)[2048][8][2];
+// Each row's eight values followed by its eight differences, 64-byte
+// aligned: one cache line per row of the window, one per row of the sinc.
+extern const float (&g_tblItp8_Wnd_Rows)[1024][16];
+extern const float (&g_tblItp8_Sinc_Rows)[2048][16];
 // Largest |DC gain - 1| of the gain-corrected kernel over the bandwidths.
 double ksyn_sgls2_Itp8WorstDcGainError();
 } // namespace SoftGLS2
