@@ -364,14 +364,22 @@ bool CItp8::ProcessPage()
         plan.e[i] = e;
     };
     if (!ended_ && reader_->steadyFor(CItp8::kMaxFetch)) {
-        // The rate factor holds for the page: walk the phase, then fetch
-        // the page's samples in runs.
-        for (int i = 0; i < kPage; ++i) {
-            terms(i);
-            const uint32_t c = stepFixed + frac_;
-            frac_ = c & (kOne - 1);
-            fetched += static_cast<int>(c >> 23);
+        // The rate factor holds for the page: the phase walks by a fixed
+        // step, so sample i's phase is start + i x step (no more than
+        // 2^23 + 64 x 2^25 < 2^32: the carries the walk would count are its
+        // upper bits). Then the page's samples are fetched in runs.
+        terms(0);
+        const uint32_t start = frac_;
+        for (int i = 1; i < kPage; ++i) {
+            const uint32_t at = start + static_cast<uint32_t>(i) * stepFixed;
+            plan.frac[i] = at & (kOne - 1);
+            plan.pos[i] = static_cast<int32_t>(at >> 23);
+            plan.gain[i] = G;
+            plan.e[i] = e;
         }
+        const uint32_t end = start + static_cast<uint32_t>(kPage) * stepFixed;
+        frac_ = end & (kOne - 1);
+        fetched = static_cast<int>(end >> 23);
         if (fetched > 0)
             rateFactor_ = reader_->FetchRun(plan.run + 8, fetched);
     } else {
