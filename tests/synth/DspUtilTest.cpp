@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +53,28 @@ TEST(KlibBuf, RampedGainContinuesThroughTheRemainder)
             const float g1 = 0.2f + i * 0.01f, g2 = 0.4f - i * 0.02f, g3 = 0.6f + i * 0.03f, g4 = 0.8f - i * 0.04f;
             EXPECT_NEAR(o1[i], 1.0f + a[i] * g1 + b[i] * g4, 1e-5f) << n << "/" << i;
             EXPECT_NEAR(o2[i], -1.0f + a[i] * g2 + b[i] * g3, 1e-5f) << n << "/" << i;
+        }
+    }
+}
+
+TEST(KlibBuf, LimitEqualsItsScalarFormulaAtEveryIndex)
+{
+    // Four at a time and the remainder one by one, in place or not: each
+    // value is x < lo ? lo : x, then v > hi ? hi : v (a NaN passes).
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float values[] = {0.5f, -3.0f, 3.0f, nan, -inf, inf, -0.0f, 1.0f, -1.0f, 0.99999994f, -1.0000001f};
+    for (int n : {0, 1, 3, 4, 5, 11, 64}) {
+        std::vector<float> in(n), out(n);
+        for (int i = 0; i < n; ++i)
+            in[i] = values[i % 11] * (1.0f + 0.25f * (i / 11));
+        klib_buf_LmtRep(in.data(), -1.0f, 1.0f, out.data(), n);
+        std::vector<float> inPlace = in;
+        klib_buf_LmtRep(inPlace.data(), -1.0f, 1.0f, inPlace.data(), n);
+        for (int i = 0; i < n; ++i) {
+            const float v = in[i] < -1.0f ? -1.0f : in[i];
+            const float expected = v > 1.0f ? 1.0f : v;
+            EXPECT_EQ(std::memcmp(&out[i], &expected, 4), 0) << n << "/" << i;
+            EXPECT_EQ(std::memcmp(&inPlace[i], &expected, 4), 0) << n << "/" << i;
         }
     }
 }

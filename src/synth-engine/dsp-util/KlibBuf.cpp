@@ -1,5 +1,7 @@
 #include "synth-engine/dsp-util/KlibBuf.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -116,7 +118,13 @@ void klib_buf_ItpRep(const float* a, const float* b, const float* t, float* out,
 
 void klib_buf_LmtRep(const float* in, float lo, float hi, float* out, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    // max(lo, x) is x < lo ? lo : x and min(hi, v) is v > hi ? hi : v, lane
+    // by lane (a NaN passes as in the scalar form).
+    const KlibV4 lo4 = klib_v4_splat(lo), hi4 = klib_v4_splat(hi);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        klib_v4_store(out + i, klib_v4_min(hi4, klib_v4_max(lo4, klib_v4_load(in + i))));
+    for (; i < n; ++i) {
         const float v = in[i] < lo ? lo : in[i];
         out[i] = v > hi ? hi : v;
     }
