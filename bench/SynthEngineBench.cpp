@@ -4,7 +4,8 @@
 // and down, each with a resonant low-pass filter, a one-band channel EQ,
 // pitch, cutoff and amplitude LFOs and reverb and chorus sends. One thread
 // renders SECONDS of audio at 44.1 kHz in 256-frame host blocks (the seconds
-// come from OMBREL_SYNTH_BENCH_SECONDS, 20 when unset).
+// come from OMBREL_SYNTH_BENCH_SECONDS, 20 when unset), after one untimed
+// second that primes the synth's memory.
 //
 // Render/N: channels 0 .. N-1 sound (every group full).
 // RenderHalfGroupsSilent/N: N sounding channels spread over 2N, so that in
@@ -15,7 +16,9 @@
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
 // slowest block, wall time, against the 5.8 ms a 256-frame block lasts: it
 // includes any time the thread was preempted) and worst_block_cpu_pct (the
-// slowest block in this thread's own CPU time, which leaves preemption out). The script
+// slowest block in this thread's own CPU time, which leaves preemption out,
+// though not a virtual machine's stolen time) and p999_block_pct (the 99.9th
+// percentile of the blocks' wall times). The script
 // bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
 #include "synth-engine/Sutg.h"
@@ -23,9 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -146,6 +151,7 @@ struct Result {
     double realTimeCpu;     // audio seconds per second of this thread's CPU time
     double worstBlockUs;    // the slowest host block, wall time
     double worstBlockCpuUs; // the slowest host block, this thread's CPU time
+    double p999BlockUs;     // the 99.9th percentile of the blocks' wall times
 };
 
 double threadCpuSeconds()
@@ -168,7 +174,13 @@ Result renderSeconds(int channels, bool halfSilent, double seconds)
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long blocks = static_cast<long>(seconds * kRate / kBlock);
+    // One second first, untimed: the first blocks touch the synth's memory
+    // for the first time (page faults), as a host's priming does.
+    for (long b = 0; b < kRate / kBlock; ++b)
+        s.synth->Process(nullptr, out, nullptr, kBlock);
     double worst = 0.0, worstCpu = 0.0;
+    long worstAt = -1;
+    std::vector<double> times(static_cast<size_t>(blocks));
     const double cpu0 = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (long b = 0; b < blocks; ++b) {
@@ -177,16 +189,23 @@ Result renderSeconds(int channels, bool halfSilent, double seconds)
         s.synth->Process(nullptr, out, nullptr, kBlock);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         const double cpuUs = (threadCpuSeconds() - c0) * 1e6;
+        times[static_cast<size_t>(b)] = us;
         if (us > worst)
             worst = us;
-        if (cpuUs > worstCpu)
+        if (cpuUs > worstCpu) {
             worstCpu = cpuUs;
+            worstAt = b;
+        }
         benchmark::DoNotOptimize(l[0]);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = threadCpuSeconds() - cpu0;
     const double audio = double(blocks) * kBlock / kRate;
-    return {audio / wall, audio / cpu, worst, worstCpu};
+    if (std::getenv("OMBREL_SYNTH_BENCH_VERBOSE"))
+        std::fprintf(stderr, "worst block (cpu) %ld of %ld: %.0f us\n", worstAt, blocks, worstCpu);
+    std::sort(times.begin(), times.end());
+    const double p999 = times.empty() ? 0.0 : times[static_cast<size_t>(0.999 * double(times.size() - 1))];
+    return {audio / wall, audio / cpu, worst, worstCpu, p999};
 }
 
 void report(benchmark::State& state, const Result& r)
@@ -196,12 +215,13 @@ void report(benchmark::State& state, const Result& r)
     state.counters["worst_block_us"] = r.worstBlockUs;
     state.counters["worst_block_pct"] = 100.0 * r.worstBlockUs / (1e6 * kBlock / kRate);
     state.counters["worst_block_cpu_pct"] = 100.0 * r.worstBlockCpuUs / (1e6 * kBlock / kRate);
+    state.counters["p999_block_pct"] = 100.0 * r.p999BlockUs / (1e6 * kBlock / kRate);
 }
 
 void Render(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds());
     report(state, r);
@@ -211,7 +231,7 @@ BENCHMARK(Render)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kM
 void RenderHalfGroupsSilent(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), true, benchSeconds());
     report(state, r);

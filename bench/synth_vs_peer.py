@@ -9,9 +9,9 @@ sustained voices through the peer's C API) with its 4-point and its 7-point
 interpolation, and prints both real-time factors, their ratios and the
 engine's worst block against a 256-frame period (the best of the runs, wall
 time and the thread's own CPU time, which leaves out preemption by other
-work on the core):
+work on the core, and the 99.9th percentile of the blocks):
 
-  N=128 engine=7.76x worst_block=20.1% (cpu 12.0%) peer4=29.91x peer7=20.00x ratio4=0.26 ratio7=0.39
+  N=128 engine=9.08x worst_block=20.1% (cpu 12.0%, 99.9% of blocks under 14.2%) peer4=29.64x peer7=21.74x ratio4=0.31 ratio7=0.42
 
 Only a ratio taken side by side means anything: the machines are shared and
 noisy. The peer needs the Debian packages fluidsynth, fluid-soundfont-gm and
@@ -46,7 +46,7 @@ def engine_run(bench, n, seconds, core):
     runs = json.loads(out)['benchmarks']
     if not runs:
         raise RuntimeError('the benchmark has no case Render/%d' % n)
-    return runs[0]['realtime_x'], runs[0]['worst_block_pct'], runs[0]['worst_block_cpu_pct']
+    return runs[0]['realtime_x'], runs[0]['worst_block_pct'], runs[0]['worst_block_cpu_pct'], runs[0]['p999_block_pct']
 
 
 def peer_run(peer, n, seconds, core, interp):
@@ -84,13 +84,14 @@ def main():
     except OSError:
         pass
     for n in [int(v) for v in a.voices.split(',')]:
-        engine, worst, worst_cpu, peer4, peer7 = [], [], [], [], []
+        engine, worst, worst_cpu, p999, peer4, peer7 = [], [], [], [], [], []
         # Interleaved, so that both sides see the same load.
         for _ in range(a.runs):
-            xrt, w, wc = engine_run(bench, n, a.seconds, a.core)
+            xrt, w, wc, p = engine_run(bench, n, a.seconds, a.core)
             engine.append(xrt)
             worst.append(w)
             worst_cpu.append(wc)
+            p999.append(p)
             for interp, into in ((4, peer4), (7, peer7)):
                 v = peer_run(peer, n, a.seconds, a.core, interp)
                 if v is None:
@@ -98,8 +99,9 @@ def main():
                     return 2
                 into.append(v)
         e, p4, p7 = statistics.median(engine), statistics.median(peer4), statistics.median(peer7)
-        print('N=%d engine=%.2fx worst_block=%.1f%% (cpu %.1f%%) peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f'
-              % (n, e, min(worst), min(worst_cpu), p4, p7, e / p4, e / p7), flush=True)
+        print('N=%d engine=%.2fx worst_block=%.1f%% (cpu %.1f%%, 99.9%% of blocks under %.1f%%) '
+              'peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f'
+              % (n, e, min(worst), min(worst_cpu), min(p999), p4, p7, e / p4, e / p7), flush=True)
     return 0
 
 
