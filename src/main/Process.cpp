@@ -41,7 +41,7 @@ public:
 int runModes(int argc, char **argv, const Process &process)
 {
     const QString started = QDateTime::currentDateTime().toString(Qt::ISODate);
-    const arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
+    arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
                                  ArcDetail::CheckPoint{"main.cpp", 245, ""});
     // One instance per profile: a second one would hand out the bank
     // numbers the first hands out, and the last to write the library's
@@ -56,6 +56,8 @@ int runModes(int argc, char **argv, const Process &process)
             .critical("Another instance of %s is running on the profile %s: this one ends.",
                       qUtf8Printable(QCoreApplication::applicationName()),
                       qUtf8Printable(QDir::toNativeSeparators(profile)));
+        // Nothing ran: the message stands alone.
+        elapsed.abort();
         return -1;
     }
     const auto lifeCycle = std::make_shared<InstanceLifeCycle>();

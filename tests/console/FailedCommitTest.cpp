@@ -168,3 +168,24 @@ TEST_F(FailedCommit, RenamesAndDeletionsThatDoNotReachTheDiskFail)
     EXPECT_EQ(run("root-delete-pack other"), "");
     EXPECT_EQ(run("root-view"), "");
 }
+
+// A user wave's new name that the store could not write fails the same way.
+TEST_F(FailedCommit, AWaveRenameThatDoesNotReachTheDiskFails)
+{
+    instruments({{"ARV-0001", "Arvena"}});
+    run("device-open");
+    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
+    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(700)).toStdString();
+    ASSERT_EQ(run("wave-open arv"), "");
+    ASSERT_EQ(run(("wave-import-wave " + wav).c_str()), "");
+    ASSERT_EQ(lines("wave-view").size(), 1u);
+    {
+        const UnwritableLists unwritable;
+        const std::string printed = run("wave-rename-wave kick Soft");
+        EXPECT_EQ(printed.rfind("failed:", 0), 0u) << printed;
+        EXPECT_NE(printed.find("RenameWave"), std::string::npos) << printed;
+        EXPECT_EQ(lines("wave-view")[0].rfind("#0\tKick\t", 0), 0u) << lines("wave-view")[0];
+    }
+    EXPECT_EQ(run("wave-rename-wave kick Soft"), "");
+    EXPECT_EQ(lines("wave-view")[0].rfind("#0\tSoft\t", 0), 0u) << lines("wave-view")[0];
+}

@@ -40,6 +40,8 @@ XmlReader::XmlReader(std::istream &in) : q_(readAll(in)) {}
 
 XmlReader::~XmlReader()
 {
+    if (q_.hasError())
+        qDebug() << "_q.hasError()";
     q_.clear();
 }
 
@@ -107,6 +109,8 @@ XmlWriter::XmlWriter(std::ostream &out) : out_(out), q_(&buffer_) {}
 
 XmlWriter::~XmlWriter()
 {
+    if (q_.hasError())
+        qDebug() << "_q.hasError()";
     out_.write(buffer_.constData(), buffer_.size());
 }
 
