@@ -237,8 +237,6 @@ DataSource::KeyList *DataSource::shallowCache(const KeyType &key)
     return agreesWithItems(*source_, key, list) ? nullptr : &list;
 }
 
-
-
 void DataSource::doCache(const KeyType &key, IProgressSender *progress)
 {
     if (!source_)
