@@ -40,5 +40,14 @@ std::shared_ptr<std::ostream> writeAside(const std::string &folder, CommitAction
 // It outlives the stream.
 std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostream> &stream);
 
+// Whether a file name has the shape of a writer's temporary file (".pending."
+// and six letters or digits). No name made from a title ever has it.
+bool isPendingName(const std::string &name);
+
+// Removes the temporary files in `folder` left by writes that never
+// finished (their process ended before the writer was released); the files
+// of this process's writers still open are kept. Answers how many went.
+int removeUnfinished(const std::string &folder);
+
 } // namespace Detail
 } // namespace Database

@@ -7,6 +7,7 @@
 #include "Database/PropertyTree.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace Application {
@@ -70,6 +71,22 @@ bool isVisible(const IStorage &store, const KeyType &key)
     Database::Tag tag;
     item->tag(&tag);
     return tag && ContentTraits::lookup(tag) != ContentId::SLAVE;
+}
+
+// Whether a stored order lists exactly the pack's visible items; only the
+// items it leaves out have their tags read.
+bool agreesWithItems(const IStorage &store, const KeyType &key, const DataSource::KeyList &list)
+{
+    const DataSource::KeyList items = Database::Manipulator::ToChilds(store)(key);
+    const std::set<KeyType> held(items.begin(), items.end());
+    const std::set<KeyType> listed(list.begin(), list.end());
+    for (const KeyType &entry : list)
+        if (held.count(entry) == 0)
+            return false;
+    for (const KeyType &item : items)
+        if (listed.count(item) == 0 && isVisible(store, item))
+            return false;
+    return true;
 }
 
 // Makes the list table hold `keys` in order, in one rewrite of the table (a
@@ -212,7 +229,12 @@ DataSource::KeyList *DataSource::shallowCache(const KeyType &key)
     }
     if (list.empty())
         return &list;
-    return PermanentFlag(*source_, key).read() ? &list : nullptr;
+    if (PermanentFlag(*source_, key).read())
+        return &list;
+    // A change of the pack that never reached the stored order (a process
+    // ended between the two writes) shows here: the order names an item the
+    // pack no longer holds, or leaves out one it shows.
+    return agreesWithItems(*source_, key, list) ? nullptr : &list;
 }
 
 void DataSource::doCache(const KeyType &key, IProgressSender *progress)
@@ -295,9 +317,11 @@ DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
     const auto table = source_->table(key, kCatalog);
     if (!table)
         return *this;
+    // The mark goes first: should the process end half-way, the next cache
+    // of the pack still brings its order into line.
+    PermanentFlag(*source_, key).write(true);
     Database::PropertyTreeList stored(table);
     rewrite(stored, keys);
-    PermanentFlag(*source_, key).write(true);
     return *this;
 }
 
@@ -335,8 +359,9 @@ void DataSource::erase(const KeyType &key) const
     KeyType parent;
     if (const auto item = source_->query(key))
         parent = item->ownership().parent();
-    source_->erase(key);
+    // Marked before the store changes, as `order` does.
     dropAndFlag(parent);
+    source_->erase(key);
 }
 
 DataSource &DataSource::commit()

@@ -1,5 +1,7 @@
 #include "Database/KeyRules.h"
 
+#include "Database/AsideWriter.h"
+
 namespace Database {
 namespace KeyRules {
 
@@ -19,6 +21,8 @@ bool onlyDots(const std::string &text)
 
 bool isReservedName(const std::string &name)
 {
+    if (Detail::isPendingName(name))
+        return true;
     static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh"};
     for (const char *own : reserved) {
         const std::string text(own);

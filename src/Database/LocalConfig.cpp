@@ -71,6 +71,14 @@ std::string *TagSerializer::operator()(const Database::Tag &tag, std::string *ou
     return Database::LocalConfig::Serializer()(fixed, out);
 }
 
+Database::Tag TagSerializer::stored(const Database::Tag &tag)
+{
+    Database::Tag fixed = Database::KeyRules::toIndexable(tag);
+    if (fixed.icon.empty())
+        fixIcon(&fixed);
+    return fixed;
+}
+
 Database::Tag *TagSerializer::fixIcon(Database::Tag *tag)
 {
     const Instrument::ModelSpec::ContentFileName name(ContentTraits::toFilename(*tag));

@@ -47,6 +47,8 @@ struct TagSerializer {
     // A title such as "Strings.S123" with type "vce" and no icon becomes the
     // title "Strings" with the icon "S123".
     static Database::Tag *fixIcon(Database::Tag *tag);
+    // The tag as a folder store reads it back once it has written it.
+    static Database::Tag stored(const Database::Tag &tag);
 };
 
 // The packs store: packs keyed by GUID, content named by GUID (pack files by

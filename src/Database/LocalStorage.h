@@ -66,6 +66,10 @@ public:
     bool closeBatch() { return !index_ || index_->closeBatch(); }
     // How many times the index was written.
     std::uint64_t indexWrites() const { return index_ ? index_->writes() : 0; }
+    // After a change written at once (the index was written since
+    // `writesBefore`): when that write failed, memory follows the disk again
+    // and the answer is false.
+    bool settle(std::uint64_t writesBefore);
     // Memory follows the index on disk again, dropping rows that did not
     // reach it.
     void revert()

@@ -49,6 +49,8 @@ std::string LocalProxy<StorageT>::attach(const KeyType &pack)
                     return true;
             return false;
         });
+        // What a process stopped in the middle of a write left behind.
+        Detail::removeUnfinished(folder_);
     }
     index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
     relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
@@ -111,7 +113,21 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
 template <typename StorageT>
 LocalProxy<StorageT> &LocalProxy<StorageT>::setTag(const KeyType &key, const Tag &tag)
 {
-    return add(toFileKey(key), tag);
+    const std::uint64_t before = indexWrites();
+    add(toFileKey(key), tag);
+    settle(before);
+    return *this;
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::settle(std::uint64_t writesBefore)
+{
+    if (!index_ || index_->writes() == writesBefore || !index_->failed())
+        return true;
+    LOCALSTORE_LOG("LocalProxy", critical)("%s/.index was not written: the pack is read again from disk",
+                                            folder_.c_str());
+    revert();
+    return false;
 }
 
 template <typename StorageT>
@@ -151,8 +167,11 @@ template <typename StorageT>
 LocalProxy<StorageT> &LocalProxy<StorageT>::remove(const IBlob &item)
 {
     const KeyType row = toFileKey(item.key());
-    if (index_ && !row.empty())
+    if (index_ && !row.empty()) {
+        const std::uint64_t before = indexWrites();
         index_->erase(row);
+        settle(before);
+    }
     return *this;
 }
 
@@ -481,6 +500,7 @@ typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT
                 return false;
         return !lines.empty();
     });
+    Detail::removeUnfinished(store->path());
     list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
     return *this;
 }
@@ -509,8 +529,12 @@ IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::add(const IBlob &item)
 template <typename FileSystemT, typename ConfigT>
 IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::remove(const IBlob &item)
 {
-    if (list_ && !item.key().empty())
+    if (list_ && !item.key().empty()) {
         list_->erase(item.key());
+        // As for `add`: memory keeps only what reached the disk.
+        if (list_->failed())
+            list_->load();
+    }
     return *this;
 }
 
@@ -622,7 +646,15 @@ void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
             LOCALSTORE_LOG("LocalStorage::erase", warning)("erase: no pack %s", key.c_str());
             return;
         }
+        // The pack leaves the list first; a list that could not be written
+        // keeps it, and then its folder stays too.
+        const bool listed = root_->holds(key);
         root_->remove(*found);
+        if (listed && root_->holds(key)) {
+            LOCALSTORE_LOG("LocalStorage::erase", critical)("erase: the list of packs was not written, %s stays",
+                                                            key.c_str());
+            return;
+        }
         packs_.erase(key);
         if (FileSystem::isDirectory(path))
             FileSystem::removeAll(path);
@@ -637,6 +669,11 @@ void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
     }
     if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
         parent->ownership().remove(*item);
+    // A row that could not be taken out of the index keeps its content.
+    if (query(key)) {
+        LOCALSTORE_LOG("LocalStorage::erase", critical)("erase: %s stays in its pack", key.c_str());
+        return;
+    }
     if (FileSystem::isFile(path))
         FileSystem::remove(path);
 }

@@ -47,6 +47,17 @@ void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::o
         Formatter{out}("unavailable", command.objectName(), ":");
 }
 
+// As run(); a run that changed less than asked (the command answers false
+// afterwards, as when the library could not be written) prints "failed:" and
+// the command's name.
+template <typename Tag, typename A>
+void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &out)
+{
+    run(command, argument, out);
+    if (command.isEnable() && !command)
+        Formatter{out}("failed", command.objectName(), ":");
+}
+
 template <typename Tag>
 void run(Application::ICommandFacade<Tag, void> &command, std::ostream &out)
 {

@@ -79,6 +79,12 @@ void runPack(const Argument &argument, const typename Tag::ArgumentType &value)
 }
 
 template <typename Tag>
+void runPackReporting(const Argument &argument, const typename Tag::ArgumentType &value)
+{
+    Bridge::runReporting(Models::pack(argument).command(Tag()), value, *argument.out);
+}
+
+template <typename Tag>
 void runPack(const Argument &argument)
 {
     Bridge::run(Models::pack(argument).command(Tag()), *argument.out);
@@ -208,7 +214,7 @@ void packEditItemName(const Dispatcher &, const Argument &argument)
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
-    runPack<PackCommand::EditItem>(argument, value);
+    runPackReporting<PackCommand::EditItem>(argument, value);
 }
 
 void packMoveItem(const Dispatcher &, const Argument &argument)
@@ -229,7 +235,7 @@ void packMoveItem(const Dispatcher &, const Argument &argument)
 
 void packDeleteItem(const Dispatcher &, const Argument &argument)
 {
-    runPack<PackCommand::DeleteItem>(argument, selection(Models::pack(argument), *argument.parser));
+    runPackReporting<PackCommand::DeleteItem>(argument, selection(Models::pack(argument), *argument.parser));
 }
 
 void packCopy(const Dispatcher &, const Argument &argument)

@@ -27,6 +27,13 @@ void runRoot(const Argument &argument, const typename Tag::ArgumentType &value)
     Bridge::run(Models::root(argument).command<Tag>(), value, *argument.out);
 }
 
+// As runRoot; a run that changed less than asked prints "failed:".
+template <typename Tag>
+void runRootReporting(const Argument &argument, const typename Tag::ArgumentType &value)
+{
+    Bridge::runReporting(Models::root(argument).command<Tag>(), value, *argument.out);
+}
+
 } // namespace
 
 template <>
@@ -123,7 +130,7 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
 void rootDeletePack(const Dispatcher &, const Argument &argument)
 {
     const auto row = Translator::toIndex(Models::root(argument), argument.parser->argv(0));
-    runRoot<RootCommand::DeletePack>(argument, static_cast<unsigned long>(row));
+    runRootReporting<RootCommand::DeletePack>(argument, static_cast<unsigned long>(row));
 }
 
 void rootTouchPack(const Dispatcher &, const Argument &argument)
@@ -141,7 +148,7 @@ void rootEditPackName(const Dispatcher &, const Argument &argument)
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
-    runRoot<RootCommand::EditPack>(argument, value);
+    runRootReporting<RootCommand::EditPack>(argument, value);
 }
 
 void rootEditPackIcon(const Dispatcher &, const Argument &argument)
@@ -153,7 +160,7 @@ void rootEditPackIcon(const Dispatcher &, const Argument &argument)
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
     value.item.setIcon(utf8(parser.argv(1)));
-    runRoot<RootCommand::EditPack>(argument, value);
+    runRootReporting<RootCommand::EditPack>(argument, value);
 }
 
 void rootMoveItem(const Dispatcher &, const Argument &argument)

@@ -81,7 +81,7 @@ void waveRenameWave(const Dispatcher &, const Argument &argument)
     WaveCommand::RenameWave::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));
     value.name = QString::fromUtf8(parser.argv(1));
-    Bridge::run(model.command<WaveCommand::RenameWave>(), value, *argument.out);
+    Bridge::runReporting(model.command<WaveCommand::RenameWave>(), value, *argument.out);
 }
 
 } // namespace Commands

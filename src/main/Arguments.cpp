@@ -60,14 +60,10 @@ Arguments::Arguments(const QCoreApplication &, const QStringList &arguments, con
     : m_variables(environment),
       m_parser(Spec::Option::begin(), Spec::Option::end(), arguments, m_variables)
 {
-    QCoreApplication::setOrganizationDomain(QString::fromLatin1(organizationDomain()));
-    QCoreApplication::setOrganizationName(QStringLiteral("Veltra"));
-    QCoreApplication::setApplicationName(m_version.getInternalName(0));
-    QCoreApplication::setApplicationVersion(m_version.getFileVersion(0));
-
+    nameApplication(m_version);
     const QString localData = location(QStandardPaths::AppLocalDataLocation);
     m_environment.startupLocation = QDir::currentPath();
-    m_environment.profileLocation = From::arg(option("profile", ""), localData);
+    m_environment.profileLocation = profileOf(m_parser);
     m_environment.settingLocation = localData;
     m_environment.documentsLocation = location(QStandardPaths::DocumentsLocation);
     m_environment.temporaryLocation = QDir::tempPath();
@@ -81,6 +77,29 @@ Arguments::Arguments(const QCoreApplication &, const QStringList &arguments, con
     m_environment.preInstalledDataPath =
         From::arg(option("program-data", ""), QString::fromUtf8(defaultProgramData()));
     m_environment.suppressPitchup = !option("suppress-pitchup", "").isEmpty();
+}
+
+void Arguments::nameApplication(Application::VersionInformation &version)
+{
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(organizationDomain()));
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltra"));
+    QCoreApplication::setApplicationName(version.getInternalName(0));
+    QCoreApplication::setApplicationVersion(version.getFileVersion(0));
+}
+
+QString Arguments::profileOf(const CLI::Parser &parser)
+{
+    const char *value = parser.value("profile");
+    return From::arg(value != nullptr ? QString::fromLocal8Bit(value) : QString(),
+                     location(QStandardPaths::AppLocalDataLocation));
+}
+
+QString Arguments::profileFor(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    Application::VersionInformation version;
+    nameApplication(version);
+    const CLI::Parser parser(Spec::Option::begin(), Spec::Option::end(), arguments, environment);
+    return profileOf(parser);
 }
 
 QString Arguments::option(const char *name, const char *fallback) const

@@ -54,12 +54,21 @@ public:
     // number warn; a text that is no number reads as 0.
     static Application::Log::Level::Type toLevel(const QString &text);
 
+    // The profile folder that the arguments (the first is the program) and
+    // the environment name: "profile" (or its variable) made absolute, else
+    // the application's local data folder. Names the application as the
+    // constructor does, so it can be asked before any application object.
+    static QString profileFor(const QStringList &arguments, const QProcessEnvironment &environment);
+
     // The built-in program-data folder, used when "program-data" is not given.
     static const char *defaultProgramData();
     // The maker's web domain, the organisation domain of the application.
     static const char *organizationDomain();
 
 private:
+    static void nameApplication(Application::VersionInformation &version);
+    static QString profileOf(const CLI::Parser &parser);
+
     QProcessEnvironment m_variables;
     CLI::Parser m_parser;
     Application::Environment m_environment;

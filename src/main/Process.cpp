@@ -3,11 +3,15 @@
 #include "Application/Core/LogElapsed.h"
 #include "Application/Core/SingleExistence.h"
 #include "console/Parser.h"
+#include "main/Arguments.h"
 #include "main/Option.h"
 #include "Application/StandIns/NetworkFacade.h"
 #include "main/VoiceLibrarySetup.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <QDebug>
 #include <QTextCodec>
 
@@ -37,12 +41,25 @@ public:
 int runModes(int argc, char **argv, const Process &process)
 {
     const QString started = QDateTime::currentDateTime().toString(Qt::ISODate);
-    const arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
+    arc_LogElapsed elapsed(arc_LogElapsed::format("execution_time", started),
                                  ArcDetail::CheckPoint{"main.cpp", 245, ""});
+    // One instance per profile: a second one would hand out the bank
+    // numbers the first hands out, and the last to write the library's
+    // lists would drop what the other added.
+    const QString profile =
+        Arguments::profileFor(CLI::Parser::toStringList(argc, argv), QProcessEnvironment::systemEnvironment());
     const auto makeGuard = process.guard != nullptr ? process.guard : &SingleExistence::create;
-    const std::shared_ptr<SingleExistence::Interface> guard(makeGuard(kInstanceKey, std::strlen(kInstanceKey)));
-    if (guard && guard->doesAlreadyExist())
+    const std::shared_ptr<SingleExistence::Interface> guard(
+        makeGuard(kInstanceKey, std::strlen(kInstanceKey), profile));
+    if (guard && guard->doesAlreadyExist()) {
+        QMessageLogger("main.cpp", __LINE__, "int main(int, char **)")
+            .critical("Another instance of %s is running on the profile %s: this one ends.",
+                      qUtf8Printable(QCoreApplication::applicationName()),
+                      qUtf8Printable(QDir::toNativeSeparators(profile)));
+        // Nothing ran: the message stands alone.
+        elapsed.abort();
         return -1;
+    }
     const auto lifeCycle = std::make_shared<InstanceLifeCycle>();
     if (QTextCodec *codec = QTextCodec::codecForName("System"))
         QTextCodec::setCodecForLocale(codec);

@@ -1,6 +1,8 @@
 #pragma once
 // The process entry and the two start-ups it chooses between.
 
+class QString;
+
 namespace SingleExistence {
 class Interface;
 }
@@ -17,10 +19,13 @@ int main_cui(int &argc, char **argv);
 struct Process {
     int (*gui)(int &, char **) = &main_gui;
     int (*cui)(int &, char **) = &main_cui;
-    SingleExistence::Interface *(*guard)(const char *key, unsigned long length) = nullptr; // null: the standard guard
+    // Makes the single-instance guard for the key over the profile folder;
+    // null: the standard guard.
+    SingleExistence::Interface *(*guard)(const char *key, unsigned long length, const QString &profile) = nullptr;
 };
 
-// The body of main: times the run, asks the single-instance guard, keeps the
+// The body of main: times the run, asks the single-instance guard of the
+// profile (another instance on it ends the run with -1 and a message), keeps the
 // network facade alive, installs the system codec and runs the console
 // start-up with "no-gui", else the window start-up. An exception that gets
 // here is logged and gives 1.

@@ -205,7 +205,8 @@ std::int32_t pack(const QString &folder, const QString &output, const QString *o
                 !copyFile(item.path, item.size, out))
                 return false;
         }
-        return true;
+        // Every chunk is followed by its padding, the last one too.
+        return pad(out);
     });
     if (!written) {
         warnings << QStringLiteral("cannot write \"%1\"").arg(output);

@@ -178,7 +178,8 @@ std::int32_t normalize(const QString &input, const QString &output, const ItemRu
                 if (!writer.piece(piece))
                     return false;
         }
-        return true;
+        // Every chunk is followed by its padding, the last one too.
+        return writer.pad();
     });
     if (!written) {
         warnings << QStringLiteral("cannot write \"%1\"").arg(output);

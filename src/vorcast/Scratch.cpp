@@ -42,13 +42,35 @@ extern "C" void onTerminate(int signal)
     ::_exit(128 + signal);
 }
 
+// The file a path ends at: a symbolic link is followed (through a chain of
+// links, up to a bound that stops a loop), so what is rewritten is the file
+// the link names and the link itself stays.
+QString resolved(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+        if (current.isEmpty())
+            return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce)
 {
-    const QFileInfo info(target);
+    const QString path = resolved(target);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
     if (info.isDir())
         return false;
+    // A file rewritten in place keeps who may read and write it.
+    const QFileDevice::Permissions mode = info.exists() ? QFile::permissions(path) : QFileDevice::Permissions();
     const FileSystem::Path folder = FileSystem::toPath(info.absolutePath());
     const FileSystem::Path name = FileSystem::toPath(QStringLiteral(".") + info.fileName());
     const FileSystem::Path scratch = FileSystem::uniquePath(folder, name);
@@ -63,6 +85,8 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
                file.error() == QFile::NoError;
         file.close();
         good = good && file.error() == QFile::NoError;
+        if (good && info.exists())
+            good = file.setPermissions(mode);
     }
     good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()));
     if (!good)

@@ -7,12 +7,29 @@
 #include "vorcast/Vorcast.h"
 
 #include <QCoreApplication>
+#include <QMessageLogContext>
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
 
+namespace {
+
+// The converter's error output carries warnings, one per line, which the
+// application logs as its own warnings: the libraries' debugging and
+// information messages stay out of it.
+void toErrorOutput(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(&toErrorOutput);
     QCoreApplication application(argc, argv);
     Vorcast::installTerminationCleanup();
     Application::VsfFacade::startUp();

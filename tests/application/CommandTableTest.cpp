@@ -66,8 +66,8 @@ TEST_F(LibraryFixture, TheLibraryRootsCommands)
     expectRow(describe<C::NewPack>(root), true, "false", true);
     expectRow(describe<C::ImportPack>(root), true, "10,-1,0", false);
     expectRow(describe<C::ExportPack>(root), true, "0", true);
-    expectRow(describe<C::DeletePack>(root), true, "false", true);
-    expectRow(describe<C::EditPack>(root), true, "false", true);
+    expectRow(describe<C::DeletePack>(root), true, "false", false);
+    expectRow(describe<C::EditPack>(root), true, "false", false);
     expectRow(describe<C::TouchPack>(root), true, "false", true);
     expectRow(describe<C::MoveItem>(root), false, "false", false);
 }
@@ -81,7 +81,7 @@ TEST_F(LibraryFixture, TheUserWaveModelsCommands)
     expectRow(describe<C::Close>(model), true, "false", true);
     expectRow(describe<C::ImportWave>(model), true, "false", false);
     expectRow(describe<C::RemoveWave>(model), true, "false", true);
-    expectRow(describe<C::RenameWave>(model), true, "false", true);
+    expectRow(describe<C::RenameWave>(model), true, "false", false);
     EXPECT_FALSE(model.command<C::Close>().progress().isEnable()) << "Close reports no progress";
 }
 

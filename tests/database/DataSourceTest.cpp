@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Database;
@@ -179,3 +180,71 @@ TEST(DataSourceWithoutStore, FailsAsDocumented)
 }
 
 } // namespace
+
+namespace {
+
+// The names of the files the store puts in place, in the order it does.
+class ReplacedFiles {
+public:
+    ReplacedFiles()
+    {
+        FileSystem::setReplaceObserver([this](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+            if (step == FileSystem::ReplaceStep::Renamed)
+                names.push_back(FileSystem::Path::tail(target, "/", target));
+            return true;
+        });
+    }
+    ~ReplacedFiles() { FileSystem::setReplaceObserver(nullptr); }
+    std::vector<std::string> names;
+};
+
+std::size_t firstOf(const std::vector<std::string> &names, const std::string &name)
+{
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+} // namespace
+
+// A change of a pack's items marks the pack for a refresh before the store
+// changes, so a process that ends between the two leaves the mark behind.
+TEST_F(DataSourceTest, TheRefreshMarkIsWrittenBeforeTheItemsChange)
+{
+    source->cache(pack);
+    {
+        ReplacedFiles replaced;
+        source->erase(keys[1]);
+        ASSERT_LT(firstOf(replaced.names, ".index"), replaced.names.size());
+        EXPECT_LT(firstOf(replaced.names, ".catalog-refresh"), firstOf(replaced.names, ".index"));
+    }
+    source->cache(pack);
+    {
+        ReplacedFiles replaced;
+        source->order(pack, {keys[2], keys[0]});
+        ASSERT_LT(firstOf(replaced.names, ".catalog"), replaced.names.size());
+        EXPECT_LT(firstOf(replaced.names, ".catalog-refresh"), firstOf(replaced.names, ".catalog"));
+    }
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0]}), listed(pack));
+}
+
+// A stored order that a run left behind without its mark (the items changed
+// behind its back) is checked against the items when a later run caches the
+// pack: a vanished item drops out, a new one comes last.
+TEST_F(DataSourceTest, AStaleOrderWithoutItsMarkIsBroughtIntoLine)
+{
+    source->order(pack, {keys[2], keys[1], keys[0]});
+    source->cache(pack);
+    source.reset();
+    ASSERT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    const auto late = put(pack, makeTag("late"), "late");
+    store->erase(keys[1]);
+    open();
+    source = std::make_shared<DataSource>(store);
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0], late->key()}), listed(pack));
+    EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    std::string expected;
+    for (const KeyType &key : listed(pack))
+        expected += key + "\n";
+    EXPECT_EQ(expected, readFile(path(pack + "/.catalog")));
+}

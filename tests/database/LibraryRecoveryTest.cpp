@@ -89,6 +89,42 @@ TEST_F(LibraryRecovery, LeftoversOfACrashStayInvisible)
     EXPECT_EQ(before, snapshot(root));
 }
 
+// The temporary files of writes a stopped process never finished go when
+// their folder is next opened: the store's and each pack's. Writers still
+// open in this process keep theirs, and no other file is touched.
+TEST_F(LibraryRecovery, UnfinishedWritesAreRemovedWhenTheirFolderIsOpened)
+{
+    const std::vector<std::string> leftovers = {FileSystem::uniquePath(path(pack), ".pending"),
+                                                FileSystem::uniquePath(root, ".pending")};
+    for (const std::string &leftover : leftovers)
+        writeFile(leftover, "half");
+    // Not the shape of a temporary file: kept.
+    const std::vector<std::string> others = {path(pack + "/.pending"), path(pack + "/.pending.toolong1"),
+                                             path(".serial")};
+    for (const std::string &other : others)
+        writeFile(other, "mine");
+    store.reset();
+    open();
+    EXPECT_TRUE(FileSystem::isExist(leftovers[0])) << "the pack is not opened yet";
+    EXPECT_FALSE(FileSystem::isExist(leftovers[1]));
+    ASSERT_NE(nullptr, store->query(pack));
+    EXPECT_FALSE(FileSystem::isExist(leftovers[0]));
+    for (const std::string &other : others)
+        EXPECT_TRUE(FileSystem::isExist(other)) << other;
+    EXPECT_EQ(before, snapshot(root));
+
+    // A writer of this process, still open while a second store opens the
+    // same folder, keeps its file and commits.
+    auto out = store->query(keys[0])->writer();
+    *out << "new bytes";
+    {
+        PacksStorage again(root);
+        ASSERT_NE(nullptr, again.query(pack));
+    }
+    out.reset();
+    EXPECT_EQ("new bytes", readAll(Manipulator::ToReader(*store)(keys[0])));
+}
+
 TEST_F(LibraryRecovery, WorkGoesOnAfterAFailure)
 {
     {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,9 +49,21 @@ public:
     bool doesAlreadyExist() const override { return true; }
 };
 
-SingleExistence::Interface *anotherInstance(const char *, unsigned long)
+SingleExistence::Interface *anotherInstance(const char *, unsigned long, const QString &)
 {
     return new Other;
+}
+
+class NoOther : public SingleExistence::Interface {
+public:
+    bool doesAlreadyExist() const override { return false; }
+};
+
+// The guard the recording runs use: they start nothing, so they lock no
+// profile either.
+SingleExistence::Interface *noOtherInstance(const char *, unsigned long, const QString &)
+{
+    return new NoOther;
 }
 
 int run(std::vector<std::string> words, const Main::Process &process)
@@ -65,6 +80,7 @@ Main::Process recording()
     Main::Process p;
     p.gui = &recordGui;
     p.cui = &recordCui;
+    p.guard = &noOtherInstance;
     return p;
 }
 
@@ -101,8 +117,37 @@ TEST(ProcessEntry, AnotherInstanceEndsWithMinusOneAndStartsNothing)
     Main::Process p = recording();
     p.guard = &anotherInstance;
     g_ran.clear();
-    EXPECT_EQ(run({"ombrel", "--no-gui"}, p), -1);
+    TestSupport::MessageCapture capture;
+    EXPECT_EQ(run({"ombrel", "--no-gui", "-p", "/nowhere/profile"}, p), -1);
     EXPECT_TRUE(g_ran.empty());
+    const auto messages = capture.messages();
+    const bool told = std::any_of(messages.begin(), messages.end(), [](const TestSupport::CapturedMessage &m) {
+        return m.type == QtCriticalMsg && m.text.contains(QStringLiteral("Another instance")) &&
+               m.text.contains(QStringLiteral("/nowhere/profile"));
+    });
+    EXPECT_TRUE(told);
+}
+
+// The guard is asked for the profile the run will use: the option, else
+// its variable, else the application's own data folder.
+TEST(ProcessEntry, TheGuardIsMadeForTheRunsProfile)
+{
+    static QString asked;
+    Main::Process p = recording();
+    p.guard = [](const char *, unsigned long, const QString &profile) -> SingleExistence::Interface * {
+        asked = profile;
+        return new NoOther;
+    };
+    asked.clear();
+    run({"ombrel", "--no-gui", "-p", "/somewhere/mine"}, p);
+    EXPECT_EQ(asked, QStringLiteral("/somewhere/mine"));
+    asked.clear();
+    run({"ombrel", "--no-gui", "--profile", "/elsewhere"}, p);
+    EXPECT_EQ(asked, QStringLiteral("/elsewhere"));
+    asked.clear();
+    run({"ombrel", "--no-gui"}, p);
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(QDir::isAbsolutePath(asked)) << asked.toStdString();
 }
 
 TEST(ProcessEntry, EscapingExceptionsAreLoggedAndGiveOne)

@@ -32,17 +32,7 @@ protected:
                 const QProcessEnvironment &extra = QProcessEnvironment())
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const QString &key : extra.keys())
-            environment.insert(key, extra.value(key));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environmentFor(extra));
         process.setWorkingDirectory(home.path());
         process.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
         Outcome outcome;
@@ -60,6 +50,22 @@ protected:
         outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
         outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
         return outcome;
+    }
+
+    // The environment every run of the program gets.
+    QProcessEnvironment environmentFor(const QProcessEnvironment &extra = QProcessEnvironment()) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
+        return environment;
     }
 
     QString write(const char *name, const QByteArray &content)
@@ -209,4 +215,44 @@ TEST_F(Program, WindowStartUpWithMissingBatchEndsWithMinusOne)
     EXPECT_TRUE(lines.filter(QStringLiteral("no file: \"missing.txt\"")).size() == 1) << lines.join('\n').toStdString();
     // At the default level information lines, so the run's duration, are not written.
     EXPECT_TRUE(lines.filter(QStringLiteral("execution_time")).isEmpty());
+}
+
+// One instance per profile: while a console runs on a profile, a second start
+// on it (console or window) is refused with a message and changes nothing;
+// another profile starts; and once the first is killed outright, the
+// profile starts again at once.
+TEST_F(Program, ASecondInstanceOnTheProfileIsRefusedUntilTheFirstIsGone)
+{
+    QProcess first;
+    first.setProcessEnvironment(environmentFor());
+    first.setWorkingDirectory(home.path());
+    first.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui"), QStringLiteral("-p"), profile});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    // The first is up once it prompts (its standard input stays open).
+    QByteArray printed;
+    while (!printed.contains("WoQ> ") && first.waitForReadyRead(30000))
+        printed += first.readAllStandardOutput();
+    ASSERT_TRUE(printed.contains("WoQ> ")) << printed.toStdString();
+
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--no-gui"), QStringLiteral("-p"), profile},
+                                         QStringList{QStringLiteral("-p"), profile}}) {
+        const Outcome second = run(arguments, "root-new-pack Second\nexit\n");
+        EXPECT_EQ(second.status, 255) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(second.err.contains(QStringLiteral("Another instance of Ombrel is running on the profile ") +
+                                        profile))
+            << second.err.toStdString();
+        EXPECT_FALSE(second.out.contains(QStringLiteral("WoQ> "))) << second.out.toStdString();
+    }
+    const Outcome elsewhere =
+        run({QStringLiteral("--no-gui"), QStringLiteral("-p"), home.filePath(QStringLiteral("other"))}, "exit\n");
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err.toStdString();
+
+    first.kill(); // SIGKILL: no clean-up runs
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+    const Outcome after = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), profile}, "root-new-pack After\nroot-view\nexit\n");
+    EXPECT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("\tAfter\t"))) << after.out.toStdString();
+    EXPECT_FALSE(after.out.contains(QStringLiteral("Second"))) << after.out.toStdString();
 }

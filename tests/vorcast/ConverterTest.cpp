@@ -10,6 +10,7 @@
 
 #include "Application/Voice/VsfFacade.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -290,4 +291,42 @@ TEST_F(Converter, AReadOnlyFolderLeavesTheOriginal)
         GTEST_SKIP() << "permissions do not bind this user";
     EXPECT_EQ(readFile(song), userBankSong(2));
     EXPECT_EQ(entries(dir.path()), QStringList{"Song.mid"});
+}
+
+// A file rewritten in place keeps its mode, and a symbolic link stays a
+// link: the file it names takes the new bytes.
+TEST_F(Converter, ARewriteKeepsTheModeAndTheLink)
+{
+    const struct {
+        const char *what;
+        QStringList arguments; // the file's path is appended
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"program change", {"/modify-pc", "042"}, "Voice.uvf", testVoice({63, 2, 10}), testVoice({63, 2, 42})},
+        {"song LSB", {"/modify", "CVLSB", "005", "/e", "mid"}, "Song.mid", userBankSong(2), userBankSong(5)},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir place;
+        const QString real = place.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(real, c.before));
+        ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(run(QStringList(c.arguments) << real), 0) << c.what;
+        EXPECT_EQ(readFile(real), c.after) << c.what;
+        EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+            << c.what;
+
+        ASSERT_TRUE(writeFile(real, c.before));
+        const QString link = path(QStringLiteral("link-") + QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::link(real, link));
+        EXPECT_EQ(run(QStringList(c.arguments) << link), 0) << c.what;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), real) << c.what;
+        EXPECT_EQ(readFile(real), c.after) << c.what;
+        EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+            << c.what;
+        EXPECT_EQ(entries(place.path()), QStringList{QString::fromLatin1(c.name)}) << c.what;
+        QFile::remove(link);
+    }
 }

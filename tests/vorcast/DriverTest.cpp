@@ -6,6 +6,7 @@
 #include "vorcast/MidiBytes.h"
 
 #include "Application/Converter/UVxConverter.h"
+#include "foundation/MessageCapture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -295,4 +296,24 @@ TEST_F(Program, NeverRewritesAVoiceTypeItDoesNotKnow)
     EXPECT_EQ(Driver::getVoiceInfo(file), Driver::VoiceInfo());
     EXPECT_EQ(readFile(file), voice);
     EXPECT_EQ(entries(dir.path()), QStringList{"Voice.uvf"});
+}
+
+// A voice file the program cannot read fails the run with its own warnings;
+// no debugging line of the XML reader reaches the converter's error output
+// (and from there the application's log).
+TEST_F(Program, AnUnreadableVoiceLeavesNoDebuggingLine)
+{
+    const QByteArray voice = testVoice({63, 2, 10});
+    const QString cut = put(QStringLiteral("Cut.uvf"), voice.left(voice.size() / 2));
+    const QString garbage = put(QStringLiteral("Garbage.uvf"), QByteArray("<uvf:voiceData><<>"));
+    TestSupport::MessageCapture capture;
+    for (const QString &file : {cut, garbage}) {
+        EXPECT_FALSE(Driver::changeProgramChange(file, 11));
+        EXPECT_FALSE(Driver::changeBankSelectLSB(file, "uvf", 5));
+        EXPECT_EQ(Driver::getVoiceInfo(file), Driver::VoiceInfo());
+    }
+    const auto messages = capture.messages();
+    EXPECT_FALSE(messages.empty());
+    for (const TestSupport::CapturedMessage &message : messages)
+        EXPECT_FALSE(message.text.contains(QStringLiteral("hasError"))) << message.text.toStdString();
 }

@@ -1,6 +1,7 @@
 // "/p": a folder of converted files packed into one pack file.
 
 #include "vorcast/ConverterSupport.h"
+#include "vorcast/StrictChunks.h"
 
 #include "vorcast/Vorcast.h"
 
@@ -28,17 +29,24 @@ QByteArray chunkOf(const char *id, const QByteArray &body, bool pad)
 
 using Entries = std::vector<std::pair<const char *, QByteArray>>;
 
-QByteArray list(const Entries &entries)
+// Chunks one after the other, each padded to four; the last of a BLOB's
+// list is not (its padding is the BLOB's own), the last of the file is.
+QByteArray list(const Entries &entries, bool padLast)
 {
     QByteArray out;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        out += chunkOf(entries[i].first, entries[i].second, i + 1 < entries.size());
+        out += chunkOf(entries[i].first, entries[i].second, padLast || i + 1 < entries.size());
     return out;
+}
+
+QByteArray file(const Entries &entries)
+{
+    return list(entries, true);
 }
 
 QByteArray item(const char *name, const char *title, const char *type, const QByteArray &bytes)
 {
-    return list({{"EUID", name}, {"ETIT", title}, {"EEXT", type}, {"FBIN", bytes}});
+    return list({{"EUID", name}, {"ETIT", title}, {"EEXT", type}, {"FBIN", bytes}}, false);
 }
 
 class PackFolder : public ::testing::Test {
@@ -74,7 +82,7 @@ TEST_F(PackFolder, VoicesInByteOrderThenTheirWaves)
 {
     const QString pack = out.filePath("Bank One.ppf");
     ASSERT_EQ(run({"/p", folder.path(), pack}), 0) << warnings.join('|').toStdString();
-    EXPECT_EQ(readFile(pack), list({{"XPFH", QByteArray()},
+    EXPECT_EQ(readFile(pack), file({{"XPFH", QByteArray()},
                                     {"ETIT", "Bank One"},
                                     {"BLOB", item("A.uvf", "A", "uvf", a)},
                                     {"BLOB", item("B.uvf", "B", "uvf", b)},
@@ -93,7 +101,7 @@ TEST_F(PackFolder, TheOrderListNamesTheItems)
     writeFile(order, "Loop.sty\nLoop.PAD\nA.uvf\n");
     const QString pack = out.filePath("Loop.ppf");
     ASSERT_EQ(run({"/p", folder.path(), pack, "/order", order}), 0) << warnings.join('|').toStdString();
-    EXPECT_EQ(readFile(pack), list({{"XPFH", QByteArray()},
+    EXPECT_EQ(readFile(pack), file({{"XPFH", QByteArray()},
                                     {"ETIT", "Loop"},
                                     {"BLOB", item("Loop.STY", "Loop", "STY", "style bytes")},
                                     {"BLOB", item("Loop.PAD", "Loop", "PAD", "pad")},
@@ -130,4 +138,25 @@ TEST_F(PackFolder, AnythingMissingOrOutsideWritesNothing)
     EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf")}), -2);
     EXPECT_EQ(run({"/p", folder.filePath("none"), out.filePath("x.ppf")}), -2);
     EXPECT_FALSE(QFile::exists(out.filePath("x.ppf")));
+}
+
+// The file ends with the padding of its last chunk, whatever that chunk's
+// length: a reader that follows the container rule to the letter takes it.
+TEST_F(PackFolder, TheLastItemIsPaddedAsEveryOther)
+{
+    for (const QByteArray &wave : {QByteArray("w"), QByteArray("wa"), QByteArray("wav"), QByteArray("wave")}) {
+        put("w1.APCp", wave);
+        const QString pack = out.filePath("Bank One.ppf");
+        ASSERT_EQ(run({"/p", folder.path(), pack}), 0) << warnings.join('|').toStdString();
+        const QByteArray bytes = readFile(pack);
+        EXPECT_EQ(bytes.size() % 4, 0) << wave.size();
+        QString why;
+        const std::vector<StrictChunk> chunks = readStrictly(bytes, why);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString() << " after a wave of " << wave.size() << " bytes";
+        ASSERT_EQ(chunks.size(), 6u) << wave.size();
+        EXPECT_EQ(chunks.back().id, QByteArray("BLOB"));
+        ASSERT_EQ(chunks.back().children.size(), 4u);
+        EXPECT_EQ(chunks.back().children.back().body, QByteArray("wave 2"));
+        EXPECT_EQ(chunks[4].children.back().body, wave);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "vorcast/ConverterSupport.h"
 #include "vorcast/MidiBytes.h"
+#include "vorcast/StrictChunks.h"
 
 #include "vorcast/Vorcast.h"
 
@@ -122,4 +123,34 @@ TEST_F(Normalize, DamagedPackFilesWriteNothing)
     EXPECT_EQ(run({"/n", dir.filePath("in.ppf"), dir.filePath("in.ppf"), "7"}), -2);
     EXPECT_EQ(run({"/n", dir.filePath("missing.ppf"), dir.filePath("out.ppf"), "7"}), -2);
     EXPECT_EQ(run({"/n", dir.filePath("in.ppf"), dir.filePath("out.ppf"), "128"}), -2);
+}
+
+// Whatever the length of the last item, the file written ends with that
+// item's padding, and a reader that follows the container rule to the
+// letter takes it - also when the file read lacked that padding.
+TEST_F(Normalize, TheLastItemIsPaddedAsEveryOther)
+{
+    for (int extra = 0; extra < 4; ++extra) {
+        const QByteArray text = QByteArray("words").left(1 + extra);
+        const QByteArray whole = list({{"XPFH", QByteArray()},
+                                       {"ETIT", "Mine"},
+                                       {"BLOB", blob("Song", "mid", song(2))},
+                                       {"BLOB", blob("Notes", "txt", text)}},
+                                      true);
+        for (const QByteArray &input : {whole, whole.left(whole.lastIndexOf(text) + text.size())}) {
+            const QString in = dir.filePath("in.ppf");
+            const QString out = dir.filePath("out.ppf");
+            ASSERT_TRUE(writeFile(in, input));
+            ASSERT_EQ(run({"/n", in, out, "7"}), 0) << warnings.join('|').toStdString();
+            const QByteArray written = readFile(out);
+            EXPECT_EQ(written.size() % 4, 0) << text.size();
+            QString why;
+            const std::vector<StrictChunk> chunks = readStrictly(written, why);
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString() << " after an item of " << text.size() << " bytes";
+            ASSERT_EQ(chunks.size(), 4u);
+            ASSERT_EQ(chunks.back().children.size(), 4u);
+            EXPECT_EQ(chunks.back().children.back().body, text);
+            EXPECT_EQ(chunks[2].children.back().body, song(7));
+        }
+    }
 }

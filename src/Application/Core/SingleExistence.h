@@ -1,7 +1,13 @@
 #pragma once
 // The single-instance guard that start-up asks whether another instance of
-// the program is running. The program has only the guard of the desktop it
-// was made for, which never reports another instance; every platform gets it.
+// the program is running. A guard is made for a key (the program's) and a
+// folder (the profile it works on): it holds an exclusive lock on a file in
+// that folder for as long as it lives, and answers whether another live
+// process held that lock already. The lock belongs to the open file, so the
+// system drops it the moment its holder ends, however it ends: a crashed or
+// killed instance never blocks the next start.
+
+#include <QString>
 
 namespace SingleExistence {
 
@@ -11,16 +17,16 @@ public:
     virtual bool doesAlreadyExist() const = 0;
 };
 
-// A new guard for the key text of `length` bytes; the caller owns it.
-Interface *create(const char *key, unsigned long length);
+// A new guard for the key text of `length` bytes over `folder` (made when
+// missing); an empty folder stands for the user's runtime folder, so the
+// guard then answers for every instance of the user. The caller owns it.
+Interface *create(const char *key, unsigned long length, const QString &folder = QString());
+
+// The name of the lock file a guard of that key keeps in its folder.
+QString lockFileName(const char *key, unsigned long length);
 
 } // namespace SingleExistence
 
-// The guard that ignores its key and never reports another instance.
-class MacSingleExistence : public SingleExistence::Interface {
-public:
-    bool doesAlreadyExist() const override { return false; }
-};
-
-// Whether another instance runs: always false.
+// Whether a guard made by this process found another instance holding its
+// lock (false until a guard was made).
 bool alreadyExists();

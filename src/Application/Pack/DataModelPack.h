@@ -108,16 +108,21 @@ public:
                 return result.result == PackImportResult_OK || result.result == PackImportResult_Success;
             }
         };
+        // Answers false when an item is still in the pack afterwards (the
+        // store could not write its removal).
         struct DeleteItem {
             using ArgumentType = SelectionType;
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
+        // Answers false when the store could not write the new name or icon.
         struct EditItem {
             struct ArgumentType {
                 IndexType row = 0;
                 Item item;
             };
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
         struct TouchItem {
             using ArgumentType = SelectionType;

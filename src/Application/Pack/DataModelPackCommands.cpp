@@ -11,6 +11,7 @@
 #include "Application/PackFile/PackFile.h"
 #include "Application/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VsfCompatibility.h"
+#include "Database/LocalConfig.h"
 #include "Database/Manipulator.h"
 
 #include <QtDebug>
@@ -195,16 +196,24 @@ CommandFacade<DataModelPack::Command::DeleteItem>::Body DataModelPack::bodyOf(Co
     return makeBody<Command::DeleteItem>([this](CommandContext<Command::DeleteItem> &context) {
         DataModelPack &model = self();
         if (model.m_source == nullptr)
-            return;
+            return true;
         model.cacheOpenPack(context.progress());
         std::vector<Database::KeyType> keys;
         for (const std::uint64_t row : context.argument.rows)
             if (row < model.size() && !model.m_rows[static_cast<IndexType>(row)].key.empty())
                 keys.push_back(model.m_rows[static_cast<IndexType>(row)].key);
-        for (const Database::KeyType &key : keys)
+        bool removed = true;
+        for (const Database::KeyType &key : keys) {
             model.m_source->erase(key);
+            // An item the store could not remove stays, and so does its row.
+            if (model.m_source->query(key)) {
+                QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not deleted: %s", key.c_str());
+                removed = false;
+            }
+        }
         model.m_source->commit();
         model.build(context.progress());
+        return removed;
     });
 }
 
@@ -213,15 +222,15 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
     return makeBody<Command::EditItem>([this](CommandContext<Command::EditItem> &context) {
         DataModelPack &model = self();
         if (!model.isOpen())
-            return;
+            return true;
         model.cacheOpenPack(context.progress());
         const IndexType row = context.argument.row;
         if (row >= model.size())
-            return;
+            return true;
         const Database::KeyType key = model.m_rows[row].key;
         const std::shared_ptr<Database::IBlob> item = model.m_source->query(key);
         if (!item)
-            return;
+            return true;
         const Database::KeyType pack = model.packKey();
         Namer::Uniq<Instrument::ModelSpec::ContentFileName> names;
         const ContentTraits::ToFilename toFilename(*model.m_source);
@@ -233,15 +242,22 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         tag.title = toLocal8Bit(context.argument.item.name);
         normalizeName(names, &tag);
         if (tag.title.empty())
-            return;
+            return true;
         tag.icon = toLocal8Bit(context.argument.item.iconId);
         item->setTag(tag);
         model.m_source->commit();
+        // The row shows what the store holds: the old name and icon when it
+        // could not write the new ones.
         Database::Tag stored;
         item->tag(&stored);
         model.m_rows[row].name = fromLocal8Bit(stored.title);
         model.m_rows[row].iconId = fromLocal8Bit(stored.icon);
         emit model.itemChanged(row);
+        const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
+        const bool written = stored.title == asked.title && stored.icon == asked.icon;
+        if (!written)
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not written: %s", key.c_str());
+        return written;
     });
 }
 

@@ -1,5 +1,7 @@
 #include "Application/Root/DataModelRoot.h"
 
+#include "Database/LocalConfig.h"
+
 #include "Application/IO/FileSystem.h"
 #include "Application/IO/PackEntry.h"
 #include "Application/Namer/Namer.h"
@@ -378,16 +380,23 @@ DataModelRoot::Command::ExportPack::ResultType DataModelRoot::exportPack(IndexTy
     return result;
 }
 
-void DataModelRoot::deletePack(IndexType row, IProgressSender &progress)
+bool DataModelRoot::deletePack(IndexType row, IProgressSender &progress)
 {
     if (!m_dataSource || row >= m_items.size())
-        return;
+        return true;
     cacheIfNeeded(progress);
     const std::string key = m_items[row].key;
     m_dataSource->erase(key);
-    m_bankMap.erase(key);
+    // A pack the store could not remove keeps its bank, and the rows show
+    // the library as the disk holds it.
+    const bool gone = !m_dataSource->query(key);
+    if (gone)
+        m_bankMap.erase(key);
+    else
+        logger(Q_FUNC_INFO).critical("not deleted: %s", key.c_str());
     m_dataSource->commit();
     build(progress);
+    return gone;
 }
 
 bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &progress)
@@ -427,6 +436,18 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
     }
     tag.title = unique;
     pack->setTag(tag);
+    Database::Tag kept;
+    pack->tag(&kept);
+    const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
+    if (kept.title != asked.title || kept.icon != asked.icon) {
+        // The store could not write the tag and reads the pack from disk
+        // again: the row shows what the disk holds.
+        logger(Q_FUNC_INFO).critical("not written: %s", key.c_str());
+        m_dataSource->commit();
+        m_items[row].assign(m_dataSource, &m_installTarget, *pack, kept, m_bankMap.lsb(key));
+        emit itemChanged(row);
+        return false;
+    }
     if (newIcon && oldIcon.size() > 4)
         m_dataSource->erase(oldIcon);
 
@@ -517,8 +538,9 @@ CommandFacade<DataModelRoot::Command::ExportPack>::Body DataModelRoot::bodyOf(Co
 CommandFacade<DataModelRoot::Command::DeletePack>::Body DataModelRoot::bodyOf(Command::DeletePack) const
 {
     auto *self = const_cast<DataModelRoot *>(this);
-    return makeBody<Command::DeletePack>(
-        [self](CommandContext<Command::DeletePack> &context) { self->deletePack(context.argument, context.progress()); });
+    return makeBody<Command::DeletePack>([self](CommandContext<Command::DeletePack> &context) {
+        return self->deletePack(context.argument, context.progress());
+    });
 }
 
 CommandFacade<DataModelRoot::Command::EditPack>::Body DataModelRoot::bodyOf(Command::EditPack) const

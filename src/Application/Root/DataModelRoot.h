@@ -112,17 +112,22 @@ public:
             };
             static bool succeeded(const ResultType &result) { return result.code == 0; }
         };
+        // Answers false when the pack is still in the library afterwards
+        // (the store could not write its removal).
         struct DeletePack {
             using ArgumentType = IndexType;
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
-        // Answers false when the edit was refused or left undone.
+        // Answers false when the edit was refused or left undone (also when
+        // the store could not write it).
         struct EditPack {
             struct ArgumentType {
                 IndexType row = 0;
                 Item item;
             };
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
         struct TouchPack {
             using ArgumentType = IndexType;
@@ -182,7 +187,7 @@ private:
     void newPack(const QString &name, IProgressSender &progress);
     Command::ImportPack::ResultType importPack(const QString &path, IProgressSender &progress);
     Command::ExportPack::ResultType exportPack(IndexType row, const QString &path, IProgressSender &progress);
-    void deletePack(IndexType row, IProgressSender &progress);
+    bool deletePack(IndexType row, IProgressSender &progress);
     bool editPack(IndexType row, const Item &item, IProgressSender &progress);
     bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress);
     void cacheIfNeeded(IProgressSender &progress);

@@ -2,7 +2,10 @@
 
 #include "Application/IO/StreamFactory.h"
 #include "Application/Target/InstalledWaves.h"
+#include "Database/LocalConfig.h"
 #include "Database/Manipulator.h"
+
+#include <QMessageLogger>
 
 namespace Application {
 
@@ -172,24 +175,30 @@ void DataModelWave::removeWave(const Selection<DataModelWave> &selection, IProgr
     emit reset(*this);
 }
 
-void DataModelWave::renameWave(std::uint64_t row, const QString &name)
+bool DataModelWave::renameWave(std::uint64_t row, const QString &name)
 {
     if (row >= m_items.size() || name.isEmpty())
-        return;
+        return true;
     const std::shared_ptr<Database::IBlob> blob = m_waves.query(m_items[row].key);
     if (!blob)
-        return;
+        return true;
     Database::Tag tag;
     blob->tag(&tag);
     if (tag.title.empty())
-        return;
+        return true;
     tag.title = name.toUtf8().toStdString();
     blob->setTag(tag);
     m_waves.commit();
+    // The row shows what the store holds: the old name when it could not
+    // write the new one.
     Database::Tag stored;
     blob->tag(&stored);
     m_items[row].name = toQString(stored.title);
     emit itemChanged(static_cast<unsigned long>(row));
+    const bool written = stored.title == Config::LocalStorage::TagSerializer::stored(tag).title;
+    if (!written)
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not written: %s", m_items[row].key.c_str());
+    return written;
 }
 
 CommandFacade<DataModelWave::Command::Open>::Body DataModelWave::bodyOf(Command::Open) const
@@ -231,7 +240,7 @@ CommandFacade<DataModelWave::Command::RenameWave>::Body DataModelWave::bodyOf(Co
 {
     auto *self = const_cast<DataModelWave *>(this);
     return makeBody<Command::RenameWave>([self](CommandContext<Command::RenameWave> &context) {
-        self->renameWave(context.argument.row, context.argument.name);
+        return self->renameWave(context.argument.row, context.argument.name);
     });
 }
 

@@ -68,12 +68,14 @@ public:
             using ArgumentType = Selection<DataModelWave>;
             using ProgressType = Progress::Type::Standard;
         };
+        // Answers false when the store could not write the new name.
         struct RenameWave {
             struct ArgumentType {
                 std::uint64_t row = 0;
                 QString name;
             };
             using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
         };
     };
 
@@ -109,7 +111,7 @@ private:
     void close();
     bool importWave(const QString &path, IProgressSender &progress);
     void removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress);
-    void renameWave(std::uint64_t row, const QString &name);
+    bool renameWave(std::uint64_t row, const QString &name);
 
     Database::IStorage &m_waves;
     Database::IStorage &m_targets;

@@ -1,0 +1,191 @@
+// A library that cannot be written (a read-only or full profile): renames and
+// deletions that do not reach the disk fail, the console says so, and the
+// views and the pack files written afterwards show the library as the disk
+// holds it.
+//
+// The tests run as any user, root included, for whom permissions bind
+// nothing: the failing disk is stood in for by the file system's replace
+// observer, which refuses to put any new ".index" file in place - exactly
+// where a full or read-only disk stops a rewrite of the library's lists.
+
+#include "ConsoleFixture.h"
+#include "Wav.h"
+
+#include "Application/Core/Log.h"
+#include "Application/IO/FileSystem.h"
+#include "Database/LocalStorage.h"
+#include "Database/Manipulator.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfLogger.h"
+#include "wave-tools/WaveCodec.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using Application::IO::FileSystem;
+
+// The process as `main` sets it up: the system codec, the wave codec and
+// the voice types, and one log that takes the toolkit's messages and the
+// voice library's.
+class MainWiring {
+public:
+    MainWiring() : sink(std::make_shared<std::ostringstream>())
+    {
+        if (QTextCodec *codec = QTextCodec::codecForName("System"))
+            QTextCodec::setCodecForLocale(codec);
+        WaveTools::installWaveCodec();
+        Application::VsfFacade::startUp();
+        previousLog = Application::Log::setProcessLog(
+            std::make_shared<Application::Log>(sink, Application::Log::Level::Warn));
+        previousHandler = qInstallMessageHandler(&Application::Log::fromQtMsg);
+        Application::VsfFacade::setLog(Application::Log::processLog());
+    }
+    ~MainWiring()
+    {
+        Application::VsfFacade::setLog(nullptr);
+        qInstallMessageHandler(previousHandler);
+        Application::Log::setProcessLog(previousLog);
+    }
+    std::string logged() const { return sink->str(); }
+
+private:
+    std::shared_ptr<std::ostringstream> sink;
+    std::shared_ptr<Application::Log> previousLog;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+// While it lives, no ".index" file of the library can be replaced.
+class UnwritableLists {
+public:
+    UnwritableLists()
+    {
+        FileSystem::setReplaceObserver([](FileSystem::ReplaceStep step, const FileSystem::Path &target) {
+            return step != FileSystem::ReplaceStep::Synced || FileSystem::Path::tail(target, "/", target) != ".index";
+        });
+    }
+    ~UnwritableLists() { FileSystem::setReplaceObserver(nullptr); }
+};
+
+class FailedCommit : public ConsoleTest::Console {
+protected:
+    void SetUp() override
+    {
+        run("root-new-pack Mine");
+        ASSERT_EQ(run("pack-open mine"), "");
+        for (const char *name : {"Kick.wav", "Snare.wav"}) {
+            const std::string wav = file(name, ConsoleTest::makeWav(500)).toStdString();
+            ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "");
+        }
+        ASSERT_EQ(run("pack-size"), "2\n");
+    }
+
+    // The names of the pack's rows, in order.
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> found;
+        for (const std::string &row : lines("pack-view"))
+            found.push_back(row.substr(row.find('\t') + 1, row.find('\t', row.find('\t') + 1) - row.find('\t') - 1));
+        return found;
+    }
+
+    std::string rootName()
+    {
+        const std::vector<std::string> rows = lines("root-view");
+        return rows.size() == 1 ? rows[0].substr(0, rows[0].rfind('\t')) : std::string("rows: ") +
+                                                                                 std::to_string(rows.size());
+    }
+
+    // The bytes of the pack file the library exports for the pack.
+    QByteArray exported(const char *name)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        run(("root-export-pack #0 " + path.toStdString()).c_str());
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    MainWiring wiring;
+};
+
+} // namespace
+
+TEST_F(FailedCommit, RenamesAndDeletionsThatDoNotReachTheDiskFail)
+{
+    const std::string pack = rootName();
+    ASSERT_NE(pack.find("\tMine\t"), std::string::npos) << pack;
+    {
+        const UnwritableLists unwritable;
+        const struct {
+            const char *line;
+            const char *command;
+        } cases[] = {
+            {"pack-edit-item-name kick Renamed", "EditItem"},
+            {"pack-delete-item snare", "DeleteItem"},
+            {"root-edit-pack-name mine Other", "EditPack"},
+            {"root-delete-pack mine", "DeletePack"},
+        };
+        for (const auto &c : cases) {
+            const std::string printed = run(c.line);
+            EXPECT_EQ(printed.rfind("failed:", 0), 0u) << c.line << ": " << printed;
+            EXPECT_NE(printed.find(c.command), std::string::npos) << c.line << ": " << printed;
+            EXPECT_EQ(names(), (std::vector<std::string>{"Kick", "Snare"})) << c.line;
+            EXPECT_EQ(rootName(), pack) << c.line;
+        }
+        const QByteArray file = exported("during.ppf");
+        EXPECT_TRUE(file.contains("Mine") && file.contains("Kick") && file.contains("Snare"));
+        EXPECT_FALSE(file.contains("Renamed") || file.contains("Other"));
+    }
+    EXPECT_NE(wiring.logged().find("not written"), std::string::npos) << wiring.logged();
+    EXPECT_NE(wiring.logged().find("not deleted"), std::string::npos) << wiring.logged();
+
+    // The disk holds what the views showed.
+    {
+        Database::PacksStorage store(QDir(profile()).filePath(QStringLiteral("Packs")).toStdString());
+        const std::vector<Database::KeyType> packs = Database::Manipulator::ToChilds(store)("");
+        ASSERT_EQ(packs.size(), 1u);
+        EXPECT_EQ(Database::Manipulator::ToTag(store)(packs[0]).title, "Mine");
+        std::vector<std::string> titles;
+        for (const Database::KeyType &item : Database::Manipulator::ToChilds(store)(packs[0]))
+            titles.push_back(Database::Manipulator::ToTag(store)(item).title);
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, (std::vector<std::string>{"Kick", "Snare"}));
+    }
+
+    // With the disk back, the same commands succeed and print nothing.
+    EXPECT_EQ(run("pack-edit-item-name kick Renamed"), "");
+    EXPECT_EQ(run("pack-delete-item snare"), "");
+    EXPECT_EQ(names(), std::vector<std::string>{"Renamed"});
+    EXPECT_EQ(run("root-edit-pack-name mine Other"), "");
+    EXPECT_NE(rootName().find("\tOther\t"), std::string::npos);
+    const QByteArray file = exported("after.ppf");
+    EXPECT_TRUE(file.contains("Other") && file.contains("Renamed"));
+    EXPECT_FALSE(file.contains("Snare"));
+    EXPECT_EQ(run("root-delete-pack other"), "");
+    EXPECT_EQ(run("root-view"), "");
+}
+
+// A user wave's new name that the store could not write fails the same way.
+TEST_F(FailedCommit, AWaveRenameThatDoesNotReachTheDiskFails)
+{
+    instruments({{"ARV-0001", "Arvena"}});
+    run("device-open");
+    facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
+    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(700)).toStdString();
+    ASSERT_EQ(run("wave-open arv"), "");
+    ASSERT_EQ(run(("wave-import-wave " + wav).c_str()), "");
+    ASSERT_EQ(lines("wave-view").size(), 1u);
+    {
+        const UnwritableLists unwritable;
+        const std::string printed = run("wave-rename-wave kick Soft");
+        EXPECT_EQ(printed.rfind("failed:", 0), 0u) << printed;
+        EXPECT_NE(printed.find("RenameWave"), std::string::npos) << printed;
+        EXPECT_EQ(lines("wave-view")[0].rfind("#0\tKick\t", 0), 0u) << lines("wave-view")[0];
+    }
+    EXPECT_EQ(run("wave-rename-wave kick Soft"), "");
+    EXPECT_EQ(lines("wave-view")[0].rfind("#0\tSoft\t", 0), 0u) << lines("wave-view")[0];
+}
