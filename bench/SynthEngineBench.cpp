@@ -99,7 +99,8 @@ const WaveSet& waves()
 struct Setup {
     // Keys `sounding` channels; with halfSilent they are spread so that each
     // group holds two sounding channels, one idle and one in a long delay.
-    Setup(int sounding, bool halfSilent)
+    // Pitches go up and down in turn, or (direction +1 or -1) all one way.
+    Setup(int sounding, bool halfSilent, int direction = 0)
     {
         static const uint8_t voice[16] = {};
         const WaveSet& set = waves();
@@ -125,7 +126,10 @@ struct Setup {
             vtg_SetDcfResonance(ch, 0, static_cast<int16_t>(12 + v % 17));
             // Up and down in turn, up to 19 semitones either way.
             const int32_t cents = 100 * ((v * 7) % 20);
-            vtg_SetPitch(ch, v % 2 ? cents : -cents);
+            if (direction == 0)
+                vtg_SetPitch(ch, v % 2 ? cents : -cents);
+            else
+                vtg_SetPitch(ch, direction > 0 ? std::max(cents, 100) : -cents);
             vtg_SetVolume(ch, 24);
             vtg_SetPanLeftLevel(ch, static_cast<int16_t>(v % 3 * 4));
             vtg_SetPanRightLevel(ch, static_cast<int16_t>((2 - v % 3) * 4));
@@ -168,9 +172,9 @@ double benchSeconds()
     return v > 0.0 ? v : 20.0;
 }
 
-Result renderSeconds(int channels, bool halfSilent, double seconds)
+Result renderSeconds(int channels, bool halfSilent, double seconds, int direction = 0)
 {
-    Setup s(channels, halfSilent);
+    Setup s(channels, halfSilent, direction);
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long blocks = static_cast<long>(seconds * kRate / kBlock);
@@ -237,6 +241,27 @@ void RenderHalfGroupsSilent(benchmark::State& state)
     report(state, r);
 }
 BENCHMARK(RenderHalfGroupsSilent)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every note pitched up (the narrowed kernel) or every note pitched down.
+void RenderPitchedUp(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), +1);
+    report(state, r);
+}
+BENCHMARK(RenderPitchedUp)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void RenderPitchedDown(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), -1);
+    report(state, r);
+}
+BENCHMARK(RenderPitchedDown)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The largest N (in steps of 4) that renders at 20 times real time, from
 // 5-second runs.

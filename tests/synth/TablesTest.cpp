@@ -76,10 +76,26 @@ TEST(Itp8Tables, SincFollowsItsRuleAndRows)
         EXPECT_NEAR(g_tblItp8_Sinc_Data[1024][k], row1024[k], 5e-7);
         EXPECT_FLOAT_EQ(g_tblItp8_Sinc_Diff[100][k], (g_tblItp8_Sinc_Data[101][k] - g_tblItp8_Sinc_Data[100][k]) / 32);
     }
-    for (int r = 0; r < 2048; r += 97)
-        for (int k = 0; k < 8; ++k) {
-            ASSERT_EQ(g_tblItp8_Sinc_Pair[r][k][0], g_tblItp8_Sinc_Data[r][k]);
-            ASSERT_EQ(g_tblItp8_Sinc_Pair[r][k][1], g_tblItp8_Sinc_Diff[r][k]);
+}
+
+TEST(Itp8Tables, SixteenBitRunGivesEveryValueAndDifferenceExactly)
+{
+    // Entry 2048 n + r is row r of column 7 - n and the entry after it is
+    // what the difference leads to, so that value + difference x w equals
+    // (32 a + (b - a) x w) x 2^-18 for every weight.
+    for (int n = 0; n < 8; ++n)
+        for (int r = 0; r < 2048; ++r) {
+            const int k = 7 - n;
+            const float a = g_tblItp8_Sinc_Run[2048 * n + r];
+            const float b = g_tblItp8_Sinc_Run[2048 * n + r + 1];
+            ASSERT_EQ(std::ldexp(a, -13), g_tblItp8_Sinc_Data[r][k]) << r << "/" << k;
+            ASSERT_EQ(std::ldexp(b - a, -18), g_tblItp8_Sinc_Diff[r][k]) << r << "/" << k;
+            for (int w : {0, 1, 17, 31}) {
+                const float plain = g_tblItp8_Sinc_Data[r][k] + g_tblItp8_Sinc_Diff[r][k] * float(w);
+                const float compact = (a * 32.0f + (b - a) * float(w)) * (1.0f / 262144.0f);
+                ASSERT_EQ(plain, compact) << r << "/" << k << " weight " << w;
+                ASSERT_EQ(std::signbit(plain), std::signbit(compact)) << r << "/" << k << " weight " << w;
+            }
         }
 }
 

@@ -200,7 +200,10 @@ inline float narrowBase(float e, uint32_t frac)
 
 typedef int32_t KlibI4 __attribute__((vector_size(16)));
 
-// The sinc weights of the narrowed kernel for four taps k (as floats).
+// The sinc weights of the narrowed kernel for four taps k (as floats). The
+// table holds whole steps of 2^-13, so value + difference x weight is
+// (32 a + (b - a) x weight) x 2^-18 with a the entry and b the next one:
+// every step of it is exact in floats, whatever the order.
 inline KlibV4 narrowSinc4(float base, float e, KlibV4 taps)
 {
     const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
@@ -209,15 +212,14 @@ inline KlibV4 narrowSinc4(float base, float e, KlibV4 taps)
     KlibI4 n = V >> 23;
     n = n < zero ? zero : n;
     n = n > seven ? seven : n;
-    const KlibI4 index = ((V >> 12) & 2047) * 8 + (seven - n);
+    const KlibI4 index = n * 2048 + ((V >> 12) & 2047);
     const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
-    const float* pairs = &g_tblItp8_Sinc_Pair[0][0][0];
-    KlibV4 value, diff;
+    KlibV4 a, b;
     for (int k = 0; k < 4; ++k) {
-        value[k] = pairs[2 * index[k]];
-        diff[k] = pairs[2 * index[k] + 1];
+        a[k] = g_tblItp8_Sinc_Run[index[k]];
+        b[k] = g_tblItp8_Sinc_Run[index[k] + 1];
     }
-    return value + diff * weight;
+    return (a * 32.0f + (b - a) * weight) * klib_v4_splat(1.0f / 262144.0f);
 }
 
 // The interpolation pass, four taps at a time (any SIMD the target has).
@@ -258,8 +260,8 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
     const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
-    const double* pairs = reinterpret_cast<const double*>(&g_tblItp8_Sinc_Pair[0][0][0]);
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const int* run = reinterpret_cast<const int*>(g_tblItp8_Sinc_Run);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f), thirtyTwo = _mm256_set1_ps(32.0f);
     const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
     // The products of eight output samples, summed across their taps
     // together at the end.
@@ -282,22 +284,14 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
                 const __m256i V = _mm256_cvttps_epi32(
                     _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(narrowBase(p.e[i], p.frac[i])), ek), scale));
                 const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
-                const __m256i index =
-                    _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask), 3),
-                                     _mm256_sub_epi32(seven, n));
+                const __m256i index = _mm256_or_si256(_mm256_slli_epi32(n, 11),
+                                                      _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
                 const __m256 weight = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srai_epi32(V, 7), wMask));
-                // Each tap's value and difference lie side by side: one
-                // 64-bit gather element per tap.
-                const __m256 lo = _mm256_castpd_ps(
-                    _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_castsi256_si128(index), all, 8));
-                const __m256 hi = _mm256_castpd_ps(
-                    _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_extracti128_si256(index, 1), all, 8));
-                // v0 v1 v4 v5 | v2 v3 v6 v7 back into tap order.
-                const __m256 value = _mm256_castpd_ps(
-                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
-                const __m256 diff = _mm256_castpd_ps(
-                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
-                S = _mm256_fmadd_ps(diff, weight, value);
+                // One 32-bit read per tap: its entry below, the next above.
+                const __m256i ab = _mm256_i32gather_epi32(run, index, 2);
+                const __m256 a = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(ab, 16), 16));
+                const __m256 b = _mm256_cvtepi32_ps(_mm256_srai_epi32(ab, 16));
+                S = _mm256_mul_ps(_mm256_fmadd_ps(_mm256_sub_ps(b, a), weight, _mm256_mul_ps(a, thirtyTwo)), step);
             }
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }

@@ -428,9 +428,9 @@ namespace {
 
 float s_sincData[2048][8];
 float s_sincDiff[2048][8];
-float s_sincPair[2048][8][2];
 alignas(64) float s_wndRows[1024][16];
 alignas(64) float s_sincRows[2048][16];
+alignas(64) int16_t s_sincRun[kItp8SincRunSize];
 float s_wndData[1024][8];
 float s_wndDiff[1024][8];
 float s_gain[32772];
@@ -496,8 +496,10 @@ struct Builder {
     {
         for (int r = 0; r < 2048; ++r)
             for (int k = 0; k < 8; ++k)
+                // (+ 0.0 keeps the zeros positive, as every sum of the
+                // kernel's terms that comes to zero is.)
                 s_sincData[r][k] =
-                    static_cast<float>(std::round(sinc(k - 3 - r / 2048.0) * 8192.0) / 8192.0);
+                    static_cast<float>(std::round(sinc(k - 3 - r / 2048.0) * 8192.0) / 8192.0 + 0.0);
         // The given rows are printed to six places; their grid values hold.
         for (int k = 0; k < 8; ++k)
             s_sincData[1024][k] = static_cast<float>(std::round(kSincRow1024[k] * 8192.0) / 8192.0);
@@ -508,12 +510,10 @@ struct Builder {
                 s_sincDiff[r][k] = static_cast<float>((next - s_sincData[r][k]) / 32.0);
             }
 
-        for (int r = 0; r < 2048; ++r)
-            for (int k = 0; k < 8; ++k) {
-                s_sincPair[r][k][0] = s_sincData[r][k];
-                s_sincPair[r][k][1] = s_sincDiff[r][k];
-            }
-
+        for (int n = 0; n < 8; ++n)
+            for (int r = 0; r < 2048; ++r)
+                s_sincRun[2048 * n + r] = static_cast<int16_t>(s_sincData[r][7 - n] * 8192.0f);
+        s_sincRun[8 * 2048] = static_cast<int16_t>(std::round(sinc(-4.0) * 8192.0));
         for (int r = 0; r < 1024; ++r)
             for (int k = 0; k < 8; ++k)
                 s_wndData[r][k] = static_cast<float>(std::round(kaiser(k - 3 - r / 1024.0) * 4096.0) / 4096.0);
@@ -586,9 +586,9 @@ const float (&g_tblItp8_Sinc_Diff)[2048][8] = s_sincDiff;
 const float (&g_tblItp8_Wnd_Data)[1024][8] = s_wndData;
 const float (&g_tblItp8_Wnd_Diff)[1024][8] = s_wndDiff;
 const float (&g_tblItp8_Gain)[32772] = s_gain;
-const float (&g_tblItp8_Sinc_Pair)[2048][8][2] = s_sincPair;
 const float (&g_tblItp8_Wnd_Rows)[1024][16] = s_wndRows;
 const float (&g_tblItp8_Sinc_Rows)[2048][16] = s_sincRows;
+const int16_t (&g_tblItp8_Sinc_Run)[kItp8SincRunSize] = s_sincRun;
 
 double ksyn_sgls2_Itp8WorstDcGainError()
 {

@@ -132,14 +132,18 @@ extern const float (&g_tblItp8_Sinc_Diff)[2048][8];
 extern const float (&g_tblItp8_Wnd_Data)[1024][8];
 extern const float (&g_tblItp8_Wnd_Diff)[1024][8];
 extern const float (&g_tblItp8_Gain)[32772];
-// The sinc table and its differences side by side ([row][column][0 value,
-// 1 difference]), so that the scattered lookups of a narrowed kernel read
-// one cache line per tap.
-extern const float (&g_tblItp8_Sinc_Pair)[2048][8][2];
 // Each row's eight values followed by its eight differences, 64-byte
 // aligned: one cache line per row of the window, one per row of the sinc.
 extern const float (&g_tblItp8_Wnd_Rows)[1024][16];
 extern const float (&g_tblItp8_Sinc_Rows)[2048][16];
+// The sinc table once more, in whole steps of 2^-13 as 16-bit integers and
+// laid out by the narrowed kernel's scaled position: entry 2048 n + r holds
+// row r of column 7 - n. The entry after each one is the value its
+// difference leads to (x 32), so one 32-bit read gives a tap both; the whole
+// run is 32 KB and stays in the first-level cache. Entry 16384 is the value
+// after the last row of column 0; the rest is padding.
+constexpr int kItp8SincRunSize = 8 * 2048 + 8;
+extern const int16_t (&g_tblItp8_Sinc_Run)[kItp8SincRunSize];
 // Largest |DC gain - 1| of the gain-corrected kernel over the bandwidths.
 double ksyn_sgls2_Itp8WorstDcGainError();
 } // namespace SoftGLS2
