@@ -261,7 +261,8 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
     const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
     const int* run = reinterpret_cast<const int*>(g_tblItp8_Sinc_Run);
-    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f), thirtyTwo = _mm256_set1_ps(32.0f);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
     const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
     // The products of eight output samples, summed across their taps
     // together at the end.
@@ -286,12 +287,13 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
                 const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
                 const __m256i index = _mm256_or_si256(_mm256_slli_epi32(n, 11),
                                                       _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
-                const __m256 weight = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srai_epi32(V, 7), wMask));
-                // One 32-bit read per tap: its entry below, the next above.
+                const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+                // One 32-bit read per tap: its entry a below, the next b
+                // above; with the weights 32 - w and w beside them, one
+                // multiply-add of 16-bit pairs gives 32 a + (b - a) w.
                 const __m256i ab = _mm256_i32gather_epi32(run, index, 2);
-                const __m256 a = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(ab, 16), 16));
-                const __m256 b = _mm256_cvtepi32_ps(_mm256_srai_epi32(ab, 16));
-                S = _mm256_mul_ps(_mm256_fmadd_ps(_mm256_sub_ps(b, a), weight, _mm256_mul_ps(a, thirtyTwo)), step);
+                const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
+                S = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights)), step);
             }
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
