@@ -266,24 +266,37 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
     const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
     // The products of eight output samples, summed across their taps
     // together at the end.
+    const __m256i m63 = _mm256_set1_epi32(63);
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
     for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        // The eight samples' row weights and narrowed-kernel bases side by
+        // side (each lane as narrowBase works it out), read back one by one.
+        alignas(32) float wndWeight[8], sincWeight[8], base[8];
+        {
+            const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+            const __m256i q = _mm256_srli_epi32(frac, 7);
+            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+            _mm256_store_ps(sincWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, wMask)));
+            const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+            _mm256_store_ps(base, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p.e + i0), _mm256_add_ps(phi, three)), four));
+        }
         __m256 t[8];
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
             const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
             const uint32_t q = p.frac[i] >> 7;
             const uint32_t r = q >> 6;
-            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Wnd_Rows[r] + 8), _mm256_set1_ps(float(q & 63)),
+            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Wnd_Rows[r] + 8), _mm256_set1_ps(wndWeight[j]),
                                              _mm256_load_ps(g_tblItp8_Wnd_Rows[r]));
             __m256 S;
             if (p.e[i] >= 1.0f) {
                 const uint32_t r2 = q >> 5;
-                S = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Sinc_Rows[r2] + 8), _mm256_set1_ps(float(q & 31)),
+                S = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Sinc_Rows[r2] + 8), _mm256_set1_ps(sincWeight[j]),
                                     _mm256_load_ps(g_tblItp8_Sinc_Rows[r2]));
             } else {
                 const __m256 ek = _mm256_mul_ps(_mm256_set1_ps(p.e[i]), taps);
                 const __m256i V = _mm256_cvttps_epi32(
-                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(narrowBase(p.e[i], p.frac[i])), ek), scale));
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(base[j]), ek), scale));
                 const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
                 const __m256i index = _mm256_or_si256(_mm256_slli_epi32(n, 11),
                                                       _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
