@@ -148,6 +148,23 @@ void CVtgMix::ProcessPage()
             float* busR = buses_[right[0]];
             KlibV4 g = klib_v4_load(g0);
             const KlibV4 step = klib_v4_load(inc);
+            if (step[0] == 0.0f && step[1] == 0.0f && step[2] == 0.0f && step[3] == 0.0f) {
+                // No ramp: the walk holds g + 0 from its first step on (the
+                // first frame takes g itself), so the frames need not wait
+                // for one another.
+                const KlibV4 held = g + step;
+                for (int j = 0; j < kPage; j += 4) {
+                    KlibV4 l[4], r[4];
+                    for (int f = 0; f < 4; ++f) {
+                        const KlibV4 gain = j + f == 0 ? g : held;
+                        l[f] = klib_v4_load(inL_ + (j + f) * 4) * gain;
+                        r[f] = klib_v4_load(inR_ + (j + f) * 4) * gain;
+                    }
+                    klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
+                    klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
+                }
+                continue;
+            }
             for (int j = 0; j < kPage; j += 4) {
                 KlibV4 l[4], r[4];
                 for (int f = 0; f < 4; ++f) {
