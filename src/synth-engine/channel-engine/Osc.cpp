@@ -379,12 +379,20 @@ bool CItp8::ProcessPage()
         // upper bits). Then the page's samples are fetched in runs.
         terms(0);
         const uint32_t start = frac_;
-        for (int i = 1; i < kPage; ++i) {
-            const uint32_t at = start + static_cast<uint32_t>(i) * stepFixed;
-            plan.frac[i] = at & (kOne - 1);
-            plan.pos[i] = static_cast<int32_t>(at >> 23);
-            plan.gain[i] = G;
-            plan.e[i] = e;
+        // Four samples at a time (the same sums modulo 2^32).
+        typedef uint32_t KlibU4 __attribute__((vector_size(16)));
+        const KlibU4 lanes = {0, 1, 2, 3};
+        KlibU4 at = start + lanes * stepFixed;
+        const KlibU4 step4 = KlibU4{stepFixed, stepFixed, stepFixed, stepFixed} * 4u;
+        const KlibV4 gain4 = klib_v4_splat(G), e4 = klib_v4_splat(e);
+        for (int i = 0; i < kPage; i += 4) {
+            const KlibU4 frac = at & (kOne - 1);
+            const KlibU4 pos = at >> 23;
+            std::memcpy(plan.frac + i, &frac, sizeof frac);
+            std::memcpy(plan.pos + i, &pos, sizeof pos);
+            klib_v4_store(plan.gain + i, gain4);
+            klib_v4_store(plan.e + i, e4);
+            at += step4;
         }
         const uint32_t end = start + static_cast<uint32_t>(kPage) * stepFixed;
         frac_ = end & (kOne - 1);
