@@ -20,6 +20,31 @@ namespace SoftGLS2 {
 namespace {
 constexpr uint32_t kOne = 1u << 23;
 bool s_itp8Baseline = false;
+
+#if defined(__x86_64__)
+// Asked once when the program loads, so that rendering never meets the
+// guard of a first use.
+bool detectAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+const bool s_hasAvx2 = detectAvx2();
+
+// Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
+// by one shuffle, widened with their sign, converted. Returns how many it
+// did (a multiple of eight).
+__attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, int n)
+{
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), swap);
+        _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)));
+    }
+    return i;
+}
+#endif
 } // namespace
 
 void ksyn_sgls2_Itp8UseBaseline(bool on)
@@ -119,6 +144,10 @@ float CWavLnr::FetchRun(float* out, int n)
             loopReached_ = true;
         const uint8_t* p = data_ + read_;
         int i = 0;
+#if defined(__x86_64__)
+        if (s_hasAvx2 && !s_itp8Baseline)
+            i = swapRunAvx2(p, out, m);
+#endif
 #if defined(__SSE2__)
         // Eight samples at a time: swap the bytes, widen with the sign.
         for (; i + 8 <= m; i += 8) {
@@ -317,15 +346,6 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, _mm256_loadu_ps(p.gain + i0)));
     }
 }
-
-// Asked once when the program loads, so that rendering never meets the
-// guard of a first use.
-bool detectAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-const bool s_hasAvx2 = detectAvx2();
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)

@@ -24,8 +24,9 @@ struct TOscCmn {
     float mono[unit2::kGroups][4] = {};
 };
 
-// Makes every interpolator use its baseline pass even where a wider one
-// (AVX2) is available, so that tests can hold the two against each other.
+// Makes every interpolator use its baseline pass and sample conversion even
+// where wider ones (AVX2) are available, so that tests can hold the two
+// against each other.
 void ksyn_sgls2_Itp8UseBaseline(bool on);
 
 class CWavLnr {

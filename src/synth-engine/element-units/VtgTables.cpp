@@ -312,25 +312,6 @@ int32_t ksyn_unit2_vtg_PegExpRateToRegImg(int32_t e)
     return s_cegExp[e];
 }
 
-namespace {
-const float kInversePowers[16] = {1.0f,        0.5f,         0.25f,        0.125f,       0.0625f,     0.03125f,
-                                  0.015625f,   0.0078125f,   0.00390625f,  0.001953125f, 0.0009765625f,
-                                  0.00048828125f, 0.000244140625f, 0.0001220703125f, 0.00006103515625f,
-                                  0.000030517578125f};
-} // namespace
-
-float LogLin(float level)
-{
-    if (level < 0.0f)
-        return 1.0f;
-    if (!(level < 15.9375f))
-        return 0.0f;
-    const int whole = static_cast<int>(level);
-    const int idx = static_cast<int>((level - static_cast<float>(whole)) * 4096.0f);
-    // x / 2^n and x x 2^-n are the same number (2^-n is exact).
-    return s_logLinThr[idx] * kInversePowers[whole];
-}
-
 float ksyn_unit2_vtg_GetEgRateVol(int32_t r)
 {
     return s_egNrm[8 * s_volAmd[clampIndex(r, 127)]];

@@ -80,8 +80,6 @@ extern const uint8_t (&tLpfCharaHoldCutoffHiLimitRegImg_19200)[256];
 extern const uint8_t (&tHpfCharaHoldCutoffHiLimitRegImg_19200)[256];
 extern const uint8_t (&tBpfCharaHoldCutoffHiLimitRegImg_19200)[256];
 
-// Level (octaves of attenuation) to gain: 1 below 0, 0 from 15.9375 on.
-float LogLin(float level);
 
 // 2^-n, exactly, for 0 <= n <= 126: x / 2^n is the same number as
 // x * ksyn_unit2_Pow2Neg(n) (both are exact scalings), without a call.
@@ -91,6 +89,19 @@ inline float ksyn_unit2_Pow2Neg(int32_t n)
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+// Level (octaves of attenuation) to gain: 1 below 0, 0 from 15.9375 on.
+// Inline: the parameter steps of every channel call it several times a page.
+inline float LogLin(float level)
+{
+    if (level < 0.0f)
+        return 1.0f;
+    if (!(level < 15.9375f))
+        return 0.0f;
+    const int whole = static_cast<int>(level);
+    const int idx = static_cast<int>((level - static_cast<float>(whole)) * 4096.0f);
+    return g_tblLogLin_Thr[idx] * ksyn_unit2_Pow2Neg(whole);
 }
 
 // Envelope rate helpers.
