@@ -207,6 +207,53 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
     ksyn_sgls2_Itp8UseBaseline(false);
 }
 
+TEST(Oscillator, WidestPathsFollowTheBaselineThroughAWholeRender)
+{
+    // Mono and stereo channels pitched up and down, with a silent lane in
+    // a sounding group: the whole render with the AVX2 passes against the
+    // baseline ones (the same up to the interpolator's summing order).
+    std::vector<float> out[2][2];
+    for (bool baseline : {true, false}) {
+        ksyn_sgls2_Itp8UseBaseline(baseline);
+        Harness h;
+        VTG_VR_WAVE stereo[2] = {h.wave.record, h.wave.record};
+        stereo[1].startOffset = 300; // the right side differs from the left
+        const struct {
+            int channel;
+            int32_t pitch;
+            bool stereo;
+        } notes[] = {{0, 700, false}, {1, -500, false}, {2, 200, true}, {5, 1200, false}, {6, -300, true}};
+        for (const auto& n : notes) {
+            Note note;
+            note.channel = n.channel;
+            note.pitch = n.pitch;
+            h.prepare(note);
+            if (n.stereo) {
+                h.channel(n.channel)->vr.waveMode = 10;
+                h.channel(n.channel)->vr.wave = stereo;
+            }
+            vtg_SetPanLeftLevel(h.channel(n.channel), static_cast<int16_t>(4 * (n.channel % 3)));
+        }
+        vtg_KeyOn(h.core());
+        h.render(64 * 40);
+        out[baseline ? 0 : 1][0] = h.left;
+        out[baseline ? 0 : 1][1] = h.right;
+    }
+    ksyn_sgls2_Itp8UseBaseline(false);
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<float>& plain = out[0][side];
+        const std::vector<float>& wide = out[1][side];
+        ASSERT_EQ(plain.size(), wide.size());
+        double peak = 0.0, worst = 0.0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            peak = std::max(peak, std::fabs(double(plain[i])));
+            worst = std::max(worst, std::fabs(double(wide[i]) - plain[i]));
+        }
+        EXPECT_GT(peak, 0.01) << "side " << side;
+        EXPECT_LE(worst, 1e-6 * peak) << "side " << side;
+    }
+}
+
 TEST(Oscillator, OneShotHoldsItsLastWindow)
 {
     TestWave wave;
