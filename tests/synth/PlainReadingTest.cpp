@@ -265,61 +265,67 @@ TEST(PlainReading, MixerWithHeldSendsEqualsItsWalkingRamp)
 {
     // Four lanes on shared buses: pages with held sends (the ramp steps
     // are zero) and pages where the sends glide, against the walk of the
-    // rule: the gain starts at g0 and adds its step after every frame.
-    auto cmn = std::make_unique<TVtgMixCmn>();
-    ksyn::sutg::CStock stock;
-    std::vector<float> inL(kPage * 4), inR(kPage * 4);
-    CVtgMix mix[4];
-    for (int l = 0; l < 4; ++l) {
-        ASSERT_TRUE(mix[l].Initialize(cmn.get(), &stock, inL.data(), inR.data(), 9, 0, l));
-        const int32_t levels[8] = {3 * l, 10 + l, 40, 255, 255, 255, 255, 255};
-        mix[l].SetKeyOn(0, 0, -1, -1, levels);
-    }
-    std::mt19937 rng(5);
-    int heldPages = 0, glidingPages = 0;
-    for (int page = 0; page < 60; ++page) {
-        if (page == 30)
-            mix[2].SetSendLevel(1, 70); // a glide of several pages
-        for (CVtgMix& m : mix)
-            m.ProcessParameter();
-        const std::vector<float> l = noisePage(rng, 1.0f), r = noisePage(rng, 0.7f);
-        std::copy(l.begin(), l.end(), inL.begin());
-        std::copy(r.begin(), r.end(), inR.begin());
-        stock.ClearBuffer();
-        float plain[10][kPage] = {};
-        bool glides = false;
-        for (int d = 0; d < 4; ++d) {
-            const float* g0 = cmn->regFlt[0][2 * d];
-            const float* inc = cmn->regFlt[0][2 * d + 1];
-            const int32_t busL = cmn->regInt[0][2 * d][0], busR = cmn->regInt[0][2 * d + 1][0];
-            bool silent = true;
-            for (int k = 0; k < 4; ++k) {
-                silent = silent && g0[k] == 0.0f && inc[k] == 0.0f;
-                glides = glides || inc[k] != 0.0f;
-            }
-            if (silent)
-                continue;
-            float g[4] = {g0[0], g0[1], g0[2], g0[3]};
-            for (int j = 0; j < kPage; ++j) {
-                float a[4], b[4];
-                for (int k = 0; k < 4; ++k) {
-                    a[k] = inL[j * 4 + k] * g[k];
-                    b[k] = inR[j * 4 + k] * g[k];
-                    g[k] += inc[k];
-                }
-                // The lanes summed in pairs, as the mixer sums them.
-                plain[busL][j] += (a[0] + a[2]) + (a[1] + a[3]);
-                plain[busR][j] += (b[0] + b[2]) + (b[1] + b[3]);
-            }
+    // rule: the gain starts at g0 and adds its step after every frame; the
+    // baseline sums and, where the processor has them, the AVX2 ones.
+    for (bool baseline : {true, false}) {
+        SCOPED_TRACE(baseline ? "baseline" : "widest");
+        ksyn_unit2_MixUseBaseline(baseline);
+        auto cmn = std::make_unique<TVtgMixCmn>();
+        ksyn::sutg::CStock stock;
+        std::vector<float> inL(kPage * 4), inR(kPage * 4);
+        CVtgMix mix[4];
+        for (int l = 0; l < 4; ++l) {
+            ASSERT_TRUE(mix[l].Initialize(cmn.get(), &stock, inL.data(), inR.data(), 9, 0, l));
+            const int32_t levels[8] = {3 * l, 10 + l, 40, 255, 255, 255, 255, 255};
+            mix[l].SetKeyOn(0, 0, -1, -1, levels);
         }
-        (glides ? glidingPages : heldPages) += 1;
-        mix[0].ProcessPage();
-        for (int bus = 0; bus < 10; ++bus)
-            for (int j = 0; j < kPage; ++j)
-                ASSERT_EQ(stock.GetBuffer()[bus][j], plain[bus][j]) << "page " << page << " bus " << bus << " frame " << j;
+        std::mt19937 rng(5);
+        int heldPages = 0, glidingPages = 0;
+        for (int page = 0; page < 60; ++page) {
+            if (page == 30)
+                mix[2].SetSendLevel(1, 70); // a glide of several pages
+            for (CVtgMix& m : mix)
+                m.ProcessParameter();
+            const std::vector<float> l = noisePage(rng, 1.0f), r = noisePage(rng, 0.7f);
+            std::copy(l.begin(), l.end(), inL.begin());
+            std::copy(r.begin(), r.end(), inR.begin());
+            stock.ClearBuffer();
+            float plain[10][kPage] = {};
+            bool glides = false;
+            for (int d = 0; d < 4; ++d) {
+                const float* g0 = cmn->regFlt[0][2 * d];
+                const float* inc = cmn->regFlt[0][2 * d + 1];
+                const int32_t busL = cmn->regInt[0][2 * d][0], busR = cmn->regInt[0][2 * d + 1][0];
+                bool silent = true;
+                for (int k = 0; k < 4; ++k) {
+                    silent = silent && g0[k] == 0.0f && inc[k] == 0.0f;
+                    glides = glides || inc[k] != 0.0f;
+                }
+                if (silent)
+                    continue;
+                float g[4] = {g0[0], g0[1], g0[2], g0[3]};
+                for (int j = 0; j < kPage; ++j) {
+                    float a[4], b[4];
+                    for (int k = 0; k < 4; ++k) {
+                        a[k] = inL[j * 4 + k] * g[k];
+                        b[k] = inR[j * 4 + k] * g[k];
+                        g[k] += inc[k];
+                    }
+                    // The lanes summed in pairs, as the mixer sums them.
+                    plain[busL][j] += (a[0] + a[2]) + (a[1] + a[3]);
+                    plain[busR][j] += (b[0] + b[2]) + (b[1] + b[3]);
+                }
+            }
+            (glides ? glidingPages : heldPages) += 1;
+            mix[0].ProcessPage();
+            for (int bus = 0; bus < 10; ++bus)
+                for (int j = 0; j < kPage; ++j)
+                    ASSERT_EQ(stock.GetBuffer()[bus][j], plain[bus][j]) << "page " << page << " bus " << bus << " frame " << j;
+        }
+        EXPECT_GT(heldPages, 10);
+        EXPECT_GT(glidingPages, 2);
     }
-    EXPECT_GT(heldPages, 10);
-    EXPECT_GT(glidingPages, 2);
+    ksyn_unit2_MixUseBaseline(false);
 }
 
 } // namespace

@@ -5,9 +5,52 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ksyn {
 namespace unit2 {
+
+namespace {
+bool s_mixBaseline = false;
+#if defined(__x86_64__)
+// Asked once when the program loads.
+bool detectAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool s_hasAvx2 = detectAvx2();
+
+// The held-gain sum below, eight frames at a time: two frames per vector,
+// each frame's four lanes summed as laneSums sums them, (l0 + l2) + (l1 + l3).
+__attribute__((target("avx2"))) void addHeldAvx2(const float* in, float* bus, __m128 first, __m128 held)
+{
+    const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(held), held, 1);
+    const __m256 start = _mm256_insertf128_ps(_mm256_castps128_ps256(first), held, 1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int j = 0; j < kPage; j += 8) {
+        const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(in + j * 4), j == 0 ? start : both); // frames 0, 1
+        const __m256 b = _mm256_mul_ps(_mm256_loadu_ps(in + j * 4 + 8), both);             // 2, 3
+        const __m256 c = _mm256_mul_ps(_mm256_loadu_ps(in + j * 4 + 16), both);            // 4, 5
+        const __m256 d = _mm256_mul_ps(_mm256_loadu_ps(in + j * 4 + 24), both);            // 6, 7
+        // Per half: frames 0, 2, 4, 6 below, 1, 3, 5, 7 above.
+        const __m256 ac = _mm256_add_ps(_mm256_unpacklo_ps(a, b), _mm256_unpackhi_ps(a, b));
+        const __m256 bd = _mm256_add_ps(_mm256_unpacklo_ps(c, d), _mm256_unpackhi_ps(c, d));
+        const __m256 sums = _mm256_add_ps(_mm256_shuffle_ps(ac, bd, 0x44), _mm256_shuffle_ps(ac, bd, 0xEE));
+        _mm256_storeu_ps(bus + j, _mm256_add_ps(_mm256_loadu_ps(bus + j), _mm256_permutevar8x32_ps(sums, order)));
+    }
+}
+#endif
+} // namespace
+
+void ksyn_unit2_MixUseBaseline(bool on)
+{
+    s_mixBaseline = on;
+}
 
 float ksyn_unit2_mix_LevelGain(float v)
 {
@@ -153,6 +196,16 @@ void CVtgMix::ProcessPage()
                 // first frame takes g itself), so the frames need not wait
                 // for one another.
                 const KlibV4 held = g + step;
+#if defined(__x86_64__)
+                if (s_hasAvx2 && !s_mixBaseline) {
+                    __m128 first, hold;
+                    std::memcpy(&first, &g, sizeof first);
+                    std::memcpy(&hold, &held, sizeof hold);
+                    addHeldAvx2(inL_, busL, first, hold);
+                    addHeldAvx2(inR_, busR, first, hold);
+                    continue;
+                }
+#endif
                 for (int j = 0; j < kPage; j += 4) {
                     KlibV4 l[4], r[4];
                     for (int f = 0; f < 4; ++f) {

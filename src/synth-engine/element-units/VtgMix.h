@@ -16,6 +16,10 @@ struct TVtgMixCmn {
     int32_t regInt[kGroups][8][4] = {};
 };
 
+// Makes the mixer use its baseline sums even where wider ones (AVX2) are
+// available, so that tests can hold the two against each other.
+void ksyn_unit2_MixUseBaseline(bool on);
+
 // Level (engine units) to gain.
 float ksyn_unit2_mix_LevelGain(float level);
 
