@@ -213,6 +213,7 @@ TEST(Oscillator, WidestPathsFollowTheBaselineThroughAWholeRender)
     // a sounding group: the whole render with the AVX2 passes against the
     // baseline ones (the same up to the interpolator's summing order).
     std::vector<float> out[2][2];
+    std::vector<int> levels[2];
     for (bool baseline : {true, false}) {
         ksyn_sgls2_Itp8UseBaseline(baseline);
         Harness h;
@@ -238,7 +239,10 @@ TEST(Oscillator, WidestPathsFollowTheBaselineThroughAWholeRender)
         h.render(64 * 40);
         out[baseline ? 0 : 1][0] = h.left;
         out[baseline ? 0 : 1][1] = h.right;
+        for (int c = 0; c < 8; ++c)
+            levels[baseline ? 0 : 1].push_back(vtg_GetWaveAegLevel(h.channel(c)));
     }
+    EXPECT_EQ(levels[0], levels[1]); // the amplifiers' peak detection
     ksyn_sgls2_Itp8UseBaseline(false);
     for (int side = 0; side < 2; ++side) {
         const std::vector<float>& plain = out[0][side];

@@ -1,10 +1,15 @@
 #include "synth-engine/channel-engine/Amp.h"
+#include "synth-engine/channel-engine/Osc.h"
 
 #include "synth-engine/dsp-util/KlibVec4.h"
 #include "synth-engine/element-units/VtgDcf.h"
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ksyn {
 namespace SoftGLS2 {
@@ -596,6 +601,87 @@ void CAmp::ProcessPage(float postGain)
         vr += dvr;
     }
     klib_v4_store(r + 4 * 10, peak);
+}
+
+#if defined(__x86_64__)
+namespace {
+// Registers k of two groups side by side: group a's four lanes below, b's
+// above.
+__attribute__((target("avx2"))) inline __m256 pairReg(const float* a, const float* b, int k)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a + 4 * k)), _mm_loadu_ps(b + 4 * k), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256 pairLoad(const float* a, const float* b, int at)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a + at)), _mm_loadu_ps(b + at), 1);
+}
+
+__attribute__((target("avx2"))) inline void pairStore(float* a, float* b, int at, __m256 v)
+{
+    _mm_storeu_ps(a + at, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(b + at, _mm256_extractf128_ps(v, 1));
+}
+
+__attribute__((target("avx2"))) inline __m256 sat8(__m256 v)
+{
+    return _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+}
+
+// v < 0 ? -v : v, as the four-lane form (a negative zero stays).
+__attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
+{
+    const __m256 negative = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
+    return _mm256_blendv_ps(v, _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)), negative);
+}
+
+// The loop of ProcessPage for two groups at once, eight lanes per vector,
+// with the same operations in the same order for every lane.
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
+    float* ra, const float* a0, const float* a1, float* a2, float* a3, float postA, float* rb, const float* b0,
+    const float* b1, float* b2, float* b3, float postB)
+{
+    const __m256 post = _mm256_insertf128_ps(_mm256_set1_ps(postA), _mm_set1_ps(postB), 1);
+    __m256 xl = pairReg(ra, rb, 1), xr = pairReg(ra, rb, 2), am = pairReg(ra, rb, 6), env = pairReg(ra, rb, 8),
+           vl = pairReg(ra, rb, 11), vr = pairReg(ra, rb, 12), peak = pairReg(ra, rb, 10);
+    const __m256 dxl = pairReg(ra, rb, 3), dxr = pairReg(ra, rb, 4), cm = pairReg(ra, rb, 5),
+                 dam = pairReg(ra, rb, 7), denv = pairReg(ra, rb, 9), dvl = pairReg(ra, rb, 13),
+                 dvr = pairReg(ra, rb, 14);
+    for (int j = 0; j < unit2::kPage; ++j) {
+        const int idx = j * 4;
+        const __m256 L = _mm256_mul_ps(sat8(pairLoad(a2, b2, idx)), xl);
+        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3, b3, idx)), xr);
+        const __m256 g = _mm256_mul_ps(am, env);
+        pairStore(a2, b2, idx,
+                  _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(L, _mm256_mul_ps(cm, R)), g), vl), post));
+        pairStore(a3, b3, idx,
+                  _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(R, _mm256_mul_ps(cm, L)), g), vr), post));
+        peak = _mm256_max_ps(peak, _mm256_max_ps(abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env)),
+                                                 abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
+        xl = _mm256_add_ps(xl, dxl);
+        xr = _mm256_add_ps(xr, dxr);
+        am = _mm256_add_ps(am, dam);
+        env = _mm256_add_ps(env, denv);
+        vl = _mm256_add_ps(vl, dvl);
+        vr = _mm256_add_ps(vr, dvr);
+    }
+    _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
+    _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
+}
+} // namespace
+#endif
+
+void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB)
+{
+#if defined(__x86_64__)
+    if (ksyn_sgls2_UseAvx2()) {
+        ampPageTwoAvx2(a.regs_, a.buf0_, a.buf1_, a.buf2_, a.buf3_, postA, b.regs_, b.buf0_, b.buf1_, b.buf2_, b.buf3_,
+                       postB);
+        return;
+    }
+#endif
+    a.ProcessPage(postA);
+    b.ProcessPage(postB);
 }
 
 int16_t CAmp::GetPeakLevel() const

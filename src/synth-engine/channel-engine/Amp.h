@@ -85,6 +85,9 @@ public:
     // Renders the group in place on buffers 2 and 3, whose results are then
     // scaled by postGain (the channel's filter headroom).
     void ProcessPage(float postGain = 1.0f);
+    // The pages of two groups (two different groups' first channels), as
+    // a.ProcessPage(postA) then b.ProcessPage(postB) would give them.
+    static void ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB);
     int32_t GetAegSegment() const { return aeg_.GetSegment(); }
     int16_t GetAegLevel() const { return aeg_.GetLevel(); }
     bool IsAegLevelOff() const { return aeg_.IsLevelOff(); }

@@ -369,8 +369,7 @@ void TCh::ProcessPageTwo(TCh& a, TCh& b)
     const bool monoA = a.osc_.groupMono(), monoB = b.osc_.groupMono();
     CDcf::ProcessPageTwo(a.dcf_, monoA, b.dcf_, monoB);
     CCeq::ProcessPageTwo(a.ceq_, monoA, b.ceq_, monoB);
-    a.amp_.ProcessPage(a.postGain_);
-    b.amp_.ProcessPage(b.postGain_);
+    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_);
     a.mix_.ProcessPage();
     b.mix_.ProcessPage();
 }

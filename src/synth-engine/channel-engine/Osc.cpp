@@ -52,6 +52,15 @@ void ksyn_sgls2_Itp8UseBaseline(bool on)
     s_itp8Baseline = on;
 }
 
+bool ksyn_sgls2_UseAvx2()
+{
+#if defined(__x86_64__)
+    return s_hasAvx2 && !s_itp8Baseline;
+#else
+    return false;
+#endif
+}
+
 bool CWavLnr::Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index)
 {
     if (!wave || !block || index < 0 || index > 1)

@@ -24,10 +24,13 @@ struct TOscCmn {
     float mono[unit2::kGroups][4] = {};
 };
 
-// Makes every interpolator use its baseline pass and sample conversion even
-// where wider ones (AVX2) are available, so that tests can hold the two
-// against each other.
+// Makes every interpolator and amplifier use its baseline loops even where
+// wider ones (AVX2) are available, so that tests can hold the two against
+// each other.
 void ksyn_sgls2_Itp8UseBaseline(bool on);
+// Whether the channel engine runs its AVX2 loops (the processor has AVX2
+// and FMA, and the baseline is not asked for).
+bool ksyn_sgls2_UseAvx2();
 
 class CWavLnr {
 public:
