@@ -1,6 +1,6 @@
 #include "Database/ArchiveOpener.h"
 
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/PackParser.h"
 #include "Include/Database/WholePack.h"
 
 namespace Database {

@@ -1,6 +1,6 @@
 #include "Database/LocalFile.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/AsideWriter.h"
 #include "Include/Database/Ruleset/Date.h"
 

@@ -4,7 +4,7 @@
 
 #include "Database/LocalStorage.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/ArchiveOpener.h"
 #include "Database/AsideWriter.h"
 #include "Database/IndexRecovery.h"

@@ -3,7 +3,7 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/PackParser.h"
 #include "Database/KeyRules.h"
 #include "Database/DataSource.h"
 #include "Include/Database/WholePack.h"

@@ -5,7 +5,7 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/PackParser.h"
 #include "Include/Database/WholePack.h"
 #include "PackFileWriter.h"
 

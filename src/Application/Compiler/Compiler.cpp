@@ -1,6 +1,6 @@
 #include "Application/Compiler/Compiler.h"
 
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"

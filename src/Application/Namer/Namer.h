@@ -3,7 +3,7 @@
 // digits ("My Pack 001"). One catalogue of the names present is built per
 // operation, asked for free names, and grows with each name given out.
 
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 #include "Include/Database/Tag.h"
 #include "model-specs/ContentFileName.h"
 

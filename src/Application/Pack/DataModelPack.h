@@ -5,7 +5,7 @@
 // body ends by rebuilding the rows (`build`), which emits `reset`.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/PackFile/PackFile.h"
 #include "Database/DataSource.h"

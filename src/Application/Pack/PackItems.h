@@ -4,7 +4,7 @@
 // item into a pack (bytes as they are, or through a filter that rewrites
 // them, as voices are rewritten with their new numbers).
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Include/Database/Interfaces.h"
 
 #include <functional>

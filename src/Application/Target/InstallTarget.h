@@ -7,7 +7,7 @@
 // target ("My Packs"), which selects nothing.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/IParameterFacade.h"
+#include "foundation/Core/IParameterFacade.h"
 #include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Database/DataSource.h"

@@ -160,7 +160,7 @@ void XmlWriter::WriteAttribute(const VSF::String &name, const VSF::String &value
 // ---------------------------------------------------------------------------
 // Stream factories
 
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Include/Database/Interfaces.h"
 
 #include <QCoreApplication>

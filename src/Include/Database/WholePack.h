@@ -15,7 +15,7 @@
 #include "Include/Database/Interfaces.h"
 #include "Include/Database/WholePackKey.h"
 
-#include "Application/Core/LogElapsed.h"
+#include "foundation/Core/LogElapsed.h"
 
 #include <QMessageLogger>
 
