@@ -8,7 +8,7 @@
 #include "foundation/IO/PackParser.h"
 #include "Database/DataSource.h"
 #include "Database/LocalStorage.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 
 #include <QTemporaryDir>
 

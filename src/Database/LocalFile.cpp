@@ -2,7 +2,7 @@
 
 #include "foundation/IO/FileSystem.h"
 #include "Database/AsideWriter.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <fstream>
 #include <sstream>

@@ -10,7 +10,7 @@
 #include "Database/IndexRecovery.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <QMessageLogger>
 

@@ -6,7 +6,7 @@
 #include "foundation/IO/PackParser.h"
 #include "Database/KeyRules.h"
 #include "Database/DataSource.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 #include "PackFileWriter.h"
 
 using namespace Database;

@@ -6,7 +6,7 @@
 #include "StoreFixture.h"
 
 #include "foundation/IO/PackParser.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 #include "PackFileWriter.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "foundation/IO/FileSystem.h"
 #include "Database/KeyRules.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -5,7 +5,7 @@
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 #include "model-specs/ModelSpec.h"
 
 #include <QtGlobal>

@@ -4,7 +4,7 @@
 // operation, asked for free names, and grows with each name given out.
 
 #include "foundation/Core/Progress.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Tag.h"
 #include "model-specs/ContentFileName.h"
 
 #include <map>

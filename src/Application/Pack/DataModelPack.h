@@ -9,7 +9,7 @@
 #include "Application/Target/InstallTarget.h"
 #include "Application/PackFile/PackFile.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QImage>
 #include <QObject>

@@ -5,7 +5,7 @@
 // them, as voices are rewritten with their new numbers).
 
 #include "foundation/IO/FileSystem.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <functional>
 #include <istream>

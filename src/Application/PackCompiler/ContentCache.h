@@ -7,7 +7,7 @@
 #include "foundation/Core/ContentId.h"
 #include "foundation/IO/Chunk.h"
 #include "Application/PackCompiler/PackCompiler.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <istream>

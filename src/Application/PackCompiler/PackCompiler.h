@@ -17,7 +17,7 @@
 #include "foundation/IO/Chunk.h"
 #include "foundation/Utility/Thread.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <QObject>

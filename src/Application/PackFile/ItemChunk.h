@@ -9,7 +9,7 @@
 #include "foundation/IO/PackEntry.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <memory>
 #include <string>

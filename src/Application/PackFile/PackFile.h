@@ -20,8 +20,8 @@
 #include "Application/Namer/Namer.h"
 #include "Application/PackKeys/BlobMatcher.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Interfaces.h"
+#include "foundation/Store/Tag.h"
 
 #include <QString>
 #include <QStringList>

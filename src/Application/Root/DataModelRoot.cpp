@@ -8,7 +8,7 @@
 #include "Application/Target/InstallTarget.h"
 #include "Database/Manipulator.h"
 #include "foundation/IO/PackParser.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 
 #include <QBuffer>
 #include <QByteArray>

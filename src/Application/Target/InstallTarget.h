@@ -11,7 +11,7 @@
 #include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QObject>
 #include <QString>

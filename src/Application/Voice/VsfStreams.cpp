@@ -161,7 +161,7 @@ void XmlWriter::WriteAttribute(const VSF::String &name, const VSF::String &value
 // Stream factories
 
 #include "foundation/IO/StreamFactory.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

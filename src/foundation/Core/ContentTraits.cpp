@@ -4,7 +4,7 @@
 #include "foundation/IO/PackEntry.h"
 #include "foundation/IO/StreamFactory.h"
 #include "foundation/Utility/StrICmp.h"
-#include "Include/Database/Utility/Csv.h"
+#include "foundation/Store/Utility/Csv.h"
 
 #include <array>
 #include <sstream>

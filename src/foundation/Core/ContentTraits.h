@@ -6,7 +6,7 @@
 
 #include "foundation/Core/ContentId.h"
 #include "foundation/IO/FileSystem.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <functional>

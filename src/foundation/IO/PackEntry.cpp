@@ -4,7 +4,7 @@
 #include "foundation/IO/PackForms.h"
 #include "foundation/IO/StreamFactory.h"
 #include "foundation/Utility/Detail/LexicalCast.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <QMessageLogger>
 

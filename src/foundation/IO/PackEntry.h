@@ -11,8 +11,8 @@
 #include "foundation/IO/Chunk.h"
 #include "foundation/IO/ChunkReader.h"
 #include "foundation/IO/FileSystem.h"
-#include "Include/Database/Interfaces.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Interfaces.h"
+#include "foundation/Store/Tag.h"
 
 #include <functional>
 #include <memory>

@@ -11,7 +11,7 @@
 
 #include "foundation/IO/Chunk.h"
 #include "foundation/IO/ChunkReader.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Tag.h"
 
 #include <cstddef>
 #include <istream>

@@ -2,7 +2,7 @@
 // The key scheme of whole packs: the archive blob is "<pack>/<pack title>",
 // index item n is "<pack>/<n>", a content item "<pack>/<item key>".
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <memory>

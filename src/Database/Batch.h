@@ -3,7 +3,7 @@
 // a file may gather the changes made while a batch is open and write them
 // once when it closes. Packs without that ability simply write as they go.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 namespace Database {
 

@@ -4,8 +4,12 @@
 // a tag and a byte stream, and every item has a relation naming its parent
 // and its children. Stores, packs, items and streams are shared pointers; a
 // null pointer means none.
+//
+// The database layer implements them; they live with the foundation because
+// its pack codec and content kinds are written against them (and against
+// the tag, the date text and the delimited records beside them).
 
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Tag.h"
 
 #include <istream>
 #include <memory>

@@ -9,13 +9,13 @@
 // state of a pack being attached or whose archive is missing. Read mode (own
 // tag read from the archive): the content items are shown.
 
+#include "Database/Batch.h"
 #include "Database/Manipulator.h"
 #include "Database/Registrar.h"
-#include "Include/Database/Batch.h"
-#include "Include/Database/Interfaces.h"
-#include "Include/Database/WholePackKey.h"
+#include "Database/WholePackKey.h"
 
 #include "foundation/Core/LogElapsed.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QMessageLogger>
 
