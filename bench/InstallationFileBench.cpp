@@ -4,9 +4,9 @@
 // the file through the section chunks. Reports MB/s and the process's peak
 // resident memory.
 
-#include "Application/Core/Progress.h"
-#include "Application/IO/FileSystem.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/PackCompiler/InstallationFile.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Facade/Facade.h"
 #include "Application/Root/DataModelRoot.h"
 #include "Application/Target/InstallTarget.h"

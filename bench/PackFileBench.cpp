@@ -2,13 +2,13 @@
 // store as a whole pack (tag, index and index items), and reading every
 // item's bytes out of the attached archive.
 
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
-#include "Application/IO/PackForms.h"
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/PackForms.h"
+#include "foundation/IO/PackParser.h"
 #include "Database/DataSource.h"
 #include "Database/LocalStorage.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 
 #include <QTemporaryDir>
 

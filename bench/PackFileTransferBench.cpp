@@ -3,7 +3,7 @@
 // file, and importing that file into an empty library as a new pack, voices
 // relinked to the imported waves.
 
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/Voice/VsfStreams.h"
 #include "Application/Waves/WavesDataSource.h"

@@ -2,8 +2,8 @@
 // 500, creating 50 voices in it, and rebuilding the rows of 500 items. Each
 // voice file read from the store is counted.
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/Progress.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/Progress.h"
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"

@@ -1,8 +1,39 @@
+# Every layer and program is also recorded, in the order of declaration, in
+# the layer map that the layering test reads (ombrel_write_layer_map).
+function(_ombrel_json_list out)
+  set(items)
+  foreach(item IN LISTS ARGN)
+    string(REPLACE "\\" "\\\\" item "${item}")
+    string(REPLACE "\"" "\\\"" item "${item}")
+    list(APPEND items "\"${item}\"")
+  endforeach()
+  list(JOIN items ", " joined)
+  set(${out} "[${joined}]" PARENT_SCOPE)
+endfunction()
+
+function(_ombrel_record_layer name)
+  cmake_parse_arguments(R "" "" "DIRS;FILES;EXCLUDE;LINKS" ${ARGN})
+  _ombrel_json_list(dirs ${R_DIRS})
+  _ombrel_json_list(files ${R_FILES})
+  _ombrel_json_list(exclude ${R_EXCLUDE})
+  _ombrel_json_list(links ${R_LINKS})
+  set_property(GLOBAL APPEND PROPERTY OMBREL_LAYER_MAP
+    "{\"name\": \"${name}\", \"dirs\": ${dirs}, \"files\": ${files}, \"exclude\": ${exclude}, \"links\": ${links}}")
+endfunction()
+
+# Writes the recorded layers as JSON to `path`.
+function(ombrel_write_layer_map path)
+  get_property(layers GLOBAL PROPERTY OMBREL_LAYER_MAP)
+  list(JOIN layers ",\n  " joined)
+  file(GENERATE OUTPUT "${path}" CONTENT "{\"layers\": [\n  ${joined}\n]}\n")
+endfunction()
+
 # One static library per layer. The sources of a layer are every .cpp/.h
 # below its folders (relative to src/); EXCLUDE drops folders (or single
 # files) that belong to another target. Adding a file needs no edit here.
 function(ombrel_add_layer name)
   cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES" ${ARGN})
+  _ombrel_record_layer(${name} DIRS ${L_DIRS} EXCLUDE ${L_EXCLUDE} LINKS ${L_LINKS})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -30,6 +61,14 @@ function(ombrel_add_layer name)
   if(L_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
+endfunction()
+
+# A program: one source file over the layers it links.
+function(ombrel_add_program name source)
+  cmake_parse_arguments(P "" "" "LINKS" ${ARGN})
+  _ombrel_record_layer(${name} FILES ${source} LINKS ${P_LINKS})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${P_LINKS})
 endfunction()
 
 # One GoogleTest executable per layer: every .cpp below tests/<layer>/.

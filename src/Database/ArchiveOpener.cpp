@@ -1,7 +1,7 @@
 #include "Database/ArchiveOpener.h"
 
-#include "Application/IO/PackParser.h"
-#include "Include/Database/WholePack.h"
+#include "foundation/IO/PackParser.h"
+#include "Database/WholePack.h"
 
 namespace Database {
 namespace Detail {

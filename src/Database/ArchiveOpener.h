@@ -2,7 +2,7 @@
 // How the folder stores open a pack whose tag names a pack archive: through
 // the whole-pack wrapper over the pack-file parser.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Database/AsideWriter.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "Database/DataSource.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/Progress.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 #include "Database/Manipulator.h"
 #include "Database/PropertyTree.h"
 

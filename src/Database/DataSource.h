@@ -7,7 +7,7 @@
 // line with its items before it is used again. Writing operations pass
 // through to the store, drop the affected cache and set that flag.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Database/IndexRecovery.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 // from a title. Keys are checked before any path is built from them, so no
 // key can name anything outside its store folder.
 
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Tag.h"
 
 #include <string>
 

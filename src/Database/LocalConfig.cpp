@@ -1,7 +1,7 @@
 #include "Database/LocalConfig.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/KeyRules.h"
 #include "model-specs/ContentFileName.h"
 

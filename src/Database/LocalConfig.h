@@ -3,8 +3,8 @@
 // how packs are keyed, how content files are named, and whether a pack that
 // names a pack archive is opened whole.
 
-#include "Include/Database/Tag.h"
-#include "Include/Database/Utility/Csv.h"
+#include "foundation/Store/Tag.h"
+#include "foundation/Store/Utility/Csv.h"
 
 #include <istream>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Database/LocalFile.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/AsideWriter.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <fstream>
 #include <sstream>

@@ -3,7 +3,7 @@
 // tables, per-target records). It reads as empty while the file does not
 // exist; what its writer receives replaces the file whole on release.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <memory>
 #include <string>

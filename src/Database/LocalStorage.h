@@ -12,8 +12,8 @@
 #include "Database/LocalConfig.h"
 #include "Database/LocalFile.h"
 #include "Database/PropertyTree.h"
-#include "Include/Database/Batch.h"
-#include "Include/Database/Interfaces.h"
+#include "Database/Batch.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <map>
 #include <memory>

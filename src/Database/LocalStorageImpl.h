@@ -4,13 +4,13 @@
 
 #include "Database/LocalStorage.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/ArchiveOpener.h"
 #include "Database/AsideWriter.h"
 #include "Database/IndexRecovery.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <QMessageLogger>
 

@@ -2,7 +2,7 @@
 
 #include "Database/AsideWriter.h"
 #include "Database/PropertyTree.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 // stamping modified dates up the tree, emptying lists and stores, and the key
 // adapters (names, tags, child lists, reader and writer streams).
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <functional>

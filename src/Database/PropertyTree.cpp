@@ -1,7 +1,7 @@
 #include "Database/PropertyTree.h"
 
 #include "Database/AsideWriter.h"
-#include "Include/Database/Utility/Csv.h"
+#include "foundation/Store/Utility/Csv.h"
 
 #include <QMessageLogger>
 

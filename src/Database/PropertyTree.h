@@ -4,7 +4,7 @@
 // A tree loads its blob once, answers from memory and rewrites the whole blob
 // after every change. Lines end at a line feed; bytes are kept as they are.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Database/Registrar.h"
 
-#include "Include/Database/Ruleset/Date.h"
-#include "Include/Database/WholePackKey.h"
+#include "foundation/Store/Ruleset/Date.h"
+#include "Database/WholePackKey.h"
 
 namespace Database {
 namespace Manipulator {

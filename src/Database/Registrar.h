@@ -3,7 +3,7 @@
 // records each tag assigned to it as a new content-less child of a pack,
 // numbered by its position; the unregistrar removes children by key.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // facade, which sits above this layer: it announces the folder once it has
 // opened the packs store.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QString>
 

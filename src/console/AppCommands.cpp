@@ -3,7 +3,7 @@
 // the version information and the clipboard.
 
 #include "Application/Clipboard/Clipboard.h"
-#include "Application/Core/VersionInformation.h"
+#include "foundation/Core/VersionInformation.h"
 #include "Application/Facade/Facade.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"

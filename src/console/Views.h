@@ -6,7 +6,7 @@
 // once through Bridge::run.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/IParameterFacade.h"
+#include "foundation/Core/IParameterFacade.h"
 #include "console/Commands.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // this; until it exists, NoVoice (standins/) stands in for it.
 
 #include "Application/Command/ICommandFacade.h"
-#include "Application/Core/IParameterFacade.h"
+#include "foundation/Core/IParameterFacade.h"
 #include "console/standins/VsfParameterId.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "main/Arguments.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "console/Dispatcher.h"
 #include "main/Option.h"
 #include "Application/Voice/VsfLogger.h"

@@ -4,9 +4,9 @@
 // and runs the start-up batch file. Both start-ups build one right after
 // their toolkit application object and keep it until they end.
 
-#include "Application/Core/Environment.h"
-#include "Application/Core/Log.h"
-#include "Application/Core/VersionInformation.h"
+#include "foundation/Core/Environment.h"
+#include "foundation/Core/Log.h"
+#include "foundation/Core/VersionInformation.h"
 #include "console/Parser.h"
 
 #include <QProcessEnvironment>

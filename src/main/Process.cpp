@@ -1,7 +1,7 @@
 #include "main/StartUp.h"
 
-#include "Application/Core/LogElapsed.h"
-#include "Application/Core/SingleExistence.h"
+#include "foundation/Core/LogElapsed.h"
+#include "foundation/Core/SingleExistence.h"
 #include "console/Parser.h"
 #include "main/Arguments.h"
 #include "main/Option.h"

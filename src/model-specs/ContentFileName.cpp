@@ -2,7 +2,7 @@
 
 #include "model-specs/ModelSpec.h"
 
-#include "Application/IO/ContentName.h"
+#include "foundation/IO/ContentName.h"
 
 #include <cctype>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "vorcast/PackFolder.h"
 
-#include "Application/IO/FileSystem.h"
-#include "Application/IO/PackEntry.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/Voice/VsfIterators.h"
 #include "vorcast/Scratch.h"
 #include "vsf/voice_base/vsf_smpl.h"

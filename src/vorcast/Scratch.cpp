@@ -1,6 +1,6 @@
 #include "vorcast/Scratch.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

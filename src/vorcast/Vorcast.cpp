@@ -1,7 +1,7 @@
 #include "vorcast/Vorcast.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/FileSystem.h"
 #include "Application/Voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
 #include "vorcast/PackFolder.h"

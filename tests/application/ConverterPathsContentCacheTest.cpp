@@ -9,7 +9,7 @@
 #include "vorcast/MidiBytes.h"
 
 #include "Application/BankMap/BankMap.h"
-#include "Application/IO/ChunkWriter.h"
+#include "foundation/IO/ChunkWriter.h"
 #include "Application/PackCompiler/ContentCache.h"
 #include "Application/PackFile/ItemChunk.h"
 

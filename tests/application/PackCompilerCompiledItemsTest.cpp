@@ -3,7 +3,7 @@
 #include "TargetFixture.h"
 #include "application/support/ChunkBytes.h"
 
-#include "Application/IO/ChunkWriter.h"
+#include "foundation/IO/ChunkWriter.h"
 #include "Application/PackFile/ItemChunk.h"
 
 #include <gtest/gtest.h>

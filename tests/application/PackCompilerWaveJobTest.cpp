@@ -2,8 +2,8 @@
 // generator: a queued wave counts as wave bytes to add, erasing it takes
 // them back, and a wave without stored wave keys or one the compiler never
 // held changes nothing.
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/VoiceContentReader.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/VoiceContentReader.h"
 #include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Voice/VoiceKeywords.h"

@@ -4,10 +4,10 @@
 // exists, the sections the generator's images give by ROM type with their
 // findings, and the voice compile cache's item chunk.
 #include "Application/Converter/UVxConverter.h"
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/PackCompiler/VoiceCache.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "model-specs/ModelSpec.h"

@@ -3,9 +3,9 @@
 #include "LibraryFixture.h"
 #include "PackFileSupport.h"
 
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
 #include "foundation/MessageCapture.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // matcher's answers for the names pack files and voice files use.
 #include "PackFileSupport.h"
 
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/ChunkWriter.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/ChunkWriter.h"
 #include "Application/PackFile/ItemChunk.h"
 #include "Application/PackKeys/BlobMatcher.h"
 #include "foundation/MessageCapture.h"

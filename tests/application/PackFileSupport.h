@@ -4,7 +4,7 @@
 
 #include "WavTestCodec.h"
 
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/PackFile/VoiceFiles.h"
 #include "Application/Voice/VsfStreams.h"

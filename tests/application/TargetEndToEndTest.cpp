@@ -3,8 +3,8 @@
 // go into an installation file with the wave and voice sections of ROM type
 // 3; the waves it installs are remembered, and the next quick installation
 // builds on it with nothing to add.
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/ChunkReader.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/ChunkReader.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VsfFacade.h"

@@ -1,8 +1,8 @@
 // The selected install target on a temporary profile: opening, selecting,
 // the capacity figures, the inspection of the selection, the quick
 // installation and the installation file with its installed-wave record.
-#include "Application/Core/ParameterFacade.h"
-#include "Application/IO/ChunkReader.h"
+#include "foundation/Core/ParameterFacade.h"
+#include "foundation/IO/ChunkReader.h"
 #include "Application/Target/InstalledWaves.h"
 #include "Application/Target/InstallTarget.h"
 #include "Database/KeyRules.h"

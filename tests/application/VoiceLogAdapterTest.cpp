@@ -1,6 +1,6 @@
 // The voice library's messages in the application log, and the event logger.
 
-#include "Application/Core/Log.h"
+#include "foundation/Core/Log.h"
 #include "Application/Voice/VsfLogger.h"
 #include "vsf/utility/vsf_msg.h"
 

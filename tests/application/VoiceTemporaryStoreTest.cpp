@@ -2,7 +2,7 @@
 // output buffer that appends to a byte vector.
 
 #include "Application/Compiler/VoiceStreams.h"
-#include "Application/IO/Detail/AsOutputBuf.h"
+#include "foundation/IO/Detail/AsOutputBuf.h"
 #include "Application/Voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/MemoryStreamFactory.h"

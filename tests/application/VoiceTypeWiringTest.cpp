@@ -2,7 +2,7 @@
 // has started: what a stored voice file of each type answers, and where the
 // model check finds the preset waveforms a voice plays.
 
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"

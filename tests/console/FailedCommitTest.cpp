@@ -11,8 +11,8 @@
 #include "ConsoleFixture.h"
 #include "Wav.h"
 
-#include "Application/Core/Log.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/Core/Log.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/LocalStorage.h"
 #include "Database/Manipulator.h"
 #include "Application/Voice/VoiceKeywords.h"

@@ -3,7 +3,7 @@
 // changes): the program itself runs the scripts on a temporary profile, and
 // the two files it writes (before and after the trip) are compared item by
 // item.
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Database/LocalStorage.h"

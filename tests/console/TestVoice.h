@@ -4,7 +4,7 @@
 // can read and change, and commands that record what they were given.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/ParameterFacade.h"
+#include "foundation/Core/ParameterFacade.h"
 #include "console/VoiceModel.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "Application/Core/Progress.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/DataSource.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 
 #include <gtest/gtest.h>
 

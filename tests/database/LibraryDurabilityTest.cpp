@@ -4,7 +4,7 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/DataSource.h"
 #include "Database/KeyRules.h"
 #include "Database/PropertyTree.h"

@@ -3,7 +3,7 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 
 #include <map>
 

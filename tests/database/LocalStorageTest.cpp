@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/KeyRules.h"
 #include "Database/LocalConfig.h"
 

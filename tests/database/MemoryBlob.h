@@ -3,7 +3,7 @@
 // items through the store interfaces: its writer commits on release, as the
 // folder stores do, and can be told to fail or to be missing.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <memory>
 #include <sstream>

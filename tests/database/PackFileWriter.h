@@ -3,10 +3,10 @@
 // writer does it: the header chunk "XPFH", the pack's key and entries, then
 // one BLOB chunk per item (key, entries, file bytes), alignment 4.
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
-#include "Application/IO/PackForms.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/PackForms.h"
 #include "Database/Manipulator.h"
 
 #include <ostream>

@@ -3,10 +3,10 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/PackParser.h"
 #include "Database/KeyRules.h"
 #include "Database/DataSource.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 #include "PackFileWriter.h"
 
 using namespace Database;

@@ -1,5 +1,5 @@
-#include "Include/Database/Interfaces.h"
-#include "Include/Database/Utility/Csv.h"
+#include "foundation/Store/Interfaces.h"
+#include "foundation/Store/Utility/Csv.h"
 
 #include <gtest/gtest.h>
 

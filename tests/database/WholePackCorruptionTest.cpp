@@ -5,8 +5,8 @@
 
 #include "StoreFixture.h"
 
-#include "Application/IO/PackParser.h"
-#include "Include/Database/WholePack.h"
+#include "foundation/IO/PackParser.h"
+#include "Database/WholePack.h"
 #include "PackFileWriter.h"
 
 #include <QDir>

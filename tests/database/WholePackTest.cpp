@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Database/KeyRules.h"
-#include "Include/Database/WholePack.h"
+#include "Database/WholePack.h"
 
 #include "foundation/MessageCapture.h"
 

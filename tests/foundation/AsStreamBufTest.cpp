@@ -1,5 +1,5 @@
-#include "Application/IO/AsStreamBuf.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/AsStreamBuf.h"
+#include "foundation/IO/StreamFactory.h"
 
 #include "foundation/IoTestUtil.h"
 

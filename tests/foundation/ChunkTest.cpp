@@ -1,6 +1,6 @@
-#include "Application/IO/Chunk.h"
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/ChunkWriter.h"
+#include "foundation/IO/Chunk.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/ChunkWriter.h"
 
 #include "foundation/IoTestUtil.h"
 

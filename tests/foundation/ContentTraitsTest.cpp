@@ -1,6 +1,6 @@
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/VoiceContentReader.h"
-#include "Application/Utility/StrICmp.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/VoiceContentReader.h"
+#include "foundation/Utility/StrICmp.h"
 
 #include <gtest/gtest.h>
 

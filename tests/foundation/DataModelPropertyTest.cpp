@@ -1,5 +1,5 @@
-#include "Application/Core/DataModelProperty.h"
-#include "Application/Core/ParameterFacade.h"
+#include "foundation/Core/DataModelProperty.h"
+#include "foundation/Core/ParameterFacade.h"
 
 #include <QFile>
 #include <QSettings>

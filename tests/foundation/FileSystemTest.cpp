@@ -1,4 +1,4 @@
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 
 #include "foundation/IoTestUtil.h"
 

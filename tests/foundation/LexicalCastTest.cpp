@@ -1,4 +1,4 @@
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Application/Core/LogElapsed.h"
+#include "foundation/Core/LogElapsed.h"
 
 #include "foundation/MessageCapture.h"
 

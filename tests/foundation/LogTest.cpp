@@ -1,6 +1,6 @@
-#include "Application/Core/Log.h"
-#include "Application/Core/LogElapsed.h"
-#include "Application/Core/StrUtil.h"
+#include "foundation/Core/Log.h"
+#include "foundation/Core/LogElapsed.h"
+#include "foundation/Core/StrUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -340,7 +340,7 @@ TEST(LogFile, LinesAreLostWhenTheFileNeverOpens)
 
 TEST(LogFilename, ShowsTheScrambledNameWithoutFolder)
 {
-    const std::string name = Log::toFilename("/home/build/src/Application/Utility/Thread.cpp");
+    const std::string name = Log::toFilename("/home/build/src/foundation/Utility/Thread.cpp");
     EXPECT_EQ(arc_debug_obfuscate_filename("Thread.cpp").toStdString(), name);
     EXPECT_EQ(std::string::npos, name.find('/'));
     EXPECT_EQ(name, Log::toFilename("Thread.cpp"));

@@ -1,6 +1,6 @@
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
-#include "Application/IO/PackForms.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/PackForms.h"
 
 #include "foundation/IoTestUtil.h"
 #include "foundation/MessageCapture.h"

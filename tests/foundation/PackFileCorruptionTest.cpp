@@ -4,11 +4,11 @@
 // item chunk opened on its own. Each case must end with a failure result or
 // plausible data: no exception, no read past the file, no unbounded reading.
 
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
-#include "Application/IO/PackForms.h"
-#include "Application/IO/PackParser.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/PackForms.h"
+#include "foundation/IO/PackParser.h"
 
 #include <gtest/gtest.h>
 

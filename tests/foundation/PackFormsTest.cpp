@@ -1,5 +1,5 @@
-#include "Application/IO/ContentName.h"
-#include "Application/IO/PackForms.h"
+#include "foundation/IO/ContentName.h"
+#include "foundation/IO/PackForms.h"
 
 #include <QTextCodec>
 

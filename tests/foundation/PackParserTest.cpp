@@ -1,9 +1,9 @@
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/PackEntry.h"
-#include "Application/IO/PackForms.h"
-#include "Application/IO/PackParser.h"
-#include "Application/IO/StreamFactory.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/PackForms.h"
+#include "foundation/IO/PackParser.h"
+#include "foundation/IO/StreamFactory.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "Application/Core/ParameterFacade.h"
+#include "foundation/Core/ParameterFacade.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

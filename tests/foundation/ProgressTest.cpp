@@ -1,4 +1,4 @@
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

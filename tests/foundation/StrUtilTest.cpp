@@ -1,4 +1,4 @@
-#include "Application/Core/StrUtil.h"
+#include "foundation/Core/StrUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(StrUtil, EqualNamesScrambleAlikeAndNullBufferIsLeftAlone)
 
 TEST(StrUtil, FileNameScramblerDropsTheFolder)
 {
-    const QString name = arc_debug_obfuscate_filename("/home/build/src/Application/Core/Log.cpp");
+    const QString name = arc_debug_obfuscate_filename("/home/build/src/foundation/Core/Log.cpp");
     EXPECT_EQ(QString::fromStdString(scrambled("Log.cpp")), name);
     EXPECT_EQ(name, arc_debug_obfuscate_filename("Log.cpp"));
     EXPECT_FALSE(name.contains(QLatin1Char('/')));

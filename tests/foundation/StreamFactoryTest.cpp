@@ -1,4 +1,4 @@
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,5 +1,5 @@
-#include "Application/Core/SingleExistence.h"
-#include "Application/Core/SystemHelpers.h"
+#include "foundation/Core/SingleExistence.h"
+#include "foundation/Core/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Application/Utility/Thread.h"
+#include "foundation/Utility/Thread.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Application/Core/VersionInformation.h"
+#include "foundation/Core/VersionInformation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Application/IO/XPIDProvider.h"
+#include "foundation/IO/XPIDProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and what an escaping exception gives.
 #include "main/StartUp.h"
 
-#include "Application/Core/SingleExistence.h"
+#include "foundation/Core/SingleExistence.h"
 #include "Application/StandIns/NetworkFacade.h"
 
 #include "foundation/MessageCapture.h"

@@ -4,7 +4,7 @@
 #include "vorcast/ConverterSupport.h"
 #include "vorcast/MidiBytes.h"
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "vorcast/Vorcast.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 

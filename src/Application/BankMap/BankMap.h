@@ -4,7 +4,7 @@
 // listed by the library root; new packs get the lowest LSB nobody holds.
 
 #include "Database/PropertyTree.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <memory>

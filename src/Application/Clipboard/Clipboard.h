@@ -6,7 +6,7 @@
 // until commit. Without a system clipboard (console mode) the store keeps a
 // clipboard of its own in memory, so copy and paste work there too.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QByteArray>
 #include <QString>

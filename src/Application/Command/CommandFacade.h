@@ -12,9 +12,9 @@
 // and returning nothing, bool or the ResultType.
 
 #include "Application/Command/ICommandFacade.h"
-#include "Application/Core/LogElapsed.h"
-#include "Application/Core/Progress.h"
-#include "Application/Utility/IStatusable.h"
+#include "foundation/Core/LogElapsed.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/Utility/IStatusable.h"
 
 #include <QByteArray>
 #include <QString>

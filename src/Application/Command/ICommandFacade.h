@@ -3,7 +3,7 @@
 // a call with one argument (or none), the signal that the call is over, and
 // the result of the last completed run.
 
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 
 #include <QObject>
 

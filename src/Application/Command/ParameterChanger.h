@@ -4,7 +4,7 @@
 // gives every parameter its recorded value back.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/IParameterFacade.h"
+#include "foundation/Core/IParameterFacade.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Application/Compiler/CombinedWaves.h"
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QtGlobal>
 

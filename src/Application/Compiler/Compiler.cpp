@@ -1,11 +1,11 @@
 #include "Application/Compiler/Compiler.h"
 
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 #include "model-specs/ModelSpec.h"
 
 #include <QtGlobal>

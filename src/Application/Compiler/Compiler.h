@@ -7,7 +7,7 @@
 
 #include "Application/Compiler/CombinedWaves.h"
 #include "Application/Compiler/VoiceStreams.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 #include "vsf/voicerom/vsf_pitchup.h"
 

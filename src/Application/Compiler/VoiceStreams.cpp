@@ -1,7 +1,7 @@
 #include "Application/Compiler/VoiceStreams.h"
 
-#include "Application/IO/Detail/AsOutputBuf.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/Detail/AsOutputBuf.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Voice/VsfStreams.h"
 
 #include <QtGlobal>

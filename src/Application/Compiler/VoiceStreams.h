@@ -4,7 +4,7 @@
 // cascade that reads through several factories in turn and writes through
 // the first.
 
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "vsf/voice_base/vsf_xml_stream.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 // limit (it is terminated, then killed) or ends abnormally answers -1.
 
 #include "Application/Converter/VorcastTypes.h"
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 
 #include <QString>
 #include <QStringList>

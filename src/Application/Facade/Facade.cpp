@@ -1,7 +1,7 @@
 #include "Application/Facade/Facade.h"
 
 #include "Application/Facade/MIDIDevice.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Application/Root/DataModelRoot.h"
 #include "Application/Pack/DataModelPack.h"
 #include "Application/StandIns/DataModels.h"

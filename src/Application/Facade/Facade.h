@@ -6,9 +6,9 @@
 
 #include "Application/Clipboard/Clipboard.h"
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/DataModelProperty.h"
-#include "Application/Core/Environment.h"
-#include "Application/Core/ParameterFacade.h"
+#include "foundation/Core/DataModelProperty.h"
+#include "foundation/Core/Environment.h"
+#include "foundation/Core/ParameterFacade.h"
 #include "Application/StandIns/MIDIDevice.h"
 #include "Database/DataSource.h"
 

@@ -2,8 +2,8 @@
 // A MIDI port tied to its settings key: choosing a name remembers it in the
 // group "SoftSynth", gives it to the port and starts the port.
 
-#include "Application/Core/DataModelProperty.h"
-#include "Application/Core/IParameter.h"
+#include "foundation/Core/DataModelProperty.h"
+#include "foundation/Core/IParameter.h"
 #include "Application/StandIns/MIDIDevice.h"
 
 #include <QString>

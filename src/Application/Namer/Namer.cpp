@@ -1,6 +1,6 @@
 #include "Application/Namer/Namer.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 
 #include <QMessageLogger>
 

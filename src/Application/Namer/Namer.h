@@ -3,8 +3,8 @@
 // digits ("My Pack 001"). One catalogue of the names present is built per
 // operation, asked for free names, and grows with each name given out.
 
-#include "Application/Core/Progress.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/Store/Tag.h"
 #include "model-specs/ContentFileName.h"
 
 #include <map>

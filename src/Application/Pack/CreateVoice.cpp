@@ -1,6 +1,6 @@
 #include "Application/Pack/CreateVoice.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/BankMap/BankMap.h"

@@ -4,8 +4,8 @@
 // new voice gets the kind's bank-select MSB, the pack's LSB and the lowest
 // program number its bank leaves free, a unique title, and its file.
 
-#include "Application/Core/ContentId.h"
-#include "Application/Core/Progress.h"
+#include "foundation/Core/ContentId.h"
+#include "foundation/Core/Progress.h"
 #include "Database/DataSource.h"
 
 #include <functional>

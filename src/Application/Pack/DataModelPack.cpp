@@ -1,9 +1,9 @@
 #include "Application/Pack/DataModelPack.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/BankMap/BankMap.h"
 #include "Database/Manipulator.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 
 #include <QByteArray>
 

@@ -5,11 +5,11 @@
 // body ends by rebuilding the rows (`build`), which emits `reset`.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/PackFile/PackFile.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QImage>
 #include <QObject>

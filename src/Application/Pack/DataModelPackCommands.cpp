@@ -2,14 +2,14 @@
 
 #include "Application/Pack/DataModelPack.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/CreateVoice.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/Facade/Facade.h"
 #include "Application/PackFile/PackFile.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Database/LocalConfig.h"
 #include "Database/Manipulator.h"

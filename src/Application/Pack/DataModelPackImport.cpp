@@ -2,14 +2,14 @@
 
 #include "Application/Pack/DataModelPack.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Pack/PackItems.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/Converter/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Database/Manipulator.h"

@@ -3,7 +3,7 @@
 
 #include "Application/Pack/DataModelPack.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Converter/UVxConverter.h"
 #include "Application/Pack/VoiceNumbers.h"
 

@@ -1,6 +1,6 @@
 #include "Application/Pack/PackItems.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Database/Unofficial.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // item into a pack (bytes as they are, or through a filter that rewrites
 // them, as voices are rewritten with their new numbers).
 
-#include "Application/IO/FileSystem.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <functional>
 #include <istream>

@@ -1,6 +1,6 @@
 #include "Application/Pack/VoiceNumbers.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 
 #include <exception>
 

@@ -4,7 +4,7 @@
 // gives a voice entering a pack a free program-change number (PCN).
 
 #include "Application/Voice/VsfFacade.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <map>

@@ -6,8 +6,8 @@
 // `V` is the voice data class of the kind. The operations use only what
 // every voice offers, so they also serve a kind whose class is a test's.
 
-#include "Application/Core/ContentId.h"
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Core/ContentId.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
 #include "vsf/voice_base/vsf_vce_elm.h"
 #include "vsf/voice_base/vsf_vcedata.h"

@@ -4,7 +4,7 @@
 // placement of the keyboard kinds. Each kind's `Type<K>` also offers what its
 // kind shares with the others of its layout (VoiceTypeCommon.h).
 
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "Application/Pack/VoiceTypeCommon.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"

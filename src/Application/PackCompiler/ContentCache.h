@@ -4,10 +4,10 @@
 // installation file. Plain items hold no data and stream the stored item when
 // written; only items whose bank-select LSB must change are copied aside.
 
-#include "Application/Core/ContentId.h"
-#include "Application/IO/Chunk.h"
+#include "foundation/Core/ContentId.h"
+#include "foundation/IO/Chunk.h"
 #include "Application/PackCompiler/PackCompiler.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,12 +1,12 @@
 #include "Application/PackCompiler/InstallationFile.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/ChunkReader.h"
-#include "Application/IO/PackEntry.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/ChunkReader.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/PackFile/ItemChunk.h"
-#include "Application/IO/ChunkWriter.h"
-#include "Application/IO/FileSystem.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/StreamFactory.h"
 #include "model-specs/ModelSpec.h"
 
 #include <QMessageLogger>

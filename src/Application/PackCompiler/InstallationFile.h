@@ -8,8 +8,8 @@
 // images when the file is written, and every body writes exactly the length
 // its chunk declares or fails the stream.
 
-#include "Application/Core/Progress.h"
-#include "Application/IO/Chunk.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/IO/Chunk.h"
 #include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"

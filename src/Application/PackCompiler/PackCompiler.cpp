@@ -1,10 +1,10 @@
 #include "Application/PackCompiler/PackCompiler.h"
 
 #include "Application/Compiler/Compiler.h"
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Facade/Facade.h"
-#include "Application/IO/FileSystem.h"
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/PackCompiler/CompilerSettings.h"
 #include "Application/PackCompiler/ContentCache.h"
 #include "Application/PackCompiler/VoiceCache.h"

@@ -12,12 +12,12 @@
 // atomic, so the size getters may run while jobs change them. Everything
 // else (caches, chunks, installed-wave records) is read after a wait.
 
-#include "Application/Core/ContentId.h"
-#include "Application/Core/Progress.h"
-#include "Application/IO/Chunk.h"
-#include "Application/Utility/Thread.h"
+#include "foundation/Core/ContentId.h"
+#include "foundation/Core/Progress.h"
+#include "foundation/IO/Chunk.h"
+#include "foundation/Utility/Thread.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <QObject>

@@ -8,7 +8,7 @@
 //
 // Every event starts with the delta time 5; no running status is used.
 
-#include "Application/IO/Chunk.h"
+#include "foundation/IO/Chunk.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "Application/PackCompiler/VoiceCache.h"
 
-#include "Application/IO/PackEntry.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/PackCompiler/SetupMidiFile.h"
 #include "Application/PackFile/ItemChunk.h"
 #include "Application/Voice/VoiceTraits.h"

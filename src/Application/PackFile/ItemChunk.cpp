@@ -1,6 +1,6 @@
 #include "Application/PackFile/ItemChunk.h"
 
-#include "Application/IO/PackForms.h"
+#include "foundation/IO/PackForms.h"
 #include "Database/Manipulator.h"
 #include "model-specs/ModelSpec.h"
 

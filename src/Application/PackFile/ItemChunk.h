@@ -5,11 +5,11 @@
 // for instruments whose file system takes it, Windows-1252 or else Shift-JIS
 // for the others.
 
-#include "Application/IO/Chunk.h"
-#include "Application/IO/PackEntry.h"
+#include "foundation/IO/Chunk.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <memory>
 #include <string>

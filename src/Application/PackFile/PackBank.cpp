@@ -1,4 +1,4 @@
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/PackFile/VoiceFiles.h"
 #include "Application/Converter/UVxConverter.h"

@@ -14,14 +14,14 @@
 // the bytes that are left before anything is allocated for it, texts are made
 // safe before they become titles, and nothing is written outside the stores.
 
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 #include "Application/Converter/UVxConverter.h"
-#include "Application/IO/Chunk.h"
+#include "foundation/IO/Chunk.h"
 #include "Application/Namer/Namer.h"
 #include "Application/PackKeys/BlobMatcher.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
-#include "Include/Database/Tag.h"
+#include "foundation/Store/Interfaces.h"
+#include "foundation/Store/Tag.h"
 
 #include <QString>
 #include <QStringList>

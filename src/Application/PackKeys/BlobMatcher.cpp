@@ -1,7 +1,7 @@
 #include "Application/PackKeys/BlobMatcher.h"
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/FileSystem.h"
 #include "Application/Waves/WavesDataSource.h"
 
 #include <QMessageLogger>

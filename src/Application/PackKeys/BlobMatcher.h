@@ -4,7 +4,7 @@
 // file name of an item stored under another key. The key mappers translate
 // between the public texts references use and the store's private keys.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <map>
 #include <memory>

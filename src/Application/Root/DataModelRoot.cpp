@@ -2,13 +2,13 @@
 
 #include "Database/LocalConfig.h"
 
-#include "Application/IO/FileSystem.h"
-#include "Application/IO/PackEntry.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/Namer/Namer.h"
 #include "Application/Target/InstallTarget.h"
 #include "Database/Manipulator.h"
-#include "Application/IO/PackParser.h"
-#include "Include/Database/WholePack.h"
+#include "foundation/IO/PackParser.h"
+#include "Database/WholePack.h"
 
 #include <QBuffer>
 #include <QByteArray>

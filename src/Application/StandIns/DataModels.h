@@ -3,7 +3,7 @@
 // the facade can build and own it; no voice opens yet. The pack data model
 // is real (Application/Pack/DataModelPack.h).
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QObject>
 

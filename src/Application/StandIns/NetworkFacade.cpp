@@ -1,6 +1,6 @@
 #include "Application/StandIns/NetworkFacade.h"
 
-#include "Application/Core/DataModelProperty.h"
+#include "foundation/Core/DataModelProperty.h"
 #include "Application/Facade/Facade.h"
 #include "model-specs/ModelSpec.h"
 

@@ -1,6 +1,6 @@
 #include "Application/Target/DataModelTarget.h"
 
-#include "Application/Core/DataModelProperty.h"
+#include "foundation/Core/DataModelProperty.h"
 #include "Application/StandIns/NetworkFacade.h"
 
 namespace Application {

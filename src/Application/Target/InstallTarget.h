@@ -7,11 +7,11 @@
 // target ("My Packs"), which selects nothing.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/Core/IParameterFacade.h"
+#include "foundation/Core/IParameterFacade.h"
 #include "Application/PackCompiler/PackCompiler.h"
 #include "Application/Target/Proxy.h"
 #include "Database/DataSource.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 // targets read it: which wave-file keys it registers. An unreadable record
 // registers nothing.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <memory>

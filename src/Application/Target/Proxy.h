@@ -6,7 +6,7 @@
 
 #include "Application/Target/Spec.h"
 #include "Database/PropertyTree.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <memory>

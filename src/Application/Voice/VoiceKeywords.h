@@ -6,8 +6,8 @@
 // which cannot name the voice library; the forms that take a voice live
 // here, beside it.
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/VoiceContentReader.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/VoiceContentReader.h"
 
 #include <memory>
 #include <string>

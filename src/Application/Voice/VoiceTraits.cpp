@@ -1,6 +1,6 @@
 #include "Application/Voice/VoiceTraits.h"
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 
 #include <map>

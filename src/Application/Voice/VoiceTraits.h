@@ -8,7 +8,7 @@
 // later type adds itself without a chain of casts. A class registered by no
 // one has no voice type (13) and is stored as a normal voice.
 
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "vsf/utility/vsf_enum_text.h"
 
 #include <string>

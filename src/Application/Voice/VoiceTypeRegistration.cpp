@@ -1,6 +1,6 @@
 #include "Application/Voice/VoiceTypeRegistration.h"
 
-#include "Application/Core/ContentId.h"
+#include "foundation/Core/ContentId.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"

@@ -1,8 +1,8 @@
 #include "Application/Voice/VsfFacade.h"
 
-#include "Application/Utility/Detail/LexicalCast.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
 #include "Application/Voice/VsfStreams.h"
-#include "Include/Database/Ruleset/Date.h"
+#include "foundation/Store/Ruleset/Date.h"
 #include "vsf/voice_base/vsf_factory.h"
 
 #include <QCoreApplication>

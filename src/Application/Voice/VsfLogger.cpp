@@ -1,6 +1,6 @@
 #include "Application/Voice/VsfLogger.h"
 
-#include "Application/Core/Log.h"
+#include "foundation/Core/Log.h"
 #include "vsf/utility/vsf_msg.h"
 
 #include <mutex>

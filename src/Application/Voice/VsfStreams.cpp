@@ -160,8 +160,8 @@ void XmlWriter::WriteAttribute(const VSF::String &name, const VSF::String &value
 // ---------------------------------------------------------------------------
 // Stream factories
 
-#include "Application/IO/StreamFactory.h"
-#include "Include/Database/Interfaces.h"
+#include "foundation/IO/StreamFactory.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

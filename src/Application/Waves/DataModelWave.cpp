@@ -1,6 +1,6 @@
 #include "Application/Waves/DataModelWave.h"
 
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Target/InstalledWaves.h"
 #include "Database/LocalConfig.h"
 #include "Database/Manipulator.h"

@@ -3,7 +3,7 @@
 // each with its format facts and whether the instrument already holds it.
 
 #include "Application/Command/CommandFacade.h"
-#include "Application/IO/FileSystem.h"
+#include "foundation/IO/FileSystem.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Waves/WavesDataSource.h"
 

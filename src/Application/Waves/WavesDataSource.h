@@ -4,7 +4,7 @@
 // by its VSF key, "<wave key>/<channel>". The store is locked by every
 // operation: the pack compiler's worker reads it while the GUI thread writes.
 
-#include "Include/Database/Interfaces.h"
+#include "foundation/Store/Interfaces.h"
 
 #include <cstdint>
 #include <istream>

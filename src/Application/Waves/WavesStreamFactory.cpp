@@ -1,6 +1,6 @@
 #include "Application/Waves/WavesStreamFactory.h"
 
-#include "Application/IO/StreamFactory.h"
+#include "foundation/IO/StreamFactory.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "vsf/waverom/vsf_wave_file.h"
 

@@ -1,6 +1,6 @@
 #include "console/standins/NoVoice.h"
 
-#include "Application/Core/ParameterFacade.h"
+#include "foundation/Core/ParameterFacade.h"
 
 namespace CLI {
 

@@ -8,7 +8,7 @@
 // messages.
 
 #include "Application/Converter/UVxConverter.h"
-#include "Application/Core/Progress.h"
+#include "foundation/Core/Progress.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,8 +5,8 @@
 // in-memory store, voice files of the voice library's test type under a
 // chosen content kind, and a fake external converter.
 
-#include "Application/Core/ContentTraits.h"
-#include "Application/Core/Progress.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/Core/Progress.h"
 #include "Application/Pack/DataModelPack.h"
 #include "Application/BankMap/BankMap.h"
 #include "Application/Facade/Facade.h"

@@ -4,7 +4,7 @@
 // each test and the one before it put back, and user waves imported from
 // WAVE files made on the spot.
 
-#include "Application/Core/ContentTraits.h"
+#include "foundation/Core/ContentTraits.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "application/TargetFixture.h"

@@ -4,7 +4,7 @@
 // chunks of the files the scripts write, read back with the project's chunk
 // reader.
 
-#include "Application/IO/ChunkReader.h"
+#include "foundation/IO/ChunkReader.h"
 
 #include <QByteArray>
 #include <QDir>
