@@ -154,6 +154,89 @@ struct UVF_FIELD_CORE {
 // the same for every record class (vsf_field_table.cpp).
 namespace FIELD_TABLE_CORE {
 
+template <class T>
+struct TYPE {
+    using type = T;
+};
+
+// Calls `f(TYPE<T>())` with the member type of `kind` (TYPE<void> for a
+// field without a member).
+template <class F>
+decltype(auto) WithType(UVF_FIELD_KIND kind, F &&f)
+{
+    switch (kind) {
+    case UVF_FIELD_KIND::UINT8:
+        return f(TYPE<std::uint8_t>());
+    case UVF_FIELD_KIND::INT32:
+        return f(TYPE<std::int32_t>());
+    case UVF_FIELD_KIND::UINT64:
+        return f(TYPE<std::uint64_t>());
+    case UVF_FIELD_KIND::FLAG:
+        return f(TYPE<UVF_FLAG>());
+    case UVF_FIELD_KIND::STRING:
+        return f(TYPE<std::string>());
+    case UVF_FIELD_KIND::REAL:
+        return f(TYPE<double>());
+    case UVF_FIELD_KIND::BASE64BINARY:
+        return f(TYPE<UVF_BASE64BINARY>());
+    case UVF_FIELD_KIND::MULTI_LANG:
+        return f(TYPE<UVF_MULTI_LANG>());
+    case UVF_FIELD_KIND::NOTE:
+        return f(TYPE<UVF_NOTE>());
+    case UVF_FIELD_KIND::DB:
+        return f(TYPE<UVF_DB>());
+    case UVF_FIELD_KIND::CENT:
+        return f(TYPE<UVF_CENT>());
+    case UVF_FIELD_KIND::PAN:
+        return f(TYPE<UVF_PAN>());
+    case UVF_FIELD_KIND::NAND_FLASH:
+        return f(TYPE<UVF_NAND_FLASH>());
+    case UVF_FIELD_KIND::WAVE_TYPE:
+        return f(TYPE<UVF_WAVE_TYPE>());
+    case UVF_FIELD_KIND::WAVE_PLACEMENT:
+        return f(TYPE<UVF_WAVE_PLACEMENT>());
+    case UVF_FIELD_KIND::CHIP_TYPE:
+        return f(TYPE<UVF_CHIP_TYPE>());
+    case UVF_FIELD_KIND::FILTER_TYPE:
+        return f(TYPE<UVF_FILTER_TYPE>());
+    case UVF_FIELD_KIND::SUS_MODE:
+        return f(TYPE<UVF_SUS_MODE>());
+    case UVF_FIELD_KIND::LFO_WAVE_TYPE:
+        return f(TYPE<UVF_LFO_WAVE_TYPE>());
+    case UVF_FIELD_KIND::RATE_CENT:
+        return f(TYPE<UVF_RATE_CENT>());
+    case UVF_FIELD_KIND::RATE_DB:
+        return f(TYPE<UVF_RATE_DB>());
+    case UVF_FIELD_KIND::EGTIME:
+        return f(TYPE<UVF_EGTIME>());
+    case UVF_FIELD_KIND::HZ:
+        return f(TYPE<UVF_HZ>());
+    case UVF_FIELD_KIND::TABLE:
+        return f(TYPE<UVF_TABLE>());
+    case UVF_FIELD_KIND::TABLE_SENS:
+        return f(TYPE<UVF_TABLE_SENS>());
+    case UVF_FIELD_KIND::CNTN_DATA:
+        return f(TYPE<UVF_CNTN_DATA>());
+    case UVF_FIELD_KIND::TEXT_AND_NUMBER:
+        return f(TYPE<UVF_TEXT_AND_NUMBER>());
+    case UVF_FIELD_KIND::NONE:
+        break;
+    }
+    return f(TYPE<void>());
+}
+
+// The member of type T at the field's offset inside the record at `record`.
+template <class T>
+T &At(const UVF_FIELD_CORE &field, void *record)
+{
+    return *reinterpret_cast<T *>(static_cast<char *>(record) + field.offset);
+}
+template <class T>
+const T &At(const UVF_FIELD_CORE &field, const void *record)
+{
+    return *reinterpret_cast<const T *>(static_cast<const char *>(record) + field.offset);
+}
+
 // Reads the element the reader stands on (named `name`) into the field;
 // answers the read's result.
 bool Read(const UVF_FIELD_CORE &field, UVF_SERIALIZER &node, XML_STREAM_READER *reader, void *record,
@@ -217,6 +300,20 @@ private:
                                         reinterpret_cast<const char *>(std::addressof(record)));
     }
 };
+
+// Calls `f(value)` with the member of `record` that `field` names, as a
+// reference of the member's own type; a field without a member calls
+// nothing. (A field's kind picks the type: no visit over its member
+// pointer, whose code and debug names grow with every record class.)
+template <class R, class F>
+void VisitFieldValue(const UVF_FIELD<R> &field, R &record, F &&f)
+{
+    FIELD_TABLE_CORE::WithType(field.kind, [&](auto type) {
+        using T = typename decltype(type)::type;
+        if constexpr (!std::is_void_v<T>)
+            f(FIELD_TABLE_CORE::At<T>(field, static_cast<void *>(std::addressof(record))));
+    });
+}
 
 // The value types read as floating-point numbers.
 template <class T>
