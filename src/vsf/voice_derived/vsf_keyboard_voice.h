@@ -3,7 +3,8 @@
 // the voice common with its 12-byte record, the element, bank and voice
 // classes bound through the traits bundle KEYBOARD_TRAITS<D>. Keyboard
 // normal and keyboard legacy are two instantiations (ekb_normal/,
-// ekb_legacy/).
+// ekb_legacy/), each compiled once in its own source file from the bodies
+// in vsf_keyboard_voice_impl.h.
 
 #include <cstdint>
 #include <string>

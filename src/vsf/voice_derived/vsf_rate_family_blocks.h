@@ -9,6 +9,10 @@
 // block's element is "<kind>Block" with the "xsi:type"
 // "uvf:<KIND>_BLOCK_<type name>", one child per field in table order; an
 // unknown child is skipped whole.
+//
+// The bodies are in vsf_rate_family_impl.h, which only the source file of a
+// voice type using the family includes; a type's header declares the
+// family's specializations of its descriptor extern (VSF_RATE_*_INSTANCES).
 
 #include <cmath>
 #include <cstdint>

@@ -14,7 +14,8 @@
 // Every record describes its voice-file keys once, in a UVF_FIELD_TABLE, in
 // the order the writer writes them: reading, writing, comparing and copying
 // all come from that table. Records compare equal only with a record of
-// exactly their own class.
+// exactly their own class. The tables and comparisons are defined in
+// vsf_rate_family_impl.h, compiled in the source files of the voice types.
 
 #include <cstdint>
 #include <string>

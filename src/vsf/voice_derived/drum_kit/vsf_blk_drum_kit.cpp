@@ -165,7 +165,7 @@ const UVF_FIELD_TABLE<UVF_AMPLITUDE_BLOCK_DRUM_KIT> &UVF_AMPLITUDE_BLOCK_DRUM_KI
 
 template <>
 void AMPLITUDE_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                      const UVF_BINARY_SETTING &) const
+                                               const UVF_BINARY_SETTING &) const
 {
     for (const UVF_TABLE_SENS *table : DRUM_KIT_DETAIL::AmplitudeTables(GetData()))
         AddTable(tables, *table);
@@ -238,7 +238,7 @@ const UVF_FIELD_TABLE<UVF_PITCH_BLOCK_DRUM_KIT> &UVF_PITCH_BLOCK_DRUM_KIT::Table
 
 template <>
 void PITCH_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                  const UVF_BINARY_SETTING &) const
+                                           const UVF_BINARY_SETTING &) const
 {
     AddTable(tables, GetData().velToLevelTable);
 }
@@ -419,7 +419,7 @@ const UVF_FIELD_TABLE<UVF_FILTER_BLOCK_DRUM_KIT> &UVF_FILTER_BLOCK_DRUM_KIT::Tab
 
 template <>
 void FILTER_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                   const UVF_BINARY_SETTING &) const
+                                            const UVF_BINARY_SETTING &) const
 {
     for (const UVF_TABLE_SENS *table : DRUM_KIT_DETAIL::FilterTables(GetData()))
         AddTable(tables, *table);

@@ -135,7 +135,7 @@ const UVF_FIELD_TABLE<UVF_AMPLITUDE_BLOCK_DRUM_KIT> &UVF_AMPLITUDE_BLOCK_DRUM_KI
 
 template <>
 void AMPLITUDE_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                      const UVF_BINARY_SETTING &) const;
+                                               const UVF_BINARY_SETTING &) const;
 
 template <>
 unsigned AMPLITUDE_BLOCK_DRUM_KIT::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &);
@@ -150,7 +150,7 @@ const UVF_FIELD_TABLE<UVF_PITCH_BLOCK_DRUM_KIT> &UVF_PITCH_BLOCK_DRUM_KIT::Table
 
 template <>
 void PITCH_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                  const UVF_BINARY_SETTING &) const;
+                                           const UVF_BINARY_SETTING &) const;
 
 template <>
 unsigned PITCH_BLOCK_DRUM_KIT::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &);
@@ -180,7 +180,7 @@ const UVF_FIELD_TABLE<UVF_FILTER_BLOCK_DRUM_KIT> &UVF_FILTER_BLOCK_DRUM_KIT::Tab
 
 template <>
 void FILTER_BLOCK_DRUM_KIT::SetValidTableTo(std::vector<const UVF_TABLE *> &tables,
-                                                   const UVF_BINARY_SETTING &) const;
+                                            const UVF_BINARY_SETTING &) const;
 
 template <>
 unsigned FILTER_BLOCK_DRUM_KIT::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setting);
