@@ -2,6 +2,7 @@
 // carried into a key's record only (the voice file keeps the banks' own
 // values), the "editable" attribute deciding the class on read, copies that
 // stay editable, and banks deleted or replaced after set-up.
+#include "vsf/voice_derived/drum_kit/vsf_drum_kit_scaler_tables.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 
 #include "vsf/support/EditableAttributeCases.h"

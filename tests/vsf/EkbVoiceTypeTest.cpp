@@ -74,42 +74,37 @@ template <class R>
 void RandomizeRecord(R &record, std::mt19937 &random)
 {
     for (const auto &field : R::Table().Fields()) {
-        std::visit(
-            [&](auto member) {
-                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                    using T = std::decay_t<decltype(record.*member)>;
-                    T &value = record.*member;
-                    if constexpr (std::is_same_v<T, UVF_TABLE_SENS>) {
-                        value = RandomTable(random);
-                    } else if constexpr (std::is_same_v<T, UVF_TABLE>) {
-                        value = RandomTable(random);
-                    } else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>) {
-                        value = RandomData(random);
-                    } else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
-                        // A preset waveform of any product, or none.
-                        value.present = Pick(random, 0, 1) == 1;
-                        value.text = value.present ? "P1" : "";
-                        value.number = value.present ? Pick(random, -5, 40000) : 0;
-                    } else if constexpr (std::is_same_v<T, UVF_FLAG>) {
-                        value = static_cast<std::uint8_t>(Pick(random, 0, 1));
-                    } else if constexpr (std::is_same_v<T, UVF_NOTE>) {
-                        value = Pick(random, 0, 127);
-                    } else if constexpr (std::is_same_v<T, std::string>) {
-                        value = Pick(random, 0, 1) ? "wave.wav" : "";
-                    } else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>) {
-                        value = static_cast<T>(Pick(random, 0, FILTER_TYPE_COUNT - 1));
-                    } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
-                        value = static_cast<T>(Pick(random, 0, 9));
-                    } else if constexpr (std::is_enum_v<T>) {
-                        value = static_cast<T>(Pick(random, 0, 3));
-                    } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                        value = Pick(random, -300, 30000);
-                    } else if constexpr (std::is_floating_point_v<typename UVF_UNDERLYING<T>::type>) {
-                        value = T(Pick(random, -150000, 150000) / 1000.0);
-                    }
-                }
-            },
-            field.member);
+        VisitFieldValue(field, record, [&](auto &value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, UVF_TABLE_SENS>) {
+                value = RandomTable(random);
+            } else if constexpr (std::is_same_v<T, UVF_TABLE>) {
+                value = RandomTable(random);
+            } else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>) {
+                value = RandomData(random);
+            } else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
+                // A preset waveform of any product, or none.
+                value.present = Pick(random, 0, 1) == 1;
+                value.text = value.present ? "P1" : "";
+                value.number = value.present ? Pick(random, -5, 40000) : 0;
+            } else if constexpr (std::is_same_v<T, UVF_FLAG>) {
+                value = static_cast<std::uint8_t>(Pick(random, 0, 1));
+            } else if constexpr (std::is_same_v<T, UVF_NOTE>) {
+                value = Pick(random, 0, 127);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                value = Pick(random, 0, 1) ? "wave.wav" : "";
+            } else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>) {
+                value = static_cast<T>(Pick(random, 0, FILTER_TYPE_COUNT - 1));
+            } else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>) {
+                value = static_cast<T>(Pick(random, 0, 9));
+            } else if constexpr (std::is_enum_v<T>) {
+                value = static_cast<T>(Pick(random, 0, 3));
+            } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                value = Pick(random, -300, 30000);
+            } else if constexpr (std::is_floating_point_v<typename UVF_UNDERLYING<T>::type>) {
+                value = T(Pick(random, -150000, 150000) / 1000.0);
+            }
+        });
     }
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
@@ -73,6 +77,33 @@ public:
     BLOCK_RECORD record;
 };
 
+// A polymorphic record whose table also names a member of its base class.
+struct BASE_RECORD {
+    virtual ~BASE_RECORD() = default;
+    std::int32_t number = 0;
+};
+
+struct DERIVED_RECORD : BASE_RECORD {
+    UVF_FLAG flag = 0;
+    std::string name;
+    UVF_CENT cents = 0.0;
+};
+
+const UVF_FIELD_TABLE<DERIVED_RECORD> &DerivedFields()
+{
+    using R = DERIVED_RECORD;
+    static const UVF_FIELD_TABLE<R> table(
+        {
+            {"number", &R::number},
+            {"flag", &R::flag},
+            {"name", &R::name},
+            {"cents", &R::cents},
+            {"dropped", std::monostate{}},
+        },
+        MSGCODE_LFO_BLOCK, "tests/vsf/FieldTableTest");
+    return table;
+}
+
 }  // namespace
 
 TEST(FieldTable, BlockValueKindsRoundTrip)
@@ -125,4 +156,46 @@ TEST(FieldTable, VersionReachesTheReadersAndBadNumbersAreRefused)
                  std::invalid_argument);
     EXPECT_TRUE(log.has(3, MSGCODE_LFO_BLOCK, "attackTime: Invalid value."));
     EXPECT_EQ(node.record.attackTime.value, 0.0);
+}
+
+// Every field reaches its own member, a base class's member of a polymorphic
+// record included: copies and comparisons go field by field, and a visit
+// hands each member out as its own type (nothing for a field without one).
+TEST(FieldTable, FieldsReachTheirOwnMembersInCopyCompareAndVisit)
+{
+    DERIVED_RECORD from;
+    from.number = 7;
+    from.flag = 2;
+    from.name = "bell";
+    from.cents = -12.5;
+    DERIVED_RECORD to;
+    EXPECT_FALSE(DerivedFields().Equal(from, to));
+    DerivedFields().Copy(to, from);
+    EXPECT_EQ(to.number, 7);
+    EXPECT_EQ(to.flag.value, 2);
+    EXPECT_EQ(to.name, "bell");
+    EXPECT_EQ(to.cents.value, -12.5);
+    EXPECT_TRUE(DerivedFields().Equal(from, to));
+    to.flag = 1;  // flags compare as on or off
+    EXPECT_TRUE(DerivedFields().Equal(from, to));
+    to.number = 8;
+    EXPECT_FALSE(DerivedFields().Equal(from, to));
+
+    std::vector<std::string> seen;
+    for (const auto &field : DerivedFields().Fields()) {
+        VisitFieldValue(field, from, [&](auto &value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                seen.push_back("int " + std::to_string(value));
+            else if constexpr (std::is_same_v<T, UVF_FLAG>)
+                seen.push_back("flag " + std::to_string(value.value));
+            else if constexpr (std::is_same_v<T, std::string>)
+                seen.push_back("text " + value);
+            else if constexpr (std::is_same_v<T, UVF_CENT>)
+                seen.push_back("cents " + LIB::FormatFixed6(value.value));
+            else
+                seen.push_back("another type");
+        });
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"int 7", "flag 2", "text bell", "cents -12.500000"}));
 }

@@ -9,9 +9,10 @@
 // The edit blocks and the preset origin are written as "elementEditable",
 // the last child of "voiceElement".
 //
-// ELEMENT is the voice type's element class (an ELEMENT_DERIVED); the
-// scaler tables of its trigger..filter records must be visible where this
-// template is instantiated.
+// ELEMENT is the voice type's element class (an ELEMENT_DERIVED). The
+// bodies are in vsf_vce_elm_editable_impl.h: the editable type's source file
+// includes them with the scaler tables of its trigger..filter records and
+// instantiates the template once.
 
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_blk_cmp.h"
@@ -124,36 +125,16 @@ public:
         std::unique_ptr<BLOCK_COMPOSITION> composition_;
     };
 
-    ELEMENT_DERIVED_EDITABLE() : editable_(this->CompositionFactory()) { InitializeEditBlock(); }
-    ELEMENT_DERIVED_EDITABLE(const ELEMENT_DERIVED_EDITABLE &other)
-        : ELEMENT(), editable_(this->CompositionFactory())
-    {
-        AssignFrom(other);
-    }
-    ELEMENT_DERIVED_EDITABLE &operator=(const ELEMENT_DERIVED_EDITABLE &other)
-    {
-        AssignFrom(other);
-        return *this;
-    }
-    ~ELEMENT_DERIVED_EDITABLE() override { Clear(); }
+    ELEMENT_DERIVED_EDITABLE();
+    ELEMENT_DERIVED_EDITABLE(const ELEMENT_DERIVED_EDITABLE &other);
+    ELEMENT_DERIVED_EDITABLE &operator=(const ELEMENT_DERIVED_EDITABLE &other);
+    ~ELEMENT_DERIVED_EDITABLE() override;
 
     // The element copy (the element factories call it): the element part as
     // any element of the type, then, from an editable source, its edit
     // composition, origin and applied flag; the scalers are set up again on
     // this element's own banks.
-    void AssignFrom(const VOICE_ELEMENT &source)
-    {
-        if (&source == this)
-            return;
-        Restore();
-        ELEMENT::AssignFrom(source);
-        if (const auto *other = dynamic_cast<const ELEMENT_DERIVED_EDITABLE *>(&source))
-            editable_.CopyFrom(other->editable_);
-        // A source in the applied condition gives its applied values as the
-        // copy's own bank values.
-        applied_ = false;
-        InitializeEditBlock();
-    }
+    void AssignFrom(const VOICE_ELEMENT &source);
 
     UVF_ELEMENT_EDITABLE &OriginalInfo() { return editable_.origin; }
     const UVF_ELEMENT_EDITABLE &OriginalInfo() const { return editable_.origin; }
@@ -162,101 +143,35 @@ public:
 
     // Sets the scalers up from the banks and fills missing edit blocks with
     // the banks' means.
-    void InitializeEditBlock()
-    {
-        Setup<0, TRG_R>(BLOCK_KIND::TRG);
-        Setup<1, PAN_R>(BLOCK_KIND::PAN);
-        Setup<2, LFO_R>(BLOCK_KIND::LFO);
-        Setup<3, PIT_R>(BLOCK_KIND::PIT);
-        Setup<4, AMP_R>(BLOCK_KIND::AMP);
-        Setup<5, FLT_R>(BLOCK_KIND::FLT);
-    }
+    void InitializeEditBlock();
 
     // Carries the edit blocks into the banks.
-    void ApplyEditBlock()
-    {
-        if (applied_)
-            Restore();
-        applied_ = true;
-        Apply<0, TRG_R>(BLOCK_KIND::TRG);
-        Apply<1, PAN_R>(BLOCK_KIND::PAN);
-        Apply<2, LFO_R>(BLOCK_KIND::LFO);
-        Apply<3, PIT_R>(BLOCK_KIND::PIT);
-        Apply<4, AMP_R>(BLOCK_KIND::AMP);
-        Apply<5, FLT_R>(BLOCK_KIND::FLT);
-    }
+    void ApplyEditBlock();
 
     // Puts the banks' own values back.
-    void Restore()
-    {
-        if (!applied_)
-            return;
-        applied_ = false;
-        RestoreKind<0, TRG_R>(BLOCK_KIND::TRG);
-        RestoreKind<1, PAN_R>(BLOCK_KIND::PAN);
-        RestoreKind<2, LFO_R>(BLOCK_KIND::LFO);
-        RestoreKind<3, PIT_R>(BLOCK_KIND::PIT);
-        RestoreKind<4, AMP_R>(BLOCK_KIND::AMP);
-        RestoreKind<5, FLT_R>(BLOCK_KIND::FLT);
-    }
+    void Restore();
 
     // Deletes every edit block.
     void Clear() { editable_.Composition().DeleteAllBlock(); }
 
-    OSC_R &EditOscBlock() override { return ELEMENT::EditOscBlock(); }
-    TRG_R &EditTrgBlock() override { return EditOf<TRG_R>(BLOCK_KIND::TRG, [this]() -> TRG_R & { return ELEMENT::EditTrgBlock(); }); }
-    PAN_R &EditPanBlock() override { return EditOf<PAN_R>(BLOCK_KIND::PAN, [this]() -> PAN_R & { return ELEMENT::EditPanBlock(); }); }
-    LFO_R &EditLfoBlock() override { return EditOf<LFO_R>(BLOCK_KIND::LFO, [this]() -> LFO_R & { return ELEMENT::EditLfoBlock(); }); }
-    PIT_R &EditPitBlock() override { return EditOf<PIT_R>(BLOCK_KIND::PIT, [this]() -> PIT_R & { return ELEMENT::EditPitBlock(); }); }
-    AMP_R &EditAmpBlock() override { return EditOf<AMP_R>(BLOCK_KIND::AMP, [this]() -> AMP_R & { return ELEMENT::EditAmpBlock(); }); }
-    FLT_R &EditFltBlock() override { return EditOf<FLT_R>(BLOCK_KIND::FLT, [this]() -> FLT_R & { return ELEMENT::EditFltBlock(); }); }
+    OSC_R &EditOscBlock() override;
+    TRG_R &EditTrgBlock() override;
+    PAN_R &EditPanBlock() override;
+    LFO_R &EditLfoBlock() override;
+    PIT_R &EditPitBlock() override;
+    AMP_R &EditAmpBlock() override;
+    FLT_R &EditFltBlock() override;
 
     // The record, sized or written, carries the banks with the edits applied;
     // the banks hold their own values again afterwards, on every path.
-    unsigned EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override
-    {
-        ApplyEditBlock();
-        unsigned result = 0;
-        try {
-            result = ELEMENT::EncodeBin(sink, setting);
-        } catch (...) {
-            Restore();
-            throw;
-        }
-        Restore();
-        return result;
-    }
+    unsigned EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override;
 
-    DOM_DOCUMENT MakeUVF() override
-    {
-        Restore();
-        DOM_DOCUMENT document = ELEMENT::MakeUVF();
-        DOM_ELEMENT root = document.FirstChildElement();
-        DOM_ELEMENT editable = editable_.MakeUVF().FirstChildElement();
-        if (!root.IsNullNode() && !editable.IsNullNode())
-            root.AppendChild(editable);
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 
-    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override
-    {
-        Restore();
-        Clear();
-        if (!ELEMENT::Load(reader, version))
-            return false;
-        InitializeEditBlock();
-        return true;
-    }
+    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override;
 
     using ELEMENT::SetPrm;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
-    {
-        return this->SetPrm(version, reader, [this, &version, reader]() {
-            if (std::string(reader->Name()) == "elementEditable")
-                return editable_.Load(reader, version);
-            return VOICE_ELEMENT::SkipElement(reader);
-        });
-    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 
 private:
     template <class T>

@@ -26,7 +26,7 @@
 // ELEMENT_BANK_FACTORY_DERIVED<BANK>, compositions by
 // BLOCK_COMPOSITION_FACTORY_DERIVED<COMPOSITION>.
 //
-// A new voice type, in one folder under vsf/voice_derived/<type>:
+// A new voice type, in vsf/voice_derived/<type> (which file takes what: end of this file):
 //  1. Records deriving from the generic record of each level, each
 //     describing its voice-file children once in a UVF_FIELD_TABLE
 //     (vsf_field_table.h): reading, writing, comparing and copying come from
@@ -68,3 +68,32 @@ template <class R>
 struct HAS_WAVEFORM_NUM<R, std::void_t<decltype(std::declval<R &>().waveformNum)>> : std::true_type {};
 
 }  // namespace VSF
+
+// Which file takes what, so that a voice type is compiled once and the files
+// that use it (the registration, the application's wiring, the tests)
+// compile declarations only:
+//  - The type's headers: the records (their members, with Table() or
+//    Fields() declared), the block and node classes with their member
+//    functions declared (bodies only for one-line accessors), and after them
+//    one `extern template class` declaration for every class template
+//    specialization the type is made of: the block chain of each kind
+//    (BLOCK_DERIVED, a family's wrappers, the block class template,
+//    BLOCK_FACTORY_DERIVED), BLOCK_COMPOSITION_DERIVED and its factory,
+//    BANK_DERIVED, ELEMENT_BANK_FACTORY_DERIVED, ELEMENT_DERIVED,
+//    VOICE_ELEMENT_FACTORY_DERIVED, COMMON_DERIVED, VOICE_DERIVED and, for
+//    an editable element, ELEMENT_DERIVED_EDITABLE. List them once in a
+//    macro taking EXTERN (VSF_KEYBOARD_INSTANCES, VSF_DRUM_KIT_BLOCK_INSTANCES
+//    and VSF_UNIVERSAL_TREE_INSTANCES are examples) and invoke it with
+//    `extern`. A header includes no *_impl.h and no scaler tables.
+//  - The type's .cpp files, in its folder: every definition (field tables,
+//    compare, EncodeBin, MakeUVF, SetPrm, Clone, EncodeVoiceCommon...);
+//    after the bodies of the shared templates the type uses
+//    (vsf_rate_family_impl.h, vsf_keyboard_voice_impl.h,
+//    vsf_vce_elm_editable_impl.h with the type's scaler tables), the
+//    explicit instantiation definitions - the same macro with an empty
+//    EXTERN, in exactly one .cpp; and the key function of every polymorphic
+//    class that is not a template: its destructor, declared `override;` in
+//    the header and defined `= default` in the .cpp, so that its vtable and
+//    typeinfo are emitted there alone.
+//  - A file that uses the type includes the type's headers; a test that
+//    works on a scaler directly includes the scaler tables itself.

@@ -3,7 +3,8 @@
 // the voice common with its 12-byte record, the element, bank and voice
 // classes bound through the traits bundle KEYBOARD_TRAITS<D>. Keyboard
 // normal and keyboard legacy are two instantiations (ekb_normal/,
-// ekb_legacy/).
+// ekb_legacy/), each compiled once in its own source file from the bodies
+// in vsf_keyboard_voice_impl.h.
 
 #include <cstdint>
 #include <string>
@@ -23,10 +24,7 @@ namespace VSF {
 template <class D>
 class UVF_VOICE_COMMON_KB : public UVF_VOICE_COMMON {
 public:
-    bool compare(const UVF_VOICE_COMMON &other) const override
-    {
-        return UVF_VOICE_COMMON::compare(other) && Table().Equal(*this, static_cast<const UVF_VOICE_COMMON_KB &>(other));
-    }
+    bool compare(const UVF_VOICE_COMMON &other) const override;
 
     UVF_SUS_MODE sustainMode = SUS_MODE_SUSTAIN_RATE;
     UVF_FLAG portamentoFingered = 1;
@@ -36,22 +34,7 @@ public:
     UVF_FLAG gs = 0;
 
     // The type's own keys, after the generic ones and the elements.
-    static const UVF_FIELD_TABLE<UVF_VOICE_COMMON_KB> &Table()
-    {
-        using R = UVF_VOICE_COMMON_KB;
-        static const UVF_FIELD_TABLE<R> table(
-            [] {
-                std::vector<UVF_FIELD<R>> fields{{"sustainMode", &R::sustainMode},
-                                                 {"portamentoFingered", &R::portamentoFingered},
-                                                 {"insertionInputVolume", &R::insertionInputVolume},
-                                                 {"insertionOutputVolume", &R::insertionOutputVolume}};
-                if (D::GS)
-                    fields.push_back({"gs", &R::gs});
-                return fields;
-            }(),
-            0x10600u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_VOICE_COMMON_KB> &Table();
 };
 
 template <class D>
@@ -111,8 +94,11 @@ class ELEMENT_BANK_KB : public BANK_DERIVED<KEYBOARD_TRAITS<D>> {};
 template <class D>
 class VOICE_ELEMENT_KB : public ELEMENT_DERIVED<KEYBOARD_TRAITS<D>> {
 public:
-    VOICE_ELEMENT_KB *Clone() const override { return new VOICE_ELEMENT_KB(*this); }
-    bool IsConvertible(const UVF_BINARY_VERSION &) const override { return true; }
+    VOICE_ELEMENT_KB() = default;
+    VOICE_ELEMENT_KB(const VOICE_ELEMENT_KB &other);
+    ~VOICE_ELEMENT_KB() override;
+    VOICE_ELEMENT_KB *Clone() const override;
+    bool IsConvertible(const UVF_BINARY_VERSION &) const override;
 };
 
 template <class D>
@@ -120,26 +106,15 @@ class VOICE_COMMON_KB : public COMMON_DERIVED<KEYBOARD_TRAITS<D>> {
 public:
     using RECORD = UVF_VOICE_COMMON_KB<D>;
 
-    VOICE_COMMON_KB *Clone() const override { return new VOICE_COMMON_KB(*this); }
+    VOICE_COMMON_KB() = default;
+    VOICE_COMMON_KB(const VOICE_COMMON_KB &other);
+    ~VOICE_COMMON_KB() override;
+    VOICE_COMMON_KB *Clone() const override;
 
-    DOM_DOCUMENT MakeUVF() override
-    {
-        DOM_DOCUMENT document = COMMON_DERIVED<KEYBOARD_TRAITS<D>>::MakeUVF();
-        DOM_ELEMENT root = document.FirstChildElement();
-        RECORD::Table().Write(*this, root, this->GetData());
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 
     using VOICE_COMMON::SetPrm;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
-    {
-        return SetPrm(version, reader, [this, &version, reader]() {
-            bool result = true;
-            if (RECORD::Table().Read(*this, reader, this->GetData(), reader->Name(), result, version))
-                return result;
-            return this->SkipElement(reader);
-        });
-    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 
     // The 12 bytes that open the voice record. A record holding an element
     // that plays a preset waveform of another product than the target's is
@@ -151,84 +126,12 @@ private:
 };
 
 template <class D>
-bool VOICE_COMMON_KB<D>::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
-{
-    for (const auto &entry : this->VoiceElements()) {
-        const VOICE_ELEMENT *element = entry.second.get();
-        if (!element->NeedBinaryROMOut())
-            continue;
-        if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
-            element->Composition().GetWaveformType(setting.product) == 2)
-            return true;
-        if (!element->GetData().BankEnable(BLOCK_KIND::OSC))
-            continue;
-        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
-            if (!element->HasElementBank(bank))
-                continue;
-            const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
-            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
-                b.Composition().GetWaveformType(setting.product) == 2)
-                return true;
-        }
-    }
-    return false;
-}
-
-template <class D>
-unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
-{
-    const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vce_cmn");
-    if (PlaysForeignWaveform(setting)) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
-        return 0;
-    }
-    RECORD &r = this->GetData();
-    const std::uint16_t table = this->Calculate16bitTableNumber(&r.velocityConvertTable);
-    const std::uint8_t volume =
-        LIB::_limituc_log(0x10600u, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
-    const std::uint8_t mode =
-        static_cast<std::uint8_t>(r.sustainMode >= 0 && r.sustainMode <= 3 ? (r.sustainMode << 4) : 0);
-    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
-                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
-                                                                          : 0;
-    const std::int8_t input = LIB::_limitsc_log(0x10600u, "insertionInputVolume", file, __LINE__,
-                                                LIB::rint(r.insertionInputVolume.value / -0.375), -127, 127);
-    const std::int8_t output = LIB::_limitsc_log(0x10600u, "insertionOutputVolume", file, __LINE__,
-                                                 LIB::rint(r.insertionOutputVolume.value / -0.375), -127, 127);
-    // The element count is checked before any byte goes out.
-    std::uint32_t count = 0;
-    for (const auto &entry : this->VoiceElements()) {
-        if (entry.second->NeedBinaryROMOut())
-            ++count;
-    }
-    if (count > 255 && setting.version < UVF_BINARY_VERSION::Version1_1()) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
-    sink.Put8(static_cast<std::uint8_t>(D::COMMON_TYPE_BYTE | (D::GS && r.gs ? 1 : 0)));
-    sink.Put8(volume);
-    sink.Put8(static_cast<std::uint8_t>(mode | (r.portamentoFingered ? 0 : 1)));
-    sink.Put8(chip);
-    sink.Put8(static_cast<std::uint8_t>(input));
-    sink.Put8(static_cast<std::uint8_t>(output));
-    sink.Put16(table);
-    sink.Put16(0);
-    this->PutElementCount(sink, setting);
-    return 12;
-}
-
-template <class D>
 class VOICEDATA_KB : public VOICE_DERIVED<KEYBOARD_TRAITS<D>> {
 public:
     using DESCRIPTOR = D;
     explicit VOICEDATA_KB(IOSTREAM_FACTORY &factory) : VOICE_DERIVED<KEYBOARD_TRAITS<D>>(factory) {}
-    VOICEDATA_KB *Clone() const override
-    {
-        auto *copy = new VOICEDATA_KB(this->StreamFactory());
-        *copy = *this;
-        return copy;
-    }
+    ~VOICEDATA_KB() override;
+    VOICEDATA_KB *Clone() const override;
 };
 
 // The keyboard types' work for the updater's step to 1.7: files older than
@@ -236,20 +139,37 @@ public:
 // negated (the sign bit flips: 0 becomes -0). Registered for every voice
 // class of the descriptor D, the editable keyboard-legacy class included.
 template <class D>
-std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps()
-{
-    return {{UVF_VERSION_UPDATER::STEP::TO_1_7, [](VOICEDATA &voice) {
-                 auto *keyboard = dynamic_cast<VOICEDATA_KB<D> *>(&voice);
-                 if (!keyboard) {
-                     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vcedata");
-                     LIB::Log(VMSG::LEVEL_FAILURE, 0x10100u, "Bad cast.", file.c_str(), __LINE__);
-                     return false;
-                 }
-                 UVF_VOICE_COMMON_KB<D> &record = keyboard->VoiceCommon();
-                 record.insertionInputVolume.value = -record.insertionInputVolume.value;
-                 record.insertionOutputVolume.value = -record.insertionOutputVolume.value;
-                 return true;
-             }}};
-}
+std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps();
+
+// Every class template specialization of the keyboard voice type over the
+// descriptor D (LFO_INSTANCES: the family's macro for D's LFO block).
+// The type's header names them with EXTERN = extern, the type's source file
+// once with an empty EXTERN, after vsf_keyboard_voice_impl.h.
+#define VSF_KEYBOARD_INSTANCES(EXTERN, D, LFO_INSTANCES)                                                           \
+    VSF_RATE_OSC_INSTANCES(EXTERN, D)                                                                              \
+    VSF_RATE_TRG_INSTANCES(EXTERN, D)                                                                              \
+    VSF_RATE_PAN_INSTANCES(EXTERN, D)                                                                              \
+    LFO_INSTANCES(EXTERN, D)                                                                                       \
+    VSF_RATE_PIT_INSTANCES(EXTERN, D)                                                                              \
+    VSF_RATE_AMP_INSTANCES(EXTERN, D)                                                                              \
+    VSF_RATE_FLT_INSTANCES(EXTERN, D)                                                                              \
+    EXTERN template class BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_RB<D>, TRIGGER_BLOCK_RB<D>, PAN_BLOCK_RB<D>,   \
+                                                    KB_LFO_BLOCK<D>, PITCH_BLOCK_RB<D>, AMPLITUDE_BLOCK_RB<D>,     \
+                                                    FILTER_BLOCK_RB<D>>;                                           \
+    EXTERN template class BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_KB<D>>;                              \
+    EXTERN template class UVF_VOICE_COMMON_KB<D>;                                                                  \
+    EXTERN template class UVF_VOICE_ELEMENT_KB<D>;                                                                 \
+    EXTERN template class UVF_ELEMENT_BANK_KB<D>;                                                                  \
+    EXTERN template class BANK_DERIVED<KEYBOARD_TRAITS<D>>;                                                        \
+    EXTERN template class ELEMENT_BANK_KB<D>;                                                                      \
+    EXTERN template class ELEMENT_BANK_FACTORY_DERIVED<ELEMENT_BANK_KB<D>>;                                        \
+    EXTERN template class ELEMENT_DERIVED<KEYBOARD_TRAITS<D>>;                                                     \
+    EXTERN template class VOICE_ELEMENT_KB<D>;                                                                     \
+    EXTERN template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_KB<D>>;                                      \
+    EXTERN template class COMMON_DERIVED<KEYBOARD_TRAITS<D>>;                                                      \
+    EXTERN template class VOICE_COMMON_KB<D>;                                                                      \
+    EXTERN template class VOICE_DERIVED<KEYBOARD_TRAITS<D>>;                                                       \
+    EXTERN template class VOICEDATA_KB<D>;                                                                         \
+    EXTERN template std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps<D>();
 
 }  // namespace VSF

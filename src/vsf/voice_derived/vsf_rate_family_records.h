@@ -14,7 +14,8 @@
 // Every record describes its voice-file keys once, in a UVF_FIELD_TABLE, in
 // the order the writer writes them: reading, writing, comparing and copying
 // all come from that table. Records compare equal only with a record of
-// exactly their own class.
+// exactly their own class. The tables and comparisons are defined in
+// vsf_rate_family_impl.h, compiled in the source files of the voice types.
 
 #include <cstdint>
 #include <string>
@@ -54,12 +55,9 @@ inline UVF_TABLE_SENS DefaultTable()
 
 // Equality through the record's field table, after the exact-class test of
 // the generic record.
-#define VSF_RATE_RECORD_COMPARE(GENERIC)                                         \
-    bool compare(const GENERIC &other) const override                           \
-    {                                                                           \
-        return derivedCompare(static_cast<const RECORD_SELF &>(other));         \
-    }                                                                           \
-    bool derivedCompare(const RECORD_SELF &other) const { return Table().Equal(*this, other); }
+#define VSF_RATE_RECORD_COMPARE(GENERIC)                       \
+    bool compare(const GENERIC &other) const override;        \
+    bool derivedCompare(const RECORD_SELF &other) const;
 
 // --- oscillator -------------------------------------------------------------------
 
@@ -74,18 +72,7 @@ public:
     UVF_TEXT_AND_NUMBER presetWaveformProduct;
     UVF_FLAG releaseOnlyAEG = 0;
 
-    static const UVF_FIELD_TABLE<UVF_OSCILLATOR_BLOCK_RB> &Table()
-    {
-        using R = UVF_OSCILLATOR_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table(
-            {{"waveformFilePath", &R::waveformFilePath, "waveformFile"},
-             {"waveformNum", &R::waveformNum},
-             {"releaseOnlyAEG", &R::releaseOnlyAEG},
-             {"presetWaveformProduct", &R::presetWaveformProduct, nullptr, false, UVF_FIELD_FORM::HEX16,
-              [](const R &r) { return r.presetWaveformProduct.present; }}},
-            0x10B00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_OSCILLATOR_BLOCK_RB> &Table();
 };
 
 // --- trigger ----------------------------------------------------------------------
@@ -101,16 +88,7 @@ public:
     UVF_MSEC keyOffSoundKeyOffTime = 10;
     UVF_TABLE_SENS keyOffTimeToLevelTable = RATE_FAMILY_DETAIL::DefaultTable();
 
-    static const UVF_FIELD_TABLE<UVF_TRIGGER_BLOCK_RB> &Table()
-    {
-        using R = UVF_TRIGGER_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table({{"keyOnDelayTime", &R::keyOnDelayTime},
-                                               {"keyOffSound", &R::keyOffSound},
-                                               {"keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime},
-                                               {"keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable}},
-                                              0x10C00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_TRIGGER_BLOCK_RB> &Table();
 };
 
 // --- pan --------------------------------------------------------------------------
@@ -124,13 +102,7 @@ public:
     double pan = 0.0;
     UVF_TABLE_SENS panScalingTable = RATE_FAMILY_DETAIL::DefaultTable();
 
-    static const UVF_FIELD_TABLE<UVF_PAN_BLOCK_RB> &Table()
-    {
-        using R = UVF_PAN_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table({{"pan", &R::pan}, {"panScalingTable", &R::panScalingTable}},
-                                              0x10D00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_PAN_BLOCK_RB> &Table();
 };
 
 // --- LFO --------------------------------------------------------------------------
@@ -172,39 +144,7 @@ public:
     UVF_FLAG fmScalingEnable = 1;
     UVF_CNTN_DATA fmSampleWave;
 
-    static const UVF_FIELD_TABLE<UVF_LFO_BLOCK_RB> &Table()
-    {
-        using R = UVF_LFO_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table(
-            {{"frequency", &R::frequency},
-             {"keyOnSync", &R::keyOnSync},
-             {"delayTime", &R::delayTime},
-             {"fadeInTime", &R::fadeInTime},
-             {"lfoDepthScalingTable", &R::lfoDepthScalingTable},
-             {"pmWaveType", &R::pmWaveType},
-             {"pmDepth", &R::pmDepth},
-             {"pmInitialPhase", &R::pmInitialPhase},
-             {"pmInvert", &R::pmInvert},
-             {"pmEGEnable", &R::pmEGEnable},
-             {"pmScalingEnable", &R::pmScalingEnable},
-             {"pmSampleWave", &R::pmSampleWave},
-             {"amWaveType", &R::amWaveType},
-             {"amDepth", &R::amDepth},
-             {"amInitialPhase", &R::amInitialPhase},
-             {"amInvert", &R::amInvert},
-             {"amEGEnable", &R::amEGEnable, "amEGEnalbe"},
-             {"amScalingEnable", &R::amScalingEnable},
-             {"amSampleWave", &R::amSampleWave},
-             {"fmWaveType", &R::fmWaveType},
-             {"fmDepth", &R::fmDepth},
-             {"fmInitialPhase", &R::fmInitialPhase},
-             {"fmInvert", &R::fmInvert},
-             {"fmEGEnable", &R::fmEGEnable},
-             {"fmScalingEnable", &R::fmScalingEnable},
-             {"fmSampleWave", &R::fmSampleWave}},
-            0x10E00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_LFO_BLOCK_RB> &Table();
 };
 
 // The older one-wave LFO of the keyboard-legacy layout.
@@ -236,31 +176,7 @@ public:
     UVF_FLAG ampInvert = 0;
     UVF_FLAG filterInvert = 0;
 
-    static const UVF_FIELD_TABLE<UVF_LFO_BLOCK_LEGACY_RB> &Table()
-    {
-        using R = UVF_LFO_BLOCK_LEGACY_RB;
-        static const UVF_FIELD_TABLE<R> table({{"waveType", &R::waveType},
-                                               {"frequency", &R::frequency},
-                                               {"keyOnSync", &R::keyOnSync},
-                                               {"pitchModulationDepth", &R::pitchModulationDepth},
-                                               {"ampModulationDepth", &R::ampModulationDepth},
-                                               {"filterModulationDepth", &R::filterModulationDepth},
-                                               {"delayTime", &R::delayTime},
-                                               {"fadeInTime", &R::fadeInTime},
-                                               {"initialPhase", &R::initialPhase},
-                                               {"pitchEGEnable", &R::pitchEGEnable},
-                                               {"ampEGEnable", &R::ampEGEnable},
-                                               {"filterEGEnable", &R::filterEGEnable},
-                                               {"modulationDepthScalingTable", &R::modulationDepthScalingTable},
-                                               {"pitchScalingEnable", &R::pitchScalingEnable},
-                                               {"ampScalingEnable", &R::ampScalingEnable},
-                                               {"filterScalingEnable", &R::filterScalingEnable},
-                                               {"pitchInvert", &R::pitchInvert},
-                                               {"ampInvert", &R::ampInvert},
-                                               {"filterInvert", &R::filterInvert}},
-                                              0x10E00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_LFO_BLOCK_LEGACY_RB> &Table();
 };
 
 // --- pitch ------------------------------------------------------------------------
@@ -292,32 +208,7 @@ public:
     UVF_SENS rateScalingSens = 0;
     UVF_SENS velToRateSens = 0;
 
-    static const UVF_FIELD_TABLE<UVF_PITCH_BLOCK_RB> &Table()
-    {
-        using R = UVF_PITCH_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table({{"tuneFine", &R::tuneFine},
-                                               {"tuneCoarse", &R::tuneCoarse},
-                                               {"tuningCurveTable", &R::tuningCurveTable},
-                                               {"pitchScalingCenterNote", &R::pitchScalingCenterNote},
-                                               {"pitchScalingSens", &R::pitchScalingSens},
-                                               {"EGRateScalingCenterNote", &R::EGRateScalingCenterNote},
-                                               {"EGDepth", &R::EGDepth},
-                                               {"holdTime", &R::holdTime},
-                                               {"peg1stRate", &R::peg1stRate},
-                                               {"peg2ndRate", &R::peg2ndRate},
-                                               {"peg3rdRate", &R::peg3rdRate},
-                                               {"pegReleaseRate", &R::pegReleaseRate},
-                                               {"pegInitialLevel", &R::pegInitialLevel},
-                                               {"peg1stLevel", &R::peg1stLevel},
-                                               {"peg2ndLevel", &R::peg2ndLevel},
-                                               {"peg3rdLevel", &R::peg3rdLevel},
-                                               {"pegReleaseLevel", &R::pegReleaseLevel},
-                                               {"velToLevelTable", &R::velToLevelTable},
-                                               {"rateScalingSens", &R::rateScalingSens},
-                                               {"velToRateSens", &R::velToRateSens}},
-                                              0x10F00u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_PITCH_BLOCK_RB> &Table();
 };
 
 // --- amplitude --------------------------------------------------------------------
@@ -350,37 +241,7 @@ public:
     UVF_TABLE_SENS softPedalLevelScalingTable = RATE_FAMILY_DETAIL::DefaultTable();
     UVF_TABLE_SENS softPedalVelToLevelTable = RATE_FAMILY_DETAIL::DefaultTable();
 
-    static const UVF_FIELD_TABLE<UVF_AMPLITUDE_BLOCK_RB> &Table()
-    {
-        using R = UVF_AMPLITUDE_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table(
-            [] {
-                RATE_FAMILY_DETAIL::FIELDS<R> fields{{"volume", &R::volume}};
-                if (D::HOLD_TIME)
-                    fields.push_back({"initialHoldTime", &R::initialHoldTime});
-                fields.insert(fields.end(), {{"attackRate", &R::attackRate},
-                                             {"decay1Rate", &R::decay1Rate},
-                                             {"decay2Rate", &R::decay2Rate},
-                                             {"decay3Rate", &R::decay3Rate},
-                                             {"releaseRate", &R::releaseRate},
-                                             {"sustainRate", &R::sustainRate},
-                                             {"initialLevel", &R::initialLevel},
-                                             {"attackLevel", &R::attackLevel},
-                                             {"decay1Level", &R::decay1Level},
-                                             {"decay2Level", &R::decay2Level},
-                                             {"touchCurveTable", &R::touchCurveTable},
-                                             {"levelScalingTable", &R::levelScalingTable},
-                                             {"rateScalingTable", &R::rateScalingTable},
-                                             {"velToAttackRateTable", &R::velToAttackRateTable},
-                                             {"velToDecay1RateTable", &R::velToDecay1RateTable},
-                                             {"velToOtherRateTable", &R::velToOtherRateTable},
-                                             {"softPedalLevelScalingTable", &R::softPedalLevelScalingTable},
-                                             {"softPedalVelToLevelTable", &R::softPedalVelToLevelTable}});
-                return fields;
-            }(),
-            0x11000u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_AMPLITUDE_BLOCK_RB> &Table();
 };
 
 // --- filter -----------------------------------------------------------------------
@@ -436,57 +297,7 @@ public:
     UVF_TABLE_SENS dcf2SoftPedalVelToCutoffTable = RATE_FAMILY_DETAIL::DefaultTable();
     UVF_TABLE_SENS dcf2VelToResonanceTable = RATE_FAMILY_DETAIL::DefaultTable();
 
-    static const UVF_FIELD_TABLE<UVF_FILTER_BLOCK_RB> &Table()
-    {
-        using R = UVF_FILTER_BLOCK_RB;
-        static const UVF_FIELD_TABLE<R> table(
-            {{"dcfFilterType", &R::dcfFilterType},
-             {"dcfResonance", &R::dcfResonance},
-             {"dcfCutoff", &R::dcfCutoff},
-             {"EGDepth", &R::EGDepth},
-             {"cegHoldTime", &R::cegHoldTime},
-             {"ceg1stRate", &R::ceg1stRate},
-             {"ceg2ndRate", &R::ceg2ndRate},
-             {"ceg3rdRate", &R::ceg3rdRate},
-             {"cegReleaseRate", &R::cegReleaseRate},
-             {"cegSustainRate", &R::cegSustainRate},
-             {"cegInitialLevel", &R::cegInitialLevel},
-             {"ceg1stLevel", &R::ceg1stLevel},
-             {"ceg2ndLevel", &R::ceg2ndLevel},
-             {"ceg3rdLevel", &R::ceg3rdLevel},
-             {"cegReleaseLevel", &R::cegReleaseLevel},
-             {"cegSustainLevel", &R::cegSustainLevel},
-             {"rateScalingTable", &R::rateScalingTable},
-             {"velToLevelTable", &R::velToLevelTable},
-             {"velToHoldTimeTable", &R::velToHoldTimeTable},
-             {"velTo1stRateTable", &R::velTo1stRateTable},
-             {"velToOtherRateTable", &R::velToOtherRateTable},
-             {"softPedalCutoffScalingTable", &R::softPedalCutoffScalingTable},
-             {"dcfConnectionParallel", &R::dcfConnectionParallel},
-             {"dcfCutoffModulationEnable", &R::dcfCutoffModulationEnable},
-             {"dcfCegEnable", &R::dcfCegEnable},
-             {"dcfGain", &R::dcfGain},
-             {"dcfInputLevel", &R::dcfInputLevel},
-             {"dcfOutputLevel", &R::dcfOutputLevel},
-             {"dcfCutoffScalingTable", &R::dcfCutoffScalingTable},
-             {"dcfVelToCutoffTable", &R::dcfVelToCutoffTable},
-             {"dcfSoftPedalVelToCutoffTable", &R::dcfSoftPedalVelToCutoffTable},
-             {"dcfVelToResonanceTable", &R::dcfVelToResonanceTable},
-             {"dcf2FilterType", &R::dcf2FilterType},
-             {"dcf2Resonance", &R::dcf2Resonance},
-             {"dcf2Cutoff", &R::dcf2Cutoff},
-             {"dcf2CutoffModulationEnable", &R::dcf2CutoffModulationEnable},
-             {"dcf2CegEnable", &R::dcf2CegEnable},
-             {"dcf2Gain", &R::dcf2Gain},
-             {"dcf2InputLevel", &R::dcf2InputLevel},
-             {"dcf2OutputLevel", &R::dcf2OutputLevel},
-             {"dcf2CutoffScalingTable", &R::dcf2CutoffScalingTable},
-             {"dcf2VelToCutoffTable", &R::dcf2VelToCutoffTable},
-             {"dcf2SoftPedalVelToCutoffTable", &R::dcf2SoftPedalVelToCutoffTable},
-             {"dcf2VelToResonanceTable", &R::dcf2VelToResonanceTable}},
-            0x11100u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_FILTER_BLOCK_RB> &Table();
 };
 
 #undef VSF_RATE_RECORD_COMPARE

@@ -21,7 +21,7 @@ namespace VSF {
 
 class UVF_DRUM_SETUP {
 public:
-    virtual ~UVF_DRUM_SETUP() = default;
+    virtual ~UVF_DRUM_SETUP();
     UVF_DRUM_SETUP() = default;
     UVF_DRUM_SETUP(const UVF_DRUM_SETUP &) = default;
     UVF_DRUM_SETUP &operator=(const UVF_DRUM_SETUP &) = default;
@@ -31,7 +31,7 @@ public:
         return typeid(*this) == typeid(other) && compare(other);
     }
     bool operator!=(const UVF_DRUM_SETUP &other) const { return !(*this == other); }
-    virtual bool compare(const UVF_DRUM_SETUP &other) const { return Table().Equal(*this, other); }
+    virtual bool compare(const UVF_DRUM_SETUP &other) const;
 
     std::uint8_t pitchCoarse = 64;
     std::uint8_t pitchFine = 64;
@@ -51,42 +51,12 @@ public:
     std::uint8_t velocitySensPitch = 64;
     std::uint8_t velocitySensCutoff = 64;
 
-    static const UVF_FIELD_TABLE<UVF_DRUM_SETUP> &Table()
-    {
-        using R = UVF_DRUM_SETUP;
-        static const UVF_FIELD_TABLE<R> table({{"pitchCoarse", &R::pitchCoarse},
-                                               {"pitchFine", &R::pitchFine},
-                                               {"level", &R::level},
-                                               {"alternateGroup", &R::alternateGroup},
-                                               {"pan", &R::pan},
-                                               {"reverbSend", &R::reverbSend},
-                                               {"chorusSend", &R::chorusSend},
-                                               {"keyAssign", &R::keyAssign},
-                                               {"rcvNoteOff", &R::rcvNoteOff},
-                                               {"rcvNoteOn", &R::rcvNoteOn},
-                                               {"filterCutoffFrequency", &R::filterCutoffFrequency},
-                                               {"filterResonance", &R::filterResonance},
-                                               {"egAttack", &R::egAttack},
-                                               {"egDecay1", &R::egDecay1},
-                                               {"egDecay2", &R::egDecay2},
-                                               {"velocitySensPitch", &R::velocitySensPitch},
-                                               {"velocitySensCutoff", &R::velocitySensCutoff}},
-                                              0x10700u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_DRUM_SETUP> &Table();
 
     // Bytes 12 to 35 of the element record: the values without bit 7, with
     // the fixed bytes the instrument expects between them.
     static constexpr unsigned RECORD_SIZE = 24;
-    void Encode(BIN_SINK &sink) const
-    {
-        const std::uint8_t bytes[RECORD_SIZE] = {
-            pitchCoarse, pitchFine, level, alternateGroup, pan, reverbSend, chorusSend, 0x7F,
-            keyAssign, rcvNoteOff, rcvNoteOn, filterCutoffFrequency, filterResonance, egAttack, egDecay1, egDecay2,
-            0x40, 0x40, 0x0C, 0x36, 0x00, 0x40, velocitySensPitch, velocitySensCutoff};
-        for (unsigned i = 0; i < RECORD_SIZE; ++i)
-            sink.Put8(static_cast<std::uint8_t>(bytes[i] & 0x7F));
-    }
+    void Encode(BIN_SINK &sink) const;
 };
 
 // The "drumSetup" section of a drum-kit element over the element's record:
@@ -97,47 +67,17 @@ public:
     static constexpr const char *ELEMENT = "drumSetup";
 
     explicit DRUM_SETUP_SECTION(UVF_DRUM_SETUP &setup) : setup_(setup) {}
+    ~DRUM_SETUP_SECTION() override;
 
     // Reads the section from its start element. A section without any child
     // element reads nothing and fails.
-    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override
-    {
-        children_ = 0;
-        inside_ = false;
-        const bool result = UVF_SERIALIZER::Load(reader, version);
-        return result && children_ > 0;
-    }
+    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override;
 
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
-    {
-        const std::string name = reader->Name();
-        if (name == ELEMENT && !inside_) {
-            inside_ = true;
-            return true;
-        }
-        ++children_;
-        bool result = true;
-        if (UVF_DRUM_SETUP::Table().Read(*this, reader, setup_, name, result, version))
-            return result;
-        return SkipElement(reader);
-    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 
-    DOM_DOCUMENT MakeUVF() override
-    {
-        DOM_DOCUMENT document = Document();
-        document.Clear();
-        DOM_ELEMENT root = document.CreateElement(ELEMENT);
-        document.AppendChild(root);
-        UVF_DRUM_SETUP::Table().Write(*this, root, setup_);
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 
-    unsigned int MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setting) override
-    {
-        BIN_SINK sink(&os, GetWordEndian(setting.endian));
-        setup_.Encode(sink);
-        return UVF_DRUM_SETUP::RECORD_SIZE;
-    }
+    unsigned int MakeBin(std::ostream &os, const UVF_BINARY_SETTING &setting) override;
 
 private:
     UVF_DRUM_SETUP &setup_;

@@ -4,14 +4,20 @@
 // kind, carried into every bank only while the key's record is written.
 
 #include "vsf/voice_base/vsf_vce_elm_editable.h"
-#include "vsf/voice_derived/drum_kit/vsf_drum_kit_scaler_tables.h"
 #include "vsf/voice_derived/drum_kit/vsf_vce_elm_drum_kit.h"
 
 namespace VSF {
 
 class VOICE_ELEMENT_DRUM_KIT_EDITABLE : public ELEMENT_DERIVED_EDITABLE<VOICE_ELEMENT_DRUM_KIT> {
 public:
-    VOICE_ELEMENT_DRUM_KIT_EDITABLE *Clone() const override { return new VOICE_ELEMENT_DRUM_KIT_EDITABLE(*this); }
+    VOICE_ELEMENT_DRUM_KIT_EDITABLE();
+    VOICE_ELEMENT_DRUM_KIT_EDITABLE(const VOICE_ELEMENT_DRUM_KIT_EDITABLE &other);
+    ~VOICE_ELEMENT_DRUM_KIT_EDITABLE() override;
+    VOICE_ELEMENT_DRUM_KIT_EDITABLE *Clone() const override;
 };
+
+// Compiled once, with the scaler tables, in vsf_vcedata_drum_kit_editable.cpp.
+extern template class ELEMENT_DERIVED_EDITABLE<VOICE_ELEMENT_DRUM_KIT>;
+extern template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_DRUM_KIT_EDITABLE>;
 
 }  // namespace VSF

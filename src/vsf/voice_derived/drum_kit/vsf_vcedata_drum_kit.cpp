@@ -132,4 +132,117 @@ bool VOICEDATA_DRUM_KIT::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elemen
     return true;
 }
 
+// --- voice common and voice ------------------------------------------------------------
+
+bool UVF_VOICE_COMMON_DRUM_KIT::compare(const UVF_VOICE_COMMON &other) const
+{
+    return UVF_VOICE_COMMON::compare(other) &&
+           Table().Equal(*this, static_cast<const UVF_VOICE_COMMON_DRUM_KIT &>(other));
+}
+
+const UVF_FIELD_TABLE<UVF_VOICE_COMMON_DRUM_KIT> &UVF_VOICE_COMMON_DRUM_KIT::Table()
+{
+    using R = UVF_VOICE_COMMON_DRUM_KIT;
+    static const UVF_FIELD_TABLE<R> table({{"gs", &R::gs}}, 0x10600u, nullptr);
+    return table;
+}
+
+VOICE_COMMON_DRUM_KIT::~VOICE_COMMON_DRUM_KIT() = default;
+
+VOICE_COMMON_DRUM_KIT *VOICE_COMMON_DRUM_KIT::Clone() const
+{
+    return new VOICE_COMMON_DRUM_KIT(*this);
+}
+
+DOM_DOCUMENT VOICE_COMMON_DRUM_KIT::MakeUVF()
+{
+    DOM_DOCUMENT document = COMMON_DERIVED<DRUM_KIT_TRAITS>::MakeUVF();
+    DOM_ELEMENT root = document.FirstChildElement();
+    RECORD::Table().Write(*this, root, GetData());
+    return document;
+}
+
+bool VOICE_COMMON_DRUM_KIT::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
+{
+    return SetPrm(version, reader, [this, &version, reader]() {
+        bool result = true;
+        if (RECORD::Table().Read(*this, reader, GetData(), reader->Name(), result, version))
+            return result;
+        return SkipElement(reader);
+    });
+}
+
+unsigned VOICE_COMMON_DRUM_KIT::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
+{
+    static const std::string file = std::string(DRUM_KIT_TYPE::UNIT_DIR) + "/vsf_vce_cmn_drum_kit";
+    if (PlaysForeignWaveform(setting)) {
+        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+        return 0;
+    }
+    RECORD &r = GetData();
+    const bool current = !(setting.version < UVF_BINARY_VERSION::Version1_1());
+    const std::uint16_t table = Calculate16bitTableNumber(&r.velocityConvertTable);
+    const std::uint8_t volume =
+        LIB::_limituc_log(0x10600u, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
+    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
+                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
+                                                                          : 0;
+    // The element count is checked before any byte goes out.
+    std::uint32_t count = 0;
+    for (const auto &entry : VoiceElements()) {
+        if (entry.second->NeedBinaryROMOut())
+            ++count;
+    }
+    if (count > 255 && !current) {
+        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
+                 __LINE__);
+        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
+    }
+    sink.Put8(static_cast<std::uint8_t>(0x20 | (current ? 0x02 : 0) | (r.gs ? 0x01 : 0)));
+    sink.Put8(volume);
+    sink.Put8(0x30);
+    sink.Put8(chip);
+    sink.Put16(0);
+    sink.Put16(table);
+    sink.Put16(0);
+    PutElementCount(sink, setting);
+    return 12;
+}
+
+bool VOICE_COMMON_DRUM_KIT::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
+{
+    for (const auto &entry : VoiceElements()) {
+        const VOICE_ELEMENT *element = entry.second.get();
+        if (!element->NeedBinaryROMOut())
+            continue;
+        if (!element->GetData().BankEnable(BLOCK_KIND::OSC)) {
+            if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
+                element->Composition().GetWaveformType(setting.product) == 2)
+                return true;
+            continue;
+        }
+        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
+            if (!element->HasElementBank(bank))
+                continue;
+            const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
+            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                b.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+VOICEDATA_DRUM_KIT::~VOICEDATA_DRUM_KIT() = default;
+
+VOICEDATA_DRUM_KIT *VOICEDATA_DRUM_KIT::Clone() const
+{
+    auto *copy = new VOICEDATA_DRUM_KIT(StreamFactory());
+    *copy = *this;
+    return copy;
+}
+
+template class COMMON_DERIVED<DRUM_KIT_TRAITS>;
+template class VOICE_DERIVED<DRUM_KIT_TRAITS>;
+
 }  // namespace VSF

@@ -15,21 +15,12 @@ namespace VSF {
 
 class UVF_VOICE_COMMON_DRUM_KIT : public UVF_VOICE_COMMON {
 public:
-    bool compare(const UVF_VOICE_COMMON &other) const override
-    {
-        return UVF_VOICE_COMMON::compare(other) &&
-               Table().Equal(*this, static_cast<const UVF_VOICE_COMMON_DRUM_KIT &>(other));
-    }
+    bool compare(const UVF_VOICE_COMMON &other) const override;
 
     UVF_FLAG gs = 0;
 
     // The kit's own key, after the generic ones and the elements.
-    static const UVF_FIELD_TABLE<UVF_VOICE_COMMON_DRUM_KIT> &Table()
-    {
-        using R = UVF_VOICE_COMMON_DRUM_KIT;
-        static const UVF_FIELD_TABLE<R> table({{"gs", &R::gs}}, 0x10600u, nullptr);
-        return table;
-    }
+    static const UVF_FIELD_TABLE<UVF_VOICE_COMMON_DRUM_KIT> &Table();
 };
 
 class VOICE_COMMON_DRUM_KIT;
@@ -45,91 +36,23 @@ class VOICE_COMMON_DRUM_KIT : public COMMON_DERIVED<DRUM_KIT_TRAITS> {
 public:
     using RECORD = UVF_VOICE_COMMON_DRUM_KIT;
 
-    VOICE_COMMON_DRUM_KIT *Clone() const override { return new VOICE_COMMON_DRUM_KIT(*this); }
+    VOICE_COMMON_DRUM_KIT() = default;
+    VOICE_COMMON_DRUM_KIT(const VOICE_COMMON_DRUM_KIT &other) = default;
+    ~VOICE_COMMON_DRUM_KIT() override;
+    VOICE_COMMON_DRUM_KIT *Clone() const override;
 
-    DOM_DOCUMENT MakeUVF() override
-    {
-        DOM_DOCUMENT document = COMMON_DERIVED<DRUM_KIT_TRAITS>::MakeUVF();
-        DOM_ELEMENT root = document.FirstChildElement();
-        RECORD::Table().Write(*this, root, GetData());
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 
     using VOICE_COMMON::SetPrm;
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
-    {
-        return SetPrm(version, reader, [this, &version, reader]() {
-            bool result = true;
-            if (RECORD::Table().Read(*this, reader, GetData(), reader->Name(), result, version))
-                return result;
-            return SkipElement(reader);
-        });
-    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 
     // The 12 bytes that open the voice record. A record holding an element
     // that plays a preset waveform of another product than the target's is
     // refused whole (0, nothing written): no byte can stand for that wave.
-    unsigned EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override
-    {
-        static const std::string file = std::string(DRUM_KIT_TYPE::UNIT_DIR) + "/vsf_vce_cmn_drum_kit";
-        if (PlaysForeignWaveform(setting)) {
-            LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
-            return 0;
-        }
-        RECORD &r = GetData();
-        const bool current = !(setting.version < UVF_BINARY_VERSION::Version1_1());
-        const std::uint16_t table = Calculate16bitTableNumber(&r.velocityConvertTable);
-        const std::uint8_t volume =
-            LIB::_limituc_log(0x10600u, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
-        const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
-                                  : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
-                                                                              : 0;
-        // The element count is checked before any byte goes out.
-        std::uint32_t count = 0;
-        for (const auto &entry : VoiceElements()) {
-            if (entry.second->NeedBinaryROMOut())
-                ++count;
-        }
-        if (count > 255 && !current) {
-            LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                     __LINE__);
-            throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-        }
-        sink.Put8(static_cast<std::uint8_t>(0x20 | (current ? 0x02 : 0) | (r.gs ? 0x01 : 0)));
-        sink.Put8(volume);
-        sink.Put8(0x30);
-        sink.Put8(chip);
-        sink.Put16(0);
-        sink.Put16(table);
-        sink.Put16(0);
-        PutElementCount(sink, setting);
-        return 12;
-    }
+    unsigned EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override;
 
 private:
-    bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
-    {
-        for (const auto &entry : VoiceElements()) {
-            const VOICE_ELEMENT *element = entry.second.get();
-            if (!element->NeedBinaryROMOut())
-                continue;
-            if (!element->GetData().BankEnable(BLOCK_KIND::OSC)) {
-                if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
-                    element->Composition().GetWaveformType(setting.product) == 2)
-                    return true;
-                continue;
-            }
-            for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
-                if (!element->HasElementBank(bank))
-                    continue;
-                const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
-                if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
-                    b.Composition().GetWaveformType(setting.product) == 2)
-                    return true;
-            }
-        }
-        return false;
-    }
+    bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const;
 };
 
 class VOICEDATA_DRUM_KIT : public VOICE_DERIVED<DRUM_KIT_TRAITS> {
@@ -138,12 +61,8 @@ public:
         "VSF::VOICE_ELEMENT_DRUM_KIT::noteLimitHi differs from noteLimitLo.";
 
     explicit VOICEDATA_DRUM_KIT(IOSTREAM_FACTORY &factory) : VOICE_DERIVED<DRUM_KIT_TRAITS>(factory) {}
-    VOICEDATA_DRUM_KIT *Clone() const override
-    {
-        auto *copy = new VOICEDATA_DRUM_KIT(StreamFactory());
-        *copy = *this;
-        return copy;
-    }
+    ~VOICEDATA_DRUM_KIT() override;
+    VOICEDATA_DRUM_KIT *Clone() const override;
 
     // The number of wave cycles an element plays (0 to 4), read from the
     // trigger blocks its record writes: its own, or those of its enabled
@@ -162,5 +81,9 @@ public:
     // fully.
     bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const override;
 };
+
+// Compiled once, in vsf_vcedata_drum_kit.cpp.
+extern template class COMMON_DERIVED<DRUM_KIT_TRAITS>;
+extern template class VOICE_DERIVED<DRUM_KIT_TRAITS>;
 
 }  // namespace VSF

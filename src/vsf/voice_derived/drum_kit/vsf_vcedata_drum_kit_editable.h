@@ -12,43 +12,21 @@ namespace VSF {
 
 class VOICE_COMMON_DRUM_KIT_EDITABLE : public VOICE_COMMON_DRUM_KIT {
 public:
-    VOICE_COMMON_DRUM_KIT_EDITABLE()
-    {
-        ResetElementFactory(new VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_DRUM_KIT_EDITABLE>);
-    }
-    VOICE_COMMON_DRUM_KIT_EDITABLE(const VOICE_COMMON_DRUM_KIT_EDITABLE &other) : VOICE_COMMON_DRUM_KIT_EDITABLE()
-    {
-        AssignFrom(other);
-    }
-    VOICE_COMMON_DRUM_KIT_EDITABLE *Clone() const override { return new VOICE_COMMON_DRUM_KIT_EDITABLE(*this); }
+    VOICE_COMMON_DRUM_KIT_EDITABLE();
+    VOICE_COMMON_DRUM_KIT_EDITABLE(const VOICE_COMMON_DRUM_KIT_EDITABLE &other);
+    ~VOICE_COMMON_DRUM_KIT_EDITABLE() override;
+    VOICE_COMMON_DRUM_KIT_EDITABLE *Clone() const override;
 
-    DOM_DOCUMENT MakeUVF() override
-    {
-        DOM_DOCUMENT document = VOICE_COMMON_DRUM_KIT::MakeUVF();
-        document.FirstChildElement().SetAttribute("editable", "ON");
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 };
 
 class VOICEDATA_DRUM_KIT_EDITABLE : public VOICEDATA_DRUM_KIT {
 public:
     explicit VOICEDATA_DRUM_KIT_EDITABLE(IOSTREAM_FACTORY &factory) : VOICEDATA_DRUM_KIT(factory) {}
-    VOICEDATA_DRUM_KIT_EDITABLE *Clone() const override
-    {
-        auto *copy = new VOICEDATA_DRUM_KIT_EDITABLE(this->StreamFactory());
-        *copy = *this;
-        return copy;
-    }
-    std::unique_ptr<VOICE_COMMON> NewCommon() const override
-    {
-        return std::make_unique<VOICE_COMMON_DRUM_KIT_EDITABLE>();
-    }
-    std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON &source) const override
-    {
-        auto common = std::make_unique<VOICE_COMMON_DRUM_KIT_EDITABLE>();
-        common->AssignFrom(source);
-        return common;
-    }
+    ~VOICEDATA_DRUM_KIT_EDITABLE() override;
+    VOICEDATA_DRUM_KIT_EDITABLE *Clone() const override;
+    std::unique_ptr<VOICE_COMMON> NewCommon() const override;
+    std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON &source) const override;
 };
 
 }  // namespace VSF

@@ -11,6 +11,7 @@
 #include "vsf/utility/vsf_bin_sink.h"
 #include "vsf/voice_base/vsf_blk.h"
 #include "vsf/voice_base/vsf_blk_cmp.h"
+#include "vsf/voice_base/vsf_blk_factory.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 
 namespace VSF {
@@ -20,29 +21,11 @@ namespace VSF {
 template <class BASE, class R>
 class UNIVERSAL_BLOCK : public BLOCK_DERIVED<BASE, R> {
 public:
-    DOM_DOCUMENT MakeUVF() override
-    {
-        DOM_DOCUMENT document = this->Document();
-        document.Clear();
-        DOM_ELEMENT root = document.CreateElement(R::ELEMENT);
-        root.SetAttribute("xsi:type", std::string(R::TYPE));
-        document.AppendChild(root);
-        R::Fields().Write(*this, root, this->GetData());
-        return document;
-    }
+    DOM_DOCUMENT MakeUVF() override;
 
     // The block's own element reads nothing; a key of the table is read into
     // the record; any other child is skipped.
-    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
-    {
-        const std::string name = reader->Name();
-        if (name == R::ELEMENT)
-            return true;
-        bool result = true;
-        if (R::Fields().Read(*this, reader, this->GetData(), name, result, version))
-            return result;
-        return this->SkipElement(reader);
-    }
+    bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
 };
 
 class OSCILLATOR_BLOCK_UNIVERSAL : public UNIVERSAL_BLOCK<OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_UNIVERSAL> {
@@ -102,5 +85,25 @@ using BLOCK_COMPOSITION_UNIVERSAL =
     BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_UNIVERSAL, TRIGGER_BLOCK_UNIVERSAL, PAN_BLOCK_UNIVERSAL,
                               LFO_BLOCK_UNIVERSAL, PITCH_BLOCK_UNIVERSAL, AMPLITUDE_BLOCK_UNIVERSAL,
                               FILTER_BLOCK_UNIVERSAL>;
+
+// Compiled once, in vsf_blk_universal.cpp.
+#define VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, KIND_BASE, R, BLOCK)     \
+    EXTERN template class BLOCK_DERIVED<KIND_BASE, R>;                 \
+    EXTERN template class UNIVERSAL_BLOCK<KIND_BASE, R>;               \
+    EXTERN template class BLOCK_FACTORY_DERIVED<KIND_BASE, BLOCK>;
+#define VSF_UNIVERSAL_BLOCKS_INSTANCES(EXTERN)                                                                     \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_UNIVERSAL, OSCILLATOR_BLOCK_UNIVERSAL) \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_UNIVERSAL, TRIGGER_BLOCK_UNIVERSAL)          \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, PAN_BLOCK, UVF_PAN_BLOCK_UNIVERSAL, PAN_BLOCK_UNIVERSAL)                      \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, LFO_BLOCK, UVF_LFO_BLOCK_UNIVERSAL, LFO_BLOCK_UNIVERSAL)                      \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, PITCH_BLOCK, UVF_PITCH_BLOCK_UNIVERSAL, PITCH_BLOCK_UNIVERSAL)                \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, AMPLITUDE_BLOCK, UVF_AMPLITUDE_BLOCK_UNIVERSAL, AMPLITUDE_BLOCK_UNIVERSAL)    \
+    VSF_UNIVERSAL_BLOCK_INSTANCES(EXTERN, FILTER_BLOCK, UVF_FILTER_BLOCK_UNIVERSAL, FILTER_BLOCK_UNIVERSAL)             \
+    EXTERN template class BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_UNIVERSAL, TRIGGER_BLOCK_UNIVERSAL,                \
+                                                    PAN_BLOCK_UNIVERSAL, LFO_BLOCK_UNIVERSAL, PITCH_BLOCK_UNIVERSAL,    \
+                                                    AMPLITUDE_BLOCK_UNIVERSAL, FILTER_BLOCK_UNIVERSAL>;                 \
+    EXTERN template class BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_UNIVERSAL>;
+
+VSF_UNIVERSAL_BLOCKS_INSTANCES(extern)
 
 }  // namespace VSF

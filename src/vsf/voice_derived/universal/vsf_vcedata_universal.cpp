@@ -261,4 +261,6 @@ void RegisterUniversalVoiceType()
         VOICE_TYPE_REGISTRY::EDITABLE::ANY, {{UVF_VERSION_UPDATER::STEP::TO_1_3, UpdateUniversalVoiceTo1_3}}));
 }
 
+VSF_UNIVERSAL_TREE_INSTANCES()
+
 }  // namespace VSF

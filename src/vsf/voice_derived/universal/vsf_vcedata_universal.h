@@ -93,4 +93,15 @@ bool UpdateUniversalVoiceTo1_3(VOICEDATA &voice);
 // (any "editable"), with its step to 1.3. Idempotent.
 void RegisterUniversalVoiceType();
 
+// Compiled once, in vsf_vcedata_universal.cpp.
+#define VSF_UNIVERSAL_TREE_INSTANCES(EXTERN)                                   \
+    EXTERN template class BANK_DERIVED<UNIVERSAL_TRAITS>;                     \
+    EXTERN template class ELEMENT_BANK_FACTORY_DERIVED<ELEMENT_BANK_UNIVERSAL>; \
+    EXTERN template class ELEMENT_DERIVED<UNIVERSAL_TRAITS>;                  \
+    EXTERN template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_UNIVERSAL>; \
+    EXTERN template class COMMON_DERIVED<UNIVERSAL_TRAITS>;                   \
+    EXTERN template class VOICE_DERIVED<UNIVERSAL_TRAITS>;
+
+VSF_UNIVERSAL_TREE_INSTANCES(extern)
+
 }  // namespace VSF

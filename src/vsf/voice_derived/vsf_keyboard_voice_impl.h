@@ -1,0 +1,193 @@
+#pragma once
+// The bodies of the keyboard voice templates (vsf_keyboard_voice.h), with
+// those of the rate-based block family they use. Included only by the
+// source file of a keyboard voice type, which instantiates them for its
+// descriptor (VSF_KEYBOARD_INSTANCES with an empty first argument).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vsf/utility/vsf_lib.h"
+#include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_derived/vsf_keyboard_voice.h"
+#include "vsf/voice_derived/vsf_rate_family_impl.h"
+
+namespace VSF {
+
+template <class D>
+bool UVF_VOICE_COMMON_KB<D>::compare(const UVF_VOICE_COMMON &other) const
+{
+    return UVF_VOICE_COMMON::compare(other) && Table().Equal(*this, static_cast<const UVF_VOICE_COMMON_KB &>(other));
+}
+
+template <class D>
+const UVF_FIELD_TABLE<UVF_VOICE_COMMON_KB<D>> &UVF_VOICE_COMMON_KB<D>::Table()
+{
+    using R = UVF_VOICE_COMMON_KB;
+    static const UVF_FIELD_TABLE<R> table(
+        [] {
+            std::vector<UVF_FIELD<R>> fields{{"sustainMode", &R::sustainMode},
+                                             {"portamentoFingered", &R::portamentoFingered},
+                                             {"insertionInputVolume", &R::insertionInputVolume},
+                                             {"insertionOutputVolume", &R::insertionOutputVolume}};
+            if (D::GS)
+                fields.push_back({"gs", &R::gs});
+            return fields;
+        }(),
+        0x10600u, nullptr);
+    return table;
+}
+
+template <class D>
+VOICE_ELEMENT_KB<D>::VOICE_ELEMENT_KB(const VOICE_ELEMENT_KB &other) : ELEMENT_DERIVED<KEYBOARD_TRAITS<D>>(other)
+{
+}
+
+template <class D>
+VOICE_ELEMENT_KB<D>::~VOICE_ELEMENT_KB() = default;
+
+template <class D>
+VOICE_ELEMENT_KB<D> *VOICE_ELEMENT_KB<D>::Clone() const
+{
+    return new VOICE_ELEMENT_KB(*this);
+}
+
+template <class D>
+bool VOICE_ELEMENT_KB<D>::IsConvertible(const UVF_BINARY_VERSION &) const
+{
+    return true;
+}
+
+template <class D>
+VOICE_COMMON_KB<D>::VOICE_COMMON_KB(const VOICE_COMMON_KB &other) : COMMON_DERIVED<KEYBOARD_TRAITS<D>>(other)
+{
+}
+
+template <class D>
+VOICE_COMMON_KB<D>::~VOICE_COMMON_KB() = default;
+
+template <class D>
+VOICE_COMMON_KB<D> *VOICE_COMMON_KB<D>::Clone() const
+{
+    return new VOICE_COMMON_KB(*this);
+}
+
+template <class D>
+DOM_DOCUMENT VOICE_COMMON_KB<D>::MakeUVF()
+{
+    DOM_DOCUMENT document = COMMON_DERIVED<KEYBOARD_TRAITS<D>>::MakeUVF();
+    DOM_ELEMENT root = document.FirstChildElement();
+    RECORD::Table().Write(*this, root, this->GetData());
+    return document;
+}
+
+template <class D>
+bool VOICE_COMMON_KB<D>::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
+{
+    return SetPrm(version, reader, [this, &version, reader]() {
+        bool result = true;
+        if (RECORD::Table().Read(*this, reader, this->GetData(), reader->Name(), result, version))
+            return result;
+        return this->SkipElement(reader);
+    });
+}
+
+template <class D>
+bool VOICE_COMMON_KB<D>::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
+{
+    for (const auto &entry : this->VoiceElements()) {
+        const VOICE_ELEMENT *element = entry.second.get();
+        if (!element->NeedBinaryROMOut())
+            continue;
+        if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
+            element->Composition().GetWaveformType(setting.product) == 2)
+            return true;
+        if (!element->GetData().BankEnable(BLOCK_KIND::OSC))
+            continue;
+        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
+            if (!element->HasElementBank(bank))
+                continue;
+            const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
+            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                b.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+template <class D>
+unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
+{
+    const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vce_cmn");
+    if (PlaysForeignWaveform(setting)) {
+        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+        return 0;
+    }
+    RECORD &r = this->GetData();
+    const std::uint16_t table = this->Calculate16bitTableNumber(&r.velocityConvertTable);
+    const std::uint8_t volume =
+        LIB::_limituc_log(0x10600u, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
+    const std::uint8_t mode =
+        static_cast<std::uint8_t>(r.sustainMode >= 0 && r.sustainMode <= 3 ? (r.sustainMode << 4) : 0);
+    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
+                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
+                                                                          : 0;
+    const std::int8_t input = LIB::_limitsc_log(0x10600u, "insertionInputVolume", file, __LINE__,
+                                                LIB::rint(r.insertionInputVolume.value / -0.375), -127, 127);
+    const std::int8_t output = LIB::_limitsc_log(0x10600u, "insertionOutputVolume", file, __LINE__,
+                                                 LIB::rint(r.insertionOutputVolume.value / -0.375), -127, 127);
+    // The element count is checked before any byte goes out.
+    std::uint32_t count = 0;
+    for (const auto &entry : this->VoiceElements()) {
+        if (entry.second->NeedBinaryROMOut())
+            ++count;
+    }
+    if (count > 255 && setting.version < UVF_BINARY_VERSION::Version1_1()) {
+        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
+                 __LINE__);
+        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
+    }
+    sink.Put8(static_cast<std::uint8_t>(D::COMMON_TYPE_BYTE | (D::GS && r.gs ? 1 : 0)));
+    sink.Put8(volume);
+    sink.Put8(static_cast<std::uint8_t>(mode | (r.portamentoFingered ? 0 : 1)));
+    sink.Put8(chip);
+    sink.Put8(static_cast<std::uint8_t>(input));
+    sink.Put8(static_cast<std::uint8_t>(output));
+    sink.Put16(table);
+    sink.Put16(0);
+    this->PutElementCount(sink, setting);
+    return 12;
+}
+
+
+template <class D>
+VOICEDATA_KB<D>::~VOICEDATA_KB() = default;
+
+template <class D>
+VOICEDATA_KB<D> *VOICEDATA_KB<D>::Clone() const
+{
+    auto *copy = new VOICEDATA_KB(this->StreamFactory());
+    *copy = *this;
+    return copy;
+}
+
+template <class D>
+std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps()
+{
+    return {{UVF_VERSION_UPDATER::STEP::TO_1_7, [](VOICEDATA &voice) {
+                 auto *keyboard = dynamic_cast<VOICEDATA_KB<D> *>(&voice);
+                 if (!keyboard) {
+                     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vcedata");
+                     LIB::Log(VMSG::LEVEL_FAILURE, 0x10100u, "Bad cast.", file.c_str(), __LINE__);
+                     return false;
+                 }
+                 UVF_VOICE_COMMON_KB<D> &record = keyboard->VoiceCommon();
+                 record.insertionInputVolume.value = -record.insertionInputVolume.value;
+                 record.insertionOutputVolume.value = -record.insertionOutputVolume.value;
+                 return true;
+             }}};
+}
+
+}  // namespace VSF
