@@ -90,6 +90,11 @@ std::string toFileName(const std::string &title)
     return name;
 }
 
+bool isNameable(const std::string &title)
+{
+    return !toFileName(title).empty();
+}
+
 std::string toField(const std::string &text)
 {
     std::string field = text;

@@ -30,6 +30,10 @@ bool isReservedName(const std::string &name);
 // characters become "_". Empty when the result would be empty, only dots or
 // one of the store's own file names.
 std::string toFileName(const std::string &title);
+// Whether toFileName gives the title a name. The one rule for every title an
+// item is given: a title it refuses is never stored, so every stored item
+// can go out to a pack file and come back.
+bool isNameable(const std::string &title);
 
 // A tag field made fit for an index row: TAB, CR, LF and NUL become "_".
 std::string toField(const std::string &text);

@@ -1,6 +1,7 @@
 #include "Application/Namer/Namer.h"
 
 #include "foundation/Core/ContentTraits.h"
+#include "Database/KeyRules.h"
 
 #include <QMessageLogger>
 
@@ -154,13 +155,22 @@ Detail::Token Uniq<Instrument::ModelSpec::ContentFileName>::toToken(const std::s
 
 Database::Tag *normalizeName(const Namer::Uniq<Instrument::ModelSpec::ContentFileName> &namer, Database::Tag *tag)
 {
+    // A title that can name no file (only dots, the store's own file names)
+    // is refused here as the pack-file importer refuses it, so that what a
+    // pack holds always comes back from its pack file.
+    if (!Database::KeyRules::isNameable(tag->title)) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("refused title : %s", tag->title.c_str());
+        tag->title.clear();
+        return tag;
+    }
     const std::string unique = namer(ContentTraits::toFilename(*tag));
-    if (unique.empty()) {
+    const std::string title = unique.empty() ? std::string() : Instrument::ModelSpec::ContentFileName(unique).name();
+    if (!Database::KeyRules::isNameable(title)) {
         QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("no name");
         tag->title.clear();
         return tag;
     }
-    tag->title = Instrument::ModelSpec::ContentFileName(unique).name();
+    tag->title = title;
     return tag;
 }
 

@@ -25,6 +25,15 @@ std::string toLocal8Bit(const QString &text)
     return Utility::Detail::LexicalCast::lexical_cast<std::string>(text, Utility::Detail::LexicalCast::TagThrow());
 }
 
+// A title the user gave: a NUL in it becomes "_", as in every stored tag
+// field, instead of cutting the title short in the conversion.
+std::string toTitle(const QString &text)
+{
+    QString title = text;
+    title.replace(QChar(0), QLatin1Char('_'));
+    return toLocal8Bit(title);
+}
+
 QString fromLocal8Bit(const std::string &text)
 {
     return Utility::Detail::LexicalCast::lexical_cast<QString>(text, Utility::Detail::LexicalCast::TagThrow());
@@ -239,7 +248,7 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
                 names.push_back(toFilename(*it));
         Database::Tag tag;
         item->tag(&tag);
-        tag.title = toLocal8Bit(context.argument.item.name);
+        tag.title = toTitle(context.argument.item.name);
         normalizeName(names, &tag);
         if (tag.title.empty())
             return true;
@@ -355,7 +364,7 @@ bool createFromFile(DataModelPack &model, IProgressSender &progress, const QStri
         const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(IO::FileSystem::toPath(path));
         if (!in)
             return false;
-        return createVoice<K>(source, pack, toLocal8Bit(name), progress, in.get(), nullptr, elementCount);
+        return createVoice<K>(source, pack, toTitle(name), progress, in.get(), nullptr, elementCount);
     });
 }
 
@@ -375,7 +384,7 @@ bool convert(DataModelPack &model, IProgressSender &progress, const DataModelPac
         const std::shared_ptr<std::istream> in = item->reader();
         if (!in)
             return false;
-        return createVoice<K>(source, pack, toLocal8Bit(argument.name), progress, in.get(), &preparation, 79);
+        return createVoice<K>(source, pack, toTitle(argument.name), progress, in.get(), &preparation, 79);
     });
 }
 
@@ -385,7 +394,7 @@ CommandFacade<DataModelPack::Command::CreateVoice>::Body DataModelPack::bodyOf(C
 {
     return makeBody<Command::CreateVoice>([this](CommandContext<Command::CreateVoice> &context) {
         return runCreation(self(), context.progress(), [&](DataSource &source, const Database::KeyType &pack) {
-            return createVoice<ContentId::VOICE>(source, pack, toLocal8Bit(context.argument), context.progress(),
+            return createVoice<ContentId::VOICE>(source, pack, toTitle(context.argument), context.progress(),
                                                  nullptr, nullptr, 79);
         });
     });
@@ -395,7 +404,7 @@ CommandFacade<DataModelPack::Command::CreateDrum>::Body DataModelPack::bodyOf(Co
 {
     return makeBody<Command::CreateDrum>([this](CommandContext<Command::CreateDrum> &context) {
         return runCreation(self(), context.progress(), [&](DataSource &source, const Database::KeyType &pack) {
-            return createVoice<ContentId::DRUM>(source, pack, toLocal8Bit(context.argument.first), context.progress(),
+            return createVoice<ContentId::DRUM>(source, pack, toTitle(context.argument.first), context.progress(),
                                                 nullptr, nullptr, context.argument.second);
         });
     });
