@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -144,6 +145,10 @@ public:
     bool check(IProgressSender &progress);
 
     void pushBack(const IO::Chunk &blob);
+    // Erases the user waves this import stored that were not stored before
+    // and that no voice it kept plays (every one of them when `all`): an
+    // import leaves behind no wave nothing can reach. True when it erased one.
+    bool dropAddedWaves(bool all);
     const std::vector<Database::Tag> &errors() const { return m_errors; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
 
@@ -156,7 +161,8 @@ private:
     void relinkPcExceptVoice(const Database::KeyType &key);
     void error(const Database::Tag &tag) { m_errors.push_back(tag); }
 
-    const DataSource &m_source;
+    // The two stores, held by value: callers build the pair on the spot.
+    const DataSource m_source;
     Database::IBlob &m_pack;
     IProgressSender &m_progress;
     Database::KeyType m_packKey;
@@ -165,6 +171,11 @@ private:
     BlobMatcher<PacksKey> m_packMatcher;
     BlobMatcher<WavesKey> m_waveMatcher;
     std::vector<Database::KeyType> m_imported;
+    // The user waves stored before the import, those it added and those the
+    // voices it kept play.
+    std::set<Database::KeyType> m_wavesBefore;
+    std::vector<Database::KeyType> m_addedWaves;
+    std::set<Database::KeyType> m_playedWaves;
     Namer::Uniq<Instrument::ModelSpec::ContentFileName> m_names;
     BankMap m_bankMap;
     UVxConverter::MsbPcnPairVec m_moves;

@@ -59,10 +59,9 @@ bool toSafeTag(Database::Tag &tag)
     if (!IO::PPF::isIconId(tag.icon))
         tag.icon.clear();
     if (!tag.title.empty()) {
-        const std::string title = Database::KeyRules::toFileName(tag.title);
-        if (title.empty())
+        if (!Database::KeyRules::isNameable(tag.title))
             return false;
-        tag.title = title;
+        tag.title = Database::KeyRules::toFileName(tag.title);
     }
     return isSafeType(tag.type);
 }
@@ -102,6 +101,14 @@ Importer::Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t
       m_packMatcher(PacksKey(pack.key()), *source.first, nullptr),
       m_waveMatcher(WavesKey(*source.second), *source.second, nullptr)
 {
+    // User waves are stored by their content: a wave of the pack file that
+    // is already stored answers under its old key and is none of this
+    // import's own.
+    if (const std::shared_ptr<Database::IBlob> waves = source.second->query(Database::KeyType())) {
+        std::vector<Database::KeyType> stored;
+        waves->ownership().childs(&stored);
+        m_wavesBefore.insert(stored.begin(), stored.end());
+    }
     std::vector<Database::KeyType> children;
     pack.ownership().childs(&children);
     if (children.empty())
@@ -234,10 +241,15 @@ void Importer::pushBack(const IO::Chunk &blob)
     if (real.type == "s") {
         const std::shared_ptr<Database::IBlob> wave =
             Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
-        if (wave)
+        if (wave) {
             m_waveMatcher.push_back(*wave, origin);
-        else
+            const Database::KeyType key = wave->key();
+            if (m_wavesBefore.count(key) == 0 &&
+                std::find(m_addedWaves.begin(), m_addedWaves.end(), key) == m_addedWaves.end())
+                m_addedWaves.push_back(key);
+        } else {
             error(real);
+        }
         return;
     }
     const std::shared_ptr<Database::IBlob> item = Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
@@ -248,6 +260,20 @@ void Importer::pushBack(const IO::Chunk &blob)
     normalizeName(*item);
     m_packMatcher.push_back(*item, origin);
     m_imported.push_back(item->key());
+}
+
+bool Importer::dropAddedWaves(bool all)
+{
+    const std::size_t before = m_addedWaves.size();
+    std::vector<Database::KeyType> kept;
+    for (const Database::KeyType &key : m_addedWaves) {
+        if (!all && m_playedWaves.count(key) != 0)
+            kept.push_back(key);
+        else
+            m_source.second->erase(key);
+    }
+    m_addedWaves.swap(kept);
+    return m_addedWaves.size() != before;
 }
 
 void Importer::normalizeName(Database::IBlob &item)
@@ -346,8 +372,11 @@ bool Importer::relinkVoice(Database::IBlob &item)
     }
 
     bool missing = false;
+    std::vector<Database::KeyType> played;
     Voices::forEachWaveKey(*voice, [&](std::string &waveKey) {
         std::string name = m_waveMatcher.find(waveKey);
+        if (!name.empty())
+            played.push_back(WavesKey::toPrivate(name));
         if (name.empty())
             name = m_packMatcher.find(waveKey);
         if (name.empty()) {
@@ -377,6 +406,7 @@ bool Importer::relinkVoice(Database::IBlob &item)
         if (!out->good())
             return false;
     }
+    m_playedWaves.insert(played.begin(), played.end());
     // The slot is taken only by a voice that is stored as it plays now.
     std::vector<std::string> &taken = m_bankMap[msb];
     taken.resize(128);
@@ -529,21 +559,30 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     const std::shared_ptr<Database::IBlob> pack = m_packs.insert(Database::KeyType(), tag);
     if (!pack)
         return failure(1, "in inserting");
+    std::unique_ptr<Detail::Importer> importer;
     try {
-        Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
+        importer = std::make_unique<Detail::Importer>(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
         in.clear();
         in.seekg(start);
-        importer.pushEicq(in);
+        importer->pushEicq(in);
         in.clear();
         in.seekg(start);
-        importer.import(in, progress);
-        if (!importer.check(progress)) {
+        importer->import(in, progress);
+        if (!importer->check(progress)) {
+            if (importer->dropAddedWaves(true))
+                m_waves.commit();
             m_packs.erase(pack->key());
             return failure(1, "");
         }
+        if (importer->dropAddedWaves(false))
+            m_waves.commit();
         m_pack = pack;
-        m_errors = importer.errors();
+        m_errors = importer->errors();
     } catch (...) {
+        if (importer) {
+            if (importer->dropAddedWaves(true))
+                m_waves.commit();
+        }
         m_packs.erase(pack->key());
         throw;
     }
@@ -563,11 +602,22 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     if (header != 0)
         return failure(header == 1 ? 2 : header, "header");
     Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
-    in.clear();
-    in.seekg(start);
-    importer.import(in, progress);
-    if (!importer.check(progress))
-        return failure(1, "");
+    try {
+        in.clear();
+        in.seekg(start);
+        importer.import(in, progress);
+        if (!importer.check(progress)) {
+            if (importer.dropAddedWaves(true))
+                m_waves.commit();
+            return failure(1, "");
+        }
+        if (importer.dropAddedWaves(false))
+            m_waves.commit();
+    } catch (...) {
+        if (importer.dropAddedWaves(true))
+            m_waves.commit();
+        throw;
+    }
     m_pack = pack;
     m_errors = importer.errors();
     return 0;
