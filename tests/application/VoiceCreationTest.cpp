@@ -284,8 +284,8 @@ TEST(VoiceBareValues, TouchTablesRiseOrFallWithTheSettingsSizeAsSensitivity)
         EXPECT_EQ(t.packagedNumber, -1);
         EXPECT_EQ(t.option1, 1);
     }
-    // A bare filter table takes the curve and sensitivity of setting 0 and
-    // keeps its other fields.
+    // A bare filter table takes the curve, its kind and the sensitivity of
+    // setting 0 and keeps its other fields.
     VSF::UVF_TABLE_SENS table;
     table.number = 9;
     table.idNumber = 4;
@@ -294,7 +294,7 @@ TEST(VoiceBareValues, TouchTablesRiseOrFallWithTheSettingsSizeAsSensitivity)
     EXPECT_EQ(table.sens, 0);
     EXPECT_EQ(table.Area()[100], 100);
     EXPECT_EQ(table.idNumber, 4);
-    EXPECT_EQ(table.kind, VSF::UVF_TABLE::KIND_PRESET);
+    EXPECT_EQ(table.kind, VSF::UVF_TABLE::KIND_DATA) << "the entries are a data curve, never a preset number";
 }
 
 TEST(VoiceBareValues, ChipFilterTypesMapToGenericOnes)

@@ -104,6 +104,7 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
     EXPECT_EQ(filter.dcf2OutputLevel, -77.25);
     const VSF::UVF_TABLE_SENS touch = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
     for (const VSF::UVF_TABLE_SENS *table : {&filter.dcfVelToCutoffTable, &filter.dcfVelToResonanceTable}) {
+        EXPECT_EQ(table->kind, VSF::UVF_TABLE::KIND_DATA);
         EXPECT_EQ(table->sens, touch.sens);
         EXPECT_EQ(table->name, touch.name);
         for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
@@ -173,6 +174,8 @@ TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
     EXPECT_EQ(filter.dcf2OutputLevel, -77.25);
     const VSF::UVF_TABLE_SENS touch = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
     EXPECT_EQ(filter.dcfVelToCutoffTable.sens, touch.sens);
+    EXPECT_EQ(filter.dcfVelToCutoffTable.kind, VSF::UVF_TABLE::KIND_DATA);
+    EXPECT_EQ(filter.dcfVelToResonanceTable.kind, VSF::UVF_TABLE::KIND_DATA);
     EXPECT_EQ(filter.dcfVelToResonanceTable.Data(127), touch.Data(127));
 
     qInstallMessageHandler(previous);

@@ -475,6 +475,10 @@ void initTouchFilter(VSF::UVF_TABLE_SENS &table)
     const VSF::UVF_TABLE_SENS bare = VsfParameterTraits::TouchFilterSens::Vlz::toValue(0);
     table.number = bare.number;
     table.name = bare.name;
+    // The kind goes with the entries: a table left of the preset kind would
+    // read the rising curve's first bytes as a preset-table number.
+    table.kind = bare.kind;
+    table.bpNum = bare.bpNum;
     for (int i = 0; i < VSF::UVF_TABLE::DATA_SIZE; ++i)
         table.SetData(i, bare.Data(i));
     table.sens = bare.sens;
