@@ -20,7 +20,13 @@ public:
     unsigned GetChannels() const override { return file_.info().channels; }
     unsigned GetSampleSize() const override { return file_.info().sampleSize; }
     double GetSampleRate() const override { return file_.info().sampleRate; }
-    std::uint32_t GetSampleFrames() const override { return file_.info().frames; }
+    // A compressed wave without its payload really holds no frame, whatever
+    // its header declares.
+    std::uint32_t GetSampleFrames() const override
+    {
+        const AudioInfo &info = file_.info();
+        return info.compressed.any() && !info.compressed.hasPayload ? 0 : info.frames;
+    }
     bool IsOneShot() const override { return file_.info().oneShot(); }
     std::uint8_t GetBaseNote() const override { return file_.info().baseNote; }
     std::optional<VSF::AUDIO_LOOP> GetSustainLoop() const override;

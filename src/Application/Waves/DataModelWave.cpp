@@ -2,8 +2,10 @@
 
 #include "foundation/IO/StreamFactory.h"
 #include "Application/Target/InstalledWaves.h"
+#include "Database/KeyRules.h"
 #include "Database/LocalConfig.h"
 #include "Database/Manipulator.h"
+#include "vsf/waverom/vsf_wave_file.h"
 
 #include <QMessageLogger>
 
@@ -69,20 +71,63 @@ void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<D
     progress.finish();
 }
 
+// Why an audio file that gives no valid summary is no user wave.
+const char *unusable(std::istream &in)
+{
+    in.clear();
+    in.seekg(0);
+    const std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in);
+    if (!file || !file->Load(in))
+        return "not an audio file this program reads";
+    if (file->IsKCFormat())
+        return file->GetSampleFrames() == 0 ? "a wave in the stored form without its wave data"
+                                            : "a wave in the stored form this program cannot use";
+    switch (VSF::CONVERT_AUDIOFILE::Refusal(*file)) {
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_CHANNELS:
+        return "not one or two channels";
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_SIZE:
+        return "not 8, 16, 24 or 32 bits per sample";
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_RATE:
+        return "not sampled at 44100 Hz";
+    default:
+        return "no sample frames";
+    }
+}
+
+void refuse(const IO::FileSystem::Path &path, const char *reason)
+{
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default")
+        .warning("wave refused : %s : %s", path.c_str(), reason);
+}
+
+// Stores the audio file as a user wave: its key, or empty (the reason
+// logged) when it is no wave the instruments can play.
 std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
 {
     const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
-    if (!in)
+    if (!in) {
+        refuse(path, "cannot be read");
         return std::string();
+    }
     Waves::DataSource::Summary summary;
-    if (!Waves::DataSource::summary(*in, summary))
+    if (!Waves::DataSource::summary(*in, summary)) {
+        refuse(path, unusable(*in));
         return std::string();
+    }
     in->clear();
     in->seekg(0);
-    if (!*in)
+    if (!*in) {
+        refuse(path, "cannot be read");
         return std::string();
+    }
     const Database::Tag tag(path.title(), "s", std::string(), std::string());
+    if (!Database::KeyRules::isNameable(tag.title)) {
+        refuse(path, "its title can name no file");
+        return std::string();
+    }
     const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, *in, tag, std::string());
+    if (!blob)
+        refuse(path, "cannot be stored");
     return blob ? blob->key() : std::string();
 }
 
