@@ -37,6 +37,26 @@ void openTarget(const Argument &argument, const std::string &key)
                 *argument.out);
 }
 
+// Why an installation file was not written, by the export's code.
+const char *exportFailure(int code)
+{
+    using Export = TargetCommand::ExportPack;
+    switch (code) {
+    case Export::NO_SOURCE:
+        return "nothing is selected for the target";
+    case Export::NO_FILE:
+        return "the file cannot be written";
+    case Export::NO_MEMORY:
+        return "out of memory";
+    case Export::TOO_MANY_WAVEFORMS:
+        return "too many waveforms";
+    case Export::TOO_LARGE:
+        return "the installation data is too large";
+    default:
+        return "the installation data cannot be made";
+    }
+}
+
 } // namespace
 
 template <>
@@ -176,7 +196,20 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     TargetCommand::ExportPack::ArgumentType value;
     value.path = QString::fromUtf8(argument.parser->argv(0));
-    runTarget<TargetCommand::ExportPack>(argument, value);
+    auto &command = Models::installTarget(argument).command<TargetCommand::ExportPack>();
+    if (!command.isEnable()) {
+        Bridge::run(command, value, *argument.out);
+        return;
+    }
+    command(value);
+    // A file that was not written says so with its code; what a written
+    // file left out and its findings go to the log.
+    const TargetCommand::ExportPack::ResultType &result = command.result();
+    if (!TargetCommand::ExportPack::succeeded(result))
+        Formatter{*argument.out}("failed",
+                                 QString::number(result.code) + QLatin1Char(' ') +
+                                     QLatin1String(exportFailure(result.code)),
+                                 ":");
 }
 
 void targetSave(const Dispatcher &, const Argument &argument)

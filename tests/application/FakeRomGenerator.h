@@ -41,6 +41,8 @@ public:
         int made = 0;
         // Runs inside MakeRom, as the voice library's messages would.
         std::function<void()> whileMaking;
+        // The waveforms the images number.
+        std::uint64_t imageWaveforms = 0;
         std::mutex mutex;
     };
 
@@ -124,6 +126,7 @@ public:
         return true;
     }
     const std::vector<const VSF::VOICEDATA *> &GetSkippedVoiceList() const override { return m_skipped; }
+    std::uint64_t GetImageWaveformCount() const override { return m_state->imageWaveforms; }
     bool LoadInstalledWaveInfo(VSF::XML_STREAM_READER &reader) override
     {
         VSF::WaveRomCache cache;

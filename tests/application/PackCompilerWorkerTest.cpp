@@ -381,8 +381,20 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
         critical += m.type == QtCriticalMsg ? 1 : 0;
     EXPECT_EQ(critical, 3);
 
-    // The voice library noting more waveforms than the target takes ends
-    // the build with its own exception.
+    // More waveforms than one image can number end the build with their own
+    // exception; exactly as many still build.
+    state->imageWaveforms = PPI::imageWaveformLimit + 1;
+    {
+        IO::ChunkContainer none;
+        EXPECT_THROW(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
+                                       IO::StreamFactory::temporary(), none, 1u << 20),
+                     PackCompiler::TooManyWaveformException);
+        EXPECT_TRUE(none.empty());
+    }
+    state->imageWaveforms = PPI::imageWaveformLimit;
+
+    // The voice library's clamp notice of a waveform number is no count: the
+    // build goes on and reports it as a finding, forgotten at the next build.
     state->whileMaking = [] {
         VSF::VMSG message;
         message.level = VSF::VMSG::LEVEL_WARNING;
@@ -391,17 +403,21 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
         dynamic_cast<VSF::VSF_MESSENGER &>(*VsfFacade::eventLoggerInstance()).LogOutput(message);
     };
     {
-        IO::ChunkContainer none;
-        EXPECT_THROW(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
-                                       IO::StreamFactory::temporary(), none, 1u << 20),
-                     PackCompiler::TooManyWaveformException);
-        EXPECT_TRUE(none.empty());
+        IO::ChunkContainer clamped;
+        PPI::SectionReport noted;
+        EXPECT_TRUE(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
+                                      IO::StreamFactory::temporary(), clamped, 1u << 20, &noted));
+        EXPECT_EQ(ids(clamped), "VWDL VWST VPRS");
+        EXPECT_EQ(noted.findings.filter(QStringLiteral("waveform number out of range")).size(), 1)
+            << noted.findings.join(QStringLiteral("; ")).toStdString();
     }
     state->whileMaking = nullptr;
     {
         IO::ChunkContainer again;
+        PPI::SectionReport clean;
         EXPECT_TRUE(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
-                                      IO::StreamFactory::temporary(), again, 1u << 20))
+                                      IO::StreamFactory::temporary(), again, 1u << 20, &clean));
+        EXPECT_TRUE(clean.findings.filter(QStringLiteral("waveform number")).isEmpty())
             << "the noted condition is forgotten at the next build";
     }
 

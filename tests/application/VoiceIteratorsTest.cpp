@@ -123,6 +123,7 @@ TEST_F(VoiceIterators, AnInserterFillsItsKeyBankAndKeepsTheWaveformUpToDate)
         inserter = "right";
         EXPECT_TRUE(inserter.known());
         EXPECT_EQ(inserter.inserted(), 2);
+        EXPECT_EQ(inserter.failed(), 1) << "the key it could not bind is counted";
         w = inserter.waveform();
         k = inserter.keybank();
     }
@@ -137,6 +138,7 @@ TEST_F(VoiceIterators, AnInserterFillsItsKeyBankAndKeepsTheWaveformUpToDate)
         for (const char *key : {"mono", "mono", "mono"})
             inserter = key;
         EXPECT_EQ(inserter.inserted(), 2);
+        EXPECT_EQ(inserter.failed(), 1);
     }
     EXPECT_EQ(visit(SampleIterator(voice, w, k)).size(), 4u);
 }

@@ -7,13 +7,62 @@
 #include "Application/Voice/VsfFacade.h"
 #include "foundation/Store/Interfaces.h"
 #include "model-specs/ModelSpec.h"
+#include "vsf/voice_base/vsf_blk_cmp.h"
+#include "vsf/voice_base/vsf_vce_cmn.h"
+#include "vsf/voice_base/vsf_vce_elm.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <sstream>
+#include <vector>
 
 namespace Application {
 namespace Voice {
+
+namespace {
+
+// A drum kit made with fewer keys than 128 holds, on the keys past its count,
+// the bare oscillator, which names no waveform: those keys play nothing. The
+// compiled copy leaves them out, so the voice image never writes them as
+// waveform 0 (a number brought into range is no waveform of theirs). A kit
+// left with no key to write (its keys all outside the model's range) keeps
+// its lowest silent key, given an empty waveform of its own: a voice record
+// needs one key, and that key still plays nothing.
+void dropKeysWithoutWaveform(VSF::VOICEDATA &voice)
+{
+    if (!dynamic_cast<const VSF::VOICEDATA_DRUM_KIT *>(&voice) || !voice.HasVoiceCommon())
+        return;
+    std::vector<std::int32_t> silent;
+    std::size_t sounding = 0;
+    for (std::int32_t e = voice.BeginVoiceElementNumber(); e >= 0; e = voice.NextVoiceElementNumber(e)) {
+        const VSF::VOICE_ELEMENT *element = voice.GetpVcCmn()->GetpVcElm(e);
+        if (!element || !element->NeedBinaryROMOut())
+            continue;
+        const VSF::BLOCK_COMPOSITION &own = element->Composition();
+        if (!element->GetData().BankEnable(VSF::BLOCK_KIND::OSC) &&
+            (!own.HasBlock(VSF::BLOCK_KIND::OSC) ||
+             (own.GetWaveformType(std::string()) == 0 && voice.GetWaveformNumElementOscBlock(e) < 0)))
+            silent.push_back(e);
+        else
+            ++sounding;
+    }
+    if (sounding == 0 && !silent.empty()) {
+        const std::int32_t kept = silent.front();
+        silent.erase(silent.begin());
+        try {
+            voice.CreateElementOscBlock(kept);
+            voice.SetWaveformNumElementOscBlock(kept, static_cast<std::int32_t>(voice.CreateWaveform()));
+        } catch (...) {
+            return;  // no waveform number left: the kit stays as it came
+        }
+    }
+    for (const std::int32_t e : silent)
+        voice.DeleteVoiceElement(e);
+}
+
+}  // namespace
 
 CompileTarget CompileTarget::of(const std::string &model)
 {
@@ -128,6 +177,7 @@ std::shared_ptr<VSF::VOICEDATA> Compiler::voice(const Database::IBlob &blob, boo
 
     const std::string &model = target_.model;
     VsfFacade::filterDrumElementIfNeeded(*voice, Instrument::ModelSpec::getSupportedDrumKitElementCount(model));
+    dropKeysWithoutWaveform(*voice);
     if (!VsfFacade::compatibleToModel(*voice, model))
         return nullptr;
 

@@ -67,8 +67,8 @@ public:
     // read or the model cannot take it (nothing cached then).
     std::shared_ptr<VSF::VOICEDATA> voice(const Database::IBlob &blob, bool clearEditablePath);
     std::shared_ptr<VSF::IOSTREAM_FACTORY> buildWaves(const Database::IBlob &blob);
-    // The user-wave factory, made on first use: it knows the user waves stored
-    // by then, for the compiler's life.
+    // The user-wave factory, made on first use; it finds the user waves
+    // stored at each request, also those imported after it was made.
     std::shared_ptr<Waves::StreamFactory> toWaves();
     std::shared_ptr<VSF::IOSTREAM_FACTORY> toWaves(const Database::IBlob &blob);
     // Writes the temporary store's figures to the debug log (nothing before

@@ -25,8 +25,10 @@
 #include <QEventLoop>
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
 #include <stdexcept>
 
 namespace Application {
@@ -126,8 +128,18 @@ public:
         : m_generator(VsfParts::StreamFactory::Empty::instance(), romType, chip, version, product)
     {
     }
-    bool Add(VSF::VOICEDATA *voice) override { return m_generator.Add(voice); }
-    bool Remove(VSF::VOICEDATA *voice) noexcept override { return m_generator.Remove(voice); }
+    bool Add(VSF::VOICEDATA *voice) override
+    {
+        if (!m_generator.Add(voice))
+            return false;
+        m_voices.insert(voice);
+        return true;
+    }
+    bool Remove(VSF::VOICEDATA *voice) noexcept override
+    {
+        m_voices.erase(voice);
+        return m_generator.Remove(voice);
+    }
     std::uint64_t GetWaveSize_add() const override { return m_generator.GetWaveSize_add(); }
     std::uint64_t GetWaveSize_installed_used() const override { return m_generator.GetWaveSize_installed_used(); }
     std::uint64_t GetWaveSize_installed_unused() const override { return m_generator.GetWaveSize_installed_unused(); }
@@ -143,6 +155,15 @@ public:
     {
         return m_generator.GetSkippedVoiceList();
     }
+    std::uint64_t GetImageWaveformCount() const override
+    {
+        const std::vector<const VSF::VOICEDATA *> &skipped = m_generator.GetSkippedVoiceList();
+        std::uint64_t count = 0;
+        for (const VSF::VOICEDATA *voice : m_voices)
+            if (std::find(skipped.begin(), skipped.end(), voice) == skipped.end())
+                count += voice->Waveforms().size();
+        return count;
+    }
     bool LoadInstalledWaveInfo(VSF::XML_STREAM_READER &reader) override
     {
         return m_generator.LoadInstalledWaveInfo(reader);
@@ -155,6 +176,7 @@ public:
 
 private:
     VSF::VSF_ROMGENERATOR m_generator;
+    std::set<const VSF::VOICEDATA *> m_voices;
 };
 
 std::mutex &makerMutex()
@@ -411,15 +433,26 @@ bool PackCompiler::queueWave(const std::shared_ptr<Database::IBlob> &wave, Q *qu
             const JobProgress progress(*this, tag.title, &PackCompiler::_outProgressFromFarThread);
             std::vector<std::string> keys;
             Waves::DataSource::toVsfKey(*wave, keys);
-            if (keys.empty())
-                return;
+            const std::string unreadable = tag.title + " : its wave cannot be read for " + m_target.modelName();
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (keys.empty()) {
+                m_refused[wave->key()] = unreadable;
+                return;
+            }
             generator->Remove(anonymous.get());
+            int unbound = 0;
             {
                 VsfFacade::SampleInserter::Base inserter(*anonymous);
                 for (const std::string &key : keys)
                     inserter = key;
+                unbound = inserter.failed();
             }
+            // A wave the anonymous voice cannot play is left out of the
+            // installation, and the export says so.
+            if (unbound > 0)
+                m_refused[wave->key()] = unreadable;
+            else
+                m_refused.erase(wave->key());
             if (!generator->Add(anonymous.get()))
                 logger(Q_FUNC_INFO).critical("%s", keys.front().c_str());
         });
@@ -468,9 +501,10 @@ bool PackCompiler::queueEraseWave(const std::shared_ptr<Database::IBlob> &wave, 
         queue->push_back([this, wave, generator, anonymous] {
             std::vector<std::string> keys;
             Waves::DataSource::toVsfKey(*wave, keys);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_refused.erase(wave->key());
             if (keys.empty())
                 return;
-            std::lock_guard<std::mutex> lock(m_mutex);
             generator->Remove(anonymous.get());
             for (const std::string &key : keys) {
                 const auto &waveforms = anonymous->Waveforms();
@@ -893,12 +927,19 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
     offsets.stream = static_cast<std::uint32_t>(headers.stream);
     if (!generator.MakeRom(*voices, *waves, offsets, true))
         return failed();
-    if (events->haveLogged(VsfFacade::Error::TooManyWaveforms))
+    // Too many waveforms is a count: the clamp notice of the voice library
+    // also comes from an element that names no waveform at all.
+    const std::uint64_t waveforms = generator.GetImageWaveformCount();
+    if (waveforms > imageWaveformLimit) {
+        logger(Q_FUNC_INFO).critical("waveforms %llu over %llu", static_cast<unsigned long long>(waveforms),
+                                     static_cast<unsigned long long>(imageWaveformLimit));
         throw PackCompiler::TooManyWaveformException();
+    }
     voices->flush();
     waves->flush();
     SectionReport local;
     SectionReport &found = report ? *report : local;
+    const bool clamped = events->haveLogged(VsfFacade::Error::TooManyWaveforms);
     const std::pair<std::uint64_t, std::uint64_t> sizes = PackFile::toVwdt(spec.romType, waves, out);
     const std::uint64_t wave = sizes.first + sizes.second;
     if (wave > estimate) {
@@ -914,6 +955,11 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
     const std::uint64_t voiceBytes = PackFile::toVprm(spec.romType, voices, out);
     if (voiceBytes > spec.voiceParameterCapacity) {
         const QString line = QStringLiteral("VPRM over %1/%2").arg(voiceBytes).arg(spec.voiceParameterCapacity);
+        logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
+        found.findings << line;
+    }
+    if (clamped) {
+        const QString line = QStringLiteral("waveform number out of range: an element that names no waveform plays waveform 0");
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
         found.findings << line;
     }

@@ -107,6 +107,9 @@ public:
         virtual bool MakeRom(std::ostream &voices, std::ostream &waves, const VSF::WAVEROM_OFFSET_SET &offsets,
                              bool tolerant) = 0;
         virtual const std::vector<const VSF::VOICEDATA *> &GetSkippedVoiceList() const = 0;
+        // The waveforms the last image numbered: every waveform of each
+        // registered voice it did not leave out, numbered in one run.
+        virtual std::uint64_t GetImageWaveformCount() const = 0;
         virtual bool LoadInstalledWaveInfo(VSF::XML_STREAM_READER &reader) = 0;
         virtual bool SaveInstalledWaveInfo(VSF::XML_STREAM_WRITER &writer) const = 0;
         virtual void ClearInstalledWaveInfo() = 0;
@@ -271,10 +274,15 @@ struct SectionReport {
     QStringList skipped;
 };
 
+// The waveforms one voice image can number (0..32767).
+constexpr std::uint64_t imageWaveformLimit = 32768;
+
 // Builds the voice and wave images with the generator and appends their
 // sections; false when a stream is missing, an offset does not fit 32 bits
 // or the images cannot be made. Throws TooManyWaveformException when the
-// voice library noted too many waveforms.
+// image numbers more waveforms than imageWaveformLimit. A waveform number
+// the voice library had to bring into range otherwise (an element that names
+// no waveform) is a finding.
 bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spec,
                   const PackCompiler::Headers &headers, const std::shared_ptr<std::iostream> &voices,
                   const std::shared_ptr<std::iostream> &waves, IO::ChunkContainer &out, std::uint64_t estimate,

@@ -2,6 +2,8 @@
 
 #include "Application/Voice/VsfFacade.h"
 
+#include <QMessageLogger>
+
 #include <algorithm>
 
 namespace Application {
@@ -125,20 +127,30 @@ Base &Base::operator=(const std::string &waveKey)
         keybank_ = bank.keybank;
         known_ = bank.success;
         created_ = true;
-        if (!known_)
+        if (!known_) {
+            unbound(waveKey);
             return *this;
+        }
     }
     try {
         const std::uint8_t sample = voice_->CreateSample(waveform_, keybank_);
         if (!voice_->SetWavefile(waveform_, keybank_, sample, waveKey, VSF::WAVEFORM_ANY)) {
             voice_->DeleteSample(waveform_, keybank_, sample);
+            unbound(waveKey);
             return *this;
         }
         ++inserted_;
     } catch (...) {
-        // The library has reported it; the key bank stays as it was.
+        // The library has reported why; the key bank stays as it was.
+        unbound(waveKey);
     }
     return *this;
+}
+
+void Base::unbound(const std::string &waveKey)
+{
+    ++failed_;
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").warning("wave not bound : %s", waveKey.c_str());
 }
 
 }  // namespace SampleInserter

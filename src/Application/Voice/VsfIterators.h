@@ -124,20 +124,25 @@ public:
     Base &operator=(const Base &) = delete;
 
     // Adds a sample playing the stored wave `waveKey`; a key that cannot be
-    // bound adds nothing.
+    // bound adds nothing, is logged and counted (failed()).
     Base &operator=(const std::string &waveKey);
 
     std::uint32_t waveform() const { return waveform_; }
     std::uint32_t keybank() const { return keybank_; }
     bool known() const { return known_; }
     int inserted() const { return inserted_; }
+    // The keys that could not be bound.
+    int failed() const { return failed_; }
 
 private:
+    void unbound(const std::string &waveKey);
+
     VSF::VOICEDATA *voice_ = nullptr;
     std::uint32_t waveform_ = 0;
     std::uint32_t keybank_ = 0;
     bool known_ = false;
     int inserted_ = 0;
+    int failed_ = 0;
     bool created_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <iterator>
 
 namespace Application {
@@ -65,18 +66,44 @@ bool convertToAPCp(VSF::AUDIO_FILE &file, std::uint16_t channel, std::iostream &
     return true;
 }
 
+// The keys of the waves stored now, sorted.
+std::vector<Database::KeyType> storedWaves(const Database::IStorage &storage)
+{
+    std::vector<Database::KeyType> keys;
+    if (const std::shared_ptr<Database::IBlob> pack = storage.query(std::string()))
+        pack->ownership().childs(&keys);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 } // namespace
 
 StreamFactory::StreamFactory(const Database::IStorage &storage)
-    : m_storage(storage), m_matcher(PackFile::WavesKey(storage), storage, storage.query(std::string()))
+    : m_storage(storage), m_known(storedWaves(storage)),
+      m_matcher(PackFile::WavesKey(storage), storage, storage.query(std::string()))
 {
+}
+
+std::string StreamFactory::resolve(const std::string &name)
+{
+    std::string answer = m_matcher.find(name);
+    if (!answer.empty())
+        return answer;
+    // Waves imported or erased since the matcher was built: build it again
+    // over what the store holds now.
+    std::vector<Database::KeyType> now = storedWaves(m_storage);
+    if (now == m_known)
+        return answer;
+    m_known = std::move(now);
+    m_matcher = Matcher(PackFile::WavesKey(m_storage), m_storage, m_storage.query(std::string()));
+    return m_matcher.find(name);
 }
 
 StreamFactory::~StreamFactory() = default;
 
 VSF::IStream *StreamFactory::CreateIStream(const std::string &name)
 {
-    const std::string answer = m_matcher.find(name);
+    const std::string answer = resolve(name);
     if (answer.empty())
         return nullptr;
     const Failure failure(name);

@@ -13,6 +13,7 @@
 #include <set>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace Application {
 namespace Waves {
@@ -26,8 +27,8 @@ public:
         }
     };
 
-    // Knows the waves stored at this moment: a wave stored later is opened
-    // only by a factory made after it.
+    // Knows the waves stored at each request: a name it cannot resolve is
+    // looked up again once the store holds other waves than it knew.
     explicit StreamFactory(const Database::IStorage &storage);
     ~StreamFactory() override;
 
@@ -41,8 +42,16 @@ public:
     static bool toAPCp(std::uint16_t channel, std::streambuf &in, std::streambuf &out);
 
 private:
+    using Matcher = PackFile::BlobMatcher<PackFile::WavesKey>;
+
+    // The VSF key the name resolves to among the waves stored now; empty
+    // when it names none.
+    std::string resolve(const std::string &name);
+
     const Database::IStorage &m_storage;
-    PackFile::BlobMatcher<PackFile::WavesKey> m_matcher;
+    // The stored wave keys the matcher was built over, in order.
+    std::vector<Database::KeyType> m_known;
+    Matcher m_matcher;
     std::set<std::shared_ptr<std::istream>, Compare> m_owned;
 };
 
