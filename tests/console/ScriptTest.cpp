@@ -183,3 +183,49 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
         EXPECT_TRUE(printed[i].startsWith(expected[i])) << i << ": " << printed[i].toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pack.ppf"))));
 }
+
+TEST_F(ConsoleScript, ThreeUserWavesAndANewDefaultKitAllReachTheInstallationFile)
+{
+    write(dir.filePath(QStringLiteral("u1.wav")), ConsoleTest::makeWav(3000));
+    write(dir.filePath(QStringLiteral("u2.wav")), ConsoleTest::makeWav(5000));
+    write(dir.filePath(QStringLiteral("u3.wav")), ConsoleTest::makeWav(7000));
+    int status = -1;
+    const QStringList printed = run("target-open arvena\n"
+                                    "wave-open #0\n"
+                                    "wave-import-wave u1.wav\n"
+                                    "wave-import-wave u2.wav\n"
+                                    "wave-import-wave u3.wav\n"
+                                    "root-new-pack Kits\n"
+                                    "pack-open kits\n"
+                                    "pack-create-drum Kit\n"
+                                    "pack-touch-item #0\n"
+                                    "target-export-pack out.ppi\n"
+                                    "target-export-pack missing/out.ppi\n"
+                                    "exit\n",
+                                    &status);
+    EXPECT_EQ(status, 0);
+    // The first export succeeds and prints nothing; the second cannot write
+    // its file and says so with its code.
+    ASSERT_EQ(printed.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed[0], QStringLiteral("failed:3 the file cannot be written"));
+
+    std::ifstream file(dir.filePath(QStringLiteral("out.ppi")).toStdString(), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::uint64_t waveBytes = 0;
+    bool voices = false;
+    int kits = 0;
+    for (const auto &chunk : chunks(file)) {
+        if (chunk.first == "VWDL" || chunk.first == "VWST")
+            waveBytes += chunk.second.size();
+        voices = voices || (chunk.first == "VPRS" && !chunk.second.empty());
+        if (chunk.first == "PACK") {
+            std::istringstream pack(chunk.second);
+            for (const auto &item : chunks(pack))
+                kits += item.first == "BLOB" ? 1 : 0;
+        }
+    }
+    // Each wave takes at least its 16-bit frames, at 4 KiB pages.
+    EXPECT_GE(waveBytes, 8192u + 12288u + 16384u);
+    EXPECT_TRUE(voices);
+    EXPECT_EQ(kits, 1) << "the kit is in its pack";
+}
