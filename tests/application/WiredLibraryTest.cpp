@@ -21,6 +21,7 @@
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -412,4 +413,42 @@ TEST_F(WiredLibrary, ANulInATitleTheUserGivesBecomesAnUnderscore)
     Database::Tag tag;
     facade->data.source.pack->query(key)->tag(&tag);
     EXPECT_EQ(tag.title, "Dry_Room");
+}
+
+TEST_F(WiredLibrary, AUserWaveThatCanNoLongerBeReadIsReportedAsLeftOut)
+{
+    arvena(QStringLiteral("AR-1"), 40);
+    start();
+    ASSERT_TRUE(open("AR-1"));
+    ASSERT_TRUE(importWave(file(QStringLiteral("Kick.wav"), ApplicationTest::makeWav(1, 44100, 16, 3000))));
+    ASSERT_TRUE(importWave(file(QStringLiteral("Snare.wav"), ApplicationTest::makeWav(1, 44100, 16, 5000))));
+    settle();
+    // The stored file of one wave is damaged behind the library's back;
+    // selected again, it cannot be bound.
+    std::string snare;
+    for (const std::string &key : storedWaves()) {
+        Database::Tag tag;
+        facade->data.source.wave->query(key)->tag(&tag);
+        if (tag.title == "Snare")
+            snare = key;
+    }
+    ASSERT_FALSE(snare.empty());
+    bool damaged = false;
+    QDirIterator files(QDir(environment.profileLocation).filePath(QStringLiteral("Waves")), QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (files.next().endsWith(QString::fromStdString(snare))) {
+            QFile stored(files.filePath());
+            damaged = stored.open(QIODevice::WriteOnly | QIODevice::Truncate) && stored.write("not a wave") > 0;
+        }
+    ASSERT_TRUE(damaged);
+    target().unselect(snare);
+    target().select(snare);
+    settle();
+
+    const Export::ResultType result = ApplicationTest::exportPack(target(), out("kick.ppi"), false, false, false);
+    EXPECT_EQ(result.code, Export::SUCCESS) << "the wave that can be read is installed";
+    ASSERT_EQ(result.leftOut.size(), 1) << result.leftOut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(result.leftOut.front().startsWith(QString::fromStdString(snare) + QStringLiteral(" : Snare : ")))
+        << result.leftOut.front().toStdString();
 }
