@@ -286,3 +286,27 @@ TEST_F(LibraryFixture, AnEditWithoutAFreeNameLeavesNothingBehind)
     packs->query(key)->ownership().childs(&children);
     EXPECT_TRUE(children.empty()) << children.size();
 }
+
+// A title that can name no file is refused when a pack is made or renamed:
+// the pack-file importer refuses such a title, so no pack may hold one.
+TEST_F(LibraryFixture, TitlesThatNameNoFileAreRefusedForPacks)
+{
+    open();
+    for (const char *title : {".", "..", "...", ".index"}) {
+        SCOPED_TRACE(title);
+        newPack(QString::fromLatin1(title));
+        EXPECT_EQ(root.size(), 0u);
+    }
+
+    newPack(QStringLiteral("Keys"));
+    ASSERT_EQ(root.size(), 1u);
+    const std::string key = root.query(0).key;
+    for (const char *title : {".", "..", ".index"}) {
+        SCOPED_TRACE(title);
+        DataModelRoot::Item item = root.query(0);
+        item.setName(QString::fromLatin1(title));
+        EXPECT_FALSE(editPack(root, 0, item));
+        EXPECT_EQ(packTag(key).title, "Keys");
+    }
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Keys")}));
+}

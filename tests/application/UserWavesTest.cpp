@@ -149,6 +149,12 @@ TEST_F(UserWaves, RemovingTakesWavesOffTheTargetOnly)
         DataModelWave::Command::RenameWave::ArgumentType{1, QStringLiteral("Bass")});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(model.query(1).name, QStringLiteral("Bass"));
+    // A name that can name no file is refused and changes nothing.
+    auto &rename = model.command<DataModelWave::Command::RenameWave>();
+    rename(DataModelWave::Command::RenameWave::ArgumentType{1, QStringLiteral("..")});
+    EXPECT_FALSE(rename.result());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.query(1).name, QStringLiteral("Bass"));
 
     Selection<DataModelWave> selection;
     selection.model = &model;

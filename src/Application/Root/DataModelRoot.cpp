@@ -1,5 +1,7 @@
 #include "Application/Root/DataModelRoot.h"
 
+#include "Database/KeyRules.h"
+
 #include "Database/LocalConfig.h"
 
 #include "foundation/IO/FileSystem.h"
@@ -269,7 +271,8 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
         return;
     const Namer::Uniq<void> namer = packNames(*m_dataSource);
     const std::string requested = name.isEmpty() ? std::string("My Pack") : toStd(name);
-    const std::string unique = namer(requested);
+    // A title that can name no file would give a pack file no library takes.
+    const std::string unique = Database::KeyRules::isNameable(requested) ? namer(requested) : std::string();
     if (unique.empty()) {
         logger(Q_FUNC_INFO).critical("no name %s", qUtf8Printable(name));
         return;
@@ -427,7 +430,7 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
     const std::string oldIcon = tag.icon;
     item.edit(&tag);
     const bool newIcon = tag.icon != oldIcon && tag.isIqon();
-    const std::string unique = namer(tag.title);
+    const std::string unique = Database::KeyRules::isNameable(tag.title) ? namer(tag.title) : std::string();
     if (unique.empty()) {
         logger(Q_FUNC_INFO).critical("no name");
         if (newIcon)

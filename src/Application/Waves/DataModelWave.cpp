@@ -231,6 +231,10 @@ bool DataModelWave::renameWave(std::uint64_t row, const QString &name)
     blob->tag(&tag);
     if (tag.title.empty())
         return true;
+    if (!Database::KeyRules::isNameable(name.toUtf8().toStdString())) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("no name: %s", qUtf8Printable(name));
+        return false;
+    }
     tag.title = name.toUtf8().toStdString();
     blob->setTag(tag);
     m_waves.commit();
