@@ -4,6 +4,7 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_elm_bnk.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #define VSF_UNIT_FILE "vsf/voice_base/vsf_vce_cmn"
@@ -485,6 +486,32 @@ bool VOICE_COMMON::LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READE
     }
     elements_[key] = std::move(element);
     return true;
+}
+
+bool VOICE_COMMON::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool banksWritten) const
+{
+    for (const auto &entry : elements_) {
+        const VOICE_ELEMENT &element = *entry.second;
+        if (!element.NeedBinaryROMOut())
+            continue;
+        if (!element.GetData().BankEnable(BLOCK_KIND::OSC)) {
+            if (element.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                element.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+            continue;
+        }
+        if (!banksWritten)
+            continue;
+        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
+            if (!element.HasElementBank(bank))
+                continue;
+            const ELEMENT_BANK &b = *element.GetpElmBnk(bank);
+            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                b.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace VSF

@@ -169,6 +169,14 @@ public:
     bool LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READER *reader);
 
 protected:
+    // True when an oscillator that is written for the target plays a preset
+    // waveform of a product the target does not number, so the voice cannot
+    // be written: an element's own oscillator when its oscillator bank is
+    // off, else (when the type writes its banks, `banksWritten`) the
+    // oscillators of its enabled element banks. Elements that are not
+    // written are not looked at.
+    bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool banksWritten = true) const;
+
     // Replaces the element factory (owned from here on); the elements made
     // before keep their classes.
     void ResetElementFactory(VOICE_ELEMENT_FACTORY *factory) { elementFactory_.reset(factory); }
