@@ -444,6 +444,24 @@ DOM_DOCUMENT VOICE_COMMON::MakeUVF()
     return document;
 }
 
+bool VOICE_COMMON::Load(XML_STREAM_READER *reader, const UVF_VERSION &version)
+{
+    // The loop hands the common's own start tag over first; another one
+    // after it would be read as if its children were this common's, and its
+    // end would end this common early.
+    bool opened = false;
+    return UVF_SERIALIZER::Load(reader, [this, reader, &version, &opened] {
+        if (std::string(reader->Name()) == "voiceCommon") {
+            if (opened) {
+                LIB::Log(VMSG::LEVEL_ERROR, COMMON_CODE, "voiceCommon: Nested.", VSF_UNIT_FILE, __LINE__);
+                return false;
+            }
+            opened = true;
+        }
+        return SetPrm(version, reader);
+    });
+}
+
 bool VOICE_COMMON::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     return SetPrm(version, reader, [reader]() { return SkipElement(reader); });

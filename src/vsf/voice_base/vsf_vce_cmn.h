@@ -164,6 +164,10 @@ public:
     // "voiceCommon" with its values and the elements; a voice type adds
     // "xsi:type" (and "editable") and its own children.
     DOM_DOCUMENT MakeUVF() override;
+    // The loop over "voiceCommon"; a "voiceCommon" inside it is a damaged
+    // file: logged ("voiceCommon: Nested.", level 3) and refused.
+    using UVF_SERIALIZER::Load;
+    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override;
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
     virtual bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader, const FALLBACK &fallback);
     bool LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READER *reader);

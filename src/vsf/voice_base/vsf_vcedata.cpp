@@ -105,7 +105,16 @@ bool VOICEDATA::Load(std::istream &in)
     if (!FindRoot(reader))
         return false;
     const UVF_VERSION version = LIB::ConvertStringToUvfVersion(reader->AttributeValue("version"));
-    bool result = UVF_SERIALIZER::Load(reader, version);
+    // One voice common per file: a second one would silently replace the
+    // first, so the file is refused as damaged.
+    int commons = 0;
+    bool result = UVF_SERIALIZER::Load(reader, [this, reader, &version, &commons] {
+        if (std::string(reader->Name()) == "voiceCommon" && ++commons > 1) {
+            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_VOICE_COMMON, "voiceCommon: Repeated.", VSF_UNIT_FILE, __LINE__);
+            return false;
+        }
+        return SetPrm(version, reader);
+    });
     if (result)
         result = UVF_VERSION_UPDATER::ConvertToLatestVersion(*this, version);
     record_.version = LIB::ConvertUvfVersionToString(UVF_VERSION::LatestVersion());
