@@ -528,11 +528,18 @@ bool VOICEDATA::CreateWaveform(std::uint32_t number)
 
 std::uint32_t VOICEDATA::CreateWaveform()
 {
-    std::uint64_t number = 0;
-    for (const auto &entry : waveforms_) {
-        if (entry.first != number)
-            break;
-        ++number;
+    // The lowest free number. When the highest number taken is one below the
+    // count, every number below the count is taken and the count is free
+    // (the case of numbers made one after another); otherwise one pass finds
+    // the first gap.
+    std::uint64_t number = waveforms_.size();
+    if (!waveforms_.empty() && waveforms_.rbegin()->first + std::uint64_t{1} != waveforms_.size()) {
+        number = 0;
+        for (const auto &entry : waveforms_) {
+            if (entry.first != number)
+                break;
+            ++number;
+        }
     }
     if (number > WAVEFORM::MAX_NUMBER)
         Fail(MAX_COUNT_OVER, MSGCODE_WAVEFORM, __LINE__);
