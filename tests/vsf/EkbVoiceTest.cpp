@@ -166,8 +166,9 @@ TEST_F(EkbVoice, OnlyWrittenOscillatorsAreCheckedForAnotherProductsWave)
     element.GetData().oscillatorBankEnable = 1;
     ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(1, 0));
     ELEMENT_BANK &bank = *element.GetpElmBnk(0);
-    if (!bank.Composition().HasBlock(BLOCK_KIND::OSC))
+    if (!bank.Composition().HasBlock(BLOCK_KIND::OSC)) {
         ASSERT_TRUE(bank.CreateOscBlock());
+    }
     auto &bankOsc = bank.Composition().BlockRecord<UVF_OSCILLATOR_BLOCK_EKB_LEGACY>(BLOCK_KIND::OSC);
     bankOsc.waveformNum = 3;
     UVF_BINARY_SETTING setting = Setting();
