@@ -164,3 +164,30 @@ TEST(FarValueClamps, NamedFieldsAtTheirBoundsAndFarBeyond)
     for (double hz : {1e300, 1e308, std::numeric_limits<double>::max()})
         EXPECT_EQ(cutoff(hz), cutoff(1e30)) << hz;
 }
+
+// Messages name their source unit by its path below src/ without extension,
+// whatever the voice type.
+TEST(FarValueClamps, MessagesNameTheirUnitBelowSrc)
+{
+    RecordingMessenger messenger;
+    PAN_BLOCK_UNIVERSAL universal;
+    universal.GetData().pan = 2.0;
+    Bytes(universal);
+    PAN_BLOCK_EKB_NORMAL normal;
+    normal.GetData().pan = 2.0;
+    Bytes(normal);
+    PAN_BLOCK_EKB_LEGACY legacy;
+    legacy.GetData().pan = 2.0;
+    Bytes(legacy);
+    PAN_BLOCK_DRUM_KIT kit;
+    kit.GetData().pan = 2.0;
+    Bytes(kit);
+    ASSERT_EQ(messenger.messages().size(), 4u);
+    const char *folders[] = {"vsf/voice_derived/universal/", "vsf/voice_derived/ekb_normal/",
+                             "vsf/voice_derived/ekb_legacy/", "vsf/voice_derived/drum_kit/"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string &file = messenger.messages()[i].file;
+        EXPECT_EQ(file.rfind(folders[i], 0), 0u) << file;
+        EXPECT_EQ(file.find('.'), std::string::npos) << file;
+    }
+}

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicerom/vsf_pitchup"
+#define VSF_UNIT_FILE "vsf/voicerom/vsf_pitchup"
 
 namespace VSF {
 namespace PITCHUP {

@@ -14,7 +14,7 @@ namespace VSF {
 
 namespace {
 
-const char *const UNIT_FILE = "src/vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit";
+const char *const UNIT_FILE = "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit";
 
 int TriggerCycles(const BLOCK_COMPOSITION &composition)
 {
