@@ -1,6 +1,6 @@
 // Drum kits: a 128-key kit (4 banks per key, packaged tables in its blocks)
 // turned into its instrument record (sized and written), its voice file
-// written, and read back.
+// written, and read back; new kits of up to the most elements a kit holds.
 
 #include "VoiceFileBenchSupport.h"
 #include "Application/Voice/VsfStreams.h"
@@ -79,6 +79,21 @@ void ReadKitVoiceFile(benchmark::State &state)
     VoiceFileBench::readVoiceFile(state, *LargeKit(), isKit, "the voice file did not read as a kit");
 }
 BENCHMARK(ReadKitVoiceFile)->Unit(benchmark::kMillisecond);
+
+// A new kit of n elements, each with a waveform of its own: the time grows
+// in proportion to n.
+void CreateKit(benchmark::State &state)
+{
+    RegisterVoiceTypes();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::unique_ptr<VOICEDATA> kit =
+            FACTORY::CreateDrumKitVoiceData(count, Application::VsfParts::StreamFactory::Empty::instance(), "kit");
+        benchmark::DoNotOptimize(kit.get());
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(CreateKit)->RangeMultiplier(4)->Range(512, 32768)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -68,6 +69,34 @@ TEST(DrumKitVoice, CommonRecord)
     std::ostringstream out;
     EXPECT_THROW(common.MakeBinOfVoiceCommon(out, Setting(false, UVF_BINARY_VERSION{1, 0})), std::string);
     EXPECT_TRUE(out.str().empty());
+}
+
+// The factory fills a kit up to the last waveform number, each element
+// playing its own waveform; one element more fails with the count error
+// before anything is made.
+TEST(DrumKitVoice, FactoryFillsAKitUpToTheWaveformBound)
+{
+    RegisterVoiceTypes();
+    MemoryStreamFactory factory;
+    constexpr int count = static_cast<int>(WAVEFORM::MAX_NUMBER) + 1;
+    std::unique_ptr<VOICEDATA> voice = FACTORY::CreateDrumKitVoiceData(count, factory, "kit");
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->GetpVcCmn()->VoiceElements().size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(voice->Waveforms().size(), static_cast<std::size_t>(count));
+    for (int e : {0, 1, 12345, count - 1})
+        EXPECT_EQ(voice->GetWaveformNumElementOscBlock(e), e);
+
+    RecordingMessenger messenger;
+    for (int over : {count + 1, 0xFFFF + 1, std::numeric_limits<int>::max()}) {
+        messenger.clear();
+        try {
+            FACTORY::CreateDrumKitVoiceData(over, factory, "kit");
+            ADD_FAILURE() << over;
+        } catch (ERRCODE code) {
+            EXPECT_EQ(code, MAX_COUNT_OVER) << over;
+        }
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_FAILURE, MSGCODE_WAVEFORM, "Max count over.")) << over;
+    }
 }
 
 TEST(DrumKitVoice, FactoryMakesAKitThatRoundTrips)

@@ -139,7 +139,7 @@ TEST(EditableDrumKitScaler, PitchWithoutPitchScaling)
 {
     ExpectScaledParameters<PIT>({
         KIT_PARAMETER(PIT, tuneFine, false, -100, 100),
-        KIT_PARAMETER(PIT, tuneCoarse, true, -64, 63),
+        KIT_PARAMETER(PIT, tuneCoarse, true, -64, 64),
         KIT_PARAMETER(PIT, EGDepth, true, -100, 100),
         KIT_PARAMETER(PIT, holdTime, true, 0, 20000),
         KIT_PARAMETER(PIT, peg1stRate, false, 0, 1),
@@ -332,6 +332,29 @@ std::string Record(VOICE_ELEMENT &key, bool little = false)
 const std::vector<BANK_VALUES> TWO_BANKS = {{100, -60, -10.0, 100.0}, {300, 10, -20.0, 300.0}};
 
 }  // namespace
+
+// The coarse tuning's bounds are the record's: banks at the top (+64) write
+// +64 with no edit applied and after an edit that leaves them at the top.
+TEST(EditableDrumKitElement, CoarseTuneAtTheRecordsTopIsKept)
+{
+    for (const std::vector<BANK_VALUES> &banks :
+         {std::vector<BANK_VALUES>{{100, 64, -10.0, 100.0}, {300, 64, -20.0, 300.0}},
+          std::vector<BANK_VALUES>{{100, 64, -10.0, 100.0}, {300, 0, -20.0, 300.0}},
+          std::vector<BANK_VALUES>{{100, -64, -10.0, 100.0}, {300, 64, -20.0, 300.0}}}) {
+        EDITABLE_KEY key;
+        MakeEditableKey(key, banks);
+        VOICE_ELEMENT_DRUM_KIT plain;
+        MakeKey(plain, banks);
+        EXPECT_EQ(Hex(Record(key)), Hex(Record(plain))) << banks[0].coarse << " " << banks[1].coarse;
+    }
+    // An edit that lifts every bank past the top leaves them at +64.
+    EDITABLE_KEY key;
+    MakeEditableKey(key, {{100, 60, -10.0, 100.0}, {300, 62, -20.0, 300.0}});
+    key.EditPitBlock().tuneCoarse = 71;  // the mean is 61
+    VOICE_ELEMENT_DRUM_KIT plain;
+    MakeKey(plain, {{100, 64, -10.0, 100.0}, {300, 64, -20.0, 300.0}});
+    EXPECT_EQ(Hex(Record(key)), Hex(Record(plain)));
+}
 
 // The record of an edited key is the record of a plain key whose banks hold
 // base + (edit - mean), clamped; the banks themselves keep their values.

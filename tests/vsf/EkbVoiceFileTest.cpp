@@ -316,7 +316,12 @@ TEST_F(EkbVoiceFile, UnreadableNumbersFailTheBlock)
                           CASE{"<lfoBlock><frequency>1e999</frequency></lfoBlock>", 0x10E00, "frequency: Out of range."},
                           CASE{"<oscillatorBlock><waveformNum>abc</waveformNum></oscillatorBlock>", 0x10B00,
                                "waveformNum: Invalid value."},
-                          CASE{"<filterBlock><EGDepth></EGDepth></filterBlock>", 0x11100, "EGDepth: Invalid value."}}) {
+                          CASE{"<filterBlock><EGDepth></EGDepth></filterBlock>", 0x11100, "EGDepth: Invalid value."},
+                          CASE{"<lfoBlock><pmSampleWave number=\"0\"><data>1 x 3</data></pmSampleWave></lfoBlock>",
+                               0x1F000, "data: Invalid value."},
+                          CASE{"<lfoBlock><fmSampleWave number=\"0\"><data>1 99999999999</data></fmSampleWave>"
+                               "</lfoBlock>",
+                               0x1F000, "data: Out of range."}}) {
         SCOPED_TRACE(c.xml);
         messenger.clear();
         VOICEDATA_EKB_NORMAL voice(factory);

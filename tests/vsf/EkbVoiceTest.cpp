@@ -150,6 +150,49 @@ TEST_F(EkbVoice, PresetWaveformOfAnotherProductRefusesTheVoiceRecord)
     EXPECT_GT(voice.GetBinByteSize(setting), 0u);
 }
 
+// Only oscillators that are written are checked: an element whose banks'
+// oscillators play may keep another product's wave in its own oscillator; an
+// enabled bank holding one refuses the voice, a disabled one does not.
+TEST_F(EkbVoice, OnlyWrittenOscillatorsAreCheckedForAnotherProductsWave)
+{
+    VOICEDATA_EKB_LEGACY voice(factory);
+    voice.ElementOscBlock(0).waveformNum = 2;
+    UVF_TEXT_AND_NUMBER foreign;
+    foreign.present = true;
+    foreign.text = "Other";
+    foreign.number = 12;
+    voice.ElementOscBlock(1).presetWaveformProduct = foreign;
+    VOICE_ELEMENT &element = *voice.GetpVcCmn()->GetpVcElm(1);
+    element.GetData().oscillatorBankEnable = 1;
+    ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(1, 0));
+    ELEMENT_BANK &bank = *element.GetpElmBnk(0);
+    if (!bank.Composition().HasBlock(BLOCK_KIND::OSC)) {
+        ASSERT_TRUE(bank.CreateOscBlock());
+    }
+    auto &bankOsc = bank.Composition().BlockRecord<UVF_OSCILLATOR_BLOCK_EKB_LEGACY>(BLOCK_KIND::OSC);
+    bankOsc.waveformNum = 3;
+    UVF_BINARY_SETTING setting = Setting();
+    setting.product = "other";
+    const std::string unknown = "presetWaveformProduct: Unknown product.";
+
+    messenger.clear();
+    EXPECT_GT(voice.GetBinByteSize(setting), 0u);
+    std::ostringstream out;
+    EXPECT_GT(voice.MakeBin(out, setting), 0u);
+    EXPECT_FALSE(out.str().empty());
+    EXPECT_FALSE(messenger.has(VMSG::LEVEL_ERROR, 0x10B00, unknown));
+
+    bankOsc.presetWaveformProduct = foreign;
+    messenger.clear();
+    EXPECT_EQ(voice.GetBinByteSize(setting), 0u);
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10B00, unknown));
+
+    bank.GetData().bankEnable = 0;
+    messenger.clear();
+    EXPECT_GT(voice.GetBinByteSize(setting), 0u);
+    EXPECT_FALSE(messenger.has(VMSG::LEVEL_ERROR, 0x10B00, unknown));
+}
+
 TEST_F(EkbVoice, AccessorFailureCodes)
 {
     VOICEDATA_EKB_NORMAL voice(factory);

@@ -102,7 +102,7 @@ void RandomizeRecord(R &record, std::mt19937 &random)
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 value = Pick(random, -300, 30000);
             } else if constexpr (std::is_floating_point_v<typename UVF_UNDERLYING<T>::type>) {
-                value = T(Pick(random, -150000, 150000) / 1000.0);
+                value = T(SometimesFar(random, Pick(random, -150000, 150000) / 1000.0));
             }
         });
     }

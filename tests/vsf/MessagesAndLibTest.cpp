@@ -111,19 +111,29 @@ TEST(Rint, RoundsHalvesAwayFromZero)
     EXPECT_EQ(-3, LIB::rint(-2.5f));
 }
 
-TEST(Rint, NonFiniteAndOutOfRangeGiveTheLowestValue)
+TEST(Rint, OutOfRangeSaturatesToTheNearestEndAndNaNGivesTheLowest)
 {
     const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    struct Case { double in; std::int64_t out; } cases[] = {
+        {std::numeric_limits<double>::infinity(), highest}, {-std::numeric_limits<double>::infinity(), lowest},
+        {1e19, highest}, {-1e19, lowest}, {1e300, highest}, {-1e300, lowest},
+        {9223372036854775808.0, highest}, {-9223372036854775808.0, lowest},
+        {std::numeric_limits<double>::max(), highest}, {std::numeric_limits<double>::lowest(), lowest},
+        {9223372036854774784.0, 9223372036854774784LL}, {-9223372036854774784.0, -9223372036854774784LL},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.out, LIB::rint(c.in)) << c.in;
     EXPECT_EQ(lowest, LIB::rint(std::numeric_limits<double>::quiet_NaN()));
-    EXPECT_EQ(lowest, LIB::rint(std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(lowest, LIB::rint(-std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(lowest, LIB::rint(1e19));
-    EXPECT_EQ(lowest, LIB::rint(-1e19));
-    EXPECT_EQ(std::numeric_limits<std::int32_t>::min(), LIB::rint(3e9f));
+    EXPECT_EQ(std::numeric_limits<std::int32_t>::max(), LIB::rint(3e9f));
+    EXPECT_EQ(std::numeric_limits<std::int32_t>::min(), LIB::rint(-3e9f));
     EXPECT_EQ(std::numeric_limits<std::int32_t>::min(), LIB::rint(std::numeric_limits<float>::quiet_NaN()));
-    // A clamp after a failed rounding lands on its lower bound.
+    // A clamp after the rounding lands on the nearest bound, on the lower one
+    // for NaN.
     RecordingMessenger log;
     EXPECT_EQ(0, LIB::_limituc_log(0x11000, "x", "f", 1, LIB::rint(std::nan("")), 0, 127));
+    EXPECT_EQ(127, LIB::_limituc_log(0x11000, "x", "f", 1, LIB::rint(1e300), 0, 127));
+    EXPECT_EQ(0, LIB::_limituc_log(0x11000, "x", "f", 1, LIB::rint(-1e300), 0, 127));
 }
 
 TEST(ClampAndLog, InRangeValuesPassSilently)

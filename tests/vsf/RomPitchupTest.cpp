@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace VSF;
 using namespace VsfTest;
 
@@ -71,6 +73,24 @@ TEST(RomPitchup, LimitsFollowTheHighestPitchEachKeyBankPlays)
             EXPECT_TRUE(limits.empty()) << c.what;
         } else {
             EXPECT_EQ(limits, (PITCHUP::LIMITS{{0, {{0, c.semitones}}}})) << c.what;
+        }
+    }
+}
+
+TEST(RomPitchup, AHugeTuneSaturatesTheSemitonesInsteadOfWrapping)
+{
+    const double highest = static_cast<double>(std::numeric_limits<int>::max());
+    for (double tune : {1e300, 1e20, 1000.0 * highest, std::numeric_limits<double>::max()}) {
+        for (bool onTheBank : {true, false}) {
+            Fixture f;
+            auto v = f.voice(60);
+            if (onTheBank)
+                v->GetpWvfm(0)->Keybank(0).tuneFine = tune;
+            else
+                v->pitch[0].tuneFine = tune;
+            const PITCHUP::LIMITS limits = PITCHUP::calcPitchupLimits(*v, BIN_TYPE_TGM3_NAND);
+            EXPECT_EQ(limits, (PITCHUP::LIMITS{{0, {{0, std::numeric_limits<int>::max()}}}}))
+                << tune << " " << onTheBank;
         }
     }
 }

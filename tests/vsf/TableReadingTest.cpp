@@ -232,7 +232,7 @@ TEST(TableReading, ContinuousData)
 
     UVF_CNTN_DATA bad;
     EXPECT_THROW(ReadInto(owner, "<t number=\"1\"><data>1 x</data></t>", bad), std::invalid_argument);
-    EXPECT_TRUE(log.messages().empty());
+    EXPECT_TRUE(log.has(3, 0x1F000, "data: Invalid value."));
     EXPECT_THROW(ReadInto(owner, "<t number=\"1\"><loopEnd>z</loopEnd></t>", bad), std::invalid_argument);
     EXPECT_TRUE(log.has(3, 0x1F000, "loopEnd: Invalid value."));
 }

@@ -1,5 +1,6 @@
 // Random universal voices: every field of every block filled from its field
-// table with random values (out of range ones included) and random tables;
+// table with random values (out of range ones included, some of them far
+// beyond any bound) and random tables;
 // the announced record size equals the bytes written for every target kind,
 // byte order and record version, and the voice file round-trips. Values a
 // file cannot hold (NaN, infinities, huge numbers) still give bounded
@@ -74,9 +75,9 @@ void RandomizeRecord(R &record, std::mt19937 &random)
                     else if constexpr (std::is_same_v<T, std::string>)
                         value = "waves/" + std::to_string(Pick(random, 0, 9)) + "/0";
                     else if constexpr (std::is_same_v<T, UVF_EGTIME>)
-                        value = Pick(random, -100, 1100) / 1000.0;
+                        value = SometimesFar(random, Pick(random, -100, 1100) / 1000.0);
                     else if constexpr (std::is_same_v<T, double> || IS_REAL<T>::value)
-                        value = Pick(random, -40000, 40000) / 8.0;
+                        value = SometimesFar(random, Pick(random, -40000, 40000) / 8.0);
                     else if constexpr (std::is_same_v<T, UVF_NOTE>)
                         value = Pick(random, 0, 127);
                     else if constexpr (std::is_same_v<T, UVF_SUS_MODE>)

@@ -223,6 +223,14 @@ TEST_F(VoiceData, WaveformsKeyBanksAndSamples)
     EXPECT_FALSE(voice.CreateWaveform(2u));
     EXPECT_EQ(voice.CreateWaveform(), 1u);
     EXPECT_EQ(voice.NextWaveformNumber(1), 2u);
+    EXPECT_TRUE(voice.CreateWaveform(5u));
+    EXPECT_EQ(voice.CreateWaveform(), 3u);  // the first gap, not past the highest
+    EXPECT_EQ(voice.CreateWaveform(), 4u);
+    EXPECT_EQ(voice.CreateWaveform(), 6u);  // none left below the highest
+    voice.DeleteWaveform(6u);
+    voice.DeleteWaveform(5u);
+    voice.DeleteWaveform(4u);
+    voice.DeleteWaveform(3u);
     EXPECT_EQ(voice.NextWaveformNumber(2), 0xFFFFFFFFu);
     EXPECT_EQ(voice.NextWaveformNumber(9), 0xFFFFFFFFu);
     EXPECT_EQ(voice.GetpWvfm(0)->GetData().maxSampleCount, 1);

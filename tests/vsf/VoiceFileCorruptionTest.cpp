@@ -494,10 +494,14 @@ void CheckLoad(const CASE &c)
     }
     if (c.mustFail) {
         EXPECT_EQ(voice, nullptr) << "a damaged file was reported as loaded";
-        // Once the root has been read, the damage is reported as such.
+        // Once the root has been read, the damage is reported as such. An
+        // end tag taken away can put the next section inside the one left
+        // open, which is reported as nesting before the input's end.
         if (c.text.find("<uvf:voiceData ") != std::string::npos &&
             c.text.find('>', c.text.find("<uvf:voiceData ")) != std::string::npos) {
-            EXPECT_TRUE(messages.has(VMSG::LEVEL_ERROR, MSGCODE_VOICEDATA, SYNTAX_ERROR))
+            const bool nested = messages.has(VMSG::LEVEL_ERROR, MSGCODE_VOICE_ELEMENT, "voiceElement: Nested.") ||
+                                messages.has(VMSG::LEVEL_ERROR, MSGCODE_VOICE_COMMON, "voiceCommon: Nested.");
+            EXPECT_TRUE(nested || messages.has(VMSG::LEVEL_ERROR, MSGCODE_VOICEDATA, SYNTAX_ERROR))
                 << ::testing::PrintToString(messages.texts());
         }
         return;
@@ -569,6 +573,61 @@ TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
                                      ValidKitFile<VOICEDATA_DRUM_KIT>(GetParam(), factory),
                                      ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)})
         ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
+}
+
+// Sections no valid file nests or repeats: an element inside an element, a
+// common inside the common, a second common. Such a file is refused with a
+// level-3 message naming the section instead of loading with data dropped.
+TEST_P(VoiceFileCorruption, NestedOrRepeatedSectionsAreRefused)
+{
+    MemoryStreamFactory factory;
+    const auto section = [](const std::string &file, const std::string &name) {
+        const std::size_t begin = file.find("<" + name);
+        const std::string close = "</" + name + ">";
+        const std::size_t end = name == "voiceCommon" ? file.rfind(close) : file.find(close);
+        EXPECT_NE(begin, std::string::npos) << name;
+        EXPECT_NE(end, std::string::npos) << name;
+        return std::make_pair(begin, end + close.size());
+    };
+    const auto nest = [&](const std::string &file, const std::string &name) {
+        const auto [begin, end] = section(file, name);
+        const std::size_t inside = file.find('>', begin) + 1;
+        return file.substr(0, inside) + file.substr(begin, end - begin) + file.substr(inside);
+    };
+    const auto repeat = [&](const std::string &file, const std::string &name) {
+        const auto [begin, end] = section(file, name);
+        return file.substr(0, end) + file.substr(begin, end - begin) + file.substr(end);
+    };
+    for (const std::string &valid :
+         {ValidUniversalFile(GetParam(), factory), ValidKeyboardFile<VOICEDATA_EKB_NORMAL>(GetParam(), factory),
+          ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory), ValidDrumKitFile(GetParam(), factory),
+          ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)}) {
+        {
+            RecordingMessenger quiet;
+            std::istringstream in(valid);
+            ASSERT_NE(FACTORY::CreateVoiceData(in, factory, ""), nullptr);
+        }
+        struct CASE {
+            std::string file;
+            std::uint32_t code;
+            const char *message;
+        };
+        for (const CASE &c : {CASE{nest(valid, "voiceElement"), 0x10700, "voiceElement: Nested."},
+                              CASE{nest(valid, "voiceCommon"), 0x10600, "voiceCommon: Nested."},
+                              CASE{repeat(valid, "voiceCommon"), 0x10600, "voiceCommon: Repeated."}}) {
+            SCOPED_TRACE(c.message);
+            RecordingMessenger messenger;
+            std::istringstream in(c.file);
+            std::unique_ptr<VOICEDATA> voice;
+            try {
+                voice = FACTORY::CreateVoiceData(in, factory, "");
+            } catch (...) {
+                ADD_FAILURE() << "threw";
+            }
+            EXPECT_EQ(voice, nullptr);
+            EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, c.code, c.message));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VoiceFileCorruption, ::testing::Values(3u, 11u, 29u));

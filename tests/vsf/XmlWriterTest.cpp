@@ -1,5 +1,6 @@
 // The text forms the voice-file writer gives each value type.
 
+#include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/XmlText.h"
 #include "vsf/voice_base/vsf_xuvf_rur.h"
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using namespace VSF;
+using VsfTest::RecordingMessenger;
 
 namespace {
 
@@ -184,8 +186,11 @@ TEST(XmlWriter, SplitContinuousDataString)
     EXPECT_EQ((V{1, 2, 3}), XUVF_RUR_C::SplitContinuousDataString(" 1 2 3 "));
     EXPECT_EQ(V{}, XUVF_RUR_C::SplitContinuousDataString(""));
     EXPECT_EQ((V{5}), XUVF_RUR_C::SplitContinuousDataString("5\n9"));  // a line feed ends the number
-    EXPECT_THROW(XUVF_RUR_C::SplitContinuousDataString("7 x"), std::invalid_argument);
-    EXPECT_THROW(XUVF_RUR_C::SplitContinuousDataString("99999999999"), std::out_of_range);
+    RecordingMessenger messenger;
+    EXPECT_THROW(XUVF_RUR_C::SplitContinuousDataString("7 x", "data", 0x1F000), std::invalid_argument);
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x1F000, "data: Invalid value."));
+    EXPECT_THROW(XUVF_RUR_C::SplitContinuousDataString("99999999999", "amSampleWave", 0x1F000), std::out_of_range);
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x1F000, "amSampleWave: Out of range."));
 }
 
 TEST(XmlWriter, HeaderAndOutputToAFile)

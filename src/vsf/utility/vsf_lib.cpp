@@ -22,20 +22,28 @@ bool IsCSpace(char c)
 
 std::int64_t rint(double value)
 {
-    const double moved = std::trunc(value < 0.0 ? value - 0.5 : value + 0.5);
-    // 2^63 is exactly representable; everything from there up (and NaN) is
-    // out of range.
+    if (std::isnan(value))
+        return std::numeric_limits<std::int64_t>::min();
+    // Saturate while still a double: 2^63 is exactly representable, and
+    // every double below it converts.
     constexpr double limit = 9223372036854775808.0;
-    if (!(moved >= -limit && moved < limit))
+    const double moved = std::trunc(value < 0.0 ? value - 0.5 : value + 0.5);
+    if (moved >= limit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (moved < -limit)
         return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(moved);
 }
 
 std::int32_t rint(float value)
 {
+    if (std::isnan(value))
+        return std::numeric_limits<std::int32_t>::min();
     const double wide = value;
     const double moved = std::trunc(wide < 0.0 ? wide - 0.5 : wide + 0.5);
-    if (!(moved >= -2147483648.0 && moved <= 2147483647.0))
+    if (moved > 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (moved < -2147483648.0)
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(moved);
 }

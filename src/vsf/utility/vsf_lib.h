@@ -21,9 +21,10 @@
 namespace VSF {
 namespace LIB {
 
-// Rounds halves away from zero (2.5 -> 3, -2.5 -> -3). NaN, infinities and
-// values outside the result's range give the lowest value of the result type,
-// so that a clamp after it yields its lower bound.
+// Rounds halves away from zero (2.5 -> 3, -2.5 -> -3). A value outside the
+// result's range, an infinity included, saturates to the nearest end of the
+// result type, so that a clamp after it yields its nearest bound; NaN gives
+// the lowest value (a clamp after it yields its lower bound).
 std::int64_t rint(double value);
 std::int32_t rint(float value);
 

@@ -2,7 +2,13 @@
 
 #include <istream>
 
+#include "vsf/utility/vsf_lib.h"
+#include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_vce_cmn.h"
 #include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice_base/vsf_wvfm.h"
+
+#define VSF_UNIT_FILE "vsf/voice_base/vsf_factory"
 
 namespace VSF {
 
@@ -103,6 +109,11 @@ std::unique_ptr<VOICEDATA> FACTORY::CreateUVFBlock(std::unique_ptr<VOICEDATA> vo
 {
     if (!voice)
         return nullptr;
+    // Each element plays a waveform of its own: a count past the waveform
+    // numbers fails before anything is made.
+    if (elementCount > static_cast<std::int64_t>(WAVEFORM::MAX_NUMBER) + 1 ||
+        elementCount > static_cast<std::int64_t>(VOICE_COMMON::MAX_ELEMENT_NUMBER) + 1)
+        LIB::Fail(MAX_COUNT_OVER, MSGCODE_WAVEFORM, LIB::ErrorText(MAX_COUNT_OVER), VSF_UNIT_FILE, __LINE__);
     voice->CreateInformation();
     voice->CreateVoiceSet();
     voice->CreateEffectSet();

@@ -169,7 +169,7 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
     else if (name == "idNumber")
         data->idNumber = ReadElementInt(reader, name, CODE);
     else if (name == "data")
-        data->data = SplitContinuousDataString(ReadTrimmedText(reader));
+        data->data = SplitContinuousDataString(ReadTrimmedText(reader), name, CODE);
     else
         return SkipElement(reader);
     return true;

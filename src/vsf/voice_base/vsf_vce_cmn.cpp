@@ -4,6 +4,7 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_base/vsf_elm_bnk.h"
 #include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #define VSF_UNIT_FILE "vsf/voice_base/vsf_vce_cmn"
@@ -443,6 +444,24 @@ DOM_DOCUMENT VOICE_COMMON::MakeUVF()
     return document;
 }
 
+bool VOICE_COMMON::Load(XML_STREAM_READER *reader, const UVF_VERSION &version)
+{
+    // The loop hands the common's own start tag over first; another one
+    // after it would be read as if its children were this common's, and its
+    // end would end this common early.
+    bool opened = false;
+    return UVF_SERIALIZER::Load(reader, [this, reader, &version, &opened] {
+        if (std::string(reader->Name()) == "voiceCommon") {
+            if (opened) {
+                LIB::Log(VMSG::LEVEL_ERROR, COMMON_CODE, "voiceCommon: Nested.", VSF_UNIT_FILE, __LINE__);
+                return false;
+            }
+            opened = true;
+        }
+        return SetPrm(version, reader);
+    });
+}
+
 bool VOICE_COMMON::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     return SetPrm(version, reader, [reader]() { return SkipElement(reader); });
@@ -485,6 +504,32 @@ bool VOICE_COMMON::LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READE
     }
     elements_[key] = std::move(element);
     return true;
+}
+
+bool VOICE_COMMON::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool banksWritten) const
+{
+    for (const auto &entry : elements_) {
+        const VOICE_ELEMENT &element = *entry.second;
+        if (!element.NeedBinaryROMOut())
+            continue;
+        if (!element.GetData().BankEnable(BLOCK_KIND::OSC)) {
+            if (element.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                element.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+            continue;
+        }
+        if (!banksWritten)
+            continue;
+        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
+            if (!element.HasElementBank(bank))
+                continue;
+            const ELEMENT_BANK &b = *element.GetpElmBnk(bank);
+            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
+                b.Composition().GetWaveformType(setting.product) == 2)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace VSF

@@ -164,11 +164,23 @@ public:
     // "voiceCommon" with its values and the elements; a voice type adds
     // "xsi:type" (and "editable") and its own children.
     DOM_DOCUMENT MakeUVF() override;
+    // The loop over "voiceCommon"; a "voiceCommon" inside it is a damaged
+    // file: logged ("voiceCommon: Nested.", level 3) and refused.
+    using UVF_SERIALIZER::Load;
+    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override;
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;
     virtual bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader, const FALLBACK &fallback);
     bool LoadVoiceElement(const UVF_VERSION &version, XML_STREAM_READER *reader);
 
 protected:
+    // True when an oscillator that is written for the target plays a preset
+    // waveform of a product the target does not number, so the voice cannot
+    // be written: an element's own oscillator when its oscillator bank is
+    // off, else (when the type writes its banks, `banksWritten`) the
+    // oscillators of its enabled element banks. Elements that are not
+    // written are not looked at.
+    bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool banksWritten = true) const;
+
     // Replaces the element factory (owned from here on); the elements made
     // before keep their classes.
     void ResetElementFactory(VOICE_ELEMENT_FACTORY *factory) { elementFactory_.reset(factory); }

@@ -427,6 +427,24 @@ DOM_DOCUMENT VOICE_ELEMENT::MakeUVF()
     return document;
 }
 
+bool VOICE_ELEMENT::Load(XML_STREAM_READER *reader, const UVF_VERSION &version)
+{
+    // The loop hands the element's own start tag over first; another one
+    // after it would be read as if its children were this element's, and
+    // its end would end this element early.
+    bool opened = false;
+    return UVF_SERIALIZER::Load(reader, [this, reader, &version, &opened] {
+        if (std::string(reader->Name()) == "voiceElement") {
+            if (opened) {
+                LIB::Log(VMSG::LEVEL_ERROR, ELEMENT_CODE, "voiceElement: Nested.", VSF_UNIT_FILE, __LINE__);
+                return false;
+            }
+            opened = true;
+        }
+        return SetPrm(version, reader);
+    });
+}
+
 bool VOICE_ELEMENT::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     return SetPrm(version, reader, [reader]() { return SkipElement(reader); });

@@ -191,6 +191,10 @@ public:
     // "voiceElement" with "number", the generic children, the banks in slot
     // order and the composition; no "xsi:type" (a voice type adds it).
     DOM_DOCUMENT MakeUVF() override;
+    // The element loop over "voiceElement"; a "voiceElement" inside it is a
+    // damaged file: logged ("voiceElement: Nested.", level 3) and refused.
+    using UVF_SERIALIZER::Load;
+    bool Load(XML_STREAM_READER *reader, const UVF_VERSION &version) override;
     // One child of "voiceElement", with the default fallback (the child is
     // skipped whole).
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override;

@@ -105,7 +105,16 @@ bool VOICEDATA::Load(std::istream &in)
     if (!FindRoot(reader))
         return false;
     const UVF_VERSION version = LIB::ConvertStringToUvfVersion(reader->AttributeValue("version"));
-    bool result = UVF_SERIALIZER::Load(reader, version);
+    // One voice common per file: a second one would silently replace the
+    // first, so the file is refused as damaged.
+    int commons = 0;
+    bool result = UVF_SERIALIZER::Load(reader, [this, reader, &version, &commons] {
+        if (std::string(reader->Name()) == "voiceCommon" && ++commons > 1) {
+            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_VOICE_COMMON, "voiceCommon: Repeated.", VSF_UNIT_FILE, __LINE__);
+            return false;
+        }
+        return SetPrm(version, reader);
+    });
     if (result)
         result = UVF_VERSION_UPDATER::ConvertToLatestVersion(*this, version);
     record_.version = LIB::ConvertUvfVersionToString(UVF_VERSION::LatestVersion());
@@ -519,11 +528,18 @@ bool VOICEDATA::CreateWaveform(std::uint32_t number)
 
 std::uint32_t VOICEDATA::CreateWaveform()
 {
-    std::uint64_t number = 0;
-    for (const auto &entry : waveforms_) {
-        if (entry.first != number)
-            break;
-        ++number;
+    // The lowest free number. When the highest number taken is one below the
+    // count, every number below the count is taken and the count is free
+    // (the case of numbers made one after another); otherwise one pass finds
+    // the first gap.
+    std::uint64_t number = waveforms_.size();
+    if (!waveforms_.empty() && waveforms_.rbegin()->first + std::uint64_t{1} != waveforms_.size()) {
+        number = 0;
+        for (const auto &entry : waveforms_) {
+            if (entry.first != number)
+                break;
+            ++number;
+        }
     }
     if (number > WAVEFORM::MAX_NUMBER)
         Fail(MAX_COUNT_OVER, MSGCODE_WAVEFORM, __LINE__);

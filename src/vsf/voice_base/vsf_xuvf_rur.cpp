@@ -2,6 +2,7 @@
 
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_lib.h"
+#include "vsf/voice_base/vsf_uvf_read_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -196,21 +197,22 @@ void XUVF_RUR_C::MakeTableData(DOM_ELEMENT &element, const UVF_TABLE &table)
     AddElement(element, "idNumber", std::to_string(table.idNumber));
 }
 
-std::vector<std::int32_t> XUVF_RUR_C::SplitContinuousDataString(const std::string &text)
+std::vector<std::int32_t> XUVF_RUR_C::SplitContinuousDataString(const std::string &text, const std::string &name,
+                                                                std::uint32_t code)
 {
     std::vector<std::int32_t> values;
     std::string piece;
     for (const char c : text) {
         if (c == ' ') {
             if (!piece.empty())
-                values.push_back(LIB::Stoi(piece));
+                values.push_back(ReadNumber<std::int32_t>(piece, name, code));
             piece.clear();
         } else {
             piece += c;
         }
     }
     if (!piece.empty())
-        values.push_back(LIB::Stoi(piece));
+        values.push_back(ReadNumber<std::int32_t>(piece, name, code));
     return values;
 }
 

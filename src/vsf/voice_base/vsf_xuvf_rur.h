@@ -72,10 +72,14 @@ public:
     // bp 0/0; at most the 31 the table holds); then idNumber.
     void MakeTableData(DOM_ELEMENT &element, const UVF_TABLE &table);
 
-    // Cuts `text` at blanks (0x20 only), skips empty pieces and converts each
-    // with the standard decimal rules; a piece that is not a number throws
-    // std::invalid_argument (std::out_of_range beyond 32 bits).
-    static std::vector<std::int32_t> SplitContinuousDataString(const std::string &text);
+    // Cuts `text` at blanks (0x20 only), skips empty pieces and reads each
+    // as a signed 32-bit decimal number with ReadNumber: a piece that is not
+    // a number logs `name` + ": Invalid value." (": Out of range." beyond 32
+    // bits) at level 3 with `code`, and throws std::invalid_argument
+    // (std::out_of_range).
+    static std::vector<std::int32_t> SplitContinuousDataString(const std::string &text,
+                                                               const std::string &name = "data",
+                                                               std::uint32_t code = 0);
 
 protected:
     DOM_DOCUMENT &Document() { return document_; }

@@ -94,34 +94,10 @@ bool VOICE_COMMON_KB<D>::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *r
 }
 
 template <class D>
-bool VOICE_COMMON_KB<D>::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
-{
-    for (const auto &entry : this->VoiceElements()) {
-        const VOICE_ELEMENT *element = entry.second.get();
-        if (!element->NeedBinaryROMOut())
-            continue;
-        if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
-            element->Composition().GetWaveformType(setting.product) == 2)
-            return true;
-        if (!element->GetData().BankEnable(BLOCK_KIND::OSC))
-            continue;
-        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
-            if (!element->HasElementBank(bank))
-                continue;
-            const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
-            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
-                b.Composition().GetWaveformType(setting.product) == 2)
-                return true;
-        }
-    }
-    return false;
-}
-
-template <class D>
 unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
 {
     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vce_cmn");
-    if (PlaysForeignWaveform(setting)) {
+    if (this->PlaysForeignWaveform(setting)) {
         LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
         return 0;
     }

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicerom/vsf_pitchup"
+#define VSF_UNIT_FILE "vsf/voicerom/vsf_pitchup"
 
 namespace VSF {
 namespace PITCHUP {
@@ -67,7 +68,12 @@ LIMITS calcPitchupLimits(const VOICEDATA &voice, BIN_TYPE bin)
             const double limit = 1200.0 * std::log2(ratio);
             if (!(cents > limit + 1e-6))
                 continue;
-            const int semitones = static_cast<int>(std::ceil((cents - limit) / 100.0 - 1e-9));
+            // Saturated while still a double: a huge tune gives the most an
+            // int holds, never a value the conversion cannot represent.
+            const double steps = std::ceil((cents - limit) / 100.0 - 1e-9);
+            const int semitones = steps >= static_cast<double>(std::numeric_limits<int>::max())
+                                      ? std::numeric_limits<int>::max()
+                                      : static_cast<int>(steps);
             int &point = limits[e.waveform][kb.first];
             point = std::max(point, semitones);
         }

@@ -18,7 +18,7 @@
 #include <optional>
 #include <sstream>
 
-#define VSF_UNIT_FILE "ext/src/vsf/voicerom/vsf_romgen"
+#define VSF_UNIT_FILE "vsf/voicerom/vsf_romgen"
 
 namespace VSF {
 

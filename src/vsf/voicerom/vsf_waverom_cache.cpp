@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#define VSF_UNIT_FILE "ext/src/vsf/waverom/vsf_waverom_cache"
+#define VSF_UNIT_FILE "vsf/voicerom/vsf_waverom_cache"
 
 namespace VSF {
 

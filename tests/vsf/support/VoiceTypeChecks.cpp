@@ -20,6 +20,15 @@ int Pick(std::mt19937 &random, int lo, int hi)
 
 }  // namespace
 
+double SometimesFar(std::mt19937 &random, double usual, int oneIn)
+{
+    if (Pick(random, 1, oneIn) != 1)
+        return usual;
+    static const double far[] = {2147483648.0, 9223372036854775808.0, 1e20, 1e300};
+    const double value = far[Pick(random, 0, 3)];
+    return Pick(random, 0, 1) ? value : -value;
+}
+
 void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues, int maxElements,
                      const GENERIC_ELEMENT_VALUES &carried)
 {
@@ -33,9 +42,9 @@ void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &
         if (carried.name)
             r.name = "element " + std::to_string(number);
         if (carried.volume)
-            r.volume = -0.375 * Pick(random, -4, 300);
+            r.volume = SometimesFar(random, -0.375 * Pick(random, -4, 300));
         if (carried.pan)
-            r.pan = Pick(random, -80, 80) / 64.0;
+            r.pan = SometimesFar(random, Pick(random, -80, 80) / 64.0);
         if (carried.noteShift)
             r.noteShift = Pick(random, -80, 80);
         if (carried.zone) {

@@ -53,6 +53,10 @@ struct GENERIC_ELEMENT_VALUES {
     }
 };
 
+// Now and then (one draw in `oneIn`) a finite value far outside every
+// field's range (+-2^31, +-2^63, +-1e20, +-1e300), else `usual`.
+double SometimesFar(std::mt19937 &random, double usual, int oneIn = 8);
+
 // Builds a random tree in `voice` (which must be able to make its voice
 // common): up to `maxElements` elements with random generic values (those
 // of `carried`), banks, bank-enable flags and deleted blocks.

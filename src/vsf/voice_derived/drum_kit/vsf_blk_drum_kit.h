@@ -17,7 +17,7 @@ namespace VSF {
 // The drum kit's descriptor for the rate-based block family.
 struct DRUM_KIT_TYPE {
     static constexpr const char *NAME = "DRUM_KIT";
-    static constexpr const char *UNIT_DIR = "src/vsf/voice_derived/drum_kit";
+    static constexpr const char *UNIT_DIR = "vsf/voice_derived/drum_kit";
 };
 
 // Equality through the record's field table, after the exact-class test of

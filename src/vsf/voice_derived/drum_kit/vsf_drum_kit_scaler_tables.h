@@ -54,8 +54,8 @@ struct BLOCK_SCALER_PARAMETERS<UVF_LFO_BLOCK_DRUM_KIT> {
     }
 };
 
-// The edit bound of the coarse tuning is -64..63 as for keyboard voices,
-// although the kit's record itself takes +64.
+// The coarse tuning is bounded as the kit's record is (-64..64), so that a
+// bank at +64 keeps it through an edit.
 template <>
 struct BLOCK_SCALER_PARAMETERS<UVF_PITCH_BLOCK_DRUM_KIT> {
     static const std::vector<SCALED_FIELD<UVF_PITCH_BLOCK_DRUM_KIT>> &Fields()
@@ -63,7 +63,7 @@ struct BLOCK_SCALER_PARAMETERS<UVF_PITCH_BLOCK_DRUM_KIT> {
         using R = UVF_PITCH_BLOCK_DRUM_KIT;
         static const std::vector<SCALED_FIELD<R>> fields = {
             ScaledField<&R::tuneFine, R>(-100, 100),
-            ScaledField<&R::tuneCoarse, R>(-64, 63),
+            ScaledField<&R::tuneCoarse, R>(-64, 64),
             ScaledField<&R::EGDepth, R>(-100, 100),
             ScaledField<&R::holdTime, R>(0, 20000),
             ScaledField<&R::peg1stRate, R>(0, 1),

@@ -14,7 +14,7 @@ namespace VSF {
 
 namespace {
 
-const char *const UNIT_FILE = "src/vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit";
+const char *const UNIT_FILE = "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit";
 
 int TriggerCycles(const BLOCK_COMPOSITION &composition)
 {
@@ -207,30 +207,6 @@ unsigned VOICE_COMMON_DRUM_KIT::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINA
     sink.Put16(0);
     PutElementCount(sink, setting);
     return 12;
-}
-
-bool VOICE_COMMON_DRUM_KIT::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const
-{
-    for (const auto &entry : VoiceElements()) {
-        const VOICE_ELEMENT *element = entry.second.get();
-        if (!element->NeedBinaryROMOut())
-            continue;
-        if (!element->GetData().BankEnable(BLOCK_KIND::OSC)) {
-            if (element->Composition().HasBlock(BLOCK_KIND::OSC) &&
-                element->Composition().GetWaveformType(setting.product) == 2)
-                return true;
-            continue;
-        }
-        for (unsigned bank = 0; bank < VOICE_ELEMENT::BANK_SLOTS; ++bank) {
-            if (!element->HasElementBank(bank))
-                continue;
-            const ELEMENT_BANK &b = *element->GetpElmBnk(bank);
-            if (b.GetData().bankEnable && b.Composition().HasBlock(BLOCK_KIND::OSC) &&
-                b.Composition().GetWaveformType(setting.product) == 2)
-                return true;
-        }
-    }
-    return false;
 }
 
 VOICEDATA_DRUM_KIT::~VOICEDATA_DRUM_KIT() = default;

@@ -50,9 +50,6 @@ public:
     // that plays a preset waveform of another product than the target's is
     // refused whole (0, nothing written): no byte can stand for that wave.
     unsigned EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override;
-
-private:
-    bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting) const;
 };
 
 class VOICEDATA_DRUM_KIT : public VOICE_DERIVED<DRUM_KIT_TRAITS> {

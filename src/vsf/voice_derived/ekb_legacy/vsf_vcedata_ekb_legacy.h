@@ -8,7 +8,7 @@ namespace VSF {
 
 struct EKB_LEGACY_TYPE {
     static constexpr const char *NAME = "EKB_LEGACY";
-    static constexpr const char *UNIT_DIR = "src/vsf/voice_derived/ekb_legacy";
+    static constexpr const char *UNIT_DIR = "vsf/voice_derived/ekb_legacy";
     static constexpr UVF_VOICE_TYPE VOICE_TYPE = VOICE_TYPE_EKB_LEGACY;
     static constexpr bool HOLD_TIME = false;
     static constexpr bool LEGACY_LFO = true;

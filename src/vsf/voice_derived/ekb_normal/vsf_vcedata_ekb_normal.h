@@ -8,7 +8,7 @@ namespace VSF {
 
 struct EKB_NORMAL_TYPE {
     static constexpr const char *NAME = "EKB_NORMAL";
-    static constexpr const char *UNIT_DIR = "src/vsf/voice_derived/ekb_normal";
+    static constexpr const char *UNIT_DIR = "vsf/voice_derived/ekb_normal";
     static constexpr UVF_VOICE_TYPE VOICE_TYPE = VOICE_TYPE_EKB_NORMAL;
     static constexpr bool HOLD_TIME = true;
     static constexpr bool LEGACY_LFO = false;

@@ -108,17 +108,12 @@ unsigned VOICE_ELEMENT_UNIVERSAL::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SET
 unsigned VOICE_COMMON_UNIVERSAL::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
 {
     // A preset waveform the target does not number cannot be written: the
-    // whole record is refused before any byte.
-    for (const auto &entry : VoiceElements()) {
-        const VOICE_ELEMENT &element = *entry.second;
-        if (!element.NeedBinaryROMOut() || element.GetData().BankEnable(BLOCK_KIND::OSC) ||
-            !element.Composition().HasBlock(BLOCK_KIND::OSC))
-            continue;
-        if (element.Composition().GetWaveformType(setting.product) == 2) {
-            LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_OSCILLATOR_BLOCK, "presetWaveformProduct: Unknown product.",
-                     VSF_UNIT_FILE, __LINE__);
-            return 0;
-        }
+    // whole record is refused before any byte. The banks of this type write
+    // nothing, so only the elements' own oscillators count.
+    if (PlaysForeignWaveform(setting, false)) {
+        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_OSCILLATOR_BLOCK, "presetWaveformProduct: Unknown product.",
+                 VSF_UNIT_FILE, __LINE__);
+        return 0;
     }
     UVF_VOICE_COMMON_UNIVERSAL &r = GetData();
     const std::uint16_t table = Calculate16bitTableNumber(&r.velocityConvertTable);
