@@ -64,36 +64,7 @@ protected:
     PackFile::Importer importer{*to.packs, *to.waves};
 };
 
-// A pack file written chunk by chunk, for files no exporter would write.
-struct RawFile {
-    RawFile() { chunks.push_back(IO::Chunk::make(IO::Chunk::id("XPFH"), std::string())); }
-    RawFile &entry(const char *id, const std::string &text)
-    {
-        chunks.push_back(IO::Chunk::make(IO::Chunk::id(reinterpret_cast<const char(&)[5]>(*id)), text));
-        return *this;
-    }
-    RawFile &blob(const std::string &origin, const std::string &title, const std::string &type, const std::string &bytes,
-                  const std::string &icon = std::string())
-    {
-        IO::ChunkContainer inner;
-        IO::toEuid(origin, inner);
-        inner.push_back(IO::Chunk::make(IO::Id::ETIT, title));
-        if (!type.empty())
-            inner.push_back(IO::Chunk::make(IO::Id::EEXT, type));
-        if (!icon.empty())
-            inner.push_back(IO::Chunk::make(IO::Id::EICO, icon));
-        IO::Chunk blob;
-        chunks.push_back(IO::toBlob(inner, IO::Chunk::make(IO::Id::FBIN, bytes), blob));
-        return *this;
-    }
-    std::string bytes() const
-    {
-        std::ostringstream out;
-        IO::ChunkWriter(out, IO::Aligner{4})(chunks);
-        return out.str();
-    }
-    IO::ChunkContainer chunks;
-};
+using RawFile = PackFileTest::RawPackFile;
 
 } // namespace
 

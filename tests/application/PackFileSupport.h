@@ -5,6 +5,8 @@
 #include "WavTestCodec.h"
 
 #include "foundation/Core/Progress.h"
+#include "foundation/IO/ChunkWriter.h"
+#include "foundation/IO/PackEntry.h"
 #include "Application/PackFile/PackFile.h"
 #include "Application/PackFile/VoiceFiles.h"
 #include "Application/Voice/VsfStreams.h"
@@ -137,5 +139,50 @@ inline VoiceFacts facts(const std::string &bytes)
     Application::PackFile::Voices::forEachWaveKey(*voice, [&](std::string &key) { out.keys.push_back(key); });
     return out;
 }
+
+// A pack file written chunk by chunk, for files no exporter would write: its
+// header, optionally its entry, then entries and BLOBs as given.
+struct RawPackFile {
+    RawPackFile() { chunks.push_back(Application::IO::Chunk::make(Application::IO::Chunk::id("XPFH"), std::string())); }
+    explicit RawPackFile(const std::string &title) : RawPackFile()
+    {
+        chunks.push_back(Application::IO::Chunk::make(Application::IO::Id::ETIT, title));
+    }
+    RawPackFile &entry(const char *id, const std::string &text)
+    {
+        chunks.push_back(Application::IO::Chunk::make(
+            Application::IO::Chunk::id(reinterpret_cast<const char(&)[5]>(*id)), text));
+        return *this;
+    }
+    // An item's BLOB; an empty type writes no EEXT, an empty icon no EICO.
+    RawPackFile &blob(const std::string &origin, const std::string &title, const std::string &type,
+                      const std::string &bytes, const std::string &icon = std::string())
+    {
+        namespace IO = Application::IO;
+        IO::ChunkContainer inner;
+        IO::toEuid(origin, inner);
+        inner.push_back(IO::Chunk::make(IO::Id::ETIT, title));
+        if (!type.empty())
+            inner.push_back(IO::Chunk::make(IO::Id::EEXT, type));
+        if (!icon.empty())
+            inner.push_back(IO::Chunk::make(IO::Id::EICO, icon));
+        IO::Chunk made;
+        chunks.push_back(IO::toBlob(inner, IO::Chunk::make(IO::Id::FBIN, bytes), made));
+        return *this;
+    }
+    // A BLOB whose entry claims more bytes than it holds.
+    RawPackFile &damaged()
+    {
+        chunks.push_back(Application::IO::Chunk::make(Application::IO::Id::BLOB, std::string("ETIT\0\0\1\0cut", 11)));
+        return *this;
+    }
+    std::string bytes() const
+    {
+        std::ostringstream out;
+        Application::IO::ChunkWriter(out, Application::IO::Aligner{4})(chunks);
+        return out.str();
+    }
+    Application::IO::ChunkContainer chunks;
+};
 
 } // namespace PackFileTest

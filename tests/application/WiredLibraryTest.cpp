@@ -73,38 +73,7 @@ std::uint64_t roundUp(std::uint64_t bytes, std::uint64_t to)
     return (bytes + to - 1) / to * to;
 }
 
-// A pack file written chunk by chunk: its entry, then BLOBs as given.
-struct RawPackFile {
-    explicit RawPackFile(const std::string &title)
-    {
-        chunks.push_back(IO::Chunk::make(IO::Chunk::id("XPFH"), std::string()));
-        chunks.push_back(IO::Chunk::make(IO::Id::ETIT, title));
-    }
-    RawPackFile &blob(const std::string &origin, const std::string &title, const std::string &type,
-                      const std::string &bytes)
-    {
-        IO::ChunkContainer inner;
-        IO::toEuid(origin, inner);
-        inner.push_back(IO::Chunk::make(IO::Id::ETIT, title));
-        inner.push_back(IO::Chunk::make(IO::Id::EEXT, type));
-        IO::Chunk made;
-        chunks.push_back(IO::toBlob(inner, IO::Chunk::make(IO::Id::FBIN, bytes), made));
-        return *this;
-    }
-    // A BLOB whose entry claims more bytes than it holds.
-    RawPackFile &damaged()
-    {
-        chunks.push_back(IO::Chunk::make(IO::Id::BLOB, std::string("ETIT\0\0\1\0cut", 11)));
-        return *this;
-    }
-    std::string bytes() const
-    {
-        std::ostringstream out;
-        IO::ChunkWriter(out, IO::Aligner{4})(chunks);
-        return out.str();
-    }
-    IO::ChunkContainer chunks;
-};
+using PackFileTest::RawPackFile;
 
 class WiredLibrary : public ApplicationTest::TargetFixture {
 protected:
