@@ -560,6 +560,10 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     if (!pack)
         return failure(1, "in inserting");
     std::unique_ptr<Detail::Importer> importer;
+    const auto dropWaves = [&](bool all) {
+        if (importer && importer->dropAddedWaves(all))
+            m_waves.commit();
+    };
     try {
         importer = std::make_unique<Detail::Importer>(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
         in.clear();
@@ -569,20 +573,15 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         in.seekg(start);
         importer->import(in, progress);
         if (!importer->check(progress)) {
-            if (importer->dropAddedWaves(true))
-                m_waves.commit();
+            dropWaves(true);
             m_packs.erase(pack->key());
             return failure(1, "");
         }
-        if (importer->dropAddedWaves(false))
-            m_waves.commit();
+        dropWaves(false);
         m_pack = pack;
         m_errors = importer->errors();
     } catch (...) {
-        if (importer) {
-            if (importer->dropAddedWaves(true))
-                m_waves.commit();
-        }
+        dropWaves(true);
         m_packs.erase(pack->key());
         throw;
     }
@@ -602,20 +601,21 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     if (header != 0)
         return failure(header == 1 ? 2 : header, "header");
     Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
+    const auto dropWaves = [&](bool all) {
+        if (importer.dropAddedWaves(all))
+            m_waves.commit();
+    };
     try {
         in.clear();
         in.seekg(start);
         importer.import(in, progress);
         if (!importer.check(progress)) {
-            if (importer.dropAddedWaves(true))
-                m_waves.commit();
+            dropWaves(true);
             return failure(1, "");
         }
-        if (importer.dropAddedWaves(false))
-            m_waves.commit();
+        dropWaves(false);
     } catch (...) {
-        if (importer.dropAddedWaves(true))
-            m_waves.commit();
+        dropWaves(true);
         throw;
     }
     m_pack = pack;
