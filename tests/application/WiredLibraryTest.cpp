@@ -378,8 +378,18 @@ TEST_F(WiredLibrary, ANulInATitleTheUserGivesBecomesAnUnderscore)
     rename.row = 0;
     rename.item = model.query(0);
     rename.item.setName(QStringLiteral("Dry") + QChar(0) + QStringLiteral("Room"));
-    model.command<PackCommand::EditItem>()(rename);
+    auto &edit = model.command<PackCommand::EditItem>();
+    edit(rename);
+    EXPECT_TRUE(edit.result());
     Database::Tag tag;
+    facade->data.source.pack->query(key)->tag(&tag);
+    EXPECT_EQ(tag.title, "Dry_Room");
+
+    // A title that can name no file is refused, and says so.
+    rename.item = model.query(0);
+    rename.item.setName(QStringLiteral(".."));
+    edit(rename);
+    EXPECT_FALSE(edit.result());
     facade->data.source.pack->query(key)->tag(&tag);
     EXPECT_EQ(tag.title, "Dry_Room");
 }

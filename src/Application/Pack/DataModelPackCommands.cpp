@@ -250,8 +250,11 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         item->tag(&tag);
         tag.title = toTitle(context.argument.item.name);
         normalizeName(names, &tag);
-        if (tag.title.empty())
-            return true;
+        if (tag.title.empty()) {
+            // A title that can name no file, or no free name: refused.
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("no name: %s", key.c_str());
+            return false;
+        }
         tag.icon = toLocal8Bit(context.argument.item.iconId);
         item->setTag(tag);
         model.m_source->commit();
