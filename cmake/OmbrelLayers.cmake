@@ -73,7 +73,7 @@ endfunction()
 
 # One GoogleTest executable per layer: every .cpp below tests/<layer>/.
 function(ombrel_add_tests layer)
-  cmake_parse_arguments(T "AUTOMOC;QT_MAIN" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(T "AUTOMOC;QT_MAIN;QT_GUI_MAIN" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp"
     "${CMAKE_SOURCE_DIR}/tests/${layer}/*.h")
@@ -88,6 +88,10 @@ function(ombrel_add_tests layer)
     # A QCoreApplication lives for the whole run (tests/common/QtTestMain.cpp).
     target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/common/QtTestMain.cpp")
     target_link_libraries(${exe} PRIVATE Qt5::Core Qt5::Test)
+  elseif(T_QT_GUI_MAIN)
+    # A QApplication lives for the whole run (tests/common/QtGuiTestMain.cpp).
+    target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/common/QtGuiTestMain.cpp")
+    target_link_libraries(${exe} PRIVATE Qt5::Widgets Qt5::Test)
   else()
     target_link_libraries(${exe} PRIVATE GTest::gtest_main)
   endif()
