@@ -6,6 +6,10 @@
 
 int main(int argc, char **argv)
 {
+    // Test discovery at build time runs this program without the test
+    // environment: default to the offscreen platform there too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
