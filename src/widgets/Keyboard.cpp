@@ -147,21 +147,28 @@ bool Keyboard::isBlackKey(int note) { return !isWhiteKey(note); }
 
 // ---- Geometry -----------------------------------------------------------
 
+namespace {
+
+// White notes among the notes 0 .. n - 1 (n >= 0), counted without a loop.
+int whitesBelow(int n)
+{
+    static const int inOctave[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+    if (n <= 0) return 0;
+    return 7 * (n / 12) + inOctave[n % 12];
+}
+
+} // namespace
+
 int Keyboard::whiteCountInRange() const
 {
-    int count = 0;
-    for (int n = m_startNote; n < m_startNote + m_keyCount; ++n)
-        if (isWhiteKey(n)) ++count;
-    return count;
+    if (m_keyCount <= 0 || m_startNote < 0) return 0;
+    return whitesBelow(m_startNote + m_keyCount) - whitesBelow(m_startNote);
 }
 
 int Keyboard::whitePosition(int note) const
 {
     if (note < m_startNote || note >= m_startNote + m_keyCount) return 0;
-    int k = 0;
-    for (int n = m_startNote; n < note; ++n)
-        if (isWhiteKey(n)) ++k;
-    return k;
+    return whitesBelow(note) - whitesBelow(m_startNote);
 }
 
 int Keyboard::blackMargin(int note) const
