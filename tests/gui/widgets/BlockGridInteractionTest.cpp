@@ -23,6 +23,12 @@ bool sendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
     return event.isAccepted();
 }
 
+void sendKeyPress(QWidget* w, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
 Qt::CursorShape cursorOf(const QWidget* w)
 {
     return w->testAttribute(Qt::WA_SetCursor) ? w->cursor().shape() : Qt::BlankCursor;
@@ -208,6 +214,29 @@ TEST(BlockGridMouseTest, SeveralSelectedBlocksStayWhenTheDropIsRefused)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(w.cellsOf(0).first.first, w.cellsOf(1).first.first - 20);
     EXPECT_GT(w.cellsOf(1).first.first, 20);
+}
+
+TEST(BlockGridMouseTest, ARefusedDragNeverReturnsToAnEarlierDragsPosition)
+{
+    WaveMap w;
+    w.add(0, 11);
+    w.add(40, 51);
+    const QPoint start = w.centreOf(0);
+    press(w.map, start);
+    move(w.map, start + QPoint(27, 0));
+    release(w.map, start + QPoint(27, 0));
+    ASSERT_EQ(w.cellsOf(0), cells(5, 1, 16, 127));
+    w.map->setSelectedIndex(0);
+    sendKeyPress(w.map, Qt::Key_Right); // moved by the keyboard: no drag recorded it
+    ASSERT_EQ(w.cellsOf(0), cells(6, 1, 17, 127));
+
+    // A drag whose every position is refused leaves the block where it is.
+    const QPoint now = w.centreOf(0);
+    press(w.map, now);
+    move(w.map, w.centreOf(1));
+    EXPECT_EQ(cursorOf(w.map), Qt::ForbiddenCursor);
+    release(w.map, w.centreOf(1));
+    EXPECT_EQ(w.cellsOf(0), cells(6, 1, 17, 127));
 }
 
 // ---- Keyboard -------------------------------------------------------------

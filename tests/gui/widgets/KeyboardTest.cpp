@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace WidgetTest;
 
@@ -310,4 +311,15 @@ TEST(KeyboardTest, AroundKeyMarginKeepsTheImageBorderOnePixelThick)
         EXPECT_EQ(shot.pixelColor(39, 20), margin == 0 ? QColor(Qt::red) : QColor(Qt::blue)) << margin;
         EXPECT_EQ(shot.pixelColor(20, 1), margin == 0 ? QColor(Qt::red) : QColor(Qt::blue)) << margin;
     }
+}
+
+TEST(KeyboardTest, HoveringAKeyShowsTheTipText)
+{
+    WideKeyboard w;
+    w.parent.show();
+    w.keyboard.setToolTip(QStringLiteral("C3"));
+    move(&w.keyboard, QPointF(355, 50));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("C3"));
+    QToolTip::hideText();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace WidgetTest;
 
@@ -194,4 +195,15 @@ TEST(LineGraphTest, PaintsTheCurrentSeriesLastOverTheFrame)
     const QImage image = g.graph.grab().toImage();
     EXPECT_EQ(image.pixelColor(54, 29), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::white));
+}
+
+TEST(LineGraphTest, HoveringANodeShowsItsTip)
+{
+    Graph g;
+    Nodes* s = g.addSeries(QPointF(50, 5));
+    s->node(0)->setToolTip(QStringLiteral("Attack 50"));
+    move(&g.graph, s->node(0)->point());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Attack 50"));
+    QToolTip::hideText();
 }
