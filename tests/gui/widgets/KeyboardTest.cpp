@@ -323,3 +323,22 @@ TEST(KeyboardTest, HoveringAKeyShowsTheTipText)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("C3"));
     QToolTip::hideText();
 }
+
+TEST(KeyboardTest, VerticalKeyboardRunsUpwardsWithVelocityToTheRight)
+{
+    Keyboard k;
+    k.resize(100, 751);
+    k.setPlaceType(Keyboard::PLACE_TYPE_VERTICAL);
+    k.setStartNote(Keyboard::NOTE_NAME_C__2);
+    k.setKeyCount(128);
+    k.setLeftMargin(751); // plays no part in the vertical placement
+    EXPECT_EQ(k.whiteKeyRectVerticalKeyboard(0), QRect(QPoint(0, 740), QPoint(99, 750)));
+    EXPECT_EQ(k.whiteKeyRectVerticalKeyboard(127), QRect(QPoint(0, 0), QPoint(99, 10)));
+    QMouseEvent e(QEvent::MouseMove, QPointF(50, 745), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const Keyboard::Hit hit = k.searchPointMouseEvent(&e);
+    EXPECT_EQ(hit.note, 0);
+    EXPECT_EQ(hit.velocity, 64);
+    k.setRightMargin(5); // the margin at both ends of the key column
+    EXPECT_EQ(k.whiteKeyRectVerticalKeyboard(127).top(), 5);
+    EXPECT_EQ(k.whiteKeyRectVerticalKeyboard(0).bottom(), 745);
+}
