@@ -118,7 +118,8 @@ QPixmap solid(int w, int h, QColor color)
 }
 
 // One pointer movement over the 751-pixel keyboard of all 128 notes, swept
-// from the lowest key to the highest.
+// from the lowest key to the highest (each movement arrives as a hover move
+// and a mouse move, two hit tests).
 void BM_KeyboardHoverSweep(benchmark::State& state)
 {
     QWidget window;
@@ -140,7 +141,8 @@ void BM_KeyboardHoverSweep(benchmark::State& state)
         k->setPixmapNormal(p);
         k->setPixmapNormalHover(p);
     }
-    keyboard->setToolTip(QStringLiteral("C3"));
+    // With a tip text every movement also moves the standard tool tip.
+    if (state.range(0) != 0) keyboard->setToolTip(QStringLiteral("C3"));
     window.show();
     int x = 0;
     for (auto _ : state) {
@@ -149,7 +151,7 @@ void BM_KeyboardHoverSweep(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_KeyboardHoverSweep);
+BENCHMARK(BM_KeyboardHoverSweep)->Arg(0)->Arg(1)->ArgName("tip");
 
 } // namespace
 
