@@ -156,6 +156,8 @@ int32_t CCore::GetDmiParameter(int kind, int index, short* value)
 
 int32_t CCore::Process(float** inputs, float** outputs, int count)
 {
+    if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1] || count <= 0)
+        return kOk;
     KlibFtzDaz guard(true);
     block_->Process(inputs, outputs, count);
     return kOk;

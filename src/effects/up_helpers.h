@@ -92,6 +92,11 @@ uint32_t up_GetFixTableSize();
 // entry count and words.
 const uint16_t* up_FixedTableWords(int which, uint32_t* start, uint32_t* count);
 
+// Fills the work table with a special curve (kind 0-7, hold exponent 0-15)
+// and sends it to the block table at the program's table base.
+extern int16_t up_table_buff[8192];
+void up_SetSpecialTable(UP_CBlock_s* ctx, int32_t kind, int32_t holdExponent);
+
 void up_ModDsp16bitMcode(UP_CBlock_s* ctx, uint16_t step, int32_t field, uint16_t value);
 
 double up_CalLdExp(int32_t n, double x);

@@ -429,3 +429,77 @@ TEST(EffectHelpers, MathWrappers)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<int> g_halts;
+uint32_t g_tableStart, g_tableCount;
+const uint16_t* g_tableWords;
+
+TEST(EffectHelpers, SpecialTables)
+{
+    UP_CBlock_s ctx;
+    ctx.tableBase = 256;
+    ctx.uS_SendHalt = [](UP_CBlock_s*, uint8_t h) { g_halts.push_back(h); };
+    ctx.uS_SendBlockTbl = [](UP_CBlock_s*, uint32_t s, uint32_t n, const uint16_t* w) {
+        g_tableStart = s;
+        g_tableCount = n;
+        g_tableWords = w;
+    };
+    g_halts.clear();
+    up_SetSpecialTable(&ctx, 0, 0);
+    EXPECT_EQ(g_halts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(g_tableStart, 256u);
+    EXPECT_EQ(g_tableCount, 8192u);
+    EXPECT_EQ(g_tableWords, reinterpret_cast<const uint16_t*>(up_table_buff));
+    EXPECT_EQ(up_table_buff[0], -32768);
+    EXPECT_EQ(up_table_buff[4096], 0);
+    EXPECT_EQ(up_table_buff[8191], 32760);
+
+    struct Case {
+        int kind, hold, entry;
+        int16_t value;
+    } cases[] = {
+        {0, 2, 5, static_cast<int16_t>(-32768 + 8 * 4)}, // held at the step of 4
+        {0, 2, 4033, static_cast<int16_t>(-32768 + 8 * 4033)}, // centre: every entry
+        {2, 0, 1023, 32736},
+        {2, 0, 1024, -32768},
+        {2, 0, 2047, -32},
+        {3, 0, 100, static_cast<int16_t>(-32768 + 8 * 96)},
+        {3, 0, 4096 + 32 * 31, 7928},
+        {3, 0, 4096 - 32, -13},
+        {3, 0, 4112, 3},
+        {3, 0, 4080, -3},
+        {4, 0, 0, -16384},
+        {4, 0, 4096, 0},
+        {4, 0, 7104, 32767},
+        {4, 0, 32 * 100, static_cast<int16_t>(100 * 100 - 16384)},
+        {5, 0, 4096, 0},
+        {5, 0, 4097, 79},
+        {5, 0, 4096 + 32 * 4, 9347},
+        {5, 0, 0, -32767},
+        {6, 0, 4096 + 32 * 72, 9216},
+        {6, 0, 4100, 16},
+        {7, 0, 4100, 0},
+        {7, 0, 4096 + 32 * 4 + 8, 72}, // held from entry 4224
+    };
+    for (const Case& c : cases) {
+        up_SetSpecialTable(&ctx, c.kind, c.hold);
+        EXPECT_EQ(up_table_buff[c.entry], c.value) << c.kind << " " << c.hold << " " << c.entry;
+    }
+    // Another kind leaves the table as it was and still sends it.
+    const int16_t before = up_table_buff[77];
+    g_halts.clear();
+    up_SetSpecialTable(&ctx, 9, 0);
+    EXPECT_EQ(up_table_buff[77], before);
+    EXPECT_EQ(g_halts.size(), 2u);
+    // The stand-in curves are monotone.
+    up_SetSpecialTable(nullptr, 5, 0);
+    for (int i = 1; i < 8192; ++i)
+        ASSERT_GE(up_table_buff[i], up_table_buff[i - 1]) << i;
+    up_SetSpecialTable(nullptr, 6, 0);
+    for (int i = 1; i < 8192; ++i)
+        ASSERT_GE(up_table_buff[i], up_table_buff[i - 1]) << i;
+}
+
+} // namespace
