@@ -135,9 +135,11 @@ public:
     void SetAdrs(unsigned int v, unsigned short reg) override { adrs.push_back({reg, v}); }
     void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
     void SendBlockIpr(unsigned char s) override { ipr.push_back(s); }
-    // Doubles the input and records the page lengths and the first LFO page.
+    // Doubles the input, leaves a mark in the delay memory and records the
+    // page lengths and the first LFO page.
     bool ProcessPage(float** in, float** out, int n) override
     {
+        work_[sef::kLfoPages + sef::kScratch + 1000] = 0.75f;
         pages.push_back(n);
         lfo0.assign(lfo_[0], lfo_[0] + n);
         for (int c = 0; c < 2; ++c)
@@ -360,6 +362,29 @@ TEST(EffectBlock, AModeChangeReinitialisesTheType)
     EXPECT_EQ(g_log.entries[0].mode, 0);
     EXPECT_EQ(g_log.entries[0].blockKind, 1);
     EXPECT_EQ(b->working().baseTypeId, 125u);
+}
+
+TEST(EffectBlock, ATypeChangeClearsTheDelayMemoryAndTheHook)
+{
+    auto b = makeBlock();
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    for (int i = 0; i < 40; ++i) // faded in
+        b->Process(io, io, 64);
+    b->recorder.pages.clear();
+    const float* delay = b->workArea() + sef::kLfoPages + sef::kScratch;
+    EXPECT_EQ(delay[1000], 0.75f);
+    g_log.hookCalled = false;
+    uint16_t user[32] = {}, hidden[32] = {};
+    b->SetType(124, user, hidden); // thru: the modulation family's placeholder
+    for (int i = 0; i < 40 && b->resetPending(); ++i)
+        b->Process(io, io, 64);
+    EXPECT_EQ(b->currentModule(), b->module(sef::McdKind::Thru));
+    EXPECT_EQ(delay[1000], 0.0f);
+    EXPECT_FALSE(g_log.hookCalled);
+    EXPECT_EQ(b->working().postInitHook, nullptr);
+    // The old module kept running while the output faded.
+    EXPECT_GT(b->recorder.pages.size(), 25u);
 }
 
 TEST(EffectBlock, AnUnknownTypeOrMissingListChangesNothing)

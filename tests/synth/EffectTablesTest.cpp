@@ -178,6 +178,23 @@ TEST(EffectHelpers, LevelsMixesAndFeedback)
     EXPECT_EQ(up_CalFb(1000, 127), static_cast<int16_t>(63000 & 0xFFFF));
 }
 
+TEST(EffectHelpers, NoNaNOrInfinityBecomesACoefficient)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x;
+        int16_t rounded, truncated;
+    } cases[] = {{nan, 0, 0},          {inf, 32767, 32767},      {-inf, -32768, -32768}, {40000.0, 32767, 32767},
+                 {-1.0e9, -32768, -32768}, {2.5, 3, 2},           {-2.5, -3, -2},         {32766.7, 32767, 32766}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(up_RoundCoef(c.x), c.rounded) << c.x;
+        EXPECT_EQ(up_TruncCoef(c.x), c.truncated) << c.x;
+    }
+    int16_t d[3];
+    up_SetDstDrive(-2000, 127, 2, 64, d); // a drive far below range: saturates, no wrap
+    EXPECT_EQ(d[1], -32768);
+}
+
 TEST(EffectHelpers, DelayTimes)
 {
     EXPECT_EQ(up_CalDly10(44100, 10), 44u);
