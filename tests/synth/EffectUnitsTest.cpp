@@ -344,15 +344,26 @@ TEST(EffectUnits, TableReadersInterpolateAndStayInside)
     EXPECT_FLOAT_EQ(out[1], 6.25f);
     EXPECT_FLOAT_EQ(out[2], 1.0f);
     EXPECT_TRUE(std::isfinite(out[0]));
-    // Whatever the input or the offsets, only the table is read.
+    // Whatever the input or the offsets, only the table is read: an index
+    // before the table reads its first entry, one past it its last.
     t.A = 0xFFFFFFF0u;
     t.B = -100000;
     const float wild[4] = {0.0f, 1.0f, -1.0f, std::numeric_limits<float>::infinity()};
     float w[4];
-    t.ProcessNormal(wild, w, 4);
+    t.ProcessNormal(wild, w, 1);
+    EXPECT_EQ(w[0], 15.0f); // lo = table[15], hi = table[0], f = 0
+    t.A = 0;
+    t.B = 0;
+    t.ProcessNormal(wild + 1, w, 2);
+    EXPECT_EQ(w[0], 15.0f);
+    EXPECT_EQ(w[1], 0.0f);
+    t.ProcessNormal(wild + 3, w, 1); // infinite input: no defined value, no stray read
+    t.G1 = 1.0f;
+    t.G2 = 1.0f;
+    t.G3 = 1.0f;
     t.ProcessMsat(wild, w, 4);
-    for (float v : w)
-        EXPECT_TRUE(std::isnan(v) || (v >= -16.0f * 32768.0f && v <= 16.0f * 32768.0f));
+    EXPECT_EQ(w[1], 15.0f); // saturated high
+    EXPECT_EQ(w[2], 0.0f);  // saturated low
 
     TblCmn c;
     const float zero[1] = {0.0f};
