@@ -256,8 +256,12 @@ void TblCmnLocal::SetData(uint32_t start, uint32_t count, const uint16_t* words)
 }
 
 namespace {
+// At program start: the tables computed by rule, then the common table.
+struct StartUp {
+    StartUp() { up_PrepareTables(); }
+} s_prepareTables;
 const TblCmnLocal s_loadCommonTable;
-}
+} // namespace
 
 } // namespace sef
 } // namespace up

@@ -33,6 +33,10 @@ struct UP_Tables_s {
     float filterFrequency[61];
 };
 const UP_Tables_s& up_Tables();
+// Builds every table the helpers compute by rule (the tables above, the
+// fixed curves of the common table and the special curves); the program
+// does it once at start, before any render.
+void up_PrepareTables();
 
 // Nominal rate of a sampling rate and the index of its bracket (0 for
 // 50,000 ... 6 for 11,025).

@@ -121,6 +121,14 @@ int16_t value(int kind, int i, bool centre)
 
 int16_t up_table_buff[8192];
 
+void up_PrepareTables()
+{
+    up_Tables();
+    uint32_t start, count;
+    up_FixedTableWords(0, &start, &count);
+    curves();
+}
+
 void up_SetSpecialTable(UP_CBlock_s* ctx, int32_t kind, int32_t n)
 {
     if (kind >= 0 && kind <= 7) {
