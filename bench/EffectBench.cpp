@@ -6,8 +6,10 @@
 // LFOs sounding (sine, bipolar, smoothed): the fixed cost of a page.
 // TypeChangeCycle: a type change from thru to no effect and back, through
 // the fade-out, the reset (programs, registers, cleared delay memory) and the
-// fade-in; counter worst_page_us is the slowest page of the cycle (the reset
-// page), worst_page_pct the same against the page's 1.451 ms.
+// fade-in. Counters: the reset page (the worst page of the cycle) as the
+// median of its wall times, in microseconds and against the page's
+// 1.451 ms, and the largest of its thread CPU times (which leaves out
+// preemption on a loaded machine).
 // Unit/Scalar and Unit/FourWide for Clip30, ClipWG, EnvDyna and Gain30: one
 // page of each unit in its scalar reference form and its four-wide form.
 
@@ -17,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -91,11 +95,18 @@ void PageNoEffectEightLfos(benchmark::State& state)
 }
 BENCHMARK(PageNoEffectEightLfos);
 
+double threadCpuMicroseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1.0e6 + static_cast<double>(t.tv_nsec) / 1.0e3;
+}
+
 void TypeChangeCycle(benchmark::State& state)
 {
     std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
     Page p;
-    double worst = 0.0;
+    std::vector<double> resetWall, resetCpu;
     int pages = 0;
     short msb = 0;
     for (auto _ : state) {
@@ -103,15 +114,26 @@ void TypeChangeCycle(benchmark::State& state)
         msb = msb == 0 ? 64 : 0;
         do {
             p.fill(0.5f);
+            const bool resetDue = var->block()->resetPending();
+            const double c0 = threadCpuMicroseconds();
             const auto t0 = std::chrono::steady_clock::now();
             var->Process(p.io, p.io, 64);
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-            worst = us > worst ? us : worst;
+            const double cpu = threadCpuMicroseconds() - c0;
+            if (resetDue && !var->block()->resetPending()) {
+                resetWall.push_back(us);
+                resetCpu.push_back(cpu);
+            }
             ++pages;
         } while (var->block()->resetPending() || var->block()->fade(0).level[0] != 1.0f);
     }
-    state.counters["worst_page_us"] = worst;
-    state.counters["worst_page_pct"] = 100.0 * worst / kPageMicroseconds;
+    if (resetWall.empty())
+        return;
+    std::sort(resetWall.begin(), resetWall.end());
+    std::sort(resetCpu.begin(), resetCpu.end());
+    state.counters["reset_page_us_median"] = resetWall[resetWall.size() / 2];
+    state.counters["reset_page_cpu_us_max"] = resetCpu.back();
+    state.counters["reset_page_pct_median"] = 100.0 * resetWall[resetWall.size() / 2] / kPageMicroseconds;
     state.counters["pages_per_cycle"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
 }
 BENCHMARK(TypeChangeCycle)->Unit(benchmark::kMicrosecond);
