@@ -262,3 +262,57 @@ TEST(Allocation, NothingAllocatesAfterCreation)
 }
 
 } // namespace
+
+#include "effects/keff_dmi.h"
+
+namespace {
+
+// Effect types, connection and parameters change while the synth renders:
+// every change runs the programs, the fades and the resets on the audio path.
+TEST(Allocation, EffectChangesWhileRenderingAllocateNothing)
+{
+    Harness h(44100.0f);
+    Note n;
+    n.reverbSend = 60;
+    n.chorusSend = 60;
+    n.channel = 0;
+    h.prepare(n);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    const uint8_t noteOn[3] = {0x90, 0x3C, 0x64};
+    // Effect addresses 02 01 xx: reverb type (00, 01), chorus type (20, 21),
+    // variation type (40, 41), parameters and the variation's connection (5A).
+    const uint8_t changes[][3] = {{0x00, 0x02, 0x00}, {0x01, 0x10, 0x00}, {0x20, 0x43, 0x00}, {0x21, 0x11, 0x00},
+                                  {0x40, 0x40, 0x00}, {0x40, 0x63, 0x00}, {0x41, 0x05, 0x00}, {0x5A, 0x01, 0x00},
+                                  {0x40, 0x05, 0x00}, {0x42, 0x10, 0x00}, {0x43, 0x22, 0x00}, {0x02, 0x44, 0x00},
+                                  {0x5A, 0x00, 0x00}, {0x40, 0x63, 0x00}, {0x00, 0x7F, 0x00}};
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(var);
+    float vl[160] = {}, vr[160] = {};
+    float* io[2] = {vl, vr};
+
+    g_allocations = 0;
+    g_counting = true;
+    h.synth()->ProcessMessage(0, 0, noteOn, 3);
+    for (const auto& c : changes) {
+        const uint8_t sysex[9] = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, c[0], c[1], 0xF7};
+        h.synth()->ProcessMessage(0, 0, sysex, 9);
+        for (int i = 0; i < 8; ++i)
+            h.synth()->Process(nullptr, out, nullptr, 200 + i);
+    }
+    // The core directly: types in and out of the table, parameters, control
+    // offsets, connection and rate, each between pages.
+    const int requests[][3] = {{1, 0, 99}, {6, 15, 64}, {3, 0, 40}, {2, 0, 3}, {0, 0, 1}, {1, 0, 63},
+                               {1, 0, 5},  {2, 0, 16},  {3, 2, 9999}, {0, 0, 0}, {1, 0, 64}};
+    for (const auto& q : requests) {
+        var->SetDmiParameter(q[0], q[1], static_cast<short>(q[2]));
+        for (int i = 0; i < 20; ++i)
+            var->Process(io, io, 64);
+    }
+    var->SetSampleRate(48000.0f);
+    var->Process(io, io, 150);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace

@@ -1,7 +1,8 @@
 // The effect host: levels, message mapping and page processing over the
-// stand-in cores.
+// reverb, chorus and variation cores.
 
 #include "effects/keff_dmi.h"
+#include "effects/sef_block.h"
 #include "synth-engine/Suef.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,14 @@ using ksyn::sutg::CSuef;
 namespace {
 
 enum Path { RevMain, ChoMain, ChoRev, VarMain, VarRev, VarCho };
+
+// A user parameter as the core reports it.
+int uprm(keff::dmi::CCore* core, int n)
+{
+    short v = -1;
+    EXPECT_EQ(core->GetDmiParameter(3, n, &v), 0);
+    return static_cast<uint16_t>(v);
+}
 
 struct Host {
     Host() : host(ksyn::sutg::suef_Create(64, bus[0], bus[1], bus[2], bus[3], bus[4], bus[5], bus[6], bus[7])) {}
@@ -40,7 +49,7 @@ TEST(EffectHost, LevelsAfterReset)
     EXPECT_EQ(h.host->core(0)->typeMsb(), 0x01);
     EXPECT_EQ(h.host->core(1)->typeMsb(), 0x41);
     EXPECT_EQ(h.host->core(2)->typeMsb(), 0x05);
-    EXPECT_EQ(h.host->core(2)->connection(), 0);
+    EXPECT_EQ(h.host->core(2)->connectionMode(), 2);
 }
 
 TEST(EffectHost, ReturnPanAndConnection)
@@ -54,12 +63,12 @@ TEST(EffectHost, ReturnPanAndConnection)
     EXPECT_EQ(h.host->targetLeft(RevMain), 0.0f);
 
     h.msg(0x02, 0x01, 0x5A, 1); // variation as a system effect
-    EXPECT_EQ(h.host->core(2)->connection(), 1);
+    EXPECT_EQ(h.host->core(2)->connectionMode(), 1);
     EXPECT_NEAR(h.host->targetLeft(VarMain), 0.7071, 1e-4);
     EXPECT_EQ(h.host->targetLeft(VarRev), 0.0f);
     EXPECT_EQ(h.host->targetRight(VarCho), 0.0f);
     h.msg(0x02, 0x01, 0x5A, 2); // stored only
-    EXPECT_EQ(h.host->core(2)->connection(), 1);
+    EXPECT_EQ(h.host->core(2)->connectionMode(), 1);
     EXPECT_NEAR(h.host->targetLeft(VarMain), 0.7071, 1e-4);
 
     // Insertion levels act only for block kind 0, number 0.
@@ -81,16 +90,16 @@ TEST(EffectHost, VariationParameters)
     h.msg(0x02, 0x01, 0x43, 0x05); // LSB of parameter 0
     h.msg(0x02, 0x01, 0x42, 0x02); // MSB of parameter 0
     EXPECT_EQ(h.host->variationRecord(0), (2 << 7) | 5);
-    EXPECT_EQ(h.host->core(2)->userParameter(0), (2 << 7) | 5);
+    EXPECT_EQ(uprm(h.host->core(2), 0), (2 << 7) | 5);
     h.msg(0x02, 0x01, 0x40, 0x10); // a type change clears the records
     EXPECT_EQ(h.host->core(2)->typeMsb(), 0x10);
     EXPECT_EQ(h.host->variationRecord(0), 0);
     h.msg(0x02, 0x01, 0x70, 0x33); // LSB-only parameter 10
-    EXPECT_EQ(h.host->core(2)->userParameter(10), 0x33);
+    EXPECT_EQ(uprm(h.host->core(2), 10), 0x33);
     h.msg(0x02, 0x01, 0x02, 0x44); // reverb parameter 0
-    EXPECT_EQ(h.host->core(0)->userParameter(0), 0x44);
+    EXPECT_EQ(uprm(h.host->core(0), 0), 0x44);
     h.msg(0x02, 0x01, 0x30, 0x21); // chorus parameter 10
-    EXPECT_EQ(h.host->core(1)->userParameter(10), 0x21);
+    EXPECT_EQ(uprm(h.host->core(1), 10), 0x21);
 }
 
 TEST(EffectHost, Gm2Messages)
@@ -100,29 +109,30 @@ TEST(EffectHost, Gm2Messages)
     EXPECT_EQ(h.host->core(0)->typeMsb(), 0x01);
     EXPECT_EQ(h.host->core(0)->typeLsb(), 0x07);
     h.msg(0x71, 0x01, 0x01, 64); // reverb time
-    EXPECT_EQ(h.host->core(0)->userParameter(0), 0x12);
+    EXPECT_EQ(uprm(h.host->core(0), 0), 0x12);
     h.msg(0x71, 0x02, 0x00, 7); // chorus type 7 takes row 2
     EXPECT_EQ(h.host->core(1)->typeMsb(), 0x41);
     EXPECT_EQ(h.host->core(1)->typeLsb(), 0x05);
     h.msg(0x71, 0x02, 0x02, 127); // chorus depth, chorus curve
-    EXPECT_EQ(h.host->core(1)->userParameter(1), 127);
+    EXPECT_EQ(uprm(h.host->core(1), 1), 127);
     h.msg(0x71, 0x02, 0x02, 10);
-    EXPECT_EQ(h.host->core(1)->userParameter(1), (94 * 10 + 121) / 55);
+    EXPECT_EQ(uprm(h.host->core(1), 1), (94 * 10 + 121) / 55);
     h.msg(0x71, 0x02, 0x00, 5); // flanger
     h.msg(0x71, 0x02, 0x03, 20);
-    EXPECT_EQ(h.host->core(1)->userParameter(2), 0x40 + 10);
+    EXPECT_EQ(uprm(h.host->core(1), 2), 0x40 + 10);
 }
 
 TEST(EffectHost, PageMixesReturnsInOrder)
 {
     Host h;
-    // Let the level smoothers reach their targets.
-    for (int p = 0; p < 40; ++p)
+    h.msg(0x02, 0x01, 0x40, 0x40); // variation: thru
+    // Let the level smoothers and the variation's fades settle.
+    for (int p = 0; p < 80; ++p)
         h.host->ProcessPage();
     for (int i = 0; i < 64; ++i) {
         h.bus[0][i] = h.bus[1][i] = 0.25f; // dry
-        h.bus[2][i] = h.bus[3][i] = 0.5f;  // reverb send (its core returns silence)
-        h.bus[6][i] = h.bus[7][i] = 0.1f;  // variation send (passes through)
+        h.bus[2][i] = h.bus[3][i] = 0.5f;  // reverb send (its family sends nothing yet: silence)
+        h.bus[6][i] = h.bus[7][i] = 0.1f;  // variation send (thru)
     }
     h.host->ProcessPage();
     // main = 4 x (dry + 0.5 x variation); the reverb return is silent.
@@ -169,7 +179,7 @@ TEST(EffectCores, DmiResultCodes)
     short v = -1;
     EXPECT_EQ(var->GetDmiParameter(7, 3, &v), ok);
     EXPECT_EQ(v, 0);
-    EXPECT_EQ(rev->driveRef(), 68);
+    EXPECT_EQ(rev->block()->working().driveRef, 68);
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+// The effect blocks' cost at 44.1 kHz, one page of 64 samples (1.451 ms of
+// audio) at a time:
+//
+// PageThru: a variation core running the thru type (faded in).
+// PageNoEffectEightLfos: a block running the no-effect module with all eight
+// LFOs sounding (sine, bipolar, smoothed): the fixed cost of a page.
+// TypeChangeCycle: a type change from thru to no effect and back, through
+// the fade-out, the reset (programs, registers, cleared delay memory) and the
+// fade-in. Counters: the reset page (the worst page of the cycle) as the
+// median of its wall times, in microseconds and against the page's
+// 1.451 ms, and the largest of its thread CPU times (which leaves out
+// preemption on a loaded machine).
+// Unit/Scalar and Unit/FourWide for Clip30, ClipWG, EnvDyna and Gain30: one
+// page of each unit in its scalar reference form and its four-wide form.
+
+#include "effects/keff_dmi.h"
+#include "effects/sef_block.h"
+#include "effects/sef_units.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace keff::dmi::up::sef;
+
+namespace {
+
+constexpr double kPageMicroseconds = 64.0 / 44100.0 * 1.0e6;
+
+struct Page {
+    float l[64], r[64];
+    float* io[2] = {l, r};
+    void fill(float v)
+    {
+        for (int i = 0; i < 64; ++i)
+            l[i] = r[i] = v;
+    }
+};
+
+void PageThru(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    Page p;
+    for (int i = 0; i < 64; ++i) {
+        p.fill(0.5f);
+        var->Process(p.io, p.io, 64);
+    }
+    for (auto _ : state) {
+        p.fill(0.5f);
+        var->Process(p.io, p.io, 64);
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+}
+BENCHMARK(PageThru);
+
+// The no-effect module reading all eight LFOs.
+class NoEffectEightLfos : public McdNoEff {
+public:
+    int GetLfoNums() override { return 8; }
+};
+
+class BenchBlock : public BlockU5mNew {
+public:
+    BenchBlock() : BlockU5mNew(1, 0, 0)
+    {
+        modules_[static_cast<int>(McdKind::NoEff)] = &module;
+        Initialize();
+        SetSampleRate(44100.0f);
+    }
+    NoEffectEightLfos module;
+};
+
+void PageNoEffectEightLfos(benchmark::State& state)
+{
+    std::unique_ptr<BenchBlock> b(new BenchBlock);
+    if (b->lfoCount() != 8) {
+        state.SkipWithError("the block does not run eight LFOs");
+        return;
+    }
+    for (uint16_t k = 0; k < 8; ++k) {
+        b->WriteRegister(5, k, static_cast<uint16_t>(200 + 40 * k));
+        b->WriteRegister(6, k, static_cast<uint16_t>(0x8000 | 0x4000 | (k << 8) | 0x20));
+    }
+    Page p;
+    for (auto _ : state) {
+        p.fill(0.5f);
+        b->Process(p.io, p.io, 64);
+        benchmark::DoNotOptimize(b->workArea()[7 * 64 + 63]);
+    }
+}
+BENCHMARK(PageNoEffectEightLfos);
+
+double threadCpuMicroseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1.0e6 + static_cast<double>(t.tv_nsec) / 1.0e3;
+}
+
+void TypeChangeCycle(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    Page p;
+    std::vector<double> resetWall, resetCpu;
+    int pages = 0;
+    short msb = 0;
+    for (auto _ : state) {
+        var->SetDmiParameter(1, 0, msb);
+        msb = msb == 0 ? 64 : 0;
+        do {
+            p.fill(0.5f);
+            const bool resetDue = var->block()->resetPending();
+            const double c0 = threadCpuMicroseconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            var->Process(p.io, p.io, 64);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            const double cpu = threadCpuMicroseconds() - c0;
+            if (resetDue && !var->block()->resetPending()) {
+                resetWall.push_back(us);
+                resetCpu.push_back(cpu);
+            }
+            ++pages;
+        } while (var->block()->resetPending() || var->block()->fade(0).level[0] != 1.0f);
+    }
+    if (resetWall.empty())
+        return;
+    std::sort(resetWall.begin(), resetWall.end());
+    std::sort(resetCpu.begin(), resetCpu.end());
+    state.counters["reset_page_us_median"] = resetWall[resetWall.size() / 2];
+    state.counters["reset_page_cpu_us_max"] = resetCpu.back();
+    state.counters["reset_page_pct_median"] = 100.0 * resetWall[resetWall.size() / 2] / kPageMicroseconds;
+    state.counters["pages_per_cycle"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
+}
+BENCHMARK(TypeChangeCycle)->Unit(benchmark::kMicrosecond);
+
+std::vector<float> noise(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.2f, 1.2f);
+    std::vector<float> v(64);
+    for (float& x : v)
+        x = d(rng);
+    return v;
+}
+
+template <typename Unit>
+void Clip30Page(benchmark::State& state)
+{
+    Unit u;
+    u.SetUP0(2.0f), u.SetUP1(0.9f), u.SetSC0(0.8f), u.SetSC1(1.5f), u.SetSC2(1.5f), u.SetSC3(1.5f), u.SetSC4(1.5f);
+    u.SetMX0(0.2f), u.SetMX1(0.2f), u.SetMX2(0.2f), u.SetMX3(0.2f), u.SetMX4(0.2f), u.SetDWN(0.7f);
+    const std::vector<float> in = noise(1);
+    std::vector<float> out(64);
+    for (auto _ : state) {
+        u.Process(in.data(), out.data(), 64);
+        benchmark::DoNotOptimize(out[63]);
+    }
+}
+BENCHMARK_TEMPLATE(Clip30Page, Clip30Cpp)->Name("Clip30/Scalar");
+BENCHMARK_TEMPLATE(Clip30Page, Clip30)->Name("Clip30/FourWide");
+
+template <typename Unit>
+void ClipWGPage(benchmark::State& state)
+{
+    Unit u;
+    u.SetOVDR1(1.5f), u.SetOVDR2(1.2f), u.SetOUTG(0.8f), u.SetSQOFST(0.1f), u.SetHPFC_0(0.01f), u.SetHPFC_1(0.01f);
+    u.SetSQMIX_0(0.5f), u.SetSQMIX_1(0.5f), u.SetSHF(0.9f), u.SetOFST(0.05f), u.SetAA2(-0.3f), u.SetBB2(0.1f);
+    u.SetCC2(1.0f);
+    const std::vector<float> in = noise(2);
+    std::vector<float> out(64);
+    for (auto _ : state) {
+        u.ProcessAsim(in.data(), out.data(), 64);
+        benchmark::DoNotOptimize(out[63]);
+    }
+}
+BENCHMARK_TEMPLATE(ClipWGPage, ClipWGCpp)->Name("ClipWG/Scalar");
+BENCHMARK_TEMPLATE(ClipWGPage, ClipWG)->Name("ClipWG/FourWide");
+
+template <typename Unit>
+void EnvDynaPage(benchmark::State& state)
+{
+    Unit u;
+    u.SetCL(1.0f), u.SetCR(1.0f), u.SetTHSH(0.05f), u.SetZERO(0.0f), u.SetTS_0(1.0f), u.SetTS_1(1.0f);
+    u.SetAT(0.01f), u.SetRR(0.001f), u.SetRT(0.0001f), u.SetGR(0.0001f), u.SetSW(true), u.SetONE_0(1.0f);
+    u.SetONE_1(0.5f), u.SetLOFT(0.0f), u.SetDIR0(0.5f), u.SetDIR1(0.5f);
+    const std::vector<float> a = noise(3), b = noise(4);
+    std::vector<float> out(64);
+    for (auto _ : state) {
+        u.ProcessDFlg(a.data(), b.data(), out.data(), 64);
+        benchmark::DoNotOptimize(out[63]);
+    }
+}
+BENCHMARK_TEMPLATE(EnvDynaPage, EnvDynaCpp)->Name("EnvDyna/Scalar");
+BENCHMARK_TEMPLATE(EnvDynaPage, EnvDyna)->Name("EnvDyna/FourWide");
+
+template <typename Unit>
+void Gain30Page(benchmark::State& state)
+{
+    Unit u;
+    u.SetDL(0.7f), u.SetEL(0.2f), u.SetCL(0.1f);
+    const std::vector<float> x = noise(5), m = noise(6);
+    std::vector<float> out(64);
+    for (auto _ : state) {
+        u.Process(x.data(), m.data(), out.data(), 64);
+        benchmark::DoNotOptimize(out[63]);
+    }
+}
+BENCHMARK_TEMPLATE(Gain30Page, Gain30Cpp)->Name("Gain30/Scalar");
+BENCHMARK_TEMPLATE(Gain30Page, Gain30)->Name("Gain30/FourWide");
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,94 @@
+// PLACEHOLDERS: the effect families whose programs are not built yet. Each
+// record keeps its type count and input steps, has no constants, accepts
+// every parameter value (0-0xFFFF) and its entry sends nothing; the block
+// host runs the no-effect module for their types. A family's record moves
+// out of this file when its program arrives (see README.md).
+
+#include "effects/up_families.h"
+
+namespace {
+
+const uint16_t kNoMicrocode[kMicrocodeWords] = {};
+
+void placeholderConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
+{
+    up_MakeConstPrm(out, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+}
+
+void placeholderPrmInfo(UP_CBlock_s*, int32_t, UP_PrmInfo_s* out)
+{
+    out->ids = nullptr;
+}
+
+uint16_t placeholderVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t)
+{
+    return (kind == 0 || kind == 2) ? 0xFFFF : 0;
+}
+
+uint16_t placeholderTypInfo(UP_CBlock_s*, int32_t)
+{
+    return 0;
+}
+
+void placeholderEntry(UP_CBlock_s*, uint8_t, uint8_t) {}
+
+constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* steps, uint64_t stepCount)
+{
+    return UP_EffectDataList_s{typeCount,          kNoMicrocode,          placeholderConstPrm,
+                               placeholderPrmInfo, placeholderVarPrmInfo, placeholderTypInfo,
+                               placeholderEntry,   steps,                 stepCount};
+}
+
+const uint16_t kStepsAPan[8] = {1, 19, 54, 58};
+const uint16_t kStepsAsim[4] = {0, 1};
+const uint16_t kStepsCdd[4] = {2, 3};
+const uint16_t kStepsCmp[4] = {2, 3};
+const uint16_t kStepsDFlg[4] = {0, 8, 89, 93};
+const uint16_t kStepsDFlt[4] = {0, 8, 75, 85};
+const uint16_t kStepsDlrot[4] = {14, 15};
+const uint16_t kStepsDPha[4] = {0, 8, 65, 69};
+const uint16_t kStepsDrot[4] = {2, 3};
+const uint16_t kStepsEr[4] = {0, 1};
+const uint16_t kStepsIsol[4] = {13, 14, 44, 71};
+const uint16_t kStepsLofi[8] = {0, 1, 2, 85, 88};
+const uint16_t kStepsMCmp[4] = {0, 4, 82, 86};
+const uint16_t kStepsMod[4] = {6, 7, 29, 30};
+const uint16_t kStepsPch[4] = {13, 49, 86, 93};
+const uint16_t kStepsPha[4] = {12, 19};
+const uint16_t kStepsRev[4] = {0, 1};
+const uint16_t kStepsRev3[4] = {0, 1};
+const uint16_t kStepsRing[4] = {0, 8, 87, 92};
+const uint16_t kStepsSdst[4] = {0, 44};
+const uint16_t kStepsTkm[4] = {92, 93};
+const uint16_t kStepsVdst[4] = {0, 1};
+const uint16_t kStepsVFlg[4] = {4, 17, 88, 93};
+const uint16_t kStepsWdd[4] = {0, 10};
+const uint16_t kStepsWdst[4] = {0, 7};
+
+} // namespace
+
+const UP_EffectDataList_s u5m_APanList = placeholder(2, kStepsAPan, 4);
+const UP_EffectDataList_s u5m_AsimList = placeholder(1, kStepsAsim, 2);
+const UP_EffectDataList_s u5m_CddList = placeholder(16, kStepsCdd, 2);
+const UP_EffectDataList_s u5m_CmpList = placeholder(6, kStepsCmp, 2);
+const UP_EffectDataList_s u5m_DFlgList = placeholder(1, kStepsDFlg, 4);
+const UP_EffectDataList_s u5m_DFltList = placeholder(1, kStepsDFlt, 4);
+const UP_EffectDataList_s u5m_DlrotList = placeholder(5, kStepsDlrot, 2);
+const UP_EffectDataList_s u5m_DPhaList = placeholder(1, kStepsDPha, 4);
+const UP_EffectDataList_s u5m_DrotList = placeholder(6, kStepsDrot, 2);
+const UP_EffectDataList_s u5m_ErList = placeholder(7, kStepsEr, 2);
+const UP_EffectDataList_s u5m_IsolList = placeholder(1, kStepsIsol, 4);
+const UP_EffectDataList_s u5m_LofiList = placeholder(1, kStepsLofi, 5);
+const UP_EffectDataList_s u5m_MCmpList = placeholder(4, kStepsMCmp, 4);
+const UP_EffectDataList_s u5m_ModList = placeholder(40, kStepsMod, 4);
+const UP_EffectDataList_s u5m_PchList = placeholder(8, kStepsPch, 4);
+const UP_EffectDataList_s u5m_PhaList = placeholder(4, kStepsPha, 2);
+const UP_EffectDataList_s u5m_RevList = placeholder(12, kStepsRev, 2);
+const UP_EffectDataList_s u5m_Rev3List = placeholder(12, kStepsRev3, 2);
+const UP_EffectDataList_s u5m_RingList = placeholder(2, kStepsRing, 4);
+const UP_EffectDataList_s u5m_SdstList = placeholder(9, kStepsSdst, 2);
+const UP_EffectDataList_s u5m_TkmList = placeholder(1, kStepsTkm, 2);
+const UP_EffectDataList_s u5m_VdstList = placeholder(6, kStepsVdst, 2);
+const UP_EffectDataList_s u5m_VFlgList = placeholder(1, kStepsVFlg, 4);
+const UP_EffectDataList_s u5m_WddList = placeholder(6, kStepsWdd, 2);
+const UP_EffectDataList_s u5m_WdstList = placeholder(13, kStepsWdst, 2);
