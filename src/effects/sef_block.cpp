@@ -1,5 +1,6 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_dyn_modules.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -185,13 +186,14 @@ McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id)
 }
 
 BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
-    : Block(mode, configuration, blockIndex, workArea_)
+    : Block(mode, configuration, blockIndex, workArea_), dyn_(new DynModules(workArea_))
 {
     timerHolder_.programWord = 0;
     up_Timer_List_Construct(&timerHolder_.timer, &timerHead_, &timerTail_);
     for (McdIF*& m : modules_)
         m = &noEff_;
     modules_[static_cast<int>(McdKind::Thru)] = &thru_;
+    modules_[static_cast<int>(McdKind::Cmp)] = &dyn_->cmp;
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -1,0 +1,20 @@
+#pragma once
+// The modules of the distortion, amp, wah and dynamics families, built once
+// with their block.
+
+#include "effects/modules/sef_mcd_cmp.h"
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+struct DynModules {
+    explicit DynModules(float* work) : cmp(work) {}
+    McdU5mCmp cmp;
+};
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff
