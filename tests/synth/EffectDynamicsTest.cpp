@@ -2,6 +2,8 @@
 // recording context, its module on its own and every variation row it
 // serves through the block cores.
 
+#include "EffectRecording.h"
+#include "EffectRowRender.h"
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_cmp.h"
 #include "effects/programs/up_cmp_tables.h"
@@ -21,87 +23,6 @@ using namespace keff::dmi::up;
 
 namespace {
 
-// ---- A recording context ----
-
-struct Send {
-    bool address;
-    uint16_t reg;
-    int32_t value;
-    uint8_t batch;
-};
-
-struct Recorder {
-    std::vector<Send> sends;
-    std::vector<int> ipr;
-    uint32_t level = 0;
-
-    // The last value sent to a coefficient register, -1000000 if none.
-    int32_t coef(uint16_t reg) const
-    {
-        for (auto it = sends.rbegin(); it != sends.rend(); ++it)
-            if (!it->address && it->reg == reg)
-                return it->value;
-        return -1000000;
-    }
-    std::vector<uint32_t> adrs(uint16_t reg) const
-    {
-        std::vector<uint32_t> v;
-        for (const Send& s : sends)
-            if (s.address && s.reg == reg)
-                v.push_back(static_cast<uint32_t>(s.value));
-        return v;
-    }
-    int count(uint16_t reg) const
-    {
-        int n = 0;
-        for (const Send& s : sends)
-            n += (!s.address && s.reg == reg);
-        return n;
-    }
-};
-
-struct RecordingContext {
-    UP_CBlock_s ctx;
-    Recorder rec;
-    UP_Timer_s* head = nullptr;
-    UP_Timer_s* tail = nullptr;
-    UP_RepeatTimerHolder_s holder;
-
-    RecordingContext(uint8_t type, uint8_t blockKind = 2, uint8_t driveRef = 68)
-    {
-        ctx.typeIndex = type;
-        ctx.blockKind = blockKind;
-        ctx.driveRef = driveRef;
-        ctx.sampleRate = 44100;
-        ctx.owner = &rec;
-        ctx.Hprm[0] = 64;
-        up_Timer_List_Initialize(&head, &tail);
-        up_Timer_List_Construct(&holder.timer, &head, &tail);
-        ctx.repeatTimerHolder = &holder;
-        ctx.uS_SendCoef = [](UP_CBlock_s* c, uint16_t n, const int16_t* v, const uint16_t* r) {
-            for (uint16_t k = 0; k < n; ++k)
-                static_cast<Recorder*>(c->owner)->sends.push_back({false, r[k], v[k], c->batchFlag});
-        };
-        ctx.uS_SendAdrs = [](UP_CBlock_s* c, uint16_t n, const uint32_t* v, const uint16_t* r) {
-            for (uint16_t k = 0; k < n; ++k)
-                static_cast<Recorder*>(c->owner)->sends.push_back(
-                    {true, r[k], static_cast<int32_t>(v[k]), c->batchFlag});
-        };
-        ctx.uS_SendBlockIpr = [](UP_CBlock_s* c, uint8_t s) {
-            c->iprRate = s;
-            static_cast<Recorder*>(c->owner)->ipr.push_back(s);
-        };
-        ctx.readRegister = [](UP_CBlock_s* c, uint16_t) { return static_cast<Recorder*>(c->owner)->level; };
-    }
-    ~RecordingContext() { up_TimerDetach(&holder.timer); }
-    void run(uint8_t mode, uint8_t index = 0)
-    {
-        rec.sends.clear();
-        rec.ipr.clear();
-        u5m_CmpList.entry(&ctx, mode, index);
-    }
-};
-
 int16_t attackHalf(int16_t a)
 {
     return static_cast<int16_t>(static_cast<uint16_t>((32768 - a) >> 1));
@@ -115,7 +36,7 @@ TEST(CmpProgram, RecordAndLimits)
     EXPECT_EQ(u5m_CmpList.inputStepCount, 2u);
     EXPECT_EQ(u5m_CmpList.inputStep[0], 2);
     EXPECT_EQ(u5m_CmpList.inputStep[1], 3);
-    RecordingContext r(5);
+    RecordingContext r(u5m_CmpList, 5);
     EXPECT_EQ(u5m_CmpList.TypInfo(&r.ctx, 0), 0x5408);
     EXPECT_EQ(u5m_CmpList.TypInfo(&r.ctx, 1), 0);
     EXPECT_EQ(u5m_CmpList.VarPrmInfo(&r.ctx, 0, 4), 15);  // hold
@@ -148,7 +69,7 @@ TEST(CmpProgram, CompressorFullInitialise)
 {
     for (uint8_t kind : {1, 2}) {
         for (uint8_t type : {0, 3}) {
-            RecordingContext r(type, kind);
+            RecordingContext r(u5m_CmpList, type, kind);
             r.ctx.Uprm[0] = 3;
             r.ctx.Uprm[1] = 5;
             r.ctx.Uprm[2] = 100;
@@ -198,7 +119,7 @@ TEST(CmpProgram, CompressorFullInitialise)
 
 TEST(CmpProgram, EnhancerIgnoresTheCompressorValues)
 {
-    RecordingContext r(1);
+    RecordingContext r(u5m_CmpList, 1);
     r.ctx.Uprm[0] = 40;
     r.ctx.Uprm[1] = 3;
     r.ctx.Uprm[2] = 100;
@@ -228,7 +149,7 @@ TEST(CmpProgram, EnhancerIgnoresTheCompressorValues)
 
 TEST(CmpProgram, NoiseGate)
 {
-    RecordingContext r(2);
+    RecordingContext r(u5m_CmpList, 2);
     r.ctx.Uprm[2] = 70;
     r.ctx.blockVariant = 1;
     r.run(0);
@@ -266,7 +187,7 @@ TEST(CmpProgram, GateHoldCountsQuietRuns)
     };
     const Case cases[] = {{0, 1, 1}, {1, 1, 6}, {1, 0, 0}, {2, 1, 16}};
     for (const Case& c : cases) {
-        RecordingContext r(5);
+        RecordingContext r(u5m_CmpList, 5);
         u5m_CmpResetHoldCount();
         r.ctx.Uprm[1] = 3;
         r.ctx.Uprm[4] = c.hold;
@@ -334,7 +255,7 @@ TEST(CmpModule, AllRegistersZeroAreSilent)
 // A whole compressor set-up as the program sends it, played into the module.
 void configure(sef::McdU5mCmp& m, uint8_t type)
 {
-    RecordingContext r(type, 2);
+    RecordingContext r(u5m_CmpList, type, 2);
     r.ctx.Uprm[0] = 2;
     r.ctx.Uprm[1] = 4;
     r.ctx.Uprm[2] = 90;
@@ -434,70 +355,6 @@ TEST(CmpModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
 }
 
 // ---- Through the cores ----
-
-struct CoreDeleter {
-    void operator()(keff::dmi::CCore* c) const { delete c; }
-};
-
-std::vector<uint32_t> variationRows(uint32_t firstBase, uint32_t lastBase)
-{
-    std::vector<uint32_t> keys;
-    using M = uef::PresetEffectTypeManager;
-    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
-        const M::BLOCK& blk = M::BLOCK::TABLE[b];
-        if (blk.blockType != 4)
-            continue;
-        for (uint32_t k = 0; k < blk.presetCount; ++k)
-            if (blk.presets[k].baseTypeId >= firstBase && blk.presets[k].baseTypeId <= lastBase)
-                keys.push_back(blk.presets[k].key);
-    }
-    return keys;
-}
-
-// Renders one second of a -6 dBFS sine sweep (20 Hz - 20 kHz), then one of
-// silence, through the variation core on every row of the family, in both
-// connections; every output sample is finite and within full scale.
-void renderRows(uint32_t firstBase, uint32_t lastBase, sef::McdKind kind)
-{
-    const std::vector<uint32_t> keys = variationRows(firstBase, lastBase);
-    ASSERT_FALSE(keys.empty());
-    for (uint32_t key : keys) {
-        for (short connection : {0, 1}) {
-            std::unique_ptr<keff::dmi::CCore, CoreDeleter> var(keff_dmi_CreateVarNew());
-            ASSERT_TRUE(var);
-            ASSERT_EQ(var->SetSampleRate(44100.0f), 0);
-            ASSERT_EQ(var->SetDmiParameter(0, 0, connection), 0);
-            ASSERT_EQ(var->SetDmiParameter(1, 0, static_cast<short>(key >> 8)), 0);
-            ASSERT_EQ(var->SetDmiParameter(2, 0, static_cast<short>(key & 0xFF)), 0);
-            float l[441], r[441];
-            float* io[2] = {l, r};
-            double phase = 0.0;
-            bool moduleSeen = false;
-            float peak = 0.0f;
-            for (int chunk = 0; chunk < 200; ++chunk) {
-                for (int i = 0; i < 441; ++i) {
-                    const double t = (chunk * 441 + i) / 44100.0;
-                    const double f = 20.0 * std::pow(1000.0, t < 1.0 ? t : 1.0);
-                    phase += 2.0 * M_PI * f / 44100.0;
-                    const float x = chunk < 100 ? static_cast<float>(0.5 * std::sin(phase)) : 0.0f;
-                    l[i] = x;
-                    r[i] = x;
-                }
-                var->Process(io, io, 441);
-                moduleSeen = moduleSeen || var->block()->currentModule() == var->block()->module(kind);
-                for (int i = 0; i < 441; ++i) {
-                    ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << std::hex << key;
-                    ASSERT_LE(std::fabs(l[i]), 1.0f) << std::hex << key;
-                    ASSERT_LE(std::fabs(r[i]), 1.0f) << std::hex << key;
-                    if (chunk < 100)
-                        peak = std::max(peak, std::fabs(l[i]));
-                }
-            }
-            EXPECT_TRUE(moduleSeen) << std::hex << key << " connection " << connection;
-            EXPECT_GT(peak, 0.01f) << std::hex << key << " connection " << connection;
-        }
-    }
-}
 
 TEST(CmpThroughTheCores, EveryVariationRowRenders)
 {

@@ -2,6 +2,7 @@
 // The modules of the distortion, amp, wah and dynamics families, built once
 // with their block.
 
+#include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
 
 namespace keff {
@@ -10,8 +11,12 @@ namespace up {
 namespace sef {
 
 struct DynModules {
-    explicit DynModules(float* work) : cmp(work) {}
+    explicit DynModules(float* work)
+        : cmp(work), cdd(work, work + kLfoPages + kScratch, static_cast<int32_t>(kDelayMemory))
+    {
+    }
     McdU5mCmp cmp;
+    McdU5mCdd cdd;
 };
 
 } // namespace sef

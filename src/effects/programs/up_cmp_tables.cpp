@@ -14,12 +14,12 @@ const uint16_t up_tRelease[16] = {
 
 } // namespace
 
-int16_t up_cmp_Attack(uint32_t index)
+int16_t up_cmp_Attack(int32_t index)
 {
-    return up_tAttack[index < 24 ? index : 23];
+    return up_tAttack[index < 0 ? 0 : (index < 24 ? index : 23)];
 }
 
-uint16_t up_cmp_Release(uint32_t index)
+uint16_t up_cmp_Release(int32_t index)
 {
-    return up_tRelease[index < 16 ? index : 15];
+    return up_tRelease[index < 0 ? 0 : (index < 16 ? index : 15)];
 }

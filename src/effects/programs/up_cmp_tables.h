@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-// Attack coefficient for an attack index (24 entries, indexes past the end
-// read the last).
-int16_t up_cmp_Attack(uint32_t index);
+// Attack coefficient for an attack index (24 entries; an index outside them
+// reads the nearest end).
+int16_t up_cmp_Attack(int32_t index);
 // Release coefficient for a release index (16 entries, clamped the same way).
-uint16_t up_cmp_Release(uint32_t index);
+uint16_t up_cmp_Release(int32_t index);
 
 // The noise gate's hold routine (runs from the program and as a repeating
 // block timer) and its program-wide hold count.

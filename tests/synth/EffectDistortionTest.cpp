@@ -1,0 +1,376 @@
+// The distortion-compressor-delay family: its programs through a recording
+// context, its module on its own and every variation row it serves through
+// the block cores.
+
+#include "EffectRecording.h"
+#include "EffectRowRender.h"
+#include "effects/modules/sef_mcd_cdd.h"
+#include "effects/programs/up_cdd_tables.h"
+#include "effects/up_families.h"
+#include "effects/up_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace keff::dmi::up;
+
+namespace {
+
+// ---- The programs ----
+
+TEST(CddProgram, RecordAndLimits)
+{
+    EXPECT_EQ(u5m_CddList.typeCount, 16u);
+    RecordingContext r(u5m_CddList, 6);
+    EXPECT_EQ(u5m_CddList.TypInfo(&r.ctx, 0), 0x5F00);
+    // A delay-time limit taken from the delay memory: 131,072 words at 44.1 kHz.
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 0, 0), 29721);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 1, 0), 1);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 0, 3), 127);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 2, 1), 11);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 3, 3), 40);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 2, 5), 0);
+    r.ctx.typeIndex = 13;
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 0, 2), 29721);
+    EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 0, 9), 127);
+    UP_PrmInfo_s info;
+    u5m_CddList.PrmInfo(&r.ctx, 0, &info);
+    ASSERT_EQ(info.count, 16);
+    EXPECT_EQ(info.ids[0], 0x05);
+    EXPECT_EQ(info.ids[15], 0x14);
+    UP_ConstPrm_s c;
+    u5m_CddList.GetConstPrm(&r.ctx, &c);
+    ASSERT_EQ(c.coefCount, 3);
+    EXPECT_EQ(c.coefs[0].value, -32768);
+    // Types above 11 initialise nothing and react to nothing.
+    for (uint8_t t = 12; t < 16; ++t) {
+        r.ctx.typeIndex = t;
+        r.run(0);
+        r.run(1, 0);
+        r.run(2, 0);
+        EXPECT_TRUE(r.rec.sends.empty()) << int(t);
+    }
+}
+
+TEST(CddProgram, DryWetAndSelectorByConnection)
+{
+    struct Case {
+        uint8_t type, kind;
+        int16_t selector;
+    };
+    const Case cases[] = {{0, 1, 0x0800}, {0, 2, 0x05A8}, {3, 1, 0x2000}, {3, 2, 0x16A0},
+                          {6, 1, 0x0800}, {4, 2, 0x16A0}, {2, 2, 0x05A8}};
+    for (const Case& c : cases) {
+        RecordingContext r(u5m_CddList, c.type, c.kind);
+        r.ctx.Uprm[9] = 30;
+        r.run(0);
+        EXPECT_EQ(r.rec.coef(0x19), c.selector) << int(c.type) << " " << int(c.kind);
+        const int m = c.kind == 1 ? 127 : 30;
+        EXPECT_EQ(r.rec.coef(0x53), up_GetWetCoe(0, 128 - m, 64, 2));
+        EXPECT_EQ(r.rec.coef(0x54), up_GetWetCoe(0, m, 64, 2));
+        EXPECT_EQ(r.ctx.batchFlag, 0);
+        for (const Send& s : r.rec.sends)
+            EXPECT_EQ(s.batch, 1);
+        // Index 9 resends the mix, then the three drive coefficients last.
+        r.run(1, 9);
+        ASSERT_GE(r.rec.sends.size(), 3u);
+        EXPECT_EQ(r.rec.sends.back().reg, 0x39);
+        EXPECT_EQ(r.rec.sends[r.rec.sends.size() - 3].reg, 0x2C);
+    }
+}
+
+TEST(CddProgram, GateAndFeedback)
+{
+    RecordingContext r(u5m_CddList, 6);
+    r.ctx.Uprm[3] = 64;
+    r.run(0);
+    // GATE: attack 0, release 11.
+    EXPECT_EQ(r.rec.coef(0x2B), 367);
+    EXPECT_EQ(r.rec.coef(0x29), 367);
+    EXPECT_EQ(r.rec.coef(0x2A), 32033);
+    EXPECT_EQ(r.rec.coef(0x0D), 32757);
+    EXPECT_EQ(r.rec.coef(0x11), 32757);
+    EXPECT_EQ(r.rec.coef(0x13), 11);
+    EXPECT_EQ(r.rec.coef(0x10), 0);
+    EXPECT_EQ(r.rec.coef(0x4C), 0); // feedback 64
+    r.ctx.Uprm[3] = 127;
+    r.run(1, 3);
+    EXPECT_EQ(r.rec.coef(0x4C), 15750);
+    r.ctx.blockVariant = 1;
+    r.run(1, 3);
+    EXPECT_EQ(r.rec.coef(0x4C), 516 * 63 / 2);
+}
+
+TEST(CddProgram, DelayAddressesAndWetShifts)
+{
+    {
+        RecordingContext r(u5m_CddList, 4);
+        r.adrsImage[27] = 1000; // the write address the block left
+        r.ctx.Uprm[0] = 500;
+        r.ctx.Uprm[9] = 64;
+        r.run(0);
+        const uint32_t a = 1000 + up_CalDly10(44100, 500);
+        for (uint16_t reg : {0x3C, 0x45, 0x42, 0x3F})
+            EXPECT_EQ(r.rec.adrs(reg), std::vector<uint32_t>{a}) << reg;
+        EXPECT_TRUE(r.rec.adrs(0x51).empty());
+        EXPECT_EQ(r.rec.coef(0x4E), up_GetWetCoe(0, 64, 64, 1));
+    }
+    {
+        RecordingContext r(u5m_CddList, 7);
+        r.ctx.Uprm[0] = 100;
+        r.ctx.Uprm[1] = 200;
+        r.ctx.Uprm[2] = 300;
+        r.ctx.Uprm[9] = 64;
+        r.run(0);
+        EXPECT_EQ(r.rec.adrs(0x3F), std::vector<uint32_t>{up_CalDly10(44100, 100)});
+        EXPECT_EQ(r.rec.adrs(0x45), std::vector<uint32_t>{up_CalDly10(44100, 200)});
+        EXPECT_EQ(r.rec.adrs(0x3C), std::vector<uint32_t>{up_CalDly10(44100, 300)});
+        EXPECT_TRUE(r.rec.adrs(0x42).empty());
+        EXPECT_EQ(r.rec.coef(0x4E), up_GetWetCoe(0, 64, 64, 2));
+    }
+}
+
+TEST(CddProgram, AmpTypeChangeMutesThenAppliesFourTicksLater)
+{
+    RecordingContext r(u5m_CddList, 2);
+    r.ctx.Uprm[1] = 2;
+    r.run(0);
+    EXPECT_EQ(r.rec.coef(0x04), up_GetLvlCoe(64, 1)); // no mute inside the full initialise
+    for (const Send& s : r.rec.sends)
+        EXPECT_FALSE(s.reg == 0x04 && s.value == 0 && !s.address);
+    r.ctx.Uprm[1] = 1;
+    r.run(1, 1);
+    ASSERT_EQ(r.rec.sends.size(), 2u);
+    EXPECT_EQ(r.rec.coef(0x04), 0);
+    EXPECT_EQ(r.rec.coef(0x05), 0);
+    // A second change inside the wait re-arms the one timer.
+    r.tick();
+    r.run(1, 1);
+    r.rec.sends.clear();
+    for (int t = 0; t < 3; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+    r.tick();
+    int16_t c[8] = {};
+    const UP_AsimFilter_s* row = up_AsimRow(1);
+    up_SetIIR(44100, 2, 4, 4, row[3].type, row[3].freq, row[3].gain, row[3].width, c);
+    EXPECT_EQ(r.rec.coef(0x48), c[0]);
+    up_SetIIR(44100, 2, 1, 1, 4, 0, 56, 15, c); // amp type 1: gain 56, width 15
+    EXPECT_EQ(r.rec.coef(0x3E), c[0]);
+    EXPECT_EQ(r.rec.sends.back().reg, 0x05);
+    EXPECT_EQ(r.rec.coef(0x04), up_GetLvlCoe(64, 1));
+    r.rec.sends.clear();
+    for (int t = 0; t < 10; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+}
+
+TEST(CddProgram, TempoDelayFollowsTheTempoOneTickLater)
+{
+    for (uint8_t type : {8, 11}) {
+        RecordingContext r(u5m_CddList, type);
+        r.ctx.Uprm[0] = 10;
+        r.ctx.Uprm[7] = 64;
+        r.ctx.Uprm[8] = 64;
+        r.run(0);
+        uint32_t o[3];
+        up_SetTempoDelay(44100, 1200, 131072, 10, 64, 64, o);
+        EXPECT_EQ(r.rec.adrs(0x45), std::vector<uint32_t>{o[0]});
+        EXPECT_EQ(r.rec.adrs(0x3F), std::vector<uint32_t>{o[1]});
+        r.ctx.tempo = 600;
+        r.run(20, 10);
+        EXPECT_TRUE(r.rec.sends.empty());
+        r.run(20, 11);
+        EXPECT_EQ(r.rec.coef(0x04), 0);
+        r.rec.sends.clear();
+        r.tick();
+        up_SetTempoDelay(44100, 600, 131072, 10, 64, 64, o);
+        EXPECT_EQ(r.rec.adrs(0x3C), std::vector<uint32_t>{o[2]});
+        EXPECT_EQ(r.rec.adrs(0x45), std::vector<uint32_t>{o[0]});
+        EXPECT_EQ(r.rec.coef(0x04), up_GetLvlCoe(64, 1));
+    }
+}
+
+// ---- The module ----
+
+struct CddRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mCdd m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+                     static_cast<int32_t>(sef::kDelayMemory)};
+    CddRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    // Runs n samples of (l, r) through pages of the given lengths in turn.
+    void run(const float* l, const float* r, float* ol, float* orr, int n, const std::vector<int>& split)
+    {
+        int done = 0;
+        size_t k = 0;
+        while (done < n) {
+            int len = split[k++ % split.size()];
+            len = std::min(len, n - done);
+            float inL[64], inR[64];
+            std::copy(l + done, l + done + len, inL);
+            std::copy(r + done, r + done + len, inR);
+            float* in[2] = {inL, inR};
+            float* out[2] = {ol + done, orr + done};
+            m.ProcessPage(in, out, len);
+            done += len;
+        }
+    }
+};
+
+// Every register the program sends for a full initialise, played into the module.
+void configureCdd(sef::McdU5mCdd& m, uint8_t type)
+{
+    RecordingContext r(u5m_CddList, type, 2);
+    const uint16_t user[16] = {300, 40, 60, 50, 100, 64, 64, 64, 64, 90, 64, 5, 5, 100, 3, 0};
+    for (int i = 0; i < 16; ++i)
+        r.ctx.Uprm[i] = user[i];
+    r.ctx.Hprm[0] = 64;
+    r.ctx.Hprm[1] = 11;
+    r.ctx.Hprm[3] = 64;
+    r.ctx.Hprm[4] = 10;
+    UP_ConstPrm_s c;
+    u5m_CddList.GetConstPrm(&r.ctx, &c);
+    for (int k = 0; k < c.coefCount; ++k)
+        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
+    r.run(0);
+    for (const Send& s : r.rec.sends) {
+        if (s.address)
+            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
+        else
+            m.SetCoef(static_cast<short>(s.value), s.reg);
+    }
+}
+
+std::vector<float> sweep(int n, float amp, float f0 = 0.001f)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    double ph = 0.0;
+    for (int i = 0; i < n; ++i) {
+        ph += f0 * (1.0 + i / 200.0);
+        v[static_cast<size_t>(i)] = amp * static_cast<float>(std::sin(ph));
+    }
+    return v;
+}
+
+TEST(CddModule, AllRegistersZeroAreSilent)
+{
+    CddRig g;
+    const std::vector<float> x = sweep(2048, 0.9f);
+    std::vector<float> ol(2048), orr(2048);
+    g.run(x.data(), x.data(), ol.data(), orr.data(), 2048, {64});
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+}
+
+TEST(CddModule, SameSamplesForAnyPageSplit)
+{
+    const int n = 4096;
+    const std::vector<float> x = sweep(n, 0.5f), y = sweep(n, -0.4f, 0.002f);
+    for (uint8_t type : {0, 3, 4, 7}) {
+        std::vector<std::vector<float>> outs;
+        for (const std::vector<int>& split : {std::vector<int>{64}, std::vector<int>{4}, std::vector<int>{1, 7, 61, 13, 3}}) {
+            CddRig g;
+            configureCdd(g.m, type);
+            // Let the level ramps reach their targets on identical pages.
+            std::vector<float> warm(1024, 0.0f), wl(1024), wr(1024);
+            g.run(warm.data(), warm.data(), wl.data(), wr.data(), 1024, {64});
+            std::vector<float> ol(n), orr(n);
+            g.run(x.data(), y.data(), ol.data(), orr.data(), n, split);
+            ol.insert(ol.end(), orr.begin(), orr.end());
+            outs.push_back(ol);
+        }
+        float energy = 0.0f;
+        for (float v : outs[0])
+            energy += v * v;
+        EXPECT_GT(energy, 0.0f) << int(type);
+        for (size_t s = 1; s < outs.size(); ++s)
+            for (size_t i = 0; i < outs[0].size(); ++i)
+                ASSERT_EQ(outs[s][i], outs[0][i]) << int(type) << " split " << s << " sample " << i;
+    }
+}
+
+// Unit gains along the effect path: the clamped mono mix reaches the left output.
+TEST(CddModule, MonoMixIsClampedFirst)
+{
+    CddRig g;
+    const std::pair<int, int> regs[] = {
+        {2, 0x1000}, {3, 0x1000}, {4, 0x7FFF}, {5, 0x7FFF}, {10, 0x4000}, {11, 0x4000}, {23, 0x0800},
+        {29, 0x4000}, {38, 0x4000}, {44, 0x0800}, {45, 0x0080}, {46, 0x0800}, {51, 0x7FFF}, {57, 0x7FFF},
+        {62, 0x4000}, {67, 0x2000}, {72, 0x0800}, {84, 0x1000}, {93, 0x4000}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    std::vector<float> one(1024, 1.0f), ol(1024), orr(1024);
+    g.run(one.data(), one.data(), ol.data(), orr.data(), 1024, {64});
+    const float top = 32767.0f / 32768.0f;
+    for (int i = 512; i < 1024; ++i) {
+        ASSERT_LE(ol[i], top) << i;
+        ASSERT_GT(ol[i], 0.99f) << i;
+        ASSERT_EQ(orr[i], 0.0f);
+    }
+}
+
+TEST(CddModule, DelayTapsAndFeedback)
+{
+    CddRig g;
+    // Input straight into the delay (2 * r78 = 1), tap RA3 100 samples behind
+    // the write address, to the left output with gain 16 * r79 * r85 * r93 = 1.
+    const std::pair<int, int> regs[] = {{2, 0x1000}, {4, 0x7FFF}, {78, 0x4000}, {79, 0x2000}, {85, 0x4000},
+                                        {93, 0x4000}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    g.m.SetAdrs(10, 81);
+    g.m.SetAdrs(110, 63);
+    std::vector<float> warm(1024, 0.0f), wl(1024), wr(1024);
+    g.run(warm.data(), warm.data(), wl.data(), wr.data(), 1024, {64});
+    std::vector<float> x(512, 0.0f), ol(512), orr(512);
+    x[0] = 0.5f;
+    g.run(x.data(), warm.data(), ol.data(), orr.data(), 512, {64});
+    for (int i = 0; i < 512; ++i)
+        EXPECT_NEAR(ol[i], i == 100 ? 0.5f : 0.0f, 1e-4f) << i;
+
+    // No sends into the delay: it runs on its feedback alone and dies away.
+    g.m.SetCoef(0x4000, 73); // feedback filter A0 = 1
+    g.m.SetCoef(0x3000, 76); // feedback 0.75
+    g.m.SetAdrs(110, 60);    // feedback tap = the output tap
+    g.run(x.data(), warm.data(), ol.data(), orr.data(), 512, {64});
+    g.m.SetCoef(0, 78);
+    std::vector<float> tail(44100), tr(44100), zeros(44100, 0.0f);
+    g.run(zeros.data(), zeros.data(), tail.data(), tr.data(), 44100, {64});
+    float early = 0.0f, late = 0.0f;
+    for (int i = 0; i < 2000; ++i)
+        early = std::max(early, std::fabs(tail[i]));
+    for (int i = 42100; i < 44100; ++i)
+        late = std::max(late, std::fabs(tail[i]));
+    EXPECT_GT(early, 0.01f);
+    EXPECT_LT(late, 1e-6f);
+}
+
+TEST(CddModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
+{
+    CddRig g;
+    configureCdd(g.m, 3);
+    g.m.SetAdrs(0xFFFFFFF0u, 30);
+    g.m.SetAdrs(0x7FFFFFFFu, 33);
+    g.m.SetCoef(0x7FFF, 21);
+    g.m.SetCoef(0x7FFF, 27);
+    g.m.SetCoef(0x7FFF, 28);
+    g.m.SetCoef(0x7FFF, 12);
+    const std::vector<float> x = sweep(4096, 1.0f);
+    std::vector<float> ol(4096), orr(4096);
+    g.run(x.data(), x.data(), ol.data(), orr.data(), 4096, {64});
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(orr[i]));
+}
+
+TEST(CddThroughTheCores, EveryVariationRowRenders)
+{
+    renderRows(56, 71, sef::McdKind::Cdd);
+}
+
+} // namespace
