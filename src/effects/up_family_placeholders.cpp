@@ -40,7 +40,6 @@ constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* st
 }
 
 const uint16_t kStepsAPan[8] = {1, 19, 54, 58};
-const uint16_t kStepsAsim[4] = {0, 1};
 const uint16_t kStepsDFlg[4] = {0, 8, 89, 93};
 const uint16_t kStepsDFlt[4] = {0, 8, 75, 85};
 const uint16_t kStepsDlrot[4] = {14, 15};
@@ -66,7 +65,6 @@ const uint16_t kStepsWdst[4] = {0, 7};
 } // namespace
 
 const UP_EffectDataList_s u5m_APanList = placeholder(2, kStepsAPan, 4);
-const UP_EffectDataList_s u5m_AsimList = placeholder(1, kStepsAsim, 2);
 const UP_EffectDataList_s u5m_DFlgList = placeholder(1, kStepsDFlg, 4);
 const UP_EffectDataList_s u5m_DFltList = placeholder(1, kStepsDFlt, 4);
 const UP_EffectDataList_s u5m_DlrotList = placeholder(5, kStepsDlrot, 2);

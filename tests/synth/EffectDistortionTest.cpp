@@ -4,7 +4,9 @@
 
 #include "EffectRecording.h"
 #include "EffectRowRender.h"
+#include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
+#include "effects/programs/up_drive_tables.h"
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -371,6 +373,213 @@ TEST(CddModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
 TEST(CddThroughTheCores, EveryVariationRowRenders)
 {
     renderRows(56, 71, sef::McdKind::Cdd);
+}
+
+// ---- The amp simulator family ----
+
+TEST(AsimProgram, DriveCompensationAndOutputLevel)
+{
+    struct Case {
+        uint16_t drive, level;
+        int16_t c;
+        int32_t e;
+    };
+    const Case cases[] = {{0, 64, 2048, 32767}, {3, 64, 4096, 6880}, {7, 64, 4096, 4096}, {127, 127, 4096, 4096}};
+    for (const Case& k : cases) {
+        RecordingContext r(u5m_AsimList, 0);
+        r.ctx.Uprm[0] = k.drive;
+        r.ctx.Uprm[3] = k.level;
+        r.run(1, 0);
+        ASSERT_EQ(r.rec.sends.size(), 3u);
+        EXPECT_EQ(r.rec.coef(0x0C), static_cast<int16_t>(up_DriveTable(101 + k.drive * 100 / 127)));
+        EXPECT_EQ(r.rec.coef(0x15), k.c) << k.drive;
+        const int32_t p = up_LevelConvertSqu(k.level * 100 / 127) * k.e;
+        EXPECT_EQ(r.rec.coef(0x1D), (2 * p + 0x8000) >> 19) << k.drive;
+    }
+    EXPECT_EQ(up_LevelConvertSqu(64 * 100 / 127), 8192);
+    EXPECT_EQ(up_LevelConvertSqu(0), 0);
+    EXPECT_EQ(up_LevelConvertSqu(100), 32767);
+    // Drive 0, output 64: p = 8192 * 32767.
+    RecordingContext r(u5m_AsimList, 0);
+    r.ctx.Uprm[3] = 64;
+    r.ctx.blockVariant = 1;
+    r.run(1, 3);
+    EXPECT_EQ(r.rec.coef(0x1D), (8192 * 32767 + 0x4000) >> 15);
+}
+
+TEST(AsimProgram, FullInitialiseAndModelChange)
+{
+    RecordingContext r(u5m_AsimList, 0);
+    r.ctx.Uprm[1] = 6;
+    r.ctx.Uprm[2] = 40;
+    r.ctx.Uprm[9] = 100;
+    r.ctx.Hprm[1] = 64;
+    r.run(0);
+    EXPECT_EQ(r.rec.count(0x20), 2); // the low-pass twice
+    EXPECT_EQ(r.rec.count(0x3E), 2); // the dry/wet twice
+    EXPECT_EQ(r.rec.sends.back().reg, 0x41);
+    int16_t c[8] = {};
+    up_SetIIR(44100, 1, 2, 2, 0, 40, 67, 15, c); // amp type 6: gain 67, width 15
+    EXPECT_EQ(r.rec.coef(0x20), c[0]);
+    EXPECT_EQ(r.rec.coef(0x30), 0x2D4F);
+    const int16_t L = up_GetLvlCoe(68, 2);
+    EXPECT_EQ(r.rec.coef(0x02), static_cast<int16_t>(L >> 1));
+    EXPECT_EQ(r.rec.coef(0x31), up_GetLvlCoe(60, 1));
+    for (const Send& s : r.rec.sends)
+        EXPECT_FALSE(!s.address && s.reg == 0x02 && s.value == 0);
+    // A model change mutes at once, the low-pass follows, the model 4 ticks later.
+    r.ctx.Uprm[1] = 4;
+    r.run(1, 1);
+    EXPECT_EQ(r.rec.coef(0x02), 0);
+    EXPECT_EQ(r.rec.coef(0x31), 0);
+    EXPECT_EQ(r.rec.sends.back().reg, 0x1F);
+    r.rec.sends.clear();
+    for (int t = 0; t < 3; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+    r.tick();
+    up_SetIIR(44100, 2, 4, 4, 10, 41, 74, 20, c);
+    EXPECT_EQ(r.rec.coef(0x2F), c[0]);
+    EXPECT_EQ(r.rec.coef(0x02), static_cast<int16_t>(L >> 1));
+    // The input trim of hidden parameter 1.
+    r.ctx.Hprm[1] = 70;
+    r.run(2, 1);
+    EXPECT_EQ(r.rec.coef(0x02), up_TruncCoef((L >> 1) * static_cast<double>(up_Tables().powFil[30])));
+    // A send block: full wet and the 0x4000 selector.
+    r.ctx.blockKind = 1;
+    r.run(1, 9);
+    EXPECT_EQ(r.rec.coef(0x30), 0x4000);
+    EXPECT_EQ(r.rec.coef(0x3C), up_GetWetCoe(0, 1, 64, 2));
+}
+
+TEST(DriveTables, KnownEntriesAndRisingCurves)
+{
+    const std::pair<int, int> known[] = {{0, 8},     {25, 512},   {50, 2866},   {100, 32767}, {101, 8},
+                                         {111, 69},  {126, 362},  {151, 2340},  {176, 9798},  {191, 20636},
+                                         {201, 32767}, {202, 8},  {227, 181},   {252, 1559},  {302, 32767}};
+    for (const auto& k : known) {
+        EXPECT_EQ(up_DriveTable(k.first), k.second) << k.first;
+        EXPECT_TRUE(up_DriveTableKnown(k.first)) << k.first;
+    }
+    EXPECT_FALSE(up_DriveTableKnown(1));
+    for (int c = 0; c < 3; ++c)
+        for (int i = 1; i <= 100; ++i)
+            EXPECT_GE(up_DriveTable(101 * c + i), up_DriveTable(101 * c + i - 1)) << c << " " << i;
+    EXPECT_EQ(up_DriveTable(-5), 8);
+    EXPECT_EQ(up_DriveTable(1000), 32767);
+    EXPECT_EQ(up_DriveTableVintageTube(6), 4096);
+    EXPECT_EQ(up_DriveTableTransister(1), 14263);
+}
+
+struct AsimRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mAsim m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+                      static_cast<int32_t>(sef::kDelayMemory)};
+    AsimRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const float* l, const float* r, float* ol, float* orr, int n)
+    {
+        for (int done = 0; done < n; done += 64) {
+            const int len = std::min(64, n - done);
+            float inL[64], inR[64];
+            std::copy(l + done, l + done + len, inL);
+            std::copy(r + done, r + done + len, inR);
+            float* in[2] = {inL, inR};
+            float* out[2] = {ol + done, orr + done};
+            m.ProcessPage(in, out, len);
+        }
+    }
+};
+
+void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
+{
+    RecordingContext r(u5m_AsimList, 0, 2);
+    const uint16_t user[16] = {80, ampType, 50, 100, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+        r.ctx.Uprm[i] = user[i];
+    r.ctx.Hprm[0] = 64;
+    r.ctx.Hprm[1] = 64;
+    UP_ConstPrm_s c;
+    u5m_AsimList.GetConstPrm(&r.ctx, &c);
+    for (int k = 0; k < c.coefCount; ++k)
+        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
+    r.run(0);
+    for (const Send& s : r.rec.sends) {
+        if (s.address)
+            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
+        else
+            m.SetCoef(static_cast<short>(s.value), s.reg);
+    }
+}
+
+TEST(AsimModule, SilenceAndTheAmpLevelMute)
+{
+    {
+        AsimRig g;
+        const std::vector<float> x = sweep(2048, 0.9f);
+        std::vector<float> ol(2048), orr(2048);
+        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+    }
+    // Registers 17 and 20 at 0 store 1.
+    AsimRig g;
+    g.m.SetCoef(0, 17);
+    g.m.SetCoef(0, 20);
+    EXPECT_EQ(g.m.shaper().HPFC_1, 1.0f);
+    EXPECT_EQ(g.m.shaper().SQMIX_1, 1.0f);
+    g.m.SetCoef(0x4000, 17);
+    EXPECT_EQ(g.m.shaper().HPFC_1, 0.5f);
+
+    // A model played in sounds; r48 at 0 leaves only the dry path.
+    for (uint16_t amp : {0, 3, 6}) {
+        AsimRig a, b;
+        configureAsim(a.m, amp);
+        configureAsim(b.m, amp);
+        b.m.SetCoef(0, 48);
+        const std::vector<float> x = sweep(8192, 0.5f);
+        std::vector<float> al(8192), ar(8192), bl(8192), br(8192);
+        a.run(x.data(), x.data(), al.data(), ar.data(), 8192);
+        b.run(x.data(), x.data(), bl.data(), br.data(), 8192);
+        float diff = 0.0f;
+        for (int i = 4096; i < 8192; ++i) {
+            ASSERT_TRUE(std::isfinite(al[i]) && std::fabs(al[i]) <= 2.0f);
+            diff = std::max(diff, std::fabs(al[i] - bl[i]));
+            // Without the amp: the dry path alone, 64 r0 r60 r66 times the input.
+            ASSERT_NEAR(bl[i], x[i] * 64.0f * 0.25f * (up_GetWetCoe(0, 28, 64, 2) / 32768.0f) * 0.25f, 1e-4f) << i;
+        }
+        EXPECT_GT(diff, 1e-3f) << amp;
+    }
+}
+
+TEST(AsimModule, FeedbackWriteIsClamped)
+{
+    AsimRig g;
+    // Input into the delay at 2 * r55 = 2, tap RA1 at the write address + 10,
+    // feedback filter A0 = 1 and gain ~1 on the same tap: the delay holds
+    // clamped values and the left output reads them at 16 r56 r62 r66 = 1.
+    const std::pair<int, int> regs[] = {{0, 0x7FFF}, {2, 0x1000}, {55, 0x7FFF}, {52, 0x4000}, {53, 0x7FFF},
+                                        {56, 0x2000}, {62, 0x4000}, {66, 0x4000}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    g.m.SetAdrs(0, 60);
+    g.m.SetAdrs(10, 30);
+    g.m.SetAdrs(10, 33);
+    std::vector<float> x(4096, 1.0f), z(4096, 0.0f), ol(4096), orr(4096);
+    g.run(x.data(), z.data(), ol.data(), orr.data(), 4096);
+    float top = 0.0f;
+    for (int i = 0; i < 4096; ++i)
+        top = std::max(top, ol[i]);
+    EXPECT_LE(top, 32767.0f / 32768.0f);
+    EXPECT_GT(top, 0.99f);
+}
+
+TEST(AsimThroughTheCores, EveryVariationRowRenders)
+{
+    renderRows(53, 53, sef::McdKind::Asim);
 }
 
 } // namespace

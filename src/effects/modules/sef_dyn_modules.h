@@ -2,6 +2,7 @@
 // The modules of the distortion, amp, wah and dynamics families, built once
 // with their block.
 
+#include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
 
@@ -12,11 +13,14 @@ namespace sef {
 
 struct DynModules {
     explicit DynModules(float* work)
-        : cmp(work), cdd(work, work + kLfoPages + kScratch, static_cast<int32_t>(kDelayMemory))
+        : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize)
     {
     }
+    static float* delay(float* work) { return work + kLfoPages + kScratch; }
+    static constexpr int32_t kDelaySize = static_cast<int32_t>(kDelayMemory);
     McdU5mCmp cmp;
     McdU5mCdd cdd;
+    McdU5mAsim asim;
 };
 
 } // namespace sef
