@@ -196,6 +196,7 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     modules_[static_cast<int>(McdKind::Cmp)] = &dyn_->cmp;
     modules_[static_cast<int>(McdKind::Cdd)] = &dyn_->cdd;
     modules_[static_cast<int>(McdKind::Asim)] = &dyn_->asim;
+    modules_[static_cast<int>(McdKind::Sdst)] = &dyn_->sdst;
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

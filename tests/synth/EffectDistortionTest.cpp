@@ -6,6 +6,7 @@
 #include "EffectRowRender.h"
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
+#include "effects/modules/sef_mcd_sdst.h"
 #include "effects/programs/up_drive_tables.h"
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/up_families.h"
@@ -580,6 +581,150 @@ TEST(AsimModule, FeedbackWriteIsClamped)
 TEST(AsimThroughTheCores, EveryVariationRowRenders)
 {
     renderRows(53, 53, sef::McdKind::Asim);
+}
+
+// ---- The stereo distortion family ----
+
+TEST(SdstProgram, LeftAndRightListsGetTheSameValues)
+{
+    RecordingContext r(u5m_SdstList, 0);
+    for (int i = 0; i < 16; ++i)
+        r.ctx.Uprm[i] = 64;
+    r.ctx.Uprm[9] = 80;
+    r.ctx.Hprm[0] = 64;
+    r.ctx.Hprm[1] = 2;
+    r.ctx.Hprm[2] = 30;
+    r.ctx.Hprm[3] = 70;
+    r.ctx.Hprm[4] = 10;
+    r.run(0);
+    // left -> right register pairs of each role
+    const std::pair<int, int> pairs[] = {{0x0B, 0x37}, {0x03, 0x2F}, {0x06, 0x32}, {0x28, 0x54}, {0x27, 0x53},
+                                         {0x1C, 0x48}, {0x22, 0x4E}, {0x0C, 0x38}, {0x18, 0x44}, {0x0E, 0x3A},
+                                         {0x17, 0x43}, {0x00, 0x2C}};
+    for (const auto& p : pairs) {
+        EXPECT_NE(r.rec.coef(static_cast<uint16_t>(p.first)), -1000000) << p.first;
+        EXPECT_EQ(r.rec.coef(static_cast<uint16_t>(p.first)), r.rec.coef(static_cast<uint16_t>(p.second)))
+            << p.first;
+    }
+    EXPECT_EQ(r.rec.coef(0x59), up_GetWetCoe(0, 80, 64, 2));
+    EXPECT_EQ(r.rec.coef(0x58), 0);
+    for (uint8_t t = 3; t < 9; ++t) {
+        r.ctx.typeIndex = t;
+        r.run(0);
+        r.run(1, 0);
+        EXPECT_TRUE(r.rec.sends.empty()) << int(t);
+    }
+    r.ctx.typeIndex = 5;
+    EXPECT_EQ(u5m_SdstList.VarPrmInfo(&r.ctx, 0, 1), 3);
+    UP_PrmInfo_s info;
+    u5m_SdstList.PrmInfo(&r.ctx, 0, &info);
+    EXPECT_EQ(info.ids[2], 0x07);
+}
+
+TEST(SdstProgram, StereoAmpModels)
+{
+    for (uint16_t amp : {0, 1, 2, 3}) {
+        RecordingContext r(u5m_SdstList, 2);
+        r.ctx.Uprm[1] = amp;
+        r.ctx.Uprm[2] = 40;
+        r.run(0);
+        const UP_AsimFilter_s* row = up_AsimRow(amp);
+        int16_t c[8] = {};
+        if (amp == 2)
+            up_SetIIR(44100, 1, 1, 1, 11, 0, 64, 0, c); // a flat section for the high-pass
+        else
+            up_SetIIR(44100, 1, 1, 1, row[0].type, row[0].freq, row[0].gain, 0, c);
+        EXPECT_EQ(r.rec.coef(0x03), c[0]) << amp;
+        up_SetIIR(44100, 2, 4, 4, row[3].type, row[3].freq, row[3].gain, row[3].width, c);
+        EXPECT_EQ(r.rec.coef(0x27), c[0]) << amp;
+        EXPECT_EQ(r.rec.coef(0x53), c[0]) << amp;
+        up_SetIIR(44100, 2, 1, 1, 4, 40, amp == 1 ? 56 : 64, amp == 1 ? 15 : (amp == 2 ? 13 : 7), c);
+        EXPECT_EQ(r.rec.coef(0x1C), c[0]) << amp;
+    }
+    // A model change mutes the six dry/wet coefficients and applies 4 ticks later.
+    RecordingContext r(u5m_SdstList, 2);
+    r.ctx.Uprm[9] = 100;
+    r.run(0);
+    r.ctx.Uprm[1] = 3;
+    r.run(1, 1);
+    ASSERT_EQ(r.rec.sends.size(), 6u);
+    for (const Send& s : r.rec.sends)
+        EXPECT_EQ(s.value, 0);
+    r.rec.sends.clear();
+    for (int t = 0; t < 3; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+    r.tick();
+    EXPECT_EQ(r.rec.coef(0x59), up_GetWetCoe(0, 100, 64, 2));
+    EXPECT_EQ(r.rec.sends.back().reg, 0x44);
+}
+
+struct SdstRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mSdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+                      static_cast<int32_t>(sef::kDelayMemory)};
+    SdstRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const float* l, const float* r, float* ol, float* orr, int n)
+    {
+        for (int done = 0; done < n; done += 64) {
+            const int len = std::min(64, n - done);
+            float inL[64], inR[64];
+            std::copy(l + done, l + done + len, inL);
+            std::copy(r + done, r + done + len, inR);
+            float* in[2] = {inL, inR};
+            float* out[2] = {ol + done, orr + done};
+            m.ProcessPage(in, out, len);
+        }
+    }
+};
+
+TEST(SdstModule, SilenceAndAPlainDelay)
+{
+    {
+        SdstRig g;
+        const std::vector<float> x = sweep(2048, 0.9f);
+        std::vector<float> ol(2048), orr(2048);
+        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+    }
+    // Unit gains through the chain (clipper at unity, cabinet a0 = 0.5 + 0.5),
+    // feedback taps 0: each channel is a plain delay of its output offset less
+    // its write offset.
+    SdstRig g;
+    for (int base : {0, 44}) {
+        const std::pair<int, int> regs[] = {{0, 0x2000}, {3, 0x4000}, {6, 0x4000}, {11, 0x4000}, {12, 0x0800},
+                                            {13, 0x0080}, {14, 0x0800}, {19, 0x7FFF}, {24, 0x7FFF}, {28, 0x2000},
+                                            {25, 0x2000}, {34, 0x2000}, {39, 0x0800}, {43, 0x4000}};
+        for (const auto& r : regs)
+            g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(base + r.first));
+    }
+    for (const std::pair<int, int>& r : std::vector<std::pair<int, int>>{{88, 0x1000}, {91, 0x1000}, {94, 0x4000},
+                                                                         {95, 0x4000}})
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    g.m.SetAdrs(1000, 45);
+    g.m.SetAdrs(1037, 84);
+    g.m.SetAdrs(5000, 90);
+    g.m.SetAdrs(5100, 87);
+    std::vector<float> z(1024, 0.0f), ol(1024), orr(1024);
+    g.run(z.data(), z.data(), ol.data(), orr.data(), 1024);
+    std::vector<float> x(512, 0.0f), y(512, 0.0f);
+    x[0] = 0.25f;
+    y[0] = -0.25f;
+    g.run(x.data(), y.data(), ol.data(), orr.data(), 512);
+    for (int i = 0; i < 512; ++i) {
+        EXPECT_NEAR(ol[i], i == 37 ? 0.25f : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(orr[i], i == 100 ? -0.25f : 0.0f, 1e-4f) << i;
+    }
+}
+
+TEST(SdstThroughTheCores, EveryVariationRowRenders)
+{
+    renderRows(205, 207, sef::McdKind::Sdst);
 }
 
 } // namespace

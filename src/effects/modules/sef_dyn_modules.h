@@ -5,6 +5,7 @@
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
+#include "effects/modules/sef_mcd_sdst.h"
 
 namespace keff {
 namespace dmi {
@@ -13,7 +14,8 @@ namespace sef {
 
 struct DynModules {
     explicit DynModules(float* work)
-        : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize)
+        : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize),
+          sdst(work, delay(work), kDelaySize)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -21,6 +23,7 @@ struct DynModules {
     McdU5mCmp cmp;
     McdU5mCdd cdd;
     McdU5mAsim asim;
+    McdU5mSdst sdst;
 };
 
 } // namespace sef
