@@ -7,6 +7,8 @@
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_sdst.h"
+#include "effects/modules/sef_mcd_vdst.h"
+#include "effects/programs/up_vdst_tables.h"
 #include "effects/programs/up_drive_tables.h"
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/up_families.h"
@@ -725,6 +727,203 @@ TEST(SdstModule, SilenceAndAPlainDelay)
 TEST(SdstThroughTheCores, EveryVariationRowRenders)
 {
     renderRows(205, 207, sef::McdKind::Sdst);
+}
+
+// ---- The V distortion family ----
+
+TEST(VdstProgram, DriveByDevice)
+{
+    struct Case {
+        uint16_t device, drive;
+        int16_t a, s;
+        int32_t e;
+    };
+    const Case cases[] = {
+        {0, 0, 8, 0x0400, 32767},   {0, 7, static_cast<int16_t>(up_DriveTable(7)), 0x0400, 4096},
+        {1, 0, 8, 2048, 32767},     {1, 3, static_cast<int16_t>(up_DriveTable(104)), 4096, 6880},
+        {2, 2, static_cast<int16_t>(up_DriveTable(204)), 8910, 7531},
+        {3, 5, static_cast<int16_t>(up_DriveTable(207)), 0x4000, 4096},
+        {4, 100, 32767, 4096, 4096},
+    };
+    for (const Case& k : cases) {
+        RecordingContext r(u5m_VdstList, 0);
+        r.ctx.Uprm[0] = k.drive;
+        r.ctx.Uprm[1] = k.device;
+        r.ctx.Uprm[4] = 50;
+        r.run(1, 0);
+        EXPECT_EQ(r.rec.coef(0x0F), k.a) << k.device << " " << k.drive;
+        EXPECT_EQ(r.rec.coef(0x18), k.s) << k.device << " " << k.drive;
+        EXPECT_EQ(r.rec.coef(0x20), (2 * k.e * up_LevelConvertSqu(50) + 0x8000) >> 18) << k.device;
+    }
+    // The drive-dependent gain of the device filters.
+    struct Gain {
+        uint16_t device, drive;
+        int32_t gain;
+    };
+    const Gain gains[] = {{1, 0, 64}, {1, 7, 64}, {1, 56, 71}, {1, 57, 72}, {1, 100, 72},
+                          {4, 48, 67}, {4, 49, 68}};
+    for (const Gain& g : gains) {
+        RecordingContext r(u5m_VdstList, 0);
+        r.ctx.Uprm[0] = g.drive;
+        r.ctx.Uprm[1] = g.device;
+        r.run(1, 0);
+        int16_t c[8] = {};
+        if (g.device == 1) {
+            up_SetIIR(44100, 2, 2, 2, 10, 22, g.gain, 30, c);
+            EXPECT_EQ(r.rec.coef(0x3B), c[0]) << g.drive;
+            EXPECT_EQ(r.rec.coef(0x39), c[3]) << g.drive;
+        } else {
+            up_SetIIR(44100, 1, 2, 2, 2, 25, g.gain, 0, c);
+            EXPECT_EQ(r.rec.coef(0x3E), c[0]) << g.drive;
+        }
+    }
+}
+
+TEST(VdstProgram, SpeakerMixAndDelays)
+{
+    RecordingContext r(u5m_VdstList, 2);
+    r.ctx.Uprm[2] = 0;
+    r.ctx.Uprm[3] = 13;
+    r.ctx.Uprm[5] = 300;
+    r.ctx.Uprm[6] = 200;
+    r.ctx.Uprm[7] = 100;
+    r.ctx.Uprm[9] = 90;
+    r.ctx.Uprm[11] = 5;
+    r.run(0);
+    // Speaker 0: the pass-through low-pass set whatever the presence.
+    const std::pair<int, int> lpf[] = {{0x25, 32767}, {0x21, 0}, {0x23, 0}, {0x22, 0}, {0x24, 0}};
+    for (const auto& k : lpf)
+        EXPECT_EQ(r.rec.coef(static_cast<uint16_t>(k.first)), k.second) << k.first;
+    EXPECT_EQ(r.rec.coef(0x45), up_GetWetCoe(1, 38, 64, 2));
+    EXPECT_EQ(r.rec.coef(0x44), up_GetWetCoe(1, 90, 64, 1));
+    EXPECT_EQ(r.rec.coef(0x19), 0x0800);
+    EXPECT_EQ(r.rec.adrs(0x3F), std::vector<uint32_t>{up_CalDly10(44100, 300)});
+    EXPECT_EQ(r.rec.adrs(0x42), std::vector<uint32_t>{up_CalDly10(44100, 300)});
+    EXPECT_EQ(r.rec.adrs(0x45), std::vector<uint32_t>{up_CalDly10(44100, 200)});
+    EXPECT_EQ(r.rec.adrs(0x3C), std::vector<uint32_t>{up_CalDly10(44100, 100)});
+    EXPECT_EQ(r.rec.coef(0x5B), up_GetOutCoe(1, 0, 64, 1));
+    EXPECT_EQ(r.rec.coef(0x48), 0);
+    r.ctx.Uprm[5] = 50;
+    r.run(1, 5);
+    ASSERT_EQ(r.rec.sends.size(), 2u);
+    EXPECT_EQ(r.rec.sends[0].value, r.rec.sends[1].value);
+    // Speaker 1: the known presence sets.
+    r.ctx.Uprm[2] = 1;
+    r.ctx.Uprm[3] = 20;
+    r.run(1, 3);
+    EXPECT_EQ(r.rec.coef(0x25), 1696);
+    EXPECT_EQ(r.rec.coef(0x22), 24463);
+    EXPECT_EQ(r.rec.coef(0x32), 11144);
+    EXPECT_EQ(r.rec.coef(0x33), 21682);
+    // Tempo types: a tempo change mutes the inputs and the level complement for a tick.
+    RecordingContext t(u5m_VdstList, 4);
+    t.ctx.Uprm[5] = 8;
+    t.ctx.Uprm[7] = 64;
+    t.ctx.Uprm[8] = 64;
+    t.run(0);
+    uint32_t o[3];
+    up_SetTempoDelay(44100, 1200, 131072, 8, 64, 64, o);
+    EXPECT_EQ(t.rec.adrs(0x3F), std::vector<uint32_t>{o[0]});
+    t.run(20, 11);
+    EXPECT_EQ(t.rec.coef(0x02), 0);
+    EXPECT_EQ(t.rec.coef(0x3F), 0);
+    t.rec.sends.clear();
+    t.tick();
+    EXPECT_EQ(t.rec.coef(0x3F), up_GetLvlCoe(60, 1));
+    EXPECT_EQ(t.rec.coef(0x02), up_GetLvlCoe(68, 1));
+}
+
+TEST(VdstTables, KnownPresenceSetsAndStandIns)
+{
+    for (int p = 0; p <= 20; ++p) {
+        const int16_t* c = up_VdstPresenceLpf(0, p);
+        EXPECT_EQ(c[0], 32767);
+        EXPECT_EQ(c[4], 0);
+        EXPECT_TRUE(up_VdstPresenceKnown(true, 0, p));
+    }
+    EXPECT_EQ(up_VdstPresenceLpf(1, 0)[3], 23204);
+    EXPECT_EQ(up_VdstPresenceLpf(1, 0)[4], -20077);
+    EXPECT_EQ(up_VdstPresenceHighShelf(0, 0)[2], 19900);
+    EXPECT_EQ(up_VdstPresenceHighShelf(1, 10)[0], 3740);
+    EXPECT_EQ(up_VdstPresenceHighShelf(1, 10)[1], -3047);
+    EXPECT_TRUE(up_VdstPresenceKnown(false, 1, 10));
+    EXPECT_FALSE(up_VdstPresenceKnown(false, 1, 11));
+    EXPECT_FALSE(up_VdstPresenceKnown(true, 3, 0));
+    EXPECT_EQ(up_VdstPresenceLpf(9, 99), up_VdstPresenceLpf(5, 20));
+}
+
+struct VdstRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mVdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+                      static_cast<int32_t>(sef::kDelayMemory)};
+    VdstRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const float* l, const float* r, float* ol, float* orr, int n)
+    {
+        for (int done = 0; done < n; done += 64) {
+            const int len = std::min(64, n - done);
+            float inL[64], inR[64];
+            std::copy(l + done, l + done + len, inL);
+            std::copy(r + done, r + done + len, inR);
+            float* in[2] = {inL, inR};
+            float* out[2] = {ol + done, orr + done};
+            m.ProcessPage(in, out, len);
+        }
+    }
+};
+
+TEST(VdstModule, SilenceTapsAndInputLevels)
+{
+    {
+        VdstRig g;
+        const std::vector<float> x = sweep(2048, 0.9f);
+        std::vector<float> ol(2048), orr(2048);
+        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+    }
+    // Dry inputs into the delay, three taps: RA1 only left, RA3 only right,
+    // RA2 both.
+    VdstRig g;
+    const std::pair<int, int> regs[] = {{0, 0x4000}, {1, 0x4000}, {69, 0x4000}, {71, 0x4000}, {76, 0x4000},
+                                        {77, 0x4000}, {78, 0x4000}, {79, 0x4000}, {80, 0x4000}, {81, 0x4000},
+                                        {91, 0x4000}, {92, 0x4000}, {93, 0x7FFF}, {94, 0x7FFF}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    g.m.SetAdrs(0, 81);
+    g.m.SetAdrs(10, 63);
+    g.m.SetAdrs(20, 66);
+    g.m.SetAdrs(30, 69);
+    std::vector<float> z(1024, 0.0f), ol(1024), orr(1024);
+    g.run(z.data(), z.data(), ol.data(), orr.data(), 1024);
+    std::vector<float> x(256, 0.0f);
+    x[0] = 0.5f;
+    g.run(x.data(), z.data(), ol.data(), orr.data(), 256);
+    std::vector<int> left, right;
+    for (int i = 1; i < 256; ++i) {
+        if (std::fabs(ol[i]) > 1e-6f)
+            left.push_back(i);
+        if (std::fabs(orr[i]) > 1e-6f)
+            right.push_back(i);
+    }
+    EXPECT_EQ(left, (std::vector<int>{10, 20}));
+    EXPECT_EQ(right, (std::vector<int>{20, 30}));
+    EXPECT_GT(ol[0], 0.0f); // the dry path
+    EXPECT_EQ(orr[0], 0.0f);
+    // Register 0 scales every path of the left input at once.
+    g.m.SetCoef(0, 0);
+    g.run(z.data(), z.data(), ol.data(), orr.data(), 1024);
+    g.run(x.data(), z.data(), ol.data(), orr.data(), 256);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+}
+
+TEST(VdstThroughTheCores, EveryVariationRowRenders)
+{
+    renderRows(234, 236, sef::McdKind::Vdst);
 }
 
 } // namespace

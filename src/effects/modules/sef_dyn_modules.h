@@ -6,6 +6,7 @@
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
 #include "effects/modules/sef_mcd_sdst.h"
+#include "effects/modules/sef_mcd_vdst.h"
 
 namespace keff {
 namespace dmi {
@@ -15,7 +16,8 @@ namespace sef {
 struct DynModules {
     explicit DynModules(float* work)
         : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize),
-          sdst(work, delay(work), kDelaySize)
+          sdst(work, delay(work), kDelaySize),
+          vdst(work, delay(work), kDelaySize)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -24,6 +26,7 @@ struct DynModules {
     McdU5mCdd cdd;
     McdU5mAsim asim;
     McdU5mSdst sdst;
+    McdU5mVdst vdst;
 };
 
 } // namespace sef
