@@ -7,6 +7,7 @@
 #include "effects/modules/sef_mcd_cmp.h"
 #include "effects/modules/sef_mcd_sdst.h"
 #include "effects/modules/sef_mcd_vdst.h"
+#include "effects/modules/sef_mcd_wdst.h"
 
 namespace keff {
 namespace dmi {
@@ -17,7 +18,8 @@ struct DynModules {
     explicit DynModules(float* work)
         : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize),
           sdst(work, delay(work), kDelaySize),
-          vdst(work, delay(work), kDelaySize)
+          vdst(work, delay(work), kDelaySize),
+          wdst(work)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -27,6 +29,7 @@ struct DynModules {
     McdU5mAsim asim;
     McdU5mSdst sdst;
     McdU5mVdst vdst;
+    McdU5mWdst wdst;
 };
 
 } // namespace sef
