@@ -57,7 +57,6 @@ const uint16_t kStepsRev3[4] = {0, 1};
 const uint16_t kStepsRing[4] = {0, 8, 87, 92};
 const uint16_t kStepsTkm[4] = {92, 93};
 const uint16_t kStepsVFlg[4] = {4, 17, 88, 93};
-const uint16_t kStepsWdd[4] = {0, 10};
 
 } // namespace
 
@@ -79,4 +78,3 @@ const UP_EffectDataList_s u5m_Rev3List = placeholder(12, kStepsRev3, 2);
 const UP_EffectDataList_s u5m_RingList = placeholder(2, kStepsRing, 4);
 const UP_EffectDataList_s u5m_TkmList = placeholder(1, kStepsTkm, 2);
 const UP_EffectDataList_s u5m_VFlgList = placeholder(1, kStepsVFlg, 4);
-const UP_EffectDataList_s u5m_WddList = placeholder(6, kStepsWdd, 2);

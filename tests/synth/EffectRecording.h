@@ -20,6 +20,8 @@ struct Send {
 struct Recorder {
     std::vector<Send> sends;
     std::vector<int> ipr;
+    // Micro-code patches: step, word, data.
+    std::vector<std::vector<int>> mcode;
     uint32_t level = 0;
 
     // The last value sent to a coefficient register, -1000000 if none.
@@ -85,6 +87,9 @@ struct RecordingContext {
             c->iprRate = s;
             static_cast<Recorder*>(c->owner)->ipr.push_back(s);
         };
+        ctx.uS_SendMcode16bitData = [](UP_CBlock_s* c, uint16_t step, uint8_t word, uint16_t data) {
+            static_cast<Recorder*>(c->owner)->mcode.push_back({step, word, data});
+        };
         ctx.readRegister = [](UP_CBlock_s* c, uint16_t) { return static_cast<Recorder*>(c->owner)->level; };
     }
     ~RecordingContext()
@@ -99,6 +104,7 @@ struct RecordingContext {
     {
         rec.sends.clear();
         rec.ipr.clear();
+        rec.mcode.clear();
         list.entry(&ctx, mode, index);
     }
 };

@@ -7,6 +7,7 @@
 #include "effects/modules/sef_mcd_cmp.h"
 #include "effects/modules/sef_mcd_sdst.h"
 #include "effects/modules/sef_mcd_vdst.h"
+#include "effects/modules/sef_mcd_wdd.h"
 #include "effects/modules/sef_mcd_wdst.h"
 
 namespace keff {
@@ -19,7 +20,8 @@ struct DynModules {
         : cmp(work), cdd(work, delay(work), kDelaySize), asim(work, delay(work), kDelaySize),
           sdst(work, delay(work), kDelaySize),
           vdst(work, delay(work), kDelaySize),
-          wdst(work)
+          wdst(work),
+          wdd(work, delay(work), kDelaySize)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -30,6 +32,7 @@ struct DynModules {
     McdU5mSdst sdst;
     McdU5mVdst vdst;
     McdU5mWdst wdst;
+    McdU5mWdd wdd;
 };
 
 } // namespace sef

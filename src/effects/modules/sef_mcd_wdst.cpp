@@ -19,31 +19,43 @@ void WahControl::Reset()
 
 bool WahControl::SetCoef(unsigned short reg, short value, float v)
 {
-    switch (reg) {
-    case 18: in.SetA0(v * s_fS1); return true;
-    case 16: in.SetA1(v * s_fS1); return true;
-    case 17: in.SetB1(v * s_fS1); return true;
-    case 19: input.targetLevel[0] = 16.0f * v; return true;
-    case 20: env.SetRL(v); return true;
-    case 22:
-    case 23: {
-        rld[reg - 22] = static_cast<uint16_t>(value);
+    const WahRegs& m = regs_;
+    if (reg == m.inA0)
+        in.SetA0(v * s_fS1);
+    else if (reg == m.inA1)
+        in.SetA1(v * s_fS1);
+    else if (reg == m.inB1)
+        in.SetB1(v * s_fS1);
+    else if (reg == m.gain)
+        input.targetLevel[0] = 16.0f * v;
+    else if (reg == m.rl)
+        env.SetRL(v);
+    else if (reg == m.rldLow || reg == m.rldHigh) {
+        rld[reg == m.rldLow ? 0 : 1] = static_cast<uint16_t>(value);
         const int64_t h = static_cast<int16_t>(rld[1]);
         const int64_t word = h * 65536 + ((2 * static_cast<int64_t>(rld[0])) & 0xFFFF);
         env.SetRLD(static_cast<float>(static_cast<double>(word) / 2147483648.0));
-        return true;
-    }
-    case 25: env.SetAD(v); return true;
-    case 28: smooth.SetA0(v); return true;
-    case 27: smooth.SetA1(v); return true;
-    case 29: smooth.SetB1(v); return true;
-    case 34: lfoScale = v * s_fS1; return true;
-    case 35: envScale = v; return true;
-    case 36: lfoAmount = v; return true;
-    case 37: offset = v; return true;
-    case 40: finalOffset = v; return true;
-    default: return false;
-    }
+    } else if (reg == m.envGain)
+        env.SetAD(v);
+    else if (reg == m.smA0)
+        smooth.SetA0(v);
+    else if (reg == m.smA1)
+        smooth.SetA1(v);
+    else if (reg == m.smB1)
+        smooth.SetB1(v);
+    else if (reg == m.lfoScale)
+        lfoScale = v * s_fS1;
+    else if (reg == m.envScale)
+        envScale = v;
+    else if (reg == m.lfoAmount)
+        lfoAmount = v;
+    else if (reg == m.offset)
+        offset = v;
+    else if (reg == m.finalOffset)
+        finalOffset = v;
+    else
+        return false;
+    return true;
 }
 
 void WahControl::Process(float* s, const float* lfo, float* g, int n)
@@ -53,7 +65,7 @@ void WahControl::Process(float* s, const float* lfo, float* g, int n)
     env.Process(s, s, n);
     smooth.Process1(s, s, n);
     for (int i = 0; i < n; ++i) {
-        const float l = sef_clamp(lfo[i] * lfoScale);
+        const float l = rawLfo_ ? lfo[i] : sef_clamp(lfo[i] * lfoScale);
         float c = sef_clamp(s[i] * envScale + l * lfoAmount + offset);
         c = sef_clamp(c * c);
         c = sef_clamp(c * c);
@@ -63,7 +75,9 @@ void WahControl::Process(float* s, const float* lfo, float* g, int n)
 
 // ---- The module ----
 
-McdU5mWdst::McdU5mWdst(float* work) : McdBase(work) {}
+const WahRegs McdU5mWdst::kRegs = {18, 16, 17, 19, 20, 22, 23, 25, 28, 27, 29, 34, 35, 36, 37, 40};
+
+McdU5mWdst::McdU5mWdst(float* work) : McdBase(work), ctl_(kRegs, false) {}
 
 void McdU5mWdst::Reset()
 {

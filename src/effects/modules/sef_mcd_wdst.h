@@ -11,9 +11,17 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+// The registers of the wah control chain in one module's map (0xFFFF: none).
+struct WahRegs {
+    uint16_t inA0, inA1, inB1, gain, rl, rldLow, rldHigh, envGain, smA0, smA1, smB1, lfoScale, envScale, lfoAmount,
+        offset, finalOffset;
+};
+
 // The wah control chain: detector signal in, per-sample wah coefficient out.
+// With a raw LFO the LFO value enters without its scale and clamp.
 class WahControl {
 public:
+    WahControl(const WahRegs& regs, bool rawLfo) : regs_(regs), rawLfo_(rawLfo) {}
     void Reset();
     // Returns true when the register belongs to the chain.
     bool SetCoef(unsigned short reg, short value, float v);
@@ -25,7 +33,11 @@ public:
     Env30 env;
     KlibItpLvl input{s_timeItpLvl, 16.0f};
     float lfoScale = 0.0f, envScale = 0.0f, lfoAmount = 0.0f, offset = 0.0f, finalOffset = 0.0f;
-    uint16_t rld[2] = {}; // registers 22, 23
+    uint16_t rld[2] = {}; // low and high words of the follower's release
+
+private:
+    WahRegs regs_;
+    bool rawLfo_;
 };
 
 class McdU5mWdst : public McdBase {
@@ -52,6 +64,7 @@ private:
 
     float r_[96] = {};
     WahControl ctl_;
+    static const WahRegs kRegs;
     IirD1M inL1_, inL2_, inR1_, inR2_;
     Dcf2M wahL_, wahR_;
     IirD1M dst1_, dst2_, dstBq_, post1_, post2_, post3_;
