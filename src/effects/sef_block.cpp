@@ -200,6 +200,7 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     modules_[static_cast<int>(McdKind::Vdst)] = &dyn_->vdst;
     modules_[static_cast<int>(McdKind::Wdst)] = &dyn_->wdst;
     modules_[static_cast<int>(McdKind::Wdd)] = &dyn_->wdd;
+    modules_[static_cast<int>(McdKind::MCmp)] = &dyn_->mcmp;
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -6,6 +6,9 @@
 #include "EffectRowRender.h"
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_cmp.h"
+#include "effects/modules/sef_mcd_mcmp.h"
+#include "effects/programs/up_mcmp.h"
+#include "effects/programs/up_mcmp_tables.h"
 #include "effects/programs/up_cmp_tables.h"
 #include "effects/uef_preset.h"
 #include "effects/up_families.h"
@@ -359,6 +362,240 @@ TEST(CmpModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
 TEST(CmpThroughTheCores, EveryVariationRowRenders)
 {
     renderRows(76, 81, sef::McdKind::Cmp);
+}
+
+// ---- The multiband compressor family ----
+
+struct MCmpContext : RecordingContext {
+    explicit MCmpContext(uint8_t type) : RecordingContext(u5m_MCmpList, type)
+    {
+        for (int i = 0; i < 16; ++i)
+            ctx.Uprm[i] = 64;
+        ctx.Uprm[0] = 0;
+        ctx.Hprm[0] = 64;
+        ctx.Hprm[1] = 64;
+    }
+};
+
+int16_t bandGain(int i)
+{
+    return up_TruncCoef(up_McmpPowComp(i) * 2048.0);
+}
+
+TEST(MCmpProgram, GainsThresholdsAndMix)
+{
+    EXPECT_EQ(bandGain(37), 0x0800);
+    EXPECT_EQ(bandGain(0), 0);
+    EXPECT_FLOAT_EQ(up_McmpPowComp(13), static_cast<float>(std::pow(10.0, -24.0 / 20.0)));
+    EXPECT_FLOAT_EQ(up_McmpPowComp(1), static_cast<float>(std::pow(10.0, -60.0 / 20.0)));
+    MCmpContext r(0);
+    r.ctx.Uprm[0] = 12;
+    r.run(0);
+    // Row 12: gains 37 on every band, thresholds 97, pair 45.
+    for (uint16_t reg : {0x4A, 0x4D, 0x4B, 0x4E, 0x4C, 0x4F})
+        EXPECT_EQ(r.rec.coef(reg), 0x0800) << reg;
+    int16_t th[5] = {};
+    up_SetCmpThreshold(97, th);
+    EXPECT_EQ(r.rec.coef(0x1C), th[2]);
+    const UP_DivideFrq_s p = up_McmpDivideFrq(45);
+    EXPECT_EQ(p.low, 18);
+    EXPECT_EQ(p.high, 46);
+    EXPECT_EQ(r.rec.coef(0x38), up_TruncCoef(up_McmpDcf(18) * 16384.0));
+    EXPECT_EQ(r.rec.coef(0x46), up_TruncCoef(up_McmpDcf(46) * 16384.0));
+    const int16_t w = up_TruncCoef(up_GetLvlCoe(64, 2) * static_cast<double>(up_Tables().vol[96]));
+    EXPECT_EQ(r.rec.coef(0x51), w);
+    EXPECT_EQ(r.rec.coef(0x52), 0);
+    EXPECT_EQ(r.ctx.dataQueryHook, &u5m_MCmpGetGainReductionData);
+    EXPECT_EQ(r.ctx.batchFlag, 0);
+    // A gain offset that pushes a band to index 0 silences it.
+    r.ctx.Uprm[3] = 1;
+    r.run(1, 3);
+    ASSERT_EQ(r.rec.sends.size(), 2u);
+    EXPECT_EQ(r.rec.coef(0x4B), bandGain(0));
+    // Threshold offsets clamp after adding.
+    r.ctx.Uprm[0] = 1; // row thresholds 82, 121, 121
+    r.ctx.Uprm[1] = 96;
+    r.run(1, 1);
+    up_SetCmpThreshold(114, th);
+    EXPECT_EQ(r.rec.coef(0x1C), th[2]);
+    up_SetCmpThreshold(121, th);
+    EXPECT_EQ(r.rec.coef(0x2A), th[2]);
+    r.ctx.Uprm[0] = 3; // row thresholds 121, 121, 77
+    r.ctx.Uprm[1] = 32;
+    r.run(1, 1);
+    up_SetCmpThreshold(73, th);
+    EXPECT_EQ(r.rec.coef(0x32), th[2]);
+    // Thru on: unity thru pair, silent output pair.
+    r.ctx.Hprm[2] = 1;
+    r.run(2, 2);
+    EXPECT_EQ(r.rec.coef(0x52), up_GetLvlCoe(64, 2));
+    EXPECT_EQ(r.rec.coef(0x51), 0);
+}
+
+TEST(MCmpProgram, PresetChangeMutesThenAppliesFourTicksLater)
+{
+    MCmpContext r(0);
+    r.run(0);
+    for (const Send& s : r.rec.sends)
+        EXPECT_FALSE(!s.address && s.reg == 0x4A && s.value == 0);
+    r.ctx.Uprm[0] = 10;
+    r.run(1, 0);
+    ASSERT_EQ(r.rec.sends.size(), 6u);
+    for (const Send& s : r.rec.sends)
+        EXPECT_EQ(s.value, 0);
+    r.tick();
+    r.run(1, 0); // re-armed, not queued twice
+    r.rec.sends.clear();
+    for (int t = 0; t < 3; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+    r.tick();
+    EXPECT_EQ(r.rec.coef(0x4A), bandGain(49)); // row 10's low-band gain
+    EXPECT_EQ(r.rec.adrs(0x21), std::vector<uint32_t>{up_SetCmpRatio(6, nullptr)});
+    r.rec.sends.clear();
+    for (int t = 0; t < 10; ++t)
+        r.tick();
+    EXPECT_TRUE(r.rec.sends.empty());
+}
+
+TEST(MCmpProgram, ParameterTypesAndOffsets)
+{
+    // Type 3: offsets on attack, release and ratio, clamped.
+    MCmpContext t3(3);
+    t3.ctx.Uprm[0] = 22;
+    t3.ctx.Uprm[5] = 71; // ratio +7
+    t3.ctx.Uprm[6] = 84; // attack +20
+    t3.ctx.Uprm[7] = 44; // release -20
+    t3.run(0);
+    int16_t rec[8] = {};
+    up_SetCmpAttack(44100, 29, rec);
+    EXPECT_EQ(t3.rec.coef(0x1B), rec[0]);
+    up_SetCmpRelease(44100, 0, rec);
+    EXPECT_EQ(t3.rec.coef(0x18), rec[1]);
+    EXPECT_EQ(t3.rec.adrs(0x21), std::vector<uint32_t>{up_SetCmpRatio(7, nullptr)});
+    // Type 2: the high crossover at or below the low one uses the low one.
+    MCmpContext t2(2);
+    t2.ctx.Uprm[12] = 80;
+    t2.ctx.Uprm[13] = 40;
+    t2.run(1, 13);
+    const int16_t cl = up_TruncCoef(up_McmpDcf2(80) * 16384.0);
+    EXPECT_EQ(t2.rec.coef(0x38), cl);
+    EXPECT_EQ(t2.rec.coef(0x43), cl);
+    t2.ctx.Uprm[13] = 100;
+    t2.run(1, 12);
+    EXPECT_EQ(t2.rec.coef(0x46), up_TruncCoef(up_McmpDcf2(100) * 16384.0));
+    t2.ctx.Uprm[14] = 5;
+    t2.run(1, 14);
+    EXPECT_EQ(t2.rec.count(0x18) + t2.rec.count(0x25) + t2.rec.count(0x2D), 3);
+    // Type 1: every band value is a parameter.
+    MCmpContext t1(1);
+    t1.ctx.Uprm[7] = 100;
+    t1.run(1, 7);
+    up_SetCmpThreshold(100, rec);
+    EXPECT_EQ(t1.rec.coef(0x2A), rec[2]);
+    EXPECT_EQ(u5m_MCmpList.VarPrmInfo(&t1.ctx, 0, 15), 89);
+    EXPECT_EQ(u5m_MCmpList.VarPrmInfo(&t1.ctx, 1, 12), 73);
+    // Tables: the known crossover entries, rising through them.
+    EXPECT_FLOAT_EQ(up_McmpDcf(36), 0.1568f);
+    EXPECT_FLOAT_EQ(up_McmpDcf2(112), 0.70728f);
+    EXPECT_TRUE(up_McmpDcfKnown(false, 54));
+    EXPECT_FALSE(up_McmpDcfKnown(false, 55));
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_GT(up_McmpDcf(i), up_McmpDcf(i - 1)) << i;
+    for (int i = 1; i <= 124; ++i)
+        EXPECT_GT(up_McmpDcf2(i), up_McmpDcf2(i - 1)) << i;
+    EXPECT_EQ(up_McmpDcf(61), 0.0f);
+    EXPECT_EQ(up_McmpDivideFrq(90).low, 0);
+    EXPECT_EQ(up_McmpDivideFrq(9).high, 54);
+}
+
+struct MCmpRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mMCmp m{work.data()};
+    MCmpRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
+    {
+        const int n = static_cast<int>(l.size());
+        ol.resize(l.size());
+        orr.resize(l.size());
+        for (int done = 0; done < n; done += 64) {
+            const int len = std::min(64, n - done);
+            float inL[64], inR[64];
+            std::copy(l.begin() + done, l.begin() + done + len, inL);
+            std::copy(r.begin() + done, r.begin() + done + len, inR);
+            float* in[2] = {inL, inR};
+            float* out[2] = {ol.data() + done, orr.data() + done};
+            m.ProcessPage(in, out, len);
+        }
+    }
+};
+
+TEST(MCmpModule, AllRegistersZeroAreSilent)
+{
+    {
+        MCmpRig g;
+        std::vector<float> x(2048, 0.7f), ol, orr;
+        g.run(x, x, ol, orr);
+        for (size_t i = 0; i < ol.size(); ++i)
+            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
+    }
+}
+
+// Crossovers at 0: the low and mid bands stay 0 and the whole input is the
+// high band; its curve reads one table entry (curve input gain 0) and its
+// level is set so that the wet sum is 1, which the soft saturation halves.
+TEST(MCmpModule, SoftSaturationOfAUnitSum)
+{
+    MCmpRig g;
+    const std::pair<int, int> regs[] = {{0, 0x2000}, {4, 0x2000}, {3, 0x4000}, {7, 0x4000}, {81, 0x1000},
+                                        {83, 0x4000}, {85, 0x1000}, {87, 0x4000}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    for (unsigned short k : {56, 60, 67, 70})
+        g.m.SetCoef(0, k);
+    uint32_t top = 0;
+    for (uint32_t k = 0; k < sef::kTblCmnSize; ++k)
+        if (sef::s_tblCmn[k] > sef::s_tblCmn[top])
+            top = k;
+    g.m.SetAdrs(top, 57);
+    g.m.SetAdrs(top - 1, 60);
+    const float peak = sef::s_tblCmn[top];
+    // High-band level so that peak * 16 * r = 1.
+    g.m.SetCoef(static_cast<short>(std::lround(32768.0 / (16.0 * peak))), 76);
+    g.m.SetCoef(static_cast<short>(std::lround(32768.0 / (16.0 * peak))), 79);
+    std::vector<float> one(1024, 1.0f), ol, orr;
+    g.run(one, one, ol, orr);
+    EXPECT_NEAR(ol[1000], 0.5f, 1e-3f);
+    EXPECT_NEAR(orr[1000], 0.5f, 1e-3f);
+}
+
+TEST(MCmpModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
+{
+    MCmpRig g;
+    const std::pair<int, int> regs[] = {{0, 0x2000}, {4, 0x2000}, {3, 0x4000}, {7, 0x4000}, {14, 0x7FFF},
+                                        {9, 0x7FFF}, {20, 0x7FFF}, {27, 0x7FFF}, {28, 0x7FFF}, {31, 0x7FFF},
+                                        {74, 0x0800}, {77, 0x0800}, {81, 0x1000}, {83, 0x4000}};
+    for (const auto& r : regs)
+        g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    for (unsigned short a : {33, 36, 51, 54, 57, 60})
+        g.m.SetAdrs(a % 2 ? 0xFFFFFFF0u : 0x7FFFFFFFu, a);
+    g.m.SetCoef(0x7000, 56);
+    g.m.SetCoef(0x7000, 60);
+    std::vector<float> x(4096), ol, orr;
+    for (int i = 0; i < 4096; ++i)
+        x[static_cast<size_t>(i)] = std::sin(0.01f * i);
+    g.run(x, x, ol, orr);
+    for (size_t i = 0; i < ol.size(); ++i)
+        ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(orr[i]));
+}
+
+TEST(MCmpThroughTheCores, EveryVariationRowRenders)
+{
+    renderRows(116, 119, sef::McdKind::MCmp);
 }
 
 } // namespace

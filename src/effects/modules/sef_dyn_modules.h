@@ -5,6 +5,7 @@
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
+#include "effects/modules/sef_mcd_mcmp.h"
 #include "effects/modules/sef_mcd_sdst.h"
 #include "effects/modules/sef_mcd_vdst.h"
 #include "effects/modules/sef_mcd_wdd.h"
@@ -21,7 +22,8 @@ struct DynModules {
           sdst(work, delay(work), kDelaySize),
           vdst(work, delay(work), kDelaySize),
           wdst(work),
-          wdd(work, delay(work), kDelaySize)
+          wdd(work, delay(work), kDelaySize),
+          mcmp(work)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -33,6 +35,7 @@ struct DynModules {
     McdU5mVdst vdst;
     McdU5mWdst wdst;
     McdU5mWdd wdd;
+    McdU5mMCmp mcmp;
 };
 
 } // namespace sef
