@@ -201,6 +201,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     modules_[static_cast<int>(McdKind::Wdst)] = &dyn_->wdst;
     modules_[static_cast<int>(McdKind::Wdd)] = &dyn_->wdd;
     modules_[static_cast<int>(McdKind::MCmp)] = &dyn_->mcmp;
+    modules_[static_cast<int>(McdKind::DFlg)] = &dyn_->dflg;
+    modules_[static_cast<int>(McdKind::DFlt)] = &dyn_->dflt;
+    modules_[static_cast<int>(McdKind::DPha)] = &dyn_->dpha;
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -40,10 +40,7 @@ constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* st
 }
 
 const uint16_t kStepsAPan[8] = {1, 19, 54, 58};
-const uint16_t kStepsDFlg[4] = {0, 8, 89, 93};
-const uint16_t kStepsDFlt[4] = {0, 8, 75, 85};
 const uint16_t kStepsDlrot[4] = {14, 15};
-const uint16_t kStepsDPha[4] = {0, 8, 65, 69};
 const uint16_t kStepsDrot[4] = {2, 3};
 const uint16_t kStepsEr[4] = {0, 1};
 const uint16_t kStepsIsol[4] = {13, 14, 44, 71};
@@ -60,10 +57,7 @@ const uint16_t kStepsVFlg[4] = {4, 17, 88, 93};
 } // namespace
 
 const UP_EffectDataList_s u5m_APanList = placeholder(2, kStepsAPan, 4);
-const UP_EffectDataList_s u5m_DFlgList = placeholder(1, kStepsDFlg, 4);
-const UP_EffectDataList_s u5m_DFltList = placeholder(1, kStepsDFlt, 4);
 const UP_EffectDataList_s u5m_DlrotList = placeholder(5, kStepsDlrot, 2);
-const UP_EffectDataList_s u5m_DPhaList = placeholder(1, kStepsDPha, 4);
 const UP_EffectDataList_s u5m_DrotList = placeholder(6, kStepsDrot, 2);
 const UP_EffectDataList_s u5m_ErList = placeholder(7, kStepsEr, 2);
 const UP_EffectDataList_s u5m_IsolList = placeholder(1, kStepsIsol, 4);

@@ -22,6 +22,9 @@ struct Recorder {
     std::vector<int> ipr;
     // Micro-code patches: step, word, data.
     std::vector<std::vector<int>> mcode;
+    // Block-table loads (start, count, first word) and halts.
+    std::vector<std::vector<int>> tables;
+    std::vector<int> halts;
     uint32_t level = 0;
 
     // The last value sent to a coefficient register, -1000000 if none.
@@ -90,6 +93,11 @@ struct RecordingContext {
         ctx.uS_SendMcode16bitData = [](UP_CBlock_s* c, uint16_t step, uint8_t word, uint16_t data) {
             static_cast<Recorder*>(c->owner)->mcode.push_back({step, word, data});
         };
+        ctx.uS_SendBlockTbl = [](UP_CBlock_s* c, uint32_t start, uint32_t count, const uint16_t* words) {
+            static_cast<Recorder*>(c->owner)->tables.push_back(
+                {static_cast<int>(start), static_cast<int>(count), words[0], words[256], words[512]});
+        };
+        ctx.uS_SendHalt = [](UP_CBlock_s* c, uint8_t state) { static_cast<Recorder*>(c->owner)->halts.push_back(state); };
         ctx.readRegister = [](UP_CBlock_s* c, uint16_t) { return static_cast<Recorder*>(c->owner)->level; };
     }
     ~RecordingContext()
@@ -105,6 +113,8 @@ struct RecordingContext {
         rec.sends.clear();
         rec.ipr.clear();
         rec.mcode.clear();
+        rec.tables.clear();
+        rec.halts.clear();
         list.entry(&ctx, mode, index);
     }
 };

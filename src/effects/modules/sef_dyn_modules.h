@@ -5,6 +5,7 @@
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_cmp.h"
+#include "effects/modules/sef_mcd_dyna.h"
 #include "effects/modules/sef_mcd_mcmp.h"
 #include "effects/modules/sef_mcd_sdst.h"
 #include "effects/modules/sef_mcd_vdst.h"
@@ -23,7 +24,10 @@ struct DynModules {
           vdst(work, delay(work), kDelaySize),
           wdst(work),
           wdd(work, delay(work), kDelaySize),
-          mcmp(work)
+          mcmp(work),
+          dflg(work, delay(work), kDelaySize),
+          dflt(work),
+          dpha(work)
     {
     }
     static float* delay(float* work) { return work + kLfoPages + kScratch; }
@@ -36,6 +40,9 @@ struct DynModules {
     McdU5mWdst wdst;
     McdU5mWdd wdd;
     McdU5mMCmp mcmp;
+    McdU5mDFlg dflg;
+    McdU5mDFlt dflt;
+    McdU5mDPha dpha;
 };
 
 } // namespace sef
