@@ -64,6 +64,8 @@ sf2_Zone sf2_DefaultZone()
     return zone;
 }
 
+int sf2_Init() { return 0; }
+
 std::uint32_t sf2_GetCkDataSize(const char *name)
 {
     for (int k = 0; k < RECORD_KINDS; ++k)

@@ -148,6 +148,9 @@ struct sf2_SampleHeader {
 // The record chunks of the "pdta" list.
 enum sf2_Records { PHDR, PBAG, PMOD, PGEN, INST, IBAG, IMOD, IGEN, SHDR, RECORD_KINDS };
 
+// Prepares the reader; 0 (it needs nothing).
+int sf2_Init();
+
 // The record size of a chunk, 1 for any name but the nine record chunks.
 std::uint32_t sf2_GetCkDataSize(const char *name);
 

@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cstdio>
+#include <iostream>
 #include <sstream>
 
 using namespace Importers;
@@ -202,6 +204,17 @@ TEST_F(ConversionTest, PresetsInOrderOfBankAndProgram)
     EXPECT_LT(zero, one);
     EXPECT_EQ(c.files.size(), 3u) << "program 130 is left out";
     EXPECT_EQ(c.log.find("Bank Name: Test Bank\n"), 0u);
+
+    b.withName = false;
+    std::string named = "unset";
+    sf2_Callbacks callbacks;
+    callbacks.bank = [&](const std::string &name) { named = name; };
+    const std::string bankPath = dir.filePath(QStringLiteral("unnamed.sf2")).toStdString();
+    b.write(bankPath);
+    QTemporaryDir out;
+    EXPECT_EQ(sf2_Convert(bankPath, out.path().toStdString(), "", "", "", callbacks), 0);
+    EXPECT_EQ(named, "");
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("voice0000000002")))) << "no voice extension";
 }
 
 TEST_F(ConversionTest, BanksThatCannotBeConverted)
@@ -216,6 +229,22 @@ TEST_F(ConversionTest, BanksThatCannotBeConverted)
         const Converted r = convert(c.first);
         EXPECT_EQ(r.result, -1);
         EXPECT_NE(r.log.find(c.second), std::string::npos) << r.log;
+        EXPECT_TRUE(r.files.empty());
+    }
+}
+
+TEST_F(ConversionTest, BanksBeyondTheListsLimitsAreRefused)
+{
+    Bank presets = withZones(0, {{}});
+    presets.presets.assign(32769, Preset{"P", 0, 0, {}});
+    Bank samples = withZones(0, {{}});
+    samples.samples.assign(65536, Sample());
+    const std::pair<Bank, const char *> cases[] = {{presets, "Too many presets: more than 32768.\n"},
+                                                   {samples, "Too many samples: 65536, at most 65535.\n"}};
+    for (const auto &c : cases) {
+        const Converted r = convert(c.first);
+        EXPECT_EQ(r.result, -1);
+        EXPECT_NE(r.log.find(c.second), std::string::npos) << r.log.substr(0, 200);
         EXPECT_TRUE(r.files.empty());
     }
 }
@@ -420,13 +449,25 @@ TEST_P(RealBankTest, EveryPresetBecomesAVoiceOfItsType)
     EXPECT_EQ(skipped, bank.result == 2 ? 30 : 0) << warnings.join('\n').toStdString();
 
     const std::string log = readAll(logs.filePath("log.txt").toStdString());
-    int notConverted = 0;
-    for (std::size_t at = log.find("Some zones were not converted"); at != std::string::npos;
-         at = log.find("Some zones were not converted", at + 1))
-        ++notConverted;
+    int notConverted = 0, zonesLeft = 0, presets = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(", zone: ");
+        if (line.rfind("voice", 0) == 0)
+            ++presets;
+        if (at == std::string::npos)
+            continue;
+        int done = 0, total = 0;
+        std::sscanf(line.c_str() + at + 8, "%d/%d", &done, &total);
+        if (done != total) {
+            ++notConverted;
+            zonesLeft += total - done;
+        }
+    }
     const QStringList waves = dir.entryList({QStringLiteral("*.APCp")}, QDir::Files);
-    std::cout << bank.file << ": voices " << normal.size() + drums.size() << ", waves " << waves.size()
-              << ", presets skipped " << skipped << ", voices with zones not converted " << notConverted << "\n";
+    std::cout << bank.file << ": presets " << presets << ", voices " << normal.size() + drums.size() << ", waves "
+              << waves.size() << ", presets skipped " << skipped << ", voices with zones not converted "
+              << notConverted << " (" << zonesLeft << " zones)\n";
 
     VSF::RegisterVoiceTypes();
     VsfTest::MemoryStreamFactory factory;

@@ -83,6 +83,28 @@ TEST_F(ReaderTest, StructureCheck)
     }
 }
 
+TEST_F(ReaderTest, DumpListsEveryRecord)
+{
+    Bank::simple({{52, std::uint16_t(-7)}}, {range(43, 10, 20)}).write(path("bank.sf2"));
+    ASSERT_EQ(sf2_Dump(path("bank.sf2"), dir.path().toStdString()), 0);
+    const std::string dump = readAll(path("_dump.txt"));
+    const std::string stars(106, '*');
+    for (const std::string &line :
+         {std::string("PRESET[000] Preset               pc=000 bank=000 pzone=000 lib=000 gen=000 mor=000\n"),
+          std::string("PRESET[001] EOP                  pc=000 bank=000 pzone=001"), std::string("PZONE[000] gen=000 mod=000\n"),
+          std::string("PGEN[000] (043)keyRange=010-020\n"), std::string("PGEN[001] (041)INST=000\n"),
+          std::string("IGEN[000] (052)fineTune=-07\n"), std::string("IGEN[001] (053)SAMPLE=000\n"),
+          std::string("INST[000] Inst                 izone=000\n"), std::string("PMOD[000] src=000 dst=000 amt=000"),
+          std::string("SAMPLE[000] Sample               st=000 end=100 stlp=010 endlp=090 rate=44100 org=060 crr=000 "
+                      "lnk=000 typ=001\n")})
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+    std::size_t rules = 0;
+    for (std::size_t at = dump.find(stars); at != std::string::npos; at = dump.find(stars, at + 1))
+        ++rules;
+    EXPECT_EQ(rules, 8u);
+    EXPECT_EQ(sf2_Dump(path("none.sf2"), dir.path().toStdString()), -1);
+}
+
 TEST(Sf2Combination, LevelsAddUpWithinTheStandardsRanges)
 {
     struct Case {

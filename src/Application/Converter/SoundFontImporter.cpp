@@ -120,6 +120,8 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     allocator.prepare(lsb);
     currentProgress = &progress;
 
+    if (Importers::sf2_Init() == -1)
+        return kImportError;
     if (!QFileInfo(source).isFile() || !QFile(source).open(QIODevice::ReadOnly))
         return kImportError;
 
