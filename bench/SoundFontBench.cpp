@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -54,7 +56,7 @@ void importer(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(QLatin1String(kBank)).size());
     state.counters["peak_rss_growth_MB"] = double(peakKilobytes(RUSAGE_SELF) - before) / 1024.0;
 }
-BENCHMARK(importer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(importer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void sf2ppf(benchmark::State &state)
 {
@@ -74,13 +76,21 @@ void sf2ppf(benchmark::State &state)
     state.counters["peak_rss_growth_MB"] = double(peakKilobytes(RUSAGE_SELF) - before) / 1024.0;
     state.counters["converter_peak_rss_MB"] = double(peakKilobytes(RUSAGE_CHILDREN)) / 1024.0;
 }
-BENCHMARK(sf2ppf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(sf2ppf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
+
+// The importer's debug records (one per voice and wave) would bury the table.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    qInstallMessageHandler(quiet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
