@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -63,11 +64,26 @@ protected:
             if (entry.path().extension() == ".uvf")
                 c.files[entry.path().filename().string()] = readAll(entry.path().string());
         }
+        // Every voice written reads as the voice type it names.
+        VSF::RegisterVoiceTypes();
+        for (const auto &file : c.files) {
+            std::istringstream in(file.second);
+            const std::unique_ptr<VSF::VOICEDATA> voice = VSF::FACTORY::CreateVoiceData(in, factory, "");
+            EXPECT_NE(voice, nullptr) << file.first;
+            if (!voice)
+                continue;
+            const bool drum = file.second.find("<voiceType>DRUM_KIT</voiceType>") != std::string::npos;
+            EXPECT_EQ(drum ? dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(voice.get()) != nullptr
+                           : dynamic_cast<VSF::VOICEDATA_UNIVERSAL *>(voice.get()) != nullptr,
+                      true)
+                << file.first;
+        }
         return c;
     }
     Converted convert(const Bank &bank) { return convert(bank.bytes()); }
 
     QTemporaryDir dir;
+    VsfTest::MemoryStreamFactory factory;
 };
 
 Bank withZones(std::uint16_t bankNumber, const std::vector<std::vector<Gen>> &zones)
@@ -476,10 +492,9 @@ TEST_P(RealBankTest, EveryPresetBecomesAVoiceOfItsType)
             std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);
             std::unique_ptr<VSF::VOICEDATA> voice = VSF::FACTORY::CreateVoiceData(in, factory, "");
             ASSERT_NE(voice, nullptr) << name.toStdString();
-            if (list == &drums)
-                EXPECT_NE(dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(voice.get()), nullptr) << name.toStdString();
-            else
-                EXPECT_NE(dynamic_cast<VSF::VOICEDATA_UNIVERSAL *>(voice.get()), nullptr) << name.toStdString();
+            const bool typed = list == &drums ? dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(voice.get()) != nullptr
+                                              : dynamic_cast<VSF::VOICEDATA_UNIVERSAL *>(voice.get()) != nullptr;
+            EXPECT_TRUE(typed) << name.toStdString();
             VsfTest::ExpectRoundTrip(*voice, factory);
             if (HasFailure())
                 return;
@@ -493,24 +508,34 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealBankTest,
                              return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
                          });
 
-TEST(Sf2ppf, TheBankBecomesAPackFile)
+TEST(Sf2ppf, TheBankBecomesAPackFileAndAFailureKeepsItsLog)
 {
     const QString path = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "TimGM6mb.sf2 is not installed (Debian package timgm6mb-soundfont)";
+    // Without a facade the importer's log goes to the application's data
+    // folder, which the test mode moves out of the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    const QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     const QString before = Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
     QTemporaryDir out;
     Recorder progress;
     const QString pack = out.filePath(QStringLiteral("TimGM6mb.ppf"));
     EXPECT_EQ(Application::UVxConverter::sf2ppf(path, 3, pack, progress), 0);
     EXPECT_GT(QFileInfo(pack).size(), 1000000);
+    EXPECT_FALSE(logs.exists(QStringLiteral("log_TimGM6mb.sf2.txt"))) << "a successful import leaves no log";
 
     // A bank the importer refuses keeps its log and runs no converter.
     const QString broken = out.filePath(QStringLiteral("broken.sf2"));
-    writeBytes(broken.toStdString(), "RIFF\4\0\0\0sfbk");
+    writeBytes(broken.toStdString(), std::string("RIFF\4\0\0\0sfbk", 12));
     EXPECT_EQ(Application::UVxConverter::sf2ppf(broken, 3, out.filePath("broken.ppf"), progress), 10);
     EXPECT_FALSE(QFileInfo::exists(out.filePath("broken.ppf")));
+    QFile log(logs.filePath(QStringLiteral("log_broken.sf2.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("sf2_CheckStructure error.\n"));
+    log.remove();
     Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 }  // namespace
