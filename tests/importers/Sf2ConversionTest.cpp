@@ -154,6 +154,27 @@ TEST_F(ConversionTest, RootKeyOfADrumKeyIsLimited)
     EXPECT_EQ(n, 2u);
 }
 
+TEST_F(ConversionTest, KeybankTuningCarriesFineIntoCoarse)
+{
+    struct Case {
+        int correction, fine, coarse;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {-30, -40, 0, "<tuneCoarse>-1</tuneCoarse>\n   <tuneFine>30</tuneFine>"},
+        {30, 40, 2, "<tuneCoarse>3</tuneCoarse>\n   <tuneFine>-30</tuneFine>"},
+        {0, 99, 120, "<tuneCoarse>0</tuneCoarse>\n   <tuneFine>-1</tuneFine>"},
+    };
+    for (const Case &t : cases) {
+        Bank b = withZones(0, {{{52, std::uint16_t(t.fine)}, {51, std::uint16_t(t.coarse)}}});
+        b.samples[0].correction = std::int8_t(t.correction);
+        const Converted c = convert(b);
+        ASSERT_EQ(c.files.size(), 1u);
+        EXPECT_NE(c.files.begin()->second.find(t.expected), std::string::npos) << t.expected;
+        EXPECT_EQ(c.log.find(" tuneCoarse limited.") != std::string::npos, t.coarse == 120);
+    }
+}
+
 TEST_F(ConversionTest, OverlappingNormalZonesFillEightElements)
 {
     const Converted c = convert(withZones(0, std::vector<std::vector<Gen>>(9, std::vector<Gen>{})));
