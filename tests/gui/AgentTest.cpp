@@ -111,9 +111,13 @@ TEST(AgentVocabularyTest, EditingStateStartsAtItsDefaults)
 
 TEST(AgentVocabularyTest, SwitchingProfileLeavesTheEventLoopWith100)
 {
-    QEventLoop loop;
+    // Through the application's own loop, which also clears the quit request
+    // afterwards, so that the event loops of later tests still run.
     QTimer::singleShot(0, [] { Agent::exit(Agent::SwitchProfile); });
-    EXPECT_EQ(loop.exec(), 100);
+    EXPECT_EQ(QCoreApplication::exec(), 100);
+    QEventLoop after;
+    QTimer::singleShot(0, &after, [&] { after.exit(7); });
+    EXPECT_EQ(after.exec(), 7);
 }
 
 TEST_F(AgentTest, DefaultNamesTakeTheSmallestFreeNumber)
