@@ -108,3 +108,43 @@ def meter(lit):
 
 png("Signal/Signal_Audio_Off.png", 62, 12, meter(False))
 png("Signal/Signal_Audio_On.png", 62, 12, meter(True))
+
+
+# Content-kind icons: a 16 x 16 badge per kind, told apart by colour; the
+# model-specific voices carry a white corner, the unknown kind is grey.
+CONTENT_COLOURS = {
+    "NormalVoice": (70, 130, 220),
+    "NormalVoice_SpecificModels": (70, 130, 220),
+    "DrumVoice": (220, 120, 40),
+    "DrumVoice_SpecificModels": (220, 120, 40),
+    "Style": (60, 170, 90),
+    "AudioStyle": (30, 140, 130),
+    "Song": (170, 70, 170),
+    "AudioSong": (200, 60, 120),
+    "MultiPad": (200, 170, 40),
+    "EnsembleVoice": (90, 90, 200),
+    "Registration": (120, 100, 70),
+    "Tunequest": (40, 160, 200),
+    "Playlist": (110, 150, 60),
+    "Text": (150, 150, 150),
+    "HarmoloopBank": (210, 90, 90),
+    "HarmoloopData": (160, 60, 60),
+    "UserWave": (40, 110, 160),
+    "Unknown": (120, 120, 120),
+}
+
+
+def badge(colour, corner):
+    def pixel(x, y):
+        if x in (0, 15) and y in (0, 15):
+            return (0, 0, 0, 0)
+        if corner and x >= 11 and y <= 4:
+            return (255, 255, 255, 255)
+        if 5 <= x <= 10 and 5 <= y <= 10:
+            return tuple(min(255, c + 60) for c in colour) + (255,)
+        return colour + (255,)
+    return pixel
+
+
+for name, colour in CONTENT_COLOURS.items():
+    png("Contents/Contents_%s.png" % name, 16, 16, badge(colour, name.endswith("_SpecificModels")))
