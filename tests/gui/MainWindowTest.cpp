@@ -7,6 +7,7 @@
 #include "Form/Library/ProgressDisplay.h"
 #include "Form/Library/PreferencesRegistry.h"
 #include "Form/Screen/DeviceSetting.h"
+#include "Form/standins/MappingPopups.h"
 #include "Form/standins/PackManager.h"
 #include "Form/standins/VoiceEditor.h"
 #include "support/AsMain.h"
@@ -235,4 +236,19 @@ TEST_F(MainWindowTest, TheProgramStartsItsWindowOnTheProfileAndRunsUntilEnded)
     const QByteArray text = log.readAll();
     EXPECT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains("cannot open")) << "every style sheet the window names is compiled in";
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheMappingPopupsAndEndsTheirProcess)
+{
+    startFacade();
+    openWindow();
+    ProgramChangeMapping &popup = *window->form().programChangeMapping;
+    packManager().beginProcess(ProcessType::Nothing, ProcessType::ProgramChangePopup);
+    popup.open();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
+    EXPECT_FALSE(packManager().isEnabled());
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !popup.isOpen(); }));
+    EXPECT_EQ(int(packManager().getProcessType()), 53) << "the pack manager heard the popup close";
+    EXPECT_EQ(PreferencesRegistry::getTextPreferencesRegistry("MainWindow", "Maximized"), "false");
 }
