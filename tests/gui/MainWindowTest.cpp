@@ -122,6 +122,19 @@ TEST_F(MainWindowTest, OpensOnTheLibraryTheConsoleFilled)
     openWindow();
     EXPECT_EQ(window->windowTitle(), "Veltra Ombrel");
 
+    // The stack's children in the order the window added them; the factory
+    // then raises the pack manager, the one open screen, above them.
+    const auto childOrder = [](const MainWindow &w) {
+        QStringList order;
+        for (Screen *screen : w.form().screens->findChildren<Screen *>(QString(), Qt::FindDirectChildrenOnly))
+            order << screen->objectName();
+        return order;
+    };
+    const MainWindow bare;
+    EXPECT_EQ(childOrder(bare), QStringList({"packManager", "voiceEditor", "deviceSetting", "programChangeMapping",
+                                             "bankSelectLSBMapping", "debugMode"}));
+    EXPECT_EQ(childOrder(*window).last(), "packManager");
+
     // Every screen is a child of the stack, found by its name.
     QStringList names;
     for (Screen *screen : window->form().screens->findChildren<Screen *>(QString(), Qt::FindDirectChildrenOnly))
