@@ -495,6 +495,34 @@ private:
     H m_parameter;
 };
 
+// The switch holder: one flag kept in the holder itself; texts "true" and
+// "false", and only the exact text "true" sets it.
+template <template <typename, int, int, int> class PT, typename Text, typename Value>
+template <typename Traits>
+class ParameterFacade<PT, Text, Value>::NumericHolder<bool, Traits> : public ParameterFacade<PT, Text, Value>::IHolder {
+public:
+    explicit NumericHolder(const bool &value) : m_value(value) {}
+
+    Value value() const override { return m_value ? 1 : 0; }
+    void setValue(const Value &value) override { m_value = value > 0; }
+    Text text() const override { return toString(value()); }
+    void setText(const Text &text) override { m_value = text == QLatin1String("true"); }
+    Value min() const override { return 0; }
+    Value max() const override { return 1; }
+    Value init() const override { return 0; }
+    Text toString(const Value &value) const override { return value > 0 ? QStringLiteral("true") : QStringLiteral("false"); }
+    Text prefix() const override { return Text(); }
+    Text suffix() const override { return Text(); }
+
+private:
+    bool m_value;
+};
+
+template <>
+struct HolderOf<bool, void> {
+    using Type = typename BasicParameterFacade::template NumericHolder<bool, Application::ParameterTraits<bool, 0, 0, 0>>;
+};
+
 // Every parameter class that names its trait (TraitsType) gets the numeric
 // holder from the facade's constructor.
 template <typename Source>
