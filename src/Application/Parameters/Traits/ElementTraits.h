@@ -45,8 +45,12 @@ struct PanTexts {
         {-3, "L3"},   {-2, "L2"}, {-1, "L1"}, {0, "C"},   {1, "R1"},  {2, "R2"},  {3, "R3"},
         {4, "R4"},    {5, "R5"},  {6, "R6"},  {7, "R7"},  {8, "R8"},  {9, "R9"},  {10, "R10"}};
 };
-// Pan -1.0 .. +1.0 in tenths.
-struct Pan : BasicParameterTraits<VSF::UVF_PAN, -10, 10, 0, MapStz<PanTexts>, ScaledVlz<VSF::UVF_PAN, 1, 10>> {
+// Pan -1.0 .. +1.0 in tenths, over a pan value or a plain double (the
+// element records keep their pan as a plain double).
+template <typename V>
+struct PanOf : BasicParameterTraits<V, -10, 10, 0, MapStz<PanTexts>, ScaledVlz<V, 1, 10>> {
+};
+struct Pan : PanOf<VSF::UVF_PAN> {
 };
 
 struct NoteShift : BasicParameterTraits<VSF::UVF_SHIFT, -24, 24, 0, DecimalText, SameValue<VSF::UVF_SHIFT>> {
@@ -141,8 +145,12 @@ struct LfoWave
     : BasicParameterTraits<VSF::UVF_LFO_WAVE_TYPE, 0, 2, 0, ArrayStz<LfoWaveTexts>, SameValue<VSF::UVF_LFO_WAVE_TYPE>> {
 };
 
-// 0 .. 20 Hz in steps of 0.2 Hz.
-struct LfoFreq : BasicParameterTraits<VSF::UVF_HZ, 0, 100, 25, DecimalText, ScaledVlz<VSF::UVF_HZ, 1, 5>> {
+// 0 .. 20 Hz in steps of 0.2 Hz, over a frequency or a plain double (the
+// rate-based LFO records keep their frequency as a plain double).
+template <typename V>
+struct LfoFreqOf : BasicParameterTraits<V, 0, 100, 25, DecimalText, ScaledVlz<V, 1, 5>> {
+};
+struct LfoFreq : LfoFreqOf<VSF::UVF_HZ> {
 };
 
 // LFO modulation depths in cents: 4 and 48 cents per step.
