@@ -40,17 +40,17 @@ void buildTree(benchmark::State &state, int elements, bool drum)
 {
     auto voice = voiceWith<V>(elements, drum);
     auto manipulator = Application::Voice::makeManipulator(voice.get(), "Corvik5");
-    std::size_t parameters = 0;
+    std::size_t banks = 0;
     for (auto _ : state) {
         Application::VoiceTree tree;
         if (!manipulator->build(tree, SoftSynth::SOFT_SYNTH))
             state.SkipWithError("build failed");
-        parameters = 0;
+        banks = 0;
         for (unsigned long e = 0; e < tree.elementNum(); ++e)
-            parameters += tree.bankNum(e);
+            banks += tree.bankNum(e);
         benchmark::DoNotOptimize(tree);
     }
-    state.counters["banks"] = static_cast<double>(parameters);
+    state.counters["banks"] = static_cast<double>(banks);
 }
 
 void BM_BuildTreeEditableKit128(benchmark::State &state)
