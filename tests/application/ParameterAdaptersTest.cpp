@@ -293,6 +293,7 @@ TEST(ParameterAdapters, BroadcasterWritesEveryValueThatDiffers)
     EXPECT_EQ(b, 20);
     EXPECT_EQ(c, 20);
     EXPECT_EQ(order, (std::vector<int>{20, 20})); // b already had 20: skipped
+    EXPECT_THROW(ParameterFactory<MidiDecimal>("None")(std::vector<VSF::UVF_MIDI_VALUE *>{}, &callback), std::invalid_argument);
 }
 
 TEST(ParameterAdapters, DefaultCallbackResendsTheOpenVoiceOnlyWhenThereIsOne)

@@ -78,6 +78,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -545,10 +546,13 @@ public:
         return std::make_shared<Application::ParameterFacade>(parameter, qtName(), nullptr);
     }
 
-    // A facade over one index written into several values (at least one).
+    // A facade over one index written into several values (at least one:
+    // none throws std::invalid_argument).
     std::shared_ptr<Application::ParameterFacade> operator()(const std::vector<ValueType *> &values,
                                                              Callback *callback = nullptr) const
     {
+        if (values.empty())
+            throw std::invalid_argument("Broadcaster");
         std::vector<VsfParameter<Traits>> parameters;
         parameters.reserve(values.size());
         for (ValueType *value : values)
