@@ -3,6 +3,7 @@
 // manipulators, structural edits and the temporary mute, and a voice built,
 // edited and written back with nothing but the edits changed.
 #include "Application/Parameters/CommonBuilder.h"
+#include "Application/Parameters/ManipulatorImpl.h"
 #include "Application/Parameters/Manipulators.h"
 #include "Application/Parameters/QxObservers.h"
 #include "Application/Voice/VoiceKeywords.h"
@@ -324,6 +325,32 @@ TEST_F(VoiceBuild, BanksAreAddedAndRemovedWithTheirKeybanks)
     ASSERT_TRUE(u->addBank(utree, 0));
     const std::uint32_t uw = static_cast<std::uint32_t>(universal->GetWaveformNumElementOscBlock(0));
     EXPECT_EQ(universal->GetpWvfm(uw)->Keybank(utree.root.elements.at(0).banks.at(0).tag().number).fixedPitch.value, 0);
+}
+
+// The universal kind whose key-bank names fail: the bank builder throws
+// after appending its node.
+struct FailingBankNames : VoiceTraits::Type<ContentId::VOICE> {
+    static std::string bankName(const VSF::VOICEDATA_UNIVERSAL *, unsigned int, unsigned int)
+    {
+        throw std::runtime_error("bank name");
+    }
+};
+struct FailingBankKind : Voice::VoiceKind<ContentId::VOICE> {
+    using Ops = FailingBankNames;
+};
+
+TEST_F(VoiceBuild, AFailedBankAdditionRemovesItsNodeAndItsKeybank)
+{
+    auto universal = makeVoice<VSF::VOICEDATA_UNIVERSAL>(8, 0, false);
+    Voice::Detail::Manipulator<ContentId::VOICE, FailingBankKind> m(universal.get(), "");
+    VoiceTree tree;
+    ASSERT_TRUE(m.build(tree, SoftSynth::SOFT_SYNTH));
+    const auto n = static_cast<std::int32_t>(tree.root.elements.at(2).tag().number);
+    const auto w = static_cast<std::uint32_t>(universal->GetWaveformNumElementOscBlock(n));
+    ASSERT_TRUE(universal->GetpWvfm(w)->Keybanks().empty());
+    EXPECT_THROW(m.addBank(tree, 2), std::runtime_error);
+    EXPECT_EQ(tree.bankNum(2), 0u);
+    EXPECT_TRUE(universal->GetpWvfm(w)->Keybanks().empty());
 }
 
 TEST_F(VoiceBuild, RebuildScopeFollowsTheKind)
