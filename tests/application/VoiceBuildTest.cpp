@@ -353,6 +353,48 @@ TEST_F(VoiceBuild, AFailedBankAdditionRemovesItsNodeAndItsKeybank)
     EXPECT_TRUE(universal->GetpWvfm(w)->Keybanks().empty());
 }
 
+TEST_F(VoiceBuild, ElementClipboardAndWaveEditsGoThroughTheNodesNumbers)
+{
+    auto kit = makeVoice<VSF::VOICEDATA_DRUM_KIT>(40, 1, true);
+    auto m = Voice::makeManipulator(kit.get(), "");
+    VoiceTree tree;
+    ASSERT_TRUE(m->build(tree, SoftSynth::SOFT_SYNTH));
+    const auto number = [&](unsigned long position) { return static_cast<std::int32_t>(tree.root.elements.at(position).tag().number); };
+
+    // Deleting empties the element and puts it back on its key.
+    kit->GetpVcCmn()->GetpVcElm(number(36))->GetData().name = "Kick";
+    ASSERT_TRUE(m->deleteElement(tree, 36));
+    const auto &deleted = kit->GetpVcCmn()->GetpVcElm(number(36))->GetData();
+    EXPECT_TRUE(deleted.name.empty());
+    EXPECT_EQ(deleted.noteLimitLo, 36);
+    EXPECT_EQ(deleted.noteLimitHi, 36);
+    EXPECT_EQ(deleted.velocityLimitLo, 1);
+    EXPECT_EQ(deleted.velocityLimitHi, 127);
+    EXPECT_FALSE(m->deleteElement(tree, 128));
+
+    // Copy and paste: the pasted element keeps the key of its position.
+    kit->GetpVcCmn()->GetpVcElm(number(20))->GetData().name = "Snare";
+    std::stringstream clip;
+    ASSERT_TRUE(m->copyElement(tree, 20, clip));
+    ASSERT_TRUE(m->pasteElement(tree, 30, clip));
+    const auto &pasted = kit->GetpVcCmn()->GetpVcElm(number(30))->GetData();
+    EXPECT_EQ(pasted.name, "Snare");
+    EXPECT_EQ(pasted.noteLimitLo, 30);
+    EXPECT_EQ(pasted.noteLimitHi, 30);
+    EXPECT_TRUE(m->rebuildElement(tree, 30));
+    EXPECT_EQ(tree.elementName(30).text(), QStringLiteral("Snare"));
+
+    // A wave assignment sets the one-shot flag of the keybank it reached.
+    ASSERT_EQ(tree.bankNum(5), 1u);
+    const auto w = static_cast<std::uint32_t>(kit->GetWaveformNumElementOscBlock(number(5)));
+    const std::uint32_t k = tree.root.elements.at(5).banks.at(0).tag().number;
+    ASSERT_TRUE(m->assignWave(tree, 5, 0, {}, true));
+    EXPECT_EQ(kit->GetpWvfm(w)->Keybank(k).oneShot.value, 1);
+    EXPECT_FALSE(m->assignWave(tree, 5, 1, {}, true));
+    std::istringstream noWave("not a wave");
+    EXPECT_FALSE(m->importWave(tree, 5, 0, noWave));
+}
+
 TEST_F(VoiceBuild, RebuildScopeFollowsTheKind)
 {
     auto kit = makeVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>(2, 1, true);
