@@ -1,6 +1,5 @@
 #include "Application/Parameters/VoiceTraitsDrum.h"
 
-#include "Application/Pack/VoiceTypes.h"
 #include "Application/Parameters/Traits/CommonTraits.h"
 #include "Application/Parameters/Traits/ElementCells.h"
 #include "Application/Parameters/Traits/ElementTraits.h"
@@ -177,22 +176,5 @@ VoiceTree::Element *buildElement(VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, std::u
 }
 
 }  // namespace Drum
-
-template <>
-VoiceTree::Element *DrumTypeCommon<ContentId::DRUM, VSF::VOICEDATA_DRUM_KIT>::buildElement(VSF::VOICEDATA_DRUM_KIT *voice,
-                                                                                           IndexType element,
-                                                                                           VoiceTree::Element *node,
-                                                                                           const std::string &product)
-{
-    return Drum::buildElement(voice, element, node, product);
-}
-
-template <>
-VoiceTree::Element *DrumTypeCommon<ContentId::PRESETDRUM, VSF::VOICEDATA_DRUM_KIT_EDITABLE>::buildElement(
-    VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, IndexType element, VoiceTree::Element *node, const std::string &product)
-{
-    return Drum::buildElement(voice, element, node, product);
-}
-
 }  // namespace VoiceTraits
 }  // namespace Application

@@ -1,6 +1,5 @@
 #include "Application/Parameters/VoiceTraitsNormal.h"
 
-#include "Application/Pack/VoiceTypes.h"
 #include "Application/Parameters/Traits/CommonTraits.h"
 #include "Application/Parameters/Traits/ElementCells.h"
 #include "Application/Parameters/Traits/ElementTraits.h"
@@ -186,18 +185,5 @@ VoiceTree::Element *buildLegacyEditableElement(VSF::VOICEDATA_EKB_LEGACY_EDITABL
 }
 
 }  // namespace Normal
-
-VoiceTree::Element *Type<ContentId::VOICE>::buildElement(VSF::VOICEDATA_UNIVERSAL *voice, IndexType element,
-                                                         VoiceTree::Element *node, const std::string &product)
-{
-    return Normal::buildUniversalElement(voice, element, node, product);
-}
-
-VoiceTree::Element *Type<ContentId::PRESETVOICE>::buildElement(VSF::VOICEDATA_EKB_LEGACY_EDITABLE *voice, IndexType element,
-                                                               VoiceTree::Element *node, const std::string &product)
-{
-    return Normal::buildLegacyEditableElement(voice, element, node, product);
-}
-
 }  // namespace VoiceTraits
 }  // namespace Application

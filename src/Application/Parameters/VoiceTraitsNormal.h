@@ -1,10 +1,14 @@
 #pragma once
 // The element parameters of the two keyboard kinds the voice editor edits:
 // the universal voice (time-based) and the editable keyboard-legacy voice
-// (elements over preset elements with an edit layer). They are the
-// `buildElement` of `Type<ContentId::VOICE>` and `Type<ContentId::PRESETVOICE>`.
+// (elements over preset elements with an edit layer), and the range texts of
+// bank names.
 
 #include "Application/Parameters/VoiceTree.h"
+#include "foundation/Utility/Detail/LexicalCast.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +21,21 @@ namespace Application {
 namespace VoiceTraits {
 
 using ElementNumber = std::uint32_t;
+
+namespace Factory {
+
+// open, first, separator, second, close: "[C-2 - G8]".
+template <typename Text>
+std::string toRangeString(const Text &first, const Text &second, const char *open, const char *close,
+                          const char *separator)
+{
+    using Utility::Detail::LexicalCast::TagThrow;
+    using Utility::Detail::LexicalCast::lexical_cast;
+    return std::string(open) + lexical_cast<std::string>(first, TagThrow()) + separator +
+           lexical_cast<std::string>(second, TagThrow()) + close;
+}
+
+}  // namespace Factory
 
 namespace Normal {
 
