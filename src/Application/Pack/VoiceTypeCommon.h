@@ -9,6 +9,7 @@
 // every voice offers, so they also serve a kind whose class is a test's.
 
 #include "Application/Parameters/Traits/ValueTables.h"
+#include "Application/Parameters/VoiceTraitsNormal.h"
 #include "Application/Parameters/VoiceTree.h"
 #include "Application/Voice/VsfApi.h"
 #include "foundation/Core/ContentId.h"
@@ -24,22 +25,6 @@
 namespace Application {
 namespace VoiceTraits {
 
-namespace Factory {
-
-// open, first, separator, second, close: "[C-2 - G8]".
-template <typename Text>
-std::string toRangeString(const Text &first, const Text &second, const char *open, const char *close, const char *separator);
-
-template <>
-inline std::string toRangeString<QString>(const QString &first, const QString &second, const char *open, const char *close,
-                                          const char *separator)
-{
-    using namespace Application::Utility::Detail::LexicalCast;
-    return std::string(open) + lexical_cast<std::string>(first, TagThrow()) + separator +
-           lexical_cast<std::string>(second, TagThrow()) + close;
-}
-
-} // namespace Factory
 
 using IndexType = std::uint32_t;
 using Position = std::pair<bool, unsigned int>;

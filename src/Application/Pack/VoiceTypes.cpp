@@ -1,5 +1,7 @@
 #include "Application/Pack/VoiceTypes.h"
 
+#include "Application/Parameters/VoiceTraitsDrum.h"
+#include "Application/Parameters/VoiceTraitsNormal.h"
 #include "Application/Voice/VsfFacade.h"
 
 #include <string>
@@ -122,6 +124,34 @@ void Type<ContentId::PRESETDRUM>::assignElement(VSF::VOICEDATA_DRUM_KIT_EDITABLE
 {
     if (voice != nullptr)
         Detail::assignDrumKey(*voice, element, position);
+}
+
+VoiceTree::Element *Type<ContentId::VOICE>::buildElement(VSF::VOICEDATA_UNIVERSAL *voice, IndexType element,
+                                                         VoiceTree::Element *node, const std::string &product)
+{
+    return Normal::buildUniversalElement(voice, element, node, product);
+}
+
+VoiceTree::Element *Type<ContentId::PRESETVOICE>::buildElement(VSF::VOICEDATA_EKB_LEGACY_EDITABLE *voice, IndexType element,
+                                                               VoiceTree::Element *node, const std::string &product)
+{
+    return Normal::buildLegacyEditableElement(voice, element, node, product);
+}
+
+template <>
+VoiceTree::Element *DrumTypeCommon<ContentId::DRUM, VSF::VOICEDATA_DRUM_KIT>::buildElement(VSF::VOICEDATA_DRUM_KIT *voice,
+                                                                                           IndexType element,
+                                                                                           VoiceTree::Element *node,
+                                                                                           const std::string &product)
+{
+    return Drum::buildElement(voice, element, node, product);
+}
+
+template <>
+VoiceTree::Element *DrumTypeCommon<ContentId::PRESETDRUM, VSF::VOICEDATA_DRUM_KIT_EDITABLE>::buildElement(
+    VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, IndexType element, VoiceTree::Element *node, const std::string &product)
+{
+    return Drum::buildElement(voice, element, node, product);
 }
 
 namespace Detail {

@@ -147,12 +147,6 @@ inline VSF::UVF_FLAG normalise<VSF::UVF_FLAG>(const VSF::UVF_FLAG &value)
     return VSF::UVF_FLAG(value.value != 0 ? 1 : 0);
 }
 
-template <typename T>
-constexpr std::size_t tableSize()
-{
-    return std::size(T::A);
-}
-
 // Texts by position.
 template <typename T>
 struct ArrayStz : T {
