@@ -2,6 +2,7 @@
 // kinds: which cells each fills under which name, what each binds, the
 // settling of a banked filter type, and the drum kit's LFO wave.
 
+#include "Application/Pack/VoiceTypes.h"
 #include "Application/Parameters/VoiceTraitsDrum.h"
 #include "Application/Parameters/VoiceTraitsNormal.h"
 #include "Application/Voice/VoiceKeywords.h"
@@ -176,7 +177,7 @@ TEST_F(ElementBuilders, UniversalBuildsItsRowsForEveryElement)
         if (preset)
             setPresetWave(voice, 2);
         MarkedNode marked;
-        EXPECT_EQ(VoiceTraits::Normal::buildUniversalElement(&voice, 2, &marked.node, ""), &marked.node);
+        EXPECT_EQ(VoiceTraits::Type<ContentId::VOICE>::buildElement(&voice, 2, &marked.node, ""), &marked.node);
         EXPECT_EQ(marked.built(), 53);
         expectRows(marked, UniversalRows, true);
     }
@@ -198,7 +199,7 @@ TEST_F(ElementBuilders, LegacyBuildsFewerRowsForAPresetWave)
         if (c.oscillator == 1)
             setPresetWave(voice, 0);
         MarkedNode marked;
-        EXPECT_EQ(VoiceTraits::Normal::buildLegacyEditableElement(&voice, 0, &marked.node, ""), &marked.node);
+        EXPECT_EQ(VoiceTraits::Type<ContentId::PRESETVOICE>::buildElement(&voice, 0, &marked.node, ""), &marked.node);
         EXPECT_EQ(marked.built(), c.count);
         expectRows(marked, LegacyRows, c.oscillator == 0);
     }
@@ -219,9 +220,9 @@ TEST_F(ElementBuilders, DrumBuildsFewerRowsForAPresetWaveInBothKinds)
                 setPresetWave(*voice, 36);
             MarkedNode marked;
             VoiceTree::Element *built =
-                editable ? VoiceTraits::Drum::buildElement(static_cast<VSF::VOICEDATA_DRUM_KIT_EDITABLE *>(voice.get()), 36,
-                                                           &marked.node, "")
-                         : VoiceTraits::Drum::buildElement(voice.get(), 36, &marked.node, "");
+                editable ? VoiceTraits::Type<ContentId::PRESETDRUM>::buildElement(
+                               static_cast<VSF::VOICEDATA_DRUM_KIT_EDITABLE *>(voice.get()), 36, &marked.node, "")
+                         : VoiceTraits::Type<ContentId::DRUM>::buildElement(voice.get(), 36, &marked.node, "");
             EXPECT_EQ(built, &marked.node);
             EXPECT_EQ(marked.built(), preset ? 50 : 54);
             expectRows(marked, DrumRows, !preset);
