@@ -456,7 +456,7 @@ bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TA
     vr_ = block;
     const int lane = index % 4;
     mono_ = &cmn->mono[index / 4][lane];
-    set_ = (index / 4) % 2;
+    set_ = (index / 4) % TOscCmn::kSets;
     laneL_ = cmn->lane[set_][0][lane];
     laneR_ = cmn->lane[set_][1][lane];
     groupL_ = groupOutL;
