@@ -250,8 +250,11 @@ TEST(Sound, MonoGroupsRenderAsStereoOnesDo)
 {
     // Four channels of one group with resonant filters and an EQ; the
     // fourth plays silence, as a mono wave in one run (the whole group is
-    // mono) and as a stereo wave in the other. The mix must not differ.
+    // mono) and as a stereo wave in the other. The mix must not differ, nor
+    // the levels the amplifiers detect. A loud stereo channel in group 4 (lane 2),
+    // which shares group 0's scratch, leaves its right side there.
     std::vector<float> outputs[2];
+    std::vector<int> levels[2];
     for (int run = 0; run < 2; ++run) {
         Harness h;
         StereoWave data(h.wave); // the sine, then as many zero bytes
@@ -280,11 +283,24 @@ TEST(Sound, MonoGroupsRenderAsStereoOnesDo)
             last->vr.waveMode = 10;
             last->vr.wave = silentPair;
         }
+        const VTG_VR_WAVE loudPair[2] = {h.wave.record, h.wave.record};
+        Note loud;
+        loud.channel = 18; // lane 2, as channel 2
+        loud.pitch = -1200; // the full gain: louder than channel 2, pitched up
+        h.prepare(loud);
+        h.channel(18)->vr.waveMode = 10;
+        h.channel(18)->vr.wave = loudPair;
+        vtg_SetPanLeftLevel(h.channel(18), 255); // silent on the left, loud on the right
         vtg_KeyOn(h.core());
-        h.render(4096);
+        for (int block = 0; block < 8; ++block) {
+            h.render(512);
+            for (int c = 0; c < 3; ++c)
+                levels[run].push_back(vtg_GetWaveAegLevel(h.channel(c)));
+        }
         outputs[run] = h.left;
         outputs[run].insert(outputs[run].end(), h.right.begin(), h.right.end());
     }
+    EXPECT_EQ(levels[0], levels[1]);
     ASSERT_EQ(outputs[0].size(), outputs[1].size());
     for (size_t i = 0; i < outputs[0].size(); ++i)
         ASSERT_NEAR(outputs[0][i], outputs[1][i], 1e-7) << i;

@@ -573,8 +573,9 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     vpRight_ = nr;
 }
 
-void CAmp::ProcessPage(float postGain)
+void CAmp::ProcessPage(float postGain, bool monoGroup)
 {
+    const float* buf1 = monoGroup ? buf0_ : buf1_;
     const KlibV4 post = klib_v4_splat(postGain);
     float* r = regs_; // lane 0 of the group: register k of the four lanes at r + 4k
     KlibV4 xl = klib_v4_load(r + 4 * 1), xr = klib_v4_load(r + 4 * 2), am = klib_v4_load(r + 4 * 6),
@@ -592,7 +593,7 @@ void CAmp::ProcessPage(float postGain)
         klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl * post);
         klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr * post);
         peak = klib_v4_max(peak, klib_v4_max(klib_v4_abs(klib_v4_load(buf0_ + idx) * env),
-                                             klib_v4_abs(klib_v4_load(buf1_ + idx) * env)));
+                                             klib_v4_abs(klib_v4_load(buf1 + idx) * env)));
         xl += dxl;
         xr += dxr;
         am += dam;
@@ -671,17 +672,18 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
 } // namespace
 #endif
 
-void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB)
+void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA, bool monoB)
 {
 #if defined(__x86_64__)
     if (ksyn_sgls2_UseAvx2()) {
-        ampPageTwoAvx2(a.regs_, a.buf0_, a.buf1_, a.buf2_, a.buf3_, postA, b.regs_, b.buf0_, b.buf1_, b.buf2_, b.buf3_,
+        ampPageTwoAvx2(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, a.buf3_, postA, b.regs_, b.buf0_,
+                       monoB ? b.buf0_ : b.buf1_, b.buf2_, b.buf3_,
                        postB);
         return;
     }
 #endif
-    a.ProcessPage(postA);
-    b.ProcessPage(postB);
+    a.ProcessPage(postA, monoA);
+    b.ProcessPage(postB, monoB);
 }
 
 int16_t CAmp::GetPeakLevel() const

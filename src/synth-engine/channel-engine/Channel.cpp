@@ -369,7 +369,7 @@ void TCh::ProcessPageTwo(TCh& a, TCh& b)
     const bool monoA = a.osc_.groupMono(), monoB = b.osc_.groupMono();
     CDcf::ProcessPageTwo(a.dcf_, monoA, b.dcf_, monoB);
     CCeq::ProcessPageTwo(a.ceq_, monoA, b.ceq_, monoB);
-    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_);
+    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_, monoA, monoB);
     a.mix_.ProcessPage();
     b.mix_.ProcessPage();
 }
@@ -393,8 +393,8 @@ void TCh::ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d)
     }
     CDcf::ProcessPageFour(dcf, mono);
     CCeq::ProcessPageFour(ceq, mono);
-    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_);
-    CAmp::ProcessPageTwo(c.amp_, c.postGain_, d.amp_, d.postGain_);
+    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_, mono[0], mono[1]);
+    CAmp::ProcessPageTwo(c.amp_, c.postGain_, d.amp_, d.postGain_, mono[2], mono[3]);
     for (TCh* t : g)
         t->mix_.ProcessPage();
 }
@@ -411,7 +411,7 @@ void TCh::ProcessPage(int)
     dcf_.ProcessPage(mono);
     ceq_.ProcessPage(mono);
     // Buffers 2 and 3 x post-gain, applied as the amplifier stores them.
-    amp_.ProcessPage(postGain_);
+    amp_.ProcessPage(postGain_, mono);
     mix_.ProcessPage();
 }
 
