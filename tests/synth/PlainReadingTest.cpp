@@ -410,4 +410,45 @@ TEST(PlainReading, FourGroupsOfFilterAndEqStagesRunTogetherFollowTheirRules)
     ksyn_unit2_FilterUseBaseline(false);
 }
 
+TEST(PlainReading, MixerGainsEqualTheirLevelsConvertedEveryPage)
+{
+    // The parameter step converts a level only when it moved: its gains
+    // and steps must stay those of converting both ends of every page,
+    // through held pages, send glides and a routing change's fade.
+    auto cmn = std::make_unique<TVtgMixCmn>();
+    ksyn::sutg::CStock stock;
+    std::vector<float> inL(kPage * 4), inR(kPage * 4);
+    CVtgMix mix;
+    const int32_t shift = 1; // an output gain of 2
+    ASSERT_TRUE(mix.Initialize(cmn.get(), &stock, inL.data(), inR.data(), 9, shift, 0));
+    const int32_t levels[8] = {0, 16, 40, 255, 255, 255, 255, 255};
+    mix.SetKeyOn(0, 0, -1, -1, levels);
+    float before[4];
+    for (int d = 0; d < 4; ++d)
+        before[d] = mix.sendLevel(d) + mix.routingLevel();
+    int changed = 0;
+    for (int page = 0; page < 90; ++page) {
+        if (page == 10)
+            mix.SetSendLevel(1, 60);
+        if (page == 40)
+            mix.SetDevCat(2, 0);
+        if (page == 70)
+            mix.SetSendLevel(0, 8);
+        mix.ProcessParameter();
+        const bool switched = mix.routingLevel() == 15.9375f; // the connection was taken again
+        for (int d = 0; d < 4; ++d) {
+            const float after = mix.sendLevel(d) + mix.routingLevel();
+            const float g0 = cmn->regFlt[0][2 * d][0], inc = cmn->regFlt[0][2 * d + 1][0];
+            if (!switched) {
+                ASSERT_EQ(g0, ksyn_unit2_mix_LevelGain(before[d]) * 2.0f) << "page " << page << " send " << d;
+            }
+            ASSERT_EQ(inc, (ksyn_unit2_mix_LevelGain(after) * 2.0f - g0) / float(kPage))
+                << "page " << page << " send " << d;
+            changed += after != before[d];
+            before[d] = after;
+        }
+    }
+    EXPECT_GT(changed, 20);
+}
+
 } // namespace
