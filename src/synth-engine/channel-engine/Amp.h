@@ -85,8 +85,8 @@ public:
     // Renders the group in place on buffers 2 and 3, whose results are then
     // scaled by postGain (the channel's filter headroom).
     // monoGroup: every lane of the group is mono, its right input sides
-    // (group buffers 1 and 3 before the filter) repeat the left ones and are
-    // not written; the level detection reads the left side for both.
+    // (group buffers 1 and 3) would repeat the left ones and are not
+    // written; the level detection and the right side read the left side.
     void ProcessPage(float postGain = 1.0f, bool monoGroup = false);
     // The pages of two groups (two different groups' first channels), as
     // a.ProcessPage(postA) then b.ProcessPage(postB) would give them.

@@ -264,7 +264,6 @@ void CVtgCeq::ProcessPage()
 void CVtgCeq::ProcessPageMono(CVtgCeq& left, CVtgCeq& right)
 {
     left.ProcessPage();
-    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
     for (int s = 0; s < 3; ++s)
         right.stage_[s].CopyStateFrom(left.stage_[s]);
 }
@@ -276,7 +275,6 @@ void CVtgCeq::ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB
     for (int s = 0; s < 3; ++s)
         CCeq::ProcessPagePair(leftA.stage_[s], leftB.stage_[s]);
     for (auto [left, right] : {std::pair<CVtgCeq*, CVtgCeq*>{&leftA, &rightA}, {&leftB, &rightB}}) {
-        std::memcpy(right->out_, left->out_, kPage * 4 * sizeof(float));
         for (int s = 0; s < 3; ++s)
             right->stage_[s].CopyStateFrom(left->stage_[s]);
     }
@@ -289,7 +287,6 @@ void CVtgCeq::ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4
     for (int s = 0; s < 3; ++s)
         CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
     for (int g = 0; g < 4; ++g) {
-        std::memcpy(right[g]->out_, left[g]->out_, kPage * 4 * sizeof(float));
         for (int s = 0; s < 3; ++s)
             right[g]->stage_[s].CopyStateFrom(left[g]->stage_[s]);
     }

@@ -47,7 +47,8 @@ public:
     void ProcessPage();
     // The left and the right equaliser of a channel at once.
     static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
-    // Every lane mono: the left renders, the right takes its output and states.
+    // Every lane mono: the left renders, the right takes its states (not
+    // its output: the amplifier reads the left side for both).
     static void ProcessPageMono(CVtgCeq& left, CVtgCeq& right);
     // ProcessPageMono for two groups, their stages interleaved.
     static void ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB, CVtgCeq& rightB);

@@ -771,7 +771,6 @@ void CVtgDcf::sumPage()
 
 void CVtgDcf::copyMonoFrom(const CVtgDcf& left)
 {
-    std::memcpy(out_, left.out_, kPage * 4 * sizeof(float));
     stage_[0].CopyStateFrom(left.stage_[0]);
     stage_[1].CopyStateFrom(left.stage_[1]);
 }

@@ -150,7 +150,8 @@ public:
     static void ProcessPagePair(CVtgDcf& left, CVtgDcf& right);
     // When every lane of the group is mono, the right unit filters the same
     // signal as the left with the same settings: the left renders, the right
-    // takes its output and states (so both stay exactly alike).
+    // takes its states (so both stay exactly alike) and the amplifier reads
+    // the left output for both sides.
     static void ProcessPageMono(CVtgDcf& left, CVtgDcf& right);
     // ProcessPageMono for two groups, their filter loops interleaved (each
     // hides the other's latency); the same results as one after the other.
@@ -168,7 +169,9 @@ private:
     void routePassAndSum();
     // Output += stage 2's result.
     void sumPage();
-    // The right unit of a mono group takes the left one's output and states.
+    // The right unit of a mono group takes the left one's states (its
+    // output would repeat the left one's, which the amplifier reads for both
+    // sides of a mono group).
     void copyMonoFrom(const CVtgDcf& left);
     void applyRange();
     void applyLimits(int i);
