@@ -49,7 +49,7 @@ def engine_run(bench, n, seconds, core):
     if not runs:
         raise RuntimeError('the benchmark has no case Render/%d' % n)
     r = runs[0]
-    return r['realtime_x'], r['worst_block_pct'], r['worst_block_cpu_pct'], r['p999_block_pct'], r['p50_block_pct']
+    return r['realtime_x'], r['worst_block_pct'], r['worst_block_cpu_pct'], r['p999_block_pct'], r.get('p50_block_pct', float('nan'))
 
 
 def peer_run(peer, n, seconds, core, interp):
