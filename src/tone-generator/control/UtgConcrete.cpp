@@ -42,6 +42,9 @@ void UTG_CONCRETE::InitWithPrm(UTG_INIT_PRM* prm)
     vtg_InitializePowerOn(chipSetup_, core_);
     drv_.Init(this, core_);
     vd_.Init(prm->settings, this);
+    asgn_.Init(this, core_);
+    for (uint16_t c = 0; c < 128; ++c)
+        ckeys_[c].Init(this, &asgn_, &drv_, core_, c);
     if (core_) {
         uint8_t detail[3] = {0, 0, 0};
         vtg_GetWaveMemoryBusUtilization(0, detail, core_);
@@ -117,6 +120,22 @@ uint8_t UTG_CONCRETE::GetTgParameter(const uint8_t* bytes)
 {
     if (!IsReady() || !bytes)
         return 255;
+    if (bytes[0] == 0x78) {
+        switch (bytes[1]) {
+        case 4: {
+            const uint16_t n = asgn_.GetPolyCount(bytes[3]);
+            return static_cast<uint8_t>(n > 255 ? 255 : n);
+        }
+        case 5: {
+            const uint16_t n = asgn_.GetPolyMax(bytes[3]);
+            return static_cast<uint8_t>(n > 255 ? 255 : n);
+        }
+        case 9:
+            return asgn_.GetWaveBusUtilization(bytes[3]);
+        default:
+            return 255;
+        }
+    }
     return 255;
 }
 
@@ -152,6 +171,14 @@ void UTG_CONCRETE::RcvEachPartMsg(uint32_t message)
     }
 }
 
+void UTG_CONCRETE::RcvSysMsg(uint32_t message)
+{
+    const uint8_t b0 = message & 0xFF;
+    const uint8_t b1 = message >> 8 & 0xFF;
+    if (b0 == 0x78 && b1 == 0x06)
+        asgn_.ResetPolyMax(static_cast<SELECT_TG>(message >> 24));
+}
+
 void UTG_CONCRETE::RcvTgCtrl(uint32_t message)
 {
     const uint8_t b0 = message & 0xFF;
@@ -166,6 +193,11 @@ void UTG_CONCRETE::RcvTgCtrl(uint32_t message)
         set(kCtrlBlock, on);
     else if (b0 == 0x7F && b1 == 0x01)
         set(kCtrlNoNoteOn, on);
+    else if (b0 == 0x7F && b1 == 0x02) {
+        const unsigned n = message >> 16 & 0xFF;
+        if (n >= 1 && n <= 128)
+            asgn_.LimitMaxUsableCh(static_cast<SELECT_TG>(message >> 24), static_cast<uint16_t>(n));
+    }
 }
 
 // Handlers by the message's first byte.
@@ -174,8 +206,9 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #define P &UTG_CONCRETE::RcvPartMsg
 #define E &UTG_CONCRETE::RcvEachPartMsg
 #define T &UTG_CONCRETE::RcvTgCtrl
+#define S &UTG_CONCRETE::RcvSysMsg
     // 0x00
-    D, D, D, D, D, D, D, D, E, D, E, D, D, D, D, D,
+    S, D, D, D, D, D, D, D, E, D, E, D, D, D, D, D,
     // 0x10
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x20
@@ -185,11 +218,11 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
     // 0x40
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x50
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, E,
+    S, D, D, D, D, D, D, D, D, D, D, D, D, D, D, E,
     // 0x60
     D, D, E, E, D, E, E, D, D, D, D, D, D, D, D, D,
     // 0x70
-    D, D, D, D, D, D, D, D, D, D, D, D, T, D, D, T,
+    D, D, D, D, D, D, D, D, S, D, D, D, T, D, D, T,
     // 0x80 - 0xEF: channel messages
     P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P,
     P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P,
@@ -204,6 +237,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #undef P
 #undef E
 #undef T
+#undef S
 };
 
 } // namespace UTG

@@ -9,6 +9,8 @@
 #include "tone-generator/control/Utg.h"
 #include "tone-generator/control/UtgTypes.h"
 #include "tone-generator/control/VdConcrete.h"
+#include "tone-generator/drivers/Asgn.h"
+#include "tone-generator/drivers/Ckey.h"
 
 #include <cstdint>
 
@@ -45,6 +47,8 @@ public:
 
     VD_CONCRETE* Vd() { return &vd_; }
     DRV_M* Drv() { return &drv_; }
+    ASGN_CONCRETE* Asgn() { return &asgn_; }
+    CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
     ksyn::unit2::CCoreIF* VtgFacade() { return core_; }
     ksyn::sutg::CSuef* Uef() { return effectHost_; }
     void* GetWvPtr() const { return wave_; }
@@ -58,6 +62,7 @@ private:
     void RcvEachPartMsg(uint32_t message);
     void RcvPartMsg(uint32_t message);
     void RcvTgCtrl(uint32_t message);
+    void RcvSysMsg(uint32_t message);
     static void GetCtrlrValue(void* context, int part, UEF_CTRL_PRM_s* record, int main);
 
     uint32_t ready_ = 0;
@@ -71,6 +76,8 @@ private:
     const void* chipSetup_[2] = {nullptr, nullptr};
     DRV_M drv_;
     VD_CONCRETE vd_;
+    ASGN_CONCRETE asgn_;
+    CKEY_C ckeys_[128];
 };
 
 } // namespace UTG
