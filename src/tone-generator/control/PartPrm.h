@@ -131,6 +131,12 @@ protected:
 
     uint8_t* Data() override { return front_; }
     const uint8_t* Data() const override { return front_; }
+    // Writes a parameter's byte as it is, front or behind.
+    void SetRaw(int index, uint8_t value, bool behind = false)
+    {
+        (behind ? behind_ : front_)[PositionOf(index)] = value;
+    }
+    uint8_t GetRaw(int index, bool behind = false) const { return (behind ? behind_ : front_)[PositionOf(index)]; }
 
 private:
     friend struct PartPrmHandlers;

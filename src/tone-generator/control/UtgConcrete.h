@@ -5,6 +5,9 @@
 // after construction.
 
 #include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Part.h"
+#include "tone-generator/control/Qxd.h"
+#include "tone-generator/control/Sysd.h"
 #include "tone-generator/control/Tmr.h"
 #include "tone-generator/control/Utg.h"
 #include "tone-generator/control/UtgTypes.h"
@@ -46,6 +49,12 @@ public:
     bool NoteOnSeen() const { return noteOnSeen_ != 0; }
 
     VD_CONCRETE* Vd() { return &vd_; }
+    // The part a part-number byte addresses: 0-63 and 128-223 part (b & 63)
+    // of the group when the group has it; null otherwise.
+    PART_C* GetTgPart(uint8_t b);
+    PART_C* GetPartDirect(int i) { return &parts_[i & 15]; }
+    QXD_C* Grp() { return &qxd_; }
+    SYSD_C* Sys() { return &sysd_; }
     DRV_M* Drv() { return &drv_; }
     ASGN_CONCRETE* Asgn() { return &asgn_; }
     CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
@@ -63,6 +72,13 @@ private:
     void RcvPartMsg(uint32_t message);
     void RcvTgCtrl(uint32_t message);
     void RcvSysMsg(uint32_t message);
+    void RcvEachGrpSysMsg(uint32_t message);
+    void RcvGmMsg(uint32_t message);
+    void RcvGmCtrlrMsg(uint8_t kind, uint8_t value, uint8_t part);
+    void RcvEdMsg(uint32_t message);
+    void RcvEkbMsg(uint32_t message);
+    void RcvMsgAllPart(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port);
+    void ToPart(uint8_t b3, uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3);
     static void GetCtrlrValue(void* context, int part, UEF_CTRL_PRM_s* record, int main);
 
     uint32_t ready_ = 0;
@@ -78,6 +94,9 @@ private:
     VD_CONCRETE vd_;
     ASGN_CONCRETE asgn_;
     CKEY_C ckeys_[128];
+    QXD_C qxd_;
+    PART_C parts_[16];
+    SYSD_C sysd_;
 };
 
 } // namespace UTG

@@ -1,0 +1,299 @@
+#include "tone-generator/control/Part.h"
+
+#include "tone-generator/control/Qxd.h"
+#include "tone-generator/control/VdConcrete.h"
+
+#include <new>
+
+namespace UTG {
+
+namespace {
+uint8_t Clamp127(uint8_t v)
+{
+    return v > 127 ? 127 : v;
+}
+} // namespace
+
+void PART_C::Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode)
+{
+    busy_ = true;
+    group_ = group;
+    vd_ = vd;
+    number_ = partNumber;
+    mode_ = mode & 15;
+    hiResVel_ = 0;
+    SetSostenuto(false, false);
+    for (int16_t& s : src_)
+        s = 0;
+    for (int16_t& a : polyAt_)
+        a = 0;
+    InitAll(partNumber, mode);
+    SetRaw(1, mode_);
+    SetRaw(14, index);
+
+    const uint8_t kits = group_ ? group_->GetMaxDrumSet() : 2;
+    uint8_t drumPartMode;
+    if (index == 9 && vd_ && vd_->BankOrVoiceExists(127, 0, 0)) {
+        SetPartPrm(10, 0);
+        SetPartPrm(11, mode_ == 2 ? 120 : 127);
+        SetPartPrm(12, 0);
+        SetPartPrm(13, 0);
+        SetPartPrm(17, 2);
+        drumPartMode = 2;
+    } else {
+        if (mode & RETAIN_C::kPowerOn)
+            SetPartPrm(13, 0);
+        const unsigned wanted = index == 9 ? 2 : index == 8 ? 3 : index <= 7 ? index + 4u : index + 2u;
+        drumPartMode = static_cast<uint8_t>(wanted > kits + 1u ? kits + 1u : wanted);
+    }
+    prg_.Init(this, mode_, drumPartMode);
+    rpn_.Init(this);
+    if (mode & RETAIN_C::kPowerOn)
+        FreezeBehind();
+    busy_ = false;
+}
+
+bool PART_C::ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program)
+{
+    if (!vd_) {
+        VD_C* empty = new (view_.Bytes()) VD_C;
+        empty->Init(nullptr, nullptr, 0);
+        view_.Set(empty);
+        return false;
+    }
+    return vd_->CreateVce(view_, msb, lsb, program);
+}
+
+unsigned PART_C::ElementReserveOfOtherParts() const
+{
+    return group_ ? group_->ElementReserveExcept(this) : 0;
+}
+
+uint8_t PART_C::DrumKitCount() const
+{
+    return group_ ? group_->GetMaxDrumSet() : 2;
+}
+
+int PART_C::ReceiveUnchecked(int index, uint8_t value)
+{
+    if (index < 0 || index >= kPartPrmCount)
+        return -1;
+    const TAG_ACCESS_PRM* prm = &Table()[index];
+    if (const int r = Set(prm, value))
+        return r;
+    return prm->after(this, Data(), prm);
+}
+
+void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port)
+{
+    switch (kind) {
+    case kPrmChannel: {
+        const uint8_t status = d1 & 0xF0;
+        const uint8_t note = Clamp127(d2);
+        const uint8_t value = Clamp127(d3);
+        if (status == 0x80 || (status == 0x90 && value == 0)) {
+            if (GetPartPrm(56))
+                hiResVel_ = 0;
+        } else if (status == 0x90) {
+            if (GetPartPrm(56))
+                hiResVel_ = 0;
+        } else if (status == 0xA0) {
+            if (GetPartPrm(55))
+                polyAt_[note] = value;
+        } else if (status == 0xC0) {
+            if (GetPartPrm(53))
+                prg_.RcvMsg(2, note);
+        } else if (status == 0xD0) {
+            if (GetPartPrm(52))
+                src_[2] = note;
+        } else if (status == 0xE0) {
+            if (GetPartPrm(51))
+                src_[0] = static_cast<int16_t>(value * 128 + note - 8192);
+        }
+        break;
+    }
+    case kPrmControl:
+        if (GetPartPrm(54))
+            CCRcvMsg(d1, d2, port);
+        break;
+    case kPrmNrpn:
+    case kPrmMulti:
+    case kPrmMultiEx:
+    case kPrmDirect:
+        OperatePartPrmWithTyp(kind, d1, d2);
+        break;
+    case kPrmDirect2:
+        ReceiveUnchecked(GetPartMember(kind, d1), d2);
+        break;
+    case kPrmRpn:
+        if (d1 == 127)
+            rpn_.RcvMsg(127, d2);
+        else
+            OperatePartPrmWithTyp(kPrmRpn, d1, d2);
+        break;
+    case kPrmMultiByte:
+        if (d1 == 0)
+            SetPartPrmNt(d2, d3);
+        break;
+    case kPrmSpecial:
+        RcvSpecialCommand(d1, d2, d3);
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t PART_C::GetMessage(uint8_t kind, uint8_t address) const
+{
+    switch (kind) {
+    case kPrmMultiByte:
+        return GetPartPrmNt(address);
+    case kPrmChannel:
+    case kPrmOrgan:
+    case 11:
+    case 12:
+    case 13:
+        return kNoPrm;
+    default:
+        return APART_C::GetMessage(kind, address);
+    }
+}
+
+void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t)
+{
+    const uint8_t c = Clamp127(controller);
+    const uint8_t v = Clamp127(value);
+    if (c == GetPartPrm(92))
+        src_[4] = v;
+    if (c == GetPartPrm(99))
+        src_[5] = v;
+    switch (c) {
+    case 0:
+    case 32:
+        if (GetPartPrm(67))
+            prg_.RcvMsg(c == 0 ? 0 : 1, v);
+        break;
+    case 1:
+        if (GetPartPrm(59))
+            src_[3] = v;
+        break;
+    case 6:
+    case 38:
+    case 96:
+    case 97:
+    case 98:
+    case 99:
+    case 100:
+    case 101:
+        rpn_.RcvMsg(c, v);
+        break;
+    case 66:
+        RcvSost(v);
+        break;
+    case 84:
+        break;
+    case 88:
+        hiResVel_ = static_cast<uint8_t>(2 * v);
+        break;
+    case 120:
+    case 123:
+    case 124:
+    case 125:
+        if (v == 0)
+            hiResVel_ = 0;
+        break;
+    case 121:
+        if (v == 0)
+            AllCtrlReset(true);
+        break;
+    case 126:
+        if (v <= 16)
+            OperatePartPrmWithTyp(kPrmMulti, 5, 0);
+        break;
+    case 127:
+        if (v == 0)
+            OperatePartPrmWithTyp(kPrmMulti, 5, 1);
+        break;
+    default:
+        OperatePartPrmWithTyp(kPrmControl, c, v);
+        break;
+    }
+}
+
+void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t)
+{
+    if (group != 120)
+        return;
+    switch (command) {
+    case 19:
+        prg_.RcvMsg(0, GetPartPrm(11));
+        prg_.RcvMsg(1, GetPartPrm(12));
+        prg_.RcvMsg(2, GetPartPrm(13));
+        break;
+    case 24:
+        AllCtrlReset(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void PART_C::AllCtrlReset(bool full)
+{
+    for (int16_t& s : src_)
+        s = 0;
+    for (int16_t& a : polyAt_)
+        a = 0;
+    ReceivePartPrm(152, 127);
+    SetSostenuto(false, full ? false : SostenutoBehind());
+    if (full) {
+        SetRaw(157, 0);
+        SetRaw(157, 0, true);
+    } else {
+        SetRaw(157, 0);
+        React(kAftRcvSus);
+    }
+    SetPartPrm(106, 0);
+    SetPartPrm(159, 0);
+    rpn_.RcvMsg(127, 0);
+}
+
+void PART_C::RcvSost(uint8_t value)
+{
+    const bool down = value >= 64;
+    if (GetPartPrm(65)) {
+        if (down && GetRaw(157) >= 64 && !SostenutoFront()) {
+            SetSostenuto(true, SostenutoBehind());
+        } else if (!down && SostenutoFront()) {
+            SetSostenuto(false, SostenutoBehind());
+        }
+    }
+    if (!down && GetRaw(65, true) && SostenutoBehind())
+        SetSostenuto(SostenutoFront(), false);
+}
+
+void PART_C::React(PART_REACTION reaction)
+{
+    switch (reaction) {
+    case kAftRcvBankMSB:
+        prg_.RcvMsg(0, GetPartPrm(11));
+        break;
+    case kAftRcvBankLSB:
+        prg_.RcvMsg(1, GetPartPrm(12));
+        break;
+    case kAftRcvPrgChg:
+        prg_.RcvMsg(2, GetPartPrm(13));
+        break;
+    case kAftRcvPartMode:
+        prg_.RcvMsg(3, GetPartPrm(17));
+        break;
+    case kAftRcvRxCh:
+        if (group_)
+            group_->SetFlag(QXD_C::kRxChFlag);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace UTG

@@ -1,0 +1,98 @@
+#pragma once
+// A MIDI part: receives the channel messages, control changes, parameter
+// messages and special commands routed to it, keeps its 208 retained
+// parameters and its program and RPN state, and selects its voice from the
+// voice image.
+
+#include "tone-generator/control/PartPrm.h"
+#include "tone-generator/control/Prg.h"
+#include "tone-generator/control/VdView.h"
+
+#include <cstdint>
+
+namespace UTG {
+
+class QXD_C;
+class VD_M;
+
+// Kinds of part message.
+enum PRM_TYPE : uint8_t {
+    kPrmChannel = 0,
+    kPrmControl = 1,
+    kPrmNrpn = 2,
+    kPrmRpn = 3,
+    kPrmMulti = 4,
+    kPrmMultiEx = 5,
+    kPrmMultiByte = 6,
+    kPrmDrum = 7,
+    kPrmOrgan = 8,
+    kPrmPiano = 9,
+    kPrmDravo = 10,
+    kPrmSpecial = 14,
+    kPrmDirect = 15,
+    kPrmDirect2 = 16,
+};
+
+class PART_C : public APART_C {
+public:
+    // Controller sources: 0 bend, 1 polyphonic aftertouch, 2 channel
+    // aftertouch, 3 modulation, 4 and 5 the assignable controllers.
+    static constexpr int kSources = 6;
+
+    void Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode);
+    void RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port);
+    uint8_t GetMessage(uint8_t kind, uint8_t address) const;
+    void CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port);
+    void RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data);
+    void AllCtrlReset(bool full);
+    void RcvSost(uint8_t value);
+
+    // Selects the voice (MSB, LSB, program) of the image for the part; the
+    // voice key of the part plays from this view.
+    bool ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program);
+    const VD_C* View() const { return view_.View(); }
+    VD_M* Vd() const { return vd_; }
+    QXD_C* Group() const { return group_; }
+
+    int16_t CtrlrSource(int source) const { return source >= 0 && source < kSources ? src_[source] : 0; }
+    int16_t PolyAftertouch(uint8_t note) const { return polyAt_[note & 127]; }
+    uint8_t HighResVelocity() const { return hiResVel_; }
+    uint8_t Number() const { return number_; }
+    uint8_t Mode() const { return mode_; }
+    PRG_C& Prg() { return prg_; }
+    const PRG_C& Prg() const { return prg_; }
+    RPN_C& Rpn() { return rpn_; }
+    bool Busy() const { return busy_; }
+
+    // The drum kits of the group as program selection and RPN see them.
+    // STAND-IN until the drum kits are built (README.md): no kit records a
+    // bank, so a kit answers MSB 127, LSB 0, program 0 and takes nothing.
+    uint16_t KitLsbPc(uint8_t, uint8_t) const { return 0; }
+    uint8_t KitSourceMsb(uint8_t) const { return 127; }
+    void KitChgKit(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    void KitChgSrcKit(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    void KitRcvDrumParam(uint8_t, uint8_t, uint8_t, uint8_t) {}
+
+protected:
+    unsigned ElementReserveOfOtherParts() const override;
+    uint8_t DrumKitCount() const override;
+    void React(PART_REACTION reaction) override;
+
+private:
+    // Reception with the check skipped (kind 16).
+    int ReceiveUnchecked(int index, uint8_t value);
+
+    QXD_C* group_ = nullptr;
+    VD_M* vd_ = nullptr;
+    uint8_t number_ = 0;
+    uint8_t mode_ = 0;
+    bool busy_ = false;
+    uint8_t hiResVel_ = 0;
+    int16_t src_[kSources] = {};
+    int16_t polyAt_[128] = {};
+    PRG_C prg_;
+    RPN_C rpn_;
+    VD_STORAGE view_;
+};
+
+} // namespace UTG
