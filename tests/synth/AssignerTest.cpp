@@ -29,6 +29,22 @@ public:
     uint16_t GetAtrbFlg() const override { return atrb; }
     uint8_t GetSoundingChNum() const override { return 1; }
     APART_C* GetPart() const override { return part; }
+    // Not used by the assigner or the channel keys.
+    int KeyOn(KEY_ON_INFO*) override { return -1; }
+    int LogKeyOn(KEY_ON_INFO*) override { return -1; }
+    void KeyOff() override {}
+    void LogKeyOff() override {}
+    void Damp(uint8_t) override {}
+    void RcvHold(uint8_t) override {}
+    void SetSost(bool) override {}
+    void RlsCkeyAll(uint8_t) override {}
+    VKEY_C* GetParentVkey() const override { return nullptr; }
+    NKEY_C* GetPrevNkey() const override { return nullptr; }
+    NKEY_C* GetNextNkey() const override { return nullptr; }
+    void SetPrevNkey(NKEY_C*) override {}
+    void SetNextNkey(NKEY_C*) override {}
+    uint8_t GetNote() const override { return 0; }
+    uint8_t GetLogNote() const override { return 0; }
 
     struct Release {
         uint16_t channel;

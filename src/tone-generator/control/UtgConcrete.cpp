@@ -44,6 +44,9 @@ void UTG_CONCRETE::InitWithPrm(UTG_INIT_PRM* prm)
     drv_.Init(this, core_);
     vd_.Init(prm->settings, this);
     asgn_.Init(this, core_);
+    for (NKEY_SLOT& slot : nkeys_)
+        slot.Reset();
+    asgn_.SetNkeyPool(nkeys_, 256);
     for (uint16_t c = 0; c < 128; ++c)
         ckeys_[c].Init(this, &asgn_, &drv_, core_, c);
     // The group: 16 parts and 2 drum kits, from part 0 and kit 0.

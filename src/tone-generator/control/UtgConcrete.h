@@ -5,6 +5,7 @@
 // after construction.
 
 #include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Nkey.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/Qxd.h"
 #include "tone-generator/control/Sysd.h"
@@ -58,6 +59,7 @@ public:
     DRV_M* Drv() { return &drv_; }
     ASGN_CONCRETE* Asgn() { return &asgn_; }
     CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
+    NKEY_BASE_C* GetNkey(int i) { return nkeys_[i & 255].Key(); }
     ksyn::unit2::CCoreIF* VtgFacade() { return core_; }
     ksyn::sutg::CSuef* Uef() { return effectHost_; }
     void* GetWvPtr() const { return wave_; }
@@ -93,6 +95,7 @@ private:
     DRV_M drv_;
     VD_CONCRETE vd_;
     ASGN_CONCRETE asgn_;
+    NKEY_SLOT nkeys_[256];
     CKEY_C ckeys_[128];
     QXD_C qxd_;
     PART_C parts_[16];

@@ -1,6 +1,8 @@
 #include "tone-generator/drivers/Asgn.h"
 
 #include "synth-engine/channel-engine/vtg_shims.h"
+#include "tone-generator/control/Nkey.h"
+#include "tone-generator/control/Vkey.h"
 #include "tone-generator/drivers/AsgnTables.h"
 #include "tone-generator/drivers/Ckey.h"
 
@@ -483,6 +485,30 @@ uint8_t ASGN_CONCRETE::GetWaveBusUtilization(SELECT_TG sel) const
     if (sel > 7 || groupOfSlot_[sel] == 255)
         return 0;
     return busUtil_[groupOfSlot_[sel]];
+}
+
+NKEY_SLOT* ASGN_CONCRETE::GetNewNkey()
+{
+    if (!pool_ || poolSize_ <= 0)
+        return nullptr;
+    for (int i = 0; i < poolSize_; ++i)
+        if (pool_[i].Key()->Idle())
+            return &pool_[i];
+    NKEY_SLOT* chosen = nullptr;
+    for (int i = 0; i < poolSize_ && !chosen; ++i) {
+        const NKEY_BASE_C* k = pool_[i].Key();
+        if ((k->GetAtrbFlg() & NKEY_BASE_C::kKeyOffReceived) && k->GetSoundingChNum() == 0)
+            chosen = &pool_[i];
+    }
+    for (int i = 0; i < poolSize_ && !chosen; ++i)
+        if (pool_[i].Key()->GetSoundingChNum() == 0)
+            chosen = &pool_[i];
+    if (!chosen)
+        chosen = &pool_[0];
+    NKEY_BASE_C* k = chosen->Key();
+    if (VKEY_C* v = k->GetParentVkey())
+        v->RlsNkey(k, kRlsSteal);
+    return chosen;
 }
 
 void ASGN_CONCRETE::Periodic()

@@ -18,6 +18,7 @@ namespace UTG {
 
 class UTG_C;
 class CKEY_C;
+class NKEY_SLOT;
 
 // What an operation acts on: 0-3 type 0 chips 0-3, 4-7 type 1 chips 0-3,
 // 8 and 9 all chips of type 0 or 1 (counts, maxima and resets only).
@@ -147,6 +148,15 @@ public:
     void ResetPolyMax(SELECT_TG sel) override;
     uint8_t GetWaveBusUtilization(SELECT_TG sel) const override;
 
+    // A note-key slot of the pool for a new note: a free one, else the
+    // first whose note-off came and whose channels ended, else the first
+    // whose channels ended, else slot 0; a taken slot's note is released.
+    NKEY_SLOT* GetNewNkey();
+    void SetNkeyPool(NKEY_SLOT* pool, int count)
+    {
+        pool_ = pool;
+        poolSize_ = count;
+    }
     // The body of the job that runs every 10 ticks.
     void Periodic();
     ASGN_GROUP* Group(SELECT_TG sel);
@@ -172,6 +182,8 @@ private:
     ASGN_TRUNCATE truncate_;
     UTG_C* tg_ = nullptr;
     ksyn::unit2::CCoreIF* core_ = nullptr;
+    NKEY_SLOT* pool_ = nullptr;
+    int poolSize_ = 0;
 };
 
 } // namespace UTG

@@ -20,15 +20,33 @@ enum RLS_MODE : uint8_t {
 
 class DRV_CH_C;
 
-// The note key that owns channel keys while its note sounds.
+class VKEY_C;
+
+// The note key that owns channel keys while its note sounds, as channel
+// keys, drivers, the assigner and voice keys see it.
 class NKEY_C {
 public:
     virtual ~NKEY_C() = default;
+    virtual int KeyOn(KEY_ON_INFO* info) = 0;
+    virtual int LogKeyOn(KEY_ON_INFO* info) = 0;
+    virtual void KeyOff() = 0;
+    virtual void LogKeyOff() = 0;
+    virtual void Damp(uint8_t rlsMode) = 0;
+    virtual void RcvHold(uint8_t value) = 0;
+    virtual void SetSost(bool on) = 0;
+    virtual void RlsCkeyAll(uint8_t rlsMode) = 0;
     // Gives up one channel key of the note.
     virtual void RlsCkey(CKEY_C* ckey, uint8_t rlsMode) = 0;
     virtual uint16_t GetAtrbFlg() const = 0;
     virtual uint8_t GetSoundingChNum() const = 0;
     virtual APART_C* GetPart() const = 0;
+    virtual VKEY_C* GetParentVkey() const = 0;
+    virtual NKEY_C* GetPrevNkey() const = 0;
+    virtual NKEY_C* GetNextNkey() const = 0;
+    virtual void SetPrevNkey(NKEY_C* nk) = 0;
+    virtual void SetNextNkey(NKEY_C* nk) = 0;
+    virtual uint8_t GetNote() const = 0;
+    virtual uint8_t GetLogNote() const = 0;
 };
 
 class DRV_CH_C {
@@ -48,6 +66,10 @@ public:
     virtual void Release() = 0;
     virtual void LogKeyOff() { SetAtrbFlg(0x88); }
     virtual void LvlKeyOff() { SetAtrbFlg(0x84); }
+    virtual void ChgVol(int16_t volume) = 0;
+    virtual void ChangePitchForPortamento(NKEY_C* nk, uint8_t note, uint8_t velocity, uint8_t logicalVelocity,
+                                          uint32_t speed) = 0;
+    virtual void SetParentNkey(NKEY_C* nk) = 0;
 
     virtual NKEY_C* Nk() const = 0;
     virtual uint16_t GetAtrbFlg() const = 0;

@@ -45,6 +45,24 @@ public:
         DRV_CH_C::LvlKeyOff();
         ++calls.lvlKeyOff;
     }
+    void LogKeyOff() override
+    {
+        DRV_CH_C::LogKeyOff();
+        ++calls.logKeyOff;
+    }
+    void ChgVol(int16_t volume) override
+    {
+        this->volume = volume;
+        ++calls.chgVol;
+    }
+    void ChangePitchForPortamento(NKEY_C* nk, uint8_t note, uint8_t, uint8_t, uint32_t speed) override
+    {
+        nk_ = nk;
+        glideNote = note;
+        glideSpeed = speed;
+        ++calls.changePitch;
+    }
+    void SetParentNkey(NKEY_C* nk) override { nk_ = nk; }
 
     NKEY_C* Nk() const override { return nk_; }
     uint16_t GetAtrbFlg() const override { return atrb_; }
@@ -81,9 +99,13 @@ public:
         int16_t adjust = 0;
     } level;
     struct Calls {
-        int init = 0, keyOn = 0, keyOff = 0, release = 0, lvlKeyOff = 0;
+        int init = 0, keyOn = 0, keyOff = 0, release = 0, lvlKeyOff = 0, logKeyOff = 0, chgVol = 0, changePitch = 0;
     } calls;
     KEY_ON_INFO record;
+    DRV_CH_C* Partner() const { return partner_; }
+    int16_t volume = 0;
+    uint8_t glideNote = 0;
+    uint32_t glideSpeed = 0;
 
 private:
     UTG_C* tg_ = nullptr;

@@ -128,6 +128,9 @@ struct KeyBankSpec {
 struct WaveSpec {
     uint8_t samples = 1;
     std::vector<KeyBankSpec> banks;
+    // Per sample record: the sample format (13, 14 stereo halves) and the
+    // chip number; unset records are mono frame-linear on chip 0.
+    std::vector<std::array<uint8_t, 2>> formats = {};
 };
 
 inline Bytes Common(uint8_t algorithm, size_t size = 12)
@@ -228,6 +231,11 @@ public:
                     b[2] = kb.velHigh;
                     b[3] = kb.velLow;
                     b[4] = 60;
+                    for (int smp = 0; smp < w.samples; ++smp) {
+                        const bool given = smp < static_cast<int>(w.formats.size());
+                        b[12 + 36 * smp + 16] = given ? w.formats[smp][0] : 11;
+                        b[12 + 36 * smp + 17] = given ? w.formats[smp][1] : 0;
+                    }
                     rec.insert(rec.end(), b.begin(), b.end());
                 }
                 img.insert(img.end(), rec.begin(), rec.end());
