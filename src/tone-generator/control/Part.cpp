@@ -1,5 +1,6 @@
 #include "tone-generator/control/Part.h"
 
+#include "tone-generator/control/Drums.h"
 #include "tone-generator/control/Qxd.h"
 #include "tone-generator/control/VdConcrete.h"
 
@@ -62,6 +63,43 @@ bool PART_C::ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program)
         return false;
     }
     return vd_->CreateVce(view_, msb, lsb, program);
+}
+
+uint16_t PART_C::KitLsbPc(uint8_t kit, uint8_t msb) const
+{
+    const DRUMS_C* d = group_ ? group_->Drum(kit) : nullptr;
+    return d ? d->GetLsbPc(msb) : 0;
+}
+
+uint8_t PART_C::KitSourceMsb(uint8_t kit) const
+{
+    const DRUMS_C* d = group_ ? group_->Drum(kit) : nullptr;
+    return d ? d->CurrentMsb() : 127;
+}
+
+void PART_C::KitChgKit(uint8_t kit, uint8_t msb, uint8_t lsb, uint8_t program)
+{
+    if (DRUMS_C* d = group_ ? group_->Drum(kit) : nullptr)
+        d->ChgKit(this, msb, lsb, program);
+}
+
+void PART_C::KitChgSrcKit(uint8_t kit, uint8_t, uint8_t, uint8_t)
+{
+    if (DRUMS_C* d = group_ ? group_->Drum(kit) : nullptr)
+        d->ChgSrcKit(this);
+}
+
+void PART_C::KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t value)
+{
+    DRUMS_C* d = group_ ? group_->Drum(kit) : nullptr;
+    if (INT_SETUP* s = d ? d->GetIntSetup(note) : nullptr)
+        s->RcvMessage(code, value);
+}
+
+VD_KIT_C* PART_C::KitView()
+{
+    VD_C* v = view_.View();
+    return v && v->Voice() && (v->GetAttr() >> 12) == 2 ? static_cast<VD_KIT_C*>(v) : nullptr;
 }
 
 unsigned PART_C::ElementReserveOfOtherParts() const

@@ -64,14 +64,14 @@ public:
     RPN_C& Rpn() { return rpn_; }
     bool Busy() const { return busy_; }
 
-    // The drum kits of the group as program selection and RPN see them.
-    // STAND-IN until the drum kits are built (README.md): no kit records a
-    // bank, so a kit answers MSB 127, LSB 0, program 0 and takes nothing.
-    uint16_t KitLsbPc(uint8_t, uint8_t) const { return 0; }
-    uint8_t KitSourceMsb(uint8_t) const { return 127; }
-    void KitChgKit(uint8_t, uint8_t, uint8_t, uint8_t) {}
-    void KitChgSrcKit(uint8_t, uint8_t, uint8_t, uint8_t) {}
-    void KitRcvDrumParam(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    // The drum setups of the group as program selection and RPN see them.
+    uint16_t KitLsbPc(uint8_t kit, uint8_t msb) const;
+    uint8_t KitSourceMsb(uint8_t kit) const;
+    void KitChgKit(uint8_t kit, uint8_t msb, uint8_t lsb, uint8_t program);
+    void KitChgSrcKit(uint8_t kit, uint8_t msb, uint8_t lsb, uint8_t program);
+    void KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t value);
+    // The part's voice view when it is a drum kit's.
+    VD_KIT_C* KitView();
 
 protected:
     unsigned ElementReserveOfOtherParts() const override;

@@ -1,12 +1,13 @@
 #include "tone-generator/control/Qxd.h"
 
+#include "tone-generator/control/Drums.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/Sysd.h"
 
 namespace UTG {
 
-void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, uint8_t groupNumber, uint8_t mode,
-                 uint32_t setting, uint8_t firstPart, uint8_t firstKit)
+void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom,
+                 uint8_t groupNumber, uint8_t mode, uint32_t setting, uint8_t firstPart, uint8_t firstKit)
 {
     group_ = groupNumber;
     mode_ = mode & 15;
@@ -20,8 +21,16 @@ void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, uint8_t groupN
     vd_ = vd;
     flags_ = (mode & RETAIN_C::kPowerOn) ? 0 : (flags_ & kAdRxChFlag);
     sys_ = sys;
+    kitArray_ = kits;
+    rom_ = rom;
     for (int j = 0; j < 64; ++j)
         parts_[j] = parts && j < maxParts_ ? &parts[firstPart + j] : nullptr;
+    for (int k = 0; k < 64; ++k)
+        drums_[k] = kits && k < maxKits_ ? &kits[firstKit + k] : rom;
+    for (int k = 0; k < maxKits_ && kits; ++k)
+        kits[firstKit + k].Init(this, static_cast<uint8_t>(k), mode);
+    if (rom_)
+        rom_->Init(this, 255, mode);
     if (sys_)
         sys_->Init(this, groupNumber, mode);
     for (int j = 0; j < maxParts_; ++j)
@@ -32,7 +41,7 @@ void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, uint8_t groupN
 void QXD_C::RcvGrpReset(uint8_t mode)
 {
     const uint32_t setting = uint32_t(maxParts_) | uint32_t(maxKits_) << 8 | uint32_t(volume_) << 16;
-    Init(tg_, vd_, partArray_, sys_, group_, mode, setting, firstPart_, firstKit_);
+    Init(tg_, vd_, partArray_, sys_, kitArray_, rom_, group_, mode, setting, firstPart_, firstKit_);
 }
 
 unsigned QXD_C::ElementReserveExcept(const PART_C* part) const

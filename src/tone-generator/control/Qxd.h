@@ -9,6 +9,7 @@ class UTG_C;
 class PART_C;
 class SYSD_C;
 class VD_M;
+class DRUMS_C;
 
 class QXD_C {
 public:
@@ -17,12 +18,19 @@ public:
 
     // setting: parts in the low byte, drum kits in the next, group volume
     // in the high 16 bits.
-    void Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, uint8_t groupNumber, uint8_t mode,
-              uint32_t setting, uint8_t firstPart, uint8_t firstKit);
+    // kits: the RAM drum setups; rom: the read-only one.
+    void Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom, uint8_t groupNumber,
+              uint8_t mode, uint32_t setting, uint8_t firstPart, uint8_t firstKit);
     void RcvGrpReset(uint8_t mode);
 
     PART_C* Pt(int index) const { return index >= 0 && index < maxParts_ ? parts_[index] : nullptr; }
     SYSD_C* Sys() const { return sys_; }
+    // Drum setup by index; 128 (and every index past the RAM setups) is
+    // the read-only one.
+    DRUMS_C* Drum(int index) const { return index >= 0 && index < 64 ? drums_[index] : rom_; }
+    VD_M* Vd() const { return vd_; }
+    bool Ready() const { return ready_; }
+    void SetReady(bool ready) { ready_ = ready; }
     UTG_C* Ifm() const { return tg_; }
     uint8_t GetMaxPart() const { return maxParts_; }
     uint8_t GetMaxDrumSet() const { return maxKits_; }
@@ -52,6 +60,10 @@ private:
     uint8_t firstKit_ = 0;
     PART_C* partArray_ = nullptr;
     VD_M* vd_ = nullptr;
+    DRUMS_C* drums_[64] = {};
+    DRUMS_C* kitArray_ = nullptr;
+    DRUMS_C* rom_ = nullptr;
+    bool ready_ = false;
 };
 
 } // namespace UTG

@@ -50,12 +50,14 @@ void UTG_CONCRETE::InitWithPrm(UTG_INIT_PRM* prm)
     for (uint16_t c = 0; c < 128; ++c)
         ckeys_[c].Init(this, &asgn_, &drv_, core_, c);
     // The group: 16 parts and 2 drum kits, from part 0 and kit 0.
-    qxd_.Init(this, &vd_, parts_, &sysd_, 0, RETAIN_C::kPowerOn, 0x0210, 0, 0);
+    qxd_.SetReady(false);
+    qxd_.Init(this, &vd_, parts_, &sysd_, drums_, &drumRom_, 0, RETAIN_C::kPowerOn, 0x0210, 0, 0);
     if (core_) {
         uint8_t detail[3] = {0, 0, 0};
         vtg_GetWaveMemoryBusUtilization(0, detail, core_);
     }
     ready_ = kReadyMark;
+    qxd_.SetReady(true);
 }
 
 void UTG_CONCRETE::Reload(UTG_INIT_PRM* prm)
@@ -152,6 +154,10 @@ uint8_t UTG_CONCRETE::GetTgParameter(const uint8_t* bytes)
     if (!IsReady() || !bytes)
         return 255;
     const uint8_t b0 = bytes[0], b1 = bytes[1], b3 = bytes[3];
+    if (b0 >= 0x30 && b0 <= 0x3F)
+        return ((b0 >> 2) & 3) == 0 ? DrumParameter(b0 & 3, b1, bytes[2]) : 255;
+    if (b0 == 0xF1)
+        return (b3 == 127 || b3 > 223) ? 255 : DrumParameter(b3 & 63, b1, bytes[2]);
     if (b0 == 0x00)
         return b3 == 255 ? 255 : sysd_.GetMessage(SYSD_C::kQx, b1);
     if (b0 == 0x70)
@@ -205,7 +211,93 @@ void UTG_CONCRETE::GetVceInfo(uint8_t msb, uint8_t lsb, uint8_t program, UTG_VCE
 
 void UTG_CONCRETE::GetCtrlrValue(void*, int, UEF_CTRL_PRM_s*, int) {}
 
-void UTG_CONCRETE::RcvBulkMessage(const uint8_t*, uint32_t) {}
+void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
+{
+    if (bytes[0] == 0xF1) {
+        RcvDrumsMsgBulk(bytes, length);
+        return;
+    }
+    if (bytes[0] != 0xF0 || length < 2)
+        return;
+    if ((bytes[1] == 0x02 || bytes[1] == 0x03) && length == 6)
+        ToPart(bytes[3], bytes[1] == 0x02 ? 12 : 13, bytes[2], bytes[4], bytes[5]);
+}
+
+uint8_t UTG_CONCRETE::DrumParameter(uint8_t kit, uint8_t note, uint8_t address)
+{
+    if (kit >= qxd_.GetMaxDrumSet())
+        return 255;
+    const INT_SETUP* s = qxd_.Drum(kit)->GetIntSetup(note & 127);
+    if (!s)
+        return 0;
+    return s->GetMessage(INT_SETUP::CodeOfAddress(address & 127), s->GetEachSetup());
+}
+
+void UTG_CONCRETE::RcvDrumsMsg(uint32_t message)
+{
+    const uint8_t b0 = message & 0xFF;
+    const uint8_t note = message >> 8 & 0xFF;
+    const uint8_t address = message >> 16 & 0xFF;
+    const uint8_t data = message >> 24;
+    if (((b0 >> 2) & 3) != 0)
+        return; // one group only
+    const uint8_t kit = b0 & 3;
+    if (kit >= qxd_.GetMaxDrumSet() || note > 127)
+        return;
+    INT_SETUP* s = qxd_.Drum(kit)->GetIntSetup(note);
+    if (s)
+        s->RcvMessage(address < 0x70 ? INT_SETUP::CodeOfAddress(address) : kDrumNoPrm, data);
+}
+
+void UTG_CONCRETE::RcvDrumsMsgBulk(const uint8_t* bytes, uint32_t length)
+{
+    if (length < 5)
+        return;
+    const uint8_t note = bytes[1], address = bytes[2], kitByte = bytes[3];
+    if (kitByte == 127 || kitByte > 223)
+        return;
+    if (!((length == 8 && address == 0x70) || (length == 5 && address < 0x70)))
+        return;
+    const uint8_t kit = kitByte & 63;
+    if (kit >= qxd_.GetMaxDrumSet() || note > 127)
+        return;
+    INT_SETUP* s = qxd_.Drum(kit)->GetIntSetup(note);
+    if (!s)
+        return;
+    for (uint32_t i = 0; i + 5 <= length && address + i <= 127; ++i)
+        s->RcvMessage(INT_SETUP::CodeOfAddress(static_cast<uint8_t>(address + i)), bytes[4 + i]);
+}
+
+void UTG_CONCRETE::RcvGmKbcMsg(uint8_t key, uint8_t controller, uint8_t value)
+{
+    PART_C* p = GetTgPart(keyBasedPart_);
+    const uint8_t mode = p ? p->GetPartPrm(17) : 0;
+    if (!p || mode < 2 || key > 127)
+        return;
+    INT_SETUP* s = qxd_.Drum(mode - 2)->GetIntSetup(key);
+    if (!s)
+        return;
+    const uint8_t v = value > 127 ? 127 : value;
+    switch (controller) {
+    case 7: {
+        const uint8_t* own = vd_.GetDrumSetup(p->GetPartPrm(11), p->GetPartPrm(12), p->GetPartPrm(13), key);
+        const unsigned level = own ? v * unsigned(own[2]) / 64 : 255;
+        s->RcvMessage(2, static_cast<uint8_t>(own ? (level > 127 ? 127 : level) : 255));
+        break;
+    }
+    case 10:
+        s->RcvMessage(4, v == 0 ? 1 : v);
+        break;
+    case 91:
+        s->RcvMessage(5, v);
+        break;
+    case 93:
+        s->RcvMessage(6, v);
+        break;
+    default:
+        break;
+    }
+}
 
 void UTG_CONCRETE::RcvPartMsg(uint32_t message)
 {
@@ -357,6 +449,8 @@ void UTG_CONCRETE::RcvEachGrpSysMsg(uint32_t message)
     }
     if (b1 <= 6)
         sysd_.RcvMessage(SYSD_C::kQx, b1, b2);
+    else if (b1 == 0x7D && b2 < qxd_.GetMaxDrumSet())
+        qxd_.Drum(b2)->Init(&qxd_, b2, 0);
     else if (b1 == 0x7E && b2 == 0)
         qxd_.RcvGrpReset(0);
     else if (b1 == 0x7F && b2 == 0)
@@ -393,8 +487,11 @@ void UTG_CONCRETE::RcvGmMsg(uint32_t message)
         }
     } else if (b0 == 0x72) {
         RcvGmCtrlrMsg(b1, b2, b3);
-    } else if (b0 == 0x73 && b1 == 0x80) {
-        keyBasedPart_ = b3;
+    } else if (b0 == 0x73) {
+        if (b1 == 0x80)
+            keyBasedPart_ = b3;
+        else
+            RcvGmKbcMsg(b1, b2, b3);
     }
 }
 
@@ -471,6 +568,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #define G &UTG_CONCRETE::RcvGmMsg
 #define ED &UTG_CONCRETE::RcvEdMsg
 #define EK &UTG_CONCRETE::RcvEkbMsg
+#define DR &UTG_CONCRETE::RcvDrumsMsg
     // 0x00
     S, D, D, D, D, D, D, D, E, D, E, D, D, D, D, D,
     // 0x10
@@ -478,7 +576,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
     // 0x20
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x30
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
+    DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR, DR,
     // 0x40
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x50
@@ -505,6 +603,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #undef G
 #undef ED
 #undef EK
+#undef DR
 };
 
 } // namespace UTG

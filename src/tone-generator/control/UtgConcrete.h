@@ -5,6 +5,7 @@
 // after construction.
 
 #include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Drums.h"
 #include "tone-generator/control/Nkey.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/Qxd.h"
@@ -56,6 +57,8 @@ public:
     PART_C* GetPartDirect(int i) { return &parts_[i & 15]; }
     QXD_C* Grp() { return &qxd_; }
     SYSD_C* Sys() { return &sysd_; }
+    DRUMS_C* GetDrumDirect(int i) { return &drums_[i & 1]; }
+    DRUMS_C* GetDrumRomDirect(int) { return &drumRom_; }
     DRV_M* Drv() { return &drv_; }
     ASGN_CONCRETE* Asgn() { return &asgn_; }
     CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
@@ -79,6 +82,10 @@ private:
     void RcvGmCtrlrMsg(uint8_t kind, uint8_t value, uint8_t part);
     void RcvEdMsg(uint32_t message);
     void RcvEkbMsg(uint32_t message);
+    void RcvDrumsMsg(uint32_t message);
+    void RcvDrumsMsgBulk(const uint8_t* bytes, uint32_t length);
+    void RcvGmKbcMsg(uint8_t key, uint8_t controller, uint8_t value);
+    uint8_t DrumParameter(uint8_t kit, uint8_t note, uint8_t address);
     void RcvMsgAllPart(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port);
     void ToPart(uint8_t b3, uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3);
     static void GetCtrlrValue(void* context, int part, UEF_CTRL_PRM_s* record, int main);
@@ -100,6 +107,8 @@ private:
     QXD_C qxd_;
     PART_C parts_[16];
     SYSD_C sysd_;
+    DRUMS_C drums_[2];
+    DRUMS_C drumRom_;
 };
 
 } // namespace UTG
