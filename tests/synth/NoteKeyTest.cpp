@@ -21,6 +21,22 @@ namespace {
 class TestVoiceKey : public VKEY_C {
 public:
     TestVoiceKey(UTG_CONCRETE* tg, PART_C* part, const VD_C* view) : tg_(tg), part_(part), view_(view) {}
+    // The voice-key operations the note keys do not use.
+    void InitVce(const uint8_t*, uint16_t) override {}
+    void MoveToBehind(bool) override {}
+    void KeyOn(KEYC_KON_PRM*) override {}
+    void KeyOff(KEYC_KON_PRM*) override {}
+    void AllKof(uint8_t) override {}
+    void AllDmp() override {}
+    void PrtmCtrl(uint8_t, uint8_t) override {}
+    void ResetPrtmCtrl() override {}
+    void Hold() override {}
+    void Sost(bool) override {}
+    void GetOthrEvt(int) override {}
+    const uint8_t* VcePtr() const override { return nullptr; }
+    int GetNote(KEYC_KON_PRM*) const override { return 0; }
+    void SetKofVceVol(int16_t) override {}
+    VKEY_TYPE GetVkeyType() const override { return kVkeyNormal; }
     bool IsFrontVoice() const override { return true; }
     PART_C* Part() const override { return part_; }
     const VD_C* Vdc() const override { return view_; }

@@ -15,11 +15,15 @@ uint8_t Clamp127(uint8_t v)
 }
 } // namespace
 
-void PART_C::Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode)
+void PART_C::Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode)
 {
     busy_ = true;
     group_ = group;
+    tg_ = tg;
     vd_ = vd;
+    if (!(mode & RETAIN_C::kPowerOn) && composite_.Front())
+        composite_.AllDmp();
+    heldCount_ = 255;
     number_ = partNumber;
     mode_ = mode & 15;
     hiResVel_ = 0;
@@ -47,6 +51,7 @@ void PART_C::Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uin
         const unsigned wanted = index == 9 ? 2 : index == 8 ? 3 : index <= 7 ? index + 4u : index + 2u;
         drumPartMode = static_cast<uint8_t>(wanted > kits + 1u ? kits + 1u : wanted);
     }
+    composite_.Init(this, tg_, mode);
     prg_.Init(this, mode_, drumPartMode);
     rpn_.Init(this);
     if (mode & RETAIN_C::kPowerOn)
@@ -56,13 +61,7 @@ void PART_C::Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uin
 
 bool PART_C::ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program)
 {
-    if (!vd_) {
-        VD_C* empty = new (view_.Bytes()) VD_C;
-        empty->Init(nullptr, nullptr, 0);
-        view_.Set(empty);
-        return false;
-    }
-    return vd_->CreateVce(view_, msb, lsb, program);
+    return composite_.ChgVce(msb, lsb, program);
 }
 
 uint16_t PART_C::KitLsbPc(uint8_t kit, uint8_t msb) const
@@ -98,7 +97,7 @@ void PART_C::KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t va
 
 VD_KIT_C* PART_C::KitView()
 {
-    VD_C* v = view_.View();
+    VD_C* v = composite_.VdcMutable();
     return v && v->Voice() && (v->GetAttr() >> 12) == 2 ? static_cast<VD_KIT_C*>(v) : nullptr;
 }
 
@@ -129,12 +128,23 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
         const uint8_t status = d1 & 0xF0;
         const uint8_t note = Clamp127(d2);
         const uint8_t value = Clamp127(d3);
+        // The low four bits of the status: a 4-bit two's-complement octave tag.
+        const int8_t octave = static_cast<int8_t>((d1 & 8) ? int(d1 & 15) - 16 : int(d1 & 7));
         if (status == 0x80 || (status == 0x90 && value == 0)) {
-            if (GetPartPrm(56))
+            if (GetPartPrm(56)) {
+                KEYC_KON_PRM key{note, 0x80, octave, port};
+                composite_.KeyOff(&key);
                 hiResVel_ = 0;
+                for (uint32_t i = 0; heldCount_ != 255 && i < heldCount_; ++i)
+                    if (held_[i].note == note && held_[i].octave == octave && held_[i].owner == port)
+                        held_[i].note = 255;
+            }
         } else if (status == 0x90) {
-            if (GetPartPrm(56))
+            if (GetPartPrm(56) && heldCount_ == 255) {
+                KEYC_KON_PRM key{note, value, octave, port};
+                composite_.KeyOn(&key);
                 hiResVel_ = 0;
+            }
         } else if (status == 0xA0) {
             if (GetPartPrm(55))
                 polyAt_[note] = value;
@@ -176,6 +186,15 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
     case kPrmSpecial:
         RcvSpecialCommand(d1, d2, d3);
         break;
+    case kPrmDrum:
+        composite_.RcvDrumPrm(d1, d2);
+        break;
+    case kPrmPiano:
+        composite_.RcvPfPrm(d1, d2);
+        break;
+    case kPrmDravo:
+        composite_.RcvDravoPrm(d1, d2);
+        break;
     default:
         break;
     }
@@ -197,7 +216,7 @@ uint8_t PART_C::GetMessage(uint8_t kind, uint8_t address) const
     }
 }
 
-void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t)
+void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
 {
     const uint8_t c = Clamp127(controller);
     const uint8_t v = Clamp127(value);
@@ -225,20 +244,32 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t)
     case 101:
         rpn_.RcvMsg(c, v);
         break;
+    case 11:
+        if (composite_.RcvDravoExp(v))
+            OperatePartPrmWithTyp(kPrmControl, c, v);
+        break;
     case 66:
         RcvSost(v);
         break;
     case 84:
+        composite_.PrtmCtrl(v, port);
         break;
     case 88:
         hiResVel_ = static_cast<uint8_t>(2 * v);
         break;
     case 120:
+        if (v == 0) {
+            hiResVel_ = 0;
+            composite_.AllDmp();
+        }
+        break;
     case 123:
     case 124:
     case 125:
-        if (v == 0)
+        if (v == 0) {
             hiResVel_ = 0;
+            composite_.AllKof(port);
+        }
         break;
     case 121:
         if (v == 0)
@@ -258,12 +289,46 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t)
     }
 }
 
-void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t)
+void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data)
 {
     if (group != 120)
         return;
     switch (command) {
+    case 12:
+        composite_.ChangeAcceptableCountOfInsertionReplacing(data);
+        break;
+    case 13:
+        composite_.SetDefaultPartParameterSwitch(data != 0);
+        break;
+    case 17: {
+        KEYC_KON_PRM notes[128];
+        heldCount_ = static_cast<uint32_t>(composite_.GetNote(notes));
+        for (uint32_t i = 0; i < heldCount_; ++i)
+            held_[i] = notes[i];
+        composite_.AllDmp();
+        break;
+    }
+    case 18:
+        if (heldCount_ != 255) {
+            const uint32_t n = heldCount_;
+            heldCount_ = 255;
+            for (uint32_t i = 0; i < n; ++i)
+                if (held_[i].note != 255)
+                    composite_.KeyOn(&held_[i]);
+        }
+        break;
+    case 20:
+        composite_.AllDmpFrontVoice();
+        composite_.SetBehindVoiceSwitch(false);
+        break;
+    case 21:
+        composite_.AllDmpBehindVoice();
+        break;
+    case 22:
+        composite_.SetBehindVoiceSwitch(true);
+        break;
     case 19:
+        composite_.AllDmp();
         prg_.RcvMsg(0, GetPartPrm(11));
         prg_.RcvMsg(1, GetPartPrm(12));
         prg_.RcvMsg(2, GetPartPrm(13));
@@ -287,12 +352,17 @@ void PART_C::AllCtrlReset(bool full)
     if (full) {
         SetRaw(157, 0);
         SetRaw(157, 0, true);
+        composite_.Front()->Sost(false);
+        if (composite_.Behind())
+            composite_.Behind()->Sost(false);
     } else {
         SetRaw(157, 0);
         React(kAftRcvSus);
+        composite_.Front()->Sost(false);
     }
     SetPartPrm(106, 0);
     SetPartPrm(159, 0);
+    composite_.ResetPrtmCtrl();
     rpn_.RcvMsg(127, 0);
 }
 
@@ -302,12 +372,21 @@ void PART_C::RcvSost(uint8_t value)
     if (GetPartPrm(65)) {
         if (down && GetRaw(157) >= 64 && !SostenutoFront()) {
             SetSostenuto(true, SostenutoBehind());
+            React(kAftRcvSus);
         } else if (!down && SostenutoFront()) {
             SetSostenuto(false, SostenutoBehind());
+            React(kAftRcvSus);
         }
+        composite_.Front()->Sost(down);
     }
-    if (!down && GetRaw(65, true) && SostenutoBehind())
-        SetSostenuto(SostenutoFront(), false);
+    if (!down && GetRaw(65, true)) {
+        if (SostenutoBehind()) {
+            SetSostenuto(SostenutoFront(), false);
+            React(kAftRcvSus);
+        }
+        if (composite_.Behind())
+            composite_.Behind()->Sost(false);
+    }
 }
 
 void PART_C::React(PART_REACTION reaction)
@@ -326,8 +405,32 @@ void PART_C::React(PART_REACTION reaction)
         prg_.RcvMsg(3, GetPartPrm(17));
         break;
     case kAftRcvRxCh:
+        composite_.AllDmp();
         if (group_)
             group_->SetFlag(QXD_C::kRxChFlag);
+        break;
+    case kDampAllNotes:
+        composite_.AllDmp();
+        break;
+    case kDampAftRcv:
+        composite_.AllDmpFrontVoice();
+        break;
+    case kAftRcvMnPrty:
+        if (GetPartPrm(15) == 0)
+            composite_.AllDmpFrontVoice();
+        break;
+    case kAftRcvSus:
+        if (!busy_ && composite_.Front())
+            composite_.Hold();
+        break;
+    case kAftRcvPrtmSw:
+        composite_.GetOthrEvt(0);
+        break;
+    case kAftRcvPrtmMd:
+        composite_.GetOthrEvt(1);
+        break;
+    case kCallChgPitEv:
+        composite_.GetOthrEvt(2);
         break;
     default:
         break;

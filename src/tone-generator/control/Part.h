@@ -6,6 +6,7 @@
 
 #include "tone-generator/control/PartPrm.h"
 #include "tone-generator/control/Prg.h"
+#include "tone-generator/control/Composite.h"
 #include "tone-generator/control/VdView.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     // aftertouch, 3 modulation, 4 and 5 the assignable controllers.
     static constexpr int kSources = 6;
 
-    void Init(QXD_C* group, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode);
+    void Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode);
     void RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port);
     uint8_t GetMessage(uint8_t kind, uint8_t address) const;
     void CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port);
@@ -50,7 +51,16 @@ public:
     // Selects the voice (MSB, LSB, program) of the image for the part; the
     // voice key of the part plays from this view.
     bool ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program);
-    const VD_C* View() const { return view_.View(); }
+    const VD_C* View() const { return composite_.Vdc(); }
+    VKEY_COMPOSITE_C& Composite() { return composite_; }
+    bool IsFrontVoiceKey(const VKEY_C* v) const { return composite_.IsFront(v); }
+    // The behind voice's copy of the parameters; keep freezes it.
+    void CopyPrmForBehindVoice(bool keep)
+    {
+        FreezeBehind();
+        SetKeep(keep);
+    }
+    bool HeldNoteListActive() const { return heldCount_ != 255; }
     VD_M* Vd() const { return vd_; }
     QXD_C* Group() const { return group_; }
 
@@ -92,7 +102,11 @@ private:
     int16_t polyAt_[128] = {};
     PRG_C prg_;
     RPN_C rpn_;
-    VD_STORAGE view_;
+    VKEY_COMPOSITE_C composite_;
+    UTG_CONCRETE* tg_ = nullptr;
+    // Notes remembered by special command 17; count 255: inactive.
+    uint32_t heldCount_ = 255;
+    KEYC_KON_PRM held_[128];
 };
 
 } // namespace UTG

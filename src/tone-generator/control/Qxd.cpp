@@ -6,7 +6,7 @@
 
 namespace UTG {
 
-void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom,
+void QXD_C::Init(UTG_CONCRETE* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom,
                  uint8_t groupNumber, uint8_t mode, uint32_t setting, uint8_t firstPart, uint8_t firstKit)
 {
     group_ = groupNumber;
@@ -35,7 +35,7 @@ void QXD_C::Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits,
         sys_->Init(this, groupNumber, mode);
     for (int j = 0; j < maxParts_; ++j)
         if (parts_[j])
-            parts_[j]->Init(this, vd_, static_cast<uint8_t>(firstPart + j), static_cast<uint8_t>(j), mode);
+            parts_[j]->Init(this, tg_, vd_, static_cast<uint8_t>(firstPart + j), static_cast<uint8_t>(j), mode);
 }
 
 void QXD_C::RcvGrpReset(uint8_t mode)

@@ -6,6 +6,7 @@
 namespace UTG {
 
 class UTG_C;
+class UTG_CONCRETE;
 class PART_C;
 class SYSD_C;
 class VD_M;
@@ -19,7 +20,7 @@ public:
     // setting: parts in the low byte, drum kits in the next, group volume
     // in the high 16 bits.
     // kits: the RAM drum setups; rom: the read-only one.
-    void Init(UTG_C* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom, uint8_t groupNumber,
+    void Init(UTG_CONCRETE* tg, VD_M* vd, PART_C* parts, SYSD_C* sys, DRUMS_C* kits, DRUMS_C* rom, uint8_t groupNumber,
               uint8_t mode, uint32_t setting, uint8_t firstPart, uint8_t firstKit);
     void RcvGrpReset(uint8_t mode);
 
@@ -31,7 +32,7 @@ public:
     VD_M* Vd() const { return vd_; }
     bool Ready() const { return ready_; }
     void SetReady(bool ready) { ready_ = ready; }
-    UTG_C* Ifm() const { return tg_; }
+    UTG_CONCRETE* Ifm() const { return tg_; }
     uint8_t GetMaxPart() const { return maxParts_; }
     uint8_t GetMaxDrumSet() const { return maxKits_; }
     uint8_t GetGrpNum() const { return group_; }
@@ -50,7 +51,7 @@ private:
     uint8_t flags_ = 0;
     SYSD_C* sys_ = nullptr;
     PART_C* parts_[64] = {};
-    UTG_C* tg_ = nullptr;
+    UTG_CONCRETE* tg_ = nullptr;
     uint8_t group_ = 0;
     uint8_t mode_ = 0;
     uint8_t maxParts_ = 0;

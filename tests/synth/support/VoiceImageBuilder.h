@@ -133,10 +133,12 @@ struct WaveSpec {
     std::vector<std::array<uint8_t, 2>> formats = {};
 };
 
+// A common block of the voice type's size; no velocity-convert table.
 inline Bytes Common(uint8_t algorithm, size_t size = 12)
 {
     Bytes c(size, 0);
     c[0] = algorithm;
+    c[6] = c[7] = 0xFF;
     return c;
 }
 
