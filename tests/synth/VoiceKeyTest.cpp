@@ -38,6 +38,17 @@ Bytes Image()
     b.Add(0, 0, 2, pended, {el});
     b.Add(0, 0, 3, Common(0x00), {UniversalElement(0, 127, w)});
     b.Add(0, 0, 4, Common(0x64, 32), {el}); // organ flute: no voice key yet
+    // A voice with a key-off sound element (trigger byte 3 bit 7) keyed off
+    // 5 ticks after it starts, and one with a duration of 0.
+    for (uint8_t duration : {5, 0}) {
+        ElementSpec kof;
+        kof.blocks[synthtest::kOsc] = OscBlock(w);
+        kof.blocks[synthtest::kTrg] = {0, 0, 0, 0x80, duration};
+        Bytes common = Common(0x10);
+        if (duration == 0)
+            common[2] = 0x30; // and its note-offs wait for the hold pedal
+        b.Add(0, 0, static_cast<uint8_t>(duration ? 5 : 6), common, {el, kof.Build()});
+    }
     return b.Build();
 }
 
@@ -392,4 +403,49 @@ TEST(VoiceKey, HeldNoteListCommands)
     tg.send({0x78, 0x12, 0, 0}); // strike again
     EXPECT_EQ(tg.used(), 2);
     EXPECT_EQ(tg.count(), 2);
+}
+
+TEST(VoiceKey, KeyOffSounds)
+{
+    for (uint8_t program : {5, 6}) {
+        Tg tg;
+        tg.program(program);
+        ASSERT_EQ(tg.front()->GetNkInfo() & VKEY_C::kNkKeyOffSound, VKEY_C::kNkKeyOffSound);
+        tg.on(60, 100);
+        NKEY_BASE_C* nk = tg.newest();
+        ASSERT_NE(nk, nullptr);
+        EXPECT_EQ(nk->GetType(), 2);
+        EXPECT_EQ(nk->GetMaxChNum(), 1); // the key-off element waits for the key-off
+        for (int t = 0; t < 3; ++t)
+            tg.utg->TimerHandler();
+        tg.off(60);
+        EXPECT_EQ(tg.record(nk).note, 60);
+        ASSERT_EQ(nk->GetMaxChNum(), 2);
+        DRV_CH_STANDIN* kof = static_cast<DRV_CH_STANDIN*>(nk->GetCkey(1)->Drv());
+        EXPECT_EQ(kof->record.keyOnTime, 3);
+        EXPECT_EQ(kof->record.conditions.bits, 1u);
+        EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(nk->GetCkey(0)->Drv())->calls.keyOff, 1);
+        for (int t = 0; t < 10; ++t)
+            tg.utg->TimerHandler();
+        // Keyed off by its duration; a duration of 0 leaves it to its envelope.
+        EXPECT_EQ(kof->calls.keyOff, program == 5 ? 1 : 0) << int(program);
+    }
+    // A key released in the tick it was pressed still passes key-on time 1.
+    Tg tg;
+    tg.program(5);
+    tg.on(60, 100);
+    tg.off(60);
+    NKEY_BASE_C* nk = tg.newest();
+    ASSERT_EQ(nk->GetMaxChNum(), 2);
+    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(nk->GetCkey(1)->Drv())->record.keyOnTime, 1);
+    // The hold pedal defers the key-off sound of a note that follows it.
+    Tg h;
+    h.program(6);
+    h.cc(64, 127);
+    h.on(62, 100);
+    NKEY_BASE_C* held = h.newest();
+    h.off(62);
+    EXPECT_EQ(held->GetMaxChNum(), 1);
+    h.cc(64, 0);
+    EXPECT_EQ(held->GetMaxChNum(), 2);
 }

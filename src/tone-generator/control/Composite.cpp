@@ -29,6 +29,12 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
     case 0x10:
         key = new (at) VKEYN_C(part_, view, tg_);
         break;
+    case 0x20:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+        key = new (at) VKEYD_C(part_, view, tg_);
+        break;
     default:
         // No voice, or a voice type whose voice key is not built yet.
         key = new (at) VKEY_NONE_C(part_, view, tg_);
@@ -174,6 +180,12 @@ void VKEY_COMPOSITE_C::RcvPfPrm(uint8_t kind, uint8_t value)
     piano_[kind] = value == 0 ? 256 : static_cast<int16_t>(128 - 2 * (value < limit ? value : limit));
     if (kind == 2 && front_->GetVkeyType() == kVkeyPiano)
         front_->SetKofVceVol(piano_[2]);
+}
+
+void VKEY_COMPOSITE_C::RcvDrumPrm(uint8_t row, uint8_t)
+{
+    if (row == 0 && front_->GetVkeyType() == kVkeyDrum)
+        static_cast<VKEYD_C*>(front_)->AllDampByChoke();
 }
 
 void VKEY_COMPOSITE_C::RcvDravoPrm(uint8_t kind, uint8_t value)

@@ -28,7 +28,7 @@ public:
     void RcvPfPrm(uint8_t kind, uint8_t value);
     void RcvDravoPrm(uint8_t kind, uint8_t value);
     bool RcvDravoExp(uint8_t) const { return true; }
-    void RcvDrumPrm(uint8_t, uint8_t) {}
+    void RcvDrumPrm(uint8_t row, uint8_t value);
     int16_t PianoDepth(int i) const { return i >= 0 && i < 3 ? piano_[i] : 0; }
     uint8_t DravoSwitches() const { return dravo_; }
     VKEY_C* Front() const { return front_; }
@@ -64,7 +64,7 @@ public:
     VKEY_TYPE GetVkeyType() const override { return kVkeyNone; }
 
 private:
-    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEY_NONE_C)});
+    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C)});
     struct Slot {
         alignas(alignof(std::max_align_t)) unsigned char bytes[kSlotSize];
         VKEY_C* key = nullptr;

@@ -69,7 +69,7 @@ void NKEY_BASE_C::CopyFrom(const KEY_ON_INFO* info, bool withSetup)
     intSetup_ = info->intSetup;
     setup_ = withSetup ? info->setup : nullptr;
     source_ = info->portamentoSource;
-    scaleTune_ = PartValue(68 + note_ % 12);
+    scaleTune_ = UsesScaleTune() ? PartValue(68 + note_ % 12) : 64;
     if (parent_ && (parent_->GetNkInfo() & VKEY_C::kNkHoldDefers))
         atrb_ |= kFollowsHold;
 }
@@ -239,11 +239,7 @@ int NKEY_BASE_C::KeyOn(KEY_ON_INFO* info)
         return 0;
     }
     changePitchNote_ = logNote_;
-    const VD_C* view = parent_->Vdc();
-    const uint8_t lv = info->logicalVelocity > 0 ? static_cast<uint8_t>(info->logicalVelocity - 1) : 0;
-    const int found = view ? view->GetEleBnk(lv, info->elementNote, &info->conditions, info->elements,
-                                             kMaxElementsPerNote)
-                           : 0;
+    const int found = ChooseElements(info);
     // No element, or more than a note key can hold: the note is refused.
     if (found <= 0 || found > kMaxElementsPerNote) {
         parent_ = nullptr;
@@ -269,6 +265,13 @@ int NKEY_BASE_C::KeyOn(KEY_ON_INFO* info)
     sounding_ = channels_;
     Tg()->Drv()->KeyOnTrigger();
     return 0;
+}
+
+int NKEY_BASE_C::ChooseElements(KEY_ON_INFO* info)
+{
+    const VD_C* view = parent_ ? parent_->Vdc() : nullptr;
+    const uint8_t lv = info->logicalVelocity > 0 ? static_cast<uint8_t>(info->logicalVelocity - 1) : 0;
+    return view ? view->GetEleBnk(lv, info->elementNote, &info->conditions, info->elements, kMaxElementsPerNote) : 0;
 }
 
 int NKEY_BASE_C::LogKeyOn(KEY_ON_INFO* info)
@@ -508,6 +511,20 @@ NKEY_BASE_C* NKEY_SLOT::MakeNormal(VKEY_C* parent)
 {
     key_ = new (bytes_) NKEYN_C(parent);
     return key_;
+}
+
+NKOF_C* NKEY_SLOT::MakeKeyOffSound(VKEY_C* parent)
+{
+    NKOF_C* k = new (bytes_) NKOF_C(parent);
+    key_ = k;
+    return k;
+}
+
+NKOF_DRUM_C* NKEY_SLOT::MakeDrum(VKEY_C* parent)
+{
+    NKOF_DRUM_C* k = new (bytes_) NKOF_DRUM_C(parent);
+    key_ = k;
+    return k;
 }
 
 } // namespace UTG

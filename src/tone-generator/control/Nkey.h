@@ -6,8 +6,10 @@
 // on to its channels.
 
 #include "tone-generator/control/KeyOnInfo.h"
+#include "tone-generator/control/Tmr.h"
 #include "tone-generator/drivers/DrvCh.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace UTG {
@@ -15,6 +17,7 @@ namespace UTG {
 class CKEY_C;
 class PART_C;
 class UTG_CONCRETE;
+class INT_SETUP;
 
 // How an element's samples take channels.
 enum ELEMENT_CH_TYPE : int32_t {
@@ -72,7 +75,7 @@ public:
     virtual bool ShouldReleaseSelf() const;
     void ChgVolSpEle(int16_t volume, uint16_t mask);
     // This note key takes over the source's channels (change-pitch glide).
-    void PrtmChgPit(NKEY_BASE_C* source, uint32_t speed);
+    virtual void PrtmChgPit(NKEY_BASE_C* source, uint32_t speed);
     // Releases this key's channels and takes over other's.
     void ReleaseAndReplaceChannel(NKEY_BASE_C* other);
     void SetNoteAsSustainedBySameNote(bool on) { sustainedBySame_ = on; }
@@ -96,6 +99,8 @@ public:
     uint8_t GetChangePitchNote() const { return changePitchNote_; }
     uint8_t GetScaleTuneValue() const { return scaleTune_; }
     bool Idle() const { return parent_ == nullptr; }
+    INT_SETUP* GetIntSetup() const { return static_cast<INT_SETUP*>(intSetup_); }
+    const uint8_t* GetSetup() const { return setup_; }
 
     // Element registration: channel types, slots and chips of n elements of
     // the list; the number of channels they take, or -1 when they would
@@ -104,6 +109,10 @@ public:
     static int ChannelsOf(const GET_ELE& element, int32_t* type);
 
 protected:
+    // The elements of the note from the voice's view; how many play.
+    virtual int ChooseElements(KEY_ON_INFO* info);
+    // Whether the part's scale tuning applies to the note.
+    virtual bool UsesScaleTune() const { return true; }
     // Obtains count channel keys into the slots from first on, stealing for
     // a shortfall; false (and nothing kept) when the group cannot give them.
     bool ObtainCkey(uint8_t first, uint8_t count);
@@ -149,6 +158,53 @@ public:
     bool ShouldReleaseSelf() const override;
 };
 
+// A note key whose voice can sound extra elements when the key is released,
+// and that counts how long the key has been held.
+class NKOF_C : public NKEY_BASE_C {
+public:
+    explicit NKOF_C(VKEY_C* parent, uint8_t type = 2);
+    int KeyOn(KEY_ON_INFO* info) override;
+    void KeyOff() override;
+    void Damp(uint8_t rlsMode) override;
+    void PrtmChgPit(NKEY_BASE_C* source, uint32_t speed) override;
+    bool ShouldReleaseSelf() const override;
+    virtual void GetKeyOffTime_ofKeyOffSound(const GET_ELE* list, uint8_t first, uint8_t count);
+    virtual bool Has_KeyOffSound() const;
+    virtual void KeyOn_KeyOffSound();
+    virtual bool ElementTypeIsKeyOffSound(uint16_t mask) const { return (mask & 0x0001) != 0; }
+    void KeyOff_KeyOffSound();
+    void Periodic();
+    int32_t KeyOnTime() const { return keyOnTime_; }
+
+protected:
+    static void IntervalForKeyOnTime(void* self) { static_cast<NKOF_C*>(self)->Periodic(); }
+    void StartTimer();
+    // Starts the key-off elements the conditions choose.
+    void StartKeyOffElements(KEY_ON_INFO* record, int found);
+
+    TMR_C timer_;
+    int32_t keyOnTime_ = 0;
+};
+
+// The drum instrument's note key.
+class NKOF_DRUM_C final : public NKOF_C {
+public:
+    explicit NKOF_DRUM_C(VKEY_C* parent) : NKOF_C(parent, 1) {}
+    int KeyOn(KEY_ON_INFO* info) override;
+    bool ShouldReleaseSelf() const override;
+    void GetKeyOffTime_ofKeyOffSound(const GET_ELE* list, uint8_t first, uint8_t count) override;
+    void KeyOn_KeyOffSound() override;
+    bool ElementTypeIsKeyOffSound(uint16_t mask) const override { return (mask & 0x0080) != 0; }
+    bool HasKeyOffSoundElement() const { return hasKof_; }
+
+protected:
+    int ChooseElements(KEY_ON_INFO* info) override;
+    bool UsesScaleTune() const override { return false; }
+
+private:
+    bool hasKof_ = false;
+};
+
 // A note-key slot of the pool: storage for the largest note-key class.
 class NKEY_SLOT {
 public:
@@ -159,9 +215,12 @@ public:
     const NKEY_BASE_C* Key() const { return key_; }
     // Builds a normal note key for the voice key in the slot.
     NKEY_BASE_C* MakeNormal(VKEY_C* parent);
+    NKOF_C* MakeKeyOffSound(VKEY_C* parent);
+    NKOF_DRUM_C* MakeDrum(VKEY_C* parent);
 
 private:
-    alignas(alignof(std::max_align_t)) unsigned char bytes_[sizeof(NKEYN_C)];
+    static constexpr size_t kSize = sizeof(NKOF_DRUM_C) > sizeof(NKEYN_C) ? sizeof(NKOF_DRUM_C) : sizeof(NKEYN_C);
+    alignas(alignof(std::max_align_t)) unsigned char bytes_[kSize];
     NKEY_BASE_C* key_ = nullptr;
 };
 

@@ -95,6 +95,23 @@ void PART_C::KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t va
         s->RcvMessage(code, value);
 }
 
+const uint8_t* PART_C::GetSetup(uint8_t note)
+{
+    const uint8_t mode = GetPartPrm(17);
+    if (mode >= 2 && group_)
+        return group_->Drum(mode - 2)->GetEachSetup(note);
+    const VD_C* v = View();
+    return v ? v->GetDrumSetupParameters(note) : nullptr;
+}
+
+INT_SETUP* PART_C::GetIntSetup(uint8_t note)
+{
+    if (!group_)
+        return nullptr;
+    const uint8_t mode = GetPartPrm(17);
+    return group_->Drum(mode >= 2 ? mode - 2 : 128)->GetIntSetup(note);
+}
+
 VD_KIT_C* PART_C::KitView()
 {
     VD_C* v = composite_.VdcMutable();

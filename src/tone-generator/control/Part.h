@@ -82,6 +82,10 @@ public:
     void KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t value);
     // The part's voice view when it is a drum kit's.
     VD_KIT_C* KitView();
+    // The drum setup of a note: the part's drum setup in a drum part mode,
+    // else the voice's own (with the read-only setup's note object).
+    const uint8_t* GetSetup(uint8_t note);
+    INT_SETUP* GetIntSetup(uint8_t note);
 
 protected:
     unsigned ElementReserveOfOtherParts() const override;

@@ -3,6 +3,7 @@
 #include "tone-generator/control/Nkey.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/UtgConcrete.h"
+#include "tone-generator/control/Drums.h"
 
 namespace UTG {
 
@@ -205,7 +206,7 @@ void VKEY_BASE_C::KeyOn(KEYC_KON_PRM* key)
     NKEY_SLOT* slot = tg_->Asgn()->GetNewNkey();
     if (!slot)
         return;
-    NKEY_BASE_C* nk = slot->MakeNormal(this);
+    NKEY_BASE_C* nk = (nkInfo_ & kNkKeyOffSound) ? slot->MakeKeyOffSound(this) : slot->MakeNormal(this);
     if (logicalOnly) {
         nk->LogKeyOn(&record);
     } else {
@@ -642,6 +643,191 @@ void VKEY_UNV_C::InitVce(const uint8_t* voice, uint16_t)
     if (voice_)
         prtm_ = static_cast<uint8_t>((prtm_ & ~0x80) | ((voice_[2] & 1) ? 0x80 : 0));
     ResetPrtmCtrl();
+}
+
+} // namespace UTG
+
+namespace UTG {
+
+// ---------------------------------------------------------------- drum
+
+VKEYD_C::VKEYD_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : VKEY_BASE_C(part, view, tg)
+{
+    type_ = kVkeyDrum;
+    waveTimer_.Init(tg);
+    clock_ = 0;
+}
+
+VKEYD_C::~VKEYD_C()
+{
+    waveTimer_.Detach();
+}
+
+void VKEYD_C::InitVce(const uint8_t* voice, uint16_t)
+{
+    voice_ = voice;
+    nkInfo_ = 0x28;
+    waveTimer_.Init(tg_);
+    waveTimer_.Attach(&VKEYD_C::WaveCycleJob, this, 10);
+}
+
+uint8_t VKEYD_C::SearchNkeyNum(NKEY_BASE_C** first, uint8_t note) const
+{
+    uint8_t n = 0;
+    if (first)
+        *first = nullptr;
+    for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
+        if (k->GetNote() != note)
+            continue;
+        if (first && !*first)
+            *first = Base(k);
+        ++n;
+    }
+    return n;
+}
+
+void VKEYD_C::KeyOn(KEYC_KON_PRM* key)
+{
+    if (!voice_ || !key || !tg_ || !part_)
+        return;
+    const uint8_t note = key->note & 127;
+    if (ChkKeyOnforQx(note, key->velocity) != 0)
+        return;
+    const uint8_t v = LimitVelocity(key->velocity);
+    key->velocity = v;
+    INT_SETUP* is = part_->GetIntSetup(note);
+    const uint8_t* setup = part_->GetSetup(note);
+    if (!is || is->GetMessage(10, setup) == 0)
+        return;
+    const uint8_t l = CalcVel(v);
+    const uint8_t assign = PartValue(16);
+    if (assign == 0 || (assign == 2 && is->GetMessage(8, setup) == 0)) {
+        while (NKEY_BASE_C* same = SearchNkey(note, key->owner))
+            RlsNkey(same, 2);
+    } else {
+        NKEY_BASE_C* oldest = nullptr;
+        if (SearchNkeyNum(&oldest, note) >= 7 && oldest)
+            RlsNkey(oldest, 2);
+    }
+    DampOtherNkey_forAlternateGroup(is->GetMessage(3, setup), key->owner);
+    NKEY_SLOT* slot = tg_->Asgn()->GetNewNkey();
+    if (!slot)
+        return;
+    NKOF_DRUM_C* nk = slot->MakeDrum(this);
+    nk->ClrAtrbFlg(NKEY_BASE_C::kKeyOffSound | NKEY_BASE_C::kDrumNoteOff);
+    if (is->GetMessage(9, setup))
+        nk->SetAtrbFlg(NKEY_BASE_C::kDrumNoteOff);
+    KEY_ON_INFO record;
+    record.note = record.elementNote = note;
+    record.logicalNote = 60;
+    record.velocity = record.originalVelocity = v;
+    record.logicalVelocity = record.originalLogicalVelocity = l;
+    record.octave = static_cast<uint8_t>(key->octave);
+    record.owner = key->owner;
+    record.vceCmn = voice_;
+    record.intSetup = is;
+    record.setup = setup;
+    SetWaveCycleNumber(&record, note);
+    if (nk->KeyOn(&record) != 0)
+        return;
+    ++count_;
+}
+
+void VKEYD_C::DampOtherNkey_forAlternateGroup(uint8_t group, uint8_t owner)
+{
+    if (group == 0 || group > 95)
+        return;
+    const uint8_t target = group <= 63 ? group : static_cast<uint8_t>(group + 32);
+    for (NKEY_C* k = top_; k;) {
+        NKEY_C* next = k->GetNextNkey();
+        NKEY_BASE_C* b = Base(k);
+        if (OwnerMatches(owner, b->GetOwner()) && b->GetIntSetup() && b->GetSetup() &&
+            b->GetIntSetup()->GetMessage(3, b->GetSetup()) == target)
+            RlsNkey(k, 3);
+        k = next;
+    }
+}
+
+void VKEYD_C::SetWaveCycleNumber(KEY_ON_INFO* record, uint8_t note)
+{
+    const VD_C* view = view_;
+    if (!view || (view->GetAttr() >> 12) != 2)
+        return;
+    const uint8_t p = static_cast<const VD_KIT_C*>(view)->GetWaveCycleParameter(note);
+    const uint8_t mode = p >> 4, n = p & 15;
+    if (mode == 0 || n == 0 || mode > 4)
+        return;
+    Cycle& c = cycle_[note & 127];
+    const uint8_t i = c.index;
+    uint8_t next;
+    switch (mode) {
+    case 1:
+        next = static_cast<uint8_t>(i + 1);
+        break;
+    case 2:
+        next = clock_ - c.time > 3 ? 0 : static_cast<uint8_t>(i + 1);
+        c.time = clock_;
+        break;
+    case 3:
+        next = static_cast<uint8_t>(tg_->Drv()->Rnd().GetRandomValue() % n);
+        break;
+    default:
+        if (n == 1) {
+            next = 0;
+        } else {
+            const uint8_t d = static_cast<uint8_t>(tg_->Drv()->Rnd().GetRandomValue() % (n - 1));
+            next = d >= i ? static_cast<uint8_t>(d + 1) : d;
+        }
+        break;
+    }
+    if (next >= n)
+        next = 0;
+    c.index = next;
+    if (next < 8)
+        record->conditions.bits = static_cast<uint16_t>(record->conditions.bits | (1u << next));
+}
+
+void VKEYD_C::KeyOff(KEYC_KON_PRM* key)
+{
+    if (!key)
+        return;
+    NKEY_BASE_C* nk = SearchKonNkey(key->note & 127, -128, key->owner);
+    if (!nk)
+        return;
+    if (nk->GetAtrbFlg() & NKEY_BASE_C::kDrumNoteOff)
+        nk->KeyOff();
+    else
+        nk->LogKeyOff();
+    if (voice_ && SustainModeIsNoteOffPended(voice_[2]))
+        SendHoldOffToDeferredNote(key->note & 127, nk);
+    ClearActiveIfNothingOn(255);
+}
+
+void VKEYD_C::AllKof(uint8_t owner)
+{
+    for (NKEY_C* k = top_; k;) {
+        NKEY_C* next = k->GetNextNkey();
+        NKEY_BASE_C* b = Base(k);
+        if (IsOn(k) && OwnerMatches(owner, b->GetOwner())) {
+            if (b->GetIntSetup() && b->GetSetup() && b->GetIntSetup()->GetMessage(9, b->GetSetup()) == 0)
+                b->LogKeyOff();
+            else
+                b->KeyOff();
+        }
+        k = next;
+    }
+    ClearActiveIfNothingOn(owner);
+}
+
+void VKEYD_C::AllDampByChoke()
+{
+    for (NKEY_C* k = top_; k;) {
+        NKEY_C* next = k->GetNextNkey();
+        RlsNkey(k, 4);
+        k = next;
+    }
+    count_ = 0;
+    top_ = end_ = nullptr;
 }
 
 } // namespace UTG

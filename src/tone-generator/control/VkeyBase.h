@@ -106,6 +106,37 @@ public:
     VKEYN_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
 };
 
+// The drum kit's voice key: no portamento, no note shift; the drum setup of
+// each note decides reception and assignment, alternate groups silence each
+// other, notes can be choked, and wave cycles pick one of several sounds.
+class VKEYD_C final : public VKEY_BASE_C {
+public:
+    VKEYD_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
+    ~VKEYD_C() override;
+    void InitVce(const uint8_t* voice, uint16_t attribute) override;
+    void KeyOn(KEYC_KON_PRM* key) override;
+    void KeyOff(KEYC_KON_PRM* key) override;
+    void AllKof(uint8_t owner) override;
+    void AllDampByChoke();
+    void DampOtherNkey_forAlternateGroup(uint8_t group, uint8_t owner);
+    void SetWaveCycleNumber(KEY_ON_INFO* record, uint8_t note);
+    void WaveCyclePeriodic() { ++clock_; }
+    uint8_t WaveCycleIndex(uint8_t note) const { return cycle_[note & 127].index; }
+    uint32_t Clock() const { return clock_; }
+
+private:
+    static void WaveCycleJob(void* self) { static_cast<VKEYD_C*>(self)->WaveCyclePeriodic(); }
+    // How many note keys hold the note, and the oldest of them.
+    uint8_t SearchNkeyNum(NKEY_BASE_C** first, uint8_t note) const;
+
+    struct Cycle {
+        uint8_t index = 255;
+        uint32_t time = 0;
+    } cycle_[128];
+    TMR_C waveTimer_;
+    uint32_t clock_ = 0;
+};
+
 class VKEY_UNV_C final : public VKEY_BASE_C {
 public:
     VKEY_UNV_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
