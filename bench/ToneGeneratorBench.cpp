@@ -2,8 +2,10 @@
 // (its drivers are still stand-ins that key nothing):
 //
 // ControlPage: one page's worth of control traffic handed to the tone
-// generator at once: a QX reset, 16 program changes and 128 note-ons. The
-// counter worst_page_us is the slowest such page (a page lasts 1451 us).
+// generator at once: a QX reset, 16 program changes and 128 note-ons of
+// four-element voices, so that the later notes steal channels. Counters:
+// worst_page_us (the slowest page; it includes any preemption) and
+// p99_page_us, against the 1451 us a page of 64 samples lasts.
 // DenseTraffic: 60 s of dense note and controller traffic over 16 parts,
 // 10 ms ticks included; realtime_x is control seconds per wall second.
 // VoiceLookup: finding a voice of a 128-voice image and choosing its
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 using namespace synthtest;
 
@@ -67,6 +70,8 @@ void ControlPage(benchmark::State& state)
     const Bytes image = MakeImage();
     Tg tg(image);
     double worst = 0;
+    std::vector<double> pages;
+    pages.reserve(4096);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         tg.send(0x00, 0x7E, 0x00, 0x00);
@@ -76,13 +81,19 @@ void ControlPage(benchmark::State& state)
             tg.send(0x90, uint8_t(n), 100, uint8_t(n % 16));
         tg.utg.TimerHandler();
         const auto t1 = std::chrono::steady_clock::now();
-        worst = std::max(worst, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        worst = std::max(worst, us);
+        pages.push_back(us);
         state.PauseTiming();
         for (uint8_t p = 0; p < 16; ++p)
             tg.send(0xB0, 120, 0, p);
         state.ResumeTiming();
     }
     state.counters["worst_page_us"] = worst;
+    if (!pages.empty()) {
+        std::sort(pages.begin(), pages.end());
+        state.counters["p99_page_us"] = pages[pages.size() * 99 / 100];
+    }
 }
 BENCHMARK(ControlPage)->Iterations(2000);
 
