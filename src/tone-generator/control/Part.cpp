@@ -2,6 +2,7 @@
 
 #include "tone-generator/control/Drums.h"
 #include "tone-generator/control/Qxd.h"
+#include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/VdConcrete.h"
 
 #include <new>
@@ -54,8 +55,10 @@ void PART_C::Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, 
     composite_.Init(this, tg_, mode);
     prg_.Init(this, mode_, drumPartMode);
     rpn_.Init(this);
+    eq_.InitForPart(this);
+    link_.Init(this);
     if (mode & RETAIN_C::kPowerOn)
-        FreezeBehind();
+        CopyPrmForBehindVoice(false);
     busy_ = false;
 }
 
@@ -138,8 +141,19 @@ int PART_C::ReceiveUnchecked(int index, uint8_t value)
     return prm->after(this, Data(), prm);
 }
 
+int PART_C::Operate(uint8_t kind, uint8_t address, uint8_t value)
+{
+    const int r = kind == kPrmDirect2 ? ReceiveUnchecked(GetPartMember(kind, address), value)
+                                      : OperatePartPrmWithTyp(kind, address, value);
+    link_.ReflectParameterInLinkedPart(kind, address, value);
+    return r;
+}
+
 void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port)
 {
+    // A following part takes these from the part it follows.
+    if (link_.isLinkableParameter(kind, kind == kPrmChannel ? static_cast<uint8_t>(d1 & 0xF0) : d1))
+        return;
     switch (kind) {
     case kPrmChannel: {
         const uint8_t status = d1 & 0xF0;
@@ -161,13 +175,16 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
                 KEYC_KON_PRM key{note, value, octave, port};
                 composite_.KeyOn(&key);
                 hiResVel_ = 0;
+                link_.RegardAsKeyOnReceivedInAllLinkingAndLinkedPart(true);
             }
         } else if (status == 0xA0) {
             if (GetPartPrm(55))
                 polyAt_[note] = value;
         } else if (status == 0xC0) {
-            if (GetPartPrm(53))
+            if (GetPartPrm(53)) {
                 prg_.RcvMsg(2, note);
+                link_.ReflectParameterInLinkedPart(kPrmChannel, 0xC0, note);
+            }
         } else if (status == 0xD0) {
             if (GetPartPrm(52))
                 src_[2] = note;
@@ -185,16 +202,14 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
     case kPrmMulti:
     case kPrmMultiEx:
     case kPrmDirect:
-        OperatePartPrmWithTyp(kind, d1, d2);
-        break;
     case kPrmDirect2:
-        ReceiveUnchecked(GetPartMember(kind, d1), d2);
+        Operate(kind, d1, d2);
         break;
     case kPrmRpn:
         if (d1 == 127)
             rpn_.RcvMsg(127, d2);
         else
-            OperatePartPrmWithTyp(kPrmRpn, d1, d2);
+            Operate(kPrmRpn, d1, d2);
         break;
     case kPrmMultiByte:
         if (d1 == 0)
@@ -244,8 +259,10 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
     switch (c) {
     case 0:
     case 32:
-        if (GetPartPrm(67))
+        if (GetPartPrm(67)) {
             prg_.RcvMsg(c == 0 ? 0 : 1, v);
+            link_.ReflectParameterInLinkedPart(kPrmControl, c, v);
+        }
         break;
     case 1:
         if (GetPartPrm(59))
@@ -263,7 +280,7 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
         break;
     case 11:
         if (composite_.RcvDravoExp(v))
-            OperatePartPrmWithTyp(kPrmControl, c, v);
+            Operate(kPrmControl, c, v);
         break;
     case 66:
         RcvSost(v);
@@ -294,14 +311,14 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
         break;
     case 126:
         if (v <= 16)
-            OperatePartPrmWithTyp(kPrmMulti, 5, 0);
+            Operate(kPrmMulti, 5, 0);
         break;
     case 127:
         if (v == 0)
-            OperatePartPrmWithTyp(kPrmMulti, 5, 1);
+            Operate(kPrmMulti, 5, 1);
         break;
     default:
-        OperatePartPrmWithTyp(kPrmControl, c, v);
+        Operate(kPrmControl, c, v);
         break;
     }
 }
@@ -316,6 +333,14 @@ void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data)
         break;
     case 13:
         composite_.SetDefaultPartParameterSwitch(data != 0);
+        break;
+    case 14:
+        if (PART_C* other = tg_ ? tg_->GetTgPart(data) : nullptr) {
+            if (other == this)
+                link_.Unlink();
+            else
+                link_.Link(other);
+        }
         break;
     case 17: {
         KEYC_KON_PRM notes[128];
@@ -420,6 +445,15 @@ void PART_C::React(PART_REACTION reaction)
         break;
     case kAftRcvPartMode:
         prg_.RcvMsg(3, GetPartPrm(17));
+        break;
+    case kCallDrvChEq:
+        eq_.SetBassTrebleCoef();
+        break;
+    case kCallDrvChEqMB:
+        eq_.SetMidBassCoef();
+        break;
+    case kCallDrvChEqMT:
+        eq_.SetMidTrebleCoef();
         break;
     case kAftRcvRxCh:
         composite_.AllDmp();

@@ -4,6 +4,8 @@
 // parameters and its program and RPN state, and selects its voice from the
 // voice image.
 
+#include "tone-generator/control/PartEq.h"
+#include "tone-generator/control/PartLink.h"
 #include "tone-generator/control/PartPrm.h"
 #include "tone-generator/control/Prg.h"
 #include "tone-generator/control/Composite.h"
@@ -59,7 +61,14 @@ public:
     {
         FreezeBehind();
         SetKeep(keep);
+        behindEq_ = eq_;
     }
+    const EQ_RETENTION_C& Eq() const { return eq_; }
+    const EQ_RETENTION_C& BehindEq() const { return behindEq_; }
+    PART_LINK_C& Link() { return link_; }
+    const PART_LINK_C& Link() const { return link_; }
+    // Reception by kind and address, then the parts that follow this one.
+    int Operate(uint8_t kind, uint8_t address, uint8_t value);
     bool HeldNoteListActive() const { return heldCount_ != 255; }
     VD_M* Vd() const { return vd_; }
     QXD_C* Group() const { return group_; }
@@ -107,6 +116,9 @@ private:
     PRG_C prg_;
     RPN_C rpn_;
     VKEY_COMPOSITE_C composite_;
+    EQ_RETENTION_C eq_;
+    EQ_RETENTION_C behindEq_;
+    PART_LINK_C link_;
     UTG_CONCRETE* tg_ = nullptr;
     // Notes remembered by special command 17; count 255: inactive.
     uint32_t heldCount_ = 255;
