@@ -2,6 +2,7 @@
 // and a reload run with a counting global operator new.
 
 #include "SynthHarness.h"
+#include "synth/support/VoiceImageBuilder.h"
 
 // The replacements below pair malloc with free on purpose.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -259,6 +260,69 @@ TEST(Allocation, NothingAllocatesAfterCreation)
     h.synth()->Process(nullptr, out, nullptr, 512);
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
+}
+
+
+// The tone generator itself over a voice image: resets, program changes,
+// notes, ticks, a sized reload, voice look-up and element choice.
+TEST(Allocation, ToneGeneratorAllocatesNothing)
+{
+    VoiceImageBuilder b;
+    const uint16_t w = b.AddWave();
+    for (uint8_t p = 0; p < 16; ++p) {
+        ElementSpec e;
+        e.blocks[kOsc] = OscBlock(w);
+        e.flags = 0x40;
+        e.banks = {BankSpec{}, BankSpec{}};
+        b.Add(0, 0, p, Common(0x10), {e.Build(), e.Build()}, {ValueTable(3)});
+    }
+    const Bytes image = b.Build();
+    Harness h;
+    uint64_t swap[4] = {};
+    const uint8_t* wave = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &wave, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    UTG::VD_STORAGE view;
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    const uint8_t qxOn[9] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    const uint8_t gmOn[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const uint8_t gsReset[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+
+    g_allocations = 0;
+    g_counting = true;
+    h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
+    h.synth()->ProcessMessage(0, 0, gmOn, sizeof gmOn);
+    h.synth()->ProcessMessage(0, 0, gsReset, sizeof gsReset);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        const uint8_t pc[2] = {uint8_t(0xC0 | ch), ch};
+        h.synth()->ProcessMessage(0, 0, pc, 2);
+    }
+    for (int n = 0; n < 128; ++n) {
+        const uint8_t on[3] = {uint8_t(0x90 | (n % 16)), uint8_t(n), 100};
+        h.synth()->ProcessMessage(0, 0, on, 3);
+    }
+    for (int i = 0; i < 10; ++i)
+        h.synth()->Process(nullptr, out, nullptr, 512);
+    h.synth()->SetAdditionalData(3, swap, sizeof swap);
+    int chosen = 0;
+    for (uint8_t p = 0; p < 16; ++p) {
+        utg.Vd()->CreateVce(view, 0, 0, p);
+        UTG::GET_ELE ge[16];
+        chosen += view.View()->GetEleBnk(100, 60, nullptr, ge, 16);
+        chosen += view.View()->GetTableData(5, 0);
+        UTG_VCE_INFO info;
+        utg.GetVceInfo(0, 0, p, &info);
+    }
+    h.synth()->Process(nullptr, out, nullptr, 512);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(chosen, 16 * (2 + 3));
 }
 
 } // namespace
