@@ -1,5 +1,6 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_mcd_er.h"
 #include "effects/modules/sef_mcd_rev.h"
 #include "effects/up_helpers.h"
 
@@ -200,6 +201,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
         modules_[static_cast<int>(McdKind::Rev)] = rev_.get();
     if (rev3_)
         modules_[static_cast<int>(McdKind::Rev3)] = rev3_.get();
+    er_.reset(new (std::nothrow) McdU5mEr(workArea_, memory, kDelayMemory));
+    if (er_)
+        modules_[static_cast<int>(McdKind::Er)] = er_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

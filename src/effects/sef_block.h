@@ -124,6 +124,7 @@ enum class McdKind {
 McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id);
 
 class McdU5mRev;
+class McdU5mEr;
 
 class BlockU5m : public Block {
 public:
@@ -142,6 +143,7 @@ protected:
     McdNoEff noEff_;
     McdThru thru_;
     std::unique_ptr<McdU5mRev> rev_, rev3_;
+    std::unique_ptr<McdU5mEr> er_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};
