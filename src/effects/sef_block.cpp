@@ -1,6 +1,7 @@
 #include "effects/sef_block.h"
 
 #include "effects/modules/sef_mcd_er.h"
+#include "effects/modules/sef_mcd_mod.h"
 #include "effects/modules/sef_mcd_rev.h"
 #include "effects/up_helpers.h"
 
@@ -204,6 +205,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     er_.reset(new (std::nothrow) McdU5mEr(workArea_, memory, kDelayMemory));
     if (er_)
         modules_[static_cast<int>(McdKind::Er)] = er_.get();
+    mod_.reset(new (std::nothrow) McdU5mMod(workArea_, memory, kDelayMemory));
+    if (mod_)
+        modules_[static_cast<int>(McdKind::Mod)] = mod_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -125,6 +125,7 @@ McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id);
 
 class McdU5mRev;
 class McdU5mEr;
+class McdU5mMod;
 
 class BlockU5m : public Block {
 public:
@@ -144,6 +145,7 @@ protected:
     McdThru thru_;
     std::unique_ptr<McdU5mRev> rev_, rev3_;
     std::unique_ptr<McdU5mEr> er_;
+    std::unique_ptr<McdU5mMod> mod_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};
