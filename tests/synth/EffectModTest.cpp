@@ -4,7 +4,9 @@
 #include "EffectRecording.h"
 
 #include "effects/keff_dmi.h"
+#include "effects/modules/sef_mcd_er.h"
 #include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_rev.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
 
@@ -274,6 +276,46 @@ TEST(ModCore, DelayLcr1ImpulseTaps)
     gotRight.resize(std::min<size_t>(gotRight.size(), 4));
     EXPECT_EQ(gotLeft, expectLeft);
     EXPECT_EQ(gotRight, expectRight);
+}
+
+} // namespace
+
+namespace {
+
+// A module made current after a rate change runs at the block's rate: the
+// variation core changes rate while a delay runs, then moves to a reverb,
+// an early-reflection type and back to a modulation type.
+TEST(ModCore, ModulesMadeCurrentRunAtTheBlocksRate)
+{
+    std::unique_ptr<keff::dmi::CCore, CoreDeleter> var(keff_dmi_CreateVarNew());
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    auto settle = [&]() {
+        for (int i = 0; i < 80; ++i)
+            var->Process(io, io, 64);
+    };
+    settle();
+    ASSERT_EQ(var->SetSampleRate(48000.0f), 0);
+    settle();
+    var->SetDmiParameter(1, 0, 1); // Hall1
+    settle();
+    auto* rev = dynamic_cast<sef::McdU5mRev*>(var->block()->currentModule());
+    ASSERT_NE(rev, nullptr);
+    EXPECT_EQ(rev->rampRate(), 48000.0f);
+    var->SetDmiParameter(1, 0, 9); // Er1
+    settle();
+    auto* er = dynamic_cast<sef::McdU5mEr*>(var->block()->currentModule());
+    ASSERT_NE(er, nullptr);
+    EXPECT_EQ(er->rampRate(), 48000.0f);
+    ASSERT_EQ(var->SetSampleRate(32000.0f), 0);
+    settle();
+    var->SetDmiParameter(1, 0, 65); // Chorus6
+    settle();
+    auto* mod = dynamic_cast<sef::McdU5mMod*>(var->block()->currentModule());
+    ASSERT_NE(mod, nullptr);
+    EXPECT_EQ(mod->rampRate(), 32000.0f);
+    EXPECT_EQ(var->block()->lfoCount(), 5);
+    EXPECT_EQ(var->block()->lfo(4).sampleRate, 32000.0f);
 }
 
 } // namespace

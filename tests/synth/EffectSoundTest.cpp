@@ -4,7 +4,10 @@
 
 #include "SynthHarness.h"
 
+#include "effects/keff_dmi.h"
 #include "effects/sef_block.h"
+#include "effects/up_helpers.h"
+#include "synth-engine/Suef.h"
 #include "effects/uef_preset.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +99,40 @@ TEST(EffectSound, EveryReverbEarlyReflectionAndModulationRowRenders)
         }
     }
     EXPECT_GT(rows, 40);
+}
+
+TEST(EffectSound, TempoNoteChangeMutesThenMovesTheTapsFourTicksLater)
+{
+    Harness h;
+    Note n;
+    h.prepare(n);
+    allSends(h, 255, 255, 0);
+    vtg_KeyOn(h.core());
+    sysex(h, 0x40, 0x15); // Tempo Delay
+    sysex(h, 0x41, 0x00);
+    h.render(8192);
+    const UP_CBlock_s& ctx = h.object().effectHost()->core(2)->block()->working();
+    ASSERT_EQ(ctx.baseTypeId, uef_GetBaseEffectTypeID(4, 0x15, 0));
+    const uint32_t before = ctx.adrsImage[0x06 / 3];
+    const int16_t feedback = ctx.coefImage[0x40];
+    const int16_t wet = ctx.coefImage[0x4E];
+    ASSERT_NE(wet, 0);
+    // A quarter note: 22,050 samples at tempo 1,200 above the base 1.
+    ASSERT_NE(before, 22050u);
+    sysex(h, 0x42, 0x00);
+    sysex(h, 0x43, 11);
+    h.render(64);
+    ASSERT_EQ(ctx.Uprm[0], 11);
+    EXPECT_EQ(ctx.coefImage[0x40], 0);
+    EXPECT_EQ(ctx.coefImage[0x4E], 0);
+    EXPECT_EQ(ctx.coefImage[0x55], 0);
+    h.render(1216); // at most three ticks
+    EXPECT_EQ(ctx.adrsImage[0x06 / 3], before);
+    EXPECT_EQ(ctx.coefImage[0x4E], 0);
+    h.render(960); // the fourth tick has passed
+    EXPECT_EQ(ctx.adrsImage[0x06 / 3], 22050u);
+    EXPECT_EQ(ctx.coefImage[0x40], feedback);
+    EXPECT_EQ(ctx.coefImage[0x4E], wet);
 }
 
 } // namespace

@@ -24,6 +24,9 @@ public:
     void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
+    // The rate the level ramps run at.
+    float rampRate() const { return dry_.sampleRate; }
+
 private:
     void refresh(unsigned reg);
     void updateTargets();

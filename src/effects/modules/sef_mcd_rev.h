@@ -26,6 +26,9 @@ public:
     void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
+    // The rate the level ramps run at.
+    float rampRate() const { return dryL_.sampleRate; }
+
     float coef(int reg) const { return r_[reg]; }
     uint32_t adrs(int reg) const { return a_[reg / 3]; }
 
