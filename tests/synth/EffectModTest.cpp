@@ -319,3 +319,38 @@ TEST(ModCore, ModulesMadeCurrentRunAtTheBlocksRate)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the tempo, note and offsets, the tempo delays' halving ends with
+// every tap inside its memory region.
+TEST(ModProgram, TempoDelaysAlwaysFitTheirMemory)
+{
+    for (uint8_t local : {24, 25, 26})
+        for (uint16_t tempo : {1, 300, 1200, 30000})
+            for (uint16_t offsetValue : {1, 64, 127}) {
+                RecordingContext t(u5m_ModList, local);
+                t.ctx.tempo = tempo;
+                uint16_t u[32] = {};
+                u[0] = 19;
+                u[1] = local == 26 ? 19 : 80;
+                u[3] = local == 26 ? 1 : offsetValue;
+                u[4] = local == 26 ? 5 : static_cast<uint16_t>(128 - offsetValue);
+                u[5] = offsetValue;
+                u[9] = 64;
+                uint16_t h[32] = {64};
+                t.setParameters(u, h);
+                t.initialise();
+                for (int reg : {0x06, 0x1E})
+                    EXPECT_LT(t.adrs[reg], 131072) << int(local) << " " << tempo << " " << offsetValue;
+                if (local == 24) {
+                    for (int reg : {0x33, 0x39})
+                        EXPECT_LT(t.adrs[reg], 131072) << tempo << " " << offsetValue;
+                }
+                if (local == 26) {
+                    EXPECT_LT(t.adrs[0x1E], 65536) << tempo << " " << offsetValue;
+                }
+            }
+}
+
+} // namespace
