@@ -13,6 +13,12 @@
 
 namespace {
 
+// A parameter used as an index into a 128-entry table.
+inline int idx127(uint16_t v)
+{
+    return v > 127 ? 127 : v;
+}
+
 // ---- Parameter sets: {id, min, max} per user index ----
 
 struct Prm {
@@ -407,7 +413,7 @@ private:
     }
     void delay(int i)
     {
-        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[U[i] & 127]);
+        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[idx127(U[i])]);
         const uint32_t x1 = B1() + e + 1, x2 = B1() + e + 65;
         A(tadm_mod_cho, 1, {x1, x1, x2, x2});
         int16_t r0, r1;
@@ -424,7 +430,7 @@ private:
     }
     void depth3(int i)
     {
-        const int idx = U[i] & 127;
+        const int idx = idx127(U[i]);
         const int16_t t = static_cast<int16_t>(up_tTriDepthCh3[idx] * 16);
         const int16_t s = static_cast<int16_t>(up_tSineDepthCh3[idx] * 16);
         C(tacm_mod_lpd, 0, {t});
@@ -442,7 +448,7 @@ private:
     {
         const int32_t diff = (int32_t(ctx_->coefImage[0x04]) - int32_t(ctx_->coefImage[0x30])) >> 1;
         const uint32_t o = static_cast<uint32_t>(diff) >> 4;
-        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[U[i] & 127]);
+        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[idx127(U[i])]);
         const uint32_t x = B1() + 1 + e;
         const uint32_t z = (ctx_->blockVariant == 1 ? x : B1() + e) + o;
         A(tadm_mod_cho, 1, {x, x, z, z});
@@ -482,7 +488,7 @@ private:
     }
     void fdelay()
     {
-        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[U[3] & 127]) + 1;
+        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[idx127(U[3])]) + 1;
         A(tadm_mod_cho, 1, {B1() + e, B1() + e});
         A(tadm_mod_cho, 6, {B2() + e, B2() + e});
     }
@@ -513,7 +519,7 @@ private:
     }
     void sdelay()
     {
-        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[U[2] & 127]);
+        const uint32_t e = up_CalDly10(sr, up_Tables().dly50[idx127(U[2])]);
         A(tadm_mod_cho, 1, {B1() + 2 + e, B1() + 2 + e});
         A(tadm_mod_cho, 3, {B1() + 66 + e, B1() + 66 + e});
         A(tadm_mod_cho, 6, {B1() + 130 + e, B1() + 130 + e});
@@ -543,7 +549,7 @@ private:
     }
     void tapLevel(int i, uint16_t r1, uint16_t r2)
     {
-        const int16_t v = static_cast<int16_t>(static_cast<double>(up_Tables().vol[U[i] & 127]) * 32767.0);
+        const int16_t v = static_cast<int16_t>(static_cast<double>(up_Tables().vol[idx127(U[i])]) * 32767.0);
         C1(r1, v);
         C1(r2, v);
     }
@@ -778,7 +784,7 @@ private:
     }
     void adelay()
     {
-        const uint32_t v = B1() + 1 + up_CalDly10(sr, up_Tables().dly50[U[0] & 127]);
+        const uint32_t v = B1() + 1 + up_CalDly10(sr, up_Tables().dly50[idx127(U[0])]);
         A(tadm_mod_cho, 1, {v, v});
         A(tadm_mod_cho, 6, {v, v});
     }

@@ -7,6 +7,12 @@
 
 namespace {
 
+// A parameter used as an index into a 128-entry table.
+inline int idx127(uint16_t v)
+{
+    return v > 127 ? 127 : v;
+}
+
 const uint8_t kFix[12] = {0, 0, 1, 1, 1, 2, 2, 3, 8, 9, 10, 11};
 const uint8_t kRow[12] = {0, 0, 1, 1, 1, 2, 2, 3, 4, 5, 6, 7};
 
@@ -205,9 +211,9 @@ private:
         coef(ctx_, 4, ll, tacm_rev_col);
         coef(ctx_, 4, ll, tacm_rev_cor);
         const uint32_t T = f_.adrsOfs[row_][5];
-        const uint32_t a1 = T + up_CalDly10(sr, t.dly200[U[2] & 127]);
+        const uint32_t a1 = T + up_CalDly10(sr, t.dly200[idx127(U[2])]);
         const uint32_t a2 = a1 + up_CalDly100(sr, up_tRevDif[U[1] > 10 ? 10 : U[1]]);
-        const uint32_t a3 = a1 + up_CalDly10(sr, t.dly200[U[10] & 127]);
+        const uint32_t a3 = a1 + up_CalDly10(sr, t.dly200[idx127(U[10])]);
         const uint32_t a[4] = {T, a1, a2, a3};
         adrs(ctx_, 4, a, tadm_rev_er);
     }
