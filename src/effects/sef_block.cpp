@@ -1,5 +1,8 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_mcd_er.h"
+#include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_rev.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -192,6 +195,19 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     for (McdIF*& m : modules_)
         m = &noEff_;
     modules_[static_cast<int>(McdKind::Thru)] = &thru_;
+    float* const memory = workArea_ + kLfoPages + kScratch;
+    rev_.reset(new (std::nothrow) McdU5mRev(workArea_, memory, kDelayMemory));
+    rev3_.reset(new (std::nothrow) McdU5mRev(workArea_, memory, kDelayMemory));
+    if (rev_)
+        modules_[static_cast<int>(McdKind::Rev)] = rev_.get();
+    if (rev3_)
+        modules_[static_cast<int>(McdKind::Rev3)] = rev3_.get();
+    er_.reset(new (std::nothrow) McdU5mEr(workArea_, memory, kDelayMemory));
+    if (er_)
+        modules_[static_cast<int>(McdKind::Er)] = er_.get();
+    mod_.reset(new (std::nothrow) McdU5mMod(workArea_, memory, kDelayMemory));
+    if (mod_)
+        modules_[static_cast<int>(McdKind::Mod)] = mod_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;
@@ -204,6 +220,8 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     working_.typeIndex = 0;
     module_ = &noEff_;
 }
+
+BlockU5m::~BlockU5m() = default;
 
 void BlockU5m::SendBlockTbl(uint32_t start, uint32_t count, const uint16_t* words)
 {

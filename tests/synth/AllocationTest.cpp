@@ -380,3 +380,41 @@ TEST(Allocation, EffectChangesWhileRenderingAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Reverb, early-reflection and modulation types, their parameters and the
+// tempo delays' deferred note changes, on the three cores while they render.
+TEST(Allocation, ReverbReflectionAndModulationChangesAllocateNothing)
+{
+    std::unique_ptr<keff::dmi::CCore> rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()),
+        var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(rev && cho && var);
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    struct Request {
+        keff::dmi::CCore* core;
+        int kind, index, value;
+    } const requests[] = {
+        {rev.get(), 1, 0, 1},  {rev.get(), 2, 0, 0},   {rev.get(), 3, 0, 40}, {rev.get(), 3, 10, 30},
+        {rev.get(), 2, 0, 16}, {rev.get(), 3, 13, 2},  {cho.get(), 1, 0, 65}, {cho.get(), 3, 3, 20},
+        {cho.get(), 1, 0, 67}, {cho.get(), 3, 13, 90}, {var.get(), 1, 0, 16}, {var.get(), 3, 6, 40},
+        {var.get(), 1, 0, 9},  {var.get(), 3, 1, 60},  {var.get(), 1, 0, 20}, {var.get(), 3, 1, 100},
+        {var.get(), 1, 0, 21}, {var.get(), 3, 0, 15},  {var.get(), 3, 0, 19}, {var.get(), 3, 3, 90},
+        {var.get(), 1, 0, 107}, {var.get(), 3, 0, 12}, {var.get(), 1, 0, 22}, {var.get(), 3, 0, 3},
+    };
+    g_allocations = 0;
+    g_counting = true;
+    for (const Request& q : requests) {
+        q.core->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
+        for (int i = 0; i < 40; ++i) {
+            l[i % 64] = 0.25f;
+            for (keff::dmi::CCore* c : {rev.get(), cho.get(), var.get()})
+                c->Process(io, io, 64);
+        }
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace
