@@ -214,6 +214,147 @@ void Gain30Page(benchmark::State& state)
 BENCHMARK_TEMPLATE(Gain30Page, Gain30Cpp)->Name("Gain30/Scalar");
 BENCHMARK_TEMPLATE(Gain30Page, Gain30)->Name("Gain30/FourWide");
 
+
+// ---- Reverb, early-reflection and modulation families ----
+//
+// FamilyPage/<module>: one page of a core running its block's type through
+// the reverb (Hall1), early-reflection (Er1, variation) and
+// modulation-delay (Chorus6, five LFOs) modules; ns_per_sample counter.
+// DefaultsTogether: the reverb, chorus and variation cores with their
+// defaults (Hall1, Chorus6, Delay LCR2) on one page; rt_pct is the share of
+// one core the three take in real time.
+// WorstPage/ReverbTime and WorstPage/TypeChange: the page holding a reverb
+// time change (the comb and all-pass rebuild) and the page holding the
+// full initialise of a Hall1/Hall2 change; the largest and median times.
+// HallTail60s: a 60 s Hall1 tail; the per-page cost of the last second
+// against the first (tail_cost_ratio, 1 is flat).
+
+std::unique_ptr<keff::dmi::CCore> settledCore(keff::dmi::CCore* raw, short msb, short lsb)
+{
+    std::unique_ptr<keff::dmi::CCore> core(raw);
+    core->SetDmiParameter(1, 0, msb);
+    core->SetDmiParameter(2, 0, lsb);
+    Page p;
+    for (int i = 0; i < 80; ++i) {
+        p.fill(0.25f);
+        core->Process(p.io, p.io, 64);
+    }
+    return core;
+}
+
+void FamilyPage(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> core;
+    switch (state.range(0)) {
+    case 0: core = settledCore(keff_dmi_CreateRevNew(), 1, 0); break;
+    case 1: core = settledCore(keff_dmi_CreateVarNew(), 9, 0); break;
+    default: core = settledCore(keff_dmi_CreateChoNew(), 65, 0); break;
+    }
+    Page p;
+    double ns = 0.0;
+    for (auto _ : state) {
+        p.fill(0.25f);
+        const auto t0 = std::chrono::steady_clock::now();
+        core->Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+BENCHMARK(FamilyPage)->Arg(0)->Name("FamilyPage/Reverb");
+BENCHMARK(FamilyPage)->Arg(1)->Name("FamilyPage/EarlyReflection");
+BENCHMARK(FamilyPage)->Arg(2)->Name("FamilyPage/ModulationDelay");
+
+void DefaultsTogether(benchmark::State& state)
+{
+    auto rev = settledCore(keff_dmi_CreateRevNew(), 1, 0);
+    auto cho = settledCore(keff_dmi_CreateChoNew(), 65, 0);
+    auto var = settledCore(keff_dmi_CreateVarNew(), 5, 0);
+    Page p;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (keff::dmi::CCore* c : {rev.get(), cho.get(), var.get()}) {
+            p.fill(0.25f);
+            c->Process(p.io, p.io, 64);
+        }
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["rt_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / kPageMicroseconds;
+}
+BENCHMARK(DefaultsTogether);
+
+void WorstPage(benchmark::State& state)
+{
+    const bool typeChange = state.range(0) != 0;
+    auto rev = settledCore(keff_dmi_CreateRevNew(), 1, 0);
+    Page p;
+    std::vector<double> times;
+    short value = 0;
+    for (auto _ : state) {
+        if (typeChange) {
+            rev->SetDmiParameter(2, 0, value == 0 ? 16 : 0);
+            value = value == 0 ? 16 : 0;
+            // Through the fade-out to the page that runs the full initialise.
+            while (true) {
+                p.fill(0.25f);
+                const bool due = rev->block()->resetPending();
+                const auto t0 = std::chrono::steady_clock::now();
+                rev->Process(p.io, p.io, 64);
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                if (due && !rev->block()->resetPending()) {
+                    times.push_back(us);
+                    break;
+                }
+            }
+        } else {
+            rev->SetDmiParameter(3, 0, value);
+            value = static_cast<short>((value + 7) % 70);
+            p.fill(0.25f);
+            const auto t0 = std::chrono::steady_clock::now();
+            rev->Process(p.io, p.io, 64);
+            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["page_us_median"] = times[times.size() / 2];
+    state.counters["page_us_max"] = times.back();
+    state.counters["page_pct_median"] = 100.0 * times[times.size() / 2] / kPageMicroseconds;
+}
+BENCHMARK(WorstPage)->Arg(0)->Name("WorstPage/ReverbTime");
+BENCHMARK(WorstPage)->Arg(1)->Name("WorstPage/TypeChange")->Unit(benchmark::kMicrosecond);
+
+void HallTail60s(benchmark::State& state)
+{
+    const int pagesPerSecond = 44100 / 64;
+    double first = 0.0, last = 0.0;
+    for (auto _ : state) {
+        auto rev = settledCore(keff_dmi_CreateRevNew(), 1, 0);
+        Page p;
+        p.fill(0.0f);
+        p.l[0] = p.r[0] = 0.5f;
+        for (int page = 0; page < 60 * pagesPerSecond; ++page) {
+            const auto t0 = std::chrono::steady_clock::now();
+            rev->Process(p.io, p.io, 64);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            if (page < pagesPerSecond)
+                first += us;
+            else if (page >= 59 * pagesPerSecond)
+                last += us;
+            p.fill(0.0f);
+        }
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["tail_cost_ratio"] = first > 0.0 ? last / first : 0.0;
+    state.counters["page_us_last_second"] = last / static_cast<double>(state.iterations()) / pagesPerSecond;
+}
+BENCHMARK(HallTail60s)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 // Distortion, amp, wah and dynamics modules: one 64-sample page of a

@@ -17,8 +17,9 @@
 // slowest block, wall time, against the 5.8 ms a 256-frame block lasts: it
 // includes any time the thread was preempted) and worst_block_cpu_pct (the
 // slowest block in this thread's own CPU time, which leaves preemption out,
-// though not a virtual machine's stolen time) and p999_block_pct (the 99.9th
-// percentile of the blocks' wall times). The script
+// though not a virtual machine's stolen time), p50_block_pct and
+// p999_block_pct (the median and the 99.9th percentile of the blocks' wall
+// times). The script
 // bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
 #include "synth-engine/Sutg.h"
@@ -156,6 +157,7 @@ struct Result {
     double worstBlockUs;    // the slowest host block, wall time
     double worstBlockCpuUs; // the slowest host block, this thread's CPU time
     double p999BlockUs;     // the 99.9th percentile of the blocks' wall times
+    double p50BlockUs;      // their median
 };
 
 double threadCpuSeconds()
@@ -209,7 +211,8 @@ Result renderSeconds(int channels, bool halfSilent, double seconds, int directio
         std::fprintf(stderr, "worst block (cpu) %ld of %ld: %.0f us\n", worstAt, blocks, worstCpu);
     std::sort(times.begin(), times.end());
     const double p999 = times.empty() ? 0.0 : times[static_cast<size_t>(0.999 * double(times.size() - 1))];
-    return {audio / wall, audio / cpu, worst, worstCpu, p999};
+    const double p50 = times.empty() ? 0.0 : times[times.size() / 2];
+    return {audio / wall, audio / cpu, worst, worstCpu, p999, p50};
 }
 
 void report(benchmark::State& state, const Result& r)
@@ -220,12 +223,13 @@ void report(benchmark::State& state, const Result& r)
     state.counters["worst_block_pct"] = 100.0 * r.worstBlockUs / (1e6 * kBlock / kRate);
     state.counters["worst_block_cpu_pct"] = 100.0 * r.worstBlockCpuUs / (1e6 * kBlock / kRate);
     state.counters["p999_block_pct"] = 100.0 * r.p999BlockUs / (1e6 * kBlock / kRate);
+    state.counters["p50_block_pct"] = 100.0 * r.p50BlockUs / (1e6 * kBlock / kRate);
 }
 
 void Render(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds());
     report(state, r);
@@ -235,7 +239,7 @@ BENCHMARK(Render)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kM
 void RenderHalfGroupsSilent(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), true, benchSeconds());
     report(state, r);
@@ -246,7 +250,7 @@ BENCHMARK(RenderHalfGroupsSilent)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchma
 void RenderPitchedUp(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), +1);
     report(state, r);
@@ -256,7 +260,7 @@ BENCHMARK(RenderPitchedUp)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecon
 void RenderPitchedDown(benchmark::State& state)
 {
     waves();
-    Result r{0, 0, 0, 0, 0};
+    Result r{0, 0, 0, 0, 0, 0};
     for (auto _ : state)
         r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), -1);
     report(state, r);

@@ -7,11 +7,12 @@ benchmark (bench_SynthEngineBench, case Render/N: N sounding channels on
 realistic data) and the peer's render loop (peer_synth.py, which keys N
 sustained voices through the peer's C API) with its 4-point and its 7-point
 interpolation, and prints both real-time factors, their ratios and the
-engine's worst block against a 256-frame period (the best of the runs, wall
-time and the thread's own CPU time, which leaves out preemption by other
-work on the core, and the 99.9th percentile of the blocks):
+engine's block times against a 256-frame period (the best of the runs: the
+median, the 99.9th percentile and the worst block, in wall time and in the
+thread's own CPU time, which leaves out preemption by other work on the
+core), with the load average before and after each N:
 
-  N=128 engine=9.08x worst_block=20.1% (cpu 12.0%, 99.9% of blocks under 14.2%) peer4=29.64x peer7=21.74x ratio4=0.31 ratio7=0.42
+  N=128 engine=9.08x blocks: median 6.9% 99.9% 14.2% worst 20.1% (cpu 12.0%) peer4=29.64x peer7=21.74x ratio4=0.31 ratio7=0.42 load 3.1 -> 3.4
 
 Only a ratio taken side by side means anything: the machines are shared and
 noisy. The peer needs the Debian packages fluidsynth, fluid-soundfont-gm and
@@ -39,14 +40,16 @@ def from_root(path):
 
 
 def engine_run(bench, n, seconds, core):
-    """One run of Render/N pinned to the core: (real-time factor, worst block % wall, worst block % CPU)."""
+    """One run of Render/N pinned to the core: (real-time factor, worst block % wall, worst block % CPU,
+    99.9th percentile %, median %)."""
     env = dict(os.environ, OMBREL_SYNTH_BENCH_SECONDS=str(seconds))
     out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^Render/%d/' % n,
                           '--benchmark_format=json'], capture_output=True, text=True, check=True, env=env).stdout
     runs = json.loads(out)['benchmarks']
     if not runs:
         raise RuntimeError('the benchmark has no case Render/%d' % n)
-    return runs[0]['realtime_x'], runs[0]['worst_block_pct'], runs[0]['worst_block_cpu_pct'], runs[0]['p999_block_pct']
+    r = runs[0]
+    return r['realtime_x'], r['worst_block_pct'], r['worst_block_cpu_pct'], r['p999_block_pct'], r.get('p50_block_pct', float('nan'))
 
 
 def peer_run(peer, n, seconds, core, interp):
@@ -60,6 +63,15 @@ def peer_run(peer, n, seconds, core, interp):
         if line.startswith('peer N=%d ' % n):
             return float(line.split('xrt=')[1])
     return None
+
+
+def load():
+    """The load averages (1, 5, 15 minutes) as text, or '?' where they cannot be read."""
+    try:
+        with open('/proc/loadavg') as f:
+            return ' '.join(f.read().split()[:3])
+    except OSError:
+        return '?'
 
 
 def main():
@@ -78,20 +90,18 @@ def main():
     if not os.path.exists(peer):
         print('peer script missing: %s (give its path with --peer)' % peer)
         return 2
-    try:
-        with open('/proc/loadavg') as f:
-            print('load average at start: %s' % ' '.join(f.read().split()[:3]))
-    except OSError:
-        pass
+    print('load average at start: %s' % load())
     for n in [int(v) for v in a.voices.split(',')]:
-        engine, worst, worst_cpu, p999, peer4, peer7 = [], [], [], [], [], []
+        load_before = load()
+        engine, worst, worst_cpu, p999, p50, peer4, peer7 = [], [], [], [], [], [], []
         # Interleaved, so that both sides see the same load.
         for _ in range(a.runs):
-            xrt, w, wc, p = engine_run(bench, n, a.seconds, a.core)
+            xrt, w, wc, p, m = engine_run(bench, n, a.seconds, a.core)
             engine.append(xrt)
             worst.append(w)
             worst_cpu.append(wc)
             p999.append(p)
+            p50.append(m)
             for interp, into in ((4, peer4), (7, peer7)):
                 v = peer_run(peer, n, a.seconds, a.core, interp)
                 if v is None:
@@ -99,9 +109,10 @@ def main():
                     return 2
                 into.append(v)
         e, p4, p7 = statistics.median(engine), statistics.median(peer4), statistics.median(peer7)
-        print('N=%d engine=%.2fx worst_block=%.1f%% (cpu %.1f%%, 99.9%% of blocks under %.1f%%) '
-              'peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f'
-              % (n, e, min(worst), min(worst_cpu), min(p999), p4, p7, e / p4, e / p7), flush=True)
+        print('N=%d engine=%.2fx blocks: median %.1f%% 99.9%% %.1f%% worst %.1f%% (cpu %.1f%%) '
+              'peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f load %s -> %s'
+              % (n, e, min(p50), min(p999), min(worst), min(worst_cpu), p4, p7, e / p4, e / p7,
+                 load_before.split()[0], load().split()[0]), flush=True)
     return 0
 
 

@@ -6,7 +6,7 @@
 
 #include "Application/Command/ICommandFacade.h"
 #include "foundation/Core/IParameterFacade.h"
-#include "console/standins/VsfParameterId.h"
+#include "Application/Parameters/VsfParameterId.h"
 
 #include <QString>
 

@@ -1,6 +1,9 @@
 #include "effects/sef_block.h"
 
 #include "effects/modules/sef_dyn_modules.h"
+#include "effects/modules/sef_mcd_er.h"
+#include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_rev.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -186,24 +189,40 @@ McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id)
 }
 
 BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
-    : Block(mode, configuration, blockIndex, workArea_), dyn_(new DynModules(workArea_))
+    : Block(mode, configuration, blockIndex, workArea_)
 {
     timerHolder_.programWord = 0;
     up_Timer_List_Construct(&timerHolder_.timer, &timerHead_, &timerTail_);
     for (McdIF*& m : modules_)
         m = &noEff_;
     modules_[static_cast<int>(McdKind::Thru)] = &thru_;
-    modules_[static_cast<int>(McdKind::Cmp)] = &dyn_->cmp;
-    modules_[static_cast<int>(McdKind::Cdd)] = &dyn_->cdd;
-    modules_[static_cast<int>(McdKind::Asim)] = &dyn_->asim;
-    modules_[static_cast<int>(McdKind::Sdst)] = &dyn_->sdst;
-    modules_[static_cast<int>(McdKind::Vdst)] = &dyn_->vdst;
-    modules_[static_cast<int>(McdKind::Wdst)] = &dyn_->wdst;
-    modules_[static_cast<int>(McdKind::Wdd)] = &dyn_->wdd;
-    modules_[static_cast<int>(McdKind::MCmp)] = &dyn_->mcmp;
-    modules_[static_cast<int>(McdKind::DFlg)] = &dyn_->dflg;
-    modules_[static_cast<int>(McdKind::DFlt)] = &dyn_->dflt;
-    modules_[static_cast<int>(McdKind::DPha)] = &dyn_->dpha;
+    float* const memory = workArea_ + kLfoPages + kScratch;
+    rev_.reset(new (std::nothrow) McdU5mRev(workArea_, memory, kDelayMemory));
+    rev3_.reset(new (std::nothrow) McdU5mRev(workArea_, memory, kDelayMemory));
+    if (rev_)
+        modules_[static_cast<int>(McdKind::Rev)] = rev_.get();
+    if (rev3_)
+        modules_[static_cast<int>(McdKind::Rev3)] = rev3_.get();
+    er_.reset(new (std::nothrow) McdU5mEr(workArea_, memory, kDelayMemory));
+    if (er_)
+        modules_[static_cast<int>(McdKind::Er)] = er_.get();
+    mod_.reset(new (std::nothrow) McdU5mMod(workArea_, memory, kDelayMemory));
+    if (mod_)
+        modules_[static_cast<int>(McdKind::Mod)] = mod_.get();
+    dyn_.reset(new (std::nothrow) DynModules(workArea_));
+    if (dyn_) {
+        modules_[static_cast<int>(McdKind::Cmp)] = &dyn_->cmp;
+        modules_[static_cast<int>(McdKind::Cdd)] = &dyn_->cdd;
+        modules_[static_cast<int>(McdKind::Asim)] = &dyn_->asim;
+        modules_[static_cast<int>(McdKind::Sdst)] = &dyn_->sdst;
+        modules_[static_cast<int>(McdKind::Vdst)] = &dyn_->vdst;
+        modules_[static_cast<int>(McdKind::Wdst)] = &dyn_->wdst;
+        modules_[static_cast<int>(McdKind::Wdd)] = &dyn_->wdd;
+        modules_[static_cast<int>(McdKind::MCmp)] = &dyn_->mcmp;
+        modules_[static_cast<int>(McdKind::DFlg)] = &dyn_->dflg;
+        modules_[static_cast<int>(McdKind::DFlt)] = &dyn_->dflt;
+        modules_[static_cast<int>(McdKind::DPha)] = &dyn_->dpha;
+    }
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;
@@ -216,6 +235,8 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     working_.typeIndex = 0;
     module_ = &noEff_;
 }
+
+BlockU5m::~BlockU5m() = default;
 
 void BlockU5m::SendBlockTbl(uint32_t start, uint32_t count, const uint16_t* words)
 {

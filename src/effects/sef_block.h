@@ -129,9 +129,14 @@ enum class McdKind {
 };
 McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id);
 
+class McdU5mRev;
+class McdU5mEr;
+class McdU5mMod;
+
 class BlockU5m : public Block {
 public:
     BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex);
+    ~BlockU5m() override;
 
     void SendBlockTbl(uint32_t start, uint32_t count, const uint16_t* words) override;
     void ResetTimer() override;
@@ -144,6 +149,9 @@ protected:
     UP_RepeatTimerHolder_s timerHolder_;
     McdNoEff noEff_;
     McdThru thru_;
+    std::unique_ptr<McdU5mRev> rev_, rev3_;
+    std::unique_ptr<McdU5mEr> er_;
+    std::unique_ptr<McdU5mMod> mod_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

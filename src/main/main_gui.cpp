@@ -3,8 +3,9 @@
 #include "console/Dispatcher.h"
 #include "main/Arguments.h"
 #include "Application/Facade/Facade.h"
-#include "main/standins/MainWindow.h"
-#include "main/standins/StyleSheetFileLoader.h"
+#include "Form/Library/MainWindow.h"
+#include "Form/Library/StyleSheetFileLoader.h"
+#include "UI/Resources.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -17,12 +18,6 @@
 #include <QTranslator>
 
 #include <memory>
-
-// Resources of a static library are registered by name, outside any namespace.
-static void initStandInResources()
-{
-    Q_INIT_RESOURCE(standins);
-}
 
 namespace Main {
 
@@ -52,7 +47,7 @@ void loadTranslation(QApplication &application, QTranslator &translator, const Q
 int main_gui(int &argc, char **argv)
 {
     QApplication application(argc, argv);
-    initStandInResources();
+    UI::initResources();
 
     const QString locale = QLocale::system().name();
     debugMessage(locale.toLocal8Bit().constData());

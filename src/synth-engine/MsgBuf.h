@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace UTG {
-class UTG_CONCRETE;
+class UTG_C;
 }
 
 namespace ksyn {
@@ -119,7 +119,7 @@ struct Umd {
     MsgBuf buf;
     int32_t mode = 0; // 0 QX, 1 GM, 2 GS
     uint8_t deviceNumber = 127;
-    UTG::UTG_CONCRETE* utg = nullptr;
+    UTG::UTG_C* utg = nullptr;
 };
 
 } // namespace sutg

@@ -64,12 +64,12 @@ int32_t TSutg::SetAdditionalData(int kind, const void* data, size_t length)
     case 0:
         if (!data || length != 4)
             return kResultBadArgument;
-        utg_.MessageHandler(static_cast<const uint8_t*>(data), 4);
+        tg_->MessageHandler(static_cast<const uint8_t*>(data), 4);
         return kResultOk;
     case 1:
         for (uint8_t n = 0; n < 16; ++n) {
             const uint8_t msg[4] = {0xB0, 0x78, 0x00, n};
-            utg_.MessageHandler(msg, 4);
+            tg_->MessageHandler(msg, 4);
         }
         return kResultOk;
     case 2:
@@ -97,7 +97,9 @@ int32_t TSutg::SetAdditionalData(int kind, const void* data, size_t length)
         }
         UTG::UTG_INIT_PRM prm;
         prm.settings.image[0] = voice;
-        utg_.Reload(&prm);
+        if (kind == kAdditionalDataSizedSwap)
+            std::memcpy(&prm.settings.size[0], p + 24, 8);
+        tg_->Reload(&prm);
         return kResultOk;
     }
     default:
@@ -138,7 +140,7 @@ void TSutg::ProcessPage()
         suef_->ProcessPage();
     const int32_t next = (timerCounter_ + kPage) % timerPeriod_;
     if (next < timerCounter_)
-        utg_.TimerHandler();
+        tg_->TimerHandler();
     timerCounter_ = next;
 }
 
@@ -242,16 +244,17 @@ int32_t TSutg::Process(float** inputs, float** outputs, void* event, int frames)
     return kResultOk;
 }
 
-bool TSutg::Initialize(const uint8_t* wave, size_t waveSize, const uint8_t* voice, size_t, unit2::CEventIF* events)
+bool TSutg::Initialize(const uint8_t* wave, size_t waveSize, const uint8_t* voice, size_t voiceSize,
+                       unit2::CEventIF* events)
 {
     if (!wave || !voice)
         return false;
     if (!core_.Initialize(wave, waveSize, &stock_))
         return false;
-    return InitializeVoice(voice, events);
+    return InitializeVoice(voice, voiceSize, events);
 }
 
-bool TSutg::InitializeVoice(const uint8_t* voice, unit2::CEventIF* events)
+bool TSutg::InitializeVoice(const uint8_t* voice, size_t voiceSize, unit2::CEventIF* events)
 {
     if (!voice)
         return false;
@@ -267,12 +270,13 @@ bool TSutg::InitializeVoice(const uint8_t* voice, unit2::CEventIF* events)
     SetSampleRate(kEngineRate);
     UTG::UTG_INIT_PRM prm;
     prm.settings.image[0] = voice;
-    prm.effectUser = nullptr;
+    if (voiceSize != SoftGLS2::kUnknownSize)
+        prm.settings.size[0] = voiceSize;
     prm.effectHost = suef_;
     prm.core = &core_;
     prm.self = &utg_;
     utg_.InitWithPrm(&prm);
-    umd_.utg = &utg_;
+    umd_.utg = tg_;
     return true;
 }
 

@@ -76,12 +76,19 @@ public:
     // For the hosting layers and the test harness.
     SoftGLS2::TCore& core() { return core_; }
     UTG::UTG_CONCRETE& toneGenerator() { return utg_; }
+    // Puts another tone generator behind the synth's calls (tests record
+    // what reaches it); null restores the synth's own.
+    void SetToneGenerator(UTG::UTG_C* tg)
+    {
+        tg_ = tg ? tg : &utg_;
+        umd_.utg = tg_;
+    }
     CSuef* effectHost() { return suef_; }
     CStock& stock() { return stock_; }
     int32_t mode() const { return umd_.mode; }
 
 private:
-    bool InitializeVoice(const uint8_t* voice, unit2::CEventIF* events);
+    bool InitializeVoice(const uint8_t* voice, size_t voiceSize, unit2::CEventIF* events);
     void PrepareEvent(void* event);
     void ProcessEvent(int time, void* event);
     void ProcessPage();
@@ -110,6 +117,7 @@ private:
     unit2::CEventIF* events_ = nullptr;
     Umd umd_;
     UTG::UTG_CONCRETE utg_;
+    UTG::UTG_C* tg_ = &utg_;
     int32_t timerCounter_ = 0;
     int32_t timerPeriod_ = 441;
     CSuef* suef_ = nullptr;

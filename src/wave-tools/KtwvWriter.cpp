@@ -8,14 +8,10 @@
 
 namespace WaveTools {
 
-std::vector<std::uint8_t> KtwvWriter::build(const std::int16_t *samples, std::size_t count,
-                                            const KtwvSettings &settings)
+std::array<std::uint8_t, KtwvWriter::HEADER_BYTES> KtwvWriter::header(std::uint32_t n, const KtwvSettings &settings)
 {
-    if (count > MAX_FRAMES)
-        return {};
-    const auto n = static_cast<std::uint32_t>(count);
-    std::vector<std::uint8_t> f(HEADER_BYTES + 2 * std::size_t(n));
-    std::uint8_t *p = f.data();
+    std::array<std::uint8_t, HEADER_BYTES> h{};
+    std::uint8_t *p = h.data();
     auto tag = [&](std::size_t at, const char *id) { std::memcpy(p + at, id, 4); };
 
     tag(0, "FORM");
@@ -51,6 +47,19 @@ std::vector<std::uint8_t> KtwvWriter::build(const std::int16_t *samples, std::si
 
     tag(108, "SSND");
     writeU32BE(p + 112, 8 + 2 * n);
+    return h;
+}
+
+std::vector<std::uint8_t> KtwvWriter::build(const std::int16_t *samples, std::size_t count,
+                                            const KtwvSettings &settings)
+{
+    if (count > MAX_FRAMES)
+        return {};
+    const auto n = static_cast<std::uint32_t>(count);
+    std::vector<std::uint8_t> f(HEADER_BYTES + 2 * std::size_t(n));
+    const std::array<std::uint8_t, HEADER_BYTES> h = header(n, settings);
+    std::copy(h.begin(), h.end(), f.begin());
+    std::uint8_t *p = f.data();
     std::uint8_t *frames = p + HEADER_BYTES;
     for (std::uint32_t i = 0; i < n; ++i)
         writeU16BE(frames + 2 * std::size_t(i), static_cast<std::uint16_t>(samples[i]));

@@ -4,6 +4,7 @@
 // mono 16-bit big-endian frames, laid out byte for byte as every converter
 // writes it (124 bytes of header, then the frames).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -25,6 +26,9 @@ public:
     // The most frames whose form size (116 + 2N) still fits in 32 bits.
     static constexpr std::uint64_t MAX_FRAMES = (0xFFFFFFFFull - 116) / 2;
 
+    // The 124 header bytes of a file of `frames` frames (at most MAX_FRAMES),
+    // for writers that stream the frames after it themselves.
+    static std::array<std::uint8_t, HEADER_BYTES> header(std::uint32_t frames, const KtwvSettings &settings);
     // The whole file for `count` samples; empty when there are more than
     // MAX_FRAMES.
     static std::vector<std::uint8_t> build(const std::int16_t *samples, std::size_t count,

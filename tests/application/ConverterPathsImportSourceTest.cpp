@@ -201,7 +201,8 @@ TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGenera
         EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();
     }
     {
-        // SoundFont and REX files are not converted by this build: no run.
+        // REX files are not converted by this build, and a SoundFont bank that
+        // cannot be read fails in the first, in-process stage: no run.
         FakeConverter converter(writingOutput("echo result=0"));
         PrivateTemp temp;
         for (const char *file : {"Font.sf2", "Loop.rx2", "Loop.rex", "Loop.rcy"}) {

@@ -13,6 +13,9 @@
 #include "WavTestCodec.h"
 #include "foundation/MessageCapture.h"
 #include "model-specs/ModelSpec.h"
+#include "Application/Voice/VsfFacade.h"
+#include "application/support/ProgramWiring.h"
+#include "vsf/voice_base/vsf_factory.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -25,6 +28,20 @@ using Item = InstallTarget::DisplayItem;
 using Export = InstallTarget::Command::ExportPack;
 
 namespace {
+
+// A stored drum kit with `keys` elements: element i on key i, or a single
+// element on key 60.
+std::string drumKitFile(int keys)
+{
+    auto kit = VSF::FACTORY::CreateDrumKitVoiceData(keys, Application::VsfFacade::Uneditable::nowaves(), "");
+    for (int i = 0; i < keys; ++i) {
+        VSF::UVF_VOICE_ELEMENT &record = kit->GetpVcCmn()->GetpVcElm(i)->GetData();
+        record.noteLimitLo = record.noteLimitHi = keys == 1 ? 60 : i;
+    }
+    std::ostringstream out;
+    kit->Output(out);
+    return out.str();
+}
 
 class TargetInstallTest : public TargetFixture {
 protected:
@@ -267,6 +284,7 @@ TEST(TargetFiguresTest, FiguresFollowTheCompilerSizes)
 
 TEST_F(TargetInstallTest, TheSelectionIsCheckedAgainstTheModelsNamingAndDrumKitRules)
 {
+    ApplicationTest::ProgramWiring wiring;
     arvena(QStringLiteral("AR-1"));
     start();
     const std::string longName(60, 'P');
@@ -275,20 +293,22 @@ TEST_F(TargetInstallTest, TheSelectionIsCheckedAgainstTheModelsNamingAndDrumKitR
     const std::string fine = item(shortPack, "Song", "mid");
     const std::string longTitle = item(shortPack, std::string(50, 't'), "mid");
     const std::string inLongPack = item(longPack, "Text", "txt");
-    const std::string wideKit = item(shortPack, "Wide", "uvf.drum.n.user");
-    const std::string narrowKit = item(shortPack, "Narrow", "uvf.drum.n.user");
-    InstallTarget::setDrumKitCounter([](const Database::IBlob &blob) {
-        Database::Tag tag;
-        blob.tag(&tag);
-        return tag.title == "Wide" ? 128 : 79;
-    });
+    // The kits are read as stored: one on all 128 keys, one inside the 79
+    // keys, and one that is no voice at all (logged, never listed).
+    const std::string wideKit = item(shortPack, "Wide", "uvf.drum.n.user", drumKitFile(128));
+    const std::string narrowKit = item(shortPack, "Narrow", "uvf.drum.n.user", drumKitFile(1));
+    const std::string brokenKit = item(shortPack, "Broken", "uvf.drum.n.user", "<not a voice");
     ASSERT_TRUE(open("AR-1"));
-    for (const std::string &key : {fine, longTitle, inLongPack, wideKit, narrowKit})
+    for (const std::string &key : {fine, longTitle, inLongPack, wideKit, narrowKit, brokenKit})
         target().select(key);
     auto &inspect = target().command<InstallTarget::Command::InspectSelection>();
+    TestSupport::MessageCapture messages;
     inspect();
     const auto result = inspect.result();
-    InstallTarget::setDrumKitCounter(nullptr);
+    bool logged = false;
+    for (const auto &m : messages.messages())
+        logged = logged || (m.type == QtWarningMsg && m.text.contains(QString::fromStdString(brokenKit)));
+    EXPECT_TRUE(logged) << "the unreadable kit is logged";
 
     ASSERT_EQ(result.packs.size(), 1u);
     EXPECT_EQ(result.packs.begin()->first, QString::fromStdString(longName));

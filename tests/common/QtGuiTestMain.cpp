@@ -2,14 +2,17 @@
 // (widgets need it), so event loops, timers, QSignalSpy and QTest events work
 // in every test. Tests run offscreen (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    // Test discovery at build time runs this program without the test
-    // environment: default to the offscreen platform there too.
+    // Offscreen unless the caller chose a platform (the test discovery of the
+    // build runs the binary too, with no display).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests read texts untranslated and numbers in the C locale.
+    QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,6 +2,7 @@
 // and a reload run with a counting global operator new.
 
 #include "SynthHarness.h"
+#include "synth/support/VoiceImageBuilder.h"
 
 // The replacements below pair malloc with free on purpose.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -261,6 +262,69 @@ TEST(Allocation, NothingAllocatesAfterCreation)
     EXPECT_EQ(g_allocations.load(), 0);
 }
 
+
+// The tone generator itself over a voice image: resets, program changes,
+// notes, ticks, a sized reload, voice look-up and element choice.
+TEST(Allocation, ToneGeneratorAllocatesNothing)
+{
+    VoiceImageBuilder b;
+    const uint16_t w = b.AddWave();
+    for (uint8_t p = 0; p < 16; ++p) {
+        ElementSpec e;
+        e.blocks[kOsc] = OscBlock(w);
+        e.flags = 0x40;
+        e.banks = {BankSpec{}, BankSpec{}};
+        b.Add(0, 0, p, Common(0x10), {e.Build(), e.Build()}, {ValueTable(3)});
+    }
+    const Bytes image = b.Build();
+    Harness h;
+    uint64_t swap[4] = {};
+    const uint8_t* wave = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &wave, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    UTG::VD_STORAGE view;
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    const uint8_t qxOn[9] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    const uint8_t gmOn[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const uint8_t gsReset[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+
+    g_allocations = 0;
+    g_counting = true;
+    h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
+    h.synth()->ProcessMessage(0, 0, gmOn, sizeof gmOn);
+    h.synth()->ProcessMessage(0, 0, gsReset, sizeof gsReset);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        const uint8_t pc[2] = {uint8_t(0xC0 | ch), ch};
+        h.synth()->ProcessMessage(0, 0, pc, 2);
+    }
+    for (int n = 0; n < 128; ++n) {
+        const uint8_t on[3] = {uint8_t(0x90 | (n % 16)), uint8_t(n), 100};
+        h.synth()->ProcessMessage(0, 0, on, 3);
+    }
+    for (int i = 0; i < 10; ++i)
+        h.synth()->Process(nullptr, out, nullptr, 512);
+    h.synth()->SetAdditionalData(3, swap, sizeof swap);
+    int chosen = 0;
+    for (uint8_t p = 0; p < 16; ++p) {
+        utg.Vd()->CreateVce(view, 0, 0, p);
+        UTG::GET_ELE ge[16];
+        chosen += view.View()->GetEleBnk(100, 60, nullptr, ge, 16);
+        chosen += view.View()->GetTableData(5, 0);
+        UTG_VCE_INFO info;
+        utg.GetVceInfo(0, 0, p, &info);
+    }
+    h.synth()->Process(nullptr, out, nullptr, 512);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(chosen, 16 * (2 + 3));
+}
+
 } // namespace
 
 #include "effects/keff_dmi.h"
@@ -311,6 +375,44 @@ TEST(Allocation, EffectChangesWhileRenderingAllocateNothing)
     }
     var->SetSampleRate(48000.0f);
     var->Process(io, io, 150);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Reverb, early-reflection and modulation types, their parameters and the
+// tempo delays' deferred note changes, on the three cores while they render.
+TEST(Allocation, ReverbReflectionAndModulationChangesAllocateNothing)
+{
+    std::unique_ptr<keff::dmi::CCore> rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()),
+        var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(rev && cho && var);
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    struct Request {
+        keff::dmi::CCore* core;
+        int kind, index, value;
+    } const requests[] = {
+        {rev.get(), 1, 0, 1},  {rev.get(), 2, 0, 0},   {rev.get(), 3, 0, 40}, {rev.get(), 3, 10, 30},
+        {rev.get(), 2, 0, 16}, {rev.get(), 3, 13, 2},  {cho.get(), 1, 0, 65}, {cho.get(), 3, 3, 20},
+        {cho.get(), 1, 0, 67}, {cho.get(), 3, 13, 90}, {var.get(), 1, 0, 16}, {var.get(), 3, 6, 40},
+        {var.get(), 1, 0, 9},  {var.get(), 3, 1, 60},  {var.get(), 1, 0, 20}, {var.get(), 3, 1, 100},
+        {var.get(), 1, 0, 21}, {var.get(), 3, 0, 15},  {var.get(), 3, 0, 19}, {var.get(), 3, 3, 90},
+        {var.get(), 1, 0, 107}, {var.get(), 3, 0, 12}, {var.get(), 1, 0, 22}, {var.get(), 3, 0, 3},
+    };
+    g_allocations = 0;
+    g_counting = true;
+    for (const Request& q : requests) {
+        q.core->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
+        for (int i = 0; i < 40; ++i) {
+            l[i % 64] = 0.25f;
+            for (keff::dmi::CCore* c : {rev.get(), cho.get(), var.get()})
+                c->Process(io, io, 64);
+        }
+    }
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
 }

@@ -2,7 +2,7 @@
 // context, its module on its own and every variation row it serves through
 // the block cores.
 
-#include "EffectRecording.h"
+#include "EffectSendRecorder.h"
 #include "EffectRowRender.h"
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
@@ -28,7 +28,7 @@ namespace {
 TEST(CddProgram, RecordAndLimits)
 {
     EXPECT_EQ(u5m_CddList.typeCount, 16u);
-    RecordingContext r(u5m_CddList, 6);
+    SendRecorder r(u5m_CddList, 6);
     EXPECT_EQ(u5m_CddList.TypInfo(&r.ctx, 0), 0x5F00);
     // A delay-time limit taken from the delay memory: 131,072 words at 44.1 kHz.
     EXPECT_EQ(u5m_CddList.VarPrmInfo(&r.ctx, 0, 0), 29721);
@@ -68,7 +68,7 @@ TEST(CddProgram, DryWetAndSelectorByConnection)
     const Case cases[] = {{0, 1, 0x0800}, {0, 2, 0x05A8}, {3, 1, 0x2000}, {3, 2, 0x16A0},
                           {6, 1, 0x0800}, {4, 2, 0x16A0}, {2, 2, 0x05A8}};
     for (const Case& c : cases) {
-        RecordingContext r(u5m_CddList, c.type, c.kind);
+        SendRecorder r(u5m_CddList, c.type, c.kind);
         r.ctx.Uprm[9] = 30;
         r.run(0);
         EXPECT_EQ(r.rec.coef(0x19), c.selector) << int(c.type) << " " << int(c.kind);
@@ -88,7 +88,7 @@ TEST(CddProgram, DryWetAndSelectorByConnection)
 
 TEST(CddProgram, GateAndFeedback)
 {
-    RecordingContext r(u5m_CddList, 6);
+    SendRecorder r(u5m_CddList, 6);
     r.ctx.Uprm[3] = 64;
     r.run(0);
     // GATE: attack 0, release 11.
@@ -111,7 +111,7 @@ TEST(CddProgram, GateAndFeedback)
 TEST(CddProgram, DelayAddressesAndWetShifts)
 {
     {
-        RecordingContext r(u5m_CddList, 4);
+        SendRecorder r(u5m_CddList, 4);
         r.adrsImage[27] = 1000; // the write address the block left
         r.ctx.Uprm[0] = 500;
         r.ctx.Uprm[9] = 64;
@@ -123,7 +123,7 @@ TEST(CddProgram, DelayAddressesAndWetShifts)
         EXPECT_EQ(r.rec.coef(0x4E), up_GetWetCoe(0, 64, 64, 1));
     }
     {
-        RecordingContext r(u5m_CddList, 7);
+        SendRecorder r(u5m_CddList, 7);
         r.ctx.Uprm[0] = 100;
         r.ctx.Uprm[1] = 200;
         r.ctx.Uprm[2] = 300;
@@ -139,7 +139,7 @@ TEST(CddProgram, DelayAddressesAndWetShifts)
 
 TEST(CddProgram, AmpTypeChangeMutesThenAppliesFourTicksLater)
 {
-    RecordingContext r(u5m_CddList, 2);
+    SendRecorder r(u5m_CddList, 2);
     r.ctx.Uprm[1] = 2;
     r.run(0);
     EXPECT_EQ(r.rec.coef(0x04), up_GetLvlCoe(64, 1)); // no mute inside the full initialise
@@ -175,7 +175,7 @@ TEST(CddProgram, AmpTypeChangeMutesThenAppliesFourTicksLater)
 TEST(CddProgram, TempoDelayFollowsTheTempoOneTickLater)
 {
     for (uint8_t type : {8, 11}) {
-        RecordingContext r(u5m_CddList, type);
+        SendRecorder r(u5m_CddList, type);
         r.ctx.Uprm[0] = 10;
         r.ctx.Uprm[7] = 64;
         r.ctx.Uprm[8] = 64;
@@ -231,7 +231,7 @@ struct CddRig {
 // Every register the program sends for a full initialise, played into the module.
 void configureCdd(sef::McdU5mCdd& m, uint8_t type)
 {
-    RecordingContext r(u5m_CddList, type, 2);
+    SendRecorder r(u5m_CddList, type, 2);
     const uint16_t user[16] = {300, 40, 60, 50, 100, 64, 64, 64, 64, 90, 64, 5, 5, 100, 3, 0};
     for (int i = 0; i < 16; ++i)
         r.ctx.Uprm[i] = user[i];
@@ -389,7 +389,7 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
     };
     const Case cases[] = {{0, 64, 2048, 32767}, {3, 64, 4096, 6880}, {7, 64, 4096, 4096}, {127, 127, 4096, 4096}};
     for (const Case& k : cases) {
-        RecordingContext r(u5m_AsimList, 0);
+        SendRecorder r(u5m_AsimList, 0);
         r.ctx.Uprm[0] = k.drive;
         r.ctx.Uprm[3] = k.level;
         r.run(1, 0);
@@ -403,7 +403,7 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
     EXPECT_EQ(up_LevelConvertSqu(0), 0);
     EXPECT_EQ(up_LevelConvertSqu(100), 32767);
     // Drive 0, output 64: p = 8192 * 32767.
-    RecordingContext r(u5m_AsimList, 0);
+    SendRecorder r(u5m_AsimList, 0);
     r.ctx.Uprm[3] = 64;
     r.ctx.blockVariant = 1;
     r.run(1, 3);
@@ -412,7 +412,7 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
 
 TEST(AsimProgram, FullInitialiseAndModelChange)
 {
-    RecordingContext r(u5m_AsimList, 0);
+    SendRecorder r(u5m_AsimList, 0);
     r.ctx.Uprm[1] = 6;
     r.ctx.Uprm[2] = 40;
     r.ctx.Uprm[9] = 100;
@@ -499,7 +499,7 @@ struct AsimRig {
 
 void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
 {
-    RecordingContext r(u5m_AsimList, 0, 2);
+    SendRecorder r(u5m_AsimList, 0, 2);
     const uint16_t user[16] = {80, ampType, 50, 100, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 16; ++i)
         r.ctx.Uprm[i] = user[i];
@@ -589,7 +589,7 @@ TEST(AsimThroughTheCores, EveryVariationRowRenders)
 
 TEST(SdstProgram, LeftAndRightListsGetTheSameValues)
 {
-    RecordingContext r(u5m_SdstList, 0);
+    SendRecorder r(u5m_SdstList, 0);
     for (int i = 0; i < 16; ++i)
         r.ctx.Uprm[i] = 64;
     r.ctx.Uprm[9] = 80;
@@ -626,7 +626,7 @@ TEST(SdstProgram, LeftAndRightListsGetTheSameValues)
 TEST(SdstProgram, StereoAmpModels)
 {
     for (uint16_t amp : {0, 1, 2, 3}) {
-        RecordingContext r(u5m_SdstList, 2);
+        SendRecorder r(u5m_SdstList, 2);
         r.ctx.Uprm[1] = amp;
         r.ctx.Uprm[2] = 40;
         r.run(0);
@@ -644,7 +644,7 @@ TEST(SdstProgram, StereoAmpModels)
         EXPECT_EQ(r.rec.coef(0x1C), c[0]) << amp;
     }
     // A model change mutes the six dry/wet coefficients and applies 4 ticks later.
-    RecordingContext r(u5m_SdstList, 2);
+    SendRecorder r(u5m_SdstList, 2);
     r.ctx.Uprm[9] = 100;
     r.run(0);
     r.ctx.Uprm[1] = 3;
@@ -746,7 +746,7 @@ TEST(VdstProgram, DriveByDevice)
         {4, 100, 32767, 4096, 4096},
     };
     for (const Case& k : cases) {
-        RecordingContext r(u5m_VdstList, 0);
+        SendRecorder r(u5m_VdstList, 0);
         r.ctx.Uprm[0] = k.drive;
         r.ctx.Uprm[1] = k.device;
         r.ctx.Uprm[4] = 50;
@@ -763,7 +763,7 @@ TEST(VdstProgram, DriveByDevice)
     const Gain gains[] = {{1, 0, 64}, {1, 7, 64}, {1, 56, 71}, {1, 57, 72}, {1, 100, 72},
                           {4, 48, 67}, {4, 49, 68}};
     for (const Gain& g : gains) {
-        RecordingContext r(u5m_VdstList, 0);
+        SendRecorder r(u5m_VdstList, 0);
         r.ctx.Uprm[0] = g.drive;
         r.ctx.Uprm[1] = g.device;
         r.run(1, 0);
@@ -781,7 +781,7 @@ TEST(VdstProgram, DriveByDevice)
 
 TEST(VdstProgram, SpeakerMixAndDelays)
 {
-    RecordingContext r(u5m_VdstList, 2);
+    SendRecorder r(u5m_VdstList, 2);
     r.ctx.Uprm[2] = 0;
     r.ctx.Uprm[3] = 13;
     r.ctx.Uprm[5] = 300;
@@ -816,7 +816,7 @@ TEST(VdstProgram, SpeakerMixAndDelays)
     EXPECT_EQ(r.rec.coef(0x32), 11144);
     EXPECT_EQ(r.rec.coef(0x33), 21682);
     // Tempo types: a tempo change mutes the inputs and the level complement for a tick.
-    RecordingContext t(u5m_VdstList, 4);
+    SendRecorder t(u5m_VdstList, 4);
     t.ctx.Uprm[5] = 8;
     t.ctx.Uprm[7] = 64;
     t.ctx.Uprm[8] = 64;

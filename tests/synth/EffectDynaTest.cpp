@@ -2,7 +2,7 @@
 // shared envelope section and programs through a recording context, their
 // modules on their own and every variation row through the block cores.
 
-#include "EffectRecording.h"
+#include "EffectSendRecorder.h"
 #include "EffectRowRender.h"
 #include "effects/modules/sef_mcd_dyna.h"
 #include "effects/programs/up_dyna_common.h"
@@ -21,8 +21,8 @@ uint16_t u5m_DFltNotch(int32_t i);
 
 namespace {
 
-struct DynaContext : RecordingContext {
-    DynaContext(const UP_EffectDataList_s& family, uint8_t blockKind = 2) : RecordingContext(family, 0, blockKind)
+struct DynaContext : SendRecorder {
+    DynaContext(const UP_EffectDataList_s& family, uint8_t blockKind = 2) : SendRecorder(family, 0, blockKind)
     {
         for (int i = 0; i < 16; ++i)
             ctx.Uprm[i] = 64;

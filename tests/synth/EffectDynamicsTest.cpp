@@ -2,7 +2,7 @@
 // recording context, its module on its own and every variation row it
 // serves through the block cores.
 
-#include "EffectRecording.h"
+#include "EffectSendRecorder.h"
 #include "EffectRowRender.h"
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_cmp.h"
@@ -39,7 +39,7 @@ TEST(CmpProgram, RecordAndLimits)
     EXPECT_EQ(u5m_CmpList.inputStepCount, 2u);
     EXPECT_EQ(u5m_CmpList.inputStep[0], 2);
     EXPECT_EQ(u5m_CmpList.inputStep[1], 3);
-    RecordingContext r(u5m_CmpList, 5);
+    SendRecorder r(u5m_CmpList, 5);
     EXPECT_EQ(u5m_CmpList.TypInfo(&r.ctx, 0), 0x5408);
     EXPECT_EQ(u5m_CmpList.TypInfo(&r.ctx, 1), 0);
     EXPECT_EQ(u5m_CmpList.VarPrmInfo(&r.ctx, 0, 4), 15);  // hold
@@ -72,7 +72,7 @@ TEST(CmpProgram, CompressorFullInitialise)
 {
     for (uint8_t kind : {1, 2}) {
         for (uint8_t type : {0, 3}) {
-            RecordingContext r(u5m_CmpList, type, kind);
+            SendRecorder r(u5m_CmpList, type, kind);
             r.ctx.Uprm[0] = 3;
             r.ctx.Uprm[1] = 5;
             r.ctx.Uprm[2] = 100;
@@ -122,7 +122,7 @@ TEST(CmpProgram, CompressorFullInitialise)
 
 TEST(CmpProgram, EnhancerIgnoresTheCompressorValues)
 {
-    RecordingContext r(u5m_CmpList, 1);
+    SendRecorder r(u5m_CmpList, 1);
     r.ctx.Uprm[0] = 40;
     r.ctx.Uprm[1] = 3;
     r.ctx.Uprm[2] = 100;
@@ -152,7 +152,7 @@ TEST(CmpProgram, EnhancerIgnoresTheCompressorValues)
 
 TEST(CmpProgram, NoiseGate)
 {
-    RecordingContext r(u5m_CmpList, 2);
+    SendRecorder r(u5m_CmpList, 2);
     r.ctx.Uprm[2] = 70;
     r.ctx.blockVariant = 1;
     r.run(0);
@@ -190,7 +190,7 @@ TEST(CmpProgram, GateHoldCountsQuietRuns)
     };
     const Case cases[] = {{0, 1, 1}, {1, 1, 6}, {1, 0, 0}, {2, 1, 16}};
     for (const Case& c : cases) {
-        RecordingContext r(u5m_CmpList, 5);
+        SendRecorder r(u5m_CmpList, 5);
         u5m_CmpResetHoldCount();
         r.ctx.Uprm[1] = 3;
         r.ctx.Uprm[4] = c.hold;
@@ -258,7 +258,7 @@ TEST(CmpModule, AllRegistersZeroAreSilent)
 // A whole compressor set-up as the program sends it, played into the module.
 void configure(sef::McdU5mCmp& m, uint8_t type)
 {
-    RecordingContext r(u5m_CmpList, type, 2);
+    SendRecorder r(u5m_CmpList, type, 2);
     r.ctx.Uprm[0] = 2;
     r.ctx.Uprm[1] = 4;
     r.ctx.Uprm[2] = 90;
@@ -366,8 +366,8 @@ TEST(CmpThroughTheCores, EveryVariationRowRenders)
 
 // ---- The multiband compressor family ----
 
-struct MCmpContext : RecordingContext {
-    explicit MCmpContext(uint8_t type) : RecordingContext(u5m_MCmpList, type)
+struct MCmpContext : SendRecorder {
+    explicit MCmpContext(uint8_t type) : SendRecorder(u5m_MCmpList, type)
     {
         for (int i = 0; i < 16; ++i)
             ctx.Uprm[i] = 64;

@@ -131,7 +131,7 @@ TEST(EffectHost, PageMixesReturnsInOrder)
         h.host->ProcessPage();
     for (int i = 0; i < 64; ++i) {
         h.bus[0][i] = h.bus[1][i] = 0.25f; // dry
-        h.bus[2][i] = h.bus[3][i] = 0.5f;  // reverb send (its family sends nothing yet: silence)
+        h.bus[2][i] = h.bus[3][i] = 0.5f;  // reverb send (Hall1 answers 560 samples later)
         h.bus[6][i] = h.bus[7][i] = 0.1f;  // variation send (thru)
     }
     h.host->ProcessPage();

@@ -2,7 +2,7 @@
 // programs through a recording context, its module on its own and every
 // variation row it serves through the block cores.
 
-#include "EffectRecording.h"
+#include "EffectSendRecorder.h"
 #include "EffectRowRender.h"
 #include "effects/modules/sef_mcd_wdd.h"
 #include "effects/modules/sef_mcd_wdst.h"
@@ -25,9 +25,9 @@ struct LfoLog {
 } g_lfo;
 
 // The recording context with the LFO sends recorded too.
-struct WahContext : RecordingContext {
+struct WahContext : SendRecorder {
     uint32_t lfoImage[6] = {};
-    explicit WahContext(uint8_t type, uint8_t blockKind = 2) : RecordingContext(u5m_WdstList, type, blockKind)
+    explicit WahContext(uint8_t type, uint8_t blockKind = 2) : SendRecorder(u5m_WdstList, type, blockKind)
     {
         g_lfo = LfoLog();
         ctx.lfoImage = lfoImage;
@@ -326,9 +326,9 @@ TEST(WdstThroughTheCores, EveryVariationRowRenders)
 
 // ---- The wah, distortion and delay family ----
 
-struct WddContext : RecordingContext {
+struct WddContext : SendRecorder {
     explicit WddContext(uint8_t type, uint8_t blockKind = 2, uint8_t driveRef = 68)
-        : RecordingContext(u5m_WddList, type, blockKind, driveRef)
+        : SendRecorder(u5m_WddList, type, blockKind, driveRef)
     {
         for (int i = 0; i < 16; ++i)
             ctx.Uprm[i] = 64;

@@ -2,7 +2,7 @@
 // tone generator.
 
 #include "synth-engine/MsgBuf.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/support/RecordingToneGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +15,20 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-class Recorder : public UTG::UtgListener {
-public:
-    void OnMessage(const uint8_t* bytes, unsigned int length) override { got.emplace_back(bytes, bytes + length); }
-    std::vector<Bytes> got;
-};
-
 struct Parser {
     Parser()
     {
         umd->buf.MbufInit(umd.get());
-        UTG::UTG_INIT_PRM prm;
-        utg.InitWithPrm(&prm);
-        utg.SetListener(&rec);
-        umd->utg = &utg;
+        umd->utg = &rec;
     }
     std::vector<Bytes> send(const Bytes& msg)
     {
-        rec.got.clear();
+        rec.messages.clear();
         umd->buf.RcvMsgWhole(msg.data(), static_cast<uint32_t>(msg.size()));
-        return rec.got;
+        return rec.messages;
     }
     std::unique_ptr<Umd> umd = std::make_unique<Umd>();
-    UTG::UTG_CONCRETE utg;
-    Recorder rec;
+    synthtest::RecordingToneGenerator rec;
 };
 
 struct Case {

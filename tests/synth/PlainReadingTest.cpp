@@ -328,4 +328,127 @@ TEST(PlainReading, MixerWithHeldSendsEqualsItsWalkingRamp)
     ksyn_unit2_MixUseBaseline(false);
 }
 
+TEST(PlainReading, FourGroupsOfFilterAndEqStagesRunTogetherFollowTheirRules)
+{
+    // Four groups' filter stages and EQ stages rendered together (eight
+    // lanes per vector where AVX2 is present, else in pairs) against the
+    // rules run lane by lane: bit for bit, through saturation and a change
+    // of coefficients between pages.
+    uint32_t peak[5], shelf[5];
+    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
+    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
+    for (bool baseline : {true, false}) {
+        ksyn_unit2_FilterUseBaseline(baseline);
+        static float dcfRegs[4][20][4], ceqRegs[4][9][4];
+        static float in[4][kPage * 4], out[4][kPage * 4], eqOut[4][kPage * 4];
+        CDcfOvf2M stage[4][4];
+        CCeq eq[4][4];
+        PlainStage plain[4][4];
+        PlainBiquad plainEq[4][4];
+        auto setEq = [&](int g, int l, const uint32_t set[5]) {
+            PlainBiquad& q = plainEq[g][l];
+            q.b0 = ksyn_unit2_vtg_ceq_Decode(set[0]);
+            q.b1 = ksyn_unit2_vtg_ceq_Decode(set[1]);
+            q.a1 = ksyn_unit2_vtg_ceq_Decode(set[2]);
+            q.b2 = ksyn_unit2_vtg_ceq_Decode(set[3]);
+            q.a2 = ksyn_unit2_vtg_ceq_Decode(set[4]);
+            const float v[5] = {q.b0, q.b1, q.b2, q.a1, q.a2};
+            for (int i = 0; i < 5; ++i)
+                eq[g][l].SetParameter(i, v[i]);
+        };
+        for (int g = 0; g < 4; ++g)
+            for (int l = 0; l < 4; ++l) {
+                const int t = (g * 4 + l) % 13; // every type but the warped thru
+                ASSERT_TRUE(stage[g][l].Initialize(&dcfRegs[g], l, in[g], out[g]));
+                stage[g][l].Reset();
+                stage[g][l].SetParameter(0, float(t));
+                stage[g][l].SetParameter(1, 11000.0f + 600.0f * float(g * 4 + l));
+                stage[g][l].SetParameter(2, float(4 * l + g) * 1.5f - 4.0f);
+                stage[g][l].SetParameter(6, l == 3 ? 4.0f : 1.0f);
+                stage[g][l].SetParameter(7, g == 2 ? 2.0f : 1.0f);
+                plain[g][l] = PlainStage{};
+                ASSERT_TRUE(eq[g][l].Initialize(&ceqRegs[g], l, out[g], eqOut[g]));
+                eq[g][l].Reset();
+                setEq(g, l, (g + l) % 2 ? peak : shelf);
+                plainEq[g][l].x1 = plainEq[g][l].x2 = plainEq[g][l].y1 = plainEq[g][l].y2 = 0.0f;
+            }
+        std::mt19937 rng(23);
+        for (int page = 0; page < 24; ++page) {
+            if (page == 12) {
+                stage[1][2].SetParameter(1, 17000.0f);
+                stage[3][0].SetParameter(2, 30.0f);
+                setEq(2, 1, shelf);
+            }
+            for (int g = 0; g < 4; ++g) {
+                const std::vector<float> next = noisePage(rng, g == 1 ? 1.4f : 0.7f);
+                std::copy(next.begin(), next.end(), in[g]);
+            }
+            CDcfOvf2M::ProcessPageFour(stage[0][0], stage[1][0], stage[2][0], stage[3][0]);
+            CCeq::ProcessPageFour(eq[0][0], eq[1][0], eq[2][0], eq[3][0]);
+            for (int g = 0; g < 4; ++g)
+                for (int l = 0; l < 4; ++l) {
+                    CDcfCoef c;
+                    c.FA = stage[g][l].reg(2);
+                    c.FB = stage[g][l].reg(3);
+                    c.QA = stage[g][l].reg(4);
+                    c.QB = stage[g][l].reg(5);
+                    c.LP = stage[g][l].reg(6);
+                    c.HP = stage[g][l].reg(7);
+                    c.BE = stage[g][l].reg(8);
+                    c.S_A = stage[g][l].reg(10);
+                    c.Thru = stage[g][l].reg(11);
+                    ASSERT_EQ(c.Thru, 0.0f);
+                    for (int j = 0; j < kPage; ++j) {
+                        const float y = plain[g][l].run(c, in[g][j * 4 + l], stage[g][l].reg(12), stage[g][l].reg(13));
+                        ASSERT_EQ(out[g][j * 4 + l], y) << "page " << page << " group " << g << " lane " << l;
+                        ASSERT_EQ(eqOut[g][j * 4 + l], plainEq[g][l].run(y))
+                            << "page " << page << " group " << g << " lane " << l;
+                    }
+                }
+        }
+    }
+    ksyn_unit2_FilterUseBaseline(false);
+}
+
+TEST(PlainReading, MixerGainsEqualTheirLevelsConvertedEveryPage)
+{
+    // The parameter step converts a level only when it moved: its gains
+    // and steps must stay those of converting both ends of every page,
+    // through held pages, send glides and a routing change's fade.
+    auto cmn = std::make_unique<TVtgMixCmn>();
+    ksyn::sutg::CStock stock;
+    std::vector<float> inL(kPage * 4), inR(kPage * 4);
+    CVtgMix mix;
+    const int32_t shift = 1; // an output gain of 2
+    ASSERT_TRUE(mix.Initialize(cmn.get(), &stock, inL.data(), inR.data(), 9, shift, 0));
+    const int32_t levels[8] = {0, 16, 40, 255, 255, 255, 255, 255};
+    mix.SetKeyOn(0, 0, -1, -1, levels);
+    float before[4];
+    for (int d = 0; d < 4; ++d)
+        before[d] = mix.sendLevel(d) + mix.routingLevel();
+    int changed = 0;
+    for (int page = 0; page < 90; ++page) {
+        if (page == 10)
+            mix.SetSendLevel(1, 60);
+        if (page == 40)
+            mix.SetDevCat(2, 0);
+        if (page == 70)
+            mix.SetSendLevel(0, 8);
+        mix.ProcessParameter();
+        const bool switched = mix.routingLevel() == 15.9375f; // the connection was taken again
+        for (int d = 0; d < 4; ++d) {
+            const float after = mix.sendLevel(d) + mix.routingLevel();
+            const float g0 = cmn->regFlt[0][2 * d][0], inc = cmn->regFlt[0][2 * d + 1][0];
+            if (!switched) {
+                ASSERT_EQ(g0, ksyn_unit2_mix_LevelGain(before[d]) * 2.0f) << "page " << page << " send " << d;
+            }
+            ASSERT_EQ(inc, (ksyn_unit2_mix_LevelGain(after) * 2.0f - g0) / float(kPage))
+                << "page " << page << " send " << d;
+            changed += after != before[d];
+            before[d] = after;
+        }
+    }
+    EXPECT_GT(changed, 20);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "SynthHarness.h"
 
+#include "synth-engine/element-units/VtgDcf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -248,8 +250,11 @@ TEST(Sound, MonoGroupsRenderAsStereoOnesDo)
 {
     // Four channels of one group with resonant filters and an EQ; the
     // fourth plays silence, as a mono wave in one run (the whole group is
-    // mono) and as a stereo wave in the other. The mix must not differ.
+    // mono) and as a stereo wave in the other. The mix must not differ, nor
+    // the levels the amplifiers detect. A loud stereo channel in group 4 (lane 2),
+    // which shares group 0's scratch, leaves its right side there.
     std::vector<float> outputs[2];
+    std::vector<int> levels[2];
     for (int run = 0; run < 2; ++run) {
         Harness h;
         StereoWave data(h.wave); // the sine, then as many zero bytes
@@ -278,15 +283,78 @@ TEST(Sound, MonoGroupsRenderAsStereoOnesDo)
             last->vr.waveMode = 10;
             last->vr.wave = silentPair;
         }
+        const VTG_VR_WAVE loudPair[2] = {h.wave.record, h.wave.record};
+        Note loud;
+        loud.channel = 18; // lane 2, as channel 2
+        loud.pitch = -1200; // the full gain: louder than channel 2, pitched up
+        h.prepare(loud);
+        h.channel(18)->vr.waveMode = 10;
+        h.channel(18)->vr.wave = loudPair;
+        vtg_SetPanLeftLevel(h.channel(18), 255); // silent on the left, loud on the right
         vtg_KeyOn(h.core());
-        h.render(4096);
+        for (int block = 0; block < 8; ++block) {
+            h.render(512);
+            for (int c = 0; c < 3; ++c)
+                levels[run].push_back(vtg_GetWaveAegLevel(h.channel(c)));
+        }
         outputs[run] = h.left;
         outputs[run].insert(outputs[run].end(), h.right.begin(), h.right.end());
     }
+    EXPECT_EQ(levels[0], levels[1]);
     ASSERT_EQ(outputs[0].size(), outputs[1].size());
     for (size_t i = 0; i < outputs[0].size(); ++i)
         ASSERT_NEAR(outputs[0][i], outputs[1][i], 1e-7) << i;
     EXPECT_GT(rms(outputs[0], 0, 4096), 0.1);
+}
+
+TEST(Sound, FourGroupsRenderedTogetherEqualTheBaselineRender)
+{
+    // Groups render four at a time; with AVX2 their filter and EQ stages run
+    // two groups per vector. The whole render must equal, bit for bit, the
+    // one whose stages run in pairs: four sounding groups, four with a
+    // stereo channel among them, and four of which one stays silent.
+    std::vector<float> outputs[2];
+    for (bool baseline : {true, false}) {
+        ksyn::unit2::ksyn_unit2_FilterUseBaseline(baseline);
+        Harness h;
+        StereoWave data(h.wave);
+        const uint64_t sized[4] = {reinterpret_cast<uint64_t>(data.bytes.data()), data.bytes.size(),
+                                   reinterpret_cast<uint64_t>(h.wave.bytes.data()), 0};
+        ASSERT_EQ(h.synth()->SetAdditionalData(3, sized, sizeof sized), 0);
+        uint32_t eq[5];
+        vtg_GetEqCoef(1, 30000, 90, 0, 0, 20, 0, eq);
+        for (int c = 0; c < 48; ++c) {
+            if (c >= 44)
+                continue; // the last group of the third four stays silent
+            Note n;
+            n.channel = c;
+            n.pitch = -900 + 150 * (c % 13);
+            n.filterType = static_cast<int16_t>(c % 5 == 4 ? 9 : c % 3);
+            n.cutoff = static_cast<int16_t>(12000 + 250 * (c % 11));
+            n.resonance = static_cast<int16_t>(10 + c % 20);
+            n.lfoFrequency = static_cast<int16_t>(300 + 20 * c);
+            n.cutoffDepth = 400;
+            n.volume = 40;
+            n.eq = c % 2 ? eq : nullptr;
+            h.prepare(n);
+            if (c == 21) {
+                h.channel(c)->vr.waveMode = 10;
+                h.channel(c)->vr.wave = data.records;
+            }
+        }
+        vtg_KeyOn(h.core());
+        h.render(64 * 30);
+        vtg_KeyOff(h.channel(5), 64, 0);
+        vtg_KeyOff(h.channel(30), 64, 0);
+        h.render(64 * 30);
+        outputs[baseline ? 0 : 1] = h.left;
+        outputs[baseline ? 0 : 1].insert(outputs[baseline ? 0 : 1].end(), h.right.begin(), h.right.end());
+    }
+    ksyn::unit2::ksyn_unit2_FilterUseBaseline(false);
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (size_t i = 0; i < outputs[0].size(); ++i)
+        ASSERT_EQ(outputs[0][i], outputs[1][i]) << i;
+    EXPECT_GT(rms(outputs[0], 0, outputs[0].size()), 0.01);
 }
 
 TEST(Sound, ExtremeRegisterValuesStayInsideTheTables)

@@ -2,6 +2,7 @@
 // tone generator's timer.
 
 #include "SynthHarness.h"
+#include "synth/support/RecordingToneGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,7 @@ namespace {
 constexpr int32_t kBad = static_cast<int32_t>(0x80000002u);
 constexpr int32_t kNotSupported = static_cast<int32_t>(0x80000001u);
 
-class Recorder : public UTG::UtgListener {
-public:
-    void OnMessage(const uint8_t* bytes, unsigned int length) override
-    {
-        messages.emplace_back(bytes, bytes + length);
-    }
-    void OnTimer() override { ++timers; }
-    void OnReload(const UTG::VDM_SETTINGS& s) override { reloaded = s.image[0]; }
-    std::vector<std::vector<uint8_t>> messages;
-    int timers = 0;
-    const uint8_t* reloaded = nullptr;
-};
+using Recorder = synthtest::RecordingToneGenerator;
 
 uint32_t counter(Harness& h)
 {
@@ -122,7 +112,7 @@ TEST(SynthObject, TimerRunsEvery441EngineSamples)
 {
     Harness h;
     Recorder rec;
-    h.object().toneGenerator().SetListener(&rec);
+    h.object().SetToneGenerator(&rec);
     std::vector<int> pages;
     for (int page = 1; page <= 76; ++page) {
         const int before = rec.timers;
@@ -140,7 +130,7 @@ TEST(SynthObject, AdditionalDataReachesTheToneGeneratorAndEngine)
 {
     Harness h;
     Recorder rec;
-    h.object().toneGenerator().SetListener(&rec);
+    h.object().SetToneGenerator(&rec);
     ASSERT_EQ(h.synth()->SetAdditionalData(1, nullptr, 0), 0);
     ASSERT_EQ(rec.messages.size(), 16u);
     for (uint8_t n = 0; n < 16; ++n)
@@ -159,6 +149,7 @@ TEST(SynthObject, AdditionalDataReachesTheToneGeneratorAndEngine)
     sized[3] = sizeof voice;
     ASSERT_EQ(h.synth()->SetAdditionalData(3, sized, sizeof sized), 0);
     EXPECT_EQ(rec.reloaded, voice);
+    EXPECT_EQ(rec.reloadedSize, sizeof voice); // the sized swap carries the image size
     h.noteOn(Note{});
     h.render(1024);
     for (float v : h.left)
@@ -166,6 +157,7 @@ TEST(SynthObject, AdditionalDataReachesTheToneGeneratorAndEngine)
 
     ASSERT_EQ(h.synth()->SetAdditionalData(2, swap, 16), 0);
     EXPECT_EQ(rec.reloaded, voice);
+    EXPECT_EQ(rec.reloadedSize, UTG::kUnknownImageSize);
 }
 
 TEST(SynthObject, ArbitraryMessagesAreTakenSafely)

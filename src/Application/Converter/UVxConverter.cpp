@@ -1,11 +1,16 @@
 #include "Application/Converter/UVxConverter.h"
 
+#include "Application/Converter/SoundFontImporter.h"
+#include "Application/Facade/Facade.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtDebug>
@@ -221,12 +226,31 @@ int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStri
     return toImportResult(result);
 }
 
-// The built-in SoundFont and REX importers that fill the folder for "/p"
-// are not part of this build yet: both conversions fail before any run.
-int sf2ppf(const QString &, std::uint8_t, const QString &, IProgressSender &)
+// The importer's log: "log_<file name>.txt" in the settings folder.
+static QString importerLogPath(const QString &input)
 {
-    qWarning("SoundFont files cannot be converted by this build");
-    return kImportError;
+    QString folder;
+    if (Facade::exists())
+        folder = Facade::instance().environment.settingLocation;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return QStringLiteral("%1/log_%2.txt").arg(folder, QFileInfo(input).fileName());
+}
+
+// The bank becomes voice and wave files in a folder of its own, which the
+// converter then packs. A failed import keeps its log and runs nothing.
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-sf2-XXXXXX")));
+    if (!folder.isValid())
+        return kImportError;
+    const QString log = importerLogPath(input);
+    const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress);
+    if (imported >= 3)
+        return imported;
+    QFile::remove(log);
+    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}));
 }
 
 int rex2ppf(const QString &, std::uint8_t, const QString &, IProgressSender &)

@@ -1,11 +1,17 @@
 #pragma once
 // What the keyboard kinds (eight element positions) and the drum kinds (one
-// position per key) share: the default name of a new voice and the test that
-// lays a voice's elements onto the editor's positions.
+// position per key) share: the default name of a new voice, the labels of
+// elements and key banks, and the test that lays a voice's elements onto the
+// editor's positions. The element builders of each kind are declared here and
+// defined with the kind's parameter traits.
 //
 // `V` is the voice data class of the kind. The operations use only what
 // every voice offers, so they also serve a kind whose class is a test's.
 
+#include "Application/Parameters/Traits/ValueTables.h"
+#include "Application/Parameters/VoiceTraitsNormal.h"
+#include "Application/Parameters/VoiceTree.h"
+#include "Application/Voice/VsfApi.h"
 #include "foundation/Core/ContentId.h"
 #include "foundation/Utility/Detail/LexicalCast.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
@@ -18,6 +24,7 @@
 
 namespace Application {
 namespace VoiceTraits {
+
 
 using IndexType = std::uint32_t;
 using Position = std::pair<bool, unsigned int>;
@@ -39,7 +46,41 @@ inline bool hasElementBank(const VSF::VOICEDATA &voice, std::int32_t element)
     return voice.BeginElementBankNumber(element) >= 0;
 }
 
+// The note name of a note number; empty outside 0..127.
+inline QString noteName(std::int32_t note)
+{
+    if (note < 0 || note > 127)
+        return QString();
+    return QString::fromLatin1(Application::VsfParameterTraits::Tables::NoteNames[note]);
+}
+
+// The element's own name when it has one; empty for a missing element.
+inline std::string storedElementName(const VSF::VOICEDATA &voice, unsigned int element)
+{
+    const auto number = static_cast<std::int32_t>(element);
+    if (!voice.HasVoiceCommon() || number < 0 || !voice.GetpVcCmn()->HasVoiceElement(number))
+        return std::string();
+    return voice.GetpVcCmn()->GetpVcElm(number)->GetData().name;
+}
+
+// The plain test of an element that plays something: its own oscillator
+// plays a waveform of the voice that has at least one key bank.
+bool playsUserWave(const VSF::VOICEDATA &voice, unsigned int element);
+
+// The editable test: a preset waveform of `product` (any when empty), else
+// the plain test.
+bool playsPresetOrUserWave(const VSF::VOICEDATA &voice, unsigned int element, const std::string &product);
+
+// The drum form of the key assignment (see DrumTypeCommon::assignElement).
+void assignDrumKey(VSF::VOICEDATA &voice, unsigned int element, unsigned char key);
+
 } // namespace Detail
+
+// Keyboard form (kinds 0 and 17): an element that plays a waveform of the
+// voice's own is given every key and the velocities 1..127; an element
+// playing a preset waveform, or a missing one, is left as it is. The
+// position is not used.
+void assignElement(VSF::VOICEDATA *voice, IndexType element, unsigned char position);
 
 // Kinds with eight element positions: 0 (universal) and 17 (editable
 // keyboard legacy).
@@ -50,6 +91,34 @@ struct NVoiceTypeCommon {
 
     // "Normal Voice " and the voice's program number; empty for no voice.
     static std::string voiceName(const V *voice) { return Detail::numberedName(voice, "Normal Voice "); }
+
+    // The element's name, else "Element " and its number plus 1.
+    static std::string elementName(const V *voice, unsigned int element)
+    {
+        if (voice == nullptr)
+            return std::string();
+        const std::string name = Detail::storedElementName(*voice, element);
+        if (!name.empty())
+            return name;
+        using namespace Application::Utility::Detail::LexicalCast;
+        return "Element " + lexical_cast<std::string>(static_cast<unsigned long long>(element) + 1, TagThrow());
+    }
+
+    // The key range of a key bank of the element's waveform, "[C-2 - G8]".
+    static std::string bankName(const V *voice, unsigned int element, unsigned int keybank)
+    {
+        if (voice == nullptr)
+            return std::string();
+        const VSF::UVF_KEYBANK &record = VsfFacade::API<V, unsigned int>::keybank(*voice, element, keybank);
+        return Factory::toRangeString(Detail::noteName(record.noteLimitLo), Detail::noteName(record.noteLimitHi), "[", "]", " - ");
+    }
+
+    // An element playing a waveform of the voice gets every key and the
+    // velocities 1..127; any other is left as it is.
+    static void assignElement(V *voice, unsigned int element, unsigned char position)
+    {
+        VoiceTraits::assignElement(voice, element, position);
+    }
 
     // Puts the elements, in element-number order, at positions 0, 1, ...;
     // the rest are {false, 8}. False for no voice, for a ninth element and,
@@ -81,6 +150,33 @@ struct DrumTypeCommon {
 
     // "Drum Voice " and the voice's program number; empty for no voice.
     static std::string voiceName(const V *voice) { return Detail::numberedName(voice, "Drum Voice "); }
+
+    // The element's name, else "Key " and the note name of its key. The
+    // library's "Not exist." for a missing element or voice common.
+    static std::string elementName(const V *voice, unsigned int element)
+    {
+        if (voice == nullptr)
+            return std::string();
+        const VSF::VOICE_ELEMENT *found = voice->GetpVcCmn()->GetpVcElm(static_cast<std::int32_t>(element));
+        if (!found->GetData().name.empty())
+            return found->GetData().name;
+        using namespace Application::Utility::Detail::LexicalCast;
+        return "Key " + lexical_cast<std::string>(Detail::noteName(found->GetData().noteLimitLo), TagThrow());
+    }
+
+    // The velocity range of a key bank of the element's waveform, "[1 - 127]".
+    static std::string bankName(const V *voice, unsigned int element, unsigned int keybank)
+    {
+        if (voice == nullptr)
+            return std::string();
+        const VSF::UVF_KEYBANK &record = VsfFacade::API<V, unsigned int>::keybank(*voice, element, keybank);
+        return Factory::toRangeString(QString::number(record.velocityLimitLo), QString::number(record.velocityLimitHi), "[", "]",
+                                      " - ");
+    }
+
+    // Fills the element's parameters of the kind (17.114's builder); null on
+    // failure.
+    static VoiceTree::Element *buildElement(V *voice, IndexType element, VoiceTree::Element *node, const std::string &product);
 
     // Puts each element at the key it covers. False for no voice, an element
     // covering more than one key or a key above 127, two elements on one

@@ -1,5 +1,7 @@
 #include "Application/Pack/VoiceTypes.h"
 
+#include "Application/Parameters/VoiceTraitsDrum.h"
+#include "Application/Parameters/VoiceTraitsNormal.h"
 #include "Application/Voice/VsfFacade.h"
 
 #include <string>
@@ -94,6 +96,112 @@ VSF::VOICEDATA_DRUM_KIT *Type<ContentId::DRUM>::bare(VSF::VOICEDATA_DRUM_KIT *vo
     set.partOctaveLeft = 0;
     return voice;
 }
+
+bool Type<ContentId::VOICE>::isElementActive(const VSF::VOICEDATA_UNIVERSAL *voice, unsigned int element, const std::string &)
+{
+    return voice != nullptr && Detail::playsUserWave(*voice, element);
+}
+
+bool Type<ContentId::DRUM>::isElementActive(const VSF::VOICEDATA_DRUM_KIT *voice, unsigned int element, const std::string &)
+{
+    return voice != nullptr && Detail::playsUserWave(*voice, element);
+}
+
+bool Type<ContentId::PRESETVOICE>::isElementActive(const VSF::VOICEDATA_EKB_LEGACY_EDITABLE *voice, unsigned int element,
+                                                   const std::string &product)
+{
+    return voice != nullptr && Detail::playsPresetOrUserWave(*voice, element, product);
+}
+
+bool Type<ContentId::PRESETDRUM>::isElementActive(const VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, unsigned int element,
+                                                  const std::string &product)
+{
+    return voice != nullptr && Detail::playsPresetOrUserWave(*voice, element, product);
+}
+
+void Type<ContentId::PRESETDRUM>::assignElement(VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, unsigned int element,
+                                                unsigned char position)
+{
+    if (voice != nullptr)
+        Detail::assignDrumKey(*voice, element, position);
+}
+
+VoiceTree::Element *Type<ContentId::VOICE>::buildElement(VSF::VOICEDATA_UNIVERSAL *voice, IndexType element,
+                                                         VoiceTree::Element *node, const std::string &product)
+{
+    return Normal::buildUniversalElement(voice, element, node, product);
+}
+
+VoiceTree::Element *Type<ContentId::PRESETVOICE>::buildElement(VSF::VOICEDATA_EKB_LEGACY_EDITABLE *voice, IndexType element,
+                                                               VoiceTree::Element *node, const std::string &product)
+{
+    return Normal::buildLegacyEditableElement(voice, element, node, product);
+}
+
+template <>
+VoiceTree::Element *DrumTypeCommon<ContentId::DRUM, VSF::VOICEDATA_DRUM_KIT>::buildElement(VSF::VOICEDATA_DRUM_KIT *voice,
+                                                                                           IndexType element,
+                                                                                           VoiceTree::Element *node,
+                                                                                           const std::string &product)
+{
+    return Drum::buildElement(voice, element, node, product);
+}
+
+template <>
+VoiceTree::Element *DrumTypeCommon<ContentId::PRESETDRUM, VSF::VOICEDATA_DRUM_KIT_EDITABLE>::buildElement(
+    VSF::VOICEDATA_DRUM_KIT_EDITABLE *voice, IndexType element, VoiceTree::Element *node, const std::string &product)
+{
+    return Drum::buildElement(voice, element, node, product);
+}
+
+namespace Detail {
+
+bool playsUserWave(const VSF::VOICEDATA &voice, unsigned int element)
+{
+    const auto number = static_cast<std::int32_t>(element);
+    if (!voice.HasVoiceCommon() || number < 0 || !voice.GetpVcCmn()->HasVoiceElement(number))
+        return false;
+    const VSF::VOICE_ELEMENT *found = voice.GetpVcCmn()->GetpVcElm(number);
+    if (!found->Composition().HasBlock(VSF::BLOCK_KIND::OSC))
+        return false;
+    if (voice.GetWaveformTypeElementOscBlock(number, std::string()) != 0)
+        return false;
+    const std::int32_t waveform = voice.GetWaveformNumElementOscBlock(number);
+    if (waveform < 0 || !voice.HasWaveform(static_cast<std::uint32_t>(waveform)))
+        return false;
+    return !voice.GetpWvfm(static_cast<std::uint32_t>(waveform))->Keybanks().empty();
+}
+
+bool playsPresetOrUserWave(const VSF::VOICEDATA &voice, unsigned int element, const std::string &product)
+{
+    const auto number = static_cast<std::int32_t>(element);
+    if (!voice.HasVoiceCommon() || number < 0 || !voice.GetpVcCmn()->HasVoiceElement(number))
+        return false;
+    if (voice.GetWaveformTypeElementOscBlock(number, product) == 1)
+        return true;
+    return playsUserWave(voice, element);
+}
+
+void assignDrumKey(VSF::VOICEDATA &voice, unsigned int element, unsigned char key)
+{
+    if (!voice.HasVoiceCommon())
+        voice.CreateVoiceCommon();
+    VSF::VOICE_ELEMENT *found = voice.GetpVcCmn()->GetpVcElm(static_cast<std::int32_t>(element));
+    VSF::UVF_VOICE_ELEMENT &record = found->GetData();
+    record.noteLimitLo = key;
+    record.noteLimitHi = key;
+    record.velocityLimitHi = 127;
+    record.velocityLimitLo = 1;
+    const auto number = static_cast<std::int32_t>(element);
+    for (std::int32_t bank = voice.BeginElementBankNumber(number); bank >= 0;
+         bank = voice.NextElementBankNumber(number, static_cast<unsigned>(bank))) {
+        VSF::UVF_ELEMENT_BANK &bankRecord = found->GetpElmBnk(static_cast<unsigned>(bank))->GetData();
+        bankRecord.noteLimitLo = key;
+        bankRecord.noteLimitHi = key;
+    }
+}
+
+} // namespace Detail
 
 } // namespace VoiceTraits
 } // namespace Application

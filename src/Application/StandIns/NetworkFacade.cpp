@@ -4,6 +4,7 @@
 #include "Application/Facade/Facade.h"
 #include "model-specs/ModelSpec.h"
 
+#include <QFile>
 #include <QMetaObject>
 
 #include <memory>
@@ -13,6 +14,9 @@ namespace Application {
 NetworkFacade::NetworkFacade(QObject *parent) : INetworkFacade(parent)
 {
     qRegisterMetaType<Application::NetworkFacadeStatus>("Application::NetworkFacadeStatus");
+    qRegisterMetaType<Network::KTCPStatus>("Network::KTCPStatus");
+    qRegisterMetaType<Network::ResponseDiscoverService>("const ::Network::ResponseDiscoverService&");
+    qRegisterMetaType<Network::InstrumentInformationBuffer>("const ::Network::InstrumentInformationBuffer&");
 }
 
 void NetworkFacade::updateHostListAndRenewInstrumentInformation()
@@ -99,6 +103,121 @@ void NetworkInstanceReferencer::releaseFacade()
 NetworkInstanceReferencer::~NetworkInstanceReferencer()
 {
     releaseFacade();
+}
+
+} // namespace Application
+
+namespace Application {
+
+namespace {
+
+// Runs `emitting` on a later turn of the event loop, as an exchange would.
+template <typename F>
+void later(NetworkFacade *facade, F emitting)
+{
+    QMetaObject::invokeMethod(facade, std::move(emitting), Qt::QueuedConnection);
+}
+
+} // namespace
+
+void NetworkFacade::searchHostInformation()
+{
+    later(this, [this] { emit emitFinishedHostList(NetworkFacadeStatus::Success); });
+}
+
+void NetworkFacade::importInstrumentInformation(const QString &path)
+{
+    QFile file(path);
+    const NetworkFacadeStatus status =
+        file.open(QIODevice::ReadOnly) ? NetworkFacadeStatus::FileContentError : NetworkFacadeStatus::FileOpenError;
+    later(this, [this, status] { emit emitFinishedImportInstrumentInformation(Network::InstrumentInformationBuffer(), status); });
+}
+
+int NetworkFacade::getInstrumentCount()
+{
+    m_instruments.clear();
+    if (DataModelProperty *store = instrumentsInstance())
+        for (const QString &section : store->child(QString()))
+            if (!instInfoGetText(section, QStringLiteral("ID")).isEmpty())
+                m_instruments << section;
+    return m_instruments.size();
+}
+
+void NetworkFacade::renewInstrumentInformation()
+{
+    later(this, [this] { emit emitFinishedRenewInstrumentInformation(NetworkFacadeStatus::Unset); });
+}
+
+void NetworkFacade::getInstrumentInformation(int hostListOrder)
+{
+    const QString text = instInfoGetText(QStringLiteral("HostList"), QStringLiteral("IPAddress_No.%1").arg(hostListOrder));
+    getInstrumentInformation(QHostAddress(text));
+}
+
+void NetworkFacade::getInstrumentInformation(const QString &instrumentId)
+{
+    getInstrumentInformation(QHostAddress(getIP4AddressBy(instrumentId)));
+}
+
+void NetworkFacade::getInstrumentInformation(const QHostAddress &address)
+{
+    if (address.isNull()) {
+        later(this, [this] { emit emitFinishedInstrumentInformation(NetworkFacadeStatus::NoHostAddress); });
+        return;
+    }
+    refuse(address);
+    later(this, [this] { emit emitFinishedInstrumentInformation(NetworkFacadeStatus::CommunicationError); });
+}
+
+void NetworkFacade::installViaWirelessLAN(const QString &instrumentId, const QDataStream *, quint32, bool, bool, bool)
+{
+    const QHostAddress address(getIP4AddressBy(instrumentId));
+    if (address.isNull()) {
+        later(this, [this] { emit emitFinishedInstallViaWirelessLAN(Network::KTCP_ERROR_INVALID_PARAMETER); });
+        return;
+    }
+    refuse(address);
+    later(this, [this] { emit emitFinishedInstallViaWirelessLAN(Network::KTCP_ERROR_COMMUNICATION); });
+}
+
+void NetworkFacade::refuse(const QHostAddress &address)
+{
+    const QString message = QStringLiteral("Connection refused by %1").arg(address.toString());
+    later(this, [this, message] { emit emitCommunicationError(0, message); });
+}
+
+QString NetworkFacade::getSerialNumberBy(const QString &id) const
+{
+    return instInfoGetText(id, QStringLiteral("SerialNumber"));
+}
+
+QString NetworkFacade::getIP4AddressBy(const QString &id) const
+{
+    return instInfoGetText(id, QStringLiteral("IPAddress"));
+}
+
+quint32 NetworkFacade::getVoiceWaveRomStartOffsetAddressBy(const QString &id) const
+{
+    return instInfoGetValue(id, QStringLiteral("VoiceWaveRomStartOffsetAddress"));
+}
+
+quint32 NetworkFacade::getInstallDataFormatTypeBy(const QString &id) const
+{
+    return instInfoGetValue(id, QStringLiteral("PackInstallDataFormatType"));
+}
+
+quint32 NetworkFacade::getUVFBinaryFormatTypeBy(const QString &id) const
+{
+    return instInfoGetValue(id, QStringLiteral("UVFBinaryFormatType"));
+}
+
+bool NetworkFacade::deleteInstrumentInformationBy(const QString &id)
+{
+    DataModelProperty *store = instrumentsInstance();
+    if (!store || id.isEmpty() || instInfoGetText(id, QStringLiteral("ID")).isEmpty())
+        return false;
+    store->clear(id);
+    return true;
 }
 
 } // namespace Application

@@ -4,8 +4,115 @@
 // the lookups of the instrument store, read from the facade's "Instruments.ini"
 // and never written. No instrument is ever connected over MIDI.
 
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+class QDataStream;
+
+// The message types of the instrument link that its callers see.
+namespace Network {
+
+// The status word of the instrument TCP protocol: 0 success, 2 cancel, local
+// protocol errors 0x80000001..0x80000005, the instrument's own errors from
+// 0x80020000, 0x8002FFFF unset. Any value may arrive.
+enum KTCPStatus : quint32 {
+    KTCP_SUCCESS = 0,
+    KTCP_CANCEL = 2,
+    KTCP_ERROR_INVALID_PARAMETER = 0x80000004,
+    KTCP_ERROR_COMMUNICATION = 0x80000005,
+    KTCP_UNSET = 0x8002FFFF,
+};
+
+// One reply to the host search.
+class ResponseDiscoverService {
+public:
+    static constexpr std::size_t HostNameSize = 64;
+    static constexpr std::size_t ModelNameSize = 32;
+
+    quint16 getPort() const { return m_port; }
+    quint32 getAddress() const { return m_address; }
+    quint32 getHostNameLength() const { return m_hostNameLength; }
+    const char *getHostName() const { return m_hostName; }
+    quint32 getModelNameLength() const { return m_modelNameLength; }
+    const char *getModelName() const { return m_modelName; }
+
+    void setPort(quint16 port) { m_port = port; }
+    void setAddress(quint32 address) { m_address = address; }
+    // The reported length and the bytes (at most the kept width).
+    void setHostName(quint32 length, const QByteArray &bytes) { set(m_hostName, HostNameSize, m_hostNameLength, length, bytes); }
+    void setModelName(quint32 length, const QByteArray &bytes) { set(m_modelName, ModelNameSize, m_modelNameLength, length, bytes); }
+
+private:
+    static void set(char *field, std::size_t width, quint32 &storedLength, quint32 length, const QByteArray &bytes)
+    {
+        std::memset(field, 0, width);
+        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
+        storedLength = length;
+    }
+
+    quint16 m_port = 0;
+    quint32 m_address = 0;
+    quint32 m_hostNameLength = 0;
+    char m_hostName[HostNameSize] = {};
+    quint32 m_modelNameLength = 0;
+    char m_modelName[ModelNameSize] = {};
+};
+
+// One instrument information record.
+class InstrumentInformationBuffer {
+public:
+    static constexpr std::size_t ModelNameSize = 64;
+    static constexpr std::size_t SerialNumberSize = 24;
+    static constexpr std::size_t IdentificationSize = 32;
+
+    const char *getModelName() const { return m_modelName; }
+    const char *getSerialNumber() const { return m_serialNumber; }
+    const char *getIdentification() const { return m_identification; }
+    quint32 getVoiceWaveRomSize() const { return m_voiceWaveRomSize; }
+    quint32 getVoiceWaveRomStartOffsetAddress() const { return m_voiceWaveRomStartOffsetAddress; }
+    quint32 getAudioStyleWaveRomSize() const { return m_audioStyleWaveRomSize; }
+    quint32 getPackInstallDataIdentification() const { return m_packInstallDataIdentification; }
+    quint32 getPackInstallDataFormatType() const { return m_packInstallDataFormatType; }
+    quint32 getUVFBinaryFormatType() const { return m_uvfBinaryFormatType; }
+
+    void setModelName(const QByteArray &bytes) { set(m_modelName, ModelNameSize, bytes); }
+    void setSerialNumber(const QByteArray &bytes) { set(m_serialNumber, SerialNumberSize, bytes); }
+    void setIdentification(const QByteArray &bytes) { set(m_identification, IdentificationSize, bytes); }
+    void setValues(quint32 voiceWaveRomSize, quint32 startOffset, quint32 audioStyleWaveRomSize,
+                   quint32 packInstallDataIdentification, quint32 packInstallDataFormatType, quint32 uvfBinaryFormatType)
+    {
+        m_voiceWaveRomSize = voiceWaveRomSize;
+        m_voiceWaveRomStartOffsetAddress = startOffset;
+        m_audioStyleWaveRomSize = audioStyleWaveRomSize;
+        m_packInstallDataIdentification = packInstallDataIdentification;
+        m_packInstallDataFormatType = packInstallDataFormatType;
+        m_uvfBinaryFormatType = uvfBinaryFormatType;
+    }
+
+private:
+    static void set(char *field, std::size_t width, const QByteArray &bytes)
+    {
+        std::memset(field, 0, width);
+        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
+    }
+
+    char m_modelName[ModelNameSize] = {};
+    char m_serialNumber[SerialNumberSize] = {};
+    char m_identification[IdentificationSize] = {};
+    quint32 m_voiceWaveRomSize = 0;
+    quint32 m_voiceWaveRomStartOffsetAddress = 0;
+    quint32 m_audioStyleWaveRomSize = 0;
+    quint32 m_packInstallDataIdentification = 0;
+    quint32 m_packInstallDataFormatType = 0;
+    quint32 m_uvfBinaryFormatType = 0;
+};
+
+} // namespace Network
 
 namespace Application {
 
@@ -40,8 +147,40 @@ public:
     virtual quint32 getInstallDataIdentificationBy(const QString &id) const = 0;
     virtual bool getConnectedStatusViaMIDIBy(const QString &id) const = 0;
 
+    // The exchanges the developer test screen drives by hand; each ends with
+    // the signal named beside it.
+    virtual void searchHostInformation() = 0;                          // emitFinishedHostList
+    virtual void importInstrumentInformation(const QString &path) = 0; // emitFinishedImportInstrumentInformation
+    virtual int getInstrumentCount() = 0;
+    virtual const QStringList &getInstrumentListReplica() const = 0;
+    virtual void renewInstrumentInformation() = 0;                  // emitFinishedRenewInstrumentInformation
+    virtual void getInstrumentInformation(int hostListOrder) = 0;   // emitFinishedInstrumentInformation
+    virtual void getInstrumentInformation(const QHostAddress &address) = 0;
+    virtual void getInstrumentInformation(const QString &instrumentId) = 0;
+    virtual void installViaWirelessLAN(const QString &instrumentId, const QDataStream *stream, quint32 size,
+                                       bool install, bool format, bool uninstall) = 0; // emitFinishedInstallViaWirelessLAN
+    virtual QString getSerialNumberBy(const QString &id) const = 0;
+    virtual QString getIP4AddressBy(const QString &id) const = 0;
+    virtual quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const = 0;
+    virtual quint32 getInstallDataFormatTypeBy(const QString &id) const = 0;
+    virtual quint32 getUVFBinaryFormatTypeBy(const QString &id) const = 0;
+    virtual bool deleteInstrumentInformationBy(const QString &id) = 0;
+
 signals:
+    void emitSocketBindingError();
+    void emitReceivedHostName(const Network::ResponseDiscoverService &response);
+    void emitFinishedHostList(Application::NetworkFacadeStatus status);
+    void emitCommunicationError(int error, QString message);
     void emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus status);
+    void emitFinishedImportInstrumentInformation(const Network::InstrumentInformationBuffer &buffer,
+                                                 Application::NetworkFacadeStatus status);
+    void emitInstrumentInformation(const Network::InstrumentInformationBuffer &buffer, const QHostAddress &hostAddress);
+    void emitFinishedInstrumentInformation(Application::NetworkFacadeStatus status);
+    void emitResponseChangeMode(Network::KTCPStatus status);
+    void emitResponseGetFormatProgress(Network::KTCPStatus status, quint32 formatResult, quint32 formatRatio);
+    void emitInstallProgress(qint64 bytesTransmitted, qint64 bytesTotal);
+    void emitInstallRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate);
+    void emitFinishedInstallViaWirelessLAN(Network::KTCPStatus status);
 };
 
 class NetworkFacade : public INetworkFacade {
@@ -61,6 +200,31 @@ public:
     // Nothing is ever connected over MIDI here: always false.
     bool getConnectedStatusViaMIDIBy(const QString &id) const override;
 
+    // No instrument is reachable here: the search finds no host, a renewal
+    // receives no record (Unset), a request for an instrument without a stored
+    // address finishes with NoHostAddress and one with an address fails as
+    // refused; an installation without an address finishes with 0x80000004,
+    // with one as a communication error. An instrument information file is
+    // not read yet: FileOpenError, or FileContentError for a file that opens.
+    // Every answer arrives on a later turn of the event loop.
+    void searchHostInformation() override;
+    void importInstrumentInformation(const QString &path) override;
+    // The stored instruments (sections with a non-empty "ID").
+    int getInstrumentCount() override;
+    const QStringList &getInstrumentListReplica() const override { return m_instruments; }
+    void renewInstrumentInformation() override;
+    void getInstrumentInformation(int hostListOrder) override;
+    void getInstrumentInformation(const QHostAddress &address) override;
+    void getInstrumentInformation(const QString &instrumentId) override;
+    void installViaWirelessLAN(const QString &instrumentId, const QDataStream *stream, quint32 size, bool install,
+                               bool format, bool uninstall) override;
+    QString getSerialNumberBy(const QString &id) const override;
+    QString getIP4AddressBy(const QString &id) const override;
+    quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const override;
+    quint32 getInstallDataFormatTypeBy(const QString &id) const override;
+    quint32 getUVFBinaryFormatTypeBy(const QString &id) const override;
+    bool deleteInstrumentInformationBy(const QString &id) override;
+
     // The instrument store: the facade's "Instruments.ini"; null without a
     // facade.
     static DataModelProperty *instrumentsInstance();
@@ -72,7 +236,10 @@ public:
     bool isSearchingViaMIDI() const { return m_searchViaMidi; }
 
 private:
+    void refuse(const QHostAddress &address);
+
     bool m_searchViaMidi = true;
+    QStringList m_instruments;
 };
 
 // Holds the process's one network facade.
@@ -100,3 +267,6 @@ private:
 } // namespace Application
 
 Q_DECLARE_METATYPE(Application::NetworkFacadeStatus)
+Q_DECLARE_METATYPE(Network::KTCPStatus)
+Q_DECLARE_METATYPE(Network::ResponseDiscoverService)
+Q_DECLARE_METATYPE(Network::InstrumentInformationBuffer)

@@ -7,10 +7,13 @@
 #include "foundation/IO/XPIDProvider.h"
 #include "Application/StandIns/NetworkFacade.h"
 #include "Application/Target/InstalledWaves.h"
+#include "Application/Voice/VsfCompatibility.h"
+#include "Application/Voice/VsfFacade.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
 #include "model-specs/ModelSpec.h"
 
+#include <QDebug>
 #include <QMessageLogger>
 
 #include <new>
@@ -69,10 +72,18 @@ const char *const FigureNames[InstallTarget::DisplayItem::Count] = {
     "Voice Parameter Size", "Content Size",        "Pack Install File Size",
 };
 
-InstallTarget::DrumKitCounter &drumKitCounter()
+// How many keys a stored drum kit has (79 or 128); 0 for an item that reads
+// as no voice, which is logged.
+int drumKitKeys(const Database::IBlob &item)
 {
-    static InstallTarget::DrumKitCounter counter;
-    return counter;
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    if (const std::shared_ptr<std::istream> in = item.reader())
+        voice = VsfFacade::Uneditable::open(*in);
+    if (!voice) {
+        qWarning().noquote() << "drum kit unreadable:" << QString::fromStdString(item.key());
+        return 0;
+    }
+    return VsfFacade::getDrumKitElementCount(*voice);
 }
 
 std::vector<char> encode(int charCode, const std::string &text)
@@ -118,11 +129,6 @@ InstallTarget::~InstallTarget()
     // Compilers read their proxies until they are gone.
     for (auto &opened : m_opened)
         opened.second.compiler.reset();
-}
-
-void InstallTarget::setDrumKitCounter(DrumKitCounter counter)
-{
-    drumKitCounter() = std::move(counter);
 }
 
 IParameterFacade &InstallTarget::parameter(DisplayItem::Type item) const
@@ -477,8 +483,7 @@ InstallTarget::Command::InspectSelection::ResultType InstallTarget::inspect() co
             result.contents.emplace_back(packName, QString::fromStdString(ContentTraits::toFilename(tag)));
         const ContentId::Type kind = ContentTraits::lookup(tag);
         if (shrinks && (kind == ContentId::DRUM || kind == ContentId::PRESETDRUM)) {
-            const DrumKitCounter &counter = drumKitCounter();
-            if (counter && counter(*item) == 128)
+            if (drumKitKeys(*item) == 128)
                 result.drumKits.push_back(key);
         }
     }

@@ -169,12 +169,6 @@ public:
         std::uint64_t voiceParameterBytes = 0;
         std::uint64_t contentBytes = 0;
     };
-    // How many keys a selected drum kit has (79 or 128). Reading the kit is
-    // the voice-parameter traits' job; until they are here the default
-    // answers 79 for every item and a test may install its own.
-    using DrumKitCounter = std::function<int(const Database::IBlob &item)>;
-    static void setDrumKitCounter(DrumKitCounter counter);
-
     static std::array<std::uint64_t, DisplayItem::Count> figures(const Sizes &sizes, std::uint64_t partialKiB,
                                                                  std::uint64_t waveKiB, std::uint64_t unusableKiB);
 

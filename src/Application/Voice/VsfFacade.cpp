@@ -504,5 +504,13 @@ VSF::UVF_TABLE_SENS TouchFilterSens::Vlz::toValue(int setting)
     return table;
 }
 
+int TouchFilterSens::Vlz::fromValue(const VSF::UVF_TABLE_SENS &table)
+{
+    if (table.kind != VSF::UVF_TABLE::KIND_DATA)
+        return 0;
+    const bool falling = static_cast<std::uint8_t>(table.Data(0)) >= 128;
+    return falling ? -table.sens : table.sens;
+}
+
 }  // namespace VsfParameterTraits
 }  // namespace Application

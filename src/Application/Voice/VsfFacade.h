@@ -11,6 +11,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -155,15 +156,32 @@ void initTouchFilter(VSF::UVF_TABLE_SENS &table);
 
 }  // namespace VsfFacade
 
+namespace Detail {
+namespace ParameterTraits {
+template <typename Text, typename Number>
+struct LexicalStz;
+}  // namespace ParameterTraits
+}  // namespace Detail
+
 namespace VsfParameterTraits {
 
 // The touch sensitivity of filter and pitch: a setting -100..100 is a whole
 // table, a data table rising 0..127 (falling 255..128 below 0) with the
-// setting's size as its sensitivity.
+// setting's size as its sensitivity. Shown as a decimal number.
 struct TouchFilterSens {
+    using ValueType = VSF::UVF_TABLE_SENS;
+    static constexpr int minimum = -100;
+    static constexpr int maximum = 100;
+    static constexpr int initial = 0;
+    using Stz = Detail::ParameterTraits::LexicalStz<QString, int>;
     struct Vlz {
         static VSF::UVF_TABLE_SENS toValue(int setting);
+        // 0 for a table that is no data table; else its sensitivity, negative
+        // for a falling curve (first entry 128 or more).
+        static int fromValue(const VSF::UVF_TABLE_SENS &table);
     };
+    static QString prefix() { return QString(); }
+    static QString suffix() { return QString(); }
 };
 
 }  // namespace VsfParameterTraits

@@ -142,4 +142,13 @@ void ParameterFacade::detach()
     emit static_cast<const IParameterFacade *>(this)->reset(static_cast<const IParameterFacade &>(*this));
 }
 
+ParameterFacade &ParameterFacade::attachHolder(std::shared_ptr<IHolder> holder, const QString &name)
+{
+    m_holder = std::move(holder);
+    setObjectName(name);
+    emit reset(static_cast<IParameterFacade &>(*this));
+    emit static_cast<const IParameterFacade *>(this)->reset(static_cast<const IParameterFacade &>(*this));
+    return *this;
+}
+
 } // namespace Application

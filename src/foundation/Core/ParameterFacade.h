@@ -151,6 +151,15 @@ public:
     void emitTextChanged() const;
     // Drops the source for good and tells the listeners (both reset signals).
     void detach();
+    // Puts a copy of `source`, in the holder made for its kind, in place of
+    // the present source, renames the facade and tells the listeners (both
+    // reset signals), so views bound to it read range, texts and value again.
+    template <typename Source>
+    ParameterFacade &attach(const Source &source, const QString &name)
+    {
+        return attachHolder(std::make_shared<typename Detail::HolderOf<Source>::Type>(source), name);
+    }
+    ParameterFacade &attachHolder(std::shared_ptr<IHolder> holder, const QString &name);
 
 private:
     class Emitter;

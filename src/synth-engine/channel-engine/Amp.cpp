@@ -573,8 +573,10 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     vpRight_ = nr;
 }
 
-void CAmp::ProcessPage(float postGain)
+void CAmp::ProcessPage(float postGain, bool monoGroup)
 {
+    const float* buf1 = monoGroup ? buf0_ : buf1_;
+    const float* in3 = monoGroup ? buf2_ : buf3_; // read before the frame is written
     const KlibV4 post = klib_v4_splat(postGain);
     float* r = regs_; // lane 0 of the group: register k of the four lanes at r + 4k
     KlibV4 xl = klib_v4_load(r + 4 * 1), xr = klib_v4_load(r + 4 * 2), am = klib_v4_load(r + 4 * 6),
@@ -586,13 +588,13 @@ void CAmp::ProcessPage(float postGain)
     for (int j = 0; j < unit2::kPage; ++j) {
         const int idx = j * 4;
         const KlibV4 L = klib_v4_sat(klib_v4_load(buf2_ + idx)) * xl;
-        const KlibV4 R = klib_v4_sat(klib_v4_load(buf3_ + idx)) * xr;
+        const KlibV4 R = klib_v4_sat(klib_v4_load(in3 + idx)) * xr;
         const KlibV4 g = am * env;
         // The same products as scaling the page afterwards.
         klib_v4_store(buf2_ + idx, (L + cm * R) * g * vl * post);
         klib_v4_store(buf3_ + idx, (R + cm * L) * g * vr * post);
         peak = klib_v4_max(peak, klib_v4_max(klib_v4_abs(klib_v4_load(buf0_ + idx) * env),
-                                             klib_v4_abs(klib_v4_load(buf1_ + idx) * env)));
+                                             klib_v4_abs(klib_v4_load(buf1 + idx) * env)));
         xl += dxl;
         xr += dxr;
         am += dam;
@@ -638,8 +640,8 @@ __attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
 // The loop of ProcessPage for two groups at once, eight lanes per vector,
 // with the same operations in the same order for every lane.
 __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
-    float* ra, const float* a0, const float* a1, float* a2, float* a3, float postA, float* rb, const float* b0,
-    const float* b1, float* b2, float* b3, float postB)
+    float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3, float postA, float* rb,
+    const float* b0, const float* b1, float* b2, const float* b3in, float* b3, float postB)
 {
     const __m256 post = _mm256_insertf128_ps(_mm256_set1_ps(postA), _mm_set1_ps(postB), 1);
     __m256 xl = pairReg(ra, rb, 1), xr = pairReg(ra, rb, 2), am = pairReg(ra, rb, 6), env = pairReg(ra, rb, 8),
@@ -650,7 +652,7 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
     for (int j = 0; j < unit2::kPage; ++j) {
         const int idx = j * 4;
         const __m256 L = _mm256_mul_ps(sat8(pairLoad(a2, b2, idx)), xl);
-        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3, b3, idx)), xr);
+        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3in, b3in, idx)), xr);
         const __m256 g = _mm256_mul_ps(am, env);
         pairStore(a2, b2, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(L, _mm256_mul_ps(cm, R)), g), vl), post));
@@ -671,17 +673,18 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
 } // namespace
 #endif
 
-void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB)
+void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA, bool monoB)
 {
 #if defined(__x86_64__)
     if (ksyn_sgls2_UseAvx2()) {
-        ampPageTwoAvx2(a.regs_, a.buf0_, a.buf1_, a.buf2_, a.buf3_, postA, b.regs_, b.buf0_, b.buf1_, b.buf2_, b.buf3_,
+        ampPageTwoAvx2(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA,
+                       b.regs_, b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_,
                        postB);
         return;
     }
 #endif
-    a.ProcessPage(postA);
-    b.ProcessPage(postB);
+    a.ProcessPage(postA, monoA);
+    b.ProcessPage(postB, monoB);
 }
 
 int16_t CAmp::GetPeakLevel() const

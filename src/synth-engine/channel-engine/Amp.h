@@ -84,10 +84,13 @@ public:
     // Renders all four lanes of the group (lane registers of lane 0 onward).
     // Renders the group in place on buffers 2 and 3, whose results are then
     // scaled by postGain (the channel's filter headroom).
-    void ProcessPage(float postGain = 1.0f);
+    // monoGroup: every lane of the group is mono, its right input sides
+    // (group buffers 1 and 3) would repeat the left ones and are not
+    // written; the level detection and the right side read the left side.
+    void ProcessPage(float postGain = 1.0f, bool monoGroup = false);
     // The pages of two groups (two different groups' first channels), as
     // a.ProcessPage(postA) then b.ProcessPage(postB) would give them.
-    static void ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB);
+    static void ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA = false, bool monoB = false);
     int32_t GetAegSegment() const { return aeg_.GetSegment(); }
     int16_t GetAegLevel() const { return aeg_.GetLevel(); }
     bool IsAegLevelOff() const { return aeg_.IsLevelOff(); }

@@ -26,7 +26,7 @@ bool TCh::Initialize(TCmn* cmn, unit2::CStockIF* stock, const uint8_t* wave, siz
         index >= unit2::kChannels)
         return false;
     for (int i = 0; i < 4; ++i)
-        buf_[i] = cmn->GetBufFlt(i, (index / 4) % 2);
+        buf_[i] = cmn->GetBufFlt(i, (index / 4) % TCmn::kSets);
     const int32_t* w = cnfg->word;
     if (!lfoCnt_.Initialize(unit2::kPage) || !lfoEg_.Initialize(unit2::kPage) ||
         !dcf_.Initialize(&cmn->dcf[0], &cmn->dcf[1], block, buf_[2], buf_[3], index) ||
@@ -369,9 +369,34 @@ void TCh::ProcessPageTwo(TCh& a, TCh& b)
     const bool monoA = a.osc_.groupMono(), monoB = b.osc_.groupMono();
     CDcf::ProcessPageTwo(a.dcf_, monoA, b.dcf_, monoB);
     CCeq::ProcessPageTwo(a.ceq_, monoA, b.ceq_, monoB);
-    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_);
+    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_, monoA, monoB);
     a.mix_.ProcessPage();
     b.mix_.ProcessPage();
+}
+
+void TCh::ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d)
+{
+    TCh* const g[4] = {&a, &b, &c, &d};
+    if (!a.groupRenders() || !b.groupRenders() || !c.groupRenders() || !d.groupRenders()) {
+        ProcessPageTwo(a, b);
+        ProcessPageTwo(c, d);
+        return;
+    }
+    bool mono[4];
+    CDcf* dcf[4];
+    CCeq* ceq[4];
+    for (int i = 0; i < 4; ++i) {
+        g[i]->osc_.ProcessPage(g[i]->preGain_, g[i]->buf_[2], g[i]->buf_[3], g[i]->silence_);
+        mono[i] = g[i]->osc_.groupMono();
+        dcf[i] = &g[i]->dcf_;
+        ceq[i] = &g[i]->ceq_;
+    }
+    CDcf::ProcessPageFour(dcf, mono);
+    CCeq::ProcessPageFour(ceq, mono);
+    CAmp::ProcessPageTwo(a.amp_, a.postGain_, b.amp_, b.postGain_, mono[0], mono[1]);
+    CAmp::ProcessPageTwo(c.amp_, c.postGain_, d.amp_, d.postGain_, mono[2], mono[3]);
+    for (TCh* t : g)
+        t->mix_.ProcessPage();
 }
 
 void TCh::ProcessPage(int)
@@ -386,7 +411,7 @@ void TCh::ProcessPage(int)
     dcf_.ProcessPage(mono);
     ceq_.ProcessPage(mono);
     // Buffers 2 and 3 x post-gain, applied as the amplifier stores them.
-    amp_.ProcessPage(postGain_);
+    amp_.ProcessPage(postGain_, mono);
     mix_.ProcessPage();
 }
 

@@ -27,18 +27,19 @@ struct SVtgCnfg {
 };
 
 // The tables and scratch shared by all channels. The engine renders groups
-// two at a time, so the group buffers come twice: even groups use set 0,
-// odd groups set 1.
+// four at a time, so the group buffers come four times: group g uses set
+// g mod 4.
 struct TCmn {
     static constexpr int kLaneRegs = 15;
-    float buf[2][4][unit2::kPage * 4] = {};
+    static constexpr int kSets = 4;
+    float buf[kSets][4][unit2::kPage * 4] = {};
     float laneRegs[unit2::kGroups][kLaneRegs][4] = {};
     TOscCmn osc;
     unit2::TVtgDcfCmn dcf[2];
     unit2::TVtgCeqCmn ceq[2];
     unit2::TVtgMixCmn mix;
 
-    float* GetBufFlt(int i, int set = 0) { return i >= 0 && i < 4 && (set == 0 || set == 1) ? buf[set][i] : nullptr; }
+    float* GetBufFlt(int i, int set = 0) { return i >= 0 && i < 4 && set >= 0 && set < kSets ? buf[set][i] : nullptr; }
     float* GetRegFlt(int channel)
     {
         return channel >= 0 && channel < unit2::kChannels ? &laneRegs[channel / 4][0][channel % 4] : nullptr;
@@ -90,6 +91,9 @@ public:
     // The group renders of two groups' first channels (a's group before
     // b's on the buses), their filter and EQ loops interleaved.
     static void ProcessPageTwo(TCh& a, TCh& b);
+    // The group renders of four groups' first channels, in that order on
+    // the buses, their filter and EQ loops run together.
+    static void ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d);
 
     // Binds the LFO units to the engine's generator and draws their start
     // values (phase, held values) from it.

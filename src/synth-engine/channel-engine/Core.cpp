@@ -174,15 +174,15 @@ void TCore::ProcessPage()
 {
     if (deferred_)
         startPending();
-    // Groups two at a time: the parameter steps of both, then their
-    // renders with the filter loops interleaved. Each group has its own
-    // scratch (even and odd sets), its parameter steps read nothing a render
-    // writes, and the buses receive the groups in order: the same as one
-    // group after the other.
-    for (int g = 0; g < kChannels / 4; g += 2) {
-        for (int c = 4 * g; c < 4 * g + 8; ++c)
+    // Groups four at a time: the parameter steps of all four, then their
+    // renders with the filter loops run together. Each group has its own
+    // scratch set, its parameter steps read nothing a render writes, and
+    // the buses receive the groups in order: the same as one group after
+    // the other.
+    for (int g = 0; g < kChannels / 4; g += 4) {
+        for (int c = 4 * g; c < 4 * g + 16; ++c)
             channels_[c].ProcessParameter();
-        TCh::ProcessPageTwo(channels_[4 * g], channels_[4 * g + 4]);
+        TCh::ProcessPageFour(channels_[4 * g], channels_[4 * g + 4], channels_[4 * g + 8], channels_[4 * g + 12]);
     }
     counter_ += kPage * 32;
 }

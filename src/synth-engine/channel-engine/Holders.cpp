@@ -131,6 +131,18 @@ void CDcf::ProcessPageTwo(CDcf& a, bool monoA, CDcf& b, bool monoB)
     b.ProcessPage(monoB);
 }
 
+void CDcf::ProcessPageFour(CDcf* const g[4], const bool mono[4])
+{
+    if (mono[0] && mono[1] && mono[2] && mono[3]) {
+        unit2::CVtgDcf* const left[4] = {&g[0]->unit_[0], &g[1]->unit_[0], &g[2]->unit_[0], &g[3]->unit_[0]};
+        unit2::CVtgDcf* const right[4] = {&g[0]->unit_[1], &g[1]->unit_[1], &g[2]->unit_[1], &g[3]->unit_[1]};
+        unit2::CVtgDcf::ProcessPageMonoFour(left, right);
+        return;
+    }
+    ProcessPageTwo(*g[0], mono[0], *g[1], mono[1]);
+    ProcessPageTwo(*g[2], mono[2], *g[3], mono[3]);
+}
+
 bool CCeq::Initialize(unit2::TVtgCeqCmn* left, unit2::TVtgCeqCmn* right, VTG_TAG_VR* block, float* bufL,
                       float* bufR, int index)
 {
@@ -193,6 +205,18 @@ void CCeq::ProcessPageTwo(CCeq& a, bool monoA, CCeq& b, bool monoB)
     }
     a.ProcessPage(monoA);
     b.ProcessPage(monoB);
+}
+
+void CCeq::ProcessPageFour(CCeq* const g[4], const bool mono[4])
+{
+    if (mono[0] && mono[1] && mono[2] && mono[3]) {
+        unit2::CVtgCeq* const left[4] = {&g[0]->unit_[0], &g[1]->unit_[0], &g[2]->unit_[0], &g[3]->unit_[0]};
+        unit2::CVtgCeq* const right[4] = {&g[0]->unit_[1], &g[1]->unit_[1], &g[2]->unit_[1], &g[3]->unit_[1]};
+        unit2::CVtgCeq::ProcessPageMonoFour(left, right);
+        return;
+    }
+    ProcessPageTwo(*g[0], mono[0], *g[1], mono[1]);
+    ProcessPageTwo(*g[2], mono[2], *g[3], mono[3]);
 }
 
 } // namespace SoftGLS2

@@ -33,6 +33,9 @@ public:
     // Renders two groups (a and b, on their own buffers), interleaved where
     // both are mono; the same results as one after the other.
     static void ProcessPageTwo(CDcf& a, bool monoA, CDcf& b, bool monoB);
+    // Renders four groups (in order, on their own buffers), their filter
+    // loops run together where all four are mono.
+    static void ProcessPageFour(CDcf* const g[4], const bool mono[4]);
     int32_t GetCegSegment() const { return ceg_.GetSegment() > 6 ? 6 : ceg_.GetSegment(); }
     int16_t GetCegLevel() const { return static_cast<int16_t>(ceg_.GetCurrent()); }
     int16_t GetCegHoldTime() const { return static_cast<int16_t>(ceg_.GetHoldTime()); }
@@ -58,6 +61,7 @@ public:
     void SetKeyOn();
     void ProcessPage(bool monoGroup = false);
     static void ProcessPageTwo(CCeq& a, bool monoA, CCeq& b, bool monoB);
+    static void ProcessPageFour(CCeq* const g[4], const bool mono[4]);
     void GetCoef(int stage, uint32_t out[5]) const;
 
 private:

@@ -456,7 +456,7 @@ bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TA
     vr_ = block;
     const int lane = index % 4;
     mono_ = &cmn->mono[index / 4][lane];
-    set_ = (index / 4) % 2;
+    set_ = (index / 4) % TOscCmn::kSets;
     laneL_ = cmn->lane[set_][0][lane];
     laneR_ = cmn->lane[set_][1][lane];
     groupL_ = groupOutL;
@@ -577,6 +577,28 @@ void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const floa
     const KlibI4 sounding = klib_v4_load(silence) == zero;
     const KlibI4 mono = klib_v4_load(mono_) == klib_v4_splat(1.0f); // lane 0 of the group
     const KlibV4 quarter = klib_v4_splat(0.25f), pre = klib_v4_splat(preGain);
+    if (groupMono()) {
+        // Every lane mono: the right sides would repeat the left ones, and
+        // nothing reads them (the right filter and EQ take the left ones'
+        // output, the amplifier's level detection reads the left side twice).
+        for (int i = 0; i < unit2::kPage; i += 4) {
+            KlibV4 l[4];
+            for (int k = 0; k < 4; ++k)
+                l[k] = klib_v4_load(&cmn_->lane[set_][0][k][i]);
+            const KlibV4 t0 = __builtin_shufflevector(l[0], l[1], 0, 4, 1, 5);
+            const KlibV4 t1 = __builtin_shufflevector(l[2], l[3], 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(l[0], l[1], 2, 6, 3, 7);
+            const KlibV4 t3 = __builtin_shufflevector(l[2], l[3], 2, 6, 3, 7);
+            const KlibV4 f[4] = {__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+                                 __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
+            for (int k = 0; k < 4; ++k) {
+                const KlibV4 left = sounding ? f[k] * quarter : zero;
+                klib_v4_store(groupL_ + (i + k) * 4, left);
+                klib_v4_store(scaledL + (i + k) * 4, left * pre);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < unit2::kPage; i += 4) {
         KlibV4 l[4], r[4];
         for (int k = 0; k < 4; ++k) {

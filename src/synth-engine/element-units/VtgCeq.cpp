@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace ksyn {
 namespace unit2 {
 
@@ -118,6 +122,90 @@ void CCeq::ProcessPagePair(CCeq& a, CCeq& b)
     sb.save(b);
 }
 
+void CCeq::ProcessPageFour(CCeq& a, CCeq& b, CCeq& c, CCeq& d)
+{
+#if defined(__x86_64__)
+    if (ksyn_unit2_FilterUseAvx2() && !State(a).identity() && !State(b).identity() && !State(c).identity() &&
+        !State(d).identity()) {
+        CCeq* const s[4] = {&a, &b, &c, &d};
+        processFourAvx2(s);
+        return;
+    }
+#endif
+    ProcessPagePair(a, b);
+    ProcessPagePair(c, d);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2"))) inline __m256 loadTwo(const float* lo, const float* hi)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
+}
+
+__attribute__((target("avx2"))) inline void storeTwo(float* lo, float* hi, __m256 v)
+{
+    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
+}
+
+// The registers of two stages (two groups) for a page, eight lanes each.
+struct CeqState8 {
+    __m256 x1, x2, y1, y2, b0, b1, b2, a1, a2;
+    const float *inLo, *inHi;
+    float *outLo, *outHi;
+
+    __attribute__((target("avx2"))) CeqState8(float (*lo)[4], float (*hi)[4], const float* inL, const float* inH,
+                                              float* outL, float* outH)
+        : x1(loadTwo(lo[0], hi[0])), x2(loadTwo(lo[1], hi[1])), y1(loadTwo(lo[2], hi[2])), y2(loadTwo(lo[3], hi[3])),
+          b0(loadTwo(lo[4], hi[4])), b1(loadTwo(lo[5], hi[5])), b2(loadTwo(lo[6], hi[6])), a1(loadTwo(lo[7], hi[7])),
+          a2(loadTwo(lo[8], hi[8])), inLo(inL), inHi(inH), outLo(outL), outHi(outH)
+    {
+    }
+
+    // The four-lane frame's sum in its order, unfused (the
+    // target has no multiply-add).
+    __attribute__((target("avx2"), always_inline)) inline void frame(int j)
+    {
+        const __m256 x = loadTwo(inLo + j * 4, inHi + j * 4);
+        __m256 y = _mm256_add_ps(_mm256_mul_ps(b0, x), _mm256_mul_ps(b1, x1));
+        y = _mm256_add_ps(y, _mm256_mul_ps(b2, x2));
+        y = _mm256_add_ps(y, _mm256_mul_ps(a1, y1));
+        y = _mm256_add_ps(y, _mm256_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        storeTwo(outLo + j * 4, outHi + j * 4, y);
+    }
+
+    __attribute__((target("avx2"))) void save(float (*lo)[4], float (*hi)[4]) const
+    {
+        storeTwo(lo[0], hi[0], x1);
+        storeTwo(lo[1], hi[1], x2);
+        storeTwo(lo[2], hi[2], y1);
+        storeTwo(lo[3], hi[3], y2);
+    }
+};
+
+} // namespace
+
+__attribute__((target("avx2"))) void CCeq::processFourAvx2(CCeq* const s[4])
+{
+    CeqState8 ab(s[0]->regs_, s[1]->regs_, s[0]->in_, s[1]->in_, s[0]->out_, s[1]->out_);
+    CeqState8 cd(s[2]->regs_, s[3]->regs_, s[2]->in_, s[3]->in_, s[2]->out_, s[3]->out_);
+    for (int j = 0; j < kPage; ++j) {
+        ab.frame(j);
+        cd.frame(j);
+    }
+    ab.save(s[0]->regs_, s[1]->regs_);
+    cd.save(s[2]->regs_, s[3]->regs_);
+}
+#else
+void CCeq::processFourAvx2(CCeq* const[4]) {}
+#endif
+
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
 {
     if (!cmn || !in || !out || channel < 0 || channel >= kChannels)
@@ -176,7 +264,6 @@ void CVtgCeq::ProcessPage()
 void CVtgCeq::ProcessPageMono(CVtgCeq& left, CVtgCeq& right)
 {
     left.ProcessPage();
-    std::memcpy(right.out_, left.out_, kPage * 4 * sizeof(float));
     for (int s = 0; s < 3; ++s)
         right.stage_[s].CopyStateFrom(left.stage_[s]);
 }
@@ -188,9 +275,20 @@ void CVtgCeq::ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB
     for (int s = 0; s < 3; ++s)
         CCeq::ProcessPagePair(leftA.stage_[s], leftB.stage_[s]);
     for (auto [left, right] : {std::pair<CVtgCeq*, CVtgCeq*>{&leftA, &rightA}, {&leftB, &rightB}}) {
-        std::memcpy(right->out_, left->out_, kPage * 4 * sizeof(float));
         for (int s = 0; s < 3; ++s)
             right->stage_[s].CopyStateFrom(left->stage_[s]);
+    }
+}
+
+void CVtgCeq::ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4])
+{
+    for (int g = 0; g < 4; ++g)
+        klib_buf_LmtRep(left[g]->in_, -1.0f, 1.0f, left[g]->out_, kPage * 4);
+    for (int s = 0; s < 3; ++s)
+        CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
+    for (int g = 0; g < 4; ++g) {
+        for (int s = 0; s < 3; ++s)
+            right[g]->stage_[s].CopyStateFrom(left[g]->stage_[s]);
     }
 }
 

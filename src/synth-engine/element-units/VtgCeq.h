@@ -22,10 +22,14 @@ public:
     void ProcessPage();
     // Two independent stages together, their sample loops interleaved.
     static void ProcessPagePair(CCeq& a, CCeq& b);
+    // Four independent stages (four groups): with AVX2, two groups per
+    // eight-lane vector, the two vectors' loops interleaved.
+    static void ProcessPageFour(CCeq& a, CCeq& b, CCeq& c, CCeq& d);
     // Takes the four lanes' states from a stage that ran on the same signal.
     void CopyStateFrom(const CCeq& other);
 
 private:
+    static void processFourAvx2(CCeq* const s[4]);
     struct State;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
@@ -43,10 +47,13 @@ public:
     void ProcessPage();
     // The left and the right equaliser of a channel at once.
     static void ProcessPagePair(CVtgCeq& left, CVtgCeq& right);
-    // Every lane mono: the left renders, the right takes its output and states.
+    // Every lane mono: the left renders, the right takes its states (not
+    // its output: the amplifier reads the left side for both).
     static void ProcessPageMono(CVtgCeq& left, CVtgCeq& right);
     // ProcessPageMono for two groups, their stages interleaved.
     static void ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB, CVtgCeq& rightB);
+    // ProcessPageMono for four groups, their stages run together.
+    static void ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4]);
 
 private:
     const float* in_ = nullptr;

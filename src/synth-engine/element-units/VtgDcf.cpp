@@ -7,10 +7,26 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace ksyn {
 namespace unit2 {
 
 namespace {
+
+bool s_filterBaseline = false;
+#if defined(__x86_64__)
+// Asked once when the program loads, so that rendering never meets the
+// guard of a first use.
+bool detectAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool s_hasAvx2 = detectAvx2();
+#endif
 
 inline float sat(float v)
 {
@@ -36,6 +52,20 @@ int32_t clampI(int32_t v, int32_t lo, int32_t hi)
 constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
+
+void ksyn_unit2_FilterUseBaseline(bool on)
+{
+    s_filterBaseline = on;
+}
+
+bool ksyn_unit2_FilterUseAvx2()
+{
+#if defined(__x86_64__)
+    return s_hasAvx2 && !s_filterBaseline;
+#else
+    return false;
+#endif
+}
 
 void CDcfCoef::SetSampleRate(float rate)
 {
@@ -327,6 +357,101 @@ void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
     sb.save(b);
 }
 
+void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d)
+{
+#if defined(__x86_64__)
+    if (ksyn_unit2_FilterUseAvx2() && !a.passes() && !b.passes() && !c.passes() && !d.passes()) {
+        CDcfOvf2M* const s[4] = {&a, &b, &c, &d};
+        processFourAvx2(s);
+        return;
+    }
+#endif
+    ProcessPagePair(a, b);
+    ProcessPagePair(c, d);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Four lanes of one group below, four of another above.
+__attribute__((target("avx2"))) inline __m256 loadTwo(const float* lo, const float* hi)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
+}
+
+__attribute__((target("avx2"))) inline void storeTwo(float* lo, float* hi, __m256 v)
+{
+    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
+}
+
+// min(max(v, -1), 1) as the four-lane form computes it.
+__attribute__((target("avx2"))) inline __m256 sat8(__m256 v)
+{
+    return _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+}
+
+// The registers of two stages (two groups) for a page, eight lanes each.
+struct DcfState8 {
+    __m256 band, low, prev;
+    __m256 fa, fb, qa, qb, lp, hpw, be, sa, thru, inGain, outGain;
+    const float *inLo, *inHi;
+    float *outLo, *outHi;
+
+    __attribute__((target("avx2"))) DcfState8(float (*lo)[4], float (*hi)[4], const float* inL, const float* inH,
+                                              float* outL, float* outH)
+        : band(loadTwo(lo[0], hi[0])), low(loadTwo(lo[1], hi[1])), prev(loadTwo(lo[9], hi[9])),
+          fa(loadTwo(lo[2], hi[2])), fb(loadTwo(lo[3], hi[3])), qa(loadTwo(lo[4], hi[4])),
+          qb(loadTwo(lo[5], hi[5])), lp(loadTwo(lo[6], hi[6])), hpw(loadTwo(lo[7], hi[7])),
+          be(loadTwo(lo[8], hi[8])), sa(loadTwo(lo[10], hi[10])), thru(loadTwo(lo[11], hi[11])),
+          inGain(loadTwo(lo[12], hi[12])), outGain(loadTwo(lo[13], hi[13])), inLo(inL), inHi(inH), outLo(outL),
+          outHi(outH)
+    {
+    }
+
+    // The four-lane frame's operations in its order, unfused (the
+    // target has no multiply-add).
+    __attribute__((target("avx2"), always_inline)) inline void frame(int j)
+    {
+        const __m256 x = sat8(_mm256_mul_ps(loadTwo(inLo + j * 4, inHi + j * 4), inGain));
+        const __m256 n = sat8(
+            _mm256_sub_ps(_mm256_add_ps(prev, _mm256_mul_ps(sa, _mm256_sub_ps(x, prev))), _mm256_mul_ps(qa, band)));
+        __m256 y = _mm256_add_ps(_mm256_mul_ps(be, n), _mm256_mul_ps(qb, band));
+        const __m256 hp = sat8(_mm256_sub_ps(n, low));
+        y = _mm256_add_ps(y, _mm256_mul_ps(hpw, hp));
+        band = sat8(_mm256_add_ps(band, _mm256_mul_ps(fa, hp)));
+        low = sat8(_mm256_add_ps(low, _mm256_mul_ps(fb, band)));
+        y = _mm256_add_ps(y, _mm256_mul_ps(lp, low));
+        storeTwo(outLo + j * 4, outHi + j * 4,
+                 sat8(_mm256_mul_ps(_mm256_add_ps(y, _mm256_mul_ps(thru, _mm256_sub_ps(x, y))), outGain)));
+        prev = x;
+    }
+
+    __attribute__((target("avx2"))) void save(float (*lo)[4], float (*hi)[4]) const
+    {
+        storeTwo(lo[0], hi[0], band);
+        storeTwo(lo[1], hi[1], low);
+        storeTwo(lo[9], hi[9], prev);
+    }
+};
+
+} // namespace
+
+__attribute__((target("avx2"))) void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const s[4])
+{
+    DcfState8 ab(s[0]->regs_, s[1]->regs_, s[0]->in_, s[1]->in_, s[0]->out_, s[1]->out_);
+    DcfState8 cd(s[2]->regs_, s[3]->regs_, s[2]->in_, s[3]->in_, s[2]->out_, s[3]->out_);
+    for (int j = 0; j < kPage; ++j) {
+        ab.frame(j);
+        cd.frame(j);
+    }
+    ab.save(s[0]->regs_, s[1]->regs_);
+    cd.save(s[2]->regs_, s[3]->regs_);
+}
+#else
+void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const[4]) {}
+#endif
+
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
                                    float* upper)
 {
@@ -361,7 +486,7 @@ bool CVtgDcf::Initialize(TVtgDcfCmn* cmn, float* in, float* out, int channel)
     unitRegs_ = cmn->unit[g];
     in_ = in;
     out_ = out;
-    work_ = cmn->work[g % 2];
+    work_ = cmn->work[g % 4];
     if (!stage_[0].Initialize(&cmn->stage[0][g], lane_, in, work_) ||
         !stage_[1].Initialize(&cmn->stage[1][g], lane_, work_, work_))
         return false;
@@ -646,7 +771,6 @@ void CVtgDcf::sumPage()
 
 void CVtgDcf::copyMonoFrom(const CVtgDcf& left)
 {
-    std::memcpy(out_, left.out_, kPage * 4 * sizeof(float));
     stage_[0].CopyStateFrom(left.stage_[0]);
     stage_[1].CopyStateFrom(left.stage_[1]);
 }
@@ -674,6 +798,28 @@ void CVtgDcf::ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB
     }
     rightA.copyMonoFrom(leftA);
     rightB.copyMonoFrom(leftB);
+}
+
+void CVtgDcf::ProcessPageMonoFour(CVtgDcf* const left[4], CVtgDcf* const right[4])
+{
+    CDcfOvf2M::ProcessPageFour(left[0]->stage_[0], left[1]->stage_[0], left[2]->stage_[0], left[3]->stage_[0]);
+    bool allPass = true;
+    for (int g = 0; g < 4; ++g)
+        allPass = allPass && left[g]->stage_[1].passes();
+    if (allPass) {
+        for (int g = 0; g < 4; ++g)
+            left[g]->routePassAndSum();
+    } else {
+        // (A passing stage runs alone inside ProcessPageFour: the sum then
+        // adds its result, as routePassAndSum would.)
+        for (int g = 0; g < 4; ++g)
+            left[g]->routePage();
+        CDcfOvf2M::ProcessPageFour(left[0]->stage_[1], left[1]->stage_[1], left[2]->stage_[1], left[3]->stage_[1]);
+        for (int g = 0; g < 4; ++g)
+            left[g]->sumPage();
+    }
+    for (int g = 0; g < 4; ++g)
+        right[g]->copyMonoFrom(*left[g]);
 }
 
 void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)

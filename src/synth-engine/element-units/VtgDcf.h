@@ -18,8 +18,15 @@ constexpr int kGroups = kChannels / 4;
 struct TVtgDcfCmn {
     float stage[2][kGroups][20][4] = {};
     float unit[kGroups][5][4] = {};
-    float work[2][kPage * 4] = {}; // one for even, one for odd groups
+    float work[4][kPage * 4] = {}; // one per group of four rendered together
 };
+
+// Makes the filter and equaliser stages run their baseline loops even where
+// wider ones (AVX2) are available, so that tests can hold the two against
+// each other.
+void ksyn_unit2_FilterUseBaseline(bool on);
+// Whether the filter and equaliser stages run their AVX2 loops.
+bool ksyn_unit2_FilterUseAvx2();
 
 class CDcfCoef {
 public:
@@ -69,6 +76,10 @@ public:
     // Renders two stages of independent signals together (their sample
     // loops interleave, so each hides the other's latency).
     static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
+    // Renders four stages of independent signals (four groups): with AVX2,
+    // two groups per eight-lane vector and the two vectors' loops
+    // interleaved; the same results as one stage after the other.
+    static void ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d);
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
     void CopyStateFrom(const CDcfOvf2M& other);
@@ -88,6 +99,7 @@ public:
 
 private:
     void refresh();
+    static void processFourAvx2(CDcfOvf2M* const s[4]);
     struct State;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
@@ -138,11 +150,14 @@ public:
     static void ProcessPagePair(CVtgDcf& left, CVtgDcf& right);
     // When every lane of the group is mono, the right unit filters the same
     // signal as the left with the same settings: the left renders, the right
-    // takes its output and states (so both stay exactly alike).
+    // takes its states (so both stay exactly alike) and the amplifier reads
+    // the left output for both sides.
     static void ProcessPageMono(CVtgDcf& left, CVtgDcf& right);
     // ProcessPageMono for two groups, their filter loops interleaved (each
     // hides the other's latency); the same results as one after the other.
     static void ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB, CVtgDcf& rightB);
+    // ProcessPageMono for four groups, their filter loops run together.
+    static void ProcessPageMonoFour(CVtgDcf* const left[4], CVtgDcf* const right[4]);
 
     float upperLimit(int i) const { return upper_[i]; }
     float cutoff(int i) const { return cutoff_[i]; }
@@ -154,7 +169,9 @@ private:
     void routePassAndSum();
     // Output += stage 2's result.
     void sumPage();
-    // The right unit of a mono group takes the left one's output and states.
+    // The right unit of a mono group takes the left one's states (its
+    // output would repeat the left one's, which the amplifier reads for both
+    // sides of a mono group).
     void copyMonoFrom(const CVtgDcf& left);
     void applyRange();
     void applyLimits(int i);

@@ -149,8 +149,16 @@ void CVtgMix::ProcessParameter()
         smoother_[d].SetTarget(levels_[slot_[d]], false);
         const float a = smoother_[d].current + r0;
         const float b = smoother_[d].Process() + r1;
-        const float g0 = ksyn_unit2_mix_LevelGain(a) * outGain_;
-        const float g1 = ksyn_unit2_mix_LevelGain(b) * outGain_;
+        if (!(a == lastLevel_[d])) {
+            lastLevel_[d] = a;
+            lastGain_[d] = ksyn_unit2_mix_LevelGain(a);
+        }
+        const float g0 = lastGain_[d] * outGain_;
+        if (!(b == lastLevel_[d])) {
+            lastLevel_[d] = b;
+            lastGain_[d] = ksyn_unit2_mix_LevelGain(b);
+        }
+        const float g1 = lastGain_[d] * outGain_;
         regFlt_[2 * d][lane_] = g0;
         regFlt_[2 * d + 1][lane_] = (g1 - g0) / static_cast<float>(kPage);
     }

@@ -36,6 +36,8 @@ public:
     void ProcessPage();
 
     float routingLevel() const { return fader_.current; }
+    // The level of destination d's send (0-3) where its smoother stands.
+    float sendLevel(int d) const { return smoother_[d].current; }
 
 private:
     void setSteps();
@@ -57,6 +59,10 @@ private:
     float levels_[9];
     int32_t slot_[4] = {8, 8, 8, 8};
     CKlibItpLnr smoother_[4];
+    // Each destination's last converted level and its gain (a level that
+    // holds is not converted again); NaN matches no level.
+    float lastLevel_[4] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
+    float lastGain_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace unit2

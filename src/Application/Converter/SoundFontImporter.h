@@ -1,0 +1,24 @@
+#pragma once
+// The application's entry to the SoundFont converter: a bank becomes voice
+// and wave files in a folder, each voice given a program number of its kind
+// (normal or drum) and a content file name made of the preset name, its
+// icon id and the extension. Progress messages and debug log records follow
+// the converter as it goes.
+
+#include "foundation/Core/Progress.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Application {
+namespace SoundFontImporter {
+
+// 0 converted, every preset with a program number; 2 converted with some
+// presets skipped for want of one; 10 when another conversion runs, the
+// source cannot be read or the conversion stopped.
+int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
+            IProgressSender &progress);
+
+} // namespace SoundFontImporter
+} // namespace Application

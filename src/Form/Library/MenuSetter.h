@@ -1,0 +1,59 @@
+#pragma once
+// Drop-down menu buttons filled from tables of menu actions, and accordion
+// buttons that show and hide a section.
+
+#include <QIcon>
+#include <QList>
+#include <QMenu>
+#include <QPushButton>
+#include <QString>
+
+class QAction;
+
+class MenuButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit MenuButton(QWidget *parent = nullptr);
+
+    void addMenuActions(QList<QAction *> &actions);
+    bool existsMenu() const { return !m_menu.actions().isEmpty(); }
+    bool isMenuHidden() const { return m_menu.isHidden(); }
+    QMenu &menu() { return m_menu; }
+
+signals:
+    void menuOpened();
+
+public slots:
+    // Announces the opening, then runs the menu under the button.
+    void openMenu();
+
+private:
+    QMenu m_menu;
+};
+
+class AccordionMenuButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit AccordionMenuButton(QWidget *parent = nullptr);
+
+    // Shows `contents` now; unchecking the button hides them again.
+    void setContents(QWidget &contents);
+};
+
+namespace MenuSetter {
+
+// One entry of a menu: the receiver's slot in the form SLOT() produces.
+struct MenuAction {
+    QIcon icon;
+    QString text;
+    const char *member;
+};
+
+// One action per entry, in order, triggering the receiver's slot; then all
+// of the button's actions go into its menu.
+void setMenuButton(QObject &receiver, const QList<MenuAction> &actions, MenuButton &button);
+
+// Logs "Bad: <name>::Count" when a menu's table and its enumeration differ.
+bool checkCount(const QList<MenuAction> &actions, int count, const char *enumerationName);
+
+} // namespace MenuSetter

@@ -1,0 +1,60 @@
+#pragma once
+// What the dialogs and the screens share: the dialogs' font, the push-button
+// look, window-flag and mouse helpers, timing constants and the message texts
+// that several screens show (translated in the context "QObject").
+
+#include <QList>
+#include <QString>
+#include <Qt>
+
+class QAbstractButton;
+class QFontMetrics;
+class QMouseEvent;
+class QPoint;
+class QPushButton;
+class QWidget;
+
+namespace ScreenParts {
+
+// Minimum durations (ms) before a progress dialog shows itself.
+constexpr int _no_duration_time_progress_dialog_ = 0;
+constexpr int _minimum_duration_time_progress_dialog_ = 1000;
+// Time (ms) a shown progress dialog stays up at least.
+constexpr int _minimum_display_time_progress_dialog_ = 2000;
+constexpr int _fontPoint_ = 12;
+constexpr bool _rename_in_place_editor_ = false;
+constexpr bool _pack_name_string_regular_expression_validity_ = true;
+constexpr bool _image_path_string_regular_expression_validity_ = false;
+
+// The dialogs' font family: the translation of "Helvetica".
+QString _fontFamily_();
+// The style sheet every dialog push button gets.
+const QString &_pushButtonSstyleSheet_();
+
+QString pleaseWaitString();
+QString packCannotBeInstalled();
+QString contentCannotBeInstalled();
+QString restrictionsDueToUsageOfUserDrive();
+QString soundSourceSpecificationWithoutReproduce();
+QString processEndedInFailure(const QString &detail);
+QString numberOfSlicesInREXIsLimitedUpTo500();
+QString nameOfContentTooLong_ShortenIt(bool plural);
+QString drum128WillBeShrinkTo79();
+QString someInstrumentsAreNotComaptibleWithExtendedDrumElements();
+QString pitchUpLimitedUpTo2OctaveWhenEdit();
+
+// Minimum size: the text's width + 50, and h + 2h/3 high.
+void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button);
+// The push-button style sheet and size for every non-null button.
+void setPushButtonStyle(const QFontMetrics &metrics, const QList<QAbstractButton *> &buttons);
+
+// (current | add) & ~remove.
+void setWindowFlags(QWidget &widget, Qt::WindowFlags add, Qt::WindowFlags remove);
+void setWindowFlags(QWidget *widget, Qt::WindowFlags flags);
+
+// The left button held (move) or pressed/released (other mouse events).
+bool isObjectButtonOfMouse(const QMouseEvent &event);
+// Whether `point` of `widget` lies in `child`'s rectangle (edges included).
+bool isChildInPlace(const QPoint &point, const QWidget &widget, const QWidget &child);
+
+} // namespace ScreenParts

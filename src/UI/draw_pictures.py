@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Draws the window's simple pictures (PNG, RGBA) into this folder.
+
+Run from anywhere: python3 src/UI/draw_pictures.py. Standard library only.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    full = os.path.join(HERE, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as out:
+        out.write(data)
+
+
+def disc(cx, cy, r, inside, outside=(0, 0, 0, 0)):
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        if d <= r - 0.5:
+            return inside
+        if d >= r + 0.5:
+            return outside
+        a = r + 0.5 - d
+        return inside[:3] + (int(inside[3] * a),)
+    return pixel
+
+
+# The application icon: a dark rounded square with three white keys.
+def icon(x, y):
+    if not (8 <= x < 120 and 8 <= y < 120):
+        return (0, 0, 0, 0)
+    if 28 <= y < 100 and any(24 + k * 28 <= x < 24 + k * 28 + 22 for k in range(3)):
+        return (250, 250, 250, 255)
+    return (60, 70, 90, 255)
+
+
+png("ApplicationIcon/ApplicationIcon.png", 128, 128, icon)
+
+
+# The splash picture: a plain panel with a keyboard band at the bottom.
+def splash(x, y):
+    if y >= 160:
+        white = (x // 20) % 7 not in (7,)
+        return (250, 250, 250, 255) if (x % 20) != 0 and white else (90, 90, 90, 255)
+    return (60, 70, 90, 255)
+
+
+png("SplashScreen/SplashWindow.png", 400, 220, splash)
+
+
+# The popup frame: a white panel inside a 48-pixel soft shadow border.
+def popup(x, y):
+    size = 144
+    edge = min(x, y, size - 1 - x, size - 1 - y)
+    if edge >= 40:
+        return (248, 248, 248, 255)
+    alpha = int(60 * (edge / 40.0) ** 2)
+    return (0, 0, 0, alpha)
+
+
+png("Frame/Background_Popup.png", 144, 144, popup)
+
+
+# The close button: a grey disc with a white cross.
+def close(x, y):
+    base = disc(11, 11, 10, (130, 130, 130, 255))(x, y)
+    if base[3] and (abs(x - y) <= 1 or abs(x + y - 21) <= 1) and 6 <= x <= 15 and 6 <= y <= 15:
+        return (255, 255, 255, 255)
+    return base
+
+
+png("PushButton/Close.png", 22, 22, close)
+
+# The MIDI lamps: a dark and a lit green disc.
+png("Signal/Signal_MIDI_Off.png", 24, 24, disc(12, 12, 7, (110, 110, 110, 255)))
+png("Signal/Signal_MIDI_On.png", 24, 24, disc(12, 12, 7, (60, 210, 70, 255)))
+
+
+# The level meter: twelve segments, dark when off, green to red when on.
+def meter(lit):
+    def pixel(x, y):
+        segment = x // 5
+        if x % 5 == 4 or y in (0, 11) or segment >= 12:
+            return (0, 0, 0, 0)
+        if not lit:
+            return (90, 90, 90, 255)
+        if segment >= 10:
+            return (230, 60, 50, 255)
+        if segment >= 8:
+            return (235, 200, 40, 255)
+        return (60, 200, 70, 255)
+    return pixel
+
+
+png("Signal/Signal_Audio_Off.png", 62, 12, meter(False))
+png("Signal/Signal_Audio_On.png", 62, 12, meter(True))
+
+
+# Content-kind icons: a 16 x 16 badge per kind, told apart by colour; the
+# model-specific voices carry a white corner, the unknown kind is grey.
+CONTENT_COLOURS = {
+    "NormalVoice": (70, 130, 220),
+    "NormalVoice_SpecificModels": (70, 130, 220),
+    "DrumVoice": (220, 120, 40),
+    "DrumVoice_SpecificModels": (220, 120, 40),
+    "Style": (60, 170, 90),
+    "AudioStyle": (30, 140, 130),
+    "Song": (170, 70, 170),
+    "AudioSong": (200, 60, 120),
+    "MultiPad": (200, 170, 40),
+    "EnsembleVoice": (90, 90, 200),
+    "Registration": (120, 100, 70),
+    "Tunequest": (40, 160, 200),
+    "Playlist": (110, 150, 60),
+    "Text": (150, 150, 150),
+    "HarmoloopBank": (210, 90, 90),
+    "HarmoloopData": (160, 60, 60),
+    "UserWave": (40, 110, 160),
+    "Unknown": (120, 120, 120),
+}
+
+
+def badge(colour, corner):
+    def pixel(x, y):
+        if x in (0, 15) and y in (0, 15):
+            return (0, 0, 0, 0)
+        if corner and x >= 11 and y <= 4:
+            return (255, 255, 255, 255)
+        if 5 <= x <= 10 and 5 <= y <= 10:
+            return tuple(min(255, c + 60) for c in colour) + (255,)
+        return colour + (255,)
+    return pixel
+
+
+for name, colour in CONTENT_COLOURS.items():
+    png("Contents/Contents_%s.png" % name, 16, 16, badge(colour, name.endswith("_SpecificModels")))

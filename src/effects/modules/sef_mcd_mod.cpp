@@ -1,0 +1,255 @@
+#include "effects/modules/sef_mcd_mod.h"
+
+#include <initializer_list>
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+namespace {
+
+constexpr float kEps = 1.0f / 32768.0f;
+
+inline float clampTo(float v, float lo, float hi)
+{
+    return sef_min(sef_max(v, lo), hi);
+}
+
+// The scale of a coefficient register; 0 for the registers the module
+// ignores and for the sweep registers, which have their own encodings.
+float scaleOf(unsigned reg)
+{
+    switch (reg) {
+    case 0: case 23: return 16.0f;
+    case 2: case 25: case 46: case 3: case 26: case 47: return 0.0f;
+    case 50: case 51: case 57: case 58: case 62: case 63: case 69: case 70: return 0.0f;
+    default: break;
+    }
+    if ((reg >= 18 && reg <= 22) || (reg >= 41 && reg <= 45))
+        return 16.0f;
+    if ((reg >= 13 && reg <= 17) || (reg >= 36 && reg <= 40))
+        return 4.0f;
+    if ((reg >= 8 && reg <= 12) || (reg >= 31 && reg <= 35) || (reg >= 52 && reg <= 54) || (reg >= 59 && reg <= 61))
+        return 2.0f;
+    return 1.0f;
+}
+
+// EQ registers: line, section, coefficient (0 a0, 1 a1, 2 a2, 3 b1, 4 b2).
+bool eqOf(unsigned reg, int& line, int& section, int& which)
+{
+    static const int bases[2][3] = {{8, 13, 18}, {31, 36, 41}};
+    for (int l = 0; l < 2; ++l)
+        for (int s = 0; s < 3; ++s) {
+            const int b = bases[l][s];
+            if (static_cast<int>(reg) >= b && static_cast<int>(reg) <= b + 4) {
+                line = l;
+                section = s;
+                // Sent as a1, a2, b1, b2 at b..b+3 and a0 at b+4.
+                which = static_cast<int>(reg) == b + 4 ? 0 : static_cast<int>(reg) - b + 1;
+                return true;
+            }
+        }
+    return false;
+}
+
+} // namespace
+
+McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+
+void McdU5mMod::Reset()
+{
+    wp_ = 0;
+    for (int k = 0; k < 4; ++k)
+        tapPrev_[k] = phiPrev_[k] = 0.0f;
+    for (auto& line : eq_)
+        for (IirD1M& s : line)
+            s.Reset();
+    for (KlibItpLvl* l : {&inMix_, &lineMix_, &dry_, &tap1_, &tap2_, &taps34_})
+        l->Reset();
+}
+
+void McdU5mMod::SetSampleRate(float rate)
+{
+    for (KlibItpLvl* l : {&inMix_, &lineMix_, &dry_, &tap1_, &tap2_, &taps34_})
+        l->SetSampleRate(rate);
+}
+
+void McdU5mMod::SetCoef(short value, unsigned short reg)
+{
+    if (reg > 88)
+        return;
+    const float v = static_cast<float>(value) * s_fNrm16;
+    switch (reg) {
+    case 2: case 25: case 46:
+        phase_[reg == 2 ? 0 : (reg == 25 ? 1 : 2)] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
+        return;
+    case 3: case 26: case 47:
+        depth_[reg == 3 ? 0 : (reg == 26 ? 1 : 2)] = v * (1.0f / 2147483648.0f);
+        return;
+    default: break;
+    }
+    const float s = scaleOf(reg);
+    if (s == 0.0f)
+        return;
+    r_[reg] = v * s;
+    int line, section, which;
+    if (eqOf(reg, line, section, which)) {
+        IirD1M& q = eq_[line][section];
+        switch (which) {
+        case 0: q.SetA0(r_[reg]); break;
+        case 1: q.SetA1(r_[reg]); break;
+        case 2: q.SetA2(r_[reg]); break;
+        case 3: q.SetB1(r_[reg]); break;
+        default: q.SetB2(r_[reg]); break;
+        }
+        return;
+    }
+    refresh(reg);
+}
+
+// Refreshes the vector or the ramp targets a register enters. The constant
+// lanes take effect with the first write to their vector.
+void McdU5mMod::refresh(unsigned reg)
+{
+    const float* r = r_;
+    switch (reg) {
+    case 0: case 23: case 1: case 24:
+        scale_[0] = r[0], scale_[1] = r[23], scale_[2] = 1.0f, scale_[3] = 1.0f;
+        offset_[0] = r[1], offset_[1] = r[24], offset_[2] = 0.0f, offset_[3] = 0.0f;
+        break;
+    case 4: case 27: case 48: case 55:
+        posGain_[0] = r[4], posGain_[1] = r[27], posGain_[2] = r[48], posGain_[3] = r[55];
+        break;
+    case 5: case 28: case 49: case 56:
+        amDepth_[0] = r[5], amDepth_[1] = r[28], amDepth_[2] = r[49], amDepth_[3] = r[56];
+        break;
+    case 54: case 61: case 66: case 73:
+        fbCur_[0] = r[54], fbCur_[1] = r[61], fbCur_[2] = r[66], fbCur_[3] = r[73];
+        break;
+    case 52: case 59:
+        fbPrevTap_[0] = r[52], fbPrevTap_[1] = r[59];
+        break;
+    case 53: case 60:
+        fbPrevOut_[0] = r[53], fbPrevOut_[1] = r[60];
+        break;
+    case 64: case 65:
+        toLine1_[0] = r[64], toLine1_[1] = r[65], toLine1_[2] = 1.0f, toLine1_[3] = 0.0f;
+        break;
+    case 71: case 72:
+        toLine2_[0] = r[72], toLine2_[1] = r[71], toLine2_[2] = 0.0f, toLine2_[3] = 1.0f;
+        break;
+    default: updateTargets(); break;
+    }
+}
+
+void McdU5mMod::updateTargets()
+{
+    const float* r = r_;
+    inMix_.targetLevel[0] = 4.0f * r[7];
+    inMix_.targetLevel[3] = 4.0f * r[6];
+    inMix_.targetLevel[1] = 4.0f * r[29];
+    inMix_.targetLevel[2] = 4.0f * r[30];
+    lineMix_.targetLevel[0] = r[67];
+    lineMix_.targetLevel[3] = r[68];
+    lineMix_.targetLevel[1] = 0.0f;
+    lineMix_.targetLevel[2] = r[74];
+    dry_.targetLevel[0] = 16.0f * r[80] * r[81];
+    dry_.targetLevel[3] = 16.0f * r[79] * r[81];
+    dry_.targetLevel[1] = 16.0f * r[86] * r[88];
+    dry_.targetLevel[2] = 16.0f * r[87] * r[88];
+    tap1_.targetLevel[0] = 16.0f * r[75] * r[78] * r[81];
+    tap2_.targetLevel[0] = 16.0f * r[82] * r[85] * r[88];
+    taps34_.targetLevel[0] = 16.0f * r[76] * r[78] * r[81];
+    taps34_.targetLevel[3] = 16.0f * r[77] * r[78] * r[81];
+    taps34_.targetLevel[1] = 16.0f * r[84] * r[85] * r[88];
+    taps34_.targetLevel[2] = 16.0f * r[83] * r[85] * r[88];
+}
+
+void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
+{
+    switch (reg) {
+    case 6: read_[0] = value; break;
+    case 30: read_[1] = value; break;
+    case 51: read_[2] = value; break;
+    case 57: read_[3] = value; break;
+    case 9: read2_[0] = value + 1; break;
+    case 33: read2_[1] = value + 1; break;
+    case 54: read2_[2] = value + 1; break;
+    case 60: read2_[3] = value + 1; break;
+    case 69: write1_ = value; break;
+    case 75: write2_ = value; break;
+    default: return;
+    }
+    a_[reg / 3] = value;
+}
+
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    float* const outs[4] = {t1, t2, t3, t4};
+    const float* const L1 = lfo_[0];
+    const float* const L2 = lfo_[1];
+    const float* const L3 = lfo_[2];
+    const float* const L4 = lfo_[3];
+    const float* const L5 = lfo_[4];
+    uint32_t w = wp_;
+    for (int i = 0; i < n; ++i) {
+        const float lv[4] = {L1[i], L2[i], L3[i], L4[i]};
+        const int32_t sweepBase = sef_trunc32(L5[i] * 2147483648.0f);
+        float phi[4];
+        for (int k = 0; k < 4; ++k) {
+            float mod = clampTo(lv[k] * scale_[k], -1.0f, 1.0f - kEps) + offset_[k];
+            mod = k < 2 ? clampTo(mod, 0.0f, 1.0f - kEps) : clampTo(mod, -1.0f, 1.0f - kEps);
+            const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(sweepBase) + static_cast<uint32_t>(phase_[k]));
+            const float s = static_cast<float>(sum) * depth_[k];
+            const float as = sef_min(sef_abs(s), 1.0f - kEps);
+            const float P = 2048.0f * clampTo(as + mod * posGain_[k], -1.0f, 1.0f - kEps);
+            const int32_t N = static_cast<int32_t>(P);
+            const float f = P - static_cast<float>(N);
+            const float a = m[(read_[k] + static_cast<uint32_t>(N) + w) & mask];
+            const float b = m[(read2_[k] + static_cast<uint32_t>(N) + w) & mask];
+            const float tap = a + (b - a) * f;
+            outs[k][i] = (1.0f + amDepth_[k] * mod) * tap;
+            phi[k] = fbCur_[k] * tap + fbPrevTap_[k] * tapPrev_[k] + fbPrevOut_[k] * phiPrev_[k];
+            tapPrev_[k] = tap;
+            phiPrev_[k] = phi[k];
+        }
+        const float x1 = (((line1[i] + toLine1_[0] * phi[0]) + toLine1_[1] * phi[1]) + toLine1_[2] * phi[2]) +
+                         toLine1_[3] * phi[3];
+        const float x2 = (((line2[i] + toLine2_[0] * phi[0]) + toLine2_[1] * phi[1]) + toLine2_[2] * phi[2]) +
+                         toLine2_[3] * phi[3];
+        m[(write1_ + w) & mask] = clampTo(x1, -1.0f, 1.0f - kEps);
+        m[(write2_ + w) & mask] = clampTo(x2, -1.0f, 1.0f - kEps);
+        w = (w - 1) & mask;
+    }
+    wp_ = w;
+}
+
+bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
+{
+    float* const line1 = work_ + kLfoPages;
+    float* const line2 = line1 + kPage;
+    float* const t1 = line2 + kPage;
+    float* const t2 = t1 + kPage;
+    float* const t3 = t2 + kPage;
+    float* const t4 = t3 + kPage;
+    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
+    for (int s = 0; s < 3; ++s) {
+        eq_[0][s].Process2(line1, line1, n);
+        eq_[1][s].Process2(line2, line2, n);
+    }
+    dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
+    lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
+    network(line1, line2, t1, t2, t3, t4, n);
+    tap1_.ProcessMulAdd(t1, outputs[0], n);
+    tap2_.ProcessMulAdd(t2, outputs[1], n);
+    taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
+    return true;
+}
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff

@@ -1,0 +1,197 @@
+#include "effects/modules/sef_mcd_rev.h"
+
+#include <initializer_list>
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+namespace {
+
+// The scale of each coefficient register: 1, 2 or 4 (0: not used).
+struct Scales {
+    uint8_t s[96] = {};
+    constexpr Scales()
+    {
+        for (int r : {0, 1, 2, 3, 34, 42, 55, 92, 35, 43, 56, 93, 44, 60, 45, 46, 47, 48, 61, 62, 63, 64, 76, 77,
+                      88, 89, 90, 94, 95})
+            s[r] = 1;
+        for (int r : {4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 29, 30, 36, 37, 38, 49,
+                      50, 51, 25, 26, 27, 31, 32, 33, 39, 40, 41, 52, 53, 54, 66, 67, 68, 69, 72, 73, 74, 75, 78, 79,
+                      80, 81, 84, 85, 86, 87})
+            s[r] = 2;
+        for (int r : {11, 12, 13})
+            s[r] = 4;
+    }
+};
+constexpr Scales kScale;
+
+// The address registers the module reads or writes.
+constexpr bool usedAdrs(unsigned reg)
+{
+    switch (reg) {
+    case 0: case 90: case 24: case 48: case 3: case 6: case 63: case 69: case 75: case 81: case 18: case 21:
+    case 72: case 78: case 84: case 87: case 9: case 12: case 15: case 42: case 36: case 45: case 66: case 93:
+    case 27: case 30: case 33: case 39: case 51: case 54: case 57: case 60: return true;
+    default: return false;
+    }
+}
+
+// Register bases of the comb lanes and their read, write, input-gain and
+// feedback-gain registers.
+const int kLaneBase[4] = {22, 28, 36, 49};
+const int kLaneRead[4] = {9, 12, 15, 42};
+const int kLaneWrite[4] = {36, 45, 66, 93};
+const int kLaneIn[4] = {34, 42, 55, 92};
+const int kLaneFb[4] = {35, 43, 56, 93};
+
+} // namespace
+
+McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+
+void McdU5mRev::Reset()
+{
+    wp_ = 0;
+    jPrev_ = kPrev_ = 0.0f;
+    for (int k = 0; k < 4; ++k)
+        tPrev_[k] = f1Prev_[k] = f2Prev_[k] = 0.0f;
+    in1_.Reset();
+    in2_.Reset();
+    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
+        l->Reset();
+}
+
+void McdU5mRev::SetSampleRate(float rate)
+{
+    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
+        l->SetSampleRate(rate);
+}
+
+void McdU5mRev::SetCoef(short value, unsigned short reg)
+{
+    if (reg > 95 || kScale.s[reg] == 0)
+        return;
+    const float v = static_cast<float>(value) * s_fNrm16 * kScale.s[reg];
+    r_[reg] = v;
+    switch (reg) {
+    case 5: in1_.SetA0(v); break;
+    case 4: in1_.SetA1(v); break;
+    case 6: in1_.SetB1(v); break;
+    case 8: in2_.SetA0(v); break;
+    case 7: in2_.SetA1(v); break;
+    case 9: in2_.SetB1(v); break;
+    case 0: case 1: case 2: case 3: case 76: case 77: case 88: case 89: case 94: case 95: updateTargets(); break;
+    default: break;
+    }
+}
+
+void McdU5mRev::updateTargets()
+{
+    mix_.targetLevel[0] = 8.0f * r_[0] * r_[2];
+    mix_.targetLevel[2] = 8.0f * r_[1] * r_[3];
+    dryL_.targetLevel[0] = 64.0f * r_[0] * r_[76] * r_[94];
+    wetL_.targetLevel[0] = 16.0f * r_[77] * r_[94];
+    dryR_.targetLevel[0] = 64.0f * r_[1] * r_[88] * r_[95];
+    wetR_.targetLevel[0] = 16.0f * r_[89] * r_[95];
+}
+
+void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
+{
+    if (reg > 93 || reg % 3 != 0 || !usedAdrs(reg))
+        return;
+    a_[reg / 3] = value;
+}
+
+void McdU5mRev::network(const float* in, float* wetL, float* wetR, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    const float* r = r_;
+    auto A = [this](int reg) { return a_[reg / 3]; };
+    const uint32_t aPreR = A(0), aPreW = A(90), aErL = A(24), aErR = A(48);
+    const uint32_t d1R = A(3), d1W = A(18), d2R = A(6), d2W = A(21);
+    const uint32_t laR = A(63), laW = A(72), lbR = A(69), lbW = A(78);
+    const uint32_t raR = A(75), raW = A(84), rbR = A(81), rbW = A(87);
+    uint32_t lr[4], lw[4];
+    for (int k = 0; k < 4; ++k) {
+        lr[k] = A(kLaneRead[k]);
+        lw[k] = A(kLaneWrite[k]);
+    }
+    const uint32_t tl[4] = {A(27), A(30), A(33), A(39)};
+    const uint32_t tr[4] = {A(51), A(54), A(57), A(60)};
+    uint32_t w = wp_;
+    for (int i = 0; i < n; ++i) {
+        const float x = in[i];
+        // Pre-delay with feedback.
+        const float J = m[(aPreR + w) & mask];
+        m[(aPreW + w) & mask] = r[90] * J + x;
+        const float Jd = r[10] * J;
+        const float K = r[12] * Jd + r[11] * jPrev_ + r[13] * kPrev_;
+        jPrev_ = Jd;
+        kPrev_ = K;
+        // Two diffusers.
+        const float L = m[(d1R + w) & mask];
+        m[(d1W + w) & mask] = r[16] * L + r[17] * K;
+        const float Lo = r[14] * L + r[15] * K;
+        const float M = m[(d2R + w) & mask];
+        m[(d2W + w) & mask] = r[20] * M + r[21] * Lo;
+        const float v = r[18] * M + r[19] * Lo;
+        // Four comb lanes: all read before any writes.
+        float f2[4];
+        for (int k = 0; k < 4; ++k) {
+            const int B = kLaneBase[k];
+            const float t = m[(lr[k] + w) & mask];
+            const float f1 = r[B] * t + r[B + 1] * tPrev_[k] + r[B + 2] * f1Prev_[k];
+            f2[k] = r[B + 4] * f1 + r[B + 3] * f1Prev_[k] + r[B + 5] * f2Prev_[k];
+            tPrev_[k] = t;
+            f1Prev_[k] = f1;
+            f2Prev_[k] = f2[k];
+        }
+        for (int k = 0; k < 4; ++k)
+            m[(lw[k] + w) & mask] = v * r[kLaneIn[k]] + f2[k] * r[kLaneFb[k]];
+        // Early-reflection and comb-output taps.
+        float aL = r[44] * m[(aErL + w) & mask];
+        float aR = r[60] * m[(aErR + w) & mask];
+        for (int k = 0; k < 4; ++k) {
+            aL += r[45 + k] * m[(tl[k] + w) & mask];
+            aR += r[61 + k] * m[(tr[k] + w) & mask];
+        }
+        // Output all-passes.
+        const float p = m[(laR + w) & mask];
+        const float q = m[(raR + w) & mask];
+        m[(laW + w) & mask] = r[68] * aL + r[69] * p;
+        m[(raW + w) & mask] = r[80] * aR + r[81] * q;
+        const float uL = r[66] * aL + r[67] * p;
+        const float uR = r[78] * aR + r[79] * q;
+        const float s = m[(lbR + w) & mask];
+        const float z = m[(rbR + w) & mask];
+        m[(lbW + w) & mask] = r[74] * uL + r[75] * s;
+        m[(rbW + w) & mask] = r[86] * uR + r[87] * z;
+        wetL[i] = r[72] * uL + r[73] * s;
+        wetR[i] = r[84] * uR + r[85] * z;
+        w = (w - 1) & mask;
+    }
+    wp_ = w;
+}
+
+bool McdU5mRev::ProcessPage(float** inputs, float** outputs, int n)
+{
+    float* const mono = work_ + kLfoPages;
+    float* const wetL = mono + kPage;
+    float* const wetR = wetL + kPage;
+    mix_.ProcessMixRep(inputs[0], inputs[1], mono, n);
+    dryL_.ProcessMulRep(inputs[0], outputs[0], n);
+    dryR_.ProcessMulRep(inputs[1], outputs[1], n);
+    in1_.Process1(mono, mono, n);
+    in2_.Process1(mono, mono, n);
+    network(mono, wetL, wetR, n);
+    wetL_.ProcessMulAdd(wetL, outputs[0], n);
+    wetR_.ProcessMulAdd(wetR, outputs[1], n);
+    return true;
+}
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff

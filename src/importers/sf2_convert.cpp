@@ -1,0 +1,728 @@
+#include "importers/sf2_convert.h"
+
+#include "importers/sf2_voice_values.h"
+#include "importers/voice_text.h"
+#include "wave-tools/KtwvWriter.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace Importers {
+
+namespace {
+
+void logf(sf2_Context &c, const char *format, ...)
+{
+    if (!c.log)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(c.log, format, args);
+    va_end(args);
+}
+
+std::string waveName(std::uint32_t waveIndex, bool looped)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "sample%010u", unsigned(2 * waveIndex + (looped ? 1 : 0)));
+    return name;
+}
+
+std::string withExtension(const std::string &name, const std::string &extension)
+{
+    return extension.empty() ? name : name + "." + extension;
+}
+
+// Where the visitor of a zone walk goes next.
+enum class Next { Zone, PresetZone, Stop };
+
+// Walks the zones of preset `p` in `l`: calls visit(presetZone, instrumentZone)
+// for every instrument zone that names a sample, with l.preset,
+// l.presetGlobal, l.instrument and l.instrumentGlobal set. From preset zone
+// `from` on; in that zone, instrument zones up to `skipThrough` are passed
+// over. Answers false when the visitor stopped the walk.
+template <class Visit>
+bool walkZones(sf2_Context &c, std::uint32_t p, sf2_Levels &l, Visit visit, std::uint32_t from = UINT32_MAX,
+               std::uint32_t skipThrough = UINT32_MAX)
+{
+    sf2_Bank &bank = *c.bank;
+    const std::uint32_t first = bank.presetHeader(p).bagIndex;
+    const std::uint32_t end = bank.presetHeader(p + 1).bagIndex;
+    if (from == UINT32_MAX) {
+        l.presetGlobal = sf2_EmptyZone();
+        from = first;
+    }
+    for (std::uint32_t b = from; b < end && !bank.failed(); ++b) {
+        sf2_Zone zone = sf2_EmptyZone();
+        const std::uint32_t g0 = bank.presetBag(b).genIndex, g1 = bank.presetBag(b + 1).genIndex;
+        for (std::uint32_t g = g0; g < g1; ++g)
+            sf2_TranslateGen(zone, bank.presetGen(g), true);
+        if (!zone.isSet(GEN_instrument)) {
+            if (b == first)
+                l.presetGlobal = zone;
+            continue;
+        }
+        l.preset = zone;
+        l.instrumentGlobal = sf2_EmptyZone();
+        const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
+        const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+        for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
+            sf2_Zone izone = sf2_EmptyZone();
+            const std::uint32_t h0 = bank.instrumentBag(i).genIndex, h1 = bank.instrumentBag(i + 1).genIndex;
+            for (std::uint32_t g = h0; g < h1; ++g)
+                sf2_TranslateGen(izone, bank.instrumentGen(g), false);
+            if (!izone.isSet(GEN_sampleID)) {
+                if (i == i0)
+                    l.instrumentGlobal = izone;
+                continue;
+            }
+            if (b == from && skipThrough != UINT32_MAX && i <= skipThrough)
+                continue;
+            l.instrument = izone;
+            const Next next = visit(b, i);
+            if (next == Next::Stop)
+                return false;
+            if (next == Next::PresetZone)
+                break;
+        }
+    }
+    return true;
+}
+
+bool contains(const sf2_Zone &f, int slot, int value) { return f.lo(slot) <= value && value <= f.hi(slot); }
+
+// A keybank's samples: which sample each position takes, its header after
+// the zone's address offsets, and whether it is a wave of its own.
+struct Position {
+    std::uint32_t sample = 0;
+    sf2_SampleHeader header{};
+    bool cut = false;
+};
+
+bool hasOffsets(const sf2_Zone &f)
+{
+    for (int g : {0, 1, 2, 3, 4, 12, 45, 50})
+        if (f.gen[g] != 0)
+            return true;
+    return false;
+}
+
+bool inside(const sf2_Context &c, const sf2_SampleHeader &h)
+{
+    const std::int64_t frames = c.bank->sampleFrames();
+    return 0 <= h.start && h.start < h.end && h.end <= frames && h.start <= h.loopStart && h.loopStart <= h.loopEnd &&
+           h.loopEnd <= h.end;
+}
+
+// The positions of a keybank of the zone `f` over sample `own`; false when
+// a sample lies outside the sample data (the zone is then not converted).
+bool positionsOf(sf2_Context &c, const sf2_Zone &f, std::uint32_t own, const sf2_SampleHeader &ownHeader,
+                 bool stereo, Position (&pos)[2], int &count)
+{
+    count = c.stereo ? 2 : 1;
+    const bool offsets = hasOffsets(f);
+    for (int j = 0; j < count; ++j) {
+        if (!stereo && j == 1) {
+            pos[1] = pos[0];
+            break;
+        }
+        std::uint32_t index = own;
+        if (stereo) {
+            const bool takesOwn = (j == 0 && ownHeader.sampleType == 4) || (j == 1 && ownHeader.sampleType == 2);
+            index = takesOwn ? own : ownHeader.sampleLink;
+        }
+        if (index + 1 >= c.bank->count(SHDR))
+            return false;
+        sf2_SampleHeader h = c.bank->sampleHeader(index);
+        if (offsets) {
+            h.start += f.gen[0] + 32768LL * f.gen[4];
+            h.end += f.gen[1] + 32768LL * f.gen[12];
+            h.loopStart += f.gen[2] + 32768LL * f.gen[45];
+            h.loopEnd += f.gen[3] + 32768LL * f.gen[50];
+        }
+        sf2_FixSampleHeader(h);
+        if (!inside(c, h))
+            return false;
+        pos[j].sample = index;
+        pos[j].header = h;
+        pos[j].cut = offsets;
+    }
+    return true;
+}
+
+void writeWaveformHeader(sf2_Context &c, VoiceText::Writer &w, int number)
+{
+    w.open("waveform", "number=\"" + std::to_string(number) + "\"");
+    w.value("name", "");
+    w.value("maxSampleCount", c.stereo ? "2" : "1");
+    w.value("useStereoCh", c.stereo ? "ON" : "OFF");
+}
+
+void writeEmptyWaveform(VoiceText::Writer &w, int number)
+{
+    w.open("waveform", "number=\"" + std::to_string(number) + "\"");
+    w.value("name", "");
+    w.value("maxSampleCount", "1");
+    w.value("useStereoCh", "OFF");
+    w.close();
+}
+
+// One keybank of the final zone `f`; 0 or a wave file's failure value.
+int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone &f,
+                const sf2_SampleHeader &ownHeader, bool stereo, int drumKey, Position (&pos)[2], int count)
+{
+    using VoiceText::integer;
+    using VoiceText::real;
+    w.open("keybank", "number=\"" + std::to_string(number) + "\"");
+    w.value("noteLimitHi", drumKey ? "G8" : sf2_note(f.hi(GEN_keyRange)));
+    w.value("noteLimitLo", drumKey ? "C-2" : sf2_note(f.lo(GEN_keyRange)));
+    w.value("velocityLimitHi", integer(f.hi(GEN_velRange)));
+    w.value("velocityLimitLo", integer(f.lo(GEN_velRange)));
+    const int a = f.gen[GEN_initialAttenuation];
+    w.value("volume", real(0.4 * a > 960 ? -96.0 : a != 0 ? -0.04 * a : 0.0));
+    w.value("pan", real(stereo ? 0.0 : f.gen[GEN_pan] / 500.0));
+    int root = f.isSet(GEN_overridingRootKey) ? f.gen[GEN_overridingRootKey] : ownHeader.originalPitch;
+    if (drumKey)
+        root = root - drumKey + 60;
+    if (std::uint16_t(root) >= 128) {
+        logf(c, " centerNote limited.\n");
+        root = 60;
+    }
+    w.value("centerNote", sf2_note(root));
+    int fine = ownHeader.pitchCorrection + f.gen[GEN_fineTune];
+    int coarse = f.gen[GEN_coarseTune];
+    if (fine < -50) {
+        fine += 100;
+        coarse -= 1;
+    }
+    if (fine > 50) {
+        fine -= 100;
+        coarse += 1;
+    }
+    if (coarse + 64 < 0 || coarse + 64 > 127) {
+        logf(c, " tuneCoarse limited.\n");
+        coarse = 0;
+    }
+    w.value("tuneCoarse", integer(coarse));
+    w.value("tuneFine", integer(fine));
+    w.value("tuneLoop", "0");
+    w.value("samplingFrequency", integer(ownHeader.sampleRate));
+    w.value("fixedPitch", f.gen[GEN_scaleTuning] == 0 ? "ON" : "OFF");
+    w.value("oneShot", f.gen[GEN_sampleModes] == 0 ? "ON" : "OFF");
+    const bool looped = f.gen[GEN_sampleModes] != 0;
+    std::uint32_t waveIndex = 0;
+    for (int j = 0; j < count; ++j) {
+        const bool repeat = !stereo && j == 1;
+        Position &p = pos[j];
+        if (!repeat) {
+            waveIndex = p.sample;
+            if (p.cut) {
+                if (c.nextWaveIndex >= SF2_MAX_WAVES) {
+                    c.outOfWaveIndexes = true;
+                    return -1;
+                }
+                waveIndex = c.nextWaveIndex++;
+                const int written = sf2_MakeOneWaveFile(c, waveIndex, p.header, looped);
+                if (written != 0)
+                    return written;
+            }
+            if (c.callbacks.progress) {
+                char name[21];
+                std::memcpy(name, p.header.name, sizeof name);
+                sf2_CleanName(name);
+                c.callbacks.progress(c.presetName, name);
+            }
+        }
+        w.open("sample", std::string("position=\"") + (!c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT") + "\"");
+        const std::string file = withExtension(waveName(waveIndex, looped), c.waveExtension);
+        w.value("waveFile", file);
+        w.value("waveType", "LINEAR16");
+        w.value("waveStartAddress", "0");
+        if (!repeat && !std::filesystem::exists(c.folder + "/" + file)) {
+            const int written = sf2_MakeOneWaveFile(c, waveIndex, p.header, looped);
+            if (written != 0)
+                return written;
+        }
+        const sf2_SampleHeader &h = p.header;
+        if (looped) {
+            w.value("sampleSize", integer(h.loopEnd - h.start + 4));
+            w.value("startPoint", "0");
+            w.value("loopStartPoint", integer(h.loopStart - h.start));
+            w.value("loopEndPoint", integer(h.loopEnd - h.start));
+        } else {
+            w.value("sampleSize", integer(h.end - h.start + 4));
+            w.value("startPoint", "0");
+            w.value("loopStartPoint", "0");
+            w.value("loopEndPoint", integer(h.end - h.start));
+        }
+        static const char *const fixed[][2] = {
+            {"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"},
+            {"waveStartFrame", "0"}, {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"},
+            {"lpcCoef", "00"}, {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"},
+            {"z1", "00"}, {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
+            {"loopStartData", "00"}};
+        for (const auto &line : fixed)
+            w.value(line[0], line[1]);
+        w.close();
+    }
+    w.close();
+    return 0;
+}
+
+// The sample a final zone names, normalised; false when it names none.
+bool zoneSample(sf2_Context &c, const sf2_Zone &f, std::uint32_t &index, sf2_SampleHeader &header)
+{
+    index = std::uint16_t(f.gen[GEN_sampleID]);
+    if (index + 1 >= c.bank->count(SHDR))
+        return false;
+    header = c.bank->sampleHeader(index);
+    sf2_FixSampleHeader(header);
+    return true;
+}
+
+int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
+{
+    sf2_Levels &l = c.sets[0];
+    int failure = 0;
+    bool anyLeft = false;
+    for (int k = 0; k < 79 && !failure; ++k) {
+        const int n = k + 13;
+        bool flags[128] = {};
+        int keybanks = 0;
+        bool captured = false;
+        walkZones(c, c.presetIndex, l, [&](std::uint32_t, std::uint32_t) {
+            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0 || !contains(l.final, GEN_keyRange, n))
+                return Next::Zone;
+            ++c.totalZones;
+            sf2_Zone f = l.final;
+            std::uint32_t own;
+            sf2_SampleHeader header;
+            const int lo = f.lo(GEN_velRange), hi = f.hi(GEN_velRange);
+            bool free = false;
+            for (int v = lo; v <= hi; ++v)
+                free = free || !flags[v];
+            Position pos[2];
+            int count = 0;
+            const bool stereo = zoneSample(c, f, own, header) && header.sampleType != 1;
+            if (!free || !zoneSample(c, f, own, header) || !positionsOf(c, f, own, header, stereo, pos, count)) {
+                ++c.notConverted;
+                anyLeft = true;
+                return Next::Zone;
+            }
+            if (!captured && lo <= 100 && hi >= 100) {
+                c.keyValues[k] = f;
+                captured = true;
+            }
+            for (int v = lo; v <= hi; ++v) {
+                if (flags[v])
+                    continue;
+                int runEnd = v;
+                while (runEnd + 1 <= hi && !flags[runEnd + 1])
+                    ++runEnd;
+                for (int x = v; x <= runEnd; ++x)
+                    flags[x] = true;
+                f.setRange(GEN_velRange, std::uint8_t(v), std::uint8_t(runEnd));
+                if (keybanks == 0)
+                    writeWaveformHeader(c, w, k);
+                const int made = makeKeybank(c, w, keybanks, f, header, stereo, n, pos, count);
+                if (made != 0) {
+                    failure = made;
+                    return Next::Stop;
+                }
+                if (stereo)
+                    ++c.stereoKeybanks;
+                c.keyUsed[k] = true;
+                ++keybanks;
+                v = runEnd;
+            }
+            return Next::Zone;
+        });
+        if (failure)
+            break;
+        if (keybanks) {
+            w.close();
+            ++c.drumKeysUsed;
+        } else {
+            writeEmptyWaveform(w, k);
+        }
+    }
+    if (failure)
+        return failure;
+    return anyLeft ? -1 : 0;
+}
+
+// The stereo partner of zone (h, i) whose final values are in c.sets[0]:
+// its identifier, or -1.
+std::int64_t findPartner(sf2_Context &c, std::uint32_t h, std::uint32_t i, std::uint16_t link)
+{
+    static const int compared[] = {0, 1, 2, 3, 4, 12, 8, 9, 15, 16, 33, 34, 35, 36,
+                                   37, 38, 43, 44, 45, 48, 50, 51, 52, 54, 56, 57, 58};
+    const sf2_Zone &current = c.sets[0].final;
+    sf2_Levels &l = c.sets[1];
+    l.presetGlobal = c.sets[0].presetGlobal;
+    std::int64_t partner = -1;
+    walkZones(
+        c, c.presetIndex, l,
+        [&](std::uint32_t b, std::uint32_t j) {
+            if (std::uint16_t(l.instrument.gen[GEN_sampleID]) != link)
+                return Next::Zone;
+            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0)
+                return Next::Zone;
+            if (l.final.gen[GEN_pan] + current.gen[GEN_pan] != 0)
+                return Next::PresetZone;
+            for (int g : compared)
+                if (l.final.gen[g] != current.gen[g])
+                    return Next::Zone;
+            partner = std::int64_t(b) << 16 | j;
+            return Next::Stop;
+        },
+        h, i);
+    return partner;
+}
+
+int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
+{
+    sf2_Levels &l = c.sets[0];
+    walkZones(c, c.presetIndex, l, [&](std::uint32_t, std::uint32_t) {
+        if (sf2_CalcFinalZoneValue(l, c.defaults) == 0)
+            ++c.totalZones;
+        return Next::Zone;
+    });
+    const bool noZones = c.bank->presetHeader(c.presetIndex).bagIndex == c.bank->presetHeader(c.presetIndex + 1).bagIndex;
+    std::uint32_t converted = 0;
+    bool done = false;
+    int failure = 0;
+    c.placedIn.clear();
+    for (int e = 0; e < 8; ++e) {
+        if (done || failure) {
+            writeEmptyWaveform(w, e);
+            continue;
+        }
+        if (e > 0)
+            c.elementValues[e] = c.elementValues[e - 1];
+        if (noZones) {
+            done = true;
+            writeEmptyWaveform(w, e);
+            continue;
+        }
+        done = true;
+        bool captured = false;
+        int keybanks = 0;
+        c.map.assign(128 * 128, -1);
+        walkZones(c, c.presetIndex, l, [&](std::uint32_t b, std::uint32_t i) {
+            const std::uint32_t z = b << 16 | i;
+            const auto placed = c.placedIn.find(z);
+            if (placed != c.placedIn.end() && placed->second < e)
+                return Next::Zone;
+            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0)
+                return Next::Zone;
+            const sf2_Zone f = l.final;
+            std::uint32_t own;
+            sf2_SampleHeader header;
+            if (!zoneSample(c, f, own, header))
+                return Next::Zone;
+            std::int64_t partner = -1;
+            if (header.sampleType != 1)
+                partner = findPartner(c, b, i, header.sampleLink);
+            const bool stereo = partner >= 0;
+            Position pos[2];
+            int count = 0;
+            if (!positionsOf(c, f, own, header, stereo, pos, count))
+                return Next::Zone;
+            const int klo = f.lo(GEN_keyRange), khi = f.hi(GEN_keyRange);
+            const int vlo = f.lo(GEN_velRange), vhi = f.hi(GEN_velRange);
+            for (int k = klo; k <= khi; ++k)
+                for (int v = vlo; v <= vhi; ++v)
+                    if (c.map[k * 128 + v] != -1) {
+                        done = false;
+                        return Next::Zone;
+                    }
+            if (!captured && klo <= 60 && 60 <= khi && vlo <= 100 && 100 <= vhi) {
+                c.elementValues[e] = f;
+                if (e == 0) {
+                    c.voiceReverb = f.gen[GEN_reverbEffectsSend];
+                    c.voiceChorus = f.gen[GEN_chorusEffectsSend];
+                }
+                captured = true;
+            }
+            for (int k = klo; k <= khi; ++k)
+                for (int v = vlo; v <= vhi; ++v)
+                    c.map[k * 128 + v] = std::int32_t(z);
+            c.placedIn[z] = e;
+            if (stereo)
+                c.placedIn[std::uint32_t(partner)] = e;
+            if (keybanks == 0)
+                writeWaveformHeader(c, w, e);
+            const int made = makeKeybank(c, w, keybanks, f, header, stereo, 0, pos, count);
+            if (made != 0) {
+                failure = made;
+                return Next::Stop;
+            }
+            ++keybanks;
+            converted += stereo ? 2 : 1;
+            if (stereo)
+                ++c.stereoKeybanks;
+            return Next::Zone;
+        });
+        if (failure)
+            return failure;
+        if (keybanks) {
+            w.close();
+            ++c.elementsUsed;
+        } else {
+            writeEmptyWaveform(w, e);
+        }
+    }
+    c.notConverted = std::uint16_t(c.totalZones > converted ? c.totalZones - converted : 0);
+    return c.notConverted ? -1 : 0;
+}
+
+void finishVoice(sf2_Context &c, VoiceText::Writer &w)
+{
+    using VoiceText::integer;
+    if (c.drum) {
+        std::vector<VoiceText::DrumElement> elements;
+        for (int k = 0; k < 79; ++k)
+            elements.push_back(sf2_DrumElement(k, c.keyUsed[k], c.keyValues[k]));
+        VoiceText::voiceCommon(w, elements);
+    } else {
+        std::vector<VoiceText::UniversalElement> elements;
+        for (int e = 0; e < 8; ++e)
+            elements.push_back(sf2_UniversalElement(e, e < c.elementsUsed, c.elementValues[e]));
+        VoiceText::voiceCommon(w, elements);
+    }
+    VoiceText::Information info;
+    info.voiceName = c.presetName;
+    info.voiceMsb = c.drum ? "62" : "63";
+    info.voiceLsb = integer(c.lsb);
+    info.voicePcNum = integer(c.program);
+    info.originalFormat = "SoundFont";
+    info.icon = c.drum ? "T009" : "T010";
+    info.voicePrefixID = c.drum ? "1" : "0";
+    VoiceText::information(w, info);
+    VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));
+    VoiceText::EffectSet effects;
+    if (!c.drum) {
+        effects.reverbSend = integer(sf2_Send(c.voiceReverb));
+        effects.chorusSend = integer(sf2_Send(c.voiceChorus));
+    }
+    VoiceText::effectSet(w, effects);
+}
+
+struct FileCloser {
+    void operator()(std::FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+}  // namespace
+
+sf2_Zone sf2_InitialCapture()
+{
+    sf2_Zone z;
+    for (auto &g : z.gen)
+        g = 0;
+    for (int g : {GEN_delayModLFO, GEN_delayModEnv, GEN_attackModEnv, GEN_holdModEnv, GEN_decayModEnv,
+                  GEN_releaseModEnv, GEN_delayVolEnv, GEN_attackVolEnv, GEN_holdVolEnv, GEN_decayVolEnv,
+                  GEN_releaseVolEnv})
+        z.gen[g] = -12000;
+    z.gen[GEN_initialFilterFc] = 13500;
+    return z;
+}
+
+int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeader &h, bool looped)
+{
+    sf2_CleanName(h.name);
+    const std::string name = waveName(waveIndex, looped);
+    if (c.callbacks.waveFile) {
+        const int answer = c.callbacks.waveFile(name, h.name);
+        if (answer != 0)
+            return answer;
+    }
+    if (!inside(c, h))
+        return -1;
+    const auto frames = std::uint32_t(h.end - h.start);
+    WaveTools::KtwvSettings settings;
+    settings.sampleRate = h.sampleRate;
+    settings.baseNote = h.originalPitch;
+    settings.marker1 = looped ? std::uint32_t(h.loopStart - h.start) : 0;
+    settings.marker2 = looped ? std::uint32_t(h.loopEnd - h.start) : frames;
+    settings.sustainMode = 1;
+    const auto header = WaveTools::KtwvWriter::header(frames, settings);
+    const std::string path = c.folder + "/" + withExtension(name, c.waveExtension);
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+    if (!out)
+        return -1;
+    if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size() ||
+        !c.bank->copyFrames(h.start, h.end, out.get()) || std::fclose(out.release()) != 0) {
+        std::remove(path.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
+{
+    c.presetIndex = index;
+    c.text.clear();
+    VoiceText::Writer w(c.text);
+    VoiceText::openVoice(w, c.drum);
+    const int result = c.drum ? makeDrumVoice(c, w) : makeNormalVoice(c, w);
+    // After a wave file's failure the open keybank and waveform are closed
+    // here, so that the voice file stays well formed.
+    while (w.depth() > 1)
+        w.close();
+    finishVoice(c, w);
+    VoiceText::closeVoice(w);
+    return result;
+}
+
+namespace {
+
+void resetPreset(sf2_Context &c)
+{
+    c.drum = false;
+    c.notConverted = c.totalZones = c.stereoKeybanks = 0;
+    c.defaults = sf2_DefaultZone();
+    for (auto &set : c.sets)
+        set = sf2_Levels{sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone(), sf2_EmptyZone()};
+    std::memset(c.presetName, 0, sizeof c.presetName);
+    c.lsb = c.program = 0;
+    c.elementsUsed = 0;
+    c.elementValues.fill(sf2_InitialCapture());
+    c.voiceReverb = c.voiceChorus = 0;
+    c.drumKeysUsed = 0;
+    c.keyUsed.fill(false);
+    c.keyValues.fill(sf2_InitialCapture());
+    c.placedIn.clear();
+}
+
+int stop(sf2_Context &c, const char *message)
+{
+    if (message)
+        logf(c, "%s", message);
+    return -1;
+}
+
+}  // namespace
+
+int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
+                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks)
+{
+    auto context = std::make_unique<sf2_Context>();
+    sf2_Context &c = *context;
+    std::unique_ptr<std::FILE, FileCloser> log;
+    if (!logPath.empty()) {
+        log.reset(std::fopen(logPath.c_str(), "wb"));
+        if (!log)
+            return -1;
+        c.log = log.get();
+    }
+    sf2_Bank bank(bankPath);
+    if (!bank.isOpen())
+        return -1;
+    c.bank = &bank;
+    c.folder = folder;
+    c.waveExtension = waveExtension;
+    c.voiceExtension = voiceExtension;
+    c.callbacks = callbacks;
+
+    if (!bank.checkStructure())
+        return stop(c, "sf2_CheckStructure error.\n");
+
+    std::string bankName;
+    bool nameRead = true;
+    if (bank.bankName(bankName, nameRead)) {
+        if (!nameRead)
+            return stop(c, "sf2_MakeWaveFile error.\n");
+        logf(c, "Bank Name: %s\n", bankName.c_str());
+    }
+    if (c.callbacks.bank)
+        c.callbacks.bank(bankName);
+
+    // Sample types: mono, right, left and linked pass; ROM samples and
+    // anything else stop the conversion.
+    const std::uint32_t samples = bank.count(SHDR) - 1;
+    if (samples > SF2_MAX_WAVES) {
+        logf(c, "Too many samples: %u, at most %u.\n", unsigned(samples), unsigned(SF2_MAX_WAVES));
+        return stop(c, "sf2_MakeWaveFile error.\n");
+    }
+    for (std::uint32_t s = 0; s < samples; ++s) {
+        sf2_SampleHeader h = bank.sampleHeader(s);
+        sf2_FixSampleHeader(h);
+        if (h.sampleType == 2 || h.sampleType == 4 || h.sampleType == 8)
+            c.stereo = true;
+        else if (h.sampleType != 1)
+            return stop(c, "sf2_MakeWaveFile error.\n");
+    }
+    c.nextWaveIndex = samples;
+
+    const std::uint32_t presetCount = bank.count(PHDR) - 1;
+    if (presetCount == 0)
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    for (std::uint32_t p = 0; p < presetCount; ++p) {
+        const sf2_PresetHeader h = bank.presetHeader(p);
+        if (h.bank < 256 && h.preset < 128) {
+            if (c.presets.size() >= SF2_MAX_PRESETS) {
+                logf(c, "Too many presets: more than %u.\n", unsigned(SF2_MAX_PRESETS));
+                return stop(c, "sf2_MakeVoiceFile error.\n");
+            }
+            c.presets.push_back({std::uint16_t(h.bank * 256 + h.preset), std::uint16_t(p)});
+        }
+    }
+    if (c.presets.empty())
+        return stop(c, "sf2_MakeVoiceFile error.\n");
+    if (c.presets.size() >= 2)
+        sf2_quickSort(c.presets.data(), 0, int(c.presets.size()) - 1);
+
+    for (const sf2_PresetEntry &entry : c.presets) {
+        const sf2_PresetHeader h = bank.presetHeader(entry.index);
+        resetPreset(c);
+        std::memcpy(c.presetName, h.name, sizeof c.presetName);
+        sf2_CleanName(c.presetName);
+        char voiceName[32];
+        std::snprintf(voiceName, sizeof voiceName, "voice%010u", unsigned(entry.index));
+        c.drum = h.bank == 127 || h.bank == 128;
+        logf(c, "%s(%s): %s\n", voiceName, c.drum ? "Drum" : "Normal", c.presetName);
+        if (c.callbacks.voiceFile) {
+            if (c.callbacks.voiceFile(voiceName, c.presetName, h.preset, h.bank, c.drum, c.program, c.lsb) != 0) {
+                logf(c, " Skipped.\n");
+                continue;
+            }
+        }
+        const std::string path = folder + "/" + withExtension(voiceName, voiceExtension);
+        std::unique_ptr<std::FILE, FileCloser> voice(std::fopen(path.c_str(), "wb"));
+        if (!voice)
+            return stop(c, "sf2_MakeVoiceFile error.\n");
+        const int result = sf2_MakeOneVoiceFile(c, entry.index);
+        if (bank.failed() || c.outOfWaveIndexes) {
+            voice.reset();
+            std::remove(path.c_str());
+            if (c.outOfWaveIndexes)
+                logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
+            return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
+        }
+        if (std::fwrite(c.text.data(), 1, c.text.size(), voice.get()) != c.text.size() ||
+            std::fclose(voice.release()) != 0)
+            return stop(c, "sf2_MakeVoiceFile error.\n");
+        if (c.callbacks.voiceResult)
+            c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted);
+        const std::uint32_t done = c.totalZones >= c.notConverted ? c.totalZones - c.notConverted : 0;
+        if (c.stereoKeybanks > 0)
+            logf(c, " %s: %d, zone: %d/%d, stereo sample: %d\n", c.drum ? "key" : "element",
+                 c.drum ? c.drumKeysUsed : c.elementsUsed, int(done), int(c.totalZones), int(c.stereoKeybanks));
+        else
+            logf(c, " %s: %d, zone: %d/%d\n", c.drum ? "key" : "element", c.drum ? c.drumKeysUsed : c.elementsUsed,
+                 int(done), int(c.totalZones));
+        if (c.notConverted)
+            logf(c, " Some zones were not converted.\n");
+    }
+    logf(c, "Convert completed.\n\n");
+    return 0;
+}
+
+}  // namespace Importers

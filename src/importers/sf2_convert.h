@@ -1,0 +1,91 @@
+#pragma once
+// A SoundFont 2 bank turned into a folder of voice files (one per usable
+// preset: a universal voice of up to 8 elements, or a drum kit of 79 keys)
+// and the wave files they name, with a plain-text conversion log.
+
+#include "importers/sf2_reader.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Importers {
+
+struct sf2_Callbacks {
+    // The cleaned bank name, empty without one.
+    std::function<void(const std::string &bankName)> bank;
+    // 0 converts the preset with the program number and LSB put in place;
+    // anything else skips it.
+    std::function<int(const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
+                      std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &lsb)>
+        voiceFile;
+    std::function<void(const std::string &voiceFile, const std::string &presetName, int result,
+                       std::uint16_t notConverted)>
+        voiceResult;
+    // 0 writes the wave file; anything else ends the voice's zone walk.
+    std::function<int(const std::string &waveFile, const std::string &sampleName)> waveFile;
+    std::function<void(const std::string &presetName, const std::string &sampleName)> progress;
+};
+
+// Most presets a bank may hold, most wave indexes (sample headers and cut
+// waves together) a conversion may number.
+constexpr std::uint32_t SF2_MAX_PRESETS = 32768;
+constexpr std::uint32_t SF2_MAX_WAVES = 65535;
+
+// One conversion's state.
+struct sf2_Context {
+    sf2_Bank *bank = nullptr;
+    std::FILE *log = nullptr;
+    std::string folder, waveExtension, voiceExtension;
+    sf2_Callbacks callbacks;
+
+    std::uint32_t nextWaveIndex = 0;
+    bool outOfWaveIndexes = false;  // stops the conversion
+    bool stereo = false;
+    std::vector<sf2_PresetEntry> presets;
+
+    // Per preset.
+    std::string text;  // the voice file being written
+    bool drum = false;
+    std::uint16_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
+    sf2_Zone defaults;
+    sf2_Levels sets[2];
+    char presetName[21] = {};
+    std::uint32_t presetIndex = 0;
+    std::uint8_t lsb = 0, program = 0;
+
+    // Normal voices.
+    int elementsUsed = 0;
+    std::array<sf2_Zone, 8> elementValues;
+    std::int16_t voiceReverb = 0, voiceChorus = 0;
+    std::vector<std::int32_t> map;          // the current element's keys x velocities
+    std::unordered_map<std::uint32_t, int> placedIn;  // zone identifier -> element that holds it
+
+    // Drum voices.
+    int drumKeysUsed = 0;
+    std::array<bool, 79> keyUsed{};
+    std::array<sf2_Zone, 79> keyValues;
+};
+
+// Captured values before any capture.
+sf2_Zone sf2_InitialCapture();
+
+// 0 converted (presets may have been skipped, zones left out), -1 when the
+// conversion stopped. `log` may be empty (no log).
+int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
+                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks);
+
+// Writes the wave file of one sample header (already normalised and
+// checked against the sample data); 0, the wave-file callback's refusal, or
+// -1 when the file cannot be written.
+int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeader &header, bool looped);
+
+// The voice of preset header `index` into c.text: 0 when every zone was
+// converted, -1 when some were not, or a wave file's failure value.
+int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index);
+
+}  // namespace Importers

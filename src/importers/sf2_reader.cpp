@@ -1,0 +1,629 @@
+#include "importers/sf2_reader.h"
+
+#include <cstring>
+#include <memory>
+
+namespace Importers {
+
+namespace {
+
+const char *const kRecordNames[RECORD_KINDS] = {"phdr", "pbag", "pmod", "pgen", "inst",
+                                                "ibag", "imod", "igen", "shdr"};
+const std::uint32_t kRecordSizes[RECORD_KINDS] = {38, 4, 10, 4, 22, 4, 10, 4, 46};
+
+std::uint16_t u16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t u32(const std::uint8_t *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// A 20-byte name into a zeroed 21-byte one.
+void name20(char (&out)[21], const std::uint8_t *p)
+{
+    std::memcpy(out, p, 20);
+    out[20] = 0;
+}
+
+bool seekTo(std::FILE *file, std::uint64_t position)
+{
+    return position <= std::uint64_t(INT64_MAX) && fseeko(file, off_t(position), SEEK_SET) == 0;
+}
+
+bool readAt(std::FILE *file, std::uint64_t position, void *buffer, std::size_t bytes)
+{
+    return seekTo(file, position) && std::fread(buffer, 1, bytes, file) == bytes;
+}
+
+}  // namespace
+
+sf2_Zone sf2_EmptyZone()
+{
+    sf2_Zone zone;
+    for (auto &g : zone.gen)
+        g = SF2_NOT_SET;
+    zone.setRange(GEN_keyRange, SF2_RANGE_NOT_SET, SF2_RANGE_NOT_SET);
+    zone.setRange(GEN_velRange, SF2_RANGE_NOT_SET, SF2_RANGE_NOT_SET);
+    return zone;
+}
+
+sf2_Zone sf2_DefaultZone()
+{
+    sf2_Zone zone;
+    for (auto &g : zone.gen)
+        g = 0;
+    zone.gen[GEN_initialFilterFc] = 13500;
+    for (int g : {GEN_delayModLFO, GEN_delayVibLFO, GEN_delayModEnv, GEN_attackModEnv, GEN_holdModEnv, GEN_decayModEnv,
+                  GEN_releaseModEnv, GEN_delayVolEnv, GEN_attackVolEnv, GEN_holdVolEnv, GEN_decayVolEnv,
+                  GEN_releaseVolEnv})
+        zone.gen[g] = -12000;
+    for (int g : {GEN_instrument, GEN_sampleID, GEN_overridingRootKey, GEN_keynum, GEN_velocity})
+        zone.gen[g] = SF2_NOT_SET;
+    zone.setRange(GEN_keyRange, 0, 127);
+    zone.setRange(GEN_velRange, 1, 127);
+    zone.gen[GEN_scaleTuning] = 100;
+    return zone;
+}
+
+int sf2_Init() { return 0; }
+
+std::uint32_t sf2_GetCkDataSize(const char *name)
+{
+    for (int k = 0; k < RECORD_KINDS; ++k)
+        if (std::strcmp(name, kRecordNames[k]) == 0)
+            return kRecordSizes[k];
+    return 1;
+}
+
+std::uint32_t sf2_Bank::recordSize(sf2_Records kind) { return kRecordSizes[kind]; }
+
+sf2_Bank::sf2_Bank(const std::string &path)
+{
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_)
+        return;
+    if (fseeko(file_, 0, SEEK_END) != 0) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    const off_t end = ftello(file_);
+    size_ = end > 0 ? std::uint64_t(end) : 0;
+    walk();
+}
+
+sf2_Bank::~sf2_Bank()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+// One pass over the tree. A chunk whose size runs past its parent, a short
+// header, or a RIFF or LIST of a form this reader does not descend into ends
+// the walk: what lies after it is never found.
+void sf2_Bank::walk()
+{
+    std::vector<std::uint64_t> ends{size_};
+    std::uint64_t pos = 0;
+    for (;;) {
+        while (ends.size() > 1 && pos >= ends.back())
+            ends.pop_back();
+        const std::uint64_t end = ends.back();
+        if (pos >= end || end - pos < 8) {
+            if (ends.size() == 1)
+                return;
+            pos = end;  // a few bytes left over at the end of a list
+            continue;
+        }
+        std::uint8_t head[12];
+        if (!readAt(file_, pos, head, 8))
+            return;
+        const std::uint64_t size = u32(head + 4);
+        if (size > end - pos - 8)
+            return;
+        Chunk chunk{};
+        std::memcpy(chunk.id, head, 4);
+        chunk.position = pos + 4;
+        chunk.size = size;
+        chunks_.push_back(chunk);
+        const bool riff = std::memcmp(head, "RIFF", 4) == 0;
+        const bool list = std::memcmp(head, "LIST", 4) == 0;
+        if (!riff && !list) {
+            pos += 8 + size + (size & 1);
+            continue;
+        }
+        if (size < 4 || !readAt(file_, pos + 8, head + 8, 4))
+            return;
+        const char *form = reinterpret_cast<const char *>(head + 8);
+        const bool known = riff ? std::memcmp(form, "sfbk", 4) == 0
+                                : (std::memcmp(form, "INFO", 4) == 0 || std::memcmp(form, "sdta", 4) == 0 ||
+                                   std::memcmp(form, "pdta", 4) == 0);
+        if (!known)
+            return;
+        Chunk body{};
+        std::memcpy(body.id, form, 4);
+        body.position = pos + 12;
+        body.size = size - 4;
+        body.list = true;
+        chunks_.push_back(body);
+        ends.push_back(pos + 8 + size);
+        pos += 12;
+    }
+}
+
+const sf2_Bank::Chunk *sf2_Bank::find(const char *name) const
+{
+    for (const Chunk &chunk : chunks_)
+        if (std::strncmp(chunk.id, name, 4) == 0 && std::strlen(name) == 4)
+            return &chunk;
+    return nullptr;
+}
+
+bool sf2_Bank::search(const char *name, std::uint64_t &position) const
+{
+    position = 0;
+    const Chunk *chunk = find(name);
+    if (!chunk)
+        return false;
+    position = chunk->position;
+    return true;
+}
+
+bool sf2_Bank::load(sf2_Records kind)
+{
+    const Chunk *chunk = find(kRecordNames[kind]);
+    if (!chunk || chunk->list)
+        return false;
+    const std::uint64_t bytes = chunk->size / kRecordSizes[kind] * kRecordSizes[kind];
+    records_[kind].resize(bytes);
+    return bytes == 0 || readAt(file_, chunk->position + 4, records_[kind].data(), bytes);
+}
+
+bool sf2_Bank::checkStructure()
+{
+    if (!file_)
+        return false;
+    static const char *const order[] = {"INFO", "sdta", "smpl", "pdta", "phdr", "pbag", "pmod",
+                                        "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    std::uint64_t last = 0;
+    bool first = true;
+    for (const char *name : order) {
+        std::uint64_t position = 0;
+        if (!search(name, position) || (!first && position <= last))
+            return false;
+        last = position;
+        first = false;
+    }
+    const Chunk *smpl = find("smpl");
+    smplData_ = smpl->position + 4;
+    smplSize_ = smpl->size;
+    for (int k = 0; k < RECORD_KINDS; ++k)
+        if (!load(sf2_Records(k)))
+            return false;
+    if (count(PHDR) < 2 || count(SHDR) < 2)
+        return false;
+    for (sf2_Records kind : {PBAG, PGEN, INST, IBAG, IGEN})
+        if (count(kind) < 1)
+            return false;
+
+    // Each list's first indexes run forward and stay inside the list they
+    // index, so that every entry's range [own, next) can be read.
+    auto forward = [this](sf2_Records kind, std::uint32_t offset, sf2_Records target) {
+        const std::uint32_t n = count(kind);
+        std::uint32_t before = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t index = u16(records_[kind].data() + std::size_t(i) * kRecordSizes[kind] + offset);
+            if (index < before || index >= count(target))
+                return false;
+            before = index;
+        }
+        return true;
+    };
+    if (!forward(PHDR, 24, PBAG) || !forward(PBAG, 0, PGEN) || !forward(INST, 20, IBAG) || !forward(IBAG, 0, IGEN))
+        return false;
+    // Instruments named by presets are real ones (not the terminal record).
+    for (std::uint32_t i = 0; i < count(PGEN); ++i) {
+        const std::uint8_t *g = records_[PGEN].data() + std::size_t(i) * 4;
+        if (u16(g) == GEN_instrument && u16(g + 2) >= count(INST) - 1)
+            return false;
+    }
+    // A stereo sample's partner is a real sample.
+    for (std::uint32_t i = 0; i + 1 < count(SHDR); ++i) {
+        const std::uint8_t *s = records_[SHDR].data() + std::size_t(i) * 46;
+        const std::uint16_t type = u16(s + 44);
+        if ((type == 2 || type == 4 || type == 8) && u16(s + 42) >= count(SHDR) - 1)
+            return false;
+    }
+    return true;
+}
+
+const std::uint8_t *sf2_Bank::record(sf2_Records kind, std::uint32_t index)
+{
+    if (index >= count(kind)) {
+        failed_ = true;
+        return nullptr;
+    }
+    return records_[kind].data() + std::size_t(index) * kRecordSizes[kind];
+}
+
+sf2_PresetHeader sf2_Bank::presetHeader(std::uint32_t index)
+{
+    sf2_PresetHeader h{};
+    if (const std::uint8_t *p = record(PHDR, index)) {
+        name20(h.name, p);
+        h.preset = u16(p + 20);
+        h.bank = u16(p + 22);
+        h.bagIndex = u16(p + 24);
+        h.library = u32(p + 26);
+        h.genre = u32(p + 30);
+        h.morphology = u32(p + 34);
+    }
+    return h;
+}
+
+sf2_Bag sf2_Bank::bag(sf2_Records kind, std::uint32_t index)
+{
+    sf2_Bag b{};
+    if (const std::uint8_t *p = record(kind, index)) {
+        b.genIndex = u16(p);
+        b.modIndex = u16(p + 2);
+    }
+    return b;
+}
+
+sf2_GenRecord sf2_Bank::gen(sf2_Records kind, std::uint32_t index)
+{
+    sf2_GenRecord g{};
+    if (const std::uint8_t *p = record(kind, index)) {
+        g.oper = u16(p);
+        g.amount = u16(p + 2);
+    }
+    return g;
+}
+
+sf2_ModRecord sf2_Bank::modulator(sf2_Records kind, std::uint32_t index)
+{
+    sf2_ModRecord m{};
+    if (const std::uint8_t *p = record(kind, index)) {
+        m.src = u16(p);
+        m.dst = u16(p + 2);
+        m.amount = u16(p + 4);
+        m.amtSrc = u16(p + 6);
+        m.trans = u16(p + 8);
+    }
+    return m;
+}
+
+sf2_Instrument sf2_Bank::instrument(std::uint32_t index)
+{
+    sf2_Instrument i{};
+    if (const std::uint8_t *p = record(INST, index)) {
+        name20(i.name, p);
+        i.bagIndex = u16(p + 20);
+    }
+    return i;
+}
+
+sf2_SampleHeader sf2_Bank::sampleHeader(std::uint32_t index)
+{
+    sf2_SampleHeader s{};
+    if (const std::uint8_t *p = record(SHDR, index)) {
+        name20(s.name, p);
+        s.start = u32(p + 20);
+        s.end = u32(p + 24);
+        s.loopStart = u32(p + 28);
+        s.loopEnd = u32(p + 32);
+        s.sampleRate = u32(p + 36);
+        s.originalPitch = p[40];
+        s.pitchCorrection = std::int8_t(p[41]);
+        s.sampleLink = u16(p + 42);
+        s.sampleType = u16(p + 44);
+    }
+    return s;
+}
+
+bool sf2_Bank::bankName(std::string &name, bool &ok)
+{
+    ok = true;
+    name.clear();
+    const Chunk *chunk = find("INAM");
+    if (!chunk)
+        return false;
+    char text[257] = {};
+    const std::size_t bytes = std::size_t(std::min<std::uint64_t>(chunk->size, 256));
+    if (bytes && !readAt(file_, chunk->position + 4, text, bytes)) {
+        ok = false;
+        return true;
+    }
+    sf2_CleanName(text);
+    name = text;
+    return true;
+}
+
+bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
+{
+    if (start < 0 || end <= start || std::uint64_t(end) > smplSize_ / 2)
+        return false;
+    if (!seekTo(file_, smplData_ + 2 * std::uint64_t(start)))
+        return false;
+    std::uint8_t block[1024];
+    std::uint64_t left = 2 * std::uint64_t(end - start);
+    while (left) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof block));
+        if (std::fread(block, 1, n, file_) != n)
+            return false;
+        for (std::size_t i = 0; i + 1 < n; i += 2)
+            std::swap(block[i], block[i + 1]);
+        if (std::fwrite(block, 1, n, out) != n)
+            return false;
+        left -= n;
+    }
+    return true;
+}
+
+// Generator names of the dump.
+static const char *const kGenNames[GEN_COUNT] = {
+    "startAddrsOffset", "endAddrsOffset", "startloopAddrsOffset", "endloopAddrsOffset",
+    "startAddrsCoarseOffset", "modLfoToPitch", "vibLfoToPitch", "modEnvToPitch", "initialFilterFc",
+    "initialFilterQ", "modLfoToFilterFc", "modEnvToFilterFc", "endAddrsCoarseOffset", "modLfoToVolume",
+    "unused1", "chorusEffectsSend", "reverbEffectsSend", "pan", "unused2", "unused3", "unused4", "delayModLFO",
+    "freqModLFO", "delayVibLFO", "freqVibLFO", "delayModEnv", "attackModEnv", "holdModEnv", "decayModEnv",
+    "sustainModEnv", "releaseModEnv", "keynumToModEnvHold", "keynumToModEnvDecay", "delayVolEnv", "attackVolEnv",
+    "holdVolEnv", "decayVolEnv", "sustainVolEnv", "releaseVolEnv", "keynumToVolEnvHold", "keynumToVolEnvDecay",
+    "INST", "unused5", "keyRange", "velRange", "startloopAddrsCoarseOffset", "keynum", "velocity",
+    "initialAttenuation", "unused6", "endloopAddrsCoarseOffset", "coarseTune", "fineTune", "SAMPLE", "sampleMode",
+    "unused7", "scaleTuning", "exclusiveClass", "overridingRootKey", "unused8", "endOperation"};
+
+void sf2_TranslateGen(sf2_Zone &zone, sf2_GenRecord record, bool presetLevel, std::FILE *dump)
+{
+    const int op = record.oper;
+    if (op > 60)
+        return;
+    if (dump)
+        std::fprintf(dump, "(%03d)", op);
+    if (presetLevel) {
+        switch (op) {
+        case 0: case 1: case 2: case 3: case 4: case 12: case 45: case 46: case 47: case 50: case 54: case 57:
+        case 58:
+            return;
+        default:
+            break;
+        }
+    }
+    if (op == GEN_keyRange || op == GEN_velRange) {
+        const std::uint8_t low = std::uint8_t(record.amount & 0xFF);
+        const std::uint8_t high = std::uint8_t(record.amount >> 8);
+        zone.setRange(op, low, high);
+        if (dump)
+            std::fprintf(dump, "%s=%03d-%03d\n", kGenNames[op], low, high);
+        return;
+    }
+    zone.gen[op] = std::int16_t(record.amount);
+    if (dump)
+        std::fprintf(dump, "%s=%03d\n", kGenNames[op], int(std::int16_t(record.amount)));
+}
+
+namespace {
+
+struct Clamp {
+    int low, high;
+};
+
+bool clampOf(int op, Clamp &c)
+{
+    switch (op) {
+    case 5: case 6: case 7: case 10: case 11: c = {-12000, 12000}; return true;
+    case 8: c = {1500, 13500}; return true;
+    case 9: c = {0, 960}; return true;
+    case 13: c = {-960, 960}; return true;
+    case 15: case 16: case 29: c = {0, 1000}; return true;
+    case 17: c = {-500, 500}; return true;
+    case 21: case 23: case 25: case 27: case 33: case 35: c = {-12000, 5000}; return true;
+    case 22: case 24: c = {-16000, 4500}; return true;
+    case 26: case 28: case 30: case 34: case 36: case 38: c = {-12000, 8000}; return true;
+    case 31: case 32: case 39: case 40: c = {-1200, 1200}; return true;
+    case 37: case 48: c = {0, 1440}; return true;
+    case 46: case 57: c = {0, 127}; return true;
+    case 47: c = {1, 127}; return true;
+    case 51: c = {-120, 120}; return true;
+    case 52: c = {-99, 99}; return true;
+    case 56: c = {0, 1200}; return true;
+    default: return false;
+    }
+}
+
+// One limit of a range: the instrument's (zone, global, default) against
+// the preset's (zone, global, else 0).
+void rangeLimits(const sf2_Levels &l, const sf2_Zone &defaults, int slot, int &instLo, int &instHi, int &preLo,
+                 int &preHi)
+{
+    auto pick = [&](std::uint8_t (sf2_Zone::*limit)(int) const, int fallbackInst, int &inst, int &pre) {
+        const int a = (l.instrument.*limit)(slot), b = (l.instrumentGlobal.*limit)(slot);
+        inst = a != SF2_RANGE_NOT_SET ? a : b != SF2_RANGE_NOT_SET ? b : fallbackInst;
+        const int c = (l.preset.*limit)(slot), d = (l.presetGlobal.*limit)(slot);
+        pre = c != SF2_RANGE_NOT_SET ? c : d != SF2_RANGE_NOT_SET ? d : 0;
+    };
+    pick(&sf2_Zone::lo, defaults.lo(slot), instLo, preLo);
+    pick(&sf2_Zone::hi, defaults.hi(slot), instHi, preHi);
+}
+
+}  // namespace
+
+int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
+{
+    for (int op = 0; op < GEN_COUNT; ++op) {
+        if (op == GEN_keyRange || op == GEN_velRange)
+            continue;
+        const int inst = l.instrument.isSet(op)         ? l.instrument.gen[op]
+                         : l.instrumentGlobal.isSet(op) ? l.instrumentGlobal.gen[op]
+                                                        : defaults.gen[op];
+        const int pre = l.preset.isSet(op) ? l.preset.gen[op] : l.presetGlobal.isSet(op) ? l.presetGlobal.gen[op] : 0;
+        int value = std::int16_t(std::uint16_t(inst + pre));
+        Clamp c;
+        if (op == GEN_sampleModes)
+            value = (value & ~2) != 0 ? 1 : 0;
+        else if (clampOf(op, c))
+            value = std::min(std::max(value, c.low), c.high);
+        l.final.gen[op] = std::int16_t(value);
+    }
+    int limits[2][2];
+    for (int r = 0; r < 2; ++r) {
+        const int slot = r == 0 ? GEN_keyRange : GEN_velRange;
+        int instLo, instHi, preLo, preHi;
+        rangeLimits(l, defaults, slot, instLo, instHi, preLo, preHi);
+        int high = preHi == 0 ? instHi : std::min(instHi, preHi);
+        high = std::min(high, 127);
+        int low = std::min(std::max(instLo, preLo), 127);
+        if (slot == GEN_velRange && low == 0)
+            low = 1;
+        l.final.setRange(slot, std::uint8_t(low), std::uint8_t(high));
+        limits[r][0] = low;
+        limits[r][1] = high;
+    }
+    return limits[0][1] < limits[0][0] || limits[1][1] < limits[1][0] ? -1 : 0;
+}
+
+void sf2_CutEndSpaceStr(char *name)
+{
+    std::size_t n = 0;
+    while (n < 20 && name[n])
+        ++n;
+    std::size_t cut = n;
+    while (cut > 1 && name[cut - 1] == ' ')
+        --cut;
+    if (cut < n)
+        name[cut] = 0;
+}
+
+void sf2_CleanName(char *name)
+{
+    sf2_CutEndSpaceStr(name);
+    for (int i = 0; i < 20 && name[i]; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (std::strchr("\"*/:<>?\\|", c) || c >= 0x7F)
+            name[i] = '_';
+        else if (c >= 0x01 && c <= 0x1E)
+            name[i] = ' ';
+    }
+    if (name[0] == '.' || name[0] == ' ')
+        name[0] = '_';
+}
+
+void sf2_FixSampleHeader(sf2_SampleHeader &h)
+{
+    if (h.loopStart < h.start)
+        h.loopStart = h.start;
+    if (h.loopStart > h.loopEnd) {
+        h.loopStart = h.start;
+        h.loopEnd = h.end;
+    } else if (h.loopEnd > h.end) {
+        h.loopEnd = h.end;
+    }
+    if (h.loopEnd == h.start)
+        h.loopEnd = h.end;
+    if (h.originalPitch >= 128)
+        h.originalPitch = 60;
+    if (h.sampleType == 0)
+        h.sampleType = 1;
+}
+
+void sf2_quickSort(sf2_PresetEntry *entries, int first, int last)
+{
+    while (first < last) {
+        const std::uint16_t pivot = entries[first + (last - first) / 2].key;
+        int i = first, j = last;
+        while (i <= j) {
+            while (entries[i].key < pivot)
+                ++i;
+            while (entries[j].key > pivot)
+                --j;
+            if (i <= j) {
+                std::swap(entries[i], entries[j]);
+                ++i;
+                --j;
+            }
+        }
+        if (first < j)
+            sf2_quickSort(entries, first, j);
+        first = i;
+    }
+}
+
+std::string sf2_note(int note)
+{
+    static const char *const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return std::string(names[note % 12]) + std::to_string(note / 12 - 2);
+}
+
+int sf2_Dump(const std::string &bankPath, const std::string &folder)
+{
+    auto bank = std::make_unique<sf2_Bank>(bankPath);
+    if (!bank->isOpen())
+        return -1;
+    std::FILE *out = std::fopen((folder + "/_dump.txt").c_str(), "wb");
+    if (!out)
+        return -1;
+    const std::string stars(106, '*');
+    for (int k = 0; k < RECORD_KINDS; ++k) {
+        const sf2_Records kind = sf2_Records(k);
+        if (bank->load(kind)) {
+            const std::uint32_t n = bank->count(kind);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                switch (kind) {
+                case PHDR: {
+                    const sf2_PresetHeader h = bank->presetHeader(i);
+                    std::fprintf(out, "PRESET[%03u] %-20.20s pc=%03u bank=%03u pzone=%03u lib=%03u gen=%03u mor=%03u\n",
+                                 i, h.name, unsigned(h.preset), unsigned(h.bank), unsigned(h.bagIndex), h.library,
+                                 h.genre, h.morphology);
+                    break;
+                }
+                case PBAG:
+                case IBAG: {
+                    const sf2_Bag b = bank->bag(kind, i);
+                    std::fprintf(out, "%s[%03u] gen=%03u mod=%03u\n", kind == PBAG ? "PZONE" : "IZONE", i,
+                                 unsigned(b.genIndex), unsigned(b.modIndex));
+                    break;
+                }
+                case PMOD:
+                case IMOD: {
+                    const sf2_ModRecord m = bank->modulator(kind, i);
+                    std::fprintf(out, "%s[%03u] src=%03u dst=%03u amt=%03u amtsrc=%03u trns=%03u\n",
+                                 kind == PMOD ? "PMOD" : "IMOD", i, unsigned(m.src), unsigned(m.dst),
+                                 unsigned(m.amount), unsigned(m.amtSrc), unsigned(m.trans));
+                    break;
+                }
+                case PGEN:
+                case IGEN: {
+                    std::fprintf(out, "%s[%03u] ", kind == PGEN ? "PGEN" : "IGEN", i);
+                    sf2_Zone scratch = sf2_EmptyZone();
+                    sf2_TranslateGen(scratch, bank->gen(kind, i), false, out);
+                    break;
+                }
+                case INST: {
+                    const sf2_Instrument in = bank->instrument(i);
+                    std::fprintf(out, "INST[%03u] %-20.20s izone=%03u\n", i, in.name, unsigned(in.bagIndex));
+                    break;
+                }
+                case SHDR: {
+                    const sf2_SampleHeader s = bank->sampleHeader(i);
+                    std::fprintf(out,
+                                 "SAMPLE[%03u] %-20.20s st=%03u end=%03u stlp=%03u endlp=%03u rate=%d org=%03u "
+                                 "crr=%03u lnk=%03u typ=%03u\n",
+                                 i, s.name, unsigned(s.start), unsigned(s.end), unsigned(s.loopStart),
+                                 unsigned(s.loopEnd), int(s.sampleRate), unsigned(s.originalPitch),
+                                 unsigned(std::uint8_t(s.pitchCorrection)), unsigned(s.sampleLink),
+                                 unsigned(s.sampleType));
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        if (k < 8)
+            std::fprintf(out, "%s\n", stars.c_str());
+    }
+    std::fclose(out);
+    return 0;
+}
+
+}  // namespace Importers

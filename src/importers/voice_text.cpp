@@ -1,0 +1,351 @@
+#include "importers/voice_text.h"
+
+#include "vsf/voice_base/vsf_vcedata.h"
+
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace Importers {
+namespace VoiceText {
+
+std::string integer(long long value) { return std::to_string(value); }
+
+std::string real(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(6) << value;
+    return out.str();
+}
+
+std::string escaped(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void Writer::line(const std::string &text)
+{
+    out_.append(stack_.size(), ' ');
+    out_ += text;
+    out_ += '\n';
+}
+
+void Writer::open(const std::string &tag, const std::string &attributes)
+{
+    line("<" + tag + (attributes.empty() ? "" : " " + attributes) + ">");
+    stack_.push_back(tag);
+}
+
+void Writer::close()
+{
+    const std::string tag = stack_.back();
+    stack_.pop_back();
+    line("</" + tag + ">");
+}
+
+void Writer::value(const std::string &tag, const std::string &text) { line("<" + tag + ">" + text + "</" + tag + ">"); }
+
+void Writer::presetTable(const std::string &tag, const char *sens)
+{
+    open(tag);
+    value("presetTable", "-1");
+    if (sens)
+        value("sens", sens);
+    close();
+}
+
+namespace {
+
+std::string typed(const char *type) { return std::string("xsi:type=\"uvf:") + type + "\""; }
+
+std::string numbered(int number, const char *type)
+{
+    return "number=\"" + std::to_string(number) + "\" " + typed(type);
+}
+
+std::string tableLine(int first, int step, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(first + step * i) + " ";
+    return text;
+}
+
+const char *const kTouchCurve =
+    "-128 -112 -87 -75 -71 -64 -59 -57 -53 -51 -48 -47 -44 -43 -41 -40 -38 -37 -35 -34 -33 -32 -31 -31 -29 -29 "
+    "-28 -27 -26 -26 -25 -24 -24 -23 -23 -22 -21 -21 -20 -20 -19 -19 -18 -18 -17 -17 -17 -16 -16 -16 -15 -15 -14 "
+    "-14 -14 -13 -13 -13 -13 -12 -12 -12 -11 -11 -11 -10 -10 -10 -10 -9 -9 -9 -9 -8 -8 -8 -8 -7 -7 -7 -7 -7 -6 -6 "
+    "-6 -6 -6 -6 -6 -5 -5 -5 -5 -5 -4 -4 -4 -4 -4 -4 -4 -3 -3 -3 -3 -3 -3 -3 -2 -2 -2 -2 -2 -2 -2 -2 -1 -1 -1 -1 "
+    "-1 -1 -1 -1 0 0 0 0 ";
+
+void values(Writer &w, const Values &pairs)
+{
+    for (const auto &p : pairs)
+        w.value(p.first, p.second);
+}
+
+void universalElement(Writer &w, const UniversalElement &e)
+{
+    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_UNIVERSAL"));
+    values(w, {{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
+               {"velocityLimitLo", "1"}});
+    w.open("blockComposition");
+    w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_UNIVERSAL"));
+    values(w, {{"waveformFile", ""}, {"waveformNum", integer(e.number)}, {"releaseOnlyAEG", "ON"}});
+    w.close();
+    w.open("triggerBlock", typed("TRIGGER_BLOCK_UNIVERSAL"));
+    values(w, {{"keyOnDelayTime", e.keyOnDelayTime}, {"keyOffSound", "OFF"}, {"legato", "OFF"}, {"waveCycle", "OFF"},
+               {"waveRandom", "OFF"}, {"controller1On", "OFF"}, {"controller2On", "OFF"}});
+    w.close();
+    w.open("panBlock", typed("PAN_BLOCK_UNIVERSAL"));
+    values(w, {{"pan", "0"}, {"alternatePan", "0"}, {"randomPan", "0"}, {"scalingPan", "0"}});
+    w.close();
+    w.open("lfoBlock", typed("LFO_BLOCK_UNIVERSAL"));
+    values(w, {{"waveType", "TRI"}, {"frequency", e.lfoFrequency}, {"keyOnReset", "ON"}, {"delayTime", e.lfoDelayTime},
+               {"fadeInTime", "0"}, {"pitchModulationDepth", e.pitchModulationDepth},
+               {"filterModulationDepth", e.filterModulationDepth},
+               {"amplitudeModulationDepth", e.amplitudeModulationDepth}});
+    w.close();
+    const UniversalEg &p = e.pitch;
+    w.open("pitchBlock", typed("PITCH_BLOCK_UNIVERSAL"));
+    values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"tuneFineScalingSens", "0"}, {"egTimeVelSens", "0"},
+               {"egTimeVelSensSegment", "0"}, {"egDepthVelSens", "0"}, {"egDepthVelCurve", "0"},
+               {"pitchVelSens", "0"}, {"holdTime", p.holdTime}, {"attackTime", p.attackTime},
+               {"decay1Time", p.decay1Time}, {"decay2Time", p.decay2Time}, {"releaseTime", p.releaseTime},
+               {"holdLevel", "0.000000"}, {"attackLevel", p.attackLevel}, {"decay1Level", p.decay1Level},
+               {"decay2Level", p.decay2Level}, {"releaseLevel", "0.000000"}, {"egDepth", "100"},
+               {"pitchScalingSens", "100"}, {"pitchScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+               {"egTimeScalingSensCenterNote", "C3"}});
+    w.close();
+    w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_UNIVERSAL"));
+    values(w, {{"level", "0.000000"}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"}, {"levelVelSens", "50"},
+               {"levelVelSensOffset", "0"}, {"levelVelSensCurve", "3"}, {"attackTime", e.ampAttackTime},
+               {"decay1Time", e.ampDecay1Time}, {"decay2Time", e.ampDecay2Time}, {"releaseTime", e.ampReleaseTime},
+               {"halfDamperTime", "0.3"}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
+               {"decay1Level", e.ampDecay1Level}, {"decay2Level", e.ampDecay2Level}, {"levelScalingSens", "0"},
+               {"levelScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+               {"egTimeScalingSensCenterNote", "C3"}, {"egTimeScalingSensRlsAdj", "0"}});
+    w.open("levelScalingTable");
+    w.value("table", tableLine(127, 0, 128));
+    w.close();
+    w.close();
+    const UniversalEg &f = e.filter;
+    w.open("filterBlock", typed("FILTER_BLOCK_UNIVERSAL"));
+    values(w, {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequency", e.cutoffFrequency},
+               {"resonance", e.resonance}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
+               {"egDepthVelSens", "0"}, {"egDepthVelSensCurve", "0"}, {"cutoffVelSens", "0"},
+               {"resonanceVelSens", "0"}, {"holdTime", f.holdTime}, {"attackTime", f.attackTime},
+               {"decay1Time", f.decay1Time}, {"decay2Time", f.decay2Time}, {"releaseTime", f.releaseTime},
+               {"holdLevel", "0.000000"}, {"attackLevel", f.attackLevel}, {"decay1Level", f.decay1Level},
+               {"decay2Level", f.decay2Level}, {"releaseLevel", "0.000000"}, {"egDepth", "100"},
+               {"cutoffScalingSens", "0"}, {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"},
+               {"egTimeScalingSensCenterKey", "C3"}});
+    w.presetTable("cutoffScalingTable");
+    w.close();
+    w.close();  // blockComposition
+    values(w, {{"mute", "OFF"}, {"velocityXfade", "0"}, {"elementGroup", "0"}});
+    w.close();
+}
+
+void sampleWave(Writer &w, const char *tag)
+{
+    w.open(tag);
+    values(w, {{"maxSize", "0"}, {"sampleSize", "1"}, {"timeResolution", "0"}, {"loopStart", "0"}, {"loopEnd", "0"},
+               {"data", ""}});
+    w.close();
+}
+
+void drumElement(Writer &w, const DrumElement &e)
+{
+    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_DRUM_KIT"));
+    values(w, {{"volume", "0.000000"}, {"pan", "0"}, {"noteLimitHi", e.note}, {"noteLimitLo", e.note},
+               {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"}, {"oscillatorBankEnable", "OFF"},
+               {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"}, {"lfoBankEnable", "OFF"},
+               {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"}, {"filterBankEnable", "OFF"},
+               {"eqBankEnable", "OFF"}});
+    w.open("blockComposition");
+    w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
+    values(w, {{"waveformFile", ""}, {"waveformNum", integer(e.number)}, {"releaseOnlyAEG", "ON"}});
+    w.close();
+    w.open("triggerBlock", typed("TRIGGER_BLOCK_DRUM_KIT"));
+    w.value("keyOnDelayTime", e.keyOnDelayTime);
+    w.close();
+    w.open("panBlock", typed("PAN_BLOCK_DRUM_KIT"));
+    w.value("pan", "0");
+    w.close();
+    w.open("lfoBlock", typed("LFO_BLOCK_DRUM_KIT"));
+    values(w, {{"frequency", e.lfoFrequency}, {"keyOnSync", "ON"}, {"delayTime", e.lfoDelayTime},
+               {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", e.pmDepth}, {"pmInitialPhase", "0"},
+               {"pmInvert", "OFF"}, {"pmEGEnable", "ON"}});
+    sampleWave(w, "pmSampleWave");
+    values(w, {{"amWaveType", "TRI"}, {"amDepth", e.amDepth}, {"amInitialPhase", "0"}, {"amInvert", "OFF"},
+               {"amEGEnable", "ON"}});
+    sampleWave(w, "amSampleWave");
+    values(w, {{"fmWaveType", "TRI"}, {"fmDepth", e.fmDepth}, {"fmInitialPhase", "0"}, {"fmInvert", "OFF"},
+               {"fmEGEnable", "ON"}});
+    sampleWave(w, "fmSampleWave");
+    w.close();
+    const DrumEg &p = e.pitch;
+    w.open("pitchBlock", typed("PITCH_BLOCK_DRUM_KIT"));
+    values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"EGRateScalingCenterNote", "C3"}, {"EGDepth", "100"},
+               {"holdTime", p.holdTime}, {"peg1stRate", p.rate1}, {"peg2ndRate", p.rate2}, {"peg3rdRate", p.rate3},
+               {"pegReleaseRate", p.releaseRate}, {"pegInitialLevel", "0.000000"}, {"peg1stLevel", p.level1},
+               {"peg2ndLevel", p.level2}, {"peg3rdLevel", p.level3}, {"pegReleaseLevel", "0.000000"}});
+    w.presetTable("velToLevelTable", "0");
+    values(w, {{"rateScalingSens", "0"}, {"velToRateSens", "0"}});
+    w.close();
+    w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_DRUM_KIT"));
+    values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", e.attackRate},
+               {"decay1Rate", e.decay1Rate}, {"decay2Rate", e.decay2Rate}, {"decay3Rate", "0.000000"},
+               {"releaseRate", e.releaseRate}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
+               {"decay1Level", e.decay1Level}, {"decay2Level", e.decay2Level}});
+    w.open("touchCurveTable");
+    w.value("table", kTouchCurve);
+    w.value("sens", "100");
+    w.close();
+    for (const char *table : {"levelScalingTable", "rateScalingTable", "velToAttackRateTable", "velToDecay1RateTable",
+                              "velToOtherRateTable"})
+        w.presetTable(table, "0");
+    w.close();
+    const DrumEg &f = e.filter;
+    w.open("filterBlock", typed("FILTER_BLOCK_DRUM_KIT"));
+    values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", e.dcfResonance}, {"dcfCutoff", e.dcfCutoff},
+               {"EGDepth", "100"}, {"cegHoldTime", f.holdTime}, {"ceg1stRate", f.rate1}, {"ceg2ndRate", f.rate2},
+               {"ceg3rdRate", f.rate3}, {"cegReleaseRate", f.releaseRate}, {"cegInitialLevel", "0.000000"},
+               {"ceg1stLevel", f.level1}, {"ceg2ndLevel", f.level2}, {"ceg3rdLevel", f.level3},
+               {"cegReleaseLevel", "0.000000"}});
+    for (const char *table : {"velToLevelTable", "velToHoldTimeTable", "velTo1stRateTable", "velToOtherRateTable"})
+        w.presetTable(table, "0");
+    values(w, {{"dcfConnectionParallel", "OFF"}, {"dcfCutoffModulationEnable", "ON"}, {"dcfCegEnable", "ON"},
+               {"dcfInputLevel", "0.000000"}, {"dcfOutputLevel", "0.000000"}});
+    w.presetTable("dcfCutoffScalingTable", "0");
+    w.open("dcfVelToCutoffTable");
+    w.value("table", tableLine(0, 1, 128));
+    w.value("sens", "0");
+    w.close();
+    w.presetTable("dcfSoftPedalVelToCutoffTable", "0");
+    w.open("dcfVelToResonanceTable");
+    w.value("table", tableLine(0, 1, 128));
+    w.value("sens", "0");
+    w.close();
+    values(w, {{"dcf2FilterType", "HPF_QX(KZ2)"}, {"dcf2Resonance", "0.000000"}, {"dcf2Cutoff", "27"},
+               {"dcf2CutoffModulationEnable", "ON"}, {"dcf2CegEnable", "ON"}, {"dcf2Gain", "0.000000"},
+               {"dcf2InputLevel", "0.000000"}, {"dcf2OutputLevel", "-77.250000"}});
+    w.presetTable("dcf2VelToCutoffTable", "0");
+    w.presetTable("dcf2VelToResonanceTable", "0");
+    w.close();
+    w.close();  // blockComposition
+    w.open("drumSetup");
+    values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", e.alternateGroup},
+               {"pan", "64"}, {"reverbSend", e.reverbSend}, {"chorusSend", e.chorusSend}, {"keyAssign", "1"},
+               {"rcvNoteOff", "1"}, {"rcvNoteOn", "1"}, {"filterCutoffFrequency", "64"}, {"filterResonance", "64"},
+               {"egAttack", "64"}, {"egDecay1", "64"}, {"egDecay2", "64"}, {"velocitySensPitch", "64"},
+               {"velocitySensCutoff", "64"}});
+    w.close();
+    w.close();
+}
+
+void openCommon(Writer &w, bool drum)
+{
+    w.open("voiceCommon", typed(drum ? "VOICE_COMMON_DRUM_KIT" : "VOICE_COMMON_UNIVERSAL"));
+    w.value("volume", "0.000000");
+    w.presetTable("velocityConvertTable");
+}
+
+}  // namespace
+
+void openVoice(Writer &w, bool drum)
+{
+    w.open("uvf:voiceData", std::string("xmlns:uvf=\"") + VSF::VOICEDATA::UVF_NAMESPACE + "\" xmlns:xsi=\"" +
+                                VSF::VOICEDATA::XSI_NAMESPACE + "\" version=\"1.3\"");
+    w.value("voiceType", drum ? "DRUM_KIT" : "UNIVERSAL");
+}
+
+void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
+{
+    openCommon(w, false);
+    for (const UniversalElement &e : elements)
+        universalElement(w, e);
+    values(w, {{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
+    w.close();
+}
+
+void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
+{
+    openCommon(w, true);
+    for (const DrumElement &e : elements)
+        drumElement(w, e);
+    w.value("gs", "OFF");
+    w.close();
+}
+
+void information(Writer &w, const Information &info)
+{
+    w.open("information");
+    values(w, {{"modelName", ""}, {"voiceID", "0"}, {"voiceName", escaped(info.voiceName)},
+               {"voiceMsb", info.voiceMsb}, {"voiceLsb", info.voiceLsb}, {"voicePcNum", info.voicePcNum},
+               {"status", ""}, {"midiFormat", ""}, {"voiceCategory", ""}, {"originalFormat", info.originalFormat}});
+    w.open("voiceInformationText");
+    values(w, {{"en", ""}, {"fr", ""}, {"es", ""}, {"it", ""}, {"de", ""}, {"jp", ""}});
+    w.close();
+    values(w, {{"icon", info.icon}, {"voiceDemo", ""}, {"voicePrefixID", info.voicePrefixID}, {"displayOrder", "0"},
+               {"createdOnKt", "ON"}});
+    w.close();
+}
+
+Values voiceSet(bool drum)
+{
+    return {{"volume", "100"},          {"touchSenseDepth", "64"},   {"touchSenseOffset", "64"},
+            {"partOctaveLeft", drum ? "0" : "1"}, {"partOctaveRight", drum ? "-1" : "0"},
+            {"monoPoly", "1"},          {"portamentoTime", "0"},     {"mwLpfControl", "64"},
+            {"mwAmpControl", "64"},     {"mwPmodDepth", "10"},       {"mwFmodDepth", "0"},
+            {"mwAmodDepth", "0"},       {"catLpfControl", "64"},     {"catAmpControl", "64"},
+            {"catPmodDepth", "0"},      {"catFmodDepth", "0"},       {"catAmodDepth", "0"},
+            {"ac1LpfControl", "64"},    {"ac1AmpControl", "64"},     {"ac1PmodDepth", "0"},
+            {"ac1FmodDepth", "0"},      {"ac1AmodDepth", "0"},       {"panelSustain", "100"},
+            {"eqLowFreq", "12"},        {"eqLowGain", "64"},         {"eqHiFreq", "54"},
+            {"eqHiGain", "64"},         {"brightness", "64"},        {"resonance", "64"},
+            {"egAttack", "64"},         {"egDecay", "64"},           {"egRelease", "64"},
+            {"vibratoDepth", "64"},     {"vibratoSpeed", "64"},      {"vibratoDelay", "64"},
+            {"harmonyType", "0"},       {"harmonyVolume", "100"},    {"harmonyAssignPart", "0"},
+            {"harmonyCodeNote", "0"},   {"harmonyTouchLimit", "0"}};
+}
+
+void voiceSetSection(Writer &w, const Values &pairs)
+{
+    w.open("voiceSet");
+    values(w, pairs);
+    w.close();
+}
+
+void effectSet(Writer &w, const EffectSet &effects)
+{
+    w.open("effectSet");
+    values(w, {{"reverbSend", effects.reverbSend}, {"chorusSend", effects.chorusSend}, {"dspOnOff", "OFF"},
+               {"dspCategory", "0"}, {"dspType", "0"}, {"dspDepth", "1"}, {"dspVariationOnOff", "OFF"},
+               {"dspVariationParameter", "0"}, {"dspDryLevel", "0"}, {"dspMsb", "0"}, {"dspLsb", "0"}});
+    w.open("insertionEffect");
+    w.value("typeMsb", "1");
+    w.value("typeLsb", "0");
+    for (int i = 1; i <= 16; ++i)
+        w.value("prm" + std::to_string(i), "0");
+    w.close();
+    w.close();
+}
+
+void closeVoice(Writer &w) { w.close(); }
+
+}  // namespace VoiceText
+}  // namespace Importers

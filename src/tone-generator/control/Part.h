@@ -1,0 +1,128 @@
+#pragma once
+// A MIDI part: receives the channel messages, control changes, parameter
+// messages and special commands routed to it, keeps its 208 retained
+// parameters and its program and RPN state, and selects its voice from the
+// voice image.
+
+#include "tone-generator/control/PartEq.h"
+#include "tone-generator/control/PartLink.h"
+#include "tone-generator/control/PartPrm.h"
+#include "tone-generator/control/Prg.h"
+#include "tone-generator/control/Composite.h"
+#include "tone-generator/control/VdView.h"
+
+#include <cstdint>
+
+namespace UTG {
+
+class QXD_C;
+class VD_M;
+
+// Kinds of part message.
+enum PRM_TYPE : uint8_t {
+    kPrmChannel = 0,
+    kPrmControl = 1,
+    kPrmNrpn = 2,
+    kPrmRpn = 3,
+    kPrmMulti = 4,
+    kPrmMultiEx = 5,
+    kPrmMultiByte = 6,
+    kPrmDrum = 7,
+    kPrmOrgan = 8,
+    kPrmPiano = 9,
+    kPrmDravo = 10,
+    kPrmSpecial = 14,
+    kPrmDirect = 15,
+    kPrmDirect2 = 16,
+};
+
+class PART_C : public APART_C {
+public:
+    // Controller sources: 0 bend, 1 polyphonic aftertouch, 2 channel
+    // aftertouch, 3 modulation, 4 and 5 the assignable controllers.
+    static constexpr int kSources = 6;
+
+    void Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, uint8_t index, uint8_t mode);
+    void RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_t port);
+    uint8_t GetMessage(uint8_t kind, uint8_t address) const;
+    void CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port);
+    void RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data);
+    void AllCtrlReset(bool full);
+    void RcvSost(uint8_t value);
+
+    // Selects the voice (MSB, LSB, program) of the image for the part; the
+    // voice key of the part plays from this view.
+    bool ChangeVoice(uint8_t msb, uint8_t lsb, uint8_t program);
+    const VD_C* View() const { return composite_.Vdc(); }
+    VKEY_COMPOSITE_C& Composite() { return composite_; }
+    bool IsFrontVoiceKey(const VKEY_C* v) const { return composite_.IsFront(v); }
+    // The behind voice's copy of the parameters; keep freezes it.
+    void CopyPrmForBehindVoice(bool keep)
+    {
+        FreezeBehind();
+        SetKeep(keep);
+        behindEq_ = eq_;
+    }
+    const EQ_RETENTION_C& Eq() const { return eq_; }
+    const EQ_RETENTION_C& BehindEq() const { return behindEq_; }
+    PART_LINK_C& Link() { return link_; }
+    const PART_LINK_C& Link() const { return link_; }
+    // Reception by kind and address, then the parts that follow this one.
+    int Operate(uint8_t kind, uint8_t address, uint8_t value);
+    bool HeldNoteListActive() const { return heldCount_ != 255; }
+    VD_M* Vd() const { return vd_; }
+    QXD_C* Group() const { return group_; }
+
+    int16_t CtrlrSource(int source) const { return source >= 0 && source < kSources ? src_[source] : 0; }
+    int16_t PolyAftertouch(uint8_t note) const { return polyAt_[note & 127]; }
+    uint8_t HighResVelocity() const { return hiResVel_; }
+    uint8_t Number() const { return number_; }
+    uint8_t Mode() const { return mode_; }
+    PRG_C& Prg() { return prg_; }
+    const PRG_C& Prg() const { return prg_; }
+    RPN_C& Rpn() { return rpn_; }
+    bool Busy() const { return busy_; }
+
+    // The drum setups of the group as program selection and RPN see them.
+    uint16_t KitLsbPc(uint8_t kit, uint8_t msb) const;
+    uint8_t KitSourceMsb(uint8_t kit) const;
+    void KitChgKit(uint8_t kit, uint8_t msb, uint8_t lsb, uint8_t program);
+    void KitChgSrcKit(uint8_t kit, uint8_t msb, uint8_t lsb, uint8_t program);
+    void KitRcvDrumParam(uint8_t kit, uint8_t note, uint8_t code, uint8_t value);
+    // The part's voice view when it is a drum kit's.
+    VD_KIT_C* KitView();
+    // The drum setup of a note: the part's drum setup in a drum part mode,
+    // else the voice's own (with the read-only setup's note object).
+    const uint8_t* GetSetup(uint8_t note);
+    INT_SETUP* GetIntSetup(uint8_t note);
+
+protected:
+    unsigned ElementReserveOfOtherParts() const override;
+    uint8_t DrumKitCount() const override;
+    void React(PART_REACTION reaction) override;
+
+private:
+    // Reception with the check skipped (kind 16).
+    int ReceiveUnchecked(int index, uint8_t value);
+
+    QXD_C* group_ = nullptr;
+    VD_M* vd_ = nullptr;
+    uint8_t number_ = 0;
+    uint8_t mode_ = 0;
+    bool busy_ = false;
+    uint8_t hiResVel_ = 0;
+    int16_t src_[kSources] = {};
+    int16_t polyAt_[128] = {};
+    PRG_C prg_;
+    RPN_C rpn_;
+    VKEY_COMPOSITE_C composite_;
+    EQ_RETENTION_C eq_;
+    EQ_RETENTION_C behindEq_;
+    PART_LINK_C link_;
+    UTG_CONCRETE* tg_ = nullptr;
+    // Notes remembered by special command 17; count 255: inactive.
+    uint32_t heldCount_ = 255;
+    KEYC_KON_PRM held_[128];
+};
+
+} // namespace UTG

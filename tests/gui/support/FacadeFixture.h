@@ -1,0 +1,55 @@
+#pragma once
+// The application facade on a temporary profile, initialised as the window
+// start-up does, for the tests that read settings or the library through it.
+
+#include "Application/Facade/Facade.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GuiTest {
+
+class FacadeFixture : public ::testing::Test {
+protected:
+    FacadeFixture()
+    {
+        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
+        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
+        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
+        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
+        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
+                                    environment.preInstalledDataPath, environment.temporaryLocation})
+            QDir().mkpath(path);
+    }
+
+    QString settingsPath() const
+    {
+        return QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + ".ini");
+    }
+
+    // A "Custom" override, written before the facade opens the file.
+    void preset(const QString &key, const QVariant &value) const
+    {
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("Custom/") + key, value);
+    }
+
+    Application::Facade &start()
+    {
+        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade->initialize();
+        return *facade;
+    }
+
+    void stop() { facade.reset(); }
+
+    QTemporaryDir dir;
+    Application::Environment environment;
+    std::unique_ptr<Application::Facade> facade;
+};
+
+} // namespace GuiTest

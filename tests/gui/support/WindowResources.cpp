@@ -1,0 +1,9 @@
+// Every window test sees the compiled-in style sheets, pictures and catalog,
+// as the program does.
+#include "UI/Resources.h"
+
+namespace {
+
+const bool registered = (UI::initResources(), true);
+
+} // namespace

@@ -1,0 +1,562 @@
+// Whole banks converted: zone allocation and keybanks, preset order,
+// damaged banks, the application's importer and the real General MIDI banks
+// of the Debian packages (skipped when they are not installed).
+#include "Application/Converter/SoundFontImporter.h"
+#include "Application/Converter/UVxConverter.h"
+#include "foundation/Core/Progress.h"
+#include "importers/sf2_convert.h"
+#include "support/BankWriter.h"
+#include "vsf/support/MemoryStreamFactory.h"
+#include "vsf/support/VoiceTypeChecks.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+using namespace Importers;
+using namespace ImportersTest;
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Converted {
+    int result = 0;
+    std::string log;
+    std::map<std::string, std::string> files;  // voice files by name
+    std::uint64_t largest = 0;                 // the largest wave file written
+};
+
+class ConversionTest : public ::testing::Test {
+protected:
+    Converted convert(const std::string &bankBytes)
+    {
+        QTemporaryDir out;
+        const std::string bankPath = dir.filePath(QStringLiteral("bank.sf2")).toStdString();
+        writeBytes(bankPath, bankBytes);
+        const std::string logPath = dir.filePath(QStringLiteral("log.txt")).toStdString();
+        Converted c;
+        c.result = sf2_Convert(bankPath, out.path().toStdString(), logPath, "APCp", "uvf", {});
+        c.log = readAll(logPath);
+        for (const auto &entry : std::filesystem::directory_iterator(out.path().toStdString())) {
+            if (entry.path().extension() == ".APCp")
+                c.largest = std::max<std::uint64_t>(c.largest, entry.file_size());
+            if (entry.path().extension() == ".uvf")
+                c.files[entry.path().filename().string()] = readAll(entry.path().string());
+        }
+        // Every voice written reads as the voice type it names.
+        VSF::RegisterVoiceTypes();
+        for (const auto &file : c.files) {
+            std::istringstream in(file.second);
+            const std::unique_ptr<VSF::VOICEDATA> voice = VSF::FACTORY::CreateVoiceData(in, factory, "");
+            EXPECT_NE(voice, nullptr) << file.first;
+            if (!voice)
+                continue;
+            const bool drum = file.second.find("<voiceType>DRUM_KIT</voiceType>") != std::string::npos;
+            EXPECT_EQ(drum ? dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(voice.get()) != nullptr
+                           : dynamic_cast<VSF::VOICEDATA_UNIVERSAL *>(voice.get()) != nullptr,
+                      true)
+                << file.first;
+        }
+        return c;
+    }
+    Converted convert(const Bank &bank) { return convert(bank.bytes()); }
+
+    QTemporaryDir dir;
+    VsfTest::MemoryStreamFactory factory;
+};
+
+Bank withZones(std::uint16_t bankNumber, const std::vector<std::vector<Gen>> &zones)
+{
+    Bank b;
+    b.samples.push_back(Sample());
+    Instrument in{"Inst", {}};
+    for (const auto &gens : zones) {
+        Zone z{gens};
+        z.gens.push_back({53, 0});
+        in.zones.push_back(z);
+    }
+    b.instruments.push_back(in);
+    b.presets.push_back({"Kit", 0, bankNumber, {Zone{{{41, 0}}}}});
+    return b;
+}
+
+std::string waveform(int number) { return " <waveform number=\"" + std::to_string(number) + "\">\n"; }
+
+TEST_F(ConversionTest, DrumZonesGoToTheirKeys)
+{
+    const Converted c = convert(withZones(128, {{range(43, 36, 38)}}));
+    ASSERT_EQ(c.result, 0) << c.log;
+    ASSERT_EQ(c.files.size(), 1u);
+    const std::string &v = c.files.begin()->second;
+    for (int key : {23, 24, 25})
+        EXPECT_NE(v.find(waveform(key) + "  <name></name>\n  <maxSampleCount>1</maxSampleCount>\n"
+                                          "  <useStereoCh>OFF</useStereoCh>\n  <keybank number=\"0\">"),
+                  std::string::npos)
+            << key;
+    EXPECT_NE(v.find(waveform(22) + "  <name></name>\n  <maxSampleCount>1</maxSampleCount>\n"
+                                    "  <useStereoCh>OFF</useStereoCh>\n </waveform>\n"),
+              std::string::npos);
+    EXPECT_NE(c.log.find(" key: 3, zone: 3/3\n"), std::string::npos) << c.log;
+}
+
+TEST_F(ConversionTest, DrumVelocitiesAreShared)
+{
+    const Converted c = convert(withZones(128, {{range(43, 36, 36), range(44, 1, 64)},
+                                                {range(43, 36, 36), range(44, 50, 127)},
+                                                {range(43, 38, 38)},
+                                                {range(43, 38, 38)}}));
+    const std::string &v = c.files.begin()->second;
+    EXPECT_NE(v.find("<keybank number=\"0\">\n   <noteLimitHi>G8</noteLimitHi>\n   <noteLimitLo>C-2</noteLimitLo>\n"
+                     "   <velocityLimitHi>64</velocityLimitHi>\n   <velocityLimitLo>1</velocityLimitLo>"),
+              std::string::npos);
+    EXPECT_NE(v.find("<keybank number=\"1\">\n   <noteLimitHi>G8</noteLimitHi>\n   <noteLimitLo>C-2</noteLimitLo>\n"
+                     "   <velocityLimitHi>127</velocityLimitHi>\n   <velocityLimitLo>65</velocityLimitLo>"),
+              std::string::npos);
+    EXPECT_EQ(c.result, -0) << "the conversion goes on";
+    EXPECT_NE(c.log.find(" key: 2, zone: 3/4\n Some zones were not converted.\n"), std::string::npos) << c.log;
+}
+
+TEST_F(ConversionTest, RootKeyOfADrumKeyIsLimited)
+{
+    const Converted c = convert(withZones(128, {{range(43, 91, 91), {58, 0}}, {range(43, 36, 36), {58, 36}}}));
+    const std::string &v = c.files.begin()->second;
+    EXPECT_NE(v.find(waveform(78) + "  <name></name>\n  <maxSampleCount>1</maxSampleCount>\n"
+                                    "  <useStereoCh>OFF</useStereoCh>\n"),
+              std::string::npos);
+    EXPECT_NE(c.log.find(" centerNote limited.\n"), std::string::npos);
+    EXPECT_EQ(v.find("<centerNote>") != std::string::npos, true);
+    // Both keys' keybanks are centred on C3: 36 on 36 by itself, 0 on 91 by the limit.
+    std::size_t n = 0;
+    for (std::size_t at = v.find("<centerNote>C3</centerNote>"); at != std::string::npos;
+         at = v.find("<centerNote>C3</centerNote>", at + 1))
+        ++n;
+    EXPECT_EQ(n, 2u);
+}
+
+TEST_F(ConversionTest, KeybankTuningCarriesFineIntoCoarse)
+{
+    struct Case {
+        int correction, fine, coarse;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {-30, -40, 0, "<tuneCoarse>-1</tuneCoarse>\n   <tuneFine>30</tuneFine>"},
+        {30, 40, 2, "<tuneCoarse>3</tuneCoarse>\n   <tuneFine>-30</tuneFine>"},
+        {0, 99, 120, "<tuneCoarse>0</tuneCoarse>\n   <tuneFine>-1</tuneFine>"},
+    };
+    for (const Case &t : cases) {
+        Bank b = withZones(0, {{{52, std::uint16_t(t.fine)}, {51, std::uint16_t(t.coarse)}}});
+        b.samples[0].correction = std::int8_t(t.correction);
+        const Converted c = convert(b);
+        ASSERT_EQ(c.files.size(), 1u);
+        EXPECT_NE(c.files.begin()->second.find(t.expected), std::string::npos) << t.expected;
+        EXPECT_EQ(c.log.find(" tuneCoarse limited.") != std::string::npos, t.coarse == 120);
+    }
+}
+
+TEST_F(ConversionTest, OverlappingNormalZonesFillEightElements)
+{
+    const Converted c = convert(withZones(0, std::vector<std::vector<Gen>>(9, std::vector<Gen>{})));
+    EXPECT_NE(c.log.find(" element: 8, zone: 8/9\n Some zones were not converted.\n"), std::string::npos) << c.log;
+    const Converted split = convert(withZones(0, {{range(43, 0, 59)}, {range(43, 60, 127)}}));
+    EXPECT_NE(split.log.find(" element: 1, zone: 2/2\n"), std::string::npos) << split.log;
+}
+
+TEST_F(ConversionTest, StereoPairsShareOneKeybank)
+{
+    Bank b;
+    Sample left, right;
+    left.name = "L";
+    left.type = 4;
+    left.link = 1;
+    right.name = "R";
+    right.type = 2;
+    right.link = 0;
+    b.samples = {left, right};
+    b.instruments.push_back({"Inst", {Zone{{{17, std::uint16_t(-500)}, {53, 0}}}, Zone{{{17, 500}, {53, 1}}}}});
+    b.presets.push_back({"Pair", 0, 0, {Zone{{{41, 0}}}}});
+    Bank mono = b;
+    mono.samples.push_back(Sample());
+    mono.instruments[0].zones.push_back(Zone{{range(43, 100, 110), {53, 2}}});
+    mono.instruments[0].zones[0].gens.insert(mono.instruments[0].zones[0].gens.begin(), range(43, 0, 90));
+    mono.instruments[0].zones[1].gens.insert(mono.instruments[0].zones[1].gens.begin(), range(43, 0, 90));
+
+    const Converted c = convert(b);
+    ASSERT_EQ(c.result, 0) << c.log;
+    EXPECT_NE(c.log.find(" element: 1, zone: 2/2, stereo sample: 1\n"), std::string::npos) << c.log;
+    const std::string &v = c.files.begin()->second;
+    EXPECT_NE(v.find("<pan>0.000000</pan>"), std::string::npos);
+    EXPECT_NE(v.find("<sample position=\"LEFT\">\n    <waveFile>sample0000000000.APCp</waveFile>"), std::string::npos);
+    EXPECT_NE(v.find("<sample position=\"RIGHT\">\n    <waveFile>sample0000000002.APCp</waveFile>"), std::string::npos);
+
+    const Converted m = convert(mono);
+    EXPECT_NE(m.log.find(" element: 1, zone: 3/3, stereo sample: 1\n"), std::string::npos) << m.log;
+    const std::string &mv = m.files.begin()->second;
+    EXPECT_NE(mv.find("<sample position=\"LEFT\">\n    <waveFile>sample0000000004.APCp</waveFile>"), std::string::npos);
+    EXPECT_NE(mv.find("<sample position=\"RIGHT\">\n    <waveFile>sample0000000004.APCp</waveFile>"), std::string::npos);
+}
+
+TEST_F(ConversionTest, AddressOffsetsCutANewWave)
+{
+    const Converted c = convert(withZones(0, {{range(43, 0, 59)}, {range(43, 60, 127), {0, 20}}}));
+    ASSERT_EQ(c.result, 0);
+    const std::string &v = c.files.begin()->second;
+    EXPECT_NE(v.find("<waveFile>sample0000000000.APCp</waveFile>"), std::string::npos);
+    EXPECT_NE(v.find("<waveFile>sample0000000002.APCp</waveFile>"), std::string::npos) << "wave index 1, the next new";
+}
+
+TEST_F(ConversionTest, PresetsInOrderOfBankAndProgram)
+{
+    Bank b = withZones(0, {{}});
+    b.presets = {{"A", 5, 0, {Zone{{{41, 0}}}}}, {"B", 0, 128, {Zone{{{41, 0}}}}}, {"C", 1, 0, {Zone{{{41, 0}}}}},
+                 {"D", 130, 3, {Zone{{{41, 0}}}}}};
+    const Converted c = convert(b);
+    ASSERT_EQ(c.result, 0);
+    const std::size_t two = c.log.find("voice0000000002(Normal): C");
+    const std::size_t zero = c.log.find("voice0000000000(Normal): A");
+    const std::size_t one = c.log.find("voice0000000001(Drum): B");
+    ASSERT_NE(two, std::string::npos) << c.log;
+    EXPECT_LT(two, zero);
+    EXPECT_LT(zero, one);
+    EXPECT_EQ(c.files.size(), 3u) << "program 130 is left out";
+    EXPECT_EQ(c.log.find("Bank Name: Test Bank\n"), 0u);
+
+    b.withName = false;
+    std::string named = "unset";
+    sf2_Callbacks callbacks;
+    callbacks.bank = [&](const std::string &name) { named = name; };
+    const std::string bankPath = dir.filePath(QStringLiteral("unnamed.sf2")).toStdString();
+    b.write(bankPath);
+    QTemporaryDir out;
+    EXPECT_EQ(sf2_Convert(bankPath, out.path().toStdString(), "", "", "", callbacks), 0);
+    EXPECT_EQ(named, "");
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("voice0000000002")))) << "no voice extension";
+}
+
+TEST_F(ConversionTest, BanksThatCannotBeConverted)
+{
+    Bank rom = withZones(0, {{}});
+    rom.samples[0].type = 0x8001;
+    Bank far = withZones(0, {{}});
+    far.presets[0].bank = 300;
+    const std::pair<Bank, const char *> cases[] = {{rom, "sf2_MakeWaveFile error.\n"},
+                                                   {far, "sf2_MakeVoiceFile error.\n"}};
+    for (const auto &c : cases) {
+        const Converted r = convert(c.first);
+        EXPECT_EQ(r.result, -1);
+        EXPECT_NE(r.log.find(c.second), std::string::npos) << r.log;
+        EXPECT_TRUE(r.files.empty());
+    }
+}
+
+TEST_F(ConversionTest, BanksBeyondTheListsLimitsAreRefused)
+{
+    Bank presets = withZones(0, {{}});
+    presets.presets.assign(32769, Preset{"P", 0, 0, {}});
+    Bank samples = withZones(0, {{}});
+    samples.samples.assign(65536, Sample());
+    const std::pair<Bank, const char *> cases[] = {{presets, "Too many presets: more than 32768.\n"},
+                                                   {samples, "Too many samples: 65536, at most 65535.\n"}};
+    for (const auto &c : cases) {
+        const Converted r = convert(c.first);
+        EXPECT_EQ(r.result, -1);
+        EXPECT_NE(r.log.find(c.second), std::string::npos) << r.log.substr(0, 200);
+        EXPECT_TRUE(r.files.empty());
+    }
+}
+
+// Damaged banks: sizes and indexes one past the end, all ones, end before
+// start, links to themselves or nowhere. None may crash, read outside the
+// bank or write a file larger than the bank.
+TEST_F(ConversionTest, DamagedBanksAreRefusedOrCut)
+{
+    Bank good = withZones(0, {{range(43, 0, 59)}, {range(43, 60, 127), {0, 20}}});
+    good.samples.push_back(Sample());
+    good.samples[1].type = 4;
+    good.samples[1].link = 0;
+    good.instruments[0].zones.push_back(Zone{{range(43, 60, 127), {53, 1}}});
+    const std::string bytes = good.bytes();
+    ASSERT_EQ(convert(bytes).result, 0);
+
+    struct Damage {
+        std::string what;
+        std::string bytes;
+        bool fails;  // the conversion stops with a structure error
+    };
+    std::vector<Damage> damages;
+    for (const char *id : {"RIFF", "LIST", "INAM", "smpl", "phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod",
+                           "igen", "shdr"}) {
+        const std::size_t at = offsetOf(bytes, id) + 4;
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at, 4);
+        for (std::uint32_t bad : {size + 1, size + 4, 0xFFFFFFFFu, 0u}) {
+            std::string d = bytes;
+            patch32(d, at, bad);
+            damages.push_back({std::string(id) + " size " + std::to_string(bad), d, false});
+        }
+    }
+    // Record fields: (chunk, offset in its body, value).
+    auto field = [&](const char *id, std::size_t offset, std::uint16_t value, const std::string &what, bool fails) {
+        std::string d = bytes;
+        const std::size_t at = offsetOf(bytes, id) + 8 + offset;
+        d[at] = char(value & 0xFF);
+        d[at + 1] = char(value >> 8);
+        damages.push_back({what, d, fails});
+    };
+    field("phdr", 24, 4, "preset zone index one past", true);
+    field("phdr", 24, 0xFFFF, "preset zone index all ones", true);
+    field("phdr", 38 + 24, 0, "a preset without zones", false);
+    field("pbag", 0, 5, "preset generator index one past", true);
+    field("pbag", 0, 0xFFFF, "preset generator index all ones", true);
+    field("pgen", 2, 1, "instrument is the terminal record", true);
+    field("pgen", 2, 0xFFFF, "instrument all ones", true);
+    field("inst", 20, 5, "instrument zone index past", true);
+    field("ibag", 4, 100, "instrument generator index past", true);
+    field("ibag", 0, 3, "instrument generator indexes going back", true);
+    field("igen", 6, 2, "sample is the terminal record", false);
+    field("igen", 6, 0xFFFF, "sample all ones", false);
+    field("shdr", 46 + 42, 7, "link out of range", true);
+    field("shdr", 46 + 42, 1, "link to itself", false);
+    auto sample = [&](std::size_t offset, std::uint32_t value, const std::string &what) {
+        std::string d = bytes;
+        patch32(d, offsetOf(bytes, "shdr") + 8 + offset, value);
+        damages.push_back({what, d, false});
+    };
+    sample(20, 200, "start after end");
+    sample(24, 5, "end before start");
+    sample(24, 1001, "end one past the sample data");
+    sample(24, 0xFFFFFFFF, "end all ones");
+    sample(20, 0xFFFFFFFF, "start all ones");
+    sample(32, 0xFFFFFFFF, "loop end all ones");
+    sample(28, 999, "loop start near the end");
+
+    const std::uint64_t limit = bytes.size();
+    for (const Damage &d : damages) {
+        const Converted c = convert(d.bytes);
+        EXPECT_TRUE(c.result == 0 || c.result == -1) << d.what;
+        EXPECT_LE(c.largest, limit) << d.what;
+        if (d.fails) {
+            EXPECT_EQ(c.result, -1) << d.what;
+            EXPECT_NE(c.log.find("sf2_CheckStructure error.\n"), std::string::npos) << d.what << "\n" << c.log;
+        }
+    }
+}
+
+// Progress that records its messages; optionally starts another import.
+class Recorder : public Application::IProgressSender {
+public:
+    std::function<void()> onMessage;
+    QStringList messages;
+    IProgressSender &reset(int, int) override { return *this; }
+    IProgressSender &advance(int) override { return *this; }
+    IProgressSender &setMessage(const QString &m) override
+    {
+        messages << m;
+        if (onMessage)
+            onMessage();
+        return *this;
+    }
+    IProgressSender &finish() override { return *this; }
+    bool isCancel() const override { return false; }
+};
+
+class ImporterTest : public ConversionTest {
+protected:
+    int import(const Bank &bank, QStringList *names = nullptr)
+    {
+        const QString path = dir.filePath(QStringLiteral("bank.sf2"));
+        bank.write(path.toStdString());
+        const int result = Application::SoundFontImporter::convert(path, out.path(), dir.filePath("log.txt"), 7, progress);
+        if (names)
+            *names = QDir(out.path()).entryList({QStringLiteral("*.uvf")}, QDir::Files, QDir::Name);
+        return result;
+    }
+    QTemporaryDir out;
+    Recorder progress;
+};
+
+TEST_F(ImporterTest, ProgramNumbersPerKindAndNamesAfterThePresets)
+{
+    Bank b = withZones(0, {{}});
+    b.presets = {{"Strings", 0, 0, {Zone{{{41, 0}}}}}, {"Other", 0, 1, {Zone{{{41, 0}}}}},
+                 {"Kit", 0, 128, {Zone{{{41, 0}}}}}};
+    QStringList names;
+    EXPECT_EQ(import(b, &names), 0);
+    EXPECT_EQ(names, QStringList({"Kit.T009.uvf", "Other.T010.uvf", "Strings.T010.uvf"}));
+    const std::string strings = readAll(QDir(out.path()).filePath("Strings.T010.uvf").toStdString());
+    const std::string other = readAll(QDir(out.path()).filePath("Other.T010.uvf").toStdString());
+    const std::string kit = readAll(QDir(out.path()).filePath("Kit.T009.uvf").toStdString());
+    EXPECT_NE(strings.find("<voicePcNum>0</voicePcNum>"), std::string::npos);
+    EXPECT_NE(other.find("<voicePcNum>1</voicePcNum>"), std::string::npos);
+    EXPECT_NE(kit.find("<voicePcNum>0</voicePcNum>"), std::string::npos);
+    for (const std::string *v : {&strings, &other, &kit})
+        EXPECT_NE(v->find("<voiceLsb>7</voiceLsb>"), std::string::npos);
+    EXPECT_TRUE(progress.messages.contains(QStringLiteral("Processing pack (Test Bank) ...")));
+    EXPECT_TRUE(QDir(out.path()).exists(QStringLiteral("sample0000000000.APCp")));
+}
+
+TEST_F(ImporterTest, PresetsBeyondTheProgramNumbersAreSkipped)
+{
+    Bank b = withZones(0, {{}});
+    b.presets.clear();
+    for (int i = 0; i < 129; ++i)
+        b.presets.push_back({"P" + std::to_string(i), std::uint16_t(i % 128), std::uint16_t(i / 128), {Zone{{{41, 0}}}}});
+    QStringList names;
+    EXPECT_EQ(import(b, &names), 2);
+    EXPECT_EQ(names.size(), 128);
+}
+
+TEST_F(ImporterTest, ASecondImportWhileOneRunsIsRefused)
+{
+    int inner = -1;
+    progress.onMessage = [&] {
+        if (inner != -1)
+            return;
+        Recorder other;
+        inner = Application::SoundFontImporter::convert(dir.filePath("bank.sf2"), out.path(), QString(), 0, other);
+    };
+    EXPECT_EQ(import(withZones(0, {{}})), 0);
+    EXPECT_EQ(inner, 10);
+    EXPECT_EQ(import(withZones(0, {{}})), 0) << "the busy mark is cleared";
+    EXPECT_EQ(Application::SoundFontImporter::convert(dir.filePath("none.sf2"), out.path(), QString(), 0, progress),
+              10);
+}
+
+// Real banks.
+struct RealBank {
+    const char *file;
+    int normal, drums;
+    int result;
+};
+
+class RealBankTest : public ::testing::TestWithParam<RealBank> {};
+
+QtMessageHandler previousHandler = nullptr;
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+    else if (type != QtDebugMsg && previousHandler)
+        previousHandler(type, context, message);
+}
+
+TEST_P(RealBankTest, EveryPresetBecomesAVoiceOfItsType)
+{
+    const RealBank bank = GetParam();
+    const QString path = QStringLiteral("/usr/share/sounds/sf2/") + bank.file;
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << path.toStdString() << " is not installed (Debian packages timgm6mb-soundfont, fluid-soundfont-gm)";
+    QTemporaryDir out, logs;
+    Recorder progress;
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(keepWarnings);
+    const int result =
+        Application::SoundFontImporter::convert(path, out.path(), logs.filePath("log.txt"), 0, progress);
+    qInstallMessageHandler(previousHandler);
+    EXPECT_EQ(result, bank.result);
+    const QDir dir(out.path());
+    const QStringList normal = dir.entryList({QStringLiteral("*.T010.uvf")}, QDir::Files);
+    const QStringList drums = dir.entryList({QStringLiteral("*.T009.uvf")}, QDir::Files);
+    EXPECT_EQ(normal.size(), bank.normal);
+    EXPECT_EQ(drums.size(), bank.drums);
+    EXPECT_EQ(dir.entryList({QStringLiteral("voice0*")}, QDir::Files | QDir::CaseSensitive), QStringList());
+    const int skipped = warnings.filter(QStringLiteral("was skipped")).size();
+    EXPECT_EQ(skipped, bank.result == 2 ? 30 : 0) << warnings.join('\n').toStdString();
+
+    const std::string log = readAll(logs.filePath("log.txt").toStdString());
+    int notConverted = 0, zonesLeft = 0, presets = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(", zone: ");
+        if (line.rfind("voice", 0) == 0)
+            ++presets;
+        if (at == std::string::npos)
+            continue;
+        int done = 0, total = 0;
+        std::sscanf(line.c_str() + at + 8, "%d/%d", &done, &total);
+        if (done != total) {
+            ++notConverted;
+            zonesLeft += total - done;
+        }
+    }
+    const QStringList waves = dir.entryList({QStringLiteral("*.APCp")}, QDir::Files);
+    std::cout << bank.file << ": presets " << presets << ", voices " << normal.size() + drums.size() << ", waves "
+              << waves.size() << ", presets skipped " << skipped << ", voices with zones not converted "
+              << notConverted << " (" << zonesLeft << " zones)\n";
+
+    VSF::RegisterVoiceTypes();
+    VsfTest::MemoryStreamFactory factory;
+    for (const QStringList *list : {&normal, &drums}) {
+        for (const QString &name : *list) {
+            std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);
+            std::unique_ptr<VSF::VOICEDATA> voice = VSF::FACTORY::CreateVoiceData(in, factory, "");
+            ASSERT_NE(voice, nullptr) << name.toStdString();
+            const bool typed = list == &drums ? dynamic_cast<VSF::VOICEDATA_DRUM_KIT *>(voice.get()) != nullptr
+                                              : dynamic_cast<VSF::VOICEDATA_UNIVERSAL *>(voice.get()) != nullptr;
+            EXPECT_TRUE(typed) << name.toStdString();
+            VsfTest::ExpectRoundTrip(*voice, factory);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealBankTest,
+                         ::testing::Values(RealBank{"TimGM6mb.sf2", 128, 8, 0}, RealBank{"FluidR3_GM.sf2", 128, 31, 2}),
+                         [](const ::testing::TestParamInfo<RealBank> &info) {
+                             return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
+                         });
+
+TEST(Sf2ppf, TheBankBecomesAPackFileAndAFailureKeepsItsLog)
+{
+    const QString path = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (Debian package timgm6mb-soundfont)";
+    // Without a facade the importer's log goes to the application's data
+    // folder, which the test mode moves out of the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    const QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const QString before = Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    QTemporaryDir out;
+    Recorder progress;
+    const QString pack = out.filePath(QStringLiteral("TimGM6mb.ppf"));
+    EXPECT_EQ(Application::UVxConverter::sf2ppf(path, 3, pack, progress), 0);
+    EXPECT_GT(QFileInfo(pack).size(), 1000000);
+    EXPECT_FALSE(logs.exists(QStringLiteral("log_TimGM6mb.sf2.txt"))) << "a successful import leaves no log";
+
+    // A bank the importer refuses keeps its log and runs no converter.
+    const QString broken = out.filePath(QStringLiteral("broken.sf2"));
+    writeBytes(broken.toStdString(), std::string("RIFF\4\0\0\0sfbk", 12));
+    EXPECT_EQ(Application::UVxConverter::sf2ppf(broken, 3, out.filePath("broken.ppf"), progress), 10);
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("broken.ppf")));
+    QFile log(logs.filePath(QStringLiteral("log_broken.sf2.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("sf2_CheckStructure error.\n"));
+    log.remove();
+    Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#pragma once
+// Small SoundFont 2 banks written by the tests themselves: presets,
+// instruments, zones of generators and samples over a few frames, laid out
+// as the standard's RIFF tree; and helpers that damage the bytes.
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ImportersTest {
+
+struct Gen {
+    std::uint16_t op;
+    std::uint16_t amount;
+};
+
+inline Gen range(std::uint16_t op, int low, int high) { return {op, std::uint16_t(low | (high << 8))}; }
+
+struct Zone {
+    std::vector<Gen> gens;
+};
+
+struct Preset {
+    std::string name;
+    std::uint16_t preset = 0, bank = 0;
+    std::vector<Zone> zones;
+};
+
+struct Instrument {
+    std::string name;
+    std::vector<Zone> zones;
+};
+
+struct Sample {
+    std::string name = "Sample";
+    std::uint32_t start = 0, end = 100, loopStart = 10, loopEnd = 90;
+    std::uint32_t rate = 44100;
+    std::uint8_t pitch = 60;
+    std::int8_t correction = 0;
+    std::uint16_t link = 0, type = 1;
+};
+
+class Bank {
+public:
+    std::vector<Preset> presets;
+    std::vector<Instrument> instruments;
+    std::vector<Sample> samples;
+    std::vector<std::int16_t> frames = std::vector<std::int16_t>(1000, 0);
+    std::string name = "Test Bank";
+    bool withName = true;
+    // Chunks to leave out, by identifier ("pmod", "imod", ...).
+    std::vector<std::string> leaveOut;
+    std::string riffForm = "sfbk";
+    // A LIST of this form type put before "pdta" when not empty.
+    std::string foreignList;
+
+    // One preset of one instrument zone over sample 0 with the generators.
+    static Bank simple(std::vector<Gen> instrumentGens = {}, std::vector<Gen> presetGens = {})
+    {
+        Bank b;
+        b.samples.push_back(Sample());
+        Zone iz;
+        iz.gens = instrumentGens;
+        iz.gens.push_back({53, 0});
+        b.instruments.push_back({"Inst", {iz}});
+        Zone pz;
+        pz.gens = presetGens;
+        pz.gens.push_back({41, 0});
+        b.presets.push_back({"Preset", 0, 0, {pz}});
+        return b;
+    }
+
+    std::string bytes() const
+    {
+        std::string info = chunk("ifil", le16(2) + le16(1));
+        if (withName)
+            info += chunk("INAM", padName(name));
+        std::string smplBody;
+        for (std::int16_t f : frames)
+            smplBody += le16(std::uint16_t(f));
+        const std::string sdta = list("sdta", chunk("smpl", smplBody));
+
+        std::string phdr, pbag, pgen, inst, ibag, igen, shdr;
+        std::uint16_t bagCount = 0, genCount = 0;
+        for (const Preset &p : presets) {
+            phdr += fixedName(p.name) + le16(p.preset) + le16(p.bank) + le16(bagCount) + le32(0) + le32(0) + le32(0);
+            for (const Zone &z : p.zones) {
+                pbag += le16(genCount) + le16(0);
+                ++bagCount;
+                for (const Gen &g : z.gens) {
+                    pgen += le16(g.op) + le16(g.amount);
+                    ++genCount;
+                }
+            }
+        }
+        phdr += fixedName("EOP") + le16(0) + le16(0) + le16(bagCount) + le32(0) + le32(0) + le32(0);
+        pbag += le16(genCount) + le16(0);
+        pgen += le16(0) + le16(0);
+        bagCount = genCount = 0;
+        for (const Instrument &in : instruments) {
+            inst += fixedName(in.name) + le16(bagCount);
+            for (const Zone &z : in.zones) {
+                ibag += le16(genCount) + le16(0);
+                ++bagCount;
+                for (const Gen &g : z.gens) {
+                    igen += le16(g.op) + le16(g.amount);
+                    ++genCount;
+                }
+            }
+        }
+        inst += fixedName("EOI") + le16(bagCount);
+        ibag += le16(genCount) + le16(0);
+        igen += le16(0) + le16(0);
+        for (const Sample &s : samples)
+            shdr += fixedName(s.name) + le32(s.start) + le32(s.end) + le32(s.loopStart) + le32(s.loopEnd) +
+                    le32(s.rate) + std::string(1, char(s.pitch)) + std::string(1, char(s.correction)) + le16(s.link) +
+                    le16(s.type);
+        shdr += fixedName("EOS") + std::string(26, '\0');
+        const std::string mod(10, '\0');
+        std::string pdta = chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", mod) + chunk("pgen", pgen) +
+                           chunk("inst", inst) + chunk("ibag", ibag) + chunk("imod", mod) + chunk("igen", igen) +
+                           chunk("shdr", shdr);
+        std::string body = riffForm + list("INFO", info) + sdta;
+        if (!foreignList.empty())
+            body += list(foreignList, chunk("abcd", "xy"));
+        body += list("pdta", pdta);
+        return "RIFF" + le32(std::uint32_t(body.size())) + body;
+    }
+
+    void write(const std::string &path) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string b = bytes();
+        out.write(b.data(), std::streamsize(b.size()));
+    }
+
+    static std::string le16(std::uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+    static std::string le32(std::uint32_t v) { return le16(std::uint16_t(v)) + le16(std::uint16_t(v >> 16)); }
+
+private:
+    bool left(const std::string &id) const
+    {
+        for (const std::string &l : leaveOut)
+            if (l == id)
+                return true;
+        return false;
+    }
+    std::string chunk(const std::string &id, const std::string &body) const
+    {
+        if (left(id))
+            return std::string();
+        std::string out = id + le32(std::uint32_t(body.size())) + body;
+        if (body.size() & 1)
+            out += '\0';
+        return out;
+    }
+    static std::string list(const std::string &form, const std::string &body)
+    {
+        return "LIST" + le32(std::uint32_t(body.size() + 4)) + form + body;
+    }
+    static std::string fixedName(const std::string &name)
+    {
+        std::string out = name.substr(0, 20);
+        out.resize(20, '\0');
+        return out;
+    }
+    static std::string padName(const std::string &name)
+    {
+        std::string out = name + '\0';
+        if (out.size() & 1)
+            out += '\0';
+        return out;
+    }
+};
+
+// The offset of the first occurrence of a four-letter identifier.
+inline std::size_t offsetOf(const std::string &bytes, const std::string &id) { return bytes.find(id); }
+
+inline void patch32(std::string &bytes, std::size_t at, std::uint32_t value)
+{
+    const std::string v = Bank::le32(value);
+    bytes.replace(at, 4, v);
+}
+
+inline void writeBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace ImportersTest
