@@ -201,6 +201,16 @@ TEST_F(RexCoreTest, AFailingLibraryCallAnswersMinus3AndReleasesEverything)
     std::ofstream(input) << "RIFF";
     EXPECT_EQ(rex_Convert(&fake.table, input, out.path().toStdString(), "", "APCp", "uvf", {}), -3);
     EXPECT_EQ(rex_Convert(&fake.table, input + ".missing", out.path().toStdString(), "", "APCp", "uvf", {}), -3);
+    // An input whose size does not fit the library's 32-bit size is refused
+    // before it is read (a sparse file: nothing is allocated).
+    const QString huge = in.filePath(QStringLiteral("Huge.rx2"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(0x80000000)));
+    }
+    EXPECT_EQ(rex_Convert(&fake.table, huge.toStdString(), out.path().toStdString(), "", "APCp", "uvf", {}), -3);
+    QFile::remove(huge);
     // No library, or one lacking an entry point: not initialised.
     rex_Library partial = fake.table;
     partial.renderSlice = nullptr;
