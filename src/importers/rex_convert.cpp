@@ -28,7 +28,8 @@ void logLine(const rex_Context &c, const std::string &text)
         std::fputs(text.c_str(), c.log);
 }
 
-// The library and the loop it decodes, released in the order taken.
+// The library, the input file's bytes and the loop decoded from them,
+// released in the order taken: the handle, the bytes, the library.
 class Session {
 public:
     explicit Session(const rex_Library &library) : lib_(library) {}
@@ -36,11 +37,14 @@ public:
     {
         if (handle_)
             lib_.deleteHandle(&handle_);
+        std::vector<char>().swap(data);
         if (initialised_)
             lib_.uninitializeDLL();
     }
     bool initialise() { return initialised_ = lib_.initializeDLL() == 1; }
     rex_Handle &handle() { return handle_; }
+
+    std::vector<char> data;
 
 private:
     const rex_Library &lib_;
@@ -261,7 +265,7 @@ long long rex_Convert(const rex_Library *library, const std::string &input, cons
         Session session(*library);
         if (!session.initialise())
             return -1;
-        std::vector<char> data;
+        std::vector<char> &data = session.data;
         if (!readInput(input, data)) {
             logLine(c, "The file could not be read.\n");
             return -3;
