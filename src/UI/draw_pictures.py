@@ -148,3 +148,27 @@ def badge(colour, corner):
 
 for name, colour in CONTENT_COLOURS.items():
     png("Contents/Contents_%s.png" % name, 16, 16, badge(colour, name.endswith("_SpecificModels")))
+
+
+# The install mark over a content's picture: a white tick on a purple disc.
+def tick(x, y):
+    base = disc(11, 11, 9, (119, 99, 169, 255))(x, y)
+    if not base[3]:
+        return base
+    on_short = 6 <= x <= 9 and abs((y - 11) - (x - 6)) <= 1
+    on_long = 9 <= x <= 16 and abs((y - 14) + (x - 9)) <= 1
+    return (255, 255, 255, 255) if on_short or on_long else base
+
+
+png("Contents/Contents_Check.png", 22, 22, tick)
+
+
+# The picture of a pack without one of its own: a grey cover with a band.
+def pack_cover(x, y):
+    if 44 <= y <= 60:
+        return (119, 99, 169, 255)
+    shade = 225 - (y * 30) // 128
+    return (shade, shade, shade + 8, 255)
+
+
+png("PackImage/PackImage_Default.png", 128, 128, pack_cover)

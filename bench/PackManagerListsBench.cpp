@@ -1,0 +1,121 @@
+// The pack manager's two lists rebuilt from a library on disk: the contents
+// list of a pack of 500 items and the pack list of 128 packs. Each rebuild
+// clears the list and makes every row widget again, as after an operation.
+
+#include "Form/Screen/PackManagerForm.h"
+#include "Form/ScreenParts/ContentsList.h"
+#include "Form/ScreenParts/FlowList.h"
+#include "Form/ScreenParts/PackList.h"
+#include "UI/Resources.h"
+
+#include "Application/Facade/Facade.h"
+#include "Application/Pack/DataModelPack.h"
+#include "Application/Root/DataModelRoot.h"
+#include "Database/DataSource.h"
+#include "Database/Manipulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A profile with `packs` packs, the first of which holds `items` styles.
+struct Library {
+    Library(int packs, int items)
+    {
+        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
+        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
+        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
+        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
+        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
+                                    environment.preInstalledDataPath, environment.temporaryLocation})
+            QDir().mkpath(path);
+        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade->initialize();
+        Application::DataModelRoot &root = *facade->data.model.root;
+        for (int i = 0; i < packs; ++i) {
+            Application::DataModelRoot::Command::NewPack::ArgumentType argument;
+            argument.name = QStringLiteral("Pack %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            root.command<Application::DataModelRoot::Command::NewPack>()(argument);
+        }
+        const std::string first = root.query(0).key;
+        Application::DataSource &store = *facade->data.source.pack;
+        for (int i = 0; i < items; ++i)
+            Database::Manipulator::import(
+                store, [](std::ostream &out) -> std::ostream & { return out << "data"; },
+                Database::Tag("Style " + std::to_string(i), "sty", "", ""), first);
+        store.commit();
+        facade->data.model.pack->command<Application::DataModelPack::Command::Open>()(
+            std::make_pair(facade->data.source.pack.get(), first));
+        ui.setupUi(&screen);
+        ui.packList->setViewMode(QListView::IconMode);
+        ui.packList->setGridSize(QSize(150, 170));
+        ui.packList->setFlow(QListView::LeftToRight);
+        ui.contentsList->setViewMode(QListView::ListMode);
+        ui.contentsList->setGridWidth(150);
+        ui.contentsList->setGridHeight(22);
+        ui.contentsList->setSpacing(1);
+        ui.contentsList->setSelectionMode(QAbstractItemView::MultiSelection);
+        screen.resize(1025, 725);
+        screen.show();
+    }
+
+    QTemporaryDir dir;
+    Application::Environment environment;
+    std::unique_ptr<Application::Facade> facade;
+    QWidget screen;
+    Ui::PackManager ui;
+};
+
+void BM_ContentsListRebuild(benchmark::State &state)
+{
+    Library library(1, static_cast<int>(state.range(0)));
+    ContentsListSelector selector(library.ui, &library.screen, nullptr);
+    selector.setFlowList(library.ui.contentsList);
+    library.ui.packList->addItem(QStringLiteral("Pack 001"));
+    library.ui.packList->setCurrentRow(0);
+    for (auto _ : state) {
+        selector.updateList(ListItemSelector::SelectNothing);
+        QApplication::processEvents();
+    }
+    if (library.ui.contentsList->count() != state.range(0))
+        state.SkipWithError("the list does not show every item");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ContentsListRebuild)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_PackListRebuild(benchmark::State &state)
+{
+    Library library(static_cast<int>(state.range(0)), 0);
+    PackListSelector selector(library.ui, &library.screen, nullptr);
+    for (auto _ : state) {
+        selector.updatePackList(PackListSelector::SelectPrevious);
+        QApplication::processEvents();
+    }
+    if (library.ui.packList->count() != state.range(0))
+        state.SkipWithError("the list does not show every pack");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PackListRebuild)->Arg(128)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    UI::initResources();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The list widget of the pack manager and its popups: rows wrap into a grid,
+// the list grows its own minimum height to the rows it holds, and mouse
+// presses and hover movement are reported as signals.
+
+#include <QAbstractItemView>
+#include <QListWidget>
+
+class QEvent;
+class QMouseEvent;
+class QResizeEvent;
+
+class FlowList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FlowList(QWidget *parent = nullptr);
+
+    int getMinimumRow() const { return m_minimumRow; }
+    void setMinimumRow(int rows) { m_minimumRow = rows; }
+    int getMinimumCol() const { return m_minimumCol; }
+    void setMinimumCol(int cols) { m_minimumCol = cols; }
+    int getGridWidth() const { return m_gridWidth; }
+    void setGridWidth(int width) { m_gridWidth = width; }
+    int getGridHeight() const { return m_gridHeight; }
+    void setGridHeight(int height) { m_gridHeight = height; }
+
+    // Applies the size rule of the list's flow; `e` may be null (the list's
+    // current size is used then).
+    void adjustFlowList(QResizeEvent *e);
+    // Minimum height for the rows at the width of `e` (or the current width).
+    void adjustTopToBottom(QResizeEvent *e);
+    // Minimum width for the rows at the height of `e` (or the current height).
+    void adjustLeftToRight(QResizeEvent *e);
+    // Only the size policy of a left-to-right list, no minimum size.
+    void adjustLeftToRightOnPurpose(QResizeEvent *e);
+    void currentScrollTo(QAbstractItemView::ScrollHint hint);
+    // The row under the event's position, or null.
+    QListWidgetItem *getItemAt(QMouseEvent *e) const;
+
+    // The size computations, free of any widget: how many columns (or rows
+    // per column) fit `extent` with cells `cell` wide; never less than 1.
+    static int cellsAcross(int extent, int cell);
+    // (lines + 1) x (cell + 2 x spacing), the cell at least 1 pixel.
+    static int minimumExtent(int count, int across, int minimumLines, int cell, int spacing);
+
+signals:
+    void mousePressed(QMouseEvent *e);
+    void hoverEntered(QEvent *e);
+    void hoverLeaved(QEvent *e);
+    void hoverMoved(QEvent *e);
+
+protected:
+    virtual bool hoverEnterEvent(QEvent *e);
+    virtual bool hoverLeaveEvent(QEvent *e);
+    virtual bool hoverMoveEvent(QEvent *e);
+
+    bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    int m_minimumRow = 0;
+    int m_minimumCol = 0;
+    int m_gridWidth = 0;
+    int m_gridHeight = 0;
+};
