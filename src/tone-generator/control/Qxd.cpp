@@ -53,8 +53,18 @@ unsigned QXD_C::ElementReserveExcept(const PART_C* part) const
     return sum;
 }
 
-void QXD_C::SystemPitchChanged() {}
+void QXD_C::SystemPitchChanged()
+{
+    for (int j = 0; j < maxParts_; ++j)
+        if (parts_[j])
+            parts_[j]->Ctrlr().RcvPartPitch();
+}
 
-void QXD_C::SystemVolumeChanged() {}
+void QXD_C::SystemVolumeChanged()
+{
+    for (int j = 0; j < maxParts_; ++j)
+        if (parts_[j])
+            parts_[j]->Ctrlr().RcvPartVol();
+}
 
 } // namespace UTG

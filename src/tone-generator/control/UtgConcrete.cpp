@@ -209,7 +209,24 @@ void UTG_CONCRETE::GetVceInfo(uint8_t msb, uint8_t lsb, uint8_t program, UTG_VCE
     vd_.GetVceInfo(msb, lsb, program, info);
 }
 
-void UTG_CONCRETE::GetCtrlrValue(void*, int, UEF_CTRL_PRM_s*, int) {}
+void UTG_CONCRETE::GetCtrlrValue(void* context, int part, UEF_CTRL_PRM_s* record, int main)
+{
+    auto* tg = static_cast<UTG_CONCRETE*>(context);
+    PART_C* p = tg && record && part >= 0 && part <= 255 ? tg->GetTgPart(static_cast<uint8_t>(part)) : nullptr;
+    if (!p)
+        return;
+    const CTRLR_C& c = main ? p->Ctrlr() : p->BehindCtrlr();
+    record->modulation = c.GetCtrlrValue(CTRLR_C::kMw, 0);
+    record->pitchBend = c.GetCtrlrValue(CTRLR_C::kBend, 0);
+    record->channelPressure = c.GetCtrlrValue(CTRLR_C::kCat, 0);
+    record->assign1 = c.GetCtrlrValue(CTRLR_C::kAc1, 0);
+    record->assign2 = c.GetCtrlrValue(CTRLR_C::kAc2, 0);
+    const auto prm = [&](int index) { return main ? p->GetPartPrm(index) : p->GetPartPrmOfBehindVoice(index); };
+    if (prm(92) == 64)
+        record->assign1 = prm(157);
+    if (prm(99) == 64)
+        record->assign2 = prm(157);
+}
 
 void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
 {
