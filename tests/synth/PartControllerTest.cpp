@@ -7,6 +7,7 @@
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/CtrlrTables.h"
 #include "tone-generator/control/UtgConcrete.h"
+#include "tone-generator/drivers/TimeTables.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,28 @@ TEST(PartControllerTables, AmplitudeControlTableKeepsItsShape)
                                         {31, 131}, {33, 123}, {39, 99}, {40, 96}, {63, 4}};
     for (auto f : full)
         EXPECT_EQ(t[f.first][127], f.second) << f.first;
+}
+
+TEST(PartControllerTables, TimeTablesKeepTheirRowsAndRiseBetweenThem)
+{
+    const uint16_t* hold = UTG::tEG_HOLD_CNT_TBL();
+    for (int i = 0; i < UTG::kEgHoldCntAnchorCount; ++i)
+        EXPECT_EQ(hold[UTG::kEgHoldCntAnchors[i].index], UTG::kEgHoldCntAnchors[i].value);
+    const std::pair<int, int> given[] = {{0, 0}, {1, 2}, {9, 2}, {10, 3}, {60, 35}, {127, 1145}};
+    for (auto g : given)
+        EXPECT_EQ(hold[g.first], g.second) << g.first;
+    for (int i = 11; i < 128; ++i)
+        EXPECT_GE(hold[i], hold[i - 1]) << i;
+    EXPECT_LT(hold[59], 35);
+    EXPECT_GT(hold[61], 35);
+
+    const uint8_t* idx = UTG::tCnvTimeToTableIndex();
+    const std::pair<int, int> rows[] = {{0, 0}, {100, 33}, {500, 76}, {1000, 100}, {1999, 127}};
+    for (auto r : rows)
+        EXPECT_EQ(idx[r.first], r.second) << r.first;
+    for (int i = 1; i < 2000; ++i)
+        EXPECT_GE(idx[i], idx[i - 1]) << i;
+    EXPECT_EQ(UTG::CnvTimeToTableIndex(50000), 127);
 }
 
 TEST(PartControllerTables, ArithmeticHelpers)
