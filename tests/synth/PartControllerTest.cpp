@@ -293,19 +293,19 @@ TEST(PartController, VolumeExpressionAndConnections)
     tg.send({0x00, 0x04, 127, 0});
     EXPECT_EQ(c.PartAmplitude(), 0);
     // Expression on the part volume (position 1, the default).
-    const uint32_t vol = tg.part()->RoutingVolChanges();
+    const uint32_t vol = tg.part()->Afct().Published(UTG::kAfctAmplitude);
     tg.cc(11, 0);
     EXPECT_EQ(c.PartExpression(), 0);
     EXPECT_EQ(c.InstExpression(), 127);
     EXPECT_EQ(c.PartAmplitude(), 257);
-    EXPECT_GT(tg.part()->RoutingVolChanges(), vol);
+    EXPECT_GT(tg.part()->Afct().Published(UTG::kAfctAmplitude), vol);
     // Expression on the channels.
-    const uint32_t exp = tg.part()->RoutingExpressionChanges();
+    const uint32_t exp = tg.part()->Afct().Published(UTG::kAfctAmplitude);
     tg.multi2(0x11, 0);
     EXPECT_EQ(c.InstExpression(), 0);
     EXPECT_EQ(c.PartExpression(), 127);
     EXPECT_EQ(c.PartAmplitude(), 0);
-    EXPECT_GT(tg.part()->RoutingExpressionChanges(), exp);
+    EXPECT_GT(tg.part()->Afct().Published(UTG::kAfctAmplitude), exp);
     tg.cc(11, 127);
     // Connections: where an effect resource applies the part volume, the
     // channel does not.
@@ -336,11 +336,11 @@ TEST(PartController, AmplitudeControlStaysWithinSilentAndFull)
     tg.multi(0x1F, 127); // the mirror row: a gain, limited to full
     tg.tick();
     EXPECT_EQ(c.GetPartValue_Volume(0, 0, 60), 0);
-    const uint32_t vol = tg.part()->RoutingVolChanges();
+    const uint32_t vol = tg.part()->Afct().Published(UTG::kAfctAmplitude);
     tg.cc(1, 64);
-    EXPECT_EQ(tg.part()->RoutingVolChanges(), vol) << "published by the tick";
+    EXPECT_EQ(tg.part()->Afct().Published(UTG::kAfctAmplitude), vol) << "published by the tick";
     tg.tick();
-    EXPECT_EQ(tg.part()->RoutingVolChanges(), vol + 1);
+    EXPECT_EQ(tg.part()->Afct().Published(UTG::kAfctAmplitude), vol + 1);
     // Volume factor: positive depth lowers at controller 0.
     tg.multi(0x1F, 64);
     tg.multi2(0x40, 127);

@@ -86,7 +86,7 @@ bool VKEY_COMPOSITE_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program)
     VD_M* vd = tg_ ? tg_->Vd() : nullptr;
     bool found = false;
     if (behindSwitch_) {
-        const bool keep = false; // behind voices keep no insertion effects here
+        const bool keep = keepCount_ != 255 && tg_ && tg_->Tgr()->ReplaceConnectingRsc(part_, keepCount_);
         part_->CopyPrmForBehindVoice(keep);
         front_->MoveToBehind(keep);
         behind_->AllDmp();
@@ -111,6 +111,8 @@ bool VKEY_COMPOSITE_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program)
     const uint8_t* v = view_[frontIndex_].View()->Voice();
     front_ = CreateCertainVkey(frontIndex_, v);
     front_->InitVce(v, view_[frontIndex_].View()->GetAttr());
+    if (tg_ && part_)
+        tg_->Tgr()->ChgVol(part_);
     return found;
 }
 
@@ -155,6 +157,8 @@ void VKEY_COMPOSITE_C::AllDmpBehindVoice()
 void VKEY_COMPOSITE_C::ChangeAcceptableCountOfInsertionReplacing(uint8_t count)
 {
     AllDmpBehindVoice();
+    if (tg_ && part_)
+        tg_->Tgr()->DampAndEmpty_BehindInsertions(part_->Number());
     keepCount_ = count;
 }
 

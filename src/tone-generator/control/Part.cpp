@@ -433,9 +433,45 @@ void PART_C::RcvSost(uint8_t value)
     }
 }
 
+void PART_C::RoutingChgVol()
+{
+    if (tg_ && !busy_)
+        tg_->Tgr()->ChgVol(this);
+}
+
+void PART_C::RoutingChgInputExpression()
+{
+    if (tg_ && !busy_)
+        tg_->Tgr()->ChgInputExpression(this);
+}
+
 void PART_C::React(PART_REACTION reaction)
 {
     switch (reaction) {
+    case kCallNewPan:
+        if (tg_)
+            tg_->Tgr()->ChgPan(this, GetPartPrm(3));
+        break;
+    case kCallNewDry:
+        if (tg_)
+            tg_->Tgr()->ChgDry(this, GetPartPrm(4));
+        break;
+    case kCallNewRev:
+        if (tg_)
+            tg_->Tgr()->ChgRev(this, GetPartPrm(5));
+        break;
+    case kCallNewCho:
+        if (tg_)
+            tg_->Tgr()->ChgCho(this, GetPartPrm(6));
+        break;
+    case kCallNewVar:
+        if (tg_)
+            tg_->Tgr()->ChgVar(this, GetPartPrm(7));
+        break;
+    case kCallNewIndiv:
+        if (tg_)
+            tg_->Tgr()->ChgIndiv(this);
+        break;
     case kCalcNewVol:
         ctrlr_.RcvPartVol();
         break;

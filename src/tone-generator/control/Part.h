@@ -87,10 +87,8 @@ public:
     const AFCTDRV_C& Afct() const { return afct_; }
     UTG_CONCRETE* Tg() const { return tg_; }
     // The routing's volume and input-expression changes of this part.
-    void RoutingChgVol() { ++routingVol_; }
-    void RoutingChgInputExpression() { ++routingExp_; }
-    uint32_t RoutingVolChanges() const { return routingVol_; }
-    uint32_t RoutingExpressionChanges() const { return routingExp_; }
+    void RoutingChgVol();
+    void RoutingChgInputExpression();
     uint8_t HighResVelocity() const { return hiResVel_; }
     uint8_t Number() const { return number_; }
     uint8_t Mode() const { return mode_; }
@@ -130,8 +128,6 @@ private:
     CTRLR_C ctrlr_;
     CTRLR_C behindCtrlr_;
     AFCTDRV_C afct_;
-    uint32_t routingVol_ = 0;
-    uint32_t routingExp_ = 0;
     PRG_C prg_;
     RPN_C rpn_;
     VKEY_COMPOSITE_C composite_;

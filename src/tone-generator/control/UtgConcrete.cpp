@@ -42,6 +42,7 @@ void UTG_CONCRETE::InitWithPrm(UTG_INIT_PRM* prm)
     vtg_VtgConstruct(chipSetup_);
     vtg_InitializePowerOn(chipSetup_, core_);
     drv_.Init(this, core_);
+    tgr_.Init(this);
     vd_.Init(prm->settings, this);
     asgn_.Init(this, core_);
     for (NKEY_SLOT& slot : nkeys_)
@@ -439,15 +440,35 @@ void UTG_CONCRETE::RcvSysMsg(uint32_t message)
         case 0x16:
             if (noteOnSeen_) {
                 RcvMsgAllPart(kPrmSpecial, 0x78, 0x16, 0, 0);
+                tgr_.ChgFrontSystemEffect();
                 noteOnSeen_ = 0;
             }
             break;
-        default: // 0x07, 0x17: routing
+        case 0x07:
+            tgr_.ChgIndivEnable(b3, b2);
+            break;
+        case 0x17:
+            tgr_.DampBehindSystemEffect();
+            break;
+        default:
             break;
         }
         return;
     }
     RcvEachGrpSysMsg(message);
+}
+
+void UTG_CONCRETE::RcvEff1Msg(uint32_t message)
+{
+    const uint8_t b1 = message >> 8 & 0xFF;
+    const uint8_t b2 = message >> 16 & 0xFF;
+    const uint8_t b3 = message >> 24;
+    if (b1 != 0x01)
+        return;
+    if (b2 == 0x5A)
+        tgr_.ChgVarSysIns(b3);
+    else if (b2 == 0x5B)
+        tgr_.ChgPart(0, kRscVariation, GetTgPart(b3));
 }
 
 void UTG_CONCRETE::RcvEachGrpSysMsg(uint32_t message)
@@ -458,6 +479,8 @@ void UTG_CONCRETE::RcvEachGrpSysMsg(uint32_t message)
     if (b0 == 0x78) {
         if (b1 != 0x19)
             sysd_.RcvMessage(SYSD_C::kTgCommand, b1, b2);
+        else
+            tgr_.ChgGroupSysEffect(0, b2);
         return;
     }
     if (b0 == 0x50) {
@@ -587,7 +610,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #define EK &UTG_CONCRETE::RcvEkbMsg
 #define DR &UTG_CONCRETE::RcvDrumsMsg
     // 0x00
-    S, D, D, D, D, D, D, D, E, D, E, D, D, D, D, D,
+    S, D, &UTG_CONCRETE::RcvEff1Msg, D, D, D, D, D, E, D, E, D, D, D, D, D,
     // 0x10
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x20
