@@ -3,6 +3,7 @@
 // part's sound passes through, where each channel connects at key-on, the
 // two system-effect sets, and the resources of a part's behind voice.
 
+#include "tone-generator/control/Adp.h"
 #include "tone-generator/control/Rsc.h"
 
 #include <cstdint>
@@ -135,6 +136,15 @@ public:
     ABSTRACT_RSC* SearchTgPartRsc() { return &tgPart_; }
     ABSTRACT_RSC* SearchVariationRsc(const PART_C* part);
     ABSTRACT_RSC* GetRsc(uint8_t group, uint32_t type);
+    // A change of an A/D part. No resource of this system acts on an A/D
+    // part (its resource is never connected and the variation block is
+    // assigned to MIDI parts only), so the routing only counts them.
+    void ChgAdPart(const ADP_C*, AD_CHANGE change)
+    {
+        if (change < kAdChangeCount)
+            ++adChanges_[change];
+    }
+    uint32_t AdChanges(AD_CHANGE change) const { return change < kAdChangeCount ? adChanges_[change] : 0; }
     VARIATION_RSC* Variation() { return &var_; }
     const TGR_CONTROL_OUTPUT_DEST& Output() const { return out_; }
     bool BehindActive(int p) const { return p >= 0 && p < kParts && behind_[p]; }
@@ -161,6 +171,7 @@ private:
     uint8_t behind_[kParts] = {};
     uint8_t frontPending_[kParts] = {};
     uint8_t behindKept_[kParts] = {};
+    uint32_t adChanges_[kAdChangeCount] = {};
 };
 
 } // namespace UTG

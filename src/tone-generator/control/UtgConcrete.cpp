@@ -163,6 +163,8 @@ uint8_t UTG_CONCRETE::GetTgParameter(const uint8_t* bytes)
         return b3 == 255 ? 255 : sysd_.GetMessage(SYSD_C::kQx, b1);
     if (b0 == 0x70)
         return b3 == 255 ? 255 : sysd_.GetMessage(SYSD_C::kGm, b1);
+    if (b0 == 0x10 || b0 == 0x11)
+        return b3 == 224 ? adp_.GetMessage(b0 == 0x10 ? kAdAddress : kAdSpecial, b1) : 255;
     if (b0 == 0x08 || b0 == 0x0A || (b0 & 0xF0) == 0xB0) {
         const PART_C* p = GetTgPart(b3);
         if (!p)

@@ -63,6 +63,8 @@ public:
     DRUMS_C* GetDrumRomDirect(int) { return &drumRom_; }
     DRV_M* Drv() { return &drv_; }
     TGR_CONCRETE* Tgr() { return &tgr_; }
+    // The A/D part; only A/D part 0 exists.
+    ADP_C* Ad(int i) { return i == 0 ? &adp_ : nullptr; }
     ASGN_CONCRETE* Asgn() { return &asgn_; }
     CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
     NKEY_BASE_C* GetNkey(int i) { return nkeys_[i & 255].Key(); }
@@ -105,6 +107,7 @@ private:
     const void* chipSetup_[2] = {nullptr, nullptr};
     DRV_M drv_;
     TGR_CONCRETE tgr_;
+    ADP_C adp_;
     VD_CONCRETE vd_;
     ASGN_CONCRETE asgn_;
     NKEY_SLOT nkeys_[256];
