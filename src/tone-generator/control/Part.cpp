@@ -221,6 +221,9 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
     case kPrmDrum:
         composite_.RcvDrumPrm(d1, d2);
         break;
+    case kPrmOrgan:
+        composite_.RcvOrgPrm(d1, d2);
+        break;
     case kPrmPiano:
         composite_.RcvPfPrm(d1, d2);
         break;
@@ -237,8 +240,9 @@ uint8_t PART_C::GetMessage(uint8_t kind, uint8_t address) const
     switch (kind) {
     case kPrmMultiByte:
         return GetPartPrmNt(address);
-    case kPrmChannel:
     case kPrmOrgan:
+        return composite_.GetOrgPrm(address);
+    case kPrmChannel:
     case 11:
     case 12:
     case 13:

@@ -239,6 +239,11 @@ void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
     }
     if (bytes[0] != 0xF0 || length < 2)
         return;
+    if (bytes[1] == 0x00 && length >= 4) {
+        if (PART_C* p = GetTgPart(bytes[3]))
+            p->Composite().RcvOrgBulkMsg(bytes, length);
+        return;
+    }
     if ((bytes[1] == 0x02 || bytes[1] == 0x03) && length == 6)
         ToPart(bytes[3], bytes[1] == 0x02 ? 12 : 13, bytes[2], bytes[4], bytes[5]);
 }
