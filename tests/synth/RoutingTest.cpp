@@ -274,3 +274,50 @@ TEST(Routing, IndividualMonoOutputFixesThePan)
     EXPECT_EQ(tg.host.pans.back().second, 64);
     EXPECT_EQ(tg.host.sends.size(), 3u) << "dry, reverb and chorus: the variation block sends nothing to itself";
 }
+
+TEST(Routing, ParameterChangesAreToldToTheSoundingChannels)
+{
+    Tg tg;
+    UTG::PART_C* p = tg.utg->GetPartDirect(0);
+    const UTG::AFCTDRV_C& a = p->Afct();
+    struct Case {
+        uint8_t controller;
+        uint8_t type;
+        const char* what;
+    };
+    const Case cases[] = {
+        {71, 9, "resonance"},        {72, 17, "release time"}, {73, 15, "attack time"},
+        {75, 16, "decay time"},      {76, 13, "vibrato rate"}, {78, 14, "vibrato delay"},
+        {5, 23, "portamento time"},  {64, 18, "sustain"},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = a.Published(c.type);
+        tg.cc(0, c.controller, 100);
+        EXPECT_EQ(a.Published(c.type), before + 1) << c.what;
+        tg.cc(0, c.controller, 100);
+        if (c.controller != 64) {
+            EXPECT_EQ(a.Published(c.type), before + 1) << c.what << ": the same value again tells nothing";
+        }
+    }
+    // Vibrato depth has no reaction: sounding notes are not told.
+    uint32_t all = 0;
+    for (uint8_t t = 0; t < UTG::kAfctTypeCount; ++t)
+        all += a.Published(t);
+    tg.cc(0, 77, 90);
+    uint32_t after = 0;
+    for (uint8_t t = 0; t < UTG::kAfctTypeCount; ++t)
+        after += a.Published(t);
+    EXPECT_EQ(after, all);
+    // The part EQ (NRPN 1/31: treble gain) recomputes, then the channels re-read it.
+    const uint32_t eq = a.Published(22);
+    tg.cc(0, 99, 1);
+    tg.cc(0, 98, 0x31);
+    tg.cc(0, 6, 90);
+    EXPECT_EQ(a.Published(22), eq + 1);
+    // Control change 94 while the variation block is an insertion leaves the send as it is.
+    tg.cc(0, 94, 70);
+    EXPECT_EQ(p->GetPartPrm(7), 0);
+    tg.send({0x02, 0x01, 0x5A, 1});
+    tg.cc(0, 94, 70);
+    EXPECT_EQ(p->GetPartPrm(7), 70);
+}

@@ -5,6 +5,8 @@
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/VdConcrete.h"
 
+#include "synth-engine/Suef.h"
+
 #include <new>
 
 namespace UTG {
@@ -117,6 +119,43 @@ VD_KIT_C* PART_C::KitView()
 {
     VD_C* v = composite_.VdcMutable();
     return v && v->Voice() && (v->GetAttr() >> 12) == 2 ? static_cast<VD_KIT_C*>(v) : nullptr;
+}
+
+bool PART_C::VariationIsInsertion() const
+{
+    return tg_ && !tg_->Tgr()->GetVarSysIns();
+}
+
+uint8_t PART_C::DriverChange(PART_REACTION reaction)
+{
+    switch (reaction) {
+    case kCallDrvHpfFrq:
+        return kAfctCutoff;
+    case kCallDrvReso:
+        return kAfctResonance;
+    case kCallDrvPmd:
+        return kAfctPmd;
+    case kCallDrvLfoFrq:
+        return 13;
+    case kCallDrvLfoDly:
+        return 14;
+    case kCallDrvAegAtk:
+        return 15;
+    case kCallDrvAegDcy:
+        return 16;
+    case kCallDrvAegRls:
+        return 17;
+    case kCallDrvPegAtk:
+        return 19;
+    case kCallDrvPegRls:
+        return 20;
+    case kCallDrvPrtmTime:
+        return 23;
+    case kCallDrvCat:
+        return kAfctCat;
+    default:
+        return kAfctTypeCount;
+    }
 }
 
 unsigned PART_C::ElementReserveOfOtherParts() const
@@ -520,12 +559,29 @@ void PART_C::React(PART_REACTION reaction)
         break;
     case kCallDrvChEq:
         eq_.SetBassTrebleCoef();
+        afct_.AfctPart(22);
         break;
     case kCallDrvChEqMB:
         eq_.SetMidBassCoef();
+        afct_.AfctPart(22);
         break;
     case kCallDrvChEqMT:
         eq_.SetMidTrebleCoef();
+        afct_.AfctPart(22);
+        break;
+    case kCallDrvHpfFrq:
+    case kCallDrvReso:
+    case kCallDrvPmd:
+    case kCallDrvLfoFrq:
+    case kCallDrvLfoDly:
+    case kCallDrvAegAtk:
+    case kCallDrvAegDcy:
+    case kCallDrvPegAtk:
+    case kCallDrvPegRls:
+    case kCallDrvPrtmTime:
+    case kCallDrvCat:
+    case kCallDrvAegRls:
+        afct_.AfctPart(DriverChange(reaction));
         break;
     case kAftRcvRxCh:
         composite_.AllDmp();
@@ -545,6 +601,10 @@ void PART_C::React(PART_REACTION reaction)
     case kAftRcvSus:
         if (!busy_ && composite_.Front())
             composite_.Hold();
+        afct_.AfctPart(kAfctSustain);
+        if (tg_ && (GetPartPrm(92) == 64 || GetPartPrm(99) == 64 || GetPartPrmOfBehindVoice(92) == 64 ||
+                    GetPartPrmOfBehindVoice(99) == 64))
+            uef_EffectCtrlDepth(tg_->Uef());
         break;
     case kAftRcvPrtmSw:
         composite_.GetOthrEvt(0);

@@ -113,9 +113,12 @@ public:
 protected:
     unsigned ElementReserveOfOtherParts() const override;
     uint8_t DrumKitCount() const override;
+    bool VariationIsInsertion() const override;
     void React(PART_REACTION reaction) override;
 
 private:
+    // The change number a driver reaction publishes to the part's channels.
+    static uint8_t DriverChange(PART_REACTION reaction);
     // Reception with the check skipped (kind 16).
     int ReceiveUnchecked(int index, uint8_t value);
 
