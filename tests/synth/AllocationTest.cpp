@@ -307,8 +307,30 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
         const uint8_t on[3] = {uint8_t(0x90 | (n % 16)), uint8_t(n), 100};
         h.synth()->ProcessMessage(0, 0, on, 3);
     }
+    // Controllers, part parameters and routing, back in QX mode (the GS
+    // converter takes nothing yet); the renders tick the controllers'
+    // publication.
+    h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        const uint8_t msgs[][3] = {{uint8_t(0xE0 | ch), 0, 100},  {uint8_t(0xB0 | ch), 1, 90},
+                                   {uint8_t(0xB0 | ch), 7, 110},  {uint8_t(0xB0 | ch), 11, 80},
+                                   {uint8_t(0xB0 | ch), 74, 30},  {uint8_t(0xB0 | ch), 71, 70},
+                                   {uint8_t(0xB0 | ch), 10, 20},  {uint8_t(0xB0 | ch), 91, 60},
+                                   {uint8_t(0xA0 | ch), 60, 50}};
+        for (const auto& m : msgs)
+            h.synth()->ProcessMessage(0, 0, m, 3);
+        const uint8_t at[2] = {uint8_t(0xD0 | ch), 40};
+        h.synth()->ProcessMessage(0, 0, at, 2);
+    }
+    const uint8_t varPart[9] = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x5B, 0x03, 0xF7};
+    const uint8_t varSystem[9] = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x5A, 0x01, 0xF7};
+    h.synth()->ProcessMessage(0, 0, varPart, sizeof varPart);
+    h.synth()->ProcessMessage(0, 0, varSystem, sizeof varSystem);
     for (int i = 0; i < 10; ++i)
         h.synth()->Process(nullptr, out, nullptr, 512);
+    const UTG::PART_C* varAssigned = utg.Tgr()->Variation()->Assigned();
+    const bool varSystemMode = utg.Tgr()->GetVarSysIns();
+    const int wheel = utg.GetPartDirect(5)->Ctrlr().GetCtrlrValue(UTG::CTRLR_C::kMw, 0);
     h.synth()->SetAdditionalData(3, swap, sizeof swap);
     int chosen = 0;
     for (uint8_t p = 0; p < 16; ++p) {
@@ -323,6 +345,9 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_EQ(chosen, 16 * (2 + 3));
+    EXPECT_EQ(varAssigned, utg.GetPartDirect(3));
+    EXPECT_TRUE(varSystemMode);
+    EXPECT_EQ(wheel, 90);
 }
 
 } // namespace

@@ -196,3 +196,24 @@ TEST(DrumSetup, KitsRememberTheirBankForProgramSelection)
     EXPECT_EQ(tg.utg->GetPartDirect(8)->GetPartPrm(12), 5);
     EXPECT_EQ(tg.get({0x78, 11, 0, 8}), 5);
 }
+
+TEST(DrumSetup, ChangesArePublishedToThePartsUsingTheSetup)
+{
+    Tg tg;
+    UTG::PART_C* user = tg.utg->GetPartDirect(0);
+    UTG::PART_C* other = tg.utg->GetPartDirect(1);
+    user->SetPartPrm(17, 2); // drum setup 0
+    other->SetPartPrm(17, 3); // drum setup 1
+    const uint32_t level = user->Afct().Published(UTG::kAfctAmplitude);
+    const uint32_t pan = user->Afct().Published(UTG::kAfctPan);
+    const uint32_t otherLevel = other->Afct().Published(UTG::kAfctAmplitude);
+    tg.send({0x30, 36, 0x02, 90}); // level of note 36, setup 0
+    EXPECT_EQ(user->Afct().Published(UTG::kAfctAmplitude), level + 1);
+    EXPECT_EQ(other->Afct().Published(UTG::kAfctAmplitude), otherLevel);
+    tg.send({0x30, 36, 0x02, 90}); // the same value: nothing
+    EXPECT_EQ(user->Afct().Published(UTG::kAfctAmplitude), level + 1);
+    tg.send({0x30, 36, 0x04, 10}); // pan
+    EXPECT_EQ(user->Afct().Published(UTG::kAfctPan), pan + 1);
+    tg.send({0x31, 36, 0x02, 90}); // setup 1 reaches the other part
+    EXPECT_EQ(other->Afct().Published(UTG::kAfctAmplitude), otherLevel + 1);
+}

@@ -286,8 +286,10 @@ TEST(PartMessages, ControllersOfAPart)
     EXPECT_EQ(p->CtrlrSource(3), 30);
     tg.cc(0, 16, 40); // assignable controller 1 is controller 16
     EXPECT_EQ(p->CtrlrSource(4), 40);
-    tg.send({0xA0, 200, 99, 0});
-    EXPECT_EQ(p->PolyAftertouch(127), 99);
+    tg.send({0xA0, 60, 99, 0});
+    EXPECT_EQ(p->PolyAftertouch(60), 99);
+    tg.send({0xA0, 200, 99, 0}); // note 127: outside the aftertouch keys
+    EXPECT_EQ(p->PolyAftertouch(127), 0);
     // Mono and poly.
     tg.cc(0, 126, 17);
     EXPECT_EQ(tg.prm(0, 15), 1);

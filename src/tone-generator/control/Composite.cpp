@@ -55,6 +55,7 @@ void VKEY_COMPOSITE_C::Init(PART_C* part, UTG_CONCRETE* tg, uint8_t mode)
     behindSwitch_ = false;
     frontIndex_ = 1;
     front_ = behind_ = nullptr;
+    InitOrg();
     piano_[0] = piano_[1] = piano_[2] = 0;
     dravo_ = 0xE0;
     if (mode & 0x80)
@@ -86,7 +87,7 @@ bool VKEY_COMPOSITE_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program)
     VD_M* vd = tg_ ? tg_->Vd() : nullptr;
     bool found = false;
     if (behindSwitch_) {
-        const bool keep = false; // behind voices keep no insertion effects here
+        const bool keep = keepCount_ != 255 && tg_ && tg_->Tgr()->ReplaceConnectingRsc(part_, keepCount_);
         part_->CopyPrmForBehindVoice(keep);
         front_->MoveToBehind(keep);
         behind_->AllDmp();
@@ -111,6 +112,8 @@ bool VKEY_COMPOSITE_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program)
     const uint8_t* v = view_[frontIndex_].View()->Voice();
     front_ = CreateCertainVkey(frontIndex_, v);
     front_->InitVce(v, view_[frontIndex_].View()->GetAttr());
+    if (tg_ && part_)
+        tg_->Tgr()->ChgVol(part_);
     return found;
 }
 
@@ -155,6 +158,8 @@ void VKEY_COMPOSITE_C::AllDmpBehindVoice()
 void VKEY_COMPOSITE_C::ChangeAcceptableCountOfInsertionReplacing(uint8_t count)
 {
     AllDmpBehindVoice();
+    if (tg_ && part_)
+        tg_->Tgr()->DampAndEmpty_BehindInsertions(part_->Number());
     keepCount_ = count;
 }
 
@@ -170,6 +175,47 @@ void VKEY_COMPOSITE_C::RlsNkey(NKEY_C* nk, uint8_t rlsMode)
     front_->RlsNkey(nk, rlsMode);
     if (behind_)
         behind_->RlsNkey(nk, rlsMode);
+}
+
+void VKEY_COMPOSITE_C::InitOrg()
+{
+    orgBar_[0].Init();
+    orgBar_[1].Init();
+}
+
+void VKEY_COMPOSITE_C::SendAtkAndRlsRateVal(uint8_t response)
+{
+    const uint8_t r = response > 8 ? 8 : response;
+    if (!part_)
+        return;
+    part_->RcvMessage(kPrmDirect, 195, VKORG_BAR_C::ResponseToAtkRateTable[r], 0, 0);
+    part_->RcvMessage(kPrmDirect, 196, VKORG_BAR_C::ResponseToReleaseTable[r], 0, 0);
+}
+
+void VKEY_COMPOSITE_C::RcvOrgBulkMsg(const uint8_t* message, uint32_t length)
+{
+    if (!message || length < kOrgBulkLength)
+        return;
+    uint8_t setup[VKORG_BAR_C::kSetupBytes];
+    for (int i = 0; i < VKORG_BAR_C::kSetupBytes; ++i) {
+        const uint8_t v = message[4 + i];
+        setup[i] = v > VKORG_BAR_C::OrganPrmTable[i] ? VKORG_BAR_C::OrganPrmTable[i] : v;
+    }
+    SendAtkAndRlsRateVal(setup[13]);
+    orgBar_[0].SetAllDrawbar(setup);
+}
+
+void VKEY_COMPOSITE_C::RcvOrgPrm(uint8_t number, uint8_t value)
+{
+    if (number == 0x21)
+        SendAtkAndRlsRateVal(value);
+    orgBar_[0].SetOneDrawbar(number, value);
+}
+
+uint8_t VKEY_COMPOSITE_C::GetOrgPrm(uint8_t number) const
+{
+    const uint8_t v = orgBar_[0].GetOneDrawbar(number);
+    return v == 255 ? 0 : v;
 }
 
 void VKEY_COMPOSITE_C::RcvPfPrm(uint8_t kind, uint8_t value)

@@ -4,6 +4,7 @@
 // on), each in a slot of its own with its view; note events go to the front
 // voice, the end-of-note events to both.
 
+#include "tone-generator/control/OrgBar.h"
 #include "tone-generator/control/VdView.h"
 #include "tone-generator/control/VkeyBase.h"
 
@@ -26,6 +27,15 @@ public:
     bool BehindVoiceSwitch() const { return behindSwitch_; }
     void SetDefaultPartParameterSwitch(bool on) { defaultPrm_ = on; }
     void RcvPfPrm(uint8_t kind, uint8_t value);
+    // Organ parameters, kept in the user organ record: the bulk form holds
+    // the 17-byte setup from its byte 4 (a shorter bulk is dropped).
+    static constexpr uint32_t kOrgBulkLength = 21;
+    void InitOrg();
+    void RcvOrgBulkMsg(const uint8_t* message, uint32_t length);
+    void RcvOrgPrm(uint8_t number, uint8_t value);
+    uint8_t GetOrgPrm(uint8_t number) const;
+    void SendAtkAndRlsRateVal(uint8_t response);
+    const VKORG_BAR_C& UserOrgan() const { return orgBar_[0]; }
     void RcvDravoPrm(uint8_t kind, uint8_t value);
     bool RcvDravoExp(uint8_t) const { return true; }
     void RcvDrumPrm(uint8_t row, uint8_t value);
@@ -64,6 +74,8 @@ public:
     VKEY_TYPE GetVkeyType() const override { return kVkeyNone; }
 
 private:
+    // The user organ record, then the preset record.
+    VKORG_BAR_C orgBar_[2];
     static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C)});
     struct Slot {
         alignas(alignof(std::max_align_t)) unsigned char bytes[kSlotSize];

@@ -267,11 +267,15 @@ const uint8_t* DRUMS_C::GetEachSetup(uint8_t note) const
     return notes_[note].GetEachSetup();
 }
 
-void DRUMS_C::Publish(uint8_t, uint8_t)
+void DRUMS_C::Publish(uint8_t type, uint8_t note)
 {
-    // The parts using this setup re-read the note's values through their
-    // channel-follow drivers once those are built; the record already holds
-    // the new value for every later key-on.
+    if (!group_ || number_ == kReadOnly)
+        return;
+    for (int j = 0; j < group_->GetMaxPart(); ++j) {
+        PART_C* p = group_->Pt(j);
+        if (p && p->GetPartPrm(17) == number_ + 2)
+            p->Afct().AfctPartNt(type, note);
+    }
 }
 
 void DRUMS_C::SourceKitChanged(uint8_t note)

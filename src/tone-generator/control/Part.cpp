@@ -5,6 +5,8 @@
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/VdConcrete.h"
 
+#include "synth-engine/Suef.h"
+
 #include <new>
 
 namespace UTG {
@@ -29,10 +31,6 @@ void PART_C::Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, 
     mode_ = mode & 15;
     hiResVel_ = 0;
     SetSostenuto(false, false);
-    for (int16_t& s : src_)
-        s = 0;
-    for (int16_t& a : polyAt_)
-        a = 0;
     InitAll(partNumber, mode);
     SetRaw(1, mode_);
     SetRaw(14, index);
@@ -52,9 +50,11 @@ void PART_C::Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, 
         const unsigned wanted = index == 9 ? 2 : index == 8 ? 3 : index <= 7 ? index + 4u : index + 2u;
         drumPartMode = static_cast<uint8_t>(wanted > kits + 1u ? kits + 1u : wanted);
     }
+    afct_.Init();
     composite_.Init(this, tg_, mode);
     prg_.Init(this, mode_, drumPartMode);
     rpn_.Init(this);
+    ctrlr_.Init(this, mode);
     eq_.InitForPart(this);
     link_.Init(this);
     if (mode & RETAIN_C::kPowerOn)
@@ -121,6 +121,43 @@ VD_KIT_C* PART_C::KitView()
     return v && v->Voice() && (v->GetAttr() >> 12) == 2 ? static_cast<VD_KIT_C*>(v) : nullptr;
 }
 
+bool PART_C::VariationIsInsertion() const
+{
+    return tg_ && !tg_->Tgr()->GetVarSysIns();
+}
+
+uint8_t PART_C::DriverChange(PART_REACTION reaction)
+{
+    switch (reaction) {
+    case kCallDrvHpfFrq:
+        return kAfctCutoff;
+    case kCallDrvReso:
+        return kAfctResonance;
+    case kCallDrvPmd:
+        return kAfctPmd;
+    case kCallDrvLfoFrq:
+        return 13;
+    case kCallDrvLfoDly:
+        return 14;
+    case kCallDrvAegAtk:
+        return 15;
+    case kCallDrvAegDcy:
+        return 16;
+    case kCallDrvAegRls:
+        return 17;
+    case kCallDrvPegAtk:
+        return 19;
+    case kCallDrvPegRls:
+        return 20;
+    case kCallDrvPrtmTime:
+        return 23;
+    case kCallDrvCat:
+        return kAfctCat;
+    default:
+        return kAfctTypeCount;
+    }
+}
+
 unsigned PART_C::ElementReserveOfOtherParts() const
 {
     return group_ ? group_->ElementReserveExcept(this) : 0;
@@ -179,18 +216,20 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
             }
         } else if (status == 0xA0) {
             if (GetPartPrm(55))
-                polyAt_[note] = value;
+                ctrlr_.RcvCtrlrValue(CTRLR_C::kPat, value, note);
         } else if (status == 0xC0) {
             if (GetPartPrm(53)) {
                 prg_.RcvMsg(2, note);
                 link_.ReflectParameterInLinkedPart(kPrmChannel, 0xC0, note);
             }
         } else if (status == 0xD0) {
-            if (GetPartPrm(52))
-                src_[2] = note;
+            if (GetPartPrm(52)) {
+                ctrlr_.RcvCtrlrValue(CTRLR_C::kCat, note, 0);
+                afct_.AfctPart(kAfctCat);
+            }
         } else if (status == 0xE0) {
             if (GetPartPrm(51))
-                src_[0] = static_cast<int16_t>(value * 128 + note - 8192);
+                ctrlr_.RcvCtrlrValue(CTRLR_C::kBend, static_cast<int16_t>(value * 128 + note - 8192), 0);
         }
         break;
     }
@@ -221,6 +260,9 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
     case kPrmDrum:
         composite_.RcvDrumPrm(d1, d2);
         break;
+    case kPrmOrgan:
+        composite_.RcvOrgPrm(d1, d2);
+        break;
     case kPrmPiano:
         composite_.RcvPfPrm(d1, d2);
         break;
@@ -237,8 +279,9 @@ uint8_t PART_C::GetMessage(uint8_t kind, uint8_t address) const
     switch (kind) {
     case kPrmMultiByte:
         return GetPartPrmNt(address);
-    case kPrmChannel:
     case kPrmOrgan:
+        return composite_.GetOrgPrm(address);
+    case kPrmChannel:
     case 11:
     case 12:
     case 13:
@@ -253,9 +296,9 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
     const uint8_t c = Clamp127(controller);
     const uint8_t v = Clamp127(value);
     if (c == GetPartPrm(92))
-        src_[4] = v;
+        ctrlr_.RcvCtrlrValue(CTRLR_C::kAc1, v, 0);
     if (c == GetPartPrm(99))
-        src_[5] = v;
+        ctrlr_.RcvCtrlrValue(CTRLR_C::kAc2, v, 0);
     switch (c) {
     case 0:
     case 32:
@@ -266,7 +309,7 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
         break;
     case 1:
         if (GetPartPrm(59))
-            src_[3] = v;
+            ctrlr_.RcvCtrlrValue(CTRLR_C::kMw, v, 0);
         break;
     case 6:
     case 38:
@@ -385,10 +428,12 @@ void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data)
 
 void PART_C::AllCtrlReset(bool full)
 {
-    for (int16_t& s : src_)
-        s = 0;
-    for (int16_t& a : polyAt_)
-        a = 0;
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kBend, 0, 0);
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kCat, 0, 0);
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kPat, 0, 1);
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kMw, 0, 0);
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kAc1, 0, 0);
+    ctrlr_.RcvCtrlrValue(CTRLR_C::kAc2, 0, 0);
     ReceivePartPrm(152, 127);
     SetSostenuto(false, full ? false : SostenutoBehind());
     if (full) {
@@ -431,9 +476,75 @@ void PART_C::RcvSost(uint8_t value)
     }
 }
 
+void PART_C::RoutingChgVol()
+{
+    if (tg_ && !busy_)
+        tg_->Tgr()->ChgVol(this);
+}
+
+void PART_C::RoutingChgInputExpression()
+{
+    if (tg_ && !busy_)
+        tg_->Tgr()->ChgInputExpression(this);
+}
+
 void PART_C::React(PART_REACTION reaction)
 {
     switch (reaction) {
+    case kCallNewPan:
+        if (tg_)
+            tg_->Tgr()->ChgPan(this, GetPartPrm(3));
+        break;
+    case kCallNewDry:
+        if (tg_)
+            tg_->Tgr()->ChgDry(this, GetPartPrm(4));
+        break;
+    case kCallNewRev:
+        if (tg_)
+            tg_->Tgr()->ChgRev(this, GetPartPrm(5));
+        break;
+    case kCallNewCho:
+        if (tg_)
+            tg_->Tgr()->ChgCho(this, GetPartPrm(6));
+        break;
+    case kCallNewVar:
+        if (tg_)
+            tg_->Tgr()->ChgVar(this, GetPartPrm(7));
+        break;
+    case kCallNewIndiv:
+        if (tg_)
+            tg_->Tgr()->ChgIndiv(this);
+        break;
+    case kCalcNewVol:
+        ctrlr_.RcvPartVol();
+        break;
+    case kCallNewExp:
+        ctrlr_.RcvPartValue_Expression();
+        break;
+    case kCallNewPit:
+        ctrlr_.RcvPartPitch();
+        break;
+    case kCallNewCutoff:
+        ctrlr_.RcvPartFlt();
+        break;
+    case kCalcMWSens:
+        ctrlr_.RcvCtrlrValue(CTRLR_C::kMw, CTRLR_C::kRefresh, 0);
+        break;
+    case kUpdateBendEff:
+    case kUpdatePatEff:
+    case kUpdateCatEff:
+    case kUpdateMWEff:
+    case kUpdateAc1Eff:
+    case kUpdateAc2Eff:
+        ctrlr_.RcvCtrlrValue(static_cast<uint8_t>(reaction - kUpdateBendEff), CTRLR_C::kRefresh, 0);
+        break;
+    case kAftRcvExpPosition:
+        ctrlr_.RcvPartValue_Expression();
+        if (GetPartPrm(139) == 0)
+            ctrlr_.RcvPartVol();
+        else
+            RoutingChgInputExpression();
+        break;
     case kAftRcvBankMSB:
         prg_.RcvMsg(0, GetPartPrm(11));
         break;
@@ -448,12 +559,29 @@ void PART_C::React(PART_REACTION reaction)
         break;
     case kCallDrvChEq:
         eq_.SetBassTrebleCoef();
+        afct_.AfctPart(22);
         break;
     case kCallDrvChEqMB:
         eq_.SetMidBassCoef();
+        afct_.AfctPart(22);
         break;
     case kCallDrvChEqMT:
         eq_.SetMidTrebleCoef();
+        afct_.AfctPart(22);
+        break;
+    case kCallDrvHpfFrq:
+    case kCallDrvReso:
+    case kCallDrvPmd:
+    case kCallDrvLfoFrq:
+    case kCallDrvLfoDly:
+    case kCallDrvAegAtk:
+    case kCallDrvAegDcy:
+    case kCallDrvPegAtk:
+    case kCallDrvPegRls:
+    case kCallDrvPrtmTime:
+    case kCallDrvCat:
+    case kCallDrvAegRls:
+        afct_.AfctPart(DriverChange(reaction));
         break;
     case kAftRcvRxCh:
         composite_.AllDmp();
@@ -473,6 +601,10 @@ void PART_C::React(PART_REACTION reaction)
     case kAftRcvSus:
         if (!busy_ && composite_.Front())
             composite_.Hold();
+        afct_.AfctPart(kAfctSustain);
+        if (tg_ && (GetPartPrm(92) == 64 || GetPartPrm(99) == 64 || GetPartPrmOfBehindVoice(92) == 64 ||
+                    GetPartPrmOfBehindVoice(99) == 64))
+            uef_EffectCtrlDepth(tg_->Uef());
         break;
     case kAftRcvPrtmSw:
         composite_.GetOthrEvt(0);

@@ -4,6 +4,8 @@
 // parameters and its program and RPN state, and selects its voice from the
 // voice image.
 
+#include "tone-generator/control/Afctdrv.h"
+#include "tone-generator/control/Ctrlr.h"
 #include "tone-generator/control/PartEq.h"
 #include "tone-generator/control/PartLink.h"
 #include "tone-generator/control/PartPrm.h"
@@ -62,6 +64,7 @@ public:
         FreezeBehind();
         SetKeep(keep);
         behindEq_ = eq_;
+        behindCtrlr_.CopyForBehindVoice(ctrlr_, keep);
     }
     const EQ_RETENTION_C& Eq() const { return eq_; }
     const EQ_RETENTION_C& BehindEq() const { return behindEq_; }
@@ -73,8 +76,19 @@ public:
     VD_M* Vd() const { return vd_; }
     QXD_C* Group() const { return group_; }
 
-    int16_t CtrlrSource(int source) const { return source >= 0 && source < kSources ? src_[source] : 0; }
-    int16_t PolyAftertouch(uint8_t note) const { return polyAt_[note & 127]; }
+    int16_t CtrlrSource(int source) const { return ctrlr_.GetCtrlrValue(static_cast<uint8_t>(source), 0); }
+    int16_t PolyAftertouch(uint8_t note) const { return ctrlr_.GetCtrlrValue(CTRLR_C::kPat, note); }
+    // The controllers of the front voice and the behind voice's copy.
+    CTRLR_C& Ctrlr() { return ctrlr_; }
+    CTRLR_C& BehindCtrlr() { return behindCtrlr_; }
+    const CTRLR_C& Ctrlr() const { return ctrlr_; }
+    // The channels that follow the part's changes.
+    AFCTDRV_C& Afct() { return afct_; }
+    const AFCTDRV_C& Afct() const { return afct_; }
+    UTG_CONCRETE* Tg() const { return tg_; }
+    // The routing's volume and input-expression changes of this part.
+    void RoutingChgVol();
+    void RoutingChgInputExpression();
     uint8_t HighResVelocity() const { return hiResVel_; }
     uint8_t Number() const { return number_; }
     uint8_t Mode() const { return mode_; }
@@ -99,9 +113,12 @@ public:
 protected:
     unsigned ElementReserveOfOtherParts() const override;
     uint8_t DrumKitCount() const override;
+    bool VariationIsInsertion() const override;
     void React(PART_REACTION reaction) override;
 
 private:
+    // The change number a driver reaction publishes to the part's channels.
+    static uint8_t DriverChange(PART_REACTION reaction);
     // Reception with the check skipped (kind 16).
     int ReceiveUnchecked(int index, uint8_t value);
 
@@ -111,8 +128,9 @@ private:
     uint8_t mode_ = 0;
     bool busy_ = false;
     uint8_t hiResVel_ = 0;
-    int16_t src_[kSources] = {};
-    int16_t polyAt_[128] = {};
+    CTRLR_C ctrlr_;
+    CTRLR_C behindCtrlr_;
+    AFCTDRV_C afct_;
     PRG_C prg_;
     RPN_C rpn_;
     VKEY_COMPOSITE_C composite_;

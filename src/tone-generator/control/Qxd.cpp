@@ -3,6 +3,7 @@
 #include "tone-generator/control/Drums.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/Sysd.h"
+#include "tone-generator/control/UtgConcrete.h"
 
 namespace UTG {
 
@@ -42,6 +43,8 @@ void QXD_C::RcvGrpReset(uint8_t mode)
 {
     const uint32_t setting = uint32_t(maxParts_) | uint32_t(maxKits_) << 8 | uint32_t(volume_) << 16;
     Init(tg_, vd_, partArray_, sys_, kitArray_, rom_, group_, mode, setting, firstPart_, firstKit_);
+    if (tg_)
+        tg_->Tgr()->Reset();
 }
 
 unsigned QXD_C::ElementReserveExcept(const PART_C* part) const
@@ -53,8 +56,18 @@ unsigned QXD_C::ElementReserveExcept(const PART_C* part) const
     return sum;
 }
 
-void QXD_C::SystemPitchChanged() {}
+void QXD_C::SystemPitchChanged()
+{
+    for (int j = 0; j < maxParts_; ++j)
+        if (parts_[j])
+            parts_[j]->Ctrlr().RcvPartPitch();
+}
 
-void QXD_C::SystemVolumeChanged() {}
+void QXD_C::SystemVolumeChanged()
+{
+    for (int j = 0; j < maxParts_; ++j)
+        if (parts_[j])
+            parts_[j]->Ctrlr().RcvPartVol();
+}
 
 } // namespace UTG

@@ -42,6 +42,7 @@ void UTG_CONCRETE::InitWithPrm(UTG_INIT_PRM* prm)
     vtg_VtgConstruct(chipSetup_);
     vtg_InitializePowerOn(chipSetup_, core_);
     drv_.Init(this, core_);
+    tgr_.Init(this);
     vd_.Init(prm->settings, this);
     asgn_.Init(this, core_);
     for (NKEY_SLOT& slot : nkeys_)
@@ -162,6 +163,8 @@ uint8_t UTG_CONCRETE::GetTgParameter(const uint8_t* bytes)
         return b3 == 255 ? 255 : sysd_.GetMessage(SYSD_C::kQx, b1);
     if (b0 == 0x70)
         return b3 == 255 ? 255 : sysd_.GetMessage(SYSD_C::kGm, b1);
+    if (b0 == 0x10 || b0 == 0x11)
+        return b3 == 224 ? adp_.GetMessage(b0 == 0x10 ? kAdAddress : kAdSpecial, b1) : 255;
     if (b0 == 0x08 || b0 == 0x0A || (b0 & 0xF0) == 0xB0) {
         const PART_C* p = GetTgPart(b3);
         if (!p)
@@ -209,7 +212,24 @@ void UTG_CONCRETE::GetVceInfo(uint8_t msb, uint8_t lsb, uint8_t program, UTG_VCE
     vd_.GetVceInfo(msb, lsb, program, info);
 }
 
-void UTG_CONCRETE::GetCtrlrValue(void*, int, UEF_CTRL_PRM_s*, int) {}
+void UTG_CONCRETE::GetCtrlrValue(void* context, int part, UEF_CTRL_PRM_s* record, int main)
+{
+    auto* tg = static_cast<UTG_CONCRETE*>(context);
+    PART_C* p = tg && record && part >= 0 && part <= 255 ? tg->GetTgPart(static_cast<uint8_t>(part)) : nullptr;
+    if (!p)
+        return;
+    const CTRLR_C& c = main ? p->Ctrlr() : p->BehindCtrlr();
+    record->modulation = c.GetCtrlrValue(CTRLR_C::kMw, 0);
+    record->pitchBend = c.GetCtrlrValue(CTRLR_C::kBend, 0);
+    record->channelPressure = c.GetCtrlrValue(CTRLR_C::kCat, 0);
+    record->assign1 = c.GetCtrlrValue(CTRLR_C::kAc1, 0);
+    record->assign2 = c.GetCtrlrValue(CTRLR_C::kAc2, 0);
+    const auto prm = [&](int index) { return main ? p->GetPartPrm(index) : p->GetPartPrmOfBehindVoice(index); };
+    if (prm(92) == 64)
+        record->assign1 = prm(157);
+    if (prm(99) == 64)
+        record->assign2 = prm(157);
+}
 
 void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
 {
@@ -219,6 +239,11 @@ void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
     }
     if (bytes[0] != 0xF0 || length < 2)
         return;
+    if (bytes[1] == 0x00 && length >= 4) {
+        if (PART_C* p = GetTgPart(bytes[3]))
+            p->Composite().RcvOrgBulkMsg(bytes, length);
+        return;
+    }
     if ((bytes[1] == 0x02 || bytes[1] == 0x03) && length == 6)
         ToPart(bytes[3], bytes[1] == 0x02 ? 12 : 13, bytes[2], bytes[4], bytes[5]);
 }
@@ -422,15 +447,35 @@ void UTG_CONCRETE::RcvSysMsg(uint32_t message)
         case 0x16:
             if (noteOnSeen_) {
                 RcvMsgAllPart(kPrmSpecial, 0x78, 0x16, 0, 0);
+                tgr_.ChgFrontSystemEffect();
                 noteOnSeen_ = 0;
             }
             break;
-        default: // 0x07, 0x17: routing
+        case 0x07:
+            tgr_.ChgIndivEnable(b3, b2);
+            break;
+        case 0x17:
+            tgr_.DampBehindSystemEffect();
+            break;
+        default:
             break;
         }
         return;
     }
     RcvEachGrpSysMsg(message);
+}
+
+void UTG_CONCRETE::RcvEff1Msg(uint32_t message)
+{
+    const uint8_t b1 = message >> 8 & 0xFF;
+    const uint8_t b2 = message >> 16 & 0xFF;
+    const uint8_t b3 = message >> 24;
+    if (b1 != 0x01)
+        return;
+    if (b2 == 0x5A)
+        tgr_.ChgVarSysIns(b3);
+    else if (b2 == 0x5B)
+        tgr_.ChgPart(0, kRscVariation, GetTgPart(b3));
 }
 
 void UTG_CONCRETE::RcvEachGrpSysMsg(uint32_t message)
@@ -441,6 +486,8 @@ void UTG_CONCRETE::RcvEachGrpSysMsg(uint32_t message)
     if (b0 == 0x78) {
         if (b1 != 0x19)
             sysd_.RcvMessage(SYSD_C::kTgCommand, b1, b2);
+        else
+            tgr_.ChgGroupSysEffect(0, b2);
         return;
     }
     if (b0 == 0x50) {
@@ -570,7 +617,7 @@ const UTG_CONCRETE::Handler UTG_CONCRETE::RcvMessageFuncAry[256] = {
 #define EK &UTG_CONCRETE::RcvEkbMsg
 #define DR &UTG_CONCRETE::RcvDrumsMsg
     // 0x00
-    S, D, D, D, D, D, D, D, E, D, E, D, D, D, D, D,
+    S, D, &UTG_CONCRETE::RcvEff1Msg, D, D, D, D, D, E, D, E, D, D, D, D, D,
     // 0x10
     D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,
     // 0x20

@@ -17,6 +17,8 @@
 #include "tone-generator/drivers/Asgn.h"
 #include "tone-generator/drivers/Ckey.h"
 
+#include "tone-generator/control/Tgr.h"
+
 #include <cstdint>
 
 struct UEF_CTRL_PRM_s;
@@ -60,6 +62,9 @@ public:
     DRUMS_C* GetDrumDirect(int i) { return &drums_[i & 1]; }
     DRUMS_C* GetDrumRomDirect(int) { return &drumRom_; }
     DRV_M* Drv() { return &drv_; }
+    TGR_CONCRETE* Tgr() { return &tgr_; }
+    // The A/D part; only A/D part 0 exists.
+    ADP_C* Ad(int i) { return i == 0 ? &adp_ : nullptr; }
     ASGN_CONCRETE* Asgn() { return &asgn_; }
     CKEY_C* GetCkey(int i) { return &ckeys_[i & 127]; }
     NKEY_BASE_C* GetNkey(int i) { return nkeys_[i & 255].Key(); }
@@ -81,6 +86,7 @@ private:
     void RcvGmMsg(uint32_t message);
     void RcvGmCtrlrMsg(uint8_t kind, uint8_t value, uint8_t part);
     void RcvEdMsg(uint32_t message);
+    void RcvEff1Msg(uint32_t message);
     void RcvEkbMsg(uint32_t message);
     void RcvDrumsMsg(uint32_t message);
     void RcvDrumsMsgBulk(const uint8_t* bytes, uint32_t length);
@@ -100,6 +106,8 @@ private:
     ksyn::unit2::CCoreIF* core_ = nullptr;
     const void* chipSetup_[2] = {nullptr, nullptr};
     DRV_M drv_;
+    TGR_CONCRETE tgr_;
+    ADP_C adp_;
     VD_CONCRETE vd_;
     ASGN_CONCRETE asgn_;
     NKEY_SLOT nkeys_[256];

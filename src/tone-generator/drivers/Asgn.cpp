@@ -1,4 +1,5 @@
 #include "tone-generator/drivers/Asgn.h"
+#include "tone-generator/drivers/TimeTables.h"
 
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/control/Nkey.h"
@@ -62,7 +63,10 @@ void ASGN_TRUNCATE::Init()
     }
     sounding_ = 0;
     stage_ = 0;
-    tCnvSquareDB(); // made before any render
+    // Tables made before any render.
+    tCnvSquareDB();
+    tEG_HOLD_CNT_TBL();
+    tCnvTimeToTableIndex();
 }
 
 bool ASGN_TRUNCATE::HighPriorityOnKeyOffedNote(const CKEY_C* ckey)
