@@ -8,8 +8,10 @@
 // Callback/frames/messages: per-callback time.
 // CallbackDuringReloads/frames: a render thread runs callbacks back to back
 // while this thread uploads the voice every 50 ms; worst_block_us is the
-// slowest callback seen (a callback meeting a reload renders silence and
-// returns: it never waits for the upload).
+// slowest callback seen in wall time (which includes any preemption of the
+// thread) and worst_block_cpu_us in the thread's own CPU time (a callback
+// meeting a reload renders silence and returns: it never waits for the
+// upload).
 
 #include "devices/SoftSynthMac.h"
 #include "devices/WVDDefault.h"
@@ -22,6 +24,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -64,6 +68,13 @@ void Callback(benchmark::State &state)
 }
 BENCHMARK(Callback)->ArgsProduct({{64, 256, 512, 1024}, {0, 16, 256}});
 
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
 void CallbackDuringReloads(benchmark::State &state)
 {
     const unsigned frames = static_cast<unsigned>(state.range(0));
@@ -77,16 +88,19 @@ void CallbackDuringReloads(benchmark::State &state)
     }
     engine.start();
     double worst = 0.0;
+    double worstCpu = 0.0;
     for (auto _ : state) {
         std::atomic<bool> quit{false};
         std::thread audio([&] {
             std::vector<std::vector<float>> out;
             while (!quit) {
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = threadCpuMicroseconds();
                 platform->render(out, 2, frames);
                 const double us =
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
                 worst = std::max(worst, us);
+                worstCpu = std::max(worstCpu, threadCpuMicroseconds() - cpuStart);
             }
         });
         for (int i = 0; i < 10; ++i) {
@@ -97,6 +111,7 @@ void CallbackDuringReloads(benchmark::State &state)
         audio.join();
     }
     state.counters["worst_block_us"] = worst;
+    state.counters["worst_block_cpu_us"] = worstCpu;
 }
 BENCHMARK(CallbackDuringReloads)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->UseRealTime();
 
