@@ -7,6 +7,7 @@
 #include "main/Option.h"
 #include "Application/StandIns/NetworkFacade.h"
 #include "main/VoiceLibrarySetup.h"
+#include "devices/Devices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -64,6 +65,7 @@ int runModes(int argc, char **argv, const Process &process)
     if (QTextCodec *codec = QTextCodec::codecForName("System"))
         QTextCodec::setCodecForLocale(codec);
     setUpVoiceLibrary();
+    Devices::installMakers();
     theArgc = argc;
     const QStringList arguments = CLI::Parser::toStringList(argc, argv);
     return Spec::Option::isCui(arguments) ? process.cui(theArgc, argv) : process.gui(theArgc, argv);

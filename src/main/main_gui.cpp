@@ -3,6 +3,7 @@
 #include "console/Dispatcher.h"
 #include "main/Arguments.h"
 #include "Application/Facade/Facade.h"
+#include "Form/Library/InstrumentNotice.h"
 #include "Form/Library/MainWindow.h"
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "UI/Resources.h"
@@ -48,6 +49,13 @@ int main_gui(int &argc, char **argv)
 {
     QApplication application(argc, argv);
     UI::initResources();
+    // The connected-instrument engine tells the user through a box of the
+    // window while the window lives.
+    struct NoticeInstalled {
+        std::shared_ptr<SoftSynth::IInstrumentNotice> previous =
+            SoftSynth::installInstrumentNotice(std::make_shared<InstrumentNotice>());
+        ~NoticeInstalled() { SoftSynth::installInstrumentNotice(previous); }
+    } noticeInstalled;
 
     const QString locale = QLocale::system().name();
     debugMessage(locale.toLocal8Bit().constData());

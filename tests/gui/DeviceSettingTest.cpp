@@ -184,7 +184,7 @@ TEST_F(DeviceSettingTest, WithoutPortsTheListsAreEmptyAndDisabled)
 {
     input = std::make_shared<GuiTest::InputDouble>(std::vector<std::string>{});
     facade->midiInDevice = input;
-    facade->midiOutDevice = std::make_shared<SoftSynth::MIDIOut>();
+    facade->midiOutDevice = std::make_shared<SoftSynth::EmptyMIDIOut>();
     openAsPackManager();
     for (QComboBox *box : {popup->form().midiInputComboBox, popup->form().midiOutputComboBox,
                            popup->form().audioOutputComboBox}) {

@@ -1,6 +1,7 @@
 #include "Application/Facade/Facade.h"
 
 #include "Application/Facade/MIDIDevice.h"
+#include "foundation/SoftSynth/MIDIPortFactory.h"
 #include "foundation/IO/FileSystem.h"
 #include "Application/Root/DataModelRoot.h"
 #include "Application/Pack/DataModelPack.h"
@@ -346,7 +347,7 @@ void Facade::initializeBody()
     if (!softSynth)
         fail("pref IniSpec::SoftSynth::root");
 
-    midiInDevice = std::make_shared<SoftSynth::MIDIIn>();
+    midiInDevice = SoftSynth::createMIDIIn();
     if (!midiInDevice)
         fail("Lack of memory to create midiInDevice");
     midiIn = std::make_shared<ParameterFacade>(Detail::MIDIDevice(midiInDevice, softSynth, QStringLiteral("MIDI In Driver")),
@@ -357,7 +358,7 @@ void Facade::initializeBody()
     if (!inName.isEmpty() && !midiInDevice->setDeviceName(inName.toLocal8Bit().toStdString()))
         logger(Q_FUNC_INFO).debug("%s", qUtf8Printable(inName));
 
-    midiOutDevice = std::make_shared<SoftSynth::MIDIOut>();
+    midiOutDevice = SoftSynth::createMIDIOut();
     if (!midiOutDevice)
         fail("Lack of memory to create midiOutDevice");
     midiOut = std::make_shared<ParameterFacade>(

@@ -9,7 +9,7 @@
 #include "foundation/Core/DataModelProperty.h"
 #include "foundation/Core/Environment.h"
 #include "foundation/Core/ParameterFacade.h"
-#include "Application/StandIns/MIDIDevice.h"
+#include "foundation/SoftSynth/MIDIPorts.h"
 #include "Database/DataSource.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "foundation/Core/DataModelProperty.h"
 #include "foundation/Core/IParameter.h"
-#include "Application/StandIns/MIDIDevice.h"
+#include "foundation/SoftSynth/MIDIPorts.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // or nothing at all).
 
 #include "Application/Parameters/VoiceTree.h"
-#include "Application/Parameters/standins/SynthTarget.h"
+#include "foundation/SoftSynth/Target.h"
 #include "foundation/Core/ContentId.h"
 
 #include <string>

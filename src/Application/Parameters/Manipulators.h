@@ -7,7 +7,7 @@
 #include "Application/Parameters/CommonBuilder.h"
 #include "Application/Parameters/ElementBuilders.h"
 #include "Application/Parameters/VoiceTree.h"
-#include "Application/Parameters/standins/SynthTarget.h"
+#include "foundation/SoftSynth/Target.h"
 #include "vsf/utility/vsf_types.h"
 
 #include <iosfwd>

@@ -7,7 +7,7 @@
 
 #include "Application/Parameters/OpenVoice.h"
 #include "Application/Parameters/VsfParameterTraits.h"
-#include "Application/Parameters/standins/SynthTarget.h"
+#include "foundation/SoftSynth/Target.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // output and input ports, each with a signal lamp (a level meter for the
 // audio output). A choice runs the matching device command at once.
 
-#include "Application/StandIns/MIDIDevice.h"
+#include "foundation/SoftSynth/MIDIPorts.h"
 #include "Form/Library/Screen.h"
 
 #include <QTimer>

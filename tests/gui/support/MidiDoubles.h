@@ -3,7 +3,7 @@
 // and an input port whose messages arrive on a thread of its own, as the
 // system's MIDI thread delivers them.
 
-#include "Application/StandIns/MIDIDevice.h"
+#include "foundation/SoftSynth/MIDIPorts.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,7 +21,7 @@ public:
     {
     }
     std::string getDeviceName() const override { return m_name; }
-    const std::vector<std::string> &getDeviceNameList() const override { return m_names; }
+    std::vector<std::string> getDeviceNameList() const override { return m_names; }
     bool isRunning() const override { return running; }
     bool setDeviceName(const std::string &name) override
     {
@@ -52,7 +52,14 @@ private:
     std::string m_name;
 };
 
-using OutputDouble = PortDouble<SoftSynth::IMIDIOut>;
+class OutputDouble : public PortDouble<SoftSynth::IMIDIOut> {
+public:
+    using PortDouble::PortDouble;
+    using SoftSynth::IMIDIOut::rx;
+    bool rx(const SoftSynth::MidiMsgType &) override { return false; }
+    bool beforeDeviceChange() override { return false; }
+    void afterDeviceChange(bool) override {}
+};
 
 class InputDouble : public PortDouble<SoftSynth::IMIDIIn> {
 public:
@@ -81,6 +88,11 @@ public:
             return false;
         m_receiver = nullptr;
         return true;
+    }
+    bool isRegistered(const SoftSynth::IMIDIRx &receiver) const override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_receiver == &receiver;
     }
     bool hasReceiver()
     {
@@ -131,7 +143,7 @@ private:
         }
     }
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::vector<unsigned char>> m_queue;
