@@ -1,7 +1,12 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_mcd_dlrot.h"
 #include "effects/modules/sef_mcd_er.h"
+#include "effects/modules/sef_mcd_lofi.h"
 #include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_isol.h"
+#include "effects/modules/sef_mcd_pch.h"
+#include "effects/modules/sef_mcd_pha.h"
 #include "effects/modules/sef_mcd_rev.h"
 #include "effects/up_helpers.h"
 
@@ -208,6 +213,21 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     mod_.reset(new (std::nothrow) McdU5mMod(workArea_, memory, kDelayMemory));
     if (mod_)
         modules_[static_cast<int>(McdKind::Mod)] = mod_.get();
+    pha_.reset(new (std::nothrow) McdU5mPha(workArea_));
+    if (pha_)
+        modules_[static_cast<int>(McdKind::Pha)] = pha_.get();
+    isol_.reset(new (std::nothrow) McdU5mIsol(workArea_, memory, kDelayMemory));
+    if (isol_)
+        modules_[static_cast<int>(McdKind::Isol)] = isol_.get();
+    dlrot_.reset(new (std::nothrow) McdU5mDlrot(workArea_, memory, kDelayMemory));
+    if (dlrot_)
+        modules_[static_cast<int>(McdKind::Dlrot)] = dlrot_.get();
+    pch_.reset(new (std::nothrow) McdU5mPch(workArea_, memory, kDelayMemory));
+    if (pch_)
+        modules_[static_cast<int>(McdKind::Pch)] = pch_.get();
+    lofi_.reset(new (std::nothrow) McdU5mLofi(workArea_));
+    if (lofi_)
+        modules_[static_cast<int>(McdKind::Lofi)] = lofi_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;
