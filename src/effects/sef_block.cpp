@@ -1,5 +1,6 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_mcd_apan.h"
 #include "effects/modules/sef_mcd_dlrot.h"
 #include "effects/modules/sef_mcd_er.h"
 #include "effects/modules/sef_mcd_lofi.h"
@@ -228,6 +229,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     lofi_.reset(new (std::nothrow) McdU5mLofi(workArea_));
     if (lofi_)
         modules_[static_cast<int>(McdKind::Lofi)] = lofi_.get();
+    apan_.reset(new (std::nothrow) McdU5mAPan(workArea_, memory, kDelayMemory));
+    if (apan_)
+        modules_[static_cast<int>(McdKind::APan)] = apan_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -131,6 +131,7 @@ class McdU5mIsol;
 class McdU5mDlrot;
 class McdU5mPch;
 class McdU5mLofi;
+class McdU5mAPan;
 
 class BlockU5m : public Block {
 public:
@@ -156,6 +157,7 @@ protected:
     std::unique_ptr<McdU5mDlrot> dlrot_;
     std::unique_ptr<McdU5mPch> pch_;
     std::unique_ptr<McdU5mLofi> lofi_;
+    std::unique_ptr<McdU5mAPan> apan_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

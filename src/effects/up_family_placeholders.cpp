@@ -39,7 +39,6 @@ constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* st
                                placeholderEntry,   steps,                 stepCount};
 }
 
-const uint16_t kStepsAPan[8] = {1, 19, 54, 58};
 const uint16_t kStepsAsim[4] = {0, 1};
 const uint16_t kStepsCdd[4] = {2, 3};
 const uint16_t kStepsCmp[4] = {2, 3};
@@ -58,7 +57,6 @@ const uint16_t kStepsWdst[4] = {0, 7};
 
 } // namespace
 
-const UP_EffectDataList_s u5m_APanList = placeholder(2, kStepsAPan, 4);
 const UP_EffectDataList_s u5m_AsimList = placeholder(1, kStepsAsim, 2);
 const UP_EffectDataList_s u5m_CddList = placeholder(16, kStepsCdd, 2);
 const UP_EffectDataList_s u5m_CmpList = placeholder(6, kStepsCmp, 2);
