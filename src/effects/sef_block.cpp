@@ -9,6 +9,7 @@
 #include "effects/modules/sef_mcd_pch.h"
 #include "effects/modules/sef_mcd_pha.h"
 #include "effects/modules/sef_mcd_rev.h"
+#include "effects/modules/sef_mcd_tkm.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -232,6 +233,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     apan_.reset(new (std::nothrow) McdU5mAPan(workArea_, memory, kDelayMemory));
     if (apan_)
         modules_[static_cast<int>(McdKind::APan)] = apan_.get();
+    tkm_.reset(new (std::nothrow) McdU5mTkm(workArea_));
+    if (tkm_)
+        modules_[static_cast<int>(McdKind::Tkm)] = tkm_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -132,6 +132,7 @@ class McdU5mDlrot;
 class McdU5mPch;
 class McdU5mLofi;
 class McdU5mAPan;
+class McdU5mTkm;
 
 class BlockU5m : public Block {
 public:
@@ -158,6 +159,7 @@ protected:
     std::unique_ptr<McdU5mPch> pch_;
     std::unique_ptr<McdU5mLofi> lofi_;
     std::unique_ptr<McdU5mAPan> apan_;
+    std::unique_ptr<McdU5mTkm> tkm_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

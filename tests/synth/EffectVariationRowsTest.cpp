@@ -22,7 +22,7 @@ struct CoreDeleter {
 };
 
 // The module kinds whose rows this test renders.
-const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan};
+const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan, McdKind::Tkm};
 
 TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
 {
