@@ -10,6 +10,7 @@
 #include "effects/modules/sef_mcd_pha.h"
 #include "effects/modules/sef_mcd_rev.h"
 #include "effects/modules/sef_mcd_tkm.h"
+#include "effects/modules/sef_mcd_vflg.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -236,6 +237,9 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     tkm_.reset(new (std::nothrow) McdU5mTkm(workArea_));
     if (tkm_)
         modules_[static_cast<int>(McdKind::Tkm)] = tkm_.get();
+    vflg_.reset(new (std::nothrow) McdU5mVFlg(workArea_, memory, kDelayMemory, table_));
+    if (vflg_)
+        modules_[static_cast<int>(McdKind::VFlg)] = vflg_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

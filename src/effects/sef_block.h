@@ -133,6 +133,7 @@ class McdU5mPch;
 class McdU5mLofi;
 class McdU5mAPan;
 class McdU5mTkm;
+class McdU5mVFlg;
 
 class BlockU5m : public Block {
 public:
@@ -160,6 +161,7 @@ protected:
     std::unique_ptr<McdU5mLofi> lofi_;
     std::unique_ptr<McdU5mAPan> apan_;
     std::unique_ptr<McdU5mTkm> tkm_;
+    std::unique_ptr<McdU5mVFlg> vflg_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

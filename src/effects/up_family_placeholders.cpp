@@ -50,7 +50,6 @@ const uint16_t kStepsMCmp[4] = {0, 4, 82, 86};
 const uint16_t kStepsRing[4] = {0, 8, 87, 92};
 const uint16_t kStepsSdst[4] = {0, 44};
 const uint16_t kStepsVdst[4] = {0, 1};
-const uint16_t kStepsVFlg[4] = {4, 17, 88, 93};
 const uint16_t kStepsWdd[4] = {0, 10};
 const uint16_t kStepsWdst[4] = {0, 7};
 
@@ -67,6 +66,5 @@ const UP_EffectDataList_s u5m_MCmpList = placeholder(4, kStepsMCmp, 4);
 const UP_EffectDataList_s u5m_RingList = placeholder(2, kStepsRing, 4);
 const UP_EffectDataList_s u5m_SdstList = placeholder(9, kStepsSdst, 2);
 const UP_EffectDataList_s u5m_VdstList = placeholder(6, kStepsVdst, 2);
-const UP_EffectDataList_s u5m_VFlgList = placeholder(1, kStepsVFlg, 4);
 const UP_EffectDataList_s u5m_WddList = placeholder(6, kStepsWdd, 2);
 const UP_EffectDataList_s u5m_WdstList = placeholder(13, kStepsWdst, 2);

@@ -22,7 +22,7 @@ struct CoreDeleter {
 };
 
 // The module kinds whose rows this test renders.
-const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan, McdKind::Tkm};
+const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan, McdKind::Tkm, McdKind::VFlg};
 
 TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
 {
@@ -46,11 +46,15 @@ TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
             ASSERT_EQ(var->SetDmiParameter(0, 0, connection), 0);
             ASSERT_EQ(var->SetDmiParameter(1, 0, static_cast<short>(row.key >> 8)), 0);
             ASSERT_EQ(var->SetDmiParameter(2, 0, static_cast<short>(row.key & 0xFF)), 0);
-            // The isolator's stand-in row has all three band cuts on: open them.
+            // Stand-in rows that silence their wet path: the isolator's has
+            // all three band cuts on, the vintage flanger's the full high damp.
             if (kind == McdKind::Isol) {
                 for (int cut = 4; cut <= 6; ++cut) {
                     ASSERT_EQ(var->SetDmiParameter(3, cut, 0), 0);
                 }
+            }
+            if (kind == McdKind::VFlg) {
+                ASSERT_EQ(var->SetDmiParameter(3, 14, 1), 0);
             }
             double phase = 0.0, energy = 0.0;
             for (int done = 0; done < 2 * 44100; done += 64) {
