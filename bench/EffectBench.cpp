@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -353,6 +354,95 @@ void HallTail60s(benchmark::State& state)
     state.counters["page_us_last_second"] = last / static_cast<double>(state.iterations()) / pagesPerSecond;
 }
 BENCHMARK(HallTail60s)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+// Distortion, amp, wah and dynamics modules: one 64-sample page of a
+// variation core running each module's type (through the program, the
+// block and the module, after the fade-in), as ns per sample; and the worst
+// page of an amp-type change of the amp simulator (the change mutes, the
+// model arrives four timer ticks later), as the median over cycles of each
+// cycle's slowest page, in microseconds and against the page's 1.451 ms.
+namespace {
+
+void ModulePage(benchmark::State& state, short msb, short lsb)
+{
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    var->SetSampleRate(44100.0f);
+    var->SetDmiParameter(0, 0, 1);
+    var->SetDmiParameter(1, 0, msb);
+    var->SetDmiParameter(2, 0, lsb);
+    // 64 pages of a -6 dBFS sine, copied in page by page.
+    std::vector<float> sine(64 * 64);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * std::sin(0.0371f * static_cast<float>(i));
+    Page p;
+    size_t at = 0;
+    auto fill = [&]() {
+        std::copy(sine.begin() + static_cast<long>(at), sine.begin() + static_cast<long>(at) + 64, p.l);
+        std::copy(p.l, p.l + 64, p.r);
+        at = (at + 64) % sine.size();
+    };
+    for (int i = 0; i < 200; ++i) {
+        fill();
+        var->Process(p.io, p.io, 64);
+    }
+    for (auto _ : state) {
+        fill();
+        var->Process(p.io, p.io, 64);
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(ModulePage, Cmp, 0x53, 0x00);
+BENCHMARK_CAPTURE(ModulePage, Cdd, 0x60, 0x00);
+BENCHMARK_CAPTURE(ModulePage, Asim, 0x4B, 0x01);
+BENCHMARK_CAPTURE(ModulePage, Sdst, 0x4B, 0x08);
+BENCHMARK_CAPTURE(ModulePage, Vdst, 0x62, 0x03);
+BENCHMARK_CAPTURE(ModulePage, Wdst, 0x4E, 0x01);
+BENCHMARK_CAPTURE(ModulePage, Wdd, 0x61, 0x00);
+BENCHMARK_CAPTURE(ModulePage, MCmp, 0x69, 0x00);
+BENCHMARK_CAPTURE(ModulePage, DFlg, 0x6E, 0x00);
+BENCHMARK_CAPTURE(ModulePage, DFlt, 0x6D, 0x00);
+BENCHMARK_CAPTURE(ModulePage, DPha, 0x6F, 0x00);
+
+void AmpTypeChangeWorstPage(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    var->SetSampleRate(44100.0f);
+    var->SetDmiParameter(1, 0, 0x4B);
+    var->SetDmiParameter(2, 0, 0x01);
+    Page p;
+    for (int i = 0; i < 200; ++i) {
+        p.fill(0.25f);
+        var->Process(p.io, p.io, 64);
+    }
+    std::vector<double> worst;
+    short amp = 0;
+    for (auto _ : state) {
+        amp = static_cast<short>((amp + 1) % 7);
+        double slowest = 0.0;
+        const auto c0 = std::chrono::steady_clock::now();
+        var->SetDmiParameter(3, 1, amp);
+        // Six ticks of 441 samples cover the deferred model.
+        for (int page = 0; page < 42; ++page) {
+            p.fill(0.25f);
+            const auto t0 = page == 0 ? c0 : std::chrono::steady_clock::now();
+            var->Process(p.io, p.io, 64);
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            slowest = std::max(slowest, us);
+        }
+        worst.push_back(slowest);
+    }
+    if (worst.empty())
+        return;
+    std::sort(worst.begin(), worst.end());
+    state.counters["worst_page_us_median"] = worst[worst.size() / 2];
+    state.counters["worst_page_pct_median"] = 100.0 * worst[worst.size() / 2] / kPageMicroseconds;
+}
+BENCHMARK(AmpTypeChangeWorstPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

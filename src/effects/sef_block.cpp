@@ -1,5 +1,6 @@
 #include "effects/sef_block.h"
 
+#include "effects/modules/sef_dyn_modules.h"
 #include "effects/modules/sef_mcd_apan.h"
 #include "effects/modules/sef_mcd_dlrot.h"
 #include "effects/modules/sef_mcd_er.h"
@@ -216,6 +217,20 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     mod_.reset(new (std::nothrow) McdU5mMod(workArea_, memory, kDelayMemory));
     if (mod_)
         modules_[static_cast<int>(McdKind::Mod)] = mod_.get();
+    dyn_.reset(new (std::nothrow) DynModules(workArea_));
+    if (dyn_) {
+        modules_[static_cast<int>(McdKind::Cmp)] = &dyn_->cmp;
+        modules_[static_cast<int>(McdKind::Cdd)] = &dyn_->cdd;
+        modules_[static_cast<int>(McdKind::Asim)] = &dyn_->asim;
+        modules_[static_cast<int>(McdKind::Sdst)] = &dyn_->sdst;
+        modules_[static_cast<int>(McdKind::Vdst)] = &dyn_->vdst;
+        modules_[static_cast<int>(McdKind::Wdst)] = &dyn_->wdst;
+        modules_[static_cast<int>(McdKind::Wdd)] = &dyn_->wdd;
+        modules_[static_cast<int>(McdKind::MCmp)] = &dyn_->mcmp;
+        modules_[static_cast<int>(McdKind::DFlg)] = &dyn_->dflg;
+        modules_[static_cast<int>(McdKind::DFlt)] = &dyn_->dflt;
+        modules_[static_cast<int>(McdKind::DPha)] = &dyn_->dpha;
+    }
     pha_.reset(new (std::nothrow) McdU5mPha(workArea_));
     if (pha_)
         modules_[static_cast<int>(McdKind::Pha)] = pha_.get();

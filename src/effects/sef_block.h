@@ -115,6 +115,12 @@ protected:
     float rate_ = 44100.0f;
 };
 
+// The distortion, amp, wah and dynamics modules (modules/sef_dyn_modules.h).
+struct DynModules;
+struct DynModulesDeleter {
+    void operator()(DynModules* m) const;
+};
+
 // The modules of the effect families, by the base effect type ids they
 // serve. A family whose module is not built yet runs the no-effect module.
 enum class McdKind {
@@ -168,6 +174,7 @@ protected:
     uint32_t lfoImage_[6] = {};
     float table_[kBlockTable] = {};
     float workArea_[kWorkArea] = {};
+    std::unique_ptr<DynModules, DynModulesDeleter> dyn_;
 };
 
 class BlockU5mNew : public BlockU5m {

@@ -39,32 +39,10 @@ constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* st
                                placeholderEntry,   steps,                 stepCount};
 }
 
-const uint16_t kStepsAsim[4] = {0, 1};
-const uint16_t kStepsCdd[4] = {2, 3};
-const uint16_t kStepsCmp[4] = {2, 3};
-const uint16_t kStepsDFlg[4] = {0, 8, 89, 93};
-const uint16_t kStepsDFlt[4] = {0, 8, 75, 85};
-const uint16_t kStepsDPha[4] = {0, 8, 65, 69};
 const uint16_t kStepsDrot[4] = {2, 3};
-const uint16_t kStepsMCmp[4] = {0, 4, 82, 86};
 const uint16_t kStepsRing[4] = {0, 8, 87, 92};
-const uint16_t kStepsSdst[4] = {0, 44};
-const uint16_t kStepsVdst[4] = {0, 1};
-const uint16_t kStepsWdd[4] = {0, 10};
-const uint16_t kStepsWdst[4] = {0, 7};
 
 } // namespace
 
-const UP_EffectDataList_s u5m_AsimList = placeholder(1, kStepsAsim, 2);
-const UP_EffectDataList_s u5m_CddList = placeholder(16, kStepsCdd, 2);
-const UP_EffectDataList_s u5m_CmpList = placeholder(6, kStepsCmp, 2);
-const UP_EffectDataList_s u5m_DFlgList = placeholder(1, kStepsDFlg, 4);
-const UP_EffectDataList_s u5m_DFltList = placeholder(1, kStepsDFlt, 4);
-const UP_EffectDataList_s u5m_DPhaList = placeholder(1, kStepsDPha, 4);
 const UP_EffectDataList_s u5m_DrotList = placeholder(6, kStepsDrot, 2);
-const UP_EffectDataList_s u5m_MCmpList = placeholder(4, kStepsMCmp, 4);
 const UP_EffectDataList_s u5m_RingList = placeholder(2, kStepsRing, 4);
-const UP_EffectDataList_s u5m_SdstList = placeholder(9, kStepsSdst, 2);
-const UP_EffectDataList_s u5m_VdstList = placeholder(6, kStepsVdst, 2);
-const UP_EffectDataList_s u5m_WddList = placeholder(6, kStepsWdd, 2);
-const UP_EffectDataList_s u5m_WdstList = placeholder(13, kStepsWdst, 2);

@@ -421,6 +421,70 @@ TEST(Allocation, ReverbReflectionAndModulationChangesAllocateNothing)
 
 namespace {
 
+// The distortion, amp, wah and dynamics types: type changes, amp models,
+// presets, curves and directions change while the variation core renders,
+// with the deferred changes applied by the block's timer.
+TEST(Allocation, DistortionAndDynamicsChangesAllocateNothing)
+{
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(var);
+    var->SetSampleRate(44100.0f);
+    float l[256], r[256];
+    float* io[2] = {l, r};
+    // MSB, LSB, then (user index, value) pairs changed while it runs.
+    struct Change {
+        short msb, lsb;
+        short index[3], value[3];
+    };
+    const Change changes[] = {
+        {0x49, 0x00, {0, 10, 9}, {100, 30, 50}},  // distortion
+        {0x4B, 0x00, {1, 1, 0}, {2, 3, 90}},      // amp simulator 1: amp types
+        {0x4B, 0x01, {1, 1, 3}, {6, 4, 100}},     // amp simulator 2: amp types
+        {0x4B, 0x08, {1, 1, 2}, {2, 1, 40}},      // stereo amp simulator
+        {0x62, 0x02, {1, 2, 3}, {4, 5, 20}},      // V distortion: device, speaker, presence
+        {0x67, 0x01, {5, 7, 8}, {10, 70, 50}},    // V distortion with tempo delay
+        {0x65, 0x00, {0, 7, 8}, {12, 70, 60}},    // tempo delay of the distortion family
+        {0x4E, 0x00, {0, 3, 10}, {90, 120, 20}},  // auto wah
+        {0x52, 0x02, {15, 0, 10}, {60, 127, 0}},  // touch wah
+        {0x61, 0x00, {3, 10, 3}, {0, 127, 64}},   // wah, distortion and delay
+        {0x66, 0x00, {0, 7, 8}, {5, 20, 100}},    // its tempo form
+        {0x69, 0x00, {0, 0, 1}, {5, 12, 90}},     // multiband presets
+        {0x6E, 0x00, {6, 6, 0}, {1, 0, 127}},     // dynamic flanger directions
+        {0x6D, 0x00, {0, 7, 3}, {3, 1, 100}},     // dynamic filter
+        {0x6F, 0x00, {10, 6, 2}, {6, 1, 100}},    // dynamic phaser
+        {0x53, 0x00, {0, 2, 3}, {10, 100, 6}},    // compressor
+    };
+    auto render = [&](int pages) {
+        for (int p = 0; p < pages; ++p) {
+            for (int i = 0; i < 256; ++i)
+                l[i] = r[i] = 0.25f * std::sin(0.03f * static_cast<float>(p * 256 + i));
+            var->Process(io, io, 256);
+        }
+    };
+
+    g_allocations = 0;
+    g_counting = true;
+    for (short connection : {1, 0}) {
+        var->SetDmiParameter(0, 0, connection);
+        for (const Change& c : changes) {
+            var->SetDmiParameter(1, 0, c.msb);
+            var->SetDmiParameter(2, 0, c.lsb);
+            render(12);
+            for (int k = 0; k < 3; ++k) {
+                var->SetDmiParameter(3, c.index[k], c.value[k]);
+                render(2);
+            }
+            render(8);
+        }
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
 // The phaser, isolator, dual-rotor, pitch and lo-fi types: type changes,
 // rotor speed switches with their timer steps, pitch changes and a lo-fi
 // filter change while the variation core renders.

@@ -59,7 +59,7 @@ TEST(EffectTypeTables, BaseTable)
 TEST(EffectTypeTables, PlaceholderFamiliesSendNothing)
 {
     UP_CBlock_s ctx;
-    const UP_EffectDataList_s* families[] = {&u5m_CddList, &u5m_WdstList};
+    const UP_EffectDataList_s* families[] = {&u5m_DrotList, &u5m_RingList};
     for (const UP_EffectDataList_s* f : families) {
         UP_ConstPrm_s c;
         c.coefCount = 9;

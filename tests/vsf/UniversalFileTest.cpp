@@ -1,7 +1,7 @@
 // Universal voice files from outside: the normal-voice file the REX import
-// writes from its fixed template (built here line by line as that writer
-// does), and a hand-written file of version 1.2 that names its wave with the
-// older "waveformFile" key.
+// writes from its fixed template (through that writer itself), and a
+// hand-written file of version 1.2 that names its wave with the older
+// "waveformFile" key.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/NodeXml.h"
-#include "vsf/support/RexVoiceFileLines.h"
+#include "vsf/support/RexVoiceFile.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/voice_base/vsf_factory.h"
@@ -21,6 +21,8 @@ using namespace VSF;
 using namespace VsfTest;
 
 namespace {
+
+using PAIRS = std::vector<std::pair<std::string, std::string>>;
 
 const PAIRS TRIGGER = {{"keyOnDelayTime", "0"}, {"keyOffSound", "OFF"}, {"legato", "OFF"}, {"waveCycle", "OFF"},
                        {"waveRandom", "OFF"},   {"controller1On", "OFF"}, {"controller2On", "OFF"}};
@@ -53,61 +55,9 @@ const PAIRS FILTER = {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequ
                       {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"},
                       {"egTimeScalingSensCenterKey", "C3"}};
 
-// The normal-voice file of a mono loop of `slices` slices, as the REX import
-// writes it.
-std::string RexNormalVoice(int slices)
-{
-    Lines l;
-    OpenRexVoiceData(l, "UNIVERSAL");
-    for (int w = 0; w < 8; ++w) {
-        l.open("waveform", "number=\"" + std::to_string(w) + "\"");
-        l.values({{"name", ""}, {"maxSampleCount", "1"}, {"useStereoCh", "OFF"}});
-        for (int k = 0; w == 0 && k < slices; ++k)
-            RexSliceKeybank(l, k, NoteName(k), NoteName(k), NoteName(k), k, "1004", "1000");
-        l.close();
-    }
-    OpenRexVoiceCommon(l, "VOICE_COMMON_UNIVERSAL");
-    for (int n = 0; n < 8; ++n) {
-        l.open("voiceElement", "xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"" + std::to_string(n) + "\"");
-        l.values({{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
-                   {"velocityLimitLo", "1"}});
-        l.open("blockComposition");
-        l.open("oscillatorBlock", "xsi:type=\"uvf:OSCILLATOR_BLOCK_UNIVERSAL\"");
-        l.values({{"waveformFile", ""}, {"waveformNum", std::to_string(n)}, {"releaseOnlyAEG", "ON"}});
-        l.close();
-        const std::pair<const char *, const PAIRS *> blocks[] = {{"triggerBlock", &TRIGGER}, {"panBlock", &PAN},
-                                                                 {"lfoBlock", &LFO},         {"pitchBlock", &PITCH},
-                                                                 {"amplitudeBlock", &AMPLITUDE},
-                                                                 {"filterBlock", &FILTER}};
-        const char *types[] = {"TRIGGER", "PAN", "LFO", "PITCH", "AMPLITUDE", "FILTER"};
-        for (int b = 0; b < 6; ++b) {
-            l.open(blocks[b].first, std::string("xsi:type=\"uvf:") + types[b] + "_BLOCK_UNIVERSAL\"");
-            l.values(*blocks[b].second);
-            if (b == 4) {
-                std::string table;
-                for (int i = 0; i < 128; ++i)
-                    table += "127 ";
-                l.open("levelScalingTable");
-                l.value("table", table);
-                l.close();
-            }
-            if (b == 5) {
-                l.open("cutoffScalingTable");
-                l.value("presetTable", "-1");
-                l.close();
-            }
-            l.close();
-        }
-        l.close();
-        l.values({{"mute", "OFF"}, {"velocityXfade", "0"}, {"elementGroup", "0"}});
-        l.close();
-    }
-    l.values({{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
-    l.close();
-    RexInformation(l, "63", "T010", "0");
-    l.close();
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + l.text();
-}
+// The normal-voice file of a mono loop of `slices` slices, from the REX
+// import's own writer.
+std::string RexNormalVoice(int slices) { return RexVoiceFile(false, slices); }
 
 // The names of the children of the first element `block` below `element`.
 std::vector<std::string> ChildNames(const DOM_ELEMENT &parent)

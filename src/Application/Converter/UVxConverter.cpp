@@ -1,5 +1,6 @@
 #include "Application/Converter/UVxConverter.h"
 
+#include "Application/Converter/REXImporter.h"
 #include "Application/Converter/SoundFontImporter.h"
 #include "Application/Facade/Facade.h"
 
@@ -253,10 +254,33 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
     return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}));
 }
 
-int rex2ppf(const QString &, std::uint8_t, const QString &, IProgressSender &)
+// The loop becomes voices, waves, styles and multi pads in a folder of its
+// own; the converter packs them in the order the importer lists, written to
+// a file beside them. A failed import, or an order list that cannot be
+// written, keeps the log and runs nothing.
+int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
 {
-    qWarning("REX files cannot be converted by this build");
-    return kImportError;
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-rex-XXXXXX")));
+    if (!folder.isValid())
+        return kImportError;
+    const QString log = importerLogPath(input);
+    QStringList order;
+    const int imported = REXImporter::convert(input, folder.path(), log, lsb, order, progress);
+    if (imported >= 3)
+        return imported;
+    QObject owner;
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-order-XXXXXX.txt"));
+    QByteArray text;
+    for (const QString &name : order)
+        text += name.toUtf8() + '\n';
+    if (!file || file->write(text) != text.size() || !file->flush()) {
+        qWarning("The order list of the REX import could not be written");
+        return kImportError;
+    }
+    file->close();
+    QFile::remove(log);
+    return toImportResult(
+        callVorcast({QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"), file->fileName()}));
 }
 
 VoiceInfo getVoiceInfo(const QString &path)

@@ -1,0 +1,28 @@
+#include "effects/programs/up_dyna_family.h"
+
+const uint16_t up_DynaHidPrmId[7] = {0xFB, 0x10C, 0x10D, 0x110, 0x111, 0x10E, 0x10F};
+const uint16_t up_DynaHidLimit[7][2] = {{52, 76}, {40, 88}, {0, 7}, {0, 127}, {0, 127}, {0, 127}, {0, 127}};
+
+uint16_t up_DynaVarPrmInfo(const UP_DynaPrm_s* user, int32_t kind, uint8_t index)
+{
+    switch (kind) {
+    case 0: return index <= 15 ? user[index].hi : 0;
+    case 1: return index <= 15 ? user[index].lo : 0;
+    case 2: return index <= 6 ? up_DynaHidLimit[index][1] : 0;
+    case 3: return index <= 6 ? up_DynaHidLimit[index][0] : 0;
+    default: return 0;
+    }
+}
+
+void up_DynaDirectionChange(UP_CBlock_s* ctx, const UP_DynaSection_s& s, void (*routine)(void*),
+                            int32_t sensitivity, int32_t direction)
+{
+    if (ctx->batchFlag == 1) {
+        up_DynaDir(ctx, s, direction);
+        up_DynaSens(ctx, s, sensitivity, direction);
+        up_DynaOpen(ctx, s);
+        return;
+    }
+    up_DynaMute(ctx, s);
+    up_TimerAttach(&ctx->timers[1], routine, ctx, 1, 0);
+}

@@ -1,0 +1,67 @@
+// A new user's first import of a REX loop, through the program itself:
+// without a REX library in the settings nothing is imported and the program
+// says why; with the stand-in library named there the loop becomes a pack
+// of two drum kits, a normal voice and their styles and multi pads.
+#include "support/ProgramScript.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RexImport : public ConsoleTest::ProgramScript {
+protected:
+    // A loop the stand-in library reads: stereo, 100 slices, 4/4 at 120.
+    QString loop()
+    {
+        const QString path = dir.filePath(QStringLiteral("Beat.rx2"));
+        write(path, "FAKEREX 2 100 120000 384000 4 4 64");
+        return path;
+    }
+    // Runs the script; answers what was printed and what was said on the
+    // error channel.
+    std::pair<QStringList, QString> run(const QByteArray &script)
+    {
+        write(dir.filePath(QStringLiteral("script.txt")), script);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(OMBREL_EXECUTABLE),
+                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
+        program.closeWriteChannel();
+        EXPECT_TRUE(program.waitForFinished(120000));
+        EXPECT_EQ(program.exitCode(), 0);
+        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (!printed.isEmpty())
+            printed.removeFirst();  // the version line
+        if (!printed.isEmpty() && printed.last().isEmpty())
+            printed.removeLast();
+        return {printed, QString::fromLocal8Bit(program.readAllStandardError())};
+    }
+};
+
+TEST_F(RexImport, WithoutALibraryNothingIsImportedAndTheProgramSaysWhy)
+{
+    const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\nexit\n");
+    const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
+    EXPECT_TRUE(result.second.contains(QStringLiteral("REX files cannot be read here: no REX library is set"))) << all;
+    for (const QString &line : result.first)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("#0\t"))) << all;
+}
+
+TEST_F(RexImport, WithTheLibrarySetTheLoopBecomesAPackOfSevenItems)
+{
+    QSettings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Custom/Importer/REX/Library"), QStringLiteral(FAKE_REX_LIBRARY));
+    const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\npack-open #0\npack-size\nexit\n");
+    const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
+    ASSERT_EQ(result.first.size(), 2) << all;
+    EXPECT_TRUE(result.first[0].startsWith(QStringLiteral("#0\t@0\tBeat\t"))) << all;
+    EXPECT_EQ(result.first[1], QStringLiteral("7")) << all;
+}
+
+}  // namespace
