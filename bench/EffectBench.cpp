@@ -446,4 +446,78 @@ BENCHMARK(AmpTypeChangeWorstPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// ---- Phaser, isolator, dual-rotor, pitch and lo-fi families ----
+//
+// VariationPage/<module>: one page of the variation core running Phaser 1
+// (one LFO), Isolator, Dual Rot Sp1 (six LFOs), Pitch Chg2 (two LFOs) and
+// Lo-Fi; ns_per_sample counter.
+// VariationWorstPage/RotorStep: the page holding a rotor speed switch and
+// its first speed step (six LFO rewrites); VariationWorstPage/PitchType: the
+// page holding the full initialise of a Pitch Chg2/Pitch Chg3 change.
+
+void VariationPage(benchmark::State& state)
+{
+    static const short types[5][2] = {{72, 0}, {115, 0}, {99, 0}, {80, 0}, {94, 0}};
+    const auto& t = types[state.range(0)];
+    auto core = settledCore(keff_dmi_CreateVarNew(), t[0], t[1]);
+    Page p;
+    double ns = 0.0;
+    for (auto _ : state) {
+        p.fill(0.25f);
+        const auto t0 = std::chrono::steady_clock::now();
+        core->Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+BENCHMARK(VariationPage)->Arg(3)->Name("VariationPage/PitchChange");
+BENCHMARK(VariationPage)->Arg(2)->Name("VariationPage/DualRotor");
+BENCHMARK(VariationPage)->Arg(0)->Name("VariationPage/Phaser");
+BENCHMARK(VariationPage)->Arg(1)->Name("VariationPage/Isolator");
+BENCHMARK(VariationPage)->Arg(4)->Name("VariationPage/LoFi");
+
+void VariationWorstPage(benchmark::State& state)
+{
+    const bool pitch = state.range(0) != 0;
+    auto core = settledCore(keff_dmi_CreateVarNew(), pitch ? 80 : 99, 0);
+    Page p;
+    std::vector<double> times;
+    short value = 1;
+    for (auto _ : state) {
+        if (pitch) {
+            core->SetDmiParameter(2, 0, value);
+            while (true) {
+                p.fill(0.25f);
+                const bool due = core->block()->resetPending();
+                const auto t0 = std::chrono::steady_clock::now();
+                core->Process(p.io, p.io, 64);
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                if (due && !core->block()->resetPending()) {
+                    times.push_back(us);
+                    break;
+                }
+            }
+        } else {
+            core->SetDmiParameter(3, 15, value);
+            p.fill(0.25f);
+            const auto t0 = std::chrono::steady_clock::now();
+            core->Process(p.io, p.io, 64);
+            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        value = static_cast<short>(1 - value);
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["page_us_median"] = times[times.size() / 2];
+    state.counters["page_us_max"] = times.back();
+    state.counters["page_pct_median"] = 100.0 * times[times.size() / 2] / kPageMicroseconds;
+}
+BENCHMARK(VariationWorstPage)->Arg(0)->Name("VariationWorstPage/RotorStep");
+BENCHMARK(VariationWorstPage)->Arg(1)->Name("VariationWorstPage/PitchType")->Unit(benchmark::kMicrosecond);
+
+
 BENCHMARK_MAIN();

@@ -1,9 +1,17 @@
 #include "effects/sef_block.h"
 
 #include "effects/modules/sef_dyn_modules.h"
+#include "effects/modules/sef_mcd_apan.h"
+#include "effects/modules/sef_mcd_dlrot.h"
 #include "effects/modules/sef_mcd_er.h"
+#include "effects/modules/sef_mcd_lofi.h"
 #include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_isol.h"
+#include "effects/modules/sef_mcd_pch.h"
+#include "effects/modules/sef_mcd_pha.h"
 #include "effects/modules/sef_mcd_rev.h"
+#include "effects/modules/sef_mcd_tkm.h"
+#include "effects/modules/sef_mcd_vflg.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -223,6 +231,30 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
         modules_[static_cast<int>(McdKind::DFlt)] = &dyn_->dflt;
         modules_[static_cast<int>(McdKind::DPha)] = &dyn_->dpha;
     }
+    pha_.reset(new (std::nothrow) McdU5mPha(workArea_));
+    if (pha_)
+        modules_[static_cast<int>(McdKind::Pha)] = pha_.get();
+    isol_.reset(new (std::nothrow) McdU5mIsol(workArea_, memory, kDelayMemory));
+    if (isol_)
+        modules_[static_cast<int>(McdKind::Isol)] = isol_.get();
+    dlrot_.reset(new (std::nothrow) McdU5mDlrot(workArea_, memory, kDelayMemory));
+    if (dlrot_)
+        modules_[static_cast<int>(McdKind::Dlrot)] = dlrot_.get();
+    pch_.reset(new (std::nothrow) McdU5mPch(workArea_, memory, kDelayMemory));
+    if (pch_)
+        modules_[static_cast<int>(McdKind::Pch)] = pch_.get();
+    lofi_.reset(new (std::nothrow) McdU5mLofi(workArea_));
+    if (lofi_)
+        modules_[static_cast<int>(McdKind::Lofi)] = lofi_.get();
+    apan_.reset(new (std::nothrow) McdU5mAPan(workArea_, memory, kDelayMemory));
+    if (apan_)
+        modules_[static_cast<int>(McdKind::APan)] = apan_.get();
+    tkm_.reset(new (std::nothrow) McdU5mTkm(workArea_));
+    if (tkm_)
+        modules_[static_cast<int>(McdKind::Tkm)] = tkm_.get();
+    vflg_.reset(new (std::nothrow) McdU5mVFlg(workArea_, memory, kDelayMemory, table_));
+    if (vflg_)
+        modules_[static_cast<int>(McdKind::VFlg)] = vflg_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -132,6 +132,14 @@ McdKind sef_ModuleKindOf(UP_BASE_EFFECT_TYPE_ID id);
 class McdU5mRev;
 class McdU5mEr;
 class McdU5mMod;
+class McdU5mPha;
+class McdU5mIsol;
+class McdU5mDlrot;
+class McdU5mPch;
+class McdU5mLofi;
+class McdU5mAPan;
+class McdU5mTkm;
+class McdU5mVFlg;
 
 class BlockU5m : public Block {
 public:
@@ -152,6 +160,14 @@ protected:
     std::unique_ptr<McdU5mRev> rev_, rev3_;
     std::unique_ptr<McdU5mEr> er_;
     std::unique_ptr<McdU5mMod> mod_;
+    std::unique_ptr<McdU5mPha> pha_;
+    std::unique_ptr<McdU5mIsol> isol_;
+    std::unique_ptr<McdU5mDlrot> dlrot_;
+    std::unique_ptr<McdU5mPch> pch_;
+    std::unique_ptr<McdU5mLofi> lofi_;
+    std::unique_ptr<McdU5mAPan> apan_;
+    std::unique_ptr<McdU5mTkm> tkm_;
+    std::unique_ptr<McdU5mVFlg> vflg_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

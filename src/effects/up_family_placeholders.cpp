@@ -39,26 +39,10 @@ constexpr UP_EffectDataList_s placeholder(uint64_t typeCount, const uint16_t* st
                                placeholderEntry,   steps,                 stepCount};
 }
 
-const uint16_t kStepsAPan[8] = {1, 19, 54, 58};
-const uint16_t kStepsDlrot[4] = {14, 15};
 const uint16_t kStepsDrot[4] = {2, 3};
-const uint16_t kStepsIsol[4] = {13, 14, 44, 71};
-const uint16_t kStepsLofi[8] = {0, 1, 2, 85, 88};
-const uint16_t kStepsPch[4] = {13, 49, 86, 93};
-const uint16_t kStepsPha[4] = {12, 19};
 const uint16_t kStepsRing[4] = {0, 8, 87, 92};
-const uint16_t kStepsTkm[4] = {92, 93};
-const uint16_t kStepsVFlg[4] = {4, 17, 88, 93};
 
 } // namespace
 
-const UP_EffectDataList_s u5m_APanList = placeholder(2, kStepsAPan, 4);
-const UP_EffectDataList_s u5m_DlrotList = placeholder(5, kStepsDlrot, 2);
 const UP_EffectDataList_s u5m_DrotList = placeholder(6, kStepsDrot, 2);
-const UP_EffectDataList_s u5m_IsolList = placeholder(1, kStepsIsol, 4);
-const UP_EffectDataList_s u5m_LofiList = placeholder(1, kStepsLofi, 5);
-const UP_EffectDataList_s u5m_PchList = placeholder(8, kStepsPch, 4);
-const UP_EffectDataList_s u5m_PhaList = placeholder(4, kStepsPha, 2);
 const UP_EffectDataList_s u5m_RingList = placeholder(2, kStepsRing, 4);
-const UP_EffectDataList_s u5m_TkmList = placeholder(1, kStepsTkm, 2);
-const UP_EffectDataList_s u5m_VFlgList = placeholder(1, kStepsVFlg, 4);

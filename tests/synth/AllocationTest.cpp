@@ -507,3 +507,43 @@ TEST(Allocation, DistortionAndDynamicsChangesAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The phaser, isolator, dual-rotor, pitch and lo-fi types: type changes,
+// rotor speed switches with their timer steps, pitch changes and a lo-fi
+// filter change while the variation core renders.
+TEST(Allocation, VariationFamilyChangesAndRotorStepsAllocateNothing)
+{
+    struct Deleter {
+        void operator()(keff::dmi::CCore* c) const { delete c; }
+    };
+    std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(var);
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    struct Request {
+        int kind, index, value;
+        int pages;
+    } const requests[] = {
+        {1, 0, 72, 40},  {3, 10, 20, 20}, {1, 0, 115, 40}, {3, 4, 0, 20},   {1, 0, 99, 40},
+        {3, 15, 1, 300}, {3, 4, 20, 20},  {3, 15, 0, 300}, {1, 0, 80, 40},  {3, 0, 76, 20},
+        {2, 0, 1, 40},   {3, 0, 52, 20},  {1, 0, 87, 40},  {1, 0, 76, 40},  {1, 0, 85, 40},
+        {1, 0, 94, 40},  {3, 4, 3, 40},   {3, 6, 5, 20},   {0, 0, 1, 40},   {1, 0, 99, 40},
+        {3, 15, 1, 300},
+    };
+    g_allocations = 0;
+    g_counting = true;
+    for (const Request& q : requests) {
+        var->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
+        for (int i = 0; i < q.pages; ++i) {
+            l[i % 64] = 0.25f;
+            r[(i * 7) % 64] = -0.25f;
+            var->Process(io, io, 64);
+        }
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace

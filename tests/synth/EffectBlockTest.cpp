@@ -646,8 +646,8 @@ TEST(EffectCore, ControlListGatesOffsets)
     // A row without a control row of its own takes that of LSB & 0xFFE0.
     ASSERT_EQ(var->SetDmiParameter(2, 0, 1), 0); // 99/1
     EXPECT_EQ(get(var.get(), 7, 15), 1);
-    // Limits are the family's.
-    EXPECT_EQ(static_cast<uint16_t>(get(var.get(), 4, 0)), 0xFFFF);
+    // Limits are the family's: rotor 1's slow speed runs 0-63.
+    EXPECT_EQ(get(var.get(), 4, 0), 63);
     EXPECT_EQ(get(var.get(), 5, 0), 0);
 }
 

@@ -59,7 +59,7 @@ TEST(EffectTypeTables, BaseTable)
 TEST(EffectTypeTables, PlaceholderFamiliesSendNothing)
 {
     UP_CBlock_s ctx;
-    const UP_EffectDataList_s* families[] = {&u5m_APanList, &u5m_IsolList, &u5m_PchList, &u5m_LofiList, &u5m_RingList};
+    const UP_EffectDataList_s* families[] = {&u5m_DrotList, &u5m_RingList};
     for (const UP_EffectDataList_s* f : families) {
         UP_ConstPrm_s c;
         c.coefCount = 9;

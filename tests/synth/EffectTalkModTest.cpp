@@ -1,0 +1,137 @@
+// The talking modulator: its program through a recording context and the
+// talking-modulator module alone.
+
+#include "EffectRecording.h"
+
+#include "effects/modules/sef_mcd_tkm.h"
+#include "effects/uef_preset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace keff::dmi::up;
+
+namespace {
+
+RecordingContext talkMod()
+{
+    RecordingContext r(u5m_TkmList, 0);
+    uint16_t u[32], h[32];
+    uef_GetDefaultUserParameterList(4, 93, 0, u);
+    uef_GetDefaultHiddenParameterList(4, 93, 0, h);
+    r.setParameters(u, h);
+    r.initialise();
+    return r;
+}
+
+TEST(TkmProgram, GainOutputVowelAndSpeed)
+{
+    RecordingContext r = talkMod();
+    const struct {
+        uint8_t index;
+        uint16_t value;
+        int reg;
+        int16_t sent;
+    } rows[] = {{2, 127, 0x06, 16384}, {2, 0, 0x06, 0}, {3, 127, 0x5A, 8192}, {3, 0, 0x5A, 0}};
+    for (const auto& row : rows) {
+        r.user(row.index, row.value);
+        EXPECT_EQ(r.coef[row.reg], row.sent) << int(row.index) << " " << row.value;
+    }
+    r.user(0, 1);
+    EXPECT_EQ(r.coef[0x16], static_cast<int16_t>(0.0427f * 32767.0f));
+    EXPECT_EQ(r.coef[0x1B], static_cast<int16_t>(0.7943f * 32767.0f));
+    EXPECT_EQ(r.coef[0x38], static_cast<int16_t>(0.5000f * 32767.0f));
+    EXPECT_EQ(r.sends.size(), 12u); // four sections; the spare entries get nothing
+    r.user(1, 62);
+    EXPECT_EQ(r.ctx.iprRate, 62);
+    r.sends.clear();
+    r.ctx.familyRecord->entry(&r.ctx, 20, 11); // events do nothing
+    EXPECT_TRUE(r.sends.empty());
+}
+
+// ---- The module ----
+
+struct Rig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    sef::McdU5mTkm m{work.data()};
+    std::vector<float> left, right;
+    void run(int samples, float value)
+    {
+        float l[64], r[64];
+        float* io[2] = {l, r};
+        for (int done = 0; done < samples; done += 64) {
+            for (int i = 0; i < 64; ++i)
+                l[i] = r[i] = value * std::sin(0.05f * static_cast<float>(done + i));
+            m.ProcessPage(io, io, 64);
+            left.insert(left.end(), l, l + 64);
+            right.insert(right.end(), r, r + 64);
+        }
+    }
+};
+
+TEST(TkmModule, SilentWhenEverythingIsZero)
+{
+    Rig rig;
+    rig.run(1024, 0.5f);
+    for (size_t i = 0; i < rig.left.size(); ++i) {
+        ASSERT_EQ(rig.left[i], 0.0f) << i;
+        ASSERT_EQ(rig.right[i], 0.0f) << i;
+    }
+}
+
+TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
+{
+    Rig rig;
+    rig.m.SetCoef(0x4000, 46); // carrier: 8 * 0.5 * 0.25 = 1 from the left
+    rig.m.SetCoef(0x2000, 92);
+    rig.m.SetCoef(0x2000, 91); // second tap 4 * 0.25
+    rig.m.SetCoef(0x2000, 94); // left 4 * 0.25
+    rig.m.SetCoef(0x1000, 95); // right 4 * 0.125
+    rig.run(1024, 0.5f);
+    for (size_t i = 512; i < rig.left.size(); ++i) {
+        const float in = 0.5f * std::sin(0.05f * static_cast<float>(i));
+        ASSERT_NEAR(rig.left[i], in, 1e-6f) << i;
+        ASSERT_NEAR(rig.right[i], 0.5f * in, 1e-6f) << i;
+    }
+}
+
+TEST(TkmModule, GlideRateFollowsTheRateIndex)
+{
+    Rig rig;
+    rig.m.SetSampleRate(44100.0f);
+    EXPECT_EQ(rig.m.glideRate(), 1.0f);
+    rig.m.SendBlockIpr(8);
+    const float slow = rig.m.glideRate();
+    EXPECT_GT(slow, 0.0f);
+    EXPECT_LT(slow, 1.0f);
+    rig.m.SendBlockIpr(64);
+    EXPECT_EQ(rig.m.glideRate(), 1.0f);
+    // A formant change glides: right after it the output differs from an
+    // instant change, and both settle to the same sound.
+    Rig instant, gliding;
+    gliding.m.SendBlockIpr(20); // 1/128 of the distance per sample
+    for (Rig* r : {&instant, &gliding}) {
+        r->m.SetCoef(0x4000, 46);
+        r->m.SetCoef(0x2000, 92);
+        r->m.SetCoef(0x2000, 91);
+        r->m.SetCoef(0x2000, 94);
+        r->m.SetCoef(0x2000, 95);
+        r->run(512, 0.5f);
+        r->m.SetCoef(0x2000, 83); // filter 8: K, Q, B
+        r->m.SetCoef(0x4000, 84);
+        r->m.SetCoef(0x4000, 88);
+        r->left.clear();
+        r->run(8192, 0.5f);
+    }
+    float early = 0.0f, late = 0.0f;
+    for (int i = 0; i < 32; ++i)
+        early = std::max(early, std::fabs(instant.left[i] - gliding.left[i]));
+    for (size_t i = 8192 - 256; i < 8192; ++i)
+        late = std::max(late, std::fabs(instant.left[i] - gliding.left[i]));
+    EXPECT_GT(early, 1e-3f);
+    EXPECT_LT(late, 1e-4f);
+}
+
+} // namespace
