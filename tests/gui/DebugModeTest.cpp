@@ -101,8 +101,12 @@ TEST_F(DebugModeTest, DiscoveryRepliesShowOnlyTheNamesTheyCarry)
     EXPECT_EQ(DebugMode::discoveryText(bare), separator + "HostAddress = 192.168.0.2\nport = 5000\n" + separator);
 
     Network::ResponseDiscoverService named;
-    named.setHostName(100, QByteArray(80, 'h'));
-    named.setModelName(6, "Arvena\0junk");
+    const QByteArray host(80, 'h');
+    named.setHostName(reinterpret_cast<const signed char *>(host.constData()), 80);
+    named.setHostNameLength(100);
+    const char model[] = "Arvena\0junk";
+    named.setModelName(reinterpret_cast<const signed char *>(model), 11);
+    named.setModelNameLength(6);
     const QString text = DebugMode::discoveryText(named);
     EXPECT_TRUE(text.contains("HostName = " + QString(64, 'h') + "\n")) << "at most the 64 bytes kept";
     EXPECT_TRUE(text.contains("ModelName = Arvena\n"));
@@ -152,7 +156,12 @@ TEST_F(DebugModeTest, InformationRequestFollowsTheChosenKey)
     record.setModelName("Arvena");
     record.setSerialNumber(QByteArray(30, 's'));
     record.setIdentification("ARV-1");
-    record.setValues(64, 0x1000, 3, 9, 2, 1);
+    record.setVoiceWaveRomSize(64);
+    record.setVoiceWaveRomStartOffsetAddress(0x1000);
+    record.setAudioStyleWaveRomSize(3);
+    record.setPackInstallDataIdentification(9);
+    record.setPackInstallDataFormatType(2);
+    record.setUVFBinaryFormatType(1);
     emit network.emitInstrumentInformation(record, QHostAddress("10.1.2.3"));
     emit network.emitFinishedInstrumentInformation(Application::NetworkFacadeStatus::Success);
     ASSERT_EQ(answers.texts.size(), 1u);

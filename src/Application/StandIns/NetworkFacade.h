@@ -4,6 +4,9 @@
 // the lookups of the instrument store, read from the facade's "Instruments.ini"
 // and never written. No instrument is ever connected over MIDI.
 
+#include "network/InstrumentInformationBuffer.h"
+#include "network/ProtocolMessages.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -14,105 +17,6 @@
 
 class QDataStream;
 
-// The message types of the instrument link that its callers see.
-namespace Network {
-
-// The status word of the instrument TCP protocol: 0 success, 2 cancel, local
-// protocol errors 0x80000001..0x80000005, the instrument's own errors from
-// 0x80020000, 0x8002FFFF unset. Any value may arrive.
-enum KTCPStatus : quint32 {
-    KTCP_SUCCESS = 0,
-    KTCP_CANCEL = 2,
-    KTCP_ERROR_INVALID_PARAMETER = 0x80000004,
-    KTCP_ERROR_COMMUNICATION = 0x80000005,
-    KTCP_UNSET = 0x8002FFFF,
-};
-
-// One reply to the host search.
-class ResponseDiscoverService {
-public:
-    static constexpr std::size_t HostNameSize = 64;
-    static constexpr std::size_t ModelNameSize = 32;
-
-    quint16 getPort() const { return m_port; }
-    quint32 getAddress() const { return m_address; }
-    quint32 getHostNameLength() const { return m_hostNameLength; }
-    const char *getHostName() const { return m_hostName; }
-    quint32 getModelNameLength() const { return m_modelNameLength; }
-    const char *getModelName() const { return m_modelName; }
-
-    void setPort(quint16 port) { m_port = port; }
-    void setAddress(quint32 address) { m_address = address; }
-    // The reported length and the bytes (at most the kept width).
-    void setHostName(quint32 length, const QByteArray &bytes) { set(m_hostName, HostNameSize, m_hostNameLength, length, bytes); }
-    void setModelName(quint32 length, const QByteArray &bytes) { set(m_modelName, ModelNameSize, m_modelNameLength, length, bytes); }
-
-private:
-    static void set(char *field, std::size_t width, quint32 &storedLength, quint32 length, const QByteArray &bytes)
-    {
-        std::memset(field, 0, width);
-        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
-        storedLength = length;
-    }
-
-    quint16 m_port = 0;
-    quint32 m_address = 0;
-    quint32 m_hostNameLength = 0;
-    char m_hostName[HostNameSize] = {};
-    quint32 m_modelNameLength = 0;
-    char m_modelName[ModelNameSize] = {};
-};
-
-// One instrument information record.
-class InstrumentInformationBuffer {
-public:
-    static constexpr std::size_t ModelNameSize = 64;
-    static constexpr std::size_t SerialNumberSize = 24;
-    static constexpr std::size_t IdentificationSize = 32;
-
-    const char *getModelName() const { return m_modelName; }
-    const char *getSerialNumber() const { return m_serialNumber; }
-    const char *getIdentification() const { return m_identification; }
-    quint32 getVoiceWaveRomSize() const { return m_voiceWaveRomSize; }
-    quint32 getVoiceWaveRomStartOffsetAddress() const { return m_voiceWaveRomStartOffsetAddress; }
-    quint32 getAudioStyleWaveRomSize() const { return m_audioStyleWaveRomSize; }
-    quint32 getPackInstallDataIdentification() const { return m_packInstallDataIdentification; }
-    quint32 getPackInstallDataFormatType() const { return m_packInstallDataFormatType; }
-    quint32 getUVFBinaryFormatType() const { return m_uvfBinaryFormatType; }
-
-    void setModelName(const QByteArray &bytes) { set(m_modelName, ModelNameSize, bytes); }
-    void setSerialNumber(const QByteArray &bytes) { set(m_serialNumber, SerialNumberSize, bytes); }
-    void setIdentification(const QByteArray &bytes) { set(m_identification, IdentificationSize, bytes); }
-    void setValues(quint32 voiceWaveRomSize, quint32 startOffset, quint32 audioStyleWaveRomSize,
-                   quint32 packInstallDataIdentification, quint32 packInstallDataFormatType, quint32 uvfBinaryFormatType)
-    {
-        m_voiceWaveRomSize = voiceWaveRomSize;
-        m_voiceWaveRomStartOffsetAddress = startOffset;
-        m_audioStyleWaveRomSize = audioStyleWaveRomSize;
-        m_packInstallDataIdentification = packInstallDataIdentification;
-        m_packInstallDataFormatType = packInstallDataFormatType;
-        m_uvfBinaryFormatType = uvfBinaryFormatType;
-    }
-
-private:
-    static void set(char *field, std::size_t width, const QByteArray &bytes)
-    {
-        std::memset(field, 0, width);
-        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
-    }
-
-    char m_modelName[ModelNameSize] = {};
-    char m_serialNumber[SerialNumberSize] = {};
-    char m_identification[IdentificationSize] = {};
-    quint32 m_voiceWaveRomSize = 0;
-    quint32 m_voiceWaveRomStartOffsetAddress = 0;
-    quint32 m_audioStyleWaveRomSize = 0;
-    quint32 m_packInstallDataIdentification = 0;
-    quint32 m_packInstallDataFormatType = 0;
-    quint32 m_uvfBinaryFormatType = 0;
-};
-
-} // namespace Network
 
 namespace Application {
 
@@ -267,6 +171,3 @@ private:
 } // namespace Application
 
 Q_DECLARE_METATYPE(Application::NetworkFacadeStatus)
-Q_DECLARE_METATYPE(Network::KTCPStatus)
-Q_DECLARE_METATYPE(Network::ResponseDiscoverService)
-Q_DECLARE_METATYPE(Network::InstrumentInformationBuffer)
