@@ -280,21 +280,21 @@ TEST_F(DebugModeTest, SaveInstallDataWritesANewFileEveryTime)
     EXPECT_EQ(planted.readAll(), "someone else's") << "the fixed name is never written";
 }
 
-TEST_F(DebugModeTest, NetworkStandInAnswersAsWithNoInstrumentReachable)
+// Without a stored address the facade answers before the call returns and
+// sends nothing.
+TEST_F(DebugModeTest, NetworkFacadeAnswersAtOnceWithoutAnAddress)
 {
-    Application::NetworkFacade stand;
-    QSignalSpy hostList(&stand, &Application::INetworkFacade::emitFinishedHostList);
-    QSignalSpy information(&stand, &Application::INetworkFacade::emitFinishedInstrumentInformation);
-    QSignalSpy install(&stand, &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
-    stand.searchHostInformation();
-    stand.getInstrumentInformation(QStringLiteral("unknown"));
-    stand.installViaWirelessLAN("unknown", nullptr, 0, true, false, true);
-    EXPECT_EQ(hostList.count() + information.count() + install.count(), 0) << "answers come on a later turn";
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return install.count() == 1; }));
-    EXPECT_EQ(hostList.count(), 1);
+    Application::NetworkFacade facade;
+    QSignalSpy information(&facade, &Application::INetworkFacade::emitFinishedInstrumentInformation);
+    QSignalSpy install(&facade, &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+    facade.getInstrumentInformation(QStringLiteral("unknown"));
+    facade.installViaWirelessLAN("unknown", nullptr, 0, true, false, true);
+    ASSERT_EQ(information.count(), 1);
     EXPECT_EQ(information.at(0).at(0).value<Application::NetworkFacadeStatus>(),
               Application::NetworkFacadeStatus::NoHostAddress);
+    ASSERT_EQ(install.count(), 1);
     EXPECT_EQ(install.at(0).at(0).value<Network::KTCPStatus>(), Network::KTCP_ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(stand.getInstrumentCount(), 0);
-    EXPECT_FALSE(stand.deleteInstrumentInformationBy("unknown"));
+    EXPECT_EQ(facade.process(), Application::NetworkFacadeProcess::Idle);
+    EXPECT_EQ(facade.getInstrumentCount(), 0);
+    EXPECT_FALSE(facade.deleteInstrumentInformationBy("unknown"));
 }

@@ -7,7 +7,7 @@
 #include "Application/StandIns/DataModels.h"
 #include "Application/Target/DataModelTarget.h"
 #include "Application/Target/InstallTarget.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/LocalStorage.h"
