@@ -185,6 +185,12 @@ void Facade::updateHostListAndRenewInstrumentInformation()
     if (!finished)
         loop.exec();
     QObject::disconnect(connection);
+    // The install targets list what the refresh found.
+    if (data.model.target && instruments.isOpen()) {
+        auto &open = data.model.target->command<DataModelTarget::Command::Open>();
+        if (open)
+            open(&instruments);
+    }
 }
 
 template <>
