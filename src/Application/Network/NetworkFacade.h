@@ -170,7 +170,14 @@ public:
     static quint32 instInfoGetValue(const QString &group, const QString &key);
 
     // The link's ports, time-outs and sizes: the protocol's defaults, each
-    // replaced by its "Custom" setting of the application when one is given.
+    // replaced by its "Custom" setting of the application when one is given:
+    // Network/KTCP/Port, Network/KSDP/Port,
+    // Network/SocketCommunicator/UDPSocketPortPlus, Network/KSDP/WindowMs,
+    // Network/KSDP/Addresses (comma-separated IPv4; empty: the broadcast
+    // addresses of the interfaces), Network/KTCP/TimeoutMs,
+    // Network/KTCP/InstallTimeoutMs, Network/KTCP/InstallReplyTimeoutMs,
+    // Network/SocketCommunicator/InstallReadBufferSize,
+    // Network/KTCP/FormatPollIntervalMs.
     static Network::LinkSettings linkSettings();
 
     bool isSearchingViaMIDI() const { return m_searchViaMidi; }
