@@ -5,7 +5,7 @@
 #include "console/Parser.h"
 #include "main/Arguments.h"
 #include "main/Option.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "main/VoiceLibrarySetup.h"
 #include "devices/Devices.h"
 

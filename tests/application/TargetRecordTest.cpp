@@ -1,7 +1,7 @@
 // The records of install targets: the spec of a model, the proxy of one
 // target over the instrument store and the install-target store, and the
 // list of install targets.
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Target/DataModelTarget.h"
 #include "Application/Target/Proxy.h"
 #include "Application/Target/Spec.h"

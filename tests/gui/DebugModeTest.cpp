@@ -101,8 +101,12 @@ TEST_F(DebugModeTest, DiscoveryRepliesShowOnlyTheNamesTheyCarry)
     EXPECT_EQ(DebugMode::discoveryText(bare), separator + "HostAddress = 192.168.0.2\nport = 5000\n" + separator);
 
     Network::ResponseDiscoverService named;
-    named.setHostName(100, QByteArray(80, 'h'));
-    named.setModelName(6, "Arvena\0junk");
+    const QByteArray host(80, 'h');
+    named.setHostName(reinterpret_cast<const signed char *>(host.constData()), 80);
+    named.setHostNameLength(100);
+    const char model[] = "Arvena\0junk";
+    named.setModelName(reinterpret_cast<const signed char *>(model), 11);
+    named.setModelNameLength(6);
     const QString text = DebugMode::discoveryText(named);
     EXPECT_TRUE(text.contains("HostName = " + QString(64, 'h') + "\n")) << "at most the 64 bytes kept";
     EXPECT_TRUE(text.contains("ModelName = Arvena\n"));
@@ -152,7 +156,12 @@ TEST_F(DebugModeTest, InformationRequestFollowsTheChosenKey)
     record.setModelName("Arvena");
     record.setSerialNumber(QByteArray(30, 's'));
     record.setIdentification("ARV-1");
-    record.setValues(64, 0x1000, 3, 9, 2, 1);
+    record.setVoiceWaveRomSize(64);
+    record.setVoiceWaveRomStartOffsetAddress(0x1000);
+    record.setAudioStyleWaveRomSize(3);
+    record.setPackInstallDataIdentification(9);
+    record.setPackInstallDataFormatType(2);
+    record.setUVFBinaryFormatType(1);
     emit network.emitInstrumentInformation(record, QHostAddress("10.1.2.3"));
     emit network.emitFinishedInstrumentInformation(Application::NetworkFacadeStatus::Success);
     ASSERT_EQ(answers.texts.size(), 1u);
@@ -271,21 +280,21 @@ TEST_F(DebugModeTest, SaveInstallDataWritesANewFileEveryTime)
     EXPECT_EQ(planted.readAll(), "someone else's") << "the fixed name is never written";
 }
 
-TEST_F(DebugModeTest, NetworkStandInAnswersAsWithNoInstrumentReachable)
+// Without a stored address the facade answers before the call returns and
+// sends nothing.
+TEST_F(DebugModeTest, NetworkFacadeAnswersAtOnceWithoutAnAddress)
 {
-    Application::NetworkFacade stand;
-    QSignalSpy hostList(&stand, &Application::INetworkFacade::emitFinishedHostList);
-    QSignalSpy information(&stand, &Application::INetworkFacade::emitFinishedInstrumentInformation);
-    QSignalSpy install(&stand, &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
-    stand.searchHostInformation();
-    stand.getInstrumentInformation(QStringLiteral("unknown"));
-    stand.installViaWirelessLAN("unknown", nullptr, 0, true, false, true);
-    EXPECT_EQ(hostList.count() + information.count() + install.count(), 0) << "answers come on a later turn";
-    ASSERT_TRUE(GuiTest::spinUntil([&] { return install.count() == 1; }));
-    EXPECT_EQ(hostList.count(), 1);
+    Application::NetworkFacade facade;
+    QSignalSpy information(&facade, &Application::INetworkFacade::emitFinishedInstrumentInformation);
+    QSignalSpy install(&facade, &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+    facade.getInstrumentInformation(QStringLiteral("unknown"));
+    facade.installViaWirelessLAN("unknown", nullptr, 0, true, false, true);
+    ASSERT_EQ(information.count(), 1);
     EXPECT_EQ(information.at(0).at(0).value<Application::NetworkFacadeStatus>(),
               Application::NetworkFacadeStatus::NoHostAddress);
+    ASSERT_EQ(install.count(), 1);
     EXPECT_EQ(install.at(0).at(0).value<Network::KTCPStatus>(), Network::KTCP_ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(stand.getInstrumentCount(), 0);
-    EXPECT_FALSE(stand.deleteInstrumentInformationBy("unknown"));
+    EXPECT_EQ(facade.process(), Application::NetworkFacadeProcess::Idle);
+    EXPECT_EQ(facade.getInstrumentCount(), 0);
+    EXPECT_FALSE(facade.deleteInstrumentInformationBy("unknown"));
 }

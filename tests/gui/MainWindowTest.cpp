@@ -2,6 +2,7 @@
 // its screens, the library it lists, its remembered geometry, and the
 // device-setting popup opened from the pack manager. Also the program started
 // in window mode on the offscreen platform and ended by the test.
+#include "common/LocalLink.h"
 #include "Form/Library/DebugMode.h"
 #include "Form/Library/MainWindow.h"
 #include "Form/Library/ProgressDisplay.h"
@@ -37,6 +38,7 @@ protected:
     {
         GuiTest::setUpAsMain();
         profile = home.filePath("profile");
+        TestSupport::keepLinkLocal(QDir(profile).filePath("Ombrel.ini"));
         QDir().mkpath(home.filePath("runtime"));
         QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

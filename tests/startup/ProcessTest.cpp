@@ -3,7 +3,7 @@
 #include "main/StartUp.h"
 
 #include "foundation/Core/SingleExistence.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,5 +1,6 @@
 // The program itself, run as a separate process: a console session driven
 // through standard input, and the window start-up on the offscreen platform.
+#include "common/LocalLink.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +23,7 @@ protected:
     Program()
     {
         profile = home.filePath(QStringLiteral("profile"));
+        TestSupport::keepLinkLocal(QDir(profile).filePath(QStringLiteral("Ombrel.ini")));
         runtime = home.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

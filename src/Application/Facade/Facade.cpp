@@ -8,7 +8,7 @@
 #include "Application/StandIns/DataModels.h"
 #include "Application/Target/DataModelTarget.h"
 #include "Application/Target/InstallTarget.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Waves/DataModelWave.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/LocalStorage.h"
@@ -186,6 +186,12 @@ void Facade::updateHostListAndRenewInstrumentInformation()
     if (!finished)
         loop.exec();
     QObject::disconnect(connection);
+    // The install targets list what the refresh found.
+    if (data.model.target && instruments.isOpen()) {
+        auto &open = data.model.target->command<DataModelTarget::Command::Open>();
+        if (open)
+            open(&instruments);
+    }
 }
 
 template <>

@@ -1,7 +1,7 @@
 #include "Application/Target/DataModelTarget.h"
 
 #include "foundation/Core/DataModelProperty.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 
 namespace Application {
 

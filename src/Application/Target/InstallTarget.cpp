@@ -5,7 +5,7 @@
 #include "Application/Facade/Facade.h"
 #include "foundation/IO/PackForms.h"
 #include "foundation/IO/XPIDProvider.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Target/InstalledWaves.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"

@@ -1,7 +1,7 @@
 #include "Application/Target/Proxy.h"
 
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Target/InstalledWaves.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "model-specs/ModelSpec.h"

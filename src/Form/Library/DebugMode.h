@@ -3,7 +3,7 @@
 // dialogs and drives every exchange of the instrument link by hand, showing
 // the answers in message boxes, a log field, a progress bar and a time label.
 
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Form/Library/Screen.h"
 
 #include <QHostAddress>

@@ -4,6 +4,7 @@
 // chunks of the files the scripts write, read back with the project's chunk
 // reader.
 
+#include "common/LocalLink.h"
 #include "foundation/IO/ChunkReader.h"
 
 #include <QByteArray>
@@ -56,6 +57,7 @@ protected:
     ProgramScript()
     {
         QDir().mkpath(profile());
+        TestSupport::keepLinkLocal(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")));
         write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
               "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\n");
     }

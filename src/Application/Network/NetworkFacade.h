@@ -1,8 +1,17 @@
 #pragma once
-// Stand-in for the instrument link's network facade (see README.md here):
-// the process-wide referencer, the one operation the start-up waits for, and
-// the lookups of the instrument store, read from the facade's "Instruments.ini"
-// and never written. No instrument is ever connected over MIDI.
+// The one object through which the program reaches the user's instruments:
+// the network search and the information requests, the import of instrument
+// information files, the installation over the network, and the instrument
+// store that keeps what it learns. Everything runs on the GUI thread; the
+// exchanges themselves run on the communicators' worker threads.
+
+#include "network/InstrumentInformationBuffer.h"
+#include "network/KSDPCommunicator.h"
+#include "network/KTCPCommunicator.h"
+#include "network/LinkSettings.h"
+#include "network/ProtocolMessages.h"
+#include "Application/Network/InstrumentStore.h"
+#include "foundation/Core/DataModelProperty.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -14,105 +23,6 @@
 
 class QDataStream;
 
-// The message types of the instrument link that its callers see.
-namespace Network {
-
-// The status word of the instrument TCP protocol: 0 success, 2 cancel, local
-// protocol errors 0x80000001..0x80000005, the instrument's own errors from
-// 0x80020000, 0x8002FFFF unset. Any value may arrive.
-enum KTCPStatus : quint32 {
-    KTCP_SUCCESS = 0,
-    KTCP_CANCEL = 2,
-    KTCP_ERROR_INVALID_PARAMETER = 0x80000004,
-    KTCP_ERROR_COMMUNICATION = 0x80000005,
-    KTCP_UNSET = 0x8002FFFF,
-};
-
-// One reply to the host search.
-class ResponseDiscoverService {
-public:
-    static constexpr std::size_t HostNameSize = 64;
-    static constexpr std::size_t ModelNameSize = 32;
-
-    quint16 getPort() const { return m_port; }
-    quint32 getAddress() const { return m_address; }
-    quint32 getHostNameLength() const { return m_hostNameLength; }
-    const char *getHostName() const { return m_hostName; }
-    quint32 getModelNameLength() const { return m_modelNameLength; }
-    const char *getModelName() const { return m_modelName; }
-
-    void setPort(quint16 port) { m_port = port; }
-    void setAddress(quint32 address) { m_address = address; }
-    // The reported length and the bytes (at most the kept width).
-    void setHostName(quint32 length, const QByteArray &bytes) { set(m_hostName, HostNameSize, m_hostNameLength, length, bytes); }
-    void setModelName(quint32 length, const QByteArray &bytes) { set(m_modelName, ModelNameSize, m_modelNameLength, length, bytes); }
-
-private:
-    static void set(char *field, std::size_t width, quint32 &storedLength, quint32 length, const QByteArray &bytes)
-    {
-        std::memset(field, 0, width);
-        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
-        storedLength = length;
-    }
-
-    quint16 m_port = 0;
-    quint32 m_address = 0;
-    quint32 m_hostNameLength = 0;
-    char m_hostName[HostNameSize] = {};
-    quint32 m_modelNameLength = 0;
-    char m_modelName[ModelNameSize] = {};
-};
-
-// One instrument information record.
-class InstrumentInformationBuffer {
-public:
-    static constexpr std::size_t ModelNameSize = 64;
-    static constexpr std::size_t SerialNumberSize = 24;
-    static constexpr std::size_t IdentificationSize = 32;
-
-    const char *getModelName() const { return m_modelName; }
-    const char *getSerialNumber() const { return m_serialNumber; }
-    const char *getIdentification() const { return m_identification; }
-    quint32 getVoiceWaveRomSize() const { return m_voiceWaveRomSize; }
-    quint32 getVoiceWaveRomStartOffsetAddress() const { return m_voiceWaveRomStartOffsetAddress; }
-    quint32 getAudioStyleWaveRomSize() const { return m_audioStyleWaveRomSize; }
-    quint32 getPackInstallDataIdentification() const { return m_packInstallDataIdentification; }
-    quint32 getPackInstallDataFormatType() const { return m_packInstallDataFormatType; }
-    quint32 getUVFBinaryFormatType() const { return m_uvfBinaryFormatType; }
-
-    void setModelName(const QByteArray &bytes) { set(m_modelName, ModelNameSize, bytes); }
-    void setSerialNumber(const QByteArray &bytes) { set(m_serialNumber, SerialNumberSize, bytes); }
-    void setIdentification(const QByteArray &bytes) { set(m_identification, IdentificationSize, bytes); }
-    void setValues(quint32 voiceWaveRomSize, quint32 startOffset, quint32 audioStyleWaveRomSize,
-                   quint32 packInstallDataIdentification, quint32 packInstallDataFormatType, quint32 uvfBinaryFormatType)
-    {
-        m_voiceWaveRomSize = voiceWaveRomSize;
-        m_voiceWaveRomStartOffsetAddress = startOffset;
-        m_audioStyleWaveRomSize = audioStyleWaveRomSize;
-        m_packInstallDataIdentification = packInstallDataIdentification;
-        m_packInstallDataFormatType = packInstallDataFormatType;
-        m_uvfBinaryFormatType = uvfBinaryFormatType;
-    }
-
-private:
-    static void set(char *field, std::size_t width, const QByteArray &bytes)
-    {
-        std::memset(field, 0, width);
-        std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, static_cast<std::size_t>(bytes.size())));
-    }
-
-    char m_modelName[ModelNameSize] = {};
-    char m_serialNumber[SerialNumberSize] = {};
-    char m_identification[IdentificationSize] = {};
-    quint32 m_voiceWaveRomSize = 0;
-    quint32 m_voiceWaveRomStartOffsetAddress = 0;
-    quint32 m_audioStyleWaveRomSize = 0;
-    quint32 m_packInstallDataIdentification = 0;
-    quint32 m_packInstallDataFormatType = 0;
-    quint32 m_uvfBinaryFormatType = 0;
-};
-
-} // namespace Network
 
 namespace Application {
 
@@ -183,33 +93,43 @@ signals:
     void emitFinishedInstallViaWirelessLAN(Network::KTCPStatus status);
 };
 
+enum class NetworkFacadeProcess : quint32 {
+    UpdateHostListAndRenew = 0,
+    SearchHost = 1,
+    ImportInstrumentInformation = 2,
+    RenewInstrumentInformation = 3,
+    GetInstrumentInformation = 4,
+    InstallViaWirelessLAN = 8,
+    Idle = 0x7FFF,
+};
+
 class NetworkFacade : public INetworkFacade {
     Q_OBJECT
 public:
     explicit NetworkFacade(QObject *parent = nullptr);
+    ~NetworkFacade() override;
 
-    // Searches nothing yet: finishes with Success on the next turn of the
-    // event loop.
+    // The search, then one information request per answering host; ends with
+    // emitFinishedRenewInstrumentInformation (Success when a record arrived).
     void updateHostListAndRenewInstrumentInformation() override;
+    // The search over MIDI is not built yet: the flag is only kept.
     void setValiditySearchHostInformationViaMIDI(bool valid) override;
 
-    QString getModelNameBy(const QString &id) const override;
-    quint32 getVoiceWaveRomSizeBy(const QString &id) const override;
-    quint32 getAudioStyleWaveRomSizeBy(const QString &id) const override;
-    quint32 getInstallDataIdentificationBy(const QString &id) const override;
-    // Nothing is ever connected over MIDI here: always false.
+    QString getModelNameBy(const QString &id) const override { return store().getModelNameBy(id); }
+    quint32 getVoiceWaveRomSizeBy(const QString &id) const override { return store().getVoiceWaveRomSizeBy(id); }
+    quint32 getAudioStyleWaveRomSizeBy(const QString &id) const override
+    {
+        return store().getAudioStyleWaveRomSizeBy(id);
+    }
+    quint32 getInstallDataIdentificationBy(const QString &id) const override
+    {
+        return store().getInstallDataIdentificationBy(id);
+    }
+    // No instrument is connected over MIDI yet: always false.
     bool getConnectedStatusViaMIDIBy(const QString &id) const override;
 
-    // No instrument is reachable here: the search finds no host, a renewal
-    // receives no record (Unset), a request for an instrument without a stored
-    // address finishes with NoHostAddress and one with an address fails as
-    // refused; an installation without an address finishes with 0x80000004,
-    // with one as a communication error. An instrument information file is
-    // not read yet: FileOpenError, or FileContentError for a file that opens.
-    // Every answer arrives on a later turn of the event loop.
     void searchHostInformation() override;
     void importInstrumentInformation(const QString &path) override;
-    // The stored instruments (sections with a non-empty "ID").
     int getInstrumentCount() override;
     const QStringList &getInstrumentListReplica() const override { return m_instruments; }
     void renewInstrumentInformation() override;
@@ -218,12 +138,28 @@ public:
     void getInstrumentInformation(const QString &instrumentId) override;
     void installViaWirelessLAN(const QString &instrumentId, const QDataStream *stream, quint32 size, bool install,
                                bool format, bool uninstall) override;
-    QString getSerialNumberBy(const QString &id) const override;
-    QString getIP4AddressBy(const QString &id) const override;
-    quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const override;
-    quint32 getInstallDataFormatTypeBy(const QString &id) const override;
-    quint32 getUVFBinaryFormatTypeBy(const QString &id) const override;
+    // Streams the data to the address, without the steps before it.
+    void installViaWirelessLAN(const QHostAddress &address, const QDataStream *stream, quint32 size);
+    // Abandons the running exchange; nothing of it arrives afterwards and
+    // the facade is idle again.
+    void quitRequestKTCP();
+    QString getSerialNumberBy(const QString &id) const override { return store().getSerialNumberBy(id); }
+    QString getIP4AddressBy(const QString &id) const override { return store().getIP4AddressBy(id); }
+    quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const override
+    {
+        return store().getVoiceWaveRomStartOffsetAddressBy(id);
+    }
+    quint32 getInstallDataFormatTypeBy(const QString &id) const override
+    {
+        return store().getInstallDataFormatTypeBy(id);
+    }
+    quint32 getUVFBinaryFormatTypeBy(const QString &id) const override { return store().getUVFBinaryFormatTypeBy(id); }
     bool deleteInstrumentInformationBy(const QString &id) override;
+    QHostAddress getHostAddressFrom(int n) const { return store().getHostAddressFrom(n); }
+    bool getInstrumentInformationBy(const QString &id, Network::InstrumentInformationBuffer &record) const
+    {
+        return store().getInstrumentInformationBy(id, record);
+    }
 
     // The instrument store: the facade's "Instruments.ini"; null without a
     // facade.
@@ -233,13 +169,70 @@ public:
     static QString instInfoGetText(const QString &group, const QString &key);
     static quint32 instInfoGetValue(const QString &group, const QString &key);
 
+    // The link's ports, time-outs and sizes: the protocol's defaults, each
+    // replaced by its "Custom" setting of the application when one is given:
+    // Network/KTCP/Port, Network/KSDP/Port,
+    // Network/SocketCommunicator/UDPSocketPortPlus, Network/KSDP/WindowMs,
+    // Network/KSDP/Addresses (comma-separated IPv4; empty: the broadcast
+    // addresses of the interfaces), Network/KTCP/TimeoutMs,
+    // Network/KTCP/InstallTimeoutMs, Network/KTCP/InstallReplyTimeoutMs,
+    // Network/SocketCommunicator/InstallReadBufferSize,
+    // Network/KTCP/FormatPollIntervalMs.
+    static Network::LinkSettings linkSettings();
+
     bool isSearchingViaMIDI() const { return m_searchViaMidi; }
+    NetworkFacadeProcess process() const { return m_process; }
+    NetworkFacadeStatus status() const { return m_status; }
+    Network::KTCPStatus getKTCPStatus() const { return m_keptStatus; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    void refuse(const QHostAddress &address);
+    struct InstallCondition {
+        int step = 0x7FFFFFFF; // 0 change mode, 1 format, 2 uninstall, 3 install
+        QHostAddress address;
+        const QDataStream *stream = nullptr;
+        quint32 size = 0;
+        bool install = false;
+        bool format = false;
+        bool uninstall = false;
+    };
 
-    bool m_searchViaMidi = true;
+    InstrumentStore store() const;
+    // Enters a process when idle; otherwise the call is a step of the
+    // running one.
+    void enter(NetworkFacadeProcess process);
+    void branchToProcess();
+    void renewStep();
+    void prepareKTCP();
+    void connectInstallSignals(bool sequence);
+    void finishInstall();
+
+    void slotReceivedHostName(const Network::ResponseDiscoverService &response);
+    void slotFinishedHostList();
+    void slotCommunicationError(int error, const QString &message);
+    void slotInformation(const Network::InstrumentInformationBuffer &record, const QHostAddress &address);
+    void slotFinishedInstrumentInformation();
+    void slotResponseChangeMode(Network::KTCPStatus status);
+    void slotResponseFormatInstrument(Network::KTCPStatus status);
+    void slotResponse(Network::KTCPStatus status);
+
+    Network::KSDPCommunicator m_ksdp;
+    Network::KTCPCommunicator m_ktcp;
+    NetworkFacadeStatus m_status = NetworkFacadeStatus::Unset;
+    NetworkFacadeProcess m_process = NetworkFacadeProcess::Idle;
+    Network::KTCPStatus m_keptStatus = Network::KTCP_UNSET;
+    QHostAddress m_hostAddress;
+    Network::InstrumentInformationBuffer m_record;
     QStringList m_instruments;
+    int m_renewalPause = 0;
+    int m_hostCount = 0;
+    bool m_renewedAny = false;
+    InstallCondition m_condition;
+    bool m_searchViaMidi = true;
+    // Read and written when the application has no facade (never opened).
+    DataModelProperty m_noStore;
 };
 
 // Holds the process's one network facade.
@@ -267,6 +260,4 @@ private:
 } // namespace Application
 
 Q_DECLARE_METATYPE(Application::NetworkFacadeStatus)
-Q_DECLARE_METATYPE(Network::KTCPStatus)
-Q_DECLARE_METATYPE(Network::ResponseDiscoverService)
-Q_DECLARE_METATYPE(Network::InstrumentInformationBuffer)
+

@@ -1,0 +1,451 @@
+#include "Application/Network/NetworkFacade.h"
+
+#include "Application/Facade/Facade.h"
+#include "foundation/Core/DataModelProperty.h"
+
+#include <QMetaObject>
+#include <QTimerEvent>
+
+#include <memory>
+
+namespace Application {
+
+using Network::KTCPStatus;
+
+NetworkFacade::NetworkFacade(QObject *parent) : INetworkFacade(parent)
+{
+    qRegisterMetaType<Application::NetworkFacadeStatus>("Application::NetworkFacadeStatus");
+    qRegisterMetaType<Network::KTCPStatus>("Network::KTCPStatus");
+    qRegisterMetaType<Network::ResponseDiscoverService>("const ::Network::ResponseDiscoverService&");
+    qRegisterMetaType<Network::InstrumentInformationBuffer>("const ::Network::InstrumentInformationBuffer&");
+}
+
+NetworkFacade::~NetworkFacade()
+{
+    if (m_renewalPause) killTimer(m_renewalPause);
+    disconnect(&m_ksdp, nullptr, this, nullptr);
+    disconnect(&m_ktcp, nullptr, this, nullptr);
+    m_ktcp.quitRequest();
+}
+
+Network::LinkSettings NetworkFacade::linkSettings()
+{
+    Network::LinkSettings s;
+    if (!Facade::exists()) return s;
+    const Facade &f = Facade::instance();
+    const auto port = [&](const char *key, quint16 fallback) {
+        const int v = f.custom<int>(QLatin1String(key), fallback);
+        return v > 0 && v < 65536 ? quint16(v) : fallback;
+    };
+    const auto positive = [&](const char *key, int fallback) {
+        const int v = f.custom<int>(QLatin1String(key), fallback);
+        return v > 0 ? v : fallback;
+    };
+    s.commandPort = port("Network/KTCP/Port", s.commandPort);
+    s.discoveryPort = port("Network/KSDP/Port", s.discoveryPort);
+    s.discoveryPortPlus = f.custom<int>(QStringLiteral("Network/SocketCommunicator/UDPSocketPortPlus"), 0);
+    s.discoveryWindowMs = positive("Network/KSDP/WindowMs", s.discoveryWindowMs);
+    const QString addresses = f.custom<QString>(QStringLiteral("Network/KSDP/Addresses"), QString());
+    for (const QString &text : addresses.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QHostAddress address(text.trimmed());
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) s.discoveryAddresses.append(address);
+    }
+    s.exchangeTimeoutMs = positive("Network/KTCP/TimeoutMs", s.exchangeTimeoutMs);
+    s.installTimeoutMs = positive("Network/KTCP/InstallTimeoutMs", s.installTimeoutMs);
+    s.installReplyTimeoutMs = positive("Network/KTCP/InstallReplyTimeoutMs", s.installReplyTimeoutMs);
+    const long long chunk =
+        f.custom<long long>(QStringLiteral("Network/SocketCommunicator/InstallReadBufferSize"), s.installChunkSize);
+    s.installChunkSize = chunk > 0 && chunk <= 16 * 1024 * 1024 ? chunk : s.installChunkSize;
+    s.pollIntervalMs = positive("Network/KTCP/FormatPollIntervalMs", s.pollIntervalMs);
+    return s;
+}
+
+DataModelProperty *NetworkFacade::instrumentsInstance()
+{
+    return Facade::exists() ? &Facade::instance().instruments : nullptr;
+}
+
+InstrumentStore NetworkFacade::store() const
+{
+    DataModelProperty *file = instrumentsInstance();
+    return InstrumentStore(file ? *file : const_cast<DataModelProperty &>(m_noStore));
+}
+
+QString NetworkFacade::instInfoGetText(const QString &group, const QString &key)
+{
+    DataModelProperty *file = instrumentsInstance();
+    return file ? InstrumentStore(*file).instInfoGetText(group, key) : QString();
+}
+
+quint32 NetworkFacade::instInfoGetValue(const QString &group, const QString &key)
+{
+    DataModelProperty *file = instrumentsInstance();
+    return file ? InstrumentStore(*file).instInfoGetValue(group, key) : 0;
+}
+
+void NetworkFacade::setValiditySearchHostInformationViaMIDI(bool valid)
+{
+    m_searchViaMidi = valid;
+}
+
+bool NetworkFacade::getConnectedStatusViaMIDIBy(const QString &) const
+{
+    return false;
+}
+
+int NetworkFacade::getInstrumentCount()
+{
+    m_instruments = store().instrumentList();
+    return m_instruments.size();
+}
+
+bool NetworkFacade::deleteInstrumentInformationBy(const QString &id)
+{
+    return store().deleteInstrumentInformationBy(id);
+}
+
+// ---------------------------------------------------------------------------
+// Processes
+
+void NetworkFacade::enter(NetworkFacadeProcess process)
+{
+    if (m_process != NetworkFacadeProcess::Idle) return;
+    m_process = process;
+    m_status = NetworkFacadeStatus::Unset;
+}
+
+void NetworkFacade::branchToProcess()
+{
+    switch (m_process) {
+    case NetworkFacadeProcess::UpdateHostListAndRenew:
+        m_process = NetworkFacadeProcess::Idle;
+        renewInstrumentInformation();
+        break;
+    case NetworkFacadeProcess::SearchHost:
+        m_process = NetworkFacadeProcess::Idle;
+        emit emitFinishedHostList(m_status);
+        break;
+    case NetworkFacadeProcess::ImportInstrumentInformation:
+        m_process = NetworkFacadeProcess::Idle;
+        emit emitFinishedImportInstrumentInformation(m_record, m_status);
+        break;
+    case NetworkFacadeProcess::RenewInstrumentInformation:
+    case NetworkFacadeProcess::GetInstrumentInformation:
+        emit emitInstrumentInformation(m_record, m_hostAddress);
+        break;
+    case NetworkFacadeProcess::InstallViaWirelessLAN:
+    case NetworkFacadeProcess::Idle:
+        finishInstall();
+        break;
+    }
+}
+
+void NetworkFacade::updateHostListAndRenewInstrumentInformation()
+{
+    m_process = NetworkFacadeProcess::UpdateHostListAndRenew;
+    m_status = NetworkFacadeStatus::Unset;
+    searchHostInformation();
+}
+
+void NetworkFacade::searchHostInformation()
+{
+    enter(NetworkFacadeProcess::SearchHost);
+    m_hostCount = 0;
+    InstrumentStore s = store();
+    s.clearHostList();
+    s.instInfoIPAddressClear();
+    disconnect(&m_ksdp, nullptr, this, nullptr);
+    connect(&m_ksdp, &Network::KSDPCommunicator::emitSocketBindingError, this, [this] {
+        emit emitSocketBindingError();
+        m_status = NetworkFacadeStatus::SocketBindingError;
+    });
+    connect(&m_ksdp, &Network::KSDPCommunicator::emitReceivedHostName, this, &NetworkFacade::slotReceivedHostName);
+    connect(&m_ksdp, &Network::KSDPCommunicator::emitFinishedHostList, this, &NetworkFacade::slotFinishedHostList);
+    m_ksdp.setSettings(linkSettings());
+    m_ksdp.updateHostList();
+}
+
+void NetworkFacade::slotReceivedHostName(const Network::ResponseDiscoverService &response)
+{
+    store().writeHostNameList(response, m_hostCount);
+    ++m_hostCount;
+    emit emitReceivedHostName(response);
+}
+
+void NetworkFacade::slotFinishedHostList()
+{
+    if (m_status == NetworkFacadeStatus::Unset) m_status = NetworkFacadeStatus::Success;
+    branchToProcess();
+}
+
+void NetworkFacade::renewInstrumentInformation()
+{
+    enter(NetworkFacadeProcess::RenewInstrumentInformation);
+    m_hostCount = 0;
+    m_renewedAny = false;
+    renewStep();
+}
+
+void NetworkFacade::renewStep()
+{
+    const QHostAddress next = store().getHostAddressFrom(m_hostCount + 1);
+    if (!next.isNull()) {
+        ++m_hostCount;
+        getInstrumentInformation(next);
+        return;
+    }
+    m_hostCount = 0;
+    m_process = NetworkFacadeProcess::Idle;
+    emit emitFinishedRenewInstrumentInformation(m_renewedAny ? NetworkFacadeStatus::Success
+                                                             : NetworkFacadeStatus::Unset);
+}
+
+void NetworkFacade::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_renewalPause) return;
+    killTimer(m_renewalPause);
+    m_renewalPause = 0;
+    if (m_process == NetworkFacadeProcess::RenewInstrumentInformation) renewStep();
+}
+
+void NetworkFacade::getInstrumentInformation(int hostListOrder)
+{
+    const QHostAddress address = store().getHostAddressFrom(hostListOrder);
+    if (address.isNull()) {
+        enter(NetworkFacadeProcess::GetInstrumentInformation);
+        if (m_process == NetworkFacadeProcess::GetInstrumentInformation) m_process = NetworkFacadeProcess::Idle;
+        emit emitFinishedInstrumentInformation(NetworkFacadeStatus::NoHostAddress);
+        return;
+    }
+    getInstrumentInformation(address);
+}
+
+void NetworkFacade::getInstrumentInformation(const QString &instrumentId)
+{
+    const QString text = store().getIP4AddressBy(instrumentId);
+    getInstrumentInformation(text.isEmpty() ? QHostAddress() : QHostAddress(text));
+}
+
+void NetworkFacade::prepareKTCP()
+{
+    disconnect(&m_ktcp, nullptr, this, nullptr);
+    // A job that has delivered its end may still be closing its thread.
+    m_ktcp.wait();
+    m_ktcp.setSettings(linkSettings());
+}
+
+void NetworkFacade::getInstrumentInformation(const QHostAddress &address)
+{
+    enter(NetworkFacadeProcess::GetInstrumentInformation);
+    if (address.isNull()) {
+        if (m_process == NetworkFacadeProcess::GetInstrumentInformation) m_process = NetworkFacadeProcess::Idle;
+        emit emitFinishedInstrumentInformation(NetworkFacadeStatus::NoHostAddress);
+        return;
+    }
+    prepareKTCP();
+    connect(&m_ktcp, &Network::KTCPCommunicator::emitCommunicationError, this, &NetworkFacade::slotCommunicationError);
+    connect(&m_ktcp, &Network::KTCPCommunicator::emitInformation, this, &NetworkFacade::slotInformation);
+    connect(&m_ktcp, &Network::KTCPCommunicator::emitFinishedObserve, this,
+            &NetworkFacade::slotFinishedInstrumentInformation);
+    m_ktcp.instrumentInformation(address);
+}
+
+void NetworkFacade::slotCommunicationError(int error, const QString &message)
+{
+    if (m_process == NetworkFacadeProcess::GetInstrumentInformation
+        || m_process == NetworkFacadeProcess::InstallViaWirelessLAN || m_process == NetworkFacadeProcess::Idle)
+        m_status = NetworkFacadeStatus::CommunicationError;
+    emit emitCommunicationError(error, message);
+}
+
+void NetworkFacade::slotInformation(const Network::InstrumentInformationBuffer &record, const QHostAddress &address)
+{
+    // A record whose ID cannot name a section counts as no record.
+    if (!store().writeInstrumentInformation(record, address)) return;
+    if (m_status == NetworkFacadeStatus::Unset) m_status = NetworkFacadeStatus::Success;
+    m_renewedAny = true;
+    m_record = record;
+    m_hostAddress = address;
+    branchToProcess();
+}
+
+void NetworkFacade::slotFinishedInstrumentInformation()
+{
+    if (m_process == NetworkFacadeProcess::GetInstrumentInformation) {
+        m_process = NetworkFacadeProcess::Idle;
+        emit emitFinishedInstrumentInformation(m_status);
+    } else if (m_process == NetworkFacadeProcess::RenewInstrumentInformation) {
+        if (m_renewalPause) {
+            killTimer(m_renewalPause);
+            m_renewalPause = 0;
+            renewStep();
+        } else {
+            m_renewalPause = startTimer(500, Qt::CoarseTimer);
+        }
+    }
+}
+
+void NetworkFacade::importInstrumentInformation(const QString &path)
+{
+    m_process = NetworkFacadeProcess::ImportInstrumentInformation;
+    m_status = NetworkFacadeStatus::Unset;
+    Network::InstrumentInformationBuffer record;
+    switch (InstrumentStore::readInstrumentInformationBuffer(path, record)) {
+    case InstrumentStore::ReadResult::OpenError: m_status = NetworkFacadeStatus::FileOpenError; break;
+    case InstrumentStore::ReadResult::ContentError: m_status = NetworkFacadeStatus::FileContentError; break;
+    case InstrumentStore::ReadResult::Success:
+        m_record = record;
+        m_status = store().writeInstrumentInformationKeepHostAddress(record) ? NetworkFacadeStatus::Success
+                                                                             : NetworkFacadeStatus::FileContentError;
+        break;
+    }
+    branchToProcess();
+}
+
+// ---------------------------------------------------------------------------
+// Installation
+
+void NetworkFacade::connectInstallSignals(bool sequence)
+{
+    prepareKTCP();
+    using K = Network::KTCPCommunicator;
+    connect(&m_ktcp, &K::emitCommunicationError, this, &NetworkFacade::slotCommunicationError);
+    connect(&m_ktcp, &K::emitInstallProgress, this, &NetworkFacade::emitInstallProgress);
+    connect(&m_ktcp, &K::emitInstallRemainingSeconds, this, &NetworkFacade::emitInstallRemainingSeconds);
+    connect(&m_ktcp, &K::emitResponse, this, &NetworkFacade::slotResponse);
+    if (!sequence) return;
+    connect(&m_ktcp, &K::emitResponseChangeMode, this, &NetworkFacade::slotResponseChangeMode);
+    connect(&m_ktcp, &K::emitResponseFormatInstrument, this, &NetworkFacade::slotResponseFormatInstrument);
+    connect(&m_ktcp, &K::emitResponseGetFormatProgress, this, &NetworkFacade::emitResponseGetFormatProgress);
+}
+
+void NetworkFacade::installViaWirelessLAN(const QString &instrumentId, const QDataStream *stream, quint32 size,
+                                          bool install, bool format, bool uninstall)
+{
+    const QString text = store().getIP4AddressBy(instrumentId);
+    const QHostAddress address = text.isEmpty() ? QHostAddress() : QHostAddress(text);
+    if (address.isNull()) {
+        emit emitFinishedInstallViaWirelessLAN(Network::KTCP_ERROR_INVALID_PARAMETER);
+        return;
+    }
+    m_keptStatus = Network::KTCP_UNSET;
+    connectInstallSignals(true);
+    m_condition = InstallCondition{0, address, stream, size, install, format, uninstall};
+    m_ktcp.changeMode(address);
+}
+
+void NetworkFacade::installViaWirelessLAN(const QHostAddress &address, const QDataStream *stream, quint32 size)
+{
+    if (address.isNull()) {
+        emit emitFinishedInstallViaWirelessLAN(Network::KTCP_ERROR_INVALID_PARAMETER);
+        return;
+    }
+    m_process = NetworkFacadeProcess::InstallViaWirelessLAN;
+    m_status = NetworkFacadeStatus::Unset;
+    m_keptStatus = Network::KTCP_UNSET;
+    connectInstallSignals(false);
+    m_condition.step = 3;
+    // The stream is read, never changed, by the streaming job.
+    m_ktcp.installation(address, const_cast<QDataStream *>(stream), size);
+}
+
+void NetworkFacade::slotResponseChangeMode(KTCPStatus status)
+{
+    if (status == Network::KTCP_UNSET || m_condition.step != 0) return;
+    emit emitResponseChangeMode(status);
+    slotResponse(status);
+}
+
+void NetworkFacade::slotResponseFormatInstrument(KTCPStatus status)
+{
+    if (m_condition.step == 1 || m_condition.step == 2) slotResponse(status);
+}
+
+void NetworkFacade::slotResponse(KTCPStatus status)
+{
+    m_keptStatus = status;
+    // The instrument's refusal of a step, or a failed exchange, ends the
+    // installation with that status; nothing after it is sent.
+    if (status != Network::KTCP_SUCCESS) {
+        finishInstall();
+        return;
+    }
+    const InstallCondition &c = m_condition;
+    int step = c.step;
+    if (step == 0) {
+        if (c.format) {
+            m_condition.step = 1;
+            m_ktcp.wait();
+            m_ktcp.formatInstrument(c.address, Network::KTCP_FORMAT_TARGET_FORMAT);
+            return;
+        }
+        step = 1;
+    }
+    if (step == 1) {
+        if (c.uninstall) {
+            m_condition.step = 2;
+            m_ktcp.wait();
+            m_ktcp.formatInstrument(c.address, Network::KTCP_FORMAT_TARGET_UNINSTALL);
+            return;
+        }
+        step = 2;
+    }
+    if (step == 2) {
+        if (c.install) {
+            const InstallCondition kept = m_condition;
+            installViaWirelessLAN(kept.address, kept.stream, kept.size);
+            m_keptStatus = status;
+            return;
+        }
+        finishInstall();
+        return;
+    }
+    if (step == 3) finishInstall();
+}
+
+void NetworkFacade::finishInstall()
+{
+    m_condition.step = 0x7FFFFFFF;
+    m_process = NetworkFacadeProcess::Idle;
+    disconnect(&m_ktcp, nullptr, this, nullptr);
+    emit emitFinishedInstallViaWirelessLAN(m_keptStatus);
+}
+
+void NetworkFacade::quitRequestKTCP()
+{
+    m_ktcp.quitRequest();
+    disconnect(&m_ktcp, nullptr, this, nullptr);
+    m_condition.step = 0x7FFFFFFF;
+    if (m_renewalPause) {
+        killTimer(m_renewalPause);
+        m_renewalPause = 0;
+    }
+    m_process = NetworkFacadeProcess::Idle;
+}
+
+// ---------------------------------------------------------------------------
+
+NetworkInstanceReferencer *NetworkInstanceReferencer::getInstance(QObject *parent)
+{
+    static const std::unique_ptr<NetworkInstanceReferencer> instance(new NetworkInstanceReferencer(parent));
+    return instance.get();
+}
+
+NetworkFacade *NetworkInstanceReferencer::getFacade()
+{
+    if (m_facade == nullptr) m_facade = new NetworkFacade(m_parent);
+    return m_facade;
+}
+
+void NetworkInstanceReferencer::releaseFacade()
+{
+    delete m_facade;
+    m_facade = nullptr;
+}
+
+NetworkInstanceReferencer::~NetworkInstanceReferencer()
+{
+    releaseFacade();
+}
+
+} // namespace Application

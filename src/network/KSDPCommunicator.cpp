@@ -1,0 +1,86 @@
+#include "network/KSDPCommunicator.h"
+
+#include "network/Lib.h"
+
+#include <QDataStream>
+#include <QTimerEvent>
+
+namespace Network {
+
+KSDPCommunicator::KSDPCommunicator(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<Network::ResponseDiscoverService>("Network::ResponseDiscoverService");
+}
+
+KSDPCommunicator::~KSDPCommunicator()
+{
+    endSearch();
+    m_socket.wait();
+}
+
+void KSDPCommunicator::updateHostList()
+{
+    if (m_timerId != 0) {
+        endSearch();
+        return;
+    }
+    // The previous search's thread may still be closing.
+    m_socket.wait();
+    const LinkSettings s = m_socket.settings();
+    m_timerId = startTimer(s.discoveryWindowMs, Qt::CoarseTimer);
+    if (m_timerId == 0) return;
+    m_seen.clear();
+    connect(&m_socket, &SocketCommunicator::socketBindingError, this, &KSDPCommunicator::emitSocketBindingError);
+    connect(&m_socket, &SocketCommunicator::receivedHostName, this, &KSDPCommunicator::slotReceivedHostName);
+    m_socket.setProtocolCommand(PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE);
+    m_socket.setHostAddressList(s.discoveryAddresses.isEmpty() ? Lib::broadcastAddress() : s.discoveryAddresses);
+    m_socket.setPort(s.discoveryPort);
+    m_socket.request();
+}
+
+void KSDPCommunicator::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timerId) endSearch();
+}
+
+void KSDPCommunicator::endSearch()
+{
+    if (m_timerId == 0) return;
+    killTimer(m_timerId);
+    m_timerId = 0;
+    m_socket.quitRequest();
+    disconnect(&m_socket, nullptr, this, nullptr);
+    emit emitFinishedHostList();
+}
+
+bool KSDPCommunicator::parseReply(const QByteArray &datagram, const QHostAddress &sender, ResponseDiscoverService &reply)
+{
+    QDataStream stream(datagram);
+    prepareStream(stream);
+    ProtocolHeader header;
+    header.readData(stream);
+    if (stream.status() != QDataStream::Ok || header.getVersion() != PROTOCOL_VERSION_1
+        || header.getType() != PROTOCOL_TYPE_REPLY || header.getProtocol() != PROTOCOL_ID_KSDP
+        || header.getCommand() != KSDP_DISCOVER_SERVICE)
+        return false;
+    reply = ResponseDiscoverService();
+    reply.readData(stream);
+    // Both names whole inside the datagram, and nothing read past its end.
+    const quint64 needed = quint64(ProtocolHeader::Size) + 16 + reply.getHostNameLength() + reply.getModelNameLength();
+    if (stream.status() != QDataStream::Ok || needed > quint64(datagram.size())) return false;
+    if (reply.getServiceName() != KSDP_SERVICE_INSTALLATION) return false;
+    bool ok = false;
+    const quint32 senderV4 = sender.toIPv4Address(&ok);
+    return ok && senderV4 == reply.getAddress();
+}
+
+void KSDPCommunicator::slotReceivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16)
+{
+    ResponseDiscoverService reply;
+    if (!parseReply(datagram, senderAddress, reply)) return;
+    if (m_seen.contains(reply.getAddress()) || m_seen.size() >= MaxInstrumentsPerSearch) return;
+    m_seen.insert(reply.getAddress());
+    emit emitReceivedHostName(reply);
+}
+
+} // namespace Network

@@ -1,0 +1,50 @@
+#pragma once
+// Finds instruments by a timed discovery broadcast. Only replies that check
+// out are passed on, each instrument address once per search.
+
+#include "network/SocketCommunicator.h"
+
+#include <QObject>
+#include <QSet>
+
+namespace Network {
+
+class KSDPCommunicator : public QObject {
+    Q_OBJECT
+public:
+    // Most instruments one search reports.
+    static constexpr int MaxInstrumentsPerSearch = 64;
+
+    explicit KSDPCommunicator(QObject *parent = nullptr);
+    // Ends a running search as its timer would.
+    ~KSDPCommunicator() override;
+
+    void setSettings(const LinkSettings &settings) { m_socket.setSettings(settings); }
+    // Starts a search of the settings' window, or ends the running one (and
+    // starts none).
+    void updateHostList();
+    bool isSearching() const { return m_timerId != 0; }
+
+    // The checks of one discovery datagram from `sender`: a reply of the
+    // discovery protocol for the installation service, names inside the
+    // datagram, naming the sender's own address. Null when it fails them.
+    static bool parseReply(const QByteArray &datagram, const QHostAddress &sender, ResponseDiscoverService &reply);
+
+signals:
+    void emitSocketBindingError();
+    void emitReceivedHostName(const Network::ResponseDiscoverService &response);
+    void emitFinishedHostList();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void endSearch();
+    void slotReceivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16 senderPort);
+
+    int m_timerId = 0;
+    QSet<quint32> m_seen;
+    SocketCommunicator m_socket{PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE};
+};
+
+} // namespace Network

@@ -1,0 +1,574 @@
+#include "network/SocketCommunicator.h"
+
+#include "network/Lib.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QtDebug>
+
+#include <memory>
+
+namespace Network {
+
+namespace {
+
+QNetworkProxy noProxy() { return QNetworkProxy(QNetworkProxy::NoProxy); }
+
+// The last estimate sent, kept across installations.
+QMutex estimateMutex;
+qint64 beforePresentRate = 0;
+qint64 beforeRemainingSeconds = 0;
+
+} // namespace
+
+void CommunicatorThread::run()
+{
+    const quint64 job = m_communicator->currentJob();
+    m_communicator->sendRequest();
+    // The end reaches the owner's thread after every signal of the job.
+    QMetaObject::invokeMethod(
+        m_communicator, [c = m_communicator, job] { c->jobEnded(job); }, Qt::QueuedConnection);
+}
+
+// One connection to the instrument with the job's time-out; every wait is
+// bounded by its own deadline, so a peer that trickles bytes cannot hold a
+// job past the time-out.
+struct SocketCommunicator::Exchange {
+    QTcpSocket &socket;
+    int timeout;
+
+    bool connect(const QHostAddress &address, quint16 port)
+    {
+        socket.setProxy(noProxy());
+        socket.connectToHost(address.toString(), port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        return socket.waitForConnected(timeout);
+    }
+
+    bool write(const QByteArray &bytes)
+    {
+        if (socket.write(bytes) != bytes.size()) return false;
+        QDeadlineTimer deadline(timeout);
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+        socket.flush();
+        return true;
+    }
+
+    // Waits until `count` bytes are available, at most `ms` in all.
+    bool need(qint64 count, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (socket.bytesAvailable() < count) {
+            if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+                return socket.bytesAvailable() >= count;
+        }
+        return true;
+    }
+    bool need(qint64 count) { return need(count, timeout); }
+
+    bool disconnect()
+    {
+        socket.disconnectFromHost();
+        return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(timeout);
+    }
+};
+
+namespace {
+
+// A reply header that belongs to this request and announces at least the
+// body the reader will take.
+bool replyHeaderFits(const ProtocolHeader &header, KTCPCommand command, quint64 body)
+{
+    return header.getVersion() == PROTOCOL_VERSION_1 && header.getType() == PROTOCOL_TYPE_REPLY
+        && header.getProtocol() == PROTOCOL_ID_KTCP && header.getCommand() == command && header.getDataSize() >= body;
+}
+
+ProtocolHeader readHeader(QTcpSocket &socket)
+{
+    const QByteArray bytes = socket.read(ProtocolHeader::Size);
+    QDataStream stream(bytes);
+    prepareStream(stream);
+    ProtocolHeader header;
+    header.readData(stream);
+    return header;
+}
+
+quint32 readWord(QTcpSocket &socket)
+{
+    const QByteArray bytes = socket.read(4);
+    QDataStream stream(bytes);
+    prepareStream(stream);
+    quint32 value = 0;
+    stream >> value;
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+SocketCommunicator::SocketCommunicator(QObject *parent) : SocketCommunicator(PROTOCOL_COMMAND_NONE, parent) {}
+
+SocketCommunicator::SocketCommunicator(ProtocolCommand command, QObject *parent)
+    : QObject(parent), m_command(command), m_thread(this, this)
+{
+    qRegisterMetaType<Network::KTCPStatus>("Network::KTCPStatus");
+    qRegisterMetaType<Network::InstrumentInformationBuffer>("Network::InstrumentInformationBuffer");
+    qRegisterMetaType<QHostAddress>("QHostAddress");
+}
+
+SocketCommunicator::~SocketCommunicator()
+{
+    m_running = false;
+    m_thread.wait();
+}
+
+ProtocolCommand SocketCommunicator::protocolCommand() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_command;
+}
+
+void SocketCommunicator::setProtocolCommand(quint32 command)
+{
+    QMutexLocker lock(&m_mutex);
+    if (isValid(ProtocolCommand(command))) m_command = ProtocolCommand(command);
+}
+
+KTCPFormatTarget SocketCommunicator::formatTarget() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_formatTarget;
+}
+
+void SocketCommunicator::setFormatTarget(quint32 target)
+{
+    QMutexLocker lock(&m_mutex);
+    if (isValid(KTCPFormatTarget(target)) || target == KTCP_FORMAT_TARGET_UNSET) m_formatTarget = KTCPFormatTarget(target);
+}
+
+QList<QHostAddress> SocketCommunicator::hostAddressList() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hostAddressList;
+}
+
+void SocketCommunicator::setHostAddressList(const QList<QHostAddress> &list)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hostAddressList = list;
+}
+
+QHostAddress SocketCommunicator::hostAddress() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hostAddress;
+}
+
+void SocketCommunicator::setHostAddress(const QHostAddress &address)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hostAddress = address;
+}
+
+quint16 SocketCommunicator::port() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_port;
+}
+
+void SocketCommunicator::setPort(quint16 port)
+{
+    QMutexLocker lock(&m_mutex);
+    m_port = port;
+}
+
+QDataStream *SocketCommunicator::getStream() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stream;
+}
+
+void SocketCommunicator::setDataStream(QDataStream *stream)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stream = stream;
+}
+
+quint32 SocketCommunicator::getDataSize() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dataSize;
+}
+
+void SocketCommunicator::setDataSize(quint32 size)
+{
+    QMutexLocker lock(&m_mutex);
+    m_dataSize = size;
+}
+
+LinkSettings SocketCommunicator::settings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings;
+}
+
+void SocketCommunicator::setSettings(const LinkSettings &settings)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings = settings;
+}
+
+KTCPStatus SocketCommunicator::status() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_status;
+}
+
+void SocketCommunicator::setStatus(KTCPStatus status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_status = status;
+}
+
+bool SocketCommunicator::isError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+}
+
+bool SocketCommunicator::request()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_thread.isRunning()) return false;
+    m_error = false;
+    ++m_job;
+    // A change of mode or a format that fails reports no instrument status,
+    // never the one an earlier job left behind.
+    if (m_command == PROTOCOL_COMMAND_KTCP_CHANGE_MODE || m_command == PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT)
+        m_status = KTCP_UNSET;
+    m_running = true;
+    m_thread.start(QThread::InheritPriority);
+    return true;
+}
+
+bool SocketCommunicator::request(const QHostAddress &address, quint16 port)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_thread.isRunning()) return false;
+    setHostAddress(address);
+    setPort(port);
+    return request();
+}
+
+bool SocketCommunicator::request(const QHostAddress &address, quint16 port, QDataStream *stream, quint32 size)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_thread.isRunning()) return false;
+    setDataStream(stream);
+    setDataSize(size);
+    return request(address, port);
+}
+
+void SocketCommunicator::quitRequest()
+{
+    m_running = false;
+}
+
+void SocketCommunicator::reportCommunicationError(int code, const QString &text)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_error) return;
+        m_error = true;
+    }
+    emit communicationError(code, text);
+}
+
+void SocketCommunicator::reportInvalidParameter()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_error) return;
+        m_error = true;
+        m_status = KTCP_ERROR_INVALID_PARAMETER;
+    }
+    emit response(KTCP_ERROR_INVALID_PARAMETER);
+}
+
+quint64 SocketCommunicator::currentJob() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_job;
+}
+
+void SocketCommunicator::jobEnded(quint64 job)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        // A later job has started since: its own end will follow.
+        if (job != m_job) return;
+    }
+    m_thread.wait();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_error = false;
+        m_running = false;
+    }
+    emit finishedNotify();
+}
+
+// ---------------------------------------------------------------------------
+
+void SocketCommunicator::sendRequest()
+{
+    switch (protocolCommand()) {
+    case PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE: discover(); break;
+    case PROTOCOL_COMMAND_KTCP_CHANGE_MODE: changeMode(); break;
+    case PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT: formatInstrument(); break;
+    case PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA: installation(); break;
+    case PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION: instrumentInformation(); break;
+    default: break;
+    }
+    m_running = false;
+}
+
+void SocketCommunicator::discover()
+{
+    const LinkSettings s = settings();
+    QUdpSocket socket;
+    socket.setProxy(noProxy());
+    const quint16 localPort = quint16(int(s.discoveryPort) + s.discoveryPortPlus);
+    if (!socket.bind(QHostAddress::AnyIPv4, localPort, QAbstractSocket::ShareAddress)) {
+        emit socketBindingError();
+    } else {
+        const QByteArray datagram = discoverRequest();
+        const quint16 target = port();
+        for (const QHostAddress &address : hostAddressList())
+            if (socket.writeDatagram(datagram, address, target) != datagram.size())
+                qCritical().noquote() << "discovery:" << socket.errorString();
+    }
+    // Replies are collected until the owner stops the search.
+    while (m_running.load()) {
+        if (socket.state() != QAbstractSocket::BoundState) {
+            QThread::msleep(20);
+            continue;
+        }
+        if (!socket.waitForReadyRead(20)) continue;
+        while (socket.hasPendingDatagrams() && m_running.load()) {
+            QByteArray bytes(int(std::max<qint64>(0, socket.pendingDatagramSize())), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 got = socket.readDatagram(bytes.data(), bytes.size(), &sender, &senderPort);
+            if (got < 0) break;
+            bytes.truncate(int(got));
+            emit receivedHostName(bytes, sender, senderPort);
+        }
+    }
+}
+
+void SocketCommunicator::changeMode()
+{
+    QTcpSocket socket;
+    Exchange x{socket, settings().exchangeTimeoutMs};
+    const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
+    if (!x.connect(hostAddress(), port())) return fail();
+    if (!x.write(changeModeRequest())) return fail();
+    if (!x.need(ProtocolHeader::Size)) return fail();
+    const ProtocolHeader header = readHeader(socket);
+    if (!replyHeaderFits(header, KTCP_CHANGE_MODE, 4))
+        return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+    if (!x.need(4)) return fail();
+    const quint32 result = readWord(socket);
+    if (!x.disconnect()) return fail();
+    setStatus(KTCPStatus(result));
+}
+
+void SocketCommunicator::instrumentInformation()
+{
+    QTcpSocket socket;
+    Exchange x{socket, settings().exchangeTimeoutMs};
+    const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
+    const auto invalid = [&] {
+        reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+    };
+    if (!x.connect(hostAddress(), port())) return fail();
+    if (!x.write(instrumentInformationRequest())) return fail();
+    if (!x.need(ProtocolHeader::Size)) return fail();
+    const ProtocolHeader header = readHeader(socket);
+    if (!replyHeaderFits(header, KTCP_INSTRUMENT_INFORMATION, 8)) return invalid();
+    if (!x.need(8)) return fail();
+    ResponseInstrumentInformation reply;
+    reply.setResult(readWord(socket));
+    const quint32 nameLength = readWord(socket);
+    reply.setFileNameLength(nameLength);
+    if (nameLength > MaxReplyFileName
+        || header.getDataSize() < quint64(8) + nameLength + 4 + InstrumentInformationBuffer::Size)
+        return invalid();
+    if (!x.need(nameLength)) return fail();
+    const QByteArray name = socket.read(nameLength);
+    reply.setFileName(reinterpret_cast<const signed char *>(name.constData()), nameLength);
+    if (!x.need(4)) return fail();
+    reply.setFileSize(readWord(socket));
+    if (!x.need(InstrumentInformationBuffer::Size)) return fail();
+    const QByteArray recordBytes = socket.read(InstrumentInformationBuffer::Size);
+    QDataStream stream(recordBytes);
+    prepareStream(stream);
+    InstrumentInformationBuffer record;
+    record.readData(stream);
+    // A record of a model the program does not know ends the job silently.
+    if (!Lib::normalizeInstrumentInformationBuffer(record)) return;
+    if (!x.disconnect()) return fail();
+    emit information(record);
+}
+
+bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult)
+{
+    QTcpSocket socket;
+    Exchange x{socket, settings().exchangeTimeoutMs};
+    if (!x.connect(hostAddress(), port()) || !x.write(formatRequest(KTCP_GET_FORMAT_PROGRESS, target))
+        || !x.need(ProtocolHeader::Size))
+        return false;
+    const ProtocolHeader header = readHeader(socket);
+    if (!replyHeaderFits(header, KTCP_GET_FORMAT_PROGRESS, 12) || !x.need(12)) return false;
+    const quint32 result = readWord(socket);
+    formatResult = readWord(socket);
+    const quint32 ratio = readWord(socket);
+    if (!x.disconnect()) return false;
+    emit responseGetFormatProgress(KTCPStatus(result), formatResult, ratio);
+    return true;
+}
+
+void SocketCommunicator::formatInstrument()
+{
+    const LinkSettings s = settings();
+    const KTCPFormatTarget target = formatTarget();
+    quint32 result = 0;
+    {
+        QTcpSocket socket;
+        Exchange x{socket, s.exchangeTimeoutMs};
+        const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
+        if (!x.connect(hostAddress(), port())) return fail();
+        if (!x.write(formatRequest(KTCP_FORMAT_INSTRUMENT, target))) return fail();
+        if (!x.need(ProtocolHeader::Size)) return fail();
+        const ProtocolHeader header = readHeader(socket);
+        if (!replyHeaderFits(header, KTCP_FORMAT_INSTRUMENT, 4))
+            return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+        if (!x.need(4)) return fail();
+        result = readWord(socket);
+        if (!x.disconnect()) return fail();
+    }
+    if (result == KTCP_SUCCESS) {
+        // Poll until the instrument reports the work ended; a failed poll is
+        // tried again, and too many failures in a row end the job.
+        int failures = 0;
+        QElapsedTimer sincePoll;
+        bool first = true;
+        quint32 formatResult = KTCP_FORMAT_IN_PROGRESS;
+        while (m_running.load() && formatResult == KTCP_FORMAT_IN_PROGRESS) {
+            if (!first) {
+                const qint64 wait = s.pollIntervalMs - sincePoll.elapsed();
+                if (wait > 0) {
+                    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(wait, 20)));
+                    continue;
+                }
+            }
+            first = false;
+            sincePoll.start();
+            if (pollFormatProgress(target, formatResult)) {
+                failures = 0;
+            } else {
+                formatResult = KTCP_FORMAT_IN_PROGRESS;
+                if (++failures > s.pollRetryLimit) {
+                    reportCommunicationError(QAbstractSocket::UnknownSocketError,
+                                             tr("The instrument does not report the progress of formatting."));
+                    return;
+                }
+            }
+        }
+        result = formatResult;
+    }
+    setStatus(KTCPStatus(result));
+}
+
+void SocketCommunicator::installation()
+{
+    // Without data, or more than the request's 32-bit size can announce.
+    if (!getStream() || getDataSize() > 0xFFFFFFFFu - 9) return reportInvalidParameter();
+    const LinkSettings s = settings();
+    QTcpSocket socket;
+    Exchange x{socket, s.installTimeoutMs};
+    const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
+    if (!x.connect(hostAddress(), port())) return fail();
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!x.write(packInstallRequestHead(getDataSize()))) return fail();
+    if (!stream(socket, x)) return;
+    if (!x.need(ProtocolHeader::Size + 4, s.installReplyTimeoutMs)) return fail();
+    const ProtocolHeader header = readHeader(socket);
+    if (!replyHeaderFits(header, KTCP_PACK_INSTALL_DATA, 4))
+        return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+    const quint32 result = readWord(socket);
+    if (!x.disconnect()) emit communicationError(socket.error(), socket.errorString());
+    emit response(KTCPStatus(result));
+}
+
+bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x)
+{
+    const LinkSettings s = settings();
+    QDataStream *source = getStream();
+    const qint64 total = getDataSize();
+    const qint64 chunk = std::max<qint64>(1, s.installChunkSize);
+    QByteArray buffer(int(std::min<qint64>(chunk, std::max<qint64>(total, 1))), Qt::Uninitialized);
+    QElapsedTimer start;
+    start.start();
+    qint64 sent = 0;
+    while (sent < total) {
+        if (!m_running.load()) return false;
+        const int want = int(std::min<qint64>(buffer.size(), total - sent));
+        const int got = source->readRawData(buffer.data(), want);
+        if (got <= 0) {
+            QMutexLocker lock(&m_mutex);
+            m_error = true;
+            return false;
+        }
+        const auto failWrite = [&] {
+            reportCommunicationError(socket.error(), socket.errorString());
+            return false;
+        };
+        if (socket.write(buffer.constData(), got) != got) return failWrite();
+        QElapsedTimer sinceWrite;
+        sinceWrite.start();
+        for (;;) {
+            const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(s.chunkWriteWaitMs);
+            if (socket.bytesAvailable() > 0) return true; // the instrument answered early
+            if (written && socket.bytesToWrite() == 0) break;
+            if (sinceWrite.elapsed() >= x.timeout || socket.state() != QAbstractSocket::ConnectedState)
+                return failWrite();
+        }
+        sent += got;
+        emit installProgress(sent, total);
+        socket.flush();
+
+        const qint64 elapsedMs = start.elapsed();
+        const qint64 percent = sent * 100 / total;
+        if (percent == 0) continue;
+        const qint64 remaining = (elapsedMs / percent) * (100 - percent) / 1000 + 1;
+        QMutexLocker lock(&estimateMutex);
+        if (percent != beforePresentRate || remaining != beforeRemainingSeconds) {
+            const qint64 value = percent == 100 ? 0 : remaining;
+            beforeRemainingSeconds = value;
+            beforePresentRate = percent;
+            lock.unlock();
+            emit installRemainingSeconds(elapsedMs / 1000, value, percent);
+        }
+    }
+    return true;
+}
+
+} // namespace Network

@@ -1,0 +1,135 @@
+#pragma once
+// Does the network work of the instrument link, one job at a time on a
+// worker thread of its own: a discovery broadcast whose replies it passes on
+// until stopped, or one command exchange with one instrument. Results reach
+// the owner by signals, queued to the owner's thread.
+
+#include "network/InstrumentInformationBuffer.h"
+#include "network/LinkSettings.h"
+#include "network/ProtocolMessages.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QThread>
+
+#include <atomic>
+
+class QDataStream;
+class QTcpSocket;
+
+namespace Network {
+
+class SocketCommunicator;
+
+// Runs the jobs of one communicator.
+class CommunicatorThread : public QThread {
+    Q_OBJECT
+public:
+    CommunicatorThread(SocketCommunicator *communicator, QObject *parent) : QThread(parent), m_communicator(communicator) {}
+
+protected:
+    void run() override;
+
+private:
+    SocketCommunicator *m_communicator;
+};
+
+class SocketCommunicator : public QObject {
+    Q_OBJECT
+public:
+    // The reply that does not check out: the code sent with
+    // communicationError (beside Qt's socket error codes).
+    static constexpr int InvalidReplyError = 1000;
+    // Longest file name an information reply may announce.
+    static constexpr quint32 MaxReplyFileName = 4096;
+
+    explicit SocketCommunicator(QObject *parent = nullptr);
+    SocketCommunicator(ProtocolCommand command, QObject *parent = nullptr);
+    // Stops a running job and waits for it to end.
+    ~SocketCommunicator() override;
+
+    ProtocolCommand protocolCommand() const;
+    // Ignores a value that is no job.
+    void setProtocolCommand(quint32 command);
+    KTCPFormatTarget formatTarget() const;
+    void setFormatTarget(quint32 target);
+    QList<QHostAddress> hostAddressList() const;
+    void setHostAddressList(const QList<QHostAddress> &list);
+    QHostAddress hostAddress() const;
+    void setHostAddress(const QHostAddress &address);
+    quint16 port() const;
+    void setPort(quint16 port);
+    QDataStream *getStream() const;
+    void setDataStream(QDataStream *stream);
+    quint32 getDataSize() const;
+    void setDataSize(quint32 size);
+    LinkSettings settings() const;
+    void setSettings(const LinkSettings &settings);
+    KTCPStatus status() const;
+
+    bool isRunning() const { return m_running.load(); }
+    bool isError() const;
+    // True while the worker thread has not ended.
+    bool isBusy() const { return m_thread.isRunning(); }
+
+    // Starts the job on the worker thread; refused (false) while one runs.
+    bool request();
+    bool request(const QHostAddress &address, quint16 port);
+    bool request(const QHostAddress &address, quint16 port, QDataStream *stream, quint32 size);
+    // Asks the running job to stop: a discovery at once, a command exchange
+    // at its next check. Nothing while no job runs.
+    void quitRequest();
+    // Waits for the worker thread to end.
+    bool wait(unsigned long ms = ULONG_MAX) { return m_thread.wait(ms); }
+
+signals:
+    void socketBindingError();
+    void receivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16 senderPort);
+    void information(const Network::InstrumentInformationBuffer &buffer);
+    void responseGetFormatProgress(Network::KTCPStatus status, quint32 formatResult, quint32 formatRatio);
+    void installProgress(qint64 bytesTransmitted, qint64 bytesTotal);
+    void installRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate);
+    void communicationError(int error, QString message);
+    void response(Network::KTCPStatus status);
+    void finishedNotify();
+
+private:
+    friend class CommunicatorThread;
+    struct Exchange;
+
+    // The job, on the worker thread.
+    void sendRequest();
+    void discover();
+    void changeMode();
+    void instrumentInformation();
+    void formatInstrument();
+    bool pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult);
+    void installation();
+    bool stream(QTcpSocket &socket, Exchange &exchange);
+    quint64 currentJob() const;
+    void jobEnded(quint64 job);
+
+    void setStatus(KTCPStatus status);
+    // The first failure of a job is reported; later ones are not.
+    void reportCommunicationError(int code, const QString &text);
+    void reportInvalidParameter();
+
+    mutable QRecursiveMutex m_mutex;
+    ProtocolCommand m_command = PROTOCOL_COMMAND_NONE;
+    KTCPFormatTarget m_formatTarget = KTCP_FORMAT_TARGET_UNSET;
+    QList<QHostAddress> m_hostAddressList;
+    QHostAddress m_hostAddress;
+    quint16 m_port = 0;
+    QDataStream *m_stream = nullptr;
+    quint32 m_dataSize = 0;
+    LinkSettings m_settings;
+    bool m_error = false;
+    KTCPStatus m_status = KTCP_UNSET;
+    quint64 m_job = 0; // counts the jobs started
+    std::atomic<bool> m_running{false};
+    CommunicatorThread m_thread;
+};
+
+} // namespace Network

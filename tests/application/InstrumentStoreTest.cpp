@@ -1,0 +1,178 @@
+#include "Application/Network/InstrumentStore.h"
+
+#include "foundation/Core/DataModelProperty.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Application::DataModelProperty;
+using Application::InstrumentStore;
+using Network::InstrumentInformationBuffer;
+
+namespace {
+
+InstrumentInformationBuffer recordOf(const QByteArray &id, const QByteArray &model = "Arvena", quint32 mib = 2048)
+{
+    InstrumentInformationBuffer record;
+    record.setModelName(model);
+    record.setSerialNumber(QByteArray("SN-42"));
+    record.setIdentification(id);
+    record.setVoiceWaveRomSize(mib);
+    record.setVoiceWaveRomStartOffsetAddress(16);
+    record.setAudioStyleWaveRomSize(3);
+    record.setPackInstallDataIdentification(0xFFFFFFFF);
+    record.setPackInstallDataFormatType(2);
+    record.setUVFBinaryFormatType(1);
+    return record;
+}
+
+struct InstrumentStoreTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath("Instruments.ini");
+    DataModelProperty file{path, nullptr};
+    InstrumentStore store{file};
+
+    QByteArray bytesOnDisk() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString writeN27(const QByteArray &bytes) const
+    {
+        const QString name = dir.filePath("record.n27");
+        QFile f(name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return name;
+    }
+};
+
+} // namespace
+
+TEST_F(InstrumentStoreTest, RecordsRoundTripThroughTheirSection)
+{
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("ARV-1"), QHostAddress("192.168.0.7")));
+    EXPECT_EQ(store.getModelNameBy("ARV-1"), "Arvena");
+    EXPECT_EQ(store.getSerialNumberBy("ARV-1"), "SN-42");
+    EXPECT_EQ(store.getIP4AddressBy("ARV-1"), "192.168.0.7");
+    EXPECT_TRUE(store.isConnectedToNetwork("ARV-1"));
+    EXPECT_EQ(store.instInfoGetText("ARV-1", "PackInstallDataIdentification"), "4294967295");
+    EXPECT_EQ(store.getInstallDataIdentificationBy("ARV-1"), 0xFFFFFFFFu);
+    EXPECT_EQ(store.getVoiceWaveRomStartOffsetAddressBy("ARV-1"), 16u);
+    EXPECT_EQ(store.getUVFBinaryFormatTypeBy("ARV-1"), 1u);
+    EXPECT_EQ(store.instInfoGetText("ARV-1", "ID"), "ARV-1");
+
+    // Written again: one section, the latest values, empty texts absent.
+    InstrumentInformationBuffer again = recordOf("ARV-1");
+    again.setSerialNumber(QByteArray());
+    again.setAudioStyleWaveRomSize(9);
+    ASSERT_TRUE(store.writeInstrumentInformation(again, QHostAddress()));
+    EXPECT_EQ(store.instrumentList(), QStringList{"ARV-1"});
+    EXPECT_EQ(store.getAudioStyleWaveRomSizeBy("ARV-1"), 9u);
+    EXPECT_FALSE(file.child("ARV-1").contains("SerialNumber"));
+    EXPECT_FALSE(file.child("ARV-1").contains("IPAddress"));
+    EXPECT_FALSE(store.isConnectedToNetwork("ARV-1"));
+
+    // Unknown instruments and hand-edited numbers read as empty or 0.
+    EXPECT_EQ(store.getModelNameBy("nobody"), "");
+    EXPECT_EQ(store.getAudioStyleWaveRomSizeBy("nobody"), 0u);
+    file.query("ARV-1", "UVFBinaryFormatType").setText("12abc");
+    EXPECT_EQ(store.getUVFBinaryFormatTypeBy("ARV-1"), 0u);
+}
+
+TEST_F(InstrumentStoreTest, RecordsWhoseIdCannotNameASectionAreRefused)
+{
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("KEEP"), QHostAddress("10.0.0.2")));
+    const QByteArray before = bytesOnDisk();
+    for (const QByteArray &id : {QByteArray(), QByteArray("a/b"), QByteArray("a\\b"), QByteArray("[x]"), QByteArray("k=v"),
+                                 QByteArray("a;b"), QByteArray("HostList"), QByteArray("myHostList2"),
+                                 QByteArray("with space"), QByteArray("tab\there"), QByteArray("\x80\x81"),
+                                 QByteArray(".."), QByteArray(".index")}) {
+        EXPECT_FALSE(InstrumentStore::isValidInstrumentId(QString::fromLatin1(id))) << id.constData();
+        EXPECT_FALSE(store.writeInstrumentInformation(recordOf(id), QHostAddress("10.0.0.3"))) << id.constData();
+    }
+    EXPECT_EQ(bytesOnDisk(), before);
+    EXPECT_EQ(store.instrumentList(), QStringList{"KEEP"});
+    // 32 characters fill the field and are fine.
+    EXPECT_TRUE(InstrumentStore::isValidInstrumentId(QString(32, 'x')));
+    EXPECT_FALSE(InstrumentStore::isValidInstrumentId(QString(33, 'x')));
+}
+
+TEST_F(InstrumentStoreTest, HostListAndAddresses)
+{
+    Network::ResponseDiscoverService first, second;
+    first.setAddress(0xC0A80002);
+    second.setAddress(0xC0A80003);
+    store.writeHostNameList(first, 0);
+    store.writeHostNameList(second, 1);
+    EXPECT_EQ(store.instInfoGetText("HostList", "IPAddress_No.1"), "192.168.0.2");
+    EXPECT_TRUE(store.getHostAddressFrom(0).isNull());
+    EXPECT_EQ(store.getHostAddressFrom(2), QHostAddress("192.168.0.3"));
+    EXPECT_TRUE(store.getHostAddressFrom(3).isNull());
+
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("A1"), QHostAddress("192.168.0.2")));
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("B2"), QHostAddress("192.168.0.3")));
+    EXPECT_EQ(store.instrumentList(), QStringList({"A1", "B2"})) << "HostList is no instrument";
+    store.instInfoIPAddressClear();
+    EXPECT_EQ(store.getIP4AddressBy("A1"), "");
+    EXPECT_EQ(store.getIP4AddressBy("B2"), "");
+    store.clearHostList();
+    EXPECT_TRUE(store.getHostAddressFrom(1).isNull());
+    EXPECT_EQ(store.getModelNameBy("A1"), "Arvena") << "only the addresses go";
+
+    EXPECT_TRUE(store.deleteInstrumentInformationBy("A1"));
+    EXPECT_FALSE(store.deleteInstrumentInformationBy("A1"));
+    EXPECT_FALSE(store.deleteInstrumentInformationBy(""));
+    EXPECT_EQ(store.instrumentList(), QStringList{"B2"});
+}
+
+TEST_F(InstrumentStoreTest, FillingARecordLeavesRoomForTheTerminator)
+{
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("ARV-1"), QHostAddress()));
+    file.query("ARV-1", "ModelName").setText(QString(70, 'M'));
+    InstrumentInformationBuffer record;
+    record.setSerialNumber(QByteArray(24, 'z'));
+    ASSERT_TRUE(store.getInstrumentInformationBy("ARV-1", record));
+    EXPECT_EQ(QByteArray(record.getModelName(), 64), QByteArray(63, 'M') + '\0');
+    EXPECT_EQ(QByteArray(record.getSerialNumber(), 24), QByteArray("SN-42") + '\0' + QByteArray(18, 'z'));
+    EXPECT_EQ(QByteArray(record.getIdentification()), "ARV-1");
+    EXPECT_EQ(record.getPackInstallDataIdentification(), 0xFFFFFFFFu);
+}
+
+TEST_F(InstrumentStoreTest, InformationFilesMustHoldExactlyOneKnownRecord)
+{
+    const QByteArray good = recordOf("ARV-9").toBytes();
+    InstrumentInformationBuffer record;
+    ASSERT_EQ(InstrumentStore::readInstrumentInformationBuffer(writeN27(good), record),
+              InstrumentStore::ReadResult::Success);
+    EXPECT_EQ(record.getVoiceWaveRomSize(), 1988u) << "normalised once";
+
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"143 bytes", good.left(143)},
+        {"145 bytes", good + 'x'},
+        {"empty", QByteArray()},
+        {"unknown model", recordOf("ARV-9", "Harmonium").toBytes()},
+        {"empty ID", recordOf("").toBytes()},
+        {"ID with a slash", recordOf("a/b").toBytes()},
+    };
+    for (const Case &c : cases) {
+        const QString name = writeN27(c.bytes);
+        InstrumentInformationBuffer untouched = recordOf("SAME");
+        EXPECT_EQ(InstrumentStore::readInstrumentInformationBuffer(name, untouched),
+                  InstrumentStore::ReadResult::ContentError)
+            << c.what;
+        EXPECT_EQ(untouched, recordOf("SAME")) << c.what;
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "the file is left as it was";
+    }
+    EXPECT_EQ(InstrumentStore::readInstrumentInformationBuffer(dir.filePath("missing.n27"), record),
+              InstrumentStore::ReadResult::OpenError);
+}

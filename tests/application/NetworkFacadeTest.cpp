@@ -1,0 +1,223 @@
+// The network facade over a profile whose link points at a scriptable
+// instrument on 127.0.0.1, as the start-up wires it.
+#include "Application/Facade/Facade.h"
+#include "Application/Network/NetworkFacade.h"
+#include "common/LocalLink.h"
+#include "network/TestPeer.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Application::NetworkFacade;
+using Application::NetworkFacadeStatus;
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+namespace {
+
+QByteArray recordBytes(const QByteArray &id, const QByteArray &model = "Arvena")
+{
+    Network::InstrumentInformationBuffer record;
+    record.setModelName(model);
+    record.setSerialNumber(QByteArray("SN-1"));
+    record.setIdentification(id);
+    record.setVoiceWaveRomSize(2048);
+    return record.toBytes();
+}
+
+class NetworkFacadeTest : public ::testing::Test {
+protected:
+    NetworkFacadeTest()
+    {
+        environment.profileLocation = home.filePath(QStringLiteral("profile"));
+        environment.temporaryLocation = home.path();
+        const QString ini =
+            QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
+        TestSupport::keepLinkLocal(ini, 300);
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
+        settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"), 65536 - peer.udpPort());
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 500);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), 500);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), 500);
+        settings.sync();
+        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade->initialize();
+        network = std::make_unique<NetworkFacade>();
+    }
+
+    QString storedAddress(const QString &id) { return network->getIP4AddressBy(id); }
+
+    TestPeer peer;
+    QTemporaryDir home;
+    Application::Environment environment;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<NetworkFacade> network;
+};
+
+} // namespace
+
+TEST_F(NetworkFacadeTest, RefreshFindsThePeerAndStoresItsRecordWithItsAddress)
+{
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    peer.setTcpScript([](const Request &, int) {
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-77")))};
+    });
+    QSignalSpy records(network.get(), &NetworkFacade::emitInstrumentInformation);
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+    network->updateHostListAndRenewInstrumentInformation();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Success);
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(records[0][1].value<QHostAddress>(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(storedAddress("ARV-77"), "127.0.0.1");
+    EXPECT_EQ(network->getModelNameBy("ARV-77"), "Arvena");
+    EXPECT_EQ(network->getVoiceWaveRomSizeBy("ARV-77"), network->getVoiceWaveRomSizeBy("ARV-77"));
+    EXPECT_EQ(network->getInstrumentCount(), 1);
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+
+    // Nothing answers: Unset after the window, no address left.
+    peer.setUdpScript(nullptr);
+    finished.clear();
+    network->updateHostListAndRenewInstrumentInformation();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
+    EXPECT_EQ(storedAddress("ARV-77"), "");
+}
+
+TEST_F(NetworkFacadeTest, RecordsWithBadIdsOrUnknownModelsChangeNothing)
+{
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    for (const QByteArray &bytes : {recordBytes("HostList"), recordBytes(""), recordBytes("a/b"),
+                                    recordBytes("ARV-1", "Harmonium")}) {
+        peer.setTcpScript([bytes](const Request &, int) {
+            return Answer{TestPeer::reply(5, TestPeer::informationBody(bytes))};
+        });
+        QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+        network->updateHostListAndRenewInstrumentInformation();
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
+        EXPECT_EQ(network->getInstrumentCount(), 0);
+    }
+}
+
+TEST_F(NetworkFacadeTest, InstallationSequenceSendsItsStepsInOrder)
+{
+    ASSERT_TRUE(facade->instruments.isOpen());
+    facade->instruments.query("ARV-1", "ID").setText("ARV-1");
+    facade->instruments.query("ARV-1", "IPAddress").setText("127.0.0.1");
+    peer.setTcpScript([](const Request &request, int) {
+        const quint32 command = request.header.getCommand();
+        if (command == 3) // the work is done at the first poll
+            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+        return Answer{TestPeer::reply(command, TestPeer::be32(0))};
+    });
+    QByteArray data(5000, 'i');
+    QDataStream stream(data);
+    QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
+    QSignalSpy progress(network.get(), &NetworkFacade::emitInstallProgress);
+    network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 5000, true, false, true);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
+    QList<quint32> commands;
+    for (const Request &r : peer.requests()) commands << r.header.getCommand();
+    EXPECT_EQ(commands, QList<quint32>({1, 2, 3, 4}));
+    EXPECT_EQ(peer.requests()[1].body, QByteArray::fromHex("00000002"));
+    EXPECT_EQ(peer.requests()[3].body.mid(9), data);
+    EXPECT_EQ(progress.count(), 3);
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+}
+
+TEST_F(NetworkFacadeTest, RefusalFailureAndMissingAddressEndTheInstallation)
+{
+    facade->instruments.query("ARV-1", "ID").setText("ARV-1");
+    facade->instruments.query("ARV-1", "IPAddress").setText("127.0.0.1");
+    QByteArray data(100, 'i');
+    QDataStream stream(data);
+
+    // The instrument refuses the change of mode: nothing more is sent.
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(1, TestPeer::be32(0x80020001))}; });
+    QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
+    QSignalSpy modes(network.get(), &NetworkFacade::emitResponseChangeMode);
+    network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, true, true);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ALREADY_MODE_ON);
+    EXPECT_EQ(modes.count(), 1);
+    EXPECT_EQ(peer.requests().size(), 1);
+
+    // No address: 0x80000004 before the call returns.
+    done.clear();
+    network->installViaWirelessLAN(QStringLiteral("nobody"), &stream, 100, true, false, false);
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR_INVALID_PARAMETER);
+
+    // A closed port: a communication error ends it.
+    quint16 closed = 0;
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        closed = server.serverPort();
+    }
+    facade->preference.query(QStringLiteral("Custom"), QStringLiteral("Network/KTCP/Port"))
+        .setText(QString::number(closed));
+    done.clear();
+    QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
+    network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 100, true, false, false);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR_COMMUNICATION);
+    EXPECT_EQ(errors.count(), 1);
+}
+
+TEST_F(NetworkFacadeTest, ImportKeepsTheStoredAddressAndRefusesBadFiles)
+{
+    facade->instruments.query("ARV-5", "ID").setText("ARV-5");
+    facade->instruments.query("ARV-5", "IPAddress").setText("10.0.0.9");
+    const QString path = home.filePath("arv.n27");
+    QSignalSpy imported(network.get(), &NetworkFacade::emitFinishedImportInstrumentInformation);
+    for (const QByteArray &bytes : {recordBytes("ARV-5").left(143), recordBytes("ARV-5") + "x"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        network->importInstrumentInformation(path);
+        ASSERT_EQ(imported.count(), 1);
+        EXPECT_EQ(imported.takeFirst()[1].value<NetworkFacadeStatus>(), NetworkFacadeStatus::FileContentError);
+        EXPECT_EQ(network->getModelNameBy("ARV-5"), "");
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(recordBytes("ARV-5"));
+    f.close();
+    network->importInstrumentInformation(path);
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(imported[0][1].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Success);
+    EXPECT_EQ(network->getModelNameBy("ARV-5"), "Arvena");
+    EXPECT_EQ(storedAddress("ARV-5"), "10.0.0.9");
+}
+
+TEST_F(NetworkFacadeTest, AnAbandonedRequestLeavesTheFacadeIdle)
+{
+    peer.setTcpScript([](const Request &, int) { return Answer{QByteArray(), 400}; });
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedInstrumentInformation);
+    network->getInstrumentInformation(QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::GetInstrumentInformation);
+    network->quitRequestKTCP();
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+    // The next request ends with its own signal.
+    network->getInstrumentInformation(0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::NoHostAddress);
+}

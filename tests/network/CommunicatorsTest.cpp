@@ -1,0 +1,202 @@
+#include "TestPeer.h"
+
+#include "network/KSDPCommunicator.h"
+#include "network/KTCPCommunicator.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace Network;
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+namespace {
+
+const QHostAddress local(QHostAddress::LocalHost);
+constexpr quint32 localV4 = 0x7F000001;
+
+LinkSettings settingsFor(const TestPeer &peer)
+{
+    LinkSettings s;
+    s.commandPort = peer.tcpPort();
+    s.discoveryPort = peer.udpPort();
+    s.discoveryPortPlus = 65536 - peer.udpPort(); // the local bind takes any free port
+    s.discoveryAddresses = {local};
+    s.discoveryWindowMs = 400;
+    s.exchangeTimeoutMs = 400;
+    s.installTimeoutMs = 400;
+    s.installReplyTimeoutMs = 400;
+    return s;
+}
+
+// Records the KTCP communicator's signals in the order they come.
+struct Journal {
+    QStringList entries;
+    explicit Journal(KTCPCommunicator &c)
+    {
+        QObject::connect(&c, &KTCPCommunicator::emitCommunicationError, [this](int, QString) { entries << "error"; });
+        QObject::connect(&c, &KTCPCommunicator::emitResponse,
+                         [this](KTCPStatus s) { entries << QString("response %1").arg(quint32(s), 0, 16); });
+        QObject::connect(&c, &KTCPCommunicator::emitResponseChangeMode,
+                         [this](KTCPStatus s) { entries << QString("mode %1").arg(quint32(s), 0, 16); });
+        QObject::connect(&c, &KTCPCommunicator::emitResponseFormatInstrument,
+                         [this](KTCPStatus s) { entries << QString("format %1").arg(quint32(s), 0, 16); });
+        QObject::connect(&c, &KTCPCommunicator::emitInstallProgress,
+                         [this](qint64 sent, qint64) { entries << QString("progress %1").arg(sent); });
+        QObject::connect(&c, &KTCPCommunicator::emitInformation,
+                         [this](const InstrumentInformationBuffer &, const QHostAddress &a) {
+                             entries << "information " + a.toString();
+                         });
+        QObject::connect(&c, &KTCPCommunicator::emitFinishedObserve, [this] { entries << "finished"; });
+    }
+};
+
+} // namespace
+
+TEST(DiscoveryReplies, OnlyRepliesThatCheckOutAreTaken)
+{
+    ResponseDiscoverService reply;
+    const QByteArray good = TestPeer::discoveryReply(localV4, "host", "Arvena");
+    ASSERT_TRUE(KSDPCommunicator::parseReply(good, local, reply));
+    EXPECT_EQ(reply.getAddress(), localV4);
+    EXPECT_EQ(QByteArray(reply.getModelName()), "Arvena");
+
+    QByteArray longHost = good;
+    longHost[12 + 8 + 3] = char(200); // host-name length beyond the datagram
+    struct Case {
+        const char *what;
+        QByteArray datagram;
+        QHostAddress sender;
+    };
+    const Case cases[] = {
+        {"version 2", TestPeer::discoveryReply(localV4, "h", "Arvena", 2), local},
+        {"a request (our own broadcast)", TestPeer::discoveryReply(localV4, "h", "Arvena", 1, 0), local},
+        {"command protocol", TestPeer::discoveryReply(localV4, "h", "Arvena", 1, 1, 2), local},
+        {"command 2", TestPeer::discoveryReply(localV4, "h", "Arvena", 1, 1, 3, 2), local},
+        {"service 3", TestPeer::discoveryReply(localV4, "h", "Arvena", 1, 1, 3, 1, 3), local},
+        {"name beyond the datagram", longHost, local},
+        {"cut short", good.left(good.size() - 1), local},
+        {"header only", good.left(12), local},
+        {"foreign address", TestPeer::discoveryReply(0x0A000001, "h", "Arvena"), local},
+        {"empty", QByteArray(), local},
+    };
+    for (const Case &c : cases) EXPECT_FALSE(KSDPCommunicator::parseReply(c.datagram, c.sender, reply)) << c.what;
+}
+
+TEST(KSDPCommunicator, SearchPassesEachInstrumentOnceAndEndsAfterTheWindow)
+{
+    TestPeer peer;
+    peer.setUdpScript([](const QByteArray &) {
+        const QByteArray good = TestPeer::discoveryReply(localV4, "stage", "Arvena");
+        return QList<QByteArray>{TestPeer::discoveryReply(0x0A000001, "elsewhere", "Arvena"), good, good,
+                                 TestPeer::discoveryReply(localV4, "x", "Arvena", 1, 0)};
+    });
+    KSDPCommunicator ksdp;
+    ksdp.setSettings(settingsFor(peer));
+    QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
+    QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
+    QElapsedTimer timer;
+    timer.start();
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_GE(timer.elapsed(), 360) << "the window, within a coarse timer's 5 %";
+    EXPECT_EQ(finished.count(), 1);
+    ASSERT_EQ(replies.count(), 1);
+    const auto reply = replies[0][0].value<ResponseDiscoverService>();
+    EXPECT_EQ(QByteArray(reply.getHostName()), "stage");
+    EXPECT_FALSE(ksdp.isSearching());
+
+    // A second call during a search ends it at once and starts none.
+    ksdp.updateHostList();
+    EXPECT_TRUE(ksdp.isSearching());
+    ksdp.updateHostList();
+    EXPECT_FALSE(ksdp.isSearching());
+    EXPECT_EQ(finished.count(), 2);
+    QTest::qWait(600);
+    EXPECT_EQ(finished.count(), 2);
+}
+
+TEST(KTCPCommunicator, AFailedChangeOfModeSaysSoInOrder)
+{
+    TestPeer peer;
+    KTCPCommunicator ktcp;
+    LinkSettings s = settingsFor(peer);
+    {
+        QTcpServer closed;
+        closed.listen(local, 0);
+        s.commandPort = closed.serverPort();
+    }
+    ktcp.setSettings(s);
+    Journal journal(ktcp);
+    QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
+    ASSERT_TRUE(ktcp.changeMode(local));
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(journal.entries, QStringList({"error", "response 80000005", "mode 8002ffff", "finished"}));
+}
+
+TEST(KTCPCommunicator, CommandsReachThePeerAndAnswersReachTheOwner)
+{
+    TestPeer peer;
+    peer.setTcpScript([](const Request &request, int) {
+        switch (request.header.getCommand()) {
+        case 1: return Answer{TestPeer::reply(1, TestPeer::be32(0))};
+        case 2: return Answer{TestPeer::reply(2, TestPeer::be32(0x80020001))};
+        case 4: return Answer{TestPeer::reply(4, TestPeer::be32(0))};
+        default: {
+            InstrumentInformationBuffer record;
+            record.setModelName(QByteArray("Arvena"));
+            return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+        }
+        }
+    });
+    KTCPCommunicator ktcp;
+    ktcp.setSettings(settingsFor(peer));
+    Journal journal(ktcp);
+    QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
+
+    ASSERT_TRUE(ktcp.changeMode(local));
+    EXPECT_FALSE(ktcp.changeMode(local)) << "one command at a time";
+    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(ktcp.formatInstrument(local, KTCP_FORMAT_TARGET_UNINSTALL));
+    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(ktcp.instrumentInformation(local));
+    ASSERT_TRUE(finished.wait(3000));
+    QByteArray data(3000, 'p');
+    QDataStream stream(data);
+    ASSERT_TRUE(ktcp.installation(local, &stream, 3000));
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(journal.entries,
+              QStringList({"mode 0", "finished", "format 80020001", "finished", "information 127.0.0.1", "finished",
+                           "progress 2048", "progress 3000", "response 0", "finished"}));
+    QList<quint32> commands;
+    for (const Request &r : peer.requests()) commands << r.header.getCommand();
+    EXPECT_EQ(commands, QList<quint32>({1, 2, 5, 4}));
+    EXPECT_EQ(peer.requests()[1].body, QByteArray::fromHex("00000002"));
+}
+
+TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
+{
+    TestPeer peer;
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(1, TestPeer::be32(0)), 300}; });
+    KTCPCommunicator ktcp;
+    ktcp.setSettings(settingsFor(peer));
+    Journal journal(ktcp);
+    ASSERT_TRUE(ktcp.changeMode(local));
+    ktcp.quitRequest();
+    ASSERT_TRUE(ktcp.wait(3000));
+    QTest::qWait(100);
+    EXPECT_TRUE(journal.entries.isEmpty()) << journal.entries.join(", ").toStdString();
+
+    // Without data: the invalid parameter, then the end.
+    ASSERT_TRUE(ktcp.installation(local, nullptr, 10));
+    QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(journal.entries, QStringList({"response 80000004", "finished"}));
+}

@@ -1,0 +1,298 @@
+#include "TestPeer.h"
+
+#include "network/InstrumentInformationBuffer.h"
+#include "network/SocketCommunicator.h"
+
+#include <QAbstractSocket>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace Network;
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+namespace {
+
+QByteArray arvenaRecord(const QByteArray &model = "Arvena", quint32 mib = 2048)
+{
+    InstrumentInformationBuffer record;
+    record.setModelName(model);
+    record.setIdentification(QByteArray("ARV-7"));
+    record.setVoiceWaveRomSize(mib);
+    return record.toBytes();
+}
+
+// A communicator aimed at the peer with short waits.
+struct SocketCommunicatorTest : ::testing::Test {
+    TestPeer peer;
+    SocketCommunicator communicator;
+    QSignalSpy errors{&communicator, &SocketCommunicator::communicationError};
+    QSignalSpy responses{&communicator, &SocketCommunicator::response};
+    QSignalSpy finished{&communicator, &SocketCommunicator::finishedNotify};
+
+    SocketCommunicatorTest()
+    {
+        LinkSettings s;
+        s.exchangeTimeoutMs = 400;
+        s.installTimeoutMs = 400;
+        s.installReplyTimeoutMs = 400;
+        s.chunkWriteWaitMs = 100;
+        communicator.setSettings(s);
+    }
+
+    // Runs one job against the peer and waits for its end.
+    void run(ProtocolCommand command, quint16 port = 0, QDataStream *data = nullptr, quint32 size = 0)
+    {
+        communicator.setProtocolCommand(command);
+        ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, port ? port : peer.tcpPort(), data, size));
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_FALSE(communicator.isError()) << "cleared at the end of every job";
+    }
+};
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort(); // closed again when the server goes
+}
+
+} // namespace
+
+TEST_F(SocketCommunicatorTest, JobSelectorKeepsOnlyKnownJobs)
+{
+    communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    communicator.setProtocolCommand(0x10006);
+    EXPECT_EQ(communicator.protocolCommand(), PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    communicator.setFormatTarget(3);
+    EXPECT_EQ(communicator.formatTarget(), KTCP_FORMAT_TARGET_UNSET);
+    communicator.quitRequest(); // nothing runs: nothing happens
+    EXPECT_EQ(finished.count(), 0);
+
+    // Not a job: ends at once, nothing sent.
+    run(PROTOCOL_COMMAND_KTCP_GET_FORMAT_PROGRESS);
+    EXPECT_TRUE(peer.requests().isEmpty());
+    EXPECT_EQ(errors.count(), 0);
+}
+
+TEST_F(SocketCommunicatorTest, ChangeModeStoresTheInstrumentsResult)
+{
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(1, TestPeer::be32(0x80020001))}; });
+    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+    run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    EXPECT_EQ(communicator.status(), KTCP_ALREADY_MODE_ON);
+    EXPECT_EQ(errors.count(), 0);
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests()[0].header.getCommand(), 1u);
+    EXPECT_EQ(peer.requests()[0].body, QByteArray::fromHex("00000001"));
+}
+
+TEST_F(SocketCommunicatorTest, RefusedConnectionIsOneCommunicationErrorWithNoStatus)
+{
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(1, TestPeer::be32(0))}; });
+    run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    ASSERT_EQ(communicator.status(), KTCP_SUCCESS);
+    // The failed job does not pass the earlier success on as its own.
+    run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE, closedPort());
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].toInt(), int(QAbstractSocket::ConnectionRefusedError));
+    EXPECT_FALSE(errors[0][1].toString().isEmpty());
+    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+}
+
+TEST_F(SocketCommunicatorTest, RepliesThatDoNotCheckOutFailWithinTheTimeOut)
+{
+    const QByteArray ok = TestPeer::be32(0);
+    struct Case {
+        const char *what;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"version 2", {TestPeer::reply(1, ok, 2)}},
+        {"a request", {TestPeer::reply(1, ok, 1, 0)}},
+        {"discovery protocol", {TestPeer::reply(1, ok, 1, 1, 3)}},
+        {"another command", {TestPeer::reply(2, ok)}},
+        {"size short of the body", {TestPeer::reply(1, ok, 1, 1, 2, 3)}},
+        {"header only", {TestPeer::reply(1, QByteArray())}},
+        {"half a header", {QByteArray::fromHex("010100")}},
+        {"silence", {QByteArray(), 0, false}},
+        {"closed", {QByteArray(), 0, true}},
+        {"stall past the time-out", {TestPeer::reply(1, ok), 1500}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.setTcpScript([&](const Request &, int) { return c.answer; });
+        errors.clear();
+        QElapsedTimer timer;
+        timer.start();
+        run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_LT(timer.elapsed(), 2500) << "no wait past the time-outs";
+        EXPECT_EQ(communicator.status(), KTCP_UNSET);
+    }
+}
+
+TEST_F(SocketCommunicatorTest, InformationIsCheckedAndNormalisedOnce)
+{
+    QSignalSpy records(&communicator, &SocketCommunicator::information);
+    peer.setTcpScript(
+        [](const Request &, int) { return Answer{TestPeer::reply(5, TestPeer::informationBody(arvenaRecord(), 80))}; });
+    run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+    ASSERT_EQ(records.count(), 1);
+    const auto record = records[0][0].value<InstrumentInformationBuffer>();
+    EXPECT_EQ(record.getVoiceWaveRomSize(), 1988u);
+    EXPECT_EQ(QByteArray(record.getIdentification()), "ARV-7");
+    EXPECT_EQ(peer.requests().last().body, QByteArray::fromHex("00000001"));
+
+    // Unknown model: silence, neither a record nor an error.
+    peer.setTcpScript([](const Request &, int) {
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(arvenaRecord("Harmonium")))};
+    });
+    run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+    EXPECT_EQ(records.count(), 1);
+    EXPECT_EQ(errors.count(), 0);
+
+    // A file name announced as 4 GiB, or one beyond what the size covers.
+    for (const QByteArray &body :
+         {TestPeer::be32(0) + TestPeer::be32(0xFFFFFFFF) + QByteArray(64, 'f'),
+          TestPeer::informationBody(arvenaRecord()).left(100)}) {
+        peer.setTcpScript([body](const Request &, int) { return Answer{TestPeer::reply(5, body)}; });
+        errors.clear();
+        QElapsedTimer timer;
+        timer.start();
+        run(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_LT(timer.elapsed(), 2500);
+    }
+    EXPECT_EQ(records.count(), 1);
+}
+
+TEST_F(SocketCommunicatorTest, FormatRefusalEndsWithoutPolling)
+{
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(2, TestPeer::be32(0x80020002))}; });
+    communicator.setFormatTarget(KTCP_FORMAT_TARGET_UNINSTALL);
+    run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+    EXPECT_EQ(communicator.status(), KTCP_STILL_MODE_OFF);
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests()[0].body, QByteArray::fromHex("00000002"));
+}
+
+TEST_F(SocketCommunicatorTest, FormatPollsOnceASecondUntilDone)
+{
+    QSignalSpy progress(&communicator, &SocketCommunicator::responseGetFormatProgress);
+    QList<qint64> times;
+    QElapsedTimer clock;
+    clock.start();
+    peer.setTcpScript([&](const Request &request, int connection) {
+        if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
+        times.append(clock.elapsed());
+        const quint32 formatResult = connection < 3 ? 1 : 0;
+        return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(formatResult) + TestPeer::be32(connection * 30))};
+    });
+    communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+    run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+    ASSERT_EQ(progress.count(), 3);
+    EXPECT_EQ(progress[0][1].toUInt(), 1u);
+    EXPECT_EQ(progress[2][1].toUInt(), 0u);
+    EXPECT_EQ(progress[2][2].toUInt(), 90u);
+    ASSERT_EQ(times.size(), 3);
+    EXPECT_GE(times[1] - times[0], 990);
+    EXPECT_GE(times[2] - times[1], 990);
+    EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
+    EXPECT_EQ(errors.count(), 0);
+}
+
+TEST_F(SocketCommunicatorTest, FailedPollsAreRetriedThenACommunicationError)
+{
+    LinkSettings s = communicator.settings();
+    s.pollIntervalMs = 10;
+    s.pollRetryLimit = 2;
+    communicator.setSettings(s);
+    int polls = 0;
+    peer.setTcpScript([&](const Request &request, int) {
+        if (request.header.getCommand() == 2) return Answer{TestPeer::reply(2, TestPeer::be32(0))};
+        ++polls;
+        return Answer{QByteArray(), 0, true};
+    });
+    communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+    run(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+}
+
+TEST_F(SocketCommunicatorTest, InstallationStreamsInChunksAndReportsTheVerdict)
+{
+    QSignalSpy progress(&communicator, &SocketCommunicator::installProgress);
+    QSignalSpy estimates(&communicator, &SocketCommunicator::installRemainingSeconds);
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(4, TestPeer::be32(0))}; });
+    QByteArray data(10000, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 + 3);
+    QDataStream stream(data);
+    run(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA, 0, &stream, quint32(data.size()));
+
+    QList<qint64> sent;
+    for (const auto &signal : progress) {
+        sent.append(signal[0].toLongLong());
+        EXPECT_EQ(signal[1].toLongLong(), 10000);
+    }
+    EXPECT_EQ(sent, QList<qint64>({2048, 4096, 6144, 8192, 10000}));
+    ASSERT_GE(estimates.count(), 1);
+    EXPECT_EQ(estimates.last()[1].toLongLong(), 0);
+    EXPECT_EQ(estimates.last()[2].toLongLong(), 100);
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses[0][0].value<KTCPStatus>(), KTCP_SUCCESS);
+    ASSERT_EQ(peer.requests().size(), 1);
+    const Request request = peer.requests()[0];
+    EXPECT_EQ(request.header.getDataSize(), 10009u);
+    EXPECT_EQ(request.body.left(9), QByteArray::fromHex("000000013000002710"));
+    EXPECT_EQ(request.body.mid(9), data) << "the same bytes at the instrument";
+}
+
+TEST_F(SocketCommunicatorTest, InstallationWithoutDataOrRefused)
+{
+    run(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses[0][0].value<KTCPStatus>(), KTCP_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(communicator.status(), KTCP_ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(peer.requests().isEmpty());
+
+    // The instrument's refusal is passed on as it came.
+    responses.clear();
+    QByteArray data(8192, 'd');
+    QDataStream stream(data);
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(4, TestPeer::be32(0x80020019))}; });
+    run(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA, 0, &stream, quint32(data.size()));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses[0][0].value<KTCPStatus>(), KTCPStatus(0x80020019));
+}
+
+TEST_F(SocketCommunicatorTest, DiscoveryPassesOnEveryDatagramUntilStopped)
+{
+    QSignalSpy datagrams(&communicator, &SocketCommunicator::receivedHostName);
+    QByteArray seen;
+    peer.setUdpScript([&](const QByteArray &datagram) {
+        seen = datagram;
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "host", "Arvena")};
+    });
+    LinkSettings s = communicator.settings();
+    s.discoveryPort = peer.udpPort();
+    s.discoveryPortPlus = 65536 - peer.udpPort(); // bind to any free port
+    communicator.setSettings(s);
+    communicator.setProtocolCommand(PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE);
+    communicator.setHostAddressList({QHostAddress::LocalHost});
+    communicator.setPort(peer.udpPort());
+    ASSERT_TRUE(communicator.request());
+    ASSERT_TRUE(datagrams.wait(5000));
+    EXPECT_EQ(seen, QByteArray::fromHex("0100000300000001000000020002"));
+    EXPECT_EQ(datagrams[0][0].toByteArray(), TestPeer::discoveryReply(0x7F000001, "host", "Arvena"));
+    EXPECT_EQ(datagrams[0][1].value<QHostAddress>(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_TRUE(communicator.isRunning());
+    communicator.quitRequest();
+    ASSERT_TRUE(finished.wait(5000));
+}

@@ -1,0 +1,141 @@
+#include "TestPeer.h"
+
+#include <QDataStream>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace NetworkTest {
+
+TestPeer::TestPeer() : m_thread([this] { run(); })
+{
+    while (!m_ready.load()) QThread::msleep(1);
+}
+
+TestPeer::~TestPeer()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+void TestPeer::setTcpScript(TcpScript script)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tcp = std::move(script);
+}
+
+void TestPeer::setUdpScript(UdpScript script)
+{
+    QMutexLocker lock(&m_mutex);
+    m_udp = std::move(script);
+}
+
+QList<Request> TestPeer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void TestPeer::run()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QUdpSocket udp;
+    udp.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    m_tcpPort = server.serverPort();
+    m_udpPort = udp.localPort();
+    m_ready = true;
+    int connections = 0;
+    while (!m_stop.load()) {
+        while (udp.hasPendingDatagrams()) {
+            QByteArray datagram(int(udp.pendingDatagramSize()), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            udp.readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+            UdpScript script;
+            {
+                QMutexLocker lock(&m_mutex);
+                script = m_udp;
+            }
+            if (script)
+                for (const QByteArray &answer : script(datagram)) udp.writeDatagram(answer, sender, senderPort);
+        }
+        if (!server.waitForNewConnection(10)) {
+            udp.waitForReadyRead(1);
+            continue;
+        }
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        const int index = connections++;
+        auto need = [&](qint64 n) {
+            while (socket->bytesAvailable() < n)
+                if (!socket->waitForReadyRead(3000)) return false;
+            return true;
+        };
+        if (!need(12)) continue;
+        Request request;
+        {
+            QDataStream stream(socket->read(12));
+            Network::prepareStream(stream);
+            request.header.readData(stream);
+        }
+        const qint64 size = std::min<qint64>(request.header.getDataSize(), 256 * 1024 * 1024);
+        while (request.body.size() < size) {
+            if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+            request.body += socket->read(size - request.body.size());
+        }
+        TcpScript script;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_requests.append(request);
+            script = m_tcp;
+        }
+        const Answer answer = script ? script(request, index) : Answer{};
+        if (answer.stallMs) QThread::msleep(static_cast<unsigned long>(answer.stallMs));
+        if (!answer.close && !answer.bytes.isEmpty()) {
+            socket->write(answer.bytes);
+            socket->waitForBytesWritten(3000);
+        }
+        if (!answer.close && socket->state() == QAbstractSocket::ConnectedState) socket->waitForDisconnected(3000);
+        socket->close();
+    }
+}
+
+QByteArray TestPeer::be32(quint32 v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i) b[i] = char(v >> (24 - 8 * i));
+    return b;
+}
+
+QByteArray TestPeer::reply(quint32 command, const QByteArray &body, quint8 version, quint8 type, quint16 protocol,
+                           qint64 dataSize)
+{
+    QByteArray bytes;
+    bytes.append(char(version)).append(char(type)).append(char(protocol >> 8)).append(char(protocol & 0xFF));
+    bytes += be32(command);
+    bytes += be32(quint32(dataSize < 0 ? body.size() : dataSize));
+    return bytes + body;
+}
+
+QByteArray TestPeer::informationBody(const QByteArray &record, quint32 nameLength)
+{
+    return be32(0) + be32(nameLength) + QByteArray(int(nameLength), 'f') + be32(144) + record;
+}
+
+QByteArray TestPeer::discoveryReply(quint32 address, const QByteArray &host, const QByteArray &model, quint8 version,
+                                    quint8 type, quint16 protocol, quint32 command, quint16 service)
+{
+    QByteArray body;
+    body.append(char(service >> 8)).append(char(service & 0xFF));
+    body.append(char(0x29)).append(char(0x07)); // port 10503
+    body += be32(address) + be32(quint32(host.size())) + host + be32(quint32(model.size())) + model;
+    QByteArray bytes;
+    bytes.append(char(version)).append(char(type)).append(char(protocol >> 8)).append(char(protocol & 0xFF));
+    bytes += be32(command) + be32(quint32(body.size()));
+    return bytes + body;
+}
+
+} // namespace NetworkTest

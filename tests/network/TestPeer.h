@@ -1,0 +1,68 @@
+#pragma once
+// A scriptable instrument on 127.0.0.1 for the link's tests. It answers on a
+// thread of its own with blocking sockets: each TCP connection carries one
+// request, which the script answers (or not); UDP datagrams are answered by
+// a script of their own.
+
+#include "network/ProtocolMessages.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace NetworkTest {
+
+struct Request {
+    Network::ProtocolHeader header;
+    QByteArray body; // at most what the header announces, capped
+};
+
+struct Answer {
+    QByteArray bytes;   // sent back as given
+    int stallMs = 0;    // sleep before answering
+    bool close = false; // close without answering
+};
+
+class TestPeer {
+public:
+    using TcpScript = std::function<Answer(const Request &, int connection)>;
+    using UdpScript = std::function<QList<QByteArray>(const QByteArray &datagram)>;
+
+    TestPeer();
+    ~TestPeer();
+
+    void setTcpScript(TcpScript script);
+    void setUdpScript(UdpScript script);
+    quint16 tcpPort() const { return m_tcpPort; }
+    quint16 udpPort() const { return m_udpPort; }
+    QList<Request> requests() const;
+
+    // Reply helpers: a KTCP reply header for a command and a body.
+    static QByteArray reply(quint32 command, const QByteArray &body, quint8 version = 1, quint8 type = 1,
+                            quint16 protocol = 2, qint64 dataSize = -1);
+    static QByteArray be32(quint32 value);
+    static QByteArray informationBody(const QByteArray &record, quint32 nameLength = 1);
+    static QByteArray discoveryReply(quint32 address, const QByteArray &host, const QByteArray &model,
+                                     quint8 version = 1, quint8 type = 1, quint16 protocol = 3, quint32 command = 1,
+                                     quint16 service = 2);
+
+private:
+    void run();
+
+    mutable QMutex m_mutex;
+    TcpScript m_tcp;
+    UdpScript m_udp;
+    QList<Request> m_requests;
+    std::atomic<bool> m_stop{false};
+    std::atomic<quint16> m_tcpPort{0};
+    std::atomic<quint16> m_udpPort{0};
+    std::atomic<bool> m_ready{false};
+    std::thread m_thread;
+};
+
+} // namespace NetworkTest
