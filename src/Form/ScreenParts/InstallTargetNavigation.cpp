@@ -5,7 +5,7 @@
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/Screen/PackManagerForm.h"
 
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -5,7 +5,7 @@
 
 #include "Form/Screen/PackManagerForm.h"
 
-#include "Application/StandIns/NetworkFacade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "../support/FacadeFixture.h"
 
 #include "Form/Library/Page.h"
