@@ -7,6 +7,7 @@
 #include "Application/Voice/VsfStreams.h"
 #include "Application/VoiceModel/Synth.h"
 #include "RecordingEngine.h"
+#include "TargetFixture.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vcedata.h"
@@ -202,7 +203,7 @@ TEST_F(PreviewSynth, OutputDeviceWritesTheSettingAndStartsTheEngine)
     DataModelProperty store(dir.filePath(QStringLiteral("o.ini")), nullptr);
     auto settings = store.settings(QStringLiteral("SoftSynth"));
     ASSERT_TRUE(settings);
-    std::shared_ptr<SoftSynth::IAuditionEngine> engine(SoftSynth::SoftSynthFactory::create(SoftSynth::SOFT_SYNTH),
+    std::shared_ptr<SoftSynth::ISoftSynth> engine(SoftSynth::SoftSynthFactory::create(SoftSynth::SOFT_SYNTH),
                                                        &SoftSynth::SoftSynthFactory::destroy);
     Voice::Detail::OutputDevice output(engine, settings, QStringLiteral("Audio Out Driver"));
     log.acceptDevice = false;   // the engine refuses the name it already has
@@ -235,12 +236,57 @@ TEST_F(PreviewSynth, NoEngineAndTheNullEngine)
     SoftSynth::SoftSynthFactory::install(std::move(previous));
     EXPECT_TRUE(log.calls.empty());
 
-    SoftSynth::IAuditionEngine &a = Voice::Synth::toRef(static_cast<SoftSynth::IAuditionEngine *>(nullptr));
-    const SoftSynth::IAuditionEngine &b = Voice::Synth::toRef(static_cast<const SoftSynth::IAuditionEngine *>(nullptr));
+    SoftSynth::ISoftSynth &a = Voice::Synth::toRef(static_cast<SoftSynth::ISoftSynth *>(nullptr));
+    const SoftSynth::ISoftSynth &b = Voice::Synth::toRef(static_cast<const SoftSynth::ISoftSynth *>(nullptr));
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(&a, &Voice::Detail::EmptySoftSynth::instance());
     EXPECT_FALSE(a.isRunning());
     EXPECT_EQ(a.resetVoiceData(100), nullptr);
     EXPECT_TRUE(a.getAudioOutDeviceNameList().empty());
     EXPECT_EQ(a.getFadeOutWaitTime(), 0u);
+}
+
+namespace {
+
+class PreviewSynthSettings : public ApplicationTest::TargetFixture {
+protected:
+    static void SetUpTestSuite() { VsfFacade::startUp(); }
+    RecordingEngine::Log log;
+    RecordingEngine::Install install{log};
+};
+
+} // namespace
+
+TEST_F(PreviewSynthSettings, StoredOutputAndBufferMarginsComeFromTheProfile)
+{
+    start();
+    auto softSynth = facade->preference.settings(QStringLiteral("SoftSynth"));
+    auto custom = facade->preference.settings(QStringLiteral("Custom"));
+    ASSERT_TRUE(softSynth && custom);
+
+    // Nothing stored: the engine's output stays unchosen.
+    {
+        Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
+        synth.startup();
+        EXPECT_TRUE(log.calls.empty());
+        synth.send(*universalVoice(0, 0, 0));
+        ASSERT_GE(log.calls.size(), 2u);
+        EXPECT_EQ(std::stoull(log.calls[0].substr(15)), 0x40000u + log.voice.size());
+    }
+
+    softSynth->setValue(QStringLiteral("Audio Out Driver"), QStringLiteral("Null: out"));
+    custom->setValue(QStringLiteral("SoftSynth/Buffer/Voice/Margin"), 1000);
+    log.calls.clear();
+    Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
+    synth.startup();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"setAudioOut Null: out"}));
+    log.calls.clear();
+    synth.send(*universalVoice(0, 0, 0));
+    ASSERT_GE(log.calls.size(), 2u);
+    EXPECT_EQ(std::stoull(log.calls[0].substr(15)), 1000u + log.voice.size());
+
+    // Choosing an output through the parameter stores it.
+    synth.output().setText(QStringLiteral("Other"));
+    EXPECT_EQ(softSynth->value(QStringLiteral("Audio Out Driver")).toString(), QStringLiteral("Other"));
+    EXPECT_EQ(synth.output().text(), QStringLiteral("Other"));
 }

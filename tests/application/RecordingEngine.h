@@ -12,7 +12,7 @@
 
 namespace Testing {
 
-class RecordingEngine : public SoftSynth::IAuditionEngine {
+class RecordingEngine : public SoftSynth::ISoftSynth {
 public:
     struct Log {
         std::vector<std::string> calls;

@@ -80,7 +80,7 @@ QString OutputDevice::get() const
     return m_engine ? QString::fromLocal8Bit(m_engine->getCurrentAudioOutDeviceName().c_str()) : QString();
 }
 
-void sendProgram(SoftSynth::IAuditionEngine &engine, const VSF::VOICEDATA &voice)
+void sendProgram(SoftSynth::ISoftSynth &engine, const VSF::VOICEDATA &voice)
 {
     std::uint8_t msb = 0, lsb = 0, program = 0;
     if (voice.HasInformation()) {
@@ -349,12 +349,12 @@ Synth &Synth::installFilter(Filter filter)
     return *this;
 }
 
-SoftSynth::IAuditionEngine &Synth::toRef(SoftSynth::IAuditionEngine *engine)
+SoftSynth::ISoftSynth &Synth::toRef(SoftSynth::ISoftSynth *engine)
 {
     return engine ? *engine : Detail::EmptySoftSynth::instance();
 }
 
-const SoftSynth::IAuditionEngine &Synth::toRef(const SoftSynth::IAuditionEngine *engine)
+const SoftSynth::ISoftSynth &Synth::toRef(const SoftSynth::ISoftSynth *engine)
 {
     return engine ? *engine : Detail::EmptySoftSynth::instance();
 }

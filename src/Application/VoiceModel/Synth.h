@@ -32,7 +32,7 @@ namespace Voice {
 namespace Detail {
 
 // The null engine: does nothing, answers false, null, empty or 0.
-class EmptySoftSynth : public SoftSynth::IAuditionEngine {
+class EmptySoftSynth : public SoftSynth::ISoftSynth {
 public:
     static EmptySoftSynth &instance();
 
@@ -62,7 +62,7 @@ public:
 // The engine's audio output tied to the setting "Audio Out Driver".
 class OutputDevice : public Parameter::IParameter<QString> {
 public:
-    OutputDevice(std::shared_ptr<SoftSynth::IAuditionEngine> engine,
+    OutputDevice(std::shared_ptr<SoftSynth::ISoftSynth> engine,
                  std::shared_ptr<DataModelProperty::Settings> settings, const QString &key)
         : m_engine(std::move(engine)), m_settings(std::move(settings)), m_key(key)
     {
@@ -71,13 +71,13 @@ public:
     QString get() const override;
 
 private:
-    std::shared_ptr<SoftSynth::IAuditionEngine> m_engine;
+    std::shared_ptr<SoftSynth::ISoftSynth> m_engine;
     std::shared_ptr<DataModelProperty::Settings> m_settings;
     QString m_key;
 };
 
 // Bank select MSB, LSB and program change of the voice on channel 1.
-void sendProgram(SoftSynth::IAuditionEngine &engine, const VSF::VOICEDATA &voice);
+void sendProgram(SoftSynth::ISoftSynth &engine, const VSF::VOICEDATA &voice);
 
 using Filter = std::function<void(VSF::VOICEDATA &)>;
 // A filtered copy of the voice (owned), or the voice itself (not owned) when
@@ -121,10 +121,10 @@ public:
     VSF::UVF_BINARY_VERSION getUVFVersion() const;
     bool getEndian() const;
 
-    static SoftSynth::IAuditionEngine &toRef(SoftSynth::IAuditionEngine *engine);
-    static const SoftSynth::IAuditionEngine &toRef(const SoftSynth::IAuditionEngine *engine);
+    static SoftSynth::ISoftSynth &toRef(SoftSynth::ISoftSynth *engine);
+    static const SoftSynth::ISoftSynth &toRef(const SoftSynth::ISoftSynth *engine);
 
-    SoftSynth::IAuditionEngine *engine() const { return m_engine.get(); }
+    SoftSynth::ISoftSynth *engine() const { return m_engine.get(); }
     ParameterFacade &output() { return *m_output; }
     SoftSynth::TARGET target() const { return m_target; }
     const std::string &model() const { return m_model; }
@@ -135,7 +135,7 @@ private:
 
     SoftSynth::TARGET m_target;
     std::string m_model;
-    std::shared_ptr<SoftSynth::IAuditionEngine> m_engine;
+    std::shared_ptr<SoftSynth::ISoftSynth> m_engine;
     std::shared_ptr<DataModelProperty::Settings> m_settings;
     std::unique_ptr<VSF::VOICEDATA> m_placeholder;
     std::shared_ptr<ParameterFacade> m_output;

@@ -29,9 +29,9 @@ public:
     virtual void signal(float level) = 0;
 };
 
-class IAuditionEngine {
+class ISoftSynth {
 public:
-    virtual ~IAuditionEngine() = default;
+    virtual ~ISoftSynth() = default;
     virtual bool start() = 0;
     virtual bool stop() = 0;
     virtual bool isRunning() const = 0;
@@ -57,15 +57,15 @@ public:
 
 class SoftSynthFactory {
 public:
-    using Maker = std::function<IAuditionEngine *(TARGET)>;
+    using Maker = std::function<ISoftSynth *(TARGET)>;
 
     // A new engine for the target; null while no maker is installed.
-    static IAuditionEngine *create(TARGET target)
+    static ISoftSynth *create(TARGET target)
     {
         const Maker &make = maker();
         return make ? make(target) : nullptr;
     }
-    static void destroy(IAuditionEngine *engine) { delete engine; }
+    static void destroy(ISoftSynth *engine) { delete engine; }
     // Installs the engine maker and answers the one it replaces.
     static Maker install(Maker next) { return std::exchange(maker(), std::move(next)); }
 
