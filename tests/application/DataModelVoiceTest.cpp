@@ -180,9 +180,16 @@ TEST_F(VoiceModel, OpenEditSaveReopen)
     // A muted element is silenced in the preview only.
     IParameterFacade *mute = voiceModel->mute(1);
     EXPECT_EQ(voiceModel->mute(1), mute);
+    EXPECT_EQ(voiceModel->mute(0), voiceModel->mute(0));
+    EXPECT_NE(voiceModel->mute(0), mute);
     log.calls.clear();
     mute->setValue(1);
     EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "reflectPlayVoiceData"), log.calls.end());
+    const auto muted = log.voice;
+    mute->setValue(0);
+    EXPECT_NE(muted, log.voice);   // the image differs only while muted
+    mute->setValue(1);
+    EXPECT_EQ(muted, log.voice);
 
     EXPECT_TRUE(save());
     close();
@@ -190,6 +197,9 @@ TEST_F(VoiceModel, OpenEditSaveReopen)
     auto saved = stored(leadKey);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->VoiceSet().volume, 90);
+    // The muted element keeps its real level in the file.
+    const auto original = VSF::FACTORY::CreateUniversalVoiceData(VsfParts::StreamFactory::Empty::instance(), "Lead");
+    EXPECT_TRUE(saved->ElementAmpBlock(1) == original->ElementAmpBlock(1));
 
     ASSERT_EQ(open(leadKey).contentType, 0);
     EXPECT_EQ(voiceModel->parameter(VsfParameterId::VoiceCommon::Type(0))->value(), 90);
