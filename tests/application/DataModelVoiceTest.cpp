@@ -232,3 +232,20 @@ TEST_F(VoiceModel, EditTagAndMidiCommands)
     voiceModel->command<Command::Midi>()(Command::Midi::ArgumentType{{0x90, 60, 100}});
     EXPECT_EQ(log.midi, (std::vector<std::vector<unsigned char>>{{0x90, 60, 100}}));
 }
+
+TEST_F(VoiceModel, SavingWithoutEditsChangesOnlyTheSignature)
+{
+    const auto before = stored(leadKey);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(open(leadKey).contentType, 0);
+    ASSERT_TRUE(save());
+    close();
+    const auto after = stored(leadKey);
+    ASSERT_TRUE(after);
+    // With the information section put back, the two files read the same.
+    after->Information() = before->Information();
+    std::ostringstream was, is;
+    before->Output(was);
+    after->Output(is);
+    EXPECT_EQ(is.str(), was.str());
+}

@@ -41,7 +41,7 @@ class SendQx : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { VsfFacade::startUp(); }
 
-    std::vector<Bytes> run(SoftSynth::TARGET target, const VSF::VOICEDATA &voice)
+    std::vector<Bytes> run(SoftSynth::TARGET target, VSF::VOICEDATA &voice)
     {
         log.midi.clear();
         Voice::Synth synth(target, target == SoftSynth::INSTRUMENT ? "Corvik5" : "", nullptr, nullptr, nullptr);

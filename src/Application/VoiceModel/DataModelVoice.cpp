@@ -317,6 +317,9 @@ private:
             QObject::connect(&synth->output(), &ParameterFacade::textChanged, model, &DataModelVoice::outputChanged);
         }
 
+        // Building the tree runs the observers of the settings it binds; what
+        // they write back (clamped values) must not change the opened voice.
+        const Voice::KeepSettings keep(*voice);
         const std::string product = target ? target->modelName() : std::string();
         manipulator.reset();
         manipulator = Voice::makeManipulator(voice.get(), product);

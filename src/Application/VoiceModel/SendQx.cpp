@@ -5,6 +5,7 @@
 #include "vsf/voice_base/vsf_vcedata.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Application {
 
@@ -50,8 +51,29 @@ QxBytes qxMessage(unsigned char hh, unsigned char mm, unsigned char ll, int data
     return {0xF0, 0x43, 0x10, 0x4C, hh, mm, ll, dataByte(data), 0xF7};
 }
 
-void sendQx(const VSF::VOICEDATA &voice, Synth &synth)
+KeepSettings::KeepSettings(VSF::VOICEDATA &voice) : m_voice(voice)
 {
+    if (voice.HasVoiceSet())
+        m_voiceSet = voice.VoiceSet();
+    if (voice.HasEffectSet())
+        m_effectSet = voice.EffectSet();
+    if (voice.HasInsertionEffect())
+        m_insertion = voice.InsertionEffect();
+}
+
+KeepSettings::~KeepSettings()
+{
+    if (m_voiceSet && m_voice.HasVoiceSet())
+        m_voice.VoiceSet() = *m_voiceSet;
+    if (m_effectSet && m_voice.HasEffectSet())
+        m_voice.EffectSet() = *m_effectSet;
+    if (m_insertion && m_voice.HasInsertionEffect())
+        m_voice.InsertionEffect() = *m_insertion;
+}
+
+void sendQx(VSF::VOICEDATA &voice, Synth &synth)
+{
+    const KeepSettings keep(voice);
     if (voice.HasVoiceSet()) {
         const auto &v = voice.VoiceSet();
         const auto part = [&synth](unsigned char mm, unsigned char ll, int data) {
