@@ -6,8 +6,11 @@
 #include "Application/Target/InstallTarget.h"
 #include "Application/Waves/DataModelWave.h"
 #include "console/Bridge.h"
+#include "console/FacadeVoice.h"
 #include "console/standins/NoVoice.h"
+#include "Application/VoiceModel/DataModelVoice.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace CLI {
@@ -52,9 +55,22 @@ Application::InstallTarget &installTarget(const Commands::Argument &argument)
     return member(argument.facade->data.target, "install target");
 }
 
-const VoiceModel &voice(const Commands::Argument &)
+const VoiceModel &voice(const Commands::Argument &argument)
 {
-    return g_voice != nullptr ? *g_voice : NoVoice::instance();
+    if (g_voice != nullptr)
+        return *g_voice;
+    Application::DataModelVoice *model =
+        argument.facade != nullptr ? argument.facade->data.model.voice.get() : nullptr;
+    if (model == nullptr)
+        return NoVoice::instance();
+    // One adapter over the facade's voice data model.
+    static std::unique_ptr<FacadeVoice> adapter;
+    static const Application::DataModelVoice *adapted = nullptr;
+    if (!adapter || adapted != model) {
+        adapter = std::make_unique<FacadeVoice>(*model);
+        adapted = model;
+    }
+    return *adapter;
 }
 
 void useVoice(const VoiceModel *model)

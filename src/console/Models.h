@@ -44,8 +44,9 @@ Application::DataModelTarget &targets(const Commands::Argument &argument);
 PackModel &pack(const Commands::Argument &argument);
 Application::InstallTarget &installTarget(const Commands::Argument &argument);
 
-// The voice being edited. Until the voice data model exists this is the
-// no-voice stand-in; tests put their own voice model in its place.
+// The voice being edited: the facade's voice data model (through one
+// adapter), the no-voice model without a facade; tests put their own voice
+// model in its place.
 const VoiceModel &voice(const Commands::Argument &argument);
 // Replaces the voice model; null restores the stand-in.
 void useVoice(const VoiceModel *model);

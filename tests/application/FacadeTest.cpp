@@ -3,7 +3,7 @@
 #include "Application/Facade/Facade.h"
 
 #include "Application/Root/DataModelRoot.h"
-#include "Application/StandIns/DataModels.h"
+#include "Application/VoiceModel/DataModelVoice.h"
 #include "Application/Target/DataModelTarget.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Waves/DataModelWave.h"

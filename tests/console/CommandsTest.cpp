@@ -251,13 +251,16 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "voice-open-not", "voice-close",
-          "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers", "voice-copy-element"}) {
+          "voice-open-not", "voice-copy-element"}) {
         const std::string printed = run(line);
         if (std::string(line) == "voice-open-not")
             continue; // an unknown word: the list
         EXPECT_TRUE(unavailable.match(QString::fromStdString(printed)).hasMatch()) << line << ": " << printed;
     }
+    // The voice commands run on the voice data model: with no voice open they
+    // change nothing and print nothing.
+    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers"})
+        EXPECT_EQ(run(line), "") << line;
     EXPECT_EQ(run("target-send-pack"), "");
     // The facade's MIDI input port lists no devices yet.
     EXPECT_EQ(run("voice-input"), "");

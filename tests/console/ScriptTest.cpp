@@ -1,8 +1,9 @@
 // Console scripts run through the program itself on a temporary profile
 // whose instrument store names one Arvena: a user wave is imported for the
 // target, a pack is made, a wave imported into it and selected, and the
-// installation file is written with its wave and voice sections; the commands whose subsystems are still to
-// come answer "unavailable:" and report no success.
+// installation file is written with its wave and voice sections; a voice is
+// opened, edited, saved and reopened; the commands whose subsystems are still
+// to come answer "unavailable:" and report no success.
 #include "Wav.h"
 #include "support/ProgramScript.h"
 
@@ -169,10 +170,10 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
                                     "q\n",
                                     &status);
     EXPECT_EQ(status, 0);
-    // The pack commands with no pack open do nothing and print nothing.
+    // The pack commands with no pack open, and a note with no voice open, do
+    // nothing and print nothing.
     const QStringList expected{
         QStringLiteral("requires <key 0-127>"),
-        QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
@@ -228,4 +229,40 @@ TEST_F(ConsoleScript, ThreeUserWavesAndANewDefaultKitAllReachTheInstallationFile
     EXPECT_GE(waveBytes, 8192u + 12288u + 16384u);
     EXPECT_TRUE(voices);
     EXPECT_EQ(kits, 1) << "the kit is in its pack";
+}
+
+TEST_F(ConsoleScript, AVoiceIsOpenedEditedSavedAndReopened)
+{
+    int status = -1;
+    const QStringList printed = run("root-new-pack P\n"
+                                    "pack-open p\n"
+                                    "pack-create-voice Lead\n"
+                                    "pack-create-drum Kit\n"
+                                    "voice-open Lead\n"
+                                    "voice-view -s\n"
+                                    "voice-parameter #0 90\n"
+                                    "voice-parameter -e #0 #1 3\n"
+                                    "voice-save\n"
+                                    "voice-close\n"
+                                    "voice-open Lead\n"
+                                    "voice-parameter #0\n"
+                                    "voice-parameter -e #0 #1\n"
+                                    "voice-close\n"
+                                    "voice-open Kit\n"
+                                    "voice-view -s\n"
+                                    "q\n",
+                                    &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_GE(printed.size(), 12) << printed.join(QLatin1Char('\n')).toStdString();
+    for (int e = 0; e < 8; ++e)
+        EXPECT_EQ(printed[e], QStringLiteral("#%1\t\"Element %2\"").arg(e).arg(e + 1));
+    EXPECT_EQ(printed.mid(8, 4), (QStringList{QStringLiteral("Volume=90"), QStringLiteral("Pan=R3"),
+                                             QStringLiteral("Volume=90"), QStringLiteral("Pan=R3")}));
+    // The new kit's keys, named by note.
+    const QStringList keys = printed.mid(12);
+    ASSERT_GT(keys.size(), 36);
+    EXPECT_EQ(keys[0], QStringLiteral("#0\t\"Key C-2\""));
+    EXPECT_EQ(keys[36], QStringLiteral("#36\t\"Key C1\""));
+    for (const QString &line : printed)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("unavailable:"))) << line.toStdString();
 }

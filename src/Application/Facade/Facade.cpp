@@ -5,7 +5,7 @@
 #include "foundation/IO/FileSystem.h"
 #include "Application/Root/DataModelRoot.h"
 #include "Application/Pack/DataModelPack.h"
-#include "Application/StandIns/DataModels.h"
+#include "Application/VoiceModel/DataModelVoice.h"
 #include "Application/Target/DataModelTarget.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Network/NetworkFacade.h"

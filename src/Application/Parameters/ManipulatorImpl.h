@@ -4,7 +4,7 @@
 
 #include "Application/Parameters/Manipulators.h"
 #include "Application/Parameters/Traits/ValueTables.h"
-#include "Application/Parameters/standins/PresetElements.h"
+#include "Application/VoiceModel/PresetElements.h"
 #include "vsf/voice_base/vsf_element_clipboard.h"
 #include "vsf/voice_base/vsf_kbnk.h"
 

@@ -1,7 +1,7 @@
 #include "Form/Screen/DeviceSetting.h"
 
 #include "Application/Facade/Facade.h"
-#include "Application/StandIns/DataModels.h"
+#include "Application/VoiceModel/DataModelVoice.h"
 #include "Form/Library/Agent.h"
 #include "Form/Library/CommandLauncher.h"
 #include "Form/Library/StyleSheetFileLoader.h"
