@@ -38,7 +38,7 @@ bool usedAdrs(unsigned reg)
 
 } // namespace
 
-McdU5mEr::McdU5mEr(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mEr::McdU5mEr(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mEr::Reset()
 {
@@ -65,7 +65,7 @@ void McdU5mEr::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 6: f0_.SetA0(v); break;

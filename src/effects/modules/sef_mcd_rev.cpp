@@ -48,7 +48,7 @@ const int kLaneFb[4] = {35, 43, 56, 93};
 
 } // namespace
 
-McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mRev::Reset()
 {
