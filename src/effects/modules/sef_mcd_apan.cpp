@@ -9,13 +9,6 @@ namespace sef {
 
 namespace {
 
-constexpr float kTop = 1.0f - 1.0f / 32768.0f;
-
-inline float limit(float v, float lo)
-{
-    return v < lo ? lo : (v > kTop ? kTop : v);
-}
-
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
@@ -33,7 +26,7 @@ int scaleOf(unsigned reg)
 
 } // namespace
 
-McdU5mAPan::McdU5mAPan(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mAPan::McdU5mAPan(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mAPan::Reset()
 {
@@ -56,7 +49,7 @@ void McdU5mAPan::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 6: bq1_.SetA0L(v); break;
@@ -153,8 +146,8 @@ bool McdU5mAPan::ProcessPage(float** inputs, float** outputs, int n)
     for (int i = 0; i < n; ++i) {
         float mL = lfo_[0][i] * a0 + lfo_[1][i] * a1;
         float mR = lfo_[2][i] * b0 + lfo_[3][i] * b1;
-        mL = limit(limit(limit(limit(mL, -1.0f) + r[44], 0.0f) * r[47], 0.0f) * r[49], 0.0f);
-        mR = limit(limit(limit(limit(mR, -1.0f) + r[46], 0.0f) * r[48], 0.0f) * r[50], 0.0f);
+        mL = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mL, -1.0f) + r[44], 0.0f) * r[47], 0.0f) * r[49], 0.0f);
+        mR = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mR, -1.0f) + r[46], 0.0f) * r[48], 0.0f) * r[50], 0.0f);
         const float dL = r[0] * mL * s_fX16F, dR = r[18] * mR * s_fX16F;
         const int32_t iL = sef_trunc32(dL), iR = sef_trunc32(dR);
         const float fL = dL - static_cast<float>(iL), fR = dR - static_cast<float>(iR);

@@ -3,32 +3,27 @@
 // waveshaper and a cabinet equaliser to both outputs, with a short tapped
 // delay adding three delayed copies.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mAsim : public McdBase {
+class McdU5mAsim : public McdModule {
 public:
     McdU5mAsim(float* work, float* delay, int32_t delaySize);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     const ClipWG& shaper() const { return clip_; }
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float r_[68] = {};
     ClipWG clip_;

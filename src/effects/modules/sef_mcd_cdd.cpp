@@ -7,7 +7,7 @@ namespace dmi {
 namespace up {
 namespace sef {
 
-McdU5mCdd::McdU5mCdd(float* work, float* delay, int32_t delaySize) : McdBase(work), dly_(delay, delaySize) {}
+McdU5mCdd::McdU5mCdd(float* work, float* delay, int32_t delaySize) : McdModule(work), dly_(delay, delaySize) {}
 
 void McdU5mCdd::Reset()
 {
@@ -143,9 +143,7 @@ void McdU5mCdd::SetAdrs(unsigned int value, unsigned short reg)
 
 bool McdU5mCdd::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* m = scratch(0);
     float* d = scratch(1);

@@ -3,25 +3,21 @@
 // equaliser, a gain stage driven by an envelope side chain, a clipper
 // between two equaliser chains, and a tapped delay with filtered feedback.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mCdd : public McdBase {
+class McdU5mCdd : public McdModule {
 public:
     McdU5mCdd(float* work, float* delay, int32_t delaySize);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     const Env30& envelope() const { return env_; }
@@ -30,7 +26,6 @@ public:
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float r_[96] = {};
     uint16_t rld_[2] = {}; // registers 16, 17

@@ -7,7 +7,7 @@ namespace dmi {
 namespace up {
 namespace sef {
 
-McdU5mCmp::McdU5mCmp(float* work) : McdBase(work) {}
+McdU5mCmp::McdU5mCmp(float* work) : McdModule(work) {}
 
 void McdU5mCmp::Reset()
 {
@@ -122,9 +122,7 @@ void McdU5mCmp::SetAdrs(unsigned int value, unsigned short reg)
 
 bool McdU5mCmp::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* cL = scratch(0);
     float* cR = scratch(1);

@@ -4,24 +4,21 @@
 // offset controlling a gain stage on each channel, output filters and a dry
 // mix.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mCmp : public McdBase {
+class McdU5mCmp : public McdModule {
 public:
     explicit McdU5mCmp(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
     void SendBlockIpr(unsigned char state) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
     void SetIR15();
@@ -32,7 +29,6 @@ public:
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float rate_ = 44100.0f;
     uint8_t ipr_ = 0;

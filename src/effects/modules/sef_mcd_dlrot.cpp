@@ -10,8 +10,6 @@ namespace sef {
 
 namespace {
 
-constexpr float kTop = 1.0f - 1.0f / 32768.0f;
-
 // 0: ignored.
 float scaleOf(unsigned reg)
 {
@@ -36,7 +34,7 @@ void RotorGroup::tap(const float* mem, uint32_t mask, uint32_t p, const float* u
 {
     for (int k = 0; k < 4; ++k) {
         float x = u[k] * s[k] + o[k];
-        x = x < -1.0f ? -1.0f : (x > kTop ? kTop : x);
+        x = mcdLimit(x);
         const float m = x * d[k];
         const int32_t i = sef_trunc32(m);
         const float f = m - static_cast<float>(i);
@@ -46,7 +44,7 @@ void RotorGroup::tap(const float* mem, uint32_t mask, uint32_t p, const float* u
     }
 }
 
-McdU5mDlrot::McdU5mDlrot(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1)
+McdU5mDlrot::McdU5mDlrot(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1)
 {
 }
 

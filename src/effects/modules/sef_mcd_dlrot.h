@@ -3,7 +3,7 @@
 // rotors of four modulated delay taps each; every tap's delay and gain
 // follow an LFO page, and the taps are mixed to the two outputs.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
@@ -19,18 +19,16 @@ struct RotorGroup {
     void tap(const float* mem, uint32_t mask, uint32_t p, const float* u, float* out) const;
 };
 
-class McdU5mDlrot : public McdBase {
+class McdU5mDlrot : public McdModule {
 public:
     McdU5mDlrot(float* work, float* memory, uint32_t size);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 6; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     void SendMcode16bitData(unsigned short step, unsigned char word, unsigned short data) override;
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     float coef(int reg) const { return r_[reg]; }

@@ -16,7 +16,7 @@ const DynaFront::ShapeRegs kPhaShape = {38, 39, 41, 40};
 // ---- Dynamic flanger ----
 
 McdU5mDFlg::McdU5mDFlg(float* work, float* delay, int32_t delaySize)
-    : McdBase(work), mem_(delay), mask_(static_cast<uint32_t>(delaySize - 1)), front_(kFlgShape)
+    : McdModule(work), mem_(delay), mask_(static_cast<uint32_t>(delaySize - 1)), front_(kFlgShape)
 {
 }
 
@@ -81,9 +81,7 @@ void McdU5mDFlg::SetAdrs(unsigned int value, unsigned short reg)
 
 bool McdU5mDFlg::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* w[2] = {scratch(0), scratch(1)};
     float* e[2] = {scratch(2), scratch(3)};
@@ -133,7 +131,7 @@ bool McdU5mDFlg::ProcessPage(float** inputs, float** outputs, int n)
 
 // ---- Dynamic filter ----
 
-McdU5mDFlt::McdU5mDFlt(float* work) : McdBase(work), front_(kFltShape) {}
+McdU5mDFlt::McdU5mDFlt(float* work) : McdModule(work), front_(kFltShape) {}
 
 void McdU5mDFlt::Reset()
 {
@@ -198,9 +196,7 @@ void McdU5mDFlt::SetCoef(short value, unsigned short reg)
 
 bool McdU5mDFlt::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* wL = scratch(0);
     float* wR = scratch(1);
@@ -251,7 +247,7 @@ bool McdU5mDFlt::ProcessPage(float** inputs, float** outputs, int n)
 
 // ---- Dynamic phaser ----
 
-McdU5mDPha::McdU5mDPha(float* work) : McdBase(work), front_(kPhaShape)
+McdU5mDPha::McdU5mDPha(float* work) : McdModule(work), front_(kPhaShape)
 {
     front_.env.SetOutC(1.0f);
     front_.env.SetOutL(-1.0f);
@@ -335,9 +331,7 @@ void McdU5mDPha::ProcessPagePhaser(float* wL, float* wR, const float* c, int n)
 
 bool McdU5mDPha::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* wL = scratch(0);
     float* wR = scratch(1);

@@ -5,29 +5,25 @@
 // phaser (an all-pass chain per channel whose coefficient follows it).
 
 #include "effects/modules/sef_dyna_front.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mDFlg : public McdBase {
+class McdU5mDFlg : public McdModule {
 public:
     McdU5mDFlg(float* work, float* delay, int32_t delaySize);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float* mem_;
     uint32_t mask_;
@@ -41,18 +37,14 @@ private:
     KlibItpLvl filL_{s_timeItpLvl, 16.0f}, filR_{s_timeItpLvl, 16.0f};
 };
 
-class McdU5mDFlt : public McdBase {
+class McdU5mDFlt : public McdModule {
 public:
     explicit McdU5mDFlt(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int, unsigned short) override {}
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     // The last page's frequency page as it reached the filters.
@@ -60,7 +52,6 @@ public:
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     DynaFront front_;
     float r_[86] = {};
@@ -72,18 +63,14 @@ private:
     KlibItpLvl outR_[3] = {{s_timeItpLvl, 16.0f}, {s_timeItpLvl, 16.0f}, {s_timeItpLvl, 16.0f}};
 };
 
-class McdU5mDPha : public McdBase {
+class McdU5mDPha : public McdModule {
 public:
     explicit McdU5mDPha(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int, unsigned short) override {}
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
     // The all-pass chains over one page: w holds the chain inputs and
     // receives the wet signals; c is the control page.
@@ -91,7 +78,6 @@ public:
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     DynaFront front_;
     float r_[85] = {};

@@ -38,11 +38,10 @@ bool usedAdrs(unsigned reg)
 
 } // namespace
 
-McdU5mEr::McdU5mEr(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mEr::McdU5mEr(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
 
 void McdU5mEr::Reset()
 {
-    wp_ = 0;
     y3_ = x3_ = x3b_ = 0.0f;
     for (float& s : S_)
         s = 0.0f;
@@ -50,14 +49,7 @@ void McdU5mEr::Reset()
     f0_.Reset();
     f1_.Reset();
     f2_.Reset();
-    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
-        l->Reset();
-}
-
-void McdU5mEr::SetSampleRate(float rate)
-{
-    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
-        l->SetSampleRate(rate);
+    resetFrame();
 }
 
 void McdU5mEr::SetCoef(short value, unsigned short reg)
@@ -65,7 +57,7 @@ void McdU5mEr::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 6: f0_.SetA0(v); break;
@@ -83,26 +75,14 @@ void McdU5mEr::SetCoef(short value, unsigned short reg)
     case 15: f2_.SetA2(v); break;
     case 17: f2_.SetB1(v); break;
     case 18: f2_.SetB2(v); break;
-    case 0: case 1: case 2: case 3: case 72: case 73: case 74: case 75: case 76: case 77: updateTargets(); break;
+    case 0: case 1: case 2: case 3: case 72: case 73: case 74: case 75: case 76: case 77: updateTargets(72, 73, 74, 75, 76, 77); break;
     default: break;
     }
 }
 
-void McdU5mEr::updateTargets()
+bool McdU5mEr::usesAdrs(unsigned reg) const
 {
-    mix_.targetLevel[0] = 8.0f * r_[0] * r_[2];
-    mix_.targetLevel[2] = 8.0f * r_[1] * r_[3];
-    dryL_.targetLevel[0] = 64.0f * r_[0] * r_[72] * r_[76];
-    wetL_.targetLevel[0] = 16.0f * r_[73] * r_[76];
-    dryR_.targetLevel[0] = 64.0f * r_[1] * r_[74] * r_[77];
-    wetR_.targetLevel[0] = 16.0f * r_[75] * r_[77];
-}
-
-void McdU5mEr::SetAdrs(unsigned int value, unsigned short reg)
-{
-    if (reg > 93 || reg % 3 != 0 || !usedAdrs(reg))
-        return;
-    a_[reg / 3] = value;
+    return usedAdrs(reg);
 }
 
 void McdU5mEr::ProcessPageDelay(const float* in, float* wetL, float* wetR, int n)
@@ -162,21 +142,12 @@ void McdU5mEr::ProcessPageDelay(const float* in, float* wetL, float* wetR, int n
     wp_ = w;
 }
 
-bool McdU5mEr::ProcessPage(float** inputs, float** outputs, int n)
+void McdU5mEr::wet(float* mono, float* wetL, float* wetR, int n)
 {
-    float* const mono = work_ + kLfoPages;
-    float* const wetL = mono + kPage;
-    float* const wetR = wetL + kPage;
-    mix_.ProcessMixRep(inputs[0], inputs[1], mono, n);
-    dryL_.ProcessMulRep(inputs[0], outputs[0], n);
-    dryR_.ProcessMulRep(inputs[1], outputs[1], n);
     f0_.Process2(mono, mono, n);
     f1_.Process2(mono, mono, n);
     f2_.Process2(mono, mono, n);
     ProcessPageDelay(mono, wetL, wetR, n);
-    wetL_.ProcessMulAdd(wetL, outputs[0], n);
-    wetR_.ProcessMulAdd(wetR, outputs[1], n);
-    return true;
 }
 
 } // namespace sef

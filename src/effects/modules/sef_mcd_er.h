@@ -5,48 +5,29 @@
 // reflections, cross-fed through two short delays, each side ending in an
 // output all-pass.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_room.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mEr : public McdBase {
+class McdU5mEr : public McdRoom {
 public:
     McdU5mEr(float* work, float* memory, uint32_t size);
 
     void Reset() override;
-    void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
-    void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
-    bool ProcessPage(float** inputs, float** outputs, int count) override;
-
-    // The rate the level ramps run at.
-    float rampRate() const { return dryL_.sampleRate; }
-
-    float coef(int reg) const { return r_[reg]; }
 
 private:
-    void updateTargets();
+    void wet(float* mono, float* wetL, float* wetR, int n) override;
+    bool usesAdrs(unsigned reg) const override;
     void ProcessPageDelay(const float* in, float* wetL, float* wetR, int n);
 
-    float* mem_;
-    uint32_t mask_;
-    uint32_t wp_ = 0;
-    float r_[96] = {};
-    uint32_t a_[32] = {};
     float y3_ = 0.0f, x3_ = 0.0f, x3b_ = 0.0f;
     float S_[4] = {};
     float cL_ = 0.0f, cR_ = 0.0f;
     IirD1M f0_, f1_, f2_;
-    KlibItpLvl mix_{s_timeItpLvl, 8.0f};
-    KlibItpLvl dryL_{s_timeItpLvl, 64.0f}, wetL_{s_timeItpLvl, 16.0f};
-    KlibItpLvl dryR_{s_timeItpLvl, 64.0f}, wetR_{s_timeItpLvl, 16.0f};
 };
 
 } // namespace sef

@@ -30,7 +30,7 @@ int scaleOf(unsigned reg)
 
 } // namespace
 
-McdU5mIsol::McdU5mIsol(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mIsol::McdU5mIsol(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mIsol::Reset()
 {
@@ -56,7 +56,7 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 16: split1_.SetDVL(v); break;

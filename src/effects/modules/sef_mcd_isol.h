@@ -4,25 +4,21 @@
 // fractional delay, and the bands are mixed beside the dry signal with
 // their own levels.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mIsol : public McdBase {
+class McdU5mIsol : public McdModule {
 public:
     McdU5mIsol(float* work, float* memory, uint32_t size);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     float coef(int reg) const { return r_[reg]; }

@@ -9,13 +9,6 @@ namespace sef {
 
 namespace {
 
-constexpr float kTop = 1.0f - 1.0f / 32768.0f;
-
-inline float limit(float v)
-{
-    return v < -1.0f ? -1.0f : (v > kTop ? kTop : v);
-}
-
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
@@ -35,7 +28,7 @@ int scaleOf(unsigned reg)
 
 } // namespace
 
-McdU5mLofi::McdU5mLofi(float* work) : McdBase(work) {}
+McdU5mLofi::McdU5mLofi(float* work) : McdModule(work) {}
 
 void McdU5mLofi::Reset()
 {
@@ -66,7 +59,7 @@ void McdU5mLofi::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 10: eq0_.SetA0L(v); break;
@@ -150,11 +143,11 @@ void McdU5mLofi::ProcessPageLoFi(float* left, float* right, int n)
             heldR_ = right[i];
             counter_ = 0;
         }
-        float dl = limit(heldL_ - outL_), dr = limit(heldR_ - outR_);
+        float dl = mcdLimit(heldL_ - outL_), dr = mcdLimit(heldR_ - outR_);
         dl = dl < -slew ? -slew : (dl > slew ? slew : dl);
         dr = dr < -slew ? -slew : (dr > slew ? slew : dr);
-        outL_ = limit(outL_ + dl);
-        outR_ = limit(outR_ + dr);
+        outL_ = mcdLimit(outL_ + dl);
+        outR_ = mcdLimit(outR_ + dr);
         left[i] = outL_;
         right[i] = outR_;
     }
@@ -172,8 +165,8 @@ bool McdU5mLofi::ProcessPage(float** inputs, float** outputs, int n)
     ProcessPageLoFi(L, R, n);
     const float g1 = r_[42], g2L = r_[48], g2R = r_[49], g3 = r_[51];
     for (int i = 0; i < n; ++i) {
-        L[i] = limit(limit(limit(L[i] * g1) * g2L) * g3);
-        R[i] = limit(limit(limit(R[i] * g1) * g2R) * g3);
+        L[i] = mcdLimit(mcdLimit(mcdLimit(L[i] * g1) * g2L) * g3);
+        R[i] = mcdLimit(mcdLimit(mcdLimit(R[i] * g1) * g2R) * g3);
     }
     eq4_.Process1(L, R, L, R, n);
     eq5_.Process2(L, R, L, R, n);

@@ -4,25 +4,21 @@
 // driven through three gain-and-clip stages and equalised again, then
 // mixed beside the dry signal.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mLofi : public McdBase {
+class McdU5mLofi : public McdModule {
 public:
     explicit McdU5mLofi(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int, unsigned short) override {}
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     // Recomputes the right channel's input gain from the stored registers.

@@ -7,7 +7,7 @@ namespace dmi {
 namespace up {
 namespace sef {
 
-McdU5mMCmp::McdU5mMCmp(float* work) : McdBase(work)
+McdU5mMCmp::McdU5mMCmp(float* work) : McdModule(work)
 {
     // Every coefficient starts as its register: 0.
     for (Dcf1M* x : {&xo1L_, &xo1R_, &xo2L_, &xo2R_})
@@ -138,9 +138,7 @@ void McdU5mMCmp::band(int b, float* l, float* r, int n)
 
 bool McdU5mMCmp::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* l = scratch(0);
     float* r = scratch(1);

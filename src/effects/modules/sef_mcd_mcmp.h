@@ -3,25 +3,21 @@
 // crossovers per side, a stereo-linked envelope and common-table gain curve
 // per band, then a soft-saturated band sum mixed with the dry signal.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mMCmp : public McdBase {
+class McdU5mMCmp : public McdModule {
 public:
     explicit McdU5mMCmp(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     const TblCmn& curve(int band) const { return curve_[band]; }
@@ -30,7 +26,6 @@ public:
 private:
     void updateTargets();
     void band(int b, float* l, float* r, int n);
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float r_[88] = {};
     IirD1M inL_, inR_;

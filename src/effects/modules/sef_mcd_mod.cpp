@@ -55,7 +55,7 @@ bool eqOf(unsigned reg, int& line, int& section, int& which)
 
 } // namespace
 
-McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mMod::Reset()
 {

@@ -3,25 +3,22 @@
 // modulated, interpolated read taps driven by five LFOs, with three EQ
 // sections per line and ramped dry, tap and mix levels.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mMod : public McdBase {
+class McdU5mMod : public McdModule {
 public:
     McdU5mMod(float* work, float* memory, uint32_t size);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 5; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     // The rate the level ramps run at.

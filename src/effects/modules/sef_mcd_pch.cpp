@@ -9,13 +9,6 @@ namespace sef {
 
 namespace {
 
-constexpr float kTop = 1.0f - 1.0f / 32768.0f;
-
-inline float limit(float v, float lo)
-{
-    return v < lo ? lo : (v > kTop ? kTop : v);
-}
-
 inline int32_t wrapAdd(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -45,7 +38,7 @@ int scaleOf(unsigned reg)
 
 } // namespace
 
-McdU5mPch::McdU5mPch(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mPch::McdU5mPch(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
 void McdU5mPch::Reset()
 {
@@ -82,7 +75,7 @@ void McdU5mPch::SetCoef(short value, unsigned short reg)
         i_[reg] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(value)) << 16);
         return;
     }
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     const int line = reg >= 50 ? 1 : 0;
     switch (reg) {
@@ -166,12 +159,12 @@ void McdU5mPch::network(const float* line1, const float* line2, float* t[4], int
         float win[4], pos[4];
         for (int k = 0; k < 4; ++k) {
             pos[k] = 32768.0f *
-                     limit(base[k] + amount[k] * s_fNrm32 * static_cast<float>(wrapAdd(P[k], sweepPhase[k])), -1.0f);
+                     mcdLimit(base[k] + amount[k] * s_fNrm32 * static_cast<float>(wrapAdd(P[k], sweepPhase[k])), -1.0f);
             const int32_t W = wrapAbs(wrapAdd(winPhase[k], P[k]));
-            win[k] = limit(static_cast<float>(wrapAdd(winOffset[k], W)) * (1.0f / 1073741824.0f), 0.0f);
+            win[k] = mcdLimit(static_cast<float>(wrapAdd(winOffset[k], W)) * (1.0f / 1073741824.0f), 0.0f);
         }
-        const float G[4] = {limit(r[11] * win[1] + win[0], -1.0f), limit(r[12] * win[1] - win[0] + r[10], -1.0f),
-                            limit(r[47] * win[3] + win[2], -1.0f), limit(r[48] * win[3] - win[2] + r[46], -1.0f)};
+        const float G[4] = {mcdLimit(r[11] * win[1] + win[0], -1.0f), mcdLimit(r[12] * win[1] - win[0] + r[10], -1.0f),
+                            mcdLimit(r[47] * win[3] + win[2], -1.0f), mcdLimit(r[48] * win[3] - win[2] + r[46], -1.0f)};
         float out[4];
         for (int k = 0; k < 4; ++k) {
             const int32_t N = sef_trunc32(pos[k]);
@@ -186,8 +179,8 @@ void McdU5mPch::network(const float* line1, const float* line2, float* t[4], int
             s1 += fb1[k] * out[k];
             s2 += fb2[k] * out[k];
         }
-        m[(write1_ + w) & mask] = limit(s1, -1.0f);
-        m[(write2_ + w) & mask] = limit(s2, -1.0f);
+        m[(write1_ + w) & mask] = mcdLimit(s1, -1.0f);
+        m[(write2_ + w) & mask] = mcdLimit(s2, -1.0f);
         w = (w - 1) & mask;
     }
     wp_ = w;

@@ -3,25 +3,23 @@
 // through a window and cross-fade, reading two delay lines with feedback;
 // each line is equalised on its way in.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mPch : public McdBase {
+class McdU5mPch : public McdModule {
 public:
     McdU5mPch(float* work, float* memory, uint32_t size);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 2; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     void SendMcode16bitData(unsigned short step, unsigned char word, unsigned short data) override;
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     float coef(int reg) const { return r_[reg]; }

@@ -24,11 +24,6 @@ int scaleOf(unsigned reg)
     return 1;
 }
 
-inline float clampTop(float v)
-{
-    return v < -1.0f ? -1.0f : (v > kTop ? kTop : v);
-}
-
 // Through 32-bit fixed point and back: values past the range wrap around.
 inline float wrapAdd(float x, float offset)
 {
@@ -39,7 +34,7 @@ inline float wrapAdd(float x, float offset)
 
 } // namespace
 
-McdU5mPha::McdU5mPha(float* work) : McdBase(work) {}
+McdU5mPha::McdU5mPha(float* work) : McdModule(work) {}
 
 void McdU5mPha::Reset()
 {
@@ -64,7 +59,7 @@ void McdU5mPha::SetCoef(short value, unsigned short reg)
     const int s = scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 14: inL1_.SetA0(v); break;
@@ -120,11 +115,11 @@ float McdU5mPha::sweep(float lfo, float phase, float depth, float offset, float 
     p = sef_abs(p);
     if (p > kTop)
         p = kTop;
-    p = clampTop(p + offset);
-    p = clampTop(p * p);
+    p = mcdLimit(p + offset);
+    p = mcdLimit(p * p);
     p = p * p;
     p = wrapAdd(p, 0.0f);
-    return clampTop(base - p);
+    return mcdLimit(base - p);
 }
 
 void McdU5mPha::runChains(const float* a, const float* b, const float* cL, const float* cR, float* sumL,
@@ -142,8 +137,8 @@ void McdU5mPha::runChains(const float* a, const float* b, const float* cL, const
         r1[i] = sR_[1];
         r8[i] = sR_[8];
         r10[i] = sR_[10];
-        const float uL = clampTop(a[i] + r[69] * SL + r[70] * SR);
-        const float uR = clampTop(b[i] + r[83] * SR + r[84] * SL);
+        const float uL = mcdLimit(a[i] + r[69] * SL + r[70] * SR);
+        const float uR = mcdLimit(b[i] + r[83] * SR + r[84] * SL);
         float prevL = sL_[0], prevR = sR_[0];
         sL_[0] = uL;
         sR_[0] = uR;

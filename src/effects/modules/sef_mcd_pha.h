@@ -4,25 +4,22 @@
 // feedback between the chains, equalisers before and after and a dry/wet
 // mix. It uses no delay memory.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mPha : public McdBase {
+class McdU5mPha : public McdModule {
 public:
     explicit McdU5mPha(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 1; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int, unsigned short) override {}
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     float coef(int reg) const { return r_[reg]; }

@@ -48,24 +48,16 @@ const int kLaneFb[4] = {35, 43, 56, 93};
 
 } // namespace
 
-McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdBase(work), mem_(memory), mask_(size - 1) {}
+McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
 
 void McdU5mRev::Reset()
 {
-    wp_ = 0;
     jPrev_ = kPrev_ = 0.0f;
     for (int k = 0; k < 4; ++k)
         tPrev_[k] = f1Prev_[k] = f2Prev_[k] = 0.0f;
     in1_.Reset();
     in2_.Reset();
-    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
-        l->Reset();
-}
-
-void McdU5mRev::SetSampleRate(float rate)
-{
-    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
-        l->SetSampleRate(rate);
+    resetFrame();
 }
 
 void McdU5mRev::SetCoef(short value, unsigned short reg)
@@ -81,26 +73,14 @@ void McdU5mRev::SetCoef(short value, unsigned short reg)
     case 8: in2_.SetA0(v); break;
     case 7: in2_.SetA1(v); break;
     case 9: in2_.SetB1(v); break;
-    case 0: case 1: case 2: case 3: case 76: case 77: case 88: case 89: case 94: case 95: updateTargets(); break;
+    case 0: case 1: case 2: case 3: case 76: case 77: case 88: case 89: case 94: case 95: updateTargets(76, 77, 88, 89, 94, 95); break;
     default: break;
     }
 }
 
-void McdU5mRev::updateTargets()
+bool McdU5mRev::usesAdrs(unsigned reg) const
 {
-    mix_.targetLevel[0] = 8.0f * r_[0] * r_[2];
-    mix_.targetLevel[2] = 8.0f * r_[1] * r_[3];
-    dryL_.targetLevel[0] = 64.0f * r_[0] * r_[76] * r_[94];
-    wetL_.targetLevel[0] = 16.0f * r_[77] * r_[94];
-    dryR_.targetLevel[0] = 64.0f * r_[1] * r_[88] * r_[95];
-    wetR_.targetLevel[0] = 16.0f * r_[89] * r_[95];
-}
-
-void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
-{
-    if (reg > 93 || reg % 3 != 0 || !usedAdrs(reg))
-        return;
-    a_[reg / 3] = value;
+    return usedAdrs(reg);
 }
 
 void McdU5mRev::network(const float* in, float* wetL, float* wetR, int n)
@@ -175,20 +155,11 @@ void McdU5mRev::network(const float* in, float* wetL, float* wetR, int n)
     wp_ = w;
 }
 
-bool McdU5mRev::ProcessPage(float** inputs, float** outputs, int n)
+void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
-    float* const mono = work_ + kLfoPages;
-    float* const wetL = mono + kPage;
-    float* const wetR = wetL + kPage;
-    mix_.ProcessMixRep(inputs[0], inputs[1], mono, n);
-    dryL_.ProcessMulRep(inputs[0], outputs[0], n);
-    dryR_.ProcessMulRep(inputs[1], outputs[1], n);
     in1_.Process1(mono, mono, n);
     in2_.Process1(mono, mono, n);
     network(mono, wetL, wetR, n);
-    wetL_.ProcessMulAdd(wetL, outputs[0], n);
-    wetR_.ProcessMulAdd(wetR, outputs[1], n);
-    return true;
 }
 
 } // namespace sef

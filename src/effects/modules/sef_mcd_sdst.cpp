@@ -8,7 +8,7 @@ namespace up {
 namespace sef {
 
 McdU5mSdst::McdU5mSdst(float* work, float* delay, int32_t delaySize)
-    : McdBase(work), mem_(delay), mask_(static_cast<uint32_t>(delaySize - 1))
+    : McdModule(work), mem_(delay), mask_(static_cast<uint32_t>(delaySize - 1))
 {
     for (int c = 0; c < 2; ++c) {
         ch_[c].x = scratch(2 * c);
@@ -160,9 +160,7 @@ void McdU5mSdst::ProcessPageDelay(int n)
 
 bool McdU5mSdst::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     for (int c = 0; c < 2; ++c) {
         Channel& k = ch_[c];

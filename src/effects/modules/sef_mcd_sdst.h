@@ -3,25 +3,21 @@
 // three-section cabinet filter and a short delay with two feedback taps,
 // mixed with the dry signal.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mSdst : public McdBase {
+class McdU5mSdst : public McdModule {
 public:
     McdU5mSdst(float* work, float* delay, int32_t delaySize);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
     // The per-sample delay stage over the two channels' send pages.
     void ProcessPageDelay(int n);
@@ -43,7 +39,6 @@ private:
     };
     void setChannelCoef(Channel& c, int reg, float v);
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float* mem_;
     uint32_t mask_;

@@ -15,7 +15,7 @@ const unsigned kFormant[8][3] = {{22, 23, 27}, {29, 32, 36}, {39, 49, 53}, {55, 
 
 } // namespace
 
-McdU5mTkm::McdU5mTkm(float* work) : McdBase(work)
+McdU5mTkm::McdU5mTkm(float* work) : McdModule(work)
 {
     env_.SetSW(false);
 }

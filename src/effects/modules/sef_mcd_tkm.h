@@ -3,24 +3,21 @@
 // filters fed by the input plus an envelope-shaped copy of it; two taps of
 // the chain make the mono result sent to both outputs.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mTkm : public McdBase {
+class McdU5mTkm : public McdModule {
 public:
     explicit McdU5mTkm(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
     void SendBlockIpr(unsigned char index) override;
     // Recomputes the glide rate from the stored index and rate.
     void SetIR15();

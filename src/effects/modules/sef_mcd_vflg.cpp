@@ -9,13 +9,6 @@ namespace sef {
 
 namespace {
 
-constexpr float kTop = 1.0f - 1.0f / 32768.0f;
-
-inline float limit(float v, float lo = -1.0f)
-{
-    return v < lo ? lo : (v > kTop ? kTop : v);
-}
-
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
@@ -35,7 +28,7 @@ int scaleOf(unsigned reg)
 } // namespace
 
 McdU5mVFlg::McdU5mVFlg(float* work, float* memory, uint32_t size, const float* table)
-    : McdBase(work), mem_(memory), mask_(size - 1), table_{TblNrm(table, kBlockTable), TblNrm(table, kBlockTable)}
+    : McdModule(work), mem_(memory), mask_(size - 1), table_{TblNrm(table, kBlockTable), TblNrm(table, kBlockTable)}
 {
 }
 
@@ -89,7 +82,7 @@ void McdU5mVFlg::SetCoef(short value, unsigned short reg)
     const int s = reg > 94 ? 0 : scaleOf(reg);
     if (s == 0)
         return;
-    const float v = static_cast<float>(value) * s_fNrm16 * static_cast<float>(s);
+    const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
     case 7: fo1_[0].SetA0(v); break;
@@ -183,18 +176,18 @@ void McdU5mVFlg::modulation(const float* phase, const float* held, int side, flo
     Side& s = side_[side];
     for (int i = 0; i < n; ++i) {
         const float p = phase[i] < 0.0f ? -phase[i] : phase[i];
-        float x = limit(2.0f * (p + offset));
-        x = limit(x * tri + held[i] * random);
+        float x = mcdLimit(2.0f * (p + offset));
+        x = mcdLimit(x * tri + held[i] * random);
         s.xs = a * x + (1.0f - b) * s.xs;
-        k[i] = limit(r[58] + s.xs * mod);
+        k[i] = mcdLimit(r[58] + s.xs * mod);
         pos[i] = s.xs * depth;
     }
     offset_[side].ProcessAdd(pos, n);
     for (int i = 0; i < n; ++i)
-        pos[i] = limit(pos[i], 0.0f);
+        pos[i] = mcdLimit(pos[i], 0.0f);
     table_[side].ProcessNormal(pos, pos, n);
     for (int i = 0; i < n; ++i)
-        pos[i] = limit(pos[i] * scale) * 32768.0f;
+        pos[i] = mcdLimit(pos[i] * scale) * 32768.0f;
 }
 
 void McdU5mVFlg::ProcessPageDelay(const float* lineL, const float* lineR, const float* kL, const float* kR,
@@ -224,7 +217,7 @@ void McdU5mVFlg::ProcessPageDelay(const float* lineL, const float* lineR, const 
             s.X = kk[c][i] * s.T + kk[c][i] * s.Xprev - s.Tprev;
             s.Y = r[a0[c]] * s.X + r[a1[c]] * s.Xprev + r[b1[c]] * s.Y;
             out[c][i] = s.Y;
-            const float v = limit(line[c][i] + r[fb[c]] * s.Y);
+            const float v = mcdLimit(line[c][i] + r[fb[c]] * s.Y);
             m[(s.write + w) & mask] = saturate(v);
         }
         w = (w - 1) & mask;

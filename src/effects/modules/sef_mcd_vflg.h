@@ -4,24 +4,21 @@
 // with held random values), interpolated delay taps, a low-pass and a
 // modulated all-pass in each feedback path and a soft-saturating write.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mVFlg : public McdBase {
+class McdU5mVFlg : public McdModule {
 public:
     McdU5mVFlg(float* work, float* memory, uint32_t size, const float* table);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
-    int GetLfoNums() override { return 0; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
     void SendBlockIpr(unsigned char index) override;
     void SetIR15();
     bool ProcessPage(float** inputs, float** outputs, int count) override;

@@ -11,7 +11,7 @@ namespace sef {
 const WahRegs McdU5mWdd::kRegs = {21, 19, 20, 22, 23, 63, 64, 66, 70, 68, 69, 0xFFFF, 71, 72, 73, 76};
 
 McdU5mWdd::McdU5mWdd(float* work, float* delay, int32_t delaySize)
-    : McdBase(work), ctl_(kRegs, true), dly_(delay, delaySize)
+    : McdModule(work), ctl_(kRegs, true), dly_(delay, delaySize)
 {
 }
 
@@ -141,9 +141,7 @@ void McdU5mWdd::SendMcode16bitData(unsigned short step, unsigned char word, unsi
 
 bool McdU5mWdd::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* l = scratch(0);
     float* r = scratch(1);

@@ -10,25 +10,22 @@ namespace dmi {
 namespace up {
 namespace sef {
 
-class McdU5mWdd : public McdBase {
+class McdU5mWdd : public McdModule {
 public:
     McdU5mWdd(float* work, float* delay, int32_t delaySize);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 1; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     void SendMcode16bitData(unsigned short step, unsigned char word, unsigned short data) override;
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     bool distortionOn() const { return distortion_; }
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     static const WahRegs kRegs;
     bool distortion_ = false;

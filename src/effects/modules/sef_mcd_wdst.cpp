@@ -77,7 +77,7 @@ void WahControl::Process(float* s, const float* lfo, float* g, int n)
 
 const WahRegs McdU5mWdst::kRegs = {18, 16, 17, 19, 20, 22, 23, 25, 28, 27, 29, 34, 35, 36, 37, 40};
 
-McdU5mWdst::McdU5mWdst(float* work) : McdBase(work), ctl_(kRegs, false) {}
+McdU5mWdst::McdU5mWdst(float* work) : McdModule(work), ctl_(kRegs, false) {}
 
 void McdU5mWdst::Reset()
 {
@@ -190,9 +190,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
 
 bool McdU5mWdst::ProcessPage(float** inputs, float** outputs, int n)
 {
-    if (n > kPage)
-        n = kPage;
-    if (n <= 0)
+    if (!clampPage(n))
         return true;
     float* l = scratch(0);
     float* r = scratch(1);

@@ -4,7 +4,7 @@
 // post-equalisers. The wah control chain is shared with the wah, distortion
 // and delay module.
 
-#include "effects/sef_block.h"
+#include "effects/modules/sef_mcd_module.h"
 
 namespace keff {
 namespace dmi {
@@ -40,18 +40,15 @@ private:
     bool rawLfo_;
 };
 
-class McdU5mWdst : public McdBase {
+class McdU5mWdst : public McdModule {
 public:
     explicit McdU5mWdst(float* work);
 
     void Reset() override;
     void SetSampleRate(float rate) override;
-    void SetParameter(int, float) override {}
     int GetLfoNums() override { return 1; }
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int, unsigned short) override {}
-    void SendMcode16bitData(unsigned short, unsigned char, unsigned short) override {}
-    void SendBlockIpr(unsigned char) override {}
     bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     const WahControl& control() const { return ctl_; }
@@ -60,7 +57,6 @@ public:
 
 private:
     void updateTargets();
-    float* scratch(int k) const { return work_ + kLfoPages + kPage * k; }
 
     float r_[96] = {};
     WahControl ctl_;
