@@ -1,0 +1,58 @@
+#pragma once
+// Steps several effect-unit program families share.
+
+#include "effects/up_types.h"
+
+#include <cstdint>
+
+// The parameter callbacks of a family with a single effect type: sixteen
+// user parameters, one hidden parameter (limits 52 to 76) and one effect
+// type number. Each family keeps its own tables and program; the
+// callbacks its data list points at are generated from them.
+struct U5M_SingleType_s {
+    const uint16_t* userIds;          // sixteen identifiers
+    const uint16_t (*userLimit)[2];   // sixteen {min, max} pairs
+    const uint16_t* hiddenIds;        // one identifier
+    uint16_t typeNumber;              // reported for kind 0
+};
+
+inline void u5m_SinglePrmInfo(const U5M_SingleType_s& f, int32_t kind, UP_PrmInfo_s* out)
+{
+    if (kind == 0) {
+        out->count = 16;
+        out->ids = f.userIds;
+    } else if (kind == 1) {
+        out->count = 1;
+        out->ids = f.hiddenIds;
+    } else {
+        out->ids = nullptr;
+    }
+}
+
+inline uint16_t u5m_SingleVarPrmInfo(const U5M_SingleType_s& f, int32_t kind, uint8_t index)
+{
+    switch (kind) {
+    case 0: return index > 15 ? 0 : f.userLimit[index][1];
+    case 1: return index > 15 ? 0 : f.userLimit[index][0];
+    case 2: return index == 0 ? 76 : 0;
+    case 3: return index == 0 ? 52 : 0;
+    default: return 0;
+    }
+}
+
+// The plain callbacks of family F running Program (constructed on the
+// context, then run) for its only type.
+template <const U5M_SingleType_s& F, class Program>
+struct U5M_SingleCallbacks {
+    static void prmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out) { u5m_SinglePrmInfo(F, kind, out); }
+    static uint16_t varPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
+    {
+        return u5m_SingleVarPrmInfo(F, kind, index);
+    }
+    static uint16_t typInfo(UP_CBlock_s*, int32_t kind) { return kind == 0 ? F.typeNumber : 0; }
+    static void entry(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
+    {
+        if (ctx->typeIndex == 0)
+            Program(ctx).run(mode, index);
+    }
+};
