@@ -5,6 +5,18 @@
 
 #include <cstdint>
 
+// The wet amount of the dry/wet mix: a block used as a send runs fully wet
+// and says so in the context; otherwise the user's value holds.
+inline int32_t u5m_SendModeWet(UP_CBlock_s* ctx, int32_t userWet)
+{
+    if (ctx->blockKind == 1) {
+        ctx->sendModeFlag = 1;
+        return 127;
+    }
+    ctx->sendModeFlag = 0;
+    return userWet;
+}
+
 // The parameter callbacks of a family with a single effect type: sixteen
 // user parameters, one hidden parameter (limits 52 to 76) and one effect
 // type number. Each family keeps its own tables and program; the

@@ -2,6 +2,7 @@
 // ensemble detune, their two-voice forms, and the 3-band and 2-band
 // equalisers and voice canceller that run on the same DSP program.
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_rev_program.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -459,14 +460,7 @@ private:
 
     void dryWet()
     {
-        int32_t w;
-        if (ctx_->blockKind == 1) {
-            ctx_->sendModeFlag = 1;
-            w = 127;
-        } else {
-            ctx_->sendModeFlag = 0;
-            w = U[9];
-        }
+        const int32_t w = u5m_SendModeWet(ctx_, U[9]);
         const int16_t d = up_GetWetCoe(0, 128 - w, 64, 2);
         const int16_t dg[2] = {d, d};
         coef(2, dg, tacm_pch_dg);
