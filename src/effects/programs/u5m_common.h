@@ -17,6 +17,22 @@ inline int32_t u5m_SendModeWet(UP_CBlock_s* ctx, int32_t userWet)
     return userWet;
 }
 
+// The parameter lists a family reports: kind 0 the sixteen user
+// identifiers, kind 1 the hidden ones; any other kind has no list.
+inline void u5m_ReportPrmIds(int32_t kind, const uint16_t* userIds, const uint16_t* hiddenIds,
+                             uint16_t hiddenCount, UP_PrmInfo_s* out)
+{
+    if (kind == 0) {
+        out->count = 16;
+        out->ids = userIds;
+    } else if (kind == 1) {
+        out->count = hiddenCount;
+        out->ids = hiddenIds;
+    } else {
+        out->ids = nullptr;
+    }
+}
+
 // The parameter callbacks of a family with a single effect type: sixteen
 // user parameters, one hidden parameter (limits 52 to 76) and one effect
 // type number. Each family keeps its own tables and program; the
@@ -27,19 +43,6 @@ struct U5M_SingleType_s {
     const uint16_t* hiddenIds;        // one identifier
     uint16_t typeNumber;              // reported for kind 0
 };
-
-inline void u5m_SinglePrmInfo(const U5M_SingleType_s& f, int32_t kind, UP_PrmInfo_s* out)
-{
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = f.userIds;
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = f.hiddenIds;
-    } else {
-        out->ids = nullptr;
-    }
-}
 
 inline uint16_t u5m_SingleVarPrmInfo(const U5M_SingleType_s& f, int32_t kind, uint8_t index)
 {
@@ -56,7 +59,10 @@ inline uint16_t u5m_SingleVarPrmInfo(const U5M_SingleType_s& f, int32_t kind, ui
 // context, then run) for its only type.
 template <const U5M_SingleType_s& F, class Program>
 struct U5M_SingleCallbacks {
-    static void prmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out) { u5m_SinglePrmInfo(F, kind, out); }
+    static void prmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
+    {
+        u5m_ReportPrmIds(kind, F.userIds, F.hiddenIds, 1, out);
+    }
     static uint16_t varPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
     {
         return u5m_SingleVarPrmInfo(F, kind, index);

@@ -284,15 +284,8 @@ void u5m_ErGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_ErPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 7 ? ctx->typeIndex : 0]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    const uint16_t* ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 7 ? ctx->typeIndex : 0]];
+    u5m_ReportPrmIds(kind, ids, tUsrHidPrmID, 1, out);
 }
 
 uint16_t u5m_ErVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -683,15 +683,8 @@ void u5m_PchGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
 
 void u5m_PchPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 8 ? ctx->typeIndex : 0]];
-    } else if (kind == 1) {
-        out->count = 2;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    const uint16_t* ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 8 ? ctx->typeIndex : 0]];
+    u5m_ReportPrmIds(kind, ids, tUsrHidPrmID, 2, out);
 }
 
 uint16_t u5m_PchVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

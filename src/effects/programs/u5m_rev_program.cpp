@@ -386,15 +386,7 @@ void u5m_RevFamilyConstPrm(const UP_RevFamily_s& f, UP_CBlock_s*, UP_ConstPrm_s*
 
 void u5m_RevFamilyPrmInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUserIds[ctx->typeIndex >= 8 ? 1 : 0];
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = f.hidIds;
-    } else {
-        out->ids = nullptr;
-    }
+    u5m_ReportPrmIds(kind, kUserIds[ctx->typeIndex >= 8 ? 1 : 0], f.hidIds, 7, out);
 }
 
 uint16_t u5m_RevFamilyVarPrmInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int32_t kind, uint8_t index)
