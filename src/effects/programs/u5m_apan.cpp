@@ -181,10 +181,7 @@ private:
 
     void iir(int32_t shift, int32_t type, int32_t f, int32_t g, int32_t q, const uint16_t* a, const uint16_t* b)
     {
-        int16_t v[5];
-        up_SetIIR(ctx_->sampleRate, 2, shift, shift, type, f, g, q, v);
-        coef(5, v, a);
-        coef(5, v, b);
+        u5m_SendIIRPair(ctx_, ctx_->sampleRate, 2, shift, type, f, g, q, a, b);
     }
     void eqLow() { iir(1, 2, U[5], U[6], 7, tacm_apan_eq0, tacm_apan_eq3); }
     void eqHigh() { iir(4, 3, U[7], U[8], 7, tacm_apan_eq2, tacm_apan_eq5); }

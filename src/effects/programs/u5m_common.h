@@ -1,6 +1,7 @@
 #pragma once
 // Steps several effect-unit program families share.
 
+#include "effects/up_helpers.h"
 #include "effects/up_types.h"
 
 #include <cstdint>
@@ -15,6 +16,19 @@ inline int32_t u5m_SendModeWet(UP_CBlock_s* ctx, int32_t userWet)
     }
     ctx->sendModeFlag = 0;
     return userWet;
+}
+
+// Designs one filter section and sends its coefficients to two register
+// lists (the left and right copies): three for a first-order section,
+// five for a second-order one.
+inline void u5m_SendIIRPair(UP_CBlock_s* ctx, uint32_t sr, int32_t order, int32_t shift, int32_t type,
+                            int32_t frequency, int32_t gain, int32_t q, const uint16_t* one, const uint16_t* two)
+{
+    int16_t v[5];
+    up_SetIIR(sr, order, shift, shift, type, frequency, gain, q, v);
+    const uint16_t n = order == 1 ? 3 : 5;
+    ctx->uS_SendCoef(ctx, n, v, one);
+    ctx->uS_SendCoef(ctx, n, v, two);
 }
 
 // The parameter lists a family reports: kind 0 the sixteen user

@@ -356,11 +356,7 @@ private:
     void iir(int32_t order, int32_t shift, int32_t type, int32_t frequency, int32_t gain, int32_t q,
              const uint16_t* one, const uint16_t* two)
     {
-        int16_t v[5];
-        up_SetIIR(sr, order, shift, shift, type, frequency, gain, q, v);
-        const uint16_t n = order == 1 ? 3 : 5;
-        coef(n, v, one);
-        coef(n, v, two);
+        u5m_SendIIRPair(ctx_, sr, order, shift, type, frequency, gain, q, one, two);
     }
     void gainOnly(int32_t order, int32_t shift, const uint16_t* one, const uint16_t* two)
     {

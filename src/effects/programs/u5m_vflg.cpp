@@ -275,11 +275,7 @@ private:
     void iir(int32_t order, int32_t shift, int32_t type, int32_t f, int32_t g, int32_t q, const uint16_t* a,
              const uint16_t* b)
     {
-        int16_t v[5];
-        up_SetIIR(sr, order, shift, shift, type, f, g, q, v);
-        const uint16_t n = order == 1 ? 3 : 5;
-        coef(n, v, a);
-        coef(n, v, b);
+        u5m_SendIIRPair(ctx_, sr, order, shift, type, f, g, q, a, b);
     }
     void eqLow() { iir(1, 1, 2, U[5], U[6], 7, tacm_vflg_eq0, tacm_vflg_eq3); }
     void eqHigh() { iir(1, 4, 3, U[7], U[8], 7, tacm_vflg_eq2, tacm_vflg_eq5); }
