@@ -126,13 +126,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value)
     {
-        synthtest::runModulePages(
-            m, samples,
-            [value](float* l, float* r, int first) {
-                for (int i = 0; i < 64; ++i)
-                    l[i] = r[i] = value * std::sin(0.03f * static_cast<float>(first + i));
-            },
-            left, right);
+        synthtest::runModuleSine(m, samples, value, 0.03f, left, right);
     }
 };
 

@@ -3,6 +3,7 @@
 // comes out.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace synthtest {
@@ -36,6 +37,20 @@ void runModuleSteady(Module& m, int samples, float value, std::vector<float>& le
             std::fill(r, r + 64, impulse ? 0.0f : value);
             if (impulse && first == 0)
                 l[0] = r[0] = value;
+        },
+        left, right);
+}
+
+// Both inputs carry value * sin(step * n) at sample n of the run.
+template <class Module>
+void runModuleSine(Module& m, int samples, float value, float step, std::vector<float>& left,
+                   std::vector<float>& right)
+{
+    runModulePages(
+        m, samples,
+        [value, step](float* l, float* r, int first) {
+            for (int i = 0; i < 64; ++i)
+                l[i] = r[i] = value * std::sin(step * static_cast<float>(first + i));
         },
         left, right);
 }
