@@ -149,6 +149,17 @@ std::vector<float> noise(unsigned seed)
     return v;
 }
 
+// Times step(out) on one 64-sample output page, again and again.
+template <typename Step>
+void timeUnitPage(benchmark::State& state, Step step)
+{
+    std::vector<float> out(64);
+    for (auto _ : state) {
+        step(out.data());
+        benchmark::DoNotOptimize(out[63]);
+    }
+}
+
 template <typename Unit>
 void Clip30Page(benchmark::State& state)
 {
@@ -156,11 +167,7 @@ void Clip30Page(benchmark::State& state)
     u.SetUP0(2.0f), u.SetUP1(0.9f), u.SetSC0(0.8f), u.SetSC1(1.5f), u.SetSC2(1.5f), u.SetSC3(1.5f), u.SetSC4(1.5f);
     u.SetMX0(0.2f), u.SetMX1(0.2f), u.SetMX2(0.2f), u.SetMX3(0.2f), u.SetMX4(0.2f), u.SetDWN(0.7f);
     const std::vector<float> in = noise(1);
-    std::vector<float> out(64);
-    for (auto _ : state) {
-        u.Process(in.data(), out.data(), 64);
-        benchmark::DoNotOptimize(out[63]);
-    }
+    timeUnitPage(state, [&](float* out) { u.Process(in.data(), out, 64); });
 }
 BENCHMARK_TEMPLATE(Clip30Page, Clip30Cpp)->Name("Clip30/Scalar");
 BENCHMARK_TEMPLATE(Clip30Page, Clip30)->Name("Clip30/FourWide");
@@ -173,11 +180,7 @@ void ClipWGPage(benchmark::State& state)
     u.SetSQMIX_0(0.5f), u.SetSQMIX_1(0.5f), u.SetSHF(0.9f), u.SetOFST(0.05f), u.SetAA2(-0.3f), u.SetBB2(0.1f);
     u.SetCC2(1.0f);
     const std::vector<float> in = noise(2);
-    std::vector<float> out(64);
-    for (auto _ : state) {
-        u.ProcessAsim(in.data(), out.data(), 64);
-        benchmark::DoNotOptimize(out[63]);
-    }
+    timeUnitPage(state, [&](float* out) { u.ProcessAsim(in.data(), out, 64); });
 }
 BENCHMARK_TEMPLATE(ClipWGPage, ClipWGCpp)->Name("ClipWG/Scalar");
 BENCHMARK_TEMPLATE(ClipWGPage, ClipWG)->Name("ClipWG/FourWide");
@@ -190,11 +193,7 @@ void EnvDynaPage(benchmark::State& state)
     u.SetAT(0.01f), u.SetRR(0.001f), u.SetRT(0.0001f), u.SetGR(0.0001f), u.SetSW(true), u.SetONE_0(1.0f);
     u.SetONE_1(0.5f), u.SetLOFT(0.0f), u.SetDIR0(0.5f), u.SetDIR1(0.5f);
     const std::vector<float> a = noise(3), b = noise(4);
-    std::vector<float> out(64);
-    for (auto _ : state) {
-        u.ProcessDFlg(a.data(), b.data(), out.data(), 64);
-        benchmark::DoNotOptimize(out[63]);
-    }
+    timeUnitPage(state, [&](float* out) { u.ProcessDFlg(a.data(), b.data(), out, 64); });
 }
 BENCHMARK_TEMPLATE(EnvDynaPage, EnvDynaCpp)->Name("EnvDyna/Scalar");
 BENCHMARK_TEMPLATE(EnvDynaPage, EnvDyna)->Name("EnvDyna/FourWide");
@@ -205,11 +204,7 @@ void Gain30Page(benchmark::State& state)
     Unit u;
     u.SetDL(0.7f), u.SetEL(0.2f), u.SetCL(0.1f);
     const std::vector<float> x = noise(5), m = noise(6);
-    std::vector<float> out(64);
-    for (auto _ : state) {
-        u.Process(x.data(), m.data(), out.data(), 64);
-        benchmark::DoNotOptimize(out[63]);
-    }
+    timeUnitPage(state, [&](float* out) { u.Process(x.data(), m.data(), out, 64); });
 }
 BENCHMARK_TEMPLATE(Gain30Page, Gain30Cpp)->Name("Gain30/Scalar");
 BENCHMARK_TEMPLATE(Gain30Page, Gain30)->Name("Gain30/FourWide");

@@ -5,6 +5,7 @@
 
 #include "effects/modules/sef_mcd_apan.h"
 #include "effects/uef_preset.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +98,7 @@ struct Rig {
     void lfo(int k, float v) { std::fill(work.begin() + 64 * k, work.begin() + 64 * (k + 1), v); }
     void run(int samples, float value, bool impulse = false)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, impulse ? 0.0f : value);
-            std::fill(r, r + 64, impulse ? 0.0f : value);
-            if (impulse && done == 0)
-                l[0] = r[0] = value;
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSteady(m, samples, value, left, right, impulse);
     }
     // Unit gains from the left input through the delay to the left wet.
     void wetPath(uint32_t delay)

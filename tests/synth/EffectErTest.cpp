@@ -5,6 +5,7 @@
 
 #include "effects/modules/sef_mcd_er.h"
 #include "effects/uef_preset.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -95,17 +96,16 @@ struct Rig {
     sef::McdU5mEr m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, int impulseAt)
     {
-        std::vector<float> out;
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, 0.0f);
-            std::fill(r, r + 64, 0.0f);
-            if (impulseAt >= done && impulseAt < done + 64)
-                l[impulseAt - done] = r[impulseAt - done] = 0.25f;
-            m.ProcessPage(io, io, 64);
-            out.insert(out.end(), l, l + 64);
-        }
+        std::vector<float> out, right;
+        synthtest::runModulePages(
+            m, samples,
+            [impulseAt](float* l, float* r, int first) {
+                std::fill(l, l + 64, 0.0f);
+                std::fill(r, r + 64, 0.0f);
+                if (impulseAt >= first && impulseAt < first + 64)
+                    l[impulseAt - first] = r[impulseAt - first] = 0.25f;
+            },
+            out, right);
         return out;
     }
 };

@@ -7,6 +7,7 @@
 #include "effects/programs/u5m_isol.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -105,17 +106,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value, bool impulse = false)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, impulse ? 0.0f : value);
-            std::fill(r, r + 64, impulse ? 0.0f : value);
-            if (impulse && done == 0)
-                l[0] = r[0] = value;
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSteady(m, samples, value, left, right, impulse);
     }
 };
 

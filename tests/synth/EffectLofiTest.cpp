@@ -7,6 +7,7 @@
 #include "effects/programs/u5m_lofi.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -123,15 +124,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, value);
-            std::fill(r, r + 64, value);
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSteady(m, samples, value, left, right);
     }
     // Unit gains from the inputs through the hold stage to the outputs.
     void path()

@@ -9,6 +9,7 @@
 #include "effects/modules/sef_mcd_rev.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -185,15 +186,8 @@ struct Rig {
     sef::McdU5mMod m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, float value)
     {
-        std::vector<float> out;
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, value);
-            std::fill(r, r + 64, value);
-            m.ProcessPage(io, io, 64);
-            out.insert(out.end(), l, l + 64);
-        }
+        std::vector<float> out, right;
+        synthtest::runModuleSteady(m, samples, value, out, right);
         return out;
     }
 };

@@ -6,6 +6,7 @@
 #include "effects/modules/sef_mcd_pch.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -212,15 +213,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, value);
-            std::fill(r, r + 64, value);
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSteady(m, samples, value, left, right);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "effects/programs/up_rev_builders.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -195,19 +196,18 @@ struct ModuleRig {
     sef::McdU5mRev m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, float impulseL, float impulseR)
     {
-        std::vector<float> out;
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            std::fill(l, l + 64, 0.0f);
-            std::fill(r, r + 64, 0.0f);
-            if (done == 0) {
-                l[0] = impulseL;
-                r[0] = impulseR;
-            }
-            m.ProcessPage(io, io, 64);
-            out.insert(out.end(), l, l + 64);
-        }
+        std::vector<float> out, right;
+        synthtest::runModulePages(
+            m, samples,
+            [impulseL, impulseR](float* l, float* r, int first) {
+                std::fill(l, l + 64, 0.0f);
+                std::fill(r, r + 64, 0.0f);
+                if (first == 0) {
+                    l[0] = impulseL;
+                    r[0] = impulseR;
+                }
+            },
+            out, right);
         return out;
     }
 };

@@ -5,6 +5,7 @@
 
 #include "effects/modules/sef_mcd_tkm.h"
 #include "effects/uef_preset.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            for (int i = 0; i < 64; ++i)
-                l[i] = r[i] = value * std::sin(0.05f * static_cast<float>(done + i));
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSine(m, samples, value, 0.05f, left, right);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "effects/programs/u5m_vflg.h"
 #include "effects/uef_preset.h"
 #include "effects/up_helpers.h"
+#include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>
 
@@ -125,15 +126,7 @@ struct Rig {
     std::vector<float> left, right;
     void run(int samples, float value)
     {
-        float l[64], r[64];
-        float* io[2] = {l, r};
-        for (int done = 0; done < samples; done += 64) {
-            for (int i = 0; i < 64; ++i)
-                l[i] = r[i] = value * std::sin(0.03f * static_cast<float>(done + i));
-            m.ProcessPage(io, io, 64);
-            left.insert(left.end(), l, l + 64);
-            right.insert(right.end(), r, r + 64);
-        }
+        synthtest::runModuleSine(m, samples, value, 0.03f, left, right);
     }
 };
 

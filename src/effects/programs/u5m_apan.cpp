@@ -2,6 +2,7 @@
 // A pan direction picks the LFO phases, a wave shape bends the LFO wave
 // from soft to square, and the input mode picks mono or stereo routing.
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_rev_program.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -180,10 +181,7 @@ private:
 
     void iir(int32_t shift, int32_t type, int32_t f, int32_t g, int32_t q, const uint16_t* a, const uint16_t* b)
     {
-        int16_t v[5];
-        up_SetIIR(ctx_->sampleRate, 2, shift, shift, type, f, g, q, v);
-        coef(5, v, a);
-        coef(5, v, b);
+        u5m_SendIIRPair(ctx_, ctx_->sampleRate, 2, shift, type, f, g, q, a, b);
     }
     void eqLow() { iir(1, 2, U[5], U[6], 7, tacm_apan_eq0, tacm_apan_eq3); }
     void eqHigh() { iir(4, 3, U[7], U[8], 7, tacm_apan_eq2, tacm_apan_eq5); }
@@ -218,15 +216,7 @@ void u5m_APanGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_APanPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[ctx->typeIndex == 1 ? 1 : 0];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    u5m_ReportPrmIds(kind, tUsrPrmID[ctx->typeIndex == 1 ? 1 : 0], tUsrHidPrmID, 1, out);
 }
 
 uint16_t u5m_APanVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -2,6 +2,7 @@
 // 18-tap reflection generator with four all-passes and cross delays, and
 // the karaoke echoes as a single feedback echo on the same micro-program.
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_rev_program.h"
 #include "effects/programs/up_rev_builders.h"
 #include "effects/up_families.h"
@@ -97,14 +98,7 @@ private:
 
     void dryWet()
     {
-        int32_t w;
-        if (ctx_->blockKind == 1) {
-            ctx_->sendModeFlag = 1;
-            w = 127;
-        } else {
-            ctx_->sendModeFlag = 0;
-            w = U[9];
-        }
+        const int32_t w = u5m_SendModeWet(ctx_, U[9]);
         const int16_t dry = up_GetWetCoe(1, 128 - w, 64, 2);
         const int16_t wet = up_GetWetCoe(1, w, H[0], 2);
         const int16_t v[4] = {dry, wet, dry, wet};
@@ -290,15 +284,8 @@ void u5m_ErGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_ErPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 7 ? ctx->typeIndex : 0]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    const uint16_t* ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 7 ? ctx->typeIndex : 0]];
+    u5m_ReportPrmIds(kind, ids, tUsrHidPrmID, 1, out);
 }
 
 uint16_t u5m_ErVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -4,6 +4,7 @@
 
 #include "effects/programs/u5m_isol.h"
 #include "effects/programs/u5m_rev_program.h"
+#include "effects/programs/u5m_common.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -166,45 +167,13 @@ void u5m_IsolGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
     up_MakeConstPrm(out, 148, tc_isol_coef, 48, tc_isol_adrs, 0, nullptr, 0, nullptr);
 }
 
-void u5m_IsolPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
-{
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID;
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
-}
-
-uint16_t u5m_IsolVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
-{
-    switch (kind) {
-    case 0: return index > 15 ? 0 : tUsrPrmLimit[index][1];
-    case 1: return index > 15 ? 0 : tUsrPrmLimit[index][0];
-    case 2: return index == 0 ? 76 : 0;
-    case 3: return index == 0 ? 52 : 0;
-    default: return 0;
-    }
-}
-
-uint16_t u5m_IsolTypInfo(UP_CBlock_s*, int32_t kind)
-{
-    return kind == 0 ? 0x7300 : 0;
-}
-
-void u5m_Isol(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
-{
-    if (ctx->typeIndex == 0)
-        Program(ctx).run(mode, index);
-}
+const U5M_SingleType_s kIsol = {tUsrPrmID, tUsrPrmLimit, tUsrHidPrmID, 0x7300};
+using Callbacks = U5M_SingleCallbacks<kIsol, Program>;
 
 // Opaque microcode: nothing in this system reads it.
 constexpr UP_Microcode_s tmm_isol{};
 
 } // namespace
 
-const UP_EffectDataList_s u5m_IsolList = {1, tmm_isol.words, u5m_IsolGetConstPrm, u5m_IsolPrmInfo,
-                                          u5m_IsolVarPrmInfo, u5m_IsolTypInfo, u5m_Isol, input_step, 4};
+const UP_EffectDataList_s u5m_IsolList = {1, tmm_isol.words, u5m_IsolGetConstPrm, Callbacks::prmInfo,
+                                          Callbacks::varPrmInfo, Callbacks::typInfo, Callbacks::entry, input_step, 4};

@@ -6,6 +6,7 @@
 
 #include "effects/programs/u5m_lofi.h"
 #include "effects/programs/u5m_rev_program.h"
+#include "effects/programs/u5m_common.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -126,11 +127,7 @@ private:
     void iir(int32_t order, int32_t shift, int32_t type, int32_t frequency, int32_t gain, int32_t q,
              const uint16_t* one, const uint16_t* two)
     {
-        int16_t v[5];
-        up_SetIIR(sr, order, shift, shift, type, frequency, gain, q, v);
-        const uint16_t n = order == 1 ? 3 : 5;
-        coef(n, v, one);
-        coef(n, v, two);
+        u5m_SendIIRPair(ctx_, sr, order, shift, type, frequency, gain, q, one, two);
     }
 
     void fs()
@@ -221,40 +218,8 @@ void u5m_LofiGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
     up_MakeConstPrm(out, 44, tc_lofi_coef, 0, nullptr, 0, nullptr, 0, nullptr);
 }
 
-void u5m_LofiPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
-{
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID;
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
-}
-
-uint16_t u5m_LofiVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
-{
-    switch (kind) {
-    case 0: return index > 15 ? 0 : tUsrPrmLimit[index][1];
-    case 1: return index > 15 ? 0 : tUsrPrmLimit[index][0];
-    case 2: return index == 0 ? 76 : 0;
-    case 3: return index == 0 ? 52 : 0;
-    default: return 0;
-    }
-}
-
-uint16_t u5m_LofiTypInfo(UP_CBlock_s*, int32_t kind)
-{
-    return kind == 0 ? 0x5E00 : 0;
-}
-
-void u5m_Lf(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
-{
-    if (ctx->typeIndex == 0)
-        Program(ctx).run(mode, index);
-}
+const U5M_SingleType_s kLofi = {tUsrPrmID, tUsrPrmLimit, tUsrHidPrmID, 0x5E00};
+using Callbacks = U5M_SingleCallbacks<kLofi, Program>;
 
 // Opaque microcode: nothing in this system reads it.
 constexpr UP_Microcode_s tmm_lofi{};
@@ -281,5 +246,5 @@ int16_t up_LofiLength(uint16_t u)
     return static_cast<int16_t>(c);
 }
 
-const UP_EffectDataList_s u5m_LofiList = {1, tmm_lofi.words, u5m_LofiGetConstPrm, u5m_LofiPrmInfo,
-                                          u5m_LofiVarPrmInfo, u5m_LofiTypInfo, u5m_Lf, input_step, 5};
+const UP_EffectDataList_s u5m_LofiList = {1, tmm_lofi.words, u5m_LofiGetConstPrm, Callbacks::prmInfo,
+                                          Callbacks::varPrmInfo, Callbacks::typInfo, Callbacks::entry, input_step, 5};

@@ -2,6 +2,7 @@
 // ensemble detune, their two-voice forms, and the 3-band and 2-band
 // equalisers and voice canceller that run on the same DSP program.
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_rev_program.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -355,11 +356,7 @@ private:
     void iir(int32_t order, int32_t shift, int32_t type, int32_t frequency, int32_t gain, int32_t q,
              const uint16_t* one, const uint16_t* two)
     {
-        int16_t v[5];
-        up_SetIIR(sr, order, shift, shift, type, frequency, gain, q, v);
-        const uint16_t n = order == 1 ? 3 : 5;
-        coef(n, v, one);
-        coef(n, v, two);
+        u5m_SendIIRPair(ctx_, sr, order, shift, type, frequency, gain, q, one, two);
     }
     void gainOnly(int32_t order, int32_t shift, const uint16_t* one, const uint16_t* two)
     {
@@ -459,14 +456,7 @@ private:
 
     void dryWet()
     {
-        int32_t w;
-        if (ctx_->blockKind == 1) {
-            ctx_->sendModeFlag = 1;
-            w = 127;
-        } else {
-            ctx_->sendModeFlag = 0;
-            w = U[9];
-        }
+        const int32_t w = u5m_SendModeWet(ctx_, U[9]);
         const int16_t d = up_GetWetCoe(0, 128 - w, 64, 2);
         const int16_t dg[2] = {d, d};
         coef(2, dg, tacm_pch_dg);
@@ -689,15 +679,8 @@ void u5m_PchGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
 
 void u5m_PchPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 8 ? ctx->typeIndex : 0]];
-    } else if (kind == 1) {
-        out->count = 2;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    const uint16_t* ids = tUsrPrmID[tUsrPrmLimitTblSel[ctx->typeIndex < 8 ? ctx->typeIndex : 0]];
+    u5m_ReportPrmIds(kind, ids, tUsrHidPrmID, 2, out);
 }
 
 uint16_t u5m_PchVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

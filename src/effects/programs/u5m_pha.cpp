@@ -3,6 +3,7 @@
 // types 1 and 2 the stereo one (up to 11 stages, LFO phase difference);
 // types 2 and 3 take their LFO rate from the tempo.
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_rev_program.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -326,15 +327,7 @@ void u5m_PhaGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
 
 void u5m_PhaPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID[ctx->typeIndex < 4 ? ctx->typeIndex : 0];
-    } else if (kind == 1) {
-        out->count = 5;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
+    u5m_ReportPrmIds(kind, tUsrPrmID[ctx->typeIndex < 4 ? ctx->typeIndex : 0], tUsrHidPrmID, 5, out);
 }
 
 uint16_t u5m_PhaVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -24,32 +24,9 @@ const UP_RevFamily_s kFamily = {false, tAdrsOfsTbl, tTypeID, tUsrHidPrmLimit, tU
 
 const uint16_t input_step[2] = {0, 1};
 
-void u5m_RevGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
-{
-    u5m_RevFamilyConstPrm(kFamily, ctx, out);
-}
-
-void u5m_RevPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
-{
-    u5m_RevFamilyPrmInfo(kFamily, ctx, kind, out);
-}
-
-uint16_t u5m_RevVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
-{
-    return u5m_RevFamilyVarPrmInfo(kFamily, ctx, kind, index);
-}
-
-uint16_t u5m_RevTypInfo(UP_CBlock_s* ctx, int32_t kind)
-{
-    return u5m_RevFamilyTypInfo(kFamily, ctx, kind);
-}
-
-void u5m_Rev(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
-{
-    u5m_RevFamilyEntry(kFamily, ctx, mode, index);
-}
+using Callbacks = U5M_RevCallbacks<kFamily>;
 
 } // namespace
 
-const UP_EffectDataList_s u5m_RevList = {12, u5m_RevImage.words, u5m_RevGetConstPrm, u5m_RevPrmInfo, u5m_RevVarPrmInfo,
-                                         u5m_RevTypInfo, u5m_Rev, input_step, 2};
+const UP_EffectDataList_s u5m_RevList = {12, u5m_RevImage.words, Callbacks::constPrm, Callbacks::prmInfo,
+                                         Callbacks::varPrmInfo, Callbacks::typInfo, Callbacks::entry, input_step, 2};

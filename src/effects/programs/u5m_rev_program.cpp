@@ -1,5 +1,6 @@
 #include "effects/programs/u5m_rev_program.h"
 
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/up_rev_builders.h"
 #include "effects/up_helpers.h"
 
@@ -168,14 +169,7 @@ private:
 
     void dryWet()
     {
-        int32_t w;
-        if (ctx_->blockKind == 1) {
-            ctx_->sendModeFlag = 1;
-            w = 127;
-        } else {
-            ctx_->sendModeFlag = 0;
-            w = U[9];
-        }
+        const int32_t w = u5m_SendModeWet(ctx_, U[9]);
         const int16_t dry = up_GetWetCoe(1, 128 - w, 64, 2);
         int16_t wet = up_GetWetCoe(1, w, H[0], 2);
         if (f_.three) {
@@ -392,15 +386,7 @@ void u5m_RevFamilyConstPrm(const UP_RevFamily_s& f, UP_CBlock_s*, UP_ConstPrm_s*
 
 void u5m_RevFamilyPrmInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUserIds[ctx->typeIndex >= 8 ? 1 : 0];
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = f.hidIds;
-    } else {
-        out->ids = nullptr;
-    }
+    u5m_ReportPrmIds(kind, kUserIds[ctx->typeIndex >= 8 ? 1 : 0], f.hidIds, 7, out);
 }
 
 uint16_t u5m_RevFamilyVarPrmInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int32_t kind, uint8_t index)

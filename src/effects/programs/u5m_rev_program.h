@@ -20,6 +20,22 @@ uint16_t u5m_RevFamilyVarPrmInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int3
 uint16_t u5m_RevFamilyTypInfo(const UP_RevFamily_s& f, UP_CBlock_s* ctx, int32_t kind);
 void u5m_RevFamilyEntry(const UP_RevFamily_s& f, UP_CBlock_s* ctx, uint8_t mode, uint8_t index);
 
+// The callbacks a reverb family's data list points at, bound to family F.
+template <const UP_RevFamily_s& F>
+struct U5M_RevCallbacks {
+    static void constPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out) { u5m_RevFamilyConstPrm(F, ctx, out); }
+    static void prmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
+    {
+        u5m_RevFamilyPrmInfo(F, ctx, kind, out);
+    }
+    static uint16_t varPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
+    {
+        return u5m_RevFamilyVarPrmInfo(F, ctx, kind, index);
+    }
+    static uint16_t typInfo(UP_CBlock_s* ctx, int32_t kind) { return u5m_RevFamilyTypInfo(F, ctx, kind); }
+    static void entry(UP_CBlock_s* ctx, uint8_t mode, uint8_t index) { u5m_RevFamilyEntry(F, ctx, mode, index); }
+};
+
 // An opaque microcode image of 96 steps of six words.
 struct UP_Microcode_s {
     uint16_t words[96 * 6];

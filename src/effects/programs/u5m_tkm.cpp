@@ -3,6 +3,7 @@
 // user-chosen rate; an envelope follower shapes the modulated copy.
 
 #include "effects/programs/u5m_rev_program.h"
+#include "effects/programs/u5m_common.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -140,45 +141,13 @@ void u5m_TkmGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
     up_MakeConstPrm(out, 120, tc_coef0, 16, tc_adrs0, 0, nullptr, 0, nullptr);
 }
 
-void u5m_TkmPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
-{
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID;
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
-}
-
-uint16_t u5m_TkmVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
-{
-    switch (kind) {
-    case 0: return index > 15 ? 0 : tUsrPrmLimit[index][1];
-    case 1: return index > 15 ? 0 : tUsrPrmLimit[index][0];
-    case 2: return index == 0 ? 76 : 0;
-    case 3: return index == 0 ? 52 : 0;
-    default: return 0;
-    }
-}
-
-uint16_t u5m_TkmTypInfo(UP_CBlock_s*, int32_t kind)
-{
-    return kind == 0 ? 0x5D00 : 0;
-}
-
-void u5m_Tkm(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
-{
-    if (ctx->typeIndex == 0)
-        Program(ctx).run(mode, index);
-}
+const U5M_SingleType_s kTkm = {tUsrPrmID, tUsrPrmLimit, tUsrHidPrmID, 0x5D00};
+using Callbacks = U5M_SingleCallbacks<kTkm, Program>;
 
 // Opaque microcode: nothing in this system reads it.
 constexpr UP_Microcode_s tm{};
 
 } // namespace
 
-const UP_EffectDataList_s u5m_TkmList = {1, tm.words, u5m_TkmGetConstPrm, u5m_TkmPrmInfo, u5m_TkmVarPrmInfo,
-                                         u5m_TkmTypInfo, u5m_Tkm, input_step, 2};
+const UP_EffectDataList_s u5m_TkmList = {1, tm.words, u5m_TkmGetConstPrm, Callbacks::prmInfo, Callbacks::varPrmInfo,
+                                         Callbacks::typInfo, Callbacks::entry, input_step, 2};

@@ -3,6 +3,7 @@
 // and three wave choices, and shapes the feedback path with a feel setting.
 
 #include "effects/programs/u5m_rev_program.h"
+#include "effects/programs/u5m_common.h"
 #include "effects/programs/u5m_vflg.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -274,11 +275,7 @@ private:
     void iir(int32_t order, int32_t shift, int32_t type, int32_t f, int32_t g, int32_t q, const uint16_t* a,
              const uint16_t* b)
     {
-        int16_t v[5];
-        up_SetIIR(sr, order, shift, shift, type, f, g, q, v);
-        const uint16_t n = order == 1 ? 3 : 5;
-        coef(n, v, a);
-        coef(n, v, b);
+        u5m_SendIIRPair(ctx_, sr, order, shift, type, f, g, q, a, b);
     }
     void eqLow() { iir(1, 1, 2, U[5], U[6], 7, tacm_vflg_eq0, tacm_vflg_eq3); }
     void eqHigh() { iir(1, 4, 3, U[7], U[8], 7, tacm_vflg_eq2, tacm_vflg_eq5); }
@@ -304,44 +301,16 @@ void u5m_VFlgGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
     up_MakeConstPrm(out, 124, tc_vflg_coef, 80, tc_vflg_adrs, 0, nullptr, 0, nullptr);
 }
 
-void u5m_VFlgPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
-{
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = tUsrPrmID;
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = tUsrHidPrmID;
-    } else {
-        out->ids = nullptr;
-    }
-}
+const U5M_SingleType_s kVFlg = {tUsrPrmID, tUsrPrmLimit, tUsrHidPrmID, 0x6800};
+using Callbacks = U5M_SingleCallbacks<kVFlg, Program>;
 
+// The depth-mode maximum (marked 0xFFFD) depends on the DSP variant.
 uint16_t u5m_VFlgVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
-    switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        const uint16_t max = tUsrPrmLimit[index][1];
-        return max == 0xFFFD ? (ctx->dspVariant == 1 ? 1 : 2) : max;
-    }
-    case 1: return index > 15 ? 0 : tUsrPrmLimit[index][0];
-    case 2: return index == 0 ? 76 : 0;
-    case 3: return index == 0 ? 52 : 0;
-    default: return 0;
-    }
-}
-
-uint16_t u5m_VFlgTypInfo(UP_CBlock_s*, int32_t kind)
-{
-    return kind == 0 ? 0x6800 : 0;
-}
-
-void u5m_VFlg(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
-{
-    if (ctx->typeIndex == 0)
-        Program(ctx).run(mode, index);
+    const uint16_t v = u5m_SingleVarPrmInfo(kVFlg, kind, index);
+    if (kind == 0 && v == 0xFFFD)
+        return ctx->dspVariant == 1 ? 1 : 2;
+    return v;
 }
 
 // Opaque microcode: nothing in this system reads it.
@@ -354,5 +323,5 @@ const uint16_t* up_FlangTable()
     return kTables.flang;
 }
 
-const UP_EffectDataList_s u5m_VFlgList = {1, tmm_vflg.words, u5m_VFlgGetConstPrm, u5m_VFlgPrmInfo,
-                                          u5m_VFlgVarPrmInfo, u5m_VFlgTypInfo, u5m_VFlg, input_step, 4};
+const UP_EffectDataList_s u5m_VFlgList = {1, tmm_vflg.words, u5m_VFlgGetConstPrm, Callbacks::prmInfo,
+                                          u5m_VFlgVarPrmInfo, Callbacks::typInfo, Callbacks::entry, input_step, 4};
