@@ -22,9 +22,7 @@ struct Tg {
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
-        ElementSpec e;
-        e.blocks[kOsc] = OscBlock(w);
-        b.Add(0, 0, 0, Common(0x10), {e.Build()});
+        AddPlainVoice(b, w, 0, 0, 0);
         image = b.Build();
         startOnImage(*utg, image);
         ad()->Init(utg.get(), 16);

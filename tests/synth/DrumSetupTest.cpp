@@ -34,9 +34,7 @@ Bytes Image()
     const uint16_t w = b.AddWave();
     b.Add(127, 0, 0, Common(0x22), {KitElement(w, 36, 64, 20), KitElement(w, 38, 90, 100)});
     b.Add(127, 5, 0, Common(0x22), {KitElement(w, 36, 30, 40)});
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     return b.Build();
 }
 

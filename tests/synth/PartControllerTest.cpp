@@ -24,9 +24,7 @@ Bytes Image()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     return b.Build();
 }
 

@@ -20,10 +20,8 @@ struct Tg {
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
-        ElementSpec e;
-        e.blocks[synthtest::kOsc] = OscBlock(w);
-        b.Add(0, 0, 0, Common(0x10), {e.Build()});
-        b.Add(0, 0, 5, Common(0x10), {e.Build()});
+        AddPlainVoice(b, w, 0, 0, 0);
+        AddPlainVoice(b, w, 0, 0, 5);
         image = b.Build();
         startOnImage(*utg, image, h.core());
     }

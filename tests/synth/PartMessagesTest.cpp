@@ -364,9 +364,7 @@ TEST(PartMessages, ReloadReselectsEveryVoice)
     // An image without (0, 0, 20).
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     const Bytes other = b.Build();
     UTG::UTG_INIT_PRM prm;
     prm.settings.image[0] = other.data();
