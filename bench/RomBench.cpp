@@ -3,6 +3,7 @@
 // while the user selects contents), and writing the images of 200 MiB of
 // waves.
 
+#include "vsf/support/SyntheticWaves.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 #include "vsf/voicerom/vsf_romgen.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -18,51 +18,8 @@
 namespace {
 
 using namespace VSF;
-
-// Wave files named "<samples>:<n>": the codec makes `samples` samples of a
-// ramp, looped whole, without holding any file in memory.
-class SyntheticFactory : public IOSTREAM_FACTORY {
-public:
-    IStream *CreateIStream(const String &name) override { return new std::istringstream(name); }
-    void DestroyIStream(IStream *stream) override { delete stream; }
-    OStream *CreateOStream() override { return nullptr; }
-    String DestroyOStream(OStream *) override { return String(); }
-    IOStream *CreateIOStream(const String &) override { return nullptr; }
-    String DestroyIOStream(IOStream *) override { return String(); }
-    XML_STREAM_READER *CreateXMLStreamReader(IStream &) override { return nullptr; }
-    void DestroyXMLStreamReader(XML_STREAM_READER *) override {}
-    XML_STREAM_WRITER *CreateXMLStreamWriter(OStream &) override { return nullptr; }
-    void DestroyXMLStreamWriter(XML_STREAM_WRITER *) override {}
-};
-
-class SyntheticCodec : public IWAVE_CODEC {
-public:
-    SyntheticCodec() { SetWaveCodec(this); }
-    ~SyntheticCodec() override { SetWaveCodec(nullptr); }
-    std::optional<WAVE_PROPERTY> ReadWaveProperty(std::istream &in, ENUM_WAVEFORM, WAVE_DATA *data) override
-    {
-        std::string name;
-        std::getline(in, name, ':');
-        const std::uint32_t n = static_cast<std::uint32_t>(std::stoul(name));
-        WAVE_PROPERTY p;
-        p.sampleCount = n;
-        p.loopEndPoint = n;
-        if (data) {
-            data->samples.resize(n);
-            for (std::uint32_t i = 0; i < n; ++i)
-                data->samples[i] = static_cast<std::int16_t>(i);
-        }
-        return p;
-    }
-    std::unique_ptr<AUDIO_FILE> CreateAudioReader(const std::string &) override { return nullptr; }
-    unsigned ConvertToKTWV(AUDIO_FILE &, std::ostream &, unsigned short) override { return 0; }
-    unsigned WriteKTWV(std::ostream &, const std::vector<std::int16_t> &, const KTWV_SETTING &) override { return 0; }
-    std::optional<PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t> &, std::uint32_t, std::uint32_t,
-                                                bool, double) override
-    {
-        return std::nullopt;
-    }
-};
+using VsfTest::SyntheticCodec;
+using VsfTest::SyntheticFactory;
 
 // Counts what is written and keeps nothing.
 class CountingBuffer : public std::streambuf {

@@ -2,6 +2,7 @@
 // special parameter and program change, the attenuation and the expression
 // position, and what it hands to the routing.
 
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/CtrlrTables.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -21,14 +22,9 @@ struct Tg {
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
-        ElementSpec e;
-        e.blocks[kOsc] = OscBlock(w);
-        b.Add(0, 0, 0, Common(0x10), {e.Build()});
+        AddPlainVoice(b, w, 0, 0, 0);
         image = b.Build();
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image);
         ad()->Init(utg.get(), 16);
     }
     ADP_C* ad() { return utg->Ad(0); }

@@ -2,6 +2,7 @@
 // bulks, read-back, the read-only setup, NRPN drum data, key-based
 // controllers and kits remembered for program selection.
 
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -33,25 +34,16 @@ Bytes Image()
     const uint16_t w = b.AddWave();
     b.Add(127, 0, 0, Common(0x22), {KitElement(w, 36, 64, 20), KitElement(w, 38, 90, 100)});
     b.Add(127, 5, 0, Common(0x22), {KitElement(w, 36, 30, 40)});
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     return b.Build();
 }
 
 struct Tg {
     Tg() : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image);
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     uint8_t get(std::initializer_list<uint8_t> bytes)
     {
         std::vector<uint8_t> q(bytes);

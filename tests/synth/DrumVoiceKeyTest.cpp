@@ -3,6 +3,7 @@
 // wave cycles and note-off reception.
 
 #include "SynthHarness.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -53,17 +54,9 @@ Bytes Image()
 struct Tg {
     Tg() : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        prm.core = h.core();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, h.core());
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     void on(uint8_t note) { send({0x90, note, 100, 9}); }
     void off(uint8_t note) { send({0x80, note, 0, 9}); }
     VKEYD_C* drum() { return static_cast<VKEYD_C*>(utg->GetPartDirect(9)->Composite().Front()); }

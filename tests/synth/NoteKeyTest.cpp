@@ -3,6 +3,7 @@
 // sostenuto, release and damping, and the note-key pool.
 
 #include "SynthHarness.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/Vkey.h"
@@ -75,11 +76,7 @@ private:
 struct Fixture {
     explicit Fixture(const VoiceImageBuilder& b) : image(b.Build())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        prm.core = h.core();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, h.core());
     }
     const VD_C* view(uint8_t program)
     {

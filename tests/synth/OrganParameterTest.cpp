@@ -1,6 +1,7 @@
 // Organ parameters of a part: the organ parameter family, the organ bulk and
 // the response rates they send, kept in the part's user organ record.
 
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -18,16 +19,11 @@ struct Tg {
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
-        ElementSpec e;
-        e.blocks[kOsc] = OscBlock(w);
-        b.Add(0, 0, 0, Common(0x10), {e.Build()});
+        AddPlainVoice(b, w, 0, 0, 0);
         image = b.Build();
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image);
     }
-    void send(std::vector<uint8_t> m) { utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size())); }
+    void send(std::vector<uint8_t> m) { sendMessage(*utg, std::move(m)); }
     uint8_t org(uint8_t part, uint8_t number)
     {
         return utg->GetPartDirect(part)->GetMessage(UTG::kPrmOrgan, number);

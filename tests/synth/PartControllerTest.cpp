@@ -4,6 +4,7 @@
 // and the behind voice's copy.
 
 #include "synth-engine/Suef.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/CtrlrTables.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -23,26 +24,16 @@ Bytes Image()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     return b.Build();
 }
 
 struct Tg {
     explicit Tg(ksyn::sutg::CSuef* host = nullptr) : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.effectHost = host;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, nullptr, host);
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     void cc(uint8_t c, uint8_t v) { send({0xB0, c, v, 0}); }
     void rpn(uint8_t msb, uint8_t lsb, uint8_t data, int lsbData = -1)
     {

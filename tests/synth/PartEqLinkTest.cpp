@@ -1,6 +1,7 @@
 // Part EQ retention and part linking, through the tone generator's parts.
 
 #include "SynthHarness.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -19,22 +20,12 @@ struct Tg {
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
-        ElementSpec e;
-        e.blocks[synthtest::kOsc] = OscBlock(w);
-        b.Add(0, 0, 0, Common(0x10), {e.Build()});
-        b.Add(0, 0, 5, Common(0x10), {e.Build()});
+        AddPlainVoice(b, w, 0, 0, 0);
+        AddPlainVoice(b, w, 0, 0, 5);
         image = b.Build();
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        prm.core = h.core();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, h.core());
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     PART_C* part(int i) { return utg->GetPartDirect(i); }
     void link(uint8_t part, uint8_t to) { send({0x78, 0x0E, to, part}); }
     int notes(int i)

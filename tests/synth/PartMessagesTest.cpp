@@ -2,6 +2,7 @@
 // dispatch, program change with its bank fallbacks, RPN and NRPN, system
 // tuning, controllers, read back through GetTgParameter.
 
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -33,16 +34,9 @@ Bytes Image()
 struct Tg {
     Tg() : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image);
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     void cc(uint8_t part, uint8_t c, uint8_t v) { send({0xB0, c, v, part}); }
     uint8_t get(uint8_t b0, uint8_t b1, uint8_t b3)
     {
@@ -370,9 +364,7 @@ TEST(PartMessages, ReloadReselectsEveryVoice)
     // An image without (0, 0, 20).
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
-    ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
-    b.Add(0, 0, 0, Common(0x10), {e.Build()});
+    AddPlainVoice(b, w, 0, 0, 0);
     const Bytes other = b.Build();
     UTG::UTG_INIT_PRM prm;
     prm.settings.image[0] = other.data();

@@ -2,6 +2,7 @@
 // generator: every voice is found by bank and program, a missing one falls
 // back, and parts select them through program changes.
 
+#include "vsf/support/SyntheticWaves.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voicerom/vsf_romgen.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -9,57 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace VSF;
-
-// Wave files named "<samples>:<n>": the codec makes a ramp of that many samples.
-class SyntheticFactory : public IOSTREAM_FACTORY {
-public:
-    IStream* CreateIStream(const String& name) override { return new std::istringstream(name); }
-    void DestroyIStream(IStream* stream) override { delete stream; }
-    OStream* CreateOStream() override { return nullptr; }
-    String DestroyOStream(OStream*) override { return String(); }
-    IOStream* CreateIOStream(const String&) override { return nullptr; }
-    String DestroyIOStream(IOStream*) override { return String(); }
-    XML_STREAM_READER* CreateXMLStreamReader(IStream&) override { return nullptr; }
-    void DestroyXMLStreamReader(XML_STREAM_READER*) override {}
-    XML_STREAM_WRITER* CreateXMLStreamWriter(OStream&) override { return nullptr; }
-    void DestroyXMLStreamWriter(XML_STREAM_WRITER*) override {}
-};
-
-class SyntheticCodec : public IWAVE_CODEC {
-public:
-    SyntheticCodec() { SetWaveCodec(this); }
-    ~SyntheticCodec() override { SetWaveCodec(nullptr); }
-    std::optional<WAVE_PROPERTY> ReadWaveProperty(std::istream& in, ENUM_WAVEFORM, WAVE_DATA* data) override
-    {
-        std::string name;
-        std::getline(in, name, ':');
-        const std::uint32_t n = static_cast<std::uint32_t>(std::stoul(name));
-        WAVE_PROPERTY p;
-        p.sampleCount = n;
-        p.loopEndPoint = n;
-        if (data) {
-            data->samples.resize(n);
-            for (std::uint32_t i = 0; i < n; ++i)
-                data->samples[i] = static_cast<std::int16_t>(i * 37);
-        }
-        return p;
-    }
-    std::unique_ptr<AUDIO_FILE> CreateAudioReader(const std::string&) override { return nullptr; }
-    unsigned ConvertToKTWV(AUDIO_FILE&, std::ostream&, unsigned short) override { return 0; }
-    unsigned WriteKTWV(std::ostream&, const std::vector<std::int16_t>&, const KTWV_SETTING&) override { return 0; }
-    std::optional<PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t>&, std::uint32_t, std::uint32_t, bool,
-                                                double) override
-    {
-        return std::nullopt;
-    }
-};
+using VsfTest::SyntheticCodec;
+using VsfTest::SyntheticFactory;
 
 struct Address {
     uint8_t msb, lsb, program;
@@ -93,7 +51,7 @@ TEST(RomImage, EveryVoiceOfAGeneratedImageIsFound)
 {
     VsfTest::RegisterTestVoiceType();
     SyntheticFactory factory;
-    SyntheticCodec codec;
+    SyntheticCodec codec(37);
     const Address addresses[] = {{0, 0, 0}, {0, 0, 1}, {0, 3, 7}, {8, 0, 5}, {63, 4, 127}, {121, 1, 40}};
     std::vector<std::unique_ptr<VOICEDATA>> voices;
     int wave = 0;

@@ -5,6 +5,7 @@
 // level conversions of the sends.
 
 #include "synth-engine/Suef.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -60,17 +61,9 @@ Bytes Image()
 struct Tg {
     Tg() : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.effectHost = &host;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, nullptr, &host);
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     void cc(uint8_t part, uint8_t c, uint8_t v) { send({0xB0, c, v, part}); }
     CONNECTION connection(uint8_t part, uint8_t flags = 0)
     {

@@ -4,6 +4,7 @@
 // portamento, portamento control, crossfade portamento, voice changes.
 
 #include "SynthHarness.h"
+#include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
 
@@ -55,17 +56,9 @@ Bytes Image()
 struct Tg {
     Tg() : image(Image())
     {
-        UTG::UTG_INIT_PRM prm;
-        prm.settings.image[0] = image.data();
-        prm.settings.size[0] = image.size();
-        prm.core = h.core();
-        utg->InitWithPrm(&prm);
+        startOnImage(*utg, image, h.core());
     }
-    void send(std::initializer_list<uint8_t> bytes)
-    {
-        std::vector<uint8_t> m(bytes);
-        utg->MessageHandler(m.data(), static_cast<uint32_t>(m.size()));
-    }
+    void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
     void on(uint8_t note, uint8_t vel, uint8_t b3 = 0) { send({0x90, note, vel, b3}); }
     void off(uint8_t note, uint8_t b3 = 0) { send({0x80, note, 0, b3}); }
     void cc(uint8_t c, uint8_t v, uint8_t part = 0) { send({0xB0, c, v, part}); }

@@ -2,6 +2,7 @@
 
 #include "Application/Parameters/Traits/CommonTraits.h"
 #include "Application/Parameters/Traits/ElementCells.h"
+#include "Application/Parameters/Traits/EnvelopeCells.h"
 #include "Application/Parameters/Traits/ElementTraits.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -16,11 +17,7 @@ using Detail::ElementCells;
 
 namespace {
 
-using AmpAttackRate = Inverter<BasicEgTime<VSF::UVF_RATE_DB, 0, 0, 100>>;
-using AmpRate = Inverter<BasicEgTime<VSF::UVF_RATE_DB, 50, 0, 100>>;
-using EnvelopeRate = Inverter<BasicEgTime<VSF::UVF_RATE_CENT, 50, 0, 100>>;
 using EnvelopeTime = BasicEgTime<VSF::UVF_EGTIME, 50, 0, 100>;
-using Hold = BasicHoldTime<50, 0, 0, 100>;
 using LfoTime = BasicDelayTime<0, 0, 50, 100>;
 using KeyOnDelay = BasicDelayTime<0, 0, 2000, 10>;
 using Level = BasicDb2<100, 0, 100>;
@@ -153,34 +150,7 @@ VoiceTree::Element *buildLegacyEditableElement(VSF::VOICEDATA_EKB_LEGACY_EDITABL
     cells.put<LfoFmod>(41, "Filter", lfo.filterModulationDepth);
     if (userWave)
         cells.put<BasicBinarySw<1>>(42, "Key On Sync.", lfo.keyOnSync);
-    cells.put<StartLevel>(44, "Initial Level", amp.initialLevel);
-    cells.put<AmpAttackRate>(45, "Attack Time", amp.attackRate);
-    cells.put<Level>(46, "Attack Level", amp.attackLevel);
-    cells.put<AmpRate>(47, "Decay1 Time", amp.decay1Rate);
-    cells.put<Level>(48, "Decay1 Level", amp.decay1Level);
-    cells.put<AmpRate>(49, "Decay2 Time", amp.decay2Rate);
-    cells.put<Level>(50, "Decay2 Level", amp.decay2Level);
-    cells.put<AmpRate>(51, "Release Time", amp.releaseRate);
-    cells.put<Hold>(53, "Hold Time", pit.holdTime);
-    cells.put<PegLevel>(54, "Initial Level", pit.pegInitialLevel);
-    cells.put<EnvelopeRate>(55, "1st Time", pit.peg1stRate);
-    cells.put<PegLevel>(56, "1st Level", pit.peg1stLevel);
-    cells.put<EnvelopeRate>(57, "2nd Time", pit.peg2ndRate);
-    cells.put<PegLevel>(58, "2nd Level", pit.peg2ndLevel);
-    cells.put<EnvelopeRate>(59, "3rd Time", pit.peg3rdRate);
-    cells.put<PegLevel>(60, "3rd Level", pit.peg3rdLevel);
-    cells.put<EnvelopeRate>(61, "Release Time", pit.pegReleaseRate);
-    cells.put<PegLevel>(62, "Release Level", pit.pegReleaseLevel);
-    cells.put<Hold>(63, "Hold Time", flt.cegHoldTime);
-    cells.put<FegLevel>(64, "Initial Level", flt.cegInitialLevel);
-    cells.put<EnvelopeRate>(65, "1st Time", flt.ceg1stRate);
-    cells.put<FegLevel>(66, "1st Level", flt.ceg1stLevel);
-    cells.put<EnvelopeRate>(67, "2nd Time", flt.ceg2ndRate);
-    cells.put<FegLevel>(68, "2nd Level", flt.ceg2ndLevel);
-    cells.put<EnvelopeRate>(69, "3rd Time", flt.ceg3rdRate);
-    cells.put<FegLevel>(70, "3rd Level", flt.ceg3rdLevel);
-    cells.put<EnvelopeRate>(71, "Release Time", flt.cegReleaseRate);
-    cells.put<FegLevel>(72, "Release Level", flt.cegReleaseLevel);
+    Detail::putRateEnvelopes(cells, amp, pit, flt);
     return node;
 }
 

@@ -63,12 +63,27 @@ QString toolTip(const QString &text)
            QStringLiteral("</span></p></body></html>");
 }
 
-QPushButton *button(QWidget *parent, QVBoxLayout *layout, const char *name)
+// A widget of type W named `name`, child of `parent`, added to `layout`.
+template <class W>
+W *placed(QWidget *parent, QBoxLayout *layout, const char *name)
 {
-    auto *made = new QPushButton(parent);
+    auto *made = new W(parent);
     made->setObjectName(QString::fromLatin1(name));
     layout->addWidget(made);
     return made;
+}
+
+QPushButton *button(QWidget *parent, QVBoxLayout *layout, const char *name)
+{
+    return placed<QPushButton>(parent, layout, name);
+}
+
+// A check box named `name`, checked.
+QCheckBox *checkedBox(QWidget *parent, QVBoxLayout *layout, const char *name)
+{
+    auto *box = placed<QCheckBox>(parent, layout, name);
+    box->setChecked(true);
+    return box;
 }
 
 QLineEdit *keyEdit(QWidget *parent, QVBoxLayout *layout, const char *name)
@@ -112,9 +127,7 @@ void Ui_DebugMode::setupUi(QWidget *DebugMode)
     columns->addWidget(packInstallationTestArea, 0, Qt::AlignTop);
     auto *first = new QVBoxLayout(packInstallationTestArea);
     first->setSpacing(10);
-    label = new QLabel(packInstallationTestArea);
-    label->setObjectName(QStringLiteral("label"));
-    first->addWidget(label);
+    label = placed<QLabel>(packInstallationTestArea, first, "label");
     createMock = button(packInstallationTestArea, first, "createMock");
     saveInstallDataButton = button(packInstallationTestArea, first, "saveInstallDataButton");
 
@@ -124,42 +137,25 @@ void Ui_DebugMode::setupUi(QWidget *DebugMode)
     auto *second = new QVBoxLayout(instrumentCommunicationTest);
     second->setSpacing(10);
     QWidget *column = instrumentCommunicationTest;
-    label_2 = new QLabel(column);
-    label_2->setObjectName(QStringLiteral("label_2"));
-    second->addWidget(label_2);
+    label_2 = placed<QLabel>(column, second, "label_2");
     pushButton_9 = button(column, second, "pushButton_9");
     pushButton_4 = button(column, second, "pushButton_4");
     pushButton = button(column, second, "pushButton");
     pushButton_2 = button(column, second, "pushButton_2");
     pushButton_8 = button(column, second, "pushButton_8");
     pushButton_3 = button(column, second, "pushButton_3");
-    radioButtonHostListOrder = new QRadioButton(column);
-    radioButtonHostListOrder->setObjectName(QStringLiteral("radioButtonHostListOrder"));
-    second->addWidget(radioButtonHostListOrder);
-    radioButtonHostAddress = new QRadioButton(column);
-    radioButtonHostAddress->setObjectName(QStringLiteral("radioButtonHostAddress"));
-    second->addWidget(radioButtonHostAddress);
+    radioButtonHostListOrder = placed<QRadioButton>(column, second, "radioButtonHostListOrder");
+    radioButtonHostAddress = placed<QRadioButton>(column, second, "radioButtonHostAddress");
     radioButtonInstrumentID = new QRadioButton(column);
     radioButtonInstrumentID->setObjectName(QStringLiteral("radioButtonInstrumentID"));
     radioButtonInstrumentID->setChecked(true);
     second->addWidget(radioButtonInstrumentID);
     lineEditKeyValue = keyEdit(column, second, "lineEditKeyValue");
-    checkBoxVoiceWaveRomFormat = new QCheckBox(column);
-    checkBoxVoiceWaveRomFormat->setObjectName(QStringLiteral("checkBoxVoiceWaveRomFormat"));
-    checkBoxVoiceWaveRomFormat->setChecked(true);
-    second->addWidget(checkBoxVoiceWaveRomFormat);
-    checkBoxUninstallUser = new QCheckBox(column);
-    checkBoxUninstallUser->setObjectName(QStringLiteral("checkBoxUninstallUser"));
-    checkBoxUninstallUser->setChecked(true);
-    second->addWidget(checkBoxUninstallUser);
-    checkBoxInstallPackData = new QCheckBox(column);
-    checkBoxInstallPackData->setObjectName(QStringLiteral("checkBoxInstallPackData"));
-    checkBoxInstallPackData->setChecked(true);
-    second->addWidget(checkBoxInstallPackData);
+    checkBoxVoiceWaveRomFormat = checkedBox(column, second, "checkBoxVoiceWaveRomFormat");
+    checkBoxUninstallUser = checkedBox(column, second, "checkBoxUninstallUser");
+    checkBoxInstallPackData = checkedBox(column, second, "checkBoxInstallPackData");
     pushButton_7 = button(column, second, "pushButton_7");
-    labelKeyValue2 = new QLabel(column);
-    labelKeyValue2->setObjectName(QStringLiteral("labelKeyValue2"));
-    second->addWidget(labelKeyValue2);
+    labelKeyValue2 = placed<QLabel>(column, second, "labelKeyValue2");
     lineEditKeyValue2 = keyEdit(column, second, "lineEditKeyValue2");
     checkBox = new QCheckBox(column);
     checkBox->setObjectName(QStringLiteral("checkBox"));

@@ -9,7 +9,7 @@
 #include <utility>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include "synth-engine/element-units/VtgLanes8.h"
 #endif
 
 namespace ksyn {
@@ -139,16 +139,8 @@ void CCeq::ProcessPageFour(CCeq& a, CCeq& b, CCeq& c, CCeq& d)
 #if defined(__x86_64__)
 namespace {
 
-__attribute__((target("avx2"))) inline __m256 loadTwo(const float* lo, const float* hi)
-{
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
-}
-
-__attribute__((target("avx2"))) inline void storeTwo(float* lo, float* hi, __m256 v)
-{
-    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
-    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
-}
+using lanes8::loadTwo;
+using lanes8::storeTwo;
 
 // The registers of two stages (two groups) for a page, eight lanes each.
 struct CeqState8 {

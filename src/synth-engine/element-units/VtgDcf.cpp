@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include "synth-engine/element-units/VtgLanes8.h"
 #endif
 
 namespace ksyn {
@@ -373,17 +373,8 @@ void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOv
 #if defined(__x86_64__)
 namespace {
 
-// Four lanes of one group below, four of another above.
-__attribute__((target("avx2"))) inline __m256 loadTwo(const float* lo, const float* hi)
-{
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
-}
-
-__attribute__((target("avx2"))) inline void storeTwo(float* lo, float* hi, __m256 v)
-{
-    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
-    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
-}
+using lanes8::loadTwo;
+using lanes8::storeTwo;
 
 // min(max(v, -1), 1) as the four-lane form computes it.
 __attribute__((target("avx2"))) inline __m256 sat8(__m256 v)

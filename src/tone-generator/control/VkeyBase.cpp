@@ -527,9 +527,14 @@ void VKEY_BASE_C::AllKof(uint8_t owner)
 
 void VKEY_BASE_C::AllDmp()
 {
+    ReleaseAll(0);
+}
+
+void VKEY_BASE_C::ReleaseAll(uint8_t rlsMode)
+{
     for (NKEY_C* k = top_; k;) {
         NKEY_C* next = k->GetNextNkey();
-        RlsNkey(k, 0);
+        RlsNkey(k, rlsMode);
         k = next;
     }
     count_ = 0;
@@ -821,13 +826,7 @@ void VKEYD_C::AllKof(uint8_t owner)
 
 void VKEYD_C::AllDampByChoke()
 {
-    for (NKEY_C* k = top_; k;) {
-        NKEY_C* next = k->GetNextNkey();
-        RlsNkey(k, 4);
-        k = next;
-    }
-    count_ = 0;
-    top_ = end_ = nullptr;
+    ReleaseAll(4);
 }
 
 } // namespace UTG

@@ -67,6 +67,9 @@ public:
     uint8_t PartValue(int index) const;
 
 protected:
+    // Releases every note key with the given release mode and empties the
+    // list.
+    void ReleaseAll(uint8_t rlsMode);
     MONO_POLY_TYPE MonoPoly() const { return PartValue(15) == 0 ? kMono : kPoly; }
     void GetPrtmSrcKey(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m, bool& logicalOnly);
     bool GetPrtmCtrlSrcInfo(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m);

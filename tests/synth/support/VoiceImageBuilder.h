@@ -275,4 +275,13 @@ private:
     }
 };
 
+// Adds a plain voice at (msb, lsb, program): one element with nothing but
+// its oscillator, playing `wave`.
+inline void AddPlainVoice(VoiceImageBuilder& b, uint16_t wave, uint8_t msb, uint8_t lsb, uint8_t program)
+{
+    ElementSpec e;
+    e.blocks[kOsc] = OscBlock(wave);
+    b.Add(msb, lsb, program, Common(0x10), {e.Build()});
+}
+
 } // namespace synthtest
