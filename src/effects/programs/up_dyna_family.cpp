@@ -14,6 +14,37 @@ uint16_t up_DynaVarPrmInfo(const UP_DynaPrm_s* user, int32_t kind, uint8_t index
     }
 }
 
+UP_DynaIds_s::UP_DynaIds_s(const UP_DynaPrm_s* user)
+{
+    for (int k = 0; k < 16; ++k)
+        v[k] = user[k].id;
+}
+
+void up_DynaPrmInfo(const UP_DynaIds_s& ids, int32_t kind, UP_PrmInfo_s* out)
+{
+    if (kind == 0) {
+        out->count = 16;
+        out->ids = ids.v;
+    } else if (kind == 1) {
+        out->count = 7;
+        out->ids = up_DynaHidPrmId;
+    } else {
+        out->ids = nullptr;
+    }
+}
+
+void up_DynaHiddenChanged(UP_CBlock_s* ctx, const UP_DynaSection_s& s, uint8_t index,
+                          void (*mix)(UP_CBlock_s*), int32_t sensitivity, int32_t direction)
+{
+    switch (index) {
+    case 0: mix(ctx); break;
+    case 1: up_DynaWetIn(ctx); break;
+    case 2: case 3: case 4: up_DynaRange(ctx, s); break;
+    case 5: case 6: up_DynaSens(ctx, s, sensitivity, direction); break;
+    default: break;
+    }
+}
+
 void up_DynaDirectionChange(UP_CBlock_s* ctx, const UP_DynaSection_s& s, void (*routine)(void*),
                             int32_t sensitivity, int32_t direction)
 {
