@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_delay_prm.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -20,11 +21,9 @@ const uint16_t kTypeId[16] = {0x4900, 0x4A00, 0x4B00, 0x4901, 0x6000, 0x6001, 0x
 const uint8_t kPrmSet[16] = {0, 0, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8, 9, 10};
 const uint8_t kDstType[16] = {0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF; // the delay memory sets the limit
+constexpr uint16_t kMem = kUP_DelayMemLimit; // the delay memory sets the limit
 
 const Prm kSet0[16] = {{0x33, 0, 127}, {0x15, 4, 40}, {0x16, 52, 76}, {0x07, 34, 60}, {0x2B, 0, 127}, E,
                        {0x18, 14, 54}, {0x19, 52, 76}, {0x1B, 1, 120}, {0x08, 1, 127}, {0x40, 0, 127}, E,
@@ -736,17 +735,7 @@ uint16_t u5m_CddVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kPrmSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index <= 4 ? kHidLimit[index][1] : 0;
     case 3: return index <= 4 ? kHidLimit[index][0] : 0;
     default: return 0;
@@ -789,12 +778,7 @@ void u5m_AsimAmpType(UP_CBlock_s* ctx)
 
 void u5m_SetCddTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[0], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_cdd_dly + 1);
+    up_SendTempoDelayTaps(ctx, 0, delayBase(ctx), tadm_cdd_dly + 1);
     restoreInput(ctx);
 }
 

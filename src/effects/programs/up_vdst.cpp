@@ -4,6 +4,7 @@
 
 #include "effects/programs/up_vdst.h"
 
+#include "effects/programs/up_delay_prm.h"
 #include "effects/programs/up_drive_tables.h"
 #include "effects/programs/up_vdst_tables.h"
 #include "effects/up_families.h"
@@ -18,11 +19,9 @@ const uint16_t kMicrocode[kMicrocodeWords] = {};
 const uint16_t kTypeId[6] = {0x6202, 0x6200, 0x6203, 0x6201, 0x6701, 0x6700};
 const uint8_t kPrmSet[6] = {0, 0, 1, 1, 2, 2};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF;
+constexpr uint16_t kMem = kUP_DelayMemLimit;
 const Prm kSets[3][16] = {
     {{0x86, 0, 100}, {0x87, 0, 4}, {0x88, 0, 5}, {0x89, 0, 20}, {0x8A, 0, 100}, E, E, E, E, {0x08, 1, 127}, E, E,
      E, E, E, E},
@@ -398,17 +397,7 @@ uint16_t u5m_VdstVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kPrmSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index == 0 ? 76 : 0;
     case 3: return index == 0 ? 52 : 0;
     default: return 0;
@@ -436,12 +425,7 @@ const uint16_t kInputStep[2] = {0, 1};
 
 void u5m_SetVdstTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[5], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_vdst_dly + 1);
+    up_SendTempoDelayTaps(ctx, 5, delayBase(ctx), tadm_vdst_dly + 1);
     sendLevels(ctx);
 }
 

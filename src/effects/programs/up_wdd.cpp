@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_delay_prm.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -19,11 +20,9 @@ const uint16_t kTypeId[6] = {0x6100, 0x6101, 0x6600, 0x6601, 0xF304, 0xF305};
 const uint8_t kSet[6] = {0, 0, 1, 1, 2, 3};
 const uint8_t kDstType[6] = {0, 1, 0, 1, 0, 0};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF;
+constexpr uint16_t kMem = kUP_DelayMemLimit;
 const Prm kSet0[16] = {{0x81, 1, kMem},  {0x69, 1, 127},  {0x6A, 0, 127},  {0x6B, 0, 127},  {0x6C, 0, 127},
                        {0x6D, 52, 76},   {0x6E, 52, 76},  E,               E,               {0x08, 1, 127},
                        {0x73, 0, 127},   {0x74, 0, 127},  {0x75, 10, 120}, {0x43, 52, 67},  E,
@@ -387,17 +386,7 @@ uint16_t u5m_WddVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index == 0 ? 76 : 0;
     case 3: return index == 0 ? 52 : 0;
     default: return 0;
@@ -423,12 +412,7 @@ const uint16_t kInputStep[2] = {0, 10};
 
 void u5m_SetWddTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[0], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_wdd_dly + 1);
+    up_SendTempoDelayTaps(ctx, 0, delayBase(ctx), tadm_wdd_dly + 1);
     sendDelayMix(ctx);
 }
 
