@@ -7,6 +7,7 @@
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
 #include "effects/programs/up_delay_prm.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -101,15 +102,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[10] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
              const uint16_t* regs)
 {
@@ -121,19 +113,19 @@ void sendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cdd_in, {v, v});
+    up_SendValues(ctx, tacm_cdd_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cdd_out, {v, v});
+    up_SendValues(ctx, tacm_cdd_out, {v, v});
 }
 
 void sendInMix(UP_CBlock_s* ctx, int16_t a)
 {
-    send(ctx, tacm_cdd_in + 2, {a, a, 0x4000});
+    up_SendValues(ctx, tacm_cdd_in + 2, {a, a, 0x4000});
 }
 
 void sendTbl(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_tbl + 1, {0x4000});
+    up_SendValues(ctx, tacm_cdd_tbl + 1, {0x4000});
 }
 
 void sendEq6(UP_CBlock_s* ctx)
@@ -189,14 +181,14 @@ void sendAttack(UP_CBlock_s* ctx, int32_t i)
 {
     const int16_t a = up_cmp_Attack(i);
     const int16_t h = static_cast<int16_t>(static_cast<uint16_t>((32768 - a) >> 1));
-    send(ctx, tacm_cdd_eq7, {h, h, a});
+    up_SendValues(ctx, tacm_cdd_eq7, {h, h, a});
 }
 
 void sendRelease(UP_CBlock_s* ctx, int32_t j)
 {
     const uint16_t r = up_cmp_Release(j);
     const int16_t rs = static_cast<int16_t>(r);
-    send(ctx, tacm_cdd_cmp + 1, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
+    up_SendValues(ctx, tacm_cdd_cmp + 1, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
 }
 
 void sendThreshold(UP_CBlock_s* ctx, int32_t x, bool gate)
@@ -219,7 +211,7 @@ void sendRatio(UP_CBlock_s* ctx, uint32_t x)
 
 void sendGate(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_cmp, {static_cast<int16_t>(ctx->blockVariant == 1 ? 0x4000 : 0x7FFF)});
+    up_SendValues(ctx, tacm_cdd_cmp, {static_cast<int16_t>(ctx->blockVariant == 1 ? 0x4000 : 0x7FFF)});
     sendAttack(ctx, 0);
     sendRelease(ctx, 11);
     sendThreshold(ctx, ctx->blockVariant == 1 ? 73 : 55, true);
@@ -232,13 +224,13 @@ int32_t sendDryWet(UP_CBlock_s* ctx)
     const int32_t m = ctx->blockKind == 1 ? 127 : ctx->Uprm[9];
     const int16_t d = up_GetWetCoe(0, 128 - m, 64, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
-    send(ctx, tacm_cdd_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_cdd_out + 2, {d, d, w, w});
     return m;
 }
 
 int32_t sendMix(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_sel + 2, {static_cast<int16_t>(ctx->blockKind == 1 ? 0x0800 : 0x05A8)});
+    up_SendValues(ctx, tacm_cdd_sel + 2, {static_cast<int16_t>(ctx->blockKind == 1 ? 0x0800 : 0x05A8)});
     return sendDryWet(ctx);
 }
 
@@ -246,12 +238,12 @@ int32_t sendCmpMix(UP_CBlock_s* ctx)
 {
     int16_t L = up_GetLvlCoe(ctx->driveRef, 2);
     if (ctx->blockKind == 1) {
-        send(ctx, tacm_cdd_sel + 2, {0x2000});
+        up_SendValues(ctx, tacm_cdd_sel + 2, {0x2000});
     } else {
-        send(ctx, tacm_cdd_sel + 2, {0x16A0});
+        up_SendValues(ctx, tacm_cdd_sel + 2, {0x16A0});
         L = static_cast<int16_t>(static_cast<float>(L) * 0.70710677f);
     }
-    send(ctx, tacm_cdd_cmp, {L});
+    up_SendValues(ctx, tacm_cdd_cmp, {L});
     return sendDryWet(ctx);
 }
 
@@ -264,7 +256,7 @@ uint32_t delayBase(const UP_CBlock_s* ctx)
 
 void sendDlyInit(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_dly + 3, {0x7FFF, 0x7FFF});
+    up_SendValues(ctx, tacm_cdd_dly + 3, {0x7FFF, 0x7FFF});
 }
 
 uint32_t delayAddress(const UP_CBlock_s* ctx, uint32_t t)
@@ -281,18 +273,18 @@ void sendDelayTo(UP_CBlock_s* ctx, int slot, uint32_t t)
 void sendFb(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, x);
-    send(ctx, tacm_cdd_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_cdd_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t o = up_GetOutCoe(1, x, 64, 2);
-    send(ctx, tacm_cdd_out + 6, {o, o});
+    up_SendValues(ctx, tacm_cdd_out + 6, {o, o});
 }
 
 void sendDwet(UP_CBlock_s* ctx, int32_t m, int32_t s)
 {
-    send(ctx, tacm_cdd_dly, {up_GetWetCoe(0, m, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - m, 64, s)});
+    up_SendValues(ctx, tacm_cdd_dly, {up_GetWetCoe(0, m, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - m, 64, s)});
 }
 
 void sendDeq(UP_CBlock_s* ctx, int32_t g1, int32_t g2)
@@ -310,7 +302,7 @@ void sendDlpf(UP_CBlock_s* ctx)
 void restoreInput(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetLvlCoe(64, 1);
-    send(ctx, tacm_cdd_in + 2, {v, v});
+    up_SendValues(ctx, tacm_cdd_in + 2, {v, v});
 }
 
 void tempoTimer(void* data)
@@ -324,7 +316,7 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetCddTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_cdd_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_cdd_in + 2, {0, 0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 
@@ -349,7 +341,7 @@ void ampTypeChange(UP_CBlock_s* ctx)
         u5m_AsimAmpType(ctx);
         return;
     }
-    send(ctx, tacm_cdd_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_cdd_in + 2, {0, 0});
     up_TimerAttach(&ctx->timers[1], ampTimer, ctx, 4, 0);
 }
 

@@ -2,6 +2,7 @@
 // level through the shared envelope section.
 
 #include "effects/programs/up_dyna_family.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -49,15 +50,6 @@ const uint16_t kZeroPair[2] = {0x59, 0x5D};
 const uint16_t kDryPair[2] = {0x5A, 0x5E};
 const uint16_t kWetPair[2] = {0x58, 0x5C};
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendDelay(UP_CBlock_s* ctx)
 {
     const uint16_t t = up_Tables().dly50[ctx->Uprm[1] < 128 ? ctx->Uprm[1] : 127];
@@ -72,16 +64,16 @@ void sendDelay(UP_CBlock_s* ctx)
 void sendFdb(UP_CBlock_s* ctx)
 {
     const int16_t f = up_CalFb(0x204, ctx->Uprm[2]);
-    send(ctx, kFdb, {f, f});
+    up_SendValues(ctx, kFdb, {f, f});
 }
 
 void sendDryWet(UP_CBlock_s* ctx)
 {
     int16_t dry, wet;
     up_DynaDryWet(ctx, &dry, &wet);
-    send(ctx, kZeroPair, {0, 0});
-    send(ctx, kDryPair, {dry, dry});
-    send(ctx, kWetPair, {wet, wet});
+    up_SendValues(ctx, kZeroPair, {0, 0});
+    up_SendValues(ctx, kDryPair, {dry, dry});
+    up_SendValues(ctx, kWetPair, {wet, wet});
 }
 
 void routine(void* data)
@@ -96,7 +88,7 @@ void u5m_DynaFlanger(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         const uint32_t t[2] = {ctx->tableBase, ctx->tableBase};
         ctx->uS_SendAdrs(ctx, 2, t, kTableAdrs);
-        send(ctx, kPmd, {0x0070, 0x0070});
+        up_SendValues(ctx, kPmd, {0x0070, 0x0070});
         int16_t fir[8] = {};
         up_SetFIR(0, 0, 10, 64, fir);
         ctx->uS_SendCoef(ctx, 2, fir, kFir1);

@@ -3,6 +3,7 @@
 // filter types.
 
 #include "effects/programs/up_dyna_family.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -76,15 +77,6 @@ const Reso& reso()
 }
 [[maybe_unused]] const Reso& s_built = reso();
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[12] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 int filterType(const UP_CBlock_s* ctx)
 {
     return ctx->Uprm[0] <= 5 ? ctx->Uprm[0] : 5;
@@ -93,23 +85,23 @@ int filterType(const UP_CBlock_s* ctx)
 void sendReso(UP_CBlock_s* ctx)
 {
     const int r = ctx->Uprm[3] < 128 ? ctx->Uprm[3] : 127;
-    send(ctx, tacm_dflt_flt, {static_cast<int16_t>(reso().reso[r])});
+    up_SendValues(ctx, tacm_dflt_flt, {static_cast<int16_t>(reso().reso[r])});
     const int t = filterType(ctx);
-    send(ctx, kNotch, {static_cast<int16_t>(t <= 1 ? 0 : reso().notch[r])});
+    up_SendValues(ctx, kNotch, {static_cast<int16_t>(t <= 1 ? 0 : reso().notch[r])});
 }
 
 void sendMix(UP_CBlock_s* ctx)
 {
     int16_t dry, wet;
     up_DynaDryWet(ctx, &dry, &wet);
-    send(ctx, kZeroPair, {0, 0});
-    send(ctx, tacm_dflt_mix2, {dry, dry});
+    up_SendValues(ctx, kZeroPair, {0, 0});
+    up_SendValues(ctx, tacm_dflt_mix2, {dry, dry});
     const int t = filterType(ctx);
     int16_t v[12] = {};
     v[2 * kTypePair[t]] = wet;
     v[2 * kTypePair[t] + 1] = wet;
     ctx->uS_SendCoef(ctx, 12, v, tacm_dflt_mix1);
-    send(ctx, tacm_dflt_qlim, {static_cast<int16_t>((t == 3 || t == 5) ? 0 : static_cast<int16_t>(0xF333))});
+    up_SendValues(ctx, tacm_dflt_qlim, {static_cast<int16_t>((t == 3 || t == 5) ? 0 : static_cast<int16_t>(0xF333))});
     sendReso(ctx);
 }
 

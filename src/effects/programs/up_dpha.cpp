@@ -2,6 +2,7 @@
 // coefficient follows the input level through the shared envelope section.
 
 #include "effects/programs/up_dyna_family.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -46,19 +47,10 @@ const uint16_t kZeroPair[2] = {0x41, 0x45};
 const uint16_t kDryPair[2] = {0x42, 0x46};
 const uint16_t kWetPair[2] = {0x40, 0x44};
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendFdb(UP_CBlock_s* ctx)
 {
     const int16_t f = up_CalFb(0x204, ctx->Uprm[2]);
-    send(ctx, kFdb, {f, f});
+    up_SendValues(ctx, kFdb, {f, f});
 }
 
 // One tap open in each chain: entry 10 - s of the first and 19 - s of the
@@ -82,9 +74,9 @@ void sendDryWet(UP_CBlock_s* ctx)
 {
     int16_t dry, wet;
     up_DynaDryWet(ctx, &dry, &wet);
-    send(ctx, kZeroPair, {0, 0});
-    send(ctx, kDryPair, {dry, dry});
-    send(ctx, kWetPair, {wet, wet});
+    up_SendValues(ctx, kZeroPair, {0, 0});
+    up_SendValues(ctx, kDryPair, {dry, dry});
+    up_SendValues(ctx, kWetPair, {wet, wet});
 }
 
 void routine(void* data)

@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_delay_prm.h"
 #include "effects/programs/up_drive_tables.h"
+#include "effects/programs/up_send.h"
 #include "effects/programs/up_vdst_tables.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -81,15 +82,6 @@ int device(const UP_CBlock_s* ctx)
     return ctx->Uprm[1] <= 4 ? ctx->Uprm[1] : 4;
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
          const uint16_t* regs)
 {
@@ -106,15 +98,15 @@ void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, const UP_VdstFilter_s& 
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_vdst_in, {v, v});
+    up_SendValues(ctx, tacm_vdst_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_vdst_out, {v, v});
+    up_SendValues(ctx, tacm_vdst_out, {v, v});
 }
 
 void sendSel(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant != 1)
-        send(ctx, tacm_vdst_coef + 5, {0x0800});
+        up_SendValues(ctx, tacm_vdst_coef + 5, {0x0800});
 }
 
 void sendDrive(UP_CBlock_s* ctx)
@@ -141,7 +133,7 @@ void sendDrive(UP_CBlock_s* ctx)
         }
     }
     const int32_t o = (2 * e * up_LevelConvertSqu(ctx->Uprm[4]) + 0x8000) >> 18;
-    send(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
+    up_SendValues(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
     if (dev == 1) {
         const int32_t g = d0 <= 56 ? 64 + (d0 >> 3) : 72;
         iir(ctx, 2, 2, 10, 22, g, 30, tacm_vdst_eq9);
@@ -154,15 +146,15 @@ void sendDrive(UP_CBlock_s* ctx)
 void sendLevels(UP_CBlock_s* ctx)
 {
     const int16_t L = up_GetLvlCoe(ctx->driveRef, 1);
-    send(ctx, tacm_vdst_in + 2, {L, L});
-    send(ctx, tacm_vdst_dst + 3, {up_GetLvlCoe(128 - ctx->driveRef, 1)});
+    up_SendValues(ctx, tacm_vdst_in + 2, {L, L});
+    up_SendValues(ctx, tacm_vdst_dst + 3, {up_GetLvlCoe(128 - ctx->driveRef, 1)});
 }
 
 void sendDevice(UP_CBlock_s* ctx)
 {
     const int dev = device(ctx);
     const int16_t* k = kDeviceConst[dev];
-    send(ctx, tacm_vdst_coef, {k[0], k[1], k[2], k[3], k[4]});
+    up_SendValues(ctx, tacm_vdst_coef, {k[0], k[1], k[2], k[3], k[4]});
     const UP_VdstFilter_s* pre = vdist_pre_filter[dev];
     iir(ctx, 1, 1, pre[0], false, tacm_vdst_eq0);
     iir(ctx, 2, 2, pre[1], true, tacm_vdst_eq1);
@@ -198,7 +190,7 @@ void sendMix(UP_CBlock_s* ctx)
         d = up_GetWetCoe(1, 128 - m, 64, 2);
         w = up_GetWetCoe(1, m, ctx->Hprm[0], 1);
     }
-    send(ctx, tacm_vdst_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_vdst_out + 2, {d, d, w, w});
 }
 
 // ---- Delay groups ----
@@ -216,21 +208,21 @@ uint32_t dly(const UP_CBlock_s* ctx, uint32_t t)
 void sendFb(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, x);
-    send(ctx, tacm_vdst_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_vdst_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx)
 {
     const int16_t v =
         ctx->blockVariant == 1 ? up_GetWetCoe(0, ctx->Uprm[10], 64, 0) : up_GetOutCoe(1, ctx->Uprm[10], 64, 1);
-    send(ctx, tacm_vdst_out + 6, {v, v});
+    up_SendValues(ctx, tacm_vdst_out + 6, {v, v});
 }
 
 void sendDamp(UP_CBlock_s* ctx)
 {
     int16_t rec[8] = {};
     up_SetFIR(1, 0, ctx->Uprm[11], 64, rec);
-    send(ctx, tacm_vdst_eq11, {rec[0], rec[1], 0});
+    up_SendValues(ctx, tacm_vdst_eq11, {rec[0], rec[1], 0});
 }
 
 void tempoTimer(void* data)
@@ -244,8 +236,8 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetVdstTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_vdst_in + 2, {0, 0});
-    send(ctx, tacm_vdst_dst + 3, {0});
+    up_SendValues(ctx, tacm_vdst_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_vdst_dst + 3, {0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 
@@ -299,8 +291,8 @@ void delayInitStart(UP_CBlock_s* ctx)
     ctx->batchFlag = 1;
     sendIO(ctx);
     sendSel(ctx);
-    send(ctx, tacm_vdst_dly, {0x2000, 0x2000});
-    send(ctx, tacm_vdst_dly + 3, {0x7FFF, 0x7FFF});
+    up_SendValues(ctx, tacm_vdst_dly, {0x2000, 0x2000});
+    up_SendValues(ctx, tacm_vdst_dly + 3, {0x7FFF, 0x7FFF});
     sendDevice(ctx);
     sendSpeaker(ctx);
 }

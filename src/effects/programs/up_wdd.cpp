@@ -7,6 +7,7 @@
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
 #include "effects/programs/up_delay_prm.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -87,15 +88,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
          const uint16_t* regs, const uint16_t* again = nullptr)
 {
@@ -123,17 +115,17 @@ uint32_t delayBase(const UP_CBlock_s* ctx)
 void sendIO(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdd_in, {v, v});
-    send(ctx, tacm_wdd_out, {v, v});
+    up_SendValues(ctx, tacm_wdd_in, {v, v});
+    up_SendValues(ctx, tacm_wdd_out, {v, v});
 }
 
 void sendFixedGroups(UP_CBlock_s* ctx)
 {
     const bool v1 = ctx->blockVariant == 1;
     const uint8_t* b = dstRow(ctx);
-    send(ctx, tacm_wdd_wah + 3, {0, static_cast<int16_t>(v1 ? 0 : 128)});       // MODE
+    up_SendValues(ctx, tacm_wdd_wah + 3, {0, static_cast<int16_t>(v1 ? 0 : 128)});       // MODE
     iir(ctx, 1, 1, 1, 0, v1 ? 70 : 64, 0, tacm_wdd_eq4);                         // ENVHPF
-    send(ctx, tacm_wdd_dly + 3, {0x7FFF, 0x7FFF, 0, 0});                         // DLYFIX
+    up_SendValues(ctx, tacm_wdd_dly + 3, {0x7FFF, 0x7FFF, 0, 0});                         // DLYFIX
     int16_t fir[8] = {};
     up_SetFIR(1, 0, 10, 64, fir);
     ctx->uS_SendCoef(ctx, 2, fir, tacm_wdd_eq11);                                // FIR
@@ -158,13 +150,13 @@ void sendDly(UP_CBlock_s* ctx)
 void sendFb(UP_CBlock_s* ctx)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, ctx->Uprm[1]);
-    send(ctx, tacm_wdd_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_wdd_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetOutCoe(1, ctx->Uprm[2], 64, 2);
-    send(ctx, tacm_wdd_out + 6, {v, v});
+    up_SendValues(ctx, tacm_wdd_out + 6, {v, v});
 }
 
 void sendLow(UP_CBlock_s* ctx)
@@ -181,7 +173,7 @@ void sendDelayMix(UP_CBlock_s* ctx)
 {
     const int32_t a = ctx->blockKind == 1 ? 127 : ctx->Uprm[9];
     const int32_t t = ctx->Uprm[3] == 0 ? 67 : 64;
-    send(ctx, tacm_wdd_dly, {up_GetWetCoe(0, a, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - a, t, 2)});
+    up_SendValues(ctx, tacm_wdd_dly, {up_GetWetCoe(0, a, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - a, t, 2)});
 }
 
 void sendDriveMix(UP_CBlock_s* ctx)
@@ -196,15 +188,15 @@ void sendDriveMix(UP_CBlock_s* ctx)
     ctx->uS_SendCoef(ctx, 10, rec + 3, tacm_wdd_sc);
     int32_t m;
     if (ctx->blockKind == 1) {
-        send(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x1FFF : 0x3FFF)});
+        up_SendValues(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x1FFF : 0x3FFF)});
         const int16_t v = up_GetLvlCoe(64, 1);
-        send(ctx, tacm_wdd_in + 2, {v, v});
+        up_SendValues(ctx, tacm_wdd_in + 2, {v, v});
         m = 127;
     } else {
         m = ctx->Uprm[9];
-        send(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x16A0 : 0x2D41)});
+        up_SendValues(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x16A0 : 0x2D41)});
         const int16_t v = static_cast<int16_t>(static_cast<float>(up_GetLvlCoe(64, 1)) * 0.70710677f);
-        send(ctx, tacm_wdd_in + 2, {v, v});
+        up_SendValues(ctx, tacm_wdd_in + 2, {v, v});
     }
     const bool drive = ctx->Uprm[3] != 0;
     for (uint16_t step : kDriveSteps)
@@ -212,7 +204,7 @@ void sendDriveMix(UP_CBlock_s* ctx)
     const int32_t t = drive ? 64 : 67;
     const int16_t d = up_GetWetCoe(0, 128 - m, t, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
-    send(ctx, tacm_wdd_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_wdd_out + 2, {d, d, w, w});
     sendDelayMix(ctx);
 }
 
@@ -221,15 +213,15 @@ void sendSens(UP_CBlock_s* ctx)
     const int32_t u = ctx->Uprm[10];
     const float p = drivePow(ctx);
     if (ctx->blockVariant == 1) {
-        send(ctx, tacm_wdd_wah + 1, {static_cast<int16_t>(360 * u < 0x7FFF ? 360 * u : 0x7FFF)});
+        up_SendValues(ctx, tacm_wdd_wah + 1, {static_cast<int16_t>(360 * u < 0x7FFF ? 360 * u : 0x7FFF)});
         const int32_t s = u < 33 ? 144 * u : 9 * u - 288;
         const float c = u < 33 ? 4096.0f : 8704.0f;
-        send(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(s) * p + c)});
+        up_SendValues(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(s) * p + c)});
     } else {
-        send(ctx, tacm_wdd_wah + 1, {0x7FFF});
+        up_SendValues(ctx, tacm_wdd_wah + 1, {0x7FFF});
         // Above 32767 (a sensitivity above 80 at a raised drive reference)
         // the coefficient saturates.
-        send(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(258 * u) * p)});
+        up_SendValues(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(258 * u) * p)});
     }
 }
 
@@ -237,13 +229,13 @@ void sendBase(UP_CBlock_s* ctx)
 {
     const int32_t c = ctx->Uprm[11];
     const int32_t p = ctx->blockVariant == 1 ? 0x1A4B + ((0x0CCD * c) >> 4) : 0x1F45 + ((0x0C2D * c) >> 4);
-    send(ctx, tacm_wdd_wah + 2, {static_cast<int16_t>(static_cast<uint16_t>(p))});
+    up_SendValues(ctx, tacm_wdd_wah + 2, {static_cast<int16_t>(static_cast<uint16_t>(p))});
 }
 
 void sendReso(UP_CBlock_s* ctx)
 {
     const int32_t r = ctx->Uprm[12];
-    send(ctx, tacm_wdd_flt, {r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r)});
+    up_SendValues(ctx, tacm_wdd_flt, {r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r)});
 }
 
 void sendRel(UP_CBlock_s* ctx)
@@ -252,11 +244,12 @@ void sendRel(UP_CBlock_s* ctx)
         const int32_t i = (static_cast<int32_t>(ctx->Uprm[13]) - 52) & 0xFF;
         const uint16_t r = up_cmp_Release(i < 15 ? i : 15);
         const int16_t rs = static_cast<int16_t>(r);
-        send(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
+        up_SendValues(ctx, tacm_wdd_env,
+                      {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
     } else {
         const uint16_t r = up_cmp_Release(static_cast<int32_t>(ctx->Uprm[13]) - 52);
         const int16_t rs = static_cast<int16_t>(r);
-        send(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
+        up_SendValues(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
     }
 }
 
@@ -271,7 +264,7 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetWddTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_wdd_dly, {0, 0});
+    up_SendValues(ctx, tacm_wdd_dly, {0, 0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 

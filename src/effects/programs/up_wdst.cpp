@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -104,15 +105,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
          const uint16_t* regs, const uint16_t* again = nullptr)
 {
@@ -127,9 +119,9 @@ void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t f
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdst_in, {v, v});
+    up_SendValues(ctx, tacm_wdst_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdst_out, {v, v});
+    up_SendValues(ctx, tacm_wdst_out, {v, v});
 }
 
 int16_t modeValue(const UP_CBlock_s* ctx)
@@ -139,7 +131,7 @@ int16_t modeValue(const UP_CBlock_s* ctx)
 
 void sendMode(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 4, {modeValue(ctx)});
+    up_SendValues(ctx, tacm_wdst_wah + 4, {modeValue(ctx)});
 }
 
 void sendFixed(UP_CBlock_s* ctx)
@@ -186,13 +178,13 @@ void sendRange(UP_CBlock_s* ctx, int32_t c, int32_t d)
 {
     const int16_t p = sweepBase(ctx, c);
     const int16_t s = static_cast<int16_t>(((0x7FFF - p) * d) / 127);
-    send(ctx, tacm_wdst_wah + 2, {p, s});
+    up_SendValues(ctx, tacm_wdst_wah + 2, {p, s});
 }
 
 void sendReso(UP_CBlock_s* ctx, int32_t r)
 {
     const int16_t q = r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r);
-    send(ctx, tacm_wdst_flt, {q, q});
+    up_SendValues(ctx, tacm_wdst_flt, {q, q});
 }
 
 void sendLowEq(UP_CBlock_s* ctx)
@@ -223,23 +215,23 @@ void sendDriveMix(UP_CBlock_s* ctx, int32_t dr, int32_t lv, bool envelope = fals
     int32_t m;
     if (ctx->blockKind == 1) {
         m = 127;
-        send(ctx, tacm_wdst_in + 4, {0x07FF, 0x07FF});
+        up_SendValues(ctx, tacm_wdst_in + 4, {0x07FF, 0x07FF});
     } else {
         m = ctx->Uprm[9];
-        send(ctx, tacm_wdst_in + 4, {0x05A8, 0x05A8});
+        up_SendValues(ctx, tacm_wdst_in + 4, {0x05A8, 0x05A8});
     }
     if (envelope) {
         int16_t L = up_GetLvlCoe(ctx->driveRef, 1);
         if (ctx->blockKind != 1)
             L = static_cast<int16_t>(static_cast<float>(L) * 0.70710677f);
-        send(ctx, tacm_wdst_in + 2, {L, L});
+        up_SendValues(ctx, tacm_wdst_in + 2, {L, L});
     }
     const int16_t d = up_GetWetCoe(0, 128 - m, 64, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
     if (dr != 0)
-        send(ctx, tacm_wdst_out + 2, {d, d, 0, 0, w, w});
+        up_SendValues(ctx, tacm_wdst_out + 2, {d, d, 0, 0, w, w});
     else
-        send(ctx, tacm_wdst_out + 2, {d, d, w, w, 0, 0});
+        up_SendValues(ctx, tacm_wdst_out + 2, {d, d, w, w, 0, 0});
 }
 
 void plainDriveMix(UP_CBlock_s* ctx)
@@ -337,8 +329,8 @@ void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         sendIO(ctx);
         sendMode(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendFixed(ctx);
         sendPlainDrive(ctx);
         sendLfo(ctx);
@@ -365,8 +357,8 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendMode(ctx);
         sendFixed(ctx);
         sendLfo(ctx);
@@ -413,18 +405,18 @@ void sendSens(UP_CBlock_s* ctx)
     const int32_t s = ctx->Uprm[0];
     if (ctx->blockVariant == 1) {
         const int32_t scale = s * 360 < 0x7FFF ? s * 360 : 0x7FFF;
-        send(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(scale)});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(scale)});
         const int32_t e = s <= 32 ? 144 * s + 0x1000 : 9 * s + 0x20E0;
-        send(ctx, tacm_wdst_wah, {static_cast<int16_t>((e & 0xFFFF) >> 1)});
+        up_SendValues(ctx, tacm_wdst_wah, {static_cast<int16_t>((e & 0xFFFF) >> 1)});
     } else {
-        send(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(ctx->typeIndex == 1 ? 0x7FFF : 0x5000)});
-        send(ctx, tacm_wdst_wah, {up_TruncCoef(129.0 * s)});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(ctx->typeIndex == 1 ? 0x7FFF : 0x5000)});
+        up_SendValues(ctx, tacm_wdst_wah, {up_TruncCoef(129.0 * s)});
     }
 }
 
 void sendBase(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 2, {sweepBase(ctx, ctx->Uprm[1])});
+    up_SendValues(ctx, tacm_wdst_wah + 2, {sweepBase(ctx, ctx->Uprm[1])});
 }
 
 void twahDriveMix(UP_CBlock_s* ctx)
@@ -441,22 +433,23 @@ void twahOvdDriveMix(UP_CBlock_s* ctx)
 void sendEnv(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant == 1)
-        send(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
     else if (ctx->typeIndex == 4)
-        send(ctx, tacm_wdst_env, {0x7FFF, 0x7FF7, 16, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FFF, 0x7FF7, 16, 0});
     else
-        send(ctx, tacm_wdst_env, {0, 0x7FFF, 0, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0, 0x7FFF, 0, 0});
 }
 
 void sendEnv2(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant == 1) {
-        send(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
         return;
     }
     const uint16_t r = up_cmp_Release(static_cast<int32_t>(ctx->Uprm[15]) - 52);
     const int16_t rs = static_cast<int16_t>(r);
-    send(ctx, tacm_wdst_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
+    up_SendValues(ctx, tacm_wdst_env,
+                  {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
 }
 
 void twahUser(UP_CBlock_s* ctx, uint8_t index)
@@ -477,7 +470,7 @@ void twah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
+        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
         sendEnvHpf(ctx, ctx->typeIndex == 1 ? 70 : 64);
         sendFixed(ctx);
         sendPlainDrive(ctx);
@@ -518,7 +511,7 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
+        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
         sendEnvHpf(ctx, ctx->blockVariant == 1 ? 70 : 64);
         sendFixed(ctx);
         sendSens(ctx);
@@ -570,7 +563,7 @@ void lfoStop(UP_CBlock_s* ctx)
 
 void sendPedal(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 5, {up_TruncCoef(129.0 * ctx->Uprm[0])});
+    up_SendValues(ctx, tacm_wdst_wah + 5, {up_TruncCoef(129.0 * ctx->Uprm[0])});
 }
 
 void pwahUser(UP_CBlock_s* ctx, uint8_t index)
@@ -593,8 +586,8 @@ void pwah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         lfoStop(ctx);
         sendIO(ctx);
         sendMode(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendFixed(ctx);
         sendPlainDrive(ctx);
         sendPedal(ctx);
@@ -626,8 +619,8 @@ void pwahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         lfoStop(ctx);
         sendIO(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendMode(ctx);
         sendFixed(ctx);
         sendPedal(ctx);
