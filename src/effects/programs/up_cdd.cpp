@@ -102,14 +102,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void sendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-             const uint16_t* regs)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    ctx->uS_SendCoef(ctx, order == 2 ? 5 : 3, c, regs);
-}
-
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
@@ -130,34 +122,34 @@ void sendTbl(UP_CBlock_s* ctx)
 
 void sendEq6(UP_CBlock_s* ctx)
 {
-    sendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_cdd_eq6);
+    up_SendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_cdd_eq6);
 }
 
 void sendPre(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    sendIir(ctx, 2, 1, 1, b[0], 64, 0, tacm_cdd_eq0);
-    sendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_cdd_eq1);
+    up_SendIir(ctx, 2, 1, 1, b[0], 64, 0, tacm_cdd_eq0);
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_cdd_eq1);
 }
 
 void sendLowEq(UP_CBlock_s* ctx, int32_t f, int32_t g)
 {
-    sendIir(ctx, 2, 4, 2, f, g, 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 4, 2, f, g, 0, tacm_cdd_eq5);
 }
 
 void sendLpf(UP_CBlock_s* ctx, int32_t f)
 {
-    sendIir(ctx, 2, 1, 4, f, 64, 7, tacm_cdd_eq3);
+    up_SendIir(ctx, 2, 1, 4, f, 64, 7, tacm_cdd_eq3);
 }
 
 void sendMidEq(UP_CBlock_s* ctx, int32_t f, int32_t g, int32_t w)
 {
-    sendIir(ctx, 2, 2, 10, f, g, w, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 2, 10, f, g, w, tacm_cdd_eq4);
 }
 
 void sendHeq(UP_CBlock_s* ctx)
 {
-    sendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_cdd_eq2);
+    up_SendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_cdd_eq2);
 }
 
 void sendSc(UP_CBlock_s* ctx, int32_t x)
@@ -290,8 +282,8 @@ void sendDwet(UP_CBlock_s* ctx, int32_t m, int32_t s)
 void sendDeq(UP_CBlock_s* ctx, int32_t g1, int32_t g2)
 {
     const uint8_t* b = dstRow(ctx);
-    sendIir(ctx, 2, 4, 2, b[3], g1, 0, tacm_cdd_eq5);
-    sendIir(ctx, 2, 2, 10, b[4], g2, 10, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 4, 2, b[3], g1, 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 2, 10, b[4], g2, 10, tacm_cdd_eq4);
 }
 
 void sendDlpf(UP_CBlock_s* ctx)
@@ -327,7 +319,7 @@ void sendAmpLpf(UP_CBlock_s* ctx)
     const uint16_t a = ctx->Uprm[1];
     const int32_t g = a == 1 ? 56 : 64;
     const int32_t w = (a == 1 || a == 2) ? 15 : 7;
-    sendIir(ctx, 2, 1, 4, ctx->Uprm[2], g, w, tacm_cdd_eq3);
+    up_SendIir(ctx, 2, 1, 4, ctx->Uprm[2], g, w, tacm_cdd_eq3);
 }
 
 void ampTimer(void* data)
@@ -442,8 +434,8 @@ void cmpDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendIO(ctx);
         sendInMix(ctx, 0x2000);
         sendTbl(ctx);
-        sendIir(ctx, 2, 1, 1, 0, 64, 0, tacm_cdd_eq0);
-        sendIir(ctx, 1, 1, 0, 54, 64, 0, tacm_cdd_eq1);
+        up_SendIir(ctx, 2, 1, 1, 0, 64, 0, tacm_cdd_eq0);
+        up_SendIir(ctx, 1, 1, 0, 54, 64, 0, tacm_cdd_eq1);
         sendEq6(ctx);
         sendLowEq(ctx, u[1], u[2]);
         sendLpf(ctx, u[3]);
@@ -606,8 +598,8 @@ void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
     case 3: sendFb(ctx, u[3]); break;
     case 4: sendDlvl(ctx, u[4]); break;
     case 5: case 6: sendDrive(ctx, u[5], u[6]); break;
-    case 7: sendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5); break;
-    case 8: sendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4); break;
+    case 7: up_SendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5); break;
+    case 8: up_SendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4); break;
     case 9:
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[5], u[6]);
@@ -637,8 +629,8 @@ void dstDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendDelayTo(ctx, 1, u[2]);
         sendFb(ctx, u[3]);
         sendDlvl(ctx, u[4]);
-        sendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5);
-        sendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4);
+        up_SendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5);
+        up_SendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4);
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[5], u[6]);
         sendHeq(ctx);
@@ -659,8 +651,8 @@ void dstTDlyUser(UP_CBlock_s* ctx, uint8_t index)
     case 1: sendFb(ctx, u[1]); break;
     case 2: sendDlvl(ctx, u[2]); break;
     case 3: case 4: sendDrive(ctx, u[3], u[4]); break;
-    case 5: sendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5); break;
-    case 6: sendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4); break;
+    case 5: up_SendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5); break;
+    case 6: up_SendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4); break;
     case 9:
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[3], u[4]);
@@ -688,8 +680,8 @@ void dstTDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         tempoChange(ctx);
         sendFb(ctx, u[1]);
         sendDlvl(ctx, u[2]);
-        sendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5);
-        sendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4);
+        up_SendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5);
+        up_SendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4);
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[3], u[4]);
         sendHeq(ctx);
@@ -760,10 +752,10 @@ const uint16_t kInputStep[2] = {2, 3};
 void u5m_AsimAmpType(UP_CBlock_s* ctx)
 {
     const UP_AsimFilter_s* r = up_AsimRow(ctx->Uprm[1]);
-    sendIir(ctx, 2, 1, static_cast<int32_t>(r[0].type), r[0].freq, r[0].gain, 0, tacm_cdd_eq0);
-    sendIir(ctx, 1, 1, static_cast<int32_t>(r[1].type), r[1].freq, r[1].gain, 0, tacm_cdd_eq1);
-    sendIir(ctx, 2, 2, static_cast<int32_t>(r[2].type), r[2].freq, r[2].gain, 0, tacm_cdd_eq4);
-    sendIir(ctx, 2, 4, static_cast<int32_t>(r[3].type), r[3].freq, r[3].gain, r[3].width, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 1, static_cast<int32_t>(r[0].type), r[0].freq, r[0].gain, 0, tacm_cdd_eq0);
+    up_SendIir(ctx, 1, 1, static_cast<int32_t>(r[1].type), r[1].freq, r[1].gain, 0, tacm_cdd_eq1);
+    up_SendIir(ctx, 2, 2, static_cast<int32_t>(r[2].type), r[2].freq, r[2].gain, 0, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 4, static_cast<int32_t>(r[3].type), r[3].freq, r[3].gain, r[3].width, tacm_cdd_eq5);
     sendAmpLpf(ctx);
     restoreInput(ctx);
 }

@@ -201,7 +201,7 @@ void up_DynaRel(UP_CBlock_s* ctx, int32_t release)
 {
     const uint32_t e = up_EfRel(release);
     up_SendValues(ctx, kRel,
-         {static_cast<int16_t>(e & 0x7FFFu), static_cast<int16_t>(static_cast<uint16_t>((e >> 15) & 0xFFFFu))});
+                  {static_cast<int16_t>(e & 0x7FFFu), static_cast<int16_t>(static_cast<uint16_t>((e >> 15) & 0xFFFFu))});
 }
 
 void up_DynaDet(UP_CBlock_s* ctx, int32_t value)

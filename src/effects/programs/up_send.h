@@ -1,6 +1,8 @@
 #pragma once
-// Sending a short run of coefficients written out at the call site.
+// Sending a short run of coefficients written out at the call site, and
+// sending a filter worked out from its settings.
 
+#include "effects/up_helpers.h"
 #include "effects/up_types.h"
 
 #include <cstdint>
@@ -14,4 +16,17 @@ inline void up_SendValues(UP_CBlock_s* ctx, const uint16_t* regs, std::initializ
     for (int16_t x : values)
         v[n++] = x;
     ctx->uS_SendCoef(ctx, n, v, regs);
+}
+
+// Works out a first- (order 1) or second-order filter and sends its
+// coefficients to regs, and to again as well when given.
+inline void up_SendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain,
+                       int32_t q, const uint16_t* regs, const uint16_t* again = nullptr)
+{
+    int16_t c[8] = {};
+    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
+    const uint16_t n = order == 2 ? 5 : 3;
+    ctx->uS_SendCoef(ctx, n, c, regs);
+    if (again)
+        ctx->uS_SendCoef(ctx, n, c, again);
 }

@@ -82,17 +82,9 @@ int device(const UP_CBlock_s* ctx)
     return ctx->Uprm[1] <= 4 ? ctx->Uprm[1] : 4;
 }
 
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    ctx->uS_SendCoef(ctx, order == 2 ? 5 : 3, c, regs);
-}
-
 void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, const UP_VdstFilter_s& f, bool width, const uint16_t* regs)
 {
-    iir(ctx, order, shift, static_cast<int32_t>(f.type), f.freq, f.gain, width ? f.width : 0, regs);
+    up_SendIir(ctx, order, shift, static_cast<int32_t>(f.type), f.freq, f.gain, width ? f.width : 0, regs);
 }
 
 void sendIO(UP_CBlock_s* ctx)
@@ -136,10 +128,10 @@ void sendDrive(UP_CBlock_s* ctx)
     up_SendValues(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
     if (dev == 1) {
         const int32_t g = d0 <= 56 ? 64 + (d0 >> 3) : 72;
-        iir(ctx, 2, 2, 10, 22, g, 30, tacm_vdst_eq9);
+        up_SendIir(ctx, 2, 2, 10, 22, g, 30, tacm_vdst_eq9);
     } else if (dev == 4) {
         const int32_t g = d0 <= 48 ? 64 + (d0 >> 4) : 68;
-        iir(ctx, 1, 2, 2, 25, g, 0, tacm_vdst_eq10);
+        up_SendIir(ctx, 1, 2, 2, 25, g, 0, tacm_vdst_eq10);
     }
 }
 
@@ -271,7 +263,7 @@ void vlDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         sendIO(ctx);
         sendSel(ctx);
-        iir(ctx, 1, 1, 11, 0, 64, 0, tacm_vdst_eq11);
+        up_SendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_vdst_eq11);
         sendDevice(ctx);
         sendSpeaker(ctx);
         sendMix(ctx);

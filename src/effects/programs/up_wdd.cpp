@@ -88,17 +88,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs, const uint16_t* again = nullptr)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    const uint16_t n = order == 2 ? 5 : 3;
-    ctx->uS_SendCoef(ctx, n, c, regs);
-    if (again)
-        ctx->uS_SendCoef(ctx, n, c, again);
-}
-
 // The dB factor of driveRef (10^((driveRef - 64) / 20)).
 float drivePow(const UP_CBlock_s* ctx)
 {
@@ -124,20 +113,20 @@ void sendFixedGroups(UP_CBlock_s* ctx)
     const bool v1 = ctx->blockVariant == 1;
     const uint8_t* b = dstRow(ctx);
     up_SendValues(ctx, tacm_wdd_wah + 3, {0, static_cast<int16_t>(v1 ? 0 : 128)});       // MODE
-    iir(ctx, 1, 1, 1, 0, v1 ? 70 : 64, 0, tacm_wdd_eq4);                         // ENVHPF
+    up_SendIir(ctx, 1, 1, 1, 0, v1 ? 70 : 64, 0, tacm_wdd_eq4);                         // ENVHPF
     up_SendValues(ctx, tacm_wdd_dly + 3, {0x7FFF, 0x7FFF, 0, 0});                         // DLYFIX
     int16_t fir[8] = {};
     up_SetFIR(1, 0, 10, 64, fir);
     ctx->uS_SendCoef(ctx, 2, fir, tacm_wdd_eq11);                                // FIR
-    iir(ctx, 1, 1, 2, 28, 66, 0, tacm_wdd_eq0, tacm_wdd_eq2);                    // SHELVES
-    iir(ctx, 1, 2, 3, 46, 64, 0, tacm_wdd_eq1, tacm_wdd_eq3);
-    iir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdd_eq5);                                // PRE
-    iir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdd_eq6);
+    up_SendIir(ctx, 1, 1, 2, 28, 66, 0, tacm_wdd_eq0, tacm_wdd_eq2);                    // SHELVES
+    up_SendIir(ctx, 1, 2, 3, 46, 64, 0, tacm_wdd_eq1, tacm_wdd_eq3);
+    up_SendIir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdd_eq5);                                // PRE
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdd_eq6);
     if (v1)                                                                      // LPF
-        iir(ctx, 2, 1, 0, b[2], 64, 10, tacm_wdd_eq8);
+        up_SendIir(ctx, 2, 1, 0, b[2], 64, 10, tacm_wdd_eq8);
     else
-        iir(ctx, 2, 1, 4, b[2], 64, 7, tacm_wdd_eq8);
-    iir(ctx, 1, 1, 0, v1 ? 51 : 54, v1 ? 73 : 64, 0, tacm_wdd_eq7);              // SMOOTH
+        up_SendIir(ctx, 2, 1, 4, b[2], 64, 7, tacm_wdd_eq8);
+    up_SendIir(ctx, 1, 1, 0, v1 ? 51 : 54, v1 ? 73 : 64, 0, tacm_wdd_eq7);              // SMOOTH
 }
 
 void sendDly(UP_CBlock_s* ctx)
@@ -161,12 +150,12 @@ void sendDlvl(UP_CBlock_s* ctx)
 
 void sendLow(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 4, 2, dstRow(ctx)[3], ctx->Uprm[5], 0, tacm_wdd_eq10);
+    up_SendIir(ctx, 2, 4, 2, dstRow(ctx)[3], ctx->Uprm[5], 0, tacm_wdd_eq10);
 }
 
 void sendMid(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[6], 10, tacm_wdd_eq9);
+    up_SendIir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[6], 10, tacm_wdd_eq9);
 }
 
 void sendDelayMix(UP_CBlock_s* ctx)

@@ -105,17 +105,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs, const uint16_t* again = nullptr)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    const uint16_t n = order == 2 ? 5 : 3;
-    ctx->uS_SendCoef(ctx, n, c, regs);
-    if (again)
-        ctx->uS_SendCoef(ctx, n, c, again);
-}
-
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
@@ -137,9 +126,9 @@ void sendMode(UP_CBlock_s* ctx)
 void sendFixed(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    iir(ctx, 2, 1, 11, 0, 64, 0, tacm_wdst_eq7);
-    iir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdst_eq5);
-    iir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdst_eq6);
+    up_SendIir(ctx, 2, 1, 11, 0, 64, 0, tacm_wdst_eq7);
+    up_SendIir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdst_eq5);
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdst_eq6);
     int16_t rec[13] = {};
     up_SetDstSc(b[5], rec);
     ctx->uS_SendCoef(ctx, 10, rec + 3, tacm_wdst_sc);
@@ -148,24 +137,24 @@ void sendFixed(UP_CBlock_s* ctx)
 void sendPlainDrive(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    iir(ctx, 2, 4, 6, b[3], 72, 0, tacm_wdst_eq10);
-    iir(ctx, 2, 1, 10, b[4], 74, 10, tacm_wdst_eq9);
-    iir(ctx, 2, 1, 4, 53, 64, 7, tacm_wdst_eq8);
+    up_SendIir(ctx, 2, 4, 6, b[3], 72, 0, tacm_wdst_eq10);
+    up_SendIir(ctx, 2, 1, 10, b[4], 74, 10, tacm_wdst_eq9);
+    up_SendIir(ctx, 2, 1, 4, 53, 64, 7, tacm_wdst_eq8);
 }
 
 void sendDstLow(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 4, 6, dstRow(ctx)[3], ctx->Uprm[11], 0, tacm_wdst_eq10);
+    up_SendIir(ctx, 2, 4, 6, dstRow(ctx)[3], ctx->Uprm[11], 0, tacm_wdst_eq10);
 }
 
 void sendDstMid(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[12], 10, tacm_wdst_eq9);
+    up_SendIir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[12], 10, tacm_wdst_eq9);
 }
 
 void sendDstLpf(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 4, ctx->Uprm[13], 64, 7, tacm_wdst_eq8);
+    up_SendIir(ctx, 2, 1, 4, ctx->Uprm[13], 64, 7, tacm_wdst_eq8);
 }
 
 int16_t sweepBase(const UP_CBlock_s* ctx, int32_t c)
@@ -189,17 +178,17 @@ void sendReso(UP_CBlock_s* ctx, int32_t r)
 
 void sendLowEq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 1, 1, 2, ctx->Uprm[5], ctx->Uprm[6], 0, tacm_wdst_eq0, tacm_wdst_eq2);
+    up_SendIir(ctx, 1, 1, 2, ctx->Uprm[5], ctx->Uprm[6], 0, tacm_wdst_eq0, tacm_wdst_eq2);
 }
 
 void sendHiEq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 1, 2, 3, ctx->Uprm[7], ctx->Uprm[8], 0, tacm_wdst_eq1, tacm_wdst_eq3);
+    up_SendIir(ctx, 1, 2, 3, ctx->Uprm[7], ctx->Uprm[8], 0, tacm_wdst_eq1, tacm_wdst_eq3);
 }
 
 void sendHeq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_wdst_eq7);
+    up_SendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_wdst_eq7);
 }
 
 // The drive and the dry/wet routing; envelope sends the touch wahs' envelope
@@ -397,7 +386,7 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 
 void sendEnvHpf(UP_CBlock_s* ctx, int32_t g)
 {
-    iir(ctx, 1, 1, 1, 0, g, 0, tacm_wdst_eq4);
+    up_SendIir(ctx, 1, 1, 1, 0, g, 0, tacm_wdst_eq4);
 }
 
 void sendSens(UP_CBlock_s* ctx)
