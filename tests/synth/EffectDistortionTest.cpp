@@ -2,8 +2,9 @@
 // context, its module on its own and every variation row it serves through
 // the block cores.
 
-#include "EffectSendRecorder.h"
+#include "EffectPages.h"
 #include "EffectRowRender.h"
+#include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_sdst.h"
@@ -485,15 +486,7 @@ struct AsimRig {
     }
     void run(const float* l, const float* r, float* ol, float* orr, int n)
     {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
+        runPages(m, l, r, ol, orr, n);
     }
 };
 
@@ -672,15 +665,7 @@ struct SdstRig {
     }
     void run(const float* l, const float* r, float* ol, float* orr, int n)
     {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
+        runPages(m, l, r, ol, orr, n);
     }
 };
 
@@ -863,15 +848,7 @@ struct VdstRig {
     }
     void run(const float* l, const float* r, float* ol, float* orr, int n)
     {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
+        runPages(m, l, r, ol, orr, n);
     }
 };
 
