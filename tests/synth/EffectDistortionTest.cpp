@@ -475,11 +475,12 @@ TEST(DriveTables, KnownEntriesAndRisingCurves)
     EXPECT_EQ(up_DriveTableTransister(1), 14263);
 }
 
-struct AsimRig {
+// A delay-bearing module at 44.1 kHz over a cleared work area.
+template <class Module>
+struct DelayModuleRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mAsim m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    AsimRig()
+    Module m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, static_cast<int32_t>(sef::kDelayMemory)};
+    DelayModuleRig()
     {
         m.SetSampleRate(44100.0f);
         m.Reset();
@@ -489,6 +490,23 @@ struct AsimRig {
         runPages(m, l, r, ol, orr, n);
     }
 };
+
+// The first frame of a full-scale sweep that a freshly reset module (every
+// register zero) lets through, or -1 when all 2048 stay silent.
+template <class Rig>
+int firstSoundingFrame()
+{
+    Rig g;
+    const std::vector<float> x = sweep(2048, 0.9f);
+    std::vector<float> ol(2048), orr(2048);
+    g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
+    for (int i = 0; i < 2048; ++i)
+        if (ol[i] != 0.0f || orr[i] != 0.0f)
+            return i;
+    return -1;
+}
+
+using AsimRig = DelayModuleRig<sef::McdU5mAsim>;
 
 void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
 {
@@ -513,14 +531,7 @@ void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
 
 TEST(AsimModule, SilenceAndTheAmpLevelMute)
 {
-    {
-        AsimRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<AsimRig>(), -1);
     // Registers 17 and 20 at 0 store 1.
     AsimRig g;
     g.m.SetCoef(0, 17);
@@ -654,31 +665,11 @@ TEST(SdstProgram, StereoAmpModels)
     EXPECT_EQ(r.rec.sends.back().reg, 0x44);
 }
 
-struct SdstRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mSdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    SdstRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        runPages(m, l, r, ol, orr, n);
-    }
-};
+using SdstRig = DelayModuleRig<sef::McdU5mSdst>;
 
 TEST(SdstModule, SilenceAndAPlainDelay)
 {
-    {
-        SdstRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<SdstRig>(), -1);
     // Unit gains through the chain (clipper at unity, cabinet a0 = 0.5 + 0.5),
     // feedback taps 0: each channel is a plain delay of its output offset less
     // its write offset.
@@ -837,31 +828,11 @@ TEST(VdstTables, KnownPresenceSetsAndStandIns)
     EXPECT_EQ(up_VdstPresenceLpf(9, 99), up_VdstPresenceLpf(5, 20));
 }
 
-struct VdstRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mVdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    VdstRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        runPages(m, l, r, ol, orr, n);
-    }
-};
+using VdstRig = DelayModuleRig<sef::McdU5mVdst>;
 
 TEST(VdstModule, SilenceTapsAndInputLevels)
 {
-    {
-        VdstRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<VdstRig>(), -1);
     // Dry inputs into the delay, three taps: RA1 only left, RA3 only right,
     // RA2 both.
     VdstRig g;
