@@ -311,6 +311,28 @@ void hidden(UP_CBlock_s* ctx, uint8_t index, void (*driveMix)(UP_CBlock_s*))
         sendHeq(ctx);
 }
 
+// The distortion stage of the wah-distortion types: drive and mix, then the
+// low, mid and low-pass stages.
+void sendDstStage(UP_CBlock_s* ctx, void (*driveMix)(UP_CBlock_s*))
+{
+    driveMix(ctx);
+    sendDstLow(ctx);
+    sendDstMid(ctx);
+    sendDstLpf(ctx);
+}
+
+// A user parameter of that stage (9-14); false for any other.
+bool dstUser(UP_CBlock_s* ctx, uint8_t index, void (*driveMix)(UP_CBlock_s*))
+{
+    switch (index) {
+    case 9: case 10: case 14: driveMix(ctx); return true;
+    case 11: sendDstLow(ctx); return true;
+    case 12: sendDstMid(ctx); return true;
+    case 13: sendDstLpf(ctx); return true;
+    default: return false;
+    }
+}
+
 void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
@@ -355,26 +377,15 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[3]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        dstDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, dstDriveMix);
         dstDriveMix(ctx);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: dstDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        default:
-            if (index <= 8)
-                awahUser(ctx, index);
-            break;
-        }
+        if (!dstUser(ctx, index, dstDriveMix) && index <= 8)
+            awahUser(ctx, index);
         break;
     case 2: hidden(ctx, index, dstDriveMix); break;
     case 20: awahEvent(ctx, index); break;
@@ -508,10 +519,7 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[2]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        twahOvdDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, twahOvdDriveMix);
         sendEnv2(ctx);
         twahOvdDriveMix(ctx);
         sendHeq(ctx);
@@ -520,14 +528,12 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: twahOvdDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        case 15: sendEnv2(ctx); break;
-        default: twahUser(ctx, index); break;
-        }
+        if (dstUser(ctx, index, twahOvdDriveMix))
+            break;
+        if (index == 15)
+            sendEnv2(ctx);
+        else
+            twahUser(ctx, index);
         break;
     case 2:
         if (index == 0)
@@ -617,23 +623,15 @@ void pwahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[3]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        dstDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, dstDriveMix);
         dstDriveMix(ctx);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: dstDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        default: pwahUser(ctx, index); break;
-        }
+        if (!dstUser(ctx, index, dstDriveMix))
+            pwahUser(ctx, index);
         break;
     case 2: hidden(ctx, index, dstDriveMix); break;
     default: break;
