@@ -587,6 +587,33 @@ void cmpDstTDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     }
 }
 
+// What the distortion-delay types send first: routing, the shared tables,
+// gate, delay setup, the fixed filters and the type's cabinet curve.
+void sendDstDlyFront(UP_CBlock_s* ctx)
+{
+    sendIO(ctx);
+    sendInMix(ctx, 0x4000);
+    sendTbl(ctx);
+    sendGate(ctx);
+    sendDlyInit(ctx);
+    sendEq6(ctx);
+    sendPre(ctx);
+    sendDlpf(ctx);
+    sendSc(ctx, dstRow(ctx)[5]);
+}
+
+// The type's two tone filters from user parameters eq and eq + 1, then the
+// dry/wet balance and the drive from user parameters drive and drive + 1.
+void sendDstEqMix(UP_CBlock_s* ctx, int eq, int drive)
+{
+    const uint16_t* u = ctx->Uprm;
+    const uint8_t* b = dstRow(ctx);
+    up_SendIir(ctx, 2, 4, 2, b[3], u[eq], 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 2, 10, b[4], u[eq + 1], 10, tacm_cdd_eq4);
+    sendDwet(ctx, sendMix(ctx), 2);
+    sendDrive(ctx, u[drive], u[drive + 1]);
+}
+
 void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
@@ -611,28 +638,16 @@ void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
 void dstDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
     switch (mode) {
     case 0:
         ctx->batchFlag = 1;
-        sendIO(ctx);
-        sendInMix(ctx, 0x4000);
-        sendTbl(ctx);
-        sendGate(ctx);
-        sendDlyInit(ctx);
-        sendEq6(ctx);
-        sendPre(ctx);
-        sendDlpf(ctx);
-        sendSc(ctx, b[5]);
+        sendDstDlyFront(ctx);
         sendDelayTo(ctx, 4, u[0]);
         sendDelayTo(ctx, 2, u[1]);
         sendDelayTo(ctx, 1, u[2]);
         sendFb(ctx, u[3]);
         sendDlvl(ctx, u[4]);
-        up_SendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5);
-        up_SendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4);
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[5], u[6]);
+        sendDstEqMix(ctx, 7, 5);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         break;
@@ -664,26 +679,14 @@ void dstTDlyUser(UP_CBlock_s* ctx, uint8_t index)
 void dstTDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
     switch (mode) {
     case 0:
         ctx->batchFlag = 1;
-        sendIO(ctx);
-        sendInMix(ctx, 0x4000);
-        sendTbl(ctx);
-        sendGate(ctx);
-        sendDlyInit(ctx);
-        sendEq6(ctx);
-        sendPre(ctx);
-        sendDlpf(ctx);
-        sendSc(ctx, b[5]);
+        sendDstDlyFront(ctx);
         tempoChange(ctx);
         sendFb(ctx, u[1]);
         sendDlvl(ctx, u[2]);
-        up_SendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5);
-        up_SendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4);
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[3], u[4]);
+        sendDstEqMix(ctx, 5, 3);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         break;
