@@ -339,6 +339,23 @@ void ampTypeChange(UP_CBlock_s* ctx)
 
 // ---- The algorithms ----
 
+// Whether a call of the single-stage drive types is a user-parameter change,
+// hidden parameter 0 (the mix) counting as user parameter 9; hidden
+// parameters 1-4 resend the high EQ here instead.
+bool asUserChange(UP_CBlock_s* ctx, uint8_t mode, uint8_t& index)
+{
+    if (mode == 2) {
+        if (index == 0) {
+            index = 9;
+            return true;
+        }
+        if (index <= 4)
+            sendHeq(ctx);
+        return false;
+    }
+    return mode == 1;
+}
+
 void dst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
@@ -360,15 +377,7 @@ void dst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!asUserChange(ctx, mode, index))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;
@@ -402,15 +411,7 @@ void asim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!asUserChange(ctx, mode, index))
         return;
     switch (index) {
     case 0: case 3: sendDrive(ctx, u[0], u[3]); break;
@@ -451,15 +452,7 @@ void cmpDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!asUserChange(ctx, mode, index))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;
