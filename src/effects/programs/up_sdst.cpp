@@ -205,6 +205,23 @@ void stype(UP_CBlock_s* ctx)
     up_TimerAttach(&ctx->timers[1], ampTimer, ctx, 4, 0);
 }
 
+// Whether a call is a user-parameter change, hidden parameter 0 (the mix)
+// counting as user parameter 9; hidden parameters 1-4 resend the high EQ
+// here instead.
+bool asUserChange(UP_CBlock_s* ctx, uint8_t mode, uint8_t& index)
+{
+    if (mode == 2) {
+        if (index == 0) {
+            index = 9;
+            return true;
+        }
+        if (index <= 4)
+            sheq(ctx);
+        return false;
+    }
+    return mode == 1;
+}
+
 void stDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     if (mode == 0) {
@@ -223,16 +240,8 @@ void stDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            index = 9;
-        else if (index <= 4)
-            return sheq(ctx);
-        else
-            return;
-    } else if (mode != 1) {
+    if (!asUserChange(ctx, mode, index))
         return;
-    }
     switch (index) {
     case 0: case 4: sdrive(ctx, ctx->Uprm[4]); break;
     case 1: case 2: slowEq(ctx); break;
@@ -260,16 +269,8 @@ void stAsim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            index = 9;
-        else if (index <= 4)
-            return sheq(ctx);
-        else
-            return;
-    } else if (mode != 1) {
+    if (!asUserChange(ctx, mode, index))
         return;
-    }
     switch (index) {
     case 0: case 3: sdrive(ctx, ctx->Uprm[3]); break;
     case 1: stype(ctx); break;
