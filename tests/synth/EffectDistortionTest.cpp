@@ -240,17 +240,7 @@ void configureCdd(sef::McdU5mCdd& m, uint8_t type)
     r.ctx.Hprm[1] = 11;
     r.ctx.Hprm[3] = 64;
     r.ctx.Hprm[4] = 10;
-    UP_ConstPrm_s c;
-    u5m_CddList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_CddList);
 }
 
 std::vector<float> sweep(int n, float amp, float f0 = 0.001f)
@@ -516,17 +506,7 @@ void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
         r.ctx.Uprm[i] = user[i];
     r.ctx.Hprm[0] = 64;
     r.ctx.Hprm[1] = 64;
-    UP_ConstPrm_s c;
-    u5m_AsimList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_AsimList);
 }
 
 TEST(AsimModule, SilenceAndTheAmpLevelMute)

@@ -265,17 +265,7 @@ void configure(sef::McdU5mCmp& m, uint8_t type)
     r.ctx.Uprm[2] = 90;
     r.ctx.Uprm[3] = 5;
     r.ctx.Uprm[4] = 100;
-    UP_ConstPrm_s c;
-    u5m_CmpList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_CmpList);
 }
 
 TEST(CmpModule, RightChannelNeverReachesTheLeftOutput)

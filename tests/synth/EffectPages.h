@@ -1,9 +1,31 @@
 #pragma once
-// Feeds a stereo signal through an effect module in pages of at most 64
-// frames, the way the block hands it over.
+// Driving an effect module in tests: loading a program's full initialise
+// into it, and feeding it a stereo signal in pages of at most 64 frames, the
+// way the block hands it over.
+
+#include "EffectSendRecorder.h"
+#include "effects/up_types.h"
 
 #include <algorithm>
 #include <vector>
+
+// Runs the program's full initialise through r and loads its constant
+// coefficients, then every coefficient and address it sent, into m.
+template <class Module>
+void loadInitialise(Module& m, SendRecorder& r, const UP_EffectDataList_s& list)
+{
+    UP_ConstPrm_s c;
+    list.GetConstPrm(&r.ctx, &c);
+    for (int k = 0; k < c.coefCount; ++k)
+        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
+    r.run(0);
+    for (const Send& s : r.rec.sends) {
+        if (s.address)
+            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
+        else
+            m.SetCoef(static_cast<short>(s.value), s.reg);
+    }
+}
 
 template <class Module>
 void runPages(Module& m, const float* l, const float* r, float* ol, float* orr, int n)
