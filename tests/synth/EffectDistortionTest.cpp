@@ -465,22 +465,6 @@ TEST(DriveTables, KnownEntriesAndRisingCurves)
     EXPECT_EQ(up_DriveTableTransister(1), 14263);
 }
 
-// A delay-bearing module at 44.1 kHz over a cleared work area.
-template <class Module>
-struct DelayModuleRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    Module m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, static_cast<int32_t>(sef::kDelayMemory)};
-    DelayModuleRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        runPages(m, l, r, ol, orr, n);
-    }
-};
-
 // The first frame of a full-scale sweep that a freshly reset module (every
 // register zero) lets through, or -1 when all 2048 stay silent.
 template <class Rig>

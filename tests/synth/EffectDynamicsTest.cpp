@@ -500,19 +500,7 @@ TEST(MCmpProgram, ParameterTypesAndOffsets)
     EXPECT_EQ(up_McmpDivideFrq(9).high, 54);
 }
 
-struct MCmpRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mMCmp m{work.data()};
-    MCmpRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        runPages(m, l, r, ol, orr);
-    }
-};
+using MCmpRig = WorkModuleRig<sef::McdU5mMCmp>;
 
 TEST(MCmpModule, AllRegistersZeroAreSilent)
 {

@@ -4,10 +4,13 @@
 // way the block hands it over.
 
 #include "EffectSendRecorder.h"
+#include "effects/sef_block.h"
 #include "effects/up_types.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace sef = keff::dmi::up::sef;
 
 // Runs the program's full initialise through r and loads its constant
 // coefficients, then every coefficient and address it sent, into m.
@@ -50,3 +53,38 @@ void runPages(Module& m, const std::vector<float>& l, const std::vector<float>& 
     orr.resize(l.size());
     runPages(m, l.data(), r.data(), ol.data(), orr.data(), static_cast<int>(l.size()));
 }
+
+// A module at 44.1 kHz over a cleared work area of its own, run in pages.
+template <class Module>
+struct WorkModuleRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    Module m{work.data()};
+    WorkModuleRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
+    {
+        runPages(m, l, r, ol, orr);
+    }
+};
+
+// The same for a module with a delay: the delay memory follows the LFO and
+// scratch pages.
+template <class Module>
+struct DelayModuleRig {
+    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
+    Module m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+             static_cast<int32_t>(sef::kDelayMemory)};
+    DelayModuleRig()
+    {
+        m.SetSampleRate(44100.0f);
+        m.Reset();
+    }
+    void run(const float* l, const float* r, float* ol, float* orr, int n) { runPages(m, l, r, ol, orr, n); }
+    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
+    {
+        runPages(m, l, r, ol, orr);
+    }
+};

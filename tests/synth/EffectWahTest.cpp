@@ -246,19 +246,7 @@ TEST(WdstProgram, PedalWahs)
 
 // ---- The module ----
 
-struct WahRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mWdst m{work.data()};
-    WahRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        runPages(m, l, r, ol, orr);
-    }
-};
+using WahRig = WorkModuleRig<sef::McdU5mWdst>;
 
 std::vector<float> tone(int n, float amp)
 {
@@ -458,20 +446,7 @@ TEST(WddProgram, DelaysAndTempo)
     }
 }
 
-struct WddRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mWdd m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                     static_cast<int32_t>(sef::kDelayMemory)};
-    WddRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        runPages(m, l, r, ol, orr);
-    }
-};
+using WddRig = DelayModuleRig<sef::McdU5mWdd>;
 
 TEST(WddModule, DriveSwitchByMicrocodeWord)
 {
