@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_drive_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -155,15 +156,7 @@ void u5m_AsimGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_AsimPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUsrPrmId;
-    } else if (kind == 1) {
-        out->count = 2;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kUsrPrmId, 2, kHidPrmId);
 }
 
 uint16_t u5m_AsimVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)

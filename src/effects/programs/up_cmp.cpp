@@ -3,6 +3,7 @@
 // the compressor micro-program.
 
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -353,15 +354,7 @@ void u5m_CmpGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_CmpPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUsrPrmId[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kUsrPrmId[kPrmSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_CmpVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

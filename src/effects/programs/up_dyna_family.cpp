@@ -1,5 +1,7 @@
 #include "effects/programs/up_dyna_family.h"
 
+#include "effects/programs/up_prm_info.h"
+
 const uint16_t up_DynaHidPrmId[7] = {0xFB, 0x10C, 0x10D, 0x110, 0x111, 0x10E, 0x10F};
 const uint16_t up_DynaHidLimit[7][2] = {{52, 76}, {40, 88}, {0, 7}, {0, 127}, {0, 127}, {0, 127}, {0, 127}};
 
@@ -22,15 +24,7 @@ UP_DynaIds_s::UP_DynaIds_s(const UP_DynaPrm_s* user)
 
 void up_DynaPrmInfo(const UP_DynaIds_s& ids, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = ids.v;
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = up_DynaHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, ids.v, 7, up_DynaHidPrmId);
 }
 
 void up_DynaHiddenChanged(UP_CBlock_s* ctx, const UP_DynaSection_s& s, uint8_t index,

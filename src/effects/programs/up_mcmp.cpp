@@ -5,6 +5,7 @@
 #include "effects/programs/up_mcmp.h"
 
 #include "effects/programs/up_mcmp_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -380,15 +381,7 @@ void u5m_MCmpGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_MCmpPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kSets.ids[kUserSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 6;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kSets.ids[kUserSet[localType(ctx)]], 6, kHidPrmId);
 }
 
 uint16_t u5m_MCmpVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

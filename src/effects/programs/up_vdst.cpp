@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_delay_prm.h"
 #include "effects/programs/up_drive_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/programs/up_vdst_tables.h"
 #include "effects/up_families.h"
@@ -366,15 +367,7 @@ void u5m_VdstGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_VdstPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.ids[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kIds.ids[kPrmSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_VdstVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

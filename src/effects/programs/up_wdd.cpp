@@ -7,6 +7,7 @@
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
 #include "effects/programs/up_delay_prm.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -353,15 +354,7 @@ void u5m_WddGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_WddPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.ids[kSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kIds.ids[kSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_WddVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

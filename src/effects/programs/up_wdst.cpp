@@ -6,6 +6,7 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -650,15 +651,7 @@ void u5m_WdstGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
 void u5m_WdstPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
     const uint8_t t = localType(ctx);
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = ctx->blockVariant == 1 ? kLists.deIds[kDeSet[t]] : kLists.ids[kSet[t]];
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, ctx->blockVariant == 1 ? kLists.deIds[kDeSet[t]] : kLists.ids[kSet[t]], 7, kHidPrmId);
 }
 
 uint16_t hiddenLimit(uint8_t set, uint8_t index, bool max)
