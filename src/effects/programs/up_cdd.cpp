@@ -340,23 +340,6 @@ void ampTypeChange(UP_CBlock_s* ctx)
 
 // ---- The algorithms ----
 
-// Whether a call of the single-stage drive types is a user-parameter change,
-// hidden parameter 0 (the mix) counting as user parameter 9; hidden
-// parameters 1-4 resend the high EQ here instead.
-bool asUserChange(UP_CBlock_s* ctx, uint8_t mode, uint8_t& index)
-{
-    if (mode == 2) {
-        if (index == 0) {
-            index = 9;
-            return true;
-        }
-        if (index <= 4)
-            sendHeq(ctx);
-        return false;
-    }
-    return mode == 1;
-}
-
 void dst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
@@ -378,7 +361,7 @@ void dst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (!asUserChange(ctx, mode, index))
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;
@@ -412,7 +395,7 @@ void asim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (!asUserChange(ctx, mode, index))
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 3: sendDrive(ctx, u[0], u[3]); break;
@@ -453,7 +436,7 @@ void cmpDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (!asUserChange(ctx, mode, index))
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;

@@ -206,23 +206,6 @@ void stype(UP_CBlock_s* ctx)
     up_TimerAttach(&ctx->timers[1], ampTimer, ctx, 4, 0);
 }
 
-// Whether a call is a user-parameter change, hidden parameter 0 (the mix)
-// counting as user parameter 9; hidden parameters 1-4 resend the high EQ
-// here instead.
-bool asUserChange(UP_CBlock_s* ctx, uint8_t mode, uint8_t& index)
-{
-    if (mode == 2) {
-        if (index == 0) {
-            index = 9;
-            return true;
-        }
-        if (index <= 4)
-            sheq(ctx);
-        return false;
-    }
-    return mode == 1;
-}
-
 void stDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     if (mode == 0) {
@@ -241,7 +224,7 @@ void stDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (!asUserChange(ctx, mode, index))
+    if (!up_DriveUserChange(ctx, mode, index, sheq))
         return;
     switch (index) {
     case 0: case 4: sdrive(ctx, ctx->Uprm[4]); break;
@@ -270,7 +253,7 @@ void stAsim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (!asUserChange(ctx, mode, index))
+    if (!up_DriveUserChange(ctx, mode, index, sheq))
         return;
     switch (index) {
     case 0: case 3: sdrive(ctx, ctx->Uprm[3]); break;
