@@ -2,8 +2,9 @@
 // context, its module on its own and every variation row it serves through
 // the block cores.
 
-#include "EffectSendRecorder.h"
+#include "EffectPages.h"
 #include "EffectRowRender.h"
+#include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
 #include "effects/modules/sef_mcd_sdst.h"
@@ -239,17 +240,7 @@ void configureCdd(sef::McdU5mCdd& m, uint8_t type)
     r.ctx.Hprm[1] = 11;
     r.ctx.Hprm[3] = 64;
     r.ctx.Hprm[4] = 10;
-    UP_ConstPrm_s c;
-    u5m_CddList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_CddList);
 }
 
 std::vector<float> sweep(int n, float amp, float f0 = 0.001f)
@@ -474,28 +465,22 @@ TEST(DriveTables, KnownEntriesAndRisingCurves)
     EXPECT_EQ(up_DriveTableTransister(1), 14263);
 }
 
-struct AsimRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mAsim m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    AsimRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+// The first frame of a full-scale sweep that a freshly reset module (every
+// register zero) lets through, or -1 when all 2048 stay silent.
+template <class Rig>
+int firstSoundingFrame()
+{
+    Rig g;
+    const std::vector<float> x = sweep(2048, 0.9f);
+    std::vector<float> ol(2048), orr(2048);
+    g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
+    for (int i = 0; i < 2048; ++i)
+        if (ol[i] != 0.0f || orr[i] != 0.0f)
+            return i;
+    return -1;
+}
+
+using AsimRig = DelayModuleRig<sef::McdU5mAsim>;
 
 void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
 {
@@ -505,29 +490,12 @@ void configureAsim(sef::McdU5mAsim& m, uint16_t ampType)
         r.ctx.Uprm[i] = user[i];
     r.ctx.Hprm[0] = 64;
     r.ctx.Hprm[1] = 64;
-    UP_ConstPrm_s c;
-    u5m_AsimList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_AsimList);
 }
 
 TEST(AsimModule, SilenceAndTheAmpLevelMute)
 {
-    {
-        AsimRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<AsimRig>(), -1);
     // Registers 17 and 20 at 0 store 1.
     AsimRig g;
     g.m.SetCoef(0, 17);
@@ -661,39 +629,11 @@ TEST(SdstProgram, StereoAmpModels)
     EXPECT_EQ(r.rec.sends.back().reg, 0x44);
 }
 
-struct SdstRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mSdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    SdstRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+using SdstRig = DelayModuleRig<sef::McdU5mSdst>;
 
 TEST(SdstModule, SilenceAndAPlainDelay)
 {
-    {
-        SdstRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<SdstRig>(), -1);
     // Unit gains through the chain (clipper at unity, cabinet a0 = 0.5 + 0.5),
     // feedback taps 0: each channel is a plain delay of its output offset less
     // its write offset.
@@ -852,39 +792,11 @@ TEST(VdstTables, KnownPresenceSetsAndStandIns)
     EXPECT_EQ(up_VdstPresenceLpf(9, 99), up_VdstPresenceLpf(5, 20));
 }
 
-struct VdstRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mVdst m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                      static_cast<int32_t>(sef::kDelayMemory)};
-    VdstRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const float* l, const float* r, float* ol, float* orr, int n)
-    {
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l + done, l + done + len, inL);
-            std::copy(r + done, r + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol + done, orr + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+using VdstRig = DelayModuleRig<sef::McdU5mVdst>;
 
 TEST(VdstModule, SilenceTapsAndInputLevels)
 {
-    {
-        VdstRig g;
-        const std::vector<float> x = sweep(2048, 0.9f);
-        std::vector<float> ol(2048), orr(2048);
-        g.run(x.data(), x.data(), ol.data(), orr.data(), 2048);
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-    }
+    ASSERT_EQ(firstSoundingFrame<VdstRig>(), -1);
     // Dry inputs into the delay, three taps: RA1 only left, RA3 only right,
     // RA2 both.
     VdstRig g;

@@ -2,8 +2,9 @@
 // shared envelope section and programs through a recording context, their
 // modules on their own and every variation row through the block cores.
 
-#include "EffectSendRecorder.h"
+#include "EffectPages.h"
 #include "EffectRowRender.h"
+#include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_dyna.h"
 #include "effects/programs/up_dyna_common.h"
 #include "effects/up_families.h"
@@ -216,18 +217,7 @@ struct Rig {
     void run(M& m, const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol,
              std::vector<float>& orr)
     {
-        const int n = static_cast<int>(l.size());
-        ol.resize(l.size());
-        orr.resize(l.size());
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l.begin() + done, l.begin() + done + len, inL);
-            std::copy(r.begin() + done, r.begin() + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol.data() + done, orr.data() + done};
-            m.ProcessPage(in, out, len);
-        }
+        runPages(m, l, r, ol, orr);
     }
 };
 

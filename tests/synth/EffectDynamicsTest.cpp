@@ -2,8 +2,9 @@
 // recording context, its module on its own and every variation row it
 // serves through the block cores.
 
-#include "EffectSendRecorder.h"
+#include "EffectPages.h"
 #include "EffectRowRender.h"
+#include "EffectSendRecorder.h"
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_cmp.h"
 #include "effects/modules/sef_mcd_mcmp.h"
@@ -264,17 +265,7 @@ void configure(sef::McdU5mCmp& m, uint8_t type)
     r.ctx.Uprm[2] = 90;
     r.ctx.Uprm[3] = 5;
     r.ctx.Uprm[4] = 100;
-    UP_ConstPrm_s c;
-    u5m_CmpList.GetConstPrm(&r.ctx, &c);
-    for (int k = 0; k < c.coefCount; ++k)
-        m.SetCoef(c.coefs[k].value, c.coefs[k].reg);
-    r.run(0);
-    for (const Send& s : r.rec.sends) {
-        if (s.address)
-            m.SetAdrs(static_cast<uint32_t>(s.value), s.reg);
-        else
-            m.SetCoef(static_cast<short>(s.value), s.reg);
-    }
+    loadInitialise(m, r, u5m_CmpList);
 }
 
 TEST(CmpModule, RightChannelNeverReachesTheLeftOutput)
@@ -509,30 +500,7 @@ TEST(MCmpProgram, ParameterTypesAndOffsets)
     EXPECT_EQ(up_McmpDivideFrq(9).high, 54);
 }
 
-struct MCmpRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mMCmp m{work.data()};
-    MCmpRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        const int n = static_cast<int>(l.size());
-        ol.resize(l.size());
-        orr.resize(l.size());
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l.begin() + done, l.begin() + done + len, inL);
-            std::copy(r.begin() + done, r.begin() + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol.data() + done, orr.data() + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+using MCmpRig = WorkModuleRig<sef::McdU5mMCmp>;
 
 TEST(MCmpModule, AllRegistersZeroAreSilent)
 {

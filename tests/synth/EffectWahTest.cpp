@@ -2,8 +2,9 @@
 // programs through a recording context, its module on its own and every
 // variation row it serves through the block cores.
 
-#include "EffectSendRecorder.h"
+#include "EffectPages.h"
 #include "EffectRowRender.h"
+#include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_wdd.h"
 #include "effects/modules/sef_mcd_wdst.h"
 #include "effects/programs/up_wdst.h"
@@ -245,30 +246,7 @@ TEST(WdstProgram, PedalWahs)
 
 // ---- The module ----
 
-struct WahRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mWdst m{work.data()};
-    WahRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        const int n = static_cast<int>(l.size());
-        ol.resize(l.size());
-        orr.resize(l.size());
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l.begin() + done, l.begin() + done + len, inL);
-            std::copy(r.begin() + done, r.begin() + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol.data() + done, orr.data() + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+using WahRig = WorkModuleRig<sef::McdU5mWdst>;
 
 std::vector<float> tone(int n, float amp)
 {
@@ -468,31 +446,7 @@ TEST(WddProgram, DelaysAndTempo)
     }
 }
 
-struct WddRig {
-    std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
-    sef::McdU5mWdd m{work.data(), work.data() + sef::kLfoPages + sef::kScratch,
-                     static_cast<int32_t>(sef::kDelayMemory)};
-    WddRig()
-    {
-        m.SetSampleRate(44100.0f);
-        m.Reset();
-    }
-    void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr)
-    {
-        const int n = static_cast<int>(l.size());
-        ol.resize(l.size());
-        orr.resize(l.size());
-        for (int done = 0; done < n; done += 64) {
-            const int len = std::min(64, n - done);
-            float inL[64], inR[64];
-            std::copy(l.begin() + done, l.begin() + done + len, inL);
-            std::copy(r.begin() + done, r.begin() + done + len, inR);
-            float* in[2] = {inL, inR};
-            float* out[2] = {ol.data() + done, orr.data() + done};
-            m.ProcessPage(in, out, len);
-        }
-    }
-};
+using WddRig = DelayModuleRig<sef::McdU5mWdd>;
 
 TEST(WddModule, DriveSwitchByMicrocodeWord)
 {

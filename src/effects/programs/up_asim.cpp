@@ -6,6 +6,8 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_drive_tables.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -47,15 +49,6 @@ const UP_AsimFilter_s asim2_filt_type[7][5] = {
     {{1, 64, 11, 0, 0}, {0, 64, 47, 0, 0}, {2, 66, 14, 0, 0}, {10, 56, 21, 60, 0}, {10, 52, 36, 60, 0}},
 };
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, const UP_AsimFilter_s& f, const uint16_t* regs)
 {
     int16_t c[8] = {};
@@ -73,7 +66,7 @@ void sendDrive(UP_CBlock_s* ctx)
     const int16_t c = drive != 0 ? 4096 : 2048;
     const int32_t p = static_cast<int32_t>(up_LevelConvertSqu(u)) * e;
     const int32_t o = ctx->blockVariant == 1 ? (p + 0x4000) >> 15 : (2 * p + 0x8000) >> 19;
-    send(ctx, tacm_asim_dst, {a, c, static_cast<int16_t>(o)});
+    up_SendValues(ctx, tacm_asim_dst, {a, c, static_cast<int16_t>(o)});
 }
 
 void sendLpf(UP_CBlock_s* ctx)
@@ -96,14 +89,14 @@ void sendMix(UP_CBlock_s* ctx)
     int32_t m;
     if (ctx->blockKind == 1) {
         m = 127;
-        send(ctx, tacm_asim_dst + 3, {0x4000});
+        up_SendValues(ctx, tacm_asim_dst + 3, {0x4000});
     } else {
         m = ctx->Uprm[9];
-        send(ctx, tacm_asim_dst + 3, {0x2D4F});
+        up_SendValues(ctx, tacm_asim_dst + 3, {0x2D4F});
     }
     const int16_t d = up_GetWetCoe(0, 128 - m, 64, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
-    send(ctx, tacm_asim_out, {0x2000, 0x2000, d, d, w, w, 0, 0});
+    up_SendValues(ctx, tacm_asim_out, {0x2000, 0x2000, d, d, w, w, 0, 0});
 }
 
 void ampTimer(void* data)
@@ -116,8 +109,8 @@ void ampType(UP_CBlock_s* ctx)
     if (ctx->batchFlag == 1) {
         u5m_SetAmpSim2AmpType(ctx);
     } else {
-        send(ctx, tacm_asim_in + 2, {0, 0});
-        send(ctx, tacm_asim_dst + 4, {0});
+        up_SendValues(ctx, tacm_asim_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_asim_dst + 4, {0});
         up_TimerAttach(&ctx->timers[1], ampTimer, ctx, 4, 0);
     }
     sendLpf(ctx);
@@ -128,7 +121,7 @@ void u5m_AmpSim2(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     switch (mode) {
     case 0:
         ctx->batchFlag = 1;
-        send(ctx, tacm_asim_coef, {0, 0x80, 0x80, 0x2000, 0x2000});
+        up_SendValues(ctx, tacm_asim_coef, {0, 0x80, 0x80, 0x2000, 0x2000});
         u5m_AmpSim2MuteOff(ctx);
         sendDrive(ctx);
         ampType(ctx);
@@ -163,15 +156,7 @@ void u5m_AsimGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_AsimPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUsrPrmId;
-    } else if (kind == 1) {
-        out->count = 2;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kUsrPrmId, 2, kHidPrmId);
 }
 
 uint16_t u5m_AsimVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)
@@ -207,9 +192,9 @@ void u5m_AmpSim2MuteOff(UP_CBlock_s* ctx)
     int32_t trim = static_cast<int32_t>(ctx->Hprm[1]) - 40;
     trim = trim < 0 ? 0 : (trim > 48 ? 48 : trim);
     const int16_t x = up_TruncCoef(static_cast<double>(L >> 1) * static_cast<double>(up_Tables().powFil[trim]));
-    send(ctx, tacm_asim_in + 2, {x, x});
+    up_SendValues(ctx, tacm_asim_in + 2, {x, x});
     const int16_t z = up_GetLvlCoe(128 - ctx->driveRef, ctx->blockVariant == 1 ? 2 : 1);
-    send(ctx, tacm_asim_dst + 4, {z});
+    up_SendValues(ctx, tacm_asim_dst + 4, {z});
 }
 
 void u5m_SetAmpSim2AmpType(UP_CBlock_s* ctx)

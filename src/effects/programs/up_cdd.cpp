@@ -6,6 +6,9 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_delay_prm.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -20,11 +23,9 @@ const uint16_t kTypeId[16] = {0x4900, 0x4A00, 0x4B00, 0x4901, 0x6000, 0x6001, 0x
 const uint8_t kPrmSet[16] = {0, 0, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8, 9, 10};
 const uint8_t kDstType[16] = {0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF; // the delay memory sets the limit
+constexpr uint16_t kMem = kUP_DelayMemLimit; // the delay memory sets the limit
 
 const Prm kSet0[16] = {{0x33, 0, 127}, {0x15, 4, 40}, {0x16, 52, 76}, {0x07, 34, 60}, {0x2B, 0, 127}, E,
                        {0x18, 14, 54}, {0x19, 52, 76}, {0x1B, 1, 120}, {0x08, 1, 127}, {0x40, 0, 127}, E,
@@ -102,71 +103,54 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[10] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
-void sendIir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-             const uint16_t* regs)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    ctx->uS_SendCoef(ctx, order == 2 ? 5 : 3, c, regs);
-}
-
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cdd_in, {v, v});
+    up_SendValues(ctx, tacm_cdd_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cdd_out, {v, v});
+    up_SendValues(ctx, tacm_cdd_out, {v, v});
 }
 
 void sendInMix(UP_CBlock_s* ctx, int16_t a)
 {
-    send(ctx, tacm_cdd_in + 2, {a, a, 0x4000});
+    up_SendValues(ctx, tacm_cdd_in + 2, {a, a, 0x4000});
 }
 
 void sendTbl(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_tbl + 1, {0x4000});
+    up_SendValues(ctx, tacm_cdd_tbl + 1, {0x4000});
 }
 
 void sendEq6(UP_CBlock_s* ctx)
 {
-    sendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_cdd_eq6);
+    up_SendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_cdd_eq6);
 }
 
 void sendPre(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    sendIir(ctx, 2, 1, 1, b[0], 64, 0, tacm_cdd_eq0);
-    sendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_cdd_eq1);
+    up_SendIir(ctx, 2, 1, 1, b[0], 64, 0, tacm_cdd_eq0);
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_cdd_eq1);
 }
 
 void sendLowEq(UP_CBlock_s* ctx, int32_t f, int32_t g)
 {
-    sendIir(ctx, 2, 4, 2, f, g, 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 4, 2, f, g, 0, tacm_cdd_eq5);
 }
 
 void sendLpf(UP_CBlock_s* ctx, int32_t f)
 {
-    sendIir(ctx, 2, 1, 4, f, 64, 7, tacm_cdd_eq3);
+    up_SendIir(ctx, 2, 1, 4, f, 64, 7, tacm_cdd_eq3);
 }
 
 void sendMidEq(UP_CBlock_s* ctx, int32_t f, int32_t g, int32_t w)
 {
-    sendIir(ctx, 2, 2, 10, f, g, w, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 2, 10, f, g, w, tacm_cdd_eq4);
 }
 
 void sendHeq(UP_CBlock_s* ctx)
 {
-    sendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_cdd_eq2);
+    up_SendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_cdd_eq2);
 }
 
 void sendSc(UP_CBlock_s* ctx, int32_t x)
@@ -190,14 +174,14 @@ void sendAttack(UP_CBlock_s* ctx, int32_t i)
 {
     const int16_t a = up_cmp_Attack(i);
     const int16_t h = static_cast<int16_t>(static_cast<uint16_t>((32768 - a) >> 1));
-    send(ctx, tacm_cdd_eq7, {h, h, a});
+    up_SendValues(ctx, tacm_cdd_eq7, {h, h, a});
 }
 
 void sendRelease(UP_CBlock_s* ctx, int32_t j)
 {
     const uint16_t r = up_cmp_Release(j);
     const int16_t rs = static_cast<int16_t>(r);
-    send(ctx, tacm_cdd_cmp + 1, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
+    up_SendValues(ctx, tacm_cdd_cmp + 1, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
 }
 
 void sendThreshold(UP_CBlock_s* ctx, int32_t x, bool gate)
@@ -220,7 +204,7 @@ void sendRatio(UP_CBlock_s* ctx, uint32_t x)
 
 void sendGate(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_cmp, {static_cast<int16_t>(ctx->blockVariant == 1 ? 0x4000 : 0x7FFF)});
+    up_SendValues(ctx, tacm_cdd_cmp, {static_cast<int16_t>(ctx->blockVariant == 1 ? 0x4000 : 0x7FFF)});
     sendAttack(ctx, 0);
     sendRelease(ctx, 11);
     sendThreshold(ctx, ctx->blockVariant == 1 ? 73 : 55, true);
@@ -233,13 +217,13 @@ int32_t sendDryWet(UP_CBlock_s* ctx)
     const int32_t m = ctx->blockKind == 1 ? 127 : ctx->Uprm[9];
     const int16_t d = up_GetWetCoe(0, 128 - m, 64, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
-    send(ctx, tacm_cdd_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_cdd_out + 2, {d, d, w, w});
     return m;
 }
 
 int32_t sendMix(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_sel + 2, {static_cast<int16_t>(ctx->blockKind == 1 ? 0x0800 : 0x05A8)});
+    up_SendValues(ctx, tacm_cdd_sel + 2, {static_cast<int16_t>(ctx->blockKind == 1 ? 0x0800 : 0x05A8)});
     return sendDryWet(ctx);
 }
 
@@ -247,12 +231,12 @@ int32_t sendCmpMix(UP_CBlock_s* ctx)
 {
     int16_t L = up_GetLvlCoe(ctx->driveRef, 2);
     if (ctx->blockKind == 1) {
-        send(ctx, tacm_cdd_sel + 2, {0x2000});
+        up_SendValues(ctx, tacm_cdd_sel + 2, {0x2000});
     } else {
-        send(ctx, tacm_cdd_sel + 2, {0x16A0});
+        up_SendValues(ctx, tacm_cdd_sel + 2, {0x16A0});
         L = static_cast<int16_t>(static_cast<float>(L) * 0.70710677f);
     }
-    send(ctx, tacm_cdd_cmp, {L});
+    up_SendValues(ctx, tacm_cdd_cmp, {L});
     return sendDryWet(ctx);
 }
 
@@ -265,7 +249,7 @@ uint32_t delayBase(const UP_CBlock_s* ctx)
 
 void sendDlyInit(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_cdd_dly + 3, {0x7FFF, 0x7FFF});
+    up_SendValues(ctx, tacm_cdd_dly + 3, {0x7FFF, 0x7FFF});
 }
 
 uint32_t delayAddress(const UP_CBlock_s* ctx, uint32_t t)
@@ -282,25 +266,25 @@ void sendDelayTo(UP_CBlock_s* ctx, int slot, uint32_t t)
 void sendFb(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, x);
-    send(ctx, tacm_cdd_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_cdd_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t o = up_GetOutCoe(1, x, 64, 2);
-    send(ctx, tacm_cdd_out + 6, {o, o});
+    up_SendValues(ctx, tacm_cdd_out + 6, {o, o});
 }
 
 void sendDwet(UP_CBlock_s* ctx, int32_t m, int32_t s)
 {
-    send(ctx, tacm_cdd_dly, {up_GetWetCoe(0, m, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - m, 64, s)});
+    up_SendValues(ctx, tacm_cdd_dly, {up_GetWetCoe(0, m, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - m, 64, s)});
 }
 
 void sendDeq(UP_CBlock_s* ctx, int32_t g1, int32_t g2)
 {
     const uint8_t* b = dstRow(ctx);
-    sendIir(ctx, 2, 4, 2, b[3], g1, 0, tacm_cdd_eq5);
-    sendIir(ctx, 2, 2, 10, b[4], g2, 10, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 4, 2, b[3], g1, 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 2, 10, b[4], g2, 10, tacm_cdd_eq4);
 }
 
 void sendDlpf(UP_CBlock_s* ctx)
@@ -311,7 +295,7 @@ void sendDlpf(UP_CBlock_s* ctx)
 void restoreInput(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetLvlCoe(64, 1);
-    send(ctx, tacm_cdd_in + 2, {v, v});
+    up_SendValues(ctx, tacm_cdd_in + 2, {v, v});
 }
 
 void tempoTimer(void* data)
@@ -325,7 +309,7 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetCddTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_cdd_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_cdd_in + 2, {0, 0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 
@@ -336,7 +320,7 @@ void sendAmpLpf(UP_CBlock_s* ctx)
     const uint16_t a = ctx->Uprm[1];
     const int32_t g = a == 1 ? 56 : 64;
     const int32_t w = (a == 1 || a == 2) ? 15 : 7;
-    sendIir(ctx, 2, 1, 4, ctx->Uprm[2], g, w, tacm_cdd_eq3);
+    up_SendIir(ctx, 2, 1, 4, ctx->Uprm[2], g, w, tacm_cdd_eq3);
 }
 
 void ampTimer(void* data)
@@ -350,7 +334,7 @@ void ampTypeChange(UP_CBlock_s* ctx)
         u5m_AsimAmpType(ctx);
         return;
     }
-    send(ctx, tacm_cdd_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_cdd_in + 2, {0, 0});
     up_TimerAttach(&ctx->timers[1], ampTimer, ctx, 4, 0);
 }
 
@@ -377,15 +361,7 @@ void dst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;
@@ -419,15 +395,7 @@ void asim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 3: sendDrive(ctx, u[0], u[3]); break;
@@ -451,8 +419,8 @@ void cmpDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendIO(ctx);
         sendInMix(ctx, 0x2000);
         sendTbl(ctx);
-        sendIir(ctx, 2, 1, 1, 0, 64, 0, tacm_cdd_eq0);
-        sendIir(ctx, 1, 1, 0, 54, 64, 0, tacm_cdd_eq1);
+        up_SendIir(ctx, 2, 1, 1, 0, 64, 0, tacm_cdd_eq0);
+        up_SendIir(ctx, 1, 1, 0, 54, 64, 0, tacm_cdd_eq1);
         sendEq6(ctx);
         sendLowEq(ctx, u[1], u[2]);
         sendLpf(ctx, u[3]);
@@ -468,15 +436,7 @@ void cmpDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            mode = 1, index = 9;
-        else if (index <= 4)
-            return sendHeq(ctx);
-        else
-            return;
-    }
-    if (mode != 1)
+    if (!up_DriveUserChange(ctx, mode, index, sendHeq))
         return;
     switch (index) {
     case 0: case 4: sendDrive(ctx, u[0], u[4]); break;
@@ -604,6 +564,33 @@ void cmpDstTDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     }
 }
 
+// What the distortion-delay types send first: routing, the shared tables,
+// gate, delay setup, the fixed filters and the type's cabinet curve.
+void sendDstDlyFront(UP_CBlock_s* ctx)
+{
+    sendIO(ctx);
+    sendInMix(ctx, 0x4000);
+    sendTbl(ctx);
+    sendGate(ctx);
+    sendDlyInit(ctx);
+    sendEq6(ctx);
+    sendPre(ctx);
+    sendDlpf(ctx);
+    sendSc(ctx, dstRow(ctx)[5]);
+}
+
+// The type's two tone filters from user parameters eq and eq + 1, then the
+// dry/wet balance and the drive from user parameters drive and drive + 1.
+void sendDstEqMix(UP_CBlock_s* ctx, int eq, int drive)
+{
+    const uint16_t* u = ctx->Uprm;
+    const uint8_t* b = dstRow(ctx);
+    up_SendIir(ctx, 2, 4, 2, b[3], u[eq], 0, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 2, 10, b[4], u[eq + 1], 10, tacm_cdd_eq4);
+    sendDwet(ctx, sendMix(ctx), 2);
+    sendDrive(ctx, u[drive], u[drive + 1]);
+}
+
 void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
@@ -615,8 +602,8 @@ void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
     case 3: sendFb(ctx, u[3]); break;
     case 4: sendDlvl(ctx, u[4]); break;
     case 5: case 6: sendDrive(ctx, u[5], u[6]); break;
-    case 7: sendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5); break;
-    case 8: sendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4); break;
+    case 7: up_SendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5); break;
+    case 8: up_SendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4); break;
     case 9:
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[5], u[6]);
@@ -628,28 +615,16 @@ void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
 void dstDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
     switch (mode) {
     case 0:
         ctx->batchFlag = 1;
-        sendIO(ctx);
-        sendInMix(ctx, 0x4000);
-        sendTbl(ctx);
-        sendGate(ctx);
-        sendDlyInit(ctx);
-        sendEq6(ctx);
-        sendPre(ctx);
-        sendDlpf(ctx);
-        sendSc(ctx, b[5]);
+        sendDstDlyFront(ctx);
         sendDelayTo(ctx, 4, u[0]);
         sendDelayTo(ctx, 2, u[1]);
         sendDelayTo(ctx, 1, u[2]);
         sendFb(ctx, u[3]);
         sendDlvl(ctx, u[4]);
-        sendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5);
-        sendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4);
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[5], u[6]);
+        sendDstEqMix(ctx, 7, 5);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         break;
@@ -668,8 +643,8 @@ void dstTDlyUser(UP_CBlock_s* ctx, uint8_t index)
     case 1: sendFb(ctx, u[1]); break;
     case 2: sendDlvl(ctx, u[2]); break;
     case 3: case 4: sendDrive(ctx, u[3], u[4]); break;
-    case 5: sendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5); break;
-    case 6: sendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4); break;
+    case 5: up_SendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5); break;
+    case 6: up_SendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4); break;
     case 9:
         sendDwet(ctx, sendMix(ctx), 2);
         sendDrive(ctx, u[3], u[4]);
@@ -681,26 +656,14 @@ void dstTDlyUser(UP_CBlock_s* ctx, uint8_t index)
 void dstTDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
     switch (mode) {
     case 0:
         ctx->batchFlag = 1;
-        sendIO(ctx);
-        sendInMix(ctx, 0x4000);
-        sendTbl(ctx);
-        sendGate(ctx);
-        sendDlyInit(ctx);
-        sendEq6(ctx);
-        sendPre(ctx);
-        sendDlpf(ctx);
-        sendSc(ctx, b[5]);
+        sendDstDlyFront(ctx);
         tempoChange(ctx);
         sendFb(ctx, u[1]);
         sendDlvl(ctx, u[2]);
-        sendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5);
-        sendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4);
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[3], u[4]);
+        sendDstEqMix(ctx, 5, 3);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         break;
@@ -721,32 +684,14 @@ void u5m_CddGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_CddPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.ids[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 5;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kIds.ids[kPrmSet[localType(ctx)]], 5, kHidPrmId);
 }
 
 uint16_t u5m_CddVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kPrmSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index <= 4 ? kHidLimit[index][1] : 0;
     case 3: return index <= 4 ? kHidLimit[index][0] : 0;
     default: return 0;
@@ -779,22 +724,17 @@ const uint16_t kInputStep[2] = {2, 3};
 void u5m_AsimAmpType(UP_CBlock_s* ctx)
 {
     const UP_AsimFilter_s* r = up_AsimRow(ctx->Uprm[1]);
-    sendIir(ctx, 2, 1, static_cast<int32_t>(r[0].type), r[0].freq, r[0].gain, 0, tacm_cdd_eq0);
-    sendIir(ctx, 1, 1, static_cast<int32_t>(r[1].type), r[1].freq, r[1].gain, 0, tacm_cdd_eq1);
-    sendIir(ctx, 2, 2, static_cast<int32_t>(r[2].type), r[2].freq, r[2].gain, 0, tacm_cdd_eq4);
-    sendIir(ctx, 2, 4, static_cast<int32_t>(r[3].type), r[3].freq, r[3].gain, r[3].width, tacm_cdd_eq5);
+    up_SendIir(ctx, 2, 1, static_cast<int32_t>(r[0].type), r[0].freq, r[0].gain, 0, tacm_cdd_eq0);
+    up_SendIir(ctx, 1, 1, static_cast<int32_t>(r[1].type), r[1].freq, r[1].gain, 0, tacm_cdd_eq1);
+    up_SendIir(ctx, 2, 2, static_cast<int32_t>(r[2].type), r[2].freq, r[2].gain, 0, tacm_cdd_eq4);
+    up_SendIir(ctx, 2, 4, static_cast<int32_t>(r[3].type), r[3].freq, r[3].gain, r[3].width, tacm_cdd_eq5);
     sendAmpLpf(ctx);
     restoreInput(ctx);
 }
 
 void u5m_SetCddTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[0], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_cdd_dly + 1);
+    up_SendTempoDelayTaps(ctx, 0, delayBase(ctx), tadm_cdd_dly + 1);
     restoreInput(ctx);
 }
 

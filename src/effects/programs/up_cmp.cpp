@@ -3,6 +3,8 @@
 // the compressor micro-program.
 
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -58,28 +60,19 @@ uint8_t localType(const UP_CBlock_s* ctx)
     return ctx->typeIndex <= 5 ? ctx->typeIndex : 0;
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cmp_in, {v, v});
+    up_SendValues(ctx, tacm_cmp_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_cmp_out, {v, v});
+    up_SendValues(ctx, tacm_cmp_out, {v, v});
 }
 
 void sendAttack(UP_CBlock_s* ctx, uint16_t i)
 {
     const int16_t a = up_cmp_Attack(i);
     const int16_t h = static_cast<int16_t>(static_cast<uint16_t>((32768 - a) >> 1));
-    send(ctx, tacm_cmp_eq4, {h, h, a});
+    up_SendValues(ctx, tacm_cmp_eq4, {h, h, a});
 }
 
 void sendRelease(UP_CBlock_s* ctx, uint16_t j)
@@ -87,7 +80,7 @@ void sendRelease(UP_CBlock_s* ctx, uint16_t j)
     const uint16_t r = up_cmp_Release(j);
     const int16_t rs = static_cast<int16_t>(r);
     const int16_t c = static_cast<int16_t>(static_cast<uint16_t>((32768 - r) & 0xFFFF));
-    send(ctx, tacm_cmp_cmp + 2, {rs, rs, c, 0});
+    up_SendValues(ctx, tacm_cmp_cmp + 2, {rs, rs, c, 0});
 }
 
 void sendThreshold(UP_CBlock_s* ctx, int32_t x, bool gate)
@@ -136,7 +129,7 @@ void sendEqH(UP_CBlock_s* ctx)
 void sendDrive(UP_CBlock_s* ctx)
 {
     const int16_t d = static_cast<int16_t>(static_cast<uint16_t>((ctx->Uprm[1] & 0xFF) * 258));
-    send(ctx, tacm_cmp_sel, {d, d});
+    up_SendValues(ctx, tacm_cmp_sel, {d, d});
 }
 
 void sendLevel(UP_CBlock_s* ctx, int32_t k, bool halve)
@@ -146,7 +139,7 @@ void sendLevel(UP_CBlock_s* ctx, int32_t k, bool halve)
         L = static_cast<int16_t>(static_cast<float>(L) * 0.70710677f);
     if (halve)
         L = static_cast<int16_t>(L >> 1);
-    send(ctx, tacm_cmp_cmp, {L, L});
+    up_SendValues(ctx, tacm_cmp_cmp, {L, L});
 }
 
 void sendOutput(UP_CBlock_s* ctx)
@@ -157,23 +150,23 @@ void sendOutput(UP_CBlock_s* ctx)
     case 3: {
         const int16_t o = up_GetOutCoe(1, ctx->Uprm[4], ctx->Hprm[0], 2);
         if (t == 0)
-            send(ctx, tacm_cmp_out + 2, {0, 0, o, o, 0});
+            up_SendValues(ctx, tacm_cmp_out + 2, {0, 0, o, o, 0});
         else
-            send(ctx, tacm_cmp_out + 2, {0, 0, o, 0, o});
+            up_SendValues(ctx, tacm_cmp_out + 2, {0, 0, o, 0, o});
         break;
     }
     case 1:
     case 4: {
         const int16_t o = up_GetOutCoe(0, ctx->Uprm[2], ctx->Hprm[0], 2);
         if (t == 1)
-            send(ctx, tacm_cmp_out + 4, {o, o, 0});
+            up_SendValues(ctx, tacm_cmp_out + 4, {o, o, 0});
         else
-            send(ctx, tacm_cmp_out + 4, {o, 0, o});
+            up_SendValues(ctx, tacm_cmp_out + 4, {o, 0, o});
         break;
     }
     default: {
         const int16_t o = up_GetOutCoe(1, ctx->Uprm[3], ctx->Hprm[0], 2);
-        send(ctx, tacm_cmp_out + 4, {o, o, 0});
+        up_SendValues(ctx, tacm_cmp_out + 4, {o, o, 0});
         break;
     }
     }
@@ -249,11 +242,11 @@ void fullInitialise(UP_CBlock_s* ctx)
     sendIO(ctx);
     if (t == 0 || t == 3) {
         if (t == 0)
-            send(ctx, tacm_cmp_in + 2, {0x4000, 0x4000, 0});
+            up_SendValues(ctx, tacm_cmp_in + 2, {0x4000, 0x4000, 0});
         else
-            send(ctx, tacm_cmp_in + 2, {0x2000, 0, 0x2000});
-        send(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
-        send(ctx, tacm_cmp_sel + 2, {0, 0, 0, 0, 0x2000, 0x2000});
+            up_SendValues(ctx, tacm_cmp_in + 2, {0x2000, 0, 0x2000});
+        up_SendValues(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
+        up_SendValues(ctx, tacm_cmp_sel + 2, {0, 0, 0, 0, 0x2000, 0x2000});
         sendEqA(ctx);
         sendEqB(ctx, 0);
         sendAttack(ctx, ctx->Uprm[0]);
@@ -265,28 +258,28 @@ void fullInitialise(UP_CBlock_s* ctx)
         sendOutput(ctx);
     } else if (t == 1 || t == 4) {
         if (t == 1)
-            send(ctx, tacm_cmp_in + 2, {0x7FFF, 0x7FFF, 0});
+            up_SendValues(ctx, tacm_cmp_in + 2, {0x7FFF, 0x7FFF, 0});
         else
-            send(ctx, tacm_cmp_in + 2, {0x4000, 0, 0x4000});
-        send(ctx, tacm_cmp_out + 2, {0x2000, 0x2000});
-        send(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
+            up_SendValues(ctx, tacm_cmp_in + 2, {0x4000, 0, 0x4000});
+        up_SendValues(ctx, tacm_cmp_out + 2, {0x2000, 0x2000});
+        up_SendValues(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
         sendAttack(ctx, 0);
         sendRelease(ctx, 4);
         sendThreshold(ctx, 79, false);
         sendRatio(ctx, 2);
-        send(ctx, tacm_cmp_sel + 2, {0x4000, 0x4000, 0x5000, 0x5000, 0, 0});
+        up_SendValues(ctx, tacm_cmp_sel + 2, {0x4000, 0x4000, 0x5000, 0x5000, 0, 0});
         sendEqH(ctx);
         sendDrive(ctx);
         sendOutput(ctx);
         sendLevel(ctx, 4, t == 1);
         sendOutput(ctx);
     } else {
-        send(ctx, tacm_cmp_in + 2, {0x4000, 0x4000, 0});
-        send(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
+        up_SendValues(ctx, tacm_cmp_in + 2, {0x4000, 0x4000, 0});
+        up_SendValues(ctx, tacm_cmp_tbl + 2, {0x4000, 0x4000});
         const int16_t g = ctx->blockVariant == 1 ? 0x4000 : 0x7FFF;
-        send(ctx, tacm_cmp_cmp, {g, g});
+        up_SendValues(ctx, tacm_cmp_cmp, {g, g});
         sendRatio(ctx, 9);
-        send(ctx, tacm_cmp_sel + 2, {0, 0, 0, 0, 0x2000, 0x2000});
+        up_SendValues(ctx, tacm_cmp_sel + 2, {0, 0, 0, 0, 0x2000, 0x2000});
         sendEqA(ctx);
         sendEqB(ctx, 54);
         if (t == 2) {
@@ -361,15 +354,7 @@ void u5m_CmpGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_CmpPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kUsrPrmId[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kUsrPrmId[kPrmSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_CmpVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

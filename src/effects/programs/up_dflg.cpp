@@ -2,6 +2,7 @@
 // level through the shared envelope section.
 
 #include "effects/programs/up_dyna_family.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -18,15 +19,7 @@ const UP_DynaPrm_s kUser[16] = {{0xD4, 0, 127}, {0x12F, 0, 127}, {0x0D, 1, 127},
                                 {0xF8, 0, 127}, {0xD6, 0, 127},  {0xD7, 0, 1},   {0xD8, 0, 127},
                                 {0xD5, 0, 127}, {0x08, 1, 127},  E,              E,
                                 {0x15, 4, 40},  {0x16, 52, 76},  {0x1C, 28, 58}, {0x1D, 52, 76}};
-struct Ids {
-    uint16_t v[16];
-    Ids()
-    {
-        for (int k = 0; k < 16; ++k)
-            v[k] = kUser[k].id;
-    }
-};
-const Ids kIds;
+const UP_DynaIds_s kIds(kUser);
 
 const UP_ConstCoef_s tc_dflg_coef[16] = {
     {0x25, 0x7FFF}, {0x28, 0x7FFF}, {0x19, 0},      {0x2B, 0x0400}, {0x00, 0x2000}, {0x08, 0x2000},
@@ -57,15 +50,6 @@ const uint16_t kZeroPair[2] = {0x59, 0x5D};
 const uint16_t kDryPair[2] = {0x5A, 0x5E};
 const uint16_t kWetPair[2] = {0x58, 0x5C};
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 void sendDelay(UP_CBlock_s* ctx)
 {
     const uint16_t t = up_Tables().dly50[ctx->Uprm[1] < 128 ? ctx->Uprm[1] : 127];
@@ -80,16 +64,16 @@ void sendDelay(UP_CBlock_s* ctx)
 void sendFdb(UP_CBlock_s* ctx)
 {
     const int16_t f = up_CalFb(0x204, ctx->Uprm[2]);
-    send(ctx, kFdb, {f, f});
+    up_SendValues(ctx, kFdb, {f, f});
 }
 
 void sendDryWet(UP_CBlock_s* ctx)
 {
     int16_t dry, wet;
     up_DynaDryWet(ctx, &dry, &wet);
-    send(ctx, kZeroPair, {0, 0});
-    send(ctx, kDryPair, {dry, dry});
-    send(ctx, kWetPair, {wet, wet});
+    up_SendValues(ctx, kZeroPair, {0, 0});
+    up_SendValues(ctx, kDryPair, {dry, dry});
+    up_SendValues(ctx, kWetPair, {wet, wet});
 }
 
 void routine(void* data)
@@ -104,7 +88,7 @@ void u5m_DynaFlanger(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         const uint32_t t[2] = {ctx->tableBase, ctx->tableBase};
         ctx->uS_SendAdrs(ctx, 2, t, kTableAdrs);
-        send(ctx, kPmd, {0x0070, 0x0070});
+        up_SendValues(ctx, kPmd, {0x0070, 0x0070});
         int16_t fir[8] = {};
         up_SetFIR(0, 0, 10, 64, fir);
         ctx->uS_SendCoef(ctx, 2, fir, kFir1);
@@ -141,13 +125,7 @@ void u5m_DynaFlanger(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         default: break;
         }
     } else if (mode == 2) {
-        switch (index) {
-        case 0: sendDryWet(ctx); break;
-        case 1: up_DynaWetIn(ctx); break;
-        case 2: case 3: case 4: up_DynaRange(ctx, kSection); break;
-        case 5: case 6: up_DynaSens(ctx, kSection, u[0], u[6]); break;
-        default: break;
-        }
+        up_DynaHiddenChanged(ctx, kSection, index, sendDryWet, u[0], u[6]);
     }
 }
 
@@ -158,15 +136,7 @@ void u5m_DFlgGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_DFlgPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.v;
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = up_DynaHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_DynaPrmInfo(kIds, kind, out);
 }
 
 uint16_t u5m_DFlgVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)

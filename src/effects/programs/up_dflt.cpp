@@ -3,6 +3,7 @@
 // filter types.
 
 #include "effects/programs/up_dyna_family.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -20,15 +21,7 @@ const UP_DynaPrm_s kUser[16] = {{0xD3, 0, 5},    {0xD4, 0, 127},  {0xD5, 0, 127}
                                 {0xF7, 0, 127},  {0xF8, 0, 127},  {0xD6, 0, 127},  {0xD7, 0, 1},
                                 {0xD8, 0, 127},  {0x08, 1, 127},  E,               E,
                                 {0x15, 4, 40},   {0x16, 52, 76},  {0x1C, 28, 58},  {0x1D, 52, 76}};
-struct Ids {
-    uint16_t v[16];
-    Ids()
-    {
-        for (int k = 0; k < 16; ++k)
-            v[k] = kUser[k].id;
-    }
-};
-const Ids kIds;
+const UP_DynaIds_s kIds(kUser);
 
 const UP_ConstCoef_s tc_dflt_coef[25] = {
     {0x25, 0x7FFF}, {0x28, 0x7FFF}, {0x22, -32768}, {0x4D, -32768}, {0x4F, -32768},
@@ -84,15 +77,6 @@ const Reso& reso()
 }
 [[maybe_unused]] const Reso& s_built = reso();
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[12] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 int filterType(const UP_CBlock_s* ctx)
 {
     return ctx->Uprm[0] <= 5 ? ctx->Uprm[0] : 5;
@@ -101,23 +85,23 @@ int filterType(const UP_CBlock_s* ctx)
 void sendReso(UP_CBlock_s* ctx)
 {
     const int r = ctx->Uprm[3] < 128 ? ctx->Uprm[3] : 127;
-    send(ctx, tacm_dflt_flt, {static_cast<int16_t>(reso().reso[r])});
+    up_SendValues(ctx, tacm_dflt_flt, {static_cast<int16_t>(reso().reso[r])});
     const int t = filterType(ctx);
-    send(ctx, kNotch, {static_cast<int16_t>(t <= 1 ? 0 : reso().notch[r])});
+    up_SendValues(ctx, kNotch, {static_cast<int16_t>(t <= 1 ? 0 : reso().notch[r])});
 }
 
 void sendMix(UP_CBlock_s* ctx)
 {
     int16_t dry, wet;
     up_DynaDryWet(ctx, &dry, &wet);
-    send(ctx, kZeroPair, {0, 0});
-    send(ctx, tacm_dflt_mix2, {dry, dry});
+    up_SendValues(ctx, kZeroPair, {0, 0});
+    up_SendValues(ctx, tacm_dflt_mix2, {dry, dry});
     const int t = filterType(ctx);
     int16_t v[12] = {};
     v[2 * kTypePair[t]] = wet;
     v[2 * kTypePair[t] + 1] = wet;
     ctx->uS_SendCoef(ctx, 12, v, tacm_dflt_mix1);
-    send(ctx, tacm_dflt_qlim, {static_cast<int16_t>((t == 3 || t == 5) ? 0 : static_cast<int16_t>(0xF333))});
+    up_SendValues(ctx, tacm_dflt_qlim, {static_cast<int16_t>((t == 3 || t == 5) ? 0 : static_cast<int16_t>(0xF333))});
     sendReso(ctx);
 }
 
@@ -163,13 +147,7 @@ void u5m_DynaFilter(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         default: break;
         }
     } else if (mode == 2) {
-        switch (index) {
-        case 0: sendMix(ctx); break;
-        case 1: up_DynaWetIn(ctx); break;
-        case 2: case 3: case 4: up_DynaRange(ctx, kSection); break;
-        case 5: case 6: up_DynaSens(ctx, kSection, u[1], u[7]); break;
-        default: break;
-        }
+        up_DynaHiddenChanged(ctx, kSection, index, sendMix, u[1], u[7]);
     }
 }
 
@@ -180,15 +158,7 @@ void u5m_DFltGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_DFltPrmInfo(UP_CBlock_s*, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.v;
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = up_DynaHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_DynaPrmInfo(kIds, kind, out);
 }
 
 uint16_t u5m_DFltVarPrmInfo(UP_CBlock_s*, int32_t kind, uint8_t index)

@@ -1,5 +1,6 @@
 #include "effects/programs/up_dyna_common.h"
 
+#include "effects/programs/up_send.h"
 #include "effects/up_helpers.h"
 
 #include <cmath>
@@ -121,15 +122,6 @@ const Tables& tables()
 }
 [[maybe_unused]] const Tables& s_built = tables();
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 const uint16_t kThsh[1] = {0x15};
 const uint16_t kAtt[2] = {0x16, 0x17};
 const uint16_t kRel[2] = {0x1F, 0x20};
@@ -195,41 +187,42 @@ void up_DynaSens(UP_CBlock_s* ctx, const UP_DynaSection_s& s, int32_t sensitivit
     const float K = s.k[(ctx->blockVariant == 1 ? 0 : 2) + d];
     const float C = s.fineSens ? up_DynaEfSens2(sensitivity) : up_DynaEfSens(sensitivity);
     const int16_t v = up_TruncCoef(K * trim * 127.0f * C);
-    send(ctx, s.sens, {v, v, v, v});
+    up_SendValues(ctx, s.sens, {v, v, v, v});
 }
 
 void up_DynaAtt(UP_CBlock_s* ctx, int32_t attack)
 {
     const uint32_t e = up_EfAtk(attack);
-    send(ctx, kAtt, {static_cast<int16_t>((e & 0xFFFFu) >> 1), static_cast<int16_t>(static_cast<uint16_t>(e >> 16))});
+    up_SendValues(ctx, kAtt,
+                  {static_cast<int16_t>((e & 0xFFFFu) >> 1), static_cast<int16_t>(static_cast<uint16_t>(e >> 16))});
 }
 
 void up_DynaRel(UP_CBlock_s* ctx, int32_t release)
 {
     const uint32_t e = up_EfRel(release);
-    send(ctx, kRel,
-         {static_cast<int16_t>(e & 0x7FFFu), static_cast<int16_t>(static_cast<uint16_t>((e >> 15) & 0xFFFFu))});
+    up_SendValues(ctx, kRel,
+                  {static_cast<int16_t>(e & 0x7FFFu), static_cast<int16_t>(static_cast<uint16_t>((e >> 15) & 0xFFFFu))});
 }
 
 void up_DynaDet(UP_CBlock_s* ctx, int32_t value)
 {
-    send(ctx, kDet, {static_cast<int16_t>(value)});
+    up_SendValues(ctx, kDet, {static_cast<int16_t>(value)});
 }
 
 void up_DynaThsh(UP_CBlock_s* ctx, int32_t threshold)
 {
-    send(ctx, kThsh, {up_TruncCoef(up_DynaEfSens(threshold) * 32767.0f)});
+    up_SendValues(ctx, kThsh, {up_TruncCoef(up_DynaEfSens(threshold) * 32767.0f)});
 }
 
 void up_DynaLoft(UP_CBlock_s* ctx, const UP_DynaSection_s& s, int32_t offset)
 {
-    send(ctx, kLoft, {up_TruncCoef(static_cast<double>(offset) * s.loftScale)});
+    up_SendValues(ctx, kLoft, {up_TruncCoef(static_cast<double>(offset) * s.loftScale)});
 }
 
 void up_DynaDir(UP_CBlock_s* ctx, const UP_DynaSection_s& s, int32_t direction)
 {
     const int d = direction != 0 ? 1 : 0;
-    send(ctx, s.dir, {s.dirValues[d][0], s.dirValues[d][1]});
+    up_SendValues(ctx, s.dir, {s.dirValues[d][0], s.dirValues[d][1]});
 }
 
 void up_DynaRange(UP_CBlock_s* ctx, const UP_DynaSection_s& s)
@@ -239,10 +232,10 @@ void up_DynaRange(UP_CBlock_s* ctx, const UP_DynaSection_s& s)
     const int16_t span = hi < lo ? 0 : static_cast<int16_t>(hi - lo);
     const uint16_t curve = ctx->Hprm[2];
     if (curve == 0) {
-        send(ctx, s.range, {0, span, lo});
+        up_SendValues(ctx, s.range, {0, span, lo});
         return;
     }
-    send(ctx, s.range, {span, 0, lo});
+    up_SendValues(ctx, s.range, {span, 0, lo});
     ctx->uS_SendHalt(ctx, 1);
     ctx->uS_SendBlockTbl(ctx, ctx->tableBase + s.tableOffset, 1025, up_DynaEf(curve <= 7 ? curve - 1 : 6));
     ctx->uS_SendHalt(ctx, 0);
@@ -256,7 +249,7 @@ void up_DynaWetIn(UP_CBlock_s* ctx)
     int32_t i = static_cast<int32_t>(ctx->Hprm[1]) - 40;
     i = i < 0 ? 0 : (i > 48 ? 48 : i);
     const int16_t w = up_TruncCoef(static_cast<double>(L) * static_cast<double>(up_Tables().powFil[i]));
-    send(ctx, kWetIn, {w, w});
+    up_SendValues(ctx, kWetIn, {w, w});
 }
 
 void up_DynaEqLow(UP_CBlock_s* ctx)
@@ -292,10 +285,10 @@ int32_t up_DynaDryWet(UP_CBlock_s* ctx, int16_t* dry, int16_t* wet)
 
 void up_DynaOpen(UP_CBlock_s* ctx, const UP_DynaSection_s& s)
 {
-    send(ctx, s.out, {0x2000, 0x2000});
+    up_SendValues(ctx, s.out, {0x2000, 0x2000});
 }
 
 void up_DynaMute(UP_CBlock_s* ctx, const UP_DynaSection_s& s)
 {
-    send(ctx, s.out, {0, 0});
+    up_SendValues(ctx, s.out, {0, 0});
 }

@@ -1,5 +1,7 @@
 #include "effects/programs/up_dyna_family.h"
 
+#include "effects/programs/up_prm_info.h"
+
 const uint16_t up_DynaHidPrmId[7] = {0xFB, 0x10C, 0x10D, 0x110, 0x111, 0x10E, 0x10F};
 const uint16_t up_DynaHidLimit[7][2] = {{52, 76}, {40, 88}, {0, 7}, {0, 127}, {0, 127}, {0, 127}, {0, 127}};
 
@@ -11,6 +13,29 @@ uint16_t up_DynaVarPrmInfo(const UP_DynaPrm_s* user, int32_t kind, uint8_t index
     case 2: return index <= 6 ? up_DynaHidLimit[index][1] : 0;
     case 3: return index <= 6 ? up_DynaHidLimit[index][0] : 0;
     default: return 0;
+    }
+}
+
+UP_DynaIds_s::UP_DynaIds_s(const UP_DynaPrm_s* user)
+{
+    for (int k = 0; k < 16; ++k)
+        v[k] = user[k].id;
+}
+
+void up_DynaPrmInfo(const UP_DynaIds_s& ids, int32_t kind, UP_PrmInfo_s* out)
+{
+    up_ListPrmInfo(kind, out, ids.v, 7, up_DynaHidPrmId);
+}
+
+void up_DynaHiddenChanged(UP_CBlock_s* ctx, const UP_DynaSection_s& s, uint8_t index,
+                          void (*mix)(UP_CBlock_s*), int32_t sensitivity, int32_t direction)
+{
+    switch (index) {
+    case 0: mix(ctx); break;
+    case 1: up_DynaWetIn(ctx); break;
+    case 2: case 3: case 4: up_DynaRange(ctx, s); break;
+    case 5: case 6: up_DynaSens(ctx, s, sensitivity, direction); break;
+    default: break;
     }
 }
 

@@ -15,6 +15,20 @@ extern const uint16_t up_DynaHidLimit[7][2];
 
 uint16_t up_DynaVarPrmInfo(const UP_DynaPrm_s* user, int32_t kind, uint8_t index);
 
+// The ids of an effect's sixteen user parameters, gathered from its table.
+struct UP_DynaIds_s {
+    uint16_t v[16];
+    explicit UP_DynaIds_s(const UP_DynaPrm_s* user);
+};
+
+// Parameter lists: kind 0 the sixteen user ids, kind 1 the seven hidden ids.
+void up_DynaPrmInfo(const UP_DynaIds_s& ids, int32_t kind, UP_PrmInfo_s* out);
+
+// A hidden parameter changed: 0 the dry/wet balance (through the effect's
+// own mix), 1 the wet input, 2-4 the sweep range, 5-6 the sensitivity.
+void up_DynaHiddenChanged(UP_CBlock_s* ctx, const UP_DynaSection_s& s, uint8_t index,
+                          void (*mix)(UP_CBlock_s*), int32_t sensitivity, int32_t direction);
+
 // A direction change: during a full initialise DIR, SENS and the open
 // output pair at once; otherwise the output pair mutes and the direction
 // routine runs one tick later.

@@ -5,6 +5,8 @@
 #include "effects/programs/up_mcmp.h"
 
 #include "effects/programs/up_mcmp_tables.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -93,15 +95,6 @@ uint8_t localType(const UP_CBlock_s* ctx)
     return ctx->typeIndex <= 3 ? ctx->typeIndex : 0;
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[10] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
 int32_t clampTo(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -109,12 +102,12 @@ int32_t clampTo(int32_t v, int32_t lo, int32_t hi)
 
 void sendOpen(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_mcmp_mix, {0, 0});
+    up_SendValues(ctx, tacm_mcmp_mix, {0, 0});
     int16_t c[8] = {};
     up_SetIIR(ctx->sampleRate, 1, 1, 1, 1, 0, 64, 7, c);
     ctx->uS_SendCoef(ctx, 3, c, tacm_mcmp_eq0);
     ctx->uS_SendCoef(ctx, 3, c, tacm_mcmp_eq1);
-    send(ctx, tacm_mcmp_eflvl, {0x0594, 0x0594, 0x0008});
+    up_SendValues(ctx, tacm_mcmp_eflvl, {0x0594, 0x0594, 0x0008});
 }
 
 void sendAttack(UP_CBlock_s* ctx, int b, int32_t x)
@@ -153,13 +146,13 @@ int16_t gain(int32_t i)
 void sendBandGain(UP_CBlock_s* ctx, int b, int32_t i)
 {
     const int16_t g = gain(i);
-    send(ctx, tacm_mcmp_mix + 4 + 2 * b, {g, g});
+    up_SendValues(ctx, tacm_mcmp_mix + 4 + 2 * b, {g, g});
 }
 
 void sendGains(UP_CBlock_s* ctx, int32_t i0, int32_t i1, int32_t i2)
 {
     const int16_t g0 = gain(i0), g1 = gain(i1), g2 = gain(i2);
-    send(ctx, tacm_mcmp_mix + 4, {g0, g0, g1, g1, g2, g2});
+    up_SendValues(ctx, tacm_mcmp_mix + 4, {g0, g0, g1, g1, g2, g2});
 }
 
 void sendXover(UP_CBlock_s* ctx, int16_t cl, int16_t ch)
@@ -180,10 +173,10 @@ void sendMixIn(UP_CBlock_s* ctx)
 {
     if (ctx->Hprm[2] != 0) {
         const int16_t v = up_GetLvlCoe(64, 2);
-        send(ctx, tacm_mcmp_mix, {v, v, 0, 0});
+        up_SendValues(ctx, tacm_mcmp_mix, {v, v, 0, 0});
     } else {
         const int16_t w = up_TruncCoef(static_cast<double>(up_GetLvlCoe(ctx->Hprm[0], 2)) * up_Tables().vol[96]);
-        send(ctx, tacm_mcmp_mix, {0, 0, w, w});
+        up_SendValues(ctx, tacm_mcmp_mix, {0, 0, w, w});
     }
 }
 
@@ -195,7 +188,7 @@ void sendEfvin(UP_CBlock_s* ctx)
     i = clampTo(static_cast<int8_t>(static_cast<uint8_t>(i)), 0, 48);
     const int16_t e =
         up_TruncCoef(static_cast<double>(up_Tables().powFil[i]) * (ctx->blockVariant == 1 ? 1024.0 : 2048.0));
-    send(ctx, tacm_mcmp_efvin, {e, e, e, e, e, e});
+    up_SendValues(ctx, tacm_mcmp_efvin, {e, e, e, e, e, e});
 }
 
 void finish(UP_CBlock_s* ctx)
@@ -255,7 +248,7 @@ void mcmp1(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
             if (ctx->batchFlag == 1) {
                 u5m_SetMCmp1Type(ctx);
             } else {
-                send(ctx, tacm_mcmp_mix + 4, {0, 0, 0, 0, 0, 0});
+                up_SendValues(ctx, tacm_mcmp_mix + 4, {0, 0, 0, 0, 0, 0});
                 up_TimerAttach(&ctx->timers[1], presetTimer, ctx, 4, 0);
             }
             break;
@@ -388,15 +381,7 @@ void u5m_MCmpGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_MCmpPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kSets.ids[kUserSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 6;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kSets.ids[kUserSet[localType(ctx)]], 6, kHidPrmId);
 }
 
 uint16_t u5m_MCmpVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -5,6 +5,7 @@
 #include "effects/programs/up_sdst.h"
 
 #include "effects/programs/up_cdd_tables.h"
+#include "effects/programs/up_prm_info.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -223,16 +224,8 @@ void stDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            index = 9;
-        else if (index <= 4)
-            return sheq(ctx);
-        else
-            return;
-    } else if (mode != 1) {
+    if (!up_DriveUserChange(ctx, mode, index, sheq))
         return;
-    }
     switch (index) {
     case 0: case 4: sdrive(ctx, ctx->Uprm[4]); break;
     case 1: case 2: slowEq(ctx); break;
@@ -260,16 +253,8 @@ void stAsim(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 0;
         return;
     }
-    if (mode == 2) {
-        if (index == 0)
-            index = 9;
-        else if (index <= 4)
-            return sheq(ctx);
-        else
-            return;
-    } else if (mode != 1) {
+    if (!up_DriveUserChange(ctx, mode, index, sheq))
         return;
-    }
     switch (index) {
     case 0: case 3: sdrive(ctx, ctx->Uprm[3]); break;
     case 1: stype(ctx); break;
@@ -290,15 +275,7 @@ void u5m_SdstGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_SdstPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kSets.ids[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 5;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kSets.ids[kPrmSet[localType(ctx)]], 5, kHidPrmId);
 }
 
 uint16_t u5m_SdstVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)

@@ -4,7 +4,10 @@
 
 #include "effects/programs/up_vdst.h"
 
+#include "effects/programs/up_delay_prm.h"
 #include "effects/programs/up_drive_tables.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/programs/up_vdst_tables.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
@@ -18,11 +21,9 @@ const uint16_t kMicrocode[kMicrocodeWords] = {};
 const uint16_t kTypeId[6] = {0x6202, 0x6200, 0x6203, 0x6201, 0x6701, 0x6700};
 const uint8_t kPrmSet[6] = {0, 0, 1, 1, 2, 2};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF;
+constexpr uint16_t kMem = kUP_DelayMemLimit;
 const Prm kSets[3][16] = {
     {{0x86, 0, 100}, {0x87, 0, 4}, {0x88, 0, 5}, {0x89, 0, 20}, {0x8A, 0, 100}, E, E, E, E, {0x08, 1, 127}, E, E,
      E, E, E, E},
@@ -82,40 +83,23 @@ int device(const UP_CBlock_s* ctx)
     return ctx->Uprm[1] <= 4 ? ctx->Uprm[1] : 4;
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    ctx->uS_SendCoef(ctx, order == 2 ? 5 : 3, c, regs);
-}
-
 void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, const UP_VdstFilter_s& f, bool width, const uint16_t* regs)
 {
-    iir(ctx, order, shift, static_cast<int32_t>(f.type), f.freq, f.gain, width ? f.width : 0, regs);
+    up_SendIir(ctx, order, shift, static_cast<int32_t>(f.type), f.freq, f.gain, width ? f.width : 0, regs);
 }
 
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_vdst_in, {v, v});
+    up_SendValues(ctx, tacm_vdst_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_vdst_out, {v, v});
+    up_SendValues(ctx, tacm_vdst_out, {v, v});
 }
 
 void sendSel(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant != 1)
-        send(ctx, tacm_vdst_coef + 5, {0x0800});
+        up_SendValues(ctx, tacm_vdst_coef + 5, {0x0800});
 }
 
 void sendDrive(UP_CBlock_s* ctx)
@@ -142,28 +126,28 @@ void sendDrive(UP_CBlock_s* ctx)
         }
     }
     const int32_t o = (2 * e * up_LevelConvertSqu(ctx->Uprm[4]) + 0x8000) >> 18;
-    send(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
+    up_SendValues(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
     if (dev == 1) {
         const int32_t g = d0 <= 56 ? 64 + (d0 >> 3) : 72;
-        iir(ctx, 2, 2, 10, 22, g, 30, tacm_vdst_eq9);
+        up_SendIir(ctx, 2, 2, 10, 22, g, 30, tacm_vdst_eq9);
     } else if (dev == 4) {
         const int32_t g = d0 <= 48 ? 64 + (d0 >> 4) : 68;
-        iir(ctx, 1, 2, 2, 25, g, 0, tacm_vdst_eq10);
+        up_SendIir(ctx, 1, 2, 2, 25, g, 0, tacm_vdst_eq10);
     }
 }
 
 void sendLevels(UP_CBlock_s* ctx)
 {
     const int16_t L = up_GetLvlCoe(ctx->driveRef, 1);
-    send(ctx, tacm_vdst_in + 2, {L, L});
-    send(ctx, tacm_vdst_dst + 3, {up_GetLvlCoe(128 - ctx->driveRef, 1)});
+    up_SendValues(ctx, tacm_vdst_in + 2, {L, L});
+    up_SendValues(ctx, tacm_vdst_dst + 3, {up_GetLvlCoe(128 - ctx->driveRef, 1)});
 }
 
 void sendDevice(UP_CBlock_s* ctx)
 {
     const int dev = device(ctx);
     const int16_t* k = kDeviceConst[dev];
-    send(ctx, tacm_vdst_coef, {k[0], k[1], k[2], k[3], k[4]});
+    up_SendValues(ctx, tacm_vdst_coef, {k[0], k[1], k[2], k[3], k[4]});
     const UP_VdstFilter_s* pre = vdist_pre_filter[dev];
     iir(ctx, 1, 1, pre[0], false, tacm_vdst_eq0);
     iir(ctx, 2, 2, pre[1], true, tacm_vdst_eq1);
@@ -199,7 +183,7 @@ void sendMix(UP_CBlock_s* ctx)
         d = up_GetWetCoe(1, 128 - m, 64, 2);
         w = up_GetWetCoe(1, m, ctx->Hprm[0], 1);
     }
-    send(ctx, tacm_vdst_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_vdst_out + 2, {d, d, w, w});
 }
 
 // ---- Delay groups ----
@@ -217,21 +201,21 @@ uint32_t dly(const UP_CBlock_s* ctx, uint32_t t)
 void sendFb(UP_CBlock_s* ctx, int32_t x)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, x);
-    send(ctx, tacm_vdst_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_vdst_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx)
 {
     const int16_t v =
         ctx->blockVariant == 1 ? up_GetWetCoe(0, ctx->Uprm[10], 64, 0) : up_GetOutCoe(1, ctx->Uprm[10], 64, 1);
-    send(ctx, tacm_vdst_out + 6, {v, v});
+    up_SendValues(ctx, tacm_vdst_out + 6, {v, v});
 }
 
 void sendDamp(UP_CBlock_s* ctx)
 {
     int16_t rec[8] = {};
     up_SetFIR(1, 0, ctx->Uprm[11], 64, rec);
-    send(ctx, tacm_vdst_eq11, {rec[0], rec[1], 0});
+    up_SendValues(ctx, tacm_vdst_eq11, {rec[0], rec[1], 0});
 }
 
 void tempoTimer(void* data)
@@ -245,8 +229,8 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetVdstTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_vdst_in + 2, {0, 0});
-    send(ctx, tacm_vdst_dst + 3, {0});
+    up_SendValues(ctx, tacm_vdst_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_vdst_dst + 3, {0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 
@@ -280,7 +264,7 @@ void vlDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         sendIO(ctx);
         sendSel(ctx);
-        iir(ctx, 1, 1, 11, 0, 64, 0, tacm_vdst_eq11);
+        up_SendIir(ctx, 1, 1, 11, 0, 64, 0, tacm_vdst_eq11);
         sendDevice(ctx);
         sendSpeaker(ctx);
         sendMix(ctx);
@@ -300,8 +284,8 @@ void delayInitStart(UP_CBlock_s* ctx)
     ctx->batchFlag = 1;
     sendIO(ctx);
     sendSel(ctx);
-    send(ctx, tacm_vdst_dly, {0x2000, 0x2000});
-    send(ctx, tacm_vdst_dly + 3, {0x7FFF, 0x7FFF});
+    up_SendValues(ctx, tacm_vdst_dly, {0x2000, 0x2000});
+    up_SendValues(ctx, tacm_vdst_dly + 3, {0x7FFF, 0x7FFF});
     sendDevice(ctx);
     sendSpeaker(ctx);
 }
@@ -383,32 +367,14 @@ void u5m_VdstGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_VdstPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.ids[kPrmSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kIds.ids[kPrmSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_VdstVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kPrmSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index == 0 ? 76 : 0;
     case 3: return index == 0 ? 52 : 0;
     default: return 0;
@@ -436,12 +402,7 @@ const uint16_t kInputStep[2] = {0, 1};
 
 void u5m_SetVdstTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[5], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_vdst_dly + 1);
+    up_SendTempoDelayTaps(ctx, 5, delayBase(ctx), tadm_vdst_dly + 1);
     sendLevels(ctx);
 }
 

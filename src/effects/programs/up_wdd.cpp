@@ -6,6 +6,9 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_delay_prm.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -19,11 +22,9 @@ const uint16_t kTypeId[6] = {0x6100, 0x6101, 0x6600, 0x6601, 0xF304, 0xF305};
 const uint8_t kSet[6] = {0, 0, 1, 1, 2, 3};
 const uint8_t kDstType[6] = {0, 1, 0, 1, 0, 0};
 
-struct Prm {
-    uint16_t id, lo, hi;
-};
+using Prm = UP_DelayPrm_s;
 constexpr Prm E = {0xA3, 0, 0};
-constexpr uint16_t kMem = 0xFFFF;
+constexpr uint16_t kMem = kUP_DelayMemLimit;
 const Prm kSet0[16] = {{0x81, 1, kMem},  {0x69, 1, 127},  {0x6A, 0, 127},  {0x6B, 0, 127},  {0x6C, 0, 127},
                        {0x6D, 52, 76},   {0x6E, 52, 76},  E,               E,               {0x08, 1, 127},
                        {0x73, 0, 127},   {0x74, 0, 127},  {0x75, 10, 120}, {0x43, 52, 67},  E,
@@ -88,26 +89,6 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs, const uint16_t* again = nullptr)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    const uint16_t n = order == 2 ? 5 : 3;
-    ctx->uS_SendCoef(ctx, n, c, regs);
-    if (again)
-        ctx->uS_SendCoef(ctx, n, c, again);
-}
-
 // The dB factor of driveRef (10^((driveRef - 64) / 20)).
 float drivePow(const UP_CBlock_s* ctx)
 {
@@ -124,29 +105,29 @@ uint32_t delayBase(const UP_CBlock_s* ctx)
 void sendIO(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdd_in, {v, v});
-    send(ctx, tacm_wdd_out, {v, v});
+    up_SendValues(ctx, tacm_wdd_in, {v, v});
+    up_SendValues(ctx, tacm_wdd_out, {v, v});
 }
 
 void sendFixedGroups(UP_CBlock_s* ctx)
 {
     const bool v1 = ctx->blockVariant == 1;
     const uint8_t* b = dstRow(ctx);
-    send(ctx, tacm_wdd_wah + 3, {0, static_cast<int16_t>(v1 ? 0 : 128)});       // MODE
-    iir(ctx, 1, 1, 1, 0, v1 ? 70 : 64, 0, tacm_wdd_eq4);                         // ENVHPF
-    send(ctx, tacm_wdd_dly + 3, {0x7FFF, 0x7FFF, 0, 0});                         // DLYFIX
+    up_SendValues(ctx, tacm_wdd_wah + 3, {0, static_cast<int16_t>(v1 ? 0 : 128)});       // MODE
+    up_SendIir(ctx, 1, 1, 1, 0, v1 ? 70 : 64, 0, tacm_wdd_eq4);                         // ENVHPF
+    up_SendValues(ctx, tacm_wdd_dly + 3, {0x7FFF, 0x7FFF, 0, 0});                         // DLYFIX
     int16_t fir[8] = {};
     up_SetFIR(1, 0, 10, 64, fir);
     ctx->uS_SendCoef(ctx, 2, fir, tacm_wdd_eq11);                                // FIR
-    iir(ctx, 1, 1, 2, 28, 66, 0, tacm_wdd_eq0, tacm_wdd_eq2);                    // SHELVES
-    iir(ctx, 1, 2, 3, 46, 64, 0, tacm_wdd_eq1, tacm_wdd_eq3);
-    iir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdd_eq5);                                // PRE
-    iir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdd_eq6);
+    up_SendIir(ctx, 1, 1, 2, 28, 66, 0, tacm_wdd_eq0, tacm_wdd_eq2);                    // SHELVES
+    up_SendIir(ctx, 1, 2, 3, 46, 64, 0, tacm_wdd_eq1, tacm_wdd_eq3);
+    up_SendIir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdd_eq5);                                // PRE
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdd_eq6);
     if (v1)                                                                      // LPF
-        iir(ctx, 2, 1, 0, b[2], 64, 10, tacm_wdd_eq8);
+        up_SendIir(ctx, 2, 1, 0, b[2], 64, 10, tacm_wdd_eq8);
     else
-        iir(ctx, 2, 1, 4, b[2], 64, 7, tacm_wdd_eq8);
-    iir(ctx, 1, 1, 0, v1 ? 51 : 54, v1 ? 73 : 64, 0, tacm_wdd_eq7);              // SMOOTH
+        up_SendIir(ctx, 2, 1, 4, b[2], 64, 7, tacm_wdd_eq8);
+    up_SendIir(ctx, 1, 1, 0, v1 ? 51 : 54, v1 ? 73 : 64, 0, tacm_wdd_eq7);              // SMOOTH
 }
 
 void sendDly(UP_CBlock_s* ctx)
@@ -159,30 +140,30 @@ void sendDly(UP_CBlock_s* ctx)
 void sendFb(UP_CBlock_s* ctx)
 {
     const int16_t f = up_CalFb(ctx->blockVariant == 1 ? 516 : 500, ctx->Uprm[1]);
-    send(ctx, tacm_wdd_dly + 2, {static_cast<int16_t>(f >> 1)});
+    up_SendValues(ctx, tacm_wdd_dly + 2, {static_cast<int16_t>(f >> 1)});
 }
 
 void sendDlvl(UP_CBlock_s* ctx)
 {
     const int16_t v = up_GetOutCoe(1, ctx->Uprm[2], 64, 2);
-    send(ctx, tacm_wdd_out + 6, {v, v});
+    up_SendValues(ctx, tacm_wdd_out + 6, {v, v});
 }
 
 void sendLow(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 4, 2, dstRow(ctx)[3], ctx->Uprm[5], 0, tacm_wdd_eq10);
+    up_SendIir(ctx, 2, 4, 2, dstRow(ctx)[3], ctx->Uprm[5], 0, tacm_wdd_eq10);
 }
 
 void sendMid(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[6], 10, tacm_wdd_eq9);
+    up_SendIir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[6], 10, tacm_wdd_eq9);
 }
 
 void sendDelayMix(UP_CBlock_s* ctx)
 {
     const int32_t a = ctx->blockKind == 1 ? 127 : ctx->Uprm[9];
     const int32_t t = ctx->Uprm[3] == 0 ? 67 : 64;
-    send(ctx, tacm_wdd_dly, {up_GetWetCoe(0, a, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - a, t, 2)});
+    up_SendValues(ctx, tacm_wdd_dly, {up_GetWetCoe(0, a, ctx->Hprm[0], 1), up_GetWetCoe(0, 128 - a, t, 2)});
 }
 
 void sendDriveMix(UP_CBlock_s* ctx)
@@ -197,15 +178,15 @@ void sendDriveMix(UP_CBlock_s* ctx)
     ctx->uS_SendCoef(ctx, 10, rec + 3, tacm_wdd_sc);
     int32_t m;
     if (ctx->blockKind == 1) {
-        send(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x1FFF : 0x3FFF)});
+        up_SendValues(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x1FFF : 0x3FFF)});
         const int16_t v = up_GetLvlCoe(64, 1);
-        send(ctx, tacm_wdd_in + 2, {v, v});
+        up_SendValues(ctx, tacm_wdd_in + 2, {v, v});
         m = 127;
     } else {
         m = ctx->Uprm[9];
-        send(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x16A0 : 0x2D41)});
+        up_SendValues(ctx, tacm_wdd_in + 4, {static_cast<int16_t>(v1 ? 0x16A0 : 0x2D41)});
         const int16_t v = static_cast<int16_t>(static_cast<float>(up_GetLvlCoe(64, 1)) * 0.70710677f);
-        send(ctx, tacm_wdd_in + 2, {v, v});
+        up_SendValues(ctx, tacm_wdd_in + 2, {v, v});
     }
     const bool drive = ctx->Uprm[3] != 0;
     for (uint16_t step : kDriveSteps)
@@ -213,7 +194,7 @@ void sendDriveMix(UP_CBlock_s* ctx)
     const int32_t t = drive ? 64 : 67;
     const int16_t d = up_GetWetCoe(0, 128 - m, t, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
-    send(ctx, tacm_wdd_out + 2, {d, d, w, w});
+    up_SendValues(ctx, tacm_wdd_out + 2, {d, d, w, w});
     sendDelayMix(ctx);
 }
 
@@ -222,15 +203,15 @@ void sendSens(UP_CBlock_s* ctx)
     const int32_t u = ctx->Uprm[10];
     const float p = drivePow(ctx);
     if (ctx->blockVariant == 1) {
-        send(ctx, tacm_wdd_wah + 1, {static_cast<int16_t>(360 * u < 0x7FFF ? 360 * u : 0x7FFF)});
+        up_SendValues(ctx, tacm_wdd_wah + 1, {static_cast<int16_t>(360 * u < 0x7FFF ? 360 * u : 0x7FFF)});
         const int32_t s = u < 33 ? 144 * u : 9 * u - 288;
         const float c = u < 33 ? 4096.0f : 8704.0f;
-        send(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(s) * p + c)});
+        up_SendValues(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(s) * p + c)});
     } else {
-        send(ctx, tacm_wdd_wah + 1, {0x7FFF});
+        up_SendValues(ctx, tacm_wdd_wah + 1, {0x7FFF});
         // Above 32767 (a sensitivity above 80 at a raised drive reference)
         // the coefficient saturates.
-        send(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(258 * u) * p)});
+        up_SendValues(ctx, tacm_wdd_wah, {up_TruncCoef(static_cast<float>(258 * u) * p)});
     }
 }
 
@@ -238,13 +219,13 @@ void sendBase(UP_CBlock_s* ctx)
 {
     const int32_t c = ctx->Uprm[11];
     const int32_t p = ctx->blockVariant == 1 ? 0x1A4B + ((0x0CCD * c) >> 4) : 0x1F45 + ((0x0C2D * c) >> 4);
-    send(ctx, tacm_wdd_wah + 2, {static_cast<int16_t>(static_cast<uint16_t>(p))});
+    up_SendValues(ctx, tacm_wdd_wah + 2, {static_cast<int16_t>(static_cast<uint16_t>(p))});
 }
 
 void sendReso(UP_CBlock_s* ctx)
 {
     const int32_t r = ctx->Uprm[12];
-    send(ctx, tacm_wdd_flt, {r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r)});
+    up_SendValues(ctx, tacm_wdd_flt, {r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r)});
 }
 
 void sendRel(UP_CBlock_s* ctx)
@@ -253,11 +234,12 @@ void sendRel(UP_CBlock_s* ctx)
         const int32_t i = (static_cast<int32_t>(ctx->Uprm[13]) - 52) & 0xFF;
         const uint16_t r = up_cmp_Release(i < 15 ? i : 15);
         const int16_t rs = static_cast<int16_t>(r);
-        send(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
+        up_SendValues(ctx, tacm_wdd_env,
+                      {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
     } else {
         const uint16_t r = up_cmp_Release(static_cast<int32_t>(ctx->Uprm[13]) - 52);
         const int16_t rs = static_cast<int16_t>(r);
-        send(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
+        up_SendValues(ctx, tacm_wdd_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(32768 - r)), 0});
     }
 }
 
@@ -272,7 +254,7 @@ void tempoChange(UP_CBlock_s* ctx)
         u5m_SetWddTempoDelay(ctx);
         return;
     }
-    send(ctx, tacm_wdd_dly, {0, 0});
+    up_SendValues(ctx, tacm_wdd_dly, {0, 0});
     up_TimerAttach(&ctx->timers[1], tempoTimer, ctx, 1, 0);
 }
 
@@ -372,32 +354,14 @@ void u5m_WddGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)
 
 void u5m_WddPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = kIds.ids[kSet[localType(ctx)]];
-    } else if (kind == 1) {
-        out->count = 1;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, kIds.ids[kSet[localType(ctx)]], 1, kHidPrmId);
 }
 
 uint16_t u5m_WddVarPrmInfo(UP_CBlock_s* ctx, int32_t kind, uint8_t index)
 {
     const Prm* set = kSets[kSet[localType(ctx)]];
     switch (kind) {
-    case 0: {
-        if (index > 15)
-            return 0;
-        if (set[index].hi != kMem)
-            return set[index].hi;
-        const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-        const float rate = ctx->sampleRate ? static_cast<float>(ctx->sampleRate) : 1.0f;
-        const float v = static_cast<float>(m) * 10000.0f / rate;
-        return v >= 65535.0f ? 0xFFFF : static_cast<uint16_t>(v);
-    }
-    case 1: return index <= 15 ? set[index].lo : 0;
+    case 0: case 1: return up_DelayPrmLimit(ctx, set, kind, index);
     case 2: return index == 0 ? 76 : 0;
     case 3: return index == 0 ? 52 : 0;
     default: return 0;
@@ -423,12 +387,7 @@ const uint16_t kInputStep[2] = {0, 10};
 
 void u5m_SetWddTempoDelay(UP_CBlock_s* ctx)
 {
-    const uint32_t m = ctx->uS_GetMemSize ? ctx->uS_GetMemSize(ctx) : 0;
-    uint32_t o[3] = {};
-    up_SetTempoDelay(ctx->sampleRate, ctx->tempo, m, ctx->Uprm[0], ctx->Uprm[7], ctx->Uprm[8], o);
-    const uint32_t b = delayBase(ctx);
-    const uint32_t a[4] = {b + o[2], b + o[0], b + o[2], b + o[1]};
-    ctx->uS_SendAdrs(ctx, 4, a, tadm_wdd_dly + 1);
+    up_SendTempoDelayTaps(ctx, 0, delayBase(ctx), tadm_wdd_dly + 1);
     sendDelayMix(ctx);
 }
 

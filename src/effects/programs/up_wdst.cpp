@@ -6,6 +6,8 @@
 
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/programs/up_cmp_tables.h"
+#include "effects/programs/up_prm_info.h"
+#include "effects/programs/up_send.h"
 #include "effects/up_families.h"
 #include "effects/up_helpers.h"
 
@@ -104,32 +106,12 @@ const uint8_t* dstRow(const UP_CBlock_s* ctx)
     return up_tb_dst[kDstType[localType(ctx)]];
 }
 
-void send(UP_CBlock_s* ctx, const uint16_t* regs, std::initializer_list<int16_t> values)
-{
-    int16_t v[8] = {};
-    uint16_t n = 0;
-    for (int16_t x : values)
-        v[n++] = x;
-    ctx->uS_SendCoef(ctx, n, v, regs);
-}
-
-void iir(UP_CBlock_s* ctx, int32_t order, int32_t shift, int32_t type, int32_t freq, int32_t gain, int32_t q,
-         const uint16_t* regs, const uint16_t* again = nullptr)
-{
-    int16_t c[8] = {};
-    up_SetIIR(ctx->sampleRate, order, shift, shift, type, freq, gain, q, c);
-    const uint16_t n = order == 2 ? 5 : 3;
-    ctx->uS_SendCoef(ctx, n, c, regs);
-    if (again)
-        ctx->uS_SendCoef(ctx, n, c, again);
-}
-
 void sendIO(UP_CBlock_s* ctx)
 {
     int16_t v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdst_in, {v, v});
+    up_SendValues(ctx, tacm_wdst_in, {v, v});
     v = up_GetLvlCoe(64, 2);
-    send(ctx, tacm_wdst_out, {v, v});
+    up_SendValues(ctx, tacm_wdst_out, {v, v});
 }
 
 int16_t modeValue(const UP_CBlock_s* ctx)
@@ -139,15 +121,15 @@ int16_t modeValue(const UP_CBlock_s* ctx)
 
 void sendMode(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 4, {modeValue(ctx)});
+    up_SendValues(ctx, tacm_wdst_wah + 4, {modeValue(ctx)});
 }
 
 void sendFixed(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    iir(ctx, 2, 1, 11, 0, 64, 0, tacm_wdst_eq7);
-    iir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdst_eq5);
-    iir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdst_eq6);
+    up_SendIir(ctx, 2, 1, 11, 0, 64, 0, tacm_wdst_eq7);
+    up_SendIir(ctx, 1, 1, 1, b[0], 64, 0, tacm_wdst_eq5);
+    up_SendIir(ctx, 1, 1, 0, b[1], 64, 0, tacm_wdst_eq6);
     int16_t rec[13] = {};
     up_SetDstSc(b[5], rec);
     ctx->uS_SendCoef(ctx, 10, rec + 3, tacm_wdst_sc);
@@ -156,24 +138,24 @@ void sendFixed(UP_CBlock_s* ctx)
 void sendPlainDrive(UP_CBlock_s* ctx)
 {
     const uint8_t* b = dstRow(ctx);
-    iir(ctx, 2, 4, 6, b[3], 72, 0, tacm_wdst_eq10);
-    iir(ctx, 2, 1, 10, b[4], 74, 10, tacm_wdst_eq9);
-    iir(ctx, 2, 1, 4, 53, 64, 7, tacm_wdst_eq8);
+    up_SendIir(ctx, 2, 4, 6, b[3], 72, 0, tacm_wdst_eq10);
+    up_SendIir(ctx, 2, 1, 10, b[4], 74, 10, tacm_wdst_eq9);
+    up_SendIir(ctx, 2, 1, 4, 53, 64, 7, tacm_wdst_eq8);
 }
 
 void sendDstLow(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 4, 6, dstRow(ctx)[3], ctx->Uprm[11], 0, tacm_wdst_eq10);
+    up_SendIir(ctx, 2, 4, 6, dstRow(ctx)[3], ctx->Uprm[11], 0, tacm_wdst_eq10);
 }
 
 void sendDstMid(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[12], 10, tacm_wdst_eq9);
+    up_SendIir(ctx, 2, 1, 10, dstRow(ctx)[4], ctx->Uprm[12], 10, tacm_wdst_eq9);
 }
 
 void sendDstLpf(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, 4, ctx->Uprm[13], 64, 7, tacm_wdst_eq8);
+    up_SendIir(ctx, 2, 1, 4, ctx->Uprm[13], 64, 7, tacm_wdst_eq8);
 }
 
 int16_t sweepBase(const UP_CBlock_s* ctx, int32_t c)
@@ -186,28 +168,28 @@ void sendRange(UP_CBlock_s* ctx, int32_t c, int32_t d)
 {
     const int16_t p = sweepBase(ctx, c);
     const int16_t s = static_cast<int16_t>(((0x7FFF - p) * d) / 127);
-    send(ctx, tacm_wdst_wah + 2, {p, s});
+    up_SendValues(ctx, tacm_wdst_wah + 2, {p, s});
 }
 
 void sendReso(UP_CBlock_s* ctx, int32_t r)
 {
     const int16_t q = r < 11 ? static_cast<int16_t>(-32768) : up_TruncCoef(-327680.0 / r);
-    send(ctx, tacm_wdst_flt, {q, q});
+    up_SendValues(ctx, tacm_wdst_flt, {q, q});
 }
 
 void sendLowEq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 1, 1, 2, ctx->Uprm[5], ctx->Uprm[6], 0, tacm_wdst_eq0, tacm_wdst_eq2);
+    up_SendIir(ctx, 1, 1, 2, ctx->Uprm[5], ctx->Uprm[6], 0, tacm_wdst_eq0, tacm_wdst_eq2);
 }
 
 void sendHiEq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 1, 2, 3, ctx->Uprm[7], ctx->Uprm[8], 0, tacm_wdst_eq1, tacm_wdst_eq3);
+    up_SendIir(ctx, 1, 2, 3, ctx->Uprm[7], ctx->Uprm[8], 0, tacm_wdst_eq1, tacm_wdst_eq3);
 }
 
 void sendHeq(UP_CBlock_s* ctx)
 {
-    iir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_wdst_eq7);
+    up_SendIir(ctx, 2, 1, ctx->Hprm[1], ctx->Hprm[2], ctx->Hprm[3], ctx->Hprm[4], tacm_wdst_eq7);
 }
 
 // The drive and the dry/wet routing; envelope sends the touch wahs' envelope
@@ -223,23 +205,23 @@ void sendDriveMix(UP_CBlock_s* ctx, int32_t dr, int32_t lv, bool envelope = fals
     int32_t m;
     if (ctx->blockKind == 1) {
         m = 127;
-        send(ctx, tacm_wdst_in + 4, {0x07FF, 0x07FF});
+        up_SendValues(ctx, tacm_wdst_in + 4, {0x07FF, 0x07FF});
     } else {
         m = ctx->Uprm[9];
-        send(ctx, tacm_wdst_in + 4, {0x05A8, 0x05A8});
+        up_SendValues(ctx, tacm_wdst_in + 4, {0x05A8, 0x05A8});
     }
     if (envelope) {
         int16_t L = up_GetLvlCoe(ctx->driveRef, 1);
         if (ctx->blockKind != 1)
             L = static_cast<int16_t>(static_cast<float>(L) * 0.70710677f);
-        send(ctx, tacm_wdst_in + 2, {L, L});
+        up_SendValues(ctx, tacm_wdst_in + 2, {L, L});
     }
     const int16_t d = up_GetWetCoe(0, 128 - m, 64, 2);
     const int16_t w = up_GetWetCoe(0, m, ctx->Hprm[0], 2);
     if (dr != 0)
-        send(ctx, tacm_wdst_out + 2, {d, d, 0, 0, w, w});
+        up_SendValues(ctx, tacm_wdst_out + 2, {d, d, 0, 0, w, w});
     else
-        send(ctx, tacm_wdst_out + 2, {d, d, w, w, 0, 0});
+        up_SendValues(ctx, tacm_wdst_out + 2, {d, d, w, w, 0, 0});
 }
 
 void plainDriveMix(UP_CBlock_s* ctx)
@@ -330,6 +312,28 @@ void hidden(UP_CBlock_s* ctx, uint8_t index, void (*driveMix)(UP_CBlock_s*))
         sendHeq(ctx);
 }
 
+// The distortion stage of the wah-distortion types: drive and mix, then the
+// low, mid and low-pass stages.
+void sendDstStage(UP_CBlock_s* ctx, void (*driveMix)(UP_CBlock_s*))
+{
+    driveMix(ctx);
+    sendDstLow(ctx);
+    sendDstMid(ctx);
+    sendDstLpf(ctx);
+}
+
+// A user parameter of that stage (9-14); false for any other.
+bool dstUser(UP_CBlock_s* ctx, uint8_t index, void (*driveMix)(UP_CBlock_s*))
+{
+    switch (index) {
+    case 9: case 10: case 14: driveMix(ctx); return true;
+    case 11: sendDstLow(ctx); return true;
+    case 12: sendDstMid(ctx); return true;
+    case 13: sendDstLpf(ctx); return true;
+    default: return false;
+    }
+}
+
 void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
@@ -337,8 +341,8 @@ void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         sendIO(ctx);
         sendMode(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendFixed(ctx);
         sendPlainDrive(ctx);
         sendLfo(ctx);
@@ -365,8 +369,8 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendMode(ctx);
         sendFixed(ctx);
         sendLfo(ctx);
@@ -374,26 +378,15 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[3]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        dstDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, dstDriveMix);
         dstDriveMix(ctx);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: dstDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        default:
-            if (index <= 8)
-                awahUser(ctx, index);
-            break;
-        }
+        if (!dstUser(ctx, index, dstDriveMix) && index <= 8)
+            awahUser(ctx, index);
         break;
     case 2: hidden(ctx, index, dstDriveMix); break;
     case 20: awahEvent(ctx, index); break;
@@ -405,7 +398,7 @@ void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 
 void sendEnvHpf(UP_CBlock_s* ctx, int32_t g)
 {
-    iir(ctx, 1, 1, 1, 0, g, 0, tacm_wdst_eq4);
+    up_SendIir(ctx, 1, 1, 1, 0, g, 0, tacm_wdst_eq4);
 }
 
 void sendSens(UP_CBlock_s* ctx)
@@ -413,18 +406,18 @@ void sendSens(UP_CBlock_s* ctx)
     const int32_t s = ctx->Uprm[0];
     if (ctx->blockVariant == 1) {
         const int32_t scale = s * 360 < 0x7FFF ? s * 360 : 0x7FFF;
-        send(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(scale)});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(scale)});
         const int32_t e = s <= 32 ? 144 * s + 0x1000 : 9 * s + 0x20E0;
-        send(ctx, tacm_wdst_wah, {static_cast<int16_t>((e & 0xFFFF) >> 1)});
+        up_SendValues(ctx, tacm_wdst_wah, {static_cast<int16_t>((e & 0xFFFF) >> 1)});
     } else {
-        send(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(ctx->typeIndex == 1 ? 0x7FFF : 0x5000)});
-        send(ctx, tacm_wdst_wah, {up_TruncCoef(129.0 * s)});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {static_cast<int16_t>(ctx->typeIndex == 1 ? 0x7FFF : 0x5000)});
+        up_SendValues(ctx, tacm_wdst_wah, {up_TruncCoef(129.0 * s)});
     }
 }
 
 void sendBase(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 2, {sweepBase(ctx, ctx->Uprm[1])});
+    up_SendValues(ctx, tacm_wdst_wah + 2, {sweepBase(ctx, ctx->Uprm[1])});
 }
 
 void twahDriveMix(UP_CBlock_s* ctx)
@@ -441,22 +434,23 @@ void twahOvdDriveMix(UP_CBlock_s* ctx)
 void sendEnv(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant == 1)
-        send(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
     else if (ctx->typeIndex == 4)
-        send(ctx, tacm_wdst_env, {0x7FFF, 0x7FF7, 16, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FFF, 0x7FF7, 16, 0});
     else
-        send(ctx, tacm_wdst_env, {0, 0x7FFF, 0, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0, 0x7FFF, 0, 0});
 }
 
 void sendEnv2(UP_CBlock_s* ctx)
 {
     if (ctx->blockVariant == 1) {
-        send(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
+        up_SendValues(ctx, tacm_wdst_env, {0x7FF9, 0x7FF9, 14, 0});
         return;
     }
     const uint16_t r = up_cmp_Release(static_cast<int32_t>(ctx->Uprm[15]) - 52);
     const int16_t rs = static_cast<int16_t>(r);
-    send(ctx, tacm_wdst_env, {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
+    up_SendValues(ctx, tacm_wdst_env,
+                  {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
 }
 
 void twahUser(UP_CBlock_s* ctx, uint8_t index)
@@ -477,7 +471,7 @@ void twah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
+        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
         sendEnvHpf(ctx, ctx->typeIndex == 1 ? 70 : 64);
         sendFixed(ctx);
         sendPlainDrive(ctx);
@@ -518,7 +512,7 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
     case 0:
         ctx->batchFlag = 1;
         sendIO(ctx);
-        send(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
+        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
         sendEnvHpf(ctx, ctx->blockVariant == 1 ? 70 : 64);
         sendFixed(ctx);
         sendSens(ctx);
@@ -526,10 +520,7 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[2]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        twahOvdDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, twahOvdDriveMix);
         sendEnv2(ctx);
         twahOvdDriveMix(ctx);
         sendHeq(ctx);
@@ -538,14 +529,12 @@ void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: twahOvdDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        case 15: sendEnv2(ctx); break;
-        default: twahUser(ctx, index); break;
-        }
+        if (dstUser(ctx, index, twahOvdDriveMix))
+            break;
+        if (index == 15)
+            sendEnv2(ctx);
+        else
+            twahUser(ctx, index);
         break;
     case 2:
         if (index == 0)
@@ -570,7 +559,7 @@ void lfoStop(UP_CBlock_s* ctx)
 
 void sendPedal(UP_CBlock_s* ctx)
 {
-    send(ctx, tacm_wdst_wah + 5, {up_TruncCoef(129.0 * ctx->Uprm[0])});
+    up_SendValues(ctx, tacm_wdst_wah + 5, {up_TruncCoef(129.0 * ctx->Uprm[0])});
 }
 
 void pwahUser(UP_CBlock_s* ctx, uint8_t index)
@@ -593,8 +582,8 @@ void pwah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         lfoStop(ctx);
         sendIO(ctx);
         sendMode(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendFixed(ctx);
         sendPlainDrive(ctx);
         sendPedal(ctx);
@@ -626,8 +615,8 @@ void pwahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         ctx->batchFlag = 1;
         lfoStop(ctx);
         sendIO(ctx);
-        send(ctx, tacm_wdst_in + 2, {0, 0});
-        send(ctx, tacm_wdst_wah + 1, {0});
+        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
         sendMode(ctx);
         sendFixed(ctx);
         sendPedal(ctx);
@@ -635,23 +624,15 @@ void pwahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
         sendReso(ctx, ctx->Uprm[3]);
         sendLowEq(ctx);
         sendHiEq(ctx);
-        dstDriveMix(ctx);
-        sendDstLow(ctx);
-        sendDstMid(ctx);
-        sendDstLpf(ctx);
+        sendDstStage(ctx, dstDriveMix);
         dstDriveMix(ctx);
         sendHeq(ctx);
         ctx->batchFlag = 0;
         installHook(ctx);
         break;
     case 1:
-        switch (index) {
-        case 9: case 10: case 14: dstDriveMix(ctx); break;
-        case 11: sendDstLow(ctx); break;
-        case 12: sendDstMid(ctx); break;
-        case 13: sendDstLpf(ctx); break;
-        default: pwahUser(ctx, index); break;
-        }
+        if (!dstUser(ctx, index, dstDriveMix))
+            pwahUser(ctx, index);
         break;
     case 2: hidden(ctx, index, dstDriveMix); break;
     default: break;
@@ -670,15 +651,7 @@ void u5m_WdstGetConstPrm(UP_CBlock_s* ctx, UP_ConstPrm_s* out)
 void u5m_WdstPrmInfo(UP_CBlock_s* ctx, int32_t kind, UP_PrmInfo_s* out)
 {
     const uint8_t t = localType(ctx);
-    if (kind == 0) {
-        out->count = 16;
-        out->ids = ctx->blockVariant == 1 ? kLists.deIds[kDeSet[t]] : kLists.ids[kSet[t]];
-    } else if (kind == 1) {
-        out->count = 7;
-        out->ids = kHidPrmId;
-    } else {
-        out->ids = nullptr;
-    }
+    up_ListPrmInfo(kind, out, ctx->blockVariant == 1 ? kLists.deIds[kDeSet[t]] : kLists.ids[kSet[t]], 7, kHidPrmId);
 }
 
 uint16_t hiddenLimit(uint8_t set, uint8_t index, bool max)
