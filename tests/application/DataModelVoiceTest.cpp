@@ -8,6 +8,7 @@
 #include "Application/VoiceModel/DataModelVoice.h"
 #include "Application/VoiceModel/Synth.h"
 #include "RecordingEngine.h"
+#include "foundation/IO/FileSystem.h"
 #include "support/PackTestSupport.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vcedata.h"
@@ -24,6 +25,7 @@
 using namespace Application;
 using Testing::RecordingEngine;
 using Command = DataModelVoice::Command;
+using Application::IO::FileSystem;
 
 namespace {
 
@@ -248,4 +250,24 @@ TEST_F(VoiceModel, SavingWithoutEditsChangesOnlyTheSignature)
     before->Output(was);
     after->Output(is);
     EXPECT_EQ(is.str(), was.str());
+}
+
+// A save whose content cannot be moved into place fails the command and
+// leaves the stored voice as it was.
+TEST_F(VoiceModel, ASaveThatCannotReplaceTheStoredVoiceFails)
+{
+    ASSERT_EQ(open(leadKey).contentType, 0);
+    IParameterFacade *volume = voiceModel->parameter(VsfParameterId::VoiceCommon::Type(0));
+    ASSERT_EQ(volume->value(), 100);
+    volume->setValue(90);
+    FileSystem::setReplaceObserver([](FileSystem::ReplaceStep step, const FileSystem::Path &) {
+        return step != FileSystem::ReplaceStep::Synced;
+    });
+    const bool saved = save();
+    FileSystem::setReplaceObserver(nullptr);
+    EXPECT_FALSE(saved);
+    close();
+    auto stored = this->stored(leadKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->VoiceSet().volume, 100);
 }

@@ -12,6 +12,7 @@
 #include "Application/VoiceModel/EngineSelection.h"
 #include "Application/VoiceModel/SendQx.h"
 #include "Application/VoiceModel/Synth.h"
+#include "Database/AsideWriter.h"
 #include "foundation/Core/ContentTraits.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice_base/vsf_vcedata.h"
@@ -129,14 +130,19 @@ public:
         }
         const std::string bytes = text.str();
         {
-            const std::shared_ptr<std::ostream> out = item->writer();
+            std::shared_ptr<std::ostream> out = item->writer();
             if (!out) {
                 logger().critical("save: no writer");
                 return false;
             }
             out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             out->flush();
-            if (!*out) {
+            const bool written = static_cast<bool>(*out);
+            // The store moves the content into place when the writer is
+            // released; the save succeeds only when that move did.
+            const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
+            out.reset();
+            if (!written || (outcome && !outcome->committed())) {
                 logger().critical("save: the write failed");
                 return false;
             }
