@@ -248,15 +248,9 @@ struct ArrayVlz : T {
 
 // Stored values in ascending order; a value above the last entry gives
 // AboveEnd (the trait's initial index).
+// Values by position as ArrayVlz; only the reading back differs.
 template <typename T, int AboveEnd = 0>
-struct SortedArrayVlz : T {
-    template <typename V>
-    static V toValueAs(int index)
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= std::size(T::A))
-            return makeValue<V>(0);
-        return makeValue<V>(T::A[index]);
-    }
+struct SortedArrayVlz : ArrayVlz<T> {
     template <typename V>
     static int fromValueOf(const V &value)
     {
