@@ -5,8 +5,7 @@
 namespace UTG {
 
 const TIME_TABLE_ANCHOR kEgHoldCntAnchors[] = {
-    {0, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 3}, {16, 3}, {32, 8},
-    {48, 19}, {60, 35}, {64, 43}, {80, 99}, {96, 227}, {112, 524}, {127, 1145},
+    {0, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 3}, {60, 35}, {127, 1145},
 };
 const int kEgHoldCntAnchorCount = sizeof(kEgHoldCntAnchors) / sizeof(kEgHoldCntAnchors[0]);
 

@@ -14,9 +14,8 @@ struct TIME_TABLE_ANCHOR {
 };
 
 // Hold time 0-127 to a hold count. Kept: 0 -> 0, 1-9 -> 2, 10 -> 3,
-// 16 -> 3, 32 -> 8, 48 -> 19, 60 -> 35, 64 -> 43, 80 -> 99, 96 -> 227,
-// 112 -> 524, 127 -> 1145; the other rows are filled geometrically between
-// their neighbouring kept rows.
+// 60 -> 35, 127 -> 1145; rows 11-59 and 61-126 are filled geometrically
+// between their neighbouring kept rows.
 extern const TIME_TABLE_ANCHOR kEgHoldCntAnchors[];
 extern const int kEgHoldCntAnchorCount;
 const uint16_t* tEG_HOLD_CNT_TBL();
