@@ -129,6 +129,8 @@ public:
     const uint8_t* GetEleCmn() const { return eleCmn_; }
     const uint8_t* GetBnkCmn() const { return bnkCmn_; }
     const uint8_t* GetKbnk() const { return kbnk_; }
+    // How many sample records follow the key bank (0 without one).
+    uint32_t GetSmplCount() const { return kbnk_ ? smplCount_ : 0; }
     const uint8_t* GetOscBlk() const { return osc_; }
     const uint8_t* GetTrgBlk() const { return trg_; }
     const uint8_t* GetPanBlk() const { return pan_; }
@@ -178,7 +180,8 @@ public:
 
     // A voice table value through the note's view (the kit view reads the
     // note-indexed form).
-    virtual int8_t GetTableDataDrv(unsigned table, uint16_t reference) const;
+    // Entry `index` (a note or a velocity) of the voice table `reference`.
+    virtual int8_t GetTableDataDrv(unsigned index, uint16_t reference) const;
     uint8_t GetNoteNum() const { return note_; }
     virtual void InitAlgorithm(KEY_ON_INFO*) {}
     virtual void SetEachBlockOfVoiceData(const VD_C* view, uint8_t note, const uint8_t* ele, const uint8_t* bnk);
@@ -233,6 +236,7 @@ protected:
     const uint8_t* eleCmn_ = nullptr;
     const uint8_t* bnkCmn_ = nullptr;
     const uint8_t* kbnk_ = nullptr;
+    uint32_t smplCount_ = 0;
     const uint8_t* osc_ = nullptr;
     const uint8_t* trg_ = nullptr;
     const uint8_t* pan_ = nullptr;
@@ -251,6 +255,8 @@ protected:
     uint8_t chip_ = 0;
     TAG_DRV_CYCLE_CH cycle_;
     DRV_ALGCMP* alg_ = nullptr;
+    // The portamento source channel found at key-on (none after it).
+    DRV_CH_BASE_C* source_ = nullptr;
 };
 
 // Storage a channel key gives its driver: room for the largest composition

@@ -7,6 +7,11 @@
 
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvInert.h"
+#include "tone-generator/drivers/DrvKdly.h"
+#include "tone-generator/drivers/DrvPan.h"
+#include "tone-generator/drivers/DrvPitch.h"
+#include "tone-generator/drivers/DrvSnd.h"
+#include "tone-generator/drivers/DrvWave.h"
 
 #include <new>
 
@@ -91,37 +96,37 @@ private:
 // ---- The compositions.
 
 struct DRV_ALGCMP_NRM
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT, DRV_PAN_INERT,
-                   DRV_WAVE_INERT, DRV_MIXER_INERT> {
+    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
+                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH, DRV_AMP_INERT, DRV_PAN,
+                   DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 100, 16, 42, 50, 59, 91, 78, 30, 72, 103, 70};
 };
 
 struct DRV_ALGCMP_KIT
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT, DRV_PAN_INERT,
-                   DRV_WAVE_INERT, DRV_MIXER_INERT> {
+    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_KIT, DRV_SND_KIT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
+                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_KIT, DRV_AMP_INERT, DRV_PAN_KIT,
+                   DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{48, 56, 102, 99, 17, 42, 51, 59, 92, 79, 31, 73, 103, 70};
 };
 
 struct DRV_ALGCMP_GS
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT, DRV_PAN_INERT,
-                   DRV_WAVE_INERT, DRV_MIXER_INERT> {
+    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
+                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_GS, DRV_AMP_INERT, DRV_PAN,
+                   DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 18, 43, 50, 60, 91, 80, 30, 72, 103, 70};
 };
 
 struct DRV_ALGCMP_GSKIT
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT, DRV_PAN_INERT,
-                   DRV_WAVE_INERT, DRV_MIXER_INERT> {
+    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND_KIT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
+                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_GSKIT, DRV_AMP_INERT, DRV_PAN_KIT,
+                   DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{48, 55, 102, 99, 19, 43, 50, 61, 92, 81, 31, 73, 103, 70};
 };
 
 struct DRV_ALGCMP_UNV
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT, DRV_PAN_INERT,
-                   DRV_WAVE_INERT, DRV_MIXER_INERT> {
+    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
+                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_UNV, DRV_AMP_INERT, DRV_PAN_UNV,
+                   DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 100, 22, 44, 52, 62, 93, 82, 34, 74, 103, 70};
 };
 
@@ -143,7 +148,7 @@ template <class ALG>
 class DRV_CH_KIT_T : public DRV_CH_T<ALG> {
 public:
     void SetEachBlockOfVoiceData(const VD_C* view, uint8_t note, const uint8_t* ele, const uint8_t* bnk) override;
-    int8_t GetTableDataDrv(unsigned table, uint16_t reference) const override;
+    int8_t GetTableDataDrv(unsigned index, uint16_t reference) const override;
 };
 class DRV_CH_KIT final : public DRV_CH_KIT_T<DRV_ALGCMP_KIT> {
 };
