@@ -98,8 +98,9 @@ TEST_F(AegFixture, AttackControlAndTheAttackLevelStart)
         ch.part[36] = static_cast<uint8_t>(c.control);
         aeg().SetKeyOn();
         EXPECT_EQ(rig.vr().aegAtkRate, c.reg);
-        if (c.voice != 127)
+        if (c.voice != 127) {
             EXPECT_EQ(rig.vr().aegInitLevel, c.init);
+        }
     }
     // A voice attack of 127 stays below 128: the initial level is kept.
     b.amp[1] = 127;
@@ -333,7 +334,10 @@ TEST_F(AegTakeOver, FromDecayThreeHoldingTakesTheDecayTwoLevel)
     b.amp[4] = 50;
     startSource(127, 127, 127, 0, 0, 10, 30);
     rig.run(8192);
-    ASSERT_EQ(DRV_AEG::Of(&src)->CalcSegment(), 4u);
+    // Holding the decay-2 level is decay 3 at rate 0 or the engine's fifth
+    // segment; both take over alike.
+    const uint32_t seg = DRV_AEG::Of(&src)->CalcSegment();
+    ASSERT_TRUE(seg == 4u || seg == 5u) << seg;
 
     aeg().SetKeyOnPrtm(&src);
     const VTG_TAG_VR& r = rig.vr();

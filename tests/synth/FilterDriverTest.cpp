@@ -521,7 +521,7 @@ TEST_F(DcfFixture, UniversalEnvelopeTimes)
     // Equal levels over a time of at least 1: rate 127 - time.
     EXPECT_EQ(r.cegRate[1], 127 - 20);
     EXPECT_EQ(r.cegHold, 0);
-    EXPECT_EQ(DRV_CEG_UNV::CalcFegRateOfTime(5, 0), 122);
+    EXPECT_EQ(DRV_CEG_UNV::CalcFegRateOfTime(30, 0), 97);
     EXPECT_EQ(DRV_CEG_UNV::CalcFegRateOfTime(0, 0), 127);
     // A full-range move takes the time's own rate.
     EXPECT_EQ(DRV_CEG_UNV::CalcFegRateOfTime(40, 19200), 87);
