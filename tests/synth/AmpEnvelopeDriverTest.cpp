@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace drvtest;
 
 namespace {
@@ -487,6 +489,174 @@ TEST_F(AegFixture, KitRatesTakeTheDrumSetupAndSkipSomeControls)
     gs.part[36] = 127;
     DRV_AEG::Of(&gs)->SetKeyOn();
     EXPECT_EQ(rig.otherVr().aegAtkRate, 60); // GS kits ignore the attack control too
+}
+
+// ---- Universal voices: times instead of rates.
+
+struct UnvAeg : AegFixture {
+    void SetUp() override
+    {
+        make<UnvAlg>(kUnvKinds);
+        std::memset(b.amp, 0, sizeof b.amp);
+        put16(b.amp + 22, 0xFFFF);
+    }
+    // Times and levels of the universal amplitude block.
+    static void shape(Blocks& blk, int atk, int d1, int d2, int rls, int init, int lAtk, int lD1, int lD2)
+    {
+        blk.amp[6] = static_cast<uint8_t>(atk);
+        blk.amp[7] = static_cast<uint8_t>(d1);
+        blk.amp[8] = static_cast<uint8_t>(d2);
+        blk.amp[9] = static_cast<uint8_t>(rls);
+        blk.amp[11] = static_cast<uint8_t>(init);
+        blk.amp[12] = static_cast<uint8_t>(lAtk);
+        blk.amp[13] = static_cast<uint8_t>(lD1);
+        blk.amp[14] = static_cast<uint8_t>(lD2);
+    }
+    DRV_AEG_UNV& unv() { return *DRV_AEG_UNV::Of(&ch); }
+};
+
+TEST_F(UnvAeg, AttackTimeZeroStartsAtTheAttackLevel)
+{
+    shape(b, 0, 10, 10, 10, 200, 50, 60, 70);
+    aeg().SetKeyOn();
+    const VTG_TAG_VR& r = rig.vr();
+    EXPECT_EQ(unv().LvlInit(), 50);
+    EXPECT_EQ(r.aegInitLevel, 50);
+    EXPECT_EQ(r.aegAtkRate, 127);
+    EXPECT_EQ(r.aegDcyRate[2], 0); // the decay-2 level is held until key-off
+    EXPECT_EQ(r.aegKeyOffMode, 0u);
+    EXPECT_EQ(unv().KeyOffState(), 0u);
+
+    // A time above 0 with equal start and end: one step quieter, so a real
+    // attack segment exists.
+    shape(b, 10, 10, 10, 10, 50, 50, 60, 70);
+    aeg().SetKeyOn();
+    EXPECT_EQ(r.aegInitLevel, 51);
+    EXPECT_EQ(r.aegAtkRate, DRV_AEG_UNV::CalcAegAtkRate(10, 1));
+    // The part's attack control moves the time: 10 + 20 - 64 is below 0.
+    ch.part[36] = 20;
+    aeg().SetKeyOn();
+    EXPECT_EQ(r.aegInitLevel, 50);
+    EXPECT_EQ(r.aegAtkRate, 127);
+}
+
+TEST_F(UnvAeg, LevelsAreLimitedTo239)
+{
+    shape(b, 10, 10, 10, 10, 255, 250, 250, 250);
+    aeg().SetKeyOn();
+    const VTG_TAG_VR& r = rig.vr();
+    EXPECT_EQ(r.aegInitLevel, 255); // the start level is not limited
+    EXPECT_EQ(r.aegAtkLevel, 239);
+    EXPECT_EQ(r.aegDcy1Level, 239);
+    EXPECT_EQ(r.aegDcy2Level, 239);
+    EXPECT_EQ(r.aegDcyRate[0], 127); // no distance: immediate
+}
+
+TEST_F(UnvAeg, SegmentTimesBecomeRatesOverTheirDistance)
+{
+    shape(b, 0, 40, 90, 30, 0, 0, 100, 200);
+    ch.part[37] = 74; // the decay control adds 10 to the decay-2 time
+    aeg().SetKeyOn();
+    const VTG_TAG_VR& r = rig.vr();
+    EXPECT_EQ(r.aegDcyRate[0], DRV_AEG_UNV::CalcAegDcyRate(40, 100));
+    EXPECT_EQ(r.aegDcyRate[1], DRV_AEG_UNV::CalcAegDcyRate(100, 100));
+    // A shorter distance in the same time is a slower rate.
+    EXPECT_LT(DRV_AEG_UNV::CalcAegDcyRate(40, 50), DRV_AEG_UNV::CalcAegDcyRate(40, 255));
+    // Over the full span a time takes the rate 127 - time.
+    EXPECT_EQ(DRV_AEG_UNV::CalcAegDcyRate(40, 255), 87);
+    EXPECT_EQ(DRV_AEG_UNV::CalcAegAtkRate(64, 255), 63);
+    EXPECT_EQ(DRV_AEG_UNV::CalcAegRlsRate(64, 255), 63);
+    // No distance left to cover: immediate.
+    EXPECT_EQ(DRV_AEG_UNV::CalcAegRlsRate(64, 0), 127);
+}
+
+TEST_F(UnvAeg, SustainModeThreeLimitsTheRelease)
+{
+    shape(b, 0, 0, 120, 0, 0, 0, 0, 100);
+    b.vce[2] = 0x30;
+    aeg().SetKeyOn();
+    const int16_t decay2 = unv().RateDcy2();
+    ASSERT_LT(decay2, 100);
+    struct Case {
+        uint8_t pedal, trigger;
+        bool limited;
+    };
+    const Case cases[] = {{64, 0, true}, {127, 0, true}, {63, 0, false}, {127, 0x80, false}};
+    for (const Case& c : cases) {
+        ch.part[157] = c.pedal;
+        b.trg[2] = c.trigger;
+        aeg().SetKeyOff();
+        if (c.limited)
+            EXPECT_EQ(rig.vr().aegRlsRate, decay2) << int(c.pedal);
+        else
+            EXPECT_GT(rig.vr().aegRlsRate, decay2) << int(c.pedal) << "/" << int(c.trigger);
+        EXPECT_EQ(rig.vr().aegRlsRate, unv().RateRls());
+    }
+}
+
+TEST_F(UnvAeg, HalfDamperReleaseTime)
+{
+    shape(b, 0, 0, 0, 20, 0, 0, 0, 0);
+    b.amp[10] = 100; // half-damper time
+    b.trg[2] = 0x80;
+    aeg().SetKeyOn();
+    const uint8_t span = 255; // the channel is idle: level 0 at key-off
+    struct Case {
+        uint8_t pedal;
+        int16_t time;
+    };
+    const Case cases[] = {{0, 20}, {127, 100}, {37, 20}};
+    for (const Case& c : cases) {
+        ch.part[157] = c.pedal;
+        aeg().SetKeyOff();
+        EXPECT_EQ(unv().RlsSpan(), span);
+        EXPECT_EQ(rig.vr().aegRlsRate, DRV_AEG_UNV::CalcAegRlsRate(c.time, span)) << int(c.pedal);
+    }
+    // Half down: between the two times.
+    ch.part[157] = 100;
+    aeg().SetKeyOff();
+    EXPECT_LT(rig.vr().aegRlsRate, DRV_AEG_UNV::CalcAegRlsRate(20, span));
+    EXPECT_GT(rig.vr().aegRlsRate, DRV_AEG_UNV::CalcAegRlsRate(100, span));
+    // Sustain mode 3 has no half damper.
+    b.vce[2] = 0x30;
+    aeg().SetKeyOn();
+    EXPECT_EQ(unv().GetHalfDamperSw(), 0);
+    ch.part[157] = 0;
+    aeg().SetKeyOff();
+    EXPECT_EQ(rig.vr().aegRlsRate, DRV_AEG_UNV::CalcAegRlsRate(20, span));
+}
+
+TEST_F(UnvAeg, TakeOverFromAHeldSource)
+{
+    shape(b, 30, 30, 30, 30, 255, 0, 10, 20);
+    TestCh src;
+    Blocks sb;
+    std::memset(sb.amp, 0, sizeof sb.amp);
+    rig.Make<UnvAlg>(src, kUnvKinds, 0x00, true);
+    sb.Apply(src);
+    src.SetNote(60, 60, 100);
+    shape(sb, 0, 0, 0, 30, 0, 0, 0, 40);
+    sounding(rig, rig.otherVr());
+    DRV_AEG_UNV::Of(&src)->SetKeyOn();
+    vtg_RegisterKeyOn(rig.other.Image());
+    rig.run(4096);
+    ASSERT_EQ(DRV_AEG_UNV::Of(&src)->CalcSegment(), 5u);
+    const int16_t level = vtg_GetAegLevel(rig.other.Image());
+
+    aeg().SetKeyOnPrtm(&src);
+    const VTG_TAG_VR& r = rig.vr();
+    EXPECT_EQ(r.aegInitLevel, 127);
+    EXPECT_EQ(r.aegAtkLevel, level);
+    EXPECT_EQ(r.aegAtkRate,
+              vtg_GetAegAttackRateOfCycleCount(nullptr, uint32_t(vtg_GetCycleCountOfAegAttackRate(nullptr, 92))));
+    EXPECT_EQ(r.aegDcy1Level, 40);
+    EXPECT_EQ(r.aegDcy2Level, 40);
+    EXPECT_EQ(r.aegDcyRate[0], 127);
+    EXPECT_EQ(r.aegDcyRate[1], 127);
+    EXPECT_EQ(r.aegDcyRate[2], 0);
+    bool falling = false;
+    aeg().CalcAegLvl(&falling);
+    EXPECT_TRUE(falling);
 }
 
 } // namespace
