@@ -534,4 +534,96 @@ TEST_F(DcfFixture, UniversalEnvelopeTimes)
     EXPECT_EQ(r.cegInitLevel, 1000 * 64 / 16);
 }
 
+TEST_F(DcfFixture, GsFirstRateJudgesTheBlockLevels)
+{
+    // A negative depth turns a falling block into a rising envelope: the
+    // normal rule reads the written levels, the GS rule the block's.
+    struct Case {
+        bool gs;
+        int16_t rate;
+    };
+    const Case cases[] = {{false, 119}, {true, 50}};
+    for (const Case& c : cases) {
+        TestCh t;
+        Blocks blk;
+        if (c.gs)
+            rig.Make<GsAlg>(t, kGsKinds, 0x09);
+        else
+            rig.Make<NormAlg>(t, kNormKinds);
+        blk.Apply(t);
+        t.SetNote(60, 60, 100);
+        blk.flt[0] = static_cast<uint8_t>(-64);
+        blk.flt[4] = 50;
+        cegLevels(blk, 1000, 0, 0, 0);
+        t.part[36] = 0;
+        DRV_CEG::Of(&t)->SetKeyOn();
+        EXPECT_EQ(rig.vr().cegInitLevel, -1000);
+        EXPECT_EQ(rig.vr().cegRate[0], c.rate) << c.gs;
+    }
+}
+
+TEST_F(DcfFixture, EnvelopeStereoRightCopiesTheLeft)
+{
+    make<NormAlg>(kNormKinds);
+    b.flt[0] = 64;
+    cegLevels(b, 100, 200, 300, 400);
+    b.flt[4] = 11;
+    b.flt[5] = 22;
+    b.flt[6] = 33;
+    ceg().SetKeyOn();
+    TestCh right;
+    Blocks other;
+    rig.Make<NormAlg>(right, kNormKinds, 0x10, true);
+    other.Apply(right);
+    DRV_CEG::Of(&right)->SetKeyOnRt(&ch);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rig.otherVr().cegRate[i], rig.vr().cegRate[i]);
+        EXPECT_EQ(rig.otherVr().cegLevel[i], rig.vr().cegLevel[i]);
+    }
+    EXPECT_EQ(rig.otherVr().cegOn, 1);
+    EXPECT_EQ(rig.otherVr().cegInitLevel, 100);
+    EXPECT_EQ(DRV_CEG::Of(&right)->Enabled(), 1);
+}
+
+TEST_F(DcfFixture, UniversalEnvelopeTakeOverInDecayOne)
+{
+    make<UnvAlg>(kUnvKinds, 0x00);
+    std::memset(b.flt, 0, sizeof b.flt);
+    b.flt[26] = 100;
+    put16(b.flt + 18, 4000);
+    put16(b.flt + 20, -4000);
+    put16(b.flt + 22, 0);
+    b.flt[12] = 10;
+    b.flt[13] = 10;
+    b.flt[14] = 10;
+
+    TestCh src;
+    Blocks sb;
+    std::memset(sb.flt, 0, sizeof sb.flt);
+    rig.Make<UnvAlg>(src, kUnvKinds, 0x00, true);
+    sb.Apply(src);
+    src.SetNote(60, 60, 100);
+    sb.flt[26] = 100;
+    put16(sb.flt + 18, 8000);  // attack level 8000
+    put16(sb.flt + 20, -8000); // decay-1 level
+    sb.flt[12] = 0;
+    sb.flt[13] = 127; // a long decay 1
+    rig.otherVr().waveMode = 9;
+    rig.otherVr().wave = &rig.h.wave.record;
+    DRV_CEG::Of(&src)->SetKeyOn();
+    vtg_RegisterKeyOn(rig.other.Image());
+    rig.run(2048);
+    ASSERT_EQ(vtg_GetCegSegment(rig.other.Image()), 2u); // its decay 1
+
+    ceg().SetKeyOnPrtm(&src);
+    const int16_t now = vtg_GetCegLevel(rig.other.Image());
+    const VTG_TAG_VR& r = rig.vr();
+    EXPECT_EQ(r.cegHold, 0);
+    EXPECT_EQ(r.cegInitLevel, now);
+    EXPECT_EQ(r.cegLevel[0], now);
+    EXPECT_EQ(r.cegRate[0], 127);
+    EXPECT_EQ(r.cegLevel[1], -8000); // the source's decay-1 level goes on
+    EXPECT_EQ(r.cegOn, 1);
+}
+
 } // namespace

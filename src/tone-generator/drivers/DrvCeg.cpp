@@ -589,7 +589,7 @@ void DRV_CEG_UNV::SetKeyOn()
     lvl_[1] = Level(rdS16(flt + kUnvAtkLevel));
     lvl_[2] = Level(rdS16(flt + kUnvDcy1Level));
     lvl_[3] = Level(rdS16(flt + kUnvDcy2Level));
-    holdCount_ = tEG_HOLD_CNT_TBL()[flt[kUnvHoldTime] & 0x7F];
+    holdCount_ = tEG_HOLD_CNT_TBL()[flt[kUnvHoldTime] > 127 ? 127 : flt[kUnvHoldTime]];
     const int16_t attack = AttackTime();
     // No attack time and no hold: the envelope starts at the attack level.
     if (attack < 1 && holdCount_ == 0)
