@@ -3,6 +3,7 @@
 // channels up as a note key does.
 
 #include "SynthHarness.h"
+#include "synth/support/RecordingDriver.h"
 #include "tone-generator/control/PartPrm.h"
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/drivers/AsgnTables.h"
@@ -83,7 +84,7 @@ struct Fixture {
         }
         return got;
     }
-    DRV_CH_STANDIN* drv(int channel) { return static_cast<DRV_CH_STANDIN*>(utg->GetCkey(channel)->Drv()); }
+    RECORDING_DRV_CH* drv(int channel) { return static_cast<RECORDING_DRV_CH*>(utg->GetCkey(channel)->Drv()); }
     MANAGED_CH& ch(int channel) { return group().Ch(static_cast<uint16_t>(channel)); }
     std::vector<uint16_t> usedOrder()
     {
@@ -93,6 +94,7 @@ struct Fixture {
         return order;
     }
 
+    RecordingDrivers recording;
     Harness h;
     TestPart part;
     TestNoteKey nk;
@@ -228,7 +230,7 @@ TEST(Assigner, StealingLevelOfAChannel)
 {
     struct Case {
         const char* name;
-        DRV_CH_STANDIN::Level level;
+        RECORDING_DRV_CH::Level level;
         uint16_t atrb;
         uint8_t partVolume;
         uint16_t threshold;
@@ -367,7 +369,7 @@ TEST(ChannelKey, DampModes)
         const std::vector<CKEY_C*> got = f.take(1);
         CKEY_C* ck = got[0];
         ASSERT_NE(ck->GetChStatus(), 3u);
-        DRV_CH_STANDIN* drv = f.drv(0);
+        RECORDING_DRV_CH* drv = f.drv(0);
         ck->Damp(c.rls, c.damp);
         EXPECT_EQ(f.utg->Drv()->DampCount(), c.queuedAfter) << int(c.rls) << "/" << int(c.damp);
         if (c.queuedAfter) {

@@ -3,6 +3,7 @@
 // wave cycles and note-off reception.
 
 #include "SynthHarness.h"
+#include "synth/support/RecordingDriver.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -68,8 +69,9 @@ struct Tg {
         return n;
     }
     NKEY_BASE_C* newest() { return static_cast<NKEY_BASE_C*>(drum()->GetEndNkey()); }
-    DRV_CH_STANDIN* drv(NKEY_BASE_C* nk) { return static_cast<DRV_CH_STANDIN*>(nk->GetCkey(0)->Drv()); }
+    RECORDING_DRV_CH* drv(NKEY_BASE_C* nk) { return static_cast<RECORDING_DRV_CH*>(nk->GetCkey(0)->Drv()); }
 
+    RecordingDrivers recording;
     Harness h;
     Bytes image;
     std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();

@@ -3,6 +3,7 @@
 // sostenuto, release and damping, and the note-key pool.
 
 #include "SynthHarness.h"
+#include "synth/support/RecordingDriver.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -107,13 +108,14 @@ struct Fixture {
             *result = got;
         return nk;
     }
-    DRV_CH_STANDIN* drv(const NKEY_BASE_C* nk, int slot)
+    RECORDING_DRV_CH* drv(const NKEY_BASE_C* nk, int slot)
     {
         CKEY_C* ck = nk->GetCkey(slot);
-        return ck ? static_cast<DRV_CH_STANDIN*>(ck->Drv()) : nullptr;
+        return ck ? static_cast<RECORDING_DRV_CH*>(ck->Drv()) : nullptr;
     }
     uint16_t used() { return utg->Asgn()->Group(0)->Used(); }
 
+    RecordingDrivers recording;
     Harness h;
     Bytes image;
     std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
@@ -199,7 +201,7 @@ TEST(NoteKey, ANoteTakesItsChannelsAndStartsItsDrivers)
     EXPECT_EQ(v.top, nk);
     EXPECT_EQ(v.end, nk);
     for (int s = 0; s < 3; ++s) {
-        DRV_CH_STANDIN* d = f.drv(nk, s);
+        RECORDING_DRV_CH* d = f.drv(nk, s);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->calls.keyOn, 1);
         EXPECT_EQ(d->Nk(), nk);

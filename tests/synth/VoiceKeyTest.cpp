@@ -4,6 +4,7 @@
 // portamento, portamento control, crossfade portamento, voice changes.
 
 #include "SynthHarness.h"
+#include "synth/support/RecordingDriver.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -75,7 +76,7 @@ struct Tg {
     NKEY_BASE_C* newest(int part = 0) { return static_cast<NKEY_BASE_C*>(front(part)->GetEndNkey()); }
     const KEY_ON_INFO& record(NKEY_BASE_C* nk)
     {
-        return static_cast<DRV_CH_STANDIN*>(nk->GetCkey(0)->Drv())->record;
+        return static_cast<RECORDING_DRV_CH*>(nk->GetCkey(0)->Drv())->record;
     }
     int count(int part = 0)
     {
@@ -86,6 +87,7 @@ struct Tg {
     }
     uint16_t used() { return utg->Asgn()->Group(0)->Used(); }
 
+    RecordingDrivers recording;
     Harness h;
     Bytes image;
     std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
@@ -108,7 +110,7 @@ TEST(VoiceKey, ANoteReachesItsDrivers)
     EXPECT_EQ(r.logicalNote, 60);
     EXPECT_EQ(r.vceCmn, tg.front()->VcePtr());
     tg.off(60);
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(nk->GetCkey(0)->Drv())->calls.keyOff, 1);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(nk->GetCkey(0)->Drv())->calls.keyOff, 1);
     // Controller 120 with value 5 does nothing; with 0 every note is damped.
     tg.on(62, 100);
     tg.cc(120, 5);
@@ -239,7 +241,7 @@ TEST(VoiceKey, PortamentoControl)
         Tg tg;
         tg.on(60, 30);
         NKEY_BASE_C* source = tg.newest();
-        DRV_CH_STANDIN* sourceDrv = static_cast<DRV_CH_STANDIN*>(source->GetCkey(0)->Drv());
+        RECORDING_DRV_CH* sourceDrv = static_cast<RECORDING_DRV_CH*>(source->GetCkey(0)->Drv());
         tg.cc(84, 60);
         tg.on(c.target, 100);
         NKEY_BASE_C* nk = tg.newest();
@@ -281,10 +283,10 @@ TEST(VoiceKey, HoldAndSostenuto)
     tg.cc(64, 0);
     // The first keeps sounding until the second is released.
     EXPECT_TRUE(first->IsNoteSustainedBySameNote());
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(first->GetCkey(0)->Drv())->calls.keyOff, 0);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(first->GetCkey(0)->Drv())->calls.keyOff, 0);
     tg.off(60);
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(second->GetCkey(0)->Drv())->calls.keyOff, 1);
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(first->GetCkey(0)->Drv())->calls.keyOff, 1);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(second->GetCkey(0)->Drv())->calls.keyOff, 1);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(first->GetCkey(0)->Drv())->calls.keyOff, 1);
 
     // Sostenuto holds the notes on when it was pressed.
     Tg s;
@@ -294,9 +296,9 @@ TEST(VoiceKey, HoldAndSostenuto)
     s.cc(64, 0);
     s.off(62);
     NKEY_BASE_C* held = s.newest();
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(held->GetCkey(0)->Drv())->calls.keyOff, 0);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(held->GetCkey(0)->Drv())->calls.keyOff, 0);
     s.cc(66, 0);
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(held->GetCkey(0)->Drv())->calls.keyOff, 1);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(held->GetCkey(0)->Drv())->calls.keyOff, 1);
 }
 
 TEST(VoiceKey, CrossfadePortamentoSchedule)
@@ -414,10 +416,10 @@ TEST(VoiceKey, KeyOffSounds)
         tg.off(60);
         EXPECT_EQ(tg.record(nk).note, 60);
         ASSERT_EQ(nk->GetMaxChNum(), 2);
-        DRV_CH_STANDIN* kof = static_cast<DRV_CH_STANDIN*>(nk->GetCkey(1)->Drv());
+        RECORDING_DRV_CH* kof = static_cast<RECORDING_DRV_CH*>(nk->GetCkey(1)->Drv());
         EXPECT_EQ(kof->record.keyOnTime, 3);
         EXPECT_EQ(kof->record.conditions.bits, 1u);
-        EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(nk->GetCkey(0)->Drv())->calls.keyOff, 1);
+        EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(nk->GetCkey(0)->Drv())->calls.keyOff, 1);
         for (int t = 0; t < 10; ++t)
             tg.utg->TimerHandler();
         // Keyed off by its duration; a duration of 0 leaves it to its envelope.
@@ -430,7 +432,7 @@ TEST(VoiceKey, KeyOffSounds)
     tg.off(60);
     NKEY_BASE_C* nk = tg.newest();
     ASSERT_EQ(nk->GetMaxChNum(), 2);
-    EXPECT_EQ(static_cast<DRV_CH_STANDIN*>(nk->GetCkey(1)->Drv())->record.keyOnTime, 1);
+    EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(nk->GetCkey(1)->Drv())->record.keyOnTime, 1);
     // The hold pedal defers the key-off sound of a note that follows it.
     Tg h;
     h.program(6);

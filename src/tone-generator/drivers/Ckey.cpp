@@ -3,6 +3,8 @@
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/drivers/Asgn.h"
+#include "tone-generator/control/KeyOnInfo.h"
+#include "tone-generator/drivers/DrvChTypes.h"
 
 #include <new>
 
@@ -64,11 +66,20 @@ uint32_t CKEY_C::DriverKind(uint8_t algorithm)
     }
 }
 
+namespace {
+CKEY_C::DriverBuilder gBuilder = nullptr;
+}
+
+void CKEY_C::SetDriverBuilder(DriverBuilder builder)
+{
+    gBuilder = builder;
+}
+
 DRV_CH_C* CKEY_C::MakeDrvCh(uint8_t algorithm)
 {
-    // Every voice type's driver is the stand-in for now (see README.md).
-    DRV_CH_C* drv = new (storage_) DRV_CH_STANDIN;
-    drv->SetKind(DriverKind(algorithm));
+    const uint32_t kind = DriverKind(algorithm);
+    DRV_CH_C* drv = gBuilder ? gBuilder(kind, storage_) : MakeDrvChOfKind(kind, storage_);
+    drv->SetKind(kind);
     drv->SetVceAlgorithm(algorithm);
     drv_ = drv;
     return drv;

@@ -6,7 +6,7 @@
 
 #include "synth-engine/channel-engine/vtg_types.h"
 #include "tone-generator/drivers/DrvCh.h"
-#include "tone-generator/drivers/DrvChStandIn.h"
+#include "tone-generator/drivers/DrvChBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +59,15 @@ public:
     uint8_t DcfCount() const { return dcfCount_; }
     uint8_t LfoCount() const { return lfoCount_; }
     uint32_t FsCode() const { return fs_; }
+    uint16_t DetectTime() const { return detectTime_; }
     CH_PARTLINK_INFO& PartLink() { return link_; }
+    DRV_M* DrvM() const { return drvM_; }
+    ASGN_M* Asgn() const { return asgn_; }
+
+    // Builds the driver of a channel-driver kind in a channel key's storage.
+    // Tests install their own builder; null restores the voice types' drivers.
+    using DriverBuilder = DRV_CH_C* (*)(uint32_t kind, void* storage);
+    static void SetDriverBuilder(DriverBuilder builder);
 
     // The object kind of the driver class a voice algorithm takes.
     static uint32_t DriverKind(uint8_t algorithm);
@@ -77,7 +85,7 @@ private:
     uint32_t fs_ = 0;
     VTG_TAG_CHNL* image_ = nullptr;
     DRV_CH_C* drv_ = nullptr;
-    alignas(alignof(std::max_align_t)) unsigned char storage_[sizeof(DRV_CH_STANDIN)];
+    alignas(alignof(std::max_align_t)) unsigned char storage_[kDrvChStorageSize];
 };
 
 } // namespace UTG

@@ -3,6 +3,8 @@
 // see it, and the note key as they see it. A channel key builds one driver
 // per element channel of a note in its own storage.
 
+#include "tone-generator/drivers/UtgObj.h"
+
 #include <cstdint>
 
 namespace UTG {
@@ -49,7 +51,7 @@ public:
     virtual uint8_t GetLogNote() const = 0;
 };
 
-class DRV_CH_C {
+class DRV_CH_C : public UTGOBJ_C {
 public:
     // Attribute bits.
     static constexpr uint16_t kAtrbAegLevel = 0x01;
@@ -85,11 +87,43 @@ public:
     virtual uint8_t GetPartValue(int index) const = 0;
     void SetVceAlgorithm(uint8_t algorithm) { algorithm_ = algorithm; }
     uint8_t GetVceAlgorithm() const { return algorithm_; }
-    uint32_t Kind() const { return kind_; }
-    void SetKind(uint32_t kind) { kind_ = kind; }
+
+    // Real-time changes of the part or the voice while the channel sounds;
+    // a driver that has no element drivers ignores them.
+    virtual void ChgChCat() {}
+    virtual void ChgChAegSustain() {}
+    virtual void ChgChAegAttack() {}
+    virtual void ChgChAegDecay() {}
+    virtual void ChgChAegRelease() {}
+    virtual void ChgChAmplitude() {}
+    virtual void ChgChPan() {}
+    virtual void ChgChDryLevel() {}
+    virtual void ChgChReverbSend() {}
+    virtual void ChgChChorusSend() {}
+    virtual void ChgChVariationSend() {}
+    virtual void ChgChNtrlArtLfo() {}
+    virtual void ChgChNtrlArtAmp() {}
+    virtual void ChgChNtrlArtPch() {}
+    virtual void ChgChMultiPartEq() {}
+    virtual void ChgChDrumSetupEq() {}
+    virtual void ChgChCutoffFrequency() {}
+    virtual void ChgChResonance() {}
+    virtual void ChgChVcePmd() {}
+    virtual void ChgChVceAmd() {}
+    virtual void ChgChVceCmd() {}
+    virtual void ChgChLfoFrequency() {}
+    virtual void ChgChPmd() {}
+    virtual void ChgChAmd() {}
+    virtual void ChgChCmd() {}
+    virtual void ChgChLfoVibratoDelay() {}
+    virtual void ChgChEffectConnection() {}
+    virtual void ChgChPitch() {}
+    virtual void ChgChPegAttack() {}
+    virtual void ChgChPegRelease() {}
+    virtual void ChgChPortamentoTime() {}
+    virtual void SetXfPrtmSourceCh(NKEY_C*, int8_t) {}
 
 private:
-    uint32_t kind_ = 0;
     uint8_t algorithm_ = 0;
 };
 

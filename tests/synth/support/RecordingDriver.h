@@ -1,17 +1,20 @@
 #pragma once
-// STAND-IN for the element-channel drivers of every voice type (see
-// README.md): keeps its key-on record and counts the calls it gets,
-// reports the levels a test sets, and keys nothing in the engine.
+// A recording channel driver for tests of the control half: keeps its
+// key-on record and counts the calls it gets, reports the levels a test
+// sets, and keys nothing in the engine. `RecordingDrivers` has every
+// channel key build it while the guard lives.
 
 #include "tone-generator/control/KeyOnInfo.h"
 #include "tone-generator/control/PartPrm.h"
+#include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvCh.h"
 
 #include <cstdint>
+#include <new>
 
 namespace UTG {
 
-class DRV_CH_STANDIN final : public DRV_CH_C {
+class RECORDING_DRV_CH final : public DRV_CH_C {
 public:
     void Init(UTG_C* tg, CKEY_C* ckey) override
     {
@@ -113,6 +116,16 @@ private:
     NKEY_C* nk_ = nullptr;
     DRV_CH_C* partner_ = nullptr;
     uint16_t atrb_ = 0;
+};
+
+// Every channel key builds the recording driver while a guard lives.
+struct RecordingDrivers {
+    static_assert(sizeof(RECORDING_DRV_CH) <= kDrvChStorageSize, "the recorder fits a channel key's storage");
+    RecordingDrivers() { CKEY_C::SetDriverBuilder(&Build); }
+    ~RecordingDrivers() { CKEY_C::SetDriverBuilder(nullptr); }
+    RecordingDrivers(const RecordingDrivers&) = delete;
+    RecordingDrivers& operator=(const RecordingDrivers&) = delete;
+    static DRV_CH_C* Build(uint32_t, void* storage) { return new (storage) RECORDING_DRV_CH; }
 };
 
 } // namespace UTG
