@@ -496,6 +496,17 @@ TEST_F(RexImporterTest, Rex2ppfPacksTheLoopInTheOrderOfItsListAndWithoutALibrary
     loop.length = 100 * 3840;
     const QString pack = dir.filePath(QStringLiteral("Beat.ppf"));
     const QString log = QDir(environment.settingLocation).filePath(QStringLiteral("log_Beat.rx2.txt"));
+    // A folder of temporaries of this test alone: other test processes
+    // import at the same time and make their own.
+    const QString privateTemp = dir.filePath(QStringLiteral("temp"));
+    ASSERT_TRUE(QDir().mkpath(privateTemp));
+    const QByteArray tempBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", privateTemp.toLocal8Bit());
+    struct RestoreTemp {
+        QByteArray value;
+        ~RestoreTemp() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restoreTemp{tempBefore};
+    ASSERT_EQ(QDir::tempPath(), QDir(privateTemp).absolutePath());
     const int temporaries = QDir::temp().entryList({"ombrel-rex-*"}, QDir::Dirs).size();
     ASSERT_EQ(Application::UVxConverter::rex2ppf(loopFile(loop), 3, pack, progress), 0);
     const QByteArray bytes = [&] {
