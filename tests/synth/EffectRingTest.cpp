@@ -3,6 +3,8 @@
 
 #include "EffectRecording.h"
 
+#include "effects/keff_dmi.h"
+
 #include "effects/modules/sef_mcd_ring.h"
 #include "effects/programs/u5m_ring.h"
 #include "effects/programs/up_dyna_common.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -472,6 +475,58 @@ TEST(RingModule, InputLevelMovesTheDynamicCarrier)
         else
             EXPECT_NE(rig.m.phase(), 0);
     }
+}
+
+
+// ---- Through the variation core ----
+
+// The power of x at hz (Goertzel).
+double power(const std::vector<float>& x, double hz)
+{
+    const double w = 2.0 * M_PI * hz / 44100.0, c = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (float v : x) {
+        const double s = v + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+TEST(RingThroughCore, ASineBecomesItsTwoSidebands)
+{
+    // Fully wet as a system effect: a 2 kHz sine times the carrier of
+    // coarse 64 (factor 225: 225 / 65536 of the sampling rate, 151.4 Hz)
+    // leaves the sum and difference frequencies, not the input's.
+    struct Deleter {
+        void operator()(keff::dmi::CCore* c) const { delete c; }
+    };
+    std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
+    ASSERT_EQ(var->SetDmiParameter(0, 0, 1), 0);
+    ASSERT_EQ(var->SetDmiParameter(1, 0, 0x71), 0);
+    ASSERT_EQ(var->SetDmiParameter(2, 0, 0x00), 0);
+    const struct {
+        int index, value;
+    } settings[] = {{0, 64}, {1, 0}, {4, 0}, {5, 0}, {6, 60}, {13, 64}, {15, 64}};
+    for (const auto& p : settings)
+        ASSERT_EQ(var->SetDmiParameter(3, p.index, static_cast<short>(p.value)), 0);
+    const double carrier = 225.0 * 44100.0 / 65536.0;
+    std::vector<float> out;
+    float l[64], r[64];
+    float* io[2] = {l, r};
+    for (int done = 0; done < 44100; done += 64) {
+        for (int i = 0; i < 64; ++i)
+            l[i] = r[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 2000.0 * (done + i) / 44100.0));
+        var->Process(io, io, 64);
+        if (done >= 22050)
+            out.insert(out.end(), l, l + 64);
+    }
+    const double input = power(out, 2000.0);
+    const double lower = power(out, 2000.0 - carrier), upper = power(out, 2000.0 + carrier);
+    EXPECT_GT(lower, 100.0 * input);
+    EXPECT_GT(upper, 100.0 * input);
+    EXPECT_GT(lower, 0.01 * upper);
+    EXPECT_GT(upper, 0.01 * lower);
 }
 
 } // namespace
