@@ -3,6 +3,8 @@
 
 #include "EffectRecording.h"
 
+#include "effects/keff_dmi.h"
+
 #include "effects/modules/sef_mcd_drot.h"
 #include "effects/programs/up_cdd_tables.h"
 #include "effects/up_helpers.h"
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace keff::dmi::up;
@@ -369,6 +374,47 @@ TEST(DrotModule, ModulationDepthMovesTheTap)
     // Half a sample later on a ramp of 1e-4 per sample (the ramps have
     // settled by then).
     EXPECT_NEAR(still.left[1000] - moved.left[1000], 0.5e-4f, 1e-5f);
+}
+
+
+// ---- Through the variation core ----
+
+TEST(DrotThroughCore, TheRotorModulatesTheLevel)
+{
+    // A steady sine through Dst+Rot Sp, fully wet: with modulation depth the
+    // level of 10 ms windows swings with the rotor; without, it holds.
+    struct Deleter {
+        void operator()(keff::dmi::CCore* c) const { delete c; }
+    };
+    double swing[2] = {};
+    for (int depth : {0, 127}) {
+        std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
+        ASSERT_EQ(var->SetDmiParameter(1, 0, 69), 0);
+        ASSERT_EQ(var->SetDmiParameter(2, 0, 1), 0);
+        const struct {
+            int index, value;
+        } settings[] = {{0, 100}, {1, depth}, {9, 127}, {13, 10}};
+        for (const auto& p : settings)
+            ASSERT_EQ(var->SetDmiParameter(3, p.index, static_cast<short>(p.value)), 0);
+        std::vector<double> windows;
+        float l[441], r[441];
+        float* io[2] = {l, r};
+        for (int w = 0; w < 200; ++w) {
+            for (int i = 0; i < 441; ++i)
+                l[i] = r[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 500.0 * (w * 441 + i) / 44100.0));
+            var->Process(io, io, 441);
+            double e = 0.0;
+            for (int i = 0; i < 441; ++i)
+                e += static_cast<double>(l[i]) * l[i] + static_cast<double>(r[i]) * r[i];
+            if (w >= 50)
+                windows.push_back(std::sqrt(e / 882.0));
+        }
+        const auto mm = std::minmax_element(windows.begin(), windows.end());
+        ASSERT_GT(*mm.first, 0.0) << depth;
+        swing[depth ? 1 : 0] = *mm.second / *mm.first;
+    }
+    EXPECT_LT(swing[0], 1.05);
+    EXPECT_GT(swing[1], 1.2);
 }
 
 } // namespace
