@@ -514,5 +514,45 @@ void VariationWorstPage(benchmark::State& state)
 BENCHMARK(VariationWorstPage)->Arg(0)->Name("VariationWorstPage/RotorStep");
 BENCHMARK(VariationWorstPage)->Arg(1)->Name("VariationWorstPage/PitchType")->Unit(benchmark::kMicrosecond);
 
+// ---- Auto-pan, talking-modulator, vintage-flanger, ring-modulator and
+// distortion-plus-rotary families ----
+//
+// VariationModulePage/<module>: one page of the variation core running
+// Auto Pan (four LFOs), Talking Mod, V Flanger, Ring Modulator, Dynamic
+// Ring Modulator, Dst+Rot Sp (four LFOs) and Dst+2rot Sp, fed a -6 dBFS
+// sine; ns_per_sample counter.
+
+namespace {
+
+void VariationModulePage(benchmark::State& state, short msb, short lsb)
+{
+    auto core = settledCore(keff_dmi_CreateVarNew(), msb, lsb);
+    Page p;
+    float phase = 0.0f;
+    double ns = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i) {
+            p.l[i] = p.r[i] = 0.5f * std::sin(phase);
+            phase += 0.0371f;
+            if (phase > 6.2831853f)
+                phase -= 6.2831853f;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        core->Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+BENCHMARK_CAPTURE(VariationModulePage, AutoPan, 0x47, 0x01);
+BENCHMARK_CAPTURE(VariationModulePage, TalkingMod, 0x5D, 0x00);
+BENCHMARK_CAPTURE(VariationModulePage, VFlanger, 0x68, 0x00);
+BENCHMARK_CAPTURE(VariationModulePage, RingMod, 0x71, 0x00);
+BENCHMARK_CAPTURE(VariationModulePage, DynaRingMod, 0x70, 0x00);
+BENCHMARK_CAPTURE(VariationModulePage, DstRotSp, 69, 1);
+BENCHMARK_CAPTURE(VariationModulePage, Dst2RotSp, 86, 1);
+
+} // namespace
+
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "effects/modules/sef_dyn_modules.h"
 #include "effects/modules/sef_mcd_apan.h"
 #include "effects/modules/sef_mcd_dlrot.h"
+#include "effects/modules/sef_mcd_drot.h"
 #include "effects/modules/sef_mcd_er.h"
 #include "effects/modules/sef_mcd_lofi.h"
 #include "effects/modules/sef_mcd_mod.h"
@@ -10,6 +11,7 @@
 #include "effects/modules/sef_mcd_pch.h"
 #include "effects/modules/sef_mcd_pha.h"
 #include "effects/modules/sef_mcd_rev.h"
+#include "effects/modules/sef_mcd_ring.h"
 #include "effects/modules/sef_mcd_tkm.h"
 #include "effects/modules/sef_mcd_vflg.h"
 #include "effects/up_helpers.h"
@@ -255,6 +257,12 @@ BlockU5m::BlockU5m(uint8_t mode, uint8_t configuration, uint16_t blockIndex)
     vflg_.reset(new (std::nothrow) McdU5mVFlg(workArea_, memory, kDelayMemory, table_));
     if (vflg_)
         modules_[static_cast<int>(McdKind::VFlg)] = vflg_.get();
+    ring_.reset(new (std::nothrow) McdU5mRing(workArea_, memory, kDelayMemory, table_));
+    if (ring_)
+        modules_[static_cast<int>(McdKind::Ring)] = ring_.get();
+    drot_.reset(new (std::nothrow) McdU5mDrot(workArea_, memory, kDelayMemory));
+    if (drot_)
+        modules_[static_cast<int>(McdKind::Drot)] = drot_.get();
     working_.coefSlotCount = 96;
     working_.lfoSlotCount = 6;
     working_.blockTableSize = kBlockTable;

@@ -140,6 +140,8 @@ class McdU5mLofi;
 class McdU5mAPan;
 class McdU5mTkm;
 class McdU5mVFlg;
+class McdU5mRing;
+class McdU5mDrot;
 
 class BlockU5m : public Block {
 public:
@@ -168,6 +170,8 @@ protected:
     std::unique_ptr<McdU5mAPan> apan_;
     std::unique_ptr<McdU5mTkm> tkm_;
     std::unique_ptr<McdU5mVFlg> vflg_;
+    std::unique_ptr<McdU5mRing> ring_;
+    std::unique_ptr<McdU5mDrot> drot_;
     McdIF* modules_[static_cast<int>(McdKind::Count)];
     int16_t coefImage_[96] = {};
     uint32_t adrsImage_[32] = {};

@@ -184,6 +184,7 @@ void CSuef::Reset()
     insToRev_ = 127;
     insToCho_ = 127;
     varConnection_ = 0;
+    insAssign_ = {0, 17, 0};
     ResetTcn();
     for (int b = 0; b < 3; ++b) {
         cores_[b]->SetDmiParameter(1, 0, kDefaultType[2 * b]);
@@ -272,8 +273,10 @@ void CSuef::recomputeInsertion()
     GetLog2_Pan(insPan_, &pl, &pr);
     const int32_t vol = GetLog2_M0375dB(insVolume_);
     setPath(VarMain, vol - 96, pl, pr, kScale);
-    setPath(VarRev, vol + GetLog2_M0375dB(insToRev_) - 64, pl, pr, kScale);
-    setPath(VarCho, vol + GetLog2_M0375dB(insToCho_) - 64, pl, pr, kScale);
+    // Assigned to an output, the block's sound bypasses the system effects.
+    const bool output = insAssign_.target == 1;
+    setPath(VarRev, output ? -1024 : vol + GetLog2_M0375dB(insToRev_) - 64, pl, pr, kScale);
+    setPath(VarCho, output ? -1024 : vol + GetLog2_M0375dB(insToCho_) - 64, pl, pr, kScale);
 }
 
 void CSuef::ResetTcn()
@@ -353,6 +356,14 @@ void CSuef::SetInsSend(int type, uint16_t number, uint16_t kind, uint8_t value)
         insToCho_ = value;
     else
         return;
+    recomputeInsertion();
+}
+
+void CSuef::SetInsAssign(int type, uint16_t number, uint32_t target, uint32_t kind, uint32_t index)
+{
+    if (type != 0 || number != 0)
+        return;
+    insAssign_ = {target, kind, static_cast<uint8_t>(index & 0xFF)};
     recomputeInsertion();
 }
 
@@ -556,7 +567,11 @@ void uef_SetInsSend(CSuef* host, int type, uint16_t number, uint16_t kind, uint8
     if (host)
         host->SetInsSend(type, number, kind, value);
 }
-void uef_SetInsAssign(CSuef*) {}
+void uef_SetInsAssign(CSuef* host, int type, uint16_t number, uint32_t target, uint32_t kind, uint32_t index)
+{
+    if (host)
+        host->SetInsAssign(type, number, target, kind, index);
+}
 void uef_EffectCtrlDepth(CSuef* host)
 {
     if (host)

@@ -43,6 +43,10 @@ public:
     virtual void SetInsPan(int type, uint16_t number, uint8_t value);
     virtual void SetInsVolume(int type, uint16_t number, uint8_t value);
     virtual void SetInsSend(int type, uint16_t number, uint16_t kind, uint8_t value);
+    // Where an insertion block's output goes: target class (0 an effect
+    // block, 1 an output), the destination's kind and its index (low byte).
+    // An insertion output sent to an output skips the reverb and chorus.
+    void SetInsAssign(int type, uint16_t number, uint32_t target, uint32_t kind, uint32_t index);
     virtual void EffectCtrlDepth();
     virtual void AttachPartCtrlPrmFunc(void* user, UEF_PART_CTRL_FUNC callback);
     virtual void ProcessPage();
@@ -54,6 +58,12 @@ public:
     // 5 variation->chorus.
     float targetLeft(int path) const { return levels_[path].targetLevel[0]; }
     float targetRight(int path) const { return levels_[path].targetLevel[2]; }
+    // The insertion block's assignment: target class, kind, index.
+    struct InsAssign {
+        uint32_t target, kind;
+        uint8_t index;
+    };
+    InsAssign insAssign() const { return insAssign_; }
     keff::dmi::CCore* core(int block) const { return block >= 0 && block < 3 ? cores_[block] : nullptr; }
     int16_t variationRecord(int j) const { return j >= 0 && j < 16 ? static_cast<int16_t>((varMsb_[j] << 7) | varLsb_[j]) : 0; }
 
@@ -85,6 +95,8 @@ private:
     uint16_t revReturn_ = 64, revPan_ = 64, choReturn_ = 64, choPan_ = 64, choToRev_ = 0, varReturn_ = 64,
              varPan_ = 64, varToRev_ = 0, varToCho_ = 0, insVolume_ = 0, insPan_ = 64, insToRev_ = 127,
              insToCho_ = 127, varConnection_ = 0;
+    // The system effects of set 0 until the tone generator assigns the block.
+    InsAssign insAssign_ = {0, 17, 0};
     float* bus_[8] = {};
     float inputGain_ = 1.0f;
     float outputGain_ = 4.0f;
@@ -111,7 +123,8 @@ void uef_Timer(ksyn::sutg::CSuef* host, int arg);
 void uef_SetInsPan(ksyn::sutg::CSuef* host, int type, uint16_t number, uint8_t value);
 void uef_SetInsVolume(ksyn::sutg::CSuef* host, int type, uint16_t number, uint8_t value);
 void uef_SetInsSend(ksyn::sutg::CSuef* host, int type, uint16_t number, uint16_t kind, uint8_t value);
-void uef_SetInsAssign(ksyn::sutg::CSuef* host);
+void uef_SetInsAssign(ksyn::sutg::CSuef* host, int type, uint16_t number, uint32_t target, uint32_t kind,
+                      uint32_t index);
 void uef_EffectCtrlDepth(ksyn::sutg::CSuef* host);
 void uef_AttachPartCtrlPrmFunc(ksyn::sutg::CSuef* host, void* user, UEF_PART_CTRL_FUNC callback);
 void uef_SetExtiPan(ksyn::sutg::CSuef* host);

@@ -547,3 +547,44 @@ TEST(Allocation, VariationFamilyChangesAndRotorStepsAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The ring modulators and the distortion rotary speakers: type changes
+// between them, the dynamic ring modulator's direction change with its
+// timer, response-curve loads, amp types, crossover and spread changes
+// while the variation core renders.
+TEST(Allocation, RingAndDistortionRotaryChangesAllocateNothing)
+{
+    struct Deleter {
+        void operator()(keff::dmi::CCore* c) const { delete c; }
+    };
+    std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
+    ASSERT_TRUE(var);
+    float l[64] = {}, r[64] = {};
+    float* io[2] = {l, r};
+    struct Request {
+        int kind, index, value;
+        int pages;
+    } const requests[] = {
+        {1, 0, 0x71, 40}, {3, 0, 100, 20}, {3, 4, 30, 20},   {3, 2, 1, 20},   {1, 0, 0x70, 40},
+        {3, 6, 1, 40},    {3, 6, 0, 40},   {3, 0, 90, 20},   {1, 0, 69, 40},  {2, 0, 3, 40},
+        {3, 2, 1, 20},    {3, 0, 120, 40}, {1, 0, 86, 40},   {2, 0, 3, 40},   {3, 12, 3, 20},
+        {3, 10, 30, 20},  {3, 11, 50, 20}, {2, 0, 1, 40},    {3, 3, 20, 20},  {0, 0, 1, 40},
+        {1, 0, 0x70, 40}, {3, 9, 60, 20},
+    };
+    g_allocations = 0;
+    g_counting = true;
+    for (const Request& q : requests) {
+        var->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
+        for (int i = 0; i < q.pages; ++i) {
+            l[i % 64] = 0.25f;
+            r[(i * 7) % 64] = -0.25f;
+            var->Process(io, io, 64);
+        }
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+} // namespace

@@ -84,6 +84,55 @@ TEST(EffectHost, ReturnPanAndConnection)
     EXPECT_NEAR(h.host->targetLeft(VarMain), 0.5, 1e-6);
 }
 
+TEST(EffectHost, InsertionAssignmentIsKeptAndApplied)
+{
+    Host h;
+    using A = CSuef::InsAssign;
+    auto is = [](A a, A b) { return a.target == b.target && a.kind == b.kind && a.index == b.index; };
+    EXPECT_TRUE(is(h.host->insAssign(), A{0, 17, 0}));
+    const float rev = h.host->targetLeft(VarRev), cho = h.host->targetRight(VarCho);
+    ASSERT_GT(rev, 0.0f);
+
+    // Assigned to a direct output the block's sound skips reverb and chorus;
+    // its level to the main bus stays. Only the low byte of the index counts.
+    uef_SetInsAssign(h.host, 0, 0, 1, 0, 0x141);
+    EXPECT_TRUE(is(h.host->insAssign(), A{1, 0, 0x41}));
+    EXPECT_EQ(h.host->targetLeft(VarRev), 0.0f);
+    EXPECT_EQ(h.host->targetRight(VarCho), 0.0f);
+    EXPECT_NEAR(h.host->targetLeft(VarMain), 0.5, 1e-6);
+    // Send changes while on an output stay silent, and come back with the
+    // system effects.
+    uef_SetInsSend(h.host, 0, 0, 1, 0);
+    EXPECT_EQ(h.host->targetLeft(VarRev), 0.0f);
+    uef_SetInsAssign(h.host, 0, 0, 0, 17, 1);
+    EXPECT_TRUE(is(h.host->insAssign(), A{0, 17, 1}));
+    EXPECT_GT(h.host->targetLeft(VarRev), rev);
+    EXPECT_NEAR(h.host->targetRight(VarCho), cho, 1e-6);
+
+    // Other blocks are not this host's; a null host is ignored.
+    const struct {
+        int type;
+        uint16_t number;
+    } others[] = {{1, 0}, {0, 1}, {2, 3}};
+    for (const auto& o : others) {
+        uef_SetInsAssign(h.host, o.type, o.number, 1, 1, 3);
+        EXPECT_TRUE(is(h.host->insAssign(), A{0, 17, 1})) << o.type << " " << o.number;
+    }
+    uef_SetInsAssign(nullptr, 0, 0, 1, 1, 3);
+
+    // As a system effect the block's own levels hold whatever the
+    // assignment; a reset returns it to the system effects of set 0.
+    h.msg(0x02, 0x01, 0x5A, 1);
+    h.msg(0x02, 0x01, 0x58, 100); // variation send to reverb
+    const float systemRev = h.host->targetLeft(VarRev);
+    ASSERT_GT(systemRev, 0.0f);
+    uef_SetInsAssign(h.host, 0, 0, 1, 1, 3);
+    EXPECT_EQ(h.host->targetLeft(VarRev), systemRev);
+    h.msg(0x00, 0x7E, 0x00, 0x00);
+    EXPECT_TRUE(is(h.host->insAssign(), A{0, 17, 0}));
+    EXPECT_NEAR(h.host->targetLeft(VarRev), rev, 1e-6);
+}
+
 TEST(EffectHost, VariationParameters)
 {
     Host h;

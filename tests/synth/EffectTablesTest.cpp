@@ -56,25 +56,20 @@ TEST(EffectTypeTables, BaseTable)
     }
 }
 
-TEST(EffectTypeTables, PlaceholderFamiliesSendNothing)
+TEST(EffectTypeTables, RingAndDistortionRotaryRecords)
 {
-    UP_CBlock_s ctx;
-    const UP_EffectDataList_s* families[] = {&u5m_DrotList, &u5m_RingList};
-    for (const UP_EffectDataList_s* f : families) {
-        UP_ConstPrm_s c;
-        c.coefCount = 9;
-        f->GetConstPrm(&ctx, &c);
-        EXPECT_EQ(c.coefCount, 0);
-        EXPECT_EQ(c.adrsCount, 0);
-        EXPECT_EQ(c.lfoCount, 0);
-        EXPECT_EQ(c.coefs, nullptr);
-        EXPECT_EQ(f->VarPrmInfo(&ctx, 0, 3), 0xFFFF);
-        EXPECT_EQ(f->VarPrmInfo(&ctx, 1, 3), 0);
-        EXPECT_EQ(f->VarPrmInfo(&ctx, 2, 0), 0xFFFF);
-        EXPECT_EQ(f->VarPrmInfo(&ctx, 3, 0), 0);
+    // The last two families to arrive: their type counts, microcode and
+    // input steps as their records give them.
+    const struct {
+        const UP_EffectDataList_s* family;
+        uint64_t types;
+        std::vector<uint16_t> steps;
+    } rows[] = {{&u5m_DrotList, 6, {2, 3}}, {&u5m_RingList, 2, {0, 8, 87, 92}}};
+    for (const auto& row : rows) {
+        const UP_EffectDataList_s* f = row.family;
+        EXPECT_EQ(f->typeCount, row.types);
         EXPECT_NE(f->microcode, nullptr);
-        for (uint64_t i = 0; i < f->inputStepCount; ++i)
-            EXPECT_LT(f->inputStep[i], 96);
+        EXPECT_EQ(std::vector<uint16_t>(f->inputStep, f->inputStep + f->inputStepCount), row.steps);
     }
     EXPECT_EQ(u5m_ModList.typeCount, 40u);
     EXPECT_EQ(u5m_LofiList.inputStepCount, 5u);

@@ -1,7 +1,8 @@
 // The variation block's phaser, isolator, rotary, pitch, lo-fi, auto-pan,
-// talking-modulator, vintage-flanger and ring-modulator rows through the
-// variation core: each row selected in both connection modes renders a
-// second of a sine sweep and a second of silence with finite output.
+// talking-modulator, vintage-flanger, ring-modulator and distortion-rotary
+// rows through the variation core: each row selected in both connection
+// modes renders a second of a sine sweep and a second of silence with
+// finite output.
 
 #include "effects/keff_dmi.h"
 #include "effects/sef_block.h"
@@ -22,7 +23,7 @@ struct CoreDeleter {
 };
 
 // The module kinds whose rows this test renders.
-const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan, McdKind::Tkm, McdKind::VFlg};
+const std::set<McdKind> kServed = {McdKind::Pha, McdKind::Isol, McdKind::Dlrot, McdKind::Pch, McdKind::Lofi, McdKind::APan, McdKind::Tkm, McdKind::VFlg, McdKind::Ring, McdKind::Drot};
 
 TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
 {

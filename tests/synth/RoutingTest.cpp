@@ -194,6 +194,29 @@ TEST(Routing, VariationModeDisconnectsAndReconnects)
     EXPECT_EQ(p3->Afct().Published(UTG::kAfctVariationSend), var + 1);
 }
 
+TEST(Routing, TheVariationBlockTellsTheHostWhereItsOutputGoes)
+{
+    Tg tg;
+    using A = ksyn::sutg::CSuef::InsAssign;
+    auto is = [](A a, A b) { return a.target == b.target && a.kind == b.kind && a.index == b.index; };
+    UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
+    // Part 3 plays on direct output 65; the variation block it takes on
+    // leads there.
+    p3->SetPartPrm(206, 2);
+    tg.send({0x02, 0x01, 0x5B, 3});
+    EXPECT_TRUE(is(tg.host.insAssign(), A{1, 0, 65}));
+    // The system effects of set 0 once the block goes to the system.
+    tg.send({0x02, 0x01, 0x5A, 1});
+    EXPECT_TRUE(is(tg.host.insAssign(), A{0, 17, 0}));
+    // Back in insertion mode it follows part 3 again; another part on the
+    // system effects takes it there.
+    tg.send({0x02, 0x01, 0x5A, 0});
+    EXPECT_TRUE(is(tg.host.insAssign(), A{1, 0, 65}));
+    tg.send({0x02, 0x01, 0x5B, 5});
+    EXPECT_TRUE(is(tg.host.insAssign(), A{0, 17, 0}));
+    EXPECT_EQ(tg.tgr()->Variation()->HostAssignment(), (CONNECTION{0, 17, 1, 0}));
+}
+
 TEST(Routing, FrontSystemEffectSetAndTheBehindVoice)
 {
     Tg tg;

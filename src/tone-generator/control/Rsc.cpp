@@ -149,7 +149,7 @@ void INSERTION_RSC::Init(uint8_t number, uint32_t type, uint8_t detail, TGR_CONC
 void INSERTION_RSC::HostAssign(const CONNECTION& conn)
 {
     hostAssign_ = conn;
-    uef_SetInsAssign(host_);
+    uef_SetInsAssign(host_, static_cast<int>(hostBlock_), number_, conn.target, conn.kind, conn.index);
 }
 
 void INSERTION_RSC::HostVolume(uint8_t value)
