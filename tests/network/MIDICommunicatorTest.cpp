@@ -346,3 +346,39 @@ TEST(MIDISearch, ReplyPatterns)
     EXPECT_EQ(MIDIIdentityReplySpec.size(), 15u);
     EXPECT_TRUE(matchesSpec(arvenaIdentity, MIDIIdentityReplySpec));
 }
+
+TEST(MIDISearch, RepliesAtTheEdgeOfTheWaitGiveOneConsistentOutcome)
+{
+    // Whether the identity reply beats the time-out or not, the search ends
+    // one way only, and the information wait is never cut short.
+    for (const int delayMs : {150, 190, 198, 200, 202, 210, 250}) {
+        SCOPED_TRACE(delayMs);
+        FakeMIDIInstrument instrument;
+        const Bytes information = informationReply(record("ARV-9").toBytes());
+        instrument.setScript([&](const Bytes &request) -> std::vector<MIDIAnswer> {
+            if (request == MIDIIdentityRequest) return {{arvenaIdentity, delayMs}};
+            return {{information, 10}};
+        });
+        KSDPMIDICommunicator midi;
+        QSignalSpy errors(&midi, &KSDPMIDICommunicator::signalError);
+        QSignalSpy done(&midi, &KSDPMIDICommunicator::signalDone);
+        const bool found = midi.searchInstrument(instrument.in, instrument.out, accepted);
+        QTest::qWait(80);
+        if (found) {
+            EXPECT_EQ(midi.result(), R::InformationReceived);
+            EXPECT_EQ(instrument.sent().size(), 2u);
+            EXPECT_EQ(done.count(), 1);
+            EXPECT_EQ(errors.count(), 0);
+        } else {
+            EXPECT_EQ(results(errors), std::vector<quint32>{R::IdentityRequestFailed});
+            EXPECT_EQ(instrument.sent().size(), 1u);
+            EXPECT_EQ(done.count(), 0);
+        }
+        if (delayMs <= 150) {
+            EXPECT_TRUE(found);
+        }
+        if (delayMs >= 250) {
+            EXPECT_FALSE(found);
+        }
+    }
+}
