@@ -55,8 +55,9 @@ public:
     // Starts the host search and the renewal of instrument information; ends
     // with emitFinishedRenewInstrumentInformation, possibly before it returns.
     virtual void updateHostListAndRenewInstrumentInformation() = 0;
-    // The search over MIDI, the network state and the store address answer,
-    // by default, as a facade that reaches no instrument and no network.
+    // (The operations given a body here answer, by default, as a facade
+    // that reaches no instrument and no network.)
+    //
     // The search over MIDI on the application's MIDI ports; returns when it
     // has ended, after at most two waits of 200 ms.
     virtual void searchHostInformationViaMIDI() {}
