@@ -88,8 +88,9 @@ protected:
         facade = std::make_unique<Application::Facade>(environment, nullptr);
         facade->initialize();
         // The application's MIDI ports reach the fake instrument.
-        facade->midiInDevice = std::shared_ptr<SoftSynth::IMIDIIn>(std::shared_ptr<void>(), &instrument.in);
-        facade->midiOutDevice = std::shared_ptr<SoftSynth::IMIDIOut>(std::shared_ptr<void>(), &instrument.out);
+        const auto keep = [](void *) {};
+        facade->midiInDevice = std::shared_ptr<SoftSynth::IMIDIIn>(&instrument.in, keep);
+        facade->midiOutDevice = std::shared_ptr<SoftSynth::IMIDIOut>(&instrument.out, keep);
         network = std::make_unique<NetworkFacade>();
     }
 
@@ -229,6 +230,16 @@ TEST_F(NetworkFacadeMIDITest, TheTimedSearchRunsOnceWhenItsConditionHolds)
     EXPECT_FALSE(network->isSearchViaMIDIPending());
     QTest::qWait(300);
     EXPECT_EQ(asked, 2);
+
+    // A search that got no answer keeps the ports open until the timed
+    // search is turned off.
+    instrument.setScript(nullptr);
+    network->searchHostInformationViaMIDI();
+    EXPECT_TRUE(instrument.in.isRunning());
+    network->setValiditySearchHostInformationViaMIDI(true);
+    network->setValiditySearchHostInformationViaMIDI(false);
+    EXPECT_FALSE(instrument.in.isRunning());
+    EXPECT_FALSE(instrument.out.isRunning());
 }
 
 TEST_F(NetworkFacadeMIDITest, StoreAddressIsADeploymentSetting)

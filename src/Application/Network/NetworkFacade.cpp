@@ -119,21 +119,24 @@ bool NetworkFacade::isNetworkAccessible()
 
 void NetworkFacade::searchHostInformationViaMIDI()
 {
+    // A timer firing inside the running search's wait starts no other.
+    if (m_midi.isSearching()) return;
     disconnect(&m_midi, nullptr, this, nullptr);
     connect(&m_midi, &Network::KSDPMIDICommunicator::signalError, this, &NetworkFacade::slotNGSearchedHostViaMIDI);
     connect(&m_midi, &Network::KSDPMIDICommunicator::signalDone, this, &NetworkFacade::slotOKSearchedHostViaMIDI);
     // The application's ports; without them the search finds no port.
-    // The communicator may keep them after the search: they are kept alive
-    // with it.
-    if (m_midi.isSearching()) return;
-    m_midiIn.reset();
-    m_midiOut.reset();
+    std::shared_ptr<SoftSynth::IMIDIIn> in;
+    std::shared_ptr<SoftSynth::IMIDIOut> out;
     if (Facade::exists()) {
-        m_midiIn = Facade::instance().midiInDevice;
-        m_midiOut = Facade::instance().midiOutDevice;
+        in = Facade::instance().midiInDevice;
+        out = Facade::instance().midiOutDevice;
     }
-    m_midi.searchInstrument(m_midiIn ? *m_midiIn : Network::KSDPMIDICommunicator::emptyIn(),
-                            m_midiOut ? *m_midiOut : Network::KSDPMIDICommunicator::emptyOut(),
+    // The communicator may hold the ports after the search; the facade
+    // watches whether they still exist before it lets go of them.
+    m_midiIn = in;
+    m_midiOut = out;
+    m_midi.searchInstrument(in ? *in : Network::KSDPMIDICommunicator::emptyIn(),
+                            out ? *out : Network::KSDPMIDICommunicator::emptyOut(),
                             &Detail::predicatorMIDIIdentityReply);
 }
 
@@ -141,7 +144,10 @@ void NetworkFacade::setValiditySearchHostInformationViaMIDI(bool valid)
 {
     if (valid == m_midiSearchTimer.isActive()) return;
     if (!valid) {
-        m_midi.disconnectMIDIInOut();
+        if (m_midiIn.expired() || m_midiOut.expired())
+            m_midi.cleanUpMIDI(); // ports that are gone are not stopped
+        else
+            m_midi.disconnectMIDIInOut();
         m_midiSearchTimer.stop();
         return;
     }

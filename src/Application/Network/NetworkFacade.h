@@ -283,10 +283,9 @@ private:
     int m_hostCount = 0;
     bool m_renewedAny = false;
     InstallCondition m_condition;
-    // The ports of the last search, kept while the communicator may hold
-    // them.
-    std::shared_ptr<SoftSynth::IMIDIIn> m_midiIn;
-    std::shared_ptr<SoftSynth::IMIDIOut> m_midiOut;
+    // The ports of the last search, which the communicator may still hold.
+    std::weak_ptr<SoftSynth::IMIDIIn> m_midiIn;
+    std::weak_ptr<SoftSynth::IMIDIOut> m_midiOut;
     Network::KSDPMIDICommunicator m_midi;
     bool m_midiConnected = false;
     QTimer m_midiSearchTimer;
