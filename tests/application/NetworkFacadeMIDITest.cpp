@@ -242,6 +242,28 @@ TEST_F(NetworkFacadeMIDITest, TheTimedSearchRunsOnceWhenItsConditionHolds)
     EXPECT_FALSE(instrument.out.isRunning());
 }
 
+TEST_F(NetworkFacadeMIDITest, ATimedSearchDueDuringASearchStartsNone)
+{
+    // The identity reply comes well after the 50 ms the timer waits.
+    const Bytes information = informationReply(recordBytes("ARV-9"));
+    instrument.setScript([information](const Bytes &request) -> std::vector<MIDIAnswer> {
+        if (request == MIDIIdentityRequest) return {{arvenaIdentity, 150}};
+        return {{information, 10}};
+    });
+    int asked = 0;
+    network->setPredicatorSearchHostInformationViaMIDI([&asked] {
+        ++asked;
+        return true;
+    });
+    QSignalSpy received(network.get(), &NetworkFacade::emitReceivedInstrumentInformationViaMIDI);
+    network->setValiditySearchHostInformationViaMIDI(true);
+    network->searchHostInformationViaMIDI();
+    EXPECT_EQ(asked, 1) << "the timer fired inside the search's wait";
+    EXPECT_EQ(received.count(), 1);
+    EXPECT_EQ(instrument.sent().size(), 2u);
+    EXPECT_TRUE(network->isConnectedViaMIDI());
+}
+
 TEST_F(NetworkFacadeMIDITest, StoreAddressIsADeploymentSetting)
 {
     EXPECT_EQ(network->getStoreUrl(), QString());
