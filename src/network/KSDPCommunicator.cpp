@@ -76,11 +76,17 @@ bool KSDPCommunicator::parseReply(const QByteArray &datagram, const QHostAddress
 
 void KSDPCommunicator::slotReceivedHostName(const QByteArray &datagram, const QHostAddress &senderAddress, quint16)
 {
+    admitReply(datagram, senderAddress);
+}
+
+bool KSDPCommunicator::admitReply(const QByteArray &datagram, const QHostAddress &sender)
+{
     ResponseDiscoverService reply;
-    if (!parseReply(datagram, senderAddress, reply)) return;
-    if (m_seen.contains(reply.getAddress()) || m_seen.size() >= MaxInstrumentsPerSearch) return;
+    if (!parseReply(datagram, sender, reply)) return false;
+    if (m_seen.contains(reply.getAddress()) || m_seen.size() >= MaxInstrumentsPerSearch) return false;
     m_seen.insert(reply.getAddress());
     emit emitReceivedHostName(reply);
+    return true;
 }
 
 } // namespace Network

@@ -29,6 +29,10 @@ public:
     // discovery protocol for the installation service, names inside the
     // datagram, naming the sender's own address. Null when it fails them.
     static bool parseReply(const QByteArray &datagram, const QHostAddress &sender, ResponseDiscoverService &reply);
+    // One datagram of the running search: passed on by emitReceivedHostName
+    // when it checks out, names an address not yet passed on, and fewer than
+    // MaxInstrumentsPerSearch have been. Whether it was.
+    bool admitReply(const QByteArray &datagram, const QHostAddress &sender);
 
 signals:
     void emitSocketBindingError();

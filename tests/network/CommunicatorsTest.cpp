@@ -200,3 +200,30 @@ TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(journal.entries, QStringList({"response 80000004", "finished"}));
 }
+
+TEST(KSDPCommunicator, OneSearchPassesOnAtMost64Instruments)
+{
+    KSDPCommunicator ksdp;
+    QSignalSpy replies(&ksdp, &KSDPCommunicator::emitReceivedHostName);
+    int admitted = 0;
+    for (quint32 host = 1; host <= 70; ++host) {
+        const quint32 address = 0x0A000000 + host; // 10.0.0.host
+        const QByteArray datagram = TestPeer::discoveryReply(address, "stage", "Arvena");
+        // Each answers twice; only its first reply counts.
+        for (int i = 0; i < 2; ++i) admitted += ksdp.admitReply(datagram, QHostAddress(address)) ? 1 : 0;
+    }
+    EXPECT_EQ(admitted, KSDPCommunicator::MaxInstrumentsPerSearch);
+    ASSERT_EQ(replies.count(), 64);
+    EXPECT_EQ(replies[63][0].value<ResponseDiscoverService>().getAddress(), 0x0A000040u);
+
+    // The next search starts counting again.
+    TestPeer peer;
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(localV4, "stage", "Arvena")};
+    });
+    ksdp.setSettings(settingsFor(peer));
+    QSignalSpy finished(&ksdp, &KSDPCommunicator::emitFinishedHostList);
+    ksdp.updateHostList();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(replies.count(), 65);
+}

@@ -2,8 +2,11 @@
 
 #include "Application/Facade/Facade.h"
 #include "foundation/Core/DataModelProperty.h"
+#include "model-specs/ModelSpec.h"
+#include "network/Lib.h"
 
 #include <QMetaObject>
+#include <QNetworkConfigurationManager>
 #include <QTimerEvent>
 
 #include <memory>
@@ -18,11 +21,15 @@ NetworkFacade::NetworkFacade(QObject *parent) : INetworkFacade(parent)
     qRegisterMetaType<Network::KTCPStatus>("Network::KTCPStatus");
     qRegisterMetaType<Network::ResponseDiscoverService>("const ::Network::ResponseDiscoverService&");
     qRegisterMetaType<Network::InstrumentInformationBuffer>("const ::Network::InstrumentInformationBuffer&");
+    qRegisterMetaType<Network::KSDPMIDICommunicator::Result>("::Network::KSDPMIDICommunicator::Result");
+    m_midiSearchTimer.setSingleShot(true);
 }
 
 NetworkFacade::~NetworkFacade()
 {
     if (m_renewalPause) killTimer(m_renewalPause);
+    m_midiSearchTimer.stop();
+    disconnect(&m_midi, nullptr, this, nullptr);
     disconnect(&m_ksdp, nullptr, this, nullptr);
     disconnect(&m_ktcp, nullptr, this, nullptr);
     m_ktcp.quitRequest();
@@ -83,14 +90,119 @@ quint32 NetworkFacade::instInfoGetValue(const QString &group, const QString &key
     return file ? InstrumentStore(*file).instInfoGetValue(group, key) : 0;
 }
 
-void NetworkFacade::setValiditySearchHostInformationViaMIDI(bool valid)
+int NetworkFacade::midiSearchDelayMs()
 {
-    m_searchViaMidi = valid;
+    constexpr int delayMs = 2000;
+    if (!Facade::exists()) return delayMs;
+    const int v = Facade::instance().custom<int>(QStringLiteral("Network/MIDI/SearchDelayMs"), delayMs);
+    return v > 0 ? v : delayMs;
 }
 
-bool NetworkFacade::getConnectedStatusViaMIDIBy(const QString &) const
+QString NetworkFacade::getStoreUrl() const
 {
-    return false;
+    if (!Facade::exists()) return QString();
+    return Facade::instance().custom<QString>(QStringLiteral("Application/NetworkFacade/StoreURL"), QString());
+}
+
+bool NetworkFacade::isNetworkAccessible()
+{
+    // The toolkit's only "is the system online" answer.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QNetworkConfigurationManager manager;
+    return manager.isOnline();
+    QT_WARNING_POP
+}
+
+// ---------------------------------------------------------------------------
+// The search over MIDI
+
+void NetworkFacade::searchHostInformationViaMIDI()
+{
+    // A timer firing inside the running search's wait starts no other.
+    if (m_midi.isSearching()) return;
+    disconnect(&m_midi, nullptr, this, nullptr);
+    connect(&m_midi, &Network::KSDPMIDICommunicator::signalError, this, &NetworkFacade::slotNGSearchedHostViaMIDI);
+    connect(&m_midi, &Network::KSDPMIDICommunicator::signalDone, this, &NetworkFacade::slotOKSearchedHostViaMIDI);
+    // The application's ports; without them the search finds no port.
+    std::shared_ptr<SoftSynth::IMIDIIn> in;
+    std::shared_ptr<SoftSynth::IMIDIOut> out;
+    if (Facade::exists()) {
+        in = Facade::instance().midiInDevice;
+        out = Facade::instance().midiOutDevice;
+    }
+    // The communicator may hold the ports after the search; the facade
+    // watches whether they still exist before it lets go of them.
+    m_midiIn = in;
+    m_midiOut = out;
+    m_midi.searchInstrument(in ? *in : Network::KSDPMIDICommunicator::emptyIn(),
+                            out ? *out : Network::KSDPMIDICommunicator::emptyOut(),
+                            &Detail::predicatorMIDIIdentityReply);
+}
+
+void NetworkFacade::setValiditySearchHostInformationViaMIDI(bool valid)
+{
+    if (valid == m_midiSearchTimer.isActive()) return;
+    if (!valid) {
+        if (m_midiIn.expired() || m_midiOut.expired())
+            m_midi.cleanUpMIDI(); // ports that are gone are not stopped
+        else
+            m_midi.disconnectMIDIInOut();
+        m_midiSearchTimer.stop();
+        return;
+    }
+    disconnect(&m_midiSearchTimer, nullptr, nullptr, nullptr);
+    connect(&m_midiSearchTimer, &QTimer::timeout, this, &NetworkFacade::slotOnTimerSearchHostViaMIDI);
+    m_midiSearchTimer.setSingleShot(true);
+    m_midiSearchTimer.start(midiSearchDelayMs());
+}
+
+void NetworkFacade::setPredicatorSearchHostInformationViaMIDI(std::function<bool()> condition)
+{
+    m_midiSearchCondition = condition ? std::move(condition) : [] { return false; };
+}
+
+void NetworkFacade::slotOnTimerSearchHostViaMIDI()
+{
+    if (m_midiSearchCondition()) searchHostInformationViaMIDI();
+}
+
+void NetworkFacade::updateHostConnectionViaMIDI(bool connected)
+{
+    if (connected == m_midiConnected) return;
+    m_midiConnected = connected;
+    emit emitChangedHostConnectionViaMIDI(connected);
+}
+
+void NetworkFacade::slotNGSearchedHostViaMIDI(Network::KSDPMIDICommunicator::Result result)
+{
+    updateHostConnectionViaMIDI(result == Network::KSDPMIDICommunicator::InformationReceived);
+}
+
+void NetworkFacade::slotOKSearchedHostViaMIDI(const Network::InstrumentInformationBuffer &record)
+{
+    // An ID that cannot name a section counts as an unknown instrument.
+    if (!InstrumentStore::isValidInstrumentId(InstrumentStore::instrumentId(record))) {
+        m_midi.processError(Network::KSDPMIDICommunicator::InformationInvalid);
+        return;
+    }
+    updateHostConnectionViaMIDI(true);
+    store().writeInstrumentInformationKeepHostAddress(record);
+    emit emitReceivedInstrumentInformationViaMIDI(record);
+}
+
+bool NetworkFacade::getConnectedStatusViaMIDIBy(const QString &id) const
+{
+    return m_midiConnected && InstrumentStore::instrumentId(m_midi.record()) == id;
+}
+
+bool NetworkFacade::getConnectedInstrumentInformationViaMIDI(Network::InstrumentInformationBuffer &record) const
+{
+    if (!m_midiConnected) return false;
+    // The search corrected the record for its model when it arrived; a
+    // second correction would take the reserved area off twice.
+    record = m_midi.record();
+    return Network::Lib::hasSupportedModelName(record);
 }
 
 int NetworkFacade::getInstrumentCount()
@@ -411,6 +523,52 @@ void NetworkFacade::finishInstall()
     emit emitFinishedInstallViaWirelessLAN(m_keptStatus);
 }
 
+void NetworkFacade::setInstallCondition(const QHostAddress &address, const QDataStream *stream, quint32 size,
+                                        bool install, bool format, bool uninstall)
+{
+    m_condition = InstallCondition{m_condition.step, address, stream, size, install, format, uninstall};
+}
+
+bool NetworkFacade::refuseWithoutAddress()
+{
+    if (!m_condition.address.isNull()) return false;
+    emit emitFinishedInstallViaWirelessLAN(Network::KTCP_ERROR_INVALID_PARAMETER);
+    return true;
+}
+
+void NetworkFacade::changeMode()
+{
+    if (refuseWithoutAddress()) return;
+    m_keptStatus = Network::KTCP_UNSET;
+    connectInstallSignals(true);
+    m_condition.step = 0;
+    m_ktcp.changeMode(m_condition.address);
+}
+
+void NetworkFacade::format()
+{
+    if (refuseWithoutAddress()) return;
+    m_keptStatus = Network::KTCP_UNSET;
+    connectInstallSignals(true);
+    m_condition.step = 1;
+    m_ktcp.formatInstrument(m_condition.address, Network::KTCP_FORMAT_TARGET_FORMAT);
+}
+
+void NetworkFacade::uninstall()
+{
+    if (refuseWithoutAddress()) return;
+    m_keptStatus = Network::KTCP_UNSET;
+    connectInstallSignals(true);
+    m_condition.step = 2;
+    m_ktcp.formatInstrument(m_condition.address, Network::KTCP_FORMAT_TARGET_UNINSTALL);
+}
+
+void NetworkFacade::install()
+{
+    const InstallCondition c = m_condition;
+    installViaWirelessLAN(c.address, c.stream, c.size);
+}
+
 void NetworkFacade::quitRequestKTCP()
 {
     m_ktcp.quitRequest();
@@ -422,6 +580,17 @@ void NetworkFacade::quitRequestKTCP()
     }
     m_process = NetworkFacadeProcess::Idle;
 }
+
+// ---------------------------------------------------------------------------
+
+namespace Detail {
+
+bool predicatorMIDIIdentityReply(const Network::MIDIBytes &message)
+{
+    return !Instrument::ModelSpec::parseIdentityReply(message).first.empty();
+}
+
+} // namespace Detail
 
 // ---------------------------------------------------------------------------
 

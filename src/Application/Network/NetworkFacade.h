@@ -9,6 +9,7 @@
 #include "network/KSDPCommunicator.h"
 #include "network/KTCPCommunicator.h"
 #include "network/LinkSettings.h"
+#include "network/MIDICommunicator.h"
 #include "network/ProtocolMessages.h"
 #include "Application/Network/InstrumentStore.h"
 #include "foundation/Core/DataModelProperty.h"
@@ -17,9 +18,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 class QDataStream;
 
@@ -27,6 +31,11 @@ class QDataStream;
 namespace Application {
 
 class DataModelProperty;
+
+namespace Detail {
+// Whether a MIDI identity reply names one of the known models.
+bool predicatorMIDIIdentityReply(const Network::MIDIBytes &message);
+} // namespace Detail
 
 enum class NetworkFacadeStatus : quint32 {
     Success = 0,
@@ -46,7 +55,16 @@ public:
     // Starts the host search and the renewal of instrument information; ends
     // with emitFinishedRenewInstrumentInformation, possibly before it returns.
     virtual void updateHostListAndRenewInstrumentInformation() = 0;
+    // (The operations given a body here answer, by default, as a facade
+    // that reaches no instrument and no network.)
+    //
+    // The search over MIDI on the application's MIDI ports; returns when it
+    // has ended, after at most two waits of 200 ms.
+    virtual void searchHostInformationViaMIDI() {}
+    // On: one search 2000 ms later, when the search condition then holds.
+    // Off: the pending search is dropped and the ports are let go.
     virtual void setValiditySearchHostInformationViaMIDI(bool valid) = 0;
+    virtual void setPredicatorSearchHostInformationViaMIDI(std::function<bool()>) {}
 
     // The instrument store, by instrument ID (a section of the file): an
     // unknown instrument or key answers the empty text or 0.
@@ -55,7 +73,14 @@ public:
     virtual quint32 getVoiceWaveRomSizeBy(const QString &id) const = 0;
     virtual quint32 getAudioStyleWaveRomSizeBy(const QString &id) const = 0;
     virtual quint32 getInstallDataIdentificationBy(const QString &id) const = 0;
+    // Whether an instrument answered over MIDI and its record has this ID.
     virtual bool getConnectedStatusViaMIDIBy(const QString &id) const = 0;
+    // The record of the instrument found over MIDI; false when none is.
+    virtual bool getConnectedInstrumentInformationViaMIDI(Network::InstrumentInformationBuffer &) const { return false; }
+    // Whether the system says it is online.
+    virtual bool isNetworkAccessible() { return false; }
+    // The maker's online store ("Application/NetworkFacade/StoreURL").
+    virtual QString getStoreUrl() const { return QString(); }
 
     // The exchanges the developer test screen drives by hand; each ends with
     // the signal named beside it.
@@ -91,6 +116,8 @@ signals:
     void emitInstallProgress(qint64 bytesTransmitted, qint64 bytesTotal);
     void emitInstallRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate);
     void emitFinishedInstallViaWirelessLAN(Network::KTCPStatus status);
+    void emitChangedHostConnectionViaMIDI(bool connected);
+    void emitReceivedInstrumentInformationViaMIDI(const Network::InstrumentInformationBuffer &buffer);
 };
 
 enum class NetworkFacadeProcess : quint32 {
@@ -112,8 +139,17 @@ public:
     // The search, then one information request per answering host; ends with
     // emitFinishedRenewInstrumentInformation (Success when a record arrived).
     void updateHostListAndRenewInstrumentInformation() override;
-    // The search over MIDI is not built yet: the flag is only kept.
+    void searchHostInformationViaMIDI() override;
     void setValiditySearchHostInformationViaMIDI(bool valid) override;
+    void setPredicatorSearchHostInformationViaMIDI(std::function<bool()> condition) override;
+    // Sets the MIDI connection flag, announcing a change.
+    void updateHostConnectionViaMIDI(bool connected);
+    bool isConnectedViaMIDI() const { return m_midiConnected; }
+    bool isSearchViaMIDIPending() const { return m_midiSearchTimer.isActive(); }
+    Network::KSDPMIDICommunicator &communicatorMIDI() { return m_midi; }
+    bool getConnectedInstrumentInformationViaMIDI(Network::InstrumentInformationBuffer &record) const override;
+    bool isNetworkAccessible() override;
+    QString getStoreUrl() const override;
 
     QString getModelNameBy(const QString &id) const override { return store().getModelNameBy(id); }
     quint32 getVoiceWaveRomSizeBy(const QString &id) const override { return store().getVoiceWaveRomSizeBy(id); }
@@ -125,7 +161,6 @@ public:
     {
         return store().getInstallDataIdentificationBy(id);
     }
-    // No instrument is connected over MIDI yet: always false.
     bool getConnectedStatusViaMIDIBy(const QString &id) const override;
 
     void searchHostInformation() override;
@@ -143,6 +178,17 @@ public:
     // Abandons the running exchange; nothing of it arrives afterwards and
     // the facade is idle again.
     void quitRequestKTCP();
+
+    // One step of the installation sequence alone, on the install
+    // condition's address; its reply goes on with the steps its flags ask
+    // for. A null address ends it at once with 0x80000004.
+    void changeMode();
+    void format();
+    void uninstall();
+    void install();
+    void setInstallCondition(const QHostAddress &address, const QDataStream *stream, quint32 size, bool install,
+                             bool format, bool uninstall);
+    int installStep() const { return m_condition.step; }
     QString getSerialNumberBy(const QString &id) const override { return store().getSerialNumberBy(id); }
     QString getIP4AddressBy(const QString &id) const override { return store().getIP4AddressBy(id); }
     quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const override
@@ -179,8 +225,10 @@ public:
     // Network/SocketCommunicator/InstallReadBufferSize,
     // Network/KTCP/FormatPollIntervalMs.
     static Network::LinkSettings linkSettings();
+    // The wait before the search over MIDI that turning it on schedules:
+    // 2000 ms, or the "Custom" setting Network/MIDI/SearchDelayMs.
+    static int midiSearchDelayMs();
 
-    bool isSearchingViaMIDI() const { return m_searchViaMidi; }
     NetworkFacadeProcess process() const { return m_process; }
     NetworkFacadeStatus status() const { return m_status; }
     Network::KTCPStatus getKTCPStatus() const { return m_keptStatus; }
@@ -217,6 +265,11 @@ private:
     void slotResponseChangeMode(Network::KTCPStatus status);
     void slotResponseFormatInstrument(Network::KTCPStatus status);
     void slotResponse(Network::KTCPStatus status);
+    void slotOnTimerSearchHostViaMIDI();
+    void slotNGSearchedHostViaMIDI(Network::KSDPMIDICommunicator::Result result);
+    void slotOKSearchedHostViaMIDI(const Network::InstrumentInformationBuffer &record);
+    // Ends a single step that has no address to go to.
+    bool refuseWithoutAddress();
 
     Network::KSDPCommunicator m_ksdp;
     Network::KTCPCommunicator m_ktcp;
@@ -230,7 +283,13 @@ private:
     int m_hostCount = 0;
     bool m_renewedAny = false;
     InstallCondition m_condition;
-    bool m_searchViaMidi = true;
+    // The ports of the last search, which the communicator may still hold.
+    std::weak_ptr<SoftSynth::IMIDIIn> m_midiIn;
+    std::weak_ptr<SoftSynth::IMIDIOut> m_midiOut;
+    Network::KSDPMIDICommunicator m_midi;
+    bool m_midiConnected = false;
+    QTimer m_midiSearchTimer;
+    std::function<bool()> m_midiSearchCondition = [] { return false; };
     // Read and written when the application has no facade (never opened).
     DataModelProperty m_noStore;
 };
