@@ -419,7 +419,7 @@ void *SoftSynthInstrument::resetVoiceData(std::uint64_t size)
         return nullptr;
     for (unsigned char status = 0xB0; status <= 0xBF; ++status)
         m_impl->output(MidiMsgType{status, 0x78, 0x00});
-    m_impl->m_voice.assign(static_cast<std::size_t>(size), 0);
+    m_impl->m_voice.resize(static_cast<std::size_t>(size), 0);  // keeps the bytes written
     return size ? m_impl->m_voice.data() : nullptr;
 }
 
@@ -427,7 +427,7 @@ void *SoftSynthInstrument::resetWaveData(std::uint64_t size)
 {
     if (!m_impl)
         return nullptr;
-    m_impl->m_wave.assign(static_cast<std::size_t>(size), 0);
+    m_impl->m_wave.resize(static_cast<std::size_t>(size), 0);
     return size ? m_impl->m_wave.data() : nullptr;
 }
 

@@ -151,6 +151,19 @@ public:
         m_retired.remove_if([&](const Retired &r) { return isIdle || now >= r.deadline; });
     }
 
+    // A resize keeps the bytes the buffer held (new ones are zero): the
+    // preview fills a large buffer, then cuts it to the size it wrote. The
+    // old storage is retired, not freed, while a render pass may read it.
+    void resize(std::unique_ptr<Buffer> &buffer, std::uint64_t size)
+    {
+        auto resized = std::make_unique<Buffer>(static_cast<std::size_t>(size), 0);
+        if (buffer)
+            std::copy_n(buffer->begin(), std::min(buffer->size(), resized->size()), resized->begin());
+        retire(buffer);
+        collect();
+        buffer = std::move(resized);
+    }
+
     void retire(std::unique_ptr<Buffer> &buffer)
     {
         if (!buffer)
@@ -249,18 +262,14 @@ public:
     {
         fadeOut();
         m_voiceValid.store(false);
-        retire(m_voice);
-        collect();
-        m_voice = std::make_unique<Buffer>(static_cast<std::size_t>(size), 0);
+        resize(m_voice, size);
         return size ? m_voice->data() : nullptr;
     }
 
     void *resetWave(std::uint64_t size)
     {
         m_waveValid.store(false);
-        retire(m_wave);
-        collect();
-        m_wave = std::make_unique<Buffer>(static_cast<std::size_t>(size), 0);
+        resize(m_wave, size);
         return size ? m_wave->data() : nullptr;
     }
 

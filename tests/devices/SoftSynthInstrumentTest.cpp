@@ -134,6 +134,24 @@ TEST_F(Instrument, ResultOneSendsOnlyWhatDiffers)
     EXPECT_EQ(peer.image, voice);
 }
 
+TEST_F(Instrument, AResizeKeepsTheBytesWritten)
+{
+    auto *large = static_cast<unsigned char *>(engine.resetVoiceData(64));
+    ASSERT_NE(large, nullptr);
+    for (int i = 0; i < 64; ++i)
+        large[i] = static_cast<unsigned char>(i + 1);
+    const auto *cut = static_cast<const unsigned char *>(engine.resetVoiceData(40));
+    ASSERT_NE(cut, nullptr);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(cut[i], i + 1) << i;
+    auto *wave = static_cast<unsigned char *>(engine.resetWaveData(8));
+    ASSERT_NE(wave, nullptr);
+    wave[7] = 9;
+    const auto *grown = static_cast<const unsigned char *>(engine.resetWaveData(12));
+    EXPECT_EQ(grown[7], 9);
+    EXPECT_EQ(grown[11], 0);
+}
+
 TEST_F(Instrument, MessagesAreHeldUntilTheReloadAndProgramChangesDropped)
 {
     peer.acknowledges = false;

@@ -181,6 +181,29 @@ TEST_F(Host, LoadChecksTheBuffersItHandedOut)
     EXPECT_FALSE(engine->isRunning()) << "start waits for a successful load";
 }
 
+TEST_F(Host, AResizeKeepsTheBytesWrittenAndZeroesNewOnes)
+{
+    // The preview fills a large buffer, then cuts it to the size it wrote.
+    for (int wave = 0; wave < 2; ++wave) {
+        auto reset = [&](std::uint64_t n) {
+            return static_cast<unsigned char *>(wave ? engine->resetWaveData(n) : engine->resetVoiceData(n));
+        };
+        unsigned char *large = reset(64);
+        ASSERT_NE(large, nullptr);
+        for (int i = 0; i < 64; ++i)
+            large[i] = static_cast<unsigned char>(i + 1);
+        const unsigned char *cut = reset(40);
+        ASSERT_NE(cut, nullptr);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(cut[i], i + 1) << "wave " << wave << " byte " << i;
+        const unsigned char *grown = reset(48);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(grown[39], 40);
+        for (int i = 40; i < 48; ++i)
+            EXPECT_EQ(grown[i], 0) << "wave " << wave << " byte " << i;
+    }
+}
+
 TEST_F(Host, AttachRules)
 {
     RegisteringIn first, second;
