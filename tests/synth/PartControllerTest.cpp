@@ -108,7 +108,9 @@ TEST(PartControllerTables, TimeTablesKeepTheirRowsAndRiseBetweenThem)
     const uint16_t* hold = UTG::tEG_HOLD_CNT_TBL();
     for (int i = 0; i < UTG::kEgHoldCntAnchorCount; ++i)
         EXPECT_EQ(hold[UTG::kEgHoldCntAnchors[i].index], UTG::kEgHoldCntAnchors[i].value);
-    const std::pair<int, int> given[] = {{0, 0}, {1, 2}, {9, 2}, {10, 3}, {60, 35}, {127, 1145}};
+    const std::pair<int, int> given[] = {{0, 0},    {1, 2},    {9, 2},     {10, 3},    {16, 3},    {32, 8},    {48, 19},   {60, 35},
+                                         {64, 43},  {80, 99},  {96, 227},  {112, 524}, {113, 552}, {120, 795},
+                                         {126, 1087}, {127, 1145}};
     for (auto g : given)
         EXPECT_EQ(hold[g.first], g.second) << g.first;
     for (int i = 11; i < 128; ++i)
@@ -120,6 +122,13 @@ TEST(PartControllerTables, TimeTablesKeepTheirRowsAndRiseBetweenThem)
     const std::pair<int, int> rows[] = {{0, 0}, {100, 33}, {500, 76}, {1000, 100}, {1999, 127}};
     for (auto r : rows)
         EXPECT_EQ(idx[r.first], r.second) << r.first;
+    // The first time of each listed index.
+    const std::pair<int, int> firsts[] = {{2, 1},    {17, 10},  {33, 16},  {94, 32},    {191, 48},
+                                          {338, 64}, {556, 80}, {876, 96}, {1345, 112}, {1974, 127}};
+    for (auto f : firsts) {
+        EXPECT_EQ(idx[f.first], f.second) << f.first;
+        EXPECT_LT(idx[f.first - 1], f.second) << f.first;
+    }
     for (int i = 1; i < 2000; ++i)
         EXPECT_GE(idx[i], idx[i - 1]) << i;
     EXPECT_EQ(UTG::CnvTimeToTableIndex(50000), 127);

@@ -158,13 +158,20 @@ TEST(EgTables, StepTablesFollowTheirRules)
 
 TEST(EgTables, CrossfadeTimeSteps)
 {
-    // Eight octaves of 128 steps, the slowest first; 1024 is plain rate 64.
+    // Octaves of 128 steps, the slowest first, the step doubling every 128
+    // up to 2046; 2047 covers the whole time at once.
     EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(0), g_tblTgm3_EgRate_Flt[0] / 128);
     EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(130), g_tblTgm3_EgRate_Flt[2] / 64);
     EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1023), g_tblTgm3_EgRate_Flt[127]);
-    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1024), g_tblTgm3_EgRate_Nrm[64]);
-    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(5000), g_tblTgm3_EgRate_Nrm[64]);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1024), g_tblTgm3_EgRate_Flt[0] * 2);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(1813), g_tblTgm3_EgRate_Flt[21] * 128);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(2046), g_tblTgm3_EgRate_Flt[126] * 256);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(2047), 15.9375f);
+    EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(5000), 15.9375f);
     EXPECT_EQ(ksyn_unit2_vtg_XegTimeStep(-3), ksyn_unit2_vtg_XegTimeStep(0));
+    // 128 less doubles the time: 1813 takes 10 ms (441 samples), 1685 20 ms.
+    EXPECT_NEAR(15.9375 / ksyn_unit2_vtg_XegTimeStep(1813), 441.0, 441.0 * 0.01);
+    EXPECT_NEAR(15.9375 / ksyn_unit2_vtg_XegTimeStep(1685), 882.0, 882.0 * 0.01);
 }
 
 TEST(EgTables, CycleCountsAreExact)

@@ -395,11 +395,14 @@ int32_t ksyn_unit2_vtg_ConvertLfoInitPhase(int32_t degrees)
 
 float ksyn_unit2_vtg_XegTimeStep(int32_t t)
 {
-    t = clampIndex(t, 1024);
-    if (t == 1024)
-        return s_egNrm[64];
-    const int shiftWord = 896 - 128 * (t / 128);
-    return s_egFlt[t % 128] / static_cast<float>(1u << ((shiftWord / 128) % 32));
+    t = clampIndex(t, 2047);
+    // The drivers' time rates run to 2047: above the first eight octaves the
+    // steps keep doubling every 128, and 2047 moves the whole way at once.
+    if (t == 2047)
+        return 15.9375f;
+    const int octave = t / 128;
+    const float step = s_egFlt[t % 128];
+    return octave < 7 ? step / static_cast<float>(1u << (7 - octave)) : step * static_cast<float>(1u << (octave - 7));
 }
 
 } // namespace unit2

@@ -127,7 +127,9 @@ int16_t ksyn_unit2_vtg_GetPegExpRateOfCycleCount(uint32_t count);
 // Quantises an angle in degrees to one of 16 phases, as a 16-bit phase.
 int32_t ksyn_unit2_vtg_ConvertLfoInitPhase(int32_t degrees);
 
-// Step of the crossfade-envelope time rate t (0-1024) per 44.1 kHz sample.
+// Step of the crossfade-envelope time rate t (0-2047) per 44.1 kHz sample:
+// sixteen octaves of 128 steps, the slowest first, 128 less for each
+// doubling of the time (1813 takes 10 ms); 2047 is immediate.
 float ksyn_unit2_vtg_XegTimeStep(int32_t t);
 
 // Builds every table on the first call; later calls return at once. Call it

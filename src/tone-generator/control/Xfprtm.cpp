@@ -1,7 +1,7 @@
 #include "tone-generator/control/Nkey.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/VkeyBase.h"
-#include "tone-generator/drivers/PrtmTime.h"
+#include "tone-generator/drivers/DrvPrtm.h"
 
 namespace UTG {
 
@@ -50,13 +50,13 @@ bool XFPRTM_C::IsAvailable(const uint8_t* voice) const
 uint8_t XFPRTM_C::CalcPortamentoTime(uint8_t velocity, uint8_t distance, uint32_t speed) const
 {
     if (speed == 1)
-        return PrtmTime::TrillTime(distance, PartValue(142));
+        return DRV_PRTM::GetPrtmTrillTime(distance, PartValue(142));
     if (speed != 2)
         return 0;
-    uint8_t t = PrtmTime::WithVelocitySens(PartValue(107), velocity, PartValue(132), PartValue(133));
+    uint8_t t = DRV_PRTM::GetPrtmTimeWithVelocitySens(PartValue(107), velocity, PartValue(132), PartValue(133));
     if (PartValue(131) == 1)
-        t = PrtmTime::WithAbsTimeMode(distance, t);
-    return PrtmTime::WithMinimumTimeLimiter(t, distance, PartValue(135));
+        t = DRV_PRTM::GetPrtmTimeWithAbsTimeMode(distance, t);
+    return DRV_PRTM::GetPrtmTimeWithMinimumTimeLimiter(t, distance, PartValue(135));
 }
 
 bool XFPRTM_C::ShouldDoPortamento(uint8_t velocity, uint8_t from, uint8_t to, uint32_t speed) const

@@ -5,11 +5,19 @@
 // byte. Nothing here allocates: a component is built in place inside its
 // channel driver, which lives in the channel key's storage.
 
+#include "tone-generator/drivers/DrvAeg.h"
+#include "tone-generator/drivers/DrvAmp.h"
+#include "tone-generator/drivers/DrvCeg.h"
+#include "tone-generator/drivers/DrvCeq.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvDcf.h"
 #include "tone-generator/drivers/DrvInert.h"
 #include "tone-generator/drivers/DrvKdly.h"
+#include "tone-generator/drivers/DrvLfo.h"
 #include "tone-generator/drivers/DrvPan.h"
+#include "tone-generator/drivers/DrvPeg.h"
 #include "tone-generator/drivers/DrvPitch.h"
+#include "tone-generator/drivers/DrvPrtm.h"
 #include "tone-generator/drivers/DrvSnd.h"
 #include "tone-generator/drivers/DrvWave.h"
 
@@ -96,36 +104,36 @@ private:
 // ---- The compositions.
 
 struct DRV_ALGCMP_NRM
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH, DRV_AMP_INERT, DRV_PAN,
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM_XF, DRV_AEG, DRV_CEG,
+                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH, DRV_AMP, DRV_PAN,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 100, 16, 42, 50, 59, 91, 78, 30, 72, 103, 70};
 };
 
 struct DRV_ALGCMP_KIT
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_KIT, DRV_SND_KIT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_KIT, DRV_AMP_INERT, DRV_PAN_KIT,
+    : DRV_ALGCMP_T<DRV_CEQ_KIT, DRV_KDLY_KIT, DRV_SND_KIT, DRV_PRTM, DRV_AEG_KIT, DRV_CEG,
+                   DRV_DCF_KIT, DRV_LFO, DRV_PEG_KIT, DRV_PITCH_KIT, DRV_AMP_KIT, DRV_PAN_KIT,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{48, 56, 102, 99, 17, 42, 51, 59, 92, 79, 31, 73, 103, 70};
 };
 
 struct DRV_ALGCMP_GS
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_GS, DRV_AMP_INERT, DRV_PAN,
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_GS, DRV_CEG_GS,
+                   DRV_DCF, DRV_LFO_GS, DRV_PEG, DRV_PITCH_GS, DRV_AMP, DRV_PAN,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 18, 43, 50, 60, 91, 80, 30, 72, 103, 70};
 };
 
 struct DRV_ALGCMP_GSKIT
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND_KIT, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_GSKIT, DRV_AMP_INERT, DRV_PAN_KIT,
+    : DRV_ALGCMP_T<DRV_CEQ_KIT, DRV_KDLY, DRV_SND_KIT, DRV_PRTM, DRV_AEG_GSKIT, DRV_CEG_GS,
+                   DRV_DCF, DRV_LFO_GSKIT, DRV_PEG_KIT, DRV_PITCH_GSKIT, DRV_AMP_KIT, DRV_PAN_KIT,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{48, 55, 102, 99, 19, 43, 50, 61, 92, 81, 31, 73, 103, 70};
 };
 
 struct DRV_ALGCMP_UNV
-    : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY, DRV_SND, DRV_PRTM_INERT, DRV_AEG_INERT, DRV_CEG_INERT,
-                   DRV_DCF_INERT, DRV_LFO_INERT, DRV_PEG_INERT, DRV_PITCH_UNV, DRV_AMP_INERT, DRV_PAN_UNV,
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM_XF, DRV_AEG_UNV, DRV_CEG_UNV,
+                   DRV_DCF_UNV, DRV_LFO_UNV, DRV_PEG_UNV, DRV_PITCH_UNV, DRV_AMP_UNV, DRV_PAN_UNV,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 100, 22, 44, 52, 62, 93, 82, 34, 74, 103, 70};
 };

@@ -5,12 +5,17 @@
 namespace UTG {
 
 const TIME_TABLE_ANCHOR kEgHoldCntAnchors[] = {
-    {0, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 3}, {60, 35}, {127, 1145},
+    {0, 0},     {1, 2},     {2, 2},     {3, 2},     {4, 2},     {5, 2},     {6, 2},     {7, 2},     {8, 2},
+    {9, 2},     {10, 3},    {11, 3},    {12, 3},    {13, 3},    {14, 3},    {15, 3},    {16, 3},    {32, 8},    {48, 19},   {60, 35},
+    {64, 43},   {80, 99},   {96, 227},  {112, 524}, {113, 552}, {114, 581}, {115, 612}, {116, 645}, {117, 680},
+    {118, 716}, {119, 754}, {120, 795}, {121, 837}, {122, 882}, {123, 929}, {124, 979}, {125, 1032}, {126, 1087},
+    {127, 1145},
 };
 const int kEgHoldCntAnchorCount = sizeof(kEgHoldCntAnchors) / sizeof(kEgHoldCntAnchors[0]);
 
 const TIME_TABLE_ANCHOR kTimeToTableIndexAnchors[] = {
-    {0, 0}, {100, 33}, {500, 76}, {1000, 100}, {1999, 127},
+    {0, 0},     {2, 1},      {17, 10},    {33, 16},    {94, 32},    {100, 33},   {191, 48},   {338, 64},
+    {500, 76},  {556, 80},   {876, 96},   {1000, 100}, {1345, 112}, {1974, 127}, {1999, 127},
 };
 const int kTimeToTableIndexAnchorCount = sizeof(kTimeToTableIndexAnchors) / sizeof(kTimeToTableIndexAnchors[0]);
 
@@ -42,10 +47,9 @@ struct TimeIndex {
     {
         for (int a = 0; a + 1 < kTimeToTableIndexAnchorCount; ++a) {
             const TIME_TABLE_ANCHOR lo = kTimeToTableIndexAnchors[a], hi = kTimeToTableIndexAnchors[a + 1];
+            // Rounded down, so each kept row is the first time of its index.
             for (int i = lo.index; i < hi.index; ++i)
-                v[i] = static_cast<uint8_t>(
-                    lo.value + (2 * (hi.value - lo.value) * (i - lo.index) + (hi.index - lo.index)) /
-                                   (2 * (hi.index - lo.index)));
+                v[i] = static_cast<uint8_t>(lo.value + (hi.value - lo.value) * (i - lo.index) / (hi.index - lo.index));
         }
         const TIME_TABLE_ANCHOR last = kTimeToTableIndexAnchors[kTimeToTableIndexAnchorCount - 1];
         v[last.index] = static_cast<uint8_t>(last.value);

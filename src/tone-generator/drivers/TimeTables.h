@@ -13,16 +13,19 @@ struct TIME_TABLE_ANCHOR {
     uint16_t value;
 };
 
-// Hold time 0-127 to a hold count. Kept: 0 -> 0, 1-9 -> 2, 10 -> 3,
-// 60 -> 35, 127 -> 1145; rows 11-59 and 61-126 are filled geometrically
-// between their neighbouring kept rows.
+// Hold time 0-127 to a hold count. Kept: 0 -> 0, 1-9 -> 2, 10-16 -> 3,
+// 32 -> 8, 48 -> 19, 60 -> 35, 64 -> 43, 80 -> 99, 96 -> 227, 112-127 as
+// listed; the rows between are filled geometrically between their
+// neighbouring kept rows.
 extern const TIME_TABLE_ANCHOR kEgHoldCntAnchors[];
 extern const int kEgHoldCntAnchorCount;
 const uint16_t* tEG_HOLD_CNT_TBL();
 
-// A time in ticks (0-1999) to a table index 0-127. Kept: 0 -> 0,
-// 100 -> 33, 500 -> 76, 1000 -> 100, 1999 -> 127; the rows between are
-// filled on the straight line between their neighbouring kept rows.
+// A time in ticks (0-1999) to a table index 0-127. Kept: the first time of
+// indexes 1, 10, 16, 32, 48, 64, 80, 96, 112 and 127 (2, 17, 33, 94, 191,
+// 338, 556, 876, 1345, 1974) and 100 -> 33, 500 -> 76, 1000 -> 100; the
+// rows between are filled on the straight line between their neighbouring
+// kept rows, rounded down.
 extern const TIME_TABLE_ANCHOR kTimeToTableIndexAnchors[];
 extern const int kTimeToTableIndexAnchorCount;
 const uint8_t* tCnvTimeToTableIndex();
