@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -56,17 +57,23 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return countedAlloc(size);
 }
-// Every mutex lock of the process passes here; the lock itself is glibc's
-// (exported under both names).
+// Every mutex lock taken through the library call passes here and goes on
+// to the C library's own.
 namespace {
 std::atomic<long> g_mutexLocks{0};
+using MutexLock = int (*)(pthread_mutex_t*);
+MutexLock realMutexLock()
+{
+    static MutexLock real = reinterpret_cast<MutexLock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    return real;
 }
-extern "C" int __pthread_mutex_lock(pthread_mutex_t* mutex);
+const MutexLock g_resolvedAtStart = realMutexLock();
+} // namespace
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
 {
     if (g_counting.load(std::memory_order_relaxed))
         g_mutexLocks.fetch_add(1, std::memory_order_relaxed);
-    return __pthread_mutex_lock(mutex);
+    return realMutexLock()(mutex);
 }
 
 void operator delete(void* p) noexcept
@@ -401,6 +408,8 @@ Bytes DriverImage()
     for (uint8_t p = 0; p < 4; ++p) {
         ElementSpec gs;
         gs.sizes = kOrganBlocks;
+        gs.flags = 0x40; // the trigger block in the bank
+        gs.banks = {BankSpec{}};
         gs.blocks[kOsc] = OscBlock(mono);
         gs.blocks[kLfo] = single;
         b.Add(0x77, 0, p, Common(0x09), {gs.Build()});

@@ -487,6 +487,8 @@ TEST(GsConverter, AfterAGsResetANoteSounds)
     const uint16_t w = b.AddWave();
     synthtest::ElementSpec e;
     e.sizes = synthtest::kOrganBlocks;
+    e.flags = 0x40; // the trigger block in the bank, where GS voices need it
+    e.banks = {synthtest::BankSpec{}};
     e.blocks[synthtest::kOsc] = synthtest::OscBlock(w);
     b.Add(0x77, 0, 0, synthtest::Common(0x09), {e.Build()});
     const Bytes image = b.Build();

@@ -164,6 +164,11 @@ Bytes ImageOf(const Voice& v)
     } else {
         ElementSpec e;
         e.sizes = v.algorithm == 0x09 ? kOrganBlocks : kNormalBlocks;
+        if (v.algorithm == 0x09) {
+            // GS voices sound only from trigger blocks stored in the banks.
+            e.flags = 0x40;
+            e.banks = {BankSpec{}};
+        }
         e.blocks[synthtest::kOsc] = OscBlock(w);
         e.blocks[synthtest::kLfo] = v.lfo;
         // The same voice under the programs the tests set as part parameter.
