@@ -123,6 +123,12 @@ struct VoiceSpec {
 
 struct KeyBankSpec {
     uint8_t noteHigh = 127, noteLow = 0, velHigh = 127, velLow = 0;
+    uint8_t originalKey = 60;
+    // Key-bank bytes 5-11 (coarse, fine, fine level, level, pan, flags,
+    // address kind).
+    std::array<uint8_t, 7> tail = {};
+    // Each sample's start, start offset, loop start and end (32-byte frames).
+    std::array<uint32_t, 4> address = {};
 };
 
 struct WaveSpec {
@@ -232,8 +238,12 @@ public:
                     b[1] = kb.noteLow;
                     b[2] = kb.velHigh;
                     b[3] = kb.velLow;
-                    b[4] = 60;
+                    b[4] = kb.originalKey;
+                    for (int i = 0; i < 7; ++i)
+                        b[5 + i] = kb.tail[i];
                     for (int smp = 0; smp < w.samples; ++smp) {
+                        for (int a = 0; a < 4; ++a)
+                            Put32(b, 12 + 36 * smp + 4 * a, kb.address[a]);
                         const bool given = smp < static_cast<int>(w.formats.size());
                         b[12 + 36 * smp + 16] = given ? w.formats[smp][0] : 11;
                         b[12 + 36 * smp + 17] = given ? w.formats[smp][1] : 0;
