@@ -1,6 +1,7 @@
 // The GS-to-QX converter at its callback, and through the MIDI parser.
 
 #include "SynthHarness.h"
+#include "synth/support/DriverVoice.h"
 #include "synth-engine/Gsc.h"
 #include "synth-engine/MsgBuf.h"
 #include "synth/support/RecordingToneGenerator.h"
@@ -480,38 +481,59 @@ TEST(GsConverter, ParserRunsGsInputThroughTheConverter)
 }
 
 // The whole synth: after a GS reset a note on channel 1 sounds through the
-// GS voice the reset selects (bank 0x77, program 0).
+// GS voice the reset selects (bank 0x77, program 0): the driver tests' sine
+// voice as a GS voice there, its trigger block in its bank.
 TEST(GsConverter, AfterAGsResetANoteSounds)
 {
+    synthtest::ElementSpec element;
+    synthtest::KeyBankSpec keyBank;
+    synthtest::VoiceSettings settings;
+    settings.algorithm = 0x09;
+    settings.edit = [&](synthtest::ElementSpec& e, synthtest::KeyBankSpec& kb) {
+        e.sizes = synthtest::kOrganBlocks;
+        e.flags = 0x40;
+        e.banks = {synthtest::BankSpec{}};
+        e.blocks[synthtest::kLfo] = Bytes(16, 0); // the single-LFO form, at rest
+        element = e;
+        keyBank = kb;
+    };
+    synthtest::NormalSineVoiceImage(settings);
     synthtest::VoiceImageBuilder b;
-    const uint16_t w = b.AddWave();
-    synthtest::ElementSpec e;
-    e.sizes = synthtest::kOrganBlocks;
-    e.flags = 0x40; // the trigger block in the bank, where GS voices need it
-    e.banks = {synthtest::BankSpec{}};
-    e.blocks[synthtest::kOsc] = synthtest::OscBlock(w);
-    b.Add(0x77, 0, 0, synthtest::Common(0x09), {e.Build()});
+    Bytes built = element.Build();
+    built[1] = 64;
+    b.Add(0x77, 0, 0, synthtest::Common(0x09), {built});
+    synthtest::WaveSpec w;
+    w.banks = {keyBank};
+    w.formats = {{12, 0}};
+    b.waves = {w};
     const Bytes image = b.Build();
-    synthtest::Harness h;
-    uint64_t swap[4] = {};
-    const uint8_t* wave = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &wave, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
-
-    const Bytes reset = gs({0x40, 0x00, 0x7F, 0x00});
-    h.synth()->ProcessMessage(0, 0, reset.data(), static_cast<uint32_t>(reset.size()));
-    EXPECT_EQ(h.object().mode(), 2);
-    const uint8_t on[3] = {0x90, 0x3C, 0x64};
-    h.synth()->ProcessMessage(0, 0, on, 3);
-    h.render(8820, 256);
-    double sum = 0;
-    for (size_t i = 4410; i < 8820; ++i)
-        sum += double(h.left[i]) * h.left[i];
-    EXPECT_GT(std::sqrt(sum / 4410), 0.01) << "the note sounds";
+    const synthtest::SineWave wave;
+    std::unique_ptr<CKsyn2IF, synthtest::SynthDeleter> synth(
+        ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), image.data(), image.size(), nullptr));
+    ASSERT_NE(synth, nullptr);
+    auto rms = [&](const Bytes& first) {
+        if (!first.empty())
+            synth->ProcessMessage(0, 0, first.data(), static_cast<uint32_t>(first.size()));
+        const uint8_t on[3] = {0x90, 0x3C, 0x64};
+        const uint8_t off[3] = {0x80, 0x3C, 0x00};
+        synth->ProcessMessage(0, 0, on, 3);
+        std::vector<float> l(256), r(256);
+        float* out[2] = {l.data(), r.data()};
+        double sum = 0;
+        for (int block = 0; block < 40; ++block) {
+            synth->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                sum += double(v) * v;
+        }
+        synth->ProcessMessage(0, 0, off, 3);
+        for (int block = 0; block < 100; ++block)
+            synth->Process(nullptr, out, nullptr, 256);
+        return std::sqrt(sum / (40 * 256));
+    };
+    // In QX mode part 1 plays bank 0, where the image has no voice.
+    EXPECT_LT(rms({}), 1e-6);
+    EXPECT_GT(rms(gs({0x40, 0x00, 0x7F, 0x00})), 0.1) << "the note sounds after the GS reset";
+    EXPECT_EQ(static_cast<ksyn::sutg::TSutg*>(synth.get())->mode(), 2);
 }
 
 } // namespace
