@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kPartPan = 24;
 
-int Clamp255(int v)
-{
-    return v < 0 ? 0 : v > 255 ? 255 : v;
-}
-
 uint16_t Rd16le(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
