@@ -387,6 +387,9 @@ const uint8_t DRV_PAN_UNV::tRndPanDepthToPrbbltyTbl[129] = {
 
 int16_t DRV_PAN_UNV::CalcRandomPan(uint8_t depth, uint8_t value)
 {
+    // Depth 0 is no random pan (the caller still drew its value).
+    if (depth == 0)
+        return 0;
     const unsigned step = (depth > 100 ? 100u : depth) * 128u / 100u;
     const uint8_t* w = tPrbbltyToPanLmt[tRndPanDepthToPrbbltyTbl[step] & 31];
     unsigned sum = w[63];
