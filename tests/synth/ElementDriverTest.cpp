@@ -330,4 +330,54 @@ TEST(WaveDriver, AddressKindsOfTheKeyBank)
     }
 }
 
+TEST(StereoPair, TheRightChannelCopiesTheLeftOne)
+{
+    VoiceSettings v;
+    v.keyOnDelay = 10;
+    v.samples = {{12, 0}, {12, 0}}; // two mono samples: a pair of channels
+    VoiceSynth s(v);
+    s.send({{0xB0, 10, 30}, kNoteA4});
+    const auto drivers = s.Drivers();
+    ASSERT_EQ(drivers.size(), 2u);
+    DRV_CH_BASE_C* left = drivers[0]->GetChMode() == 1 ? drivers[0] : drivers[1];
+    DRV_CH_BASE_C* right = left == drivers[0] ? drivers[1] : drivers[0];
+    ASSERT_EQ(left->GetChMode(), 1u);
+    ASSERT_EQ(right->GetChMode(), 2u);
+    const VTG_TAG_VR& l = left->VtgChnl()->vr;
+    const VTG_TAG_VR& r = right->VtgChnl()->vr;
+    EXPECT_EQ(l.keyOnDelay, 10);
+    EXPECT_EQ(r.keyOnDelay, l.keyOnDelay);
+    EXPECT_EQ(r.pitch, l.pitch);
+    EXPECT_EQ(r.dry, l.dry);
+    EXPECT_EQ(r.device, l.device);
+    // Each side sounds on its own channel: the left level on the left
+    // channel, the pair's right level on the right one.
+    const auto* pan = static_cast<const DRV_PAN*>(left->PanC());
+    EXPECT_EQ(l.panLeft, pan->Left());
+    EXPECT_EQ(l.panRight, 255);
+    EXPECT_EQ(r.panLeft, 255);
+    EXPECT_EQ(r.panRight, pan->Right());
+    EXPECT_LT(pan->Left(), pan->Right()); // panned left by the part
+    EXPECT_EQ(r.ceqShift, l.ceqShift);
+    for (int st = 0; st < 3; ++st)
+        for (int w = 0; w < 5; ++w)
+            EXPECT_EQ(r.ceq[st].coef[w], l.ceq[st].coef[w]) << st << "/" << w;
+}
+
+TEST(StereoPair, AStereoSampleOnOneChannelFillsBothRecords)
+{
+    VoiceSettings v;
+    v.samples = {{14, 0}, {14, 0}};
+    VoiceSynth s(v);
+    s.send({kNoteA4});
+    DRV_CH_BASE_C* d = s.Driver();
+    ASSERT_NE(d, nullptr);
+    const VTG_TAG_VR& r = d->VtgChnl()->vr;
+    EXPECT_EQ(r.waveMode, 10u);
+    ASSERT_NE(r.wave, nullptr);
+    EXPECT_EQ(r.wave[0].linearFlag, 1);
+    EXPECT_EQ(r.wave[1].linearFlag, 1);
+    EXPECT_EQ(r.wave[1].end, r.wave[0].end);
+}
+
 } // namespace
