@@ -11,6 +11,7 @@
 #include "tone-generator/drivers/DrvCeq.h"
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvDcf.h"
+#include "tone-generator/drivers/DrvInert.h"
 #include "tone-generator/drivers/DrvKdly.h"
 #include "tone-generator/drivers/DrvLfo.h"
 #include "tone-generator/drivers/DrvPan.h"
