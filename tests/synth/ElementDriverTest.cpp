@@ -381,3 +381,54 @@ TEST(StereoPair, AStereoSampleOnOneChannelFillsBothRecords)
 }
 
 } // namespace
+
+namespace {
+
+// A second note glides from the first at the part's portamento time.
+TEST(Portamento, ALegatoNoteGlidesFromThePreviousOne)
+{
+    struct Case {
+        const char* what;
+        Messages setup;
+        int16_t rate;
+    };
+    const Case cases[] = {
+        {"time 64", {{0xB0, 5, 64}}, 63},
+        {"time 0: no glide", {{0xB0, 5, 0}}, 127},
+        // The minimum-time limiter lengthens it to time 34 over four semitones.
+        {"time 0, limiter 16", {{0xB0, 5, 0}, {0xF0, 0x43, 0x10, 0x4C, 0x0A, 0x00, 0x07, 16, 0xF7}}, 127 - 34},
+    };
+    for (const Case& c : cases) {
+        VoiceSynth s;
+        s.send({{0xB0, 126, 1}, {0xB0, 65, 127}});
+        s.send(c.setup);
+        s.send({{0x90, 60, 100}});
+        s.render(441);
+        s.send({{0x90, 64, 100}});
+        DRV_CH_BASE_C* d = nullptr;
+        for (DRV_CH_BASE_C* x : s.Drivers())
+            if (x->GetLogNoteNum() == 64)
+                d = x;
+        ASSERT_NE(d, nullptr) << c.what;
+        const VTG_TAG_VR& r = d->VtgChnl()->vr;
+        EXPECT_EQ(r.portaOn, 1) << c.what;
+        EXPECT_EQ(r.portaRate, c.rate) << c.what;
+        EXPECT_EQ(r.portaSource, c.rate == 127 ? 0 : -400) << c.what;
+        EXPECT_EQ(r.portaTarget, 0) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChannelDriver, ANormalChannelStaysOutOfThePeriodicList)
+{
+    VoiceSynth s;
+    s.send({kNoteA4});
+    s.render(441 * 3);
+    ASSERT_NE(s.Driver(), nullptr);
+    EXPECT_EQ(s.Object().toneGenerator().Drv()->Cycle().Head(), nullptr);
+}
+
+} // namespace
