@@ -49,6 +49,13 @@ constexpr int16_t kTakeOverAttack = 112;
 
 } // namespace
 
+// The rules the drivers apply (built before any note plays).
+const AEG_CONTROLLER_REFLECTOR_QX kQx;
+
+namespace {
+
+} // namespace
+
 // ---- Reflectors.
 
 int16_t AEG_CONTROLLER_REFLECTOR_QX::ReflectAttackRate(int16_t control, int16_t rate) const
@@ -332,8 +339,7 @@ int16_t DRV_AEG::ReflectCtrlrRlsRate(int16_t rate)
 
 int16_t DRV_AEG::ReflectController(REFLECT_TO to, int16_t control, int16_t rate)
 {
-    static const AEG_CONTROLLER_REFLECTOR_QX qx;
-    return ReflectControllerWithReflector(to, control, rate, qx);
+    return ReflectControllerWithReflector(to, control, rate, kQx);
 }
 
 int16_t DRV_AEG::ReflectControllerWithReflector(REFLECT_TO to, int16_t control, int16_t rate,

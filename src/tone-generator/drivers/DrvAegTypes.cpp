@@ -300,10 +300,10 @@ void DRV_AEG_UNV::StoreAegLvlAtKeyOff()
 int16_t DRV_AEG_UNV::CalcAegRlsTime()
 {
     const uint8_t* amp = Amp();
-    const int16_t rls = amp[kUnvRlsTime] & 0x7F;
+    const int16_t rls = amp[kUnvRlsTime] > 127 ? 127 : amp[kUnvRlsTime];
     if (Trg()[2] != 0x80 || halfDamperSw_ != 1)
         return rls;
-    const int16_t half = amp[kUnvHalfDamperTime] & 0x7F;
+    const int16_t half = amp[kUnvHalfDamperTime] > 127 ? 127 : amp[kUnvHalfDamperTime];
     const uint8_t p = Part(kPartSustain) & 0x7F;
     if (p == 127)
         return half;

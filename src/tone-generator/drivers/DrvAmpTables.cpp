@@ -77,19 +77,25 @@ const uint8_t tLvlDiffToRate[256] = {
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
 };
 
+namespace {
+
+// Built when the program loads, so no note builds it on the audio thread.
+struct SquareDb8 {
+    uint8_t v[256];
+    SquareDb8()
+    {
+        const int16_t* square = tCnvSquareDB();
+        for (int i = 0; i < 256; ++i)
+            v[i] = static_cast<uint8_t>(square[i] > 255 ? 255 : square[i]);
+    }
+};
+const SquareDb8 kSquareDb8;
+
+} // namespace
+
 const uint8_t* tCnvSquareDB8bit()
 {
-    struct Table {
-        uint8_t v[256];
-        Table()
-        {
-            const int16_t* square = tCnvSquareDB();
-            for (int i = 0; i < 256; ++i)
-                v[i] = static_cast<uint8_t>(square[i] > 255 ? 255 : square[i]);
-        }
-    };
-    static const Table table;
-    return table.v;
+    return kSquareDb8.v;
 }
 
 } // namespace UTG

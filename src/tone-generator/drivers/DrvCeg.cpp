@@ -239,10 +239,14 @@ int16_t DRV_CEG::ScaleLevel(int16_t level) const
     return static_cast<int16_t>(int32_t(velToLevel_) * level * depth / 8192);
 }
 
+namespace {
+// The rules the drivers apply (built before any note plays).
+const CEG_CONTROLLER_REFLECTOR_QX kCegQx;
+} // namespace
+
 int16_t DRV_CEG::ReflectController(int16_t control, int16_t value, REFLECT_CONTROLLER_AUX_PARAMETER aux) const
 {
-    static const CEG_CONTROLLER_REFLECTOR_QX qx;
-    return ReflectControllerWithReflector(control, value, aux, qx);
+    return ReflectControllerWithReflector(control, value, aux, kCegQx);
 }
 
 int16_t DRV_CEG::ReflectControllerWithReflector(int16_t control, int16_t value, REFLECT_CONTROLLER_AUX_PARAMETER aux,
@@ -585,7 +589,7 @@ void DRV_CEG_UNV::SetKeyOn()
     lvl_[1] = Level(rdS16(flt + kUnvAtkLevel));
     lvl_[2] = Level(rdS16(flt + kUnvDcy1Level));
     lvl_[3] = Level(rdS16(flt + kUnvDcy2Level));
-    holdCount_ = tEG_HOLD_CNT_TBL()[flt[kUnvHoldTime] & 0x7F];
+    holdCount_ = tEG_HOLD_CNT_TBL()[flt[kUnvHoldTime] > 127 ? 127 : flt[kUnvHoldTime]];
     const int16_t attack = AttackTime();
     // No attack time and no hold: the envelope starts at the attack level.
     if (attack < 1 && holdCount_ == 0)
