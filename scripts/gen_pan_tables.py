@@ -3,8 +3,8 @@
 universal voices' random-pan distributions. Rows 0, 1, 2 and 31 of the
 distribution table are kept as given; rows 3-30 are filled by rule: a
 discrete normal distribution whose standard deviation grows geometrically
-from row 2's to row 31's, rounded to whole weights, the centre weight taking
-the remainder so that every row totals 256."""
+from row 2's to row 31's, rounded to whole weights so that every row totals
+256 (each unit left over goes to the weight that falls furthest short)."""
 import math, os, sys
 
 def pan_level():
@@ -40,17 +40,21 @@ def rows():
     s2, s31 = sigma(out[2]), sigma(out[31])
     for r in range(3, 31):
         s = s2 * (s31 / s2) ** ((r - 2) / 29)
-        w = [0] * 64
-        for n in range(1, 64):
-            w[n] = round(256 * math.exp(-n * n / (2 * s * s)) / (s * math.sqrt(2 * math.pi)))
-        # keep the centre the largest weight and the total 256
-        while True:
-            w[0] = 256 - 2 * sum(w[1:])
-            if w[0] >= w[1]:
-                break
-            # too wide a tail: trim the outermost non-zero weight
-            k = max(n for n in range(1, 64) if w[n] > 0)
-            w[k] -= 1
+        # true weights of offsets 0..63, the two tails folded into the row
+        g = [math.exp(-n * n / (2 * s * s)) for n in range(64)]
+        scale = 256 / (g[0] + 2 * sum(g[1:]))
+        t = [v * scale for v in g]
+        # whole weights, the centre even (the row's total is even), then the
+        # units left go where the weights fall furthest short
+        w = [math.floor(v) for v in t]
+        w[0] -= w[0] % 2
+        left = 256 - w[0] - 2 * sum(w[1:])
+        while left > 0:
+            short = [((t[0] - w[0]) / 2, 0)] + [(t[n] - w[n], n) for n in range(1, 64)]
+            _, n = max(short)
+            w[n] += 2 if n == 0 else 1
+            left -= 2
+        assert w[0] + 2 * sum(w[1:]) == 256
         out[r] = w
     return out
 

@@ -354,26 +354,17 @@ void EditorExcData::execute(MsgBuf* buf)
     InzCommon(buf);
 }
 
-void gsc_ConvGsToQxConstruct(GscState* state, MsgBuf* receiver)
+// The converter's output travels the QX road without changing the mode.
+void MsgBuf::CallBackGsc(int32_t, const uint8_t* bytes, uint32_t length, void* user)
 {
-    state->receiver = receiver;
-}
-
-void gsc_ConvGsToQxSetDevNo(GscState* state, uint8_t deviceNumber)
-{
-    state->deviceNumber = deviceNumber;
-}
-
-void gsc_ConvGsToQxSetInputData(GscState*, const uint8_t*, uint32_t)
-{
-    // Stand-in: the GS-to-QX converter is not built; GS input is dropped.
+    static_cast<MsgBuf*>(user)->RcvGsMsgWhole(bytes, length);
 }
 
 void MsgBuf::MbufInit(Umd* umd)
 {
     msgClass_ = 2;
     umd_ = umd;
-    gsc_ConvGsToQxConstruct(&gsc_, this);
+    gsc_ConvGsToQxConstruct(&gsc_, &MsgBuf::CallBackGsc, this);
     gsc_ConvGsToQxSetDevNo(&gsc_, umd ? umd->deviceNumber : 127);
     size_ = 0;
     headerClass_ = 0;

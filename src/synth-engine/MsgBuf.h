@@ -3,6 +3,7 @@
 // MIDI and system-exclusive messages into the tone generator's 4-byte
 // messages.
 
+#include "synth-engine/Gsc.h"
 #include "synth-engine/channel-engine/vtg_types.h"
 
 #include <cstdint>
@@ -74,15 +75,6 @@ public:
     void execute(MsgBuf* buf) override;
 };
 
-// The GS-to-QX converter's state. STAND-IN: the converter drops its input.
-struct GscState {
-    MsgBuf* receiver = nullptr;
-    uint8_t deviceNumber = 0x7F;
-};
-void gsc_ConvGsToQxConstruct(GscState* state, MsgBuf* receiver);
-void gsc_ConvGsToQxSetDevNo(GscState* state, uint8_t deviceNumber);
-void gsc_ConvGsToQxSetInputData(GscState* state, const uint8_t* bytes, uint32_t length);
-
 class MsgBuf {
 public:
     static constexpr uint32_t kCapacity = 4096;
@@ -90,6 +82,7 @@ public:
     void MbufInit(Umd* umd);
     void RcvMsgWhole(const uint8_t* bytes, uint32_t length);
     void RcvGsMsgWhole(const uint8_t* bytes, uint32_t length);
+    static void CallBackGsc(int32_t kind, const uint8_t* bytes, uint32_t length, void* user);
     uint8_t GetMsg(uint32_t position) const { return position < size_ ? buffer_[position] : 0xFF; }
     uint32_t GetSize() const { return size_; }
     Umd* umd() const { return umd_; }

@@ -1,5 +1,6 @@
-// Nothing on the audio path allocates: rendering, MIDI, every kind of shim
-// and a reload run with a counting global operator new.
+// Nothing on the audio path allocates or locks: rendering, MIDI, every kind
+// of shim and a reload run with a counting global operator new, and the tone
+// generator with its drivers also with a counting pthread_mutex_lock.
 
 #include "SynthHarness.h"
 #include "synth/support/VoiceImageBuilder.h"
@@ -11,9 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 std::atomic<bool> g_counting{false};
@@ -47,6 +57,25 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return countedAlloc(size);
 }
+// Every mutex lock taken through the library call passes here and goes on
+// to the C library's own.
+namespace {
+std::atomic<long> g_mutexLocks{0};
+using MutexLock = int (*)(pthread_mutex_t*);
+MutexLock realMutexLock()
+{
+    static MutexLock real = reinterpret_cast<MutexLock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    return real;
+}
+const MutexLock g_resolvedAtStart = realMutexLock();
+} // namespace
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_mutexLocks.fetch_add(1, std::memory_order_relaxed);
+    return realMutexLock()(mutex);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -307,9 +336,8 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
         const uint8_t on[3] = {uint8_t(0x90 | (n % 16)), uint8_t(n), 100};
         h.synth()->ProcessMessage(0, 0, on, 3);
     }
-    // Controllers, part parameters and routing, back in QX mode (the GS
-    // converter takes nothing yet); the renders tick the controllers'
-    // publication.
+    // Controllers, part parameters and routing, back in QX mode; the renders
+    // tick the controllers' publication.
     h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
     for (uint8_t ch = 0; ch < 16; ++ch) {
         const uint8_t msgs[][3] = {{uint8_t(0xE0 | ch), 0, 100},  {uint8_t(0xB0 | ch), 1, 90},
@@ -348,6 +376,142 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
     EXPECT_EQ(varAssigned, utg.GetPartDirect(3));
     EXPECT_TRUE(varSystemMode);
     EXPECT_EQ(wheel, 90);
+}
+
+// The voices the driver block plays: normal voices with two elements and a
+// moving LFO, a universal voice, GS voices and a GS kit where a GS reset
+// looks for them.
+Bytes DriverImage()
+{
+    VoiceImageBuilder b;
+    const uint16_t mono = b.AddWave();
+    const uint16_t stereo = b.AddWave(WaveSpec{2, {KeyBankSpec{}}, {{14, 0}, {14, 1}}});
+    Bytes lfo(28, 0);
+    lfo[0] = 60;           // frequency index
+    lfo[4] = 5;            // delay
+    lfo[10] = 0x40 | 4;    // pitch: LFO-EG, sine
+    lfo[12] = 50;          // LFO-EG pitch depth
+    lfo[16] = 0x40 | 1;    // amplitude: LFO-EG, triangle
+    lfo[19] = 20;
+    for (uint8_t p = 0; p < 8; ++p) {
+        ElementSpec e;
+        e.blocks[kOsc] = OscBlock(p % 2 ? stereo : mono);
+        e.blocks[kLfo] = lfo;
+        b.Add(0, 0, p, Common(0x10), {e.Build(), e.Build()}, {ValueTable(3)});
+    }
+    b.Add(0, 0, 8, Common(0x00), {UniversalElement(0, 127, mono)});
+    Bytes single(16, 0);
+    single[0] = 4;
+    single[1] = 50;
+    single[4] = 40;
+    single[9] = 0x80;
+    for (uint8_t p = 0; p < 4; ++p) {
+        ElementSpec gs;
+        gs.sizes = kOrganBlocks;
+        gs.flags = 0x40; // the trigger block in the bank
+        gs.banks = {BankSpec{}};
+        gs.blocks[kOsc] = OscBlock(mono);
+        gs.blocks[kLfo] = single;
+        b.Add(0x77, 0, p, Common(0x09), {gs.Build()});
+    }
+    ElementSpec kit;
+    kit.headerSize = 36;
+    kit.sizes = kKit12Blocks;
+    kit.blocks[kOsc] = OscBlock(mono);
+    b.Add(0x76, 0, 0, Common(0x23), {kit.Build()});
+    b.Add(0x7F, 0, 0, Common(0x22), {kit.Build()});
+    return b.Build();
+}
+
+// The tone generator with its element drivers: GS input through the
+// converter, notes of every voice type on all sixteen parts (the later ones
+// stealing), controllers, bends, part parameters, ticks and key-offs, while
+// the engine renders. Nothing allocates and nothing takes a mutex.
+TEST(Allocation, DriversNeitherAllocateNorLock)
+{
+    Harness h;
+    const Bytes image = DriverImage();
+    uint64_t swap[4] = {};
+    const uint8_t* wave = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &wave, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        const uint8_t* bytes = m.begin();
+        h.synth()->ProcessMessage(0, 0, bytes, static_cast<uint32_t>(m.size()));
+    };
+    const uint8_t gsReset[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+    const uint8_t qxOn[9] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    const uint8_t gsVibrato[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x11, 0x31, 0x70, 0x00, 0xF7};
+
+    // The counters see what they count (so the zeros below mean something).
+    std::mutex m;
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    m.lock();
+    m.unlock();
+    g_counting = false;
+    ASSERT_EQ(g_mutexLocks.load(), 1);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    h.synth()->ProcessMessage(0, 0, gsReset, sizeof gsReset);
+    h.synth()->ProcessMessage(0, 0, gsVibrato, sizeof gsVibrato);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        send({uint8_t(0xB0 | ch), 1, 64});
+        send({uint8_t(0x90 | ch), uint8_t(48 + ch), 100});
+    }
+    render(20);
+    h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
+    for (uint8_t ch = 0; ch < 16; ++ch)
+        send({uint8_t(0xC0 | ch), uint8_t(ch % 9)});
+    for (int n = 0; n < 200; ++n) {
+        const uint8_t ch = static_cast<uint8_t>(n % 16);
+        send({uint8_t(0x90 | ch), uint8_t(24 + n % 80), uint8_t(40 + n % 80)});
+        if (n % 16 == 15)
+            render(1);
+    }
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        send({uint8_t(0xE0 | ch), 0, uint8_t(20 + ch * 5)});
+        send({uint8_t(0xB0 | ch), 1, 100});
+        send({uint8_t(0xB0 | ch), 7, 90});
+        send({uint8_t(0xB0 | ch), 11, 100});
+        send({uint8_t(0xB0 | ch), 64, 127});
+        send({uint8_t(0xB0 | ch), 74, 30});
+        send({uint8_t(0xB0 | ch), 91, 40});
+        // Vibrato rate, depth and delay through their NRPNs.
+        for (uint8_t lsb : {8, 9, 10}) {
+            send({uint8_t(0xB0 | ch), 99, 1});
+            send({uint8_t(0xB0 | ch), 98, lsb});
+            send({uint8_t(0xB0 | ch), 6, uint8_t(30 + lsb * 5)});
+        }
+    }
+    render(40);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+        send({uint8_t(0xB0 | ch), 64, 0});
+        for (int n = 24; n < 104; ++n)
+            send({uint8_t(0x80 | ch), uint8_t(n), 0});
+    }
+    render(60);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the notes sounded";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "SynthHarness.h"
 #include "synth/support/DriverVoice.h"
+#include "tone-generator/control/Part.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvKdly.h"
 #include "tone-generator/drivers/DrvPan.h"
@@ -251,6 +252,62 @@ TEST(DriverRegisters, AttenuationTables)
     const uint8_t given[][2] = {{1, 0}, {64, 8}, {96, 23}, {126, 102}, {127, 255}, {0, 8}, {128, 8}};
     for (const auto& g : given)
         EXPECT_EQ(DRV_PAN::tCnvPanLevel[g[0]], g[1]) << int(g[0]);
+}
+
+TEST(DriverRegisters, PartChangesReachTheSoundingChannels)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> change;
+    };
+    const Case cases[] = {
+        {"volume", {0xB0, 7, 40}},       {"expression", {0xB0, 11, 90}}, {"pan", {0xB0, 10, 20}},
+        {"bend", {0xE0, 0x00, 0x30}},    {"reverb", {0xB0, 91, 100}},    {"chorus", {0xB0, 93, 70}},
+    };
+    for (const Case& c : cases) {
+        // The change arrives while the note sounds ...
+        OneNote during;
+        ASSERT_NE(during.vr, nullptr) << c.what;
+        const VTG_TAG_VR before = *during.vr;
+        during.synth.send({c.change});
+        during.synth.render(441 * 2); // the controllers publish on the tick
+        // ... and leaves the channel as a note started after it.
+        OneNote after(VoiceSettings{}, {c.change});
+        ASSERT_NE(after.vr, nullptr) << c.what;
+        const VTG_TAG_VR& d = *during.vr;
+        const VTG_TAG_VR& a = *after.vr;
+        EXPECT_EQ(d.volume, a.volume) << c.what;
+        EXPECT_EQ(d.panLeft, a.panLeft) << c.what;
+        EXPECT_EQ(d.panRight, a.panRight) << c.what;
+        EXPECT_EQ(d.pitch, a.pitch) << c.what;
+        EXPECT_EQ(d.send[0], a.send[0]) << c.what;
+        EXPECT_EQ(d.send[1], a.send[1]) << c.what;
+        const bool changed = before.volume != d.volume || before.panLeft != d.panLeft || before.pitch != d.pitch ||
+                             before.send[0] != d.send[0] || before.send[1] != d.send[1];
+        EXPECT_TRUE(changed) << c.what;
+    }
+}
+
+TEST(DriverRegisters, AChannelFollowsItsPartWhileItHoldsANote)
+{
+    VoiceSynth s;
+    s.send({kNoteA4});
+    UTG::PART_C* part = s.Object().toneGenerator().GetPartDirect(0);
+    const CH_PARTLINK_INFO* e = part->Afct().Head();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->next, nullptr);
+    EXPECT_EQ(e->frontVoice, 1);
+    ASSERT_NE(s.Driver(), nullptr);
+    EXPECT_EQ(e->owner->Drv(), s.Driver());
+    EXPECT_TRUE(s.Driver()->UsedInFrontVoice());
+    // A program change leaves the sounding note to the behind voice.
+    s.send({{0xC0, 1}});
+    EXPECT_EQ(part->Afct().Head(), e);
+    EXPECT_EQ(e->frontVoice, 0);
+    // Once the channel is given up it leaves the list.
+    s.send({{0xB0, 120, 0}});
+    s.render(44100 / 5);
+    EXPECT_EQ(part->Afct().Head(), nullptr);
 }
 
 } // namespace

@@ -211,9 +211,12 @@ TEST(Parser, ModeSwitches)
     const Bytes gmOn = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     const Bytes gmOff = {0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7};
 
-    EXPECT_TRUE(p.send(gsReset).empty()); // reaches the converter
+    // The reset reaches the converter, whose QX output starts with system on.
+    const std::vector<Bytes> reset = p.send(gsReset);
+    ASSERT_FALSE(reset.empty());
+    EXPECT_EQ(reset.front(), (Bytes{0x00, 0x7E, 0x00, 0x00}));
     EXPECT_EQ(p.umd->mode, 2);
-    EXPECT_TRUE(p.send({0x90, 0x3C, 0x64}).empty()); // through the converter
+    EXPECT_EQ(p.send({0x90, 0x3C, 0x64}), (std::vector<Bytes>{{0x90, 0x3C, 0x64, 0x00}})); // through the converter
     EXPECT_EQ(p.send(qxOn), (std::vector<Bytes>{{0x00, 0x7E, 0x00, 0x00}}));
     EXPECT_EQ(p.umd->mode, 0);
 

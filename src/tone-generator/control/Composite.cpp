@@ -87,6 +87,8 @@ bool VKEY_COMPOSITE_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program)
     VD_M* vd = tg_ ? tg_->Vd() : nullptr;
     bool found = false;
     if (behindSwitch_) {
+        // The sounding channels now belong to the behind voice.
+        part_->Afct().SetAllChBehindVoice();
         const bool keep = keepCount_ != 255 && tg_ && tg_->Tgr()->ReplaceConnectingRsc(part_, keepCount_);
         part_->CopyPrmForBehindVoice(keep);
         front_->MoveToBehind(keep);

@@ -4,6 +4,8 @@
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/drivers/Asgn.h"
 #include "tone-generator/control/KeyOnInfo.h"
+#include "tone-generator/control/Part.h"
+#include "tone-generator/control/Vkey.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 
 #include <new>
@@ -21,6 +23,7 @@ void CKEY_C::Init(UTG_C* tg, ASGN_M* asgn, DRV_M* drv, ksyn::unit2::CCoreIF* cor
     keyOns_ = 0;
     drv_ = nullptr;
     part_ = nullptr;
+    follow_ = nullptr;
     if (asgn_)
         asgn_->LinkChKeyToAssigner(channel, this);
     image_ = core ? vtg_GetChnlPtr(channel, core) : nullptr;
@@ -92,6 +95,11 @@ DRV_CH_C* CKEY_C::CreateDrvCh(KEY_ON_INFO* info, NKEY_C* nk)
     const uint8_t algorithm = info && info->vceCmn ? info->vceCmn[0] : 0x10;
     DRV_CH_C* drv = MakeDrvCh(algorithm);
     drv->Init(tg_, this);
+    LeavePart();
+    VKEY_C* vk = nk ? nk->GetParentVkey() : nullptr;
+    follow_ = vk ? vk->Part() : nullptr;
+    if (follow_)
+        follow_->Afct().SetCh(&link_, vk->IsFrontVoice() ? 1 : 0);
     return drv;
 }
 
@@ -128,7 +136,15 @@ void CKEY_C::Damp(uint8_t rlsMode, uint8_t dampMode)
         drv_->Release();
     if (asgn_)
         asgn_->FinishUsingChKey(this);
+    LeavePart();
     drv_ = nullptr;
+}
+
+void CKEY_C::LeavePart()
+{
+    if (follow_)
+        follow_->Afct().RemoveCh(&link_);
+    follow_ = nullptr;
 }
 
 void CKEY_C::TgDamp(uint8_t rlsMode)
@@ -141,6 +157,7 @@ void CKEY_C::ReleaseDrvCh()
 {
     if (asgn_)
         asgn_->FinishUsingChKey(this);
+    LeavePart();
     drv_ = nullptr;
 }
 

@@ -21,6 +21,7 @@ namespace UTG {
 
 class ASGN_M;
 class DRV_M;
+class PART_C;
 
 // Damp modes.
 enum DAMP_MODE : uint8_t { kDampAndSend = 0, kDampQueue = 1, kDampNone = 2 };
@@ -45,6 +46,8 @@ public:
     // Builds the voice type's driver in the storage; the object kind names
     // the driver class.
     DRV_CH_C* MakeDrvCh(uint8_t algorithm);
+    // Leaves the channel-follow list of its part.
+    void LeavePart();
     void ReleaseDrvCh();
     void Damp(uint8_t rlsMode, uint8_t dampMode);
     void TgDamp(uint8_t rlsMode);
@@ -77,6 +80,8 @@ private:
     uint32_t keyOns_ = 0;
     CH_PARTLINK_INFO link_;
     APART_C* part_ = nullptr;
+    // The part whose channel-follow list holds this key's entry.
+    PART_C* follow_ = nullptr;
     UTG_C* tg_ = nullptr;
     ASGN_M* asgn_ = nullptr;
     DRV_M* drvM_ = nullptr;

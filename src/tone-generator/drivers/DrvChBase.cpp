@@ -641,9 +641,6 @@ int16_t DRV_CH_BASE_C::GetChAmpLvlAdjust() const
 
 bool DRV_CH_BASE_C::UsedInFrontVoice() const
 {
-    const VKEY_C* vk = nk_ ? nk_->GetParentVkey() : nullptr;
-    if (vk)
-        return vk->IsFrontVoice();
     return ckey_ ? ckey_->PartLink().frontVoice != 0 : true;
 }
 

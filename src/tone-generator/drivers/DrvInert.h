@@ -1,8 +1,8 @@
 #pragma once
-// Inert element drivers: a role's interface with nothing behind it. A
-// voice type composes one for a role whose driver family is not built yet;
-// the channel then keeps the register image's power-on values for that
-// role (see README.md).
+// Inert element drivers: a role's interface with nothing behind it, for a
+// composition that leaves a role out (the tests compose them around the
+// drivers they examine); the channel then keeps the register image's
+// power-on values for that role.
 
 #include "tone-generator/drivers/DrvEle.h"
 

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kPartPan = 24;
 
-int Clamp255(int v)
-{
-    return v < 0 ? 0 : v > 255 ? 255 : v;
-}
-
 uint16_t Rd16le(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -392,6 +387,9 @@ const uint8_t DRV_PAN_UNV::tRndPanDepthToPrbbltyTbl[129] = {
 
 int16_t DRV_PAN_UNV::CalcRandomPan(uint8_t depth, uint8_t value)
 {
+    // Depth 0 is no random pan (the caller still drew its value).
+    if (depth == 0)
+        return 0;
     const unsigned step = (depth > 100 ? 100u : depth) * 128u / 100u;
     const uint8_t* w = tPrbbltyToPanLmt[tRndPanDepthToPrbbltyTbl[step] & 31];
     unsigned sum = w[63];

@@ -10,6 +10,7 @@
 #include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvChBase.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -41,6 +42,8 @@ struct VoiceSettings {
     uint16_t keyOnDelay = 0;
     uint8_t algorithm = 0x10;
     uint8_t sampleFormat = 12; // mono frame-linear
+    // Format and chip of each sample of the key bank, when it has several.
+    std::vector<std::array<uint8_t, 2>> samples;
     // Last changes to the element and its key bank before the image is built.
     std::function<void(ElementSpec&, KeyBankSpec&)> edit;
 };
@@ -103,6 +106,10 @@ inline Bytes NormalSineVoiceImage(const VoiceSettings& s)
     b.Add(0, 0, 0, Common(s.algorithm), {built});
     w.banks = {kb};
     w.formats = {{s.sampleFormat, 0}};
+    if (!s.samples.empty()) {
+        w.formats = s.samples;
+        w.samples = static_cast<uint8_t>(s.samples.size());
+    }
     b.waves = {w};
     return b.Build();
 }
