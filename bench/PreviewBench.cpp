@@ -7,6 +7,7 @@
 // uploaded again, then the QX changes).
 
 #include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfFacade.h"
 #include "Application/VoiceModel/DataModelVoice.h"
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/DataSource.h"
@@ -19,6 +20,7 @@
 #include "application/RecordingEngine.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +81,23 @@ void BM_SendQx(benchmark::State &state)
 }
 BENCHMARK(BM_SendQx)->Unit(benchmark::kMicrosecond);
 
+// A stored kit of 128 keys without waves yet, with its information, effect
+// set and insertion effect.
+void storedKit(std::ostream &out)
+{
+    Application::VsfFacade::startUp();
+    VSF::VOICEDATA_DRUM_KIT kit(Application::VsfFacade::Uneditable::nowaves());
+    kit.CreateVoiceCommon();
+    kit.CreateInformation();
+    kit.EffectSet().reverbSend = 40;
+    kit.CreateInsertionEffect();
+    for (int key = 0; key < 128; ++key) {
+        auto &record = kit.GetpVcCmn()->GetpVcElm(key)->GetData();
+        record.noteLimitLo = record.noteLimitHi = key;
+    }
+    kit.Output(out);
+}
+
 // A library in a temporary folder holding one pack with a 128-key kit, and
 // a voice data model over it.
 class StoredKit {
@@ -94,7 +113,7 @@ public:
         m_source.commit();
         m_packKey = pack ? pack->key() : std::string();
         std::ostringstream file;
-        voice(true)->Output(file);
+        storedKit(file);
         std::istringstream in(file.str());
         const auto kit = Database::Manipulator::import(m_source, in, Database::Tag("Kit", "uvf.drum.n.user", "", ""),
                                                        m_packKey);
