@@ -20,6 +20,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -75,6 +76,7 @@ protected:
         // The element index of resetElement, as the signal names its type.
         qRegisterMetaType<DataModelVoice::IndexType>("IndexType");
         arvena(QStringLiteral("AR-1"));
+        environment.preInstalledDataPath = dir.filePath(QStringLiteral("data"));
         start();
         packKey = pack("P");
         leadKey = item(packKey, "Lead", "uvf.universal.n.user", storedVoice<VSF::VOICEDATA_UNIVERSAL>(8));
@@ -83,10 +85,10 @@ protected:
 
     DataModelVoice &model() { return *facade->data.model.voice; }
 
-    Command::Open::ResultType openVoice(const std::string &key)
+    Command::Open::ResultType openVoice(const std::string &key, const std::string &instrument = std::string())
     {
         auto &open = model().command<Command::Open>();
-        open(Command::Open::ArgumentType{facade->data.source.pack.get(), packKey, key, std::string()});
+        open(Command::Open::ArgumentType{facade->data.source.pack.get(), packKey, key, instrument});
         return open.result();
     }
 
@@ -454,4 +456,50 @@ TEST_F(VoiceElementCommands, UserAndPresetElementsNeedAnEditableVoice)
     preset(Command::PresetElement::ArgumentType{2, {"Piano", "piano.uvf", "Element 1", 0}});
     EXPECT_FALSE(preset.result());
     EXPECT_EQ(resets(spy), std::vector<unsigned long>{2});
+}
+
+// A preset element comes from the target model's preset voice folder in the
+// program data; only the file and the element index count.
+TEST_F(VoiceElementCommands, PresetElementsAreReadFromTheModelsPresetVoices)
+{
+    const QString folder = dir.filePath(QStringLiteral("data/voices/arvena/Piano"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        std::istringstream text(storedVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(2));
+        auto preset = VsfFacade::Uneditable::open(text);
+        ASSERT_TRUE(preset);
+        auto &legacy = dynamic_cast<VSF::VOICEDATA_EKB_LEGACY_EDITABLE &>(*preset);
+        legacy.GetpVcCmn()->GetpVcElm(1)->GetData().volume = -20.0;
+        std::ostringstream out;
+        preset->Output(out);
+        QFile file(QDir(folder).filePath(QStringLiteral("Grand.uvf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(out.str().data(), static_cast<qint64>(out.str().size()));
+    }
+    const auto opened = openVoice(legacyKey, "AR-1");
+    ASSERT_EQ(opened.contentType, ContentId::PRESETVOICE);
+    ASSERT_EQ(opened.compatibility, 2);
+    ASSERT_EQ(model().target(), QStringLiteral("AR-1"));
+    auto &preset = model().command<Command::PresetElement>();
+    ASSERT_TRUE(preset.isEnable());
+    const int before = level(2).value();
+    QSignalSpy spy(&model(), &DataModelVoice::resetElement);
+    struct Case {
+        const char *path;
+        unsigned long index;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Piano/None.uvf", 1, false},
+        {"Piano/Grand.uvf", 7, false},
+        {"Piano/Grand.uvf", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.index));
+        spy.clear();
+        preset(Command::PresetElement::ArgumentType{2, {"Grand", c.path, "Element 2", c.index}});
+        EXPECT_EQ(preset.result(), c.ok);
+        EXPECT_EQ(resets(spy), std::vector<unsigned long>{2});
+        EXPECT_EQ(level(2).value() != before, c.ok);
+    }
 }
