@@ -92,6 +92,111 @@ Application::ICommandFacade<VoiceModel::Command::Save> &FacadeVoice::command(Com
     });
 }
 
+namespace {
+
+// Runs the model's command of the tag with `argument`; its result.
+template <typename Tag>
+typename Application::ICommandFacade<Tag>::ResultType runModel(Model &model, const typename Tag::ArgumentType &argument)
+{
+    auto &command = model.command<Tag>();
+    command(argument);
+    return command.result();
+}
+
+Application::Selection<Model> selection(const Model &model, const std::vector<std::uint64_t> &rows)
+{
+    Application::Selection<Model> chosen;
+    chosen.model = &model;
+    chosen.rows = rows;
+    return chosen;
+}
+
+} // namespace
+
+Application::ICommandFacade<VoiceModel::Command::AddBank> &FacadeVoice::command(Command::AddBank) const
+{
+    return m_commands.get<Command::AddBank>([this] {
+        return Application::makeBody<Command::AddBank>([this](Application::CommandContext<Command::AddBank> &context) {
+            Model::Command::AddBank::ArgumentType argument;
+            argument.element = context.argument.element;
+            argument.file = context.argument.path;
+            argument.waveKey = context.argument.key;
+            return runModel<Model::Command::AddBank>(m_model, argument).first;
+        });
+    });
+}
+
+Application::ICommandFacade<VoiceModel::Command::AssignWave> &FacadeVoice::command(Command::AssignWave) const
+{
+    return m_commands.get<Command::AssignWave>([this] {
+        return Application::makeBody<Command::AssignWave>(
+            [this](Application::CommandContext<Command::AssignWave> &context) {
+                Model::Command::AssignWave::ArgumentType argument;
+                argument.element = context.argument.element;
+                argument.bank = context.argument.bank;
+                argument.file = context.argument.path;
+                argument.waveKey = context.argument.key;
+                return runModel<Model::Command::AssignWave>(m_model, argument);
+            });
+    });
+}
+
+Application::ICommandFacade<VoiceModel::Command::RemoveBank> &FacadeVoice::command(Command::RemoveBank) const
+{
+    return m_commands.get<Command::RemoveBank>([this] {
+        return Application::makeBody<Command::RemoveBank>(
+            [this](Application::CommandContext<Command::RemoveBank> &context) {
+                return runModel<Model::Command::RemoveBank>(
+                    m_model, Model::Command::RemoveBank::ArgumentType{context.argument.first, context.argument.second});
+            });
+    });
+}
+
+Application::ICommandFacade<VoiceModel::Command::DeleteElement> &FacadeVoice::command(Command::DeleteElement) const
+{
+    return m_commands.get<Command::DeleteElement>([this] {
+        return Application::makeBody<Command::DeleteElement>(
+            [this](Application::CommandContext<Command::DeleteElement> &context) {
+                return runModel<Model::Command::DeleteElement>(m_model, selection(m_model, context.argument));
+            });
+    });
+}
+
+Application::ICommandFacade<VoiceModel::Command::CutElement> &FacadeVoice::command(Command::CutElement) const
+{
+    return m_commands.get<Command::CutElement>([this] {
+        return Application::makeBody<Command::CutElement>(
+            [this](Application::CommandContext<Command::CutElement> &context) {
+                return runModel<Model::Command::CutElement>(m_model, selection(m_model, context.argument));
+            });
+    });
+}
+
+Application::ICommandFacade<VoiceModel::Command::CopyElement> &FacadeVoice::command(Command::CopyElement) const
+{
+    return m_commands.get<Command::CopyElement>([this] {
+        return Application::makeBody<Command::CopyElement>(
+            [this](Application::CommandContext<Command::CopyElement> &context) {
+                return runModel<Model::Command::CopyElement>(m_model, selection(m_model, context.argument));
+            });
+    });
+}
+
+// Available exactly when the model's paste is (an element entry waits in
+// the clipboard).
+Application::ICommandFacade<VoiceModel::Command::PasteElement> &FacadeVoice::command(Command::PasteElement) const
+{
+    return m_commands.get<Command::PasteElement>(
+        [this] {
+            return Application::makeBody<Command::PasteElement>(
+                [this](Application::CommandContext<Command::PasteElement> &context) {
+                    return runModel<Model::Command::PasteElement>(
+                        m_model, static_cast<Model::Command::PasteElement::ArgumentType>(context.argument));
+                });
+        },
+        [this] { return m_model.command<Model::Command::PasteElement>().isEnable(); });
+}
+
 Application::ICommandFacade<VoiceModel::Command::Output> &FacadeVoice::command(Command::Output) const
 {
     return m_commands.get<Command::Output>([this] {

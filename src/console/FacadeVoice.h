@@ -1,8 +1,7 @@
 #pragma once
 // The console's view of the application's voice data model: counts, names and
 // parameters are the model's own; each console command runs the model's
-// command of the same name. Commands the model does not offer yet have no
-// body, so the console answers them as unavailable.
+// command of the same name; a command is available when the model's is.
 
 #include "Application/Command/CommandFacade.h"
 #include "console/VoiceModel.h"
@@ -32,41 +31,17 @@ public:
     Application::ICommandFacade<Command::Open> &command(Command::Open tag) const override;
     Application::ICommandFacade<Command::Close> &command(Command::Close tag) const override;
     Application::ICommandFacade<Command::Save> &command(Command::Save tag) const override;
-    Application::ICommandFacade<Command::AddBank> &command(Command::AddBank tag) const override { return none(tag); }
-    Application::ICommandFacade<Command::AssignWave> &command(Command::AssignWave tag) const override
-    {
-        return none(tag);
-    }
-    Application::ICommandFacade<Command::RemoveBank> &command(Command::RemoveBank tag) const override
-    {
-        return none(tag);
-    }
-    Application::ICommandFacade<Command::DeleteElement> &command(Command::DeleteElement tag) const override
-    {
-        return none(tag);
-    }
-    Application::ICommandFacade<Command::CutElement> &command(Command::CutElement tag) const override
-    {
-        return none(tag);
-    }
-    Application::ICommandFacade<Command::CopyElement> &command(Command::CopyElement tag) const override
-    {
-        return none(tag);
-    }
-    Application::ICommandFacade<Command::PasteElement> &command(Command::PasteElement tag) const override
-    {
-        return none(tag);
-    }
+    Application::ICommandFacade<Command::AddBank> &command(Command::AddBank tag) const override;
+    Application::ICommandFacade<Command::AssignWave> &command(Command::AssignWave tag) const override;
+    Application::ICommandFacade<Command::RemoveBank> &command(Command::RemoveBank tag) const override;
+    Application::ICommandFacade<Command::DeleteElement> &command(Command::DeleteElement tag) const override;
+    Application::ICommandFacade<Command::CutElement> &command(Command::CutElement tag) const override;
+    Application::ICommandFacade<Command::CopyElement> &command(Command::CopyElement tag) const override;
+    Application::ICommandFacade<Command::PasteElement> &command(Command::PasteElement tag) const override;
     Application::ICommandFacade<Command::Output> &command(Command::Output tag) const override;
     Application::ICommandFacade<Command::Midi> &command(Command::Midi tag) const override;
 
 private:
-    template <typename Tag>
-    Application::ICommandFacade<Tag> &none(Tag) const
-    {
-        return m_commands.get<Tag>([] { return typename Application::CommandFacade<Tag>::Body(); });
-    }
-
     Application::DataModelVoice &m_model;
     Application::CommandSlots m_commands;
 };

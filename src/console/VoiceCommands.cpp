@@ -178,11 +178,16 @@ void voiceInput(const Dispatcher &, const Argument &argument)
 
 void voiceOutput(const Dispatcher &, const Argument &argument)
 {
+    const VoiceModel &voice = Models::voice(argument);
+    if (voice.audioOutDeviceNames().empty()) {
+        // No engine, or one without a device: nothing can be chosen.
+        Formatter{*argument.out}("unavailable: audio output");
+        return;
+    }
     if (argument.parser->argc() == 0) {
         Bridge::run(make(VoiceOutput(), argument), *argument.out);
         return;
     }
-    const VoiceModel &voice = Models::voice(argument);
     const std::string name = Translator::toContain(voice.audioOutDeviceNames(), argument.parser->argv(0));
     runVoice<VoiceCommand::Output>(argument, QString::fromLocal8Bit(name.c_str()));
 }

@@ -125,7 +125,7 @@ TEST_F(Console, VoiceViewsWithoutAVoice)
     EXPECT_EQ(common[49], "elementNum=0");
     EXPECT_EQ(run("voice-view -a"), "");
     EXPECT_EQ(run("voice-view -s"), "");
-    EXPECT_EQ(run("voice-output"), "");
+    EXPECT_EQ(run("voice-output"), "unavailable: audio output\n");
     EXPECT_EQ(run("voice-parameter #0"), "=\n");
 }
 
@@ -251,7 +251,7 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
          {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "voice-open-not", "voice-copy-element"}) {
+          "voice-open-not"}) {
         const std::string printed = run(line);
         if (std::string(line) == "voice-open-not")
             continue; // an unknown word: the list
@@ -259,8 +259,12 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     }
     // The voice commands run on the voice data model: with no voice open they
     // change nothing and print nothing.
-    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "note", "n", "voice-output Speakers"})
+    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "note", "n", "voice-copy-element",
+                             "voice-delete-element"})
         EXPECT_EQ(run(line), "") << line;
+    // No engine: no audio output to list or choose.
+    for (const char *line : {"voice-output", "voice-output Speakers"})
+        EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
     EXPECT_EQ(run("target-send-pack"), "");
     // The facade's MIDI input port lists no devices yet.
     EXPECT_EQ(run("voice-input"), "");

@@ -32,6 +32,9 @@ public:
     VSF::IOStream *CreateIOStream(const VSF::String &name) override;
     VSF::String DestroyIOStream(VSF::IOStream *stream) override;
 
+    // Both the user-wave factory and the pack factory are there.
+    bool isComplete() const { return users_ && pack_; }
+
     // The pack writer, for reserving the title and type of imported waves;
     // null without a pack.
     VsfParts::StreamFactory::DatabaseWriter *writer() const { return writer_; }

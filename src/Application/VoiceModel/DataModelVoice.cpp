@@ -9,9 +9,16 @@
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
+#include "Application/VoiceModel/ElementClipboard.h"
 #include "Application/VoiceModel/EngineSelection.h"
 #include "Application/VoiceModel/SendQx.h"
 #include "Application/VoiceModel/Synth.h"
+#include "Application/VoiceModel/WaveKeys.h"
+#include "Application/Waves/WavesDataSource.h"
+#include "Database/Manipulator.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/StreamFactory.h"
+#include "vsf/voice_base/vsf_element_clipboard.h"
 #include "Database/AsideWriter.h"
 #include "foundation/Core/ContentTraits.h"
 #include "model-specs/ModelSpec.h"
@@ -20,6 +27,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
+#include <QFile>
 #include <QMessageLogger>
 
 #include <set>
@@ -102,6 +110,8 @@ public:
             facade->midiInDevice->stop();
         if (facade && facade->midiOutDevice)
             facade->midiOutDevice->stop();
+        if (facade)
+            eraseElementEntries(facade->clipboard);
         synth.reset();
         tree.close();
         manipulator.reset();
@@ -187,6 +197,159 @@ public:
             synth->send(bytes);
     }
 
+    bool isElementActive(unsigned long element) const
+    {
+        return manipulator && manipulator->isElementActive(tree, element);
+    }
+    bool isElementPreset(unsigned long element) const
+    {
+        return manipulator && manipulator->isElementPreset(tree, element);
+    }
+
+    // Element, bank and wave operations. A refusal is a false answer with
+    // nothing changed and nothing sent; what changes the voice image sends
+    // the whole voice again (resetSoftSynth).
+
+    bool addBank(unsigned long element)
+    {
+        return hasElement(element) && manipulator && manipulator->addBank(tree, element);
+    }
+
+    bool removeBank(unsigned long element, unsigned long bank)
+    {
+        if (!hasBank(element, bank) || !manipulator || !manipulator->removeBank(tree, element, bank))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool importWave(unsigned long element, unsigned long bank, const IO::FileSystem::Path &path)
+    {
+        if (!packs || !pack || !item || !voice || !manipulator || !hasElement(element))
+            return false;
+        const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+        if (!in)
+            return false;
+        if (waves && waves->writer())
+            waves->writer()->reserveName(path.title()).reserveType("APCp");
+        if (!manipulator->importWave(tree, element, bank, *in))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool assignWave(unsigned long element, unsigned long bank, const std::string &waveKey)
+    {
+        if (!userWaves || !voice || !manipulator || !hasElement(element) || waveKey.empty())
+            return false;
+        Waves::DataSource::Summary summary;
+        std::vector<std::string> keys;
+        if (!userWave(waveKey, summary, keys))
+            return false;
+        if (!manipulator->assignWave(tree, element, bank, keys, summary.oneShot))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool copyElement(unsigned long element, const std::shared_ptr<Database::IBlob> &blob)
+    {
+        if (!blob || !hasElement(element) || !manipulator)
+            return false;
+        const std::shared_ptr<std::ostream> out = blob->writer();
+        if (!out)
+            return false;
+        return manipulator->copyElement(tree, element, *out);
+    }
+
+    bool pasteElement(unsigned long element, const std::shared_ptr<Database::IBlob> &blob)
+    {
+        if (!blob || !hasElement(element) || !manipulator)
+            return false;
+        const std::shared_ptr<std::istream> in = blob->reader();
+        if (!in)
+            return false;
+        const bool pasted = manipulator->pasteElement(tree, element, *in);
+        resendAndRebuild(element);
+        return pasted;
+    }
+
+    bool deleteElement(unsigned long element)
+    {
+        if (!hasElement(element) || !manipulator || !voice)
+            return false;
+        const bool deleted = manipulator->deleteElement(tree, element);
+        resendAndRebuild(element);
+        return deleted;
+    }
+
+    bool presetElement(unsigned long element, const std::string &, const std::string &voicePath,
+                       const std::pair<std::string, unsigned long> &source)
+    {
+        if (!hasElement(element) || !manipulator || !voice || !isEditableKind() || !target)
+            return false;
+        const std::string folder = Instrument::ModelSpec::getPresetVoiceDataUVFFilePath(target->modelName());
+        Facade *facade = facadeIfAny();
+        if (folder.empty() || !facade)
+            return false;
+        std::string path = IO::FileSystem::Path(QFile::encodeName(facade->environment.preInstalledDataPath));
+        IO::FileSystem::Path::append(path, folder);
+        IO::FileSystem::Path::append(path, voicePath);
+        const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+        if (!in)
+            return false;
+        const std::unique_ptr<VSF::VOICEDATA> preset = VsfFacade::Uneditable::open(*in);
+        if (!preset)
+            return false;
+        const std::shared_ptr<std::iostream> text = IO::StreamFactory::temporary();
+        if (!text || !VSF::ELEMENTEDIT::Copy(*text, *preset, static_cast<std::int32_t>(source.second)))
+            return false;
+        if (!manipulator->deleteElement(tree, element))
+            return false;
+        text->seekg(0);
+        const bool pasted = manipulator->pasteElement(tree, element, *text);
+        resendAndRebuild(element);
+        return pasted;
+    }
+
+    bool userElement(unsigned long element, const std::string &waveKey)
+    {
+        if (!hasElement(element) || !manipulator || !voice || !userWaves || !isEditableKind() || waveKey.empty())
+            return false;
+        Waves::DataSource::Summary summary;
+        std::vector<std::string> keys;
+        if (!userWave(waveKey, summary, keys))
+            return false;
+        if (!manipulator->deleteElement(tree, element))
+            return false;
+        if (!manipulator->addBank(tree, element)) {
+            resendAndRebuild(element);
+            return false;
+        }
+        const unsigned long count = tree.bankNum(element);
+        const unsigned long bank = count == 0 ? 0 : count - 1;
+        bool assigned = false;
+        try {
+            assigned = manipulator->assignWave(tree, element, bank, keys, summary.oneShot);
+        } catch (...) {
+            manipulator->removeBank(tree, element, bank);
+            resendAndRebuild(element);
+            throw;
+        }
+        if (!assigned)
+            manipulator->removeBank(tree, element, bank);
+        resendAndRebuild(element);
+        return assigned;
+    }
+
+    bool isEditableKind() const
+    {
+        if (!manipulator)
+            return false;
+        const ContentId::Type kind = manipulator->who();
+        return kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM;
+    }
+
     VoiceTree tree;
     Database::IStorage *packs = nullptr;
     Database::IStorage *userWaves = nullptr;
@@ -200,6 +363,49 @@ public:
     std::unique_ptr<Target::Proxy> target;
 
 private:
+    // Element entries do not outlive the voice they came from; whatever else
+    // the clipboard holds (contents copied in the pack manager) stays.
+    static void eraseElementEntries(Database::IStorage &clipboard)
+    {
+        if (!Application::Clipboard::isOwn(clipboard))
+            return;
+        bool erased = false;
+        for (Database::Manipulator::ListIterator it(clipboard, Database::KeyType()), end; it != end; ++it) {
+            if (Voice::Clipboard::isOwn(clipboard.query(*it))) {
+                clipboard.erase(*it);
+                erased = true;
+            }
+        }
+        if (erased)
+            clipboard.commit();
+    }
+
+    bool hasElement(unsigned long element) const { return element < tree.elementNum(); }
+    bool hasBank(unsigned long element, unsigned long bank) const
+    {
+        return hasElement(element) && bank < tree.bankNum(element);
+    }
+
+    void resendAndRebuild(unsigned long element)
+    {
+        resetSoftSynth();
+        if (manipulator)
+            manipulator->rebuildElement(tree, element);
+    }
+
+    // The summary and VSF keys of a user wave; false when the wave is not
+    // stored, not valid or has no key.
+    bool userWave(const std::string &waveKey, Waves::DataSource::Summary &summary, std::vector<std::string> &keys) const
+    {
+        if (const std::shared_ptr<Database::IBlob> blob = userWaves->query(waveKey))
+            Waves::DataSource::summary(*blob, summary);
+        if (!summary)
+            return false;
+        const std::string wanted[] = {waveKey};
+        Voice::toVsfKeys(*userWaves, std::begin(wanted), std::end(wanted), keys);
+        return !keys.empty();
+    }
+
     // Uploads under a temporary mute of the muted elements (without a
     // manipulator, without one), then the QX changes; a failure closes the
     // model and is passed on.
@@ -275,6 +481,8 @@ private:
 
         waves.reset();
         waves = std::make_unique<Voice::CombinedWaves>(*userWaves, *packs, packKey);
+        if (!waves->isComplete())
+            throw std::runtime_error("_waves");
         voice.reset();
         voice = buildVsf(*item, *waves, pack->key());
         if (!voice)
@@ -521,6 +729,243 @@ CommandFacade<DataModelVoice::Command::EditTag>::Body DataModelVoice::bodyOf(Com
 {
     return makeBody<Command::EditTag>([this](CommandContext<Command::EditTag> &context) {
         self().m_impl->editTag(context.argument.title, context.argument.detail);
+    });
+}
+
+namespace {
+
+// The application clipboard; null without a facade.
+Database::IStorage *applicationClipboard()
+{
+    return Facade::exists() ? &Facade::instance().clipboard : nullptr;
+}
+
+IO::FileSystem::Path toPath(const QString &file)
+{
+    return IO::FileSystem::Path(QFile::encodeName(file));
+}
+
+// Imports the file (when given), then assigns the user wave (when given);
+// the last step run decides.
+template <typename Argument>
+bool giveWave(DataModelVoice::PImpl &impl, const Argument &argument, unsigned long bank)
+{
+    bool ok = false;
+    if (!argument.file.isEmpty())
+        ok = impl.importWave(argument.element, bank, toPath(argument.file));
+    if (!argument.waveKey.empty())
+        ok = impl.assignWave(argument.element, bank, argument.waveKey);
+    return ok;
+}
+
+} // namespace
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::AddBank) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::RemoveBank) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::AssignWave) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::PasteElement) const
+{
+    return [] {
+        Database::IStorage *clipboard = applicationClipboard();
+        if (!clipboard || !Application::Clipboard::isOwn(*clipboard))
+            return false;
+        for (Database::Manipulator::ListIterator it(*clipboard, Database::KeyType()), end; it != end; ++it)
+            if (Voice::Clipboard::isOwn(clipboard->query(*it)))
+                return true;
+        return false;
+    };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::PresetElement) const
+{
+    return [this] { return m_impl && m_impl->isEditableKind(); };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::UserElement) const
+{
+    return [this] { return m_impl && m_impl->isEditableKind(); };
+}
+
+CommandFacade<DataModelVoice::Command::AddBank>::Body DataModelVoice::bodyOf(Command::AddBank) const
+{
+    return makeBody<Command::AddBank>([this](CommandContext<Command::AddBank> &context) {
+        using Result = Command::AddBank::ResultType;
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        PImpl &impl = *model.m_impl;
+        const unsigned long element = argument.element;
+        if (element >= model.elementNum())
+            return Result{false, 0};
+        const unsigned long before = model.bankNum(element);
+        if (!impl.addBank(element))
+            return Result{false, before};
+        const unsigned long bank = model.bankNum(element) - 1;
+        bool ok = false;
+        try {
+            ok = giveWave(impl, argument, bank);
+        } catch (...) {
+            // Never leave the empty bank behind.
+            impl.removeBank(element, bank);
+            throw;
+        }
+        if (ok) {
+            emit model.resetElement(element);
+            return Result{true, bank};
+        }
+        impl.removeBank(element, bank);
+        emit model.resetElement(element);
+        return Result{false, model.bankNum(element)};
+    });
+}
+
+CommandFacade<DataModelVoice::Command::RemoveBank>::Body DataModelVoice::bodyOf(Command::RemoveBank) const
+{
+    return makeBody<Command::RemoveBank>([this](CommandContext<Command::RemoveBank> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        if (argument.element >= model.elementNum() || argument.bank >= model.bankNum(argument.element))
+            return false;
+        const bool removed = model.m_impl->removeBank(argument.element, argument.bank);
+        if (removed)
+            emit model.resetElement(argument.element);
+        return removed;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::AssignWave>::Body DataModelVoice::bodyOf(Command::AssignWave) const
+{
+    return makeBody<Command::AssignWave>([this](CommandContext<Command::AssignWave> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        if (argument.element >= model.elementNum() || argument.bank >= model.bankNum(argument.element))
+            return false;
+        const bool ok = giveWave(*model.m_impl, argument, argument.bank);
+        emit model.resetElement(argument.element);
+        return ok;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::DeleteElement>::Body DataModelVoice::bodyOf(Command::DeleteElement) const
+{
+    return makeBody<Command::DeleteElement>([this](CommandContext<Command::DeleteElement> &context) {
+        DataModelVoice &model = self();
+        for (const std::uint64_t row : context.argument.rows) {
+            if (row >= model.elementNum())
+                continue;
+            if (model.m_impl->deleteElement(row))
+                emit model.resetElement(row);
+        }
+    });
+}
+
+namespace {
+
+// Empties the clipboard, then makes one entry per existing element of the
+// selection, holding the element's text.
+template <typename Tag>
+void toClipboard(DataModelVoice &model, const Selection<DataModelVoice> &selection)
+{
+    Database::IStorage *clipboard = applicationClipboard();
+    if (!clipboard)
+        return;
+    Database::Manipulator::purge(*clipboard, [&model, &selection](Database::IStorage &store) {
+        for (const std::uint64_t row : selection.rows) {
+            if (row >= model.elementNum())
+                continue;
+            const std::shared_ptr<Database::IBlob> entry = Voice::Clipboard::inserter(store, model, row, Tag());
+            model.impl().copyElement(row, entry);
+        }
+    });
+}
+
+} // namespace
+
+CommandFacade<DataModelVoice::Command::CutElement>::Body DataModelVoice::bodyOf(Command::CutElement) const
+{
+    return makeBody<Command::CutElement>([this](CommandContext<Command::CutElement> &context) {
+        toClipboard<Command::CutElement>(self(), context.argument);
+    });
+}
+
+CommandFacade<DataModelVoice::Command::CopyElement>::Body DataModelVoice::bodyOf(Command::CopyElement) const
+{
+    return makeBody<Command::CopyElement>([this](CommandContext<Command::CopyElement> &context) {
+        toClipboard<Command::CopyElement>(self(), context.argument);
+    });
+}
+
+CommandFacade<DataModelVoice::Command::PasteElement>::Body DataModelVoice::bodyOf(Command::PasteElement) const
+{
+    return makeBody<Command::PasteElement>([this](CommandContext<Command::PasteElement> &context) {
+        DataModelVoice &model = self();
+        PImpl &impl = *model.m_impl;
+        Database::IStorage *clipboard = applicationClipboard();
+        unsigned long target = context.argument;
+        if (!clipboard || target >= model.elementNum())
+            return;
+        std::vector<std::pair<Database::KeyType, unsigned long>> cuts;
+        std::set<unsigned long> pasted;
+        for (Database::Manipulator::ListIterator it(*clipboard, Database::KeyType()), end; it != end; ++it) {
+            if (target >= model.elementNum())
+                continue;
+            const std::shared_ptr<Database::IBlob> entry = clipboard->query(*it);
+            if (!Voice::Clipboard::isOwn(entry) || !impl.pasteElement(target, entry))
+                continue;
+            emit model.resetElement(target);
+            const unsigned long source = Voice::Clipboard::toCutIndex<unsigned long>(entry, model.elementNum());
+            if (source < model.elementNum())
+                cuts.emplace_back(*it, source);
+            pasted.insert(target);
+            ++target;
+        }
+        // A cut completes as a move: its entry leaves the clipboard and its
+        // source is emptied, unless the source itself received a paste in
+        // this run (pasting a cut element onto itself keeps it).
+        for (const auto &cut : cuts) {
+            clipboard->erase(cut.first);
+            if (pasted.count(cut.second) != 0)
+                continue;
+            if (impl.deleteElement(cut.second))
+                emit model.resetElement(cut.second);
+        }
+        if (!cuts.empty())
+            clipboard->commit();
+    });
+}
+
+CommandFacade<DataModelVoice::Command::PresetElement>::Body DataModelVoice::bodyOf(Command::PresetElement) const
+{
+    return makeBody<Command::PresetElement>([this](CommandContext<Command::PresetElement> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        const bool replaced =
+            model.m_impl->presetElement(argument.element, argument.source.voiceName, argument.source.voicePath,
+                                        {argument.source.elementLabel, argument.source.elementIndex});
+        emit model.resetElement(argument.element);
+        return replaced;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::UserElement>::Body DataModelVoice::bodyOf(Command::UserElement) const
+{
+    return makeBody<Command::UserElement>([this](CommandContext<Command::UserElement> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        const bool made = model.m_impl->userElement(argument.element, argument.waveKey);
+        emit model.resetElement(argument.element);
+        return made;
     });
 }
 

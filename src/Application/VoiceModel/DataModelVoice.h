@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Application {
@@ -58,6 +59,104 @@ public:
                 QString detail;
             };
         };
+        // Adds a key bank to an element and gives it a wave: an audio file
+        // imported into the pack, a user wave, or both (the user wave's
+        // outcome counts). Answers whether it worked and the new bank's index,
+        // or the element's bank count when the bank was taken away again.
+        struct AddBank {
+            struct ArgumentType {
+                struct From {
+                    struct File {
+                    };
+                    struct Database {
+                    };
+                };
+                ArgumentType() = default;
+                ArgumentType(From::File, unsigned long element, const QString &file) : element(element), file(file) {}
+                ArgumentType(From::Database, unsigned long element, const std::string &waveKey)
+                    : element(element), waveKey(waveKey)
+                {
+                }
+                unsigned long element = 0;
+                QString file;
+                std::string waveKey;
+            };
+            using ResultType = std::pair<bool, unsigned long>;
+            static bool succeeded(const ResultType &result) { return result.first; }
+        };
+        struct RemoveBank {
+            struct ArgumentType {
+                unsigned long element = 0;
+                unsigned long bank = 0;
+            };
+            static bool succeeded(bool result) { return result; }
+        };
+        // Gives an existing bank another wave (file, user wave or both).
+        struct AssignWave {
+            struct ArgumentType {
+                struct From {
+                    struct File {
+                    };
+                    struct Database {
+                    };
+                };
+                ArgumentType() = default;
+                ArgumentType(From::File, unsigned long element, unsigned long bank, const QString &file)
+                    : element(element), bank(bank), file(file)
+                {
+                }
+                ArgumentType(From::Database, unsigned long element, unsigned long bank, const std::string &waveKey)
+                    : element(element), bank(bank), waveKey(waveKey)
+                {
+                }
+                unsigned long element = 0;
+                unsigned long bank = 0;
+                QString file;
+                std::string waveKey;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        // The selection's rows are element indexes, taken in their order.
+        struct DeleteElement {
+            using ArgumentType = Selection<DataModelVoice>;
+        };
+        struct CutElement {
+            using ArgumentType = Selection<DataModelVoice>;
+        };
+        struct CopyElement {
+            using ArgumentType = Selection<DataModelVoice>;
+        };
+        // The first element that receives the clipboard's element entries.
+        struct PasteElement {
+            using ArgumentType = unsigned long;
+            using ProgressType = Progress::Type::Standard;
+        };
+        // Replaces an element by an element of one of the target model's
+        // preset voices; only the path and the element index take part.
+        struct PresetElement {
+            struct SourceType {
+                std::string voiceName;
+                std::string voicePath;
+                std::string elementLabel;
+                unsigned long elementIndex = 0;
+            };
+            struct ArgumentType {
+                unsigned long element = 0;
+                SourceType source;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        // Turns an element into a new element playing one user wave.
+        struct UserElement {
+            struct ArgumentType {
+                unsigned long element = 0;
+                std::string waveKey;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
         // An audio output device name for the preview.
         struct Output {
             using ArgumentType = QString;
@@ -79,7 +178,7 @@ public:
     template <typename Tag>
     ICommandFacade<Tag> &command(Tag tag = Tag()) const
     {
-        return m_commands.get<Tag>([this, tag] { return bodyOf(tag); });
+        return m_commands.get<Tag>([this, tag] { return bodyOf(tag); }, availabilityOf(tag));
     }
 
     // Accessors; none changes the voice. Absent nodes answer the empty
@@ -132,7 +231,28 @@ private:
     CommandFacade<Command::Close>::Body bodyOf(Command::Close) const;
     CommandFacade<Command::Save>::Body bodyOf(Command::Save) const;
     CommandFacade<Command::EditTag>::Body bodyOf(Command::EditTag) const;
+    CommandFacade<Command::AddBank>::Body bodyOf(Command::AddBank) const;
+    CommandFacade<Command::RemoveBank>::Body bodyOf(Command::RemoveBank) const;
+    CommandFacade<Command::AssignWave>::Body bodyOf(Command::AssignWave) const;
+    CommandFacade<Command::DeleteElement>::Body bodyOf(Command::DeleteElement) const;
+    CommandFacade<Command::CutElement>::Body bodyOf(Command::CutElement) const;
+    CommandFacade<Command::CopyElement>::Body bodyOf(Command::CopyElement) const;
+    CommandFacade<Command::PasteElement>::Body bodyOf(Command::PasteElement) const;
+    CommandFacade<Command::PresetElement>::Body bodyOf(Command::PresetElement) const;
+    CommandFacade<Command::UserElement>::Body bodyOf(Command::UserElement) const;
     CommandFacade<Command::Output>::Body bodyOf(Command::Output) const;
+    // The availability of a tag: always, or the tag's own predicate.
+    template <typename Tag>
+    StatusableAssigned::Predicate availabilityOf(Tag) const
+    {
+        return StatusableAssigned::AlwaysEnabled();
+    }
+    StatusableAssigned::Predicate availabilityOf(Command::AddBank) const;
+    StatusableAssigned::Predicate availabilityOf(Command::RemoveBank) const;
+    StatusableAssigned::Predicate availabilityOf(Command::AssignWave) const;
+    StatusableAssigned::Predicate availabilityOf(Command::PasteElement) const;
+    StatusableAssigned::Predicate availabilityOf(Command::PresetElement) const;
+    StatusableAssigned::Predicate availabilityOf(Command::UserElement) const;
     CommandFacade<Command::Midi>::Body bodyOf(Command::Midi) const;
     DataModelVoice &self() const { return const_cast<DataModelVoice &>(*this); }
 
