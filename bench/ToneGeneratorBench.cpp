@@ -9,7 +9,8 @@
 // Counters: realtime_x (audio seconds per wall second), worst_block_us and
 // worst_block_pct (the slowest block including its MIDI, wall time, against
 // the 5.8 ms a block lasts), worst_block_cpu_pct (the same in this thread's
-// CPU time, which leaves preemption out), poly_mean and poly_max (sounding
+// CPU time, which leaves preemption out), p999_block_pct (the 99.9th
+// percentile of the blocks' wall times), poly_mean and poly_max (sounding
 // channels read back from the engine after each block).
 //
 // Without rendering:
@@ -258,6 +259,7 @@ void DenseGm(benchmark::State& state)
         send(uint8_t(0xB0 | ch), 93, 30);
     }
     uint8_t playing[16][8] = {};
+    std::vector<double> times(kBlocks);
     double realtime = 0, worstUs = 0, worstCpuUs = 0, polySum = 0;
     int polyMax = 0;
     for (auto _ : state) {
@@ -297,6 +299,7 @@ void DenseGm(benchmark::State& state)
             const double cpu = threadCpuUs() - c0;
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             worstUs = std::max(worstUs, us);
+            times[block] = us;
             worstCpuUs = std::max(worstCpuUs, cpu);
             int poly = 0;
             for (int c = 0; c < 128; ++c) {
@@ -309,6 +312,8 @@ void DenseGm(benchmark::State& state)
         realtime = 60.0 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double period = 1e6 * kBlock / kRate;
+    std::sort(times.begin(), times.end());
+    state.counters["p999_block_pct"] = 100.0 * times[times.size() * 999 / 1000] / period;
     state.counters["realtime_x"] = realtime;
     state.counters["worst_block_us"] = worstUs;
     state.counters["worst_block_pct"] = 100.0 * worstUs / period;

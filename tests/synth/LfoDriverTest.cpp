@@ -1,7 +1,9 @@
-// The LFO drivers through a note of the tone generator: what each writes
-// into the LFO block of its channel's register image at key-on, how the
-// part's LFO controls and modulation controllers act, and the real-time
-// rewrites through the chip shim.
+// The LFO drivers through a note of the tone generator, each in its voice
+// type's channel driver (normal: DRV_LFO, GS: DRV_LFO_GS, GS kit:
+// DRV_LFO_GSKIT, universal: DRV_LFO_UNV): what each writes into the LFO block
+// of its channel's register image at key-on, how the part's LFO controls and
+// modulation controllers act, and the real-time rewrites through the chip
+// shim.
 
 #include "SynthHarness.h"
 #include "synth/support/ImageStart.h"
@@ -11,55 +13,16 @@
 #include "tone-generator/control/Vkey.h"
 #include "tone-generator/control/VkeyBase.h"
 #include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvLfo.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <new>
 
 using namespace synthtest;
 using namespace UTG;
 
 namespace {
-
-// A composition of inert drivers around the LFO driver under test, so that
-// the register image's LFO block holds only what the LFO driver wrote.
-template <class LFO, uint32_t kLfoKind>
-struct LfoAlg : DRV_ALGCMP_T<DRV_CEQ_INERT, DRV_KDLY_INERT, DRV_SND_INERT, DRV_PRTM_INERT, DRV_AEG_INERT,
-                             DRV_CEG_INERT, DRV_DCF_INERT, LFO, DRV_PEG_INERT, DRV_PITCH_INERT, DRV_AMP_INERT,
-                             DRV_PAN_INERT, DRV_WAVE_INERT, DRV_MIXER_INERT> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 16, 42, 50, kLfoKind, 91, 78, 30, 72, 103, 70};
-};
-
-using ChLfo = DRV_CH_T<LfoAlg<DRV_LFO, DRV_LFO::kKindLfo>>;
-using ChLfoGs = DRV_CH_T<LfoAlg<DRV_LFO_GS, DRV_LFO::kKindLfoGs>>;
-using ChLfoGsKit = DRV_CH_T<LfoAlg<DRV_LFO_GSKIT, DRV_LFO::kKindLfoGsKit>>;
-using ChLfoUnv = DRV_CH_T<LfoAlg<DRV_LFO_UNV, DRV_LFO::kKindLfoUnv>>;
-static_assert(sizeof(ChLfoUnv) <= kDrvChStorageSize, "the test driver fits a channel key");
-
-enum class Form { Base, Gs, GsKit, Unv };
-Form gForm = Form::Base;
-
-DRV_CH_C* BuildLfoDriver(uint32_t, void* storage)
-{
-    switch (gForm) {
-    case Form::Gs: return new (storage) ChLfoGs;
-    case Form::GsKit: return new (storage) ChLfoGsKit;
-    case Form::Unv: return new (storage) ChLfoUnv;
-    default: return new (storage) ChLfo;
-    }
-}
-
-struct BuilderGuard {
-    explicit BuilderGuard(Form form)
-    {
-        gForm = form;
-        CKEY_C::SetDriverBuilder(&BuildLfoDriver);
-    }
-    ~BuilderGuard() { CKEY_C::SetDriverBuilder(nullptr); }
-};
 
 // A three-LFO block (28 bytes).
 struct Three {
@@ -147,6 +110,7 @@ struct Universal {
 
 struct Voice {
     Voice(uint8_t a, Bytes l, std::vector<Bytes> t = {}) : algorithm(a), lfo(std::move(l)), tables(std::move(t)) {}
+    bool Kit() const { return algorithm >= 0x20 && algorithm <= 0x23; }
     uint8_t algorithm;
     Bytes lfo;
     std::vector<Bytes> tables;
@@ -157,7 +121,23 @@ Bytes ImageOf(const Voice& v)
 {
     VoiceImageBuilder b;
     const uint16_t w = v.stereo ? b.AddWave(WaveSpec{2, {KeyBankSpec{}}, {{14, 0}, {14, 1}}}) : b.AddWave();
-    if (v.algorithm == 0x00) {
+    if (v.Kit()) {
+        // One key, note 60, of a drum kit (bank 127) with its drum setup's
+        // defaults.
+        ElementSpec e;
+        e.headerSize = 36;
+        e.sizes = kKit12Blocks;
+        e.noteLow = e.noteHigh = 60;
+        std::vector<uint8_t> header(36 - 9, 0);
+        header[0] = 1; // primary
+        const uint8_t setup[16] = {64, 64, 127, 0, 64, 127, 0, 127, 1, 0, 1, 64, 64, 64, 64, 64};
+        std::copy(setup, setup + 16, header.begin() + 3);
+        e.extraHeader = header;
+        e.blocks[synthtest::kOsc] = OscBlock(w);
+        e.blocks[synthtest::kLfo] = v.lfo;
+        for (uint8_t program : {0, 22})
+            b.Add(127, 0, program, Common(v.algorithm), {e.Build()}, v.tables);
+    } else if (v.algorithm == 0x00) {
         Bytes e = UniversalElement(0, 127, w);
         std::copy(v.lfo.begin(), v.lfo.end(), e.begin() + 16 + 12);
         b.Add(0, 0, 0, Common(0x00), {e}, v.tables);
@@ -179,17 +159,17 @@ Bytes ImageOf(const Voice& v)
 }
 
 struct Fixture {
-    Fixture(Form form, const Voice& v) : guard(form), image(ImageOf(v))
+    explicit Fixture(const Voice& v) : image(ImageOf(v)), partNumber(v.Kit() ? 9 : 0)
     {
         startOnImage(*utg, image, h.core());
     }
     void send(std::initializer_list<uint8_t> bytes) { sendMessage(*utg, bytes); }
-    PART_C* part() { return utg->GetPartDirect(0); }
+    PART_C* part() { return utg->GetPartDirect(partNumber); }
     void prm(int index, uint8_t value) { part()->SetPartPrm(index, value); }
     // Plays a note on part 0 and answers its first channel's driver.
     DRV_CH_BASE_C* on(uint8_t note = 60, int channel = 0)
     {
-        send({0x90, note, 100, 0});
+        send({0x90, note, 100, partNumber});
         VKEY_C* k = part()->Composite().Front();
         if (!k || k->GetVkeyType() == kVkeyNone)
             return nullptr;
@@ -199,14 +179,14 @@ struct Fixture {
     }
     void wheel(uint8_t v)
     {
-        send({0xB0, 1, v, 0});
+        send({0xB0, 1, v, partNumber});
         for (int i = 0; i < 3; ++i)
             utg->TimerHandler();
     }
 
-    BuilderGuard guard;
     Harness h;
     Bytes image;
+    uint8_t partNumber;
     std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
 };
 
@@ -235,7 +215,7 @@ TEST(LfoDriver, ThreeLfoBlockKeyOn)
     t.egAmp = 200; // counts as 128
     t.cutoffGroup = 0x40 | 9; // LFO-EG, sample wave
     t.egCutoff = 6000;
-    Fixture f(Form::Base, Voice{0x10, t.Build()});
+    Fixture f(Voice{0x10, t.Build()});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfo);
@@ -280,7 +260,7 @@ TEST(LfoDriver, WaveCodes)
     for (uint8_t code = 0; code < 16; ++code) {
         Three t;
         t.pitchGroup = code;
-        Fixture f(Form::Base, Voice{0x10, t.Build()});
+        Fixture f(Voice{0x10, t.Build()});
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(Reg(ch).lfo[0].wave, expected[code]) << int(code);
@@ -302,7 +282,7 @@ TEST(LfoDriver, FrequencyAndRateControl)
     for (const Case& c : cases) {
         Three t;
         t.freq = c.index;
-        Fixture f(Form::Base, Voice{0x10, t.Build()});
+        Fixture f(Voice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
@@ -330,7 +310,7 @@ TEST(LfoDriver, DelayFadeInAndDepthControls)
         t.delay = c.delay;
         t.fadeIn = 700;
         t.egPitch = c.egPitch;
-        Fixture f(Form::Base, Voice{0x10, t.Build()});
+        Fixture f(Voice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoDelay, c.delayCtrl);
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
@@ -355,7 +335,7 @@ TEST(LfoDriver, AmplitudeAndCutoffDepths)
         Three t;
         t.egAmp = c.egAmp;
         t.egCutoff = c.egCutoff;
-        Fixture f(Form::Base, Voice{0x10, t.Build()});
+        Fixture f(Voice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoDepth, 127); // the part's depth control acts on pitch only
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
@@ -394,7 +374,7 @@ TEST(LfoDriver, DepthScalingByNote)
         t.egPitch = 100;
         t.egAmp = 10;
         t.egCutoff = 1000;
-        Fixture f(Form::Base, Voice{0x10, t.Build(), {ValueTable(c.tableValue)}});
+        Fixture f(Voice{0x10, t.Build(), {ValueTable(c.tableValue)}});
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(Lfo(ch)->Computed().depthScaling, c.scaling) << c.name;
@@ -416,9 +396,10 @@ TEST(LfoDriver, SingleLfoBlockDrivesAllUnitsWithOneWave)
     s.delayAndEnables = 0x8000 | 0x2000 | 30;
     s.fadeIn = 20;
     s.inverts = 0x40;
-    Fixture f(Form::Base, Voice{0x09, s.Build(), {ValueTable(64)}});
+    Fixture f(Voice{0x09, s.Build(), {ValueTable(64)}});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfoGs);
     const VTG_TAG_VR& r = Reg(ch);
     EXPECT_EQ(Lfo(ch)->Computed().threeLfo, 0);
     EXPECT_EQ(Lfo(ch)->Computed().depthScaling, 0);
@@ -448,7 +429,7 @@ TEST(LfoDriver, ModulationWheelAndRealTimeChanges)
     Three t;
     t.egPitch = 100;
     t.freq = 40;
-    Fixture f(Form::Base, Voice{0x10, t.Build()});
+    Fixture f(Voice{0x10, t.Build()});
     f.wheel(127);
     CTRLR_C& ctrlr = f.part()->Ctrlr();
     const int32_t pitch = ctrlr.GetPartValue_Modulation(3, 60);
@@ -497,7 +478,7 @@ TEST(LfoDriver, StereoRightChannelCopiesTheLeft)
     t.egPitch = 150;
     Voice v{0x10, t.Build()};
     v.stereo = true;
-    Fixture f(Form::Base, v);
+    Fixture f(v);
     DRV_CH_BASE_C* left = f.on(60, 0);
     ASSERT_NE(left, nullptr);
     VKEY_C* k = f.part()->Composite().Front();
@@ -536,7 +517,7 @@ TEST(LfoDriver, GsControlsFollowTheResponseTables)
         Single s;
         s.wave = c.wave;
         s.egPitch = c.egPitch;
-        Fixture f(Form::Gs, Voice{0x09, s.Build()});
+        Fixture f(Voice{0x09, s.Build()});
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr) << c.name;
@@ -567,7 +548,7 @@ TEST(LfoDriver, GsFrequencyAndDelayByProgram)
         Single s;
         s.freq = 50;
         s.delayAndEnables = 10;
-        Fixture f(Form::Gs, Voice{0x09, s.Build()});
+        Fixture f(Voice{0x09, s.Build()});
         f.prm(DRV_LFO::kPrmProgram, c.program);
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         f.prm(DRV_LFO::kPrmLfoDelay, c.delayCtrl);
@@ -585,7 +566,7 @@ TEST(LfoDriver, GsModulationSetsTheTotalDepth)
         Single s;
         s.egAmp = egAmp;
         s.egCutoff = 100;
-        Fixture f(Form::Gs, Voice{0x09, s.Build()});
+        Fixture f(Voice{0x09, s.Build()});
         f.wheel(127);
         CTRLR_C& ctrlr = f.part()->Ctrlr();
         const int32_t pitch = ctrlr.GetPartValue_Modulation(3, 60);
@@ -612,12 +593,13 @@ TEST(LfoDriver, GsKitUsesDelayCurveZeroAndThePitchGroup)
     t.delay = 10;
     t.pitchGroup = 3; // random
     t.egPitch = 300;
-    Fixture f(Form::GsKit, Voice{0x10, t.Build()});
+    Fixture f(Voice{0x23, t.Build()});
     f.prm(DRV_LFO::kPrmProgram, 22); // curve 1 for a GS voice
     f.prm(DRV_LFO::kPrmLfoDelay, 127);
     f.prm(DRV_LFO::kPrmLfoDepth, 127);
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfoGsKit);
     EXPECT_EQ(Reg(ch).lfoDelay, 412);
     EXPECT_EQ(Lfo(ch)->ReflectCtrlrEgPmd(300), 300) << "a random pitch wave keeps a depth above 206";
     EXPECT_EQ(Lfo(ch)->ReflectCtrlrEgPmd(200), 422);
@@ -649,7 +631,7 @@ TEST(LfoDriver, UniversalKeyOn)
         u.egAmp = 200;
         u.delay = 100;
         u.fadeIn = 1000;
-        Fixture f(Form::Unv, Voice{0x00, u.Build()});
+        Fixture f(Voice{0x00, u.Build()});
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
@@ -684,9 +666,10 @@ TEST(LfoDriver, UniversalRealTimeChanges)
     u.egPitch = 100;
     u.egAmp = 20;
     u.egCutoff = 300;
-    Fixture f(Form::Unv, Voice{0x00, u.Build()});
+    Fixture f(Voice{0x00, u.Build()});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfoUnv);
     EXPECT_EQ(Reg(ch).lfo[0].pmDepth, 0);
     // The voice-fixed and voice-variable steps answer 0 in this form, and
     // the LFO-EG changes of the base do nothing.
