@@ -261,6 +261,6 @@ protected:
 
 // Storage a channel key gives its driver: room for the largest composition
 // (checked where the compositions are made).
-constexpr unsigned kDrvChStorageSize = 8192;
+constexpr unsigned kDrvChStorageSize = 2048;
 
 } // namespace UTG
