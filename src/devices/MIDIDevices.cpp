@@ -121,6 +121,14 @@ bool MIDIIn::isRegistered(const IMIDIRx &receiver) const
     return m_impl->m_receiver == &receiver;
 }
 
+IMIDIRx *MIDIIn::registeredIMIDIRx() const
+{
+    if (!m_impl)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(m_impl->m_receiverMutex);
+    return m_impl->m_receiver;
+}
+
 std::vector<std::string> MIDIIn::getMIDIInDeviceNames()
 {
     return midiPlatform().sourceNames();

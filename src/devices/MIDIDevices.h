@@ -25,6 +25,7 @@ public:
     // nothing more (a message in flight is finished first).
     bool registerIMIDIRx(IMIDIRx &receiver) override;
     bool unregisterIMIDIRx(IMIDIRx &receiver) override;
+    IMIDIRx *registeredIMIDIRx() const override;
     bool isRegistered(const IMIDIRx &receiver) const override;
 
     static std::vector<std::string> getMIDIInDeviceNames();

@@ -145,6 +145,22 @@ TEST_F(NetworkFacadeMIDITest, SearchesStoreTheRecordAndAnnounceTheConnectionOnce
     EXPECT_EQ(network->getModelNameBy("ARV-9"), "Arvena") << "the store keeps what it learnt";
 }
 
+TEST_F(NetworkFacadeMIDITest, TheInputPortGoesBackToItsReceiverAfterASearch)
+{
+    // An audition engine listens on the input port; a search borrows it.
+    struct Listener : SoftSynth::IMIDIRx {
+        bool rx(const SoftSynth::MidiMsgType &) override { return true; }
+        bool beforeDeviceChange() override { return false; }
+        void afterDeviceChange(bool) override {}
+    } engine;
+    ASSERT_TRUE(instrument.in.registerIMIDIRx(engine));
+    for (const bool answers : {true, false}) {
+        instrument.setScript(answers ? answering(recordBytes("ARV-9")) : FakeMIDIInstrument::Script());
+        network->searchHostInformationViaMIDI();
+        EXPECT_EQ(instrument.in.registeredIMIDIRx(), &engine) << (answers ? "found" : "not found");
+    }
+}
+
 TEST_F(NetworkFacadeMIDITest, ATargetOfTheInstrumentFoundOverMIDIKnowsItIsConnected)
 {
     // Install targets ask the process's one network facade.

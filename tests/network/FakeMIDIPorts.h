@@ -70,6 +70,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_receiver == &receiver;
     }
+    SoftSynth::IMIDIRx *registeredIMIDIRx() const override { return receiver(); }
     SoftSynth::IMIDIRx *receiver() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -137,7 +137,7 @@ void NetworkFacade::searchHostInformationViaMIDI()
     m_midiOut = out;
     m_midi.searchInstrument(in ? *in : Network::KSDPMIDICommunicator::emptyIn(),
                             out ? *out : Network::KSDPMIDICommunicator::emptyOut(),
-                            &Detail::predicatorMIDIIdentityReply);
+                            &Detail::predicatorMIDIIdentityReply, in ? in->registeredIMIDIRx() : nullptr);
 }
 
 void NetworkFacade::setValiditySearchHostInformationViaMIDI(bool valid)

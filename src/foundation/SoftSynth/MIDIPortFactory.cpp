@@ -59,9 +59,14 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_receiver == &receiver;
     }
+    IMIDIRx *registeredIMIDIRx() const override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_receiver;
+    }
 
 private:
-    const IMIDIRx *m_receiver = nullptr;
+    IMIDIRx *m_receiver = nullptr;
 };
 
 class UnboundMIDIOut : public UnboundPort<IMIDIOut> {

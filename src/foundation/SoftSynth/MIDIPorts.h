@@ -60,6 +60,9 @@ public:
     // it returns, no message reaches that receiver any more.
     virtual bool unregisterIMIDIRx(IMIDIRx &receiver) = 0;
     virtual bool isRegistered(const IMIDIRx &receiver) const = 0;
+    // The receiver registered now, or null: whoever borrows the port for a
+    // while gives it back to this one.
+    virtual IMIDIRx *registeredIMIDIRx() const = 0;
 };
 
 // A port that messages are sent to by calling its `rx`.
@@ -81,6 +84,7 @@ public:
     bool registerIMIDIRx(IMIDIRx &) override { return false; }
     bool unregisterIMIDIRx(IMIDIRx &) override { return false; }
     bool isRegistered(const IMIDIRx &) const override { return false; }
+    IMIDIRx *registeredIMIDIRx() const override { return nullptr; }
 };
 
 class EmptyMIDIOut : public IMIDIOut {

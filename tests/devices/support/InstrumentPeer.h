@@ -78,6 +78,11 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             return m_receiver == &receiver;
         }
+        SoftSynth::IMIDIRx *registeredIMIDIRx() const override
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return m_receiver;
+        }
         // Delivers on a thread of its own and waits for it.
         void say(const Bytes &message)
         {

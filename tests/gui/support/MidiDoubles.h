@@ -94,6 +94,11 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_receiver == &receiver;
     }
+    SoftSynth::IMIDIRx *registeredIMIDIRx() const override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_receiver;
+    }
     bool hasReceiver()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
