@@ -530,6 +530,7 @@ private:
     int m_lastCommunicationErrorCode = 0;
     QString m_lastCommunicationErrorText;
     bool m_midiPollingEnabled = false;
+    bool m_ownDragRunning = false;
 
     // ---- Program change and bank select editing: members of its Part. ----
     // (Kept for the engineer filling PackManagerEditing.cpp.)
