@@ -1,0 +1,437 @@
+// The pack manager screen over a real library: how it is built, the states
+// of its menus, navigation to an install target and back, the operations on
+// packs and contents (each ending with no process running), the drags it
+// accepts and its keys.
+
+#include "PackManagerSupport.h"
+
+#include "Form/Library/MenuSetter.h"
+#include "Form/ScreenParts/GlobalNavigationItem.h"
+
+#include "Form/Library/Page.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QUrl>
+
+namespace {
+
+using GuiTest::MessageAnswers;
+
+class PackManagerScreen : public GuiTest::PackManagerFixture {
+protected:
+    QList<QAction *> actionsOf(MenuButton *button) const { return button->menu().actions(); }
+
+    QStringList enabledTexts(MenuButton *button) const
+    {
+        QStringList texts;
+        for (QAction *action : actionsOf(button))
+            if (action->isEnabled())
+                texts << action->text();
+        return texts;
+    }
+
+    QStringList visibleTexts(MenuButton *button) const
+    {
+        QStringList texts;
+        for (QAction *action : actionsOf(button))
+            if (action->isVisible())
+                texts << action->text();
+        return texts;
+    }
+
+    // A drag enter over `list` carrying `paths` as file URLs.
+    bool dragFilesOver(QWidget *list, const QStringList &paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        const QPoint at = list->mapTo(screen.get(), list->rect().center());
+        QDragEnterEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(screen.get(), &event);
+        return event.isAccepted();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+};
+
+TEST_F(PackManagerScreen, BuiltOnMyPacksWithItsSixMenus)
+{
+    newPack("First");
+    newPack("Second");
+    PackManager &s = build();
+    Ui::PackManager &ui = s.form();
+    EXPECT_TRUE(s.getInitialized());
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    EXPECT_EQ(ui.packToolBar_Stack->currentWidget(), static_cast<QWidget *>(ui.packToolBar_MyPackPage));
+    EXPECT_TRUE(ui.calculatedProgressBar->isHidden());
+    EXPECT_EQ(ui.myPackButton->text(), "My Packs");
+    EXPECT_EQ(tileNames(), QStringList({"First", "Second"}));
+    const struct {
+        MenuButton *button;
+        QStringList texts;
+    } menus[] = {
+        {ui.installTargetAddButton, {"Import Instrument Info", "Search Instruments"}},
+        {ui.installTargetEditButton, {"Delete"}},
+        {ui.packAddButton, {"Create Pack", "Import Pack"}},
+        {ui.packEditButton, {"Export Pack", "Change Bank Select LSB", "Change Image", "Rename", "Delete"}},
+        {ui.contentsAddButton,
+         {"Create Normal Voice", "Create Drum Voice", "Create Arvena Custom Normal Voice",
+          "Create Arvena Custom Drum Voice", "Create Corvik5 Custom Normal Voice", "Create Corvik5 Custom Drum Voice",
+          "Import Content"}},
+        {ui.contentsEditButton,
+         {"Edit Voice", "Edit Program Change", "Rename", "Cut", "Copy", "Paste", "Delete",
+          "Export Selected Content as Pack", "Property", "Convert"}},
+    };
+    for (const auto &menu : menus) {
+        QStringList texts;
+        for (QAction *action : actionsOf(menu.button))
+            texts << action->text();
+        EXPECT_EQ(texts, menu.texts);
+    }
+    EXPECT_EQ(ui.contentsList->selectionMode(), QAbstractItemView::ExtendedSelection)
+        << "an editable pack on My Packs";
+}
+
+TEST_F(PackManagerScreen, StoredSplitterSizesApplyOnlyWithTwoNonZeroSizes)
+{
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    const QList<int> before = s.form().splitter->sizes();
+    for (const QList<int> &sizes : {QList<int>{}, QList<int>{300}, QList<int>{0, 300}, QList<int>{300, 0}}) {
+        s.restoreSizeOfSplitter(sizes);
+        EXPECT_EQ(s.form().splitter->sizes(), before) << sizes.size();
+    }
+    s.restoreSizeOfSplitter({200, 400});
+    const QList<int> after = s.form().splitter->sizes();
+    EXPECT_NE(after, before);
+    EXPECT_NEAR(double(after[0]) / after[1], 0.5, 0.05);
+    s.saveSizeOfSplitter();
+    EXPECT_EQ(PreferencesRegistry::PreferencesUnit("MainWindow").getSplitterSizes().mid(0, 2), after.mid(0, 2));
+}
+
+TEST_F(PackManagerScreen, PackMenusFollowTheLibrary)
+{
+    preset("Specification/MaximumRegistered/Pack", 2);
+    PackManager &s = build();
+    Ui::PackManager &ui = s.form();
+    s.on_packAddButton_pressed();
+    EXPECT_EQ(enabledTexts(ui.packAddButton), QStringList({"Create Pack", "Import Pack"}));
+    EXPECT_TRUE(enabledTexts(ui.packEditButton).isEmpty()) << "no pack: nothing to edit";
+    s.updateContentsMenu();
+    EXPECT_TRUE(enabledTexts(ui.contentsAddButton).isEmpty());
+
+    newPack("One");
+    s.packListSelectorUpdatePackList(PackListSelector::SelectPrevious);
+    s.on_packEditButton_pressed();
+    EXPECT_EQ(enabledTexts(ui.packEditButton), QStringList({"Change Bank Select LSB", "Change Image", "Rename", "Delete"}))
+        << "no content yet: no export";
+    s.on_contentsAddButton_pressed();
+    // A hidden action also reads as disabled: every shown entry is enabled.
+    EXPECT_EQ(visibleTexts(ui.contentsAddButton),
+              QStringList({"Create Normal Voice", "Create Drum Voice", "Import Content"}))
+        << "no Arvena or Corvik5 registered";
+    EXPECT_EQ(enabledTexts(ui.contentsAddButton), visibleTexts(ui.contentsAddButton));
+    s.on_contentsEditButton_pressed();
+    EXPECT_FALSE(visibleTexts(ui.contentsEditButton).contains("Property"));
+    EXPECT_FALSE(visibleTexts(ui.contentsEditButton).contains("Convert"));
+    EXPECT_FALSE(enabledTexts(ui.contentsEditButton).contains("Paste")) << "nothing cut or copied";
+    s.setPasteStatusCopy();
+    s.on_contentsEditButton_pressed();
+    EXPECT_TRUE(enabledTexts(ui.contentsEditButton).contains("Paste"));
+
+    newPack("Two");
+    s.on_packAddButton_pressed();
+    EXPECT_TRUE(enabledTexts(ui.packAddButton).isEmpty()) << "the maximum of packs is reached";
+}
+
+TEST_F(PackManagerScreen, CreatePackTakesTheFirstFreeDefaultName)
+{
+    newPack("Pack 001");
+    newPack("pack 002");
+    newPack("Pack 004");
+    PackManager &s = build();
+    s.onCreatePackTriggered();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    EXPECT_TRUE(tileNames().contains("Pack 003")) << tileNames().join(", ").toStdString();
+    EXPECT_EQ(s.packListSelector().getPackName(s.packListSelector().getCurrentIndex()), "Pack 003")
+        << "the new pack is current";
+}
+
+TEST_F(PackManagerScreen, NoFreeDefaultNameRunsNoCommand)
+{
+    preset("Specification/MaximumRegistered/Pack", 2);
+    newPack("Pack 001");
+    newPack("Pack 002");
+    PackManager &s = build();
+    MessageAnswers answers({QMessageBox::Ok});
+    s.onCreatePackTriggered();
+    EXPECT_EQ(answers.texts, std::vector<QString>{"No more packs can be added."});
+    EXPECT_EQ(root().size(), 2u);
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+TEST_F(PackManagerScreen, EveryOperationEndsWithNoProcessRunning)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    answerFiles({});
+    MessageAnswers answers({QMessageBox::Cancel});
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } operations[] = {
+        {"import pack, dialog cancelled", [&] { s.onImportPackTriggered(); }},
+        {"export pack, dialog cancelled", [&] { s.onExportPackTriggered(); }},
+        {"delete pack, cancelled", [&] { s.onDeletePackTriggered(); }},
+        {"import content, dialog cancelled", [&] { s.onImportContentsTriggered(); }},
+        {"export selected content, dialog cancelled", [&] { s.onExportSelectedAsPackTriggered(); }},
+        {"delete content, nothing selected", [&] { s.onDeleteContentsTriggered(); }},
+        {"cut", [&] { s.onCutContentsTriggered(); }},
+        {"copy", [&] { s.onCopyContentsTriggered(); }},
+        {"paste", [&] { s.onPasteContentsTriggered(); }},
+        {"create normal voice", [&] { s.onCreateNormalVoiceTriggered(); }},
+        {"create drum voice", [&] { s.onCreateDrumVoiceTriggered(); }},
+        {"create custom voice, choice cancelled", [&] { s.onCreateArvenaCustomNormalVoice(); }},
+        {"edit voice", [&] { s.onEditVoiceTriggered(); }},
+        {"import instrument info, dialog cancelled", [&] { s.onImportInstrumentInfoTriggered(); }},
+        {"delete install target, none current", [&] { s.onDeleteInstrumentInfoTriggered(); }},
+        {"application information", [&] { s.openInformation(); }},
+        {"save without a target", [&] { s.on_saveInstallDataButton_clicked(); }},
+        {"send without a target", [&] { s.on_sendInstallDataButton_clicked(); }},
+        {"check marks on and off", [&] {
+             s.onBeginCheckMarkOnOff();
+             EXPECT_EQ(int(s.getProcessType()), 46);
+             s.onEndingCheckMarkOnOff();
+         }},
+        {"a pack row becomes current", [&] { s.on_packList_currentRowChanged(0); }},
+        {"My Packs again", [&] { s.onMyPacksClicked(); }},
+    };
+    for (const auto &operation : operations) {
+        operation.run();
+        EXPECT_EQ(int(s.getProcessType()), 53) << operation.what;
+        EXPECT_FALSE(PackManager::theOption()) << operation.what;
+    }
+    EXPECT_EQ(root().size(), 1u) << "the cancelled delete kept the pack";
+}
+
+TEST_F(PackManagerScreen, CreatedVoicesTakeTheNextDefaultNames)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.on_packList_currentRowChanged(0);
+    s.onCreateNormalVoiceTriggered();
+    s.onCreateNormalVoiceTriggered();
+    s.onCreateDrumVoiceTriggered();
+    EXPECT_EQ(contentNames(), QStringList({"Normal Voice 001", "Normal Voice 002", "Drum Voice 001"}));
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+TEST_F(PackManagerScreen, ContentImportReportsSkippedFilesOnly)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.on_packList_currentRowChanged(0);
+    const QString text = writeFile("notes.xyz", "plain");
+    answerFiles({text});
+    MessageAnswers answers({QMessageBox::Ok});
+    QString detailed;
+    answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
+    s.onImportContentsTriggered();
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].startsWith("An error occurred and data could not be imported."));
+    EXPECT_EQ(detailed, "notes.xyz\n : skipped.\n---");
+    ASSERT_EQ(fileQuestions.size(), 1u);
+    EXPECT_EQ(fileQuestions[0].caption, "Import Content");
+    EXPECT_TRUE(fileQuestions[0].multiple);
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+TEST_F(PackManagerScreen, TheLsbOptionAsksFirstAndIsUsedOnce)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    QKeyEvent ctrlL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
+    QApplication::sendEvent(&s, &ctrlL);
+    EXPECT_TRUE(PackManager::theOption());
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    QApplication::sendEvent(&s, &other);
+    EXPECT_FALSE(PackManager::theOption()) << "any other key clears it";
+
+    QApplication::sendEvent(&s, &ctrlL);
+    answerFiles({writeFile("a.xyz", "x")});
+    MessageAnswers answers({QMessageBox::Cancel, QMessageBox::Ok});
+    s.onImportContentsTriggered();
+    EXPECT_EQ(answers.texts, std::vector<QString>({"LSB will be converted.", "Cancelled."}));
+    EXPECT_FALSE(PackManager::theOption());
+}
+
+TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
+{
+    PackManager &s = build();
+    const struct {
+        int given, stored;
+        bool invalid;
+    } cases[] = {{-5, -1, true}, {-1, -1, true}, {0, 0, false}, {7, 7, false}};
+    for (const auto &c : cases) {
+        s.setPasteSelectionTopRow(c.given);
+        EXPECT_EQ(s.getPasteSelectionTopRow(), c.stored);
+        EXPECT_EQ(s.isInvalidPasteSelectionTopRow(), c.invalid);
+    }
+    s.clearPasteSelectionTopRow();
+    EXPECT_TRUE(s.isInvalidPasteSelectionTopRow());
+}
+
+TEST_F(PackManagerScreen, FileDragsOnThePackListNeedPackSuffixes)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    const struct {
+        QStringList files;
+        bool accepted;
+    } cases[] = {
+        {{"/tmp/a.ppf", "/tmp/b.txt"}, false},
+        {{"/tmp/a.PPF", "/tmp/b.Sf2"}, true},
+        {{"/tmp/a.uvi", "/tmp/b.rx2", "/tmp/c.qvx"}, true},
+        {{"/tmp/a.wav"}, false},
+        {{}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dragFilesOver(s.form().packList, c.files), c.accepted) << c.files.join(",").toStdString();
+}
+
+TEST_F(PackManagerScreen, FileDragsOnTheContentsListNeedContentSuffixes)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    s.on_packList_currentRowChanged(0);
+    GuiTest::spin(0);
+    EXPECT_TRUE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav", "/tmp/b.WAV"}));
+    EXPECT_FALSE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav", "/tmp/b.xyz"}));
+
+    s.beginProcess(ProcessType::Nothing, ProcessType::CutContents);
+    EXPECT_FALSE(dragFilesOver(s.form().contentsList, {"/tmp/a.wav"})) << "refused while a process runs";
+    s.endingProcess();
+}
+
+TEST_F(PackManagerScreen, AContentsDragFromElsewhereIsRefused)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    s.on_packList_currentRowChanged(0);
+    GuiTest::spin(0);
+    QMimeData mime;
+    mime.setData("application/x-woq-dndcontentsdata", QByteArray("rows"));
+    const QPoint at = s.form().contentsList->mapTo(&s, s.form().contentsList->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(&s, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(&s, &drop);
+    EXPECT_FALSE(drop.isAccepted()) << "nothing is pasted for a drag this screen did not start";
+    EXPECT_TRUE(s.isPasteStatusNothing());
+}
+
+TEST_F(PackManagerScreen, AnInstallTargetOpensItsPageAndMyPacksComesBack)
+{
+    instrument("ARV-1", "Arvena", 20);
+    newPack("Mine");
+    PackManager &s = build();
+    Ui::PackManager &ui = s.form();
+    ASSERT_EQ(s.installTargetListSelector().count(), 1);
+    InstallTargetNavigationItem *row = s.installTargetListSelector().getInstallTargetNavigationItem(0);
+    row->button()->click();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    EXPECT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    EXPECT_EQ(ui.packToolBar_Stack->currentWidget(), static_cast<QWidget *>(ui.packToolBar_InstallPage));
+    EXPECT_EQ(ui.installTargetName->text(), "Arvena");
+    ASSERT_GE(ui.installSizeType->count(), 1);
+    EXPECT_EQ(ui.installSizeType->itemText(0), "Voice Wave Size");
+    EXPECT_TRUE(ui.contentsAddButton->isHidden()) << "no content editing on an instrument's page";
+    EXPECT_FALSE(ui.saveInstallDataButton->isEnabled()) << "nothing selected";
+    EXPECT_EQ(ui.saveInstallDataButton->toolTip(), "No content has been selected.");
+    EXPECT_EQ(ui.sendInstallDataButton->toolTip(), "Unable to establish communication.");
+
+    // Any drag is refused while an instrument's page is shown.
+    s.show();
+    GuiTest::spin(0);
+    EXPECT_FALSE(dragFilesOver(ui.packList, {"/tmp/a.ppf"}));
+
+    ui.myPackButton->button()->click();
+    EXPECT_TRUE(s.getCurrentInstallTarget().isEmpty());
+    EXPECT_EQ(ui.packToolBar_Stack->currentWidget(), static_cast<QWidget *>(ui.packToolBar_MyPackPage));
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+TEST_F(PackManagerScreen, WithoutAFlashModuleTheFirstCheckAsksAndCancelStops)
+{
+    instrument("ARV-1", "Arvena", 0);
+    PackManager &s = build();
+    s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    ASSERT_TRUE(s.existsInstallSizeType(0));
+    MessageAnswers answers({QMessageBox::Cancel});
+    EXPECT_FALSE(s.runCapacityChecks(ProcessType::SaveInstallData));
+    ASSERT_EQ(answers.texts.size(), 1u) << "the first check stops the others";
+    EXPECT_EQ(answers.texts[0], "The instrument does not have a flash memory expansion module installed. Do you "
+                                "still want to continue?");
+
+    // A model's box without the voice-wave entry skips the first two checks.
+    s.form().installSizeType->clear();
+    MessageAnswers none({QMessageBox::Cancel});
+    EXPECT_TRUE(s.runCapacityChecks(ProcessType::SendInstallData));
+    EXPECT_TRUE(none.texts.empty());
+}
+
+TEST_F(PackManagerScreen, InstallationTitlesByProcess)
+{
+    EXPECT_EQ(PackManager::installedTitles(0), "Save as Pack Installation File");
+    EXPECT_EQ(PackManager::installedTitles(1), "Send to Instrument");
+    EXPECT_TRUE(PackManager::installedTitles(2).isEmpty());
+    EXPECT_TRUE(PackManager::installedTitles(-1).isEmpty());
+}
+
+TEST_F(PackManagerScreen, DeviceSettingAndInformationProcesses)
+{
+    PackManager &s = build();
+    MessageAnswers answers({QMessageBox::Ok});
+    int during = -1;
+    answers.onAsk = [&](QMessageBox &) { during = int(s.getProcessType()); };
+    s.openInformation();
+    EXPECT_EQ(during, 51);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].contains("  V")) << answers.texts[0].toStdString();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    s.openDeviceSetting(); // no popup in this screen's stack: nothing happens
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+} // namespace
