@@ -354,9 +354,11 @@ TEST_F(PackManagerScreen, AContentsDragFromElsewhereIsRefused)
     enter.setAccepted(false);
     QApplication::sendEvent(&s, &enter);
     EXPECT_FALSE(enter.isAccepted());
+    // The toolkit would not deliver this drop after a refused enter: the
+    // screen's own event handling gets it directly.
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     drop.setAccepted(false);
-    QApplication::sendEvent(&s, &drop);
+    static_cast<QObject &>(s).event(&drop);
     EXPECT_FALSE(drop.isAccepted()) << "nothing is pasted for a drag this screen did not start";
     EXPECT_TRUE(s.isPasteStatusNothing());
 }

@@ -611,7 +611,12 @@ void PackManager::on_packList_currentRowChanged(int row)
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ChangePackRow);
     loadPack(row);
     updatePackMenu();
+    // A cut or copy waits for its paste across the change of pack: the
+    // clipboard still holds the items, and pasting into another pack is what
+    // cut and copy are for. Only the list's look is reset.
+    const PasteCase::PasteStatus pending = m_pasteStatus;
     clearPasteStatus(ProcessType::ChangePackRow);
+    m_pasteStatus = pending;
     setVisibleContentsMenu();
     if (Agent::isMyPacksNow()) {
         setContentsListEditableStyle();
