@@ -493,6 +493,7 @@ protected:
 
 private:
     Application::INetworkFacade &network() const;
+    void setContentsListStyle(const QString &styleSheet);
     void setContentsListEditableStyle();
     void setContentsListTargetStyle();
     void pressMenuEntriesOf(MenuButton &button, int count, const std::function<void(QList<QAction *> &)> &set);
