@@ -8,6 +8,9 @@
 #include "Form/Library/MenuSetter.h"
 #include "Form/ScreenParts/GlobalNavigationItem.h"
 
+#include "Application/BankMap/BankMap.h"
+#include "Database/DataSource.h"
+
 #include "Form/Library/Page.h"
 
 #include <QAction>
@@ -287,6 +290,32 @@ TEST_F(PackManagerScreen, TheLsbOptionAsksFirstAndIsUsedOnce)
     s.onImportContentsTriggered();
     EXPECT_EQ(answers.texts, std::vector<QString>({"LSB will be converted.", "Cancelled."}));
     EXPECT_FALSE(PackManager::theOption());
+}
+
+TEST_F(PackManagerScreen, APackArchiveIsNotEditable)
+{
+    newPack("Mine");
+    // A pack file kept whole, as an import of a pack archive leaves it.
+    Application::DataSource &store = *facade->data.source.pack;
+    Application::Pack::BankMap map;
+    map.open(&store, ".serial");
+    map.setLsb(store.insert("", Database::Tag("Archive", "cpf", "", ""))->key(), 9);
+    store.commit();
+    root().command<Application::DataModelRoot::Command::ReOpen>()();
+    PackManager &s = build();
+    ASSERT_EQ(tileNames(), QStringList({"Archive", "Mine"}));
+    const struct {
+        const char *name;
+        bool editable;
+    } cases[] = {{"Archive", false}, {"Mine", true}, {"Archive", false}};
+    for (const auto &c : cases) {
+        s.on_packList_currentRowChanged(tileNames().indexOf(c.name));
+        EXPECT_EQ(Agent::isCurrentSelectedPackEditable(), c.editable) << c.name;
+        EXPECT_EQ(s.form().contentsAddButton->isHidden(), !c.editable) << c.name;
+        EXPECT_EQ(s.form().contentsList->selectionMode(),
+                  c.editable ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection)
+            << c.name;
+    }
 }
 
 TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
