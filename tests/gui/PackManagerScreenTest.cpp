@@ -318,6 +318,43 @@ TEST_F(PackManagerScreen, APackArchiveIsNotEditable)
     }
 }
 
+TEST_F(PackManagerScreen, ImportingSeveralPacksStopsAtTheFirstFailure)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    const QString broken = writeFile("Broken.ppf", "not a pack file");
+    const QString second = writeFile("Second.ppf", "never read");
+    answerFiles({broken, second});
+    MessageAnswers answers({QMessageBox::Ok});
+    QString detailed;
+    answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
+    s.onImportPackTriggered();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    EXPECT_EQ(tileNames(), QStringList({"Mine"}));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].startsWith("The Import Pack operation has been completed."));
+    EXPECT_EQ(detailed, "Broken.ppf\n : An error occurred and data could not be imported.\n---")
+        << "the second file is not tried";
+    EXPECT_EQ(s.chosenFiles(), QStringList({broken, second})) << "the failed file and the one not tried";
+    ASSERT_EQ(fileQuestions.size(), 1u);
+    EXPECT_EQ(fileQuestions[0].caption, "Import Pack");
+    EXPECT_TRUE(fileQuestions[0].filter.contains("*.ppf"));
+}
+
+TEST_F(PackManagerScreen, ImportingNothingShowsTheSummaryAlone)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    MessageAnswers answers({QMessageBox::Ok});
+    QString detailed = "unset";
+    answers.onAsk = [&](QMessageBox &box) { detailed = box.detailedText(); };
+    s.importPackData();
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], QStringLiteral("The Import Pack operation has been completed.") + QString(20, ' '));
+    EXPECT_TRUE(detailed.isEmpty());
+    EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
 TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
 {
     PackManager &s = build();
