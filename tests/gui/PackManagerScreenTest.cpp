@@ -20,6 +20,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -353,6 +354,93 @@ TEST_F(PackManagerScreen, ImportingNothingShowsTheSummaryAlone)
     EXPECT_EQ(answers.texts[0], QStringLiteral("The Import Pack operation has been completed.") + QString(20, ' '));
     EXPECT_TRUE(detailed.isEmpty());
     EXPECT_EQ(int(s.getProcessType()), 53);
+}
+
+// The screen with its drag loop replaced: while the drag runs, the test
+// moves the pointer and drops as the toolkit would.
+class DraggingScreen : public PackManager {
+public:
+    using PackManager::PackManager;
+    std::function<void(DraggingScreen &)> during;
+
+protected:
+    Qt::DropAction execDrag(QDrag &) override
+    {
+        if (during)
+            during(*this);
+        return Qt::MoveAction;
+    }
+};
+
+TEST_F(PackManagerScreen, DraggedRowsMoveBeforeOrAfterTheRowDroppedOn)
+{
+    const struct {
+        int dropOn;
+        int border; // 1 top, 2 bottom
+        QStringList order;
+    } cases[] = {
+        {0, 1, {"V2", "V3", "V0", "V1", "V4", "V5", "V6"}}, // destination 0
+        {5, 2, {"V0", "V1", "V4", "V5", "V2", "V3", "V6"}}, // destination 6
+    };
+    newPack("Mine");
+    network = std::make_unique<Application::NetworkFacade>();
+    auto *dragging = new DraggingScreen(nullptr, network.get());
+    screen.reset(dragging);
+    dragging->resize(1025, 725);
+    dragging->show();
+    dragging->on_packList_currentRowChanged(0);
+    for (int i = 0; i < 7; ++i)
+        pack().command<Application::DataModelPack::Command::CreateVoice>()(QStringLiteral("V%1").arg(i));
+    const QStringList initial{"V0", "V1", "V2", "V3", "V4", "V5", "V6"};
+    FlowList &list = *dragging->form().contentsList;
+    for (const auto &c : cases) {
+        dragging->contentsListSelector().updateList(ListItemSelector::SelectNothing);
+        GuiTest::spin(0);
+        ASSERT_EQ(contentNames().size(), 7);
+        // Back to the first order for each case.
+        if (contentNames() != initial) {
+            QStringList names = contentNames();
+            for (int target = 0; target < 7; ++target) {
+                Application::DataModelPack::Command::MoveItem::ArgumentType back;
+                back.selection.model = &pack();
+                back.selection.rows = {std::uint64_t(contentNames().indexOf(initial[target]))};
+                back.destination = 7;
+                pack().command<Application::DataModelPack::Command::MoveItem>()(back);
+                dragging->contentsListSelector().updateList(ListItemSelector::SelectNothing);
+            }
+            ASSERT_EQ(contentNames(), initial);
+        }
+        list.item(2)->setSelected(true);
+        list.item(3)->setSelected(true);
+        auto rowCentre = [&](int row) {
+            return list.viewport()->mapTo(dragging, list.visualItemRect(list.item(row)).center());
+        };
+        bool marked = false;
+        dragging->during = [&](DraggingScreen &self) {
+            QMimeData mime;
+            mime.setData("application/x-woq-dndcontentsdata", QByteArray());
+            const QPoint at = rowCentre(c.dropOn);
+            QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&self, &enter);
+            ASSERT_TRUE(enter.isAccepted()) << "the screen's own drag";
+            EXPECT_TRUE(self.isPasteStatusCut()) << "entering cuts the selection";
+            QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&self, &move);
+            ListItem *mark = self.getPasteBeforeContentsListItem();
+            marked = mark && mark == list.itemWidget(list.item(c.dropOn));
+            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&self, &drop);
+        };
+        ListItem *pressed = qobject_cast<ListItem *>(list.itemWidget(list.item(2)));
+        ASSERT_NE(pressed, nullptr);
+        QMouseEvent press(QEvent::MouseMove, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        dragging->onListItemStartDrag(&press, pressed);
+        EXPECT_TRUE(marked) << "the row under the pointer carries the mark";
+        EXPECT_EQ(contentNames(), c.order) << "dropped on row " << c.dropOn;
+        EXPECT_EQ(int(dragging->getProcessType()), 53);
+        EXPECT_TRUE(dragging->isPasteStatusNothing());
+        EXPECT_TRUE(dragging->isInvalidPasteSelectionTopRow());
+    }
 }
 
 TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
