@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <map>
+
 namespace {
 
 using GuiTest::MessageAnswers;
@@ -565,6 +567,88 @@ TEST_F(PackManagerScreen, WithoutAFlashModuleTheFirstCheckAsksAndCancelStops)
     MessageAnswers none({QMessageBox::Cancel});
     EXPECT_TRUE(s.runCapacityChecks(ProcessType::SendInstallData));
     EXPECT_TRUE(none.texts.empty());
+}
+
+// The screen with its memory figures set by the test.
+class FiguresScreen : public PackManager {
+public:
+    using PackManager::PackManager;
+    std::map<std::string, quint32> figures;
+
+    quint32 figure(const char *name, quint32 otherwise) const
+    {
+        const auto found = figures.find(name);
+        return found == figures.end() ? otherwise : found->second;
+    }
+    quint32 getVoiceWaveRomSize() const override { return figure("rom", 100); }
+    quint32 getAudioStyleWaveRomSize() const override { return figure("audioRom", 10); }
+    quint32 getPartialAreaSize() const override { return figure("partial", 100); }
+    quint32 getDownloadWaveSize() const override { return figure("download", 0); }
+    quint32 getUnusableAreaSize() const override { return figure("unusable", 0); }
+    quint32 getInstalledVoiceWaveSize() const override { return figure("installed", 0); }
+    quint32 getInstallSize() const override { return figure("selected", 0); }
+    quint32 getAudioStyleInstallSize() const override { return figure("audio", 0); }
+    quint32 getVoiceParameterDeviceSize() const override { return 100; }
+    quint32 getVoiceParameterInstallSize() const override { return figure("parameters", 0); }
+    quint32 getUserDriveDeviceSize() const override { return 100; }
+    quint32 getUserDriveInstallSize() const override { return figure("drive", 0); }
+    quint32 getPackInstallDeviceSize() const override { return 100; }
+    quint32 getPackInstallFileSize() const override { return figure("file", 0); }
+};
+
+TEST_F(PackManagerScreen, TheSixCapacityChecksInTheirOrder)
+{
+    const QString flash =
+        "The instrument does not have a flash memory expansion module installed. Do you still want to continue?";
+    const QString small = "Only 10 MB of waves of 4 KB or less can be installed. Please increase the size of waves "
+                          "of 4 KB or less.";
+    const QString tooBig = "The data to be installed is too big for the instrument's memory. Please reduce the amount "
+                           "of data to be installed.";
+    const QString tooMuch = "You have selected more data than can be installed. Please select less data.";
+    const QString noAudio = "Some of the data (i.e., audio styles) cannot be installed. Do you wish to continue?";
+    const struct {
+        const char *what;
+        std::map<std::string, quint32> figures;
+        int answer;
+        bool goesOn;
+        std::vector<QString> texts;
+        int area; // the gauge's area afterwards
+    } cases[] = {
+        {"everything fits", {}, QMessageBox::Ok, true, {}, 3},
+        {"selection filling the voice waves exactly", {{"unusable", 20}, {"installed", 30}, {"selected", 50}},
+         QMessageBox::Ok, true, {}, 3},
+        {"no flash module, OK", {{"rom", 0}}, QMessageBox::Ok, true, {flash}, 0},
+        {"no flash module, Cancel", {{"rom", 0}}, QMessageBox::Cancel, false, {flash}, 0},
+        {"small waves over the partial area", {{"partial", 5}, {"download", 10}}, QMessageBox::Cancel, false,
+         {flash + "\n" + small}, 0},
+        {"voice waves one over", {{"selected", 101}}, QMessageBox::Ok, false, {tooBig}, 0},
+        {"audio styles over", {{"audio", 11}}, QMessageBox::Ok, false, {tooMuch}, 1},
+        {"audio styles without capacity", {{"audioRom", 0}, {"audio", 1}}, QMessageBox::Ok, false, {noAudio}, 1},
+        {"voice parameters over", {{"parameters", 101}}, QMessageBox::Ok, false, {tooMuch}, 2},
+        {"user drive over", {{"drive", 101}}, QMessageBox::Ok, false, {tooMuch}, 3},
+        {"installation file over", {{"file", 101}}, QMessageBox::Ok, false, {tooMuch}, 4},
+        {"parameters and drive over: the parameters stop first", {{"parameters", 101}, {"drive", 101}},
+         QMessageBox::Ok, false, {tooMuch}, 2},
+    };
+    instrument("ARV-1", "Arvena", 20);
+    start();
+    network = std::make_unique<Application::NetworkFacade>();
+    auto *figured = new FiguresScreen(nullptr, network.get());
+    screen.reset(figured);
+    figured->installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    ASSERT_EQ(figured->getCurrentInstallTarget(), "ARV-1");
+    QComboBox &box = *figured->form().installSizeType;
+    box.clear();
+    for (int area = 0; area <= 4; ++area)
+        box.addItem(QString::number(area), area);
+    for (const auto &c : cases) {
+        figured->figures = c.figures;
+        box.setCurrentIndex(3);
+        MessageAnswers answers({c.answer});
+        EXPECT_EQ(figured->runCapacityChecks(ProcessType::SaveInstallData), c.goesOn) << c.what;
+        EXPECT_EQ(answers.texts, c.texts) << c.what;
+        EXPECT_EQ(box.currentData().toInt(), c.area) << c.what;
+    }
 }
 
 TEST_F(PackManagerScreen, InstallationTitlesByProcess)
