@@ -651,6 +651,58 @@ TEST_F(PackManagerScreen, TheSixCapacityChecksInTheirOrder)
     }
 }
 
+TEST_F(PackManagerScreen, TheGaugeDrawsItsTextAndSegments)
+{
+    instrument("ARV-1", "Arvena", 20);
+    start();
+    network = std::make_unique<Application::NetworkFacade>();
+    auto *figured = new FiguresScreen(nullptr, network.get());
+    screen.reset(figured);
+    figured->show();
+    figured->installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    GuiTest::spin(0);
+    Ui::PackManager &ui = figured->form();
+    QComboBox &box = *ui.installSizeType;
+    box.clear();
+    for (int area = 0; area <= 4; ++area)
+        box.addItem(QString::number(area), area);
+    const struct {
+        const char *what;
+        int area;
+        std::map<std::string, quint32> figures;
+        QString text;
+        bool unusable, installed, selected, free;
+        bool freeWhite;
+        const char *selectedColour;
+    } cases[] = {
+        {"capacity 0 with a selection: white and alone", 0, {{"rom", 0}, {"selected", 5}}, "5 / 0 MB", false, false,
+         false, true, true, ""},
+        {"three parts filling the capacity: no free part", 0, {{"unusable", 10}, {"installed", 40}, {"selected", 50}},
+         "100 / 100 MB", true, true, true, false, true,
+         "rgba(236, 255, 192, 255)"},
+        {"voice parameters in KB", 2, {{"parameters", 30}}, "30 / 100 KB", false, false, true, true, true,
+         "rgba(236, 255, 192, 255)"},
+        {"too much selected: the selection fills the bar in its warning colour", 4, {{"file", 150}}, "150 / 100 MB",
+         false, false, true, false, true, "rgba(243, 199, 197, 255)"},
+    };
+    for (const auto &c : cases) {
+        figured->figures = c.figures;
+        box.setCurrentIndex(c.area);
+        figured->updateInstallSizeDisplay();
+        EXPECT_EQ(ui.installSizeTextValue->text(), c.text) << c.what;
+        EXPECT_EQ(!ui.unusableAreaSizeLabel->isHidden(), c.unusable) << c.what;
+        EXPECT_EQ(!ui.previousInstalledSizeLabel->isHidden(), c.installed) << c.what;
+        EXPECT_EQ(!ui.futureInstalledSizeLabel->isHidden(), c.selected) << c.what;
+        EXPECT_EQ(!ui.freeSizeLabel->isHidden(), c.free) << c.what;
+        if (c.free) {
+            EXPECT_EQ(ui.freeSizeLabel->styleSheet().contains("rgba(255, 255, 255, 255)"), c.freeWhite) << c.what;
+        }
+        if (c.selected) {
+            EXPECT_TRUE(ui.futureInstalledSizeLabel->styleSheet().contains(QLatin1String(c.selectedColour))) << c.what;
+        }
+    }
+}
+
 TEST_F(PackManagerScreen, InstallationTitlesByProcess)
 {
     EXPECT_EQ(PackManager::installedTitles(0), "Save as Pack Installation File");
