@@ -7,6 +7,7 @@
 
 #include "Form/Library/MenuSetter.h"
 #include "Form/ScreenParts/GlobalNavigationItem.h"
+#include "common/LocalLink.h"
 
 #include "Application/BankMap/BankMap.h"
 #include "Database/DataSource.h"
@@ -701,6 +702,27 @@ TEST_F(PackManagerScreen, TheGaugeDrawsItsTextAndSegments)
             EXPECT_TRUE(ui.futureInstalledSizeLabel->styleSheet().contains(QLatin1String(c.selectedColour))) << c.what;
         }
     }
+}
+
+TEST_F(PackManagerScreen, SendingToAnInstrumentWithoutAnAddressStopsCleanly)
+{
+    TestSupport::keepLinkLocal(QDir(environment.profileLocation).filePath("Ombrel.ini"));
+    instrument("ARV-1", "Arvena", 20);
+    start();
+    network = std::make_unique<Application::NetworkFacade>();
+    auto *figured = new FiguresScreen(nullptr, network.get());
+    screen.reset(figured);
+    figured->installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    ASSERT_EQ(figured->getCurrentInstallTarget(), "ARV-1");
+    MessageAnswers answers({QMessageBox::Ok});
+    figured->on_sendInstallDataButton_clicked();
+    ASSERT_GE(answers.texts.size(), 2u);
+    EXPECT_EQ(answers.texts.front(), "The pack data will be installed on your instrument. Do you wish to proceed?");
+    EXPECT_EQ(answers.texts.back(), "Unable to establish communication.");
+    EXPECT_EQ(int(figured->getProcessType()), 53);
+    EXPECT_TRUE(figured->installationDataPath().isEmpty());
+    EXPECT_TRUE(QDir(environment.temporaryLocation).entryList({"PackInstallData*"}, QDir::Files).isEmpty())
+        << "no installation data left in the temporary folder";
 }
 
 TEST_F(PackManagerScreen, InstallationTitlesByProcess)
