@@ -244,6 +244,9 @@ public:
     int checkInFrontOfInstallation(const InstallTargetNavigationItem &item);
     QString errorMessageSendInstallData(quint32 status) const;
     QString installationDataPath() const;
+    // Whether installation data of `bytes` can go to the instrument (its
+    // transfer carries a 32-bit size).
+    static bool fitsOneTransfer(qint64 bytes) { return bytes >= 0 && bytes <= 0xFFFFFFFFLL; }
     const QFile &installationDataFile() const { return m_installDataFile; }
 
     // Pack operations.
