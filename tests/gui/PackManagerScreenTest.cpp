@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -444,6 +445,71 @@ TEST_F(PackManagerScreen, DraggedRowsMoveBeforeOrAfterTheRowDroppedOn)
         EXPECT_TRUE(dragging->isPasteStatusNothing());
         EXPECT_TRUE(dragging->isInvalidPasteSelectionTopRow());
     }
+}
+
+TEST_F(PackManagerScreen, KeysActWhereThePointerIs)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.show();
+    s.on_packList_currentRowChanged(0);
+    s.onCreateNormalVoiceTriggered();
+    GuiTest::spin(0);
+    ASSERT_EQ(contentNames().size(), 1);
+    FlowList &contents = *s.form().contentsList;
+    FlowList &packs = *s.form().packList;
+    const auto over = [&](QWidget &widget) { QCursor::setPos(widget.mapToGlobal(widget.rect().center())); };
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        event.setAccepted(false);
+        QApplication::sendEvent(&s, &event);
+        return event.isAccepted();
+    };
+    MessageAnswers answers({QMessageBox::Cancel});
+    const struct {
+        const char *what;
+        QWidget *pointer;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool selectFirst;
+        bool accepted;
+        PasteCase::PasteStatus paste;
+        std::size_t questions;
+    } cases[] = {
+        {"Ctrl+C over the pack list: passed on", &packs, Qt::Key_C, Qt::ControlModifier, true, false,
+         PasteCase::Nothing, 0},
+        {"Ctrl+C over the contents: copied", &contents, Qt::Key_C, Qt::ControlModifier, true, true, PasteCase::Copy,
+         0},
+        {"Ctrl+X with nothing selected: the entry is disabled", &contents, Qt::Key_X, Qt::ControlModifier, false,
+         true, PasteCase::Nothing, 0},
+        {"Ctrl+X over the contents: cut", &contents, Qt::Key_X, Qt::ControlModifier, true, true, PasteCase::Cut, 0},
+        {"C alone: passed on", &contents, Qt::Key_C, Qt::NoModifier, true, false, PasteCase::Nothing, 0},
+        {"Shift+Delete: passed on, nothing deleted", &contents, Qt::Key_Delete, Qt::ShiftModifier, true, false,
+         PasteCase::Nothing, 0},
+        {"Delete over the contents: asks", &contents, Qt::Key_Delete, Qt::NoModifier, true, true, PasteCase::Nothing,
+         1},
+        {"Delete over the pack list: asks", &packs, Qt::Key_Delete, Qt::NoModifier, false, true, PasteCase::Nothing,
+         1},
+    };
+    for (const auto &c : cases) {
+        s.clearPasteStatus(ProcessType::Nothing);
+        s.contentsListSelector().clearListItemSelection();
+        if (c.selectFirst)
+            contents.item(0)->setSelected(true);
+        answers.texts.clear();
+        over(*c.pointer);
+        EXPECT_EQ(press(c.key, c.modifiers), c.accepted) << c.what;
+        EXPECT_EQ(s.getPasteStatus(), c.paste) << c.what;
+        EXPECT_EQ(answers.texts.size(), c.questions) << c.what;
+        EXPECT_EQ(int(s.getProcessType()), 53) << c.what;
+    }
+    EXPECT_EQ(contentNames().size(), 1) << "every delete was cancelled";
+    EXPECT_EQ(root().size(), 1u);
+
+    over(contents);
+    contents.item(0)->setSelected(true);
+    EXPECT_FALSE(press(Qt::Key_Escape, Qt::NoModifier)) << "Escape still reaches the default handling";
+    EXPECT_TRUE(contents.selectedItems().isEmpty()) << "Escape clears the selection";
 }
 
 TEST_F(PackManagerScreen, PasteSelectionTopRowStoresNegativeRowsAsUnset)
