@@ -6,7 +6,7 @@
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/Screen/DeviceSetting.h"
 #include "Form/standins/MappingPopups.h"
-#include "Form/standins/PackManager.h"
+#include "Form/Screen/PackManager.h"
 #include "Form/standins/VoiceEditor.h"
 #include "widgets/StyleSheetArea.h"
 
