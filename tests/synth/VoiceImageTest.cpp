@@ -160,6 +160,11 @@ TEST(VoiceImage, VoiceInfoByAlgorithm)
     dravo[0xDB] = 123;  // switch 1 (0xD8): trigger note 123
     dravo[0xD6] = 255;  // switch 2 (0xD4): a tail of 255 counts as none
     dravo[0xAC] = 0xC5;
+    // The same setup record as an XAV and an XAF voice.
+    Bytes xav = dravo;
+    xav[0] = 0x69;
+    Bytes xaf = dravo;
+    xaf[0] = 0x6A;
     struct Case {
         Bytes common;
         uint32_t kind;
@@ -176,6 +181,8 @@ TEST(VoiceImage, VoiceInfoByAlgorithm)
         {Common(0x64, 32), 3, 0, 0},
         {xa, 7, static_cast<uint16_t>(0x3000 | 0x0800) + 0x104 + 0x108, 5},
         {dravo, 9, (1u << 3) | (((123u & 7) | 8) << 8), 0x45},
+        {xav, 9, (1u << 3) | (((123u & 7) | 8) << 8), 0x45},
+        {xaf, 9, (1u << 3) | (((123u & 7) | 8) << 8), 0x45},
         {Common(0x30), 1, 0, 0},
     };
     for (size_t i = 0; i < cases.size(); ++i)

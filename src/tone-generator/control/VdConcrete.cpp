@@ -1,5 +1,7 @@
 #include "tone-generator/control/VdConcrete.h"
 
+#include "tone-generator/control/Vdvs.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -304,11 +306,20 @@ bool VD_CONCRETE::GetVoiceInfoAccordingToVoiceAlgorithm(const IMAGE_SPAN& image,
     }
     case 0x68:
     case 0x69:
-    case 0x6A:
+    case 0x6A: {
+        // Read through the family's voice state set.
+        VDVS_VCE_DRAVO dravo;
+        VDVS_VCE_XAV xav;
+        VDVS_VCE_XAF xaf;
+        VDVS_VCE_DRAVO_BASE* set = algorithm == 0x68 ? static_cast<VDVS_VCE_DRAVO_BASE*>(&dravo)
+                                   : algorithm == 0x69 ? static_cast<VDVS_VCE_DRAVO_BASE*>(&xav)
+                                                      : static_cast<VDVS_VCE_DRAVO_BASE*>(&xaf);
+        set->SetDVS(VDVS_BASE::Of(voice));
         info->kind = 9;
         info->flags = VD_DRAVO_C::GetSwMd(voice);
-        info->value = VD_DRAVO_C::GetMwInitValue(voice);
+        info->value = set->GetLfoInitCount() & 127;
         break;
+    }
     default:
         info->kind = 1;
         break;

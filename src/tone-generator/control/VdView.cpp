@@ -2,6 +2,7 @@
 
 #include "tone-generator/control/DrumSetupDefault.h"
 #include "tone-generator/control/VdConcrete.h"
+#include "tone-generator/control/Vdvs.h"
 
 #include <array>
 #include <new>
@@ -569,19 +570,21 @@ void VD_DRAVO_C::SetGeFlags(const uint8_t* trg, GET_ELE* out) const
 
 uint16_t VD_DRAVO_C::GetSwMd(const uint8_t* voice)
 {
-    // Switch 0 at 0xD0, switch 1 at 0xD8, switch 2 at 0xD4: first key-on,
-    // legato key-on and tail sub-IDs, then the trigger note.
-    static const unsigned kAt[3] = {0xD0, 0xD8, 0xD4};
+    // Switches 0, 1, 2 through the voice state set (the three families read
+    // them alike): a sub-ID present sets bit 3, 2, 1; a trigger note of
+    // 121-127 goes with its mark into bits 12-15, 8-11, 4-7.
+    VDVS_VCE_DRAVO set;
+    set.SetDVS(VDVS_BASE::Of(voice));
     static const uint16_t kPresent[3] = {1u << 3, 1u << 2, 1u << 1};
     static const unsigned kNoteShift[3] = {12, 8, 4};
     uint16_t mode = 0;
     for (int s = 0; s < 3; ++s) {
-        const uint8_t* sw = voice + kAt[s];
-        for (int i = 0; i < 3; ++i)
-            if (sw[i] != 0 && sw[i] != 255)
+        for (uint8_t id : {set.GetSwFirstKeyOnSubID(s), set.GetSwLegatoKeyOnSubID(s), set.GetSwTailSubID(s)})
+            if (id != 0 && id != 255)
                 mode |= kPresent[s];
-        if (sw[3] >= 121 && sw[3] <= 127)
-            mode |= static_cast<uint16_t>(((sw[3] & 7u) | 8u) << kNoteShift[s]);
+        const uint8_t note = set.GetSwTriggerNoteNum(s);
+        if (note >= 121 && note <= 127)
+            mode |= static_cast<uint16_t>(((note & 7u) | 8u) << kNoteShift[s]);
     }
     return mode;
 }
