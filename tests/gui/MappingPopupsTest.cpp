@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QLabel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -235,7 +236,7 @@ TEST(MappingPopups, ARowPressedAndMovedPastTheDragDistanceStartsADrag)
     PC popup;
     popup.setProgramChangeList(PC::Normal, voices({{0, 0, "N0"}}));
     popup.initialize();
-    QSignalSpy started(popup.row(0), &ProgramChangeListItem::mouseStartDrag);
+    QSignalSpy started(popup.programChangeListItem(0), &ProgramChangeListItem::mouseStartDrag);
     MappingPopup::setDragRunner([](QDrag &, MappingPopup &) { return Qt::IgnoreAction; });
     const QPointF from(10, 10), to(10 + Agent::startDragDistance(), 10);
     QMouseEvent press(QEvent::MouseButtonPress, from, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

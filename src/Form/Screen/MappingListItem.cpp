@@ -17,7 +17,13 @@
 
 namespace {
 
-const QString &rowStyle(const char *text) { return loadStyleSheetFile(QString::fromLatin1(text)); }
+// The loader may hand back its argument itself: keep the text alive while
+// the widget takes it.
+void applyStyle(QWidget &row, const char *text)
+{
+    const QString style = QString::fromLatin1(text);
+    row.setStyleSheet(loadStyleSheetFile(style));
+}
 
 } // namespace
 
@@ -102,33 +108,33 @@ void MappingListItem::clear()
 
 void MappingListItem::setDefaultStyleSheet()
 {
-    setStyleSheet(rowStyle("border-image: none;border: 1px solid transparent;border-color: transparent;"));
+    applyStyle(*this, "border-image: none;border: 1px solid transparent;border-color: transparent;");
 }
 
 void MappingListItem::setBorderTopColor()
 {
-    setStyleSheet(rowStyle("border-image: none;border: 1px solid transparent;border-color: transparent;"
-                        "background-color: rgb( 151, 139, 170 );"));
+    applyStyle(*this, "border-image: none;border: 1px solid transparent;border-color: transparent;"
+                        "background-color: rgb( 151, 139, 170 );");
 }
 
 void MappingListItem::setBorderBottomColor() { setBorderTopColor(); }
 
 void MappingListItem::setSelectionStyleSheet()
 {
-    setStyleSheet(rowStyle("border-image: none;background-color: rgb( 215, 215, 245 );border: 1px solid "
-                        "transparent;border-color: transparent;"));
+    applyStyle(*this, "border-image: none;background-color: rgb( 215, 215, 245 );border: 1px solid "
+                        "transparent;border-color: transparent;");
 }
 
 void MappingListItem::setModifiedStyleSheet()
 {
-    setStyleSheet(rowStyle("border-image: none;border: 1px solid transparent;border-color: transparent;"
-                        "color : rgb( 153,  63, 121 );"));
+    applyStyle(*this, "border-image: none;border: 1px solid transparent;border-color: transparent;"
+                        "color : rgb( 153,  63, 121 );");
 }
 
 void MappingListItem::clearModifiedStyleSheet()
 {
-    setStyleSheet(rowStyle("border-image: none;border: 1px solid transparent;border-color: transparent;"
-                        "color : rgb( 70,  70,  70 );"));
+    applyStyle(*this, "border-image: none;border: 1px solid transparent;border-color: transparent;"
+                        "color : rgb( 70,  70,  70 );");
 }
 
 void MappingListItem::mousePressEvent(QMouseEvent *event)
@@ -224,8 +230,8 @@ BankSelectLSBListItem::BankSelectLSBListItem(QListWidgetItem &item, int index)
 
 void BankSelectLSBListItem::setDisabledStyleSheet()
 {
-    setStyleSheet(rowStyle("border-image: none;border: 1px solid transparent;border-color: transparent;"
-                        "background-color: rgb( 210, 210, 210 );color: rgb( 128,  128,  128 );"));
+    applyStyle(*this, "border-image: none;border: 1px solid transparent;border-color: transparent;"
+                        "background-color: rgb( 210, 210, 210 );color: rgb( 128,  128,  128 );");
 }
 
 void BankSelectLSBListItem::setEnabled(bool enabled)

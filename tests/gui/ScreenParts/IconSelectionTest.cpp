@@ -9,6 +9,7 @@
 #include "model-specs/ContentFileName.h"
 #include "../support/FacadeFixture.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>

@@ -7,6 +7,7 @@
 #include "Form/Library/Agent.h"
 #include "Form/Library/MainWindow.h"
 #include "Form/Library/PreferencesRegistry.h"
+#include "Form/Library/ProgressDisplay.h"
 #include "Form/Library/Screen.h"
 #include "Form/ScreenParts/FlowList.h"
 #include "Form/ScreenParts/IconSelection.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -88,8 +90,9 @@ TEST_F(PackPropertyDialogTest, EachTypeHasItsLayout)
         EXPECT_EQ(dialog.imagePathField() != nullptr, c.type == PackPropertyDialog::Pack) << c.what;
         ASSERT_NE(dialog.getOkPushButton(), nullptr);
         ASSERT_NE(dialog.getCancelPushButton(), nullptr);
-        if (dialog.modelBox())
+        if (dialog.modelBox()) {
             EXPECT_EQ(dialog.modelBox()->count(), c.models.size()) << c.what;
+        }
         EXPECT_EQ(dialog.nameField()->maxLength(), int(Agent::getPackNameMaximumLength())) << c.what;
     }
 }
@@ -197,10 +200,17 @@ TEST_F(PackPropertyDialogTest, SelectIconOpensOnTheContentsIconAndFillsTheListOn
 
     int currentWhenShown = -2;
     ProcessType during = ProcessType::Nothing;
+    // Acts once the icon dialog runs its own event loop (filling the list
+    // processes events before that).
     auto pick = [&](int row, bool accept) {
-        QTimer::singleShot(0, &dialog, [&, row, accept] {
+        const int outer = QThread::currentThread()->loopLevel();
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&, row, accept, outer] {
             IconSelection *icons = dialog.iconSelection();
-            ASSERT_NE(icons, nullptr);
+            if (!icons || !icons->isVisible() || QThread::currentThread()->loopLevel() <= outer)
+                return;
+            poll.stop();
             currentWhenShown = icons->getCurrentIndex();
             during = screen.getProcessType();
             icons->setCurrentIndex(row);
@@ -209,7 +219,9 @@ TEST_F(PackPropertyDialogTest, SelectIconOpensOnTheContentsIconAndFillsTheListOn
             else
                 icons->reject();
         });
+        poll.start();
         dialog.slotAcceptOpen();
+        EXPECT_FALSE(poll.isActive()) << "the icon dialog ran";
     };
 
     pick(2, true);
@@ -218,9 +230,11 @@ TEST_F(PackPropertyDialogTest, SelectIconOpensOnTheContentsIconAndFillsTheListOn
     EXPECT_EQ(screen.getProcessType(), ProcessType::RenameContent);
     EXPECT_EQ(dialog.getContentIconID(), Agent::toQ(order[2].first));
     IconSelection *first = dialog.iconSelection();
+    const IconListItem *firstCell = first->getListItem(0);
 
     pick(0, false);
-    EXPECT_EQ(dialog.iconSelection(), first) << "same model: the list is reused";
+    EXPECT_EQ(dialog.iconSelection(), first) << "same model: the dialog is reused";
+    EXPECT_EQ(first->getListItem(0), firstCell) << "and its list is not filled again";
     EXPECT_EQ(currentWhenShown, 2);
     EXPECT_EQ(dialog.getContentIconID(), Agent::toQ(order[2].first)) << "rejected: unchanged";
 
