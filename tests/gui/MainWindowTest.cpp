@@ -9,8 +9,9 @@
 #include "Form/Library/PreferencesRegistry.h"
 #include "Form/Screen/DeviceSetting.h"
 #include "Form/Screen/BankSelectLSBMapping.h"
+#include "Form/Screen/PackManager.h"
 #include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/standins/PackManager.h"
+#include "Form/ScreenParts/FlowList.h"
 #include "Form/standins/VoiceEditor.h"
 #include "support/AsMain.h"
 #include "support/GuiSupport.h"
@@ -108,11 +109,12 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-QStringList itemsOf(const QListWidget &list)
+// The names the pack tiles show, in order.
+QStringList itemsOf(PackManager &screen)
 {
     QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.item(row)->text();
+    for (int row = 0; row < screen.form().packList->count(); ++row)
+        texts << screen.packListSelector().getPackListItem(row)->text();
     return texts;
 }
 
@@ -153,7 +155,7 @@ TEST_F(MainWindowTest, OpensOnTheLibraryTheConsoleFilled)
     EXPECT_EQ(window->child(window.get(), "deviceSetting"), window->form().deviceSetting);
     EXPECT_EQ(window->child(window.get(), "nothing"), nullptr);
 
-    EXPECT_EQ(itemsOf(*packManager().packList()), QStringList({"First", "Second"}));
+    EXPECT_EQ(itemsOf(packManager()), QStringList({"First", "Second"}));
 }
 
 TEST_F(MainWindowTest, TheDeviceSettingPopupOpensFromThePackManager)
@@ -161,7 +163,7 @@ TEST_F(MainWindowTest, TheDeviceSettingPopupOpensFromThePackManager)
     startFacade();
     openWindow();
     DeviceSetting &popup = *window->form().deviceSetting;
-    packManager().settingButton()->click();
+    packManager().form().settingButton->click();
     EXPECT_EQ(int(packManager().getProcessType()), 21);
     ASSERT_TRUE(GuiTest::spinUntil([&] { return popup.isOpen(); }));
     EXPECT_FALSE(packManager().isEnabled());
@@ -177,9 +179,12 @@ TEST_F(MainWindowTest, ClosingStoresTheWindowAndANewWindowRestoresIt)
 {
     startFacade();
     openWindow();
+    // The pack manager's widget tree asks for more than the offscreen screen
+    // (800 x 600) holds; an explicit minimum lets the window take any size.
+    window->setMinimumSize(1, 1);
     window->setGeometry(50, 40, 600, 400);
-    packManager().splitter()->setSizes({150, 250});
-    const QList<int> splitter = packManager().splitter()->sizes();
+    packManager().form().splitter->setSizes({150, 250});
+    const QList<int> splitter = packManager().form().splitter->sizes();
     ASSERT_TRUE(window->close());
 
     PreferencesRegistry::PreferencesUnit unit("MainWindow");
@@ -194,8 +199,11 @@ TEST_F(MainWindowTest, ClosingStoresTheWindowAndANewWindowRestoresIt)
     // offscreen screen is 800 x 600, so the rectangle lies inside it).
     window.reset(UI::Factory::create("again"));
     EXPECT_EQ(window->geometry(), QRect(50, 40, 600, 400));
-    // The splitter takes the stored sizes and scales them to its own height.
-    const QList<int> restored = packManager().splitter()->sizes();
+    // The splitter takes the stored sizes and scales them to its own height
+    // (the pack manager's lists have minimum heights: the window is shown).
+    window->show();
+    GuiTest::spin(0);
+    const QList<int> restored = packManager().form().splitter->sizes();
     ASSERT_EQ(restored.size(), 2);
     EXPECT_NEAR(double(restored[0]) / restored[1], double(splitter[0]) / splitter[1], 0.02);
 }
@@ -204,6 +212,7 @@ TEST_F(MainWindowTest, AMaximizedWindowStoresTrueAndKeepsItsEarlierGeometry)
 {
     startFacade();
     openWindow();
+    window->setMinimumSize(1, 1);
     window->setGeometry(60, 70, 700, 500);
     ASSERT_TRUE(window->close());
     openWindow();
@@ -227,7 +236,7 @@ TEST_F(MainWindowTest, AnotherScreenLayoutRestoresNeitherGeometryNorSplitter)
     unit.setScreenGeometry(QGuiApplication::screens().at(0)->availableGeometry());
     openWindow();
     EXPECT_NE(window->geometry(), QRect(5, 6, 640, 480));
-    EXPECT_NE(packManager().splitter()->sizes(), QList<int>({11, 22}));
+    EXPECT_NE(packManager().form().splitter->sizes(), QList<int>({11, 22}));
 }
 
 TEST_F(MainWindowTest, TheProgramStartsItsWindowOnTheProfileAndRunsUntilEnded)

@@ -6,8 +6,8 @@
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/Screen/BankSelectLSBMapping.h"
 #include "Form/Screen/DeviceSetting.h"
+#include "Form/Screen/PackManager.h"
 #include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/standins/PackManager.h"
 #include "Form/standins/VoiceEditor.h"
 #include "widgets/StyleSheetArea.h"
 
