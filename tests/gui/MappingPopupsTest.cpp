@@ -9,6 +9,7 @@
 #include "Form/Library/Agent.h"
 #include "Form/ScreenParts/FlowList.h"
 #include "support/GuiSupport.h"
+#include "support/PopupDrag.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,39 +48,8 @@ private:
     QtMessageHandler m_previous;
 };
 
-// The popup's centre of a row, in popup coordinates.
-QPoint rowCentre(const MappingPopup &popup, int index)
-{
-    FlowList &list = *popup.flowList();
-    const QRect rect = list.visualItemRect(list.item(index));
-    return list.viewport()->mapTo(&popup, rect.center());
-}
-
-// Drags the row `from` of the popup and drops it at row `to`; the drop lands
-// through the popup's drag seam. Answers whether the enter was accepted.
-bool dragRow(MappingPopup &popup, int from, int to)
-{
-    bool entered = false;
-    MappingPopup::setDragRunner([&](QDrag &drag, MappingPopup &target) {
-        const QPoint at = rowCentre(target, to);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &enter);
-        entered = enter.isAccepted();
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &drop);
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-    });
-    MappingListItem *row = popup.row(from);
-    row->setSelected(true);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 10), QPointF(40, 10), QPointF(40, 10), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    if (auto *pc = qobject_cast<ProgramChangeListItem *>(row))
-        static_cast<PC &>(popup).onMouseStartDrag(&press, pc);
-    else
-        static_cast<BS &>(popup).onMouseStartDrag(&press, qobject_cast<BankSelectLSBListItem *>(row));
-    MappingPopup::setDragRunner(nullptr);
-    return entered;
-}
+using GuiTest::dragRow;
+using GuiTest::rowCentre;
 
 void showPopup(QWidget &popup)
 {
