@@ -62,8 +62,11 @@ protected:
     Application::DataModelRoot &root() const { return *facade->data.model.root; }
     Application::DataModelPack &pack() const { return *facade->data.model.pack; }
 
-    void newPack(const QString &name) const
+    // Starts the facade on first use (settings and instruments go before).
+    void newPack(const QString &name)
     {
+        if (!facade)
+            start();
         Application::DataModelRoot::Command::NewPack::ArgumentType argument;
         argument.name = name;
         root().command<Application::DataModelRoot::Command::NewPack>()(argument);

@@ -124,6 +124,16 @@ TEST(FreeSpace, NeedsMoreThanTheFilePlusOneMiB)
             << c.available << " bytes for " << c.sizeMiB << " MiB";
 }
 
+TEST(TransferSize, DataOverFourGibibytesAreRefusedBeforeSending)
+{
+    const struct {
+        qint64 bytes;
+        bool fits;
+    } cases[] = {{0, true}, {1, true}, {0xFFFFFFFFLL, true}, {0x100000000LL, false}, {-1, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(PackManager::fitsOneTransfer(c.bytes), c.fits) << c.bytes;
+}
+
 TEST(MoveDestination, BelowTheFirstRowInsertsAfterAboveBefore)
 {
     const struct {

@@ -549,7 +549,12 @@ QString Agent::getCurrentSelectedPackName()
     return row < 0 ? QString() : root()->query(static_cast<std::size_t>(row)).name;
 }
 
-bool Agent::isCurrentSelectedPackEditable() { return currentPackRow() >= 0; }
+bool Agent::isCurrentSelectedPackEditable()
+{
+    // A pack file kept whole (a pack archive) is read-only.
+    const long row = currentPackRow();
+    return row >= 0 && !root()->query(static_cast<std::size_t>(row)).isArchive();
+}
 
 void Agent::touchCurrentPackSelection()
 {

@@ -538,14 +538,22 @@ void PackManager::setVisibleContentsMenu()
     ui.contentsEditButton->setVisible(visible);
 }
 
+void PackManager::setContentsListStyle(const QString &styleSheet)
+{
+    // Every row widget is polished again when the sheet is set: an unchanged
+    // sheet is not set again.
+    if (ui.contentsList->styleSheet() != styleSheet)
+        ui.contentsList->setStyleSheet(styleSheet);
+}
+
 void PackManager::setContentsListEditableStyle()
 {
     if (Agent::isCurrentSelectedPackEditable()) {
-        ui.contentsList->setStyleSheet(highlightStyle());
+        setContentsListStyle(highlightStyle());
         ui.contentsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         ui.contentsList->setSelectionRectVisible(true);
     } else {
-        ui.contentsList->setStyleSheet(transparentStyle());
+        setContentsListStyle(transparentStyle());
         ui.contentsList->setSelectionMode(QAbstractItemView::NoSelection);
         ui.contentsList->setSelectionRectVisible(false);
     }
@@ -553,7 +561,7 @@ void PackManager::setContentsListEditableStyle()
 
 void PackManager::setContentsListTargetStyle()
 {
-    ui.contentsList->setStyleSheet(transparentStyle());
+    setContentsListStyle(transparentStyle());
     ui.contentsList->setSelectionMode(QAbstractItemView::MultiSelection);
     ui.contentsList->setSelectionRectVisible(true);
     ui.contentsList->setDragEnabled(false);
@@ -601,7 +609,12 @@ void PackManager::on_packList_currentRowChanged(int row)
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ChangePackRow);
     loadPack(row);
     updatePackMenu();
+    // A cut or copy waits for its paste across the change of pack: the
+    // clipboard still holds the items, and pasting into another pack is what
+    // cut and copy are for. Only the list's look is reset.
+    const PasteCase::PasteStatus pending = m_pasteStatus;
     clearPasteStatus(ProcessType::ChangePackRow);
+    m_pasteStatus = pending;
     setVisibleContentsMenu();
     if (Agent::isMyPacksNow()) {
         setContentsListEditableStyle();
@@ -650,7 +663,7 @@ void PackManager::on_contentsList_itemSelectionChanged()
     const int selected = m_contentsSelector.selectedItems().size();
     if (selected > 1)
         return;
-    ui.contentsList->setStyleSheet(Agent::isCurrentSelectedPackEditable() ? highlightStyle() : transparentStyle());
+    setContentsListStyle(Agent::isCurrentSelectedPackEditable() ? highlightStyle() : transparentStyle());
     ui.contentsList->repaint();
     if (selected == 1)
         m_contentsSelector.setCurrentIndex(ui.contentsList->row(m_contentsSelector.selectedItems().first()));

@@ -153,22 +153,23 @@ public:
     int openCreatePackImpossibleDialog();
     int openCreateContentsImpossibleDialog(ContentsListItem::ContentsType type);
 
-    // Installation selection and size gauges.
-    quint32 getVoiceWaveRomSize() const;
-    quint32 getAudioStyleWaveRomSize() const;
-    quint32 getPartialAreaSize() const;
-    quint32 getVoiceParameterDeviceSize() const;
-    quint32 getUserDriveDeviceSize() const;
-    quint32 getPackInstallDeviceSize() const;
-    quint32 getDownloadWaveSize() const;
-    quint32 getUnusableAreaSize() const;
-    quint32 getInstalledVoiceWaveSize() const;
-    quint32 getInstallSize() const;
+    // Installation selection and size gauges. The figures are virtual so
+    // that tests can set them without an instrument's data.
+    virtual quint32 getVoiceWaveRomSize() const;
+    virtual quint32 getAudioStyleWaveRomSize() const;
+    virtual quint32 getPartialAreaSize() const;
+    virtual quint32 getVoiceParameterDeviceSize() const;
+    virtual quint32 getUserDriveDeviceSize() const;
+    virtual quint32 getPackInstallDeviceSize() const;
+    virtual quint32 getDownloadWaveSize() const;
+    virtual quint32 getUnusableAreaSize() const;
+    virtual quint32 getInstalledVoiceWaveSize() const;
+    virtual quint32 getInstallSize() const;
     quint32 getInstallTotalSize() const;
-    quint32 getAudioStyleInstallSize() const;
-    quint32 getVoiceParameterInstallSize() const;
-    quint32 getUserDriveInstallSize() const;
-    quint32 getPackInstallFileSize() const;
+    virtual quint32 getAudioStyleInstallSize() const;
+    virtual quint32 getVoiceParameterInstallSize() const;
+    virtual quint32 getUserDriveInstallSize() const;
+    virtual quint32 getPackInstallFileSize() const;
     quint32 getUnusableAreaRate() const;
     quint32 getInstalledVoiceWaveRate() const;
     quint32 getInstallRate() const;
@@ -243,6 +244,9 @@ public:
     int checkInFrontOfInstallation(const InstallTargetNavigationItem &item);
     QString errorMessageSendInstallData(quint32 status) const;
     QString installationDataPath() const;
+    // Whether installation data of `bytes` can go to the instrument (its
+    // transfer carries a 32-bit size).
+    static bool fitsOneTransfer(qint64 bytes) { return bytes >= 0 && bytes <= 0xFFFFFFFFLL; }
     const QFile &installationDataFile() const { return m_installDataFile; }
 
     // Pack operations.
@@ -493,6 +497,7 @@ protected:
 
 private:
     Application::INetworkFacade &network() const;
+    void setContentsListStyle(const QString &styleSheet);
     void setContentsListEditableStyle();
     void setContentsListTargetStyle();
     void pressMenuEntriesOf(MenuButton &button, int count, const std::function<void(QList<QAction *> &)> &set);

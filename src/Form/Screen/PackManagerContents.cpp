@@ -58,7 +58,7 @@ void PackManager::clearPasteStatus(ProcessType type)
         QStringLiteral("QListWidget::item:selected{ background-color : rgb( 215, 215, 245 ); }");
     static const QString transparent = QStringLiteral("QListWidget::item:selected{ background-color : transparent; }");
     const bool editable = type != ProcessType::ClickInstallTarget && Agent::isMyPacksNow();
-    ui.contentsList->setStyleSheet(loadStyleSheetFile(editable ? highlight : transparent));
+    setContentsListStyle(loadStyleSheetFile(editable ? highlight : transparent));
 }
 
 // ---- Cut, copy, paste ----

@@ -345,6 +345,8 @@ bool PackManager::moveContentsInnerPack(const QDropEvent *e)
     closeProgressDialog();
     m_contentsSelector.updateList(ListItemSelector::SelectRemembered);
     m_contentsSelector.clearListItemNameOnPaste();
+    // The moved rows stand elsewhere now: the next drag finds its own top row.
+    m_pasteSelectionTopRow = -1;
     return true;
 }
 

@@ -38,9 +38,6 @@ Application::InstallTarget *installTarget()
 
 constexpr quint64 MiB = 1048576;
 
-// The largest installation file the instrument's transfer can carry.
-constexpr qint64 largestTransfer = 0xFFFFFFFFLL;
-
 QString exportNotes(const Application::InstallTarget::Command::ExportPack::ResultType &result)
 {
     QStringList lines;
@@ -596,7 +593,7 @@ void PackManager::installPackData()
         return;
     }
     const qint64 size = QFileInfo(path).size();
-    if (size > largestTransfer) {
+    if (!fitsOneTransfer(size)) {
         Application::InstallTarget::Command::ExportPack::ResultType tooLarge;
         tooLarge.code = Application::InstallTarget::Command::ExportPack::TOO_LARGE;
         processExportPackResult(tooLarge);
