@@ -71,13 +71,14 @@ struct Library {
     std::unique_ptr<MainWindow> window;
 };
 
-void closePopup(BankSelectLSBMapping &popup)
+// Runs events until the popup is (or is no longer) open; whether it came.
+bool spinUntilOpen(BankSelectLSBMapping &popup, bool open)
 {
-    popup.close();
     QElapsedTimer timer;
     timer.start();
-    while (popup.isOpen() && timer.elapsed() < 5000)
+    while (popup.isOpen() != open && timer.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return popup.isOpen() == open;
 }
 
 void BM_OpenBankSelectPopup(benchmark::State &state)
@@ -87,9 +88,12 @@ void BM_OpenBankSelectPopup(benchmark::State &state)
     for (auto _ : state) {
         library.screen().openBankSelectLSB();
         state.PauseTiming();
-        if (!popup.isOpen() || popup.getBankSelectLSBList().size() != state.range(0))
-            state.SkipWithError("the popup does not list every pack");
-        closePopup(popup);
+        const bool shown = spinUntilOpen(popup, true) && popup.getBankSelectLSBList().size() == state.range(0);
+        popup.close();
+        if (!shown || !spinUntilOpen(popup, false)) {
+            state.SkipWithError("the popup did not open on every pack and close again");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
