@@ -317,7 +317,10 @@ QPixmap IconListItemSelector::getPixmapFrom(const QString &id)
 {
     if (!m_buffer.isNull())
         m_buffer.fill(Qt::white);
-    if (!m_buffer.load(getIconImagePathFrom(id)))
+    const QString path = getIconImagePathFrom(id);
+    // A picture the model's data does not name is never drawn: its cell stays
+    // empty but can still be chosen.
+    if (Instrument::ModelSpec::isStandInIconPath(Agent::fromQ(path)) || !m_buffer.load(path))
         return QPixmap();
     return m_buffer.copy();
 }

@@ -140,4 +140,22 @@ TEST_F(IconSelectionTest, AnIdWithoutATableEntryShowsTheExtensionsPicture)
     EXPECT_FALSE(dialog.getListItem(0)->getImage().isNull());
 }
 
+TEST_F(IconSelectionTest, AStandInPictureLeavesItsCellEmptyButChoosable)
+{
+    const QString model = Agent::modelName_CORVIK5();
+    const QString standIn = Agent::getIconImagePathFrom(model, ".S000.VCE");
+    ASSERT_TRUE(Instrument::ModelSpec::isStandInIconPath(Agent::fromQ(standIn))) << standIn.toStdString();
+    QDir().mkpath(QFileInfo(standIn).absolutePath());
+    ASSERT_TRUE(QImage(39, 36, QImage::Format_RGB32).save(standIn, "BMP")) << "even a file at that path";
+    IconSelection dialog;
+    dialog.setModelName(model);
+    dialog.setExtension("VCE");
+    dialog.selector().setIconOrder({{"S000", ""}});
+    ASSERT_TRUE(dialog.listupIconImage());
+    EXPECT_TRUE(dialog.getListItem(0)->getImage().isNull());
+    dialog.setCurrentIndex(0);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    EXPECT_EQ(dialog.currentIconID(), "S000");
+}
+
 } // namespace
