@@ -4,9 +4,10 @@
 #include "Form/Library/PreferencesRegistry.h"
 #include "Form/Library/Screen.h"
 #include "Form/Library/StyleSheetFileLoader.h"
+#include "Form/Screen/BankSelectLSBMapping.h"
 #include "Form/Screen/DeviceSetting.h"
-#include "Form/standins/MappingPopups.h"
 #include "Form/Screen/PackManager.h"
+#include "Form/Screen/ProgramChangeMapping.h"
 #include "Form/standins/VoiceEditor.h"
 #include "widgets/StyleSheetArea.h"
 
@@ -81,8 +82,8 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    connect(ui.programChangeMapping, &MappingPopup::closingPopup, ui.packManager, &PackManager::closeProgramChange);
-    connect(ui.bankSelectLSBMapping, &MappingPopup::closingPopup, ui.packManager, &PackManager::closeBankSelectLSB);
+    connect(ui.programChangeMapping, &ProgramChangeMapping::closingPopup, ui.packManager, &PackManager::closeProgramChange);
+    connect(ui.bankSelectLSBMapping, &BankSelectLSBMapping::closingPopup, ui.packManager, &PackManager::closeBankSelectLSB);
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferAntialias);
     QApplication::setFont(font);

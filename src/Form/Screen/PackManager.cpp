@@ -377,16 +377,6 @@ QString PackManager::getCurrentInstallTarget()
     return current ? current->info.instrumentID : QString();
 }
 
-void PackManager::closeProgramChange()
-{
-    Screen::EndingProcess guard(*this, ProcessType::ProgramChangePopup, ProcessType::Nothing);
-}
-
-void PackManager::closeBankSelectLSB()
-{
-    Screen::EndingProcess guard(*this, ProcessType::BankSelectPopup, ProcessType::Nothing);
-}
-
 // ---- The launch routine ----
 
 void PackManager::launch(Application::ICommandFacadeBase &command, const QString &label, int delay,

@@ -539,4 +539,15 @@ private:
 
     // ---- Program change and bank select editing: members of its Part. ----
     // (Kept for the engineer filling PackManagerEditing.cpp.)
+    // The lists collected when a popup opens belong to PackManagerEditing.cpp.
+public:
+    // The two popups of the window's stack, found by their object names.
+    class ProgramChangeMapping *programChangeMapping() const;
+    class BankSelectLSBMapping *bankSelectLSBMapping() const;
+
+public slots:
+    // Restyles the two rows of a swap (`currentType`: 0 normal, 1 drum bank).
+    void changeMapping(int currentType, int fromRow, int toRow);
+    // Restyles the two rows of a move in the bank select popup.
+    void changeMapping(int fromRow, int toRow);
 };
