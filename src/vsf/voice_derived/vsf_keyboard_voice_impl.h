@@ -97,10 +97,8 @@ template <class D>
 unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
 {
     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vce_cmn");
-    if (this->PlaysForeignWaveform(setting)) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+    if (this->RefusesForeignWaveform(setting, file))
         return 0;
-    }
     RECORD &r = this->GetData();
     const std::uint16_t table = this->Calculate16bitTableNumber(&r.velocityConvertTable);
     const std::uint8_t volume =
@@ -147,23 +145,6 @@ VOICEDATA_KB<D> *VOICEDATA_KB<D>::Clone() const
     auto *copy = new VOICEDATA_KB(this->StreamFactory());
     *copy = *this;
     return copy;
-}
-
-template <class D>
-std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps()
-{
-    return {{UVF_VERSION_UPDATER::STEP::TO_1_7, [](VOICEDATA &voice) {
-                 auto *keyboard = dynamic_cast<VOICEDATA_KB<D> *>(&voice);
-                 if (!keyboard) {
-                     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vcedata");
-                     LIB::Log(VMSG::LEVEL_FAILURE, 0x10100u, "Bad cast.", file.c_str(), __LINE__);
-                     return false;
-                 }
-                 UVF_VOICE_COMMON_KB<D> &record = keyboard->VoiceCommon();
-                 record.insertionInputVolume.value = -record.insertionInputVolume.value;
-                 record.insertionOutputVolume.value = -record.insertionOutputVolume.value;
-                 return true;
-             }}};
 }
 
 }  // namespace VSF
