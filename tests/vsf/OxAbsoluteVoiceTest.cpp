@@ -447,3 +447,32 @@ TEST_F(OxAbsoluteVoice, CloneAndCopiesKeepTheirClasses)
     piano.ElementOscBlock(0);
     EXPECT_FALSE(piano.CopyVoiceElement(voice, 5, 0));
 }
+
+// The family's version rule on both types' LFO: files of 1.1 and older
+// stored the amplitude depth with the opposite sign.
+TEST_F(OxAbsoluteVoice, LfoAmDepthOfOlderFilesOnBothTypes)
+{
+    struct CASE {
+        UVF_VERSION version;
+        double depth;
+        const char *byte19;
+    };
+    const std::vector<CASE> cases = {{UVF_VERSION::Version1_1(), -6.0, "10"},
+                                     {UVF_VERSION::Version1_2(), 6.0, "00"},
+                                     {UVF_VERSION::LatestVersion(), 6.0, "00"}};
+    const std::string xml = "<lfoBlock><amDepth>6.0</amDepth></lfoBlock>";
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(std::to_string(c.version.major) + "." + std::to_string(c.version.minor));
+        LFO_BLOCK_OX_ABSOLUTE_VOICE ox;
+        LFO_BLOCK_NATURAL_PIANO piano;
+        ASSERT_TRUE(ReadNode(ox, xml, "lfoBlock", c.version));
+        ASSERT_TRUE(ReadNode(piano, xml, "lfoBlock", c.version));
+        EXPECT_EQ(ox.GetData().amDepth.value, c.depth);
+        EXPECT_EQ(piano.GetData().amDepth.value, c.depth);
+        std::ostringstream out;
+        EXPECT_EQ(ox.MakeBin(out, Setting()), 28u);
+        EXPECT_EQ(Hex(out.str()).substr(19 * 3, 2), c.byte19);
+        EXPECT_NE(WriteNode(piano).find("uvf:LFO_BLOCK_NATURAL_PIANO"), std::string::npos);
+        EXPECT_NE(WriteNode(ox).find("uvf:LFO_BLOCK_OX_ABSOLUTE_VOICE"), std::string::npos);
+    }
+}

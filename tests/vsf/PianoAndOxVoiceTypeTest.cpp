@@ -236,3 +236,74 @@ TEST_P(PianoAndOxVoiceType, FamilyBlocksWriteTheKeyboardRecordsByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PianoAndOxVoiceType, ::testing::Range(1u, 21u));
+
+namespace {
+
+// The pitch-up reading of a voice of either type: the element's own part,
+// an element whose pitch comes from its banks (one part per enabled bank,
+// zones narrowed to the bank's), and no part for a preset waveform.
+template <class VOICE>
+void CheckPitchupReading()
+{
+    MemoryStreamFactory factory;
+    VOICE voice(factory);
+    voice.ElementOscBlock(0).waveformNum = 3;
+    auto &pitch = voice.ElementPitBlock(0);
+    pitch.tuneCoarse = 2;
+    pitch.tuneFine = 10.0;
+    pitch.EGDepth = 50;  // 32 of 64 steps
+    pitch.peg2ndLevel = 301.0;
+    pitch.pegReleaseLevel = -900.0;
+    pitch.pitchScalingCenterNote = 64;
+    pitch.pitchScalingSens = 40;  // the 50 % step
+
+    voice.ElementOscBlock(1).presetWaveformProduct.present = true;
+
+    voice.ElementOscBlock(2).waveformNum = 5;
+    VOICE_ELEMENT &banked = *voice.GetpVcCmn()->GetpVcElm(2);
+    banked.GetData().pitchBankEnable = 1;
+    banked.GetData().noteLimitLo = 20;
+    for (unsigned b : {0u, 1u, 2u}) {
+        ASSERT_TRUE(banked.CreateElementBank(b));
+        ASSERT_TRUE(banked.CreateBankPitBlock(b));
+    }
+    banked.GetpElmBnk(0)->GetData().noteLimitHi = 40;
+    banked.GetpElmBnk(1)->GetData().bankEnable = 0;
+    banked.GetpElmBnk(2)->GetData().noteLimitHi = 10;  // outside the element's zone
+    banked.GetpElmBnk(0)->Composition().BlockRecord<typename VOICE::PIT_R>(BLOCK_KIND::PIT).pitchScalingSens = 3;
+
+    std::vector<PITCHUP_ELEMENT> parts;
+    ASSERT_TRUE(voice.GetPitchupElements(parts));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].waveform, 3u);
+    EXPECT_EQ(parts[0].tuneCoarse, 2);
+    EXPECT_EQ(parts[0].tuneFine, 10.0);
+    EXPECT_EQ(parts[0].pitchEgHighest, 150.0);  // 301 x 32 / 64, truncated
+    EXPECT_EQ(parts[0].keyFollowCentre, 64);
+    EXPECT_EQ(parts[0].keyFollow, 0.5);
+    EXPECT_EQ(parts[1].waveform, 5u);
+    EXPECT_EQ(parts[1].noteLimitLo, 20);
+    EXPECT_EQ(parts[1].noteLimitHi, 40);
+    EXPECT_EQ(parts[1].keyFollow, 0.05);  // sens 3 is the 5 % step
+}
+
+}  // namespace
+
+TEST(PianoAndOxPitchup, BothTypesGiveThePitchupReading)
+{
+    RegisterVoiceTypes();
+    {
+        SCOPED_TRACE("absolute voice");
+        CheckPitchupReading<VOICEDATA_OX_ABSOLUTE_VOICE>();
+    }
+    {
+        SCOPED_TRACE("natural piano");
+        CheckPitchupReading<VOICEDATA_NATURAL_PIANO>();
+    }
+    // The keyboard types give none.
+    MemoryStreamFactory factory;
+    VOICEDATA_EKB_NORMAL normal(factory);
+    normal.ElementOscBlock(0).waveformNum = 1;
+    std::vector<PITCHUP_ELEMENT> parts;
+    EXPECT_FALSE(normal.GetPitchupElements(parts));
+}

@@ -183,7 +183,20 @@ public:
     explicit VOICEDATA_KB(IOSTREAM_FACTORY &factory) : VOICE_DERIVED<KEYBOARD_TRAITS<D>>(factory) {}
     ~VOICEDATA_KB() override;
     VOICEDATA_KB *Clone() const override;
+    // The pitch-up reading of the types whose descriptor asks for it
+    // (PITCHUP): each written element, or each enabled bank of an element
+    // whose oscillator or pitch comes from its banks, that plays a user
+    // waveform; its tuning, key tracking (the record's nearest step) and
+    // highest pitch-envelope offset. The other types give none.
+    bool GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const override;
 };
+
+namespace KEYBOARD_DETAIL {
+template <class D, class = void>
+struct PITCHUP_OF : std::false_type {};
+template <class D>
+struct PITCHUP_OF<D, std::void_t<decltype(D::PITCHUP)>> : std::bool_constant<D::PITCHUP> {};
+}  // namespace KEYBOARD_DETAIL
 
 // The updater's step to 1.7 for the voice class V, whose common record
 // carries both insertion volumes: files older than 1.7 stored them with the

@@ -118,6 +118,8 @@ struct NATURAL_PIANO_TYPE {
     static constexpr bool GS = false;
     // The record code of current record versions (0x60 before 1.0).
     static constexpr std::uint8_t COMMON_TYPE_BYTE = 0x61;
+    // The pitch-up calculation reads its voices.
+    static constexpr bool PITCHUP = true;
     using TRIGGER = TRIGGER_BLOCK_NATURAL_PIANO;
     using TRIGGER_RECORD = UVF_TRIGGER_BLOCK_NATURAL_PIANO;
     using COMMON = VOICE_COMMON_NATURAL_PIANO;

@@ -62,6 +62,8 @@ struct OX_ABSOLUTE_VOICE_TYPE {
     static constexpr bool LEGACY_LFO = false;
     static constexpr bool GS = false;
     static constexpr std::uint8_t COMMON_TYPE_BYTE = 0x0A;
+    // The pitch-up calculation reads its voices.
+    static constexpr bool PITCHUP = true;
     using ELEMENT = VOICE_ELEMENT_OX_ABSOLUTE_VOICE;
     using ELEMENT_RECORD = UVF_VOICE_ELEMENT_OX_ABSOLUTE_VOICE;
     static constexpr unsigned ELEMENT_RECORD_SIZE = 32;
