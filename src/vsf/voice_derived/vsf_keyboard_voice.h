@@ -3,8 +3,11 @@
 // the voice common with its 12-byte record, the element, bank and voice
 // classes bound through the traits bundle KEYBOARD_TRAITS<D>. Keyboard
 // normal and keyboard legacy are two instantiations (ekb_normal/,
-// ekb_legacy/), each compiled once in its own source file from the bodies
-// in vsf_keyboard_voice_impl.h.
+// ekb_legacy/); the organ-instrument absolute voice (its own element) and
+// the natural piano (its own trigger block and common) are two more
+// (ox_absolute_voice/, natural_piano/), their descriptors naming the parts
+// they replace. Each is compiled once in its own source file from the
+// bodies in vsf_keyboard_voice_impl.h.
 
 #include <cstdint>
 #include <string>
