@@ -27,6 +27,8 @@
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
 
@@ -563,6 +565,16 @@ TEST_P(VoiceFileCorruption, DamagedKeyboardFilesFailCleanlyOrLoadWhole)
     MemoryStreamFactory factory;
     for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_EKB_NORMAL>(GetParam(), factory),
                                      ValidKeyboardFile<VOICEDATA_EKB_LEGACY>(GetParam(), factory)})
+        ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
+}
+
+// The absolute voice's element setups and the piano's trigger roles and
+// setup section are written whole, defaults included, so damage reaches them.
+TEST_P(VoiceFileCorruption, DamagedAbsoluteVoiceAndPianoFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_OX_ABSOLUTE_VOICE>(GetParam(), factory),
+                                     ValidKeyboardFile<VOICEDATA_NATURAL_PIANO>(GetParam(), factory)})
         ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
 }
 

@@ -532,4 +532,13 @@ bool VOICE_COMMON::PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool 
     return false;
 }
 
+bool VOICE_COMMON::RefusesForeignWaveform(const UVF_BINARY_SETTING &setting, const std::string &file,
+                                          bool banksWritten) const
+{
+    if (!PlaysForeignWaveform(setting, banksWritten))
+        return false;
+    LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+    return true;
+}
+
 }  // namespace VSF

@@ -180,6 +180,12 @@ protected:
     // oscillators of its enabled element banks. Elements that are not
     // written are not looked at.
     bool PlaysForeignWaveform(const UVF_BINARY_SETTING &setting, bool banksWritten = true) const;
+    // The refusal every voice type's common record makes of such a voice:
+    // when PlaysForeignWaveform holds, logs "presetWaveformProduct: Unknown
+    // product." (level 3, the oscillator's code 0x10B00, `file` the
+    // common's unit) and answers true; the record then writes nothing.
+    bool RefusesForeignWaveform(const UVF_BINARY_SETTING &setting, const std::string &file,
+                                bool banksWritten = true) const;
 
     // Replaces the element factory (owned from here on); the elements made
     // before keep their classes.

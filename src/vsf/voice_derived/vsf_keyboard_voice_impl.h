@@ -4,6 +4,8 @@
 // source file of a keyboard voice type, which instantiates them for its
 // descriptor (VSF_KEYBOARD_INSTANCES with an empty first argument).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -97,10 +99,8 @@ template <class D>
 unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
 {
     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vce_cmn");
-    if (this->PlaysForeignWaveform(setting)) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+    if (this->RefusesForeignWaveform(setting, file))
         return 0;
-    }
     RECORD &r = this->GetData();
     const std::uint16_t table = this->Calculate16bitTableNumber(&r.velocityConvertTable);
     const std::uint8_t volume =
@@ -142,28 +142,84 @@ template <class D>
 VOICEDATA_KB<D>::~VOICEDATA_KB() = default;
 
 template <class D>
+bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements) const
+{
+    if constexpr (!KEYBOARD_DETAIL::PITCHUP_OF<D>::value) {
+        return VOICE_DERIVED<KEYBOARD_TRAITS<D>>::GetPitchupElements(elements);
+    } else {
+        using OSC = UVF_OSCILLATOR_BLOCK_RB<D>;
+        using PIT = UVF_PITCH_BLOCK_RB<D>;
+        static constexpr double STEPS[] = {100.0, 50.0, 20.0, 10.0, 5.0, 0.0};
+        elements.clear();
+        if (!this->HasVoiceCommon())
+            return true;
+        // One sounding part: the element, or one bank of it.
+        const auto read = [&elements](const VOICE_ELEMENT &element, const ELEMENT_BANK *bank) {
+            const UVF_VOICE_ELEMENT &r = element.GetData();
+            const BLOCK_COMPOSITION &own = element.Composition();
+            const BLOCK_COMPOSITION &oscillators = bank && r.oscillatorBankEnable ? bank->Composition() : own;
+            if (!oscillators.HasBlock(BLOCK_KIND::OSC) || oscillators.GetWaveformType(std::string()) != 0)
+                return;
+            const OSC &osc = oscillators.template BlockRecord<OSC>(BLOCK_KIND::OSC);
+            if (osc.waveformNum < 0)
+                return;
+            const BLOCK_COMPOSITION &pitches = bank && r.pitchBankEnable ? bank->Composition() : own;
+            const PIT defaults;
+            const PIT &pitch =
+                pitches.HasBlock(BLOCK_KIND::PIT) ? pitches.template BlockRecord<PIT>(BLOCK_KIND::PIT) : defaults;
+            PITCHUP_ELEMENT item;
+            item.waveform = static_cast<std::uint32_t>(osc.waveformNum);
+            item.noteLimitLo = r.noteLimitLo;
+            item.noteLimitHi = r.noteLimitHi;
+            item.velocityLimitLo = r.velocityLimitLo;
+            item.velocityLimitHi = r.velocityLimitHi;
+            if (bank) {
+                const UVF_ELEMENT_BANK &b = bank->GetData();
+                item.noteLimitLo = std::max<std::int32_t>(item.noteLimitLo, b.noteLimitLo);
+                item.noteLimitHi = std::min<std::int32_t>(item.noteLimitHi, b.noteLimitHi);
+                item.velocityLimitLo = std::max<std::int32_t>(item.velocityLimitLo, b.velocityLimitLo);
+                item.velocityLimitHi = std::min<std::int32_t>(item.velocityLimitHi, b.velocityLimitHi);
+                if (item.noteLimitLo > item.noteLimitHi || item.velocityLimitLo > item.velocityLimitHi)
+                    return;
+            }
+            item.tuneCoarse = pitch.tuneCoarse;
+            item.tuneFine = pitch.tuneFine.value;
+            // The depth in the record's 64 steps (no clamp); each level times
+            // that depth, the highest product in whole cents.
+            const double depth = static_cast<double>(LIB::rint(pitch.EGDepth * 64.0 / 100.0)) / 64.0;
+            double highest = -HUGE_VAL;
+            for (double level : {pitch.pegInitialLevel.value, pitch.peg1stLevel.value, pitch.peg2ndLevel.value,
+                                 pitch.peg3rdLevel.value, pitch.pegReleaseLevel.value})
+                highest = std::max(highest, level * depth);
+            item.pitchEgHighest = std::isfinite(highest) ? std::trunc(highest) : 0.0;
+            item.keyFollowCentre = pitch.pitchScalingCenterNote.value;
+            item.keyFollow = STEPS[RATE_FAMILY_DETAIL::PitchScalingCode(pitch.pitchScalingSens)] / 100.0;
+            elements.push_back(item);
+        };
+        for (const auto &entry : this->GetpVcCmn()->VoiceElements()) {
+            const VOICE_ELEMENT &element = *entry.second;
+            if (!element.NeedBinaryROMOut())
+                continue;
+            const UVF_VOICE_ELEMENT &r = element.GetData();
+            if (!r.oscillatorBankEnable && !r.pitchBankEnable) {
+                read(element, nullptr);
+                continue;
+            }
+            for (unsigned index = 0; index < VOICE_ELEMENT::BANK_SLOTS; ++index) {
+                if (element.HasElementBank(index) && element.GetpElmBnk(index)->GetData().bankEnable)
+                    read(element, element.GetpElmBnk(index));
+            }
+        }
+        return true;
+    }
+}
+
+template <class D>
 VOICEDATA_KB<D> *VOICEDATA_KB<D>::Clone() const
 {
     auto *copy = new VOICEDATA_KB(this->StreamFactory());
     *copy = *this;
     return copy;
-}
-
-template <class D>
-std::vector<VOICE_TYPE_REGISTRY::VERSION_STEP> KeyboardVersionSteps()
-{
-    return {{UVF_VERSION_UPDATER::STEP::TO_1_7, [](VOICEDATA &voice) {
-                 auto *keyboard = dynamic_cast<VOICEDATA_KB<D> *>(&voice);
-                 if (!keyboard) {
-                     const std::string file = RATE_FAMILY_DETAIL::UnitFile<D>("vsf_vcedata");
-                     LIB::Log(VMSG::LEVEL_FAILURE, 0x10100u, "Bad cast.", file.c_str(), __LINE__);
-                     return false;
-                 }
-                 UVF_VOICE_COMMON_KB<D> &record = keyboard->VoiceCommon();
-                 record.insertionInputVolume.value = -record.insertionInputVolume.value;
-                 record.insertionOutputVolume.value = -record.insertionOutputVolume.value;
-                 return true;
-             }}};
 }
 
 }  // namespace VSF

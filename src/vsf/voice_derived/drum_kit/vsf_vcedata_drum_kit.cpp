@@ -175,10 +175,8 @@ bool VOICE_COMMON_DRUM_KIT::SetPrm(const UVF_VERSION &version, XML_STREAM_READER
 unsigned VOICE_COMMON_DRUM_KIT::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_SETTING &setting)
 {
     static const std::string file = std::string(DRUM_KIT_TYPE::UNIT_DIR) + "/vsf_vce_cmn_drum_kit";
-    if (PlaysForeignWaveform(setting)) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10B00u, "presetWaveformProduct: Unknown product.", file.c_str(), __LINE__);
+    if (RefusesForeignWaveform(setting, file))
         return 0;
-    }
     RECORD &r = GetData();
     const bool current = !(setting.version < UVF_BINARY_VERSION::Version1_1());
     const std::uint16_t table = Calculate16bitTableNumber(&r.velocityConvertTable);

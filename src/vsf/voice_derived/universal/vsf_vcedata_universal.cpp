@@ -110,11 +110,8 @@ unsigned VOICE_COMMON_UNIVERSAL::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BIN
     // A preset waveform the target does not number cannot be written: the
     // whole record is refused before any byte. The banks of this type write
     // nothing, so only the elements' own oscillators count.
-    if (PlaysForeignWaveform(setting, false)) {
-        LIB::Log(VMSG::LEVEL_ERROR, MSGCODE_OSCILLATOR_BLOCK, "presetWaveformProduct: Unknown product.",
-                 VSF_UNIT_FILE, __LINE__);
+    if (RefusesForeignWaveform(setting, VSF_UNIT_FILE, false))
         return 0;
-    }
     UVF_VOICE_COMMON_UNIVERSAL &r = GetData();
     const std::uint16_t table = Calculate16bitTableNumber(&r.velocityConvertTable);
     const std::uint8_t volume = LIB::_limituc_log(MSGCODE_VOICE_COMMON, "volume", VSF_UNIT_FILE, __LINE__,
