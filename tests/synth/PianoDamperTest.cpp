@@ -5,12 +5,14 @@
 #include "tone-generator/control/Afctdrv.h"
 #include "tone-generator/control/NkeyPiano.h"
 #include "tone-generator/control/Vf.h"
+#include "tone-generator/control/Vkpc.h"
 #include "tone-generator/control/Vkey.h"
 #include "tone-generator/drivers/TimeTables.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace UTG;
@@ -412,4 +414,85 @@ TEST(PianoTables, TimeToTableIndexStartsEveryIndexOnItsTime)
     }
     EXPECT_EQ(idx[1999], 127);
     EXPECT_EQ(CnvTimeToTableIndex(5000), 127);
+}
+
+// The damper-resonance level of a note moves once a tick toward its target
+// by the difference over the voice's fall or rise divisor, rounded away from
+// zero; a divisor of 0 (outside bytes) acts as 1 instead of dividing by zero.
+TEST(PianoDamperResonance, LevelStepsTowardItsTarget)
+{
+    struct Case {
+        int8_t current, target;
+        uint8_t fall, rise;
+        int8_t next;
+    };
+    const Case cases[] = {
+        {0, -10, 2, 9, -5},   {0, -9, 2, 9, -5},    {0, 9, 1, 4, 3},      {0, 1, 4, 4, 1},
+        {0, -1, 8, 8, -1},    {5, 5, 0, 0, 5},      {0, -10, 0, 7, -10},  {0, 10, 3, 0, 10},
+        {127, -128, 1, 1, -128}, {-128, 127, 255, 255, -127}, {100, 120, 0, 255, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.current) << " -> " << int(c.target));
+        EXPECT_EQ(VKPC_C::StepDmpLevel(c.current, c.target, c.fall, c.rise), c.next);
+    }
+    // A whole fall reaches its target without passing it.
+    int8_t level = 127;
+    int ticks = 0;
+    for (; level != -20 && ticks < 300; ++ticks) {
+        const int8_t next = VKPC_C::StepDmpLevel(level, -20, 4, 1);
+        ASSERT_LT(next, level);
+        ASSERT_GE(next, -20);
+        level = next;
+    }
+    EXPECT_EQ(level, -20);
+    EXPECT_LT(ticks, 40);
+}
+
+// The level a pedal value and time give, and its time index.
+TEST(PianoDamperResonance, LevelOfPedalAndTime)
+{
+    const int8_t twenty = 20, thirty = 30, hundred = 100, zero = 0, minusTen = -10;
+    struct Case {
+        int16_t depth;
+        const int8_t* byPedal;
+        const int8_t* byTime;
+        int16_t level;
+        int8_t asTarget;
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr, 0, 0},          {10, &twenty, &thirty, 110, 110}, {200, &hundred, &zero, 255, 127},
+        {-50, &minusTen, nullptr, -70, -70},  {-128, &minusTen, &minusTen, -168, -128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const int16_t level = VKPC_C::CalculateDmpRevVol(c.depth, c.byPedal, c.byTime);
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(VKPC_C::ClampLevel(level), c.asTarget);
+    }
+    const std::pair<uint32_t, uint32_t> times[] = {{0, 0}, {70, 70}, {71, 70}, {79, 70}, {80, 71},
+                                                   {639, 126}, {640, 127}, {5000, 127}};
+    for (auto t : times)
+        EXPECT_EQ(VKPC_C::DmpRevTimeIndex(t.first), t.second) << t.first;
+}
+
+// A pedal press of t ticks: the damper value applied and the pedal-noise
+// velocity (at once: 127 and 127; 14 ticks: 127 and 16; 15 ticks: 104).
+TEST(PianoDamperResonance, PedalPressTables)
+{
+    struct Case {
+        int ticks;
+        uint8_t damper, velocity;
+    };
+    const Case cases[] = {{0, 127, 127}, {1, 127, 120}, {14, 127, 16}, {15, 104, 8},  {19, 104, 8},
+                          {20, 88, 8},   {24, 88, 8},   {25, 72, 8},   {28, 72, 8},   {29, 64, 8},
+                          {30, 64, 8},   {31, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        EXPECT_EQ(VKPC_C::tDvTbl[c.ticks], c.damper);
+        EXPECT_EQ(VKPC_C::tTtlDmpVel[c.ticks], c.velocity);
+    }
+    for (int t = 1; t < 32; ++t) {
+        EXPECT_LE(VKPC_C::tDvTbl[t], VKPC_C::tDvTbl[t - 1]) << t;
+        EXPECT_LE(VKPC_C::tTtlDmpVel[t], VKPC_C::tTtlDmpVel[t - 1]) << t;
+    }
 }
