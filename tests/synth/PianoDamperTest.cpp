@@ -20,9 +20,9 @@ using namespace UTG;
 namespace {
 
 // A piano note key that only records its key-off.
-class TestNkey : public NKPC_C {
+class TestNkey : public NKPF_C {
 public:
-    TestNkey(VKEY_C* parent, uint8_t note, uint8_t velocity, uint8_t owner = 0, int8_t octave = 0) : NKPC_C(parent)
+    TestNkey(VKEY_C* parent, uint8_t note, uint8_t velocity, uint8_t owner = 0, int8_t octave = 0) : NKPF_C(parent)
     {
         note_ = note;
         vel_ = velocity;

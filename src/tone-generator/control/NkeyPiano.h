@@ -9,13 +9,13 @@
 
 namespace UTG {
 
-class NKPC_C : public NKEY_BASE_C {
+class NKPF_C : public NKEY_BASE_C {
 public:
     static constexpr uint8_t kOwnerType = 6;
     static constexpr int8_t kNoLevel = 127;
 
-    NKPC_C() = default;
-    explicit NKPC_C(VKEY_C* parent) : NKEY_BASE_C(parent, kOwnerType) {}
+    NKPF_C() = default;
+    explicit NKPF_C(VKEY_C* parent) : NKEY_BASE_C(parent, kOwnerType) {}
 
     static bool IsPiano(const NKEY_C* nk)
     {
@@ -40,6 +40,6 @@ private:
     uint8_t stctVel_ = 0;
 };
 
-static_assert(sizeof(NKPC_C) <= sizeof(NKOF_DRUM_C), "a piano note key must fit a note-key slot");
+static_assert(sizeof(NKPF_C) <= sizeof(NKOF_DRUM_C), "a piano note key must fit a note-key slot");
 
 } // namespace UTG

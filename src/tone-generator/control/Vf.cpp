@@ -186,8 +186,8 @@ NKEY_C* VF_C::KeyOff(uint8_t note, uint8_t octave, uint8_t owner, uint8_t keyOff
 
 void VF_C::SetStct(NKEY_C* nk) const
 {
-    if (NKPC_C::IsPiano(nk)) {
-        NKPC_C* pk = static_cast<NKPC_C*>(nk);
+    if (NKPF_C::IsPiano(nk)) {
+        NKPF_C* pk = static_cast<NKPF_C*>(nk);
         pk->SetStctVel(pk->GetVel());
     }
 }
