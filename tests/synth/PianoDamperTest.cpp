@@ -6,6 +6,7 @@
 #include "tone-generator/control/NkeyPiano.h"
 #include "tone-generator/control/Vf.h"
 #include "tone-generator/control/Vkpc.h"
+#include "tone-generator/control/Vksrc.h"
 #include "tone-generator/control/Vkey.h"
 #include "tone-generator/drivers/TimeTables.h"
 
@@ -495,4 +496,99 @@ TEST(PianoDamperResonance, PedalPressTables)
         EXPECT_LE(VKPC_C::tDvTbl[t], VKPC_C::tDvTbl[t - 1]) << t;
         EXPECT_LE(VKPC_C::tTtlDmpVel[t], VKPC_C::tTtlDmpVel[t - 1]) << t;
     }
+}
+
+namespace {
+
+// The four resonance tables of a test voice.
+struct SrTables {
+    int8_t t[4][128] = {};
+    bool has[4] = {true, true, true, true};
+    bool Has(VKSRC_C::SR_TABLE k) const { return has[k]; }
+    int8_t Get(VKSRC_C::SR_TABLE k, unsigned i) const { return t[k][i & 127]; }
+};
+
+} // namespace
+
+// The free strings a struck key can excite: keys down or held by
+// sostenuto, never the struck one; nine give resonance, a tenth none.
+TEST_F(PianoDamperTest, HeldStringsForResonance)
+{
+    SrTables tables;
+    for (int i = 0; i < 128; ++i) {
+        tables.t[VKSRC_C::kNoteOffset][i] = static_cast<int8_t>(64 - i); // the held string itself
+        tables.t[VKSRC_C::kLevel][i] = 40;
+    }
+    CALC_SR_C calc[10];
+    for (uint8_t n = 40; n < 48; ++n)
+        vf.KeyOn(n, 100);
+    vf.KeyOn(60, 100);
+    EXPECT_EQ(VKSRC_C::SResoGetKonNt(vf, 60, calc), 8) << "the struck key is not its own source";
+
+    vf.KeyOn(50, 100);
+    vf.RcvSost(true);
+    vf.KeyOff(50, 128, 255, 64);
+    ASSERT_EQ(VKSRC_C::SResoGetKonNt(vf, 60, calc), 9) << "a string held by sostenuto counts";
+    EXPECT_EQ(calc[8].held, 50);
+    EXPECT_EQ(VKSRC_C::GetSrNt(tables, 60, 100, 9, calc), 9);
+
+    vf.KeyOn(51, 100);
+    EXPECT_EQ(VKSRC_C::SResoGetKonNt(vf, 60, calc), -1);
+}
+
+// Resonance notes and levels of a struck note over its held strings.
+TEST(PianoStringResonance, CandidatesOfAStruckNote)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> held;
+        int offset;         // resonance-note offset for every interval (99: the held string)
+        int level, byVel, byNote;
+        int missingTable;   // -1: all four exist
+        std::vector<std::pair<int, int>> result; // note, level
+        std::vector<std::vector<uint8_t>> sources;
+    };
+    const Case cases[] = {
+        {"each string resonates itself", {48, 72}, 99, 50, 0, 0, -1, {{48, 50}, {72, 50}}, {{48}, {72}}},
+        {"one note from two strings merges", {48, 72}, 0, 50, 0, 0, -1, {{60, 50}}, {{48, 72}}},
+        {"level below 0 is dropped", {48, 72}, 99, 10, 6, 5, -1, {}, {}},
+        {"level 0 is kept", {48}, 99, 10, 5, 5, -1, {{48, 0}}, {{48}}},
+        {"more than 63 semitones away", {124, 123, 0}, 99, 50, 0, 0, -1, {{123, 50}, {0, 50}}, {{123}, {0}}},
+        {"a note above 127 is dropped", {48}, 100, 50, 0, 0, -1, {}, {}},
+        {"a note below 0 is dropped", {48}, -80, 50, 0, 0, -1, {}, {}},
+        {"a large sum stays a byte", {48}, 99, 127, -128, -128, -1, {{48, 255}}, {{48}}},
+        {"no offset table", {48}, 99, 50, 0, 0, 0, {}, {}},
+        {"no by-note table", {48}, 99, 50, 0, 0, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SrTables t;
+        for (int i = 0; i < 128; ++i) {
+            t.t[VKSRC_C::kNoteOffset][i] = static_cast<int8_t>(c.offset == 99 ? 64 - i : c.offset);
+            t.t[VKSRC_C::kLevel][i] = static_cast<int8_t>(c.level);
+            t.t[VKSRC_C::kByVelocity][i] = static_cast<int8_t>(c.byVel);
+            t.t[VKSRC_C::kByNote][i] = static_cast<int8_t>(c.byNote);
+        }
+        if (c.missingTable >= 0)
+            t.has[c.missingTable] = false;
+        CALC_SR_C calc[10];
+        for (size_t k = 0; k < c.held.size(); ++k)
+            calc[k].held = c.held[k];
+        const int n = VKSRC_C::GetSrNt(t, 60, 90, static_cast<int>(c.held.size()), calc);
+        ASSERT_EQ(n, static_cast<int>(c.result.size()));
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(calc[k].note, c.result[k].first);
+            EXPECT_EQ(calc[k].level, c.result[k].second);
+            EXPECT_EQ(std::vector<uint8_t>(calc[k].src, calc[k].src + calc[k].count), c.sources[k]);
+        }
+    }
+    // The larger level of merged candidates is kept.
+    SrTables t;
+    t.t[VKSRC_C::kLevel][64 + 12] = 20; // struck 60 over held 48
+    t.t[VKSRC_C::kLevel][64 - 12] = 35; // struck 60 over held 72
+    CALC_SR_C calc[10];
+    calc[0].held = 48;
+    calc[1].held = 72;
+    ASSERT_EQ(VKSRC_C::GetSrNt(t, 60, 90, 2, calc), 1);
+    EXPECT_EQ(calc[0].level, 35);
 }
