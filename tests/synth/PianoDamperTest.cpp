@@ -592,3 +592,54 @@ TEST(PianoStringResonance, CandidatesOfAStruckNote)
     ASSERT_EQ(VKSRC_C::GetSrNt(t, 60, 90, 2, calc), 1);
     EXPECT_EQ(calc[0].level, 35);
 }
+
+// The pedal-press measurement: what each pedal value and tick asks for.
+TEST(PianoPedalPress, NoiseAndDamperValueByPressTime)
+{
+    struct Event {
+        uint32_t tick;
+        int pedal; // -1: the tick's check alone
+        bool apply;
+        uint8_t value;
+        int noiseTime; // -1: no pedal noise
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"straight down: noise at once, the pedal itself", {{5, 127, true, 127, 0}}},
+        {"down in 14 ticks: velocity 16, value 127",
+         {{0, 40, false, 0, -1}, {7, 80, false, 0, -1}, {14, 110, true, 127, 14}}},
+        {"down in 15 ticks: value 104", {{0, 40, false, 0, -1}, {15, 108, true, 104, 15}}},
+        {"down in 29 ticks: value 64", {{0, 40, false, 0, -1}, {29, 120, true, 64, 29}}},
+        {"timed out short of 64", {{0, 50, false, 0, -1}, {30, -1, false, 0, -1}, {31, -1, true, 50, -1}}},
+        {"timed out at 64 or more: value 64 and a noise",
+         {{0, 30, false, 0, -1}, {10, 90, false, 0, -1}, {31, -1, true, 64, 30}, {32, -1, false, 0, -1}}},
+        {"back to 20: the measurement ends",
+         {{0, 50, false, 0, -1}, {3, 20, true, 20, -1}, {40, -1, false, 0, -1}}},
+        {"back below 20", {{0, 50, false, 0, -1}, {5, 15, true, 15, -1}}},
+        {"no check between: the press time stops at 30", {{0, 40, false, 0, -1}, {100, 127, true, 64, 30}}},
+        {"moves above the rest zone apply at once",
+         {{0, 127, true, 127, 0}, {5, 60, true, 60, -1}, {6, 0, true, 0, -1}, {7, 127, true, 127, 0}}},
+        {"within the rest zone", {{0, 10, true, 10, -1}, {1, 19, true, 19, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VKPC_C::DV_MEASURE m;
+        m.Reset(0);
+        for (const Event& e : c.events) {
+            SCOPED_TRACE(e.tick);
+            const VKPC_C::PEDAL_STEP s = e.pedal < 0 ? m.Periodic(e.tick) : m.Hold(static_cast<uint8_t>(e.pedal), e.tick);
+            EXPECT_EQ(s.apply, e.apply);
+            if (e.apply) {
+                EXPECT_EQ(s.value, e.value);
+            }
+            EXPECT_EQ(s.noise, e.noiseTime >= 0);
+            if (s.noise && e.noiseTime >= 0) {
+                EXPECT_EQ(s.noiseTime, e.noiseTime);
+                EXPECT_EQ(s.noisePedal, e.pedal < 0 ? 64 : e.pedal);
+            }
+        }
+    }
+}

@@ -52,4 +52,58 @@ int8_t VKPC_C::StepDmpLevel(int8_t current, int8_t target, uint8_t fallDivisor, 
     return ClampLevel(int32_t(current) + (d < 0 ? -magnitude : magnitude));
 }
 
+VKPC_C::PEDAL_STEP VKPC_C::DV_MEASURE::Hold(uint8_t p, uint32_t ticks)
+{
+    PEDAL_STEP step;
+    if (!dvMeasuring_) {
+        if (lastPedal_ < kRest && p >= kRest && p < kDown) {
+            dvMeasuring_ = 1;
+            dvStart_ = ticks;
+            lastPedal_ = p;
+            return step;
+        }
+        if (lastPedal_ < kRest && p >= kDown) {
+            step.noise = true;
+            step.noisePedal = p;
+            step.noiseTime = 0;
+        }
+        step.value = p;
+    } else if (p < kDown) {
+        if (p > kRest) {
+            lastPedal_ = p;
+            return step;
+        }
+        dvMeasuring_ = 0;
+        step.value = p;
+    } else {
+        const uint32_t held = ticks - dvStart_;
+        const uint8_t t = static_cast<uint8_t>(held < kLongest ? held : kLongest);
+        dvMeasuring_ = 0;
+        step.noise = true;
+        step.noisePedal = p;
+        step.noiseTime = t;
+        step.value = tDvTbl[t];
+    }
+    lastPedal_ = p;
+    step.apply = true;
+    return step;
+}
+
+VKPC_C::PEDAL_STEP VKPC_C::DV_MEASURE::Periodic(uint32_t ticks)
+{
+    PEDAL_STEP step;
+    if (!dvMeasuring_ || ticks - dvStart_ <= kLongest)
+        return step;
+    dvMeasuring_ = 0;
+    step.apply = true;
+    step.value = lastPedal_;
+    if (lastPedal_ >= 64) {
+        step.noise = true;
+        step.noisePedal = 64;
+        step.noiseTime = 30;
+        step.value = 64;
+    }
+    return step;
+}
+
 } // namespace UTG

@@ -32,6 +32,45 @@ public:
     // divided by the fall (falling) or rise (rising) divisor, rounded away
     // from zero, at least one step. A divisor of 0 acts as 1.
     static int8_t StepDmpLevel(int8_t current, int8_t target, uint8_t fallDivisor, uint8_t riseDivisor);
+
+    // What a sustain-pedal change or the tick asks of the voice key: the
+    // pedal noise (pedal value and press time for its velocity) and the
+    // value the damper resonance then follows.
+    struct PEDAL_STEP {
+        bool noise = false;
+        uint8_t noisePedal = 0;
+        uint8_t noiseTime = 0;
+        bool apply = false;
+        uint8_t value = 0;
+    };
+
+    // The measurement of a pedal press: a pedal that leaves the rest zone
+    // (below 20) slowly is timed until it reaches 108, and the press time
+    // sets the noise's velocity and the damper value; one that comes back
+    // to 20 or below, or is still short of 108 after 30 ticks, ends it.
+    class DV_MEASURE {
+    public:
+        static constexpr uint8_t kRest = 20;
+        static constexpr uint8_t kDown = 108;
+        static constexpr uint32_t kLongest = 30;
+
+        void Reset(uint8_t pedal)
+        {
+            lastPedal_ = pedal;
+            dvMeasuring_ = 0;
+        }
+        // A sustain-pedal value p received at the given tick.
+        PEDAL_STEP Hold(uint8_t p, uint32_t ticks);
+        // The tick: a measurement older than 30 ticks ends.
+        PEDAL_STEP Periodic(uint32_t ticks);
+        bool Measuring() const { return dvMeasuring_ != 0; }
+        uint8_t LastPedal() const { return lastPedal_; }
+
+    private:
+        uint32_t dvStart_ = 0;
+        uint8_t dvMeasuring_ = 0;
+        uint8_t lastPedal_ = 0;
+    };
 };
 
 } // namespace UTG
