@@ -6,6 +6,7 @@
 #include "tone-generator/control/NkeyPiano.h"
 #include "tone-generator/control/Vf.h"
 #include "tone-generator/control/Vkpc.h"
+#include "tone-generator/control/Vkkof.h"
 #include "tone-generator/control/Vksrc.h"
 #include "tone-generator/control/Vkey.h"
 #include "tone-generator/drivers/TimeTables.h"
@@ -449,6 +450,23 @@ TEST(PianoDamperResonance, LevelStepsTowardItsTarget)
     EXPECT_LT(ticks, 40);
 }
 
+// The pedal rising lowers each note's resonance by the voice's release
+// shift: the target moves by 254 - 2 shift, held to a level.
+TEST(PianoDamperResonance, ReleaseTarget)
+{
+    struct Case {
+        int8_t target;
+        uint8_t shift;
+        int8_t released;
+    };
+    const Case cases[] = {{-100, 127, -100}, {-100, 120, -86}, {0, 200, -128},
+                          {0, 0, 127},       {-128, 255, -128}, {-10, 130, -16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.target) << " " << int(c.shift));
+        EXPECT_EQ(VKPC_C::DmpReleaseTarget(c.target, c.shift), c.released);
+    }
+}
+
 // The level a pedal value and time give, and its time index.
 TEST(PianoDamperResonance, LevelOfPedalAndTime)
 {
@@ -640,6 +658,92 @@ TEST(PianoPedalPress, NoiseAndDamperValueByPressTime)
                 EXPECT_EQ(s.noiseTime, e.noiseTime);
                 EXPECT_EQ(s.noisePedal, e.pedal < 0 ? 64 : e.pedal);
             }
+        }
+    }
+}
+
+namespace {
+
+struct KofTables {
+    int8_t t[2][128] = {};
+    bool has[2] = {true, true};
+    bool Has(VKKOF_C::KOF_TABLE k) const { return has[k]; }
+    int8_t Get(VKKOF_C::KOF_TABLE k, unsigned i) const { return t[k][i & 127]; }
+};
+
+} // namespace
+
+// The key-off sound's level offset from the key's duration and the felt.
+TEST(PianoKeyOffSound, LevelOffsetByDurationAndFelt)
+{
+    KofTables t;
+    for (int i = 0; i < 128; ++i) {
+        t.t[VKKOF_C::kByDuration][i] = static_cast<int8_t>(i / 2); // by table index
+        t.t[VKKOF_C::kByFelt][i] = static_cast<int8_t>(i / 4);
+    }
+    t.t[VKKOF_C::kByDuration][127] = 127;
+    t.t[VKKOF_C::kByFelt][100] = 127;
+    t.t[VKKOF_C::kByDuration][10] = -20;
+    struct Case {
+        uint8_t voiceClass;
+        uint32_t ticks;
+        uint8_t felt;
+        bool duration, felts;
+        int16_t level;
+    };
+    const Case cases[] = {
+        {0x60, 0, 0, true, true, 0},
+        {0x60, 100, 0, true, true, -2 * 16},     // 100 ticks: index 33
+        {0x60, 99, 8, true, true, -32 - 2},      // index 33 from tick 99; felt 8 -> 2
+        {0x60, 98, 0, true, true, -2 * 16},      // index 32
+        {0x60, 17, 0, true, true, 40},           // index 10: a negative entry raises the level
+        {0x60, 1974, 0, true, true, -256},       // index 127 stores 127
+        {0x60, 60000, 100, true, true, -384},    // beyond the table; felt entry 127
+        {0x61, 1974, 40, true, true, -10},       // no duration level for class 0x61
+        {0x60, 1974, 40, false, true, -10},
+        {0x60, 1974, 40, true, false, -256},
+        {0x60, 1974, 40, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.voiceClass) << std::dec << " " << c.ticks << " "
+                                        << int(c.felt));
+        KofTables u = t;
+        u.has[VKKOF_C::kByDuration] = c.duration;
+        u.has[VKKOF_C::kByFelt] = c.felts;
+        EXPECT_EQ(VKKOF_C::KeyOffLevel(u, c.voiceClass, c.ticks, c.felt), c.level);
+    }
+}
+
+// Whether the key-off sound plays, with which elements and at which level.
+TEST(PianoKeyOffSound, PlanOfTheSound)
+{
+    struct Case {
+        const char* what;
+        int16_t offset;
+        uint8_t velocity;
+        int16_t volume;
+        uint32_t channels, ticks;
+        bool play, staccato;
+        int16_t level;
+    };
+    const Case cases[] = {
+        {"held long", -20, 64, 10, 0, 50, true, false, -10},
+        {"staccato", -20, 64, 10, 0, 9, true, true, -10},
+        {"at the threshold", -20, 64, 10, 0, 10, true, false, -10},
+        {"95 channels busy", 0, 64, 0, 95, 50, true, false, 0},
+        {"96 channels busy", 0, 64, 0, 96, 50, false, false, 0},
+        {"offset 127", 127, 64, 0, 0, 50, true, false, 127},
+        {"offset 128", 128, 64, 0, 0, 50, false, false, 0},
+        {"no velocity", 0, 0, 0, 0, 50, false, false, 0},
+        {"volume off", 0, 64, 256, 0, 50, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VKKOF_C::KOF_PLAN p = VKKOF_C::Plan(c.offset, c.velocity, c.volume, c.channels, c.ticks, 10);
+        EXPECT_EQ(p.play, c.play);
+        if (c.play) {
+            EXPECT_EQ(p.staccato, c.staccato);
+            EXPECT_EQ(p.level, c.level);
         }
     }
 }

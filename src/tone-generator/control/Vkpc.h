@@ -32,6 +32,12 @@ public:
     // divided by the fall (falling) or rise (rising) divisor, rounded away
     // from zero, at least one step. A divisor of 0 acts as 1.
     static int8_t StepDmpLevel(int8_t current, int8_t target, uint8_t fallDivisor, uint8_t riseDivisor);
+    // The target once the pedal rises: target + 254 - 2 shift (the voice's
+    // damper-release shift), as a level.
+    static int8_t DmpReleaseTarget(int8_t target, uint8_t shift)
+    {
+        return ClampLevel(int32_t(target) + 254 - 2 * int32_t(shift));
+    }
 
     // What a sustain-pedal change or the tick asks of the voice key: the
     // pedal noise (pedal value and press time for its velocity) and the
