@@ -21,11 +21,8 @@ extern const TIME_TABLE_ANCHOR kEgHoldCntAnchors[];
 extern const int kEgHoldCntAnchorCount;
 const uint16_t* tEG_HOLD_CNT_TBL();
 
-// A time in ticks (0-1999) to a table index 0-127. Kept: the first time of
-// indexes 1, 10, 16, 32, 48, 64, 80, 96, 112 and 127 (2, 17, 33, 94, 191,
-// 338, 556, 876, 1345, 1974) and 100 -> 33, 500 -> 76, 1000 -> 100; the
-// rows between are filled on the straight line between their neighbouring
-// kept rows, rounded down.
+// A time in ticks (0-1999) to a table index 0-127: every index's first
+// time is kept, so each row is the index whose first time it has reached.
 extern const TIME_TABLE_ANCHOR kTimeToTableIndexAnchors[];
 extern const int kTimeToTableIndexAnchorCount;
 const uint8_t* tCnvTimeToTableIndex();
