@@ -10,10 +10,12 @@
 #include "tone-generator/control/Nkey.h"
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/Vkof.h"
+#include "tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 #include <memory>
 
 using namespace synthtest;
@@ -343,4 +345,110 @@ TEST(OrganVoiceKey, PortamentoControlOfAllNotesClearsTheSources)
     EXPECT_FALSE(o.organ()->Md().ChkExistInList(60));
     EXPECT_FALSE(o.sounding(24));
     EXPECT_TRUE(o.sounding(28));
+}
+
+TEST(OrganVoiceKey, DrawbarChangesReachHeldNotes)
+{
+    Organ o;
+    o.only(kBar8);
+    o.on(60);
+    ASSERT_TRUE(o.sounding(24));
+    o.prm(5, 8); // 4' out: 60 + 12 on wheel 36
+    EXPECT_TRUE(o.sounding(36));
+    EXPECT_EQ(o.drv(o.wheelKey(36))->record.note, 60);
+    o.prm(kBar8, 0); // 8' in: its wheel stops
+    EXPECT_FALSE(o.sounding(24));
+    EXPECT_TRUE(o.sounding(36));
+    // A whole setup in user mode changes the sound at once.
+    std::vector<uint8_t> bulk = {0xF0, 0x00, 0x00, 0};
+    const uint8_t setup[17] = {0, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 0, 0, 4, 0, 1, 8};
+    bulk.insert(bulk.end(), setup, setup + 17);
+    sendMessage(*o.utg, bulk);
+    EXPECT_FALSE(o.sounding(36));
+    EXPECT_TRUE(o.sounding(24));              // 8'
+    EXPECT_TRUE(o.sounding(wheelIndexOf(48))); // 16'
+    EXPECT_EQ(o.part()->GetPartPrm(195), 88);
+}
+
+TEST(OrganVoiceKey, FirstKeyPercussionJoinsAtItsDecayedLevel)
+{
+    Organ o;
+    o.only(kBar8);
+    o.prm(kAtk4, 8);
+    o.prm(kAtkMode, 1);
+    o.on(60, 127);
+    ASSERT_TRUE(o.sounding(36));
+    const int16_t first = o.drv(o.wheelKey(36))->record.elementVolume;
+    for (int i = 0; i < 3; ++i)
+        o.utg->TimerHandler();
+    EXPECT_EQ(o.organ()->Atk().atkNote, 60);
+    EXPECT_EQ(o.organ()->Atk().atkTicks, 3);
+    o.on(62, 127); // joins the running attack, three ticks down
+    ASSERT_TRUE(o.sounding(38));
+    // Its own level 13 in quarter steps plus three ticks of decay at
+    // length 0, kept in whole steps: (3 * 34 + 4 * 13) / 4 = 38.
+    EXPECT_EQ(o.organ()->Wheels().Wheel(38)->GetWheelOnAttackLevel(2, 62), 4 * 38);
+    EXPECT_GT(o.drv(o.wheelKey(38))->record.elementVolume, first);
+    // The last key released ends the phrase's attack.
+    o.off(60);
+    o.off(62);
+    EXPECT_EQ(o.organ()->Atk().atkNote, 255);
+    EXPECT_EQ(o.soundingCount(), 0);
+}
+
+TEST(OrganVoiceKey, AllSoundOffAndAllNotesOff)
+{
+    const struct {
+        uint8_t controller;
+        bool pedal;
+        int listed; // notes still listed afterwards
+    } cases[] = {
+        {120, false, 0}, // all sound off damps and forgets everything
+        {123, false, 0}, // all notes off keys every note off
+        {123, true, 2},  // under the pedal the notes stay sustained
+    };
+    for (const auto& c : cases) {
+        Organ o;
+        o.only(kBar8);
+        if (c.pedal)
+            o.pedal(127);
+        o.on(60);
+        o.on(60);
+        o.on(64);
+        o.send({0xB0, c.controller, 0, 0});
+        EXPECT_EQ(o.organ()->Md().keyOnCount, c.listed) << int(c.controller);
+        EXPECT_EQ(o.soundingCount(), c.listed) << int(c.controller);
+    }
+}
+
+TEST(OrganVoiceKey, WheelPitchesReachTheChannelRegisters)
+{
+    // key, footage bar, the wheel's pitch against the wave's original key 60
+    const struct {
+        uint8_t key, bar;
+        int32_t cents;
+    } cases[] = {
+        {0, kBar16, -2400},  // wheel 0, note 36: 65.41 Hz
+        {127, kBar1, 4300},  // wheel 67, note 103: 3135.96 Hz
+        {60, kBar8, 0},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        const Bytes image = Image();
+        auto utg = std::make_unique<UTG_CONCRETE>();
+        startOnImage(*utg, image, h.core());
+        auto send = [&](std::initializer_list<uint8_t> m) { sendMessage(*utg, m); };
+        send({0xB0, 0, 10, 0});
+        send({0xC0, 0, 0, 0});
+        for (uint8_t b = 0; b < 9; ++b)
+            send({0x62, b, uint8_t(b == c.bar ? 8 : 0), 0});
+        send({0x90, c.key, 100, 0});
+        auto* organ = static_cast<VKOF_C*>(utg->GetPartDirect(0)->Composite().Front());
+        const uint8_t w = wheelIndexOf(c.key + noteOffsetByDrawbar[c.bar]);
+        ASSERT_TRUE(organ->Wheels().CheckWheelOn(w)) << int(c.key);
+        auto* nk = static_cast<NKEY_BASE_C*>(static_cast<NKEY_C*>(organ->Wheels().Wheel(w)->WheelNkey()));
+        ASSERT_NE(nk, nullptr);
+        ASSERT_NE(nk->GetCkey(0), nullptr);
+        EXPECT_EQ(nk->GetCkey(0)->Image()->vr.pitch, c.cents) << int(c.key);
+    }
 }
