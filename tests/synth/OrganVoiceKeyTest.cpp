@@ -452,3 +452,27 @@ TEST(OrganVoiceKey, WheelPitchesReachTheChannelRegisters)
         EXPECT_EQ(nk->GetCkey(0)->Image()->vr.pitch, c.cents) << int(c.key);
     }
 }
+
+TEST(OrganVoiceKey, MonoGlideContinuesThePercussionLevel)
+{
+    Organ o;
+    o.only(kBar8);
+    o.prm(kAtk4, 8);
+    o.prm(kAtkMode, 0); // each key
+    o.send({0xB0, 126, 1, 0});
+    o.on(60, 127);
+    ASSERT_EQ(o.organ()->Wheels().Wheel(36)->GetWheelOnAttackLevel(2, 60), 4 * 12);
+    o.utg->TimerHandler();
+    o.utg->TimerHandler();
+    ASSERT_EQ(o.organ()->Wheels().Wheel(36)->GetWheelOnAttackLevel(2, 60), 4 * 12 + 2 * 34);
+    // 60 becomes the glide's source: the next key continues its percussion
+    // where it stands instead of striking it afresh, and the source ends.
+    o.organ()->PrtmCtrl(60, 0);
+    EXPECT_EQ(o.organ()->GetPrm(kAtkMode), 2);
+    o.on(62, 127);
+    EXPECT_EQ(o.organ()->Wheels().Wheel(38)->GetWheelOnAttackLevel(2, 62), 4 * 12 + 2 * 34);
+    EXPECT_FALSE(o.organ()->Md().ChkExistInList(60));
+    EXPECT_EQ(o.organ()->GetPrm(kAtkMode), 0);
+    EXPECT_TRUE(o.sounding(26));
+    EXPECT_FALSE(o.sounding(24));
+}
