@@ -211,6 +211,21 @@ Bytes MakeGmImage()
         keys.push_back(e.Build());
     }
     b.Add(127, 0, 0, Common(0x22), keys);
+    // Program 16: a drawbar organ with every drawbar out, its wheels and
+    // key click on the same sine.
+    Bytes organ = Common(0x64, 32);
+    for (int i = 0; i < 12; ++i)
+        organ[12 + i] = 8; // footage and percussion drawbars
+    organ[12 + 15] = 1;    // wave variation
+    organ[12 + 16] = 8;    // volume
+    std::vector<Bytes> organElements;
+    for (uint8_t flags : {0x40, 0x80}) {
+        ElementSpec e = element;
+        e.sizes = kShortTriggerBlocks;
+        e.blocks[kTrg] = {0, 0, flags, uint8_t(flags == 0x40 ? 2 : 0)};
+        organElements.push_back(e.Build());
+    }
+    b.Add(0, 0, 16, organ, organElements);
     WaveSpec w;
     w.banks = {keyBank};
     w.formats = {{12, 0}};
@@ -229,7 +244,8 @@ double threadCpuUs()
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-void DenseGm(benchmark::State& state)
+// With `organ`, part 3 plays the drawbar organ instead of its program.
+void DenseGmRun(benchmark::State& state, bool organ)
 {
     const int voices = static_cast<int>(state.range(0));
     const int chord = voices / 16;
@@ -254,7 +270,7 @@ void DenseGm(benchmark::State& state)
     };
     for (uint8_t ch = 0; ch < 16; ++ch) {
         if (ch != 9)
-            send(uint8_t(0xC0 | ch), ch, 0);
+            send(uint8_t(0xC0 | ch), uint8_t(organ && ch == 2 ? 16 : ch), 0);
         send(uint8_t(0xB0 | ch), 91, 40);
         send(uint8_t(0xB0 | ch), 93, 30);
     }
@@ -321,7 +337,17 @@ void DenseGm(benchmark::State& state)
     state.counters["poly_mean"] = polySum / (double(kBlocks) * state.iterations());
     state.counters["poly_max"] = polyMax;
 }
+void DenseGm(benchmark::State& state)
+{
+    DenseGmRun(state, false);
+}
 BENCHMARK(DenseGm)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void DenseGmOrgan(benchmark::State& state)
+{
+    DenseGmRun(state, true);
+}
+BENCHMARK(DenseGmOrgan)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

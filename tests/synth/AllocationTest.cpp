@@ -752,3 +752,88 @@ TEST(Allocation, RingAndDistortionRotaryChangesAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A drawbar organ with every footage and percussion drawbar out: held
+// chords, the pedal, percussion decay, drawbar-free volume steps and mono
+// play while the synth renders.
+TEST(Allocation, DrawbarOrganAllocatesNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    // A mono wave the engine plays (sample format 12).
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    Bytes common = Common(0x64, 32);
+    for (int i = 0; i < 12; ++i)
+        common[12 + i] = 8; // footage and attack drawbars
+    common[12 + 12] = 3;    // attack length
+    common[12 + 14] = 1;    // first key only
+    common[12 + 15] = 1;    // wave variation
+    common[12 + 16] = 8;    // volume
+    std::vector<Bytes> elements;
+    for (uint8_t flags : {0x40, 0x80}) {
+        ElementSpec e;
+        e.sizes = kShortTriggerBlocks;
+        e.blocks[kOsc] = OscBlock(wave);
+        e.blocks[kTrg] = {0, 0, flags, uint8_t(flags == 0x40 ? 2 : 0)};
+        elements.push_back(e.Build());
+    }
+    b.Add(0, 0, 0, common, elements);
+    const Bytes image = b.Build();
+    uint64_t swap[4] = {};
+    const uint8_t* w = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &w, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    send({0xC0, 0});
+    render(1);
+    ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyOrganFlute);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    for (uint8_t n : {48, 52, 55, 60, 64, 67})
+        send({0x90, n, 110});
+    render(30); // percussion decays on the audio path
+    send({0xB0, 64, 127});
+    for (uint8_t n : {48, 52, 55})
+        send({0x80, n, 0});
+    for (uint8_t n : {36, 72, 96, 120})
+        send({0x90, n, 90});
+    render(20);
+    send({0xB0, 64, 0});
+    send({0xB0, 7, 60});
+    render(10);
+    send({0xB0, 126, 1});
+    for (uint8_t n = 30; n < 90; n += 5) {
+        send({0x90, n, 100});
+        render(1);
+    }
+    for (uint8_t n = 0; n < 128; ++n)
+        send({0x80, n, 0});
+    render(30);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the organ sounded";
+}
+
+} // namespace

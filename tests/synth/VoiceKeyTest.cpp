@@ -39,7 +39,7 @@ Bytes Image()
     pended[2] = 0x30; // note-off pended while the hold pedal is down
     b.Add(0, 0, 2, pended, {el});
     b.Add(0, 0, 3, Common(0x00), {UniversalElement(0, 127, w)});
-    b.Add(0, 0, 4, Common(0x64, 32), {el}); // organ flute: no voice key yet
+    b.Add(0, 0, 4, Common(0x30), {el}); // an algorithm code no voice type has
     // A voice with a key-off sound element (trigger byte 3 bit 7) keyed off
     // 5 ticks after it starts, and one with a duration of 0.
     for (uint8_t duration : {5, 0}) {
@@ -375,7 +375,7 @@ TEST(VoiceKey, VoiceChangesAndTheBehindVoice)
     tg.on(62, 100);
     tg.program(3); // the previous behind voice is silenced
     EXPECT_EQ(tg.used(), 1);
-    // A voice type whose voice key is not built plays nothing.
+    // A voice of no known type plays nothing.
     tg.on(64, 100);
     tg.program(4);
     EXPECT_EQ(tg.key()->GetVkeyType(), kVkeyNone);

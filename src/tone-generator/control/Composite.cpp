@@ -35,6 +35,9 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
     case 0x23:
         key = new (at) VKEYD_C(part_, view, tg_);
         break;
+    case 0x64:
+        key = new (at) VKOF_C(part_, view, tg_, orgBar_);
+        break;
     default:
         // No voice, or a voice type whose voice key is not built yet.
         key = new (at) VKEY_NONE_C(part_, view, tg_);
@@ -203,12 +206,20 @@ void VKEY_COMPOSITE_C::RcvOrgBulkMsg(const uint8_t* message, uint32_t length)
         const uint8_t v = message[4 + i];
         setup[i] = v > VKORG_BAR_C::OrganPrmTable[i] ? VKORG_BAR_C::OrganPrmTable[i] : v;
     }
+    if (VKOF_C* organ = FrontOrgan()) {
+        organ->RcvBulkMsg(message);
+        return;
+    }
     SendAtkAndRlsRateVal(setup[13]);
     orgBar_[0].SetAllDrawbar(setup);
 }
 
 void VKEY_COMPOSITE_C::RcvOrgPrm(uint8_t number, uint8_t value)
 {
+    if (VKOF_C* organ = FrontOrgan()) {
+        organ->RcvPrm(number, value);
+        return;
+    }
     if (number == 0x21)
         SendAtkAndRlsRateVal(value);
     orgBar_[0].SetOneDrawbar(number, value);
@@ -216,6 +227,8 @@ void VKEY_COMPOSITE_C::RcvOrgPrm(uint8_t number, uint8_t value)
 
 uint8_t VKEY_COMPOSITE_C::GetOrgPrm(uint8_t number) const
 {
+    if (const VKOF_C* organ = FrontOrgan())
+        return organ->GetPrm(number);
     const uint8_t v = orgBar_[0].GetOneDrawbar(number);
     return v == 255 ? 0 : v;
 }

@@ -7,6 +7,7 @@
 #include "tone-generator/control/OrgBar.h"
 #include "tone-generator/control/VdView.h"
 #include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/control/Vkof.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,6 +37,12 @@ public:
     uint8_t GetOrgPrm(uint8_t number) const;
     void SendAtkAndRlsRateVal(uint8_t response);
     const VKORG_BAR_C& UserOrgan() const { return orgBar_[0]; }
+    const VKORG_BAR_C& PresetOrgan() const { return orgBar_[1]; }
+    // The front voice key when it is an organ-flute one.
+    VKOF_C* FrontOrgan() const
+    {
+        return front_ && front_->GetVkeyType() == kVkeyOrganFlute ? static_cast<VKOF_C*>(front_) : nullptr;
+    }
     void RcvDravoPrm(uint8_t kind, uint8_t value);
     bool RcvDravoExp(uint8_t) const { return true; }
     void RcvDrumPrm(uint8_t row, uint8_t value);
@@ -76,7 +83,7 @@ public:
 private:
     // The user organ record, then the preset record.
     VKORG_BAR_C orgBar_[2];
-    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C)});
+    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C), sizeof(VKOF_C)});
     struct Slot {
         alignas(alignof(std::max_align_t)) unsigned char bytes[kSlotSize];
         VKEY_C* key = nullptr;

@@ -14,6 +14,7 @@
 #include "tone-generator/drivers/DrvInert.h"
 #include "tone-generator/drivers/DrvKdly.h"
 #include "tone-generator/drivers/DrvLfo.h"
+#include "tone-generator/drivers/DrvOgfl.h"
 #include "tone-generator/drivers/DrvPan.h"
 #include "tone-generator/drivers/DrvPeg.h"
 #include "tone-generator/drivers/DrvPitch.h"
@@ -138,6 +139,14 @@ struct DRV_ALGCMP_UNV
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 100, 22, 44, 52, 62, 93, 82, 34, 74, 103, 70};
 };
 
+// The drawbar organ: no crossfade glide, its own envelope and level.
+struct DRV_ALGCMP_OF
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_OGFL, DRV_CEG,
+                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH, DRV_AMP_OGFL, DRV_PAN,
+                   DRV_WAVE, DRV_MIXER> {
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 21, 42, 50, 59, 91, 78, 33, 72, 103, 70};
+};
+
 // The normal composition under the articulation voice's kind.
 struct DRV_ALGCMP_XA : DRV_ALGCMP_NRM {
 };
@@ -163,12 +172,11 @@ class DRV_CH_KIT final : public DRV_CH_KIT_T<DRV_ALGCMP_KIT> {
 class DRV_CH_GSKIT final : public DRV_CH_KIT_T<DRV_ALGCMP_GSKIT> {
 };
 
-// STAND-IN compositions (README.md) for the voice types whose own element
-// drivers are a later step: organ flute, natural piano and the
-// articulation-element families play through the normal composition under
-// their own kinds.
-class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_NRM> {
+class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_OF> {
 };
+// STAND-IN compositions (README.md) for the voice types whose own element
+// drivers are a later step: natural piano and the articulation-element
+// families play through the normal composition under their own kinds.
 class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NRM> {
 };
 class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_NRM> {
