@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 
 LabelPanel::LabelPanel(QWidget *parent) : QWidget(parent)
 {
@@ -154,7 +153,7 @@ bool SliderPanel::panelEventFilter(QWidget *panel, QEvent *event)
 ComboBoxPanel::ComboBoxPanel(QWidget *parent) : QWidget(parent)
 {
     m_ui.setupUi(this);
-    connect(m_ui.comboBox, qOverload<int>(&QComboBox::currentIndexChanged), &m_parameter, &Parameter::setValue);
+    connectChoices();
     connect(&m_parameter, &Parameter::valueChanged, this, &ComboBoxPanel::setValue);
     connect(&m_parameter, qOverload<Parameter &>(&Parameter::reset), this, &ComboBoxPanel::onParameterReset);
 }
@@ -176,18 +175,25 @@ void ComboBoxPanel::renew()
     // The list's own index changes while it is rebuilt (-1 on clearing, 0 on
     // the first entry) are not the user's choices: they must not reach the
     // parameter, which would write and send them.
-    const QSignalBlocker blocker(m_ui.comboBox);
+    disconnect(m_choices);
     m_ui.comboBox->clear();
     m_ui.comboBox->setEnabled(m_parameter.isEditable());
-    if (m_parameter.isEmpty())
-        return;
-    const int max = m_parameter.max();
-    for (int v = m_parameter.min(); v <= max; ++v) {
-        m_ui.comboBox->addItem(m_parameter.toString(v));
-        if (v == max)
-            break; // keeps the loop finite at the top of the int range
+    if (!m_parameter.isEmpty()) {
+        const int max = m_parameter.max();
+        for (int v = m_parameter.min(); v <= max; ++v) {
+            m_ui.comboBox->addItem(m_parameter.toString(v));
+            if (v == max)
+                break; // keeps the loop finite at the top of the int range
+        }
+        m_ui.comboBox->setCurrentIndex(m_parameter.value());
     }
-    m_ui.comboBox->setCurrentIndex(m_parameter.value());
+    connectChoices();
+}
+
+void ComboBoxPanel::connectChoices()
+{
+    m_choices = connect(m_ui.comboBox, qOverload<int>(&QComboBox::currentIndexChanged), &m_parameter,
+                        &Parameter::setValue);
 }
 
 void ComboBoxPanel::onParameterReset()

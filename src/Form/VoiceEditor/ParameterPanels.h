@@ -131,8 +131,12 @@ public slots:
     void setValue(int value);
 
 private:
+    void connectChoices();
+
     Ui_ComboBoxPanel m_ui;
     Parameter m_parameter;
+    // The list's index changes that reach the parameter as the user's choices.
+    QMetaObject::Connection m_choices;
 };
 
 // Text drawn from bottom to top: the vertical caption of a graph panel.

@@ -189,9 +189,17 @@ TEST(ComboBoxPanel, ResetRebuildsAndWritesNothing)
     EXPECT_EQ(panel.comboBox()->currentIndex(), 3);
     EXPECT_EQ(facade.writes, 0);
     EXPECT_EQ(facade.value(), 3);
-    // Still connected afterwards.
-    panel.comboBox()->setCurrentIndex(4);
-    EXPECT_EQ(facade.value(), 4);
+    // The list still announces its own rebuild to anybody else listening.
+    QSignalSpy indexes(panel.comboBox(), qOverload<int>(&QComboBox::currentIndexChanged));
+    facade.setNames({"Delay", "Echo"}, 1);
+    EXPECT_FALSE(indexes.isEmpty());
+    EXPECT_EQ(facade.writes, 0);
+    EXPECT_EQ(panel.comboBox()->currentIndex(), 1);
+    EXPECT_EQ(facade.value(), 1);
+    // Still connected afterwards, once.
+    panel.comboBox()->setCurrentIndex(0);
+    EXPECT_EQ(facade.value(), 0);
+    EXPECT_EQ(facade.writes, 1);
 }
 
 TEST(ComboBoxPanel, EmptyFacadeListsNothingThenFillsOnReset)
