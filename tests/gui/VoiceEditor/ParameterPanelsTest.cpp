@@ -227,18 +227,23 @@ TEST(LabelPanels, HeadingAndVerticalCaption)
     EXPECT_EQ(heading.objectName(), "LabelPanel");
 
     VerticalLabel caption;
-    caption.resize(14, 80);
+    caption.resize(20, 300);
     caption.setText("Amplitude");
     QImage image(caption.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
-    caption.render(&image);
-    // The text starts at the bottom edge and runs upwards: ink in the lower
-    // half of the widget.
-    int ink = 0;
-    for (int y = image.height() / 2; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += image.pixelColor(x, y) != QColor(Qt::white);
-    EXPECT_GT(ink, 0);
+    caption.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // text only, no background
+    // The text starts at the bottom edge and reads upwards: ink in the
+    // lowest rows, none in the upper half of a tall caption.
+    const auto inkInRows = [&](int from, int to) {
+        int ink = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y) != QColor(Qt::white);
+        return ink;
+    };
+    EXPECT_GT(inkInRows(image.height() - 20, image.height()), 0);
+    EXPECT_EQ(inkInRows(0, image.height() / 2), 0);
+    EXPECT_EQ(caption.text(), "Amplitude");
 }
 
 } // namespace
