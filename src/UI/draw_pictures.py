@@ -172,3 +172,8 @@ def pack_cover(x, y):
 
 
 png("PackImage/PackImage_Default.png", 128, 128, pack_cover)
+
+
+# The drag handles of the velocity graphs: a disc in the line's colour.
+png("BaseStyle/Graph_Node_1.png", 10, 10, disc(5, 5, 4, (118, 126, 254, 255)))
+png("BaseStyle/Graph_Node_2.png", 10, 10, disc(5, 5, 4, (223, 30, 171, 255)))
