@@ -12,6 +12,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 
@@ -48,6 +52,24 @@ SF_INFO infoOf(const QString &path)
         return SF_INFO{};
     sf_close(file);
     return info;
+}
+
+// The largest magnitude of any sample of a sound file (1.0 = full scale);
+// 0 when it cannot be read.
+double peakOf(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0.0;
+    std::vector<float> block(4096 * static_cast<std::size_t>(info.channels > 0 ? info.channels : 1));
+    double peak = 0.0;
+    const sf_count_t frames = static_cast<sf_count_t>(block.size()) / (info.channels > 0 ? info.channels : 1);
+    for (sf_count_t n; (n = sf_readf_float(file, block.data(), frames)) > 0;)
+        for (sf_count_t i = 0; i < n * info.channels; ++i)
+            peak = std::max(peak, static_cast<double>(std::fabs(block[static_cast<std::size_t>(i)])));
+    sf_close(file);
+    return peak;
 }
 
 } // namespace
@@ -152,4 +174,6 @@ TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
     EXPECT_EQ(written.channels, 2);
     EXPECT_EQ(written.samplerate, 44100);
     EXPECT_GE(written.frames, 44100 / 2) << "the key sounded for a second";
+    // The key is heard: the voice's bank plays the file's ramp.
+    EXPECT_GT(peakOf(rendered), 0.01) << "the rendered note is silent";
 }

@@ -102,12 +102,9 @@ std::unique_ptr<VSF::VOICEDATA> SineVoice(VSF::IOSTREAM_FACTORY &factory)
     return voice;
 }
 
-// Disabled until the ROM generator places its voice records: it writes each
-// record's element and table-area positions from the record's own start
-// (the record is made in a stream of its own), while the tone generator
-// reads them from the start of the image, so the voice is found but its
-// element is read from the image header and the note finds no element.
-TEST(LibraryVoiceSound, DISABLED_AUniversalVoiceSoundsInPitch)
+// The voice is found by program change and its element plays the sine at
+// the key's pitch: the record's positions lead the tone generator to it.
+TEST(LibraryVoiceSound, AUniversalVoiceSoundsInPitch)
 {
     VSF::RegisterVoiceTypes();
     SineFactory factory;

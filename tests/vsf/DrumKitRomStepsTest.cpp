@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/RomSupport.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voicerom/vsf_pitchup.h"
@@ -262,16 +263,23 @@ TEST(DrumKitRomSteps, TheVoiceRomWritesEachKeysWaveCycleMaximum)
     // The kit itself is left as it was; the image carries the maximum of
     // key 36 in byte 10 of both element records.
     EXPECT_EQ(kit.GetpVcCmn()->GetpVcElm(0)->GetData().waveCycleMaxNumber, 0);
+    // The only voice's record lies where the first voice offset says
+    // (little-endian), its positions counted from the image start.
+    ASSERT_GE(image.size(), 48u);
+    const auto word = [&image](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(image.at(at + static_cast<std::size_t>(i)));
+        return v;
+    };
+    const std::size_t place = word(word(44));
     std::unique_ptr<VOICEDATA> expected(kit.Clone());
     expected->SetWaveCycleMaxNumber();
-    std::ostringstream record;
-    const unsigned size = expected->MakeBin(record, generator.Setting());
-    ASSERT_GT(size, 24u + 36u);
-    const std::string bytes = record.str();
+    const std::string bytes = recordAt(*expected, generator.Setting(), place);
+    ASSERT_GT(bytes.size(), 24u + 36u);
     const std::size_t firstElement = 12 + 4 + 2 * 4;
     EXPECT_EQ(static_cast<unsigned char>(bytes[firstElement + 10]), 0x13);
-    EXPECT_NE(image.find(bytes), std::string::npos);
-    std::ostringstream plain;
-    kit.MakeBin(plain, generator.Setting());
-    EXPECT_EQ(image.find(plain.str()), std::string::npos);
+    EXPECT_EQ(image.substr(place, bytes.size()), bytes);
+    const std::string plain = recordAt(kit, generator.Setting(), place);
+    EXPECT_NE(image.substr(place, plain.size()), plain);
 }

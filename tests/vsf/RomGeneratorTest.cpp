@@ -9,6 +9,8 @@
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
 #include "Application/Voice/VsfStreams.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <gtest/gtest.h>
@@ -302,10 +304,12 @@ TEST(RomGenerator, OneVoiceWithEightEmptyWaveformsReadsBackAsTheToneGeneratorRea
     EXPECT_FALSE(reader.voice(63, 4, 1));
     EXPECT_FALSE(reader.voice(0, 0, 0));
 
-    // The record is the voice's own; the waveform table follows it.
-    std::ostringstream own;
-    const unsigned recordSize = v.MakeBin(own, generator.Setting());
-    EXPECT_EQ(image.substr(16692, recordSize), own.str());
+    // The record is the voice's own, written at its place; the waveform
+    // table follows it.
+    const std::string own = recordAt(v, generator.Setting(), 16692);
+    const std::size_t recordSize = own.size();
+    ASSERT_GT(recordSize, 0u);
+    EXPECT_EQ(image.substr(16692, recordSize), own);
     EXPECT_EQ(reader.waveformTable, 16692u + recordSize);
     for (std::uint32_t n = 0; n < 8; ++n) {
         const std::uint32_t at = reader.u32(reader.waveformTable + 4 * n);
@@ -313,6 +317,73 @@ TEST(RomGenerator, OneVoiceWithEightEmptyWaveformsReadsBackAsTheToneGeneratorRea
         EXPECT_EQ(Hex(image.substr(at, 4)), "00 00 01 00") << n;
     }
     EXPECT_EQ(image.size(), reader.waveformTable + 64u);
+    EXPECT_TRUE(reader.errors.empty()) << reader.errors.front();
+}
+
+// The tone generator reads a record's table-area and element positions from
+// the start of the image: in an image of two universal voices (eight and
+// three elements), each position points into its own record, at the bytes a
+// record written alone holds at the same distance from its start.
+TEST(RomGenerator, RecordPositionsCountFromTheImageStart)
+{
+    RegisterUniversalVoiceType();
+    MemoryStreamFactory factory;
+    struct Case {
+        unsigned program;
+        std::int32_t elements;
+    };
+    const Case cases[] = {{2, 8}, {9, 3}};
+    std::vector<std::unique_ptr<VOICEDATA>> voices;
+    VSF_ROMGENERATOR generator(factory, 4, 0, UVF_BINARY_VERSION::Version1_1(), "");
+    for (const Case &c : cases) {
+        voices.push_back(FACTORY::CreateUniversalVoiceData(factory, "v"));
+        ASSERT_NE(voices.back(), nullptr);
+        voices.back()->Information().voiceMsb = 0;
+        voices.back()->Information().voiceLsb = 0;
+        voices.back()->Information().voicePcNum = static_cast<std::uint8_t>(c.program);
+        for (std::int32_t e = 7; e >= c.elements; --e)
+            voices.back()->GetpVcCmn()->DeleteVoiceElement(e);
+        ASSERT_TRUE(generator.Add(voices.back().get()));
+    }
+    std::ostringstream out;
+    ASSERT_TRUE(generator.MakeVoiceRom(out, false));
+    const std::string image = out.str();
+    RomImageReader reader(image, true);
+
+    std::uint32_t previousEnd = 0;
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        const Case &c = cases[i];
+        const auto at = reader.voice(0, 0, c.program);
+        ASSERT_TRUE(at) << c.program;
+        std::ostringstream alone(std::ios::binary);
+        ASSERT_GT(voices[i]->MakeBin(alone, generator.Setting()), 0u);
+        const std::string own = alone.str();
+        const auto ownWord = [&own](std::size_t p) {
+            return std::uint32_t(static_cast<unsigned char>(own.at(p))) |
+                   std::uint32_t(static_cast<unsigned char>(own.at(p + 1))) << 8 |
+                   std::uint32_t(static_cast<unsigned char>(own.at(p + 2))) << 16 |
+                   std::uint32_t(static_cast<unsigned char>(own.at(p + 3))) << 24;
+        };
+        const std::uint32_t end = *at + static_cast<std::uint32_t>(own.size());
+        EXPECT_GE(*at, previousEnd);
+        previousEnd = end;
+
+        // Universal: a 12-byte common block, the 16-bit element count at 10.
+        ASSERT_EQ(reader.u16(*at + 10), static_cast<std::uint32_t>(c.elements));
+        const std::uint32_t tableArea = reader.u32(*at + 12);
+        EXPECT_EQ(tableArea, *at + ownWord(12)) << c.program;
+        EXPECT_GT(tableArea, *at);
+        EXPECT_LE(tableArea, end);
+        for (std::int32_t e = 0; e < c.elements; ++e) {
+            const std::size_t slot = 16 + 4 * static_cast<std::size_t>(e);
+            const std::uint32_t element = reader.u32(*at + slot);
+            EXPECT_EQ(element, *at + ownWord(slot)) << c.program << "/" << e;
+            ASSERT_GE(element, *at + 16 + 4 * c.elements);
+            ASSERT_LE(element + 16, end);
+            // The element header is where the position says.
+            EXPECT_EQ(Hex(image.substr(element, 16)), Hex(own.substr(ownWord(slot), 16))) << c.program << "/" << e;
+        }
+    }
     EXPECT_TRUE(reader.errors.empty()) << reader.errors.front();
 }
 
@@ -370,13 +441,11 @@ TEST(RomGenerator, VoicesAreNumberedByBankAndProgramAndEachWaveformGetsItsOwnNum
     EXPECT_EQ(late.GetWaveformNumBankOscBlock(0, 0), 0);
     std::unique_ptr<VOICEDATA> expected(late.Clone());
     expected->SetWaveformNumElementOscBlock(0, 1);
-    std::ostringstream elementOnly;
-    expected->MakeBin(elementOnly, generator.Setting());
+    const std::string elementOnly = recordAt(*expected, generator.Setting(), *second);
     expected->SetWaveformNumBankOscBlock(0, 0, 1);
-    std::ostringstream record;
-    const unsigned size = expected->MakeBin(record, generator.Setting());
-    ASSERT_NE(elementOnly.str(), record.str());  // the bank's number is in the record
-    EXPECT_EQ(image.substr(*second, size), record.str());
+    const std::string record = recordAt(*expected, generator.Setting(), *second);
+    ASSERT_NE(elementOnly, record);  // the bank's number is in the record
+    EXPECT_EQ(image.substr(*second, record.size()), record);
     ASSERT_TRUE(reader.waveform(0) && reader.waveform(1));
     EXPECT_EQ(reader.u32(reader.waveformTable), reader.waveformTable + 8);  // a table of two
     EXPECT_TRUE(reader.errors.empty());
@@ -399,10 +468,10 @@ TEST(RomGenerator, VoicesLeftOutOfTheImageAreListed)
     EXPECT_EQ(generator.GetSkippedVoiceList(), (std::vector<const VOICEDATA *>{&replaced, &generic}));
     const std::string image = out.str();
     RomImageReader reader(image, true);
-    std::ostringstream own;
-    const unsigned size = winner.MakeBin(own, generator.Setting());
     ASSERT_TRUE(reader.voice(0, 0, 0));
-    EXPECT_EQ(image.substr(*reader.voice(0, 0, 0), size), own.str());
+    const std::string own = recordAt(winner, generator.Setting(), *reader.voice(0, 0, 0));
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(image.substr(*reader.voice(0, 0, 0), own.size()), own);
     EXPECT_FALSE(reader.voice(0, 0, 9));
 
     // Strict: a voice that cannot be written fails the image; a replaced

@@ -625,7 +625,7 @@ bool VSF_ROMGENERATOR::WriteVoiceImage(std::ostream &out, bool tolerant, const s
     }
 
     ImageBuffer image(GetWordEndian(setting_.endian));
-    image.bytes_.assign(static_cast<std::size_t>(end), '\0');
+    image.bytes_.assign(static_cast<std::size_t>(records), '\0');
     std::string header = "UTG VPRM " + HeaderDate() + "A    ";
     header += setting_.version >= UVF_BINARY_VERSION::Version1_1() ? '1' : ' ';
     header += wide ? '1' : '0';
@@ -654,14 +654,31 @@ bool VSF_ROMGENERATOR::WriteVoiceImage(std::ostream &out, bool tolerant, const s
         const unsigned bank = internalBanks.at(c.msb * 128 + c.lsb);
         image.Put16(voiceIndex + (std::uint64_t(bank) * PROGRAMS + c.program) * 2, static_cast<std::uint16_t>(v));
         image.Put32(voiceOffsets + 4 * v, static_cast<std::uint32_t>(at));
-        image.bytes_.replace(at, c.record.size(), c.record);
         at += c.record.size();
+    }
+
+    // The records follow the tables, each written again at its place: the
+    // positions of its table area and its elements count from the start of
+    // the image, which is where the tone generator reads them from. A record
+    // must keep the size it had when it was chosen.
+    std::ostringstream part(std::ios::binary);
+    part.write(image.bytes_.data(), static_cast<std::streamsize>(image.bytes_.size()));
+    for (const VOICE_CHOICE &c : chosen) {
+        const std::streamoff place = part.tellp();
+        unsigned size = 0;
+        try {
+            size = c.copy->MakeBin(part, setting_);
+        } catch (...) {
+            size = 0;
+        }
+        if (size != c.record.size() || !part || part.tellp() != place + std::streamoff(size)) {
+            RomLog(VMSG::LEVEL_ERROR, "voice: The record cannot be written.");
+            return false;
+        }
     }
 
     // The waveform part follows the records.
     if (!working.Waveforms().empty()) {
-        std::ostringstream part(std::ios::binary);
-        part.write(image.bytes_.data(), static_cast<std::streamsize>(image.bytes_.size()));
         unsigned written = 0;
         try {
             written = working.MakeBinWaveform(part, setting_, &sync);
@@ -688,6 +705,7 @@ bool VSF_ROMGENERATOR::WriteVoiceImage(std::ostream &out, bool tolerant, const s
         image.bytes_ = std::move(bytes);
         image.Put32(32, static_cast<std::uint32_t>(end));
     } else {
+        image.bytes_ = part.str();
         image.Put32(32, 0);
     }
     out.write(image.bytes_.data(), static_cast<std::streamsize>(image.bytes_.size()));

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,16 @@ inline bool addKeybank(VSF::VOICEDATA &voice, std::uint32_t waveform, std::uint3
             return false;
     }
     return true;
+}
+
+// The record `voice` writes when it lies `at` bytes into an image: the
+// positions of its table area and elements count from the image start.
+inline std::string recordAt(VSF::VOICEDATA &voice, const VSF::UVF_BINARY_SETTING &setting, std::size_t at)
+{
+    std::ostringstream out(std::ios::binary);
+    out << std::string(at, '\0');
+    const unsigned size = voice.MakeBin(out, setting);
+    return size == 0 ? std::string() : out.str().substr(at, size);
 }
 
 }  // namespace VsfTest
