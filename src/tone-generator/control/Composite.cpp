@@ -35,6 +35,10 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
     case 0x23:
         key = new (at) VKEYD_C(part_, view, tg_);
         break;
+    case 0x60:
+    case 0x61:
+        key = new (at) VKPC_C(part_, view, tg_);
+        break;
     case 0x64:
         key = new (at) VKOF_C(part_, view, tg_, orgBar_);
         break;

@@ -1,4 +1,5 @@
 #include "tone-generator/control/Nkey.h"
+#include "tone-generator/control/NkeyPiano.h"
 
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -518,6 +519,12 @@ NKOF_C* NKEY_SLOT::MakeKeyOffSound(VKEY_C* parent)
     NKOF_C* k = new (bytes_) NKOF_C(parent);
     key_ = k;
     return k;
+}
+
+NKEY_BASE_C* NKEY_SLOT::MakePiano(VKEY_C* parent)
+{
+    key_ = new (bytes_) NKPF_C(parent);
+    return key_;
 }
 
 NKOF_DRUM_C* NKEY_SLOT::MakeDrum(VKEY_C* parent)

@@ -217,6 +217,8 @@ public:
     NKEY_BASE_C* MakeNormal(VKEY_C* parent);
     NKOF_C* MakeKeyOffSound(VKEY_C* parent);
     NKOF_DRUM_C* MakeDrum(VKEY_C* parent);
+    // A note key of the natural-piano voice (damper-resonance bytes).
+    NKEY_BASE_C* MakePiano(VKEY_C* parent);
 
 private:
     static constexpr size_t kSize = sizeof(NKOF_DRUM_C) > sizeof(NKEYN_C) ? sizeof(NKOF_DRUM_C) : sizeof(NKEYN_C);

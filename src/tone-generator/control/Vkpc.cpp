@@ -1,5 +1,13 @@
 #include "tone-generator/control/Vkpc.h"
 
+#include "tone-generator/control/Composite.h"
+#include "tone-generator/control/Nkey.h"
+#include "tone-generator/control/NkeyPiano.h"
+#include "tone-generator/control/Part.h"
+#include "tone-generator/control/UtgConcrete.h"
+#include "tone-generator/control/VdView.h"
+#include "tone-generator/drivers/Asgn.h"
+
 namespace UTG {
 
 const uint8_t VKPC_C::tDvTbl[32] = {
@@ -104,6 +112,279 @@ VKPC_C::PEDAL_STEP VKPC_C::DV_MEASURE::Periodic(uint32_t ticks)
         step.value = 64;
     }
     return step;
+}
+
+} // namespace UTG
+
+// ---------------------------------------------------------------- voice key
+
+namespace UTG {
+
+namespace {
+
+constexpr uint16_t kKeyedOff = 0x8000;
+constexpr uint8_t kPedalDown = 64;
+
+NKEY_BASE_C* Base(NKEY_C* nk)
+{
+    return static_cast<NKEY_BASE_C*>(nk);
+}
+
+} // namespace
+
+VKPC_C::VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : VKEY_BASE_C(part, view, tg)
+{
+    type_ = kVkeyPiano;
+    lastNote_ = 60;
+    for (uint8_t& n : lastNoteOwner_)
+        n = 60;
+    ResetPrtmCtrl();
+    kofVol_ = Depth(2);
+    dmpTimer_.Init(tg);
+}
+
+VKPC_C::~VKPC_C()
+{
+    ResetPrtmCtrl();
+    AllDmp();
+    vf_.Final();
+    dmpTimer_.Detach();
+}
+
+int16_t VKPC_C::Depth(int kind) const
+{
+    return part_ ? part_->Composite().PianoDepth(kind) : kDepthOff;
+}
+
+AFCTDRV_C* VKPC_C::VfAfct() const
+{
+    return part_ ? &part_->Afct() : nullptr;
+}
+
+bool VKPC_C::TableValue(int refByte, unsigned index, int8_t* out) const
+{
+    if (!voice_ || !view_)
+        return false;
+    const uint16_t ref = static_cast<uint16_t>(voice_[refByte] | voice_[refByte + 1] << 8);
+    if (ref == 0xFFFF)
+        return false;
+    *out = view_->GetTableData(index & 127, ref);
+    return true;
+}
+
+int16_t VKPC_C::CalculateDmpRevVol(uint8_t pedal, uint32_t ticks) const
+{
+    int8_t byPedal = 0, byTime = 0;
+    const bool hasPedal = TableValue(kRefDmpByPedal, pedal, &byPedal);
+    const bool hasTime = TableValue(kRefDmpByTime, DmpRevTimeIndex(ticks), &byTime);
+    return CalculateDmpRevVol(Depth(1), hasPedal ? &byPedal : nullptr, hasTime ? &byTime : nullptr);
+}
+
+void VKPC_C::InitVce(const uint8_t* voice, uint16_t attribute)
+{
+    VKEY_BASE_C::InitVce(voice, attribute);
+    const uint8_t pedal = GetDamperPedal();
+    nkInfo_ = (attribute & 1) ? 0x98 : kNkActive;
+    if ((attribute & 1) && pedal >= kPedalDown)
+        nkInfo_ |= 0x40;
+    patFlags_ = (voice_ && (voice_[kFlags] & 1)) ? kPatIgnorePartial : 0;
+    measure_.Reset(pedal);
+    holdPedal_ = pedal;
+    ticks_ = 0;
+    vf_.RcvDamper(pedal);
+    dmpTimer_.Attach(&VKPC_C::DamperCycJob, this, 1);
+}
+
+void VKPC_C::KeyOn(KEYC_KON_PRM* key)
+{
+    if (!voice_ || !key || !tg_)
+        return;
+    // A note outside 0..127 would index the strings' tables: refused.
+    if (key->note > 127)
+        return;
+    const uint8_t note = key->note;
+    uint8_t v, l;
+    if (key->velocity == 255) {
+        // A key-on made from key-position data.
+        v = 1;
+        l = 2;
+    } else {
+        if (ChkKeyOnforQx(note, key->velocity) != 0)
+            return;
+        v = LimitVelocity(key->velocity);
+        l = CalcVel(v);
+    }
+    key->velocity = v;
+    if (PartValue(16) == 0)
+        while (NKEY_BASE_C* same = SearchNkey(note, key->owner))
+            RlsNkey(same, 2);
+    const int16_t dmpDepth = Depth(1);
+    KEY_ON_INFO record;
+    record.note = note;
+    record.velocity = record.originalVelocity = v;
+    record.logicalVelocity = record.originalLogicalVelocity = l;
+    record.octave = static_cast<uint8_t>(key->octave);
+    record.owner = key->owner;
+    const uint8_t n = CalcLogicalNote(note);
+    record.elementNote = record.logicalNote = n;
+    record.vceCmn = voice_;
+    record.conditions.bits = static_cast<uint16_t>(kCondNormal | (dmpDepth != kDepthOff ? kCondDmpReso : 0));
+    const MONO_POLY_TYPE m = MonoPoly();
+    bool logicalOnly = false;
+    GetPrtmSrcKey(&record, n, m, logicalOnly);
+    // The damper resonance a note struck with the pedal down starts at.
+    const uint8_t pedal = GetDamperPedal();
+    int16_t level = 255;
+    if (!measure_.Measuring() && pedal >= kPedalDown)
+        level = CalculateDmpRevVol(pedal, 0);
+    NKEY_SLOT* slot = tg_->Asgn()->GetNewNkey();
+    if (slot) {
+        NKEY_BASE_C* nk = slot->MakePiano(this);
+        NKPF_C* pk = static_cast<NKPF_C*>(nk);
+        pk->SetDmpTarget(ClampLevel(level));
+        pk->SetDmpCurrent(ClampLevel(level));
+        pk->SetDamperValue(pedal >= kPedalDown ? pedal : 0);
+        bool started = true;
+        if (logicalOnly)
+            nk->LogKeyOn(&record);
+        else if (nk->KeyOn(&record) != 0)
+            started = false;
+        else
+            RlsSrcNote(&record, m, nk);
+        if (started) {
+            ++count_;
+            lastNote_ = n;
+            if (key->owner < 4)
+                lastNoteOwner_[key->owner] = n;
+        }
+    }
+    vf_.KeyOn(note, v);
+}
+
+void VKPC_C::KeyOff(KEYC_KON_PRM* key)
+{
+    if (!key || key->note > 127)
+        return;
+    const uint8_t kofVel = key->velocity == 128 ? 64 : key->velocity;
+    NKEY_C* found = vf_.KeyOff(key->note, static_cast<uint8_t>(key->octave), key->owner, kofVel);
+    if (!found)
+        return;
+    NKEY_BASE_C* nk = Base(found);
+    if (MonoPoly() == kMono)
+        KeyOnForMonoMode_andGetLogicalKeyOffFlag(nk);
+    nk->KeyOff();
+    ClearActiveIfNothingOn(255);
+}
+
+void VKPC_C::AllKof(uint8_t owner)
+{
+    for (int note = 0; note < 128; ++note)
+        while (NKEY_C* nk = vf_.KeyOff(static_cast<uint8_t>(note), 128, owner, 64))
+            nk->KeyOff();
+    ClearActiveIfNothingOn(owner);
+}
+
+void VKPC_C::AllDmp()
+{
+    ReleaseAll(0);
+    vf_.AllKeyOff();
+}
+
+void VKPC_C::RlsNkey(NKEY_C* nk, uint8_t rlsMode)
+{
+    if (!nk || !nk->GetParentVkey())
+        return;
+    if (rlsMode == 8) {
+        const uint16_t atrb = nk->GetAtrbFlg();
+        if (!(atrb & kKeyedOff) || (atrb & 0x2000))
+            return;
+    }
+    VKEY_BASE_C::RlsNkey(nk, rlsMode);
+}
+
+void VKPC_C::Hold()
+{
+    const uint8_t p = GetDamperPedal();
+    vf_.RcvDamper(p);
+    vf_.UpdateFelt(255, 0);
+    Apply(measure_.Hold(p, ticks_));
+}
+
+void VKPC_C::Apply(const PEDAL_STEP& step)
+{
+    if (step.apply)
+        SusCmdJob(step.value);
+}
+
+void VKPC_C::SusCmdJob(uint8_t value)
+{
+    const uint8_t shift = voice_ ? voice_[kDmpReleaseShift] : 0;
+    if (value < kPedalDown) {
+        nkInfo_ = static_cast<uint8_t>(nkInfo_ & ~0x40);
+        if (value < DV_MEASURE::kRest && holdPedal_ >= DV_MEASURE::kRest) {
+            for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
+                if (!NKPF_C::IsPiano(k))
+                    continue;
+                NKPF_C* pk = static_cast<NKPF_C*>(k);
+                if (pk->DamperValue() == 0)
+                    continue;
+                pk->SetDmpTarget(DmpReleaseTarget(pk->DmpTarget(), shift));
+                pk->SetDamperValue(0);
+            }
+        }
+    } else {
+        nkInfo_ |= 0x40;
+        for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
+            if (!NKPF_C::IsPiano(k))
+                continue;
+            NKPF_C* pk = static_cast<NKPF_C*>(k);
+            if (pk->DamperValue() != 0)
+                continue;
+            pk->SetDmpTarget(ClampLevel(CalculateDmpRevVol(value, vf_.CalcTime(pk->GetNote()))));
+            pk->SetDamperValue(value);
+        }
+    }
+    holdPedal_ = value;
+}
+
+void VKPC_C::Periodic()
+{
+    ++ticks_;
+    Apply(measure_.Periodic(ticks_));
+    const uint8_t fall = voice_ ? voice_[kDmpFallDivisor] : 1;
+    const uint8_t rise = voice_ ? voice_[kDmpRiseDivisor] : 1;
+    for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
+        if (!NKPF_C::IsPiano(k))
+            continue;
+        NKPF_C* pk = static_cast<NKPF_C*>(k);
+        if (pk->DmpCurrent() == pk->DmpTarget())
+            continue;
+        pk->SetDmpCurrent(StepDmpLevel(pk->DmpCurrent(), pk->DmpTarget(), fall, rise));
+        pk->ChgVolSpEle(pk->DmpCurrent(), kCondDmpReso);
+    }
+    if (!(patFlags_ & kPatReceived) && ticks_ % 5 == 0)
+        vf_.AutoDown();
+}
+
+void VKPC_C::RcvPat(int16_t value, uint8_t note)
+{
+    if (note > 127)
+        return;
+    patFlags_ |= kPatReceived;
+    vf_.SetPatMode();
+    if (value == 127) {
+        KEYC_KON_PRM key;
+        key.note = note;
+        key.velocity = 255;
+        key.octave = static_cast<int8_t>(0x80);
+        key.owner = 0;
+        KeyOn(&key);
+    } else if (value == 0) {
+        if (NKEY_C* nk = vf_.KeyOff(note, 128, 0, 64))
+            nk->KeyOff();
+    } else if (!(patFlags_ & kPatIgnorePartial)) {
+        vf_.RcvPat(note, static_cast<uint8_t>(value < 0 ? 0 : value > 127 ? 127 : value));
+    }
 }
 
 } // namespace UTG

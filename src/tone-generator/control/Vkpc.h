@@ -1,19 +1,76 @@
 #pragma once
-// The natural-piano voice key's damper-resonance rules and pedal tables:
-// the pedal-press time to the damper value and to the pedal-noise velocity,
-// the damper-resonance level of a pedal value and time, and the once-a-tick
-// move of a note's level toward its target.
-//
-// The voice key itself (note keys per played note, string resonance, the
-// key-off sounds, the damper timer and the each-key settings) is not built
-// yet; these are the pieces it computes with.
+// The natural-piano voice key: one piano note key per played note, the
+// damper model of the strings (key positions, sostenuto, sustain pedal),
+// the damper resonance each note key moves toward once a tick while the
+// pedal is down, the pedal-press measurement and the voice's per-key tuning
+// and level settings. Also its damper-resonance rules and pedal tables.
+
+#include "tone-generator/control/Tmr.h"
+#include "tone-generator/control/Vf.h"
+#include "tone-generator/control/VkeyBase.h"
 
 #include <cstdint>
 
 namespace UTG {
 
-class VKPC_C {
+class NKPF_C;
+
+class VKPC_C final : public VKEY_BASE_C, public VF_OWNER_C {
 public:
+    // Bytes of the natural-piano voice common.
+    static constexpr int kRefDmpByPedal = 20;
+    static constexpr int kRefDmpByTime = 22;
+    static constexpr int kDmpReleaseShift = 32;
+    static constexpr int kDmpFallDivisor = 33;
+    static constexpr int kDmpRiseDivisor = 34;
+    static constexpr int kFlags = 36;
+    static constexpr int kVoiceBytes = 40;
+    // Special conditions of the elements a key-on selects.
+    static constexpr uint16_t kCondNormal = 4;
+    static constexpr uint16_t kCondDmpReso = 0x10;
+    // patFlags: key-position data received; the voice ignores partial ones.
+    static constexpr uint8_t kPatReceived = 8;
+    static constexpr uint8_t kPatIgnorePartial = 0x20;
+    static constexpr int16_t kDepthOff = 256;
+
+    VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
+    ~VKPC_C() override;
+
+    void InitVce(const uint8_t* voice, uint16_t attribute) override;
+    void MoveToBehind(bool keep) override { vf_.MoveToBehind(keep); }
+    void KeyOn(KEYC_KON_PRM* key) override;
+    void KeyOff(KEYC_KON_PRM* key) override;
+    void AllKof(uint8_t owner) override;
+    void AllDmp() override;
+    void Hold() override;
+    void Sost(bool on) override { vf_.RcvSost(on); }
+    void RlsNkey(NKEY_C* nk, uint8_t rlsMode) override;
+    bool KeyOffIsDeferrableBySameNote() const override { return false; }
+
+    // Key-position data (polyphonic key pressure) of a note.
+    void RcvPat(int16_t value, uint8_t note);
+    // The 10 ms tick of the damper timer.
+    void Periodic();
+    void SusCmdJob(uint8_t value);
+    int16_t CalculateDmpRevVol(uint8_t pedal, uint32_t ticks) const;
+    uint8_t GetDamperPedal() const { return PartValue(157); }
+
+    // Read-back.
+    const VF_C& Damper() const { return vf_; }
+    uint32_t Ticks() const { return ticks_; }
+    uint8_t PatFlags() const { return patFlags_; }
+    uint8_t HoldPedal() const { return holdPedal_; }
+    int16_t KeyTune(uint8_t key) const { return keyTune_[key & 127]; }
+    int8_t KeyLevel(uint8_t key) const { return keyLevel_[key & 127]; }
+    const uint8_t* EachKeyId() const { return eachKeyId_; }
+
+    // VF_OWNER_C
+    VKEY_C* VfVkey() const override { return const_cast<VKPC_C*>(this); }
+    uint32_t VfTicks() const override { return ticks_; }
+    AFCTDRV_C* VfAfct() const override;
+    void VfSresoKeyOff(uint8_t) override {}
+    void VfKofKeyOn(KEYC_KON_PRM*) override {}
+
     // Damper value applied after a pedal press of t ticks (0..31).
     static const uint8_t tDvTbl[32];
     // Pedal-noise velocity after a press of t ticks (0..31).
@@ -77,6 +134,26 @@ public:
         uint8_t dvMeasuring_ = 0;
         uint8_t lastPedal_ = 0;
     };
+
+public:
+    const DV_MEASURE& Measure() const { return measure_; }
+
+private:
+    static void DamperCycJob(void* self) { static_cast<VKPC_C*>(self)->Periodic(); }
+    int16_t Depth(int kind) const;
+    // A voice table value (signed), or none when the voice has no such table.
+    bool TableValue(int refByte, unsigned index, int8_t* out) const;
+    void Apply(const PEDAL_STEP& step);
+
+    VF_C vf_{this};
+    uint32_t ticks_ = 0;
+    DV_MEASURE measure_;
+    uint8_t holdPedal_ = 0;
+    uint8_t patFlags_ = 0;
+    TMR_C dmpTimer_;
+    uint8_t eachKeyId_[3] = {255, 255, 255};
+    int16_t keyTune_[128] = {};
+    int8_t keyLevel_[128] = {};
 };
 
 } // namespace UTG
