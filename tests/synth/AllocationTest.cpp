@@ -837,3 +837,88 @@ TEST(Allocation, DrawbarOrganAllocatesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A natural piano with its damper resonance: notes struck and released with
+// the sustain pedal down and up, a slow pedal press timed to its end and
+// the damper-resonance levels stepping on the audio path.
+TEST(Allocation, NaturalPianoWithPedalAllocatesNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    Bytes common = Common(0x61, 40);
+    for (int ref = 12; ref <= 38; ref += 2)
+        Put16(common, ref, 0xFFFF);
+    Put16(common, 20, 0); // damper resonance by pedal value
+    Put16(common, 22, 1); // and by time
+    common[32] = 20;      // damper-release shift
+    common[33] = 4;       // fall divisor
+    common[34] = 0;       // rise divisor (acts as 1)
+    ElementSpec e;
+    e.blocks[kOsc] = OscBlock(wave);
+    e.blocks[kTrg] = {0, 0, 0x14, 0};
+    b.Add(0, 0, 0, common, {e.Build()}, {ValueTable(-20, 1), ValueTable(10)});
+    const Bytes image = b.Build();
+    uint64_t swap[4] = {};
+    const uint8_t* w = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &w, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    send({0xC0, 0});
+    render(1);
+    ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyPiano);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    for (uint8_t n : {48, 52, 55, 60})
+        send({0x90, n, 100});
+    render(10);
+    send({0xB0, 64, 127}); // straight down
+    render(20);
+    for (uint8_t n : {48, 52, 55, 60})
+        send({0x80, n, 0});
+    for (uint8_t n : {64, 67, 72})
+        send({0x90, n, 90});
+    render(30);
+    send({0xB0, 64, 0});
+    render(10);
+    send({0xB0, 64, 40}); // a slow press, timed
+    render(5);
+    send({0xB0, 64, 120});
+    for (uint8_t n = 30; n < 90; n += 7) {
+        send({0x90, n, 80});
+        render(1);
+        send({0x80, n, 0});
+    }
+    render(40);
+    send({0xB0, 64, 0});
+    for (uint8_t n = 0; n < 128; ++n)
+        send({0x80, n, 0});
+    render(30);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the piano sounded";
+}
+
+} // namespace
