@@ -7,52 +7,29 @@
 #include "Form/Library/ProgressDisplay.h"
 #include "Form/Screen/BankSelectLSBMapping.h"
 #include "Form/Screen/PackManager.h"
-#include "UI/Resources.h"
 
-#include "Application/Facade/Facade.h"
 #include "Application/Pack/DataModelPack.h"
 #include "Application/Root/DataModelRoot.h"
-#include "Database/DataSource.h"
-#include "Database/Manipulator.h"
+
+#include "PackLibraryBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <memory>
-#include <string>
 
 namespace {
 
 // A profile of `packs` packs of `items` small items each, and the window on it.
-struct Library {
+struct Library : BenchSupport::PackLibrary {
     Library(int packs, int items)
+        : PackLibrary(packs)
     {
-        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
-        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
-        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
-        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
-        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
-                                    environment.preInstalledDataPath, environment.temporaryLocation})
-            QDir().mkpath(path);
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
-        facade->initialize();
-        Application::DataModelRoot &root = *facade->data.model.root;
-        for (int i = 0; i < packs; ++i) {
-            Application::DataModelRoot::Command::NewPack::ArgumentType argument;
-            argument.name = QStringLiteral("Pack %1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            root.command<Application::DataModelRoot::Command::NewPack>()(argument);
-        }
-        Application::DataSource &store = *facade->data.source.pack;
-        for (std::size_t row = 0; row < root.size(); ++row)
-            for (int i = 0; i < items; ++i)
-                Database::Manipulator::import(
-                    store, [](std::ostream &out) -> std::ostream & { return out << "data"; },
-                    Database::Tag("Style " + std::to_string(i), "sty", "", ""), root.query(row).key);
-        store.commit();
+        for (std::size_t row = 0; row < root().size(); ++row)
+            importStyles(root().query(row).key, items);
+        store().commit();
         window.reset(UI::Factory::create(QStringLiteral("bench")));
         window->show();
         QApplication::processEvents();
@@ -65,9 +42,6 @@ struct Library {
 
     PackManager &screen() const { return *window->form().packManager; }
 
-    QTemporaryDir dir;
-    Application::Environment environment;
-    std::unique_ptr<Application::Facade> facade;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -117,14 +91,5 @@ BENCHMARK(BM_OpenEveryPackOnly)->Arg(128)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UI::initResources();
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runGuiBenchmarks(argc, argv);
 }

@@ -2,7 +2,6 @@
 // its screens, the library it lists, its remembered geometry, and the
 // device-setting popup opened from the pack manager. Also the program started
 // in window mode on the offscreen platform and ended by the test.
-#include "common/LocalLink.h"
 #include "Form/Library/DebugMode.h"
 #include "Form/Library/MainWindow.h"
 #include "Form/Library/ProgressDisplay.h"
@@ -14,6 +13,7 @@
 #include "Form/ScreenParts/FlowList.h"
 #include "Form/standins/VoiceEditor.h"
 #include "support/AsMain.h"
+#include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
 
 #include "Application/Facade/Facade.h"
@@ -40,9 +40,7 @@ protected:
     {
         GuiTest::setUpAsMain();
         profile = home.filePath("profile");
-        TestSupport::keepLinkLocal(QDir(profile).filePath("Ombrel.ini"));
-        QDir().mkpath(home.filePath("runtime"));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GuiTest::prepareConsoleHome(home, profile);
     }
     ~MainWindowTest() override
     {
@@ -51,47 +49,15 @@ protected:
         Screen::progressDisplay().endingProcess();
     }
 
-    QProcessEnvironment processEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        return environment;
-    }
+    QProcessEnvironment processEnvironment() const { return GuiTest::consoleEnvironment(home); }
 
     // The program in console mode runs a batch on the profile.
-    void fillProfile(const QByteArray &batch)
-    {
-        const QString path = home.filePath("fill.txt");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(batch);
-        file.close();
-        QProcess process;
-        process.setProcessEnvironment(processEnvironment());
-        process.start(QStringLiteral(OMBREL_EXECUTABLE), {"--no-gui", "-p", profile, "--batch", path});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(60000));
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    }
+    void fillProfile(const QByteArray &batch) { GuiTest::runConsoleBatch(home, profile, batch); }
 
     // The facade on the profile, as the window start-up makes it.
     void startFacade()
     {
-        Application::Environment environment;
-        environment.profileLocation = profile;
-        environment.documentsLocation = home.filePath("documents");
-        environment.temporaryLocation = home.filePath("tmp");
-        environment.preInstalledDataPath = home.filePath("program-data");
-        QDir().mkpath(environment.temporaryLocation);
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
-        facade->initialize();
+        facade = GuiTest::startConsoleFacade(home, profile);
     }
 
     void openWindow()

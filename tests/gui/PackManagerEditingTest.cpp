@@ -2,7 +2,6 @@
 // the main window over a profile the program filled in console mode: two
 // packs (LSB 0 and 1), three normal voices and one drum voice in the first.
 
-#include "common/LocalLink.h"
 #include "Form/Library/Agent.h"
 #include "Form/Library/MainWindow.h"
 #include "Form/Library/PreferencesRegistry.h"
@@ -14,6 +13,7 @@
 #include "Form/Screen/ProgramChangeMapping.h"
 #include "Form/ScreenParts/PackPropertyDialog.h"
 #include "support/AsMain.h"
+#include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
 #include "support/PopupDrag.h"
 
@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -101,9 +100,7 @@ protected:
     {
         GuiTest::setUpAsMain();
         profile = home.filePath("profile");
-        TestSupport::keepLinkLocal(QDir(profile).filePath("Ombrel.ini"));
-        QDir().mkpath(home.filePath("runtime"));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GuiTest::prepareConsoleHome(home, profile);
         // The converter sits beside the program, where the program looks for it.
         previousConverter = Application::UVxConverter::setProgram(
             QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absolutePath() + QStringLiteral("/Vorcast"));
@@ -123,29 +120,7 @@ protected:
                     "pack-create-drum Kit\n");
     }
 
-    void fillProfile(const QByteArray &batch)
-    {
-        const QString path = home.filePath("fill.txt");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(batch);
-        file.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(OMBREL_EXECUTABLE), {"--no-gui", "-p", profile, "--batch", path});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(60000));
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    }
+    void fillProfile(const QByteArray &batch) { GuiTest::runConsoleBatch(home, profile, batch); }
 
     void instrument(const QString &id, const QString &model) const
     {
@@ -156,14 +131,7 @@ protected:
 
     void open()
     {
-        Application::Environment environment;
-        environment.profileLocation = profile;
-        environment.documentsLocation = home.filePath("documents");
-        environment.temporaryLocation = home.filePath("tmp");
-        environment.preInstalledDataPath = home.filePath("program-data");
-        QDir().mkpath(environment.temporaryLocation);
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
-        facade->initialize();
+        facade = GuiTest::startConsoleFacade(home, profile);
         window.reset(UI::Factory::create("Veltra Ombrel"));
         window->show();
         GuiTest::spin(0);

@@ -5,8 +5,8 @@
 // moves the row to another pack.
 
 #include "PackManagerSupport.h"
+#include "support/ConsoleBatch.h"
 
-#include "common/LocalLink.h"
 #include "console/Wav.h"
 
 #include "foundation/IO/ChunkReader.h"
@@ -17,7 +17,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -67,35 +66,13 @@ class PackManagerEndToEnd : public GuiTest::PackManagerFixture {
 protected:
     PackManagerEndToEnd()
     {
-        TestSupport::keepLinkLocal(QDir(environment.profileLocation).filePath("Ombrel.ini"));
-        QDir().mkpath(dir.filePath("runtime"));
-        QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GuiTest::prepareConsoleHome(dir, environment.profileLocation);
     }
 
     // The program in console mode runs a batch on the profile.
     void fillProfile(const QByteArray &batch)
     {
-        const QString path = dir.filePath("fill.txt");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(batch);
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-            env.remove(QString::fromLatin1(name));
-        env.insert("HOME", dir.path());
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {"--no-gui", "-p", environment.profileLocation, "--batch", path});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(120000));
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+        GuiTest::runConsoleBatch(dir, environment.profileLocation, batch, 120000);
     }
 
     QString writeWav(const QString &name, const QByteArray &bytes) const

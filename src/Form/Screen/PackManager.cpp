@@ -179,27 +179,28 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
             static_cast<void (PackManager::*)(QMouseEvent *)>(&PackManager::onListItemMousePressed));
     connect(contents, &QListWidget::doubleClicked, this, &PackManager::onListItemDoubleClicked);
 
-    // The six menus.
+    // The six menus, each checked against the entry count its enumeration gives.
     using MenuSetter::MenuAction;
     auto icon = [](const char *path) { return QIcon(QString::fromLatin1(path)); };
+    auto setMenu = [this](const QList<MenuAction> &actions, MenuButton &button, int count, const char *name) {
+        setMenuButton(actions, button);
+        MenuSetter::checkCount(actions, count, name);
+    };
     const QList<MenuAction> installTargetAdd{
         {icon(":/UI/MenuIcon/ImportInstrumentInfo.png"), tr("Import Instrument Info"),
          SLOT(onImportInstrumentInfoTriggered())},
         {icon(":/UI/MenuIcon/SearchInstruments.png"), tr("Search Instruments"), SLOT(onSearchInstrumentsTriggered())},
     };
-    setMenuButton(installTargetAdd, *ui.installTargetAddButton);
-    MenuSetter::checkCount(installTargetAdd, InstallTargetAddMenuCount, "InstallTargetAddMenu");
+    setMenu(installTargetAdd, *ui.installTargetAddButton, InstallTargetAddMenuCount, "InstallTargetAddMenu");
     const QList<MenuAction> installTargetEdit{
         {icon(":/UI/MenuIcon/Delete.png"), tr("Delete"), SLOT(onDeleteInstrumentInfoTriggered())},
     };
-    setMenuButton(installTargetEdit, *ui.installTargetEditButton);
-    MenuSetter::checkCount(installTargetEdit, InstallTargetEditMenuCount, "InstallTargetEditMenu");
+    setMenu(installTargetEdit, *ui.installTargetEditButton, InstallTargetEditMenuCount, "InstallTargetEditMenu");
     const QList<MenuAction> packAdd{
         {icon(":/UI/MenuIcon/CreatePack.png"), tr("Create Pack"), SLOT(onCreatePackTriggered())},
         {icon(":/UI/MenuIcon/ImportPack.png"), tr("Import Pack"), SLOT(onImportPackTriggered())},
     };
-    setMenuButton(packAdd, *ui.packAddButton);
-    MenuSetter::checkCount(packAdd, PackAddMenuCount, "PackAddMenu");
+    setMenu(packAdd, *ui.packAddButton, PackAddMenuCount, "PackAddMenu");
     const QList<MenuAction> packEdit{
         {icon(":/UI/MenuIcon/ExportPack.png"), tr("Export Pack"), SLOT(onExportPackTriggered())},
         {icon(":/UI/MenuIcon/BankSelect.png"), tr("Change Bank Select LSB"), SLOT(onChangeBankSelectLSBTriggered())},
@@ -207,8 +208,7 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
         {icon(":/UI/MenuIcon/Rename.png"), tr("Rename"), SLOT(onRenamePackTriggered())},
         {icon(":/UI/MenuIcon/Delete.png"), tr("Delete"), SLOT(onDeletePackTriggered())},
     };
-    setMenuButton(packEdit, *ui.packEditButton);
-    MenuSetter::checkCount(packEdit, PackEditMenuCount, "PackEditMenu");
+    setMenu(packEdit, *ui.packEditButton, PackEditMenuCount, "PackEditMenu");
     const QList<MenuAction> contentsAdd{
         {icon(":/UI/MenuIcon/CreateNormalVoice.png"), tr("Create Normal Voice"), SLOT(onCreateNormalVoiceTriggered())},
         {icon(":/UI/MenuIcon/CreateDrumVoice.png"), tr("Create Drum Voice"), SLOT(onCreateDrumVoiceTriggered())},
@@ -222,8 +222,7 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
          SLOT(onCreateCorvik5CustomDrumVoice())},
         {icon(":/UI/MenuIcon/ImportContents.png"), tr("Import Content"), SLOT(onImportContentsTriggered())},
     };
-    setMenuButton(contentsAdd, *ui.contentsAddButton);
-    MenuSetter::checkCount(contentsAdd, ContentsAddMenuCount, "ContentsAddMenu");
+    setMenu(contentsAdd, *ui.contentsAddButton, ContentsAddMenuCount, "ContentsAddMenu");
     const QList<MenuAction> contentsEdit{
         {icon(":/UI/MenuIcon/EditVoice.png"), tr("Edit Voice"), SLOT(onEditVoiceTriggered())},
         {icon(":/UI/MenuIcon/EditProgramChange.png"), tr("Edit Program Change"), SLOT(onEditProgramChangeTriggered())},
@@ -237,8 +236,7 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
         {QIcon(), tr("Property"), SLOT(onPropertyContentsTriggered())},
         {QIcon(), tr("Convert"), SLOT(onConvertContentsTriggered())},
     };
-    setMenuButton(contentsEdit, *ui.contentsEditButton);
-    MenuSetter::checkCount(contentsEdit, ContentsEditMenuCount, "ContentsEditMenu");
+    setMenu(contentsEdit, *ui.contentsEditButton, ContentsEditMenuCount, "ContentsEditMenu");
 
     ui.calculatedProgressBar->hide();
 

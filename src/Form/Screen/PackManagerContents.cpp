@@ -3,6 +3,7 @@
 // and paste with the paste state; and the screen's keyboard shortcuts.
 
 #include "Form/Screen/PackManager.h"
+#include "Form/Screen/PackProjectFileQuestion.h"
 
 #include "Form/Library/Agent.h"
 #include "Form/Library/PreferencesRegistry.h"
@@ -382,16 +383,10 @@ void PackManager::onExportSelectedAsPackTriggered()
     setTheOption(false);
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ExportContentsAsPack);
     m_chosenFiles.clear();
-    UserAnswers::FileQuestion question;
-    question.save = true;
-    question.caption = tr("Export Selected Content as Pack");
-    question.folder = PreferencesRegistry::getExportPackPath();
-    question.filter = tr("Pack Project File (*.ppf)");
-    const QStringList chosen = UserAnswers::askFiles(this, question);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
+    const QString file = askPackProjectFileToExport(this, tr("Export Selected Content as Pack"));
+    if (file.isEmpty())
         return;
-    m_chosenFiles << chosen.first();
-    PreferencesRegistry::setExportPackPath(QFileInfo(chosen.first()).dir().path());
+    m_chosenFiles << file;
     exportSelectedAsPackData();
 }
 

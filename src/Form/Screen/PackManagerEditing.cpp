@@ -58,22 +58,47 @@ int rowOfPack(const Application::DataModelRoot &root, const std::string &key)
     return -1;
 }
 
+// A click on the name or the picture of the pack tile `tile` at `index`. On
+// another pack's tile it makes that pack current; on the current tile it
+// tells whether that part may be edited: the pack is one of the user's own
+// and editable.
+bool clickEditsCurrentPack(PackListSelector &selector, int index, const PackListItem *tile)
+{
+    if (!tile)
+        return false;
+    const int current = selector.getCurrentIndex();
+    if (!selector.getPackListItem(current))
+        return false;
+    if (index != current) {
+        selector.setCurrentIndex(index);
+        return false;
+    }
+    return Agent::isCurrentSelectedPackEditable() && Agent::isMyPacksNow();
+}
+
+// Asks whether to save what a closing popup changed; on Save, shows the
+// saving progress and tells to go on.
+bool confirmSaving(PackManager &screen, const QString &title, const QString &question)
+{
+    if (screen.openMessageDialog(title, question, QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save,
+                                 QMessageBox::NoIcon) != QMessageBox::Save)
+        return false;
+    if (screen.openProgressDialog(PackManager::tr("Saving..."), ScreenParts::_minimum_duration_time_progress_dialog_)) {
+        screen.setCanceledProgressDialog(false);
+        QObject::connect(screen.getProgressDialog(), SIGNAL(finished(int)), &screen,
+                         SLOT(onProgressDialogCanceled(int)));
+    }
+    screen.setMarqueeStyleProgressDialog();
+    return true;
+}
+
 } // namespace
 
 // ---- Renaming and property editing ----
 
 void PackManager::onPackNameTextClicked(int index, const PackListItem *packListItem)
 {
-    if (!packListItem)
-        return;
-    const int current = m_packSelector.getCurrentIndex();
-    if (!m_packSelector.getPackListItem(current))
-        return;
-    if (index != current) {
-        m_packSelector.setCurrentIndex(index);
-        return;
-    }
-    if (!Agent::isCurrentSelectedPackEditable() || !Agent::isMyPacksNow())
+    if (!clickEditsCurrentPack(m_packSelector, index, packListItem))
         return;
     setTheOption(false);
     openingEditPackName();
@@ -81,16 +106,7 @@ void PackManager::onPackNameTextClicked(int index, const PackListItem *packListI
 
 void PackManager::onPackIconImageClicked(int index, const PackListItem *packListItem)
 {
-    if (!packListItem)
-        return;
-    const int current = m_packSelector.getCurrentIndex();
-    if (!m_packSelector.getPackListItem(current))
-        return;
-    if (index != current) {
-        m_packSelector.setCurrentIndex(index);
-        return;
-    }
-    if (!Agent::isCurrentSelectedPackEditable() || !Agent::isMyPacksNow())
+    if (!clickEditsCurrentPack(m_packSelector, index, packListItem))
         return;
     setTheOption(false);
     openingEditPackImage();
@@ -377,15 +393,8 @@ void PackManager::closeProgramChange()
     const bool drumModified = MappingEditing::isModified(drum, shownDrum);
     if (!normalModified && !drumModified)
         return;
-    if (openMessageDialog(tr("Edit Program Change"), tr("Program Change has been modified. Save?"),
-                          QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save,
-                          QMessageBox::NoIcon) != QMessageBox::Save)
+    if (!confirmSaving(*this, tr("Edit Program Change"), tr("Program Change has been modified. Save?")))
         return;
-    if (openProgressDialog(tr("Saving..."), ScreenParts::_minimum_duration_time_progress_dialog_)) {
-        setCanceledProgressDialog(false);
-        connect(getProgressDialog(), SIGNAL(finished(int)), this, SLOT(onProgressDialogCanceled(int)));
-    }
-    setMarqueeStyleProgressDialog();
     for (const auto &bank : {std::make_pair(normalModified, &normal), std::make_pair(drumModified, &drum)}) {
         if (!bank.first)
             continue;
@@ -460,15 +469,8 @@ void PackManager::closeBankSelectLSB()
     disconnect(bankSelectConnection);
     if (!MappingEditing::isModified(moved, MappingEditing::shownEntries(bankSelectLSBList)))
         return;
-    if (openMessageDialog(tr("Change Bank Select LSB"), tr("Bank Select LSB has been modified. Save?"),
-                          QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save,
-                          QMessageBox::NoIcon) != QMessageBox::Save)
+    if (!confirmSaving(*this, tr("Change Bank Select LSB"), tr("Bank Select LSB has been modified. Save?")))
         return;
-    if (openProgressDialog(tr("Saving..."), ScreenParts::_minimum_duration_time_progress_dialog_)) {
-        setCanceledProgressDialog(false);
-        connect(getProgressDialog(), SIGNAL(finished(int)), this, SLOT(onProgressDialogCanceled(int)));
-    }
-    setMarqueeStyleProgressDialog();
     const int current = m_packSelector.getCurrentIndex();
     Application::DataModelRoot::Command::EditPack::ArgumentType argument;
     argument.row = static_cast<Application::DataModelRoot::IndexType>(static_cast<long>(current));

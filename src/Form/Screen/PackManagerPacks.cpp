@@ -3,6 +3,7 @@
 // of the library root model with its result turned into a fixed message.
 
 #include "Form/Screen/PackManager.h"
+#include "Form/Screen/PackProjectFileQuestion.h"
 
 #include "Form/Library/Agent.h"
 #include "Form/Library/PreferencesRegistry.h"
@@ -254,16 +255,10 @@ void PackManager::onExportPackTriggered()
     setTheOption(false);
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ExportPack);
     m_chosenFiles.clear();
-    UserAnswers::FileQuestion question;
-    question.save = true;
-    question.caption = tr("Export Pack");
-    question.folder = PreferencesRegistry::getExportPackPath();
-    question.filter = tr("Pack Project File (*.ppf)");
-    const QStringList chosen = UserAnswers::askFiles(this, question);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
+    const QString file = askPackProjectFileToExport(this, tr("Export Pack"));
+    if (file.isEmpty())
         return;
-    m_chosenFiles << chosen.first();
-    PreferencesRegistry::setExportPackPath(QFileInfo(chosen.first()).dir().path());
+    m_chosenFiles << file;
     exportPackData();
 }
 

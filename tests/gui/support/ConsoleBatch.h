@@ -1,0 +1,80 @@
+#pragma once
+// The program itself, in console mode, filling a profile before a test opens
+// the window or the screen on it: a home folder of its own (with the runtime
+// folder the program asks for, and the instrument link kept on this machine),
+// the program's environment in that home, the batch run to its end, and the
+// facade on the filled profile started as the window start-up starts it.
+
+#include "common/LocalLink.h"
+
+#include "Application/Facade/Facade.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GuiTest {
+
+// Makes `home` ready for the program on `profile`.
+inline void prepareConsoleHome(const QTemporaryDir &home, const QString &profile)
+{
+    TestSupport::keepLinkLocal(QDir(profile).filePath("Ombrel.ini"));
+    QDir().mkpath(home.filePath("runtime"));
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The environment the program runs in: the home and its folders, none of the
+// program's own overrides, the offscreen platform.
+inline QProcessEnvironment consoleEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// The program in console mode runs `batch` on `profile`, within `finishMs`.
+inline void runConsoleBatch(const QTemporaryDir &home, const QString &profile, const QByteArray &batch,
+                            int finishMs = 60000)
+{
+    const QString path = home.filePath("fill.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(batch);
+    file.close();
+    QProcess process;
+    process.setProcessEnvironment(consoleEnvironment(home));
+    process.start(QStringLiteral(OMBREL_EXECUTABLE), {"--no-gui", "-p", profile, "--batch", path});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(finishMs));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+}
+
+// The facade on `profile`, its other folders in `home`, as the window
+// start-up makes it.
+inline std::unique_ptr<Application::Facade> startConsoleFacade(const QTemporaryDir &home, const QString &profile)
+{
+    Application::Environment environment;
+    environment.profileLocation = profile;
+    environment.documentsLocation = home.filePath("documents");
+    environment.temporaryLocation = home.filePath("tmp");
+    environment.preInstalledDataPath = home.filePath("program-data");
+    QDir().mkpath(environment.temporaryLocation);
+    auto facade = std::make_unique<Application::Facade>(environment, nullptr);
+    facade->initialize();
+    return facade;
+}
+
+} // namespace GuiTest
