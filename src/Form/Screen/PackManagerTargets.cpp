@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkConfigurationManager>
+#include <QPointer>
 
 // The screen follows the computer's on-line state through the network
 // configuration manager, which Qt 5.15 marks deprecated.
@@ -139,9 +140,9 @@ void PackManager::onSearchInstrumentsTriggered()
         connect(getProgressDialog(), SIGNAL(finished(int)), this, SLOT(onProgressDialogCanceled(int)));
     }
     setMarqueeStyleProgressDialog();
-    // The search over MIDI has no call on the facade's interface yet; the
-    // renewal over the local network runs.
-    network().updateHostListAndRenewInstrumentInformation();
+    Application::INetworkFacade &facade = network();
+    facade.searchHostInformationViaMIDI();
+    facade.updateHostListAndRenewInstrumentInformation();
 }
 
 void PackManager::slotFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus)
@@ -240,8 +241,14 @@ void PackManager::connectNetworkFacade()
             Qt::UniqueConnection);
     connect(&facade, &F::emitFinishedInstallViaWirelessLAN, this,
             [this](Network::KTCPStatus status) { slotFinishedInstallViaWirelessLAN(quint32(status)); });
-    // The MIDI connection reports and the polling predicate have no place on
-    // the facade's interface yet: the screen only keeps its own switch.
+    connect(&facade, &F::emitChangedHostConnectionViaMIDI, this, &PackManager::slotChangedHostConnectionViaMIDI,
+            Qt::UniqueConnection);
+    connect(&facade, &F::emitReceivedInstrumentInformationViaMIDI, this, &PackManager::slotInstrumentInformationViaMIDI,
+            Qt::UniqueConnection);
+    // The facade may outlive the screen: the predicate answers false then.
+    QPointer<PackManager> self(this);
+    facade.setPredicatorSearchHostInformationViaMIDI(
+        [self] { return self && !self->isProcessRunning() && self->m_midiPollingEnabled; });
     m_midiPollingEnabled = true;
     facade.setValiditySearchHostInformationViaMIDI(true);
 }
@@ -258,7 +265,7 @@ void PackManager::disconnectNetworkConfigurationManager()
 
 void PackManager::slotInstrumentInformationViaMIDI(const Network::InstrumentInformationBuffer &)
 {
-    if (m_networkConfiguration->isOnline())
+    if (network().isNetworkAccessible())
         return;
     m_installTargetSelector.removeAllInstallTargetNavigationItem();
     m_installTargetSelector.setGlobalNavigation(InstallTargetListSelector::SelectCurrent);

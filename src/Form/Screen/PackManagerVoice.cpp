@@ -230,9 +230,16 @@ void PackManager::createVoiceFromPreset_sub(ProcessType type, const QString &pat
 
 QString PackManager::getSpecificModelsInstrumentID() const
 {
-    // The facade's interface has no question for the instrument connected
-    // over MIDI yet: no instrument answers there.
-    return QString();
+    Network::InstrumentInformationBuffer record;
+    if (!network().getConnectedInstrumentInformationViaMIDI(record))
+        return QString();
+    const char *model = record.getModelName();
+    if (!Instrument::ModelSpec::available(std::string(model, qstrnlen(model, record.ModelNameSize)),
+                                          Instrument::ModelSpec::Function::CustomVoice))
+        return QString();
+    // The identification fills its field without a terminator when it is full.
+    const char *identification = record.getIdentification();
+    return QString::fromUtf8(identification, int(qstrnlen(identification, record.IdentificationSize)));
 }
 
 QString PackManager::getInstrumentIDBeforeLoadVoice() const
@@ -252,8 +259,8 @@ bool PackManager::basedOnPresetVoiceOfSpecificModels() const
 
 bool PackManager::canChangeToNewElementWithUserWave() const
 {
-    // The voice model has no command for a user-wave element yet.
-    return false;
+    Application::DataModelVoice *voice = voiceModel();
+    return voice && voice->command<Application::DataModelVoice::Command::UserElement>().isEnable();
 }
 
 // ---- Edit Voice ----
@@ -274,6 +281,8 @@ void PackManager::onEditVoiceTriggered()
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::SwitchToVoiceEditor);
     network().setValiditySearchHostInformationViaMIDI(false);
     m_forceSoftSynth = false;
+    if (custom)
+        network().searchHostInformationViaMIDI();
     const auto result = loadVoice(row, id);
     m_contentsSelector.setCurrentIndex(row);
     const int kind = result.contentType;
