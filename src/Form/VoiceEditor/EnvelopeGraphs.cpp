@@ -52,26 +52,6 @@ double EgGraph::levelRate(int value, int max)
     }
 }
 
-EgGraph::Times EgGraph::toAbsoluteTimes(const Times &relative)
-{
-    Times absolute;
-    double sum = 0.0;
-    for (size_t i = 0; i < relative.t.size(); ++i)
-        absolute.t[i] = sum += relative.t[i];
-    return absolute;
-}
-
-EgGraph::Times EgGraph::toRelativeTimes(const Times &absolute)
-{
-    Times relative;
-    double previous = 0.0;
-    for (size_t i = 0; i < absolute.t.size(); ++i) {
-        relative.t[i] = absolute.t[i] - previous;
-        previous = absolute.t[i];
-    }
-    return relative;
-}
-
 EgGraph::Times EgGraph::getParameterTimes() const
 {
     Times times;
@@ -218,26 +198,6 @@ AmplitudeEgGraph::AmplitudeEgGraph(LineGraph &graph) : GraphBehavior(graph)
     hideLineFill(nodes(0));
     for (int id : {1, 2, 3, 5})
         connectNodeChanged(node(0, id));
-}
-
-AmplitudeEgGraph::Times AmplitudeEgGraph::toAbsoluteTimes(const Times &relative)
-{
-    Times absolute;
-    double sum = 0.0;
-    for (size_t i = 0; i < relative.t.size(); ++i)
-        absolute.t[i] = sum += relative.t[i];
-    return absolute;
-}
-
-AmplitudeEgGraph::Times AmplitudeEgGraph::toRelativeTimes(const Times &absolute)
-{
-    Times relative;
-    double previous = 0.0;
-    for (size_t i = 0; i < absolute.t.size(); ++i) {
-        relative.t[i] = absolute.t[i] - previous;
-        previous = absolute.t[i];
-    }
-    return relative;
 }
 
 AmplitudeEgGraph::Times AmplitudeEgGraph::getParameterTimes() const

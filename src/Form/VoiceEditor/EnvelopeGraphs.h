@@ -7,13 +7,39 @@
 
 #include <array>
 
-class EgGraph : public GraphBehavior {
+// The times of an envelope's N time areas, each area's own length
+// (relative) or its end from the key-on (absolute).
+template <size_t N>
+struct EnvelopeTimes {
+    struct Times {
+        std::array<double, N> t{};
+    };
+
+    static Times toAbsoluteTimes(const Times &relative)
+    {
+        Times absolute;
+        double sum = 0.0;
+        for (size_t i = 0; i < N; ++i)
+            absolute.t[i] = sum += relative.t[i];
+        return absolute;
+    }
+
+    static Times toRelativeTimes(const Times &absolute)
+    {
+        Times relative;
+        double previous = 0.0;
+        for (size_t i = 0; i < N; ++i) {
+            relative.t[i] = absolute.t[i] - previous;
+            previous = absolute.t[i];
+        }
+        return relative;
+    }
+};
+
+// Times: hold, 1st, 2nd, 3rd, release.
+class EgGraph : public GraphBehavior, public EnvelopeTimes<5> {
     Q_OBJECT
 public:
-    // One time per time area: hold, 1st, 2nd, 3rd, release.
-    struct Times {
-        std::array<double, 5> t{};
-    };
 
     explicit EgGraph(LineGraph &graph);
 
@@ -24,20 +50,11 @@ public:
     // The rate a level value of the -100..100 range takes on the graph.
     static double levelRate(int value, int max);
 
-    static Times toAbsoluteTimes(const Times &relative);
-    static Times toRelativeTimes(const Times &absolute);
     Times getParameterTimes() const;
     Times getGraphTimes() const;
     static double getTime(const Times &times, int slot);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 
 private:
     QString m_titleOfInputDialog;
@@ -57,30 +74,18 @@ public:
     void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
 };
 
-class AmplitudeEgGraph : public GraphBehavior {
+// Times: attack, decay 1, decay 2, release.
+class AmplitudeEgGraph : public GraphBehavior, public EnvelopeTimes<4> {
     Q_OBJECT
 public:
-    // One time per time area: attack, decay 1, decay 2, release.
-    struct Times {
-        std::array<double, 4> t{};
-    };
 
     explicit AmplitudeEgGraph(LineGraph &graph);
 
-    static Times toAbsoluteTimes(const Times &relative);
-    static Times toRelativeTimes(const Times &absolute);
     Times getParameterTimes() const;
     Times getGraphTimes() const;
     static double getTime(const Times &times, int slot);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 };
 
 class TimeGraph : public GraphBehavior {
@@ -88,12 +93,5 @@ class TimeGraph : public GraphBehavior {
 public:
     explicit TimeGraph(LineGraph &graph);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 };

@@ -19,14 +19,7 @@ public:
     static double getGainFlatRate() { return 0.5; }
     static double getResonanceFlatRate() { return 0.13; }
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 
 private:
     int shownSeries() const;

@@ -17,6 +17,19 @@
 
 class QMouseEvent;
 
+// The overrides every draggable graph of the editor gives: dialog title on
+// a right click, parameters to rates and rates to nodes, node drags back to
+// rates, and showing its series.
+#define DRAGGABLE_GRAPH_OVERRIDES                                         \
+    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;      \
+    void updateFromParam() override;                                     \
+    void doInitialize() override;                                        \
+    void doUpdate() override;                                            \
+    void onNodeChanged(Node &node) override;                             \
+    void changeGraphType(int type) override;                             \
+    void visible() override;                                             \
+    void invisible() override;
+
 class GraphBehavior : public QObject, public IModifiable {
     Q_OBJECT
 public:

@@ -25,51 +25,56 @@ public:
     void retranslateUi(QWidget *root);
 };
 
-class Ui_OnOffButtonPanel {
+// The frame shared by the on/off, slider and list panels: a grid with the
+// name row on top and the value row spanning the line below.
+class Ui_ValuePanelFrame {
 public:
     QGridLayout *gridLayout = nullptr;
     QWidget *parameterArea = nullptr;
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QLabel *parameterName = nullptr;
     QWidget *valueArea = nullptr;
+
+    void retranslateUi(QWidget *root);
+
+protected:
+    // Names and sizes the root, lays out the name row and creates the
+    // (still empty) value area.
+    void setupFrame(QWidget *root, const char *className, int height);
+    // Places the filled value area and finishes the form.
+    void finishFrame(QWidget *root);
+
+private:
+    const char *m_className = "";
+};
+
+class Ui_OnOffButtonPanel : public Ui_ValuePanelFrame {
+public:
     QHBoxLayout *horizontalLayout_3 = nullptr;
     QPushButton *button = nullptr;
 
     void setupUi(QWidget *root);
-    void retranslateUi(QWidget *root);
 };
 
-class Ui_SliderPanel {
+class Ui_SliderPanel : public Ui_ValuePanelFrame {
 public:
-    QGridLayout *gridLayout = nullptr;
-    QWidget *parameterArea = nullptr;
-    QHBoxLayout *horizontalLayout_2 = nullptr;
-    QLabel *parameterName = nullptr;
     QWidget *valueTextArea = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QLabel *prefix = nullptr;
     QLabel *value = nullptr;
     QLabel *suffix = nullptr;
-    QWidget *valueArea = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     QSlider *slider = nullptr;
 
     void setupUi(QWidget *root);
-    void retranslateUi(QWidget *root);
 };
 
-class Ui_ComboBoxPanel {
+class Ui_ComboBoxPanel : public Ui_ValuePanelFrame {
 public:
-    QGridLayout *gridLayout = nullptr;
-    QWidget *parameterArea = nullptr;
-    QHBoxLayout *horizontalLayout_2 = nullptr;
-    QLabel *parameterName = nullptr;
-    QWidget *valueArea = nullptr;
     QHBoxLayout *horizontalLayout_3 = nullptr;
     QComboBox *comboBox = nullptr;
 
     void setupUi(QWidget *root);
-    void retranslateUi(QWidget *root);
 };
 
 class Ui_GraphPanel {

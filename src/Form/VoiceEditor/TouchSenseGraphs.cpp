@@ -7,6 +7,20 @@
 
 namespace {
 
+// A value's place on a linear range, one value excepted: it sits on a fixed
+// rate so that writing it back gives the same value again.
+struct FixedRate {
+    int value;
+    double rate;
+};
+
+double linearRate(int value, int min, int max, FixedRate fixed)
+{
+    if (value == fixed.value)
+        return fixed.rate;
+    return (value - min) * (1.0 / (max - min));
+}
+
 double finiteOr(double rate, double fallback)
 {
     return std::isfinite(rate) ? rate : fallback;
@@ -315,9 +329,7 @@ FilterTouchSenseGraph::FilterTouchSenseGraph(LineGraph &graph) : GraphBehavior(g
 
 double FilterTouchSenseGraph::valueRate(int value, int min, int max)
 {
-    if (value == 16)
-        return 0.5805;
-    return (value - min) * (1.0 / (max - min));
+    return linearRate(value, min, max, {16, 0.5805});
 }
 
 void FilterTouchSenseGraph::mouseRightButtonReleaseEvent(QMouseEvent *event)
@@ -397,9 +409,7 @@ PitchTouchSenseGraph::PitchTouchSenseGraph(LineGraph &graph) : GraphBehavior(gra
 
 double PitchTouchSenseGraph::valueRate(int value, int min, int max)
 {
-    if (value == -22)
-        return 0.275;
-    return (value - min) * (1.0 / (max - min));
+    return linearRate(value, min, max, {-22, 0.275});
 }
 
 void PitchTouchSenseGraph::mouseRightButtonReleaseEvent(QMouseEvent *event)

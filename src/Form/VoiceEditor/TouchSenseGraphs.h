@@ -28,14 +28,7 @@ public:
     // two lie on one vertical.
     static std::optional<std::pair<double, double>> touchSensePointToValue(const QPointF &p1, const QPointF &p2);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 };
 
 class AmplitudeTouchSenseGraph : public GraphBehavior {
@@ -64,14 +57,7 @@ public:
 
     static double valueRate(int value, int min, int max);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 };
 
 class PitchTouchSenseGraph : public GraphBehavior {
@@ -81,12 +67,5 @@ public:
 
     static double valueRate(int value, int min, int max);
 
-    void mouseRightButtonReleaseEvent(QMouseEvent *event) override;
-    void updateFromParam() override;
-    void doInitialize() override;
-    void doUpdate() override;
-    void onNodeChanged(Node &node) override;
-    void changeGraphType(int type) override;
-    void visible() override;
-    void invisible() override;
+    DRAGGABLE_GRAPH_OVERRIDES
 };
