@@ -9,6 +9,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
@@ -64,11 +65,12 @@ void registerVoiceTypes()
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRUM_KIT_EDITABLE), VSF::VOICE_TYPE_DRUM_KIT,
                                ContentId::PRESETDRUM);
 
-    // Both are stored as normal voices; the editor has no bare values and no
-    // new voice of either type.
+    // All three are stored as normal voices; the editor has no bare values
+    // and no new voice of any of them.
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_OX_ABSOLUTE_VOICE), VSF::VOICE_TYPE_OX_ABSOLUTE_VOICE,
                                ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_NATURAL_PIANO), VSF::VOICE_TYPE_NATURAL_PIANO, ContentId::VOICE);
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_ORGAN_FLUTE), VSF::VOICE_TYPE_ORGAN_FLUTE, ContentId::VOICE);
 
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();
@@ -76,6 +78,7 @@ void registerVoiceTypes()
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_DRUM_KIT>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_OX_ABSOLUTE_VOICE>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_NATURAL_PIANO>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_ORGAN_FLUTE>();
 
     registerModelFit(typeid(VSF::VOICEDATA_UNIVERSAL), fitUniversal);
 }

@@ -7,6 +7,7 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 
@@ -37,6 +38,8 @@ void RegisterVoiceTypes()
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_NATURAL_PIANO>(
         VOICE_TYPE_REGISTRY::EDITABLE::ANY,
         {NaturalPianoKeyOffTableStep(), InsertionVolumeStep<VOICEDATA_NATURAL_PIANO>()}));
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_ORGAN_FLUTE>(
+        VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_ORGAN_FLUTE>()}));
 }
 
 }  // namespace VSF
