@@ -14,7 +14,7 @@
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/ScreenParts/FlowList.h"
 #include "Form/standins/VoiceSelection.h"
-#include "Form/standins/WaveSelection.h"
+#include "Form/VoiceEditor/WaveSelection.h"
 
 #include "Application/Facade/Facade.h"
 #include "Application/Network/NetworkFacade.h"

@@ -9,7 +9,7 @@
 #include "Form/Library/MessageDialog.h"
 #include "Form/Library/ScreenPartsGeneral.h"
 #include "Form/standins/VoiceSelection.h"
-#include "Form/standins/WaveSelection.h"
+#include "Form/VoiceEditor/WaveSelection.h"
 
 #include "Application/Facade/Facade.h"
 #include "Application/Network/NetworkFacade.h"
