@@ -292,6 +292,20 @@ TEST(Allocation, NothingAllocatesAfterCreation)
 }
 
 
+// Hands the harness's wave and `image` to the synth as its sample and voice
+// data (the synth keeps both pointers); the synth's answer.
+int32_t LoadImages(Harness& h, const Bytes& image)
+{
+    uint64_t swap[4] = {};
+    const uint8_t* wave = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &wave, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    return h.synth()->SetAdditionalData(3, swap, sizeof swap);
+}
+
 // The tone generator itself over a voice image: resets, program changes,
 // notes, ticks, a sized reload, voice look-up and element choice.
 TEST(Allocation, ToneGeneratorAllocatesNothing)
@@ -307,14 +321,7 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
     }
     const Bytes image = b.Build();
     Harness h;
-    uint64_t swap[4] = {};
-    const uint8_t* wave = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &wave, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    ASSERT_EQ(LoadImages(h, image), 0);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
     UTG::VD_STORAGE view;
     std::vector<float> l(512), r(512);
@@ -359,7 +366,7 @@ TEST(Allocation, ToneGeneratorAllocatesNothing)
     const UTG::PART_C* varAssigned = utg.Tgr()->Variation()->Assigned();
     const bool varSystemMode = utg.Tgr()->GetVarSysIns();
     const int wheel = utg.GetPartDirect(5)->Ctrlr().GetCtrlrValue(UTG::CTRLR_C::kMw, 0);
-    h.synth()->SetAdditionalData(3, swap, sizeof swap);
+    LoadImages(h, image); // a reload on the audio path
     int chosen = 0;
     for (uint8_t p = 0; p < 16; ++p) {
         utg.Vd()->CreateVce(view, 0, 0, p);
@@ -431,14 +438,7 @@ TEST(Allocation, DriversNeitherAllocateNorLock)
 {
     Harness h;
     const Bytes image = DriverImage();
-    uint64_t swap[4] = {};
-    const uint8_t* wave = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &wave, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    ASSERT_EQ(LoadImages(h, image), 0);
     std::vector<float> l(256), r(256);
     float* out[2] = {l.data(), r.data()};
     float peak = 0.0f;
@@ -674,31 +674,23 @@ TEST(Allocation, DistortionAndDynamicsChangesAllocateNothing)
 
 namespace {
 
-// The phaser, isolator, dual-rotor, pitch and lo-fi types: type changes,
-// rotor speed switches with their timer steps, pitch changes and a lo-fi
-// filter change while the variation core renders.
-TEST(Allocation, VariationFamilyChangesAndRotorStepsAllocateNothing)
+// One change to the variation core and the number of pages it renders after.
+struct VariationRequest {
+    int kind, index, value;
+    int pages;
+};
+
+// The variation core takes `requests` in order, rendering 64-sample pages
+// (a little input nudged in each) after every one; nothing allocates.
+void ExpectVariationRequestsAllocateNothing(std::initializer_list<VariationRequest> requests)
 {
-    struct Deleter {
-        void operator()(keff::dmi::CCore* c) const { delete c; }
-    };
-    std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
+    std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
     ASSERT_TRUE(var);
     float l[64] = {}, r[64] = {};
     float* io[2] = {l, r};
-    struct Request {
-        int kind, index, value;
-        int pages;
-    } const requests[] = {
-        {1, 0, 72, 40},  {3, 10, 20, 20}, {1, 0, 115, 40}, {3, 4, 0, 20},   {1, 0, 99, 40},
-        {3, 15, 1, 300}, {3, 4, 20, 20},  {3, 15, 0, 300}, {1, 0, 80, 40},  {3, 0, 76, 20},
-        {2, 0, 1, 40},   {3, 0, 52, 20},  {1, 0, 87, 40},  {1, 0, 76, 40},  {1, 0, 85, 40},
-        {1, 0, 94, 40},  {3, 4, 3, 40},   {3, 6, 5, 20},   {0, 0, 1, 40},   {1, 0, 99, 40},
-        {3, 15, 1, 300},
-    };
     g_allocations = 0;
     g_counting = true;
-    for (const Request& q : requests) {
+    for (const VariationRequest& q : requests) {
         var->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
         for (int i = 0; i < q.pages; ++i) {
             l[i % 64] = 0.25f;
@@ -710,9 +702,19 @@ TEST(Allocation, VariationFamilyChangesAndRotorStepsAllocateNothing)
     EXPECT_EQ(g_allocations.load(), 0);
 }
 
-} // namespace
-
-namespace {
+// The phaser, isolator, dual-rotor, pitch and lo-fi types: type changes,
+// rotor speed switches with their timer steps, pitch changes and a lo-fi
+// filter change while the variation core renders.
+TEST(Allocation, VariationFamilyChangesAndRotorStepsAllocateNothing)
+{
+    ExpectVariationRequestsAllocateNothing({
+        {1, 0, 72, 40},  {3, 10, 20, 20}, {1, 0, 115, 40}, {3, 4, 0, 20},   {1, 0, 99, 40},
+        {3, 15, 1, 300}, {3, 4, 20, 20},  {3, 15, 0, 300}, {1, 0, 80, 40},  {3, 0, 76, 20},
+        {2, 0, 1, 40},   {3, 0, 52, 20},  {1, 0, 87, 40},  {1, 0, 76, 40},  {1, 0, 85, 40},
+        {1, 0, 94, 40},  {3, 4, 3, 40},   {3, 6, 5, 20},   {0, 0, 1, 40},   {1, 0, 99, 40},
+        {3, 15, 1, 300},
+    });
+}
 
 // The ring modulators and the distortion rotary speakers: type changes
 // between them, the dynamic ring modulator's direction change with its
@@ -720,35 +722,13 @@ namespace {
 // while the variation core renders.
 TEST(Allocation, RingAndDistortionRotaryChangesAllocateNothing)
 {
-    struct Deleter {
-        void operator()(keff::dmi::CCore* c) const { delete c; }
-    };
-    std::unique_ptr<keff::dmi::CCore, Deleter> var(keff_dmi_CreateVarNew());
-    ASSERT_TRUE(var);
-    float l[64] = {}, r[64] = {};
-    float* io[2] = {l, r};
-    struct Request {
-        int kind, index, value;
-        int pages;
-    } const requests[] = {
+    ExpectVariationRequestsAllocateNothing({
         {1, 0, 0x71, 40}, {3, 0, 100, 20}, {3, 4, 30, 20},   {3, 2, 1, 20},   {1, 0, 0x70, 40},
         {3, 6, 1, 40},    {3, 6, 0, 40},   {3, 0, 90, 20},   {1, 0, 69, 40},  {2, 0, 3, 40},
         {3, 2, 1, 20},    {3, 0, 120, 40}, {1, 0, 86, 40},   {2, 0, 3, 40},   {3, 12, 3, 20},
         {3, 10, 30, 20},  {3, 11, 50, 20}, {2, 0, 1, 40},    {3, 3, 20, 20},  {0, 0, 1, 40},
         {1, 0, 0x70, 40}, {3, 9, 60, 20},
-    };
-    g_allocations = 0;
-    g_counting = true;
-    for (const Request& q : requests) {
-        var->SetDmiParameter(q.kind, q.index, static_cast<short>(q.value));
-        for (int i = 0; i < q.pages; ++i) {
-            l[i % 64] = 0.25f;
-            r[(i * 7) % 64] = -0.25f;
-            var->Process(io, io, 64);
-        }
-    }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    });
 }
 
 } // namespace
@@ -781,14 +761,7 @@ TEST(Allocation, DrawbarOrganAllocatesNothing)
     }
     b.Add(0, 0, 0, common, elements);
     const Bytes image = b.Build();
-    uint64_t swap[4] = {};
-    const uint8_t* w = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &w, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    ASSERT_EQ(LoadImages(h, image), 0);
     std::vector<float> l(256), r(256);
     float* out[2] = {l.data(), r.data()};
     float peak = 0.0f;

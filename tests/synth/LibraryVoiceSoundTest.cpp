@@ -4,6 +4,7 @@
 // voice's sound tests.
 
 #include "synth/SynthHarness.h"
+#include "vsf/support/SyntheticWaves.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
 #include "vsf/voice_base/vsf_vcedata.h"
@@ -26,19 +27,7 @@ namespace {
 // Wave files are named by text the factory hands back as their stream; the
 // codec reads every one as 352 cycles of a full-scale 440 Hz sine in 35,280
 // samples, looped whole.
-class SineFactory : public VSF::IOSTREAM_FACTORY {
-public:
-    VSF::IStream *CreateIStream(const VSF::String &name) override { return new std::istringstream(name); }
-    void DestroyIStream(VSF::IStream *stream) override { delete stream; }
-    VSF::OStream *CreateOStream() override { return nullptr; }
-    VSF::String DestroyOStream(VSF::OStream *) override { return VSF::String(); }
-    VSF::IOStream *CreateIOStream(const VSF::String &) override { return nullptr; }
-    VSF::String DestroyIOStream(VSF::IOStream *) override { return VSF::String(); }
-    VSF::XML_STREAM_READER *CreateXMLStreamReader(VSF::IStream &) override { return nullptr; }
-    void DestroyXMLStreamReader(VSF::XML_STREAM_READER *) override {}
-    VSF::XML_STREAM_WRITER *CreateXMLStreamWriter(VSF::OStream &) override { return nullptr; }
-    void DestroyXMLStreamWriter(VSF::XML_STREAM_WRITER *) override {}
-};
+using SineFactory = VsfTest::SyntheticFactory;
 
 class SineCodec : public VSF::IWAVE_CODEC {
 public:

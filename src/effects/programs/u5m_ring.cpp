@@ -248,48 +248,28 @@ void routine(void* data)
     u5m_DRingEfDir(static_cast<UP_CBlock_s*>(data));
 }
 
+void setup(UP_CBlock_s* ctx)
+{
+    sendTable(ctx);
+    sendAddresses(ctx, {0, 1, 1}, true);
+    sendFeedbackFir(ctx);
+}
+
+void sendOwnHpf(UP_CBlock_s* ctx)
+{
+    sendHpf(ctx, ctx->Uprm[1]);
+}
+
+void sendOwnLpf(UP_CBlock_s* ctx)
+{
+    sendLpf(ctx, ctx->Uprm[2]);
+}
+
+const UP_DynaSweep_s kSweep = {&kSection, routine, setup, {sendOwnHpf, sendOwnLpf}, sendDryWet};
+
 void u5m_DynaRingMod(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
-    uint16_t* u = ctx->Uprm;
-    if (mode == 0) {
-        ctx->batchFlag = 1;
-        sendTable(ctx);
-        sendAddresses(ctx, {0, 1, 1}, true);
-        sendFeedbackFir(ctx);
-        up_DynaSens(ctx, kSection, u[0], u[6]);
-        sendHpf(ctx, u[1]);
-        sendLpf(ctx, u[2]);
-        up_DynaAtt(ctx, u[3]);
-        up_DynaRel(ctx, u[4]);
-        up_DynaDet(ctx, u[5]);
-        up_DynaDirectionChange(ctx, kSection, routine, u[0], u[6]);
-        up_DynaThsh(ctx, u[7]);
-        up_DynaLoft(ctx, kSection, u[8]);
-        sendDryWet(ctx);
-        up_DynaEqLow(ctx);
-        up_DynaEqHigh(ctx);
-        up_DynaWetIn(ctx);
-        up_DynaRange(ctx, kSection);
-        ctx->batchFlag = 0;
-    } else if (mode == 1) {
-        switch (index) {
-        case 0: up_DynaSens(ctx, kSection, u[0], u[6]); break;
-        case 1: sendHpf(ctx, u[1]); break;
-        case 2: sendLpf(ctx, u[2]); break;
-        case 3: up_DynaAtt(ctx, u[3]); break;
-        case 4: up_DynaRel(ctx, u[4]); break;
-        case 5: up_DynaDet(ctx, u[5]); break;
-        case 6: up_DynaDirectionChange(ctx, kSection, routine, u[0], u[6]); break;
-        case 7: up_DynaThsh(ctx, u[7]); break;
-        case 8: up_DynaLoft(ctx, kSection, u[8]); break;
-        case 9: sendDryWet(ctx); break;
-        case 12: case 13: up_DynaEqLow(ctx); break;
-        case 14: case 15: up_DynaEqHigh(ctx); break;
-        default: break;
-        }
-    } else if (mode == 2) {
-        up_DynaHiddenChanged(ctx, kSection, index, sendDryWet, u[0], u[6]);
-    }
+    up_DynaSweepControl(ctx, kSweep, mode, index);
 }
 
 // ---- The family's callbacks ----

@@ -81,52 +81,22 @@ void routine(void* data)
     u5m_DFlgEfDir(static_cast<UP_CBlock_s*>(data));
 }
 
+void setup(UP_CBlock_s* ctx)
+{
+    const uint32_t t[2] = {ctx->tableBase, ctx->tableBase};
+    ctx->uS_SendAdrs(ctx, 2, t, kTableAdrs);
+    up_SendValues(ctx, kPmd, {0x0070, 0x0070});
+    int16_t fir[8] = {};
+    up_SetFIR(0, 0, 10, 64, fir);
+    ctx->uS_SendCoef(ctx, 2, fir, kFir1);
+    ctx->uS_SendCoef(ctx, 2, fir, kFir2);
+}
+
+const UP_DynaSweep_s kSweep = {&kSection, routine, setup, {sendDelay, sendFdb}, sendDryWet};
+
 void u5m_DynaFlanger(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
-    uint16_t* u = ctx->Uprm;
-    if (mode == 0) {
-        ctx->batchFlag = 1;
-        const uint32_t t[2] = {ctx->tableBase, ctx->tableBase};
-        ctx->uS_SendAdrs(ctx, 2, t, kTableAdrs);
-        up_SendValues(ctx, kPmd, {0x0070, 0x0070});
-        int16_t fir[8] = {};
-        up_SetFIR(0, 0, 10, 64, fir);
-        ctx->uS_SendCoef(ctx, 2, fir, kFir1);
-        ctx->uS_SendCoef(ctx, 2, fir, kFir2);
-        up_DynaSens(ctx, kSection, u[0], u[6]);
-        sendDelay(ctx);
-        sendFdb(ctx);
-        up_DynaAtt(ctx, u[3]);
-        up_DynaRel(ctx, u[4]);
-        up_DynaDet(ctx, u[5]);
-        up_DynaDirectionChange(ctx, kSection, routine, u[0], u[6]);
-        up_DynaThsh(ctx, u[7]);
-        up_DynaLoft(ctx, kSection, u[8]);
-        sendDryWet(ctx);
-        up_DynaEqLow(ctx);
-        up_DynaEqHigh(ctx);
-        up_DynaWetIn(ctx);
-        up_DynaRange(ctx, kSection);
-        ctx->batchFlag = 0;
-    } else if (mode == 1) {
-        switch (index) {
-        case 0: up_DynaSens(ctx, kSection, u[0], u[6]); break;
-        case 1: sendDelay(ctx); break;
-        case 2: sendFdb(ctx); break;
-        case 3: up_DynaAtt(ctx, u[3]); break;
-        case 4: up_DynaRel(ctx, u[4]); break;
-        case 5: up_DynaDet(ctx, u[5]); break;
-        case 6: up_DynaDirectionChange(ctx, kSection, routine, u[0], u[6]); break;
-        case 7: up_DynaThsh(ctx, u[7]); break;
-        case 8: up_DynaLoft(ctx, kSection, u[8]); break;
-        case 9: sendDryWet(ctx); break;
-        case 12: case 13: up_DynaEqLow(ctx); break;
-        case 14: case 15: up_DynaEqHigh(ctx); break;
-        default: break;
-        }
-    } else if (mode == 2) {
-        up_DynaHiddenChanged(ctx, kSection, index, sendDryWet, u[0], u[6]);
-    }
+    up_DynaSweepControl(ctx, kSweep, mode, index);
 }
 
 void u5m_DFlgGetConstPrm(UP_CBlock_s*, UP_ConstPrm_s* out)

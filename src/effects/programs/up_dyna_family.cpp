@@ -51,3 +51,46 @@ void up_DynaDirectionChange(UP_CBlock_s* ctx, const UP_DynaSection_s& s, void (*
     up_DynaMute(ctx, s);
     up_TimerAttach(&ctx->timers[1], routine, ctx, 1, 0);
 }
+
+void up_DynaSweepControl(UP_CBlock_s* ctx, const UP_DynaSweep_s& e, uint8_t mode, uint8_t index)
+{
+    const UP_DynaSection_s& s = *e.section;
+    uint16_t* u = ctx->Uprm;
+    if (mode == 0) {
+        ctx->batchFlag = 1;
+        e.setup(ctx);
+        up_DynaSens(ctx, s, u[0], u[6]);
+        e.own[0](ctx);
+        e.own[1](ctx);
+        up_DynaAtt(ctx, u[3]);
+        up_DynaRel(ctx, u[4]);
+        up_DynaDet(ctx, u[5]);
+        up_DynaDirectionChange(ctx, s, e.routine, u[0], u[6]);
+        up_DynaThsh(ctx, u[7]);
+        up_DynaLoft(ctx, s, u[8]);
+        e.mix(ctx);
+        up_DynaEqLow(ctx);
+        up_DynaEqHigh(ctx);
+        up_DynaWetIn(ctx);
+        up_DynaRange(ctx, s);
+        ctx->batchFlag = 0;
+    } else if (mode == 1) {
+        switch (index) {
+        case 0: up_DynaSens(ctx, s, u[0], u[6]); break;
+        case 1: e.own[0](ctx); break;
+        case 2: e.own[1](ctx); break;
+        case 3: up_DynaAtt(ctx, u[3]); break;
+        case 4: up_DynaRel(ctx, u[4]); break;
+        case 5: up_DynaDet(ctx, u[5]); break;
+        case 6: up_DynaDirectionChange(ctx, s, e.routine, u[0], u[6]); break;
+        case 7: up_DynaThsh(ctx, u[7]); break;
+        case 8: up_DynaLoft(ctx, s, u[8]); break;
+        case 9: e.mix(ctx); break;
+        case 12: case 13: up_DynaEqLow(ctx); break;
+        case 14: case 15: up_DynaEqHigh(ctx); break;
+        default: break;
+        }
+    } else if (mode == 2) {
+        up_DynaHiddenChanged(ctx, s, index, e.mix, u[0], u[6]);
+    }
+}

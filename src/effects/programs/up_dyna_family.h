@@ -34,3 +34,21 @@ void up_DynaHiddenChanged(UP_CBlock_s* ctx, const UP_DynaSection_s& s, uint8_t i
 // routine runs one tick later.
 void up_DynaDirectionChange(UP_CBlock_s* ctx, const UP_DynaSection_s& s, void (*routine)(void*),
                             int32_t sensitivity, int32_t direction);
+
+// The layout the dynamic flanger and the dynamic ring modulator share: user
+// parameter 0 the sensitivity (its direction in 6), 1 and 2 the effect's
+// own, 3-5 attack, release and detect, 6 the direction, 7 the threshold,
+// 8 the level offset, 9 the dry/wet balance, 12-13 the low EQ and 14-15
+// the high EQ. A full initialise runs the effect's own set-up, then sends
+// them in that order and ends with the wet input and the sweep range.
+struct UP_DynaSweep_s {
+    const UP_DynaSection_s* section;
+    void (*routine)(void*);           // the deferred direction change
+    void (*setup)(UP_CBlock_s*);      // first in a full initialise
+    void (*own[2])(UP_CBlock_s*);     // user parameters 1 and 2
+    void (*mix)(UP_CBlock_s*);        // the dry/wet balance
+};
+
+// Mode 0 a full initialise, 1 user parameter `index` changed, 2 hidden
+// parameter `index` changed.
+void up_DynaSweepControl(UP_CBlock_s* ctx, const UP_DynaSweep_s& e, uint8_t mode, uint8_t index);
