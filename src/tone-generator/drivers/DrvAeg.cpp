@@ -481,10 +481,9 @@ void DRV_AEG::SetKeyOnPrtm(DRV_CH_BASE_C* source)
         SetFalling(vtg);
 }
 
-void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
+void DRV_AEG::TakeOverRates(const DRV_AEG* s, uint8_t lockFlags)
 {
-    const DRV_AEG* s = Of(source);
-    prtmLockFlags_ = 0;
+    prtmLockFlags_ = lockFlags;
     rateScaling_ = s->rateScaling_;
     velToOtherRateSens_ = s->velToOtherRateSens_;
     fixedAtkRate_ = s->fixedAtkRate_;
@@ -495,6 +494,11 @@ void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
     dcy2Rate_ = s->dcy2Rate_;
     fixedDcy3Rate_ = s->fixedDcy3Rate_;
     dcy3Rate_ = s->dcy3Rate_;
+}
+
+void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
+{
+    TakeOverRates(Of(source), 0);
     VTG_TAG_CHNL* vtg = Vtg();
     const VTG_TAG_CHNL* from = source->VtgChnl();
     if (vtg && from)
@@ -503,12 +507,9 @@ void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0x80;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0x80);
     int16_t rate = kTakeOverAttack;
     if (src && src->vr.aegInitLevel != src->vr.aegAtkLevel) {
         // The remaining part of the source's attack, on a level span of 256.
@@ -519,12 +520,6 @@ void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
                       kTakeOverAttack);
     }
     fixedAtkRate_ = atkRate_ = rate;
-    fixedDcy1Rate_ = s->fixedDcy1Rate_;
-    dcy1Rate_ = s->dcy1Rate_;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;
@@ -539,19 +534,10 @@ void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmDecay1(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0x80;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0x80);
     fixedAtkRate_ = atkRate_ = kTakeOverAttack;
-    fixedDcy1Rate_ = s->fixedDcy1Rate_;
-    dcy1Rate_ = s->dcy1Rate_;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;
@@ -567,18 +553,11 @@ void DRV_AEG::SetAegPrtmDecay1(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmDecay2(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0xC0;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0xC0);
     fixedAtkRate_ = atkRate_ = kTakeOverAttack;
     fixedDcy1Rate_ = dcy1Rate_ = 127;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;
