@@ -3,6 +3,7 @@
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/drivers/DrvAegTables.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvChRead.h"
 
 #include <cstdlib>
 
@@ -32,8 +33,6 @@ enum : unsigned {
 };
 
 // Zeros stand for a block a voice does not have.
-const uint8_t kZeroBlock[80] = {};
-
 int16_t clampS(int v, int lo, int hi)
 {
     return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
@@ -147,25 +146,22 @@ void DRV_AEG::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
 
 const uint8_t* DRV_AEG::Amp() const
 {
-    const uint8_t* p = ch_ ? ch_->GetAmpBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetAmpBlk);
 }
 
 const uint8_t* DRV_AEG::VceCmn() const
 {
-    const uint8_t* p = ch_ ? ch_->GetVceCmn() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetVceCmn);
 }
 
 const uint8_t* DRV_AEG::Trg() const
 {
-    const uint8_t* p = ch_ ? ch_->GetTrgBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetTrgBlk);
 }
 
 uint8_t DRV_AEG::Part(int index) const
 {
-    return ch_ ? ch_->GetPartValue(index) : 64;
+    return ChPart(ch_, index, 64);
 }
 
 uint8_t DRV_AEG::Velocity() const
@@ -175,9 +171,7 @@ uint8_t DRV_AEG::Velocity() const
 
 int16_t DRV_AEG::ScaledTable(uint16_t table, unsigned index, uint8_t depth) const
 {
-    if (table == 0xFFFF || !ch_)
-        return 0;
-    const int t = ch_->GetTableDataDrv(index > 127 ? 127 : index, table);
+    const int t = ChTable(ch_, table, index);
     if (t == 0)
         return 0;
     const int16_t product = static_cast<int16_t>((t == 127 ? 128 : t) * ((depth & 15) + 1));
