@@ -3,6 +3,7 @@
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/drivers/DrvAegTables.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvChRead.h"
 
 #include <cstdlib>
 
@@ -32,8 +33,6 @@ enum : unsigned {
 };
 
 // Zeros stand for a block a voice does not have.
-const uint8_t kZeroBlock[80] = {};
-
 int16_t clampS(int v, int lo, int hi)
 {
     return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
@@ -147,25 +146,22 @@ void DRV_AEG::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
 
 const uint8_t* DRV_AEG::Amp() const
 {
-    const uint8_t* p = ch_ ? ch_->GetAmpBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetAmpBlk);
 }
 
 const uint8_t* DRV_AEG::VceCmn() const
 {
-    const uint8_t* p = ch_ ? ch_->GetVceCmn() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetVceCmn);
 }
 
 const uint8_t* DRV_AEG::Trg() const
 {
-    const uint8_t* p = ch_ ? ch_->GetTrgBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetTrgBlk);
 }
 
 uint8_t DRV_AEG::Part(int index) const
 {
-    return ch_ ? ch_->GetPartValue(index) : 64;
+    return ChPart(ch_, index, 64);
 }
 
 uint8_t DRV_AEG::Velocity() const
@@ -175,9 +171,7 @@ uint8_t DRV_AEG::Velocity() const
 
 int16_t DRV_AEG::ScaledTable(uint16_t table, unsigned index, uint8_t depth) const
 {
-    if (table == 0xFFFF || !ch_)
-        return 0;
-    const int t = ch_->GetTableDataDrv(index > 127 ? 127 : index, table);
+    const int t = ChTable(ch_, table, index);
     if (t == 0)
         return 0;
     const int16_t product = static_cast<int16_t>((t == 127 ? 128 : t) * ((depth & 15) + 1));
@@ -481,10 +475,9 @@ void DRV_AEG::SetKeyOnPrtm(DRV_CH_BASE_C* source)
         SetFalling(vtg);
 }
 
-void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
+void DRV_AEG::TakeOverRates(const DRV_AEG* s, uint8_t lockFlags)
 {
-    const DRV_AEG* s = Of(source);
-    prtmLockFlags_ = 0;
+    prtmLockFlags_ = lockFlags;
     rateScaling_ = s->rateScaling_;
     velToOtherRateSens_ = s->velToOtherRateSens_;
     fixedAtkRate_ = s->fixedAtkRate_;
@@ -495,6 +488,11 @@ void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
     dcy2Rate_ = s->dcy2Rate_;
     fixedDcy3Rate_ = s->fixedDcy3Rate_;
     dcy3Rate_ = s->dcy3Rate_;
+}
+
+void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
+{
+    TakeOverRates(Of(source), 0);
     VTG_TAG_CHNL* vtg = Vtg();
     const VTG_TAG_CHNL* from = source->VtgChnl();
     if (vtg && from)
@@ -503,12 +501,9 @@ void DRV_AEG::SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0x80;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0x80);
     int16_t rate = kTakeOverAttack;
     if (src && src->vr.aegInitLevel != src->vr.aegAtkLevel) {
         // The remaining part of the source's attack, on a level span of 256.
@@ -519,12 +514,6 @@ void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
                       kTakeOverAttack);
     }
     fixedAtkRate_ = atkRate_ = rate;
-    fixedDcy1Rate_ = s->fixedDcy1Rate_;
-    dcy1Rate_ = s->dcy1Rate_;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;
@@ -539,19 +528,10 @@ void DRV_AEG::SetAegPrtmAttack(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmDecay1(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0x80;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0x80);
     fixedAtkRate_ = atkRate_ = kTakeOverAttack;
-    fixedDcy1Rate_ = s->fixedDcy1Rate_;
-    dcy1Rate_ = s->dcy1Rate_;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;
@@ -567,18 +547,11 @@ void DRV_AEG::SetAegPrtmDecay1(DRV_CH_BASE_C* source)
 
 void DRV_AEG::SetAegPrtmDecay2(DRV_CH_BASE_C* source)
 {
-    const DRV_AEG* s = Of(source);
     VTG_TAG_CHNL* vtg = Vtg();
     VTG_TAG_CHNL* src = source->VtgChnl();
-    prtmLockFlags_ = 0xC0;
-    rateScaling_ = s->rateScaling_;
-    velToOtherRateSens_ = s->velToOtherRateSens_;
+    TakeOverRates(Of(source), 0xC0);
     fixedAtkRate_ = atkRate_ = kTakeOverAttack;
     fixedDcy1Rate_ = dcy1Rate_ = 127;
-    fixedDcy2Rate_ = s->fixedDcy2Rate_;
-    dcy2Rate_ = s->dcy2Rate_;
-    fixedDcy3Rate_ = s->fixedDcy3Rate_;
-    dcy3Rate_ = s->dcy3Rate_;
     if (!vtg || !src)
         return;
     VTG_TAG_VR& r = vtg->vr;

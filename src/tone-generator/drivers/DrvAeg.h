@@ -144,6 +144,10 @@ protected:
     void WriteModes(VTG_TAG_CHNL* vtg, uint8_t pedal);
     void SetFalling(const VTG_TAG_CHNL* vtg);
     void CopyBlock(VTG_TAG_CHNL* to, const VTG_TAG_CHNL* from) const;
+    // Locks the stages `lockFlags` marks and takes the portamento source's
+    // rate scaling, sensitivity and rates over; callers then force the rates
+    // of the stages the source has passed.
+    void TakeOverRates(const DRV_AEG* s, uint8_t lockFlags);
     void SetAegPrtmKeyOnDelay(DRV_CH_BASE_C* source);
     void SetAegPrtmAttack(DRV_CH_BASE_C* source);
     void SetAegPrtmDecay1(DRV_CH_BASE_C* source);

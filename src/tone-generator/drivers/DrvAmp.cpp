@@ -4,6 +4,7 @@
 #include "tone-generator/control/Ctrlr.h"
 #include "tone-generator/drivers/DrvAegTables.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvChRead.h"
 #include "tone-generator/drivers/TimeTables.h"
 
 namespace UTG {
@@ -21,8 +22,6 @@ enum : unsigned {
     kAmpDepth29 = 29,
     kAmpDepth31 = 31,
 };
-
-const uint8_t kZeroBlock[80] = {};
 
 uint16_t rd16(const uint8_t* p)
 {
@@ -52,26 +51,22 @@ void DRV_AMP::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
 
 const uint8_t* DRV_AMP::Amp() const
 {
-    const uint8_t* p = ch_ ? ch_->GetAmpBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetAmpBlk);
 }
 
 const uint8_t* DRV_AMP::Trg() const
 {
-    const uint8_t* p = ch_ ? ch_->GetTrgBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetTrgBlk);
 }
 
 const uint8_t* DRV_AMP::VceCmn() const
 {
-    const uint8_t* p = ch_ ? ch_->GetVceCmn() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetVceCmn);
 }
 
 const uint8_t* DRV_AMP::EleCmn() const
 {
-    const uint8_t* p = ch_ ? ch_->GetEleCmn() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetEleCmn);
 }
 
 uint8_t DRV_AMP::KbnkLevel() const
@@ -82,7 +77,7 @@ uint8_t DRV_AMP::KbnkLevel() const
 
 uint8_t DRV_AMP::Part(int index) const
 {
-    return ch_ ? ch_->GetPartValue(index) : 0;
+    return ChPart(ch_, index, 0);
 }
 
 unsigned DRV_AMP::VelocityIndex() const
@@ -93,9 +88,7 @@ unsigned DRV_AMP::VelocityIndex() const
 
 int16_t DRV_AMP::Term(uint16_t table, unsigned index, uint8_t depth) const
 {
-    if (table == 0xFFFF || !ch_)
-        return 0;
-    const int t = ch_->GetTableDataDrv(index > 127 ? 127 : index, table);
+    const int t = ChTable(ch_, table, index);
     if (t == 0)
         return 0;
     const int16_t product = static_cast<int16_t>((t == 127 ? 128 : t) * ((depth & 15) + 1));

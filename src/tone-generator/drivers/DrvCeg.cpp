@@ -5,6 +5,7 @@
 #include "tone-generator/drivers/DrvAegTables.h"
 #include "tone-generator/drivers/DrvCegTables.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvChRead.h"
 #include "tone-generator/drivers/TimeTables.h"
 
 #include <cstdlib>
@@ -12,8 +13,6 @@
 namespace UTG {
 
 namespace {
-
-const uint8_t kZeroBlock[80] = {};
 
 uint16_t rd16(const uint8_t* p)
 {
@@ -187,26 +186,22 @@ void DRV_CEG::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
 
 const uint8_t* DRV_CEG::Flt() const
 {
-    const uint8_t* p = ch_ ? ch_->GetFltBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetFltBlk);
 }
 
 uint8_t DRV_CEG::Part(int index) const
 {
-    return ch_ ? ch_->GetPartValue(index) : 64;
+    return ChPart(ch_, index, 64);
 }
 
 int8_t DRV_CEG::Table(uint16_t table, unsigned index) const
 {
-    if (table == 0xFFFF || !ch_)
-        return 0;
-    return ch_->GetTableDataDrv(index > 127 ? 127 : index, table);
+    return ChTable(ch_, table, index);
 }
 
 unsigned DRV_CEG::VelocityIndex() const
 {
-    const uint8_t v = ch_ ? ch_->GetLogVelocity() : 1;
-    return v == 0 ? 0u : v - 1u;
+    return ChVelocityIndex(ch_);
 }
 
 void DRV_CEG::CalcOffsets()

@@ -194,46 +194,133 @@ void DRV_CH_BASE_C::CallConstructor()
     alg_->PanBlk()->Init(this, tg_, drvM_ ? &drvM_->Rnd() : nullptr);
 }
 
-void DRV_CH_BASE_C::PrepareKeyOnMono(KEY_ON_INFO* info)
+namespace {
+
+// The three forms of the element drivers' key-on: mono, the left channel
+// of a stereo pair, and the right channel copying the left one's drivers.
+// `Eg` takes the portamento source channel, or null to start afresh.
+struct KEY_ON_MONO {
+    bool stereoCh;
+    void Wave(DRV_WAVE_IF* d) const
+    {
+        if (stereoCh)
+            d->SetKeyOnStereoCh();
+        else
+            d->SetKeyOn(0);
+    }
+    template <class D>
+    void Plain(D* d) const
+    {
+        d->SetKeyOn();
+    }
+    void Glide(DRV_PRTM_IF* d, DRV_CH_BASE_C* source, PORTAMENTO_SPEED speed) const { d->SetKeyOnPrtm(source, speed); }
+    void Eg(DRV_EG_IF* d, DRV_CH_BASE_C* source) const
+    {
+        if (source)
+            d->SetKeyOnPrtm(source);
+        else
+            d->SetKeyOn();
+    }
+    template <class D>
+    void Out(D* d, const UTG_D_CNCTN& c) const
+    {
+        d->SetKeyOn(c);
+    }
+    void Ceq(DRV_CEQ_IF* d) const { d->SetKeyOnMono(); }
+};
+
+struct KEY_ON_LEFT {
+    void Wave(DRV_WAVE_IF* d) const { d->SetKeyOn(0); }
+    template <class D>
+    void Plain(D* d) const
+    {
+        d->SetKeyOnLt();
+    }
+    void Glide(DRV_PRTM_IF* d, DRV_CH_BASE_C* source, PORTAMENTO_SPEED speed) const
+    {
+        d->SetKeyOnLtPrtm(source, speed);
+    }
+    void Eg(DRV_EG_IF* d, DRV_CH_BASE_C* source) const
+    {
+        if (source)
+            d->SetKeyOnLtPrtm(source);
+        else
+            d->SetKeyOnLt();
+    }
+    template <class D>
+    void Out(D* d, const UTG_D_CNCTN& c) const
+    {
+        d->SetKeyOnLt(c);
+    }
+    void Ceq(DRV_CEQ_IF* d) const { d->SetKeyOnLt(); }
+};
+
+struct KEY_ON_RIGHT {
+    DRV_CH_BASE_C* partner;
+    uint8_t sample;
+    void Wave(DRV_WAVE_IF* d) const { d->SetKeyOn(sample); }
+    template <class D>
+    void Plain(D* d) const
+    {
+        d->SetKeyOnRt(partner);
+    }
+    void Glide(DRV_PRTM_IF* d, DRV_CH_BASE_C* source, PORTAMENTO_SPEED) const { d->SetKeyOnRtPrtm(source, partner); }
+    void Eg(DRV_EG_IF* d, DRV_CH_BASE_C* source) const
+    {
+        if (source)
+            d->SetKeyOnRtPrtm(partner);
+        else
+            d->SetKeyOnRt(partner);
+    }
+    template <class D>
+    void Out(D* d, const UTG_D_CNCTN& c) const
+    {
+        d->SetKeyOnRt(c, partner);
+    }
+    void Ceq(DRV_CEQ_IF* d) const { d->SetKeyOnRt(partner); }
+};
+
+// The element drivers' key-on in the channel's fixed order. `mode` is the
+// portamento mode and `src` the portamento source channel (null: none);
+// without a source channel the glide starts from the note key's similar
+// element, when it has one.
+template <class FORM>
+void KeyOnInOrder(const DRV_CH_BASE_C& ch, DRV_ALGCMP& a, const FORM& f, uint32_t mode, DRV_CH_BASE_C* src,
+                  KEY_ON_INFO* info)
 {
-    DRV_CH_BASE_C* src = source_;
-    const uint32_t t = prtmMode_;
-    InitAlgorithm(info);
-    CallConstructor();
-    if (chMode_ != 0)
-        alg_->WaveBlk()->SetKeyOnStereoCh();
-    else
-        alg_->WaveBlk()->SetKeyOn(0);
-    if (t == 0) {
-        alg_->PrtmBlk()->SetKeyOn();
+    f.Wave(a.WaveBlk());
+    if (mode == 0) {
+        f.Plain(a.PrtmBlk());
     } else {
         DRV_CH_BASE_C* s = src;
         if (!s && info->portamentoSource)
-            s = SearchPrtmCkeyOfSimilarElement(info->portamentoSource);
-        alg_->PrtmBlk()->SetKeyOnPrtm(s, info->portamentoSpeed);
+            s = ch.SearchPrtmCkeyOfSimilarElement(info->portamentoSource);
+        f.Glide(a.PrtmBlk(), s, info->portamentoSpeed);
     }
-    alg_->KodBlk()->SetKeyOn();
-    if ((t == 5 || t == 6) && src)
-        alg_->AegBlk()->SetKeyOnPrtm(src);
-    else
-        alg_->AegBlk()->SetKeyOn();
-    if (t > 2 && src)
-        alg_->CegBlk()->SetKeyOnPrtm(src);
-    else
-        alg_->CegBlk()->SetKeyOn();
-    alg_->DcfBlk()->SetKeyOn();
-    alg_->LfoBlk()->SetKeyOn();
-    if (t > 2 && src)
-        alg_->PegBlk()->SetKeyOnPrtm(src);
-    else
-        alg_->PegBlk()->SetKeyOn();
-    alg_->PitchBlk()->SetKeyOn();
-    alg_->MixerBlk()->SetKeyOn();
-    const UTG_D_CNCTN c = Cnct();
-    alg_->AmpBlk()->SetKeyOn(c);
-    alg_->PanBlk()->SetKeyOn(c);
-    alg_->SndBlk()->SetKeyOn(c);
-    alg_->CeqBlk()->SetKeyOnMono();
+    f.Plain(a.KodBlk());
+    f.Eg(a.AegBlk(), (mode == 5 || mode == 6) ? src : nullptr);
+    f.Eg(a.CegBlk(), mode > 2 ? src : nullptr);
+    f.Plain(a.DcfBlk());
+    f.Plain(a.LfoBlk());
+    f.Eg(a.PegBlk(), mode > 2 ? src : nullptr);
+    f.Plain(a.PitchBlk());
+    f.Plain(a.MixerBlk());
+    const UTG_D_CNCTN c = a.MixerBlk()->GetCnctInfo();
+    f.Out(a.AmpBlk(), c);
+    f.Out(a.PanBlk(), c);
+    f.Out(a.SndBlk(), c);
+    f.Ceq(a.CeqBlk());
+}
+
+} // namespace
+
+void DRV_CH_BASE_C::PrepareKeyOnMono(KEY_ON_INFO* info)
+{
+    DRV_CH_BASE_C* src = source_;
+    const uint32_t mode = prtmMode_;
+    InitAlgorithm(info);
+    CallConstructor();
+    KeyOnInOrder(*this, *alg_, KEY_ON_MONO{chMode_ != 0}, mode, src, info);
     if (VTG_TAG_CHNL* ch = VtgChnl())
         vtg_RegisterKeyOn(ch);
 }
@@ -241,40 +328,10 @@ void DRV_CH_BASE_C::PrepareKeyOnMono(KEY_ON_INFO* info)
 void DRV_CH_BASE_C::PrepareKeyOnStereoL(KEY_ON_INFO* info)
 {
     DRV_CH_BASE_C* src = source_;
-    const uint32_t t = prtmMode_;
+    const uint32_t mode = prtmMode_;
     InitAlgorithm(info);
     CallConstructor();
-    alg_->WaveBlk()->SetKeyOn(0);
-    if (t == 0) {
-        alg_->PrtmBlk()->SetKeyOnLt();
-    } else {
-        DRV_CH_BASE_C* s = src;
-        if (!s && info->portamentoSource)
-            s = SearchPrtmCkeyOfSimilarElement(info->portamentoSource);
-        alg_->PrtmBlk()->SetKeyOnLtPrtm(s, info->portamentoSpeed);
-    }
-    alg_->KodBlk()->SetKeyOnLt();
-    if ((t == 5 || t == 6) && src)
-        alg_->AegBlk()->SetKeyOnLtPrtm(src);
-    else
-        alg_->AegBlk()->SetKeyOnLt();
-    if (t > 2 && src)
-        alg_->CegBlk()->SetKeyOnLtPrtm(src);
-    else
-        alg_->CegBlk()->SetKeyOnLt();
-    alg_->DcfBlk()->SetKeyOnLt();
-    alg_->LfoBlk()->SetKeyOnLt();
-    if (t > 2 && src)
-        alg_->PegBlk()->SetKeyOnLtPrtm(src);
-    else
-        alg_->PegBlk()->SetKeyOnLt();
-    alg_->PitchBlk()->SetKeyOnLt();
-    alg_->MixerBlk()->SetKeyOnLt();
-    const UTG_D_CNCTN c = Cnct();
-    alg_->AmpBlk()->SetKeyOnLt(c);
-    alg_->PanBlk()->SetKeyOnLt(c);
-    alg_->SndBlk()->SetKeyOnLt(c);
-    alg_->CeqBlk()->SetKeyOnLt();
+    KeyOnInOrder(*this, *alg_, KEY_ON_LEFT{}, mode, src, info);
     if (VTG_TAG_CHNL* ch = VtgChnl())
         vtg_RegisterKeyOn(ch);
 }
@@ -282,40 +339,10 @@ void DRV_CH_BASE_C::PrepareKeyOnStereoL(KEY_ON_INFO* info)
 void DRV_CH_BASE_C::PrepareKeyOnStereoR(DRV_CH_BASE_C* partner, KEY_ON_INFO* info)
 {
     DRV_CH_BASE_C* src = source_;
-    const uint32_t t = prtmMode_;
+    const uint32_t mode = prtmMode_;
     InitAlgorithm(info);
     CallConstructor();
-    alg_->WaveBlk()->SetKeyOn(chMode_ == 2 ? 1 : 0);
-    if (t == 0) {
-        alg_->PrtmBlk()->SetKeyOnRt(partner);
-    } else {
-        DRV_CH_BASE_C* s = src;
-        if (!s && info->portamentoSource)
-            s = SearchPrtmCkeyOfSimilarElement(info->portamentoSource);
-        alg_->PrtmBlk()->SetKeyOnRtPrtm(s, partner);
-    }
-    alg_->KodBlk()->SetKeyOnRt(partner);
-    if ((t == 5 || t == 6) && src)
-        alg_->AegBlk()->SetKeyOnRtPrtm(partner);
-    else
-        alg_->AegBlk()->SetKeyOnRt(partner);
-    if (t > 2 && src)
-        alg_->CegBlk()->SetKeyOnRtPrtm(partner);
-    else
-        alg_->CegBlk()->SetKeyOnRt(partner);
-    alg_->DcfBlk()->SetKeyOnRt(partner);
-    alg_->LfoBlk()->SetKeyOnRt(partner);
-    if (t > 2 && src)
-        alg_->PegBlk()->SetKeyOnRtPrtm(partner);
-    else
-        alg_->PegBlk()->SetKeyOnRt(partner);
-    alg_->PitchBlk()->SetKeyOnRt(partner);
-    alg_->MixerBlk()->SetKeyOnRt(partner);
-    const UTG_D_CNCTN c = Cnct();
-    alg_->AmpBlk()->SetKeyOnRt(c, partner);
-    alg_->PanBlk()->SetKeyOnRt(c, partner);
-    alg_->SndBlk()->SetKeyOnRt(c, partner);
-    alg_->CeqBlk()->SetKeyOnRt(partner);
+    KeyOnInOrder(*this, *alg_, KEY_ON_RIGHT{partner, uint8_t(chMode_ == 2 ? 1 : 0)}, mode, src, info);
     if (VTG_TAG_CHNL* ch = VtgChnl())
         vtg_RegisterKeyOn(ch);
 }

@@ -6,6 +6,7 @@
 #include "tone-generator/drivers/DrvAegTables.h"
 #include "tone-generator/drivers/DrvCeg.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvChRead.h"
 #include "tone-generator/drivers/DrvDcfTables.h"
 
 #include <cstdlib>
@@ -13,8 +14,6 @@
 namespace UTG {
 
 namespace {
-
-const uint8_t kZeroBlock[80] = {};
 
 uint16_t rd16(const uint8_t* p)
 {
@@ -105,26 +104,22 @@ void DRV_DCF::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint8_t dcfCount)
 
 const uint8_t* DRV_DCF::Flt() const
 {
-    const uint8_t* p = ch_ ? ch_->GetFltBlk() : nullptr;
-    return p ? p : kZeroBlock;
+    return ChBlock(ch_, &DRV_CH_BASE_C::GetFltBlk);
 }
 
 uint8_t DRV_DCF::Part(int index) const
 {
-    return ch_ ? ch_->GetPartValue(index) : 64;
+    return ChPart(ch_, index, 64);
 }
 
 int8_t DRV_DCF::Table(uint16_t table, unsigned index) const
 {
-    if (table == 0xFFFF || !ch_)
-        return 0;
-    return ch_->GetTableDataDrv(index > 127 ? 127 : index, table);
+    return ChTable(ch_, table, index);
 }
 
 unsigned DRV_DCF::VelocityIndex() const
 {
-    const uint8_t v = ch_ ? ch_->GetLogVelocity() : 1;
-    return v == 0 ? 0u : v - 1u;
+    return ChVelocityIndex(ch_);
 }
 
 int16_t DRV_DCF::CalcSoftPedalCutoffScaling()

@@ -106,11 +106,10 @@ public:
     virtual void SetNtrlArt() {}
 };
 
-// Pitch envelope and filter envelope share the key-on forms of envelopes:
+// The key-on forms the envelopes (pitch, filter, amplitude) share:
 // `...Prtm(source)` continues from the portamento source channel's driver.
-class DRV_PEG_IF : public DRV_ELE_C {
+class DRV_EG_IF : public DRV_ELE_C {
 public:
-    virtual void Init(DRV_CH_BASE_C* ch, UTG_C* tg) = 0;
     virtual void SetKeyOn() = 0;
     virtual void SetKeyOnPrtm(DRV_CH_BASE_C* source) = 0;
     virtual void SetKeyOnLt() = 0;
@@ -118,6 +117,11 @@ public:
     virtual void SetKeyOnRt(DRV_CH_BASE_C* partner) = 0;
     virtual void SetKeyOnRtPrtm(DRV_CH_BASE_C* partner) = 0;
     virtual void SetKeyOff() = 0;
+};
+
+class DRV_PEG_IF : public DRV_EG_IF {
+public:
+    virtual void Init(DRV_CH_BASE_C* ch, UTG_C* tg) = 0;
     virtual void ChgRealTimePegAtk() = 0;
     virtual void ChgRealTimeRls() = 0;
 };
@@ -149,16 +153,9 @@ public:
     virtual void ChgRealTimeResonance() = 0;
 };
 
-class DRV_CEG_IF : public DRV_ELE_C {
+class DRV_CEG_IF : public DRV_EG_IF {
 public:
     virtual void Init(DRV_CH_BASE_C* ch, UTG_C* tg) = 0;
-    virtual void SetKeyOn() = 0;
-    virtual void SetKeyOnPrtm(DRV_CH_BASE_C* source) = 0;
-    virtual void SetKeyOnLt() = 0;
-    virtual void SetKeyOnLtPrtm(DRV_CH_BASE_C* source) = 0;
-    virtual void SetKeyOnRt(DRV_CH_BASE_C* partner) = 0;
-    virtual void SetKeyOnRtPrtm(DRV_CH_BASE_C* partner) = 0;
-    virtual void SetKeyOff() = 0;
     virtual void ChgRealTimeAtk() = 0;
     virtual void ChgRealTimeDcy() = 0;
     virtual void ChgRealTimeRls() = 0;
@@ -199,16 +196,9 @@ public:
     virtual void SetNtrlArt() {}
 };
 
-class DRV_AEG_IF : public DRV_ELE_C {
+class DRV_AEG_IF : public DRV_EG_IF {
 public:
     virtual void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) = 0;
-    virtual void SetKeyOn() = 0;
-    virtual void SetKeyOnPrtm(DRV_CH_BASE_C* source) = 0;
-    virtual void SetKeyOnLt() = 0;
-    virtual void SetKeyOnLtPrtm(DRV_CH_BASE_C* source) = 0;
-    virtual void SetKeyOnRt(DRV_CH_BASE_C* partner) = 0;
-    virtual void SetKeyOnRtPrtm(DRV_CH_BASE_C* partner) = 0;
-    virtual void SetKeyOff() = 0;
     virtual void ChgRealTimePianoDamperMode() = 0;
     virtual void ChgRealTimeAtk() = 0;
     virtual void ChgRealTimeDcy() = 0;

@@ -8,6 +8,19 @@
 
 namespace UTG {
 
+// The envelopes' shared key-on forms, doing nothing, on envelope interface IF.
+template <class IF>
+class DRV_EG_INERT : public IF {
+public:
+    void SetKeyOn() override {}
+    void SetKeyOnPrtm(DRV_CH_BASE_C*) override {}
+    void SetKeyOnLt() override {}
+    void SetKeyOnLtPrtm(DRV_CH_BASE_C*) override {}
+    void SetKeyOnRt(DRV_CH_BASE_C*) override {}
+    void SetKeyOnRtPrtm(DRV_CH_BASE_C*) override {}
+    void SetKeyOff() override {}
+};
+
 class DRV_WAVE_INERT : public DRV_WAVE_IF {
 public:
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint8_t) override { Bind(ch, tg); }
@@ -55,16 +68,9 @@ public:
     void ChgPitch() override {}
 };
 
-class DRV_PEG_INERT : public DRV_PEG_IF {
+class DRV_PEG_INERT : public DRV_EG_INERT<DRV_PEG_IF> {
 public:
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override { Bind(ch, tg); }
-    void SetKeyOn() override {}
-    void SetKeyOnPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnLt() override {}
-    void SetKeyOnLtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRt(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOff() override {}
     void ChgRealTimePegAtk() override {}
     void ChgRealTimeRls() override {}
 };
@@ -93,16 +99,9 @@ public:
     void ChgRealTimeResonance() override {}
 };
 
-class DRV_CEG_INERT : public DRV_CEG_IF {
+class DRV_CEG_INERT : public DRV_EG_INERT<DRV_CEG_IF> {
 public:
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override { Bind(ch, tg); }
-    void SetKeyOn() override {}
-    void SetKeyOnPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnLt() override {}
-    void SetKeyOnLtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRt(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOff() override {}
     void ChgRealTimeAtk() override {}
     void ChgRealTimeDcy() override {}
     void ChgRealTimeRls() override {}
@@ -137,16 +136,9 @@ public:
     int16_t GetLevelAdjust() const override { return 0; }
 };
 
-class DRV_AEG_INERT : public DRV_AEG_IF {
+class DRV_AEG_INERT : public DRV_EG_INERT<DRV_AEG_IF> {
 public:
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t) override { Bind(ch, tg); }
-    void SetKeyOn() override {}
-    void SetKeyOnPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnLt() override {}
-    void SetKeyOnLtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRt(DRV_CH_BASE_C*) override {}
-    void SetKeyOnRtPrtm(DRV_CH_BASE_C*) override {}
-    void SetKeyOff() override {}
     void ChgRealTimePianoDamperMode() override {}
     void ChgRealTimeAtk() override {}
     void ChgRealTimeDcy() override {}

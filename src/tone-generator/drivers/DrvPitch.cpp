@@ -128,7 +128,7 @@ int DRV_PITCH::ScaleTune() const
     return nk ? static_cast<const NKEY_BASE_C*>(nk)->GetScaleTuneValue() - 64 : 0;
 }
 
-int32_t DRV_PITCH::CalcVceFixedPitch()
+int32_t DRV_PITCH::NotePitch()
 {
     waveFixed_ = GetWaveFixedPitch();
     int32_t pitch;
@@ -150,7 +150,12 @@ int32_t DRV_PITCH::CalcVceFixedPitch()
         }
         pitch += CalcWavePitch();
     }
-    return pitch + ScaleTune();
+    return pitch;
+}
+
+int32_t DRV_PITCH::CalcVceFixedPitch()
+{
+    return NotePitch() + ScaleTune();
 }
 
 int32_t DRV_PITCH::ReflectCtrlrPitch(int32_t pitch) const
@@ -250,26 +255,7 @@ uint8_t DRV_PITCH_KIT::Drum(uint8_t code, uint8_t none) const
 
 int32_t DRV_PITCH_KIT::CalcVceFixedPitch()
 {
-    waveFixed_ = GetWaveFixedPitch();
-    int32_t pitch;
-    if (waveFixed_) {
-        pitch = CalcWavePitch();
-    } else {
-        const uint8_t* kbnk = ch_ ? ch_->GetKbnk() : nullptr;
-        const uint8_t* pit = ch_ ? ch_->GetPitBlk() : nullptr;
-        pitch = (int(ch_ ? ch_->GetLogNoteNum() : 0) - (kbnk ? kbnk[4] & 0x7F : 60)) * 100 +
-                (ch_ ? ch_->GetTuneFine() : 0);
-        if (pit) {
-            const uint16_t follow = Rd16le(pit + 2);
-            if (follow != 0xFFFF)
-                pitch += ch_->GetTableDataDrv(ch_->GetStNoteNum(), follow);
-            const int coarse = Signed7(pit[0]);
-            if (coarse != 0)
-                pitch += coarse * 100;
-            pitch += static_cast<int8_t>(pit[1]);
-        }
-        pitch += CalcWavePitch();
-    }
+    int32_t pitch = NotePitch();
     const uint8_t sens = Drum(33, 64);
     if (sens != 64) {
         const int pm64 = sens >= 127 ? 64 : int(sens) - 64;

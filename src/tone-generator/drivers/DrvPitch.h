@@ -50,6 +50,9 @@ protected:
     static int32_t Clamp(int32_t v) { return v < -kLimit ? -kLimit : v > kLimit ? kLimit : v; }
     // Variable then controller pitch from the stored fixed pitch, limited.
     int32_t Compute();
+    // The key's pitch against the key bank's original key, with the wave's
+    // own tuning (or the wave's fixed pitch alone); sets waveFixed_.
+    int32_t NotePitch();
     uint8_t DetuneIndex() const;
     int32_t PartPitch(uint8_t kind) const;
     int ScaleTune() const;
