@@ -6,7 +6,7 @@
 #include "tone-generator/control/KeyOnInfo.h"
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvChTypes.h"
-#include "tone-generator/drivers/DrvInert.h"
+#include "support/InertDrivers.h"
 
 #include <gtest/gtest.h>
 

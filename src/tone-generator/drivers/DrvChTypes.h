@@ -11,7 +11,6 @@
 #include "tone-generator/drivers/DrvCeq.h"
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvDcf.h"
-#include "tone-generator/drivers/DrvInert.h"
 #include "tone-generator/drivers/DrvKdly.h"
 #include "tone-generator/drivers/DrvLfo.h"
 #include "tone-generator/drivers/DrvOgfl.h"

@@ -14,7 +14,7 @@
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDcf.h"
-#include "tone-generator/drivers/DrvInert.h"
+#include "InertDrivers.h"
 
 #include <array>
 #include <cstring>

@@ -5,6 +5,7 @@
 // power-on values for that role.
 
 #include "tone-generator/drivers/DrvEle.h"
+#include "synth-engine/channel-engine/vtg_shims.h"
 
 namespace UTG {
 
@@ -143,9 +144,26 @@ public:
     void ChgRealTimeAtk() override {}
     void ChgRealTimeDcy() override {}
     void ChgRealTimeRls() override {}
-    int16_t CalcAegLvl(bool* falling) const override;
-    int16_t CalcWaveAegLvl(bool* falling) const override;
-    uint32_t CalcSegment() const override;
+    // Without an envelope driver the engine's own envelope state answers.
+    int16_t CalcAegLvl(bool* falling) const override
+    {
+        if (falling)
+            *falling = true;
+        VTG_TAG_CHNL* vtg = Vtg();
+        return vtg ? vtg_GetAegLevel(vtg) : 255;
+    }
+    int16_t CalcWaveAegLvl(bool* falling) const override
+    {
+        if (falling)
+            *falling = true;
+        VTG_TAG_CHNL* vtg = Vtg();
+        return vtg ? vtg_GetWaveAegLevel(vtg) : 255;
+    }
+    uint32_t CalcSegment() const override
+    {
+        VTG_TAG_CHNL* vtg = Vtg();
+        return vtg ? vtg_GetAegSegment(vtg) : 6;
+    }
 };
 
 class DRV_PAN_INERT : public DRV_PAN_IF {
