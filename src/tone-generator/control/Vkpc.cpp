@@ -141,6 +141,35 @@ VKPC_C::VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : VKEY_BASE_C(p
     ResetPrtmCtrl();
     kofVol_ = Depth(2);
     dmpTimer_.Init(tg);
+    ImportEachKeySettingData(view);
+}
+
+void VKPC_C::ImportEachKeySettingData(const VD_C* view)
+{
+    const EACH_KEY_SETTING data = VD_NTRL_C::EachKeySettingOf(view);
+    for (int i = 0; i < 3; ++i)
+        eachKeyId_[i] = data ? data.Id(i) : 255;
+    for (int key = 0; key < 128; ++key) {
+        keyTune_[key] = data ? data.Tune(static_cast<uint8_t>(key)) : 0;
+        keyLevel_[key] = data ? data.Level(static_cast<uint8_t>(key)) : 0;
+    }
+}
+
+void VKPC_C::RcvEachKeySettingMessage(uint8_t key, uint8_t kind)
+{
+    const EACH_KEY_SETTING data = VD_NTRL_C::EachKeySettingOf(view_);
+    if (!data)
+        return;
+    if (key == 254 || key == 255) {
+        ImportEachKeySettingData(view_);
+        return;
+    }
+    if (key > 127)
+        return;
+    if (kind == 1 || kind == 2)
+        keyTune_[key] = data.Tune(key);
+    else if (kind == 0)
+        keyLevel_[key] = data.Level(key);
 }
 
 VKPC_C::~VKPC_C()

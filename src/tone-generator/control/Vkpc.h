@@ -8,6 +8,7 @@
 #include "tone-generator/control/Tmr.h"
 #include "tone-generator/control/Vf.h"
 #include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/drivers/DrvNtrl.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ namespace UTG {
 
 class NKPF_C;
 
-class VKPC_C final : public VKEY_BASE_C, public VF_OWNER_C {
+class VKPC_C final : public VKEY_BASE_C, public VF_OWNER_C, public DRV_NTRL_VKEY_IF {
 public:
     // Bytes of the natural-piano voice common.
     static constexpr int kRefDmpByPedal = 20;
@@ -60,9 +61,20 @@ public:
     uint32_t Ticks() const { return ticks_; }
     uint8_t PatFlags() const { return patFlags_; }
     uint8_t HoldPedal() const { return holdPedal_; }
+    // The voice's each-key settings: copied from the view at construction
+    // (bank MSB, LSB and program 255 and every offset 0 without them); the
+    // per-key setting message restores them from the view (key 254 or 255:
+    // all; keys 0-127: the tune for kinds 1 and 2, the level for kind 0).
+    void ImportEachKeySettingData(const VD_C* view);
+    void RcvEachKeySettingMessage(uint8_t key, uint8_t kind);
     int16_t KeyTune(uint8_t key) const { return keyTune_[key & 127]; }
     int8_t KeyLevel(uint8_t key) const { return keyLevel_[key & 127]; }
     const uint8_t* EachKeyId() const { return eachKeyId_; }
+
+    // DRV_NTRL_VKEY_IF
+    uint8_t NtrlFelt(uint8_t note) const override { return vf_.GetFelt(note & 127); }
+    int16_t NtrlKeyTune(uint8_t note) const override { return KeyTune(note); }
+    int8_t NtrlKeyLevel(uint8_t note) const override { return KeyLevel(note); }
 
     // VF_OWNER_C
     VKEY_C* VfVkey() const override { return const_cast<VKPC_C*>(this); }
