@@ -32,6 +32,10 @@ struct PianoSettings {
     int8_t byPedal = 10; // damper-resonance level by pedal value (every value)
     int8_t byTime = 5;   // and by time index
     bool withTables = true;
+    // Trigger byte 2 of the element: the special conditions that select it.
+    uint8_t trigger = 0x04 | 0x10;
+    // Further elements, copies of the first selected by these conditions.
+    std::vector<uint8_t> extraTriggers;
     // Last changes to the common block and the table list (tables 0 and 1
     // are the damper tables when they are on).
     std::function<void(Bytes& common, std::vector<Bytes>& tables)> edit;
@@ -51,7 +55,7 @@ inline Bytes PianoImage(const PianoSettings& p)
     VoiceSettings s;
     s.releaseRate = 64;
     s.edit = [&](ElementSpec& e, KeyBankSpec& kb) {
-        e.blocks[synthtest::kTrg][2] = 0x04 | 0x10;
+        e.blocks[synthtest::kTrg][2] = p.trigger;
         if (p.algorithm == 0x60) {
             // The short trigger block of the 0x60 class.
             e.sizes = kShortTriggerBlocks;
@@ -61,9 +65,16 @@ inline Bytes PianoImage(const PianoSettings& p)
         bank = kb;
     };
     NormalSineVoiceImage(s); // only for its element and key bank
-    Bytes built = element.Build();
-    if (built[1] == 0)
-        built[1] = 64;
+    std::vector<Bytes> elements;
+    for (size_t i = 0; i <= p.extraTriggers.size(); ++i) {
+        ElementSpec e = element;
+        if (i > 0)
+            e.blocks[synthtest::kTrg][2] = p.extraTriggers[i - 1];
+        Bytes built = e.Build();
+        if (built[1] == 0)
+            built[1] = 64;
+        elements.push_back(built);
+    }
 
     Bytes common = Common(p.algorithm, 40);
     for (int ref = 12; ref <= 30; ref += 2)
@@ -83,7 +94,7 @@ inline Bytes PianoImage(const PianoSettings& p)
         p.edit(common, tables);
 
     VoiceImageBuilder b;
-    b.Add(0, 0, 0, common, {built}, tables);
+    b.Add(0, 0, 0, common, elements, tables);
     if (p.more)
         p.more(b);
     WaveSpec w;
