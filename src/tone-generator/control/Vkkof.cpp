@@ -49,6 +49,10 @@ int8_t VKKOF_C::NtrlKeyLevel(uint8_t note) const
 {
     return owner_->NtrlKeyLevel(note);
 }
+uint8_t VKKOF_C::NtrlStaccato(const NKEY_C* nk) const
+{
+    return owner_->NtrlStaccato(nk);
+}
 
 void VKKOF_C::KeyOn(KEYC_KON_PRM* key)
 {

@@ -46,6 +46,7 @@ public:
     uint8_t NtrlFelt(uint8_t note) const override;
     int16_t NtrlKeyTune(uint8_t note) const override;
     int8_t NtrlKeyLevel(uint8_t note) const override;
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
 
     enum KOF_TABLE : int { kByDuration = 0, kByFelt = 1 };
     // Voice class whose key-off level follows the key's duration.

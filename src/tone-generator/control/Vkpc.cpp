@@ -333,6 +333,11 @@ void VKPC_C::AllDmp()
     vf_.AllKeyOff();
 }
 
+uint8_t VKPC_C::NtrlStaccato(const NKEY_C* nk) const
+{
+    return NKPF_C::IsPiano(nk) ? static_cast<const NKPF_C*>(nk)->StctVel() : 0;
+}
+
 uint32_t VKPC_C::ActiveNkeys(const NKEY_C* top)
 {
     uint32_t n = 0;

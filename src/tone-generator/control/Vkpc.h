@@ -99,6 +99,7 @@ public:
     uint8_t NtrlFelt(uint8_t note) const override { return vf_.GetFelt(note & 127); }
     int16_t NtrlKeyTune(uint8_t note) const override { return KeyTune(note); }
     int8_t NtrlKeyLevel(uint8_t note) const override { return KeyLevel(note); }
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
 
     // VF_OWNER_C
     VKEY_C* VfVkey() const override { return const_cast<VKPC_C*>(this); }

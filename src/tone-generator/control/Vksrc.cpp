@@ -74,6 +74,10 @@ int8_t VKSRC_C::NtrlKeyLevel(uint8_t note) const
 {
     return owner_->NtrlKeyLevel(note);
 }
+uint8_t VKSRC_C::NtrlStaccato(const NKEY_C* nk) const
+{
+    return owner_->NtrlStaccato(nk);
+}
 
 uint32_t VKSRC_C::GetNkeyNum() const
 {

@@ -70,6 +70,7 @@ public:
     uint8_t NtrlFelt(uint8_t note) const override;
     int16_t NtrlKeyTune(uint8_t note) const override;
     int8_t NtrlKeyLevel(uint8_t note) const override;
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
     // The voice's four resonance tables, in the order a table source is
     // asked for them.
     enum SR_TABLE : int { kNoteOffset = 0, kLevel = 1, kByVelocity = 2, kByNote = 3 };

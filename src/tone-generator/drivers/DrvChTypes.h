@@ -147,11 +147,10 @@ struct DRV_ALGCMP_OF
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 21, 42, 50, 59, 91, 78, 33, 72, 103, 70};
 };
 
-// The natural piano: plain glide, its own pitch (direct word) and level.
-// STAND-IN (README.md): the normal envelope under the piano envelope's kind
-// until the felt-following envelope is built.
+// The natural piano: plain glide, its own envelope (by each string's
+// felt), pitch (direct word) and level.
 struct DRV_ALGCMP_NTRL
-    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG, DRV_CEG,
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_NTRL, DRV_CEG,
                    DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_NTRL, DRV_AMP_NTRL, DRV_PAN,
                    DRV_WAVE, DRV_MIXER> {
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 20, 42, 50, 59, 91, 83, 32, 72, 103, 70};

@@ -35,6 +35,69 @@ const DRV_NTRL_VKEY_IF* NtrlVkeyOf(const DRV_CH_BASE_C* ch)
     return dynamic_cast<const DRV_NTRL_VKEY_IF*>(vk);
 }
 
+// ---------------------------------------------------------------- envelope
+
+uint8_t DRV_AEG_NTRL::Felt(const DRV_NTRL_VKEY_IF* vk) const
+{
+    return vk->NtrlFelt(ch_ ? ch_->GetNote() : 0);
+}
+
+uint32_t DRV_AEG_NTRL::NtrlCalcAegKeyOffMode(uint8_t felt) const
+{
+    return sustainMode_ == 1 ? 1u : sustainMode_ == 2 ? (felt > kFreeFelt ? 1u : 0u) : 0u;
+}
+
+uint8_t DRV_AEG_NTRL::NtrlCalcAegPianoDamperMode(uint8_t felt) const
+{
+    return sustainMode_ == 2 && felt > kFreeFelt ? 1 : 0;
+}
+
+void DRV_AEG_NTRL::SetKeyOn()
+{
+    const DRV_NTRL_VKEY_IF* vk = NtrlVkeyOf(ch_);
+    if (!vk)
+        return;
+    // The base's rates, levels and initial level; the modes follow the
+    // string's felt, not the part's pedal.
+    DRV_AEG::SetKeyOn();
+    const uint8_t felt = Felt(vk);
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg->vr.aegKeyOffMode = (Trg()[2] & kTrgKeyOffDuration) ? 2u : NtrlCalcAegKeyOffMode(felt);
+        vtg->vr.aegPianoDamper = NtrlCalcAegPianoDamperMode(felt);
+    }
+}
+
+void DRV_AEG_NTRL::ChgRealTimePianoDamperMode()
+{
+    const DRV_NTRL_VKEY_IF* vk = NtrlVkeyOf(ch_);
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vk || !vtg)
+        return;
+    const uint8_t felt = Felt(vk);
+    vtg_SetAegKeyOffMode(vtg, NtrlCalcAegKeyOffMode(felt));
+    vtg_SetAegPianoDamperMode(vtg, NtrlCalcAegPianoDamperMode(felt));
+}
+
+int16_t DRV_AEG_NTRL::ReflectVceVariableReleaseRate(int16_t rate)
+{
+    // Trigger byte 2 bits 1 and 3: the release with the pedal up.
+    if (Trg()[2] & 0x0A)
+        return CalcVceRlsRateSusOff();
+    const DRV_NTRL_VKEY_IF* vk = NtrlVkeyOf(ch_);
+    if (!vk)
+        return rate;
+    const uint8_t felt = Felt(vk);
+    if (felt >= 127)
+        return CalcVceRlsRateSusOn();
+    if (felt > 0)
+        return CalcVceRlsRateSusHalf(felt);
+    const NKEY_C* nk = ch_ ? ch_->Nk() : nullptr;
+    if (!nk)
+        return rate;
+    const uint8_t staccato = vk->NtrlStaccato(nk);
+    return static_cast<int16_t>(CalcVceRlsRateSusOff() + (staccato ? (staccato >> 5) + 1 : 0));
+}
+
 // ---------------------------------------------------------------- pitch
 
 int16_t DRV_PITCH_NTRL::CalcDirect() const

@@ -1,11 +1,14 @@
 #pragma once
-// The natural piano's element drivers: its pitch (each key's own tuning and
+// The natural piano's element drivers: its envelope (release and damper
+// modes by each string's felt instead of the part's pedal), its pitch (each
+// key's own tuning and
 // the voice's piano pitch table, as the channel's direct pitch word) and its
 // amplitude (element volume in the velocity level, key-off-sound duration,
 // each key's own level and the level adjustment stealing reads). What they
 // read of the piano voice key comes through DRV_NTRL_VKEY_IF, which the
 // voice key implements.
 
+#include "tone-generator/drivers/DrvAeg.h"
 #include "tone-generator/drivers/DrvAmp.h"
 #include "tone-generator/drivers/DrvPitch.h"
 
@@ -22,6 +25,9 @@ public:
     // The key's own pitch offset (1/16384 octave) and level offset.
     virtual int16_t NtrlKeyTune(uint8_t note) const = 0;
     virtual int8_t NtrlKeyLevel(uint8_t note) const = 0;
+    // The velocity a note key had when its key-off was judged a staccato
+    // (0: none).
+    virtual uint8_t NtrlStaccato(const NKEY_C* nk) const = 0;
 
 protected:
     ~DRV_NTRL_VKEY_IF() = default;
@@ -30,6 +36,23 @@ protected:
 // The piano voice key of a channel's note: only a voice key of the natural
 // piano's type (3) that offers the interface; else null.
 const DRV_NTRL_VKEY_IF* NtrlVkeyOf(const DRV_CH_BASE_C* ch);
+
+class DRV_AEG_NTRL : public DRV_AEG {
+public:
+    // Felt above which a string counts as free for the damper modes.
+    static constexpr uint8_t kFreeFelt = 119;
+
+    void SetKeyOn() override;
+    void SetKeyOnLt() override { SetKeyOn(); }
+    void ChgRealTimePianoDamperMode() override;
+    int16_t ReflectVceVariableReleaseRate(int16_t rate) override;
+
+    uint32_t NtrlCalcAegKeyOffMode(uint8_t felt) const;
+    uint8_t NtrlCalcAegPianoDamperMode(uint8_t felt) const;
+
+private:
+    uint8_t Felt(const DRV_NTRL_VKEY_IF* vk) const;
+};
 
 class DRV_PITCH_NTRL : public DRV_PITCH {
 public:

@@ -36,6 +36,9 @@ struct PianoSettings {
     uint8_t trigger = 0x04 | 0x10;
     // Further elements, copies of the first selected by these conditions.
     std::vector<uint8_t> extraTriggers;
+    // Last changes to the first element (its blocks are stored in it).
+    std::function<void(ElementSpec&)> element;
+    uint8_t elementVolume = 0;
     // Last changes to the common block and the table list (tables 0 and 1
     // are the damper tables when they are on).
     std::function<void(Bytes& common, std::vector<Bytes>& tables)> edit;
@@ -56,6 +59,8 @@ inline Bytes PianoImage(const PianoSettings& p)
     s.releaseRate = 64;
     s.edit = [&](ElementSpec& e, KeyBankSpec& kb) {
         e.blocks[synthtest::kTrg][2] = p.trigger;
+        if (p.element)
+            p.element(e);
         if (p.algorithm == 0x60) {
             // The short trigger block of the 0x60 class.
             e.sizes = kShortTriggerBlocks;
@@ -73,6 +78,8 @@ inline Bytes PianoImage(const PianoSettings& p)
         Bytes built = e.Build();
         if (built[1] == 0)
             built[1] = 64;
+        if (i == 0)
+            built[0] = p.elementVolume;
         elements.push_back(built);
     }
 
