@@ -157,8 +157,8 @@ TEST(PianoEachKey, RecordEndingWithTheImageIsRead)
 }
 
 // Each key's tune is the channel's direct pitch word (with the piano pitch
-// table at the note) and moves the sounding pitch; each key's level lowers
-// the channel's volume by its attenuation.
+// table at the note), kept through pitch changes, and moves the sounding
+// pitch; each key's level lowers the channel's volume by its attenuation.
 TEST(PianoEachKey, KeyTuneAndLevelReachTheChannel)
 {
     struct Case {
@@ -207,6 +207,10 @@ TEST(PianoEachKey, KeyTuneAndLevelReachTheChannel)
         if (c.tune == 0 && c.level == 0)
             reference = ch->vr.volume;
         EXPECT_EQ(ch->vr.volume, reference + c.level);
+        // A pitch change keeps the direct word.
+        s.send({{0xE0, 0, 96}});
+        EXPECT_EQ(ch->vr.finePitch, c.direct);
+        s.send({{0xE0, 0, 64}});
         if (c.listen) {
             // The direct word counts 1/16384 of an octave.
             s.render(22050);
