@@ -212,3 +212,29 @@ TEST(PianoChannelDriver, KeyOffSoundDuration)
         EXPECT_EQ(volume, reference - c.softer);
     }
 }
+
+// The right channel of a pair takes the left one's direct word and
+// level adjustment.
+TEST(PianoChannelDriver, ChannelPairSharesTuneAndAdjust)
+{
+    PianoSettings p;
+    p.pair = true;
+    p.edit = [](Bytes& common, std::vector<Bytes>& t) {
+        Bytes record(EACH_KEY_SETTING::kSize, 0);
+        record[0] = EACH_KEY_SETTING::kKind;
+        Put16(record, EACH_KEY_SETTING::kTuneAt + 2 * 69, 700);
+        Put16(common, EACH_KEY_SETTING::kRefByte, static_cast<uint16_t>(t.size()));
+        t.push_back(record);
+        Put16(common, DRV_AMP_NTRL::kVelocityAdjustTable, static_cast<uint16_t>(t.size()));
+        t.push_back(ValueTable(9));
+    };
+    PianoSynth s(p);
+    s.utg().GetPartDirect(0)->Composite().RcvPfPrm(VKPC_C::kDepthDmpReso, 0);
+    s.on(69);
+    const auto drivers = s.drivers();
+    ASSERT_EQ(drivers.size(), 2u);
+    for (DRV_CH_BASE_C* d : drivers) {
+        EXPECT_EQ(d->VtgChnl()->vr.finePitch, 700);
+        EXPECT_EQ(d->GetChAmpLvlAdjust(), 9);
+    }
+}

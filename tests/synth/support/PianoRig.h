@@ -39,6 +39,8 @@ struct PianoSettings {
     // Last changes to the first element (its blocks are stored in it).
     std::function<void(ElementSpec&)> element;
     uint8_t elementVolume = 0;
+    // Two samples per key bank: a pair of channels per element.
+    bool pair = false;
     // Last changes to the common block and the table list (tables 0 and 1
     // are the damper tables when they are on).
     std::function<void(Bytes& common, std::vector<Bytes>& tables)> edit;
@@ -107,6 +109,10 @@ inline Bytes PianoImage(const PianoSettings& p)
     WaveSpec w;
     w.banks = {bank};
     w.formats = {{12, 0}};
+    if (p.pair) {
+        w.samples = 2;
+        w.formats = {{12, 0}, {12, 0}}; // two mono samples: a pair of channels
+    }
     b.waves = {w};
     Bytes image = b.Build();
     if (p.patch)
