@@ -41,11 +41,9 @@ void RandomSetup(UVF_XA_SETUP &setup, std::mt19937 &random)
     Randomize(setup.legato, random);
     Randomize(setup.waveCycle, random);
     Randomize(setup, random);
-    // The byte fields, through their whole range.
-    for (UVF_MIDI_VALUE *value :
-         {&setup.keyOffSoundLessThanVel, &setup.footSwTriggerControllerNum, &setup.portamento.noteInterval,
-          &setup.portamento.lessThanVel, &setup.legato.noteInterval, &setup.legato.velocity})
-        *value = static_cast<UVF_MIDI_VALUE>(Pick(random, 0, 255));
+    RandomizeByteFields(UVF_XA_SETUP::Table(), setup, random);
+    RandomizeByteFields(UVF_XA_PORTAMENTO::Table(), setup.portamento, random);
+    RandomizeByteFields(UVF_XA_LEGATO::Table(), setup.legato, random);
 }
 
 class XaVoiceType : public ::testing::TestWithParam<unsigned> {
