@@ -436,6 +436,14 @@ TEST_F(Xa, CommonTablesNumberedFirstAndOnlyInTheControllerMode)
         r.xaSetup.controller.controllerSw2Table = DataTable(3);
         r.xaSetup.controller.controllerSw3Table = DataTable(4);
         voice->ElementTrgBlock(0).keyOffTimeToLevelTable = DataTable(5);
+        // The sizing pass alone hands out the same numbers.
+        EXPECT_GT(voice->GetBinByteSize(Setting()), 0u);
+        EXPECT_EQ(r.velocityConvertTable.packagedNumber, 0);
+        const std::vector<int> controllerNumbers = {r.xaSetup.controller.controllerSw1Table.packagedNumber,
+                                                    r.xaSetup.controller.controllerSw2Table.packagedNumber,
+                                                    r.xaSetup.controller.controllerSw3Table.packagedNumber};
+        const std::vector<int> expectedNumbers = c.mode == 1 ? std::vector<int>{1, 2, 3} : std::vector<int>{-1, -1, -1};
+        EXPECT_EQ(controllerNumbers, expectedNumbers);
         std::ostringstream out;
         const unsigned size = voice->MakeBin(out, Setting());
         EXPECT_EQ(size, voice->GetBinByteSize(Setting()));
