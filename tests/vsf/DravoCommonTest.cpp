@@ -8,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <random>
 #include <sstream>
 #include <string>
@@ -273,13 +275,101 @@ TEST(DravoCommonRoundTrip, RandomSetupsSurviveTheFile)
         ASSERT_TRUE(LoadDravoCommon(second, text));
         EXPECT_TRUE(second.Record() == first.Record());
         EXPECT_EQ(second.MakeUVF().ToString(0), text);
+        // Size equals bytes at every target, version and byte order; the
+        // target does not change the record.
         for (const UVF_BINARY_VERSION &version : {V050(), V10(), V11(), V12()}) {
             for (bool little : {false, true}) {
-                EXPECT_EQ(Hex(DravoCommonRecord(second, Setting(little, version))),
-                          Hex(DravoCommonRecord(first, Setting(little, version))));
+                const std::string bytes = DravoCommonRecord(first, Setting(little, version));
+                EXPECT_EQ(Hex(DravoCommonRecord(second, Setting(little, version))), Hex(bytes));
+                for (BIN_TYPE target : {BIN_TYPE(0), BIN_TYPE(2), BIN_TYPE(5), BIN_TYPE(7), BIN_TYPE(8)}) {
+                    UVF_BINARY_SETTING setting = Setting(little, version);
+                    setting.binType = target;
+                    EXPECT_EQ(DravoCommonRecord(second, setting), bytes);
+                }
             }
         }
     }
+}
+
+// A damaged file (cut short anywhere, or a number spoiled) is refused with
+// false or a reported conversion failure, never taken half.
+TEST(DravoCommonRoundTrip, DamagedFilesAreRefused)
+{
+    std::mt19937 random(7);
+    DravoCommonNode source;
+    RandomDravoCommon(source.Record(), random);
+    const std::string text = source.MakeUVF().ToString(0);
+    RecordingMessenger messenger;
+    int refused = 0;
+    for (std::size_t cut = 1; cut < text.size(); cut += 53) {
+        DravoCommonNode node;
+        try {
+            if (!LoadDravoCommon(node, text.substr(0, cut)))
+                ++refused;
+        } catch (const std::exception &) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, static_cast<int>((text.size() - 2) / 53 + 1));
+    // A spoiled number inside each part fails the read with the key's message.
+    for (const char *key : {"polyDetectionTime", "legatoHeadMinus5SubID", "dynDelayTime", "catEffectSens",
+                            "dynToPitchPrmA", "lfoExtDvPitchOffset", "longLgtPegHoldTimePlus7", "extendTime",
+                            "minTime", "keyOffRsvSubID"}) {
+        SCOPED_TRACE(key);
+        const std::string open = std::string("<") + key + ">";
+        const std::size_t at = text.find(open);
+        ASSERT_NE(at, std::string::npos);
+        std::string spoiled = text;
+        spoiled.insert(at + open.size(), "x");
+        messenger.clear();
+        DravoCommonNode node;
+        EXPECT_THROW(LoadDravoCommon(node, spoiled), std::invalid_argument);
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kCommon, std::string(key) + ": Invalid value."));
+    }
+}
+
+namespace {
+
+// The common bound over the test type's elements, as the type binds it.
+struct COPY_TRAITS {
+    static constexpr const char *NAME = "DRAVO";
+    using COMMON_RECORD = UVF_VOICE_COMMON_DRAVO;
+    using ELEMENT = VOICE_ELEMENT_TEST;
+    static constexpr unsigned COMMON_RECORD_SIZE = VOICE_COMMON_DRAVO_BASE::RECORD_SIZE;
+};
+
+class COMMON : public COMMON_DERIVED<COPY_TRAITS, VOICE_COMMON_DRAVO_BASE> {
+public:
+    COMMON *Clone() const override { return new COMMON(*this); }
+};
+
+}  // namespace
+
+// The common's copy (its Clone) through the binding template: the record
+// and every element under its number, independent of the source.
+TEST(DravoCommonCopy, CopiesAreDeepAndEqual)
+{
+    std::mt19937 random(3);
+    COMMON source;
+    RandomDravoCommon(source.GetData(), random);
+    ASSERT_TRUE(source.CreateVoiceElement(2));
+    ASSERT_TRUE(source.CreateVoiceElement(9));
+    source.GetpVcElm(9)->GetData().name = "nine";
+    std::unique_ptr<VOICE_COMMON> clone(source.Clone());
+    auto *copy = dynamic_cast<COMMON *>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetData() == source.GetData());
+    EXPECT_EQ(copy->VoiceElementCount(), 2u);
+    ASSERT_TRUE(copy->HasVoiceElement(9));
+    EXPECT_EQ(copy->GetpVcElm(9)->GetData().name, "nine");
+    EXPECT_EQ(copy->MakeUVF().ToString(0), source.MakeUVF().ToString(0));
+    EXPECT_EQ(copy->MakeUVF().FirstChildElement().Attribute("xsi:type"), "uvf:VOICE_COMMON_DRAVO");
+    // Changing the copy leaves the source.
+    copy->GetData().dravoSetup.njHold.longLgtPeg1stTime[5] += 1;
+    copy->GetData().dravoSetup.articLfoParameter.lfoBasicPattern[0].data.push_back(1);
+    copy->GetpVcElm(9)->GetData().name = "changed";
+    EXPECT_FALSE(copy->GetData() == source.GetData());
+    EXPECT_EQ(source.GetpVcElm(9)->GetData().name, "nine");
 }
 
 // --- instrument record ----------------------------------------------------------------------
