@@ -82,6 +82,10 @@ public:
     unsigned EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &setting) override;
     void SetValidTableTo(std::vector<const UVF_TABLE *> &tables, const UVF_BINARY_SETTING &setting) const override;
 
+    // The scaling sensitivity in percent as the record's step code: 0 full
+    // key tracking, then 1/2, 1/5, 1/10, 1/20 and 5 none.
+    static std::uint8_t ScalingCode(UVF_SENS sens);
+
 protected:
     std::string TypeText() const override;
 };

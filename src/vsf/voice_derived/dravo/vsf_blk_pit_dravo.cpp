@@ -10,11 +10,7 @@
 
 namespace VSF {
 
-namespace {
-
-// The scaling sensitivity in percent to the record's step code (0 is full
-// key tracking, 5 the least).
-std::uint8_t ScalingCode(UVF_SENS sens)
+std::uint8_t PITCH_BLOCK_DRAVO::ScalingCode(UVF_SENS sens)
 {
     if (sens > 74)
         return 0;
@@ -28,8 +24,6 @@ std::uint8_t ScalingCode(UVF_SENS sens)
         return 4;
     return 5;
 }
-
-}  // namespace
 
 UVF_PITCH_BLOCK_DRAVO::~UVF_PITCH_BLOCK_DRAVO() = default;
 
