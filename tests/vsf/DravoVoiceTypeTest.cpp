@@ -402,3 +402,47 @@ TEST_P(DravoRandomTrees, SizesMatchBytesAndRoundTrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DravoRandomTrees, ::testing::Range(1u, 21u));
+
+// --- saved and read again: the same common record ----------------------------------------------------
+
+TEST_F(DravoVoiceType, SavedAndReadAgainTheCommonRecordStays)
+{
+    const auto common420 = [](VOICEDATA &voice) {
+        std::ostringstream out;
+        voice.MakeBin(out, Setting());
+        EXPECT_GE(out.str().size(), 420u);
+        return Hex(out.str().substr(0, 420));
+    };
+    const auto resaved = [this](VOICEDATA &voice) {
+        std::ostringstream out;
+        voice.Output(out);
+        return Read(out.str());
+    };
+    {
+        SCOPED_TRACE("a new voice");
+        VOICEDATA_DRAVO voice(factory);
+        TwoElements(voice);
+        const auto again = resaved(voice);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(common420(*again), common420(voice));
+    }
+    {
+        SCOPED_TRACE("entries numbered 2, 0, 1");
+        const auto sw = [](int number, int subID) {
+            return "<swSel number=\"" + std::to_string(number) + "\"><firstKeyOnRsvSubID>" + std::to_string(subID) +
+                   "</firstKeyOnRsvSubID></swSel>";
+        };
+        const auto voice = Read(DravoFile(
+            "", "<voiceElement number=\"0\"><blockComposition><oscillatorBlock><waveformNum>0</waveformNum>"
+                "</oscillatorBlock></blockComposition></voiceElement><dravoSetup><articElementSelect>" +
+                    sw(2, 30) + sw(0, 10) + sw(1, 20) + "</articElementSelect></dravoSetup>"));
+        ASSERT_NE(voice, nullptr);
+        const auto again = resaved(*voice);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(common420(*again), common420(*voice));
+        const auto &entries = dynamic_cast<VOICEDATA_DRAVO &>(*again).VoiceCommon().dravoSetup.articElementSelect.swSel;
+        EXPECT_EQ(entries[0].number, 2);
+        EXPECT_EQ(entries[1].number, 0);
+        EXPECT_EQ(entries[2].number, 1);
+    }
+}
