@@ -4,8 +4,6 @@
 
 #include "vsf/voice_derived/dravo/vsf_dravo_setup.h"
 
-#include <map>
-#include <mutex>
 #include <type_traits>
 
 #include "vsf/utility/vsf_msg.h"
@@ -396,17 +394,12 @@ std::vector<UVF_DRAVO_SETUP::KEYED<TABLE>> TablesOf(SETUP &setup)
             {"noteOffsetTable", &s.noteOffsetTable}};
 }
 
-// The keys of a run of patterns ("dynPatternA" ..), of static lifetime.
-const std::vector<std::string> &PatternKeys(const std::string &prefix, std::size_t count)
+// The keys of a run of patterns ("dynPatternA" ..), made once.
+std::vector<std::string> PatternKeys(const std::string &prefix, std::size_t count)
 {
-    static std::map<std::string, std::vector<std::string>> runs;
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    std::vector<std::string> &keys = runs[prefix];
-    if (keys.empty()) {
-        for (std::size_t i = 0; i < count; ++i)
-            keys.push_back(prefix + Letter(i));
-    }
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < count; ++i)
+        keys.push_back(prefix + Letter(i));
     return keys;
 }
 
@@ -414,15 +407,20 @@ template <class SETUP, class DATA = std::conditional_t<std::is_const_v<SETUP>, c
 std::vector<UVF_DRAVO_SETUP::KEYED<DATA>> PatternsOf(SETUP &setup)
 {
     std::vector<UVF_DRAVO_SETUP::KEYED<DATA>> patterns;
-    auto add = [&patterns](const std::string &prefix, auto &run) {
-        const std::vector<std::string> &keys = PatternKeys(prefix, run.size());
+    static const std::vector<std::string> dyn = PatternKeys("dynPattern", UVF_ARTIC_DYNAMIC_PRM::PATTERNS);
+    static const std::vector<std::string> basic = PatternKeys("lfoBasicPattern", UVF_ARTIC_LFO_PRM::BASIC_PATTERNS);
+    static const std::vector<std::string> special =
+        PatternKeys("lfoSpecialPattern", UVF_ARTIC_LFO_PRM::SPECIAL_PATTERNS);
+    static const std::vector<std::string> pitch = PatternKeys("pitchPattern", UVF_ARTIC_PIT_PRM::PATTERNS);
+    patterns.reserve(dyn.size() + basic.size() + special.size() + pitch.size());
+    auto add = [&patterns](const std::vector<std::string> &keys, auto &run) {
         for (std::size_t i = 0; i < run.size(); ++i)
             patterns.push_back({keys[i].c_str(), &run[i]});
     };
-    add("dynPattern", setup.articDynamicParameter.dynPattern);
-    add("lfoBasicPattern", setup.articLfoParameter.lfoBasicPattern);
-    add("lfoSpecialPattern", setup.articLfoParameter.lfoSpecialPattern);
-    add("pitchPattern", setup.articPitchParameter.pitchPattern);
+    add(dyn, setup.articDynamicParameter.dynPattern);
+    add(basic, setup.articLfoParameter.lfoBasicPattern);
+    add(special, setup.articLfoParameter.lfoSpecialPattern);
+    add(pitch, setup.articPitchParameter.pitchPattern);
     return patterns;
 }
 

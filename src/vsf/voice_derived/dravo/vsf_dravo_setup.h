@@ -53,18 +53,16 @@ public:
     template <class T, class B, class = std::enable_if_t<std::is_base_of_v<B, R>>>
     DRAVO_KEY_TABLE &Add(std::string key, T B::*member)
     {
-        static const R probe{};
         const T R::*own = member;
-        return Push(std::move(key), UVF_FIELD_KIND_OF<T>::value, Distance(probe, std::addressof(probe.*own)));
+        return Push(std::move(key), UVF_FIELD_KIND_OF<T>::value, Distance(std::addressof(Probe().*own)));
     }
     // One key per entry of array member `run`, in the order of `indices`,
     // each named by `nameOf(index)`.
     template <class T, std::size_t N, class NAME>
     DRAVO_KEY_TABLE &AddRun(std::array<T, N> R::*run, const std::vector<std::size_t> &indices, NAME nameOf)
     {
-        static const R probe{};
         for (std::size_t index : indices)
-            Push(nameOf(index), UVF_FIELD_KIND_OF<T>::value, Distance(probe, std::addressof((probe.*run)[index])));
+            Push(nameOf(index), UVF_FIELD_KIND_OF<T>::value, Distance(std::addressof((Probe().*run)[index])));
         return *this;
     }
 
@@ -106,10 +104,17 @@ public:
     }
 
 private:
-    static std::size_t Distance(const R &record, const void *member)
+    // One record made with its defaults, on which the members' offsets
+    // are measured.
+    static const R &Probe()
+    {
+        static const R probe{};
+        return probe;
+    }
+    static std::size_t Distance(const void *member)
     {
         return static_cast<std::size_t>(static_cast<const char *>(member) -
-                                        reinterpret_cast<const char *>(std::addressof(record)));
+                                        reinterpret_cast<const char *>(std::addressof(Probe())));
     }
     DRAVO_KEY_TABLE &Push(std::string key, UVF_FIELD_KIND kind, std::size_t offset)
     {

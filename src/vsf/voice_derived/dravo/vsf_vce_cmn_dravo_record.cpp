@@ -74,11 +74,13 @@ struct ROW {
     std::int32_t hi = 0;
 };
 
-// A row with its member found: the part it lies in and its field.
+// A row with its member found: the part it lies in and its field (and, for
+// a table field, its place in the numbering order).
 struct RESOLVED {
     ROW row;
     PART part;
     const UVF_FIELD_CORE *field;
+    std::size_t slot = 0;
 };
 
 const void *PartOf(const UVF_VOICE_COMMON_DRAVO &r, PART part)
@@ -269,6 +271,16 @@ std::vector<ROW> Layout()
     return rows;
 }
 
+// The place of a table field in the numbering order.
+std::size_t SlotOf(const std::string &key)
+{
+    const std::vector<std::string> &order = NumberingOrder();
+    std::size_t slot = 0;
+    while (slot < order.size() && order[slot] != key)
+        ++slot;
+    return slot;
+}
+
 // The layout with every key found, made once.
 const std::vector<RESOLVED> &ResolvedLayout()
 {
@@ -276,11 +288,23 @@ const std::vector<RESOLVED> &ResolvedLayout()
         std::vector<RESOLVED> resolved;
         for (const ROW &row : Layout()) {
             const auto found = Find(row.key);
-            resolved.push_back({row, found.first, found.second});
+            resolved.push_back({row, found.first, found.second, row.conv == CONV::TABLE ? SlotOf(row.key) : 0});
         }
         return resolved;
     }();
     return layout;
+}
+
+// The 43 table fields in numbering order, found once.
+const std::vector<std::pair<PART, const UVF_FIELD_CORE *>> &NumberedFields()
+{
+    static const std::vector<std::pair<PART, const UVF_FIELD_CORE *>> fields = [] {
+        std::vector<std::pair<PART, const UVF_FIELD_CORE *>> found;
+        for (const std::string &key : NumberingOrder())
+            found.push_back(Find(key));
+        return found;
+    }();
+    return fields;
 }
 
 // The entries' rows: byte within the entry, key, conversion, range.
@@ -397,14 +421,27 @@ std::uint8_t Convert(CONV conv, const std::string &key, double value, std::int32
     return 0;
 }
 
+// The entry rows with their fields in the entry's key table, found once.
+template <class ENTRY>
+const std::vector<std::pair<ENTRY_ROW, const UVF_FIELD_CORE *>> &EntryFields(const std::vector<ENTRY_ROW> &rows)
+{
+    static const std::vector<std::pair<ENTRY_ROW, const UVF_FIELD_CORE *>> fields = [&rows] {
+        std::vector<std::pair<ENTRY_ROW, const UVF_FIELD_CORE *>> found;
+        for (const ENTRY_ROW &row : rows)
+            found.emplace_back(row, ENTRY::Keys().Find(row.key));
+        return found;
+    }();
+    return fields;
+}
+
 // One entry's bytes at `at`, by the entry's key table.
 template <class ENTRY>
 void PutEntry(std::array<std::uint8_t, VOICE_COMMON_DRAVO_BASE::RECORD_SIZE> &bytes, std::size_t at,
               const std::vector<ENTRY_ROW> &rows, const ENTRY &entry)
 {
-    for (const ENTRY_ROW &row : rows) {
-        const UVF_FIELD_CORE *field = ENTRY::Keys().Find(row.key);
-        bytes[at + row.byte] |= Convert(row.conv, row.key, NumberOf(*field, &entry), row.lo, row.hi);
+    for (const auto &row : EntryFields<ENTRY>(rows)) {
+        const ENTRY_ROW &r = row.first;
+        bytes[at + r.byte] |= Convert(r.conv, r.key, NumberOf(*row.second, &entry), r.lo, r.hi);
     }
 }
 
@@ -459,40 +496,22 @@ unsigned VOICE_COMMON_DRAVO_BASE::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BI
     UVF_VOICE_COMMON_DRAVO &r = Record();
 
     // The table fields take their numbers in one fixed order.
-    const std::vector<std::string> &order = NumberingOrder();
-    std::vector<std::uint16_t> references(order.size(), NO_TABLE);
-    {
-        std::vector<UVF_DRAVO_SETUP::KEYED<UVF_TABLE>> tables = r.dravoSetup.Tables();
-        std::vector<UVF_DRAVO_SETUP::KEYED<UVF_CNTN_DATA>> patterns = r.dravoSetup.Patterns();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == "velocityConvertTable") {
-                references[i] = Calculate16bitTableNumber(&r.velocityConvertTable);
-                continue;
-            }
-            for (const auto &table : tables) {
-                if (order[i] == table.key)
-                    references[i] = Calculate16bitTableNumber(table.value);
-            }
-            for (const auto &pattern : patterns) {
-                if (order[i] == pattern.key)
-                    references[i] = Calculate16bitTableNumber(pattern.value);
-            }
-        }
+    const auto &numbered = NumberedFields();
+    std::array<std::uint16_t, 43> references{};
+    for (std::size_t i = 0; i < numbered.size() && i < references.size(); ++i) {
+        void *part = const_cast<void *>(PartOf(r, numbered[i].first));
+        const UVF_FIELD_CORE &field = *numbered[i].second;
+        references[i] = field.kind == UVF_FIELD_KIND::CNTN_DATA
+                            ? Calculate16bitTableNumber(&FIELD_TABLE_CORE::At<UVF_CNTN_DATA>(field, part))
+                            : Calculate16bitTableNumber(&FIELD_TABLE_CORE::At<UVF_TABLE>(field, part));
     }
-    auto reference = [&order, &references](const std::string &key) {
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == key)
-                return references[i];
-        }
-        return NO_TABLE;
-    };
 
     std::array<std::uint8_t, RECORD_SIZE> bytes{};
     const IWORD_ENDIAN &endian = sink.Endian();
     for (const RESOLVED &entry : ResolvedLayout()) {
         const ROW &row = entry.row;
         if (row.conv == CONV::TABLE) {
-            const std::uint16_t ref = reference(row.key);
+            const std::uint16_t ref = references[entry.slot];
             bytes[row.offset] = endian.Get1st16(ref);
             bytes[row.offset + 1u] = endian.Get2nd16(ref);
             continue;
