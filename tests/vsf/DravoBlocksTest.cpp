@@ -14,6 +14,7 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_derived/dravo/vsf_blk_dravo.h"
 #include "vsf/voice_derived/dravo/vsf_elm_bank_dravo.h"
+#include "vsf/voice_derived/dravo/vsf_vce_elm_dravo.h"
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
 
 using namespace VSF;
@@ -848,6 +849,21 @@ TEST_F(DravoBlocks, BankVoiceFile)
     ELEMENT_BANK_DRAVO again;
     ASSERT_TRUE(ReadNode(again, written, "elementBank"));
     EXPECT_TRUE(again == bank);
+
+    // The number is read whole, never cut to 16 bits (70000 is no 4464):
+    // the element then refuses a number above 254.
+    ELEMENT_BANK_DRAVO far;
+    ASSERT_TRUE(ReadNode(far, "<elementBank number=\"70000\"><dravoBankSetup><extFadeInTime>1</extFadeInTime>"
+                              "</dravoBankSetup></elementBank>",
+                         "elementBank"));
+    EXPECT_EQ(far.GetData().number, 70000u);
+    VOICE_ELEMENT_DRAVO element;
+    EXPECT_FALSE(ReadNode(element,
+                          "<voiceElement number=\"0\"><elementBank number=\"70000\"><dravoBankSetup>"
+                          "<extFadeInTime>1</extFadeInTime></dravoBankSetup></elementBank></voiceElement>",
+                          "voiceElement"));
+    for (unsigned slot = 0; slot < VOICE_ELEMENT::BANK_SLOTS; ++slot)
+        EXPECT_FALSE(element.HasElementBank(slot)) << slot;
 }
 
 TEST_F(DravoBlocks, BankReadingFailures)

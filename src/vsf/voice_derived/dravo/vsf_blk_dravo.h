@@ -184,22 +184,20 @@ public:
 
 // The block chains of the type's own records, compiled once in their
 // source files.
-#define VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, KIND_BASE, WRAPPER, R, SIZE, BLOCK) \
-    EXTERN template class BLOCK_DERIVED<KIND_BASE, R>;                            \
-    EXTERN template class RATE_BLOCK_DERIVED<KIND_BASE, R, SIZE>;                 \
+#define VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, KIND_BASE, R, SIZE, BLOCK)                                           \
+    EXTERN template class BLOCK_DERIVED<KIND_BASE, R>;                                                             \
+    EXTERN template class RATE_BLOCK_DERIVED<KIND_BASE, R, SIZE>;                                                  \
     EXTERN template class BLOCK_FACTORY_DERIVED<KIND_BASE, BLOCK>;
 
 #define VSF_DRAVO_BLOCK_INSTANCES(EXTERN)                                                                          \
-    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, AMPLITUDE_BLOCK, AMP_DERIVED, UVF_AMPLITUDE_BLOCK_DRAVO, 16u,             \
-                                  AMPLITUDE_BLOCK_DRAVO)                                                           \
-    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, PITCH_BLOCK, PIT_DERIVED, UVF_PITCH_BLOCK_DRAVO, 8u, PITCH_BLOCK_DRAVO)   \
-    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, TRIGGER_BLOCK, TRG_DERIVED, UVF_TRIGGER_BLOCK_DRAVO, 12u,                \
-                                  TRIGGER_BLOCK_DRAVO)                                                             \
+    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, AMPLITUDE_BLOCK, UVF_AMPLITUDE_BLOCK_DRAVO, 16u, AMPLITUDE_BLOCK_DRAVO)  \
+    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, PITCH_BLOCK, UVF_PITCH_BLOCK_DRAVO, 8u, PITCH_BLOCK_DRAVO)               \
+    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_DRAVO, 12u, TRIGGER_BLOCK_DRAVO)        \
     EXTERN template class TRG_DERIVED<UVF_TRIGGER_BLOCK_DRAVO, 12u>;                                               \
-    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, PAN_BLOCK, PAN_DERIVED, UVF_PAN_BLOCK_DRAVO, 4u, PAN_BLOCK_DRAVO)        \
+    VSF_DRAVO_OWN_BLOCK_INSTANCES(EXTERN, PAN_BLOCK, UVF_PAN_BLOCK_DRAVO, 4u, PAN_BLOCK_DRAVO)                     \
     VSF_RATE_OSC_INSTANCES(EXTERN, DRAVO_TYPE)                                                                     \
     VSF_RATE_FLT_INSTANCES(EXTERN, DRAVO_TYPE)                                                                     \
-    EXTERN template class BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_DRAVO, TRIGGER_BLOCK_DRAVO, PAN_BLOCK_DRAVO,   \
+    EXTERN template class BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_DRAVO, TRIGGER_BLOCK_DRAVO, PAN_BLOCK_DRAVO,  \
                                                     LFO_BLOCK, PITCH_BLOCK_DRAVO, AMPLITUDE_BLOCK_DRAVO,           \
                                                     FILTER_BLOCK_DRAVO>;                                           \
     EXTERN template class BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_DRAVO>;
