@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "vsf/support/DravoCommonNode.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
@@ -23,6 +24,7 @@
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
@@ -187,6 +189,25 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
         voice.VoiceCommon().xaSetup.controller.controllerSw2Table = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
     }
     voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// An articulation-element voice: the keyboard file's changes, a random
+// setup (every part, tables, patterns, numbered entries) and a bank with
+// its setup, so that damage reaches them.
+std::string ValidDravoFile(unsigned seed, MemoryStreamFactory &factory)
+{
+    std::mt19937 random(seed);
+    VOICEDATA_DRAVO voice(factory);
+    for (std::int32_t e = 0; e < 4; ++e)
+        PickElementBlockValues(voice, e, random);
+    RandomDravoCommon(voice.VoiceCommon(), random);
+    voice.GetpVcCmn()->CreateElementBank(2, 0);
+    auto &bank = static_cast<UVF_ELEMENT_BANK_DRAVO &>(voice.GetpVcCmn()->GetpVcElm(2)->GetpElmBnk(0)->GetData());
+    bank.dravoBankSetup.headCrossfadeTime = Pick(random, 0, 900);
+    bank.dravoBankSetup.lfoExtDvPitchDepthRate = Pick(random, 0, 100) / 100.0;
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -601,6 +622,12 @@ TEST_P(VoiceFileCorruption, DamagedDrumKitFilesFailCleanlyOrLoadWhole)
                                      ValidKitFile<VOICEDATA_DRUM_KIT>(GetParam(), factory),
                                      ValidKitFile<VOICEDATA_DRUM_KIT_EDITABLE>(GetParam(), factory)})
         ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
+}
+
+TEST_P(VoiceFileCorruption, DamagedArticulationElementFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(ValidDravoFile(GetParam(), factory), factory, GetParam()));
 }
 
 // Sections no valid file nests or repeats: an element inside an element, a

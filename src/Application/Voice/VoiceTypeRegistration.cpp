@@ -3,6 +3,7 @@
 #include "foundation/Core/ContentId.h"
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
+#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
@@ -73,6 +74,9 @@ void registerVoiceTypes()
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_NATURAL_PIANO), VSF::VOICE_TYPE_NATURAL_PIANO, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_ORGAN_FLUTE), VSF::VOICE_TYPE_ORGAN_FLUTE, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_XA), VSF::VOICE_TYPE_XA_PHRASE, ContentId::VOICE);
+    // Articulation-element voices likewise: a normal voice, no bare values,
+    // no new voice.
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRAVO), VSF::VOICE_TYPE_DRAVO, ContentId::VOICE);
 
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();
@@ -82,6 +86,7 @@ void registerVoiceTypes()
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_NATURAL_PIANO>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_ORGAN_FLUTE>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_XA>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_DRAVO>();
 
     registerModelFit(typeid(VSF::VOICEDATA_UNIVERSAL), fitUniversal);
 }

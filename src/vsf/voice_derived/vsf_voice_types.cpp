@@ -1,6 +1,7 @@
 #include "vsf/voice_derived/vsf_voice_types.h"
 
 #include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
@@ -43,6 +44,10 @@ void RegisterVoiceTypes()
         VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_ORGAN_FLUTE>()}));
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_XA>(
         VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_XA>()}));
+    // Articulation-element files read as this type whatever they say of
+    // "editable"; the common carries both insertion volumes.
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_DRAVO>(
+        VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_DRAVO>()}));
 }
 
 }  // namespace VSF
