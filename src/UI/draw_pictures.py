@@ -208,3 +208,16 @@ for state, (white, black) in KEY_STATES.items():
     png("Keyboard/Key_Horizontal_White_%s.png" % state, 12, 52, key(white, 12, 52, False))
     png("Keyboard/Key_Horizontal_White_Mark_%s.png" % state, 12, 52, key(white, 12, 52, True))
     png("Keyboard/Key_Horizontal_Black_%s.png" % state, 8, 32, key(black, 8, 32, False))
+
+
+# The folder of the preset voice tree: a yellow folder with a tab.
+def folder(x, y):
+    if 2 <= x <= 7 and 2 <= y <= 3:
+        return (200, 160, 40, 255)
+    if 1 <= x <= 14 and 4 <= y <= 13:
+        edge = x in (1, 14) or y in (4, 13)
+        return (200, 160, 40, 255) if edge else (245, 205, 80, 255)
+    return (0, 0, 0, 0)
+
+
+png("Contents/Contents_Folder.png", 16, 16, folder)
