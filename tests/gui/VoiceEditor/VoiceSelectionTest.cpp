@@ -7,10 +7,13 @@
 
 #include "Form/Library/Agent.h"
 #include "Form/Library/PreferencesRegistry.h"
+#include "gui/PackManagerSupport.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/FacadeFixture.h"
 
+#include "Application/Voice/VsfStreams.h"
 #include "model-specs/ModelSpec.h"
+#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -21,11 +24,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sstream>
+
 namespace {
 
 using Instrument::ModelSpec::DirEntry;
 using Instrument::ModelSpec::Node;
 using Instrument::ModelSpec::VoiceInfo;
+using GuiTest::MessageAnswers;
 
 // A small catalogue: folder "Keys" (sub-folder "Vintage" with "EP", then
 // voices "Grand" and "Bright"), an empty folder "Pads", and the root voice
@@ -319,6 +325,96 @@ TEST_F(VoiceSelectionTest, BulkInsertionsNeedAsManyTypesAsTexts)
     dialog.addItemRightSideListWidget(QStringList({"one", "three"}));
     dialog.insertItemRightSideListWidget(1, QStringList({"two"}));
     EXPECT_EQ(listTexts(dialog), QStringList({"one", "two", "three"}));
+}
+
+// The dialog as the pack manager runs it for a custom voice: the user picks
+// the first preset voice of the tree and presses OK.
+class PickingVoiceSelection : public VoiceSelection {
+public:
+    using VoiceSelection::VoiceSelection;
+    int execChoice() override
+    {
+        ++runs;
+        std::function<QTreeWidgetItem *(QTreeWidgetItem *)> firstVoice = [&](QTreeWidgetItem *row) {
+            const auto *widget = qobject_cast<VoiceListItem *>(itemWidgetLeftSideTreeWidget(row, 0));
+            if (widget && widget->voiceInfo())
+                return row;
+            for (int i = 0; i < row->childCount(); ++i)
+                if (QTreeWidgetItem *found = firstVoice(row->child(i)))
+                    return found;
+            return static_cast<QTreeWidgetItem *>(nullptr);
+        };
+        QTreeWidgetItem *voice = nullptr;
+        for (int i = 0; i < topLevelItemCountLeftSideTreeWidget() && !voice; ++i)
+            voice = firstVoice(topLevelItemLeftSideTreeWidget(i));
+        if (!voice)
+            return 0;
+        form().treeWidget->setCurrentItem(voice);
+        emit form().treeWidget->itemClicked(voice, 0);
+        picked = selectVoiceItem();
+        return picked ? 1 : 0;
+    }
+    int runs = 0;
+    const VoiceInfo *picked = nullptr;
+};
+
+class PickingPackManager : public PackManager {
+public:
+    using PackManager::PackManager;
+    VoiceSelection *makeVoiceSelection() override
+    {
+        dialog = new PickingVoiceSelection(this);
+        return dialog;
+    }
+    PickingVoiceSelection *dialog = nullptr;
+};
+
+class CustomVoiceFromPreset : public GuiTest::PackManagerFixture {
+};
+
+TEST_F(CustomVoiceFromPreset, ThePackManagerCreatesTheVoiceFromThePresetChosenInTheDialog)
+{
+    newPack("Mine");
+    network = std::make_unique<Application::NetworkFacade>();
+    auto picking = std::make_unique<PickingPackManager>(nullptr, network.get());
+    PickingPackManager &s = *picking;
+    screen = std::move(picking);
+    s.on_packList_currentRowChanged(0);
+
+    // The preset voice files are not shipped: the one the user will pick is
+    // written where the program looks for it.
+    const std::string model = Agent::fromQ(Agent::modelName_Arvena());
+    const Node &root = Instrument::ModelSpec::getPresetNormalTreeRoot(model);
+    const VoiceInfo *first = nullptr;
+    std::function<void(const Node &)> walk = [&](const Node &node) {
+        for (const DirEntry &dir : node.dirs)
+            if (!first)
+                walk(dir.node.get());
+        if (!first && !node.files.empty())
+            first = node.files.front();
+    };
+    walk(root);
+    ASSERT_NE(first, nullptr);
+    const QString path = Agent::getDefaultPresetUVFPathFor(model) + "/" + QString::fromStdString(first->path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(Application::VsfParts::StreamFactory::Empty::instance());
+        voice.CreateVoiceCommon();
+        std::ostringstream out;
+        voice.Output(out);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(out.str().data(), qint64(out.str().size()));
+    }
+
+    MessageAnswers answers({QMessageBox::Ok});
+    s.onCreateArvenaCustomNormalVoice();
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(s.dialog->runs, 1);
+    EXPECT_EQ(s.dialog->picked, first);
+    EXPECT_TRUE(answers.texts.empty()) << answers.texts.front().toStdString();
+    EXPECT_EQ(contentNames(), QStringList({QFileInfo(path).baseName() + " 001"}));
+    EXPECT_EQ(int(s.getProcessType()), 53);
 }
 
 } // namespace
