@@ -393,6 +393,43 @@ TEST_F(WaveLocationPanelTest, OnlyMediumAndLargeScrollToTheSelectedBlockAndAWide
     }
 }
 
+TEST_F(WaveLocationPanelTest, ADraggedEdgeIsFollowedAndTheNextJumpBackIsSkipped)
+{
+    openVoice(0, Agent::NormalVoice);
+    addBanks(0, 1);
+    panel->show();
+    PreferencesRegistry::setNormalVoiceKeyboardScaling(PreferencesRegistry::Large);
+    panel->setContentsType(Agent::NormalVoice);
+    setZone(0, 0, 10, 20, 1, 127);
+    panel->connectParameters(0);
+    QApplication::processEvents();
+    QScrollBar &bar = *panel->form().scrollArea->horizontalScrollBar();
+    bar.setValue(0);
+
+    // The user drags the right edge far to the right: the view follows the
+    // edge and the scroll back to the selected block that would follow the
+    // move is skipped once.
+    Block &block = *grid().block(0);
+    const Block preview(BlockCell(10, 1), BlockCell(100, 127), nullptr);
+    block.setHoverBlock(&preview);
+    panel->onHoverChanged(block);
+    const QRect edge = grid().grid(100, 1);
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_LE(edge.right(), bar.value() + bar.pageStep());
+    EXPECT_TRUE(panel->skipViewCurrentItem());
+    const int followed = bar.value();
+    panel->viewCurrentItem();
+    EXPECT_EQ(bar.value(), followed);
+    EXPECT_FALSE(panel->skipViewCurrentItem());
+
+    // Without a move in progress nothing scrolls.
+    block.setHoverBlock(nullptr);
+    bar.setValue(0);
+    panel->onHoverChanged(block);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_FALSE(panel->skipViewCurrentItem());
+}
+
 TEST_F(WaveLocationPanelTest, AddingAWaveFileAddsABankWithItsBlock)
 {
     openVoice(0, Agent::NormalVoice);
