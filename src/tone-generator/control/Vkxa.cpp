@@ -66,6 +66,7 @@ void VKXAX_C::KeyOn(KEYC_KON_PRM* key)
     const int transpose = tg_->Sys()->GetMessage(SYSD_C::kDirect, 6);
     record.elementNote = record.logicalNote = Fold(int(record.note) + transpose - 64);
     record.conditions.bits = triggerKind_;
+    record.portamentoSpeed = 2;
     NKEY_SLOT* slot = tg_->Asgn()->GetNewNkey();
     if (!slot)
         return;
@@ -336,6 +337,7 @@ void VKXA_C::KeyOn(KEYC_KON_PRM* key)
     record.octave = static_cast<uint8_t>(key->octave);
     record.owner = key->owner;
     record.vceCmn = voice_;
+    record.portamentoSpeed = 2;
 
     // The trigger keys play the companion's one-shot instead of a note.
     if (note == 127 && FootSwMode() == 1) {
