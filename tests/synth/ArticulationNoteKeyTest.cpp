@@ -5,6 +5,7 @@
 // setting that disables them, and the feedback smoother they all run on.
 
 #include "SynthHarness.h"
+#include "synth/support/DravoImage.h"
 #include "synth/support/DravoVoiceKey.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/RecordingDriver.h"
@@ -24,57 +25,6 @@ using namespace synthtest;
 using namespace UTG;
 
 namespace {
-
-// Bytes of the articulation-element voice setup.
-constexpr int kDynInit = 0x54, kDynTarget = 0x56, kDynAt = 0x58, kDynMw = 0x5A, kDynDecay = 0x5C, kDynAtRate = 0x5E,
-              kDynDelay = 0x5F, kDynFlg = 0x60, kDynToVol = 0x7C, kLfoDepthTbl = 0xA8, kLfoSpeedTbl = 0xAA,
-              kDynToPit = 0xCA;
-// Element groups: a head group, one of the wide groups, the tail.
-constexpr uint16_t kHead = 0x0020, kWide = 0x2000, kLegato = 0x0800, kTail = 0x0001;
-
-// A setup with no tables; the given words and bytes on top.
-Bytes VoiceSetup(uint8_t algorithm, std::initializer_list<std::pair<int, uint16_t>> words,
-            std::initializer_list<std::pair<int, uint8_t>> bytes = {})
-{
-    Bytes c = Common(algorithm, 420);
-    for (int at : {kDynInit, kDynTarget, kDynAt, kDynMw, kDynDecay, kDynToVol, kLfoDepthTbl, kLfoSpeedTbl, kDynToPit})
-        Put16(c, at, 0xFFFF);
-    for (const auto& w : words)
-        Put16(c, w.first, w.second);
-    for (const auto& b : bytes)
-        c[b.first] = b.second;
-    return c;
-}
-
-struct ElementDef {
-    uint16_t word;
-    uint16_t subId = 0;
-    uint16_t wave = 0;
-    int8_t bankFlags = -1; // byte 32 of the element's one bank header; -1: no bank
-};
-
-Bytes DravoElement(const ElementDef& d)
-{
-    ElementSpec e;
-    e.sizes = kDravoBlocks;
-    e.blocks[synthtest::kOsc] = OscBlock(d.wave);
-    Bytes trg(12, 0);
-    Put16(trg, 8, d.word);
-    Put16(trg, 10, d.subId);
-    e.blocks[synthtest::kTrg] = trg;
-    if (d.bankFlags < 0)
-        return e.Build();
-    // One bank, after every block of the element.
-    BankSpec bank;
-    bank.headerSize = 36;
-    e.banks = {bank};
-    Bytes built = e.Build();
-    size_t header = 12;
-    for (int size : kDravoBlocks)
-        header += size;
-    built[header + 32] = static_cast<uint8_t>(d.bankFlags);
-    return built;
-}
 
 std::vector<ElementDef> DefaultElements()
 {
@@ -327,12 +277,12 @@ TEST(ArticulationNoteKey, TheHeadBankCanDisableTails)
 {
     // Real drivers: the bank comes from the head element's channel.
     const struct {
-        int8_t bankFlags;
+        uint8_t bankFlags;
         bool tail;
         bool lfoXfDisabled;
     } cases[] = {{0, true, false}, {1, false, false}, {2, true, true}, {3, false, true}};
     for (const auto& c : cases) {
-        Keys k(VoiceSetup(0x69, {}), {}, false, {{kHead, 0, 0, c.bankFlags}, {kTail, 1}});
+        Keys k(VoiceSetup(0x69, {}), {}, false, {{kHead, 0, 0, {{32, c.bankFlags}}}, {kTail, 1}});
         k.vk->tail = 1;
         NKDRAVO_BASE_C* nk = k.vk->Key<NKXAV_C>(60, 64, kHead);
         ASSERT_NE(nk, nullptr);
