@@ -1003,3 +1003,72 @@ TEST(Allocation, ArticulationVoiceKeysAllocateNothing)
 }
 
 } // namespace
+
+#include "synth/support/DravoImage.h"
+#include "synth/support/DravoVoiceKey.h"
+
+namespace {
+
+// XAV notes keyed by the tests' articulation-element voice key on the
+// synth's own tone generator: dynamics, legato ramps, tails and the
+// channels' timed release run on the audio path.
+TEST(Allocation, ArticulationNoteKeysAndXavChannelsAllocateNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    const std::map<int, uint8_t> bank = {{11, 20}, {12, 3}, {13, 40}, {14, 4}, {15, 60}};
+    b.Add(0, 0, 0, VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 1}, {kDynToPit, 1}}, {{kDynFlg, 1}, {kDynDelay, 5}}),
+          {DravoElement({kHead, 0, wave, bank}), DravoElement({kWide, 0, wave, bank}), DravoElement({kTail, 1, wave})},
+          {ValueTable(0, 1), ValueTable(40), ValueTable(20)});
+    const Bytes image = b.Build();
+    ASSERT_EQ(LoadImages(h, image), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    const uint8_t program[] = {0xC0, 0};
+    h.synth()->ProcessMessage(0, 0, program, sizeof program);
+    render(1);
+    auto vk = std::make_unique<UTG::DRAVO_TEST_VKEY>(utg.GetPartDirect(0), &utg);
+    vk->tail = 1;
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    UTG::NKDRAVO_BASE_C* last = nullptr;
+    for (uint8_t n : {60, 62, 64, 65, 67, 69}) {
+        UTG::KAS_TYPE kas;
+        kas.kind = last ? 1 : 4;
+        kas.relation = last ? 2 : 0;
+        kas.first = last;
+        UTG::NKDRAVO_BASE_C* nk = vk->Key<UTG::NKXAV_C>(n, uint8_t(40 + 12 * (n - 60)), 0x2020, kas);
+        render(3);
+        if (last)
+            last->KeyOff();
+        last = nk;
+        render(4);
+    }
+    vk->aftertouch = 100;
+    if (last) {
+        last->RcvCat();
+        render(10);
+        last->KeyOff();
+    }
+    render(40);
+    vk->AllDmp();
+    render(5);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the articulation notes sounded";
+}
+
+} // namespace

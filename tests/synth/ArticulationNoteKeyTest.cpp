@@ -341,3 +341,23 @@ TEST(ArticulationNoteKey, FeedbackCoefficientsKeepTheirGivenRows)
     for (int i = 1; i < 128; ++i)
         EXPECT_LE(FB_C::tFeedbackCoefTbl[i - 1], FB_C::tFeedbackCoefTbl[i]) << i;
 }
+
+TEST(ArticulationNoteKey, CrossfadeChannelsFillAtMostTheRoomGiven)
+{
+    // Six crossfade elements and a head: the amplitude drivers keep room
+    // for four.
+    const uint16_t words[] = {0x0200, 0x0400, 0x0800, 0x2000, 0x4000, 0x8000};
+    std::vector<ElementDef> elements = {{kHead}};
+    for (uint16_t w : words)
+        elements.push_back({w});
+    Keys k(VoiceSetup(0x69, {}), {}, true, elements);
+    NKDRAVO_BASE_C* nk = k.vk->Key<NKXAV_C>(60, 64, 0xEE20);
+    ASSERT_NE(nk, nullptr);
+    ASSERT_EQ(nk->GetElementCount(), 7);
+    CKEY_C* room[5] = {};
+    EXPECT_EQ(nk->GetDvCh(room, 4), 4);
+    EXPECT_EQ(room[4], nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(room[i], nk->GetCkey(nk->Element(i + 1).left)) << i;
+    EXPECT_EQ(nk->GetDvCh(nullptr, 16), 6);
+}

@@ -620,10 +620,10 @@ void NKXAF_C::ChooseHeadBank(const KEY_ON_INFO* info, int found)
         bnk_->SetDVS(head);
 }
 
-int NKDRAVO_BASE_C::GetDvCh(CKEY_C** out) const
+int NKDRAVO_BASE_C::GetDvCh(CKEY_C** out, int capacity) const
 {
     int n = 0;
-    for (int k = 0; k < elements_; ++k) {
+    for (int k = 0; k < elements_ && n < capacity; ++k) {
         const ELEMENT_CH_INFO& r = info_[k];
         if ((r.mask & (0x0200 | 0x0400 | 0x0800 | 0x2000 | 0x4000 | 0x8000)) && r.left != 255 && ckey_[r.left]) {
             if (out)

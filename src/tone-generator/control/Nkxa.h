@@ -121,9 +121,9 @@ public:
     virtual void PitPeriodic() { Publish(kPubPitch); }
     virtual int16_t CalcPit() const;
 
-    // The first channel key of every element of the groups the articulation
-    // LFO drives, in record order; how many.
-    int GetDvCh(CKEY_C** out) const;
+    // The first channel key of every element of the crossfade groups, in
+    // record order, into at most `capacity` places; how many were written.
+    int GetDvCh(CKEY_C** out, int capacity) const;
 
     // Read-back and the fields the voice key and the drivers use.
     uint8_t TailFlags() const { return tailFlags_; }
