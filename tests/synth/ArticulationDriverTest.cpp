@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -181,4 +182,172 @@ TEST(ArticulationDriver, XavPitchAddsTheNotesArticulationPitch)
     x.tick(3);
     EXPECT_EQ(pitch->ArticulationPitch(), 50);
     EXPECT_EQ(d->VtgChnl()->vr.pitch, keyOn + 50);
+}
+
+namespace {
+
+// A head element and the crossfade groups of an XAV voice whose crossfade
+// bounds are 0 and 127, with dynamics from an initial value to a target.
+struct XavCrossfade {
+    XavCrossfade(uint8_t initial, uint8_t target, uint8_t delay, std::map<int, uint8_t> headBank, uint8_t note = 60)
+    {
+        VoiceImageBuilder b;
+        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+        const Bytes setup = VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 1}, {kDynDecay, 2}},
+                                       {{kDynDelay, delay}, {0x7A, 127}, {0x7B, 0}});
+        b.Add(0, 0, 0, setup,
+              {DravoElement({kHead, 0, 0, headBank}), DravoElement({0x4000}), DravoElement({0x0400}),
+               DravoElement({0x2000})},
+              {ValueTable(int8_t(initial)), ValueTable(int8_t(target)), ValueTable(127)});
+        image = b.Build();
+        startOnImage(*utg, image, h.core());
+        sendMessage(*utg, {0xC0, 0, 0, 0});
+        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
+        nk = vk->Key<NKXAV_C>(note, 100, 0x6420);
+    }
+    DRV_AMP_XAV_HARD* Amp(uint16_t word)
+    {
+        for (int k = 0; nk && k < nk->GetElementCount(); ++k) {
+            const ELEMENT_CH_INFO& e = nk->Element(k);
+            CKEY_C* c = e.mask == word ? nk->GetCkey(e.left) : nullptr;
+            if (c && c->Drv() && c->Drv()->IsChannelDriver())
+                return static_cast<DRV_AMP_XAV_HARD*>(static_cast<DRV_CH_BASE_C*>(c->Drv())->AmpC());
+        }
+        return nullptr;
+    }
+    const VTG_VR_XM& Xm(uint16_t word)
+    {
+        for (int k = 0; nk && k < nk->GetElementCount(); ++k)
+            if (nk->Element(k).mask == word)
+                return static_cast<DRV_CH_BASE_C*>(nk->GetCkey(nk->Element(k).left)->Drv())->VtgChnl()->vr.xm;
+        static const VTG_VR_XM none{};
+        return none;
+    }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            utg->TimerHandler();
+    }
+
+    Harness h;
+    Bytes image;
+    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
+    std::unique_ptr<DRAVO_TEST_VKEY> vk;
+    NKDRAVO_BASE_C* nk = nullptr;
+};
+
+} // namespace
+
+TEST(ArticulationDriver, XavCrossfadeTablesKeepTheirGivenEntries)
+{
+    const std::pair<int, int> rates[] = {{0, 2047}, {1, 1813}, {2, 1685},  {4, 1557},  {8, 1429},   {16, 1301},
+                                         {32, 1173}, {64, 1045}, {128, 917}, {256, 789}, {512, 661}, {1023, 533}};
+    for (const auto& r : rates)
+        EXPECT_EQ(DRV_AMP_XAV_HARD::tTimeToRateTbl[r.first], r.second) << r.first;
+    for (int t = 1; t < 1024; ++t)
+        EXPECT_LE(DRV_AMP_XAV_HARD::tTimeToRateTbl[t], DRV_AMP_XAV_HARD::tTimeToRateTbl[t - 1]) << t;
+    const std::pair<int, int> factors[] = {{0, 32}, {12, 64}, {24, 128}, {36, 256}, {48, 512}};
+    for (const auto& f : factors)
+        EXPECT_EQ(DRV_AMP_XAV_HARD::tAdjustTimeTbl[f.first], f.second) << f.first;
+    // Volume rates by the size of a jump.
+    const std::pair<int, int> itp[] = {{0, 120}, {1, 48}, {2, 56}, {4, 64}, {9, 72}, {10, 80}, {26, 80},
+                                       {27, 88}, {59, 88}, {60, 96}, {125, 96}, {126, 104}, {255, 104}};
+    for (const auto& i : itp)
+        EXPECT_EQ(DRV_AMP_XAV_HARD::tDynItp[i.first], i.second) << i.first;
+}
+
+TEST(ArticulationDriver, XavHeadCrossfadeHandsOverToTheDynamicsGroups)
+{
+    const struct {
+        uint8_t note;
+        uint32_t start, time; // in ticks after the centre-note scaling
+    } cases[] = {{60, 5, 10}, {72, 2, 5}, {48, 10, 20}};
+    for (const auto& c : cases) {
+        // Centre note 60: an octave up halves the times, one down doubles
+        // them. Dynamics 100 throughout: the rising group at 100 x 256 / 127.
+        XavCrossfade x(100, 100, 0, {{8, 5}, {9, 10}, {10, 60}}, c.note);
+        ASSERT_NE(x.nk, nullptr);
+        DRV_AMP_XAV_HARD* head = x.Amp(kHead);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->XfdStartTime(), c.start) << int(c.note);
+        EXPECT_EQ(head->XfdTime(), c.time) << int(c.note);
+        // At key-on the head sounds and the crossfade groups are silent.
+        EXPECT_EQ(x.Xm(kHead).xegSwitch, 1);
+        EXPECT_EQ(x.Xm(kHead).xegLevel[0], 256);
+        EXPECT_EQ(x.Xm(0x4000).xegLevel[0], 0);
+        EXPECT_EQ(x.Xm(0x0400).xegLevel[1], 0);
+        EXPECT_EQ(x.Xm(0x4000).xegTimeRate, 2047);
+        x.tick(int(c.start));
+        EXPECT_EQ(head->XfdState(), DRV_AMP_XAV_HARD::kXfdWaiting) << int(c.note);
+        EXPECT_EQ(x.nk->HeadXfState(), 1);
+        x.tick(2);
+        EXPECT_EQ(head->XfdState(), DRV_AMP_XAV_HARD::kXfdRunning) << int(c.note);
+        EXPECT_EQ(x.nk->HeadXfState(), 2);
+        EXPECT_EQ(x.Xm(kHead).xegLevel[0], 0);
+        EXPECT_EQ(x.Xm(kHead).xegTimeRate, DRV_AMP_XAV_HARD::tTimeToRateTbl[c.time]);
+        const int16_t rising = 100 * 256 / 127;
+        EXPECT_EQ(x.Xm(0x0400).xegLevel[0], rising) << int(c.note);
+        EXPECT_EQ(x.Xm(0x4000).xegLevel[0], 256 - rising) << int(c.note);
+        EXPECT_EQ(x.Amp(0x4000)->XfdState(), DRV_AMP_XAV_HARD::kXfdRunning);
+        x.tick(int(c.time) + 1);
+        EXPECT_EQ(head->XfdState(), DRV_AMP_XAV_HARD::kXfdOver) << int(c.note);
+    }
+}
+
+TEST(ArticulationDriver, XavCrossfadeFollowsTheDynamicsAndTheDepthAttenuation)
+{
+    // Dynamics 100 for 20 ticks, then quickly down to 20.
+    XavCrossfade x(100, 20, 20, {{8, 2}, {9, 4}, {10, 60}});
+    ASSERT_NE(x.nk, nullptr);
+    DRV_AMP_XAV_HARD* falling = x.Amp(0x4000);
+    DRV_AMP_XAV_HARD* own = x.Amp(0x2000);
+    ASSERT_NE(falling, nullptr);
+    ASSERT_NE(own, nullptr);
+    x.tick(5);
+    EXPECT_EQ(falling->XfdLevel(), 256 - 100 * 256 / 127);
+    // An element with its own depth table but none in the voice: silent
+    // once the head crossfade reaches it.
+    EXPECT_EQ(own->XfdAttenuate(), 255);
+    EXPECT_EQ(own->CurVolume(), 255);
+    EXPECT_EQ(falling->XfdAttenuate(), 0);
+    EXPECT_EQ(falling->CurVolume(), falling->BaseVolume());
+    x.tick(60);
+    EXPECT_EQ(x.nk->CurrentDyn(), 20);
+    EXPECT_EQ(falling->XfdLevel(), 256 - 20 * 256 / 127);
+    EXPECT_EQ(x.Xm(0x4000).xegLevel[0], 256 - 20 * 256 / 127);
+    EXPECT_EQ(x.Xm(0x0400).xegLevel[1], 20 * 256 / 127);
+}
+
+TEST(ArticulationDriver, XavDepthTablesSetTheAttenuation)
+{
+    // Tables 3 and 4 as the dynamics-depth tables of the fading-in groups
+    // and of the groups with their own table.
+    const struct {
+        int8_t cc, own;
+        int16_t fadingIn, ownGroup;
+    } cases[] = {{30, 127, 60, 255}, {0, 20, 0, 40}, {127, -5, 255, 0}};
+    for (const auto& c : cases) {
+        VoiceImageBuilder b;
+        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+        Bytes setup = VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 0}, {0x12A, 1}, {0x12C, 2}});
+        b.Add(0, 0, 0, setup, {DravoElement({0x4000}), DravoElement({0x2000}), DravoElement({0x0020})},
+              {ValueTable(100), ValueTable(c.cc), ValueTable(c.own)});
+        const Bytes image = b.Build();
+        Harness h;
+        auto utg = std::make_unique<UTG_CONCRETE>();
+        startOnImage(*utg, image, h.core());
+        sendMessage(*utg, {0xC0, 0, 0, 0});
+        auto vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
+        NKDRAVO_BASE_C* nk = vk->Key<NKXAV_C>(60, 100, 0x6000);
+        ASSERT_NE(nk, nullptr);
+        for (int k = 0; k < nk->GetElementCount(); ++k) {
+            auto* d = static_cast<DRV_CH_BASE_C*>(nk->GetCkey(nk->Element(k).left)->Drv());
+            auto* amp = static_cast<DRV_AMP_XAV_HARD*>(d->AmpC());
+            const int16_t expected = nk->Element(k).mask == 0x4000 ? c.fadingIn : c.ownGroup;
+            EXPECT_EQ(amp->CalcXfdAttenuate(), expected) << std::hex << nk->Element(k).mask;
+            amp->ChgDvAmp();
+            EXPECT_EQ(amp->CurVolume(), std::min(255, amp->BaseVolume() + expected));
+        }
+        vk.reset();
+    }
 }

@@ -24,7 +24,8 @@ inline Bytes VoiceSetup(uint8_t algorithm, std::initializer_list<std::pair<int, 
             std::initializer_list<std::pair<int, uint8_t>> bytes = {})
 {
     Bytes c = Common(algorithm, 420);
-    for (int at : {kDynInit, kDynTarget, kDynAt, kDynMw, kDynDecay, kDynToVol, kLfoDepthTbl, kLfoSpeedTbl, kDynToPit})
+    for (int at : {kDynInit, kDynTarget, kDynAt, kDynMw, kDynDecay, kDynToVol, kLfoDepthTbl, kLfoSpeedTbl, kDynToPit,
+                   0x12A, 0x12C, 0x12E, 0x190, 0x192})
         Put16(c, at, 0xFFFF);
     for (const auto& w : words)
         Put16(c, w.first, w.second);
