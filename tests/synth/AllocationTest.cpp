@@ -898,6 +898,95 @@ TEST(Allocation, NaturalPianoWithPedalAllocatesNothing)
 
 namespace {
 
+// A natural piano with all its extra sounds: pedal noise and its release
+// noise, key-off sounds (staccato and not), string resonance of held
+// strings, each key's own tune and level, and the per-key setting bulk.
+TEST(Allocation, NaturalPianoExtraSoundsAllocateNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    Bytes common = Common(0x61, 40);
+    for (int ref = 12; ref <= 38; ref += 2)
+        Put16(common, ref, 0xFFFF);
+    Put16(common, 12, 0); // resonance note offset by interval
+    Put16(common, 14, 1); // resonance level by interval
+    Put16(common, 16, 2); // attenuation by velocity
+    Put16(common, 18, 2); // and by note
+    Put16(common, 26, 2); // key-off level by felt
+    Put16(common, 8, 3);  // each-key settings
+    common[35] = 30;      // staccato threshold
+    std::vector<Bytes> elements;
+    for (uint8_t conditions : {0x14, 0x80, 0x02, 0x20, 0x08}) {
+        ElementSpec e;
+        e.blocks[kOsc] = OscBlock(wave);
+        e.blocks[kTrg] = {0, 0, conditions, 0};
+        elements.push_back(e.Build());
+    }
+    Bytes eachKey(388, 0);
+    eachKey[0] = 0x40;
+    for (int k = 0; k < 128; ++k) {
+        Put16(eachKey, 4 + 2 * k, static_cast<uint16_t>(k * 11));
+        eachKey[260 + k] = static_cast<uint8_t>(k % 5);
+    }
+    b.Add(0, 0, 0, common, elements, {ValueTable(64, -1), ValueTable(30), ValueTable(0), eachKey});
+    const Bytes image = b.Build();
+    uint64_t swap[4] = {};
+    const uint8_t* w = h.wave.bytes.data();
+    const uint8_t* voice = image.data();
+    std::memcpy(&swap[0], &w, 8);
+    swap[1] = h.wave.bytes.size();
+    std::memcpy(&swap[2], &voice, 8);
+    swap[3] = image.size();
+    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    send({0xC0, 0});
+    render(1);
+    ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyPiano);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    for (uint8_t n : {36, 40, 43, 48, 52, 55})
+        send({0x90, n, 100});
+    render(5);
+    for (uint8_t n : {60, 64, 67, 72})
+        send({0x90, n, 110}); // resonance of the held strings
+    render(10);
+    for (uint8_t n : {36, 40, 60})
+        send({0x80, n, 0}); // staccato key-off sounds, resonances end
+    render(10);
+    send({0xB0, 64, 127}); // pedal noise
+    render(20);
+    const uint8_t bulk[] = {0xF0, 0x01, 0, 0, 0, 255, 0};
+    utg.MessageHandler(bulk, sizeof bulk);
+    send({0xB0, 64, 0}); // release noise
+    for (uint8_t n = 0; n < 128; ++n)
+        send({0x80, n, 0});
+    render(40);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the piano sounded";
+}
+
+} // namespace
+
+namespace {
+
 // Articulation voices on the audio path: a controller crossfade moved by the
 // wheel, a trill phrase with its re-key, a wave cycle of chords, the chord
 // trigger's delayed sound and the foot switch's one-shots.

@@ -3,13 +3,7 @@
 // the pedal-press measurement, and each note key's damper resonance moves
 // toward the level the pedal sets, once a tick.
 
-#include "SynthHarness.h"
-#include "synth/support/DriverVoice.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/NkeyPiano.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkpc.h"
+#include "synth/support/PianoRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,133 +12,6 @@
 
 using namespace synthtest;
 using namespace UTG;
-
-namespace {
-
-// Table numbers of the piano voice's tables.
-constexpr uint16_t kTblByPedal = 0, kTblByTime = 1;
-
-struct PianoSettings {
-    uint8_t algorithm = 0x61;
-    uint8_t releaseShift = 0;
-    uint8_t fallDivisor = 1;
-    uint8_t riseDivisor = 1;
-    int8_t byPedal = 10; // damper-resonance level by pedal value (every value)
-    int8_t byTime = 5;   // and by time index
-    bool withTables = true;
-};
-
-// The sine voice of the driver tests as a natural piano: a 40-byte common
-// and one element selected by normal key-ons (trigger flag 4) and by the
-// damper resonance (0x10).
-Bytes PianoImage(const PianoSettings& p)
-{
-    ElementSpec element;
-    KeyBankSpec bank;
-    VoiceSettings s;
-    s.releaseRate = 64;
-    s.edit = [&](ElementSpec& e, KeyBankSpec& kb) {
-        e.blocks[synthtest::kTrg][2] = 0x04 | 0x10;
-        if (p.algorithm == 0x60) {
-            // The short trigger block of the 0x60 class.
-            e.sizes = kShortTriggerBlocks;
-            e.blocks[synthtest::kTrg].resize(4);
-        }
-        element = e;
-        bank = kb;
-    };
-    NormalSineVoiceImage(s); // only for its element and key bank
-    Bytes built = element.Build();
-    if (built[1] == 0)
-        built[1] = 64;
-
-    Bytes common = Common(p.algorithm, 40);
-    for (int ref = 12; ref <= 30; ref += 2)
-        Put16(common, ref, 0xFFFF);
-    Put16(common, 38, 0xFFFF);
-    std::vector<Bytes> tables;
-    if (p.withTables) {
-        Put16(common, VKPC_C::kRefDmpByPedal, kTblByPedal);
-        Put16(common, VKPC_C::kRefDmpByTime, kTblByTime);
-        tables = {ValueTable(p.byPedal), ValueTable(p.byTime)};
-    }
-    common[VKPC_C::kDmpReleaseShift] = p.releaseShift;
-    common[VKPC_C::kDmpFallDivisor] = p.fallDivisor;
-    common[VKPC_C::kDmpRiseDivisor] = p.riseDivisor;
-    common[35] = 0; // no staccato
-
-    VoiceImageBuilder b;
-    b.Add(0, 0, 0, common, {built}, tables);
-    WaveSpec w;
-    w.banks = {bank};
-    w.formats = {{12, 0}};
-    b.waves = {w};
-    return b.Build();
-}
-
-class PianoSynth {
-public:
-    explicit PianoSynth(const PianoSettings& p = PianoSettings{}) : image_(PianoImage(p))
-    {
-        synth_.reset(ksyn_sutg_lnr_CreateSized(wave_.bytes.data(), wave_.bytes.size(), image_.data(), image_.size(),
-                                               nullptr));
-        send({{0xB0, 91, 0}, {0xB0, 93, 0}});
-    }
-    void send(const Messages& messages)
-    {
-        for (const auto& m : messages)
-            synth_->ProcessMessage(0, 0, m.data(), m.size());
-    }
-    void on(uint8_t note, uint8_t velocity = 100) { send({{0x90, note, velocity}}); }
-    void off(uint8_t note) { send({{0x80, note, 0}}); }
-    void pedal(uint8_t v) { send({{0xB0, 64, v}}); }
-    void render(int frames)
-    {
-        std::vector<float> l(256), r(256);
-        float* out[2] = {l.data(), r.data()};
-        for (int done = 0; done < frames; done += 256) {
-            const int n = frames - done < 256 ? frames - done : 256;
-            synth_->Process(nullptr, out, nullptr, n);
-            left.insert(left.end(), l.begin(), l.begin() + n);
-        }
-    }
-    UTG_CONCRETE& utg() { return static_cast<ksyn::sutg::TSutg*>(synth_.get())->toneGenerator(); }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            utg().TimerHandler();
-    }
-    VKEY_C* front() { return utg().GetPartDirect(0)->Composite().Front(); }
-    VKPC_C* piano()
-    {
-        VKEY_C* v = front();
-        return v && v->GetVkeyType() == kVkeyPiano ? static_cast<VKPC_C*>(v) : nullptr;
-    }
-    // The sounding (not keyed-off) piano note key of a note.
-    NKPF_C* key(uint8_t note, bool keyedOff = false)
-    {
-        for (NKEY_C* k = piano()->GetTopNkey(); k; k = k->GetNextNkey())
-            if (k->GetNote() == note && bool(k->GetAtrbFlg() & 0x8000) == keyedOff && NKPF_C::IsPiano(k))
-                return static_cast<NKPF_C*>(k);
-        return nullptr;
-    }
-    int keyCount()
-    {
-        int n = 0;
-        for (NKEY_C* k = piano()->GetTopNkey(); k; k = k->GetNextNkey())
-            ++n;
-        return n;
-    }
-
-    std::vector<float> left;
-
-private:
-    SineWave wave_;
-    Bytes image_;
-    std::unique_ptr<CKsyn2IF, SynthDeleter> synth_;
-};
-
-} // namespace
 
 TEST(PianoVoiceKey, PianoVoiceSoundsAndKeysOff)
 {

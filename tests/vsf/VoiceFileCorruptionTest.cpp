@@ -28,9 +28,11 @@
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -180,6 +182,10 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
     voice.GetpVcCmn()->GetpVcElm(2)->EditPanBlock().pan = Pick(random, -10, 10) / 10.0;
     if constexpr (std::is_same_v<V, VOICEDATA_EKB_NORMAL>)
         voice.ElementLfoBlock(3).amSampleWave.data = {1, 2, Pick(random, -9, 9)};
+    if constexpr (std::is_same_v<V, VOICEDATA_XA>) {
+        voice.VoiceCommon().xaSetup.xaBasicMode = Pick(random, 0, 4);
+        voice.VoiceCommon().xaSetup.controller.controllerSw2Table = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    }
     voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
     std::ostringstream out;
     voice.Output(out);
@@ -575,6 +581,16 @@ TEST_P(VoiceFileCorruption, DamagedAbsoluteVoiceAndPianoFilesFailCleanlyOrLoadWh
     MemoryStreamFactory factory;
     for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_OX_ABSOLUTE_VOICE>(GetParam(), factory),
                                      ValidKeyboardFile<VOICEDATA_NATURAL_PIANO>(GetParam(), factory)})
+        ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
+}
+
+// The organ setup and the articulation setup with its four condition sets
+// are written whole, defaults included, so damage reaches them.
+TEST_P(VoiceFileCorruption, DamagedOrganFluteAndArticulationFilesFailCleanlyOrLoadWhole)
+{
+    MemoryStreamFactory factory;
+    for (const std::string &valid : {ValidKeyboardFile<VOICEDATA_ORGAN_FLUTE>(GetParam(), factory),
+                                     ValidKeyboardFile<VOICEDATA_XA>(GetParam(), factory)})
         ASSERT_NO_FATAL_FAILURE(CheckDamagedCopies(valid, factory, GetParam()));
 }
 

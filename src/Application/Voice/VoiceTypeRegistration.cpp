@@ -14,6 +14,7 @@
 #include "vsf/voice_derived/universal/vsf_universal_records.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
 
 #include <typeinfo>
 
@@ -65,12 +66,13 @@ void registerVoiceTypes()
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_DRUM_KIT_EDITABLE), VSF::VOICE_TYPE_DRUM_KIT,
                                ContentId::PRESETDRUM);
 
-    // All three are stored as normal voices; the editor has no bare values
-    // and no new voice of any of them.
+    // These are stored as normal voices; the editor has no bare values and
+    // no new voice of any of them.
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_OX_ABSOLUTE_VOICE), VSF::VOICE_TYPE_OX_ABSOLUTE_VOICE,
                                ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_NATURAL_PIANO), VSF::VOICE_TYPE_NATURAL_PIANO, ContentId::VOICE);
     VoiceTraits::registerClass(typeid(VSF::VOICEDATA_ORGAN_FLUTE), VSF::VOICE_TYPE_ORGAN_FLUTE, ContentId::VOICE);
+    VoiceTraits::registerClass(typeid(VSF::VOICEDATA_XA), VSF::VOICE_TYPE_XA_PHRASE, ContentId::VOICE);
 
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_LEGACY>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_EKB_NORMAL>();
@@ -79,6 +81,7 @@ void registerVoiceTypes()
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_OX_ABSOLUTE_VOICE>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_NATURAL_PIANO>();
     registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_ORGAN_FLUTE>();
+    registerOscillator<VSF::UVF_OSCILLATOR_BLOCK_XA>();
 
     registerModelFit(typeid(VSF::VOICEDATA_UNIVERSAL), fitUniversal);
 }

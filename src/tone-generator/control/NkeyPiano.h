@@ -1,7 +1,8 @@
 #pragma once
 // The piano note key: a note key of the natural-piano voice that also
 // carries its damper-resonance level (target and current), the pedal value
-// that set it and the velocity it had when released as a staccato.
+// that set it and the velocity it had when released as a staccato; a
+// string-resonance note key also the held strings that feed it.
 
 #include "tone-generator/control/Nkey.h"
 
@@ -32,12 +33,17 @@ public:
     // gate counter.
     void SetDamperValue(uint8_t v) { damperValue_ = v; }
     void SetStctVel(uint8_t v) { stctVel_ = v; }
+    // Source strings of a resonance note, 255-terminated.
+    static constexpr int kSources = 10;
+    const uint8_t* Sources() const { return src_; }
+    uint8_t* Sources() { return src_; }
 
 private:
     int8_t dmpTarget_ = kNoLevel;
     int8_t dmpCurrent_ = kNoLevel;
     uint8_t damperValue_ = 0;
     uint8_t stctVel_ = 0;
+    uint8_t src_[kSources + 1] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 };
 
 static_assert(sizeof(NKPF_C) <= sizeof(NKOF_DRUM_C), "a piano note key must fit a note-key slot");

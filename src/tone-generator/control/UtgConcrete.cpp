@@ -3,6 +3,7 @@
 #include "synth-engine/Suef.h"
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/control/TrnsAmd.h"
+#include "tone-generator/control/Vkpc.h"
 
 namespace UTG {
 
@@ -244,8 +245,27 @@ void UTG_CONCRETE::RcvBulkMessage(const uint8_t* bytes, uint32_t length)
             p->Composite().RcvOrgBulkMsg(bytes, length);
         return;
     }
+    if (bytes[1] == 0x01) {
+        RcvEachKeySettingBulk(bytes, length);
+        return;
+    }
     if ((bytes[1] == 0x02 || bytes[1] == 0x03) && length == 6)
         ToPart(bytes[3], bytes[1] == 0x02 ? 12 : 13, bytes[2], bytes[4], bytes[5]);
+}
+
+void UTG_CONCRETE::RcvEachKeySettingBulk(const uint8_t* bytes, uint32_t length)
+{
+    // F0 01 MSB LSB program key kind: a shorter message is dropped.
+    if (length < 7 || bytes[5] == 0xFD)
+        return;
+    for (PART_C& p : parts_) {
+        VKEY_C* front = p.Composite().Front();
+        if (!front || front->GetVkeyType() != kVkeyPiano)
+            continue;
+        if (p.GetPartPrm(11) != bytes[2] || p.GetPartPrm(12) != bytes[3] || p.GetPartPrm(13) != bytes[4])
+            continue;
+        static_cast<VKPC_C*>(front)->RcvEachKeySettingMessage(bytes[5], bytes[6]);
+    }
 }
 
 uint8_t UTG_CONCRETE::DrumParameter(uint8_t kit, uint8_t note, uint8_t address)

@@ -77,6 +77,9 @@ private:
     static const Handler RcvMessageFuncAry[256];
 
     void RcvBulkMessage(const uint8_t* bytes, uint32_t length);
+    // The per-key setting bulk: to every part whose front voice is a natural
+    // piano of the message's bank and program.
+    void RcvEachKeySettingBulk(const uint8_t* bytes, uint32_t length);
     void DummyFunc(uint32_t) {}
     void RcvEachPartMsg(uint32_t message);
     void RcvPartMsg(uint32_t message);

@@ -424,6 +424,31 @@ void VD_NTRL_C::Init(VD_M* reader, const uint8_t* voice, uint8_t package)
 {
     const uint8_t algorithm = reader && voice && reader->PackagedSpan(package).Holds(voice, 1) ? voice[0] : 0x61;
     Bind(reader, voice, package, algorithm == 0x60 ? kLayoutNtrl60 : kLayoutNtrl61);
+    eachKey_ = EACH_KEY_SETTING{};
+    // The record is found as the voice's tables are: its entry in the
+    // voice's table-offset array, the record itself where the tables lie.
+    if (!v_.voice || !v_.tableOfs)
+        return;
+    const uint16_t reference = Rd16(v_.voice + EACH_KEY_SETTING::kRefByte);
+    if (reference == 0xFFFF)
+        return;
+    const uint8_t* entry = v_.tableOfs + 4u * (reference & 0x3FFFu);
+    if (!v_.span.Holds(entry, 4))
+        return;
+    const uint64_t at = Rd32(entry);
+    if (!v_.tableSpan.Holds(at, EACH_KEY_SETTING::kSize))
+        return;
+    const uint8_t* record = v_.tableSpan.At(at);
+    if (record[0] == EACH_KEY_SETTING::kKind)
+        eachKey_.record = record;
+}
+
+EACH_KEY_SETTING VD_NTRL_C::EachKeySettingOf(const VD_C* view)
+{
+    // The reader builds the natural-piano view for exactly these classes.
+    if (!view || (view->Algorithm() != 0x60 && view->Algorithm() != 0x61))
+        return EACH_KEY_SETTING{};
+    return static_cast<const VD_NTRL_C*>(view)->GetEachKeySetting();
 }
 
 namespace {

@@ -128,15 +128,43 @@ public:
                                 uint8_t velocity) const override;
 };
 
+// The natural piano's each-key settings as a voice holds them: a 388-byte
+// record of the voice's table area, named by the table reference at common
+// bytes 8-9 (0xFFFF: none) and marked by its first byte. Bytes 1-3 bank
+// MSB, LSB and program of the voice; from 4 one signed 16-bit pitch offset
+// per key (1/16384 octave); from 260 one signed level offset per key.
+struct EACH_KEY_SETTING {
+    static constexpr int kRefByte = 8;
+    static constexpr uint8_t kKind = 0x40;
+    static constexpr uint64_t kSize = 388;
+    static constexpr int kTuneAt = 4;
+    static constexpr int kLevelAt = 260;
+
+    const uint8_t* record = nullptr;
+
+    explicit operator bool() const { return record != nullptr; }
+    uint8_t Id(int i) const { return record[1 + (i < 0 ? 0 : i > 2 ? 2 : i)]; }
+    int16_t Tune(uint8_t key) const { return static_cast<int16_t>(Rd16(record + kTuneAt + 2 * (key & 127))); }
+    int8_t Level(uint8_t key) const { return static_cast<int8_t>(record[kLevelAt + (key & 127)]); }
+};
+
 class VD_NTRL_C : public VD_C {
 public:
     void Init(VD_M* reader, const uint8_t* voice, uint8_t package) override;
+    // The voice's each-key settings; none when the voice has none or the
+    // record does not lie whole in the image.
+    EACH_KEY_SETTING GetEachKeySetting() const { return eachKey_; }
+    // The each-key settings of any view: none unless it is a natural piano's.
+    static EACH_KEY_SETTING EachKeySettingOf(const VD_C* view);
     uint16_t GetAttr() const override { return static_cast<uint16_t>(Algorithm() << 8); }
     bool ThisElementIsAvailable(const uint8_t* ele, const uint8_t* trg, const SP_CNDTN* cond, uint8_t note,
                                 uint8_t velocity) const override;
     bool ThisBankIsAvailable(const uint8_t* bnk, const uint8_t* trg, const SP_CNDTN* cond, uint8_t note,
                              uint8_t velocity) const override;
     void SetGeFlags(const uint8_t* trg, GET_ELE* out) const override;
+
+private:
+    EACH_KEY_SETTING eachKey_;
 };
 
 class VD_OGFL_C : public VD_C {

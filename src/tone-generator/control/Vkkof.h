@@ -1,17 +1,53 @@
 #pragma once
 // The damper's key-off sound of the natural piano: its level offset from
 // how long the key was held and how firmly the felt rests on the string,
-// and whether and how it plays. These are the rules the key-off-sound voice
-// key computes with; the voice key itself is not built yet.
+// whether and how it plays, and the companion voice key of the piano voice
+// key that plays it (short one-shots, keyed off by a gate counter).
 
+#include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/drivers/DrvNtrl.h"
 #include "tone-generator/drivers/TimeTables.h"
 
 #include <cstdint>
 
 namespace UTG {
 
-class VKKOF_C {
+class VKPC_C;
+
+class VKKOF_C final : public VKEY_BASE_C, public DRV_NTRL_VKEY_IF {
 public:
+    // Bytes of the natural-piano voice common.
+    static constexpr int kRefByDuration = 24;
+    static constexpr int kRefByFelt = 26;
+    static constexpr int kStaccatoThreshold = 35;
+    // Elements of a key-off sound and of a staccato one, and the level
+    // fields of the key-on record they read.
+    static constexpr uint16_t kCondKeyOff = 2;
+    static constexpr uint16_t kCondStaccato = 0x20;
+    // Ticks of the gate counter after which the sound is keyed off.
+    static constexpr uint8_t kGate = 2;
+
+    VKKOF_C(VKPC_C* owner, PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
+
+    // The key-off sound of string key->note at key->velocity (the string's
+    // loudest key-on); key->octave is the record's third byte.
+    void KeyOn(KEYC_KON_PRM* key) override;
+    // Advances the gate counters (as the owner's tick does).
+    void KeyOff(KEYC_KON_PRM*) override { AdvanceGates(); }
+    void AdvanceGates();
+    bool IsFrontVoice() const override;
+    void PrtmCtrl(uint8_t, uint8_t) override {}
+    void Hold() override {}
+    void Sost(bool) override {}
+    bool KeyOffIsDeferrableBySameNote() const override { return false; }
+    void SetVcePtr(const uint8_t* voice) { voice_ = voice; }
+
+    // DRV_NTRL_VKEY_IF: the owner's.
+    uint8_t NtrlFelt(uint8_t note) const override;
+    int16_t NtrlKeyTune(uint8_t note) const override;
+    int8_t NtrlKeyLevel(uint8_t note) const override;
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
+
     enum KOF_TABLE : int { kByDuration = 0, kByFelt = 1 };
     // Voice class whose key-off level follows the key's duration.
     static constexpr uint8_t kDurationClass = 0x60;
@@ -58,6 +94,9 @@ public:
         plan.level = static_cast<int16_t>(volume + offset);
         return plan;
     }
+
+private:
+    VKPC_C* owner_;
 };
 
 } // namespace UTG

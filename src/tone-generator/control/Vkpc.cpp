@@ -132,7 +132,8 @@ NKEY_BASE_C* Base(NKEY_C* nk)
 
 } // namespace
 
-VKPC_C::VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : VKEY_BASE_C(part, view, tg)
+VKPC_C::VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg)
+    : VKEY_BASE_C(part, view, tg), sreso_(this, part, view, tg), kof_(this, part, view, tg)
 {
     type_ = kVkeyPiano;
     lastNote_ = 60;
@@ -141,11 +142,41 @@ VKPC_C::VKPC_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : VKEY_BASE_C(p
     ResetPrtmCtrl();
     kofVol_ = Depth(2);
     dmpTimer_.Init(tg);
+    ImportEachKeySettingData(view);
+}
+
+void VKPC_C::ImportEachKeySettingData(const VD_C* view)
+{
+    const EACH_KEY_SETTING data = VD_NTRL_C::EachKeySettingOf(view);
+    for (int i = 0; i < 3; ++i)
+        eachKeyId_[i] = data ? data.Id(i) : 255;
+    for (int key = 0; key < 128; ++key) {
+        keyTune_[key] = data ? data.Tune(static_cast<uint8_t>(key)) : 0;
+        keyLevel_[key] = data ? data.Level(static_cast<uint8_t>(key)) : 0;
+    }
+}
+
+void VKPC_C::RcvEachKeySettingMessage(uint8_t key, uint8_t kind)
+{
+    const EACH_KEY_SETTING data = VD_NTRL_C::EachKeySettingOf(view_);
+    if (!data)
+        return;
+    if (key == 254 || key == 255) {
+        ImportEachKeySettingData(view_);
+        return;
+    }
+    if (key > 127)
+        return;
+    if (kind == 1 || kind == 2)
+        keyTune_[key] = data.Tune(key);
+    else if (kind == 0)
+        keyLevel_[key] = data.Level(key);
 }
 
 VKPC_C::~VKPC_C()
 {
     ResetPrtmCtrl();
+    TotalDamperKeyOff();
     AllDmp();
     vf_.Final();
     dmpTimer_.Detach();
@@ -183,6 +214,8 @@ int16_t VKPC_C::CalculateDmpRevVol(uint8_t pedal, uint32_t ticks) const
 void VKPC_C::InitVce(const uint8_t* voice, uint16_t attribute)
 {
     VKEY_BASE_C::InitVce(voice, attribute);
+    sreso_.SetVcePtr(voice_);
+    kof_.SetVcePtr(voice_);
     const uint8_t pedal = GetDamperPedal();
     nkInfo_ = (attribute & 1) ? 0x98 : kNkActive;
     if ((attribute & 1) && pedal >= kPedalDown)
@@ -215,9 +248,15 @@ void VKPC_C::KeyOn(KEYC_KON_PRM* key)
         l = CalcVel(v);
     }
     key->velocity = v;
-    if (PartValue(16) == 0)
+    if (PartValue(16) == 0) {
         while (NKEY_BASE_C* same = SearchNkey(note, key->owner))
             RlsNkey(same, 2);
+    } else {
+        // Many strikes of one note: the quietest released one goes first.
+        NKEY_BASE_C* quietest = nullptr;
+        if (SearchNkeyNum(&quietest, note) > 3 && quietest)
+            MarkForStealing(quietest, 0xFFFF);
+    }
     const int16_t dmpDepth = Depth(1);
     KEY_ON_INFO record;
     record.note = note;
@@ -253,12 +292,14 @@ void VKPC_C::KeyOn(KEYC_KON_PRM* key)
             RlsSrcNote(&record, m, nk);
         if (started) {
             ++count_;
+            MarkForStealing(nk, kCondDmpReso);
             lastNote_ = n;
             if (key->owner < 4)
                 lastNoteOwner_[key->owner] = n;
         }
     }
     vf_.KeyOn(note, v);
+    sreso_.KeyOn(&record);
 }
 
 void VKPC_C::KeyOff(KEYC_KON_PRM* key)
@@ -287,7 +328,118 @@ void VKPC_C::AllKof(uint8_t owner)
 void VKPC_C::AllDmp()
 {
     ReleaseAll(0);
+    sreso_.VKEY_BASE_C::AllDmp();
+    kof_.VKEY_BASE_C::AllDmp();
     vf_.AllKeyOff();
+}
+
+uint8_t VKPC_C::NtrlStaccato(const NKEY_C* nk) const
+{
+    return NKPF_C::IsPiano(nk) ? static_cast<const NKPF_C*>(nk)->StctVel() : 0;
+}
+
+uint32_t VKPC_C::ActiveNkeys(const NKEY_C* top)
+{
+    uint32_t n = 0;
+    for (const NKEY_C* k = top; k; k = k->GetNextNkey())
+        if (!(k->GetAtrbFlg() & kKeyedOff))
+            ++n;
+    return n;
+}
+
+uint32_t VKPC_C::ChannelsInUse() const
+{
+    return tg_ ? tg_->Asgn()->GetPolyCount(8) : 0;
+}
+
+void VKPC_C::MarkForStealing(NKEY_BASE_C* nk, uint16_t mask)
+{
+    if (!nk)
+        return;
+    for (int e = 0; e < nk->GetElementCount(); ++e) {
+        const ELEMENT_CH_INFO& r = nk->Element(e);
+        if (mask != 0xFFFF && !(r.mask & mask))
+            continue;
+        for (uint8_t slot : {r.left, r.right}) {
+            CKEY_C* ck = slot != 255 ? nk->GetCkey(slot) : nullptr;
+            if (ck && ck->Drv())
+                ck->Drv()->SetAtrbFlg(DRV_CH_C::kAtrbAdd32);
+        }
+    }
+}
+
+int VKPC_C::SearchNkeyNum(NKEY_BASE_C** quietest, uint8_t note) const
+{
+    int count = 0;
+    int best = -1;
+    *quietest = nullptr;
+    const ASGN_CONCRETE* asgn = tg_ ? tg_->Asgn() : nullptr;
+    for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
+        if (k->GetNote() != note)
+            continue;
+        ++count;
+        const uint16_t atrb = k->GetAtrbFlg();
+        if (!(atrb & kKeyedOff) || (atrb & NKEY_BASE_C::kSostenuto))
+            continue;
+        // The loudest of its channels rates the note key.
+        NKEY_BASE_C* nk = Base(k);
+        int32_t level = -1;
+        for (int s = 0; s < NKEY_BASE_C::kSlots; ++s) {
+            CKEY_C* ck = nk->GetCkey(s);
+            if (!ck || !ck->Drv() || !asgn)
+                continue;
+            int32_t l = asgn->GetChLevel(ck->ChNum()) + 3 * int32_t(ck->Drv()->GetChVelocityAmplitudeLevel()) / 4;
+            if (level < 0 || l < level)
+                level = l;
+        }
+        if (level < 0)
+            continue;
+        const int rating = level >= 512 ? 255 : level / 2;
+        if (rating > best) {
+            best = rating;
+            *quietest = nk;
+        }
+    }
+    return count;
+}
+
+void VKPC_C::TotalDamperKeyOn(uint8_t pedal, uint8_t ticks)
+{
+    const int16_t depth = Depth(kDepthDmpReso);
+    if (!voice_ || !tg_ || !IsFrontVoice() || depth == kDepthOff)
+        return;
+    NKEY_SLOT* slot = tg_->Asgn()->GetNewNkey();
+    if (!slot)
+        return;
+    const uint8_t v = tTtlDmpVel[ticks > 31 ? 31 : ticks];
+    KEY_ON_INFO record;
+    record.note = 0;
+    record.velocity = record.originalVelocity = v;
+    record.logicalVelocity = record.originalLogicalVelocity = static_cast<uint8_t>(v + 1);
+    record.owner = 0;
+    record.voiceKey = this;
+    record.vceCmn = voice_;
+    record.specialVolume[6] = depth; // the elements of condition 0x80
+    record.conditions.bits = kCondPedalNoise;
+    NKPF_C* nk = static_cast<NKPF_C*>(slot->MakePiano(this));
+    nk->SetDamperValue(pedal);
+    if (nk->KeyOn(&record) != 0)
+        return;
+    ++count_;
+    MarkForStealing(nk, kCondPedalNoise);
+}
+
+void VKPC_C::TotalDamperKeyOff()
+{
+    NKEY_BASE_C* noise = SearchKonNkey(0, -128, 0);
+    if (!noise)
+        return;
+    kofVol_ = ChannelsInUse() >= kBusyChannels ? kDepthOff : Depth(kDepthKofVolume);
+    const uint8_t velocity = noise->GetVel();
+    noise->KeyOff();
+    // The pedal-release noise.
+    KEYC_KON_PRM key{0, velocity, 0, 0};
+    kof_.KeyOn(&key);
 }
 
 void VKPC_C::RlsNkey(NKEY_C* nk, uint8_t rlsMode)
@@ -312,6 +464,8 @@ void VKPC_C::Hold()
 
 void VKPC_C::Apply(const PEDAL_STEP& step)
 {
+    if (step.noise)
+        TotalDamperKeyOn(step.noisePedal, step.noiseTime);
     if (step.apply)
         SusCmdJob(step.value);
 }
@@ -322,6 +476,7 @@ void VKPC_C::SusCmdJob(uint8_t value)
     if (value < kPedalDown) {
         nkInfo_ = static_cast<uint8_t>(nkInfo_ & ~0x40);
         if (value < DV_MEASURE::kRest && holdPedal_ >= DV_MEASURE::kRest) {
+            TotalDamperKeyOff();
             for (NKEY_C* k = top_; k; k = k->GetNextNkey()) {
                 if (!NKPF_C::IsPiano(k))
                     continue;
@@ -362,6 +517,7 @@ void VKPC_C::Periodic()
         pk->SetDmpCurrent(StepDmpLevel(pk->DmpCurrent(), pk->DmpTarget(), fall, rise));
         pk->ChgVolSpEle(pk->DmpCurrent(), kCondDmpReso);
     }
+    kof_.AdvanceGates();
     if (!(patFlags_ & kPatReceived) && ticks_ % 5 == 0)
         vf_.AutoDown();
 }

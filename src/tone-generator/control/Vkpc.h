@@ -8,6 +8,9 @@
 #include "tone-generator/control/Tmr.h"
 #include "tone-generator/control/Vf.h"
 #include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/control/Vkkof.h"
+#include "tone-generator/control/Vksrc.h"
+#include "tone-generator/drivers/DrvNtrl.h"
 
 #include <cstdint>
 
@@ -15,7 +18,7 @@ namespace UTG {
 
 class NKPF_C;
 
-class VKPC_C final : public VKEY_BASE_C, public VF_OWNER_C {
+class VKPC_C final : public VKEY_BASE_C, public VF_OWNER_C, public DRV_NTRL_VKEY_IF {
 public:
     // Bytes of the natural-piano voice common.
     static constexpr int kRefDmpByPedal = 20;
@@ -28,6 +31,11 @@ public:
     // Special conditions of the elements a key-on selects.
     static constexpr uint16_t kCondNormal = 4;
     static constexpr uint16_t kCondDmpReso = 0x10;
+    static constexpr uint16_t kCondPedalNoise = 0x80;
+    // Depths of the part (the composite's piano depths).
+    enum DEPTH : int { kDepthStringReso = 0, kDepthDmpReso = 1, kDepthKofVolume = 2 };
+    // Channels in use from which the extra sounds are left out.
+    static constexpr uint32_t kBusyChannels = 96;
     // patFlags: key-position data received; the voice ignores partial ones.
     static constexpr uint8_t kPatReceived = 8;
     static constexpr uint8_t kPatIgnorePartial = 0x20;
@@ -47,6 +55,23 @@ public:
     void RlsNkey(NKEY_C* nk, uint8_t rlsMode) override;
     bool KeyOffIsDeferrableBySameNote() const override { return false; }
 
+    // The pedal noise of a press of t ticks to pedal value p, and its end
+    // (with the pedal-release noise).
+    void TotalDamperKeyOn(uint8_t pedal, uint8_t ticks);
+    void TotalDamperKeyOff();
+    // The own note keys of a note (the result) and, among those keyed off,
+    // the quietest (none when none qualifies).
+    int SearchNkeyNum(NKEY_BASE_C** quietest, uint8_t note) const;
+    // Marks the channels of a note key's elements of the mask (0xFFFF: all)
+    // to be stolen first (channel attribute 2).
+    static void MarkForStealing(NKEY_BASE_C* nk, uint16_t mask);
+    // Active (not keyed-off) note keys of a chain.
+    static uint32_t ActiveNkeys(const NKEY_C* top);
+    int16_t PianoDepth(int kind) const { return Depth(kind); }
+    uint32_t ChannelsInUse() const;
+    VKSRC_C& Sreso() { return sreso_; }
+    VKKOF_C& Kof() { return kof_; }
+
     // Key-position data (polyphonic key pressure) of a note.
     void RcvPat(int16_t value, uint8_t note);
     // The 10 ms tick of the damper timer.
@@ -60,16 +85,28 @@ public:
     uint32_t Ticks() const { return ticks_; }
     uint8_t PatFlags() const { return patFlags_; }
     uint8_t HoldPedal() const { return holdPedal_; }
+    // The voice's each-key settings: copied from the view at construction
+    // (bank MSB, LSB and program 255 and every offset 0 without them); the
+    // per-key setting message restores them from the view (key 254 or 255:
+    // all; keys 0-127: the tune for kinds 1 and 2, the level for kind 0).
+    void ImportEachKeySettingData(const VD_C* view);
+    void RcvEachKeySettingMessage(uint8_t key, uint8_t kind);
     int16_t KeyTune(uint8_t key) const { return keyTune_[key & 127]; }
     int8_t KeyLevel(uint8_t key) const { return keyLevel_[key & 127]; }
     const uint8_t* EachKeyId() const { return eachKeyId_; }
+
+    // DRV_NTRL_VKEY_IF
+    uint8_t NtrlFelt(uint8_t note) const override { return vf_.GetFelt(note & 127); }
+    int16_t NtrlKeyTune(uint8_t note) const override { return KeyTune(note); }
+    int8_t NtrlKeyLevel(uint8_t note) const override { return KeyLevel(note); }
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
 
     // VF_OWNER_C
     VKEY_C* VfVkey() const override { return const_cast<VKPC_C*>(this); }
     uint32_t VfTicks() const override { return ticks_; }
     AFCTDRV_C* VfAfct() const override;
-    void VfSresoKeyOff(uint8_t) override {}
-    void VfKofKeyOn(KEYC_KON_PRM*) override {}
+    void VfSresoKeyOff(uint8_t note) override { sreso_.KeyOff(note); }
+    void VfKofKeyOn(KEYC_KON_PRM* key) override { kof_.KeyOn(key); }
 
     // Damper value applied after a pedal press of t ticks (0..31).
     static const uint8_t tDvTbl[32];
@@ -145,6 +182,8 @@ private:
     bool TableValue(int refByte, unsigned index, int8_t* out) const;
     void Apply(const PEDAL_STEP& step);
 
+    VKSRC_C sreso_;
+    VKKOF_C kof_;
     VF_C vf_{this};
     uint32_t ticks_ = 0;
     DV_MEASURE measure_;

@@ -1,10 +1,13 @@
 #pragma once
 // String (sympathetic) resonance of the natural piano: when a key is struck
-// while other strings are free, the strings it excites and how loud. These
-// are the rules the string-resonance voice key computes with; the voice key
-// itself is not built yet.
+// while other strings are free, the strings it excites and how loud, and
+// the companion voice key of the piano voice key that plays them (each
+// resonance note a piano note key that remembers the held strings feeding
+// it, ended when they are all damped).
 
 #include "tone-generator/control/Vf.h"
+#include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/drivers/DrvNtrl.h"
 
 #include <cstdint>
 
@@ -20,10 +23,54 @@ struct CALC_SR_C {
     uint8_t src[10] = {};
 };
 
-class VKSRC_C {
+class VKPC_C;
+class NKPF_C;
+
+class VKSRC_C final : public VKEY_BASE_C, public DRV_NTRL_VKEY_IF {
 public:
     // Held strings at most: a tenth one means no resonance at all.
     static constexpr int kMaxHeld = 9;
+    // Bytes of the natural-piano voice common: the four resonance tables.
+    static constexpr int kRefTables[4] = {12, 14, 16, 18};
+    // The elements a resonance note selects.
+    static constexpr uint16_t kCond = 8;
+    // Active resonance note keys: above 47 none start; from 32 the oldest
+    // are keyed off to make room.
+    static constexpr uint32_t kMostActive = 47;
+    static constexpr uint32_t kRoomAt = 32;
+    static constexpr uint32_t kBusyChannels = 96;
+
+    VKSRC_C(VKPC_C* owner, PART_C* part, const VD_C* view, UTG_CONCRETE* tg);
+
+    // Only the owner keys this voice key.
+    void KeyOn(KEYC_KON_PRM*) override {}
+    void KeyOff(KEYC_KON_PRM*) override {}
+    // The resonance of held strings for the note the owner's record starts.
+    void KeyOn(const KEY_ON_INFO* record);
+    // String `note` was damped: the resonance it alone fed ends, and it
+    // leaves the sources of the others.
+    void KeyOff(uint8_t note);
+    bool IsFrontVoice() const override;
+    void PrtmCtrl(uint8_t, uint8_t) override {}
+    void Hold() override {}
+    void Sost(bool) override {}
+    bool KeyOffIsDeferrableBySameNote() const override { return false; }
+    void SetVcePtr(const uint8_t* voice) { voice_ = voice; }
+    // Active (not keyed-off) note keys of the chain.
+    uint32_t GetNkeyNum() const;
+    // Keys off the resonance note keys none of whose sources still sounds
+    // on the owner.
+    void TidySrNote();
+    // Whether a source list is exactly `note` (0) or holds it (0), else -1.
+    static int ChkSresoNote(const NKPF_C* nk, uint8_t note);
+    static int ChkSresoNoteX(const NKPF_C* nk, uint8_t note);
+    static void DelSresoNote(NKPF_C* nk, uint8_t note);
+
+    // DRV_NTRL_VKEY_IF: the owner's.
+    uint8_t NtrlFelt(uint8_t note) const override;
+    int16_t NtrlKeyTune(uint8_t note) const override;
+    int8_t NtrlKeyLevel(uint8_t note) const override;
+    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
     // The voice's four resonance tables, in the order a table source is
     // asked for them.
     enum SR_TABLE : int { kNoteOffset = 0, kLevel = 1, kByVelocity = 2, kByNote = 3 };
@@ -88,6 +135,9 @@ public:
             out[j].note = 255;
         return valid;
     }
+
+private:
+    VKPC_C* owner_;
 };
 
 } // namespace UTG

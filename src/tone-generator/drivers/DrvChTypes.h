@@ -13,6 +13,7 @@
 #include "tone-generator/drivers/DrvDcf.h"
 #include "tone-generator/drivers/DrvKdly.h"
 #include "tone-generator/drivers/DrvLfo.h"
+#include "tone-generator/drivers/DrvNtrl.h"
 #include "tone-generator/drivers/DrvOgfl.h"
 #include "tone-generator/drivers/DrvPan.h"
 #include "tone-generator/drivers/DrvPeg.h"
@@ -146,6 +147,15 @@ struct DRV_ALGCMP_OF
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 21, 42, 50, 59, 91, 78, 33, 72, 103, 70};
 };
 
+// The natural piano: plain glide, its own envelope (by each string's
+// felt), pitch (direct word) and level.
+struct DRV_ALGCMP_NTRL
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_NTRL, DRV_CEG,
+                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_NTRL, DRV_AMP_NTRL, DRV_PAN,
+                   DRV_WAVE, DRV_MIXER> {
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 20, 42, 50, 59, 91, 83, 32, 72, 103, 70};
+};
+
 // The normal composition under the articulation voice's kind.
 struct DRV_ALGCMP_XA : DRV_ALGCMP_NRM {
 };
@@ -173,12 +183,12 @@ class DRV_CH_GSKIT final : public DRV_CH_KIT_T<DRV_ALGCMP_GSKIT> {
 
 class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_OF> {
 };
-// STAND-IN compositions (README.md) for the voice types whose own element
-// drivers are a later step: natural piano and the articulation-element
-// families play through the normal composition under their own kinds.
-// (The XAV channel has a driver of its own, DrvXav.h.)
-class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NRM> {
+class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NTRL> {
 };
+// STAND-IN compositions (README.md) for the voice types whose own element
+// drivers are a later step: the DRAVO and XAF articulation-element families
+// play through the normal composition under their own kinds (the XAV
+// channel has a driver of its own, DrvXav.h).
 class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_NRM> {
 };
 class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_NRM> {

@@ -138,6 +138,17 @@ unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_
 }
 
 
+namespace KEYBOARD_DETAIL {
+// Whether the pitch-up reading takes the pitch envelope's highest offset
+// (the default) or, where the descriptor's PITCHUP_ENVELOPE is false, the
+// tuning and key scaling only.
+template <class D, class = void>
+struct PITCHUP_ENVELOPE_OF : std::true_type {};
+template <class D>
+struct PITCHUP_ENVELOPE_OF<D, std::void_t<decltype(D::PITCHUP_ENVELOPE)>>
+    : std::bool_constant<D::PITCHUP_ENVELOPE> {};
+}  // namespace KEYBOARD_DETAIL
+
 template <class D>
 VOICEDATA_KB<D>::~VOICEDATA_KB() = default;
 
@@ -184,6 +195,12 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
             }
             item.tuneCoarse = pitch.tuneCoarse;
             item.tuneFine = pitch.tuneFine.value;
+            item.keyFollowCentre = pitch.pitchScalingCenterNote.value;
+            item.keyFollow = STEPS[RATE_FAMILY_DETAIL::PitchScalingCode(pitch.pitchScalingSens)] / 100.0;
+            if constexpr (!KEYBOARD_DETAIL::PITCHUP_ENVELOPE_OF<D>::value) {
+                elements.push_back(item);
+                return;
+            }
             // The depth in the record's 64 steps (no clamp); each level times
             // that depth, the highest product in whole cents.
             const double depth = static_cast<double>(LIB::rint(pitch.EGDepth * 64.0 / 100.0)) / 64.0;
@@ -192,8 +209,6 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
                                  pitch.peg3rdLevel.value, pitch.pegReleaseLevel.value})
                 highest = std::max(highest, level * depth);
             item.pitchEgHighest = std::isfinite(highest) ? std::trunc(highest) : 0.0;
-            item.keyFollowCentre = pitch.pitchScalingCenterNote.value;
-            item.keyFollow = STEPS[RATE_FAMILY_DETAIL::PitchScalingCode(pitch.pitchScalingSens)] / 100.0;
             elements.push_back(item);
         };
         for (const auto &entry : this->GetpVcCmn()->VoiceElements()) {

@@ -10,6 +10,7 @@
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
 #include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
 
 namespace VSF {
 
@@ -40,6 +41,8 @@ void RegisterVoiceTypes()
         {NaturalPianoKeyOffTableStep(), InsertionVolumeStep<VOICEDATA_NATURAL_PIANO>()}));
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_ORGAN_FLUTE>(
         VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_ORGAN_FLUTE>()}));
+    VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<VOICEDATA_XA>(
+        VOICE_TYPE_REGISTRY::EDITABLE::ANY, {InsertionVolumeStep<VOICEDATA_XA>()}));
 }
 
 }  // namespace VSF

@@ -115,6 +115,19 @@ void RandomizeFields(const VSF::UVF_FIELD_TABLE<R> &table, R &record, std::mt199
     }
 }
 
+// A random value 0..255 for every byte field of table T's record class R
+// (RandomizeFields leaves them as they are).
+template <class R>
+void RandomizeByteFields(const VSF::UVF_FIELD_TABLE<R> &table, R &record, std::mt19937 &random)
+{
+    for (const auto &field : table.Fields()) {
+        VSF::VisitFieldValue(field, record, [&](auto &value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::uint8_t>)
+                value = static_cast<std::uint8_t>(Pick(random, 0, 255));
+        });
+    }
+}
+
 template <class R>
 void RandomizeRecord(R &record, std::mt19937 &random, bool nudgePoints)
 {
