@@ -421,7 +421,7 @@ int16_t DRV_AMP_XAV_HARD::CalcXfdAttenuate() const
     // the channel's LFO is the normal one until that LFO is built: 0.
     const unsigned d = 0;
     const uint16_t cc = VoiceWord(kDepthTblCc), t22 = VoiceWord(kDepthTbl22);
-    if (cc != 0xFFFF && t22 != 0xFFFF) {
+    if (ch_ && cc != 0xFFFF && t22 != 0xFFFF) {
         int b;
         if (trigWord_ & 0xCC00)
             b = ch_->GetTableDataDrv(d, cc);
