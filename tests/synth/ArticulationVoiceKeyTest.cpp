@@ -47,7 +47,7 @@ Bytes XaCommon(std::initializer_list<std::pair<int, uint8_t>> bytes)
 }
 
 // The sine element and key bank of the driver tests, once per trigger word.
-Bytes Image(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff)
+Bytes Image(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff, bool withFootSw)
 {
     ElementSpec element;
     KeyBankSpec bank;
@@ -59,7 +59,7 @@ Bytes Image(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff)
     NormalSineVoiceImage(s);
     std::vector<Bytes> elements;
     for (uint16_t t : kTriggers) {
-        if (t == kKeyOff && !withKeyOff)
+        if ((t == kKeyOff && !withKeyOff) || (t == kFootSw && !withFootSw))
             continue;
         ElementSpec e = element;
         e.blocks[synthtest::kTrg][2] = uint8_t(t & 0xFF);
@@ -80,9 +80,10 @@ Bytes Image(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff)
 // The whole synth on an articulation voice; with recording drivers unless
 // the sound or the registers are wanted.
 struct Xa {
-    explicit Xa(const Bytes& common, std::vector<Bytes> tables = {}, bool recording = true, bool withKeyOff = true)
+    explicit Xa(const Bytes& common, std::vector<Bytes> tables = {}, bool recording = true, bool withKeyOff = true,
+                bool withFootSw = true)
         : recorder(recording ? std::make_unique<RecordingDrivers>() : nullptr),
-          image(Image(common, std::move(tables), withKeyOff))
+          image(Image(common, std::move(tables), withKeyOff, withFootSw))
     {
         synth.reset(ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), image.data(), image.size(),
                                               nullptr));
@@ -681,4 +682,24 @@ TEST(ArticulationVoiceKey, ItSounds)
     x.on(127, 127);
     x.render(4410);
     EXPECT_GT(rms(x.left, silentFrom + 441 + 441, x.left.size()), 0.01);
+}
+
+TEST(ArticulationVoiceKey, ANoteThatCannotStartLeavesTheBendAlone)
+{
+    // With the foot switch on, mode 7 asks for the foot-switch group, which
+    // this voice lacks: the note below the top takes the bend away to start
+    // unbent, finds no element, and must hand the bend back.
+    Xa x(XaCommon({{kBendMode, 3}, {kFsMode, 7}, {kFsController, 80}}), {}, true, true, false);
+    x.on(67);
+    x.cc(80, 127);
+    x.send({0xE0, 0x7F, 0x7F});
+    x.tick(2);
+    CTRLR_C& c = x.part()->Ctrlr();
+    const int32_t sum = c.PitchSum();
+    const uint16_t pending = c.Flags() & CTRLR_C::kFlgPit;
+    ASSERT_NE(sum, 0);
+    x.on(60);
+    EXPECT_EQ(x.note(60), nullptr);
+    EXPECT_EQ(c.PitchSum(), sum);
+    EXPECT_EQ(c.Flags() & CTRLR_C::kFlgPit, pending);
 }
