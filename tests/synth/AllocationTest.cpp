@@ -984,3 +984,180 @@ TEST(Allocation, NaturalPianoExtraSoundsAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Articulation voices on the audio path: a controller crossfade moved by the
+// wheel, a trill phrase with its re-key, a wave cycle of chords, the chord
+// trigger's delayed sound and the foot switch's one-shots.
+TEST(Allocation, ArticulationVoiceKeysAllocateNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    std::vector<Bytes> elements;
+    for (uint16_t t : {0x0000, 0x0004, 0x0008, 0x0001, 0x0800, 0x0400, 0x8000, 0x4000, 0x2000, 0x0080, 0x0040}) {
+        ElementSpec e;
+        e.blocks[kOsc] = OscBlock(wave);
+        e.blocks[kTrg] = {0, 0, uint8_t(t & 0xFF), uint8_t(t >> 8)};
+        elements.push_back(e.Build());
+    }
+    auto common = [](std::initializer_list<std::pair<int, uint8_t>> bytes) {
+        Bytes c = Common(0x66, 40);
+        c[34] = 2;  // foot-switch trigger on the first held note
+        c[35] = 80; // by controller 80
+        c[38] = 1;  // and key 126
+        c[30] = 4;  // chord trigger on the lowest note
+        c[32] = 3;  // the highest note follows the bend
+        for (const auto& byte : bytes)
+            c[byte.first] = byte.second;
+        return c;
+    };
+    b.Add(0, 0, 0, common({{12, 1}, {16, 0}, {17, 1}, {18, 0}, {19, 0}, {20, 1}, {21, 0}, {22, 0xFF}, {23, 0xFF}}),
+          elements, {ValueTable(127, -1), ValueTable(0, 1)});
+    b.Add(0, 0, 1,
+          common({{12, 3}, {16, 1}, {19, 12}, {20, 0x81}, {21, 127}, {22, 0}, {23, 5}, {24, 90}, {28, 1}}),
+          elements);
+    b.Add(0, 0, 2, common({{12, 4}, {16, 3}, {17, 2}}), elements);
+    const Bytes image = b.Build();
+    ASSERT_EQ(LoadImages(h, image), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    send({0xC0, 0});
+    render(1);
+    ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyArticulation);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    // Crossfade: the top note follows the wheel, then hands it down.
+    for (uint8_t n : {48, 55, 60, 64})
+        send({0x90, n, 100});
+    for (uint8_t v = 0; v < 128; v += 9) {
+        send({0xB0, 1, v});
+        render(1);
+    }
+    send({0xE0, 0x00, 0x60});
+    send({0x80, 64, 0});
+    send({0xB0, 80, 127});
+    render(5);
+    send({0x90, 126, 100});
+    send({0xB0, 80, 0});
+    render(10);
+    for (uint8_t n : {48, 55, 60, 126})
+        send({0x80, n, 0});
+    send({0xE0, 0x00, 0x40});
+    // A trill phrase: transitions, a re-key, a late note.
+    send({0xC0, 1});
+    render(1);
+    send({0x90, 60, 100});
+    render(10);
+    for (int i = 0; i < 4; ++i) {
+        send({0x90, 62, 90});
+        render(3);
+        send({0x80, 62, 0});
+        render(3);
+    }
+    send({0x80, 60, 0});
+    render(20);
+    // Wave-cycle chords and the chord trigger.
+    send({0xC0, 2});
+    render(1);
+    for (int chord = 0; chord < 4; ++chord) {
+        for (uint8_t n : {60, 64, 67})
+            send({0x90, uint8_t(n + chord), 100});
+        render(4);
+        for (uint8_t n : {60, 64, 67})
+            send({0x80, uint8_t(n + chord), 0});
+        render(10);
+    }
+    send({0xB0, 120, 0});
+    render(10);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the articulation voices sounded";
+}
+
+} // namespace
+
+#include "synth/support/DravoImage.h"
+#include "synth/support/DravoVoiceKey.h"
+
+namespace {
+
+// XAV notes keyed by the tests' articulation-element voice key on the
+// synth's own tone generator: dynamics, legato ramps, tails and the
+// channels' timed release run on the audio path.
+TEST(Allocation, ArticulationNoteKeysAndXavChannelsAllocateNothing)
+{
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    const std::map<int, uint8_t> bank = {{11, 20}, {12, 3}, {13, 40}, {14, 4}, {15, 60}};
+    b.Add(0, 0, 0, VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 1}, {kDynToPit, 1}}, {{kDynFlg, 1}, {kDynDelay, 5}}),
+          {DravoElement({kHead, 0, wave, bank}), DravoElement({kWide, 0, wave, bank}), DravoElement({kTail, 1, wave})},
+          {ValueTable(0, 1), ValueTable(40), ValueTable(20)});
+    const Bytes image = b.Build();
+    ASSERT_EQ(LoadImages(h, image), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
+    const uint8_t program[] = {0xC0, 0};
+    h.synth()->ProcessMessage(0, 0, program, sizeof program);
+    render(1);
+    auto vk = std::make_unique<UTG::DRAVO_TEST_VKEY>(utg.GetPartDirect(0), &utg);
+    vk->tail = 1;
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    UTG::NKDRAVO_BASE_C* last = nullptr;
+    for (uint8_t n : {60, 62, 64, 65, 67, 69}) {
+        UTG::KAS_TYPE kas;
+        kas.kind = last ? 1 : 4;
+        kas.relation = last ? 2 : 0;
+        kas.first = last;
+        UTG::NKDRAVO_BASE_C* nk = vk->Key<UTG::NKXAV_C>(n, uint8_t(40 + 12 * (n - 60)), 0x2020, kas);
+        render(3);
+        if (last)
+            last->KeyOff();
+        last = nk;
+        render(4);
+    }
+    vk->aftertouch = 100;
+    if (last) {
+        last->RcvCat();
+        render(10);
+        last->KeyOff();
+    }
+    render(40);
+    vk->AllDmp();
+    render(5);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the articulation notes sounded";
+}
+
+} // namespace

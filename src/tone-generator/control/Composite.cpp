@@ -42,6 +42,9 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
     case 0x64:
         key = new (at) VKOF_C(part_, view, tg_, orgBar_);
         break;
+    case 0x66:
+        key = new (at) VKXA_C(part_, view, tg_);
+        break;
     default:
         // No voice, or a voice type whose voice key is not built yet.
         key = new (at) VKEY_NONE_C(part_, view, tg_);

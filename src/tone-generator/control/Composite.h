@@ -9,6 +9,7 @@
 #include "tone-generator/control/VkeyBase.h"
 #include "tone-generator/control/Vkof.h"
 #include "tone-generator/control/Vkpc.h"
+#include "tone-generator/control/Vkxa.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -84,7 +85,7 @@ public:
 private:
     // The user organ record, then the preset record.
     VKORG_BAR_C orgBar_[2];
-    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C), sizeof(VKOF_C), sizeof(VKPC_C)});
+    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C), sizeof(VKOF_C), sizeof(VKPC_C), sizeof(VKXA_C)});
     struct Slot {
         alignas(alignof(std::max_align_t)) unsigned char bytes[kSlotSize];
         VKEY_C* key = nullptr;

@@ -507,4 +507,20 @@ int16_t CTRLR_C::CalcInstAmp(uint8_t value, uint8_t depth)
     return VolumeFactor(depth, tCnv127To128(Lim127(value)));
 }
 
+void CTRLR_C::TakePitch(int32_t* sum, uint16_t* pending)
+{
+    CTRLR_C* c = RootEnd();
+    *sum = c->pitchSum_;
+    *pending = static_cast<uint16_t>(c->flags_ & kFlgPit);
+    c->pitchSum_ = 0;
+    c->flags_ = static_cast<uint16_t>(c->flags_ & ~kFlgPit);
+}
+
+void CTRLR_C::PutPitch(int32_t sum, uint16_t pending)
+{
+    CTRLR_C* c = RootEnd();
+    c->pitchSum_ = sum;
+    c->flags_ = static_cast<uint16_t>(c->flags_ | (pending & kFlgPit));
+}
+
 } // namespace UTG

@@ -56,6 +56,10 @@ public:
 
     uint16_t Flags() const { return flags_; }
     int32_t PitchSum() const { return pitchSum_; }
+    // Takes the controllers' pitch sum and its pending recalculation away
+    // (a note keyed now starts unbent) and hands them back.
+    void TakePitch(int32_t* sum, uint16_t* pending);
+    void PutPitch(int32_t sum, uint16_t pending);
     int32_t PartAmplitude() const { return partAmp_; }
     int32_t PartPitch() const { return partPitch_; }
     int32_t PartFilter() const { return partFlt_; }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace UTG {
 
@@ -105,7 +106,7 @@ public:
     // Element registration: channel types, slots and chips of n elements of
     // the list; the number of channels they take, or -1 when they would
     // take more than the 16 slots from s0 on.
-    int RegisterPolyElementInfo(uint8_t r0, uint8_t s0, uint8_t n, uint16_t condition, const GET_ELE* list);
+    virtual int RegisterPolyElementInfo(uint8_t r0, uint8_t s0, uint8_t n, uint16_t condition, const GET_ELE* list);
     static int ChannelsOf(const GET_ELE& element, int32_t* type);
 
 protected:
@@ -117,7 +118,7 @@ protected:
     // a shortfall; false (and nothing kept) when the group cannot give them.
     bool ObtainCkey(uint8_t first, uint8_t count);
     void Ckey_KeyOn(KEY_ON_INFO* info, uint8_t r0, uint8_t n);
-    void ChkVol(uint16_t mask, KEY_ON_INFO* info) const;
+    virtual void ChkVol(uint16_t mask, KEY_ON_INFO* info) const;
     void CopyFrom(const KEY_ON_INFO* info, bool withSetup);
     void AppendToVoiceKey();
     void TakeChannelsOf(NKEY_BASE_C* other);
@@ -219,9 +220,21 @@ public:
     NKOF_DRUM_C* MakeDrum(VKEY_C* parent);
     // A note key of the natural-piano voice (damper-resonance bytes).
     NKEY_BASE_C* MakePiano(VKEY_C* parent);
+    // Any other note-key class that fits the slot.
+    template <class NK, class... Args>
+    NK* Make(Args... args)
+    {
+        static_assert(sizeof(NK) <= kSize && alignof(NK) <= alignof(std::max_align_t), "a note key fits its slot");
+        NK* k = new (bytes_) NK(args...);
+        key_ = k;
+        return k;
+    }
+    // Room for the articulation-element note keys, the largest classes.
+    static constexpr size_t kArticulationBytes = 704;
 
 private:
-    static constexpr size_t kSize = sizeof(NKOF_DRUM_C) > sizeof(NKEYN_C) ? sizeof(NKOF_DRUM_C) : sizeof(NKEYN_C);
+    static constexpr size_t kPlainSize = sizeof(NKOF_DRUM_C) > sizeof(NKEYN_C) ? sizeof(NKOF_DRUM_C) : sizeof(NKEYN_C);
+    static constexpr size_t kSize = kPlainSize > kArticulationBytes ? kPlainSize : kArticulationBytes;
     alignas(alignof(std::max_align_t)) unsigned char bytes_[kSize];
     NKEY_BASE_C* key_ = nullptr;
 };

@@ -27,6 +27,8 @@ void PART_C::Init(QXD_C* group, UTG_CONCRETE* tg, VD_M* vd, uint8_t partNumber, 
     if (!(mode & RETAIN_C::kPowerOn) && composite_.Front())
         composite_.AllDmp();
     heldCount_ = 255;
+    for (ChMsgListener& l : listeners_)
+        l = ChMsgListener{};
     number_ = partNumber;
     mode_ = mode & 15;
     hiResVel_ = 0;
@@ -226,6 +228,7 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
             if (GetPartPrm(52)) {
                 ctrlr_.RcvCtrlrValue(CTRLR_C::kCat, note, 0);
                 afct_.AfctPart(kAfctCat);
+                CallGetChMsgFunc(0xD0, note);
             }
         } else if (status == 0xE0) {
             if (GetPartPrm(51))
@@ -364,6 +367,33 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
         Operate(kPrmControl, c, v);
         break;
     }
+    CallGetChMsgFunc(c, v);
+}
+
+void PART_C::RegistGetChMsgFunc(ChMsgFunc function, VKEY_C* vkey, uint8_t controller)
+{
+    if (!function)
+        return;
+    for (ChMsgListener& l : listeners_) {
+        if (!l.function) {
+            l = ChMsgListener{function, vkey, controller};
+            return;
+        }
+    }
+}
+
+void PART_C::ReleaseGetChMsgFunc(ChMsgFunc function)
+{
+    for (ChMsgListener& l : listeners_)
+        if (l.function == function)
+            l = ChMsgListener{};
+}
+
+void PART_C::CallGetChMsgFunc(uint8_t controller, uint8_t value)
+{
+    for (const ChMsgListener& l : listeners_)
+        if (l.function && l.controller == controller)
+            l.function(l.vkey, value);
 }
 
 void PART_C::RcvSpecialCommand(uint8_t group, uint8_t command, uint8_t data)

@@ -38,6 +38,9 @@ enum PRM_TYPE : uint8_t {
     kPrmDirect2 = 16,
 };
 
+// What the host shows of a voice's switch: none, present and off, armed, on.
+enum UTG_PFM_STATE : uint8_t { kPfmNone = 0, kPfmAvailable = 1, kPfmArmed = 2, kPfmUsed = 3 };
+
 class PART_C : public APART_C {
 public:
     // Controller sources: 0 bend, 1 polyphonic aftertouch, 2 channel
@@ -97,6 +100,24 @@ public:
     RPN_C& Rpn() { return rpn_; }
     bool Busy() const { return busy_; }
 
+    // Listeners of channel messages: a voice key's hook called with every
+    // value of one controller number (0xD0: channel aftertouch). Ten slots;
+    // a registration finding none free is dropped.
+    using ChMsgFunc = void (*)(VKEY_C*, uint8_t);
+    static constexpr int kChMsgSlots = 10;
+    void RegistGetChMsgFunc(ChMsgFunc function, VKEY_C* vkey, uint8_t controller);
+    // Frees every slot holding the function.
+    void ReleaseGetChMsgFunc(ChMsgFunc function);
+    void CallGetChMsgFunc(uint8_t controller, uint8_t value);
+    // The three switch-status words the host reads.
+    static constexpr int kSwStatusWords = 3;
+    UTG_PFM_STATE SwStatus(int k) const { return k >= 0 && k < kSwStatusWords ? swStatus_[k] : kPfmNone; }
+    void SetSwStatus(int k, UTG_PFM_STATE state)
+    {
+        if (k >= 0 && k < kSwStatusWords)
+            swStatus_[k] = state;
+    }
+
     // The drum setups of the group as program selection and RPN see them.
     uint16_t KitLsbPc(uint8_t kit, uint8_t msb) const;
     uint8_t KitSourceMsb(uint8_t kit) const;
@@ -131,6 +152,13 @@ private:
     CTRLR_C ctrlr_;
     CTRLR_C behindCtrlr_;
     AFCTDRV_C afct_;
+    struct ChMsgListener {
+        ChMsgFunc function = nullptr;
+        VKEY_C* vkey = nullptr;
+        uint8_t controller = 0;
+    };
+    ChMsgListener listeners_[kChMsgSlots];
+    UTG_PFM_STATE swStatus_[kSwStatusWords] = {kPfmNone, kPfmNone, kPfmNone};
     PRG_C prg_;
     RPN_C rpn_;
     VKEY_COMPOSITE_C composite_;

@@ -72,7 +72,7 @@ protected:
     void ReleaseAll(uint8_t rlsMode);
     MONO_POLY_TYPE MonoPoly() const { return PartValue(15) == 0 ? kMono : kPoly; }
     void GetPrtmSrcKey(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m, bool& logicalOnly);
-    bool GetPrtmCtrlSrcInfo(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m);
+    virtual bool GetPrtmCtrlSrcInfo(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m);
     void GetPrtmSrcInfo(KEY_ON_INFO* record, uint8_t n, NKEY_BASE_C* source, MONO_POLY_TYPE m);
     void JudgeTypeOfMonoPortamento(KEY_ON_INFO* record, uint8_t n, NKEY_BASE_C* source);
     NKEY_BASE_C* SearchPrtmCtrlSrcNote(KEY_ON_INFO* record, MONO_POLY_TYPE m);

@@ -1,0 +1,539 @@
+#include "tone-generator/drivers/DrvXav.h"
+
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Nkxa.h"
+#include "tone-generator/control/WdC.h"
+#include "tone-generator/drivers/Ckey.h"
+#include "synth-engine/channel-engine/vtg_shims.h"
+
+namespace UTG {
+
+namespace {
+
+int16_t Clamp(int v, int low, int high)
+{
+    return static_cast<int16_t>(v < low ? low : v > high ? high : v);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- channel
+
+NKDRAVO_BASE_C* DRV_CH_XAV::ArticulationNk() const
+{
+    return AsDravo(nk_);
+}
+
+void DRV_CH_XAV::InitAlgorithm(KEY_ON_INFO* info)
+{
+    vceRef_ = &vce_;
+    bnkRef_ = &bnk_;
+    vce_.SetDVS(nullptr);
+    bnk_.SetDVS(nullptr);
+    vce_.SetDVS(vceCmn_ ? VDVS_BASE::Of(vceCmn_) : nullptr);
+    bnk_.SetDVS(bnkCmn_ ? VDVS_BASE::Of(bnkCmn_) : nullptr);
+    if (drvM_ && !cycling_) {
+        drvM_->Cycle().AddCycleLink(&CycleLink(), this, &DRV_CH_XAV::ChPeriodicJobDravo);
+        cycling_ = true;
+    }
+    trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
+    trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
+    artNote_ = info ? info->logicalNote : 0;
+}
+
+void DRV_CH_XAV::RlsAlgorithm()
+{
+    if (cycling_ && drvM_)
+        drvM_->Cycle().DelCycleLink(&CycleLink());
+    cycling_ = false;
+}
+
+void DRV_CH_XAV::ChPeriodicJobDravo(DRV_CH_C* ch)
+{
+    if (!ch || ch->Kind() != kKind)
+        return;
+    auto* x = static_cast<DRV_CH_XAV*>(ch);
+    UTG_D_CNCTN c{};
+    x->LfoC()->Periodic();
+    x->AmpC()->Periodic(&c);
+    x->PitchC()->Periodic();
+    x->AegC()->Periodic();
+}
+
+// ---------------------------------------------------------------- envelope
+
+void DRV_AEG_XAV::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
+{
+    DRV_AEG::Init(ch, tg, detectTime);
+    tickCount_ = 0;
+    rlsTableSel_ = 0;
+    rlsStage_ = 0;
+}
+
+uint8_t DRV_AEG_XAV::BankByte(int at) const
+{
+    const uint8_t* bank = ch_ ? ch_->GetBnkCmn() : nullptr;
+    return bank && at >= 0 && at < 36 ? bank[at] : 0;
+}
+
+void DRV_AEG_XAV::SetKeyOn()
+{
+    prtmLockFlags_ = 0;
+    sustainMode_ = 3;
+    keyOffState_ = 0;
+    rateScaling_ = velToOtherRateSens_ = 0;
+    fixedAtkRate_ = atkRate_ = 127;
+    fixedDcy1Rate_ = dcy1Rate_ = 127;
+    fixedDcy2Rate_ = dcy2Rate_ = 127;
+    fixedDcy3Rate_ = dcy3Rate_ = 0;
+    fallingFlag_ = 0;
+    rlsStage_ = 0;
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    VTG_TAG_VR& r = vtg->vr;
+    r.aegKeyOffMode = 0;
+    r.aegPianoDamper = 0;
+    r.aegAtkRate = 127;
+    r.aegDcyRate[0] = 127;
+    r.aegDcyRate[1] = 127;
+    r.aegDcyRate[2] = 0;
+    r.aegInitLevel = 0;
+    r.aegAtkLevel = 0;
+    r.aegDcy1Level = 0;
+    r.aegDcy2Level = 0;
+}
+
+void DRV_AEG_XAV::SetKeyOff()
+{
+    keyOffState_ = 1;
+    tickCount_ = 0;
+    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    const uint8_t s = nk ? nk->TailNum() : 255;
+    // The bank's alternative (BT) set for the tails it names; the second
+    // set for a wide-interval release without a tail; else the normal set.
+    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
+    int16_t first;
+    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
+        rlsTableSel_ = kSetBt;
+        first = bt1;
+    } else if (s == 255 && nk && (nk->TailFlags() & NKDRAVO_BASE_C::kWideRelease) && BankByte(kSet2Rate1) != 0) {
+        rlsTableSel_ = kSetSecond;
+        first = BankByte(kSet2Rate1);
+    } else {
+        rlsTableSel_ = kSetNormal;
+        first = BankByte(11);
+    }
+    rlsStage_ = 1;
+    AegRlsRate(first);
+}
+
+void DRV_AEG_XAV::AegRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 127 : rate;
+    rlsRate_ = rate < 0 ? 1 : rate == 0 ? 127 : Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg->vr.aegRlsRate = rlsRate_;
+}
+
+void DRV_AEG_XAV::SetRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 1 : rate;
+    rlsRate_ = Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetAegReleaseRate(vtg, rlsRate_);
+}
+
+uint16_t DRV_AEG_XAV::StageTime(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 12 : 14);
+    case kSetBt:
+        return BankByte(stage == 2 ? 19 : 21);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Time2 : kSet2Time3);
+    default:
+        return 0xFFFF;
+    }
+}
+
+int16_t DRV_AEG_XAV::StageRate(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 13 : 15);
+    case kSetBt:
+        return BankByte(stage == 2 ? 20 : 22);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Rate2 : kSet2Rate3);
+    default:
+        return 127;
+    }
+}
+
+void DRV_AEG_XAV::Periodic()
+{
+    if (keyOffState_ != 1)
+        return;
+    const uint32_t t = tickCount_;
+    if (rlsStage_ == 1 && t >= StageTime(2)) {
+        SetRlsRate(StageRate(2));
+        rlsStage_ = 2;
+    } else if (rlsStage_ == 2 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
+        SetRlsRate(StageRate(3));
+        rlsStage_ = 3;
+    }
+    ++tickCount_;
+}
+
+void DRV_AEG_XAV::ChgRealTimePianoDamperMode()
+{
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetAegKeyOffMode(vtg, 0);
+        vtg_SetAegPianoDamperMode(vtg, 0);
+    }
+}
+
+bool DRV_AEG_XAV::Falling() const
+{
+    const uint8_t* trg = Trg();
+    return rlsStage_ != 0 || (trg && ((trg[8] & 1) || (trg[3] & 0x80)));
+}
+
+int16_t DRV_AEG_XAV::CalcAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetAegLevel(vtg) : 255;
+}
+
+int16_t DRV_AEG_XAV::CalcWaveAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetWaveAegLevel(vtg) : 255;
+}
+
+// ---------------------------------------------------------------- pitch
+
+int32_t DRV_PITCH_XAV::LfoCentre() const
+{
+    // The articulation LFO's pitch centre; the channel's LFO is the normal
+    // one until the articulation LFO is built, and it has none.
+    return 0;
+}
+
+void DRV_PITCH_XAV::SetKeyOn()
+{
+    ReflectPitchResolution();
+    fixed_ = CalcVceFixedPitch();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    lfoPitch_ = 0;
+    RegisterPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_XAV::ChgRealTimePitch()
+{
+    lfoPitch_ = LfoCentre();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    SetPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_XAV::Periodic()
+{
+    lfoPitch_ = LfoCentre();
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetPitch(vtg, Clamp(ctrlPitch_ + lfoPitch_ + artPitch_));
+}
+
+void DRV_PITCH_XAV::SetNtrlArt()
+{
+    NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    if (!nk)
+        return;
+    GET_NTRL_ART art;
+    nk->GetNtrlArt(kNtrlArtPit, &art);
+    artPitch_ = art.value;
+}
+
+// ---------------------------------------------------------------- amplitude
+
+int16_t DRV_AMP_XAV::ReflectLvlScaling(int16_t amp)
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(amp - Term(Rd16(a + kLevelScalingTbl), ch_ ? ch_->GetStNoteNum() : 0,
+                                           a[kLevelScalingDepth] >> 4));
+}
+
+int16_t DRV_AMP_XAV::CalcVelocityToLvl()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kVelocityTbl), VelocityIndex(), a[kVelocityDepth] >> 4));
+}
+
+int16_t DRV_AMP_XAV::CalcSoftPedalLevelScaling()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(
+        -Term(Rd16(a + kSoftScalingTbl), ch_ ? ch_->GetStNoteNum() : 0, a[kSoftDepths] >> 4));
+}
+
+int16_t DRV_AMP_XAV::CalcSoftPedalVelocityToLevel()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kSoftVelocityTbl), VelocityIndex(), a[kSoftDepths] & 15));
+}
+
+int16_t DRV_AMP_XAV::CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c)
+{
+    int16_t v = CalcVelocityToLvl();
+    int16_t s = static_cast<int16_t>(ReflectLvlScaling(static_cast<int16_t>(KbnkLevel() + Amp()[kLevel])) + v);
+    s = ReflectSoftPedalAmp(s, &v, c);
+    if (velocityLevel)
+        *velocityLevel = v;
+    return ReflectKeyOnTimeToLvl(s);
+}
+
+const int16_t DRV_AMP_XAV_HARD::tDynItp[256] = {
+#define R4(x) x, x, x, x
+#define R16(x) R4(x), R4(x), R4(x), R4(x)
+    // 0 -> 120, 1 -> 48, 2 -> 56, 3-4 -> 64, 5-9 -> 72
+    120, 48, 56, 64, 64, 72, 72, 72, 72, 72,
+    // 10-26 -> 80
+    R16(80), 80,
+    // 27-59 -> 88
+    R16(88), R16(88), 88,
+    // 60-125 -> 96
+    R16(96), R16(96), R16(96), R16(96), 96, 96,
+    // 126-255 -> 104
+    R16(104), R16(104), R16(104), R16(104), R16(104), R16(104), R16(104), R16(104), 104, 104,
+#undef R16
+#undef R4
+};
+
+NKDRAVO_BASE_C* DRV_AMP_XAV_HARD::Note() const
+{
+    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
+}
+
+uint8_t DRV_AMP_XAV_HARD::VoiceByte(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? v[at] : 0;
+}
+
+uint16_t DRV_AMP_XAV_HARD::VoiceWord(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? Rd16(v + at) : 0xFFFF;
+}
+
+void DRV_AMP_XAV_HARD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
+{
+    DRV_AMP::Init(ch, tg);
+    trigWord_ = 0;
+    xfdStartTime_ = xfdTime_ = kNever;
+    xfdState_ = kXfdWaiting;
+    xfdLevel_ = xfdAttenuate_ = 0;
+    curVolume_ = volumeTarget_ = baseVolume_ = 0;
+}
+
+void DRV_AMP_XAV_HARD::SetKeyOn(const UTG_D_CNCTN& c)
+{
+    const uint8_t* trg = Trg();
+    trigWord_ = trg ? Rd16(trg + 8) : 0;
+    fixedAmp_ = CalcVceFixedAmp(&velocityLevel_, c);
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    curVolume_ = Clamp(ReflectCtrlrAmp(amp_, c, 0), 0, 255);
+    baseVolume_ = curVolume_;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg->vr.volume = curVolume_;
+        vtg->vr.volumeRate = kRateAmp;
+    }
+    SetXegKeyOn();
+}
+
+void DRV_AMP_XAV_HARD::SetXegKeyOn()
+{
+    int16_t level = 256;
+    if (trigWord_ & 0x00E0) {
+        const VDVS_BNK_DRAVO_BASE* bank = DRV_CH_XAV::Of(ch_) ? DRV_CH_XAV::Of(ch_)->BnkState() : nullptr;
+        if (!bank || !bank->DVS()) {
+            xfdStartTime_ = xfdTime_ = 0;
+        } else {
+            const int d = Clamp(int(bank->GetHeadXfadeCenterNote()) - int(DRV_CH_XAV::Of(ch_)->ArticulationNote()),
+                                -24, 24);
+            const uint32_t f = tAdjustTimeTbl[d + 24];
+            if (bank->GetHeadXfadeStartTime() == 255) {
+                xfdStartTime_ = xfdTime_ = kNever;
+            } else {
+                xfdStartTime_ = (bank->GetHeadXfadeStartTime() * f) >> 7;
+                xfdTime_ = (bank->GetHeadXfadeTime() * f) >> 7;
+            }
+        }
+    } else if (trigWord_ & 0xEE00) {
+        level = 0;
+    }
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    vtg->vr.xm.xegSwitch = 1;
+    vtg->vr.xm.xegItpRate = 15;
+    vtg->vr.xm.xegTimeRate = 2047;
+    vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
+}
+
+int16_t DRV_AMP_XAV_HARD::CalcXfdLevel() const
+{
+    if (VoiceByte(kVoiceFlags) & 0x20)
+        return -256;
+    const NKDRAVO_BASE_C* nk = Note();
+    const int d = nk ? nk->CurrentDyn() : 0;
+    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
+    if (d >= upper)
+        return 256;
+    if (d <= lower)
+        return 0;
+    if (upper <= lower)
+        return 256;
+    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+}
+
+int16_t DRV_AMP_XAV_HARD::ReturnXfdLvl_withDvNum(int16_t x) const
+{
+    if (x == -256)
+        return 256;
+    if (trigWord_ & 0x0E00)
+        return Clamp(x, 0, 256);
+    if (trigWord_ & 0xE000)
+        return Clamp(256 - x, 0, 256);
+    return 0;
+}
+
+int16_t DRV_AMP_XAV_HARD::CalcXfdAttenuate() const
+{
+    // The depth index comes from the articulation LFO's amplitude depth;
+    // the channel's LFO is the normal one until that LFO is built: 0.
+    const unsigned d = 0;
+    const uint16_t cc = VoiceWord(kDepthTblCc), t22 = VoiceWord(kDepthTbl22);
+    if (ch_ && cc != 0xFFFF && t22 != 0xFFFF) {
+        int b;
+        if (trigWord_ & 0xCC00)
+            b = ch_->GetTableDataDrv(d, cc);
+        else if (trigWord_ & 0x2200)
+            b = ch_->GetTableDataDrv(d, t22);
+        else
+            return 0;
+        return b == 127 ? 255 : Clamp(2 * b, 0, 255);
+    }
+    // Without the tables: full level for the fading-in groups, silence for
+    // the groups with their own table.
+    if (trigWord_ & 0xCC00)
+        return 0;
+    if (trigWord_ & 0x2200)
+        return 255;
+    return 0;
+}
+
+void DRV_AMP_XAV_HARD::VolumeUpdate(int16_t w)
+{
+    const int16_t j = Clamp(w > curVolume_ ? w - curVolume_ : curVolume_ - w, 0, 255);
+    if (j != 0)
+        if (VTG_TAG_CHNL* vtg = Vtg()) {
+            vtg_SetVolume(vtg, w);
+            vtg_SetVolumeRate(vtg, tDynItp[j]);
+        }
+    curVolume_ = w;
+}
+
+void DRV_AMP_XAV_HARD::ReflectDvVolume(int16_t a, int16_t b)
+{
+    VolumeUpdate(Clamp(a + b, 0, 255));
+}
+
+void DRV_AMP_XAV_HARD::ChgDvAmp()
+{
+    xfdAttenuate_ = CalcXfdAttenuate();
+    ReflectDvVolume(xfdAttenuate_, baseVolume_);
+}
+
+void DRV_AMP_XAV_HARD::SetDvXfade(uint32_t time)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (vtg)
+        vtg_SetXegItpRate(vtg, 3);
+    if (!(trigWord_ & 0xEE00))
+        return;
+    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    xfdLevel_ = f;
+    const int16_t levels[2] = {f, f};
+    if (vtg)
+        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
+    xfdState_ = kXfdRunning;
+}
+
+void DRV_AMP_XAV_HARD::StartHeadXfade(uint32_t time)
+{
+    const uint32_t t = time > 1023 ? 1023 : time;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetXegItpRate(vtg, 3);
+        const int16_t silent[2] = {0, 0};
+        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
+    }
+    const NKDRAVO_BASE_C* nk = Note();
+    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
+    for (int i = 0; i < n; ++i) {
+        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
+        if (!d || !d->IsChannelDriver())
+            continue;
+        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
+        if (!amp || amp->Kind() != 39)
+            continue;
+        auto* other = static_cast<DRV_AMP_XAV_HARD*>(amp);
+        other->SetDvXfade(t);
+        other->ChgDvAmp();
+    }
+}
+
+void DRV_AMP_XAV_HARD::Periodic(UTG_D_CNCTN*)
+{
+    if (!(trigWord_ & 0x00E0))
+        return;
+    NKDRAVO_BASE_C* nk = Note();
+    const uint32_t k = nk ? static_cast<uint32_t>(nk->KeyOnTime()) : 0;
+    if (xfdState_ == kXfdWaiting && xfdStartTime_ != kNever && k > xfdStartTime_) {
+        StartHeadXfade(xfdTime_);
+        xfdState_ = kXfdRunning;
+        if (nk)
+            nk->SetHeadXfStarted();
+    } else if (xfdState_ == kXfdRunning && k > xfdStartTime_ + xfdTime_) {
+        xfdState_ = kXfdOver;
+    }
+}
+
+void DRV_AMP_XAV_HARD::SetNtrlArt()
+{
+    if ((trigWord_ & 0x00E0) || !(trigWord_ & 0xEE00) || (xfdState_ != kXfdRunning && xfdState_ != kXfdOver))
+        return;
+    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    if (f == xfdLevel_)
+        return;
+    const int16_t levels[2] = {f, f};
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetXegLevel(vtg, levels);
+    xfdLevel_ = f;
+}
+
+void DRV_AMP_XAV_HARD::ChgRealTimeAmp(const UTG_D_CNCTN& c)
+{
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    baseVolume_ = Clamp(ReflectCtrlrAmp(amp_, c, 1), 0, 255);
+    VolumeUpdate(Clamp(baseVolume_ + xfdAttenuate_, 0, 255));
+}
+
+} // namespace UTG
