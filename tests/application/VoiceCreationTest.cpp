@@ -5,6 +5,7 @@
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
+#include "vsf/support/WithoutBuiltInTypes.h"
 
 #include <QCoreApplication>
 
@@ -207,6 +208,7 @@ TEST_F(VoiceCreation, InsertionEffectMovesWholeBetweenVoiceAndEffectSet)
 TEST(VoiceCreationWithoutTypes, CreatorsAnswerNoneWhileTheTypesAreNotRegistered)
 {
     // No universal or drum-kit class is registered in this test.
+    const VsfTest::WithoutBuiltInTypes withoutBuiltInTypes;
     EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, VsfFacade::VoiceNumber{}, 8));
     EXPECT_FALSE(VsfFacade::Uneditable::create(VSF::VOICE_TYPE_DRUM_KIT, VsfFacade::VoiceNumber{}, 79));
     EXPECT_FALSE(VsfFacade::Anonymous::create(VsfParts::StreamFactory::Empty::instance()));

@@ -10,6 +10,7 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/WithoutBuiltInTypes.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vcedata_derived.h"
 #include "vsf/voice_base/vsf_voice_type_registry.h"
@@ -308,6 +309,7 @@ TEST_F(VoiceData, RecordComparisons)
 
 TEST_F(VoiceData, NewVoicesFromTheFactory)
 {
+    const WithoutBuiltInTypes withoutBuiltInTypes;
     VOICE_TYPE_REGISTRATION registration = VoiceTypeRegistration<VOICEDATA_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::ANY);
     registration.typeText = FACTORY::UNIVERSAL_TYPE_TEXT;
     VOICE_TYPE_REGISTRY::Register(registration);
