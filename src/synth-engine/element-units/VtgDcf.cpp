@@ -208,6 +208,7 @@ bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in,
     lane_ = lane;
     in_ = in;
     out_ = out;
+    held_ = Held{};
     coef_.SetType(0);
     coef_.SetCutoff(19200.0f);
     coef_.SetResoLin(1.0f);
@@ -229,12 +230,35 @@ void CDcfOvf2M::Reset()
 
 void CDcfOvf2M::SetSampleRate(float rate)
 {
+    catchUp();
     coef_.SetSampleRate(rate);
     refresh();
     Reset();
 }
 
 void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
+{
+    if (passes()) {
+        // Whether the group's stage passes changes only at a key-on, before
+        // the page's parameter steps: it does not run this page.
+        held_ = {true, cutoff, reso, self};
+        return;
+    }
+    held_.on = false;
+    applyCutoffResoSelf(cutoff, reso, self);
+}
+
+void CDcfOvf2M::catchUp()
+{
+    if (!held_.on)
+        return;
+    held_.on = false;
+    // The last values given are all that counts: each coefficient follows
+    // from the latest cutoff, resonance and self oscillation alone.
+    applyCutoffResoSelf(held_.cutoff, held_.reso, held_.self);
+}
+
+void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
     const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
     coef_.SetCutoffResoSelf(cutoff, reso, self);
@@ -258,6 +282,8 @@ void CDcfOvf2M::refresh()
 
 void CDcfOvf2M::SetParameter(int kind, float value)
 {
+    if (kind >= 0 && kind <= 5)
+        catchUp();
     switch (kind) {
     case 0: coef_.SetType(value); break;
     case 1: coef_.SetCutoff(value); break;

@@ -70,6 +70,10 @@ public:
     void SetParameter(int kind, float value);
     // SetParameter 1, 2 and 4 (cutoff, logarithmic resonance, self
     // oscillation) at once, refreshing the registers only on a change.
+    // While every lane of the group passes its input, the stage does not
+    // run and its coefficients are not read: the values are kept and worked
+    // out only when they are next needed (a lane stops passing, another
+    // setting changes, or the coefficients are copied).
     void SetCutoffResoSelf(float cutoff, float reso, float self);
     // Renders all four lanes of the group.
     void ProcessPage();
@@ -88,6 +92,7 @@ public:
     void CopyCoefFrom(const CDcfOvf2M& other)
     {
         coef_ = other.coef_;
+        held_ = other.held_;
         refresh();
     }
     float reg(int k) const { return regs_[k][lane_]; }
@@ -99,8 +104,17 @@ public:
 
 private:
     void refresh();
+    void applyCutoffResoSelf(float cutoff, float reso, float self);
+    // Works out the values held back while the stage passed, if any.
+    void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);
     struct State;
+    // The last cutoff, resonance and self oscillation given while every
+    // lane passed, not yet worked out.
+    struct Held {
+        bool on = false;
+        float cutoff = 0.0f, reso = 0.0f, self = 0.0f;
+    } held_;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
