@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -154,6 +155,78 @@ TEST(PlainReading, PassingStagesFollowTheStageRule)
         }
         EXPECT_GT(peak, 0.1);
         EXPECT_LE(worst, 1e-6 * peak) << "gains " << g[0] << ", " << g[1];
+    }
+}
+
+TEST(PlainReading, PassingGroupsWorkOutHeldCoefficientsWhenTheStageRunsAgain)
+{
+    // While all four lanes pass, a stage keeps the cutoff, resonance and
+    // self oscillation it is given instead of working them out. Held
+    // against a stage in a group that never passes (the same lane settings
+    // otherwise): once a lane stops passing, the lane's next step, another
+    // setter or a copy leaves exactly the registers the plain stage has,
+    // and the two stages render the same bits.
+    struct Step {
+        float cutoff, reso, self;
+    };
+    const Step held[] = {{12000, 24, 0}, {12000, 24, 0}, {9600.5f, -100, 0}, {15000, -223, 1}, {13000, 7.25f, 0}};
+    for (int type : {0, 3, 8, 12}) {
+        // Group A: every lane passes. Group B: lane 1 never passes.
+        static float regsA[1][20][4], regsB[1][20][4];
+        float in[kPage * 4] = {}, outA[kPage * 4], outB[kPage * 4];
+        CDcfOvf2M a[4], b[4];
+        for (int l = 0; l < 4; ++l) {
+            ASSERT_TRUE(a[l].Initialize(regsA, l, in, outA));
+            ASSERT_TRUE(b[l].Initialize(regsB, l, in, outB));
+            for (CDcfOvf2M* st : {&a[l], &b[l]}) {
+                st->SetParameter(0, float(type));
+                st->SetParameter(5, st == &b[1] ? 0.0f : 1.0f);
+            }
+        }
+        ASSERT_TRUE(a[0].passes());
+        ASSERT_FALSE(b[0].passes());
+        auto sameRegisters = [&](const char* when) {
+            for (int k = 2; k <= 11; ++k)
+                ASSERT_EQ(a[0].reg(k), b[0].reg(k)) << "type " << type << ", " << when << ", register " << k;
+        };
+        for (const Step& st : held) {
+            a[0].SetCutoffResoSelf(st.cutoff, st.reso, st.self);
+            b[0].SetCutoffResoSelf(st.cutoff, st.reso, st.self);
+        }
+        // A setter works out what was held first, then applies itself.
+        a[0].SetParameter(3, 1.7f);
+        b[0].SetParameter(3, 1.7f);
+        sameRegisters("after a setter");
+        for (const Step& st : held) {
+            a[0].SetCutoffResoSelf(st.cutoff, st.reso, st.self);
+            b[0].SetCutoffResoSelf(st.cutoff, st.reso, st.self);
+        }
+        // A copy takes what was held along with the coefficients.
+        CDcfOvf2M copy;
+        static float regsC[1][20][4];
+        float outC[kPage * 4];
+        ASSERT_TRUE(copy.Initialize(regsC, 0, in, outC));
+        copy.CopyCoefFrom(a[0]);
+        // A lane stops passing (a key-on): the next step works out the
+        // values held, and the stage runs with them.
+        a[1].SetParameter(5, 0.0f);
+        ASSERT_FALSE(a[0].passes());
+        const Step last = held[sizeof held / sizeof held[0] - 1];
+        a[0].SetCutoffResoSelf(last.cutoff, last.reso, last.self);
+        b[0].SetCutoffResoSelf(last.cutoff, last.reso, last.self);
+        sameRegisters("after a lane stopped passing");
+        copy.SetParameter(5, 1.0f); // a setter on the copy works out what it took
+        for (int k = 2; k <= 10; ++k)
+            ASSERT_EQ(copy.reg(k), b[0].reg(k)) << "type " << type << ", copy, register " << k;
+        std::mt19937 rng(11);
+        for (int page = 0; page < 4; ++page) {
+            const std::vector<float> next = noisePage(rng, 0.8f);
+            std::copy(next.begin(), next.end(), in);
+            a[0].ProcessPage();
+            b[0].ProcessPage();
+            for (int j = 0; j < kPage; ++j)
+                ASSERT_EQ(outA[j * 4], outB[j * 4]) << "type " << type << " page " << page << " frame " << j;
+        }
     }
 }
 

@@ -226,6 +226,8 @@ struct Itp8Plan {
     uint32_t frac[unit2::kPage];
     float gain[unit2::kPage];
     float e[unit2::kPage];
+    // Every sample of the page has the same gain and bandwidth (e[0]).
+    bool uniform;
 };
 
 // The narrowed kernel's table positions, as the rule computes them:
@@ -290,15 +292,37 @@ __attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan
 
 #if defined(__x86_64__)
 // The same with eight taps in one AVX2 vector, fused multiply-adds for the
-// table steps and gathers for the narrowed kernel. The narrowed kernel's
+// table steps and one vector of table pairs per sample for the narrowed
+// kernel. The narrowed kernel's
 // positions are computed without fusing, as the generic pass does: they
 // select table rows, so they must match it exactly.
+// Eight 32-bit reads at 16-bit steps into the table: the pairs of entries
+// the narrowed kernel's taps start at. Eight plain loads put together cost
+// less than a gather instruction does on the processors measured.
+__attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, __m256i index)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k)
+        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[5]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[2]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[6]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[3]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[7]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAvx2(const Itp8Plan& p, float* out)
 {
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
     const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
-    const int* run = reinterpret_cast<const int*>(g_tblItp8_Sinc_Run);
+    const int16_t* run = g_tblItp8_Sinc_Run;
     const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
     const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
@@ -342,7 +366,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
                 // One 32-bit read per tap: its entry a below, the next b
                 // above; with the weights 32 - w and w beside them, one
                 // multiply-add of 16-bit pairs gives 32 a + (b - a) w.
-                const __m256i ab = _mm256_i32gather_epi32(run, index, 2);
+                const __m256i ab = readPairs8(run, index);
                 const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
                 S = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights)), step);
             }
@@ -357,11 +381,107 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
 }
 #endif
 
+// The sums of eight samples' tap products t[0..7], times their gains.
+__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8], const float* gain)
+{
+    const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
+    const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
+    const __m256 sums =
+        _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+    return _mm256_mul_ps(sums, _mm256_loadu_ps(gain));
+}
+
+// itp8PassAvx2 for a page whose samples all have the full bandwidth
+// (e = 1): the row addresses and weights of eight samples worked out in
+// one vector each, then eight samples' taps one after the other.
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
+                                                                                        float* out)
+{
+    const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
+    const float* wnd = g_tblItp8_Wnd_Rows[0];
+    const float* sinc = g_tblItp8_Sinc_Rows[0];
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        alignas(32) float wndWeight[8], sincWeight[8];
+        alignas(32) int32_t wndAt[8], sincAt[8];
+        {
+            const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
+            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+            _mm256_store_ps(sincWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
+            // Rows of 16 floats: row r starts at 16 r.
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
+        }
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
+            const float* wr = wnd + wndAt[j];
+            const float* sr = sinc + sincAt[j];
+            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
+            const __m256 S = _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_set1_ps(sincWeight[j]), _mm256_load_ps(sr));
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        _mm256_storeu_ps(out + i0, sumTaps8(t, p.gain + i0));
+    }
+}
+
+// itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
+// (e < 1): the taps' scaled positions follow from each sample's base and
+// the page's e x k, worked out in the generic pass's order.
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
+                                                                                          float* out)
+{
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
+    const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    const __m256 e = _mm256_set1_ps(p.e[0]);
+    const __m256 ek = _mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    const int16_t* run = g_tblItp8_Sinc_Run;
+    const float* wnd = g_tblItp8_Wnd_Rows[0];
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        alignas(32) float wndWeight[8], base[8];
+        alignas(32) int32_t wndAt[8];
+        {
+            const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+            const __m256i q = _mm256_srli_epi32(frac, 7);
+            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+            const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+            _mm256_store_ps(base, _mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four));
+        }
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
+            const float* wr = wnd + wndAt[j];
+            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
+            const __m256i V = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(base[j]), ek), scale));
+            const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
+            const __m256i index =
+                _mm256_or_si256(_mm256_slli_epi32(n, 11), _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
+            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+            const __m256i ab = readPairs8(run, index);
+            const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
+            const __m256 S = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights)), step);
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        _mm256_storeu_ps(out + i0, sumTaps8(t, p.gain + i0));
+    }
+}
+
 void itp8Pass(const Itp8Plan& p, float* out)
 {
 #if defined(__x86_64__)
     if (s_hasAvx2 && !s_itp8Baseline) {
-        itp8PassAvx2(p, out);
+        if (p.uniform && p.e[0] >= 1.0f)
+            itp8PassWideAvx2(p, out);
+        else if (p.uniform)
+            itp8PassNarrowAvx2(p, out);
+        else
+            itp8PassAvx2(p, out);
         return;
     }
 #endif
@@ -407,6 +527,7 @@ bool CItp8::ProcessPage()
         // 2^23 + 64 x 2^25 < 2^32: the carries the walk would count are its
         // upper bits). Then the page's samples are fetched in runs.
         terms(0);
+        plan.uniform = true;
         const uint32_t start = frac_;
         // Four samples at a time (the same sums modulo 2^32).
         typedef uint32_t KlibU4 __attribute__((vector_size(16)));
@@ -429,6 +550,7 @@ bool CItp8::ProcessPage()
         if (fetched > 0)
             rateFactor_ = reader_->FetchRun(plan.run + 8, fetched);
     } else {
+        plan.uniform = false;
         for (int i = 0; i < kPage; ++i) {
             terms(i);
             if (!ended_) {

@@ -208,6 +208,7 @@ bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in,
     lane_ = lane;
     in_ = in;
     out_ = out;
+    held_ = Held{};
     coef_.SetType(0);
     coef_.SetCutoff(19200.0f);
     coef_.SetResoLin(1.0f);
@@ -229,12 +230,35 @@ void CDcfOvf2M::Reset()
 
 void CDcfOvf2M::SetSampleRate(float rate)
 {
+    catchUp();
     coef_.SetSampleRate(rate);
     refresh();
     Reset();
 }
 
 void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
+{
+    if (passes()) {
+        // Whether the group's stage passes changes only at a key-on, before
+        // the page's parameter steps: it does not run this page.
+        held_ = {true, cutoff, reso, self};
+        return;
+    }
+    held_.on = false;
+    applyCutoffResoSelf(cutoff, reso, self);
+}
+
+void CDcfOvf2M::catchUp()
+{
+    if (!held_.on)
+        return;
+    held_.on = false;
+    // The last values given are all that counts: each coefficient follows
+    // from the latest cutoff, resonance and self oscillation alone.
+    applyCutoffResoSelf(held_.cutoff, held_.reso, held_.self);
+}
+
+void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
     const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
     coef_.SetCutoffResoSelf(cutoff, reso, self);
@@ -258,6 +282,8 @@ void CDcfOvf2M::refresh()
 
 void CDcfOvf2M::SetParameter(int kind, float value)
 {
+    if (kind >= 0 && kind <= 5)
+        catchUp();
     switch (kind) {
     case 0: coef_.SetType(value); break;
     case 1: coef_.SetCutoff(value); break;
@@ -357,6 +383,20 @@ void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
     sb.save(b);
 }
 
+bool CDcfOvf2M::ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute route[4])
+{
+#if defined(__x86_64__)
+    if (ksyn_unit2_FilterUseAvx2() && !s[0]->passes() && !s[1]->passes() && !s[2]->passes() && !s[3]->passes()) {
+        processFourRoutedAvx2(s, route);
+        return true;
+    }
+#else
+    (void)s;
+    (void)route;
+#endif
+    return false;
+}
+
 void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d)
 {
 #if defined(__x86_64__)
@@ -426,6 +466,45 @@ struct DcfState8 {
     }
 };
 
+// DcfState8 whose output goes on through its units' routing and passing
+// second stages (CVtgDcf::routePassAndSum's operations in its order)
+// instead of into the first stage's buffer.
+struct DcfRouted8 : DcfState8 {
+    __m256 r0, r1, r2, r3, r4, inGain2, outGain2;
+    float *unitLo, *unitHi;
+
+    __attribute__((target("avx2"))) DcfRouted8(float (*lo)[4], float (*hi)[4], const float* inL, const float* inH,
+                                               const CDcfOvf2M::PassRoute& a, const CDcfOvf2M::PassRoute& b)
+        : DcfState8(lo, hi, inL, inH, nullptr, nullptr), r0(loadTwo(a.unitRegs[0], b.unitRegs[0])),
+          r1(loadTwo(a.unitRegs[1], b.unitRegs[1])), r2(loadTwo(a.unitRegs[2], b.unitRegs[2])),
+          r3(loadTwo(a.unitRegs[3], b.unitRegs[3])), r4(loadTwo(a.unitRegs[4], b.unitRegs[4])),
+          inGain2(loadTwo(a.inGain, b.inGain)), outGain2(loadTwo(a.outGain, b.outGain)), unitLo(a.out),
+          unitHi(b.out)
+    {
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline void frame(int j)
+    {
+        const __m256 in = loadTwo(inLo + j * 4, inHi + j * 4);
+        const __m256 x = sat8(_mm256_mul_ps(in, inGain));
+        const __m256 n = sat8(
+            _mm256_sub_ps(_mm256_add_ps(prev, _mm256_mul_ps(sa, _mm256_sub_ps(x, prev))), _mm256_mul_ps(qa, band)));
+        __m256 y = _mm256_add_ps(_mm256_mul_ps(be, n), _mm256_mul_ps(qb, band));
+        const __m256 hp = sat8(_mm256_sub_ps(n, low));
+        y = _mm256_add_ps(y, _mm256_mul_ps(hpw, hp));
+        band = sat8(_mm256_add_ps(band, _mm256_mul_ps(fa, hp)));
+        low = sat8(_mm256_add_ps(low, _mm256_mul_ps(fb, band)));
+        y = _mm256_add_ps(y, _mm256_mul_ps(lp, low));
+        const __m256 s1 = sat8(_mm256_mul_ps(_mm256_add_ps(y, _mm256_mul_ps(thru, _mm256_sub_ps(x, y))), outGain));
+        prev = x;
+        const __m256 s2 = sat8(
+            _mm256_mul_ps(sat8(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(r3, s1), _mm256_mul_ps(r1, in)), inGain2)),
+                          outGain2));
+        storeTwo(unitLo + j * 4, unitHi + j * 4,
+                 _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(r2, s1), _mm256_mul_ps(r0, in)), r4), s2));
+    }
+};
+
 } // namespace
 
 __attribute__((target("avx2"))) void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const s[4])
@@ -439,8 +518,22 @@ __attribute__((target("avx2"))) void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const
     ab.save(s[0]->regs_, s[1]->regs_);
     cd.save(s[2]->regs_, s[3]->regs_);
 }
+
+__attribute__((target("avx2"))) void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M* const s[4],
+                                                                      const PassRoute route[4])
+{
+    DcfRouted8 ab(s[0]->regs_, s[1]->regs_, s[0]->in_, s[1]->in_, route[0], route[1]);
+    DcfRouted8 cd(s[2]->regs_, s[3]->regs_, s[2]->in_, s[3]->in_, route[2], route[3]);
+    for (int j = 0; j < kPage; ++j) {
+        ab.frame(j);
+        cd.frame(j);
+    }
+    ab.save(s[0]->regs_, s[1]->regs_);
+    cd.save(s[2]->regs_, s[3]->regs_);
+}
 #else
 void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const[4]) {}
+void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M* const[4], const PassRoute[4]) {}
 #endif
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
@@ -793,10 +886,24 @@ void CVtgDcf::ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB
 
 void CVtgDcf::ProcessPageMonoFour(CVtgDcf* const left[4], CVtgDcf* const right[4])
 {
-    CDcfOvf2M::ProcessPageFour(left[0]->stage_[0], left[1]->stage_[0], left[2]->stage_[0], left[3]->stage_[0]);
     bool allPass = true;
     for (int g = 0; g < 4; ++g)
         allPass = allPass && left[g]->stage_[1].passes();
+    if (allPass) {
+        // The routing taken frame by frame inside the first stages' loop.
+        CDcfOvf2M* const first[4] = {&left[0]->stage_[0], &left[1]->stage_[0], &left[2]->stage_[0],
+                                     &left[3]->stage_[0]};
+        CDcfOvf2M::PassRoute route[4];
+        for (int g = 0; g < 4; ++g)
+            route[g] = {left[g]->unitRegs_, left[g]->stage_[1].lanes(12), left[g]->stage_[1].lanes(13),
+                        left[g]->out_};
+        if (CDcfOvf2M::ProcessPageFourRouted(first, route)) {
+            for (int g = 0; g < 4; ++g)
+                right[g]->copyMonoFrom(*left[g]);
+            return;
+        }
+    }
+    CDcfOvf2M::ProcessPageFour(left[0]->stage_[0], left[1]->stage_[0], left[2]->stage_[0], left[3]->stage_[0]);
     if (allPass) {
         for (int g = 0; g < 4; ++g)
             left[g]->routePassAndSum();

@@ -70,6 +70,10 @@ public:
     void SetParameter(int kind, float value);
     // SetParameter 1, 2 and 4 (cutoff, logarithmic resonance, self
     // oscillation) at once, refreshing the registers only on a change.
+    // While every lane of the group passes its input, the stage does not
+    // run and its coefficients are not read: the values are kept and worked
+    // out only when they are next needed (a lane stops passing, another
+    // setting changes, or the coefficients are copied).
     void SetCutoffResoSelf(float cutoff, float reso, float self);
     // Renders all four lanes of the group.
     void ProcessPage();
@@ -80,6 +84,21 @@ public:
     // two groups per eight-lane vector and the two vectors' loops
     // interleaved; the same results as one stage after the other.
     static void ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d);
+    // What a filter unit does with a first stage's output when its second
+    // stage passes: out = (r2 s1 + r0 x) r4 + sat(sat((r3 s1 + r1 x) in) out)
+    // with x the unit's input, s1 the first stage's output, r0..r4 the
+    // unit's routing registers and in, out the second stage's gains.
+    struct PassRoute {
+        const float (*unitRegs)[4];
+        const float* inGain;
+        const float* outGain;
+        float* out;
+    };
+    // ProcessPageFour on four first stages (none passing) whose units'
+    // second stages all pass, each frame routed to its unit's output as it
+    // is made: the same as the page, then the routing loop. Only with
+    // AVX2 (returns false when it did nothing).
+    static bool ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute route[4]);
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
     void CopyStateFrom(const CDcfOvf2M& other);
@@ -88,6 +107,7 @@ public:
     void CopyCoefFrom(const CDcfOvf2M& other)
     {
         coef_ = other.coef_;
+        held_ = other.held_;
         refresh();
     }
     float reg(int k) const { return regs_[k][lane_]; }
@@ -99,8 +119,18 @@ public:
 
 private:
     void refresh();
+    void applyCutoffResoSelf(float cutoff, float reso, float self);
+    // Works out the values held back while the stage passed, if any.
+    void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);
+    static void processFourRoutedAvx2(CDcfOvf2M* const s[4], const PassRoute route[4]);
     struct State;
+    // The last cutoff, resonance and self oscillation given while every
+    // lane passed, not yet worked out.
+    struct Held {
+        bool on = false;
+        float cutoff = 0.0f, reso = 0.0f, self = 0.0f;
+    } held_;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
