@@ -63,7 +63,11 @@ function(ombrel_add_layer name)
     # Designer forms (".ui" beside the source that includes "ui_<form>.h")
     # are generated with the layer; their headers are visible to its users.
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
-    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include")
+    set(forms ${sources})
+    list(FILTER forms INCLUDE REGEX "\\.ui$")
+    if(forms)
+      target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include")
+    endif()
   endif()
 endfunction()
 
