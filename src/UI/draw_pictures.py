@@ -239,3 +239,46 @@ png("Frame/VoiceType_Drum.png", 26, 26, disc(13, 13, 9, (200, 110, 40, 255)))
 png("PushButton/AccordionMenuButtonIcon.png", 12, 12, mark(lambda x, y: 3 <= x <= 8 and abs(y - 5.5) <= (8 - x) * 0.9))
 png("PushButton/AccordionMenuButtonIcon_Checked.png", 12, 12,
     mark(lambda x, y: 3 <= y <= 8 and abs(x - 5.5) <= (8 - y) * 0.9))
+
+# The keys of the wave map's horizontal keyboard, one picture per state:
+# white and black keys, and the white key of middle C with a dot.
+KEY_STATES = {
+    "Normal": ((250, 250, 250), (40, 40, 45)),
+    "Normal_Hover": ((235, 235, 245), (75, 75, 90)),
+    "Normal_Pressed": ((200, 200, 230), (110, 110, 140)),
+    "Assign": ((215, 205, 240), (70, 50, 110)),
+    "Assign_Hover": ((200, 188, 235), (90, 70, 130)),
+    "Assign_Pressed": ((180, 165, 225), (110, 90, 150)),
+    "Select": ((150, 130, 200), (119, 99, 169)),
+    "Select_Hover": ((165, 145, 210), (135, 115, 185)),
+    "Select_Pressed": ((130, 110, 185), (100, 80, 150)),
+}
+
+
+def key(colour, width, height, mark):
+    def pixel(x, y):
+        if x in (0, width - 1) or y == height - 1:
+            return (90, 90, 95, 255)
+        if mark and abs(x - width // 2) <= 1 and height - 8 <= y <= height - 6:
+            return (223, 30, 171, 255)
+        return colour + (255,)
+    return pixel
+
+
+for state, (white, black) in KEY_STATES.items():
+    png("Keyboard/Key_Horizontal_White_%s.png" % state, 12, 52, key(white, 12, 52, False))
+    png("Keyboard/Key_Horizontal_White_Mark_%s.png" % state, 12, 52, key(white, 12, 52, True))
+    png("Keyboard/Key_Horizontal_Black_%s.png" % state, 8, 32, key(black, 8, 32, False))
+
+
+# The folder of the preset voice tree: a yellow folder with a tab.
+def folder(x, y):
+    if 2 <= x <= 7 and 2 <= y <= 3:
+        return (200, 160, 40, 255)
+    if 1 <= x <= 14 and 4 <= y <= 13:
+        edge = x in (1, 14) or y in (4, 13)
+        return (200, 160, 40, 255) if edge else (245, 205, 80, 255)
+    return (0, 0, 0, 0)
+
+
+png("Contents/Contents_Folder.png", 16, 16, folder)

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUrl>
 
 #include <map>
@@ -221,7 +222,14 @@ TEST_F(PackManagerScreen, EveryOperationEndsWithNoProcessRunning)
         {"paste", [&] { s.onPasteContentsTriggered(); }},
         {"create normal voice", [&] { s.onCreateNormalVoiceTriggered(); }},
         {"create drum voice", [&] { s.onCreateDrumVoiceTriggered(); }},
-        {"create custom voice, choice cancelled", [&] { s.onCreateArvenaCustomNormalVoice(); }},
+        {"create custom voice, choice cancelled", [&] {
+             // The preset voice dialog runs modally: the user cancels it.
+             QTimer::singleShot(0, [] {
+                 if (QWidget *dialog = QApplication::activeModalWidget())
+                     QMetaObject::invokeMethod(dialog, "reject");
+             });
+             s.onCreateArvenaCustomNormalVoice();
+         }},
         {"edit voice", [&] { s.onEditVoiceTriggered(); }},
         {"import instrument info, dialog cancelled", [&] { s.onImportInstrumentInfoTriggered(); }},
         {"delete install target, none current", [&] { s.onDeleteInstrumentInfoTriggered(); }},

@@ -13,7 +13,7 @@
 #include "Form/Library/ScreenPartsGeneral.h"
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/ScreenParts/FlowList.h"
-#include "Form/standins/VoiceSelection.h"
+#include "Form/VoiceEditor/VoiceSelection.h"
 #include "Form/VoiceEditor/WaveSelection.h"
 
 #include "Application/Facade/Facade.h"

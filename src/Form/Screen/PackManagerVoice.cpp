@@ -8,7 +8,7 @@
 #include "Form/Library/Agent.h"
 #include "Form/Library/MessageDialog.h"
 #include "Form/Library/ScreenPartsGeneral.h"
-#include "Form/standins/VoiceSelection.h"
+#include "Form/VoiceEditor/VoiceSelection.h"
 #include "Form/VoiceEditor/WaveSelection.h"
 
 #include "Application/Facade/Facade.h"
@@ -143,13 +143,14 @@ QString choosePreset(PackManager &screen, const std::string &model, VoiceSelecti
     (void)screen;
     if ((*cache)->execChoice() != 1)
         return QString();
-    const VoiceSelection::Choice *choice = (*cache)->selectVoiceItem();
+    const Instrument::ModelSpec::VoiceInfo *choice = (*cache)->selectVoiceItem();
     if (!choice) {
         chosenNothing = true;
         return QString();
     }
-    qDebug().noquote() << "voiceName: " + choice->voiceName + "\nrelPath: " + choice->relativePath;
-    return Agent::getDefaultPresetUVFPathFor(model) + QStringLiteral("/") + choice->relativePath;
+    const QString relativePath = QString::fromStdString(choice->path);
+    qDebug().noquote() << "voiceName: " + QString::fromStdString(choice->name) + "\nrelPath: " + relativePath;
+    return Agent::getDefaultPresetUVFPathFor(model) + QStringLiteral("/") + relativePath;
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "Form/VoiceEditor/WaveSelection.h"
 #include "Form/VoiceEditor/WaveSelectionForm.h"
 #include "Form/ScreenParts/FlowList.h"
-#include "Form/standins/VoiceSelection.h"
+#include "Form/VoiceEditor/VoiceSelection.h"
 
 #include "Application/Facade/Facade.h"
 #include "Application/Waves/DataModelWave.h"
@@ -331,7 +331,29 @@ void VoiceEditor::changeToOtherVoice(int element, CachedSelection &cache, bool d
         presetElementFrom(element, *cache.dialog);
 }
 
-void VoiceEditor::presetElementFrom(int, VoiceSelection &) {}
+void VoiceEditor::presetElementFrom(int element, VoiceSelection &dialog)
+{
+    const Instrument::ModelSpec::VoiceInfo *chosen = dialog.selectVoiceItem();
+    const auto *chosenElement = dialog.selectVoiceElement();
+    if (!chosen || !chosenElement)
+        return;
+    underProgress(false, [&] {
+        Voice::Command::PresetElement::ArgumentType argument;
+        argument.element = Voice::IndexType(element);
+        argument.source.voiceName = chosen->name;
+        argument.source.voicePath = chosen->path;
+        argument.source.elementLabel = chosenElement->first;
+        argument.source.elementIndex = Voice::IndexType(chosenElement->second);
+        bool ok = false;
+        if (Voice *voice = voiceModel()) {
+            auto &command = voice->command<Voice::Command::PresetElement>();
+            CommandLauncher::make2(command);
+            command(argument);
+            ok = command.result();
+        }
+        processPresetElementResult(ok);
+    });
+}
 
 void VoiceEditor::onChangeToOtherVoiceElementTriggered()
 {

@@ -8,7 +8,7 @@
 #include "Form/Screen/DeviceSetting.h"
 #include "Form/VoiceEditor/GraphBehavior.h"
 #include "Form/VoiceEditor/IModifiable.h"
-#include "Form/standins/VoiceSelection.h"
+#include "Form/VoiceEditor/VoiceSelection.h"
 
 #include "Application/Facade/Facade.h"
 

@@ -11,6 +11,7 @@
 #include "Form/Library/TabComposition.h"
 #include "Form/Screen/PackManager.h"
 #include "Form/VoiceEditor/WaveLocationHost.h"
+#include "Form/VoiceEditor/WaveLocationPanel.h"
 #include "widgets/Keyboard.h"
 
 #include "Application/VoiceModel/DataModelVoice.h"

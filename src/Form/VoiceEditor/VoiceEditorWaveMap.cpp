@@ -1,26 +1,36 @@
-// The editor's calls on the wave map of the element page. The form holds a
-// plain widget under the panel's name until the wave location panel is part
-// of it: these calls then reach nothing, and the wave-assign panels bind to
-// no bank.
+// The editor's calls on the wave map of the element page, the wave location
+// panel "waveAssign_WaveLocation".
 
 #include "Form/VoiceEditor/VoiceEditor.h"
 
+#include "Form/Library/Agent.h"
+#include "widgets/WaveBlockLocation.h"
+
 #include <QKeyEvent>
 
-void VoiceEditor::waveMapSetUp() {}
+void VoiceEditor::waveMapSetUp()
+{
+    WaveLocationPanel &map = *ui.waveAssign_WaveLocation;
+    map.setVoiceEditor(this);
+    connect(&map, &WaveLocationPanel::changeBankNum, this, &VoiceEditor::changeBankNum);
+    connect(&map, &WaveLocationPanel::changeCurrentBlock, this, &VoiceEditor::changeCurrentBlock);
+}
 
-void VoiceEditor::waveMapConnect(int) {}
+void VoiceEditor::waveMapConnect(int element) { ui.waveAssign_WaveLocation->connectParameters(element); }
 
-void VoiceEditor::waveMapLayOut() {}
+void VoiceEditor::waveMapLayOut() { ui.waveAssign_WaveLocation->updateBlockLocation(); }
 
-void VoiceEditor::waveMapSetContentsType(int) {}
+void VoiceEditor::waveMapSetContentsType(int type)
+{
+    ui.waveAssign_WaveLocation->setContentsType(Agent::ContentsType(type));
+}
 
-int VoiceEditor::waveMapCurrentWaveIndex() const { return -1; }
+int VoiceEditor::waveMapCurrentWaveIndex() const { return ui.waveAssign_WaveLocation->currentWaveIndex(); }
 
-void VoiceEditor::waveMapClear() {}
+void VoiceEditor::waveMapClear() { ui.waveAssign_WaveLocation->clearBlockLocation(); }
 
-QWidget *VoiceEditor::waveMapGrid() const { return nullptr; }
+QWidget *VoiceEditor::waveMapGrid() const { return ui.waveAssign_WaveLocation->waveLocation(); }
 
-void VoiceEditor::waveMapDeleteWave(QKeyEvent *) {}
+void VoiceEditor::waveMapDeleteWave(QKeyEvent *event) { ui.waveAssign_WaveLocation->deleteWaveOnWaveLocation(event); }
 
-IModifiable *VoiceEditor::waveMapModifiable() const { return nullptr; }
+IModifiable *VoiceEditor::waveMapModifiable() const { return ui.waveAssign_WaveLocation; }

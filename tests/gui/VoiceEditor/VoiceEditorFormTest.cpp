@@ -79,7 +79,7 @@ const Named formWidgets[] = {
     {"eq_Space1", "QWidget"},
     {"eq_Space2", "QWidget"},
     {"waveAssign_WaveLocation_Area", "QWidget"},
-    {"waveAssign_WaveLocation", "QWidget"},
+    {"waveAssign_WaveLocation", "WaveLocationPanel"},
     {"waveAssign_Wave_Area", "QWidget"},
     {"general_Amplitude_Area", "QWidget"},
     {"general_Pitch_Area", "QWidget"},
