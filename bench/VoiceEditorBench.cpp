@@ -11,6 +11,10 @@
 #include "Form/VoiceEditor/VoiceEditor.h"
 
 #include "Application/Network/NetworkFacade.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfLogger.h"
+#include "foundation/Core/Log.h"
+#include "wave-tools/WaveCodec.h"
 #include "Application/VoiceModel/DataModelVoice.h"
 
 #include "PackLibraryBenchSupport.h"
@@ -30,9 +34,6 @@ namespace {
 struct KitEditor : BenchSupport::PackLibrary {
     KitEditor() : PackLibrary(1)
     {
-        openFirstPackWith(0);
-        auto &pack = *facade->data.model.pack;
-        pack.command<Application::DataModelPack::Command::CreateDrum>()(std::make_pair(QStringLiteral("Kit"), 128));
         UserAnswers::setMessageAnswer([](QMessageBox &) { return int(QMessageBox::Ok); });
         network = std::make_unique<Application::NetworkFacade>();
         stack = std::make_unique<StackedScreen>();
@@ -47,7 +48,9 @@ struct KitEditor : BenchSupport::PackLibrary {
         popup->setObjectName(QStringLiteral("deviceSetting"));
         stack->addWidget(popup);
         stack->show();
+        // A drum voice made by the pack manager is a kit of 128 keys.
         manager->on_packList_currentRowChanged(0);
+        manager->onCreateDrumVoiceTriggered();
         manager->contentsListSelector().setCurrentIndex(0);
     }
     ~KitEditor()
@@ -56,13 +59,14 @@ struct KitEditor : BenchSupport::PackLibrary {
         stack.reset();
     }
 
-    void settle() const
+    // Lets the slide finish until the editor is open (or closed).
+    void settle(bool open) const
     {
         QElapsedTimer timer;
         timer.start();
         do
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (editor->isTransiting() && timer.elapsed() < 5000);
+        while ((editor->isTransiting() || editor->isOpen() != open) && timer.elapsed() < 5000);
     }
     void open()
     {
@@ -71,7 +75,7 @@ struct KitEditor : BenchSupport::PackLibrary {
     void close()
     {
         editor->form().closeButton->click();
-        settle();
+        settle(false);
     }
 
     std::unique_ptr<Application::NetworkFacade> network;
@@ -86,7 +90,7 @@ void BM_EditorOpensA128KeyKit(benchmark::State &state)
     for (auto _ : state) {
         kit.open();
         state.PauseTiming();
-        kit.settle();
+        kit.settle(true);
         if (!kit.editor->isOpen() || kit.editor->elementIndex() != 91) {
             state.SkipWithError("the kit did not open on key 91");
             break;
@@ -101,7 +105,7 @@ void BM_EditorRebindsOnAKeyChange(benchmark::State &state)
 {
     KitEditor kit;
     kit.open();
-    kit.settle();
+    kit.settle(true);
     Keyboard &keys = *kit.editor->form().drumKey;
     int note = 36;
     for (auto _ : state) {
@@ -118,5 +122,10 @@ BENCHMARK(BM_EditorRebindsOnAKeyChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // As the program starts: the wave codec and voice types of the voice
+    // library, its messages into the process log.
+    WaveTools::installWaveCodec();
+    Application::VsfFacade::startUp();
+    Application::VsfFacade::setLog(Application::Log::processLog());
     return BenchSupport::runGuiBenchmarks(argc, argv);
 }
