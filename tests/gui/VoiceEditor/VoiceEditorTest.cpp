@@ -223,6 +223,22 @@ TEST_F(VoiceEditorScreen, ChangesWhileTheDevicePopupIsOpenDoNotCount)
     EXPECT_EQ(e.getProcessType(), ProcessType::VoiceEditorIdle);
 }
 
+TEST_F(VoiceEditorScreen, TheSoundSourceNoteNeedsATargetOfTheFirstChipGenerationAndComesOnce)
+{
+    const QString soundSource =
+        QStringLiteral("ZELTA-R60: With certain tone generator specifications, some EQ settings from the Common "
+                       "window and the General settings from the Element and Drum Key windows (Filter HPF, HPF6, "
+                       "and BPF) may not affect the sound.");
+    instrument(QStringLiteral("R60-1"), QStringLiteral("ZELTA-R60"));
+    buildEditor();
+    openNormalVoice();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], soundSource);
+    clickClose({QMessageBox::Discard});
+    openDrumVoice();
+    EXPECT_TRUE(notes.empty()) << "each note once in a run";
+}
+
 TEST_F(VoiceEditorScreen, NoteNamesRunFromCMinus2ToG8)
 {
     const std::pair<int, const char *> names[] = {{0, "C-2"}, {1, "C#-2"}, {3, "Eb-2"}, {38, "D1"},
