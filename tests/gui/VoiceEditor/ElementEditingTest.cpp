@@ -4,7 +4,12 @@
 
 #include "gui/VoiceEditor/VoiceEditorSupport.h"
 
+#include "Form/VoiceEditor/VoiceSelection.h"
+
 #include <QAction>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QKeyEvent>
 #include <QSlider>
 
@@ -48,6 +53,37 @@ protected:
         event.ignore();
         QCoreApplication::sendEvent(editor, &event);
         return event.isAccepted();
+    }
+};
+
+// A voice selection that, instead of running, chooses the first voice of its
+// tree with its first element and answers accepted.
+class ChoosingSelection : public VoiceSelection {
+public:
+    using VoiceSelection::VoiceSelection;
+    int execChoice() override
+    {
+        auto *tree = findChild<QTreeWidget *>();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->setCurrentItem(*it);
+            if (selectVoiceItem())
+                break;
+        }
+        if (auto *list = findChild<QListWidget *>())
+            list->setCurrentRow(0);
+        return selectVoiceItem() && selectVoiceElement() ? 1 : 0;
+    }
+};
+
+class ChoosingEditor : public VoiceEditor {
+public:
+    int made = 0;
+
+protected:
+    VoiceSelection *makeVoiceSelection() override
+    {
+        ++made;
+        return new ChoosingSelection(this);
     }
 };
 
@@ -168,6 +204,36 @@ TEST_F(ElementEditing, CopyCutAndPasteKeysActOnlyOverTheNavigation)
     }
     form().globalNavigation->setAttribute(Qt::WA_UnderMouse, false);
     EXPECT_FALSE(sendKey(Qt::Key_Delete, Qt::NoModifier));
+}
+
+} // namespace
+
+namespace {
+
+// A voice built on the model's presets shows the two change entries; a
+// preset element whose voice file is not there fails with the error box,
+// and the voice selection is made once for the model.
+TEST_F(ElementEditing, ChangingToAPresetElementUsesOneDialogPerModelAndReportsAFailure)
+{
+    instrument(QStringLiteral("ARV-1"), QStringLiteral("Arvena"));
+    makeEditor = [] { return new ChoosingEditor(); };
+    buildEditor();
+    openNormalVoice();
+    ASSERT_EQ(voice().softSynthName(), "Arvena") << "the voice is heard as on the target";
+    Agent::setContentsType(Agent::PresetNormalVoice);
+    const bool userWaves = voice().command<Voice::Command::UserElement>().isEnable();
+    EXPECT_EQ(states(*form().elementEditButton), QString("EEdEE") + (userWaves ? 'E' : 'd'));
+
+    auto &e = static_cast<ChoosingEditor &>(*editor);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        MessageAnswers answers({QMessageBox::Ok});
+        trigger(Menu::ChangeToOtherVoiceElement);
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0], "An error occurred and data could not be changed.");
+        EXPECT_EQ(e.made, 1);
+        EXPECT_EQ(e.getProcessType(), ProcessType::VoiceEditorIdle);
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <QMessageBox>
 
+#include <functional>
+
 namespace GuiTest {
 
 class VoiceEditorFixture : public PackManagerFixture {
@@ -42,7 +44,7 @@ protected:
         screen.reset(new PackManager(nullptr, network.get()));
         screen->setObjectName(QStringLiteral("packManager"));
         stack->addWidget(screen.get());
-        editor = new VoiceEditor();
+        editor = makeEditor ? makeEditor() : new VoiceEditor();
         editor->setObjectName(QStringLiteral("voiceEditor"));
         stack->addWidget(editor);
         popup = new DeviceSetting();
@@ -100,6 +102,8 @@ protected:
         return midi;
     }
 
+    // Makes the editor; a plain one when unset.
+    std::function<VoiceEditor *()> makeEditor;
     Testing::RecordingEngine::Log log;
     Testing::RecordingEngine::Install install{log};
     std::unique_ptr<StackedScreen> stack;
