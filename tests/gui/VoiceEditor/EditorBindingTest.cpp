@@ -4,7 +4,11 @@
 
 #include "gui/VoiceEditor/VoiceEditorSupport.h"
 
+#include "console/Wav.h"
+#include "widgets/WaveBlockLocation.h"
+
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -213,6 +217,58 @@ TEST_F(EditorBinding, MuteButtonsSwitchTheirElementsMute)
         buttons[i]->click();
         EXPECT_NE(mute.value(), before) << elements[i];
     }
+}
+
+} // namespace
+
+namespace {
+
+// Another block of the wave map rebinds the wave-assign panels to its bank,
+// and nothing else.
+TEST_F(EditorBinding, AnotherBlockRebindsOnlyTheWaveAssignPanels)
+{
+    buildEditor();
+    openNormalVoice();
+    const QString wav = dir.filePath("Tone.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(2000));
+    }
+    using AddBank = Voice::Command::AddBank;
+    const unsigned long first = voice().bankNum(0);
+    for (int i = 0; i < 2; ++i)
+        voice().command<AddBank>()(AddBank::ArgumentType(AddBank::ArgumentType::From::File(), 0, wav));
+    ASSERT_EQ(voice().bankNum(0), first + 2);
+    auto bank = [this](unsigned long index, int id) -> Application::IParameterFacade & {
+        return *voice().parameter(0, index, Application::VsfParameterId::Bank::Type(id));
+    };
+    // Side by side on the grid: notes 0..9 and 20..29, every velocity.
+    for (unsigned long index : {first, first + 1}) {
+        const int low = index == first ? 0 : 20;
+        bank(index, 1).setValue(low);
+        bank(index, 0).setValue(low + 9);
+        bank(index, 3).setValue(1);
+        bank(index, 2).setValue(127);
+    }
+    bank(first, 4).setValue(30);
+    bank(first + 1, 4).setValue(90);
+    form().element1Button->button()->click();
+
+    WaveLocationPanel &map = *form().waveAssign_WaveLocation;
+    ASSERT_EQ(map.waveLocation()->blockVector().size(), int(first + 2));
+    const int general = form().general_Volume->slider()->value();
+    map.setCurrentWaveIndex(int(first));
+    EXPECT_EQ(form().waveAssign_Volume->slider()->value(), 30);
+    map.setCurrentWaveIndex(int(first + 1));
+    EXPECT_EQ(form().waveAssign_Volume->slider()->value(), 90);
+    EXPECT_EQ(form().waveAssign_Pan->slider()->value(), bank(first + 1, 5).value());
+
+    // The element page stays on its element: a write through it still goes
+    // to element 0.
+    QSlider *volume = form().general_Volume->slider();
+    volume->setValue(general == 64 ? 65 : 64);
+    EXPECT_EQ(element(0, 0).value(), volume->value());
 }
 
 } // namespace
