@@ -40,7 +40,8 @@ function(ombrel_add_layer name)
       "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp"
       "${CMAKE_SOURCE_DIR}/src/${dir}/*.c"
       "${CMAKE_SOURCE_DIR}/src/${dir}/*.h"
-      "${CMAKE_SOURCE_DIR}/src/${dir}/*.hpp")
+      "${CMAKE_SOURCE_DIR}/src/${dir}/*.hpp"
+      "${CMAKE_SOURCE_DIR}/src/${dir}/*.ui")
     list(APPEND sources ${found})
   endforeach()
   foreach(ex IN LISTS L_EXCLUDE)
@@ -59,7 +60,14 @@ function(ombrel_add_layer name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${L_LINKS})
   if(L_AUTOMOC)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    # Designer forms (".ui" beside the source that includes "ui_<form>.h")
+    # are generated with the layer; their headers are visible to its users.
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    set(forms ${sources})
+    list(FILTER forms INCLUDE REGEX "\\.ui$")
+    if(forms)
+      target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include")
+    endif()
   endif()
 endfunction()
 

@@ -179,6 +179,67 @@ png("BaseStyle/Graph_Node_1.png", 10, 10, disc(5, 5, 4, (118, 126, 254, 255)))
 png("BaseStyle/Graph_Node_2.png", 10, 10, disc(5, 5, 4, (223, 30, 171, 255)))
 
 
+# ---- The voice editor -----------------------------------------------------
+
+# Drum keys of the vertical keyboard: a white key 76 x 14 and a black key
+# 46 x 9, in three families (plain, holding data, selected), each normal,
+# hovered and pressed.
+def key_picture(width, height, fill, edge):
+    def pixel(x, y):
+        if x == width - 1 or y == 0 or y == height - 1:
+            return edge + (255,)
+        return fill + (255,)
+    return pixel
+
+
+def shade(colour, by):
+    return tuple(max(0, min(255, c + by)) for c in colour)
+
+
+KEY_FAMILIES = {
+    "Normal": ((250, 250, 250), (20, 20, 24)),
+    "Assign": ((178, 208, 250), (60, 90, 170)),
+    "Select": ((122, 102, 196), (72, 44, 130)),
+}
+for family, (white, black) in KEY_FAMILIES.items():
+    for state, by in (("", 0), ("_Hover", -18), ("_Pressed", -40)):
+        png(f"Keyboard/Key_White_{family}{state}.png", 76, 14,
+            key_picture(76, 14, shade(white, by), (120, 120, 125)))
+        png(f"Keyboard/Key_Black_{family}{state}.png", 46, 9,
+            key_picture(46, 9, shade(black, -by if family == "Normal" else by), (10, 10, 10)))
+
+
+# Menu icons, 16 x 16: one simple mark each.
+def mark(test, colour=(70, 70, 80, 255)):
+    def pixel(x, y):
+        return colour if test(x, y) else (0, 0, 0, 0)
+    return pixel
+
+
+png("MenuIcon/Cut.png", 16, 16, mark(lambda x, y: abs(x - y) <= 0 or abs(x + y - 15) <= 0))
+png("MenuIcon/Copy.png", 16, 16, mark(lambda x, y: (x in (2, 10) and 2 <= y <= 10) or (y in (2, 10) and 2 <= x <= 10)
+                                      or (x in (5, 13) and 5 <= y <= 13) or (y in (5, 13) and 5 <= x <= 13)))
+png("MenuIcon/Paste.png", 16, 16, mark(lambda x, y: (x in (3, 12) and 3 <= y <= 14) or (y in (3, 14) and 3 <= x <= 12)
+                                       or (6 <= x <= 9 and 1 <= y <= 4)))
+png("MenuIcon/Delete.png", 16, 16, mark(lambda x, y: (x in (4, 11) and 4 <= y <= 14) or (y == 14 and 4 <= x <= 11)
+                                        or (y == 3 and 2 <= x <= 13) or (6 <= x <= 9 and y == 1)))
+png("MenuIcon/ChangeToOtherVoiceElement.png", 16, 16,
+    mark(lambda x, y: (y == 5 and 2 <= x <= 13) or (y == 10 and 2 <= x <= 13) or abs(x - 13) + abs(y - 5) == 2
+         or abs(x - 2) + abs(y - 10) == 2))
+png("MenuIcon/ChangeToUserWaves.png", 16, 16,
+    mark(lambda x, y: abs(y - (8 - round(5 * math.sin((x - 1) * math.pi / 7)))) <= 0 and 1 <= x <= 14))
+
+# Voice-type icons, 26 x 26: a keyboard badge for normal voices, a drum for kits.
+png("Frame/VoiceType_Normal.png", 26, 26,
+    mark(lambda x, y: 4 <= x <= 21 and 7 <= y <= 18 and (x % 5 != 4 or y >= 15), (90, 70, 160, 255)))
+png("Frame/VoiceType_Drum.png", 26, 26, disc(13, 13, 9, (200, 110, 40, 255)))
+
+# Accordion header icons, 12 x 12: a triangle pointing right (closed) or down
+# (open).
+png("PushButton/AccordionMenuButtonIcon.png", 12, 12, mark(lambda x, y: 3 <= x <= 8 and abs(y - 5.5) <= (8 - x) * 0.9))
+png("PushButton/AccordionMenuButtonIcon_Checked.png", 12, 12,
+    mark(lambda x, y: 3 <= y <= 8 and abs(x - 5.5) <= (8 - y) * 0.9))
+
 # The keys of the wave map's horizontal keyboard, one picture per state:
 # white and black keys, and the white key of middle C with a dot.
 KEY_STATES = {

@@ -11,7 +11,7 @@
 #include "Form/Screen/PackManager.h"
 #include "Form/Screen/ProgramChangeMapping.h"
 #include "Form/ScreenParts/FlowList.h"
-#include "Form/standins/VoiceEditor.h"
+#include "Form/VoiceEditor/VoiceEditor.h"
 #include "support/AsMain.h"
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"

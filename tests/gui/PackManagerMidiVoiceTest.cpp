@@ -5,7 +5,7 @@
 #include "PackManagerSupport.h"
 
 #include "Form/Library/Agent.h"
-#include "Form/standins/VoiceEditor.h"
+#include "Form/VoiceEditor/VoiceEditor.h"
 
 #include "Application/VoiceModel/DataModelVoice.h"
 #include "network/InstrumentInformationBuffer.h"
@@ -205,7 +205,10 @@ TEST_F(PackManagerMidiVoice, EditVoiceOpensTheEditorAndTheUserWaveElementFollows
         midi->calls.clear();
         s.contentsListSelector().setCurrentIndex(c.row);
         s.onEditVoiceTriggered();
-        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front().toStdString();
+        // The pack manager asks nothing; the editor's one-time note on the
+        // built-in engine may come up.
+        for (const QString &text : answers.texts)
+            EXPECT_TRUE(text.startsWith("Wave files pitched up over 2 octaves")) << text.toStdString();
         EXPECT_EQ(opened.count(), 1) << "the voice editor opens";
         EXPECT_EQ(Agent::getContentsType(), c.type);
         EXPECT_FALSE(s.isForceSoftSynth());

@@ -8,7 +8,7 @@
 #include "Form/Screen/DeviceSetting.h"
 #include "Form/Screen/PackManager.h"
 #include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/standins/VoiceEditor.h"
+#include "Form/VoiceEditor/VoiceEditor.h"
 #include "widgets/StyleSheetArea.h"
 
 #include <QApplication>
