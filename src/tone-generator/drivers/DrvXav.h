@@ -7,6 +7,7 @@
 
 #include "tone-generator/control/Vdvs.h"
 #include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravo.h"
 
 #include <cstdint>
 
@@ -165,14 +166,14 @@ private:
     CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
-// The composition of an XAV channel. The articulation LFO, the legato
-// bend-in and the articulation pan are later steps: those roles play the
-// normal drivers under their own kinds.
+// The composition of an XAV channel. The articulation LFO and the legato
+// bend-in are later steps: those roles play the normal drivers under their
+// own kinds.
 struct DRV_ALGCMP_XAV_HARD
     : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAV_HARD, DRV_CEG,
-                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN,
+                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN_DRAVO,
                    DRV_WAVE, DRV_MIXER> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 59, 91, 88, 39, 72, 103, 70};
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 59, 91, 88, 39, 75, 103, 70};
 };
 
 class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD> {
