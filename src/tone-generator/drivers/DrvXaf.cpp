@@ -45,6 +45,7 @@ void DRV_CH_XAF::InitAlgorithm(KEY_ON_INFO* info)
 
 void DRV_CH_XAF::RlsAlgorithm()
 {
+    LfoC()->Free();
     if (cycling_ && drvM_)
         drvM_->Cycle().DelCycleLink(&CycleLink());
     cycling_ = false;
@@ -218,9 +219,9 @@ int16_t DRV_AEG_XAF::CalcWaveAegLvl(bool* falling) const
 
 int32_t DRV_PITCH_XAF::LfoCentre() const
 {
-    // The articulation LFO's pitch centre; the channel's LFO is the normal
-    // one until the articulation LFO is built, and it has none.
-    return 0;
+    // The articulation LFO's pitch centre.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    return lfo && lfo->Kind() == 65 ? static_cast<const DRV_LFO_ART*>(lfo)->PitchCentre() : 0;
 }
 
 void DRV_PITCH_XAF::SetKeyOn()
@@ -235,6 +236,10 @@ void DRV_PITCH_XAF::SetKeyOn()
 
 void DRV_PITCH_XAF::ChgRealTimePitch()
 {
+    // The amplitude centre follows the controllers' pitch.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    if (lfo && lfo->Kind() == 65)
+        lfo->ChgRealTimeAmd();
     lfoPitch_ = LfoCentre();
     variable_ = Clamp(ReflectVceVariablePitch(fixed_));
     ctrlPitch_ = ReflectCtrlrPitch(variable_);
@@ -481,9 +486,8 @@ int16_t DRV_AMP_XAF_HARD::CalcNoteOffsetOfL(int16_t) const
 
 void DRV_AMP_XAF_HARD::CalcXfdAttenuate(int16_t* a) const
 {
-    // The depth index comes from the articulation LFO's amplitude depth;
-    // the channel's LFO is the normal one until that LFO is built: 0.
-    const unsigned d = 0;
+    // The depth index comes from the articulation LFO's amplitude depth.
+    const unsigned d = ArtLfoDepthIndex(ch_, 65);
     int b0 = 127, b1 = 127;
     if (trigWord_ & 0xCC00) {
         b0 = DepthTable(kDepthTblCc, d, 0);

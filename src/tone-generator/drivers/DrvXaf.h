@@ -8,6 +8,7 @@
 // and elements with their own crossfade timing start it from the bank.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
 
@@ -165,17 +166,16 @@ private:
     CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
-// The composition of an XAF channel. The articulation LFO and the legato
-// bend-in are later steps: those roles play the normal drivers under their
-// own kinds.
+// The composition of an XAF channel. The legato bend-in is a later step:
+// that role plays the normal pitch envelope under its own kind.
 struct DRV_ALGCMP_XAF_HARD
     : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAF_HARD, DRV_CEG,
-                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_XAF_HARD, DRV_AMP_XAF_HARD, DRV_PAN_DRAVO,
+                   DRV_DCF, DRV_LFO_XAF_HARD, DRV_PEG, DRV_PITCH_XAF_HARD, DRV_AMP_XAF_HARD, DRV_PAN_DRAVO,
                    DRV_WAVE, DRV_MIXER> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 59, 91, 86, 37, 75, 103, 70};
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 91, 86, 37, 75, 103, 70};
 };
 
-class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD> {
+class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD>, public DRV_CH_ART_IF {
 public:
     static constexpr uint32_t kKind = 12;
 
@@ -186,10 +186,10 @@ public:
     void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
     static void ChPeriodicJobDravo(DRV_CH_C* ch);
 
-    const VDVS_VCE_DRAVO_BASE* VceState() const { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const { return bnkRef_; }
+    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
+    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
     uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const { return artNote_; }
+    uint8_t ArticulationNote() const override { return artNote_; }
     bool Cycling() const { return cycling_; }
     static DRV_CH_XAF* Of(DRV_CH_BASE_C* ch)
     {
