@@ -79,7 +79,7 @@ public:
     int32_t ControllerPitch() const { return ctrlPitch_; }
 
 protected:
-    int32_t LfoCentre() const;
+    virtual int32_t LfoCentre() const;
 
     int32_t lfoPitch_ = 0;
     int32_t artPitch_ = 0;
