@@ -83,11 +83,12 @@ public:
 };
 
 struct LegatoNote {
-    LegatoNote(uint8_t algorithm, uint16_t subId, int16_t distance, uint32_t kind, uint16_t word = 0x0800)
+    LegatoNote(uint8_t algorithm, uint16_t subId, int16_t distance, uint32_t kind, uint16_t word = 0x0800,
+               bool anySubId = false)
     {
         VoiceImageBuilder b;
         b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
-        b.Add(0, 0, 0, VoiceSetup(algorithm, {}, {{0x40, 4}}), {DravoElement({word, subId})});
+        b.Add(0, 0, 0, VoiceSetup(algorithm, {}, {{0x40, 4}}), {DravoElement({word, anySubId ? uint16_t(0) : subId})});
         image = b.Build();
         startOnImage(*utg, image, h.core());
         sendMessage(*utg, {0xC0, 0, 0, 0});
@@ -150,6 +151,15 @@ TEST(ArticulationLegatoPeg, LegatoNotesStartTheIntervalAway)
             EXPECT_EQ(r.pegRlsLevel, 0) << c.what;
             EXPECT_EQ(r.pegRlsRate, 127) << c.what;
         }
+}
+
+TEST(ArticulationLegatoPeg, TheSubIdIsTheKeyOnsChoice)
+{
+    // An element for any sub-ID: the key-on's sub-ID decides.
+    LegatoNote x(0x6A, 3, 7, 1, 0x0800, true);
+    ASSERT_NE(x.Peg(), nullptr);
+    EXPECT_EQ(x.Peg()->StartOffset(), 8);
+    EXPECT_EQ(x.d->VtgChnl()->vr.pegInitLevel, -800);
 }
 
 TEST(ArticulationLegatoPeg, ElementsThatAreNoLegatoTargetsGetNone)

@@ -373,8 +373,8 @@ TEST(ArticulationXafDriver, VolumeChangesOnlyWhenItMoves)
     d->ChgChAmplitude();
     EXPECT_EQ(d->VtgChnl()->vr.volumeRate, 0);
     EXPECT_EQ(amp->CurVolume(), before);
-    // Expression down: the new volume with the rate its jump asks for.
-    sendMessage(*x.utg, {0xB0, 11, 40, 0});
+    // Part volume down: the new volume with the rate its jump asks for.
+    sendMessage(*x.utg, {0xB0, 7, 40, 0});
     x.tick();
     d->ChgChAmplitude();
     const int16_t after = amp->CurVolume();

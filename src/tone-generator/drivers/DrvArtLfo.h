@@ -28,6 +28,9 @@ public:
     virtual const VDVS_VCE_DRAVO_BASE* VceState() const = 0;
     virtual const VDVS_BNK_DRAVO_BASE* BnkState() const = 0;
     virtual uint8_t ArticulationNote() const = 0;
+    // The sub-ID of the key-on's condition: the articulation element the
+    // voice key chose for the note.
+    virtual uint16_t KeyOnSubId() const = 0;
 
 protected:
     ~DRV_CH_ART_IF() = default;

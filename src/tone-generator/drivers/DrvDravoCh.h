@@ -117,6 +117,7 @@ public:
     const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
     const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
     uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
     uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
     bool Cycling() const { return cycling_; }
     static DRV_CH_DRAVO* Of(DRV_CH_BASE_C* ch)
@@ -131,6 +132,7 @@ private:
     VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
     uint16_t trgWord_[2] = {0, 0};
     uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
     bool cycling_ = false;
 };
 

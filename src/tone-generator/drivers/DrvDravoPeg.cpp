@@ -3,6 +3,7 @@
 #include "synth-engine/channel-engine/vtg_shims.h"
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/WdC.h"
+#include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChBase.h"
 
 namespace UTG {
@@ -12,8 +13,8 @@ const int16_t DRV_PEG_XA::tBaseOffset_LegatoPEGHold[24] = {-10, 10,  -20, 20,  -
 
 uint16_t DRV_PEG_XA::SubId() const
 {
-    const uint8_t* t = ch_ ? ch_->GetTrgBlk() : nullptr;
-    return t ? Rd16(t + 10) : 0;
+    const DRV_CH_ART_IF* a = ArtChOf(ch_);
+    return a ? a->KeyOnSubId() : 0;
 }
 
 int16_t DRV_PEG_XA::Distance() const

@@ -41,6 +41,7 @@ void DRV_CH_XAF::InitAlgorithm(KEY_ON_INFO* info)
     trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
     trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
     artNote_ = info ? info->logicalNote : 0;
+    subId_ = info ? info->conditions.value : 0;
 }
 
 void DRV_CH_XAF::RlsAlgorithm()

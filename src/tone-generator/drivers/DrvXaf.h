@@ -190,6 +190,7 @@ public:
     const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
     uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
     uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
     bool Cycling() const { return cycling_; }
     static DRV_CH_XAF* Of(DRV_CH_BASE_C* ch)
     {
@@ -203,6 +204,7 @@ private:
     VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
     uint16_t trgWord_[2] = {0, 0};
     uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
     bool cycling_ = false;
 };
 

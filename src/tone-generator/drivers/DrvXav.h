@@ -192,6 +192,7 @@ public:
     const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
     uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
     uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
     bool Cycling() const { return cycling_; }
     // The channel's articulation note key (null for another note key).
     NKDRAVO_BASE_C* ArticulationNk() const;
@@ -208,6 +209,7 @@ private:
     VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
     uint16_t trgWord_[2] = {0, 0};
     uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
     bool cycling_ = false;
 };
 
