@@ -66,8 +66,11 @@ void VKDRAVO_BASE_C::HandBackExpression()
     if (!(flags_ & kFlagExpression))
         return;
     flags_ = static_cast<uint16_t>(flags_ & ~kFlagExpression);
-    if (part_)
-        part_->RcvMessage(1, 11, targetExp_, 0, 0);
+    // While the part initialises itself its expression is being set anew:
+    // a voice key dropped then gives back nothing (its value may be a
+    // behind-voice copy not yet made, which would silence the part).
+    if (part_ && !part_->Busy())
+        part_->RcvMessage(kPrmControl, 11, targetExp_, 0, 0);
 }
 
 void VKDRAVO_BASE_C::InitVce(const uint8_t* voice, uint16_t attribute)
@@ -100,7 +103,7 @@ void VKDRAVO_BASE_C::InitVce(const uint8_t* voice, uint16_t attribute)
     } else {
         crntExp_ = targetExp_ = PartValue(152);
         if (part_ && !part_->Busy())
-            part_->RcvMessage(1, 11, 127, 0, 0);
+            part_->RcvMessage(kPrmControl, 11, 127, 0, 0);
         flags_ |= kFlagExpression;
     }
     const uint16_t mode = VD_DRAVO_C::GetSwMd(voice);
