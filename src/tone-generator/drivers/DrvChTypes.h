@@ -185,13 +185,11 @@ class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_OF> {
 };
 class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NTRL> {
 };
-// STAND-IN compositions (README.md) for the voice types whose own element
-// drivers are a later step: the DRAVO and XAF articulation-element families
-// play through the normal composition under their own kinds (the XAV
-// channel has a driver of its own, DrvXav.h).
+// STAND-IN composition (README.md) for the DRAVO articulation-element
+// family, whose own element drivers are a later step: it plays through the
+// normal composition under its own kind (the XAV and XAF channels have
+// drivers of their own, DrvXav.h and DrvXaf.h).
 class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_NRM> {
-};
-class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_NRM> {
 };
 
 // Builds the driver class of a channel-driver kind (2-12) in storage of
