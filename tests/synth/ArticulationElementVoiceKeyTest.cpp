@@ -14,6 +14,8 @@
 #include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/Vkdravo.h"
 #include "tone-generator/drivers/Ckey.h"
+#include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvDravo.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +70,9 @@ Bytes XaSetup(uint8_t voiceClass, std::initializer_list<std::pair<int, uint8_t>>
 }
 
 struct Dravo {
-    explicit Dravo(const Bytes& setup, std::vector<ElementDef> elements = Groups(), std::vector<Bytes> tables = {})
+    explicit Dravo(const Bytes& setup, std::vector<ElementDef> elements = Groups(), std::vector<Bytes> tables = {},
+                   bool recording = true)
+        : recorder(recording ? std::make_unique<RecordingDrivers>() : nullptr)
     {
         VoiceImageBuilder b;
         b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
@@ -121,7 +125,7 @@ struct Dravo {
         return slot != 255 && nk->GetCkey(slot) ? static_cast<RECORDING_DRV_CH*>(nk->GetCkey(slot)->Drv()) : nullptr;
     }
 
-    RecordingDrivers recorder;
+    std::unique_ptr<RecordingDrivers> recorder;
     Harness h;
     Bytes image;
     std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
@@ -662,4 +666,26 @@ TEST(ArticulationElementVoiceKey, ControlCurvesFollowTheirPatternMode)
     flagged.tick(6);
     flagged.on(62);
     EXPECT_EQ(flagged.vk()->PatternCounter(0, 0), 2);
+}
+
+TEST(ArticulationElementVoiceKey, ChannelsReachTheirVoiceKeyForTheLegatoBendIn)
+{
+    for (uint8_t voiceClass : {0x68, 0x69, 0x6A}) {
+        Dravo d(XaSetup(voiceClass), Groups(), {}, false);
+        d.on(60);
+        d.tick(6);
+        d.on(64);
+        NKDRAVO_BASE_C* nk = d.note(64);
+        ASSERT_NE(nk, nullptr);
+        const DRV_CH_C* drv = nk->GetCkey(nk->Element(0).left)->Drv();
+        ASSERT_TRUE(drv && drv->IsChannelDriver());
+        const DRV_DRAVO_VKEY_IF* vk = DravoVkeyOf(static_cast<const DRV_CH_BASE_C*>(drv));
+        ASSERT_NE(vk, nullptr) << std::hex << int(voiceClass);
+        EXPECT_EQ(vk->DravoDiffLastNt(), 4);
+        EXPECT_EQ(vk->DravoTicksSinceLastKeyOn(), 0u);
+        d.tick(3);
+        EXPECT_EQ(vk->DravoTicksSinceLastKeyOn(), 3u);
+        d.on(59);
+        EXPECT_EQ(vk->DravoDiffLastNt(), -5);
+    }
 }

@@ -15,6 +15,7 @@
 #include "tone-generator/control/Tmr.h"
 #include "tone-generator/control/Vdvs.h"
 #include "tone-generator/control/VkeyBase.h"
+#include "tone-generator/drivers/DrvDravo.h"
 
 #include <cstdint>
 
@@ -22,7 +23,7 @@ namespace UTG {
 
 class NKEY_SLOT;
 
-class VKDRAVO_BASE_C : public VKEY_BASE_C, public VKDRAVO_IF {
+class VKDRAVO_BASE_C : public VKEY_BASE_C, public VKDRAVO_IF, public DRV_DRAVO_VKEY_IF {
 public:
     // The switch-mode bits that give the voice switch 0, 1, 2.
     static const uint16_t swConstParameters[3];
@@ -71,6 +72,10 @@ public:
     uint8_t GetCat() const override { return targetCat_; }
     NTRL_ARTC* GetNtrlArticPtr() override { return &player_; }
     uint8_t CalcVel(uint8_t velocity) const override { return VKEY_BASE_C::CalcVel(velocity); }
+
+    // What the legato bend-in of its channels reads.
+    int16_t DravoDiffLastNt() const override { return noteDiff_; }
+    uint32_t DravoTicksSinceLastKeyOn() const override { return clock_ - lastKonTime_; }
 
     // Controllers and switches.
     virtual bool RcvExp(uint8_t value);
