@@ -33,7 +33,7 @@ namespace {
 constexpr uint16_t kFirst = 0x0080, kAlt = 0x0040, kLgt = 0x0020;
 
 // Setup bytes.
-constexpr int kAltJudge = 0x0C, kNoArtic = 0x0D, kLongLegato = 0x40, kPolyDetect = 0x122, kWide = 0x125;
+constexpr int kAltJudge = 0x0C, kNoArtic = 0x0D, kLongLegato = 0x40, kPolyDetect = 0x122, kWideInterval = 0x125;
 
 std::vector<ElementDef> Groups()
 {
@@ -687,5 +687,30 @@ TEST(ArticulationElementVoiceKey, ChannelsReachTheirVoiceKeyForTheLegatoBendIn)
         EXPECT_EQ(vk->DravoTicksSinceLastKeyOn(), 3u);
         d.on(59);
         EXPECT_EQ(vk->DravoDiffLastNt(), -5);
+    }
+}
+
+TEST(ArticulationElementVoiceKey, XavKeepsAWideApartNoteWhoseTailWasTheDefault)
+{
+    // A released note whose tail 1 sounds is released by the next first or
+    // alternate note, unless XAV's wide interval (setup byte 0x125) lies
+    // between them.
+    const struct {
+        uint8_t voiceClass, wide, next;
+        bool released;
+    } cases[] = {
+        {0x69, 0, 80, true}, {0x69, 5, 64, true}, {0x69, 5, 65, false}, {0x69, 5, 55, false}, {0x6A, 5, 65, true},
+    };
+    for (const auto& c : cases) {
+        Dravo d(XaSetup(c.voiceClass, {{kWideInterval, c.wide}}));
+        d.on(60);
+        d.off(60);
+        NKDRAVO_BASE_C* first = d.note(60);
+        ASSERT_EQ(first->TailFlags() & 0xC0, 0xC0);
+        d.tick(30);
+        d.on(c.next);
+        EXPECT_EQ(d.note(c.next)->Kind(), 4);
+        EXPECT_EQ(first->Idle(), c.released) << std::hex << int(c.voiceClass) << std::dec << " wide " << int(c.wide)
+                                             << " to " << int(c.next);
     }
 }
