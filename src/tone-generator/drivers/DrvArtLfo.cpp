@@ -6,6 +6,7 @@
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/WdC.h"
 #include "tone-generator/drivers/DrvChBase.h"
+#include "tone-generator/drivers/DrvDravoCh.h"
 #include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
 
@@ -27,6 +28,8 @@ const DRV_CH_ART_IF* ArtChOf(const DRV_CH_BASE_C* ch)
     if (!ch)
         return nullptr;
     switch (ch->Kind()) {
+    case DRV_CH_DRAVO::kKind:
+        return static_cast<const DRV_CH_DRAVO*>(ch);
     case DRV_CH_XAF::kKind:
         return static_cast<const DRV_CH_XAF*>(ch);
     case DRV_CH_XAV::kKind:

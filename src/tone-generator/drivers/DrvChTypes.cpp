@@ -1,4 +1,5 @@
 #include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravoCh.h"
 #include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
 

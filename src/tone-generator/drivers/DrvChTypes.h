@@ -185,12 +185,8 @@ class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_OF> {
 };
 class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NTRL> {
 };
-// STAND-IN composition (README.md) for the DRAVO articulation-element
-// family, whose own element drivers are a later step: it plays through the
-// normal composition under its own kind (the XAV and XAF channels have
-// drivers of their own, DrvXav.h and DrvXaf.h).
-class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_NRM> {
-};
+// The articulation-element channels have drivers of their own:
+// DrvDravoCh.h, DrvXav.h and DrvXaf.h.
 
 // Builds the driver class of a channel-driver kind (2-12) in storage of
 // kDrvChStorageSize bytes; a kind no class has builds the normal driver.

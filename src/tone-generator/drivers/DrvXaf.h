@@ -11,6 +11,7 @@
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvDravoPeg.h"
 
 #include <cstdint>
 
@@ -79,7 +80,7 @@ public:
     int32_t ControllerPitch() const { return ctrlPitch_; }
 
 protected:
-    int32_t LfoCentre() const;
+    virtual int32_t LfoCentre() const;
 
     int32_t lfoPitch_ = 0;
     int32_t artPitch_ = 0;
@@ -166,13 +167,12 @@ private:
     CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
-// The composition of an XAF channel. The legato bend-in is a later step:
-// that role plays the normal pitch envelope under its own kind.
+// The composition of an XAF channel.
 struct DRV_ALGCMP_XAF_HARD
     : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAF_HARD, DRV_CEG,
-                   DRV_DCF, DRV_LFO_XAF_HARD, DRV_PEG, DRV_PITCH_XAF_HARD, DRV_AMP_XAF_HARD, DRV_PAN_DRAVO,
+                   DRV_DCF, DRV_LFO_XAF_HARD, DRV_PEG_XAF, DRV_PITCH_XAF_HARD, DRV_AMP_XAF_HARD, DRV_PAN_DRAVO,
                    DRV_WAVE, DRV_MIXER> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 91, 86, 37, 75, 103, 70};
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 96, 86, 37, 75, 103, 70};
 };
 
 class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD>, public DRV_CH_ART_IF {

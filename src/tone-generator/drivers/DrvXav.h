@@ -9,6 +9,7 @@
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvDravoPeg.h"
 
 #include <cstdint>
 
@@ -167,13 +168,12 @@ private:
     CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
-// The composition of an XAV channel. The legato bend-in is a later step:
-// that role plays the normal pitch envelope under its own kind.
+// The composition of an XAV channel.
 struct DRV_ALGCMP_XAV_HARD
     : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAV_HARD, DRV_CEG,
-                   DRV_DCF, DRV_LFO_XAV_HARD, DRV_PEG, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN_DRAVO,
+                   DRV_DCF, DRV_LFO_XAV_HARD, DRV_PEG_XAV, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN_DRAVO,
                    DRV_WAVE, DRV_MIXER> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 67, 91, 88, 39, 75, 103, 70};
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 67, 95, 88, 39, 75, 103, 70};
 };
 
 class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD>, public DRV_CH_ART_IF {
