@@ -7,6 +7,7 @@
 #include "synth/support/DravoImage.h"
 #include "synth/support/DravoVoiceKey.h"
 #include "synth/support/ImageStart.h"
+#include "synth-engine/channel-engine/Channel.h"
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
@@ -17,9 +18,9 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace synthtest;
@@ -65,6 +66,41 @@ struct ArtLfoNote {
     std::unique_ptr<DRAVO_TEST_VKEY> vk;
     NKDRAVO_BASE_C* nk = nullptr;
     DRV_CH_BASE_C* d = nullptr;
+};
+
+// An engine channel that only notes which registers it is told to re-read.
+class RereadLog final : public ksyn::unit::CChIF {
+public:
+    int32_t SetSampleRate(float) override { return 0; }
+    int32_t SetParameter(int kind, int, float value) override
+    {
+        if (kind == 15)
+            registers.push_back(static_cast<int>(value));
+        return 0;
+    }
+    int32_t SetAdditionalData(int, const void*, size_t) override { return 0; }
+    int32_t GetStatus(int, int, int, int32_t* out) override
+    {
+        if (out)
+            *out = 0;
+        return 0;
+    }
+    void SetKeyOn() override {}
+    void SetKeyOff() override {}
+    void SetDamp() override {}
+    void ProcessParameter() override {}
+    void ProcessPage(int) override {}
+
+    // The XM registers in the order written: 50 offset level, 52 depth.
+    std::vector<int> Xm() const
+    {
+        std::vector<int> out;
+        for (int r : registers)
+            if (r == 50 || r == 52)
+                out.push_back(r);
+        return out;
+    }
+    std::vector<int> registers;
 };
 
 } // namespace
@@ -299,4 +335,24 @@ TEST(ArticulationLfoDriver, AmplitudeDepthChangesWhilePlaying)
     EXPECT_EQ(ArtLfoDepthIndex(x.d, 65), 15u);
     // Another LFO kind gives no index.
     EXPECT_EQ(ArtLfoDepthIndex(x.d, 67), 0u);
+}
+
+TEST(ArticulationLfoDriver, ASmallerDepthIsWrittenBeforeTheCentre)
+{
+    const struct {
+        uint8_t from, to;
+        std::vector<int> order;
+    } cases[] = {{63, 15, {52, 50}}, {15, 63, {50, 52}}, {40, 40, {50, 52}}};
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}}, {{0xB0, 80, c.from}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        sendMessage(*x.utg, {0xB0, 80, c.to, 0});
+        RereadLog log;
+        ksyn::unit::CChIF* engine = x.d->VtgChnl()->channel;
+        x.d->VtgChnl()->channel = &log;
+        x.Lfo()->SetNtrlArt();
+        x.d->VtgChnl()->channel = engine;
+        EXPECT_EQ(log.Xm(), c.order) << int(c.from) << " -> " << int(c.to);
+        EXPECT_EQ(x.Vr().xm.depth, (c.to + 1) >> 2);
+    }
 }
