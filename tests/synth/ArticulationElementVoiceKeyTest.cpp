@@ -740,6 +740,7 @@ TEST(ArticulationElementVoiceKey, ALegatoNoteBendsInFromItsPredecessor)
         // The first note of the phrase has none.
         NKDRAVO_BASE_C* first = d.note(60);
         const DRV_CH_C* firstDrv = first->GetCkey(first->Element(0).left)->Drv();
-        EXPECT_EQ(static_cast<const DRV_PEG_XA*>(static_cast<const DRV_CH_BASE_C*>(firstDrv)->PegC())->StartOffset(), 0);
+        const auto* firstPeg = static_cast<const DRV_PEG_XA*>(static_cast<const DRV_CH_BASE_C*>(firstDrv)->PegC());
+        EXPECT_EQ(firstPeg->StartOffset(), 0);
     }
 }
