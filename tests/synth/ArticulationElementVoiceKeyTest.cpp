@@ -16,6 +16,7 @@
 #include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvChBase.h"
 #include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvDravoPeg.h"
 
 #include <gtest/gtest.h>
 
@@ -712,5 +713,34 @@ TEST(ArticulationElementVoiceKey, XavKeepsAWideApartNoteWhoseTailWasTheDefault)
         EXPECT_EQ(d.note(c.next)->Kind(), 4);
         EXPECT_EQ(first->Idle(), c.released) << std::hex << int(c.voiceClass) << std::dec << " wide " << int(c.wide)
                                              << " to " << int(c.next);
+    }
+}
+
+TEST(ArticulationElementVoiceKey, ALegatoNoteBendsInFromItsPredecessor)
+{
+    // The interval and the legato sub-ID the voice key works out reach the
+    // pitch envelope of the legato note's channels: a fifth up with sub-ID
+    // 3 starts 8 semitones away, as the bend-in rules say.
+    for (uint8_t voiceClass : {0x69, 0x6A}) {
+        Dravo d(XaSetup(voiceClass, {{0x1C - 7, 3}}), {{kFirst}, {kLgt, 3}}, {}, false);
+        d.on(60);
+        d.tick(6);
+        d.on(67);
+        NKDRAVO_BASE_C* nk = d.note(67);
+        ASSERT_NE(nk, nullptr);
+        ASSERT_EQ(nk->Kind(), 1);
+        // Only the legato element of sub-ID 3 answers the conditions.
+        ASSERT_EQ(nk->GetElementCount(), 1);
+        ASSERT_EQ(nk->Element(0).mask, kLgt);
+        const DRV_CH_C* drv = nk->GetCkey(nk->Element(0).left)->Drv();
+        ASSERT_TRUE(drv && drv->IsChannelDriver());
+        const auto* peg = static_cast<const DRV_PEG_XA*>(static_cast<const DRV_CH_BASE_C*>(drv)->PegC());
+        ASSERT_NE(peg, nullptr);
+        EXPECT_EQ(peg->StartOffset(), 8) << std::hex << int(voiceClass);
+        // The first note of the phrase has none.
+        NKDRAVO_BASE_C* first = d.note(60);
+        const DRV_CH_C* firstDrv = first->GetCkey(first->Element(0).left)->Drv();
+        const auto* firstPeg = static_cast<const DRV_PEG_XA*>(static_cast<const DRV_CH_BASE_C*>(firstDrv)->PegC());
+        EXPECT_EQ(firstPeg->StartOffset(), 0);
     }
 }

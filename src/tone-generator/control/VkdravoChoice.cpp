@@ -126,7 +126,8 @@ void VKDRAVO_BASE_C::ChgEle(KEY_ON_INFO* record, KAS_TYPE* kas)
     switch (kas->kind) {
     case kKindLegato:
         if (XaFamily()) {
-            const bool longHalf = kas->sinceKeyOn >= 5u * static_cast<const VDVS_VCE_XA_COMMON*>(vce_)->GetLongLegatoTime();
+            const uint32_t longTime = 5u * static_cast<const VDVS_VCE_XA_COMMON*>(vce_)->GetLongLegatoTime();
+            const bool longHalf = kas->sinceKeyOn >= longTime;
             SetLegato(record, longHalf ? XaLegatoSubId(d, true) : GetLegatoHdNumNorm(d), kas);
         } else if (d < -9 || d > 9) {
             SetAltnat(record, GetAlternateHdNumNorm(d), kas);
