@@ -356,3 +356,25 @@ TEST(ArticulationLfoDriver, ASmallerDepthIsWrittenBeforeTheCentre)
         EXPECT_EQ(x.Vr().xm.depth, (c.to + 1) >> 2);
     }
 }
+
+TEST(ArticulationLfoDriver, PairChannelsGetNoHardLfoKeyOn)
+{
+    // The hard forms leave a stereo pair's LFO registers alone; nothing of
+    // the key-on is written again.
+    for (uint8_t algorithm : {kXaf, kXav}) {
+        ArtLfoNote x(algorithm, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        VTG_VR_LFO_UNIT& u = x.Vr().lfo[0];
+        ASSERT_EQ(u.frequency, 400);
+        u.frequency = 0;
+        u.pmDepth = 0;
+        x.Lfo()->SetKeyOnLt();
+        x.Lfo()->SetKeyOnRt(x.d);
+        EXPECT_EQ(u.frequency, 0) << int(algorithm);
+        EXPECT_EQ(u.pmDepth, 0) << int(algorithm);
+        // The key-on itself writes them.
+        x.Lfo()->SetKeyOn();
+        EXPECT_EQ(u.frequency, 400) << int(algorithm);
+        EXPECT_EQ(u.pmDepth, 130) << int(algorithm);
+    }
+}
