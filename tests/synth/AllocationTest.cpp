@@ -1160,4 +1160,75 @@ TEST(Allocation, ArticulationNoteKeysAndXavChannelsAllocateNothing)
     EXPECT_GT(peak, 0.01f) << "the articulation notes sounded";
 }
 
+TEST(Allocation, XafLegatoPhraseThroughItsVoiceKeyAllocatesNothing)
+{
+    // An XAF voice played legato through the part: every key-on judged by
+    // its voice key, the legato return to a held note, switches, wheel,
+    // aftertouch and expression, tails at the end.
+    Harness h;
+    VoiceImageBuilder b;
+    const uint16_t wave = b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+    Bytes setup = VoiceSetup(0x6A, {{kDynInit, 0}, {kDynTarget, 1}}, {{kDynFlg, 1}, {kDynDelay, 5}});
+    setup[0x122] = 255; // every note while another is held is legato
+    setup[0xD0] = 2;    // switch 0: first-note sub-ID 2
+    b.Add(0, 0, 0, setup,
+          {DravoElement({0x0080, 0, wave}), DravoElement({0x0020, 0, wave}), DravoElement({kWide, 0, wave}),
+           DravoElement({kTail, 1, wave})},
+          {ValueTable(0, 1), ValueTable(40)});
+    const Bytes image = b.Build();
+    ASSERT_EQ(LoadImages(h, image), 0);
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+    auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    };
+    auto send = [&](std::initializer_list<uint8_t> m) {
+        uint8_t bytes[3] = {};
+        std::copy(m.begin(), m.end(), bytes);
+        h.synth()->ProcessMessage(0, 0, bytes, m.size());
+    };
+    send({0xC0, 0});
+    render(1);
+    UTG::VKEY_C* front = h.object().toneGenerator().GetPartDirect(0)->Composite().Front();
+    ASSERT_EQ(front->GetVkeyType(), UTG::kVkeyXaf);
+
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    send({0xB0, 80, 127});
+    send({0xB0, 80, 0});
+    send({0x90, 60, 90});
+    render(4);
+    uint8_t held = 60;
+    for (uint8_t n : {62, 64, 65, 67, 69, 67, 65}) {
+        send({0x90, n, uint8_t(50 + n - 60)});
+        render(3);
+        send({0x80, held, 0});
+        held = n;
+        send({0xB0, 1, uint8_t(n)});
+        send({0xD0, uint8_t(2 * n - 60)});
+        render(4);
+    }
+    // Hold one more above and let go of it: the phrase returns to the held
+    // note.
+    send({0x90, 72, 100});
+    render(4);
+    send({0xB0, 11, 60});
+    send({0x80, 72, 0});
+    render(6);
+    send({0x80, held, 0});
+    render(40);
+    send({0xB0, 120, 0});
+    render(5);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    EXPECT_GT(peak, 0.01f) << "the phrase sounded";
+}
+
 } // namespace

@@ -45,6 +45,15 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
     case 0x66:
         key = new (at) VKXA_C(part_, view, tg_);
         break;
+    case 0x68:
+        key = new (at) VKDRAVO_C(part_, view, tg_);
+        break;
+    case 0x69:
+        key = new (at) VKXAV_C(part_, view, tg_);
+        break;
+    case 0x6A:
+        key = new (at) VKXAF_C(part_, view, tg_);
+        break;
     default:
         // No voice, or a voice type whose voice key is not built yet.
         key = new (at) VKEY_NONE_C(part_, view, tg_);

@@ -6,6 +6,7 @@
 
 #include "tone-generator/control/OrgBar.h"
 #include "tone-generator/control/VdView.h"
+#include "tone-generator/control/Vkdravo.h"
 #include "tone-generator/control/VkeyBase.h"
 #include "tone-generator/control/Vkof.h"
 #include "tone-generator/control/Vkpc.h"
@@ -46,7 +47,13 @@ public:
         return front_ && front_->GetVkeyType() == kVkeyOrganFlute ? static_cast<VKOF_C*>(front_) : nullptr;
     }
     void RcvDravoPrm(uint8_t kind, uint8_t value);
-    bool RcvDravoExp(uint8_t) const { return true; }
+    // Expression offered to the front voice first: an articulation-element
+    // voice key that manages expression keeps it from the part.
+    bool RcvDravoExp(uint8_t value) const
+    {
+        VKDRAVO_BASE_C* d = AsDravoVkey(front_);
+        return d ? d->RcvExp(value) : true;
+    }
     void RcvDrumPrm(uint8_t row, uint8_t value);
     int16_t PianoDepth(int i) const { return i >= 0 && i < 3 ? piano_[i] : 0; }
     uint8_t DravoSwitches() const { return dravo_; }
@@ -85,7 +92,7 @@ public:
 private:
     // The user organ record, then the preset record.
     VKORG_BAR_C orgBar_[2];
-    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C), sizeof(VKOF_C), sizeof(VKPC_C), sizeof(VKXA_C)});
+    static constexpr size_t kSlotSize = std::max({sizeof(VKEYN_C), sizeof(VKEY_UNV_C), sizeof(VKEYD_C), sizeof(VKEY_NONE_C), sizeof(VKOF_C), sizeof(VKPC_C), sizeof(VKXA_C), sizeof(VKDRAVO_C), sizeof(VKXAV_C), sizeof(VKXAF_C)});
     struct Slot {
         alignas(alignof(std::max_align_t)) unsigned char bytes[kSlotSize];
         VKEY_C* key = nullptr;

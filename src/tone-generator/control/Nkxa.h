@@ -139,6 +139,9 @@ public:
     }
     NKDRAVO_BASE_C* Source() const { return srcNk_; }
     NKDRAVO_BASE_C* Predecessor() const { return pred_; }
+    // The legato chain, as the voice key splices it.
+    void SetSource(NKDRAVO_BASE_C* nk) { srcNk_ = nk; }
+    void SetPredecessor(NKDRAVO_BASE_C* nk) { pred_ = nk; }
     uint8_t HeadXfState() const { return headXf_; }
     void SetHeadXfStarted() { headXf_ = 2; }
     uint8_t CurrentDyn() const { return curDyn_; }

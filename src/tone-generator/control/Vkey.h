@@ -32,6 +32,9 @@ enum VKEY_TYPE : uint32_t {
     kVkeyPiano = 3,
     kVkeyOrganFlute = 4,
     kVkeyArticulation = 5,
+    kVkeyDravo = 6,
+    kVkeyXav = 7,
+    kVkeyXaf = 8,
     kVkeyNone = 14,
 };
 

@@ -1,4 +1,6 @@
 #include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravoCh.h"
+#include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
 
 #include "tone-generator/control/VdView.h"

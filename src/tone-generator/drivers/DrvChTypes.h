@@ -185,14 +185,8 @@ class DRV_CH_OGFL final : public DRV_CH_T<DRV_ALGCMP_OF> {
 };
 class DRV_CH_NTRL final : public DRV_CH_T<DRV_ALGCMP_NTRL> {
 };
-// STAND-IN compositions (README.md) for the voice types whose own element
-// drivers are a later step: the DRAVO and XAF articulation-element families
-// play through the normal composition under their own kinds (the XAV
-// channel has a driver of its own, DrvXav.h).
-class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_NRM> {
-};
-class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_NRM> {
-};
+// The articulation-element channels have drivers of their own:
+// DrvDravoCh.h, DrvXav.h and DrvXaf.h.
 
 // Builds the driver class of a channel-driver kind (2-12) in storage of
 // kDrvChStorageSize bytes; a kind no class has builds the normal driver.

@@ -39,10 +39,12 @@ void DRV_CH_XAV::InitAlgorithm(KEY_ON_INFO* info)
     trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
     trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
     artNote_ = info ? info->logicalNote : 0;
+    subId_ = info ? info->conditions.value : 0;
 }
 
 void DRV_CH_XAV::RlsAlgorithm()
 {
+    LfoC()->Free();
     if (cycling_ && drvM_)
         drvM_->Cycle().DelCycleLink(&CycleLink());
     cycling_ = false;
@@ -221,9 +223,9 @@ int16_t DRV_AEG_XAV::CalcWaveAegLvl(bool* falling) const
 
 int32_t DRV_PITCH_XAV::LfoCentre() const
 {
-    // The articulation LFO's pitch centre; the channel's LFO is the normal
-    // one until the articulation LFO is built, and it has none.
-    return 0;
+    // The articulation LFO's pitch centre.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    return lfo && lfo->Kind() == 67 ? static_cast<const DRV_LFO_ART*>(lfo)->PitchCentre() : 0;
 }
 
 void DRV_PITCH_XAV::SetKeyOn()
@@ -238,6 +240,10 @@ void DRV_PITCH_XAV::SetKeyOn()
 
 void DRV_PITCH_XAV::ChgRealTimePitch()
 {
+    // The amplitude centre follows the controllers' pitch.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    if (lfo && lfo->Kind() == 67)
+        lfo->ChgRealTimeAmd();
     lfoPitch_ = LfoCentre();
     variable_ = Clamp(ReflectVceVariablePitch(fixed_));
     ctrlPitch_ = ReflectCtrlrPitch(variable_);
@@ -417,9 +423,8 @@ int16_t DRV_AMP_XAV_HARD::ReturnXfdLvl_withDvNum(int16_t x) const
 
 int16_t DRV_AMP_XAV_HARD::CalcXfdAttenuate() const
 {
-    // The depth index comes from the articulation LFO's amplitude depth;
-    // the channel's LFO is the normal one until that LFO is built: 0.
-    const unsigned d = 0;
+    // The depth index comes from the articulation LFO's amplitude depth.
+    const unsigned d = ArtLfoDepthIndex(ch_, 67);
     const uint16_t cc = VoiceWord(kDepthTblCc), t22 = VoiceWord(kDepthTbl22);
     if (ch_ && cc != 0xFFFF && t22 != 0xFFFF) {
         int b;

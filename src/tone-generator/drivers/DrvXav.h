@@ -6,7 +6,10 @@
 // stages; its pitch adds the note key's articulation pitch every tick.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvDravoPeg.h"
 
 #include <cstdint>
 
@@ -165,17 +168,15 @@ private:
     CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
-// The composition of an XAV channel. The articulation LFO, the legato
-// bend-in and the articulation pan are later steps: those roles play the
-// normal drivers under their own kinds.
+// The composition of an XAV channel.
 struct DRV_ALGCMP_XAV_HARD
     : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAV_HARD, DRV_CEG,
-                   DRV_DCF, DRV_LFO, DRV_PEG, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN,
+                   DRV_DCF, DRV_LFO_XAV_HARD, DRV_PEG_XAV, DRV_PITCH_XAV_HARD, DRV_AMP_XAV_HARD, DRV_PAN_DRAVO,
                    DRV_WAVE, DRV_MIXER> {
-    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 59, 91, 88, 39, 72, 103, 70};
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 67, 95, 88, 39, 75, 103, 70};
 };
 
-class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD> {
+class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD>, public DRV_CH_ART_IF {
 public:
     static constexpr uint32_t kKind = 11;
 
@@ -187,10 +188,11 @@ public:
     // The job the periodic list runs for the channel every tick.
     static void ChPeriodicJobDravo(DRV_CH_C* ch);
 
-    const VDVS_VCE_DRAVO_BASE* VceState() const { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const { return bnkRef_; }
+    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
+    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
     uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const { return artNote_; }
+    uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
     bool Cycling() const { return cycling_; }
     // The channel's articulation note key (null for another note key).
     NKDRAVO_BASE_C* ArticulationNk() const;
@@ -207,6 +209,7 @@ private:
     VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
     uint16_t trgWord_[2] = {0, 0};
     uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
     bool cycling_ = false;
 };
 

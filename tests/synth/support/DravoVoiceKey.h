@@ -1,9 +1,10 @@
 #pragma once
-// A stand-in for the articulation-element voice key in the tests of the
-// articulation note keys: it keys one note key of the family asked for, on
-// the part's current voice, with the condition word and articulation state
-// record a test gives, and answers the note keys' questions (tail number,
-// expression, wheel, aftertouch, curve player) with values the test sets.
+// A rig for the tests of the articulation note keys on their own: it keys
+// one note key of the family asked for, on the part's current voice, with
+// exactly the condition word and articulation state record a test gives
+// (which the real voice key would work out itself), and answers the note
+// keys' questions (tail number, expression, wheel, aftertouch, curve
+// player) with values the test sets.
 
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/Part.h"

@@ -1,0 +1,334 @@
+#include "tone-generator/drivers/DrvDravoCh.h"
+
+#include "synth-engine/channel-engine/vtg_shims.h"
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Nkxa.h"
+#include "tone-generator/control/WdC.h"
+#include "tone-generator/drivers/Ckey.h"
+#include "tone-generator/drivers/DrvXav.h"
+
+namespace UTG {
+
+namespace {
+
+int16_t Clamp(int v, int low, int high)
+{
+    return static_cast<int16_t>(v < low ? low : v > high ? high : v);
+}
+
+int16_t TimeRate(uint32_t time)
+{
+    return DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- channel
+
+void DRV_CH_DRAVO::InitAlgorithm(KEY_ON_INFO* info)
+{
+    vceRef_ = &vce_;
+    bnkRef_ = &bnk_;
+    vce_.SetDVS(nullptr);
+    bnk_.SetDVS(nullptr);
+    vce_.SetDVS(vceCmn_ ? VDVS_BASE::Of(vceCmn_) : nullptr);
+    bnk_.SetDVS(bnkCmn_ ? VDVS_BASE::Of(bnkCmn_) : nullptr);
+    if (drvM_ && !cycling_) {
+        drvM_->Cycle().AddCycleLink(&CycleLink(), this, &DRV_CH_DRAVO::ChPeriodicJobDravo);
+        cycling_ = true;
+    }
+    trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
+    trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
+    artNote_ = info ? info->logicalNote : 0;
+    subId_ = info ? info->conditions.value : 0;
+}
+
+void DRV_CH_DRAVO::RlsAlgorithm()
+{
+    if (cycling_ && drvM_)
+        drvM_->Cycle().DelCycleLink(&CycleLink());
+    cycling_ = false;
+}
+
+void DRV_CH_DRAVO::ChPeriodicJobDravo(DRV_CH_C* ch)
+{
+    if (!ch || ch->Kind() != kKind)
+        return;
+    auto* x = static_cast<DRV_CH_DRAVO*>(ch);
+    UTG_D_CNCTN c{};
+    x->LfoC()->Periodic();
+    x->AmpC()->Periodic(&c);
+    x->PitchC()->Periodic();
+    x->AegC()->Periodic();
+}
+
+// ---------------------------------------------------------------- envelope
+
+void DRV_AEG_DRAVO::SetKeyOff()
+{
+    keyOffState_ = 1;
+    tickCount_ = 0;
+    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    const uint8_t s = nk ? nk->TailNum() : 255;
+    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
+    int16_t first;
+    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
+        rlsTableSel_ = kSetBt;
+        first = bt1;
+    } else {
+        rlsTableSel_ = kSetNormal;
+        first = BankByte(11);
+    }
+    rlsStage_ = 1;
+    AegRlsRate(first);
+}
+
+void DRV_AEG_DRAVO::SetRlsRate(int16_t rate)
+{
+    rlsRate_ = Clamp(rate == 0 ? 1 : rate, 1, 127);
+    fixedRlsRate_ = rlsRate_;
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetAegReleaseRate(vtg, rlsRate_);
+}
+
+void DRV_AEG_DRAVO::Periodic()
+{
+    if (keyOffState_ != 1)
+        return;
+    const uint32_t t = tickCount_;
+    if (rlsStage_ == 1 && t >= StageTime(2)) {
+        SetRlsRate(StageRate(2));
+        rlsStage_ = 2;
+    } else if (rlsStage_ == 2 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
+        SetRlsRate(StageRate(3));
+        rlsStage_ = 3;
+    }
+    ++tickCount_;
+}
+
+// ---------------------------------------------------------------- pitch envelope
+
+const uint8_t DRV_PEG_DRAVO::tPegRateRow0[10] = {26, 18, 13, 10, 8, 5, 3, 2, 1, 0};
+
+void DRV_PEG_DRAVO::SetKeyOn()
+{
+    // The legato start value and rate index of every voice are 0: the
+    // envelope starts at the note's pitch and stays there.
+    mark_ = 0;
+    keyOff_ = 0;
+    on_ = 1;
+    k_ = r_ = 0;
+    init_[0] = init_[1] = 0;
+    hold_[0] = hold_[1] = 0;
+    rate1_[0] = rate1_[1] = tPegRateRow0[0];
+    rate2_[0] = rate2_[1] = 127;
+    rate3_[0] = rate3_[1] = 127;
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    VTG_TAG_VR& r = vtg->vr;
+    r.pegOn = 1;
+    r.pegInitLevel = 0;
+    r.pegLevel[0] = r.pegLevel[1] = r.pegLevel[2] = 0;
+    r.pegHold = 0;
+    r.pegRate[0] = tPegRateRow0[0];
+    r.pegRate[1] = r.pegRate[2] = 127;
+}
+
+void DRV_PEG_DRAVO::SetKeyOff()
+{
+    keyOff_ = 1;
+    rls_[0] = rls_[1] = 0;
+    rateR_[0] = rateR_[1] = tPegRateRow0[0];
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg->vr.pegRlsLevel = 0;
+        vtg->vr.pegRlsRate = tPegRateRow0[0];
+    }
+}
+
+// ---------------------------------------------------------------- pitch
+
+int32_t DRV_PITCH_DRAVO::LfoCentre() const
+{
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    return lfo && lfo->Kind() == 63 ? static_cast<const DRV_LFO_ART*>(lfo)->PitchCentre() : 0;
+}
+
+void DRV_PITCH_DRAVO::ChgRealTimePitch()
+{
+    lfoPitch_ = LfoCentre();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    SetPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+// ---------------------------------------------------------------- amplitude
+
+NKDRAVO_BASE_C* DRV_AMP_DRAVO::Note() const
+{
+    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
+}
+
+uint8_t DRV_AMP_DRAVO::VoiceByte(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? v[at] : 0;
+}
+
+void DRV_AMP_DRAVO::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
+{
+    DRV_AMP::Init(ch, tg);
+    trigWord_ = 0;
+    xfdStartTime_ = xfdTime_ = kNever;
+    xfdState_ = kXfdWaiting;
+    xfdLevel_ = 0;
+    curVolume_ = 0;
+}
+
+void DRV_AMP_DRAVO::SetKeyOn(const UTG_D_CNCTN& c)
+{
+    const uint8_t* trg = Trg();
+    trigWord_ = trg ? Rd16(trg + 8) : 0;
+    fixedAmp_ = CalcVceFixedAmp(&velocityLevel_, c);
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    curVolume_ = Clamp(ReflectCtrlrAmp(amp_, c, 0), 0, 255);
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg->vr.volume = curVolume_;
+        vtg->vr.volumeRate = kRateAmp;
+    }
+    SetXegKeyOn();
+}
+
+void DRV_AMP_DRAVO::SetXegKeyOn()
+{
+    int16_t level = 256;
+    if (trigWord_ & 0x00E0) {
+        const DRV_CH_DRAVO* d = DRV_CH_DRAVO::Of(ch_);
+        const VDVS_BNK_DRAVO_BASE* bank = d ? d->BnkState() : nullptr;
+        if (!bank || !bank->DVS()) {
+            xfdStartTime_ = xfdTime_ = 0;
+        } else if (bank->GetHeadXfadeStartTime() == 255) {
+            xfdStartTime_ = xfdTime_ = kNever;
+        } else {
+            const int delta = Clamp(int(bank->GetHeadXfadeCenterNote()) - int(d->ArticulationNote()), -24, 24);
+            const uint32_t f = DRV_AMP_XAV_HARD::tAdjustTimeTbl[delta + 24];
+            xfdStartTime_ = (bank->GetHeadXfadeStartTime() * f) >> 7;
+            xfdTime_ = (bank->GetHeadXfadeTime() * f) >> 7;
+        }
+    } else if (trigWord_ & 0xCC00) {
+        level = 0;
+    }
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    vtg->vr.xm.xegSwitch = 1;
+    vtg->vr.xm.xegItpRate = 15;
+    vtg->vr.xm.xegTimeRate = 2047;
+    vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
+}
+
+int16_t DRV_AMP_DRAVO::CalcXfdLevel() const
+{
+    if (VoiceByte(kVoiceFlags) & 0x20)
+        return -256;
+    const NKDRAVO_BASE_C* nk = Note();
+    const int d = nk ? nk->CurrentDyn() : 0;
+    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
+    if (d >= upper)
+        return 256;
+    if (d <= lower)
+        return 0;
+    if (upper <= lower)
+        return 256;
+    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+}
+
+int16_t DRV_AMP_DRAVO::ReturnXfdLvl_withDvNum(int16_t x) const
+{
+    if (x == -256)
+        return 256;
+    if (trigWord_ & 0x0C00)
+        return Clamp(x, 0, 256);
+    if (trigWord_ & 0xC000)
+        return Clamp(256 - x, 0, 256);
+    return 0;
+}
+
+void DRV_AMP_DRAVO::SetDvXfade(uint32_t time)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (vtg)
+        vtg_SetXegItpRate(vtg, 3);
+    if (!(trigWord_ & 0xCC00))
+        return;
+    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    xfdLevel_ = f;
+    const int16_t levels[2] = {f, f};
+    if (vtg)
+        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
+    xfdState_ = kXfdRunning;
+}
+
+void DRV_AMP_DRAVO::StartHeadXfade(uint32_t time)
+{
+    const uint32_t t = time > 1023 ? 1023 : time;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetXegItpRate(vtg, 3);
+        const int16_t silent[2] = {0, 0};
+        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
+    }
+    const NKDRAVO_BASE_C* nk = Note();
+    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
+    for (int i = 0; i < n; ++i) {
+        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
+        if (!d || !d->IsChannelDriver())
+            continue;
+        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
+        if (amp && amp->Kind() == 35)
+            static_cast<DRV_AMP_DRAVO*>(amp)->SetDvXfade(t);
+    }
+}
+
+void DRV_AMP_DRAVO::Periodic(UTG_D_CNCTN*)
+{
+    if (!(trigWord_ & 0x00E0))
+        return;
+    NKDRAVO_BASE_C* nk = Note();
+    const uint32_t k = nk ? static_cast<uint32_t>(nk->KeyOnTime()) : 0;
+    if (xfdState_ == kXfdWaiting && k > xfdStartTime_) {
+        StartHeadXfade(xfdTime_);
+        xfdState_ = kXfdRunning;
+        if (nk)
+            nk->SetHeadXfStarted();
+    } else if (xfdState_ == kXfdRunning && k > xfdStartTime_ + xfdTime_) {
+        xfdState_ = kXfdOver;
+    }
+}
+
+void DRV_AMP_DRAVO::SetNtrlArt()
+{
+    if ((trigWord_ & 0x00E0) || !(trigWord_ & 0xCC00) || (xfdState_ != kXfdRunning && xfdState_ != kXfdOver))
+        return;
+    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    if (f == xfdLevel_)
+        return;
+    const int16_t levels[2] = {f, f};
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetXegLevel(vtg, levels);
+    xfdLevel_ = f;
+}
+
+void DRV_AMP_DRAVO::ChgRealTimeAmp(const UTG_D_CNCTN& c)
+{
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    const int16_t w = Clamp(ReflectCtrlrAmp(amp_, c, 1), 0, 255);
+    const int16_t j = Clamp(w > curVolume_ ? w - curVolume_ : curVolume_ - w, 0, 255);
+    if (j != 0)
+        if (VTG_TAG_CHNL* vtg = Vtg()) {
+            vtg_SetVolume(vtg, w);
+            vtg_SetVolumeRate(vtg, DRV_AMP_XAV_HARD::tDynItp[j]);
+        }
+    curVolume_ = w;
+}
+
+} // namespace UTG

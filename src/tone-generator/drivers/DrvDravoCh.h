@@ -1,0 +1,139 @@
+#pragma once
+// The DRAVO articulation-element channel: like the XAF and XAV channels it
+// keeps the voice's and the element bank's articulation state sets and
+// runs its drivers' jobs every tick while it plays. Its envelope is held
+// at full level and released in three timed stages; its pitch envelope is
+// fixed; its LFO is the engine's sine for pitch and the XM unit for
+// amplitude; its level crossfades the 0x0C00 and 0xC000 groups by the
+// note's dynamics through the crossfade envelope.
+
+#include "tone-generator/drivers/DrvArtLfo.h"
+#include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvPeg.h"
+#include "tone-generator/drivers/DrvXaf.h"
+
+#include <cstdint>
+
+namespace UTG {
+
+// The envelope: released from stage 1 with the first rate of the normal
+// or the alternative set, rate 2 after time 2 (stage 2), rate 3 after
+// time 2 + time 3 (stage 3).
+class DRV_AEG_DRAVO final : public DRV_AEG_XAF {
+public:
+    void SetKeyOff() override;
+    void Periodic() override;
+    // A later rate through the shim, 0 taken as 1.
+    void SetRlsRate(int16_t rate) override;
+};
+
+// The fixed pitch envelope: from 0 cents at the first rate of the legato
+// rate table, level throughout, released at the same rate.
+class DRV_PEG_DRAVO final : public DRV_PEG {
+public:
+    // The first row of the legato rate table (start value 0).
+    static const uint8_t tPegRateRow0[10];
+
+    void SetKeyOn() override;
+    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
+    void SetKeyOnPrtm(DRV_CH_BASE_C*) override { DRV_PEG::SetKeyOn(); }
+    void SetKeyOff() override;
+    void ChgRealTimePegAtk() override {}
+    void ChgRealTimeRls() override {}
+    int16_t GetStartCent() const { return 0; }
+};
+
+// The pitch: the controllers' pitch, the LFO's pitch centre and the note's
+// articulation pitch.
+class DRV_PITCH_DRAVO final : public DRV_PITCH_XAF {
+public:
+    void ChgRealTimePitch() override;
+
+protected:
+    int32_t LfoCentre() const override;
+};
+
+// The level: the articulation amplitude block; the head crossfade hands
+// over to the 0xCC00 elements, whose fraction follows the dynamics.
+class DRV_AMP_DRAVO final : public DRV_AMP_XAF {
+public:
+    static constexpr uint32_t kNever = 0xFFFFFFFFu;
+    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
+    static constexpr int kXfdChannels = 4;
+    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B;
+
+    void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override;
+    void SetKeyOn(const UTG_D_CNCTN& c) override;
+    void SetKeyOnRt(const UTG_D_CNCTN&, DRV_CH_BASE_C*) override {}
+    void ChgRealTimeAmp(const UTG_D_CNCTN& c) override;
+    void Periodic(UTG_D_CNCTN* c) override;
+    void SetNtrlArt() override;
+
+    void StartHeadXfade(uint32_t time);
+    void SetDvXfade(uint32_t time);
+    int16_t CalcXfdLevel() const;
+    int16_t ReturnXfdLvl_withDvNum(int16_t x) const;
+    void SetXegKeyOn();
+
+    uint16_t TrigWord() const { return trigWord_; }
+    uint32_t XfdStartTime() const { return xfdStartTime_; }
+    uint32_t XfdTime() const { return xfdTime_; }
+    uint32_t XfdState() const { return xfdState_; }
+    int16_t XfdLevel() const { return xfdLevel_; }
+    int16_t CurVolume() const { return curVolume_; }
+
+private:
+    NKDRAVO_BASE_C* Note() const;
+    uint8_t VoiceByte(int at) const;
+
+    uint16_t trigWord_ = 0;
+    uint32_t xfdStartTime_ = kNever;
+    uint32_t xfdTime_ = kNever;
+    uint32_t xfdState_ = kXfdWaiting;
+    int16_t xfdLevel_ = 0;
+    CKEY_C* xfdChannels_[kXfdChannels] = {};
+    int16_t curVolume_ = 0;
+};
+
+struct DRV_ALGCMP_DRAVO
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_DRAVO, DRV_CEG,
+                   DRV_DCF, DRV_LFO_SOFT, DRV_PEG_DRAVO, DRV_PITCH_DRAVO, DRV_AMP_DRAVO, DRV_PAN_DRAVO,
+                   DRV_WAVE, DRV_MIXER> {
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 23, 42, 50, 63, 94, 84, 35, 75, 103, 70};
+};
+
+class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_DRAVO>, public DRV_CH_ART_IF {
+public:
+    static constexpr uint32_t kKind = 10;
+
+    void InitAlgorithm(KEY_ON_INFO* info) override;
+    void RlsAlgorithm() override;
+    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
+    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
+    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
+    static void ChPeriodicJobDravo(DRV_CH_C* ch);
+
+    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
+    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
+    uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
+    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
+    bool Cycling() const { return cycling_; }
+    static DRV_CH_DRAVO* Of(DRV_CH_BASE_C* ch)
+    {
+        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_DRAVO*>(ch) : nullptr;
+    }
+
+private:
+    VDVS_VCE_DRAVO vce_;
+    VDVS_BNK_DRAVO bnk_;
+    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
+    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
+    uint16_t trgWord_[2] = {0, 0};
+    uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
+    bool cycling_ = false;
+};
+
+} // namespace UTG

@@ -1,0 +1,609 @@
+#include "tone-generator/drivers/DrvXaf.h"
+
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/Nkxa.h"
+#include "tone-generator/control/WdC.h"
+#include "tone-generator/drivers/Ckey.h"
+#include "tone-generator/drivers/DrvXav.h"
+#include "synth-engine/channel-engine/vtg_shims.h"
+
+namespace UTG {
+
+namespace {
+
+int16_t Clamp(int v, int low, int high)
+{
+    return static_cast<int16_t>(v < low ? low : v > high ? high : v);
+}
+
+// The crossfade tables are the same for every articulation-element family.
+int16_t TimeRate(uint32_t time)
+{
+    return DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- channel
+
+void DRV_CH_XAF::InitAlgorithm(KEY_ON_INFO* info)
+{
+    vceRef_ = &vce_;
+    bnkRef_ = &bnk_;
+    vce_.SetDVS(nullptr);
+    bnk_.SetDVS(nullptr);
+    vce_.SetDVS(vceCmn_ ? VDVS_BASE::Of(vceCmn_) : nullptr);
+    bnk_.SetDVS(bnkCmn_ ? VDVS_BASE::Of(bnkCmn_) : nullptr);
+    if (drvM_ && !cycling_) {
+        drvM_->Cycle().AddCycleLink(&CycleLink(), this, &DRV_CH_XAF::ChPeriodicJobDravo);
+        cycling_ = true;
+    }
+    trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
+    trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
+    artNote_ = info ? info->logicalNote : 0;
+    subId_ = info ? info->conditions.value : 0;
+}
+
+void DRV_CH_XAF::RlsAlgorithm()
+{
+    LfoC()->Free();
+    if (cycling_ && drvM_)
+        drvM_->Cycle().DelCycleLink(&CycleLink());
+    cycling_ = false;
+}
+
+void DRV_CH_XAF::ChPeriodicJobDravo(DRV_CH_C* ch)
+{
+    if (!ch || ch->Kind() != kKind)
+        return;
+    auto* x = static_cast<DRV_CH_XAF*>(ch);
+    UTG_D_CNCTN c{};
+    x->LfoC()->Periodic();
+    x->AmpC()->Periodic(&c);
+    x->PitchC()->Periodic();
+    x->AegC()->Periodic();
+}
+
+// ---------------------------------------------------------------- envelope
+
+void DRV_AEG_XAF::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
+{
+    DRV_AEG::Init(ch, tg, detectTime);
+    tickCount_ = 0;
+    rlsTableSel_ = 0;
+    rlsStage_ = 0;
+    extRlsTime_ = 0;
+}
+
+uint8_t DRV_AEG_XAF::BankByte(int at) const
+{
+    const uint8_t* bank = ch_ ? ch_->GetBnkCmn() : nullptr;
+    return bank && at >= 0 && at < 36 ? bank[at] : 0;
+}
+
+void DRV_AEG_XAF::SetKeyOn()
+{
+    prtmLockFlags_ = 0;
+    sustainMode_ = 3;
+    keyOffState_ = 0;
+    rateScaling_ = velToOtherRateSens_ = 0;
+    fixedAtkRate_ = atkRate_ = 127;
+    fixedDcy1Rate_ = dcy1Rate_ = 127;
+    fixedDcy2Rate_ = dcy2Rate_ = 127;
+    fixedDcy3Rate_ = dcy3Rate_ = 0;
+    fallingFlag_ = 0;
+    rlsStage_ = 0;
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    VTG_TAG_VR& r = vtg->vr;
+    r.aegKeyOffMode = 0;
+    r.aegPianoDamper = 0;
+    r.aegAtkRate = 127;
+    r.aegDcyRate[0] = 127;
+    r.aegDcyRate[1] = 127;
+    r.aegDcyRate[2] = 0;
+    r.aegInitLevel = 0;
+    r.aegAtkLevel = 0;
+    r.aegDcy1Level = 0;
+    r.aegDcy2Level = 0;
+}
+
+void DRV_AEG_XAF::SetKeyOff()
+{
+    keyOffState_ = 1;
+    tickCount_ = 0;
+    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    const uint8_t s = nk ? nk->TailNum() : 255;
+    // The bank's alternative (BT) set for the tails it names, else the
+    // normal set.
+    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
+    int16_t first;
+    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
+        rlsTableSel_ = kSetBt;
+        first = bt1;
+    } else {
+        rlsTableSel_ = kSetNormal;
+        first = BankByte(11);
+    }
+    // No extended first stage: the release starts at stage 2.
+    rlsStage_ = 2;
+    AegRlsRate(first);
+}
+
+void DRV_AEG_XAF::AegRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 127 : rate;
+    rlsRate_ = rate < 0 ? 1 : rate == 0 ? 127 : Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg->vr.aegRlsRate = rlsRate_;
+}
+
+void DRV_AEG_XAF::SetRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 1 : rate;
+    rlsRate_ = Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetAegReleaseRate(vtg, rlsRate_);
+}
+
+uint16_t DRV_AEG_XAF::StageTime(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 12 : 14);
+    case kSetBt:
+        return BankByte(stage == 2 ? 19 : 21);
+    default:
+        return 0xFFFF;
+    }
+}
+
+int16_t DRV_AEG_XAF::StageRate(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 13 : 15);
+    case kSetBt:
+        return BankByte(stage == 2 ? 20 : 22);
+    default:
+        return 127;
+    }
+}
+
+void DRV_AEG_XAF::Periodic()
+{
+    if (keyOffState_ != 1)
+        return;
+    const uint32_t t = tickCount_;
+    if (rlsStage_ == 2 && t >= StageTime(2)) {
+        SetRlsRate(StageRate(2));
+        rlsStage_ = 3;
+    } else if (rlsStage_ == 3 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
+        SetRlsRate(StageRate(3));
+        rlsStage_ = 4;
+    }
+    ++tickCount_;
+}
+
+void DRV_AEG_XAF::ChgRealTimePianoDamperMode()
+{
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetAegKeyOffMode(vtg, 0);
+        vtg_SetAegPianoDamperMode(vtg, 0);
+    }
+}
+
+bool DRV_AEG_XAF::Falling() const
+{
+    const uint8_t* trg = Trg();
+    return rlsStage_ != 0 || (trg && ((trg[8] & 1) || (trg[3] & 0x80)));
+}
+
+int16_t DRV_AEG_XAF::CalcAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetAegLevel(vtg) : 255;
+}
+
+int16_t DRV_AEG_XAF::CalcWaveAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetWaveAegLevel(vtg) : 255;
+}
+
+// ---------------------------------------------------------------- pitch
+
+int32_t DRV_PITCH_XAF::LfoCentre() const
+{
+    // The articulation LFO's pitch centre.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    return lfo && lfo->Kind() == 65 ? static_cast<const DRV_LFO_ART*>(lfo)->PitchCentre() : 0;
+}
+
+void DRV_PITCH_XAF::SetKeyOn()
+{
+    ReflectPitchResolution();
+    fixed_ = CalcVceFixedPitch();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    lfoPitch_ = 0;
+    RegisterPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_XAF::ChgRealTimePitch()
+{
+    // The amplitude centre follows the controllers' pitch.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    if (lfo && lfo->Kind() == 65)
+        lfo->ChgRealTimeAmd();
+    lfoPitch_ = LfoCentre();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    SetPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_XAF::Periodic()
+{
+    lfoPitch_ = LfoCentre();
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetPitch(vtg, Clamp(ctrlPitch_ + lfoPitch_ + artPitch_));
+}
+
+void DRV_PITCH_XAF::SetNtrlArt()
+{
+    NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    if (!nk)
+        return;
+    GET_NTRL_ART art;
+    nk->GetNtrlArt(kNtrlArtPit, &art);
+    artPitch_ = art.value;
+}
+
+// ---------------------------------------------------------------- amplitude
+
+int16_t DRV_AMP_XAF::ReflectLvlScaling(int16_t amp)
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(amp - Term(Rd16(a + kLevelScalingTbl), ch_ ? ch_->GetStNoteNum() : 0,
+                                           a[kLevelScalingDepth] >> 4));
+}
+
+int16_t DRV_AMP_XAF::CalcVelocityToLvl()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kVelocityTbl), VelocityIndex(), a[kVelocityDepth] >> 4));
+}
+
+int16_t DRV_AMP_XAF::CalcSoftPedalLevelScaling()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(
+        -Term(Rd16(a + kSoftScalingTbl), ch_ ? ch_->GetStNoteNum() : 0, a[kSoftDepths] >> 4));
+}
+
+int16_t DRV_AMP_XAF::CalcSoftPedalVelocityToLevel()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kSoftVelocityTbl), VelocityIndex(), a[kSoftDepths] & 15));
+}
+
+int16_t DRV_AMP_XAF::CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c)
+{
+    int16_t v = CalcVelocityToLvl();
+    int16_t s = static_cast<int16_t>(ReflectLvlScaling(static_cast<int16_t>(KbnkLevel() + Amp()[kLevel])) + v);
+    s = ReflectSoftPedalAmp(s, &v, c);
+    if (velocityLevel)
+        *velocityLevel = v;
+    return ReflectKeyOnTimeToLvl(s);
+}
+
+// round(256 x 10^(-0.375 i / 20)): 0.375 dB a step, 0 at 255.
+const uint16_t DRV_AMP_XAF_HARD::tDbToAmpTbl[256] = {
+    256, 245, 235, 225, 215, 206, 198, 189, 181, 174, 166, 159, 152, 146, 140, 134,
+    128, 123, 118, 113, 108, 103, 99, 95, 91, 87, 83, 80, 76, 73, 70, 67,
+    64, 62, 59, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 37, 35, 34,
+    32, 31, 30, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 18, 17,
+    16, 15, 15, 14, 14, 13, 12, 12, 11, 11, 10, 10, 10, 9, 9, 8,
+    8, 8, 7, 7, 7, 7, 6, 6, 6, 5, 5, 5, 5, 5, 4, 4,
+    4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+// Amplitudes when a dynamics-depth table is missing: full level.
+const int16_t DRV_AMP_XAF_HARD::tAmpDepthEleTbl[3][128] = {};
+
+uint16_t DRV_AMP_XAF_HARD::DepthToAmp(int b)
+{
+    // Two steps a unit, 127 (254) taken as silent; a value outside the
+    // table's range is held at its nearest end.
+    int i = 2 * b;
+    if (i == 254)
+        i = 255;
+    return tDbToAmpTbl[Clamp(i, 0, 255)];
+}
+
+NKDRAVO_BASE_C* DRV_AMP_XAF_HARD::Note() const
+{
+    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
+}
+
+uint8_t DRV_AMP_XAF_HARD::VoiceByte(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? v[at] : 0;
+}
+
+uint16_t DRV_AMP_XAF_HARD::VoiceWord(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? Rd16(v + at) : 0xFFFF;
+}
+
+void DRV_AMP_XAF_HARD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
+{
+    DRV_AMP::Init(ch, tg);
+    trigWord_ = 0;
+    xfdStartTime_ = xfdTime_ = kNever;
+    xfdState_ = kXfdWaiting;
+    xfdLevel_ = 0;
+    xfdAttenuate_[0] = xfdAttenuate_[1] = 0;
+    curVolume_ = volumeTarget_ = 0;
+}
+
+void DRV_AMP_XAF_HARD::SetKeyOn(const UTG_D_CNCTN& c)
+{
+    const uint8_t* trg = Trg();
+    trigWord_ = trg ? Rd16(trg + 8) : 0;
+    fixedAmp_ = CalcVceFixedAmp(&velocityLevel_, c);
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    curVolume_ = Clamp(ReflectCtrlrAmp(amp_, c, 0), 0, 255);
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg->vr.volume = curVolume_;
+        vtg->vr.volumeRate = kRateAmp;
+    }
+    SetXegKeyOn();
+}
+
+uint32_t DRV_AMP_XAF_HARD::AdjustFactor(const VDVS_BNK_DRAVO_BASE* bank) const
+{
+    const DRV_CH_XAF* x = DRV_CH_XAF::Of(ch_);
+    const int note = x ? x->ArticulationNote() : 0;
+    const int d = Clamp(int(bank->GetHeadXfadeCenterNote()) - note, -24, 24);
+    return DRV_AMP_XAV_HARD::tAdjustTimeTbl[d + 24];
+}
+
+void DRV_AMP_XAF_HARD::SetXegKeyOn()
+{
+    int16_t levels[2] = {256, 256};
+    if (trigWord_ & 0x00E0) {
+        const VDVS_BNK_DRAVO_BASE* bank = DRV_CH_XAF::Of(ch_) ? DRV_CH_XAF::Of(ch_)->BnkState() : nullptr;
+        if (!bank || !bank->DVS()) {
+            xfdStartTime_ = xfdTime_ = 0;
+        } else if (bank->GetHeadXfadeStartTime() == 255) {
+            xfdStartTime_ = xfdTime_ = kNever;
+        } else {
+            const uint32_t f = AdjustFactor(bank);
+            xfdStartTime_ = (bank->GetHeadXfadeStartTime() * f) >> 7;
+            xfdTime_ = (bank->GetHeadXfadeTime() * f) >> 7;
+        }
+    } else if (trigWord_ & 0xCC00) {
+        levels[0] = levels[1] = 0;
+    } else if (trigWord_ & 0x2200) {
+        const int16_t x = SetXegKeyOn_Ext();
+        if (x == 0) {
+            levels[0] = levels[1] = 0;
+        } else {
+            CalcXfdAttenuate(xfdAttenuate_);
+            levels[0] = static_cast<int16_t>(xfdAttenuate_[0] * x / 256);
+            levels[1] = static_cast<int16_t>(xfdAttenuate_[1] * x / 256);
+        }
+    }
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    vtg->vr.xm.xegSwitch = 1;
+    vtg->vr.xm.xegItpRate = 15;
+    vtg->vr.xm.xegTimeRate = 2047;
+    vtg->vr.xm.xegLevel[0] = levels[0];
+    vtg->vr.xm.xegLevel[1] = levels[1];
+}
+
+int16_t DRV_AMP_XAF_HARD::SetXegKeyOn_Ext()
+{
+    const NKDRAVO_BASE_C* nk = Note();
+    const VDVS_BNK_DRAVO_BASE* bank = nk ? nk->BnkState() : nullptr;
+    const uint8_t* record = bank ? reinterpret_cast<const uint8_t*>(bank->DVS()) : nullptr;
+    if (record) {
+        const uint32_t f = AdjustFactor(bank);
+        xfdStartTime_ = (record[kExtStart] * f) >> 7;
+        xfdTime_ = (record[kExtTime] * f) >> 7;
+        if (record[kExtStart] != 0 || record[kExtTime] != 0) {
+            // The periodic job starts the crossfade once its time comes.
+            xfdLevel_ = 0;
+            return 0;
+        }
+    } else {
+        xfdStartTime_ = xfdTime_ = 0;
+    }
+    xfdLevel_ = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    xfdState_ = kXfdOver;
+    return xfdLevel_;
+}
+
+int16_t DRV_AMP_XAF_HARD::CalcXfdLevel() const
+{
+    if (VoiceByte(kVoiceFlags) & 0x20)
+        return -256;
+    const NKDRAVO_BASE_C* nk = Note();
+    const int d = nk ? nk->CurrentDyn() : 0;
+    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
+    if (d >= upper)
+        return 256;
+    if (d <= lower)
+        return 0;
+    if (upper <= lower)
+        return 256;
+    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+}
+
+int16_t DRV_AMP_XAF_HARD::ReturnXfdLvl_withDvNum(int16_t x) const
+{
+    if (x == -256)
+        return 256;
+    if (trigWord_ & 0x0E00)
+        return Clamp(x, 0, 256);
+    if (trigWord_ & 0xE000)
+        return Clamp(256 - x, 0, 256);
+    return 0;
+}
+
+int16_t DRV_AMP_XAF_HARD::DepthTable(int at, unsigned d, int row) const
+{
+    const uint16_t t = VoiceWord(at);
+    if (!ch_ || t == 0xFFFF)
+        return tAmpDepthEleTbl[row][d];
+    return ch_->GetTableDataDrv(d, t);
+}
+
+int16_t DRV_AMP_XAF_HARD::CalcNoteOffsetOfL(int16_t) const
+{
+    // The envelope's operation of that name, which the composed envelope
+    // answers with 0.
+    return 0;
+}
+
+void DRV_AMP_XAF_HARD::CalcXfdAttenuate(int16_t* a) const
+{
+    // The depth index comes from the articulation LFO's amplitude depth.
+    const unsigned d = ArtLfoDepthIndex(ch_, 65);
+    int b0 = 127, b1 = 127;
+    if (trigWord_ & 0xCC00) {
+        b0 = DepthTable(kDepthTblCc, d, 0);
+        b1 = DepthTable(kDepthTbl44, d, 1);
+        b1 = Clamp(b1 + CalcNoteOffsetOfL(static_cast<int16_t>(d)), 0, 127);
+    } else if (trigWord_ & 0x2200) {
+        b0 = 127;
+        b1 = DepthTable(kDepthTbl22, d, 2);
+    }
+    a[0] = static_cast<int16_t>(DepthToAmp(b0));
+    a[1] = static_cast<int16_t>(DepthToAmp(b1));
+}
+
+void DRV_AMP_XAF_HARD::WriteLevels(int16_t f, uint32_t time, bool withTime)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    const int16_t levels[2] = {static_cast<int16_t>(xfdAttenuate_[0] * f / 256),
+                               static_cast<int16_t>(xfdAttenuate_[1] * f / 256)};
+    if (withTime)
+        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
+    else
+        vtg_SetXegLevel(vtg, levels);
+}
+
+void DRV_AMP_XAF_HARD::SetDvXfade(uint32_t time)
+{
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetXegItpRate(vtg, 3);
+    if (!(trigWord_ & 0xEE00))
+        return;
+    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
+    xfdLevel_ = f;
+    CalcXfdAttenuate(xfdAttenuate_);
+    WriteLevels(f, time, true);
+    xfdState_ = kXfdRunning;
+}
+
+void DRV_AMP_XAF_HARD::StartHeadXfade(uint32_t time)
+{
+    const uint32_t t = time > 1023 ? 1023 : time;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetXegItpRate(vtg, 3);
+        const int16_t silent[2] = {0, 0};
+        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
+    }
+    const NKDRAVO_BASE_C* nk = Note();
+    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
+    for (int i = 0; i < n; ++i) {
+        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
+        if (!d || !d->IsChannelDriver())
+            continue;
+        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
+        if (!amp || amp->Kind() != 37)
+            continue;
+        auto* other = static_cast<DRV_AMP_XAF_HARD*>(amp);
+        if (other->trigWord_ & 0xCC00)
+            other->SetDvXfade(t);
+    }
+}
+
+void DRV_AMP_XAF_HARD::Periodic(UTG_D_CNCTN*)
+{
+    NKDRAVO_BASE_C* nk = Note();
+    const uint32_t k = nk ? static_cast<uint32_t>(nk->KeyOnTime()) : 0;
+    if (trigWord_ & 0x00E0) {
+        if (xfdState_ == kXfdWaiting && k > xfdStartTime_) {
+            StartHeadXfade(xfdTime_);
+            xfdState_ = kXfdRunning;
+            if (nk)
+                nk->SetHeadXfStarted();
+        } else if (xfdState_ == kXfdRunning && k > xfdStartTime_ + xfdTime_) {
+            xfdState_ = kXfdOver;
+        }
+    } else if (trigWord_ & 0x2200) {
+        if (xfdState_ == kXfdWaiting && k > xfdStartTime_) {
+            SetDvXfade(xfdTime_);
+            xfdState_ = kXfdRunning;
+        } else if (xfdState_ == kXfdRunning && k > xfdStartTime_ + xfdTime_) {
+            xfdState_ = kXfdOver;
+        }
+    }
+}
+
+void DRV_AMP_XAF_HARD::SetNtrlArt()
+{
+    if ((trigWord_ & 0x00E0) || !(trigWord_ & 0xEE00) || (xfdState_ != kXfdRunning && xfdState_ != kXfdOver))
+        return;
+    const int16_t x = CalcXfdLevel();
+    int16_t a[2];
+    CalcXfdAttenuate(a);
+    const int16_t f = ReturnXfdLvl_withDvNum(x);
+    if (f == xfdLevel_ && a[0] == xfdAttenuate_[0] && a[1] == xfdAttenuate_[1])
+        return;
+    if (trigWord_ & 0x2200)
+        if (VTG_TAG_CHNL* vtg = Vtg())
+            vtg_SetXegItpRate(vtg, 3);
+    xfdAttenuate_[0] = a[0];
+    xfdAttenuate_[1] = a[1];
+    xfdLevel_ = f;
+    WriteLevels(f, 0, false);
+}
+
+void DRV_AMP_XAF_HARD::ChgRealTimeAmp(const UTG_D_CNCTN& c)
+{
+    amp_ = Clamp(ReflectVceVariableAmp(fixedAmp_, c), 0, 255);
+    const int16_t w = Clamp(ReflectCtrlrAmp(amp_, c, 1), 0, 255);
+    const int16_t j = Clamp(w > curVolume_ ? w - curVolume_ : curVolume_ - w, 0, 255);
+    if (j != 0)
+        if (VTG_TAG_CHNL* vtg = Vtg()) {
+            vtg_SetVolume(vtg, w);
+            vtg_SetVolumeRate(vtg, DRV_AMP_XAV_HARD::tDynItp[j]);
+        }
+    curVolume_ = w;
+}
+
+} // namespace UTG

@@ -1,0 +1,211 @@
+#pragma once
+// The XAF articulation-element channel: like the XAV channel it keeps the
+// voice's and the element bank's articulation state sets, joins the periodic
+// list while it plays and runs its drivers' jobs every tick. Its envelope
+// is held at full level and released from the second stage on; its level
+// crossfades the note's elements through the crossfade envelope, each
+// crossfade level scaled by two amplitudes from the dynamics-depth tables,
+// and elements with their own crossfade timing start it from the bank.
+
+#include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtLfo.h"
+#include "tone-generator/drivers/DrvChTypes.h"
+#include "tone-generator/drivers/DrvDravo.h"
+#include "tone-generator/drivers/DrvDravoPeg.h"
+
+#include <cstdint>
+
+namespace UTG {
+
+class NKDRAVO_BASE_C;
+class CKEY_C;
+
+// The envelope: held at full level in decay 2; at key-off the release of
+// the chosen set starts at stage 2 with its first rate, moves to rate 2
+// after time 2 (stage 3) and to rate 3 after time 2 + time 3 (stage 4).
+class DRV_AEG_XAF : public DRV_AEG {
+public:
+    enum : uint8_t { kSetNormal = 0, kSetBt = 1 };
+
+    void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
+    void SetKeyOn() override;
+    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
+    void SetKeyOff() override;
+    void ChgRealTimePianoDamperMode() override;
+    void ChgRealTimeAtk() override {}
+    void ChgRealTimeDcy() override {}
+    void ChgRealTimeRls() override {}
+    int16_t CalcAegLvl(bool* falling) const override;
+    int16_t CalcWaveAegLvl(bool* falling) const override;
+    void Periodic() override;
+    // The amplitude's note offset; none in the composed form.
+    virtual int16_t CalcNoteOffsetOfL(int16_t) { return 0; }
+    // The first release rate, into the register image (the key-off commit
+    // makes the engine read it); a later rate, through the shim.
+    virtual void AegRlsRate(int16_t rate);
+    virtual void SetRlsRate(int16_t rate);
+
+    uint16_t TickCount() const { return tickCount_; }
+    uint8_t RlsTableSel() const { return rlsTableSel_; }
+    uint8_t RlsStage() const { return rlsStage_; }
+    uint8_t ExtRlsTime() const { return extRlsTime_; }
+
+protected:
+    uint8_t BankByte(int at) const;
+    uint16_t StageTime(int stage) const;
+    int16_t StageRate(int stage) const;
+    bool Falling() const;
+
+    uint16_t tickCount_ = 0;
+    uint8_t rlsTableSel_ = 0;
+    uint8_t rlsStage_ = 0;
+    uint8_t extRlsTime_ = 0;
+};
+
+class DRV_AEG_XAF_HARD final : public DRV_AEG_XAF {
+};
+
+// The pitch: the controllers' pitch fixed at key-on, the LFO's pitch
+// centre and the note's articulation pitch added every tick.
+class DRV_PITCH_XAF : public DRV_PITCH {
+public:
+    void SetKeyOn() override;
+    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
+    void ChgRealTimePitch() override;
+    void Periodic() override;
+    void SetNtrlArt() override;
+
+    int32_t LfoPitch() const { return lfoPitch_; }
+    int32_t ArticulationPitch() const { return artPitch_; }
+    int32_t ControllerPitch() const { return ctrlPitch_; }
+
+protected:
+    virtual int32_t LfoCentre() const;
+
+    int32_t lfoPitch_ = 0;
+    int32_t artPitch_ = 0;
+    int32_t ctrlPitch_ = 0;
+};
+
+class DRV_PITCH_XAF_HARD final : public DRV_PITCH_XAF {
+};
+
+// The level read from the articulation amplitude block.
+class DRV_AMP_XAF : public DRV_AMP {
+public:
+    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
+                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
+
+    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
+    int16_t CalcSoftPedalLevelScaling() override;
+    int16_t CalcSoftPedalVelocityToLevel() override;
+    int16_t CalcVelocityToLvl() override;
+    int16_t ReflectLvlScaling(int16_t amp) override;
+};
+
+// The crossfades of an XAF note through the crossfade envelope: the head
+// element fades out when its time comes while the 0xCC00 elements fade in;
+// 0x2200 elements start their own timed crossfade from the bank; every
+// crossfade level is the dynamics fraction scaled by two amplitudes from
+// the dynamics-depth tables.
+class DRV_AMP_XAF_HARD final : public DRV_AMP_XAF {
+public:
+    static constexpr uint32_t kNever = 0xFFFFFFFFu;
+    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
+    static constexpr int kXfdChannels = 4;
+    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B, kDepthTblCc = 0x12A,
+                         kDepthTbl22 = 0x12C, kDepthTbl44 = 0x12E;
+    // Bytes of the note key's bank record: the 0x2200 elements' crossfade.
+    static constexpr int kExtStart = 30, kExtTime = 31;
+
+    static const uint16_t tDbToAmpTbl[256];
+    static const int16_t tAmpDepthEleTbl[3][128];
+
+    void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override;
+    void SetKeyOn(const UTG_D_CNCTN& c) override;
+    void SetKeyOnRt(const UTG_D_CNCTN&, DRV_CH_BASE_C*) override {}
+    void ChgRealTimeAmp(const UTG_D_CNCTN& c) override;
+    void Periodic(UTG_D_CNCTN* c) override;
+    void SetNtrlArt() override;
+
+    void StartHeadXfade(uint32_t time);
+    void SetDvXfade(uint32_t time);
+    int16_t CalcXfdLevel() const;
+    void CalcXfdAttenuate(int16_t* a) const;
+    int16_t ReturnXfdLvl_withDvNum(int16_t x) const;
+    void SetXegKeyOn();
+    void ChgDvAmp() { SetNtrlArt(); }
+    int16_t SetXegKeyOn_Ext();
+    int16_t CalcNoteOffsetOfL(int16_t d) const;
+    // A dynamics-depth value (0.75 dB a unit) as an amplitude, 256 full.
+    static uint16_t DepthToAmp(int b);
+
+    uint16_t TrigWord() const { return trigWord_; }
+    uint32_t XfdStartTime() const { return xfdStartTime_; }
+    uint32_t XfdTime() const { return xfdTime_; }
+    uint32_t XfdState() const { return xfdState_; }
+    int16_t XfdLevel() const { return xfdLevel_; }
+    int16_t XfdAttenuate(int i) const { return xfdAttenuate_[i & 1]; }
+    int16_t CurVolume() const { return curVolume_; }
+
+private:
+    NKDRAVO_BASE_C* Note() const;
+    uint8_t VoiceByte(int at) const;
+    uint16_t VoiceWord(int at) const;
+    int16_t DepthTable(int at, unsigned d, int row) const;
+    uint32_t AdjustFactor(const VDVS_BNK_DRAVO_BASE* bank) const;
+    void WriteLevels(int16_t f, uint32_t time, bool withTime);
+
+    int16_t curVolume_ = 0;
+    int16_t volumeTarget_ = 0;
+    uint16_t trigWord_ = 0;
+    uint32_t xfdStartTime_ = kNever;
+    uint32_t xfdTime_ = kNever;
+    uint32_t xfdState_ = kXfdWaiting;
+    int16_t xfdLevel_ = 0;
+    int16_t xfdAttenuate_[2] = {0, 0};
+    CKEY_C* xfdChannels_[kXfdChannels] = {};
+};
+
+// The composition of an XAF channel.
+struct DRV_ALGCMP_XAF_HARD
+    : DRV_ALGCMP_T<DRV_CEQ, DRV_KDLY, DRV_SND, DRV_PRTM, DRV_AEG_XAF_HARD, DRV_CEG,
+                   DRV_DCF, DRV_LFO_XAF_HARD, DRV_PEG_XAF, DRV_PITCH_XAF_HARD, DRV_AMP_XAF_HARD, DRV_PAN_DRAVO,
+                   DRV_WAVE, DRV_MIXER> {
+    static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 96, 86, 37, 75, 103, 70};
+};
+
+class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD>, public DRV_CH_ART_IF {
+public:
+    static constexpr uint32_t kKind = 12;
+
+    void InitAlgorithm(KEY_ON_INFO* info) override;
+    void RlsAlgorithm() override;
+    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
+    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
+    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
+    static void ChPeriodicJobDravo(DRV_CH_C* ch);
+
+    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
+    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
+    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
+    uint8_t ArticulationNote() const override { return artNote_; }
+    uint16_t KeyOnSubId() const override { return subId_; }
+    bool Cycling() const { return cycling_; }
+    static DRV_CH_XAF* Of(DRV_CH_BASE_C* ch)
+    {
+        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_XAF*>(ch) : nullptr;
+    }
+
+private:
+    VDVS_VCE_XAF vce_;
+    VDVS_BNK_XAF bnk_;
+    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
+    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
+    uint16_t trgWord_[2] = {0, 0};
+    uint8_t artNote_ = 0;
+    uint16_t subId_ = 0;
+    bool cycling_ = false;
+};
+
+} // namespace UTG

@@ -1,0 +1,380 @@
+// The articulation LFO of the XAF and XAV channels through the tone
+// generator: depths from the part's controls or the note's LFO curve, the
+// amplitude centre and its limits, the free waves of the patterns and the
+// pitch centre the pitch driver adds.
+
+#include "SynthHarness.h"
+#include "synth/support/DravoImage.h"
+#include "synth/support/DravoVoiceKey.h"
+#include "synth/support/ImageStart.h"
+#include "synth-engine/channel-engine/Channel.h"
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/drivers/Ckey.h"
+#include "tone-generator/drivers/DrvArtLfo.h"
+#include "tone-generator/drivers/DrvXaf.h"
+#include "tone-generator/drivers/DrvXav.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace synthtest;
+using namespace UTG;
+
+namespace {
+
+constexpr uint8_t kXav = 0x69, kXaf = 0x6A;
+// Voice bytes: flags, initial count, amplitude and pitch patterns,
+// pitch-follow coefficient, external offset.
+constexpr int kFlags = 0x0D, kInitCount = 0xAC, kAmpPattern = 0x120, kPitchPattern = 0x121;
+// Bank bytes: amplitude slope and offset, pitch slope and offset,
+// amplitude sense, maximum pitch depth, external phase and percent.
+constexpr int kAmpSlope = 4, kAmpOffset = 5, kPitchSlope = 6, kPitchOffset = 7, kAmpSense = 16, kMaxPitch = 17,
+              kExtPhase = 33, kExtPercent = 34;
+
+// One element of the given trigger word on an XAF or XAV voice, keyed
+// after the given control changes.
+struct ArtLfoNote {
+    ArtLfoNote(uint8_t algorithm, uint16_t word, std::initializer_list<std::pair<int, uint8_t>> voice,
+               std::map<int, uint8_t> bank, std::vector<std::array<uint8_t, 3>> controls = {})
+    {
+        VoiceImageBuilder b;
+        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+        b.Add(0, 0, 0, VoiceSetup(algorithm, {}, voice), {DravoElement({word, 0, 0, bank})});
+        image = b.Build();
+        startOnImage(*utg, image, h.core());
+        sendMessage(*utg, {0xC0, 0, 0, 0});
+        for (const auto& c : controls)
+            sendMessage(*utg, {c[0], c[1], c[2], 0});
+        utg->TimerHandler();
+        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
+        nk = algorithm == kXaf ? vk->Key<NKXAF_C>(60, 100, word) : vk->Key<NKXAV_C>(60, 100, word);
+        CKEY_C* c = nk ? nk->GetCkey(0) : nullptr;
+        d = c && c->Drv() && c->Drv()->IsChannelDriver() ? static_cast<DRV_CH_BASE_C*>(c->Drv()) : nullptr;
+    }
+    DRV_LFO_ART* Lfo() const { return d ? static_cast<DRV_LFO_ART*>(d->LfoC()) : nullptr; }
+    VTG_TAG_VR& Vr() const { return d->VtgChnl()->vr; }
+
+    Harness h;
+    Bytes image;
+    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
+    std::unique_ptr<DRAVO_TEST_VKEY> vk;
+    NKDRAVO_BASE_C* nk = nullptr;
+    DRV_CH_BASE_C* d = nullptr;
+};
+
+// An engine channel that only notes which registers it is told to re-read.
+class RereadLog final : public ksyn::unit::CChIF {
+public:
+    int32_t SetSampleRate(float) override { return 0; }
+    int32_t SetParameter(int kind, int, float value) override
+    {
+        if (kind == 15)
+            registers.push_back(static_cast<int>(value));
+        return 0;
+    }
+    int32_t SetAdditionalData(int, const void*, size_t) override { return 0; }
+    int32_t GetStatus(int, int, int, int32_t* out) override
+    {
+        if (out)
+            *out = 0;
+        return 0;
+    }
+    void SetKeyOn() override {}
+    void SetKeyOff() override {}
+    void SetDamp() override {}
+    void ProcessParameter() override {}
+    void ProcessPage(int) override {}
+
+    // The XM registers in the order written: 50 offset level, 52 depth.
+    std::vector<int> Xm() const
+    {
+        std::vector<int> out;
+        for (int r : registers)
+            if (r == 50 || r == 52)
+                out.push_back(r);
+        return out;
+    }
+    std::vector<int> registers;
+};
+
+} // namespace
+
+TEST(ArticulationLfoDriver, TablesKeepTheirGivenEntries)
+{
+    const std::pair<int, int> frq[] = {{0, 0}, {1, 10}, {15, 71}, {16, 76}, {64, 400}, {111, 1000}, {127, 1250}};
+    for (const auto& f : frq)
+        EXPECT_EQ(ART_LFO::tDvLfoFrq[f.first], f.second) << f.first;
+    // The engine waves: the sine by its rule, the given points of the others.
+    for (int j = 0; j < 128; ++j)
+        EXPECT_EQ(ART_LFO::tLfoDptTable[0][j],
+                  std::min(4095, int(std::floor(2048 + 2048 * std::sin(2 * M_PI * j / 128) + 0.5))))
+            << j;
+    const int hard[3][8] = {{2048, 3655, 4095, 3655, 2048, 385, 0, 385},
+                            {2048, 3751, 3940, 2448, 1024, 156, 70, 801},
+                            {2048, 3937, 3814, 1574, 477, 42, 75, 581}};
+    for (int w = 0; w < 3; ++w)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(ART_LFO::tLfoDptTable[w + 1][16 * k], hard[w][k]) << w + 1 << " " << k;
+    // Every engine wave point follows its software pattern within 8.
+    for (int w = 1; w < 4; ++w)
+        for (int j = 0; j < 128; ++j)
+            EXPECT_NEAR(ART_LFO::tLfoDptTable[w][j], std::min(4095, 2048 + 16 * ART_LFO::tSoftLfoDptTable[w][4 * j]), 8)
+                << w << " " << j;
+    const int soft[3][16] = {{0, 65, 100, 121, 128, 121, 100, 65, 0, -72, -104, -122, -128, -122, -104, -72},
+                             {0, 60, 106, 127, 118, 81, 25, -25, -64, -96, -118, -128, -124, -106, -78, -41},
+                             {0, 81, 118, 128, 110, 65, -30, -72, -98, -116, -125, -128, -123, -111, -92, -62}};
+    for (int p = 0; p < 3; ++p)
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(ART_LFO::tSoftLfoDptTable[p + 1][32 * k], soft[p][k]) << p + 1 << " " << k;
+    // Patterns 4-7 are 2 and 3 started 45 and 90 degrees late.
+    for (int i = 0; i < 512; ++i) {
+        EXPECT_EQ(ART_LFO::tSoftLfoDptTable[4][i], ART_LFO::tSoftLfoDptTable[2][(i + 448) % 512]);
+        EXPECT_EQ(ART_LFO::tSoftLfoDptTable[7][i], ART_LFO::tSoftLfoDptTable[3][(i + 384) % 512]);
+    }
+    EXPECT_EQ(ART_LFO::tExtPitchLfoPhase[0], 0);
+    EXPECT_EQ(ART_LFO::tExtPitchLfoPhase[64], 90);
+    EXPECT_EQ(ART_LFO::tExtPitchLfoPhase[255], 359);
+}
+
+TEST(ArticulationLfoDriver, ChannelsComposeTheHardLfo)
+{
+    ArtLfoNote xaf(kXaf, 0x4000, {}, {{4, 0}});
+    ArtLfoNote xav(kXav, 0x4000, {}, {{4, 0}});
+    ASSERT_NE(xaf.d, nullptr);
+    ASSERT_NE(xav.d, nullptr);
+    EXPECT_EQ(xaf.d->LfoC()->Kind(), 65u);
+    EXPECT_EQ(xav.d->LfoC()->Kind(), 67u);
+    // One unit plays; the others stay off.
+    EXPECT_EQ(xaf.Vr().lfo[0].own, 1);
+    EXPECT_EQ(xaf.Vr().lfo[1].own, 0);
+    EXPECT_EQ(xaf.Vr().lfo[2].own, 0);
+    EXPECT_EQ(xaf.Vr().lfo[0].keySync, 1);
+    EXPECT_EQ(xaf.Vr().lfo[0].maxDepth[0], 512);
+    EXPECT_EQ(xaf.Vr().lfoDelay, 0);
+}
+
+TEST(ArticulationLfoDriver, DepthsFollowThePartControlsOrNone)
+{
+    // Flag bit 0: the amplitude depth is CC 80 + 1 (0 stays 0); flag bit
+    // 4: no depth at all.
+    const struct {
+        uint8_t flags, cc80;
+        uint16_t depth;
+    } cases[] = {{0x01, 0, 0}, {0x01, 1, 2}, {0x01, 63, 64}, {0x01, 127, 128}, {0x11, 127, 0}};
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, 0x4000, {{kFlags, c.flags}}, {{kAmpSense, 128}, {kMaxPitch, 100}},
+                     {{0xB0, 80, c.cc80}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        EXPECT_EQ(x.Lfo()->AmpDepthBeforeLimit(), c.depth) << int(c.flags) << " " << int(c.cc80);
+        EXPECT_EQ(x.Lfo()->AmpDepth(), c.depth);
+        EXPECT_EQ(x.Vr().xm.depth, c.depth >> 2);
+        EXPECT_EQ(x.Vr().xm.offsetLevel, 128);
+    }
+}
+
+TEST(ArticulationLfoDriver, AmplitudeCentreIsHeldWithinItsRange)
+{
+    // Depth 64 (CC 80 at 63); centre = slope x 64 / 128 + offset, a stored
+    // 127 counting as 128.
+    const struct {
+        int8_t slope, offset;
+        int16_t centre;
+        uint16_t depth;
+    } cases[] = {
+        {24, 127, 128, 52},    // 140: held at 128, the depth 12 less
+        {-24, -128, -128, 0},  // -140: held at -128, no depth
+        {24, 100, 112, 64},    // within range
+        {127, 127, 128, 0},    // 192: the depth used up
+        {0, 0, 0, 64},
+    };
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}},
+                     {{kAmpSlope, uint8_t(c.slope)}, {kAmpOffset, uint8_t(c.offset)}}, {{0xB0, 80, 63}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        EXPECT_EQ(x.Lfo()->AmpDepthBeforeLimit(), 64);
+        EXPECT_EQ(x.Lfo()->AmpCentre(), c.centre) << int(c.slope) << " " << int(c.offset);
+        EXPECT_EQ(x.Lfo()->AmpDepth(), c.depth) << int(c.slope) << " " << int(c.offset);
+        EXPECT_EQ(x.Vr().xm.xmSwitch, 1);
+        EXPECT_EQ(x.Vr().xm.offsetLevel, c.centre + 128);
+        EXPECT_EQ(x.Vr().xm.depth, c.depth >> 2);
+    }
+}
+
+TEST(ArticulationLfoDriver, OnlyAmplitudeElementsUseTheXmUnit)
+{
+    // The XM unit needs a trigger word of the crossfade groups; the XAV
+    // form needs channel mode 6 as well, the XAF form any mode.
+    for (uint8_t algorithm : {kXaf, kXav})
+        for (uint16_t word : {uint16_t(0x4000), uint16_t(0x0020)}) {
+            ArtLfoNote x(algorithm, word, {}, {{kAmpSlope, 0}});
+            ASSERT_NE(x.Lfo(), nullptr);
+            const bool group = word == 0x4000;
+            if (algorithm == kXav) {
+                // A mono element: not the mode the XAV form asks for.
+                EXPECT_NE(x.d->GetChMode(), 6u);
+            }
+            const bool expected = group && (algorithm == kXaf || x.d->GetChMode() == 6);
+            EXPECT_EQ(x.Lfo()->XmFlag(), expected ? 1 : 0) << int(algorithm) << " " << word;
+            EXPECT_EQ(x.Vr().xm.xmSwitch, expected ? 1 : 0) << int(algorithm) << " " << word;
+        }
+}
+
+TEST(ArticulationLfoDriver, PatternsTakeTheirFreeWaves)
+{
+    // Free-wave slots are shared by wave: the sine, pattern 1, patterns 2,
+    // 4, 6 and patterns 3, 5, 7 each have one.
+    const struct {
+        uint8_t pitch, amp, initCount;
+        bool pitchFree, ampFree, shared; // shared: both take the same slot
+        uint16_t pitchPhase, ampPhase;
+    } cases[] = {
+        // Both 0: no free wave; the engine's sines.
+        {0, 0, 0, false, false, false, 0, 0},
+        // Pitch 0 with an amplitude pattern: the sine is registered for pitch.
+        {0, 2, 0, true, true, false, 0, 0},
+        // Pattern 0 beside another pattern plays the registered sine.
+        {1, 0, 0, true, true, false, 0, 0},
+        // Patterns 4-7 start 45 and 90 degrees late; bit 7 of the initial
+        // count half a cycle in.
+        {4, 7, 0, true, true, false, 315, 270},
+        {6, 2, 0x80, true, true, true, 90, 180},
+        {5, 3, 0, true, true, true, 315, 0},
+        // A number of 8 or more is the sine.
+        {9, 12, 0, false, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, 0x4000, {{kPitchPattern, c.pitch}, {kAmpPattern, c.amp}, {kInitCount, c.initCount}},
+                     {{kAmpSlope, 0}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        const VTG_VR_LFO_UNIT& u = x.Vr().lfo[0];
+        const VTG_VR_XM& xm = x.Vr().xm;
+        const std::string what = std::to_string(c.pitch) + "/" + std::to_string(c.amp);
+        EXPECT_EQ(u.wave, c.pitchFree ? 16u : 4u) << what;
+        if (c.pitchFree) {
+            EXPECT_TRUE(x.utg->Drv()->LfoSlotUsed(u.freeWaveSlot)) << what;
+        }
+        EXPECT_EQ(u.phase, c.pitchPhase) << what;
+        if (c.ampFree) {
+            ASSERT_LT(xm.wave, 128u) << what;
+            EXPECT_TRUE(x.utg->Drv()->LfoSlotUsed(uint8_t(xm.wave))) << what;
+            if (c.pitchFree) {
+                EXPECT_EQ(xm.wave == u.freeWaveSlot, c.shared) << what;
+            }
+        } else {
+            EXPECT_EQ(xm.wave, 3u) << what;
+        }
+        EXPECT_EQ(xm.initPhase, c.ampPhase) << what;
+        int used = 0;
+        for (int slot = 0; slot < 128; ++slot)
+            used += x.utg->Drv()->LfoSlotUsed(uint8_t(slot)) ? 1 : 0;
+        EXPECT_EQ(used, (c.pitchFree ? 1 : 0) + (c.ampFree && !c.shared ? 1 : 0)) << what;
+    }
+}
+
+TEST(ArticulationLfoDriver, PitchCentreReachesThePitch)
+{
+    // Flag bit 0: pitch depth = part LFO depth (64) + 1 = 65. Centre =
+    // offset + slope x depth / 128; with the external phase (a 0x2200
+    // element) the depth is scaled by the bank's percentage and the voice's
+    // external offset added.
+    const struct {
+        uint16_t word;
+        uint8_t percent;
+        int8_t extOffset;
+        int16_t depth, centre;
+    } cases[] = {
+        {0x4000, 50, -5, 65, 10 + 64 * 65 / 128},
+        {0x2000, 50, -5, 32, -5 + 10 + 64 * 32 / 128},
+        {0x2000, 200, 0, 65, 10 + 64 * 65 / 128},
+    };
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, c.word, {{kFlags, 0x01}, {0x128, uint8_t(c.extOffset)}},
+                     {{kPitchSlope, 64}, {kPitchOffset, 10}, {kExtPhase, 64}, {kExtPercent, c.percent}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        EXPECT_EQ(x.Lfo()->PitchDepth(), c.depth) << c.word << " " << int(c.percent);
+        EXPECT_EQ(x.Lfo()->PitchCentre(), c.centre) << c.word << " " << int(c.percent);
+        EXPECT_EQ(x.Vr().lfo[0].pmDepth, 2 * c.depth);
+        // The external phase moves the pitch wave's start: 64 is 90 degrees.
+        EXPECT_EQ(x.Vr().lfo[0].phase, c.word == 0x2000 ? 90 : 0);
+        const int32_t keyOn = x.Vr().pitch;
+        x.utg->TimerHandler();
+        EXPECT_EQ(x.Vr().pitch, keyOn + c.centre) << c.word;
+        EXPECT_EQ(static_cast<const DRV_PITCH_XAF*>(x.d->PitchC())->LfoPitch(), c.centre);
+    }
+}
+
+TEST(ArticulationLfoDriver, FrequencyFollowsThePartRate)
+{
+    // With flag bit 0 the curve's speed is ignored: the part's rate (64)
+    // picks the frequency.
+    ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}});
+    ASSERT_NE(x.Lfo(), nullptr);
+    EXPECT_EQ(x.Lfo()->Frequency(), 400);
+    EXPECT_EQ(x.Vr().lfo[0].frequency, 400);
+}
+
+TEST(ArticulationLfoDriver, AmplitudeDepthChangesWhilePlaying)
+{
+    // CC 80 moves the amplitude depth of a sounding note: the XM unit and,
+    // through the amplitude driver, the dynamics-depth index follow.
+    ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}}, {{0xB0, 80, 63}});
+    ASSERT_NE(x.Lfo(), nullptr);
+    EXPECT_EQ(x.Vr().xm.depth, 16);
+    EXPECT_EQ(ArtLfoDepthIndex(x.d, 65), 63u);
+    sendMessage(*x.utg, {0xB0, 80, 15, 0});
+    x.utg->TimerHandler();
+    EXPECT_EQ(x.Lfo()->AmpDepth(), 16);
+    EXPECT_EQ(x.Vr().xm.depth, 4);
+    EXPECT_EQ(x.Vr().xm.offsetLevel, 128);
+    EXPECT_EQ(ArtLfoDepthIndex(x.d, 65), 15u);
+    // Another LFO kind gives no index.
+    EXPECT_EQ(ArtLfoDepthIndex(x.d, 67), 0u);
+}
+
+TEST(ArticulationLfoDriver, ASmallerDepthIsWrittenBeforeTheCentre)
+{
+    const struct {
+        uint8_t from, to;
+        std::vector<int> order;
+    } cases[] = {{63, 15, {52, 50}}, {15, 63, {50, 52}}, {40, 40, {50, 52}}};
+    for (const auto& c : cases) {
+        ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}}, {{0xB0, 80, c.from}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        sendMessage(*x.utg, {0xB0, 80, c.to, 0});
+        RereadLog log;
+        ksyn::unit::CChIF* engine = x.d->VtgChnl()->channel;
+        x.d->VtgChnl()->channel = &log;
+        x.Lfo()->SetNtrlArt();
+        x.d->VtgChnl()->channel = engine;
+        EXPECT_EQ(log.Xm(), c.order) << int(c.from) << " -> " << int(c.to);
+        EXPECT_EQ(x.Vr().xm.depth, (c.to + 1) >> 2);
+    }
+}
+
+TEST(ArticulationLfoDriver, PairChannelsGetNoHardLfoKeyOn)
+{
+    // The hard forms leave a stereo pair's LFO registers alone; nothing of
+    // the key-on is written again.
+    for (uint8_t algorithm : {kXaf, kXav}) {
+        ArtLfoNote x(algorithm, 0x4000, {{kFlags, 0x01}}, {{kAmpSlope, 0}});
+        ASSERT_NE(x.Lfo(), nullptr);
+        VTG_VR_LFO_UNIT& u = x.Vr().lfo[0];
+        ASSERT_EQ(u.frequency, 400);
+        u.frequency = 0;
+        u.pmDepth = 0;
+        x.Lfo()->SetKeyOnLt();
+        x.Lfo()->SetKeyOnRt(x.d);
+        EXPECT_EQ(u.frequency, 0) << int(algorithm);
+        EXPECT_EQ(u.pmDepth, 0) << int(algorithm);
+        // The key-on itself writes them.
+        x.Lfo()->SetKeyOn();
+        EXPECT_EQ(u.frequency, 400) << int(algorithm);
+        EXPECT_EQ(u.pmDepth, 130) << int(algorithm);
+    }
+}

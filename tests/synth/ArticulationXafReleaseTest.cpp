@@ -1,0 +1,161 @@
+// The release of an XAF voice of the voice library, compiled by the ROM
+// generator and played through the synth object: at key-off the envelope
+// takes the bank's first release rate, the second after the second time
+// and the third after the second and third times together, tick by tick.
+
+#include "synth/SynthHarness.h"
+#include "tone-generator/control/Nkxa.h"
+#include "tone-generator/control/Part.h"
+#include "tone-generator/control/UtgConcrete.h"
+#include "tone-generator/control/Vkdravo.h"
+#include "tone-generator/drivers/Ckey.h"
+#include "tone-generator/drivers/DrvXaf.h"
+#include "vsf/support/SyntheticWaves.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_base/vsf_vce_cmn.h"
+#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice_derived/dravo/vsf_elm_bank_dravo.h"
+#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voicerom/vsf_romgen.h"
+#include "vsf/waverom/vsf_wave_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace synthtest;
+
+namespace {
+
+// Every wave file reads as a looped full-scale sine.
+class SineCodec : public VSF::IWAVE_CODEC {
+public:
+    static constexpr std::uint32_t kSamples = 35280;
+    SineCodec() { VSF::SetWaveCodec(this); }
+    ~SineCodec() override { VSF::SetWaveCodec(nullptr); }
+    SineCodec(const SineCodec&) = delete;
+    SineCodec& operator=(const SineCodec&) = delete;
+
+    std::optional<VSF::WAVE_PROPERTY> ReadWaveProperty(std::istream&, VSF::ENUM_WAVEFORM,
+                                                       VSF::WAVE_DATA* data) override
+    {
+        VSF::WAVE_PROPERTY p;
+        p.sampleCount = kSamples;
+        p.loopEndPoint = kSamples;
+        if (data) {
+            const double pi = 3.14159265358979323846;
+            data->samples.resize(kSamples);
+            for (std::uint32_t i = 0; i < kSamples; ++i)
+                data->samples[i] =
+                    static_cast<std::int16_t>(std::lround(32767.0 * std::sin(2.0 * pi * 352.0 * i / kSamples)));
+        }
+        return p;
+    }
+    std::unique_ptr<VSF::AUDIO_FILE> CreateAudioReader(const std::string&) override { return nullptr; }
+    unsigned ConvertToKTWV(VSF::AUDIO_FILE&, std::ostream&, unsigned short) override { return 0; }
+    unsigned WriteKTWV(std::ostream&, const std::vector<std::int16_t>&, const VSF::KTWV_SETTING&) override
+    {
+        return 0;
+    }
+    std::optional<VSF::PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t>&, std::uint32_t, std::uint32_t,
+                                                     bool, double) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
+{
+    VSF::RegisterVoiceTypes();
+    VsfTest::SyntheticFactory factory;
+    SineCodec codec;
+    auto made = VSF::FACTORY::CreateUVFBlock(std::make_unique<VSF::VOICEDATA_DRAVO>(factory), 2, "Xaf");
+    ASSERT_NE(made, nullptr);
+    auto* voice = static_cast<VSF::VOICEDATA_DRAVO*>(made.get());
+    auto& info = voice->Information();
+    info.voiceMsb = 0;
+    info.voiceLsb = 0;
+    info.voicePcNum = 0;
+    voice->VoiceCommon().dravoSetup.dravoType = 2;
+    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(0, VSF::BLOCK_KIND::TRG).firstKeyOnHead = 1;
+    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(1, VSF::BLOCK_KIND::TRG).legatoHead = 1;
+    for (std::uint32_t w = 0; w < 2; ++w) {
+        VSF::WAVEFORM* wave = voice->GetpWvfm(w);
+        ASSERT_NE(wave, nullptr);
+        wave->Keybank(0).centerNote = 69;
+        VSF::UVF_SAMPLE& s = wave->Sample(0, 0);
+        s.waveFile = "sine";
+        s.sampleSize = SineCodec::kSamples;
+        s.loopStartPoint = 0;
+        s.loopEndPoint = SineCodec::kSamples;
+    }
+    // The head element's bank: rate 20, then 40 after 30 ms, then 60
+    // after another 40 ms; no head crossfade.
+    VSF::ELEMENT_BANK* bank = voice->GetpVcCmn()->GetpVcElm(0)->GetpElmBnk(0);
+    ASSERT_NE(bank, nullptr);
+    VSF::UVF_DRAVO_BANK_SETUP& b = static_cast<VSF::UVF_ELEMENT_BANK_DRAVO&>(bank->GetData()).dravoBankSetup;
+    b.headCrossfadeStartTime = 2550;
+    b.aeg1stReleaseRate = 20;
+    b.aeg2ndReleaseTime = 30;
+    b.aeg2ndReleaseRate = 40;
+    b.aeg3rdReleaseTime = 40;
+    b.aeg3rdReleaseRate = 60;
+
+    VSF::VSF_ROMGENERATOR generator(factory, VSF::VSF_ROMGENERATOR::ROM_TYPE_SOFT_SYNTH, 0,
+                                    VSF::UVF_BINARY_VERSION::Version1_1(), "");
+    ASSERT_TRUE(generator.Add(voice));
+    std::ostringstream voiceOut, waveOut;
+    ASSERT_TRUE(generator.MakeRom(voiceOut, waveOut, VSF::WAVEROM_OFFSET_SET{}, false));
+    const std::string image = voiceOut.str(), waves = waveOut.str();
+
+    std::unique_ptr<CKsyn2IF, SynthDeleter> synth(ksyn_sutg_lnr_CreateSized(
+        reinterpret_cast<const unsigned char*>(waves.data()), waves.size(),
+        reinterpret_cast<const unsigned char*>(image.data()), image.size(), nullptr));
+    ASSERT_NE(synth, nullptr);
+    auto send = [&](std::initializer_list<unsigned char> m) {
+        const std::vector<unsigned char> bytes(m);
+        synth->ProcessMessage(0, 0, bytes.data(), bytes.size());
+    };
+    send({0xC0, 0});
+    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth.get())->toneGenerator();
+    UTG::VKDRAVO_BASE_C* vk = UTG::AsDravoVkey(utg.GetPartDirect(0)->Composite().Front());
+    ASSERT_NE(vk, nullptr);
+
+    // One tick of output per call.
+    std::vector<float> l(441), r(441);
+    float* out[2] = {l.data(), r.data()};
+    auto tick = [&]() { synth->Process(nullptr, out, nullptr, 441); };
+
+    send({0x90, 69, 100});
+    for (int i = 0; i < 5; ++i)
+        tick();
+    UTG::NKDRAVO_BASE_C* nk = UTG::AsDravo(vk->GetTopNkey());
+    ASSERT_NE(nk, nullptr);
+    UTG::CKEY_C* ckey = nk->GetCkey(0);
+    ASSERT_NE(ckey, nullptr);
+    auto* d = UTG::DRV_CH_XAF::Of(static_cast<UTG::DRV_CH_BASE_C*>(ckey->Drv()));
+    ASSERT_NE(d, nullptr);
+    const auto* aeg = static_cast<const UTG::DRV_AEG_XAF*>(d->AegC());
+    EXPECT_EQ(aeg->RlsStage(), 0);
+
+    send({0x80, 69, 0});
+    std::vector<int> stages, rates;
+    for (int i = 0; i < 12; ++i) {
+        tick();
+        stages.push_back(aeg->RlsStage());
+        rates.push_back(d->VtgChnl()->vr.aegRlsRate);
+    }
+    // Stage 2 at rate 20 until three periodic calls have passed since the
+    // key-off, stage 3 at rate 40 for the next four, then stage 4 at 60.
+    const std::vector<int> expectedStages = {2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+    const std::vector<int> expectedRates = {20, 20, 20, 40, 40, 40, 40, 60, 60, 60, 60, 60};
+    EXPECT_EQ(stages, expectedStages);
+    EXPECT_EQ(rates, expectedRates);
+}
