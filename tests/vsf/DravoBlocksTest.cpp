@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_derived/dravo/vsf_blk_dravo.h"
@@ -34,11 +35,7 @@ std::string Rounded(const std::string &key, const std::string &range)
 template <class NODE>
 std::string Record(NODE &node, const UVF_BINARY_SETTING &setting)
 {
-    std::ostringstream out;
-    const unsigned size = node.MakeBin(out, setting);
-    EXPECT_EQ(size, out.str().size());
-    EXPECT_EQ(size, node.GetBinByteSize(setting));
-    return Hex(out.str());
+    return Hex(CheckedRecord(node, setting));
 }
 
 UVF_TABLE_SENS Preset(std::int32_t number)

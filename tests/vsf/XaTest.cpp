@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
@@ -58,21 +59,13 @@ class Xa : public VoiceFileTest {
 protected:
     static std::string Trigger(TRIGGER_BLOCK_XA &block, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = block.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, block.GetBinByteSize(setting));
-        return Hex(out.str());
+        return Hex(CheckedRecord(block, setting));
     }
 
     // The common's 40 bytes of a whole voice, size checked against bytes.
     static std::string Common(VOICEDATA_XA &voice, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = voice.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, voice.GetBinByteSize(setting));
-        return Hex(out.str().substr(0, 40));
+        return Hex(CheckedRecord(voice, setting).substr(0, 40));
     }
 
     // A voice with `elements` elements to write.
