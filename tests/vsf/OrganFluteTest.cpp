@@ -12,6 +12,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/ReadFailures.h"
 #include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
@@ -157,19 +158,10 @@ TEST_F(OrganFlute, TriggerVoiceFile)
         ASSERT_NE(found, std::string::npos);
         at = found;
     }
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<keyOnDelayTime></keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
-                           BAD{"<drawbarWaveType>abc</drawbarWaveType>", "drawbarWaveType: Invalid value."},
-                           BAD{"<keyOnDelayTime>99999999999</keyOnDelayTime>", "keyOnDelayTime: Out of range."}}) {
-        SCOPED_TRACE(bad.xml);
-        TRIGGER_BLOCK_ORGAN_FLUTE failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<triggerBlock>") + bad.xml + "</triggerBlock>", "triggerBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10C00, bad.message));
-    }
+    ExpectReadFailures<TRIGGER_BLOCK_ORGAN_FLUTE>(messenger, "triggerBlock", 0x10C00,
+        {{"<keyOnDelayTime></keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
+         {"<drawbarWaveType>abc</drawbarWaveType>", "drawbarWaveType: Invalid value."},
+         {"<keyOnDelayTime>99999999999</keyOnDelayTime>", "keyOnDelayTime: Out of range."}});
 }
 
 TEST_F(OrganFlute, TriggerRecordsCompare)

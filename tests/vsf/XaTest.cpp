@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/ReadFailures.h"
 #include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
@@ -217,19 +218,10 @@ TEST_F(Xa, TriggerVoiceFile)
         ASSERT_NE(found, std::string::npos);
         at = found;
     }
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<keyOnDelayTime>abc</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
-                           BAD{"<keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>",
-                               "keyOffSoundKeyOffTime: Out of range."}}) {
-        SCOPED_TRACE(bad.xml);
-        TRIGGER_BLOCK_XA failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<triggerBlock>") + bad.xml + "</triggerBlock>", "triggerBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10C00, bad.message));
-    }
+    ExpectReadFailures<TRIGGER_BLOCK_XA>(messenger, "triggerBlock", 0x10C00,
+        {{"<keyOnDelayTime>abc</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
+         {"<keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>",
+          "keyOffSoundKeyOffTime: Out of range."}});
 }
 
 TEST_F(Xa, TriggerRecordsCompare)
