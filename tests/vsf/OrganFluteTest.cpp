@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "vsf/support/AccessorFailures.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/ReadFailures.h"
@@ -425,18 +426,11 @@ TEST_F(OrganFlute, RecordEqualityAndCopies)
 
 TEST_F(OrganFlute, AccessorFailures)
 {
-    struct CASE {
-        const char *what;
-        std::function<void()> call;
-        ERRCODE code;
-        std::uint32_t area;
-        const char *text;
-    };
     VOICEDATA_ORGAN_FLUTE voice(factory);
     voice.ElementOscBlock(0);
     const VOICEDATA_ORGAN_FLUTE &constVoice = voice;
     VOICEDATA_ORGAN_FLUTE empty(factory);
-    const std::vector<CASE> cases = {
+    const std::vector<ACCESSOR_FAILURE> cases = {
         {"no common", [&] { empty.GetpVcCmn(); }, static_cast<ERRCODE>(4097), 0x10600, "Not exist."},
         {"element 65535", [&] { voice.GetpVcCmn()->GetpVcElm(65535); }, static_cast<ERRCODE>(4096), 0x10700,
          "Max index over."},
@@ -451,17 +445,7 @@ TEST_F(OrganFlute, AccessorFailures)
          },
          static_cast<ERRCODE>(4099), 0x10C00, "Bad cast."},
     };
-    for (const CASE &c : cases) {
-        SCOPED_TRACE(c.what);
-        messenger.clear();
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (ERRCODE code) {
-            EXPECT_EQ(code, c.code);
-        }
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_FAILURE, c.area, c.text));
-    }
+    ExpectAccessorFailures(messenger, cases);
     EXPECT_FALSE(voice.GetpVcCmn()->HasVoiceElement(65535));
     EXPECT_FALSE(constVoice.GetpVcCmn()->HasVoiceElement(9));
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "vsf/support/AccessorFailures.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/ReadFailures.h"
@@ -746,19 +747,12 @@ TEST_F(Xa, RecordEqualityAndCopies)
 
 TEST_F(Xa, AccessorFailures)
 {
-    struct CASE {
-        const char *what;
-        std::function<void()> call;
-        ERRCODE code;
-        std::uint32_t area;
-        const char *text;
-    };
     VOICEDATA_XA voice(factory);
     voice.ElementOscBlock(0);
     const VOICEDATA_XA &constVoice = voice;
     VOICEDATA_XA empty(factory);
     const VOICEDATA_XA &constEmpty = empty;
-    const std::vector<CASE> cases = {
+    const std::vector<ACCESSOR_FAILURE> cases = {
         {"no common", [&] { empty.GetpVcCmn(); }, static_cast<ERRCODE>(4097), 0x10600, "Not exist."},
         {"no common, read-only pitch", [&] { constEmpty.ElementPitBlock(3); }, static_cast<ERRCODE>(4097), 0x10600,
          "Not exist."},
@@ -779,17 +773,7 @@ TEST_F(Xa, AccessorFailures)
          [&] { voice.GetpVcCmn()->GetpVcElm(0)->Composition().BlockRecord<UVF_LFO_BLOCK_ORGAN_FLUTE>(BLOCK_KIND::LFO); },
          static_cast<ERRCODE>(4099), 0x10E00, "Bad cast."},
     };
-    for (const CASE &c : cases) {
-        SCOPED_TRACE(c.what);
-        messenger.clear();
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (ERRCODE code) {
-            EXPECT_EQ(code, c.code);
-        }
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_FAILURE, c.area, c.text));
-    }
+    ExpectAccessorFailures(messenger, cases);
     EXPECT_FALSE(empty.HasVoiceCommon());
     EXPECT_FALSE(constVoice.GetpVcCmn()->HasVoiceElement(3));
     // The writable accessor makes what is missing: a default pitch record.
