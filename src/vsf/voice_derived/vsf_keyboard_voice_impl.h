@@ -13,6 +13,7 @@
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_derived/vsf_keyboard_voice.h"
+#include "vsf/voice_derived/vsf_pitchup_parts.h"
 #include "vsf/voice_derived/vsf_rate_family_impl.h"
 
 namespace VSF {
@@ -184,15 +185,8 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
             item.noteLimitHi = r.noteLimitHi;
             item.velocityLimitLo = r.velocityLimitLo;
             item.velocityLimitHi = r.velocityLimitHi;
-            if (bank) {
-                const UVF_ELEMENT_BANK &b = bank->GetData();
-                item.noteLimitLo = std::max<std::int32_t>(item.noteLimitLo, b.noteLimitLo);
-                item.noteLimitHi = std::min<std::int32_t>(item.noteLimitHi, b.noteLimitHi);
-                item.velocityLimitLo = std::max<std::int32_t>(item.velocityLimitLo, b.velocityLimitLo);
-                item.velocityLimitHi = std::min<std::int32_t>(item.velocityLimitHi, b.velocityLimitHi);
-                if (item.noteLimitLo > item.noteLimitHi || item.velocityLimitLo > item.velocityLimitHi)
-                    return;
-            }
+            if (!PITCHUP_PARTS::NarrowToBank(item, bank))
+                return;
             item.tuneCoarse = pitch.tuneCoarse;
             item.tuneFine = pitch.tuneFine.value;
             item.keyFollowCentre = pitch.pitchScalingCenterNote.value;
@@ -211,20 +205,7 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
             item.pitchEgHighest = std::isfinite(highest) ? std::trunc(highest) : 0.0;
             elements.push_back(item);
         };
-        for (const auto &entry : this->GetpVcCmn()->VoiceElements()) {
-            const VOICE_ELEMENT &element = *entry.second;
-            if (!element.NeedBinaryROMOut())
-                continue;
-            const UVF_VOICE_ELEMENT &r = element.GetData();
-            if (!r.oscillatorBankEnable && !r.pitchBankEnable) {
-                read(element, nullptr);
-                continue;
-            }
-            for (unsigned index = 0; index < VOICE_ELEMENT::BANK_SLOTS; ++index) {
-                if (element.HasElementBank(index) && element.GetpElmBnk(index)->GetData().bankEnable)
-                    read(element, element.GetpElmBnk(index));
-            }
-        }
+        PITCHUP_PARTS::ForEachPart(*this->GetpVcCmn(), read);
         return true;
     }
 }
