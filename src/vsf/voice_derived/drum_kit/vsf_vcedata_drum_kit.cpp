@@ -9,6 +9,7 @@
 #include <map>
 
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
 #include "vsf/voice_derived/vsf_pitchup_parts.h"
 
 namespace VSF {
@@ -167,16 +168,7 @@ unsigned VOICE_COMMON_DRUM_KIT::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINA
                               : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
                                                                           : 0;
     // The element count is checked before any byte goes out.
-    std::uint32_t count = 0;
-    for (const auto &entry : VoiceElements()) {
-        if (entry.second->NeedBinaryROMOut())
-            ++count;
-    }
-    if (count > 255 && !current) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
+    CheckWrittenElementCount(*this, setting, 0x10600u, file);
     sink.Put8(static_cast<std::uint8_t>(0x20 | (current ? 0x02 : 0) | (r.gs ? 0x01 : 0)));
     sink.Put8(volume);
     sink.Put8(0x30);
