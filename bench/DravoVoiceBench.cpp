@@ -17,15 +17,7 @@
 namespace {
 
 using namespace VSF;
-
-UVF_TABLE_SENS Own(int seed)
-{
-    UVF_TABLE_SENS table;
-    table.kind = UVF_TABLE::KIND_DATA;
-    for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i)
-        table.SetData(i, static_cast<std::int8_t>((i + seed) % 64 - 32));
-    return table;
-}
+using VoiceFileBench::ownTable;
 
 UVF_CNTN_DATA OwnPattern(int seed)
 {
@@ -44,66 +36,35 @@ void FillComposition(BLOCK_COMPOSITION &composition, int seed)
 {
     composition.BlockRecord<UVF_OSCILLATOR_BLOCK_DRAVO>(BLOCK_KIND::OSC).waveformNum = seed % 100;
     auto &trigger = composition.BlockRecord<UVF_TRIGGER_BLOCK_DRAVO>(BLOCK_KIND::TRG);
-    trigger.keyOffTimeToLevelTable = Own(seed);
+    trigger.keyOffTimeToLevelTable = ownTable(seed);
     trigger.dvPianoUpper = 1;
     composition.BlockRecord<UVF_PAN_BLOCK_DRAVO>(BLOCK_KIND::PAN).pan = (seed % 20) / 10.0 - 1.0;
-    composition.BlockRecord<UVF_PITCH_BLOCK_DRAVO>(BLOCK_KIND::PIT).tuningCurveTable = Own(seed + 1);
-    composition.BlockRecord<UVF_AMPLITUDE_BLOCK_DRAVO>(BLOCK_KIND::AMP).touchCurveTable = Own(seed + 2);
-    composition.BlockRecord<UVF_FILTER_BLOCK_DRAVO>(BLOCK_KIND::FLT).velToLevelTable = Own(seed + 3);
+    composition.BlockRecord<UVF_PITCH_BLOCK_DRAVO>(BLOCK_KIND::PIT).tuningCurveTable = ownTable(seed + 1);
+    composition.BlockRecord<UVF_AMPLITUDE_BLOCK_DRAVO>(BLOCK_KIND::AMP).touchCurveTable = ownTable(seed + 2);
+    composition.BlockRecord<UVF_FILTER_BLOCK_DRAVO>(BLOCK_KIND::FLT).velToLevelTable = ownTable(seed + 3);
 }
 
 std::unique_ptr<VOICEDATA_DRAVO> LargeVoice()
 {
-    RegisterVoiceTypes();
-    auto voice = std::make_unique<VOICEDATA_DRAVO>(Application::VsfParts::StreamFactory::Empty::instance());
-    for (std::int32_t e = 0; e < 64; ++e) {
-        voice->ElementOscBlock(e).waveformNum = e;
-        auto &element = *voice->GetpVcCmn()->GetpVcElm(e);
-        for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-            if (kind != BLOCK_KIND::EQ && kind != BLOCK_KIND::LFO)
-                element.GetData().BankEnable(kind) = 1;
-        }
-        FillComposition(element.Composition(), e);
-        for (unsigned b = 0; b < 8; ++b) {
-            element.CreateElementBank(b);
-            ELEMENT_BANK &bank = *element.GetpElmBnk(b);
-            for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-                if (kind != BLOCK_KIND::EQ)
-                    bank.CreateBlock(kind);
-            }
-            FillComposition(bank.Composition(), e * 8 + static_cast<int>(b));
-            auto &setup = static_cast<UVF_ELEMENT_BANK_DRAVO &>(bank.GetData()).dravoBankSetup;
-            setup.headCrossfadeTime = 10 * static_cast<int>(b);
-            setup.lfoExtDvPitchPhaseDelay = 45 * static_cast<int>(b);
-        }
-    }
+    const auto bankSetup = [](ELEMENT_BANK &bank, unsigned b) {
+        auto &setup = static_cast<UVF_ELEMENT_BANK_DRAVO &>(bank.GetData()).dravoBankSetup;
+        setup.headCrossfadeTime = 10 * static_cast<int>(b);
+        setup.lfoExtDvPitchPhaseDelay = 45 * static_cast<int>(b);
+    };
+    auto voice = VoiceFileBench::largeVoice<VOICEDATA_DRAVO>(FillComposition, VoiceFileBench::NoHook(), bankSetup,
+                                                             BLOCK_KIND::LFO);
     UVF_DRAVO_SETUP &setup = voice->VoiceCommon().dravoSetup;
     int seed = 1000;
     for (auto &table : setup.Tables())
-        *table.value = Own(seed++);
+        *table.value = ownTable(seed++);
     for (auto &pattern : setup.Patterns())
         *pattern.value = OwnPattern(seed++);
     return voice;
 }
 
-void SizeAndWriteDravoRecord(benchmark::State &state)
-{
-    VoiceFileBench::sizeAndWriteRecord(state, *LargeVoice());
-}
-BENCHMARK(SizeAndWriteDravoRecord)->Unit(benchmark::kMillisecond);
-
-void WriteDravoVoiceFile(benchmark::State &state)
-{
-    VoiceFileBench::writeVoiceFile(state, *LargeVoice());
-}
-BENCHMARK(WriteDravoVoiceFile)->Unit(benchmark::kMillisecond);
-
-void ReadDravoVoiceFile(benchmark::State &state)
-{
-    const auto typed = [](VOICEDATA &voice) { return dynamic_cast<VOICEDATA_DRAVO *>(&voice) != nullptr; };
-    VoiceFileBench::readVoiceFile(state, *LargeVoice(), typed, "the voice file did not read as an articulation-element voice");
-}
-BENCHMARK(ReadDravoVoiceFile)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool registered =
+    VoiceFileBench::registerVoiceFileBenchmarks<VOICEDATA_DRAVO>("Dravo", LargeVoice,
+        "the voice file did not read as an articulation-element voice");
 
 }  // namespace
 

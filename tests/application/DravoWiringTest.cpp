@@ -10,13 +10,10 @@
 #include "Application/Voice/VoiceTraits.h"
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/support/WiringVoices.h"
 #include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
 
 #include <gtest/gtest.h>
-
-#include <QString>
-#include <QtGlobal>
 
 #include <memory>
 #include <set>
@@ -25,35 +22,13 @@
 #include <vector>
 
 using namespace Application;
+using VoiceTest::reference;
 
 namespace {
 
-std::vector<std::string> &warnings()
-{
-    static std::vector<std::string> all;
-    return all;
-}
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    warnings().push_back(message.toStdString());
-}
-
 std::unique_ptr<VSF::VOICEDATA_DRAVO> twoElementVoice()
 {
-    auto voice = std::make_unique<VSF::VOICEDATA_DRAVO>(VsfParts::StreamFactory::Empty::instance());
-    for (std::int32_t e = 0; e < 2; ++e)
-        voice->ElementOscBlock(e).waveformNum = e;
-    return voice;
-}
-
-VSF::UVF_TEXT_AND_NUMBER reference(const std::string &product, std::uint32_t number)
-{
-    VSF::UVF_TEXT_AND_NUMBER r;
-    r.text = product;
-    r.number = number;
-    r.present = true;
-    return r;
+    return VoiceTest::twoElementVoice<VSF::VOICEDATA_DRAVO>();
 }
 
 class DravoWiring : public ::testing::Test {
@@ -108,16 +83,14 @@ TEST_F(DravoWiring, TheModelCheckFindsPresetWaveformsOfElementsAndBanks)
 
 TEST_F(DravoWiring, NoBareValuesAndNoNewVoices)
 {
-    warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const VoiceTest::QtMessages messages;
     VSF::UVF_VOICE_ELEMENT_DRAVO element;
     element.triggerBankEnable = 1;
     VsfFacade::Bare::init(static_cast<VSF::UVF_VOICE_ELEMENT &>(element));
     VSF::UVF_AMPLITUDE_BLOCK_DRAVO amplitude;
     amplitude.volume = -3.0;
     VsfFacade::Bare::init(amplitude);
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"Unknown Block", "Unknown Block"}));
+    EXPECT_EQ(VoiceTest::texts(messages), (std::vector<std::string>{"Unknown Block", "Unknown Block"}));
     EXPECT_EQ(element.triggerBankEnable, 1) << "left as it was";
     EXPECT_EQ(amplitude.volume.value, -3.0);
 

@@ -3,13 +3,11 @@
 // values, and no record of the type meets the "Unknown Block" warning.
 
 #include "Application/Voice/VsfFacade.h"
+#include "application/support/WiringVoices.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
 
 #include <gtest/gtest.h>
-
-#include <QString>
-#include <QtGlobal>
 
 #include <string>
 #include <vector>
@@ -17,17 +15,6 @@
 using namespace Application;
 
 namespace {
-
-std::vector<std::string> &warnings()
-{
-    static std::vector<std::string> all;
-    return all;
-}
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    warnings().push_back(message.toStdString());
-}
 
 template <class R>
 R bare()
@@ -59,8 +46,7 @@ void expectBareTouchCurve(const AMPLITUDE &amplitude)
 
 TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
 {
-    warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const VoiceTest::QtMessages messages;
 
     EXPECT_TRUE(bare<VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY>() == VSF::UVF_TRIGGER_BLOCK_EKB_LEGACY());
     EXPECT_TRUE(bare<VSF::UVF_PAN_BLOCK_EKB_LEGACY>() == VSF::UVF_PAN_BLOCK_EKB_LEGACY());
@@ -114,14 +100,12 @@ TEST(VoiceTypeWiringBare, KeyboardLegacyRecordsTakeTheirBareValues)
                         filter.dcfGain - plainFilter.dcfGain, filter.dcf2Resonance - plainFilter.dcf2Resonance})
         EXPECT_EQ(kept, 0.0) << "not named, kept";
 
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings().empty()) << warnings().front();
+    EXPECT_EQ(VoiceTest::texts(messages), std::vector<std::string>{}) << "no record meets the warning";
 }
 
 TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
 {
-    warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const VoiceTest::QtMessages messages;
 
     EXPECT_TRUE(bare<VSF::UVF_TRIGGER_BLOCK_DRUM_KIT>() == VSF::UVF_TRIGGER_BLOCK_DRUM_KIT());
     EXPECT_TRUE(bare<VSF::UVF_PAN_BLOCK_DRUM_KIT>() == VSF::UVF_PAN_BLOCK_DRUM_KIT());
@@ -178,8 +162,7 @@ TEST(VoiceTypeWiringBare, DrumKitRecordsTakeTheirBareValues)
     EXPECT_EQ(filter.dcfVelToResonanceTable.kind, VSF::UVF_TABLE::KIND_DATA);
     EXPECT_EQ(filter.dcfVelToResonanceTable.Data(127), touch.Data(127));
 
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings().empty()) << warnings().front();
+    EXPECT_EQ(VoiceTest::texts(messages), std::vector<std::string>{}) << "no record meets the warning";
 }
 
 }  // namespace

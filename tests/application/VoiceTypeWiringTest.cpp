@@ -8,6 +8,7 @@
 #include "Application/Voice/VsfCompatibility.h"
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfStreams.h"
+#include "application/support/WiringVoices.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
@@ -26,21 +27,14 @@
 #include <string>
 
 using namespace Application;
+using VoiceTest::reference;
+using VoiceTest::twoElementVoice;
 
 namespace {
 
 VSF::IOSTREAM_FACTORY &noStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
-}
-
-template <class V>
-std::unique_ptr<V> twoElementVoice()
-{
-    auto voice = std::make_unique<V>(noStreams());
-    for (std::int32_t e = 0; e < 2; ++e)
-        voice->ElementOscBlock(e).waveformNum = e;
-    return voice;
 }
 
 std::unique_ptr<VSF::VOICEDATA> universalVoice()
@@ -101,15 +95,6 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         EXPECT_NE(ContentTraits::Unofficial::encode(*read).find(c.text), std::string::npos)
             << "the keywords name the voice type";
     }
-}
-
-VSF::UVF_TEXT_AND_NUMBER reference(const std::string &product, std::uint32_t number)
-{
-    VSF::UVF_TEXT_AND_NUMBER r;
-    r.text = product;
-    r.number = number;
-    r.present = true;
-    return r;
 }
 
 template <class V>

@@ -4,7 +4,6 @@
 // of two drum kits, a normal voice and their styles and multi pads.
 #include "support/ProgramScript.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -23,24 +22,10 @@ protected:
     // error channel.
     std::pair<QStringList, QString> run(const QByteArray &script)
     {
-        write(dir.filePath(QStringLiteral("script.txt")), script);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
-        EXPECT_TRUE(program.waitForFinished(120000));
-        EXPECT_EQ(program.exitCode(), 0);
-        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!printed.isEmpty())
-            printed.removeFirst();  // the version line
-        if (!printed.isEmpty() && printed.last().isEmpty())
-            printed.removeLast();
-        return {printed, QString::fromLocal8Bit(program.readAllStandardError())};
+        const ProgramRun result = runProgram(script, 120000);
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.status, 0);
+        return {afterVersionLine(result.out), result.log};
     }
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "vsf/support/ReadFailures.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice_derived/dravo/vsf_blk_dravo.h"
@@ -34,11 +36,7 @@ std::string Rounded(const std::string &key, const std::string &range)
 template <class NODE>
 std::string Record(NODE &node, const UVF_BINARY_SETTING &setting)
 {
-    std::ostringstream out;
-    const unsigned size = node.MakeBin(out, setting);
-    EXPECT_EQ(size, out.str().size());
-    EXPECT_EQ(size, node.GetBinByteSize(setting));
-    return Hex(out.str());
+    return Hex(CheckedRecord(node, setting));
 }
 
 UVF_TABLE_SENS Preset(std::int32_t number)
@@ -302,19 +300,10 @@ TEST_F(DravoBlocks, PitchVoiceFileAndTable)
         EXPECT_EQ(tables.size(), own ? 1u : 0u);
     }
 
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<tuneFine>sharp</tuneFine>", "tuneFine: Invalid value."},
-                           BAD{"<tuneCoarse>99999999999</tuneCoarse>", "tuneCoarse: Out of range."},
-                           BAD{"<pitchScalingSens>x</pitchScalingSens>", "pitchScalingSens: Invalid value."}}) {
-        SCOPED_TRACE(bad.xml);
-        PITCH_BLOCK_DRAVO failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<pitchBlock>") + bad.xml + "</pitchBlock>", "pitchBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10F00, bad.message));
-    }
+    ExpectReadFailures<PITCH_BLOCK_DRAVO>(messenger, "pitchBlock", 0x10F00,
+        {{"<tuneFine>sharp</tuneFine>", "tuneFine: Invalid value."},
+         {"<tuneCoarse>99999999999</tuneCoarse>", "tuneCoarse: Out of range."},
+         {"<pitchScalingSens>x</pitchScalingSens>", "pitchScalingSens: Invalid value."}});
     UVF_PITCH_BLOCK_DRAVO a;
     EXPECT_FALSE(a.compare(UVF_PITCH_BLOCK_ORGAN_FLUTE()));
     UVF_PITCH_BLOCK_DRAVO b;
@@ -428,20 +417,11 @@ TEST_F(DravoBlocks, TriggerVoiceFile)
                                   "<alternateHead>", "<firstKeyOnHead>", "<subID>0<", "<keyOffSound>OFF<",
                                   "<keyOffSoundKeyOffTime>0<", "<keyOffTimeToLevelTable"}));
 
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<subID>abc</subID>", "subID: Invalid value."},
-                           BAD{"<keyOnDelayTime>-</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
-                           BAD{"<keyOffSoundKeyOffTime>4294967296</keyOffSoundKeyOffTime>",
-                               "keyOffSoundKeyOffTime: Out of range."}}) {
-        SCOPED_TRACE(bad.xml);
-        TRIGGER_BLOCK_DRAVO failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<triggerBlock>") + bad.xml + "</triggerBlock>", "triggerBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10C00, bad.message));
-    }
+    ExpectReadFailures<TRIGGER_BLOCK_DRAVO>(messenger, "triggerBlock", 0x10C00,
+        {{"<subID>abc</subID>", "subID: Invalid value."},
+         {"<keyOnDelayTime>-</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
+         {"<keyOffSoundKeyOffTime>4294967296</keyOffSoundKeyOffTime>",
+          "keyOffSoundKeyOffTime: Out of range."}});
 }
 
 TEST_F(DravoBlocks, TriggerTableAndCompare)

@@ -18,6 +18,7 @@
 #include "vsf/support/ErrorCodes.h"
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/support/MemoryStreamFactory.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
@@ -49,11 +50,7 @@ void TwoElements(VOICEDATA_DRAVO &voice)
 
 std::string Bytes(VOICEDATA &voice, const UVF_BINARY_SETTING &setting)
 {
-    std::ostringstream out;
-    const unsigned size = voice.MakeBin(out, setting);
-    EXPECT_EQ(size, out.str().size());
-    EXPECT_EQ(size, voice.GetBinByteSize(setting));
-    return out.str();
+    return CheckedRecord(voice, setting);
 }
 
 // --- random values of the type's own records -------------------------------------------------

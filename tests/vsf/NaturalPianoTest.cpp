@@ -11,6 +11,7 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
@@ -25,21 +26,13 @@ class NaturalPiano : public VoiceFileTest {
 protected:
     static std::string Trigger(TRIGGER_BLOCK_NATURAL_PIANO &block, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = block.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, block.GetBinByteSize(setting));
-        return Hex(out.str());
+        return Hex(CheckedRecord(block, setting));
     }
 
     // The common's 40 bytes of a whole voice, size checked against bytes.
     static std::string Common(VOICEDATA_NATURAL_PIANO &voice, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = voice.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, voice.GetBinByteSize(setting));
-        return Hex(out.str().substr(0, 40));
+        return Hex(CheckedRecord(voice, setting).substr(0, 40));
     }
 };
 

@@ -10,8 +10,11 @@
 #include <limits>
 #include <sstream>
 
+#include "vsf/support/AccessorFailures.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/ReadFailures.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
@@ -26,21 +29,13 @@ class OrganFlute : public VoiceFileTest {
 protected:
     static std::string Trigger(TRIGGER_BLOCK_ORGAN_FLUTE &block, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = block.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, block.GetBinByteSize(setting));
-        return Hex(out.str());
+        return Hex(CheckedRecord(block, setting));
     }
 
     // The common's 32 bytes of a whole voice, size checked against bytes.
     static std::string Common(VOICEDATA_ORGAN_FLUTE &voice, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = voice.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, voice.GetBinByteSize(setting));
-        return Hex(out.str().substr(0, 32));
+        return Hex(CheckedRecord(voice, setting).substr(0, 32));
     }
 };
 
@@ -164,19 +159,10 @@ TEST_F(OrganFlute, TriggerVoiceFile)
         ASSERT_NE(found, std::string::npos);
         at = found;
     }
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<keyOnDelayTime></keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
-                           BAD{"<drawbarWaveType>abc</drawbarWaveType>", "drawbarWaveType: Invalid value."},
-                           BAD{"<keyOnDelayTime>99999999999</keyOnDelayTime>", "keyOnDelayTime: Out of range."}}) {
-        SCOPED_TRACE(bad.xml);
-        TRIGGER_BLOCK_ORGAN_FLUTE failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<triggerBlock>") + bad.xml + "</triggerBlock>", "triggerBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10C00, bad.message));
-    }
+    ExpectReadFailures<TRIGGER_BLOCK_ORGAN_FLUTE>(messenger, "triggerBlock", 0x10C00,
+        {{"<keyOnDelayTime></keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
+         {"<drawbarWaveType>abc</drawbarWaveType>", "drawbarWaveType: Invalid value."},
+         {"<keyOnDelayTime>99999999999</keyOnDelayTime>", "keyOnDelayTime: Out of range."}});
 }
 
 TEST_F(OrganFlute, TriggerRecordsCompare)
@@ -440,18 +426,11 @@ TEST_F(OrganFlute, RecordEqualityAndCopies)
 
 TEST_F(OrganFlute, AccessorFailures)
 {
-    struct CASE {
-        const char *what;
-        std::function<void()> call;
-        ERRCODE code;
-        std::uint32_t area;
-        const char *text;
-    };
     VOICEDATA_ORGAN_FLUTE voice(factory);
     voice.ElementOscBlock(0);
     const VOICEDATA_ORGAN_FLUTE &constVoice = voice;
     VOICEDATA_ORGAN_FLUTE empty(factory);
-    const std::vector<CASE> cases = {
+    const std::vector<ACCESSOR_FAILURE> cases = {
         {"no common", [&] { empty.GetpVcCmn(); }, static_cast<ERRCODE>(4097), 0x10600, "Not exist."},
         {"element 65535", [&] { voice.GetpVcCmn()->GetpVcElm(65535); }, static_cast<ERRCODE>(4096), 0x10700,
          "Max index over."},
@@ -466,17 +445,7 @@ TEST_F(OrganFlute, AccessorFailures)
          },
          static_cast<ERRCODE>(4099), 0x10C00, "Bad cast."},
     };
-    for (const CASE &c : cases) {
-        SCOPED_TRACE(c.what);
-        messenger.clear();
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (ERRCODE code) {
-            EXPECT_EQ(code, c.code);
-        }
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_FAILURE, c.area, c.text));
-    }
+    ExpectAccessorFailures(messenger, cases);
     EXPECT_FALSE(voice.GetpVcCmn()->HasVoiceElement(65535));
     EXPECT_FALSE(constVoice.GetpVcCmn()->HasVoiceElement(9));
 }

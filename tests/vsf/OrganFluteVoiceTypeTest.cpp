@@ -11,6 +11,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "vsf/support/FamilyBlockBytes.h"
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
@@ -35,39 +36,6 @@ protected:
     void SetUp() override { RegisterVoiceTypes(); }
 };
 
-// The record bytes of one block, its record filled by `seed`.
-template <class BLOCK>
-std::string BlockBytes(unsigned seed, const UVF_BINARY_SETTING &setting, typename BLOCK::DATA *record = nullptr)
-{
-    std::mt19937 random(seed);
-    BLOCK block;
-    Randomize(block.GetData(), random);
-    if (record)
-        *record = block.GetData();
-    block.SetPackagedTableNumber(7);
-    std::ostringstream out;
-    block.MakeBin(out, setting);
-    return Hex(out.str());
-}
-
-template <class ORGAN, class PIANO>
-void ExpectSameBytesUnequalRecords(unsigned seed)
-{
-    for (int binType : {0, 2, 5, 7, 8}) {
-        for (bool little : {false, true}) {
-            UVF_BINARY_SETTING setting = Setting(little);
-            setting.binType = static_cast<BIN_TYPE>(binType);
-            typename ORGAN::DATA organ;
-            typename PIANO::DATA piano;
-            const std::string pianoBytes = BlockBytes<PIANO>(seed, setting, &piano);
-            EXPECT_FALSE(pianoBytes.empty());
-            EXPECT_EQ(BlockBytes<ORGAN>(seed, setting, &organ), pianoBytes);
-            EXPECT_FALSE(organ == piano);
-            EXPECT_FALSE(piano == organ);
-        }
-    }
-}
-
 }  // namespace
 
 TEST_P(OrganFluteVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
@@ -91,13 +59,7 @@ TEST_P(OrganFluteVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
 
 TEST_P(OrganFluteVoiceType, FamilyBlocksWriteThePianoRecordsButCompareUnequal)
 {
-    const unsigned seed = GetParam();
-    ExpectSameBytesUnequalRecords<AMPLITUDE_BLOCK_ORGAN_FLUTE, AMPLITUDE_BLOCK_NATURAL_PIANO>(seed);
-    ExpectSameBytesUnequalRecords<FILTER_BLOCK_ORGAN_FLUTE, FILTER_BLOCK_NATURAL_PIANO>(seed);
-    ExpectSameBytesUnequalRecords<LFO_BLOCK_ORGAN_FLUTE, LFO_BLOCK_NATURAL_PIANO>(seed);
-    ExpectSameBytesUnequalRecords<PITCH_BLOCK_ORGAN_FLUTE, PITCH_BLOCK_NATURAL_PIANO>(seed);
-    ExpectSameBytesUnequalRecords<PAN_BLOCK_ORGAN_FLUTE, PAN_BLOCK_NATURAL_PIANO>(seed);
-    ExpectSameBytesUnequalRecords<OSCILLATOR_BLOCK_ORGAN_FLUTE, OSCILLATOR_BLOCK_NATURAL_PIANO>(seed);
+    ExpectFamilyBlocksWriteAlike<ORGAN_FLUTE_TYPE, NATURAL_PIANO_TYPE, true>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OrganFluteVoiceType, ::testing::Range(1u, 21u));

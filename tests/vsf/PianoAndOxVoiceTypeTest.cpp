@@ -12,6 +12,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "vsf/support/FamilyBlockBytes.h"
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
@@ -66,34 +67,6 @@ protected:
     void SetUp() override { RegisterVoiceTypes(); }
 };
 
-// The record bytes of one block of type B, its record filled by `seed`.
-template <class BLOCK>
-std::string BlockBytes(unsigned seed, const UVF_BINARY_SETTING &setting)
-{
-    std::mt19937 random(seed);
-    BLOCK block;
-    Randomize(block.GetData(), random);
-    block.SetPackagedTableNumber(7);
-    std::ostringstream out;
-    block.MakeBin(out, setting);
-    return Hex(out.str());
-}
-
-template <class OX, class PIANO, class NORMAL>
-void ExpectSameBytes(unsigned seed)
-{
-    for (int binType : {0, 2, 5, 7, 8}) {
-        for (bool little : {false, true}) {
-            UVF_BINARY_SETTING setting = Setting(little);
-            setting.binType = static_cast<BIN_TYPE>(binType);
-            const std::string normal = BlockBytes<NORMAL>(seed, setting);
-            EXPECT_FALSE(normal.empty());
-            EXPECT_EQ(BlockBytes<OX>(seed, setting), normal);
-            EXPECT_EQ(BlockBytes<PIANO>(seed, setting), normal);
-        }
-    }
-}
-
 }  // namespace
 
 TEST_P(PianoAndOxVoiceType, RandomOxAbsoluteTreesRoundTripAndSizesMatchBytes)
@@ -108,14 +81,8 @@ TEST_P(PianoAndOxVoiceType, RandomNaturalPianoTreesRoundTripAndSizesMatchBytes)
 
 TEST_P(PianoAndOxVoiceType, FamilyBlocksWriteTheKeyboardRecordsByteForByte)
 {
-    const unsigned seed = GetParam();
-    ExpectSameBytes<AMPLITUDE_BLOCK_OX_ABSOLUTE_VOICE, AMPLITUDE_BLOCK_NATURAL_PIANO, AMPLITUDE_BLOCK_EKB_NORMAL>(seed);
-    ExpectSameBytes<FILTER_BLOCK_OX_ABSOLUTE_VOICE, FILTER_BLOCK_NATURAL_PIANO, FILTER_BLOCK_EKB_NORMAL>(seed);
-    ExpectSameBytes<LFO_BLOCK_OX_ABSOLUTE_VOICE, LFO_BLOCK_NATURAL_PIANO, LFO_BLOCK_EKB_NORMAL>(seed);
-    ExpectSameBytes<PITCH_BLOCK_OX_ABSOLUTE_VOICE, PITCH_BLOCK_NATURAL_PIANO, PITCH_BLOCK_EKB_NORMAL>(seed);
-    ExpectSameBytes<PAN_BLOCK_OX_ABSOLUTE_VOICE, PAN_BLOCK_NATURAL_PIANO, PAN_BLOCK_EKB_NORMAL>(seed);
-    ExpectSameBytes<OSCILLATOR_BLOCK_OX_ABSOLUTE_VOICE, OSCILLATOR_BLOCK_NATURAL_PIANO, OSCILLATOR_BLOCK_EKB_NORMAL>(
-        seed);
+    ExpectFamilyBlocksWriteAlike<OX_ABSOLUTE_VOICE_TYPE, EKB_NORMAL_TYPE, false>(GetParam());
+    ExpectFamilyBlocksWriteAlike<NATURAL_PIANO_TYPE, EKB_NORMAL_TYPE, false>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PianoAndOxVoiceType, ::testing::Range(1u, 21u));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_base/vsf_version_updater.h"
 #include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
@@ -95,14 +96,7 @@ TEST_F(VersionUpdaterDravo, WrittenBackAt1_10WithoutASecondChange)
     EXPECT_EQ(Dravo(again).VoiceCommon().insertionOutputVolume.value, -3.5);
     EXPECT_TRUE(Dravo(again).VoiceCommon() == Dravo(voice).VoiceCommon());
     EXPECT_TRUE(BankSetup(Dravo(again)) == BankSetup(Dravo(voice)));
-    std::ostringstream rewritten;
-    again->Output(rewritten);
-    EXPECT_EQ(rewritten.str(), written);
-    std::ostringstream before, after;
-    voice->MakeBin(before, Setting());
-    again->MakeBin(after, Setting());
-    EXPECT_FALSE(before.str().empty());
-    EXPECT_EQ(Hex(after.str()), Hex(before.str()));
+    ExpectSameFileAndBytes(*voice, *again, written);
 }
 
 TEST_F(VersionUpdaterDravo, TheClassRegistersTheSignChange)
@@ -113,8 +107,5 @@ TEST_F(VersionUpdaterDravo, TheClassRegistersTheSignChange)
     EXPECT_EQ(registration->typeText, "uvf:VOICE_COMMON_DRAVO");
     EXPECT_EQ(registration->voiceType, VOICE_TYPE_DRAVO);
     EXPECT_EQ(registration->editable, VOICE_TYPE_REGISTRY::EDITABLE::ANY);
-    std::vector<STEP> steps;
-    for (const auto &work : registration->updaterSteps)
-        steps.push_back(work.step);
-    EXPECT_EQ(steps, std::vector<STEP>{STEP::TO_1_7});
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_DRAVO(factory)), std::vector<STEP>{STEP::TO_1_7});
 }

@@ -15,6 +15,7 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_version_updater.h"
@@ -157,20 +158,10 @@ TEST_F(VersionUpdaterKeyboard, TheUpdatedFileIsWrittenAt1_10AndReadsBackUnchange
 TEST_F(VersionUpdaterKeyboard, EachClassRegistersWorkForItsOwnStepsOnly)
 {
     using STEP = UVF_VERSION_UPDATER::STEP;
-    const auto stepsOf = [](const VOICEDATA &voice) {
-        std::vector<STEP> steps;
-        const VOICE_TYPE_REGISTRATION *registration = VOICE_TYPE_REGISTRY::Find(voice);
-        EXPECT_NE(registration, nullptr) << typeid(voice).name();
-        if (registration) {
-            for (const auto &work : registration->updaterSteps)
-                steps.push_back(work.step);
-        }
-        return steps;
-    };
     const std::vector<STEP> signChange{STEP::TO_1_7};
-    EXPECT_EQ(stepsOf(VOICEDATA_EKB_NORMAL(factory)), signChange);
-    EXPECT_EQ(stepsOf(VOICEDATA_EKB_LEGACY(factory)), signChange);
-    EXPECT_EQ(stepsOf(VOICEDATA_EKB_LEGACY_EDITABLE(factory)), signChange);
-    EXPECT_EQ(stepsOf(VOICEDATA_UNIVERSAL(factory)), std::vector<STEP>{STEP::TO_1_3});
-    EXPECT_EQ(stepsOf(VOICEDATA_DRUM_KIT(factory)), std::vector<STEP>{});
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_EKB_NORMAL(factory)), signChange);
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_EKB_LEGACY(factory)), signChange);
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_EKB_LEGACY_EDITABLE(factory)), signChange);
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_UNIVERSAL(factory)), std::vector<STEP>{STEP::TO_1_3});
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_DRUM_KIT(factory)), std::vector<STEP>{});
 }

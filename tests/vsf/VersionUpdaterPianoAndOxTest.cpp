@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vsf/support/TreeHelpers.h"
+#include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_base/vsf_version_updater.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
@@ -127,29 +128,13 @@ TEST_F(VersionUpdaterPianoAndOx, WrittenBackAt1_10WithoutASecondChange)
         const auto again = Read(written);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(typeid(*again), typeid(*voice));
-        std::ostringstream rewritten;
-        again->Output(rewritten);
-        EXPECT_EQ(rewritten.str(), written);
-        std::ostringstream before, after;
-        voice->MakeBin(before, Setting());
-        again->MakeBin(after, Setting());
-        EXPECT_EQ(Hex(after.str()), Hex(before.str()));
+        ExpectSameFileAndBytes(*voice, *again, written);
     }
 }
 
 TEST_F(VersionUpdaterPianoAndOx, EachClassRegistersItsSteps)
 {
     using STEP = UVF_VERSION_UPDATER::STEP;
-    const auto stepsOf = [](const VOICEDATA &voice) {
-        std::vector<STEP> steps;
-        const VOICE_TYPE_REGISTRATION *registration = VOICE_TYPE_REGISTRY::Find(voice);
-        EXPECT_NE(registration, nullptr);
-        if (registration) {
-            for (const auto &work : registration->updaterSteps)
-                steps.push_back(work.step);
-        }
-        return steps;
-    };
-    EXPECT_EQ(stepsOf(VOICEDATA_NATURAL_PIANO(factory)), (std::vector<STEP>{STEP::TO_1_4, STEP::TO_1_7}));
-    EXPECT_EQ(stepsOf(VOICEDATA_OX_ABSOLUTE_VOICE(factory)), std::vector<STEP>{STEP::TO_1_7});
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_NATURAL_PIANO(factory)), (std::vector<STEP>{STEP::TO_1_4, STEP::TO_1_7}));
+    EXPECT_EQ(RegisteredSteps(VOICEDATA_OX_ABSOLUTE_VOICE(factory)), std::vector<STEP>{STEP::TO_1_7});
 }

@@ -9,8 +9,11 @@
 #include <limits>
 #include <sstream>
 
+#include "vsf/support/AccessorFailures.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
+#include "vsf/support/ReadFailures.h"
+#include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
@@ -58,21 +61,13 @@ class Xa : public VoiceFileTest {
 protected:
     static std::string Trigger(TRIGGER_BLOCK_XA &block, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = block.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, block.GetBinByteSize(setting));
-        return Hex(out.str());
+        return Hex(CheckedRecord(block, setting));
     }
 
     // The common's 40 bytes of a whole voice, size checked against bytes.
     static std::string Common(VOICEDATA_XA &voice, const UVF_BINARY_SETTING &setting)
     {
-        std::ostringstream out;
-        const unsigned size = voice.MakeBin(out, setting);
-        EXPECT_EQ(size, out.str().size());
-        EXPECT_EQ(size, voice.GetBinByteSize(setting));
-        return Hex(out.str().substr(0, 40));
+        return Hex(CheckedRecord(voice, setting).substr(0, 40));
     }
 
     // A voice with `elements` elements to write.
@@ -224,19 +219,10 @@ TEST_F(Xa, TriggerVoiceFile)
         ASSERT_NE(found, std::string::npos);
         at = found;
     }
-    struct BAD {
-        const char *xml;
-        const char *message;
-    };
-    for (const BAD &bad : {BAD{"<keyOnDelayTime>abc</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
-                           BAD{"<keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>",
-                               "keyOffSoundKeyOffTime: Out of range."}}) {
-        SCOPED_TRACE(bad.xml);
-        TRIGGER_BLOCK_XA failing;
-        messenger.clear();
-        EXPECT_ANY_THROW(ReadNode(failing, std::string("<triggerBlock>") + bad.xml + "</triggerBlock>", "triggerBlock"));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10C00, bad.message));
-    }
+    ExpectReadFailures<TRIGGER_BLOCK_XA>(messenger, "triggerBlock", 0x10C00,
+        {{"<keyOnDelayTime>abc</keyOnDelayTime>", "keyOnDelayTime: Invalid value."},
+         {"<keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>",
+          "keyOffSoundKeyOffTime: Out of range."}});
 }
 
 TEST_F(Xa, TriggerRecordsCompare)
@@ -761,19 +747,12 @@ TEST_F(Xa, RecordEqualityAndCopies)
 
 TEST_F(Xa, AccessorFailures)
 {
-    struct CASE {
-        const char *what;
-        std::function<void()> call;
-        ERRCODE code;
-        std::uint32_t area;
-        const char *text;
-    };
     VOICEDATA_XA voice(factory);
     voice.ElementOscBlock(0);
     const VOICEDATA_XA &constVoice = voice;
     VOICEDATA_XA empty(factory);
     const VOICEDATA_XA &constEmpty = empty;
-    const std::vector<CASE> cases = {
+    const std::vector<ACCESSOR_FAILURE> cases = {
         {"no common", [&] { empty.GetpVcCmn(); }, static_cast<ERRCODE>(4097), 0x10600, "Not exist."},
         {"no common, read-only pitch", [&] { constEmpty.ElementPitBlock(3); }, static_cast<ERRCODE>(4097), 0x10600,
          "Not exist."},
@@ -794,17 +773,7 @@ TEST_F(Xa, AccessorFailures)
          [&] { voice.GetpVcCmn()->GetpVcElm(0)->Composition().BlockRecord<UVF_LFO_BLOCK_ORGAN_FLUTE>(BLOCK_KIND::LFO); },
          static_cast<ERRCODE>(4099), 0x10E00, "Bad cast."},
     };
-    for (const CASE &c : cases) {
-        SCOPED_TRACE(c.what);
-        messenger.clear();
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (ERRCODE code) {
-            EXPECT_EQ(code, c.code);
-        }
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_FAILURE, c.area, c.text));
-    }
+    ExpectAccessorFailures(messenger, cases);
     EXPECT_FALSE(empty.HasVoiceCommon());
     EXPECT_FALSE(constVoice.GetpVcCmn()->HasVoiceElement(3));
     // The writable accessor makes what is missing: a default pitch record.

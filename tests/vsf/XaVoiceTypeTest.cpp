@@ -11,6 +11,7 @@
 
 #include <sstream>
 
+#include "vsf/support/FamilyBlockBytes.h"
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/RomSupport.h"
@@ -51,38 +52,6 @@ protected:
     void SetUp() override { RegisterVoiceTypes(); }
 };
 
-// The record bytes of one block, its record filled by `seed`.
-template <class BLOCK>
-std::string BlockBytes(unsigned seed, const UVF_BINARY_SETTING &setting, typename BLOCK::DATA *record)
-{
-    std::mt19937 random(seed);
-    BLOCK block;
-    Randomize(block.GetData(), random);
-    *record = block.GetData();
-    block.SetPackagedTableNumber(7);
-    std::ostringstream out;
-    block.MakeBin(out, setting);
-    return Hex(out.str());
-}
-
-template <class XA, class ORGAN>
-void ExpectSameBytesUnequalRecords(unsigned seed)
-{
-    for (int binType : {0, 2, 5, 7, 8}) {
-        for (bool little : {false, true}) {
-            UVF_BINARY_SETTING setting = Setting(little);
-            setting.binType = static_cast<BIN_TYPE>(binType);
-            typename XA::DATA xa;
-            typename ORGAN::DATA organ;
-            const std::string organBytes = BlockBytes<ORGAN>(seed, setting, &organ);
-            EXPECT_FALSE(organBytes.empty());
-            EXPECT_EQ(BlockBytes<XA>(seed, setting, &xa), organBytes);
-            EXPECT_FALSE(xa == organ);
-            EXPECT_FALSE(organ == xa);
-        }
-    }
-}
-
 }  // namespace
 
 TEST_P(XaVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
@@ -106,13 +75,7 @@ TEST_P(XaVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
 
 TEST_P(XaVoiceType, FamilyBlocksWriteTheOrganFluteRecordsButCompareUnequal)
 {
-    const unsigned seed = GetParam();
-    ExpectSameBytesUnequalRecords<AMPLITUDE_BLOCK_XA, AMPLITUDE_BLOCK_ORGAN_FLUTE>(seed);
-    ExpectSameBytesUnequalRecords<FILTER_BLOCK_XA, FILTER_BLOCK_ORGAN_FLUTE>(seed);
-    ExpectSameBytesUnequalRecords<LFO_BLOCK_XA, LFO_BLOCK_ORGAN_FLUTE>(seed);
-    ExpectSameBytesUnequalRecords<PITCH_BLOCK_XA, PITCH_BLOCK_ORGAN_FLUTE>(seed);
-    ExpectSameBytesUnequalRecords<PAN_BLOCK_XA, PAN_BLOCK_ORGAN_FLUTE>(seed);
-    ExpectSameBytesUnequalRecords<OSCILLATOR_BLOCK_XA, OSCILLATOR_BLOCK_ORGAN_FLUTE>(seed);
+    ExpectFamilyBlocksWriteAlike<XA_TYPE, ORGAN_FLUTE_TYPE, true>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, XaVoiceType, ::testing::Range(1u, 21u));

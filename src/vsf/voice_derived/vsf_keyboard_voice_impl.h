@@ -12,7 +12,9 @@
 
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
 #include "vsf/voice_derived/vsf_keyboard_voice.h"
+#include "vsf/voice_derived/vsf_pitchup_parts.h"
 #include "vsf/voice_derived/vsf_rate_family_impl.h"
 
 namespace VSF {
@@ -103,37 +105,9 @@ unsigned VOICE_COMMON_KB<D>::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINARY_
         return 0;
     RECORD &r = this->GetData();
     const std::uint16_t table = this->Calculate16bitTableNumber(&r.velocityConvertTable);
-    const std::uint8_t volume =
-        LIB::_limituc_log(0x10600u, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
-    const std::uint8_t mode =
-        static_cast<std::uint8_t>(r.sustainMode >= 0 && r.sustainMode <= 3 ? (r.sustainMode << 4) : 0);
-    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
-                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
-                                                                          : 0;
-    const std::int8_t input = LIB::_limitsc_log(0x10600u, "insertionInputVolume", file, __LINE__,
-                                                LIB::rint(r.insertionInputVolume.value / -0.375), -127, 127);
-    const std::int8_t output = LIB::_limitsc_log(0x10600u, "insertionOutputVolume", file, __LINE__,
-                                                 LIB::rint(r.insertionOutputVolume.value / -0.375), -127, 127);
-    // The element count is checked before any byte goes out.
-    std::uint32_t count = 0;
-    for (const auto &entry : this->VoiceElements()) {
-        if (entry.second->NeedBinaryROMOut())
-            ++count;
-    }
-    if (count > 255 && setting.version < UVF_BINARY_VERSION::Version1_1()) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
-    sink.Put8(static_cast<std::uint8_t>(D::COMMON_TYPE_BYTE | (D::GS && r.gs ? 1 : 0)));
-    sink.Put8(volume);
-    sink.Put8(static_cast<std::uint8_t>(mode | (r.portamentoFingered ? 0 : 1)));
-    sink.Put8(chip);
-    sink.Put8(static_cast<std::uint8_t>(input));
-    sink.Put8(static_cast<std::uint8_t>(output));
-    sink.Put16(table);
-    sink.Put16(0);
-    this->PutElementCount(sink, setting);
+    const COMMON_RECORD_HEAD head = ConvertCommonRecordHead(r, 0x10600u, file);
+    PutCommonRecordHead(*this, sink, setting, static_cast<std::uint8_t>(D::COMMON_TYPE_BYTE | (D::GS && r.gs ? 1 : 0)),
+                        head, table, 0x10600u, file);
     return 12;
 }
 
@@ -184,15 +158,8 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
             item.noteLimitHi = r.noteLimitHi;
             item.velocityLimitLo = r.velocityLimitLo;
             item.velocityLimitHi = r.velocityLimitHi;
-            if (bank) {
-                const UVF_ELEMENT_BANK &b = bank->GetData();
-                item.noteLimitLo = std::max<std::int32_t>(item.noteLimitLo, b.noteLimitLo);
-                item.noteLimitHi = std::min<std::int32_t>(item.noteLimitHi, b.noteLimitHi);
-                item.velocityLimitLo = std::max<std::int32_t>(item.velocityLimitLo, b.velocityLimitLo);
-                item.velocityLimitHi = std::min<std::int32_t>(item.velocityLimitHi, b.velocityLimitHi);
-                if (item.noteLimitLo > item.noteLimitHi || item.velocityLimitLo > item.velocityLimitHi)
-                    return;
-            }
+            if (!PITCHUP_PARTS::NarrowToBank(item, bank))
+                return;
             item.tuneCoarse = pitch.tuneCoarse;
             item.tuneFine = pitch.tuneFine.value;
             item.keyFollowCentre = pitch.pitchScalingCenterNote.value;
@@ -211,20 +178,7 @@ bool VOICEDATA_KB<D>::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
             item.pitchEgHighest = std::isfinite(highest) ? std::trunc(highest) : 0.0;
             elements.push_back(item);
         };
-        for (const auto &entry : this->GetpVcCmn()->VoiceElements()) {
-            const VOICE_ELEMENT &element = *entry.second;
-            if (!element.NeedBinaryROMOut())
-                continue;
-            const UVF_VOICE_ELEMENT &r = element.GetData();
-            if (!r.oscillatorBankEnable && !r.pitchBankEnable) {
-                read(element, nullptr);
-                continue;
-            }
-            for (unsigned index = 0; index < VOICE_ELEMENT::BANK_SLOTS; ++index) {
-                if (element.HasElementBank(index) && element.GetpElmBnk(index)->GetData().bankEnable)
-                    read(element, element.GetpElmBnk(index));
-            }
-        }
+        PITCHUP_PARTS::ForEachPart(*this->GetpVcCmn(), read);
         return true;
     }
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -71,10 +72,16 @@ protected:
         f.write(content);
     }
 
-    // Runs the script in the temporary folder, waiting at most `timeoutMs`;
-    // answers what it printed after the version line and sets `*status` to
-    // the program's exit code.
-    QStringList runScript(const QByteArray &script, int timeoutMs, int *status)
+    // What one run of the program printed on its output and error streams.
+    struct ProgramRun {
+        bool finished = false;
+        int status = -1;
+        QString out;
+        QString log;
+    };
+
+    // Runs the script in the temporary folder, waiting at most `timeoutMs`.
+    ProgramRun runProgram(const QByteArray &script, int timeoutMs)
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
         QProcess program;
@@ -86,14 +93,50 @@ protected:
         program.start(QStringLiteral(OMBREL_EXECUTABLE),
                       {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
         program.closeWriteChannel();
-        EXPECT_TRUE(program.waitForFinished(timeoutMs));
-        *status = program.exitCode();
-        QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        ProgramRun run;
+        run.finished = program.waitForFinished(timeoutMs);
+        run.status = program.exitCode();
+        run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        run.log = QString::fromLocal8Bit(program.readAllStandardError());
+        return run;
+    }
+
+    // The lines printed after the version line, without the empty one the
+    // last newline leaves.
+    static QStringList afterVersionLine(const QString &out)
+    {
+        QStringList printed = out.split(QLatin1Char('\n'));
         if (!printed.isEmpty())
             printed.removeFirst(); // the version line
         if (!printed.isEmpty() && printed.last().isEmpty())
             printed.removeLast();
         return printed;
+    }
+
+    // Runs the script in the temporary folder, waiting at most `timeoutMs`;
+    // answers what it printed after the version line and sets `*status` to
+    // the program's exit code.
+    QStringList runScript(const QByteArray &script, int timeoutMs, int *status)
+    {
+        const ProgramRun run = runProgram(script, timeoutMs);
+        EXPECT_TRUE(run.finished);
+        *status = run.status;
+        return afterVersionLine(run.out);
+    }
+
+    // Runs the converter beside the program in the temporary folder; its
+    // signed result is the last line of its standard output.
+    QString convert(const QStringList &arguments)
+    {
+        const QString converter =
+            QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(converter, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        const QStringList lines =
+            QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last().trimmed();
     }
 
     QTemporaryDir dir;

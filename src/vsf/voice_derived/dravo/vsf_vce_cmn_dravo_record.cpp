@@ -22,6 +22,7 @@
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_derived/dravo/vsf_vce_cmn_dravo.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
 
 #define VSF_UNIT_FILE "vsf/voice_derived/dravo/vsf_vce_cmn_dravo"
 
@@ -537,11 +538,7 @@ unsigned VOICE_COMMON_DRAVO_BASE::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BI
                  EntryNumbered(r.dravoSetup.extReleaseExtend, k, DefaultRelease()));
 
     // The count is checked before any byte goes out.
-    if (setting.version < UVF_BINARY_VERSION::Version1_1() && WrittenVoiceElementCount() > 255) {
-        LIB::Log(VMSG::LEVEL_ERROR, CODE, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, VSF_UNIT_FILE,
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
+    CheckWrittenElementCount(*this, setting, CODE, VSF_UNIT_FILE);
     sink.PutBytes(bytes.data(), 10);
     PutElementCount(sink, setting);
     sink.PutBytes(bytes.data() + 12, RECORD_SIZE - 12);

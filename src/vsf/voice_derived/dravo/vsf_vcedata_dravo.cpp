@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vsf/voice_derived/dravo/vsf_vce_cmn_dravo_impl.h"
+#include "vsf/voice_derived/vsf_pitchup_parts.h"
 
 namespace VSF {
 
@@ -62,15 +63,8 @@ bool VOICEDATA_DRAVO::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
         item.noteLimitHi = r.noteLimitHi;
         item.velocityLimitLo = std::max<std::int32_t>(r.velocityLimitLo, 1);
         item.velocityLimitHi = r.velocityLimitHi;
-        if (bank) {
-            const UVF_ELEMENT_BANK &b = bank->GetData();
-            item.noteLimitLo = std::max<std::int32_t>(item.noteLimitLo, b.noteLimitLo);
-            item.noteLimitHi = std::min<std::int32_t>(item.noteLimitHi, b.noteLimitHi);
-            item.velocityLimitLo = std::max<std::int32_t>(item.velocityLimitLo, b.velocityLimitLo);
-            item.velocityLimitHi = std::min<std::int32_t>(item.velocityLimitHi, b.velocityLimitHi);
-            if (item.noteLimitLo > item.noteLimitHi || item.velocityLimitLo > item.velocityLimitHi)
-                return;
-        }
+        if (!PITCHUP_PARTS::NarrowToBank(item, bank))
+            return;
         item.tuneCoarse = pitch.tuneCoarse;
         item.tuneFine = pitch.tuneFine.value;
         item.pitchEgHighest = 0.0;
@@ -78,20 +72,7 @@ bool VOICEDATA_DRAVO::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elements)
         item.keyFollow = KeyFollow(pitch.pitchScalingSens);
         elements.push_back(item);
     };
-    for (const auto &entry : GetpVcCmn()->VoiceElements()) {
-        const VOICE_ELEMENT &element = *entry.second;
-        if (!element.NeedBinaryROMOut())
-            continue;
-        const UVF_VOICE_ELEMENT &r = element.GetData();
-        if (!r.oscillatorBankEnable && !r.pitchBankEnable) {
-            read(element, nullptr);
-            continue;
-        }
-        for (unsigned index = 0; index < VOICE_ELEMENT::BANK_SLOTS; ++index) {
-            if (element.HasElementBank(index) && element.GetpElmBnk(index)->GetData().bankEnable)
-                read(element, element.GetpElmBnk(index));
-        }
-    }
+    PITCHUP_PARTS::ForEachPart(*GetpVcCmn(), read);
     return true;
 }
 

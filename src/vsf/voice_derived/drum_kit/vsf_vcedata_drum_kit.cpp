@@ -9,6 +9,8 @@
 #include <map>
 
 #include "vsf/utility/vsf_msg.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
+#include "vsf/voice_derived/vsf_pitchup_parts.h"
 
 namespace VSF {
 
@@ -45,15 +47,8 @@ bool ReadPart(const VOICE_ELEMENT &element, const ELEMENT_BANK *bank, PITCHUP_EL
     item.noteLimitHi = r.noteLimitHi;
     item.velocityLimitLo = r.velocityLimitLo;
     item.velocityLimitHi = r.velocityLimitHi;
-    if (bank) {
-        const UVF_ELEMENT_BANK &b = bank->GetData();
-        item.noteLimitLo = std::max<std::int32_t>(item.noteLimitLo, b.noteLimitLo);
-        item.noteLimitHi = std::min<std::int32_t>(item.noteLimitHi, b.noteLimitHi);
-        item.velocityLimitLo = std::max<std::int32_t>(item.velocityLimitLo, b.velocityLimitLo);
-        item.velocityLimitHi = std::min<std::int32_t>(item.velocityLimitHi, b.velocityLimitHi);
-        if (item.noteLimitLo > item.noteLimitHi || item.velocityLimitLo > item.velocityLimitHi)
-            return false;
-    }
+    if (!PITCHUP_PARTS::NarrowToBank(item, bank))
+        return false;
     item.tuneCoarse = pitch.tuneCoarse;
     item.tuneFine = pitch.tuneFine.value;
     // The depth as the record holds it (64 steps, no clamp); each level
@@ -111,24 +106,11 @@ bool VOICEDATA_DRUM_KIT::GetPitchupElements(std::vector<PITCHUP_ELEMENT> &elemen
     elements.clear();
     if (!HasVoiceCommon())
         return true;
-    for (const auto &entry : GetpVcCmn()->VoiceElements()) {
-        const VOICE_ELEMENT &element = *entry.second;
-        if (!element.NeedBinaryROMOut())
-            continue;
-        const UVF_VOICE_ELEMENT &r = element.GetData();
+    PITCHUP_PARTS::ForEachPart(*GetpVcCmn(), [&elements](const VOICE_ELEMENT &element, const ELEMENT_BANK *bank) {
         PITCHUP_ELEMENT item;
-        if (!r.oscillatorBankEnable && !r.pitchBankEnable) {
-            if (ReadPart(element, nullptr, item))
-                elements.push_back(item);
-            continue;
-        }
-        for (unsigned index = 0; index < VOICE_ELEMENT::BANK_SLOTS; ++index) {
-            if (!element.HasElementBank(index) || !element.GetpElmBnk(index)->GetData().bankEnable)
-                continue;
-            if (ReadPart(element, element.GetpElmBnk(index), item))
-                elements.push_back(item);
-        }
-    }
+        if (ReadPart(element, bank, item))
+            elements.push_back(item);
+    });
     return true;
 }
 
@@ -186,16 +168,7 @@ unsigned VOICE_COMMON_DRUM_KIT::EncodeVoiceCommon(BIN_SINK &sink, const UVF_BINA
                               : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
                                                                           : 0;
     // The element count is checked before any byte goes out.
-    std::uint32_t count = 0;
-    for (const auto &entry : VoiceElements()) {
-        if (entry.second->NeedBinaryROMOut())
-            ++count;
-    }
-    if (count > 255 && !current) {
-        LIB::Log(VMSG::LEVEL_ERROR, 0x10600u, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
+    CheckWrittenElementCount(*this, setting, 0x10600u, file);
     sink.Put8(static_cast<std::uint8_t>(0x20 | (current ? 0x02 : 0) | (r.gs ? 0x01 : 0)));
     sink.Put8(volume);
     sink.Put8(0x30);

@@ -7,6 +7,7 @@
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
 #include "vsf/voice_derived/vsf_field_section.h"
 
 #define VSF_UNIT_FILE "vsf/voice_derived/natural_piano/vsf_vce_cmn_natural_piano"
@@ -190,18 +191,7 @@ unsigned VOICE_COMMON_NATURAL_PIANO::EncodeVoiceCommon(BIN_SINK &sink, const UVF
     const bool before1_2 = Older(setting, UVF_BINARY_VERSION::Version1_2());
 
     const std::uint8_t type = before1_0 ? 0x60 : NATURAL_PIANO_TYPE::COMMON_TYPE_BYTE;
-    const std::uint8_t volume =
-        LIB::_limituc_log(code, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
-    const std::int8_t input = LIB::_limitsc_log(code, "insertionInputVolume", file, __LINE__,
-                                                LIB::rint(r.insertionInputVolume.value / -0.375), -127, 127);
-    const std::int8_t output = LIB::_limitsc_log(code, "insertionOutputVolume", file, __LINE__,
-                                                 LIB::rint(r.insertionOutputVolume.value / -0.375), -127, 127);
-    const std::uint8_t mode =
-        static_cast<std::uint8_t>((r.sustainMode >= 0 && r.sustainMode <= 3 ? (r.sustainMode << 4) : 0) |
-                                  (r.portamentoFingered ? 0 : 1));
-    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
-                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
-                                                                          : 0;
+    const COMMON_RECORD_HEAD head = ConvertCommonRecordHead(r, code, file);
     // The tables are numbered in the order of this list.
     const std::uint16_t velocityConvert = Calculate16bitTableNumber(&r.velocityConvertTable);
     const std::uint16_t resonance[4] = {Calculate16bitTableNumber(&s.stringResonanceNoteDifferenceTable),
@@ -233,21 +223,7 @@ unsigned VOICE_COMMON_NATURAL_PIANO::EncodeVoiceCommon(BIN_SINK &sink, const UVF
         damperTime = Calculate16bitTableNumber(&s.damperReverbTimeToLevelTable);
         feltPosition = Calculate16bitTableNumber(&s.feltPositionToKeyOffLevelTable);
     }
-    // The element count is checked before any byte goes out.
-    if (WrittenVoiceElementCount() > 255 && Older(setting, UVF_BINARY_VERSION::Version1_1())) {
-        LIB::Log(VMSG::LEVEL_ERROR, code, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
-    sink.Put8(type);
-    sink.Put8(volume);
-    sink.Put8(mode);
-    sink.Put8(chip);
-    sink.Put8(static_cast<std::uint8_t>(input));
-    sink.Put8(static_cast<std::uint8_t>(output));
-    sink.Put16(velocityConvert);
-    sink.Put16(0);
-    PutElementCount(sink, setting);
+    PutCommonRecordHead(*this, sink, setting, type, head, velocityConvert, code, file);
     for (std::uint16_t ref : resonance)
         sink.Put16(ref);
     sink.Put16(damperPedal);

@@ -6,6 +6,7 @@
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice_derived/vsf_common_record_head.h"
 #include "vsf/voice_derived/vsf_field_section.h"
 
 #define VSF_UNIT_FILE "vsf/voice_derived/organ_flute/vsf_vce_cmn_organ_flute"
@@ -104,18 +105,7 @@ unsigned VOICE_COMMON_ORGAN_FLUTE::EncodeVoiceCommon(BIN_SINK &sink, const UVF_B
 
     // The one table is numbered before anything else is packed.
     const std::uint16_t velocityConvert = Calculate16bitTableNumber(&r.velocityConvertTable);
-    const std::uint8_t volume =
-        LIB::_limituc_log(code, "volume", file, __LINE__, LIB::rint(r.volume.value / -0.375), 0, 255);
-    const std::uint8_t mode =
-        static_cast<std::uint8_t>((r.sustainMode >= 0 && r.sustainMode <= 3 ? (r.sustainMode << 4) : 0) |
-                                  (r.portamentoFingered ? 0 : 1));
-    const std::uint8_t chip = r.chipCompatibility == CHIP_TYPE_TGM2_FAMILY ? 1
-                              : r.chipCompatibility == CHIP_TYPE_TGL4     ? 2
-                                                                          : 0;
-    const std::int8_t input = LIB::_limitsc_log(code, "insertionInputVolume", file, __LINE__,
-                                                LIB::rint(r.insertionInputVolume.value / -0.375), -127, 127);
-    const std::int8_t output = LIB::_limitsc_log(code, "insertionOutputVolume", file, __LINE__,
-                                                 LIB::rint(r.insertionOutputVolume.value / -0.375), -127, 127);
+    const COMMON_RECORD_HEAD head = ConvertCommonRecordHead(r, code, file);
     // A step field is compared unsigned: 255 (read from "-1") packs as 8.
     auto step = [&](const char *name, UVF_MIDI_VALUE value) {
         return static_cast<std::uint8_t>(LIB::_limitsc_log(code, name, file, __LINE__, value, 0, 8));
@@ -135,21 +125,8 @@ unsigned VOICE_COMMON_ORGAN_FLUTE::EncodeVoiceCommon(BIN_SINK &sink, const UVF_B
         percussion = LIB::_limitsc_log(code, "percussionLevelAdjustment", file, __LINE__,
                                        LIB::rint(s.percussionLevelAdjustment.value / -0.375), 0, 16);
     }
-    // The element count is checked before any byte goes out.
-    if (WrittenVoiceElementCount() > 255 && setting.version < UVF_BINARY_VERSION::Version1_1()) {
-        LIB::Log(VMSG::LEVEL_ERROR, code, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE, file.c_str(),
-                 __LINE__);
-        throw std::string(VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE);
-    }
-    sink.Put8(ORGAN_FLUTE_TYPE::COMMON_TYPE_BYTE);
-    sink.Put8(volume);
-    sink.Put8(mode);
-    sink.Put8(chip);
-    sink.Put8(static_cast<std::uint8_t>(input));
-    sink.Put8(static_cast<std::uint8_t>(output));
-    sink.Put16(velocityConvert);
-    sink.Put16(0);
-    PutElementCount(sink, setting);
+    PutCommonRecordHead(*this, sink, setting, ORGAN_FLUTE_TYPE::COMMON_TYPE_BYTE, head, velocityConvert, code,
+                        file);
     for (std::uint8_t value : steps)
         sink.Put8(value);
     sink.Put8(s.attackMode ? 1 : 0);
