@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -377,4 +378,47 @@ TEST(ArticulationLfoDriver, PairChannelsGetNoHardLfoKeyOn)
         EXPECT_EQ(u.frequency, 400) << int(algorithm);
         EXPECT_EQ(u.pmDepth, 130) << int(algorithm);
     }
+}
+
+TEST(ArticulationLfoDriver, FreeWavesMoveTheEnginePitch)
+{
+    // The engine plays the free wave the hard form registers for the pitch
+    // (wave type 16): the sine registered beside an amplitude pattern swings
+    // the pitch as the engine's own sine does, and pattern 1 swings it too.
+    // Depth: part LFO depth 64 + 1, in steps of the oscillator.
+    auto swing = [](uint8_t pitchPattern, uint8_t ampPattern, uint32_t expectWave) {
+        ArtLfoNote x(kXaf, 0x4000, {{kFlags, 0x01}, {kPitchPattern, pitchPattern}, {kAmpPattern, ampPattern}},
+                     {{kAmpSlope, 0}});
+        EXPECT_NE(x.Lfo(), nullptr);
+        if (!x.Lfo())
+            return std::vector<float>{};
+        EXPECT_EQ(x.Vr().lfo[0].wave, expectWave);
+        const long index = x.d->VtgChnl() - vtg_GetChnlPtr(0, x.h.core());
+        std::vector<float> steps;
+        for (int page = 0; page < 700; ++page) { // about a second: four LFO cycles
+            x.h.render(64);
+            steps.push_back(x.h.object().core().channel(int(index)).osc().currentStep());
+        }
+        return steps;
+    };
+    const auto range = [](const std::vector<float>& s) {
+        const auto mm = std::minmax_element(s.begin(), s.end());
+        return s.empty() ? 0.0 : 1200.0 * std::log2(double(*mm.second) / double(*mm.first));
+    };
+    const auto engineSine = swing(0, 0, 4), freeSine = swing(0, 2, 16), pattern1 = swing(1, 0, 16);
+    // 130 / 2 cents either way: 130 cents from top to bottom.
+    EXPECT_NEAR(range(engineSine), 130.0, 3.0);
+    EXPECT_NEAR(range(freeSine), 130.0, 3.0);
+    EXPECT_NEAR(range(pattern1), 130.0, 3.0);
+    // The registered sine follows the engine's page by page; pattern 1 has
+    // a shape of its own.
+    ASSERT_EQ(freeSine.size(), engineSine.size());
+    ASSERT_EQ(pattern1.size(), engineSine.size());
+    double sineGap = 0.0, patternGap = 0.0;
+    for (size_t i = 0; i < engineSine.size(); ++i) {
+        sineGap = std::max(sineGap, std::fabs(1200.0 * std::log2(double(freeSine[i]) / engineSine[i])));
+        patternGap = std::max(patternGap, std::fabs(1200.0 * std::log2(double(pattern1[i]) / engineSine[i])));
+    }
+    EXPECT_LT(sineGap, 1.0);
+    EXPECT_GT(patternGap, 10.0);
 }

@@ -71,6 +71,8 @@ TCore::TCore()
     for (int c = 0; c < kChannels; ++c)
         vtg_PowerOnImage(&images_[c], static_cast<uint16_t>(c), &channels_[c]);
     SetRandomSeed(unit2::VtgRandom::kDefaultSeed);
+    for (TCh& ch : channels_)
+        ch.SetFreeLfoWaves(&lfoWaves_);
 }
 
 void TCore::SetRandomSeed(uint32_t seed)
@@ -154,6 +156,11 @@ int32_t TCore::GetAdditionalData(int kind, void* data, size_t length)
     if (kind == 2 && data && length == 1) {
         *static_cast<uint8_t*>(data) = static_cast<uint8_t>(chipType_);
         return kResultOk;
+    }
+    if (kind == 1 && data && length == sizeof(unit2::VtgLfoWaveRecord)) {
+        unit2::VtgLfoWaveRecord wave;
+        std::memcpy(&wave, data, sizeof wave);
+        return lfoWaves_.Register(wave.slot, wave.samples) ? kResultOk : kResultBadArgument;
     }
     if (kind == 4 && data && length == 4) {
         uint32_t idle = 1;

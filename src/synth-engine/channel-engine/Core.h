@@ -71,6 +71,7 @@ private:
     void startPending();
 
     unit2::VtgRandom random_;
+    unit2::CVtgLfoWaveSlots lfoWaves_;
     TCmn cmn_;
     TCh channels_[kChannels];
     VTG_TAG_CHNL images_[kChannels];

@@ -650,6 +650,7 @@ void TOsc::SetKeyOn(int32_t lfoPhase, float lfoEg)
     peg_.SetKeyOn(vr_->pegOn == 1, vr_->pegExpRate == 1, vr_->pegHold, vr_->pegRate[0], vr_->pegRate[1],
                   vr_->pegRate[2], vr_->pegInitLevel, vr_->pegLevel[0], vr_->pegLevel[1], vr_->pegLevel[2]);
     const VTG_VR_LFO_UNIT& l = vr_->lfo[0];
+    pm_.SetFreeWaveSlot(l.freeWaveSlot);
     pm_.SetKeyOn(lfoPhase, lfoEg, static_cast<int32_t>(l.wave > 17 ? 17 : l.wave), l.phase, l.invert[0] == 1,
                  l.pmDepth, 0, l.legSwitch[0] == 1, l.legDepth[0], l.maxDepth[0]);
 }

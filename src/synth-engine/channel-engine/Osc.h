@@ -119,6 +119,7 @@ public:
     void SetWaveOff();
     void ClearWaveBuffer();
     void SetRandom(unit2::VtgRandom* random) { pm_.SetRandom(random); }
+    void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { pm_.SetFreeWaves(waves); }
     // One page of the channel's wave; returns true when a one-shot wave ended.
     bool ProcessParameter(int32_t lfoPhase, float lfoEg);
     // The group's four lanes into group buffers 0 and 1 (on lane 0), and

@@ -5,6 +5,7 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -594,11 +595,12 @@ int32_t vtg_GetWaveMemoryBusUtilization(int, uint8_t out[3], VtgCore*)
 
 void vtg_RegisterLfoWaveTable(const void*, uint16_t id, const int16_t* samples, VtgCore* core)
 {
-    struct {
-        uint16_t id;
-        const int16_t* samples;
-    } wave{id, samples};
-    core->GetAdditionalData(1, &wave, sizeof wave);
+    // The engine keeps the pointer, not the points: the wave must outlive it.
+    ksyn::unit2::VtgLfoWaveRecord wave{id, samples};
+    if (!core || core->GetAdditionalData(1, &wave, sizeof wave) != 0)
+        std::fprintf(stderr, "synth: free LFO wave for slot %u refused (%s)\n", static_cast<unsigned>(id),
+                     !samples ? "no wave" : (id >= ksyn::unit2::CVtgLfoWaveSlots::kSlots ? "slot out of range"
+                                                                                           : "engine refused it"));
 }
 
 void vtg_RegisterPitchRegisterTgLsiResolution(int32_t* pitchRegister, uint8_t resolution)

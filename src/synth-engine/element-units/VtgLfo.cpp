@@ -47,6 +47,17 @@ uint32_t VtgRandom::Next()
     return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 33);
 }
 
+float CVtgLfoWaveSlots::Read(const int16_t* wave, int32_t phase)
+{
+    const int32_t q = phase & 0xFFFF;
+    const int32_t i = q >> 9; // 512 clock steps a point
+    const float f = static_cast<float>(q & 511) * (1.0f / 512.0f);
+    const float a = static_cast<float>(wave[i]);
+    const float b = static_cast<float>(wave[(i + 1) & (kPoints - 1)]);
+    const float v = (a + (b - a) * f - 2048.0f) * (1.0f / 2048.0f);
+    return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+}
+
 CVtgLfoCnt::CVtgLfoCnt() = default;
 
 void CVtgLfoCnt::SetRandom(VtgRandom* random)
@@ -191,6 +202,7 @@ void CVtgLfoModBase::SetWaveInternal()
     const WaveRow& row = kWaveRows[reg];
     tableWave_ = row.wave;
     shSpeed_ = row.sh;
+    freeWave_ = waveReg_ == 16;
     if (pm_) {
         phaseOffset_ = ksyn_unit2_vtg_ConvertLfoInitPhase(phaseReg_);
         polarity_ = invert_ ? -1.0f : 1.0f;
@@ -206,7 +218,7 @@ float CVtgLfoModBase::waveValue(int32_t phase)
     if (shSpeed_ == 0) {
         const int32_t q = (phase + phaseOffset_) & 0xFFFF;
         lastPhase_ = q;
-        return ksyn_unit2_LfoWave(tableWave_, q);
+        return tableValue(q);
     }
     const int32_t q = (phase * shSpeed_ + phaseOffset_) & 0xFFFF;
     if (q < lastPhase_)
@@ -219,7 +231,15 @@ float CVtgLfoModBase::peekWave(int32_t phase) const
 {
     if (shSpeed_ != 0)
         return held_;
-    return ksyn_unit2_LfoWave(tableWave_, (phase + phaseOffset_) & 0xFFFF);
+    return tableValue((phase + phaseOffset_) & 0xFFFF);
+}
+
+float CVtgLfoModBase::tableValue(int32_t q) const
+{
+    if (!freeWave_)
+        return ksyn_unit2_LfoWave(tableWave_, q);
+    const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
+    return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
 }
 
 float CVtgLfoModBase::totalDepth(float legLevel) const

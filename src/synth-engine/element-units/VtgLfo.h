@@ -4,6 +4,7 @@
 
 #include "synth-engine/dsp-util/KlibItp.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ksyn {
@@ -23,6 +24,49 @@ public:
 
 private:
     uint64_t state_ = 1;
+};
+
+// The engine's free LFO waves: per slot a pointer to a 128-point wave the
+// tone generator owns and keeps alive (points 0..4095, 2048 the centre).
+// Only the pointer is kept, never a copy; registering and reading take no
+// lock and allocate nothing. A slot without a wave plays flat.
+class CVtgLfoWaveSlots {
+public:
+    static constexpr int kSlots = 128;
+    static constexpr int kPoints = 128;
+
+    CVtgLfoWaveSlots()
+    {
+        for (auto& s : slots_)
+            s.store(nullptr, std::memory_order_relaxed);
+    }
+    CVtgLfoWaveSlots(const CVtgLfoWaveSlots&) = delete;
+    CVtgLfoWaveSlots& operator=(const CVtgLfoWaveSlots&) = delete;
+
+    // False, with the slot untouched, for a slot outside 0..127 or no wave.
+    bool Register(int slot, const int16_t* wave)
+    {
+        if (slot < 0 || slot >= kSlots || !wave)
+            return false;
+        slots_[slot].store(wave, std::memory_order_release);
+        return true;
+    }
+    const int16_t* Get(int slot) const
+    {
+        return slot >= 0 && slot < kSlots ? slots_[slot].load(std::memory_order_acquire) : nullptr;
+    }
+    // The wave at a clock phase (0..65535 a cycle) in -1..1, straight-line
+    // between neighbouring points, the last point leading back to the first.
+    static float Read(const int16_t* wave, int32_t phase);
+
+private:
+    std::atomic<const int16_t*> slots_[kSlots];
+};
+
+// A free LFO wave handed to the engine (additional-data request kind 1).
+struct VtgLfoWaveRecord {
+    uint16_t slot;
+    const int16_t* samples;
 };
 
 class CVtgLfoCnt {
@@ -99,6 +143,10 @@ public:
         random_ = random;
         drawHeld();
     }
+    // The engine's free waves, and the slot wave type 16 plays (read from
+    // the unit's registers before each key-on).
+    void SetFreeWaves(const CVtgLfoWaveSlots* waves) { freeWaves_ = waves; }
+    void SetFreeWaveSlot(int32_t slot) { freeSlot_ = slot; }
 
 protected:
     // The wave value at a clock phase, without drawing or remembering
@@ -132,8 +180,12 @@ protected:
     float output_ = 0.0f;
     bool pm_;
     VtgRandom* random_ = nullptr;
+    bool freeWave_ = false;
+    int32_t freeSlot_ = 0;
+    const CVtgLfoWaveSlots* freeWaves_ = nullptr;
 
     void drawHeld();
+    float tableValue(int32_t q) const;
 };
 
 class CVtgLfoPm final : public CVtgLfoModBase {
