@@ -12,6 +12,10 @@
 // every group two channels sound, one is idle and one waits in a key-on delay
 // longer than the run: the groups render, their silent lanes add nothing.
 //
+// Interpolator/0 and /1: the 8-point interpolator alone, 128 readers over
+// the sixteen waves, every note pitched down (full bandwidth) or up (the
+// narrowed kernel, 1 to 19 semitones); counter ns_per_sample.
+//
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
 // slowest block, wall time, against the 5.8 ms a 256-frame block lasts: it
@@ -23,7 +27,9 @@
 // bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
 #include "synth-engine/Sutg.h"
+#include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/channel-engine/vtg_shims.h"
+#include "synth-engine/element-units/VtgTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +39,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -186,6 +194,10 @@ Result renderSeconds(int channels, bool halfSilent, double seconds, int directio
         s.synth->Process(nullptr, out, nullptr, kBlock);
     double worst = 0.0, worstCpu = 0.0;
     long worstAt = -1;
+    // With OMBREL_SYNTH_BENCH_VERBOSE, a hash of the output's bits: two
+    // builds render the same bits when their hashes agree.
+    const bool verbose = std::getenv("OMBREL_SYNTH_BENCH_VERBOSE") != nullptr;
+    uint64_t hash = 14695981039346656037ull;
     std::vector<double> times(static_cast<size_t>(blocks));
     const double cpu0 = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -203,12 +215,20 @@ Result renderSeconds(int channels, bool halfSilent, double seconds, int directio
             worstAt = b;
         }
         benchmark::DoNotOptimize(l[0]);
+        if (verbose)
+            for (int i = 0; i < kBlock; ++i)
+                for (const float* side : {l.data(), r.data()}) {
+                    uint32_t bits;
+                    std::memcpy(&bits, side + i, sizeof bits);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = threadCpuSeconds() - cpu0;
     const double audio = double(blocks) * kBlock / kRate;
-    if (std::getenv("OMBREL_SYNTH_BENCH_VERBOSE"))
-        std::fprintf(stderr, "worst block (cpu) %ld of %ld: %.0f us\n", worstAt, blocks, worstCpu);
+    if (verbose)
+        std::fprintf(stderr, "worst block (cpu) %ld of %ld: %.0f us, output hash %016llx\n", worstAt, blocks, worstCpu,
+                     static_cast<unsigned long long>(hash));
     std::sort(times.begin(), times.end());
     const double p999 = times.empty() ? 0.0 : times[static_cast<size_t>(0.999 * double(times.size() - 1))];
     const double p50 = times.empty() ? 0.0 : times[times.size() / 2];
@@ -266,6 +286,42 @@ void RenderPitchedDown(benchmark::State& state)
     report(state, r);
 }
 BENCHMARK(RenderPitchedDown)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The interpolator alone: 128 readers, pitched down (0) or up (1).
+void Interpolator(benchmark::State& state)
+{
+    using namespace ksyn::SoftGLS2;
+    ksyn::unit2::ksyn_unit2_EnsureTables(); // no engine here makes them
+    const WaveSet& set = waves();
+    constexpr int kReaders = 128;
+    const bool up = state.range(0) != 0;
+    std::vector<VTG_TAG_CHNL> images(kReaders);
+    std::vector<CWavLnr> readers(kReaders);
+    std::vector<CItp8> itps(kReaders);
+    std::vector<float> out(size_t(kReaders) * 64);
+    for (int c = 0; c < kReaders; ++c) {
+        vtg_PowerOnImage(&images[c], static_cast<uint16_t>(c), nullptr);
+        images[c].vr.waveMode = 9;
+        images[c].vr.wave = &set.records[c % kWaves];
+        readers[c].Initialize(set.bytes.data(), set.bytes.size(), &images[c].vr, 0);
+        itps[c].Initialize(&readers[c], out.data() + 64 * c);
+        itps[c].SetKeyOn();
+        const double semitones = 1 + (c * 7) % 19;
+        itps[c].SetPitch(static_cast<float>(std::pow(2.0, (up ? semitones : -semitones) / 12.0)));
+    }
+    const int pages = 2000;
+    double seconds = 1e30; // the best of the runs
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int page = 0; page < pages; ++page)
+            for (CItp8& itp : itps)
+                itp.ProcessPage();
+        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns_per_sample"] = 1e9 * seconds / (double(pages) * kReaders * 64);
+}
+BENCHMARK(Interpolator)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The largest N (in steps of 4) that renders at 20 times real time, from
 // 5-second runs.

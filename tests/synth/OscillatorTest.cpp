@@ -84,6 +84,118 @@ TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
     }
 }
 
+// One output sample of a narrowed (pitched-up) page from the rule, with the
+// size of its rounding (the gain times the sum of the taps' magnitudes) and
+// the number of taps whose table position, worked out as the fast pass does
+// it (scaled by 2^23 before the subtraction), falls elsewhere.
+struct NarrowSample {
+    double value, magnitude;
+    int positionsApart;
+};
+
+NarrowSample narrowReference(const double x[8], uint32_t frac, float s)
+{
+    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
+    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+    const uint32_t q = frac >> 7;
+    const float phi = static_cast<float>(frac) / 8388608.0f;
+    const float base = e * (phi + 3.0f) + 4.0f;
+    NarrowSample r{0.0, 0.0, 0};
+    for (int k = 0; k < 8; ++k) {
+        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
+        const float v = base - e * static_cast<float>(k);
+        const int32_t V = static_cast<int32_t>(v * 8388608.0f);
+        const int32_t scaled = static_cast<int32_t>(base * 8388608.0f - (e * static_cast<float>(k)) * 8388608.0f);
+        if (scaled >> 7 != V >> 7)
+            ++r.positionsApart;
+        const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
+        const int32_t row = (V >> 12) & 2047;
+        const double S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
+        r.value += x[k] * W * S;
+        r.magnitude += std::fabs(x[k] * W * S);
+    }
+    r.value *= G;
+    r.magnitude *= G;
+    return r;
+}
+
+TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
+{
+    // Three waves (a sine, a bright tone with eleven partials, a tone with
+    // noise) each pitched up by 1, 7, 12 and 24 semitones over whole pages;
+    // the baseline pass and, where the processor has it, the AVX2 pass.
+    // Every sample within float rounding of the rule (1e-6 of its taps'
+    // magnitudes) and the error far below the signal.
+    const double pi = 3.14159265358979323846;
+    for (int kind = 0; kind < 3; ++kind) {
+        TestWave wave;
+        uint32_t noise = 7;
+        for (int i = 0; i < TestWave::kSamples; ++i) {
+            double v = std::sin(2.0 * pi * 22.0 * i / TestWave::kSamples);
+            if (kind == 1)
+                for (int h = 2; h <= 11; ++h)
+                    v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + h) / h;
+            if (kind == 2) {
+                noise = noise * 1664525u + 1013904223u;
+                v = 0.7 * v + 0.3 * (double(noise >> 8) / double(1u << 23) - 1.0);
+            }
+            const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v / 3.0)) * 32000.0));
+            wave.samples[i] = s;
+            wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+            wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+        }
+        for (int semitones : {1, 7, 12, 24})
+            for (bool baseline : {true, false}) {
+                SCOPED_TRACE("wave " + std::to_string(kind) + ", up " + std::to_string(semitones) +
+                             (baseline ? " (baseline pass)" : " (widest pass)"));
+                ksyn_sgls2_Itp8UseBaseline(baseline);
+                const float step = static_cast<float>(std::pow(2.0, semitones / 12.0));
+                VTG_TAG_CHNL image;
+                vtg_PowerOnImage(&image, 0, nullptr);
+                image.vr.waveMode = 9;
+                image.vr.wave = &wave.record;
+                CWavLnr reader;
+                ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+                float out[64];
+                CItp8 itp;
+                ASSERT_TRUE(itp.Initialize(&reader, out));
+                itp.SetKeyOn();
+                itp.SetPitch(step);
+                auto sample = [&](int64_t m) {
+                    return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
+                };
+                int64_t position = 0;
+                uint32_t frac = 0;
+                double signal = 0.0, error = 0.0;
+                long apart = 0;
+                for (int page = 0; page < 80; ++page) {
+                    itp.ProcessPage();
+                    for (int i = 0; i < 64; ++i) {
+                        double x[8];
+                        for (int k = 0; k < 8; ++k)
+                            x[k] = sample(position - 3 + k);
+                        const NarrowSample r = narrowReference(x, frac, std::fmin(step, 4.0f));
+                        apart += r.positionsApart;
+                        ASSERT_LE(std::fabs(out[i] - r.value), 1e-6 * r.magnitude + 1e-30)
+                            << "page " << page << " sample " << i;
+                        signal += r.value * r.value;
+                        error += (out[i] - r.value) * (out[i] - r.value);
+                        const uint32_t c = static_cast<uint32_t>(std::fmin(step, 4.0f) * 8388608.0f) + frac;
+                        frac = c & 0x7FFFFF;
+                        position += c >> 23;
+                    }
+                }
+                // The fast pass works out every tap's position as the rule
+                // does, bit for bit.
+                EXPECT_EQ(apart, 0);
+                EXPECT_GT(signal, 0.0);
+                EXPECT_LT(10.0 * std::log10(error / signal + 1e-300), -100.0);
+            }
+    }
+    ksyn_sgls2_Itp8UseBaseline(false);
+}
+
 // The wave reader from its rule, one fetch at a time.
 struct PlainReader {
     const std::vector<uint8_t>& bytes;

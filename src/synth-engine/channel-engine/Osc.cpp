@@ -427,22 +427,30 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
 
 // itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
 // (e < 1): the taps' scaled positions follow from each sample's base and
-// the page's e x k, worked out in the generic pass's order.
+// the page's e x k, worked out in the generic pass's order. Three things
+// the page's kernel allows, each leaving every bit as it was:
+// - the positions are scaled before the subtraction: scaling by 2^23 is
+//   exact and commutes with the subtraction's rounding, so base x 2^23 and
+//   e k x 2^23 are worked out once per eight samples and once per page;
+// - with e < 1 every position lies in [4 - 4e, 4 + 4e), inside the table's
+//   eight columns, so the column needs no clamp: the index is V >> 12;
+// - the table's step 2^-18 is a power of two, exact whatever the order, so
+//   it joins the page's gain instead of each tap's weight.
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
                                                                                           float* out)
 {
     const __m256 scale = _mm256_set1_ps(float(kOne));
-    const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
-    const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
+    const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
-    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
     const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
     const __m256 e = _mm256_set1_ps(p.e[0]);
-    const __m256 ek = _mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    const __m256 ekScaled =
+        _mm256_mul_ps(_mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f)), scale);
+    const __m256 gain = _mm256_mul_ps(_mm256_set1_ps(p.gain[0]), _mm256_set1_ps(1.0f / 262144.0f));
     const int16_t* run = g_tblItp8_Sinc_Run;
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        alignas(32) float wndWeight[8], base[8];
+        alignas(32) float wndWeight[8], baseScaled[8];
         alignas(32) int32_t wndAt[8];
         {
             const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
@@ -450,7 +458,8 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
             _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
             const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
-            _mm256_store_ps(base, _mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four));
+            _mm256_store_ps(baseScaled,
+                            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
         }
         __m256 t[8];
 #pragma GCC unroll 8
@@ -458,17 +467,19 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
             const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
             const float* wr = wnd + wndAt[j];
             const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
-            const __m256i V = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(base[j]), ek), scale));
-            const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
-            const __m256i index =
-                _mm256_or_si256(_mm256_slli_epi32(n, 11), _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
+            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_set1_ps(baseScaled[j]), ekScaled));
+            const __m256i index = _mm256_srai_epi32(V, 12);
             const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
             const __m256i ab = readPairs8(run, index);
             const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
-            const __m256 S = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights)), step);
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        _mm256_storeu_ps(out + i0, sumTaps8(t, p.gain + i0));
+        const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
+        const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
+        const __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20),
+                                          _mm256_permute2f128_ps(s0123, s4567, 0x31));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, gain));
     }
 }
 
