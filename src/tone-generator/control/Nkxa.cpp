@@ -586,8 +586,7 @@ const VCE_DRAVO_SETUP* NKDRAVO_BASE_C::GetHeadDvs() const
         const ELEMENT_CH_INFO& r = info_[k];
         if ((r.mask & 0xFFE0) && r.left != 255 && ckey_[r.left]) {
             const DRV_CH_C* d = ckey_[r.left]->Drv();
-            const uint8_t* bank =
-                d && d->IsChannelDriver() ? static_cast<const DRV_CH_BASE_C*>(d)->GetBnkCmn() : nullptr;
+            const uint8_t* bank = d && d->IsChannelDriver() ? d->BankCommon() : nullptr;
             return bank ? VDVS_BASE::Of(bank) : nullptr;
         }
     }

@@ -123,6 +123,10 @@ public:
     virtual void ChgChPortamentoTime() {}
     virtual void SetXfPrtmSourceCh(NKEY_C*, int8_t) {}
 
+    // The bank record the driver plays from, for readers that hold only this
+    // interface; a driver that keeps none (a test recorder) answers null.
+    virtual const uint8_t* BankCommon() const { return nullptr; }
+
 private:
     uint8_t algorithm_ = 0;
 };

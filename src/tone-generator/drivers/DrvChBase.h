@@ -128,6 +128,7 @@ public:
     const uint8_t* GetVceCmn() const { return vceCmn_; }
     const uint8_t* GetEleCmn() const { return eleCmn_; }
     const uint8_t* GetBnkCmn() const { return bnkCmn_; }
+    const uint8_t* BankCommon() const override { return bnkCmn_; }
     const uint8_t* GetKbnk() const { return kbnk_; }
     // How many sample records follow the key bank (0 without one).
     uint32_t GetSmplCount() const { return kbnk_ ? smplCount_ : 0; }
