@@ -181,16 +181,24 @@ TEST_F(VoiceEditorScreen, ResendsAfterMutesAndElementCommandsLeaveNothingToAsk)
         editor->actionMenu(VoiceEditor::ElementEditMenu::Delete)->trigger();
         ASSERT_EQ(answers.texts.size(), 1u) << "the delete question";
     };
+    const auto removeDrumKey = [this] {
+        MessageAnswers answers({QMessageBox::Ok});
+        ASSERT_TRUE(editor->actionMenu(VoiceEditor::DrumKeyEditMenu::Delete)->isEnabled());
+        editor->actionMenu(VoiceEditor::DrumKeyEditMenu::Delete)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u) << "the delete question";
+    };
     struct Case {
         const char *what;
+        bool kit;
         std::function<void()> act;
         bool asked;
     } const cases[] = {
-        {"a mute switched on and off", [&] { clickMute(1); clickMute(1); }, false},
-        {"an element pasted over another",
+        {"a mute switched on and off", false, [&] { clickMute(1); clickMute(1); }, false},
+        {"an element pasted over another", false,
          [&] { paste(form().element2Button->button(), form().element3Button->button()); }, false},
-        {"an element deleted", [&] { remove(form().element2Button->button()); }, false},
-        {"the Volume slider, then a mute",
+        {"an element deleted", false, [&] { remove(form().element2Button->button()); }, false},
+        {"a drum key deleted", true, removeDrumKey, false},
+        {"the Volume slider, then a mute", false,
          [&] {
              moveVolume(common(0).value() == 64 ? 65 : 64);
              clickMute(0);
@@ -200,7 +208,10 @@ TEST_F(VoiceEditorScreen, ResendsAfterMutesAndElementCommandsLeaveNothingToAsk)
     VoiceEditor &e = buildEditor();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        openNormalVoice();
+        if (c.kit)
+            openDrumVoice();
+        else
+            openNormalVoice();
         const int monoPoly = common(5).value();
         const int variation = common(24).value();
         const int insertionDepth = common(20).value();
@@ -212,18 +223,20 @@ TEST_F(VoiceEditorScreen, ResendsAfterMutesAndElementCommandsLeaveNothingToAsk)
         c.act();
         const auto midi = takeMidi();
 
-        // Mono/poly went out as its opposite and then as the voice holds
-        // it; the type observer sent the depth a step aside and back.
+        // Mono/poly (a switch of keyboard voices only) went out as its
+        // opposite and then as the voice holds it; the type observer sent
+        // the depth a step aside and back.
         const Bytes monoPolyPair[] = {qx(0x05, !monoPoly), qx(0x05, monoPoly)};
-        EXPECT_NE(std::search(midi.begin(), midi.end(), std::begin(monoPolyPair), std::end(monoPolyPair)), midi.end());
+        EXPECT_EQ(std::search(midi.begin(), midi.end(), std::begin(monoPolyPair), std::end(monoPolyPair)) != midi.end(),
+                  !c.kit);
         const Bytes depthPair[] = {depth(insertionDepth == 1 ? 2 : insertionDepth - 1), depth(insertionDepth)};
         EXPECT_NE(std::search(midi.begin(), midi.end(), std::begin(depthPair), std::end(depthPair)), midi.end());
         // Their parameters end as they began and never showed another value.
         EXPECT_EQ(common(5).value(), monoPoly);
         EXPECT_EQ(common(24).value(), variation);
         EXPECT_EQ(common(20).value(), insertionDepth);
-        for (const QSignalSpy *seen : {&monoPolySeen, &variationSeen})
-            EXPECT_GT(seen->count(), 0) << "the switch was set again";
+        EXPECT_EQ(monoPolySeen.count() > 0, !c.kit) << "the switch was set again";
+        EXPECT_GT(variationSeen.count(), 0) << "the switch was set again";
         for (const auto &seen : {std::make_pair(&monoPolySeen, monoPoly), std::make_pair(&variationSeen, variation),
                                  std::make_pair(&depthSeen, insertionDepth)})
             for (const QList<QVariant> &signal : *seen.first)
