@@ -1,6 +1,7 @@
 // The QX parameter changes sent after each upload of a whole voice: their
 // number and order per preview kind, the insertion depth and connection, the
-// disconnects of a connected instrument, and data bytes kept to 7 bits.
+// disconnects of a connected instrument, data bytes kept to 7 bits, and the
+// parameters forced out that never show their passing value.
 
 #include "Application/Voice/VoiceKeywords.h"
 #include "Application/Voice/VsfFacade.h"
@@ -12,8 +13,11 @@
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +39,63 @@ std::unique_ptr<VSF::VOICEDATA> voiceWithSets()
 Bytes qx(unsigned char hh, unsigned char mm, unsigned char ll, unsigned char dd)
 {
     return {0xF0, 0x43, 0x10, 0x4C, hh, mm, ll, dd, 0xF7};
+}
+
+// A voice-common parameter as sendQx meets it in the open voice's tree: it
+// reads and writes one field of the voice itself, within its range, writes
+// only a change, and records every write (where the tree's observer sends).
+class FieldHolder : public ParameterFacade::IHolder {
+public:
+    FieldHolder(std::function<int()> read, std::function<void(int)> write, int lo, int hi)
+        : m_read(std::move(read)), m_write(std::move(write)), m_lo(lo), m_hi(hi)
+    {
+    }
+
+    int value() const override { return std::clamp(m_read(), m_lo, m_hi); }
+    void setValue(const int &value) override
+    {
+        const int v = std::clamp(value, m_lo, m_hi);
+        if (v == m_read())
+            return;
+        m_write(v);
+        writes.push_back(v);
+    }
+    QString text() const override { return QString::number(value()); }
+    void setText(const QString &text) override { setValue(text.toInt()); }
+    int min() const override { return m_lo; }
+    int max() const override { return m_hi; }
+    int init() const override { return m_lo; }
+    QString toString(const int &value) const override { return QString::number(value); }
+    QString prefix() const override { return QString(); }
+    QString suffix() const override { return QString(); }
+
+    std::vector<int> writes;
+
+private:
+    std::function<int()> m_read;
+    std::function<void(int)> m_write;
+    int m_lo, m_hi;
+};
+
+// The holder of voice-common parameter `id` over the voice's field.
+std::shared_ptr<FieldHolder> holderOf(int id, VSF::VOICEDATA &voice)
+{
+    VSF::UVF_VOICE_SET &v = voice.VoiceSet();
+    VSF::UVF_EFFECT_SET &e = voice.EffectSet();
+    switch (id) {
+    case 5:
+        return std::make_shared<FieldHolder>([&v] { return int(v.monoPoly); },
+                                             [&v](int x) { v.monoPoly = std::uint8_t(x); }, 0, 1);
+    case 38:
+        return std::make_shared<FieldHolder>([&v] { return int(v.monoLegato); },
+                                             [&v](int x) { v.monoLegato = std::uint8_t(x); }, 0, 2);
+    case 24:
+        return std::make_shared<FieldHolder>([&e] { return int(e.dspVariationOnOff); },
+                                             [&e](int x) { e.dspVariationOnOff = std::uint8_t(x); }, 0, 1);
+    default:
+        return std::make_shared<FieldHolder>([&e] { return int(e.dspDepth); }, [&e](int x) { e.dspDepth = x; }, 1,
+                                             127);
+    }
 }
 
 class SendQx : public ::testing::Test {
@@ -154,4 +215,48 @@ TEST_F(SendQx, StoredBytesAreKeptTo7BitsAndTheEffectSetIsNotWritten)
     // The type observer is told the stored pair.
     const Bytes type{0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x40, 70, 2, 0xF7};
     EXPECT_NE(std::find(route.sent.begin(), route.sent.end(), type), route.sent.end());
+}
+
+// The mono/poly and variation switches go to their opposite and back, the
+// insertion depth (by the effect type's observer) a step aside and back, so
+// their observers send even when nothing changed; mono legato is set to the
+// voice's own value, which the tree holds already. All of them end as the
+// voice holds them, and whoever watches them never sees a passing value: it
+// would take it for a change of the setting.
+TEST_F(SendQx, ForcedParametersGoAsideAndBackWithoutShowingThePassingValue)
+{
+    struct Row {
+        const char *what;
+        int id;
+        int monoPoly, monoLegato, variation, depth;   // the voice's values
+        std::vector<int> writes;
+    };
+    const Row rows[] = {
+        {"mono", 5, 0, 1, 1, 64, {1, 0}},
+        {"poly", 5, 1, 1, 1, 64, {0, 1}},
+        {"mono legato xfade", 38, 1, 2, 1, 64, {}},
+        {"variation on", 24, 1, 1, 1, 64, {0, 1}},
+        {"variation off", 24, 1, 1, 0, 64, {1, 0}},
+        {"depth 64", 20, 1, 1, 0, 64, {63, 64}},
+        {"depth 1", 20, 1, 1, 0, 1, {2, 1}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        auto voice = voiceWithSets();
+        voice->VoiceSet().monoPoly = static_cast<std::uint8_t>(row.monoPoly);
+        voice->VoiceSet().monoLegato = static_cast<std::uint8_t>(row.monoLegato);
+        voice->EffectSet().dspVariationOnOff = static_cast<std::uint8_t>(row.variation);
+        voice->EffectSet().dspDepth = row.depth;
+        const auto holder = holderOf(row.id, *voice);
+        const int held = holder->value();
+        route.common.fill(nullptr);
+        route.common[static_cast<std::size_t>(row.id)] = std::make_shared<ParameterFacade>(holder, "forced", nullptr);
+        QSignalSpy seen(route.common[static_cast<std::size_t>(row.id)].get(), &IParameterFacade::valueChanged);
+
+        run(SoftSynth::SOFT_SYNTH, *voice);
+        EXPECT_EQ(holder->writes, row.writes);
+        EXPECT_EQ(holder->value(), held);
+        for (const QList<QVariant> &signal : seen)
+            EXPECT_EQ(signal.at(0).toInt(), held);
+    }
 }

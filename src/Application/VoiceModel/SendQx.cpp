@@ -4,6 +4,8 @@
 #include "foundation/Core/ParameterFacade.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <optional>
 
@@ -31,12 +33,29 @@ namespace {
 // Voice-common parameters of the tree that sendQx sets.
 constexpr int kMonoPoly = 5;
 constexpr int kMonoLegato = 38;
+constexpr int kInsertionDepth = 20;
 constexpr int kVariationValue = 25;
 constexpr int kVariation = 24;
 
 IParameterFacade &common(int id)
 {
     return openVoiceCommonParameter(static_cast<VsfParameterId::VoiceCommon::Type>(id));
+}
+
+// Sets a switch of the tree to the opposite of `value` and then to `value`,
+// so that its observer sends `value` even when the tree holds it already.
+// The passing value only drives the observer: the switch's listeners are
+// not told of it, so a view bound to it (the voice editor's modified
+// tracking among them) never takes the resend for a change of the setting.
+// They hear the settled value, which is the value they had.
+void forceOut(int id, bool value)
+{
+    IParameterFacade &parameter = common(id);
+    {
+        const QSignalBlocker quiet(parameter);
+        parameter.setValue(value ? 0 : 1);
+    }
+    parameter.setValue(value ? 1 : 0);
 }
 
 unsigned char dataByte(int value)
@@ -74,8 +93,10 @@ KeepSettings::~KeepSettings()
 void sendQx(VSF::VOICEDATA &voice, Synth &synth)
 {
     const KeepSettings keep(voice);
+    // The parameters set below write into these very records: every value is
+    // read from copies taken before the first of them is set.
     if (voice.HasVoiceSet()) {
-        const auto &v = voice.VoiceSet();
+        const VSF::UVF_VOICE_SET v = voice.VoiceSet();
         const auto part = [&synth](unsigned char mm, unsigned char ll, int data) {
             synth.send(qxMessage(0x08, mm, ll, data));
         };
@@ -83,9 +104,8 @@ void sendQx(VSF::VOICEDATA &voice, Synth &synth)
         part(0x00, 0x0B, v.volume);
         part(0x00, 0x0C, v.touchSensDepth);
         part(0x00, 0x0D, v.touchSensOffset);
-        common(kMonoPoly).setValue(v.monoPoly ? 0 : 1);
-        common(kMonoPoly).setValue(v.monoPoly ? 1 : 0);
-        common(kMonoLegato).setValue(v.monoLegato ? 1 : 0);
+        forceOut(kMonoPoly, v.monoPoly != 0);
+        common(kMonoLegato).setValue(v.monoLegato);
         part(0x00, 0x68, v.portamentoTime);
         part(0x00, 0x1E, v.mwLpfControl);
         further(0x40, v.mwAmpControl);
@@ -122,7 +142,7 @@ void sendQx(VSF::VOICEDATA &voice, Synth &synth)
 
     if (!voice.HasEffectSet())
         return;
-    const auto &e = voice.EffectSet();
+    const VSF::UVF_EFFECT_SET e = voice.EffectSet();
     const SoftSynth::TARGET target = synth.target();
     synth.send(qxMessage(0x08, 0x00, 0x13, e.reverbSend));
     synth.send(qxMessage(0x08, 0x00, 0x12, e.chorusSend));
@@ -131,11 +151,16 @@ void sendQx(VSF::VOICEDATA &voice, Synth &synth)
         synth.send(qxMessage(0x02, 0x01, 0x5B, insertionPart));
     else
         synth.send(qxMessage(0x03, 0x04, 0x0C, insertionPart));
-    const VariationEffectTypeObserver typeObserver(target);
-    typeObserver(EffectTypePair(e.dspMsb, e.dspLsb));
+    {
+        // The type's observer sends the insertion depth by setting it a step
+        // aside and back; the depth ends where it began, so its listeners
+        // are told nothing of it.
+        const QSignalBlocker quiet(common(kInsertionDepth));
+        const VariationEffectTypeObserver typeObserver(target);
+        typeObserver(EffectTypePair(e.dspMsb, e.dspLsb));
+    }
     common(kVariationValue).setValue(e.dspVariationParameter);
-    common(kVariation).setValue(e.dspVariationOnOff ? 0 : 1);
-    common(kVariation).setValue(e.dspVariationOnOff ? 1 : 0);
+    forceOut(kVariation, static_cast<bool>(e.dspVariationOnOff));
 
     unsigned char typeMsb = 0, typeLsb = 0;
     if (voice.HasInsertionEffect()) {

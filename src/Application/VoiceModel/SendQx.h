@@ -50,9 +50,12 @@ QxBytes qxMessage(unsigned char hh, unsigned char mm, unsigned char ll, int data
 // open voice's tree that mirror them are set, so that their observers send
 // their own messages (the mono/poly and variation switches are set to their
 // opposite first, so they send even when unchanged); the effect type is told
-// to its observer as stored. The observers may write what they are set to
-// back into the voice; the voice set, effect set and insertion effect are
-// put back as they were afterwards, so sending never changes the voice.
+// to its observer as stored. Every value sent is the voice's as sending
+// began. The observers may write what they are set to back into the voice;
+// the voice set, effect set and insertion effect are put back as they were
+// afterwards, so sending never changes the voice. The passing values of the
+// switches, and the insertion depth that the type's observer sets aside and
+// back, are not announced to the parameters' listeners.
 void sendQx(VSF::VOICEDATA &voice, Synth &synth);
 
 } // namespace Voice

@@ -93,8 +93,9 @@ TEST_F(EditorBinding, ElementPanelsFollowTheChosenElementAndRebindingWritesNothi
         EXPECT_EQ(c.panel->slider()->value(), element(2, c.id).value()) << c.id;
     EXPECT_EQ(form().lfo_Wave->comboBox()->currentText(), element(2, 35).text());
 
-    // Moving between tabs shows values and writes none back.
-    editor->resetModified();
+    // Moving between tabs shows values and writes none back. The writes to
+    // element 3 above came from outside the panels; each sent the voice to
+    // the preview again, which is no change of the user's either.
     takeMidi();
     log.calls.clear();
     form().normalVoice_Common->button()->click();

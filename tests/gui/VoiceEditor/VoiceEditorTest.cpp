@@ -1,15 +1,20 @@
 // The voice editor screen: opening a normal voice and a drum kit from the
 // pack manager, moving between the Common tab and the elements, leaving
-// with the save question, a save that fails, sound off, and the device
-// popup's hold on modified tracking.
+// with the save question (never after a mute or an element command alone),
+// a save that fails, sound off, and the device popup's hold on modified
+// tracking.
 
 #include "gui/VoiceEditor/VoiceEditorSupport.h"
 
 #include "Form/Library/StyleSheetFileLoader.h"
 #include "foundation/IO/FileSystem.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QSlider>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -138,6 +143,109 @@ TEST_F(VoiceEditorScreen, LeavingAsksOnlyAfterAChangeAndFollowsTheAnswer)
         openNormalVoice();
         EXPECT_EQ(common(0).value(), c.stored ? moved : before);
         clickClose({QMessageBox::Discard});
+    }
+}
+
+// Every resend of the voice to the preview forces the mono/poly switch, the
+// variation switch and the insertion depth out by setting them aside and
+// back. The synth still gets them, but the panels never see a passing value:
+// mutes and element commands change no setting, so leaving asks nothing,
+// while a moved slider still asks, a mute after it included.
+TEST_F(VoiceEditorScreen, ResendsAfterMutesAndElementCommandsLeaveNothingToAsk)
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto qx = [](unsigned char ll, int value) {
+        return Bytes{0xF0, 0x43, 0x10, 0x4C, 0x08, 0x00, ll, static_cast<unsigned char>(value), 0xF7};
+    };
+    const auto depth = [](int value) {
+        return Bytes{0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x54, 0x00, static_cast<unsigned char>(value), 0xF7};
+    };
+    const auto clickMute = [this](int element) {
+        PushButtonPanel *const mutes[] = {form().element1RightButton, form().element2RightButton,
+                                          form().element3RightButton};
+        mutes[element]->ensurePolished();   // the mute style makes the button a switch
+        mutes[element]->click();
+    };
+    const auto paste = [this](QAbstractButton *from, QAbstractButton *to) {
+        from->click();
+        ASSERT_TRUE(editor->actionMenu(VoiceEditor::ElementEditMenu::Copy)->isEnabled());
+        editor->actionMenu(VoiceEditor::ElementEditMenu::Copy)->trigger();
+        to->click();
+        MessageAnswers answers({QMessageBox::Ok});
+        editor->actionMenu(VoiceEditor::ElementEditMenu::Paste)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u) << "the paste question";
+    };
+    const auto remove = [this](QAbstractButton *element) {
+        element->click();
+        MessageAnswers answers({QMessageBox::Ok});
+        editor->actionMenu(VoiceEditor::ElementEditMenu::Delete)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u) << "the delete question";
+    };
+    const auto removeDrumKey = [this] {
+        MessageAnswers answers({QMessageBox::Ok});
+        ASSERT_TRUE(editor->actionMenu(VoiceEditor::DrumKeyEditMenu::Delete)->isEnabled());
+        editor->actionMenu(VoiceEditor::DrumKeyEditMenu::Delete)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u) << "the delete question";
+    };
+    struct Case {
+        const char *what;
+        bool kit;
+        std::function<void()> act;
+        bool asked;
+    } const cases[] = {
+        {"a mute switched on and off", false, [&] { clickMute(1); clickMute(1); }, false},
+        {"an element pasted over another", false,
+         [&] { paste(form().element2Button->button(), form().element3Button->button()); }, false},
+        {"an element deleted", false, [&] { remove(form().element2Button->button()); }, false},
+        {"a drum key deleted", true, removeDrumKey, false},
+        {"the Volume slider, then a mute", false,
+         [&] {
+             moveVolume(common(0).value() == 64 ? 65 : 64);
+             clickMute(0);
+         },
+         true},
+    };
+    VoiceEditor &e = buildEditor();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kit)
+            openDrumVoice();
+        else
+            openNormalVoice();
+        const int monoPoly = common(5).value();
+        const int variation = common(24).value();
+        const int insertionDepth = common(20).value();
+        QSignalSpy monoPolySeen(&common(5), &Application::IParameterFacade::valueChanged);
+        QSignalSpy variationSeen(&common(24), &Application::IParameterFacade::valueChanged);
+        QSignalSpy depthSeen(&common(20), &Application::IParameterFacade::valueChanged);
+        takeMidi();
+
+        c.act();
+        const auto midi = takeMidi();
+
+        // Mono/poly (a switch of keyboard voices only) went out as its
+        // opposite and then as the voice holds it; the type observer sent
+        // the depth a step aside and back.
+        const Bytes monoPolyPair[] = {qx(0x05, !monoPoly), qx(0x05, monoPoly)};
+        EXPECT_EQ(std::search(midi.begin(), midi.end(), std::begin(monoPolyPair), std::end(monoPolyPair)) != midi.end(),
+                  !c.kit);
+        const Bytes depthPair[] = {depth(insertionDepth == 1 ? 2 : insertionDepth - 1), depth(insertionDepth)};
+        EXPECT_NE(std::search(midi.begin(), midi.end(), std::begin(depthPair), std::end(depthPair)), midi.end());
+        // Their parameters end as they began and never showed another value.
+        EXPECT_EQ(common(5).value(), monoPoly);
+        EXPECT_EQ(common(24).value(), variation);
+        EXPECT_EQ(common(20).value(), insertionDepth);
+        EXPECT_EQ(monoPolySeen.count() > 0, !c.kit) << "the switch was set again";
+        EXPECT_GT(variationSeen.count(), 0) << "the switch was set again";
+        for (const auto &seen : {std::make_pair(&monoPolySeen, monoPoly), std::make_pair(&variationSeen, variation),
+                                 std::make_pair(&depthSeen, insertionDepth)})
+            for (const QList<QVariant> &signal : *seen.first)
+                EXPECT_EQ(signal.at(0).toInt(), seen.second);
+
+        EXPECT_EQ(e.isModified(), c.asked);
+        const std::vector<QString> asked = clickClose({QMessageBox::Discard});
+        EXPECT_EQ(asked, c.asked ? std::vector<QString>{saveQuestion} : std::vector<QString>{});
+        EXPECT_FALSE(e.isOpen());
     }
 }
 

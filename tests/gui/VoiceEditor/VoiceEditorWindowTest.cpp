@@ -18,6 +18,7 @@
 #include "Application/Facade/Facade.h"
 #include "Application/VoiceModel/DataModelVoice.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -138,10 +139,24 @@ TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
     edit("Demo", "Lead");
     form().normalVoice_Common->button()->click();
     EXPECT_EQ(form().common_Volume->slider()->value(), moved) << "the save was kept";
+    // A mute and an element pasted over another send the voice to the
+    // preview again; neither is a change of a setting.
+    form().element2RightButton->ensurePolished();
+    form().element2RightButton->click();
+    form().element1Button->button()->click();
+    editor().actionMenu(VoiceEditor::ElementEditMenu::Copy)->trigger();
+    form().element2Button->button()->click();
+    {
+        MessageAnswers answers({QMessageBox::Ok});
+        editor().actionMenu(VoiceEditor::ElementEditMenu::Paste)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0],
+                  "The data in Element 2 will be overwritten with Element 1. Do you wish to proceed?");
+    }
     {
         MessageAnswers answers({QMessageBox::Cancel});
         form().closeButton->click();
-        EXPECT_TRUE(answers.texts.empty()) << "nothing changed since opening";
+        EXPECT_TRUE(answers.texts.empty()) << "no setting changed since opening";
     }
     GuiTest::spinUntil([this] { return !editor().isOpen() && !editor().isTransiting(); });
 
