@@ -8,6 +8,7 @@
 // and elements with their own crossfade timing start it from the bank.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtCh.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
@@ -175,37 +176,10 @@ struct DRV_ALGCMP_XAF_HARD
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 96, 86, 37, 75, 103, 70};
 };
 
-class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD>, public DRV_CH_ART_IF {
+class DRV_CH_XAF final
+    : public DRV_CH_ART_T<DRV_ALGCMP_XAF_HARD, VDVS_VCE_XAF, VDVS_BNK_XAF, 12, DRV_CH_XAF> {
 public:
-    static constexpr uint32_t kKind = 12;
-
-    void InitAlgorithm(KEY_ON_INFO* info) override;
-    void RlsAlgorithm() override;
-    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
-    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
-    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
-    static void ChPeriodicJobDravo(DRV_CH_C* ch);
-
-    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
-    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const override { return artNote_; }
-    uint16_t KeyOnSubId() const override { return subId_; }
-    bool Cycling() const { return cycling_; }
-    static DRV_CH_XAF* Of(DRV_CH_BASE_C* ch)
-    {
-        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_XAF*>(ch) : nullptr;
-    }
-
-private:
-    VDVS_VCE_XAF vce_;
-    VDVS_BNK_XAF bnk_;
-    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
-    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
-    uint16_t trgWord_[2] = {0, 0};
-    uint8_t artNote_ = 0;
-    uint16_t subId_ = 0;
-    bool cycling_ = false;
+    static constexpr bool kFreesLfoAtRelease = true;
 };
 
 } // namespace UTG

@@ -6,6 +6,7 @@
 // stages; its pitch adds the note key's articulation pitch every tick.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtCh.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
@@ -176,41 +177,12 @@ struct DRV_ALGCMP_XAV_HARD
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 67, 95, 88, 39, 75, 103, 70};
 };
 
-class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD>, public DRV_CH_ART_IF {
+class DRV_CH_XAV final
+    : public DRV_CH_ART_T<DRV_ALGCMP_XAV_HARD, VDVS_VCE_XAV, VDVS_BNK_XAV, 11, DRV_CH_XAV> {
 public:
-    static constexpr uint32_t kKind = 11;
-
-    void InitAlgorithm(KEY_ON_INFO* info) override;
-    void RlsAlgorithm() override;
-    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
-    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
-    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
-    // The job the periodic list runs for the channel every tick.
-    static void ChPeriodicJobDravo(DRV_CH_C* ch);
-
-    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
-    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const override { return artNote_; }
-    uint16_t KeyOnSubId() const override { return subId_; }
-    bool Cycling() const { return cycling_; }
+    static constexpr bool kFreesLfoAtRelease = true;
     // The channel's articulation note key (null for another note key).
     NKDRAVO_BASE_C* ArticulationNk() const;
-    // The XAV channel driver of an element driver's channel, else null.
-    static DRV_CH_XAV* Of(DRV_CH_BASE_C* ch)
-    {
-        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_XAV*>(ch) : nullptr;
-    }
-
-private:
-    VDVS_VCE_XAV vce_;
-    VDVS_BNK_XAV bnk_;
-    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
-    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
-    uint16_t trgWord_[2] = {0, 0};
-    uint8_t artNote_ = 0;
-    uint16_t subId_ = 0;
-    bool cycling_ = false;
 };
 
 } // namespace UTG
