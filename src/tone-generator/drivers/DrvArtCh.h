@@ -1,10 +1,7 @@
 #pragma once
-// The frame the articulation-element channel drivers share: at key-on it
-// binds the voice's and the element bank's articulation state sets, reads
-// the trigger words and keeps the note and the sub-ID of the key-on, and
-// joins the periodic list, which runs the LFO, level, pitch and envelope
-// jobs every tick until the channel is released. SELF is the channel driver
-// itself: it says whether the release frees its LFO (kFreesLfoAtRelease).
+// What the articulation-element channel drivers (XAF, XAV, DRAVO) share:
+// the pitch, the level read from the articulation amplitude block, and the
+// channel frame.
 
 #include "tone-generator/control/Vdvs.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
@@ -14,6 +11,55 @@
 
 namespace UTG {
 
+// The pitch of an articulation-element channel: the controllers' pitch
+// fixed at key-on, the pitch centre of its articulation LFO (the LFO
+// driver of kind lfoKind) and the note's articulation pitch added every
+// tick.
+class DRV_PITCH_ART : public DRV_PITCH {
+public:
+    explicit DRV_PITCH_ART(uint32_t lfoKind) : lfoKind_(lfoKind) {}
+
+    void SetKeyOn() override;
+    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
+    void ChgRealTimePitch() override;
+    void Periodic() override;
+    void SetNtrlArt() override;
+
+    int32_t LfoPitch() const { return lfoPitch_; }
+    int32_t ArticulationPitch() const { return artPitch_; }
+    int32_t ControllerPitch() const { return ctrlPitch_; }
+
+protected:
+    virtual int32_t LfoCentre() const;
+
+    const uint32_t lfoKind_;
+    int32_t lfoPitch_ = 0;
+    int32_t artPitch_ = 0;
+    int32_t ctrlPitch_ = 0;
+};
+
+// The level of an articulation-element channel: the articulation amplitude
+// block (element level, and the level-scaling, velocity, soft-pedal
+// level-scaling and soft-pedal velocity tables with their depths) in place
+// of the normal one.
+class DRV_AMP_ART : public DRV_AMP {
+public:
+    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
+                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
+
+    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
+    int16_t CalcSoftPedalLevelScaling() override;
+    int16_t CalcSoftPedalVelocityToLevel() override;
+    int16_t CalcVelocityToLvl() override;
+    int16_t ReflectLvlScaling(int16_t amp) override;
+};
+
+// The channel frame: at key-on it binds the voice's and the element bank's
+// articulation state sets, reads the trigger words, keeps the note and the
+// sub-ID of the key-on, and joins the periodic list, which runs the LFO,
+// level, pitch and envelope jobs every tick until the channel is released.
+// SELF is the channel driver itself: it says whether the release frees its
+// LFO (kFreesLfoAtRelease).
 template <class ALG, class VCE, class BNK, uint32_t KIND, class SELF>
 class DRV_CH_ART_T : public DRV_CH_T<ALG>, public DRV_CH_ART_IF {
 public:

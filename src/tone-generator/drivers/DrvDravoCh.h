@@ -57,7 +57,7 @@ protected:
 
 // The level: the articulation amplitude block; the head crossfade hands
 // over to the 0xCC00 elements, whose fraction follows the dynamics.
-class DRV_AMP_DRAVO final : public DRV_AMP_XAF {
+class DRV_AMP_DRAVO final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };

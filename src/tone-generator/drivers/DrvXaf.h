@@ -66,42 +66,13 @@ protected:
 class DRV_AEG_XAF_HARD final : public DRV_AEG_XAF {
 };
 
-// The pitch: the controllers' pitch fixed at key-on, the LFO's pitch
-// centre and the note's articulation pitch added every tick.
-class DRV_PITCH_XAF : public DRV_PITCH {
+// The pitch, with the centre of the XAF articulation LFO.
+class DRV_PITCH_XAF : public DRV_PITCH_ART {
 public:
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void ChgRealTimePitch() override;
-    void Periodic() override;
-    void SetNtrlArt() override;
-
-    int32_t LfoPitch() const { return lfoPitch_; }
-    int32_t ArticulationPitch() const { return artPitch_; }
-    int32_t ControllerPitch() const { return ctrlPitch_; }
-
-protected:
-    virtual int32_t LfoCentre() const;
-
-    int32_t lfoPitch_ = 0;
-    int32_t artPitch_ = 0;
-    int32_t ctrlPitch_ = 0;
+    DRV_PITCH_XAF() : DRV_PITCH_ART(65) {}
 };
 
 class DRV_PITCH_XAF_HARD final : public DRV_PITCH_XAF {
-};
-
-// The level read from the articulation amplitude block.
-class DRV_AMP_XAF : public DRV_AMP {
-public:
-    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
-                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
-
-    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
-    int16_t CalcSoftPedalLevelScaling() override;
-    int16_t CalcSoftPedalVelocityToLevel() override;
-    int16_t CalcVelocityToLvl() override;
-    int16_t ReflectLvlScaling(int16_t amp) override;
 };
 
 // The crossfades of an XAF note through the crossfade envelope: the head
@@ -109,7 +80,7 @@ public:
 // 0x2200 elements start their own timed crossfade from the bank; every
 // crossfade level is the dynamics fraction scaled by two amplitudes from
 // the dynamics-depth tables.
-class DRV_AMP_XAF_HARD final : public DRV_AMP_XAF {
+class DRV_AMP_XAF_HARD final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };

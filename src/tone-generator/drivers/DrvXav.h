@@ -63,45 +63,13 @@ protected:
 class DRV_AEG_XAV_HARD final : public DRV_AEG_XAV {
 };
 
-// The pitch: the controllers' pitch fixed at key-on, the LFO's pitch
-// centre and the note's articulation pitch added every tick.
-class DRV_PITCH_XAV : public DRV_PITCH {
+// The pitch, with the centre of the XAV articulation LFO.
+class DRV_PITCH_XAV : public DRV_PITCH_ART {
 public:
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void ChgRealTimePitch() override;
-    void Periodic() override;
-    void SetNtrlArt() override;
-
-    int32_t LfoPitch() const { return lfoPitch_; }
-    int32_t ArticulationPitch() const { return artPitch_; }
-    int32_t ControllerPitch() const { return ctrlPitch_; }
-
-protected:
-    int32_t LfoCentre() const;
-
-    int32_t lfoPitch_ = 0;
-    int32_t artPitch_ = 0;
-    int32_t ctrlPitch_ = 0;
+    DRV_PITCH_XAV() : DRV_PITCH_ART(67) {}
 };
 
 class DRV_PITCH_XAV_HARD final : public DRV_PITCH_XAV {
-};
-
-// The level: the articulation amplitude block (element level, and the
-// level-scaling, velocity, soft-pedal level-scaling and soft-pedal velocity
-// tables with their depths) in place of the normal one.
-class DRV_AMP_XAV : public DRV_AMP {
-public:
-    // Bytes of the articulation amplitude block.
-    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
-                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
-
-    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
-    int16_t CalcSoftPedalLevelScaling() override;
-    int16_t CalcSoftPedalVelocityToLevel() override;
-    int16_t CalcVelocityToLvl() override;
-    int16_t ReflectLvlScaling(int16_t amp) override;
 };
 
 // The dynamics crossfade: a head element fades out once its crossfade
@@ -109,7 +77,7 @@ public:
 // crossfade element follows the note's dynamics through the channel's
 // crossfade envelope, and its depth-dependent attenuation through the
 // volume.
-class DRV_AMP_XAV_HARD final : public DRV_AMP_XAV {
+class DRV_AMP_XAV_HARD final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     // Crossfade states.
