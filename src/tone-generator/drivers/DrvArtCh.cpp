@@ -10,6 +10,173 @@
 
 namespace UTG {
 
+namespace {
+
+int16_t Clamp(int v, int low, int high)
+{
+    return static_cast<int16_t>(v < low ? low : v > high ? high : v);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- envelope
+
+void DRV_AEG_ART::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
+{
+    DRV_AEG::Init(ch, tg, detectTime);
+    tickCount_ = 0;
+    rlsTableSel_ = 0;
+    rlsStage_ = 0;
+}
+
+uint8_t DRV_AEG_ART::BankByte(int at) const
+{
+    const uint8_t* bank = ch_ ? ch_->GetBnkCmn() : nullptr;
+    return bank && at >= 0 && at < 36 ? bank[at] : 0;
+}
+
+void DRV_AEG_ART::SetKeyOn()
+{
+    prtmLockFlags_ = 0;
+    sustainMode_ = 3;
+    keyOffState_ = 0;
+    rateScaling_ = velToOtherRateSens_ = 0;
+    fixedAtkRate_ = atkRate_ = 127;
+    fixedDcy1Rate_ = dcy1Rate_ = 127;
+    fixedDcy2Rate_ = dcy2Rate_ = 127;
+    fixedDcy3Rate_ = dcy3Rate_ = 0;
+    fallingFlag_ = 0;
+    rlsStage_ = 0;
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    VTG_TAG_VR& r = vtg->vr;
+    r.aegKeyOffMode = 0;
+    r.aegPianoDamper = 0;
+    r.aegAtkRate = 127;
+    r.aegDcyRate[0] = 127;
+    r.aegDcyRate[1] = 127;
+    r.aegDcyRate[2] = 0;
+    r.aegInitLevel = 0;
+    r.aegAtkLevel = 0;
+    r.aegDcy1Level = 0;
+    r.aegDcy2Level = 0;
+}
+
+void DRV_AEG_ART::SetKeyOff()
+{
+    keyOffState_ = 1;
+    tickCount_ = 0;
+    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    const uint8_t s = nk ? nk->TailNum() : 255;
+    // The bank's alternative (BT) set for the tails it names; where the
+    // family has one, the second set for a wide-interval release without a
+    // tail; else the normal set.
+    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
+    int16_t first;
+    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
+        rlsTableSel_ = kSetBt;
+        first = bt1;
+    } else if (secondSet_ && s == 255 && nk && (nk->TailFlags() & NKDRAVO_BASE_C::kWideRelease) && BankByte(kSet2Rate1) != 0) {
+        rlsTableSel_ = kSetSecond;
+        first = BankByte(kSet2Rate1);
+    } else {
+        rlsTableSel_ = kSetNormal;
+        first = BankByte(11);
+    }
+    rlsStage_ = firstStage_;
+    AegRlsRate(first);
+}
+
+void DRV_AEG_ART::AegRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 127 : rate;
+    rlsRate_ = rate < 0 ? 1 : rate == 0 ? 127 : Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg->vr.aegRlsRate = rlsRate_;
+}
+
+void DRV_AEG_ART::SetRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 1 : rate;
+    rlsRate_ = Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetAegReleaseRate(vtg, rlsRate_);
+}
+
+uint16_t DRV_AEG_ART::StageTime(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 12 : 14);
+    case kSetBt:
+        return BankByte(stage == 2 ? 19 : 21);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Time2 : kSet2Time3);
+    default:
+        return 0xFFFF;
+    }
+}
+
+int16_t DRV_AEG_ART::StageRate(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 13 : 15);
+    case kSetBt:
+        return BankByte(stage == 2 ? 20 : 22);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Rate2 : kSet2Rate3);
+    default:
+        return 127;
+    }
+}
+
+void DRV_AEG_ART::Periodic()
+{
+    if (keyOffState_ != 1)
+        return;
+    const uint32_t t = tickCount_;
+    if (rlsStage_ == firstStage_ && t >= StageTime(2)) {
+        SetRlsRate(StageRate(2));
+        rlsStage_ = uint8_t(firstStage_ + 1);
+    } else if (rlsStage_ == firstStage_ + 1 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
+        SetRlsRate(StageRate(3));
+        rlsStage_ = uint8_t(firstStage_ + 2);
+    }
+    ++tickCount_;
+}
+
+void DRV_AEG_ART::ChgRealTimePianoDamperMode()
+{
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetAegKeyOffMode(vtg, 0);
+        vtg_SetAegPianoDamperMode(vtg, 0);
+    }
+}
+
+bool DRV_AEG_ART::Falling() const
+{
+    const uint8_t* trg = Trg();
+    return rlsStage_ != 0 || (trg && ((trg[8] & 1) || (trg[3] & 0x80)));
+}
+
+int16_t DRV_AEG_ART::CalcAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetAegLevel(vtg) : 255;
+}
+
+int16_t DRV_AEG_ART::CalcWaveAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetWaveAegLevel(vtg) : 255;
+}
+
 // ---------------------------------------------------------------- pitch
 
 int32_t DRV_PITCH_ART::LfoCentre() const

@@ -1,6 +1,6 @@
 #pragma once
 // What the articulation-element channel drivers (XAF, XAV, DRAVO) share:
-// the pitch, the level read from the articulation amplitude block, and the
+// the envelope, the pitch, the level read from the articulation amplitude block, and the
 // channel frame.
 
 #include "tone-generator/control/Vdvs.h"
@@ -10,6 +10,54 @@
 #include <cstdint>
 
 namespace UTG {
+
+// The envelope of an articulation-element channel: held at full level in
+// decay 2; at key-off the release of the chosen set starts at the family's
+// first release stage with its first rate, moves to rate 2 after time 2 and
+// to rate 3 after time 2 + time 3, a stage each. firstStage: the stage the
+// release starts at; secondSet: whether the family has the second set.
+class DRV_AEG_ART : public DRV_AEG {
+public:
+    // Bytes of the bank record's second release set.
+    static constexpr int kSet2Rate1 = 25, kSet2Time2 = 26, kSet2Rate2 = 27, kSet2Time3 = 28, kSet2Rate3 = 29;
+    // Release sets.
+    enum : uint8_t { kSetNormal = 0, kSetBt = 1, kSetSecond = 2 };
+
+    DRV_AEG_ART(uint8_t firstStage, bool secondSet) : firstStage_(firstStage), secondSet_(secondSet) {}
+
+    void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
+    void SetKeyOn() override;
+    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
+    void SetKeyOff() override;
+    void ChgRealTimePianoDamperMode() override;
+    void ChgRealTimeAtk() override {}
+    void ChgRealTimeDcy() override {}
+    void ChgRealTimeRls() override {}
+    int16_t CalcAegLvl(bool* falling) const override;
+    int16_t CalcWaveAegLvl(bool* falling) const override;
+    void Periodic() override;
+    // The first release rate, into the register image (the key-off commit
+    // makes the engine read it); a later rate, through the shim.
+    virtual void AegRlsRate(int16_t rate);
+    virtual void SetRlsRate(int16_t rate);
+
+    uint16_t TickCount() const { return tickCount_; }
+    uint8_t RlsTableSel() const { return rlsTableSel_; }
+    uint8_t RlsStage() const { return rlsStage_; }
+
+protected:
+    // A byte of the element bank's header (0 without a bank).
+    uint8_t BankByte(int at) const;
+    uint16_t StageTime(int stage) const;
+    int16_t StageRate(int stage) const;
+    bool Falling() const;
+
+    const uint8_t firstStage_;
+    const bool secondSet_;
+    uint16_t tickCount_ = 0;
+    uint8_t rlsTableSel_ = 0;
+    uint8_t rlsStage_ = 0;
+};
 
 // The pitch of an articulation-element channel: the controllers' pitch
 // fixed at key-on, the pitch centre of its articulation LFO (the LFO

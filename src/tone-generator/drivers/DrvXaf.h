@@ -24,42 +24,17 @@ class CKEY_C;
 // The envelope: held at full level in decay 2; at key-off the release of
 // the chosen set starts at stage 2 with its first rate, moves to rate 2
 // after time 2 (stage 3) and to rate 3 after time 2 + time 3 (stage 4).
-class DRV_AEG_XAF : public DRV_AEG {
+class DRV_AEG_XAF : public DRV_AEG_ART {
 public:
-    enum : uint8_t { kSetNormal = 0, kSetBt = 1 };
+    // No extended first stage: the release starts at stage 2.
+    DRV_AEG_XAF() : DRV_AEG_ART(2, false) {}
 
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void SetKeyOff() override;
-    void ChgRealTimePianoDamperMode() override;
-    void ChgRealTimeAtk() override {}
-    void ChgRealTimeDcy() override {}
-    void ChgRealTimeRls() override {}
-    int16_t CalcAegLvl(bool* falling) const override;
-    int16_t CalcWaveAegLvl(bool* falling) const override;
-    void Periodic() override;
     // The amplitude's note offset; none in the composed form.
     virtual int16_t CalcNoteOffsetOfL(int16_t) { return 0; }
-    // The first release rate, into the register image (the key-off commit
-    // makes the engine read it); a later rate, through the shim.
-    virtual void AegRlsRate(int16_t rate);
-    virtual void SetRlsRate(int16_t rate);
-
-    uint16_t TickCount() const { return tickCount_; }
-    uint8_t RlsTableSel() const { return rlsTableSel_; }
-    uint8_t RlsStage() const { return rlsStage_; }
     uint8_t ExtRlsTime() const { return extRlsTime_; }
 
 protected:
-    uint8_t BankByte(int at) const;
-    uint16_t StageTime(int stage) const;
-    int16_t StageRate(int stage) const;
-    bool Falling() const;
-
-    uint16_t tickCount_ = 0;
-    uint8_t rlsTableSel_ = 0;
-    uint8_t rlsStage_ = 0;
     uint8_t extRlsTime_ = 0;
 };
 

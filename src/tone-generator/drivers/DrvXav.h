@@ -19,45 +19,11 @@ namespace UTG {
 class NKDRAVO_BASE_C;
 class CKEY_C;
 
-// The envelope: held at full level in decay 2, then the release of the set
-// the key-off chose, its rate changed after time 2 and time 2 + time 3.
-class DRV_AEG_XAV : public DRV_AEG {
+// The envelope: released from stage 1 (stages 1-3), with the second set
+// for a wide-interval release without a tail.
+class DRV_AEG_XAV : public DRV_AEG_ART {
 public:
-    // Bytes of the bank record's second release set.
-    static constexpr int kSet2Rate1 = 25, kSet2Time2 = 26, kSet2Rate2 = 27, kSet2Time3 = 28, kSet2Rate3 = 29;
-    // Release sets.
-    enum : uint8_t { kSetNormal = 0, kSetBt = 1, kSetSecond = 2 };
-
-    void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void SetKeyOff() override;
-    void ChgRealTimePianoDamperMode() override;
-    void ChgRealTimeAtk() override {}
-    void ChgRealTimeDcy() override {}
-    void ChgRealTimeRls() override {}
-    int16_t CalcAegLvl(bool* falling) const override;
-    int16_t CalcWaveAegLvl(bool* falling) const override;
-    void Periodic() override;
-    // The first release rate, into the register image (the key-off commit
-    // makes the engine read it); a later rate, through the shim.
-    virtual void AegRlsRate(int16_t rate);
-    virtual void SetRlsRate(int16_t rate);
-
-    uint16_t TickCount() const { return tickCount_; }
-    uint8_t RlsTableSel() const { return rlsTableSel_; }
-    uint8_t RlsStage() const { return rlsStage_; }
-
-protected:
-    // A byte of the element bank's header (0 without a bank).
-    uint8_t BankByte(int at) const;
-    uint16_t StageTime(int stage) const;
-    int16_t StageRate(int stage) const;
-    bool Falling() const;
-
-    uint16_t tickCount_ = 0;
-    uint8_t rlsTableSel_ = 0;
-    uint8_t rlsStage_ = 0;
+    DRV_AEG_XAV() : DRV_AEG_ART(1, true) {}
 };
 
 class DRV_AEG_XAV_HARD final : public DRV_AEG_XAV {
