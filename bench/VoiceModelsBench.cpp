@@ -15,8 +15,8 @@
 // same in thread CPU time, preemption left out), p999_block_pct, poly_mean
 // and poly_max (sounding engine channels after each block).
 
+#include "DenseGmWorkload.h"
 #include "synth-engine/Sutg.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
 #include "synth/support/DravoImage.h"
 #include "synth/support/DriverVoice.h"
 #include "synth/support/VoiceImageBuilder.h"
@@ -26,10 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -127,41 +123,19 @@ Bytes MakeImage()
     return b.Build();
 }
 
-struct SynthDelete {
-    void operator()(CKsyn2IF* s) const { delete s; }
-};
-
-double threadCpuUs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
 void Run(benchmark::State& state, bool models)
 {
     const int voices = static_cast<int>(state.range(0));
-    const int chord = voices / 16;
-    constexpr int kBlock = 256;
-    constexpr double kRate = 44100.0;
-    constexpr int kBlocks = static_cast<int>(60 * kRate / kBlock);
-    constexpr int kBeatBlocks = static_cast<int>(0.5 * kRate / kBlock);
     constexpr uint8_t kPianoCh = 0, kOrganCh = 1, kXafCh = 2;
     const SineWave wave;
     const Bytes image = MakeImage();
-    std::unique_ptr<CKsyn2IF, SynthDelete> synth(
+    std::unique_ptr<CKsyn2IF, densegm::SynthDelete> synth(
         ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), image.data(), image.size(), nullptr));
     if (!synth) {
         state.SkipWithError("no synth");
         return;
     }
-    VtgCore* core = &static_cast<ksyn::sutg::TSutg*>(synth.get())->core();
-    std::vector<float> l(kBlock), r(kBlock);
-    float* out[2] = {l.data(), r.data()};
-    auto send = [&](uint8_t a, uint8_t b, uint8_t c) {
-        const uint8_t m[3] = {a, b, c};
-        synth->ProcessMessage(0, 0, m, 3);
-    };
+    auto send = [&](uint8_t a, uint8_t b, uint8_t c) { densegm::Send(synth.get(), a, b, c); };
     for (uint8_t ch = 0; ch < 16; ++ch) {
         uint8_t program = ch;
         if (models && ch == kPianoCh)
@@ -175,6 +149,7 @@ void Run(benchmark::State& state, bool models)
         send(uint8_t(0xB0 | ch), 91, 40);
         send(uint8_t(0xB0 | ch), 93, 30);
     }
+    densegm::Channels channels;
     if (models) {
         send(uint8_t(0xB0 | kPianoCh), 64, 127);
         // The swapped parts play through their models' voice keys.
@@ -185,80 +160,20 @@ void Run(benchmark::State& state, bool models)
                 state.SkipWithError("a model voice did not load");
                 return;
             }
+        channels.strike = [&](uint8_t ch, int root, uint32_t x, uint8_t* playing) {
+            if (ch != kXafCh)
+                return false;
+            // Legato: the next note before the last one ends.
+            const uint8_t note = static_cast<uint8_t>(root);
+            send(uint8_t(0x90 | ch), note, uint8_t(60 + ((x >> 8) % 60)));
+            if (playing[0] && playing[0] != note)
+                send(uint8_t(0x80 | ch), playing[0], 0);
+            playing[0] = note;
+            return true;
+        };
+        channels.holdsPedal = [](uint8_t ch) { return ch == kPianoCh; };
     }
-    uint8_t playing[16][8] = {};
-    std::vector<double> times(kBlocks);
-    double realtime = 0, worstUs = 0, worstCpuUs = 0, polySum = 0;
-    int polyMax = 0;
-    for (auto _ : state) {
-        uint32_t x = 1;
-        const auto start = std::chrono::steady_clock::now();
-        for (int block = 0; block < kBlocks; ++block) {
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = threadCpuUs();
-            const int inBeat = block % kBeatBlocks;
-            if (inBeat == 0) {
-                for (uint8_t ch = 0; ch < 16; ++ch) {
-                    x = x * 69069u + 1u;
-                    const int root = ch == 9 ? 35 : 36 + static_cast<int>((x >> 16) % 36);
-                    if (models && ch == kXafCh) {
-                        // Legato: the next note before the last one ends.
-                        const uint8_t note = static_cast<uint8_t>(root);
-                        send(uint8_t(0x90 | ch), note, uint8_t(60 + ((x >> 8) % 60)));
-                        if (playing[ch][0] && playing[ch][0] != note)
-                            send(uint8_t(0x80 | ch), playing[ch][0], 0);
-                        playing[ch][0] = note;
-                        continue;
-                    }
-                    const bool pedal = !(models && ch == kPianoCh);
-                    if (pedal)
-                        send(uint8_t(0xB0 | ch), 64, 0);
-                    for (int n = 0; n < chord; ++n)
-                        if (playing[ch][n])
-                            send(uint8_t(0x80 | ch), playing[ch][n], 0);
-                    for (int n = 0; n < chord; ++n) {
-                        const uint8_t note = static_cast<uint8_t>(ch == 9 ? root + (n * 2 + (x >> 24)) % 16
-                                                                         : root + n * 4 + (n / 3) * 12);
-                        playing[ch][n] = note;
-                        send(uint8_t(0x90 | ch), note, uint8_t(60 + ((x >> 8) + n * 13) % 60));
-                    }
-                    if (pedal)
-                        send(uint8_t(0xB0 | ch), 64, 127);
-                }
-            } else if (inBeat % 4 == 0) {
-                for (uint8_t ch = 0; ch < 16; ++ch) {
-                    x = x * 69069u + 1u;
-                    send(uint8_t(0xE0 | ch), 0, uint8_t(48 + (x >> 27)));
-                    send(uint8_t(0xB0 | ch), 1, uint8_t((x >> 20) & 127));
-                    send(uint8_t(0xB0 | ch), 7, uint8_t(90 + ((x >> 12) & 31)));
-                    send(uint8_t(0xB0 | ch), 11, uint8_t(100 + ((x >> 4) & 27)));
-                }
-            }
-            synth->Process(nullptr, out, nullptr, kBlock);
-            const double cpu = threadCpuUs() - c0;
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-            worstUs = std::max(worstUs, us);
-            times[block] = us;
-            worstCpuUs = std::max(worstCpuUs, cpu);
-            int poly = 0;
-            for (int c = 0; c < 128; ++c) {
-                const uint32_t s = vtg_GetStatus(vtg_GetChnlPtr(c, core));
-                poly += s == 1 || s == 2;
-            }
-            polySum += poly;
-            polyMax = std::max(polyMax, poly);
-        }
-        realtime = 60.0 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double period = 1e6 * kBlock / kRate;
-    std::sort(times.begin(), times.end());
-    state.counters["p999_block_pct"] = 100.0 * times[times.size() * 999 / 1000] / period;
-    state.counters["realtime_x"] = realtime;
-    state.counters["worst_block_us"] = worstUs;
-    state.counters["worst_block_pct"] = 100.0 * worstUs / period;
-    state.counters["worst_block_cpu_pct"] = 100.0 * worstCpuUs / period;
-    state.counters["poly_mean"] = polySum / (double(kBlocks) * state.iterations());
-    state.counters["poly_max"] = polyMax;
+    densegm::Render(state, synth.get(), voices / 16, channels);
 }
 
 void Baseline(benchmark::State& state)

@@ -3,12 +3,7 @@
 // timed stages, the fixed pitch envelope, the engine-sine LFO with its
 // pitch centre, and the head crossfade handing over to the 0xCC00 groups.
 
-#include "SynthHarness.h"
-#include "synth/support/DravoImage.h"
-#include "synth/support/DravoVoiceKey.h"
-#include "synth/support/ImageStart.h"
-#include "tone-generator/control/DrvM.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/support/ArticulationNoteRig.h"
 #include "tone-generator/drivers/DrvDravoCh.h"
 #include "tone-generator/drivers/DrvXav.h"
 
@@ -25,62 +20,7 @@ namespace {
 
 constexpr uint8_t kDravo = 0x68;
 
-struct DravoNote {
-    DravoNote(std::vector<Bytes> elements, const Bytes& setup, std::vector<Bytes> tables = {})
-    {
-        VoiceImageBuilder b;
-        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
-        b.Add(0, 0, 0, setup, std::move(elements), std::move(tables));
-        image = b.Build();
-        startOnImage(*utg, image, h.core());
-        sendMessage(*utg, {0xC0, 0, 0, 0});
-        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
-    }
-    NKDRAVO_BASE_C* Key(uint16_t condition, uint8_t note = 60)
-    {
-        nk = vk->Key<NKDRAVO_C>(note, 100, condition);
-        return nk;
-    }
-    DRV_CH_DRAVO* Channel(uint16_t word) const
-    {
-        for (int k = 0; nk && k < nk->GetElementCount(); ++k) {
-            const ELEMENT_CH_INFO& e = nk->Element(k);
-            CKEY_C* c = e.mask == word ? nk->GetCkey(e.left) : nullptr;
-            if (c && c->Drv() && c->Drv()->IsChannelDriver())
-                return DRV_CH_DRAVO::Of(static_cast<DRV_CH_BASE_C*>(c->Drv()));
-        }
-        return nullptr;
-    }
-    DRV_AMP_DRAVO* Amp(uint16_t word) const
-    {
-        DRV_CH_DRAVO* d = Channel(word);
-        return d ? static_cast<DRV_AMP_DRAVO*>(d->AmpC()) : nullptr;
-    }
-    const VTG_VR_XM& Xm(uint16_t word) const
-    {
-        static const VTG_VR_XM none{};
-        DRV_CH_DRAVO* d = Channel(word);
-        return d ? d->VtgChnl()->vr.xm : none;
-    }
-    bool Listed(const DRV_CH_C* d) const
-    {
-        for (const TAG_DRV_CYCLE_CH* l = utg->Drv()->Cycle().Head(); l; l = l->next)
-            if (l->channel == d)
-                return true;
-        return false;
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            utg->TimerHandler();
-    }
-
-    Harness h;
-    Bytes image;
-    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
-    std::unique_ptr<DRAVO_TEST_VKEY> vk;
-    NKDRAVO_BASE_C* nk = nullptr;
-};
+using DravoNote = ArticulationNoteRig<NKDRAVO_C, DRV_CH_DRAVO, DRV_AMP_DRAVO>;
 
 const std::map<int, uint8_t> kReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 4},  {15, 0},  {18, 30},
                                              {19, 2},  {20, 50}, {21, 2},  {22, 70}, {23, 5},  {24, 6},

@@ -3,12 +3,7 @@
 // held at full level and released in three timed stages from the set the
 // key-off chooses, and the articulation pitch its note key publishes.
 
-#include "SynthHarness.h"
-#include "synth/support/DravoImage.h"
-#include "synth/support/DravoVoiceKey.h"
-#include "synth/support/ImageStart.h"
-#include "tone-generator/control/DrvM.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/support/ArticulationNoteRig.h"
 #include "tone-generator/drivers/DrvXav.h"
 
 #include <gtest/gtest.h>
@@ -23,43 +18,22 @@ using namespace UTG;
 
 namespace {
 
-struct XavChannel {
+using XavRig = ArticulationNoteRig<NKXAV_C, DRV_CH_XAV, DRV_AMP_XAV_HARD>;
+
+// An XAV voice of a head element with the given bank and a tail.
+struct XavChannel : XavRig {
     explicit XavChannel(std::map<int, uint8_t> bank, const Bytes& setup = VoiceSetup(0x69, {}),
                         std::vector<Bytes> tables = {})
+        : XavRig({DravoElement({kHead, 0, 0, bank}), DravoElement({kTail, 1})}, setup, std::move(tables))
     {
-        VoiceImageBuilder b;
-        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
-        b.Add(0, 0, 0, setup, {DravoElement({kHead, 0, 0, bank}), DravoElement({kTail, 1})}, std::move(tables));
-        image = b.Build();
-        startOnImage(*utg, image, h.core());
-        sendMessage(*utg, {0xC0, 0, 0, 0});
-        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
     }
     // Keys the note; the driver of its head channel.
     DRV_CH_XAV* Key(uint8_t note = 60)
     {
-        nk = vk->Key<NKXAV_C>(note, 100, kHead);
+        XavRig::Key(kHead, note);
         CKEY_C* c = nk ? nk->GetCkey(0) : nullptr;
         return c ? DRV_CH_XAV::Of(static_cast<DRV_CH_BASE_C*>(c->Drv())) : nullptr;
     }
-    bool Listed(const DRV_CH_XAV* d)
-    {
-        for (const TAG_DRV_CYCLE_CH* l = utg->Drv()->Cycle().Head(); l; l = l->next)
-            if (l->channel == d)
-                return true;
-        return false;
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            utg->TimerHandler();
-    }
-
-    Harness h;
-    Bytes image;
-    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
-    std::unique_ptr<DRAVO_TEST_VKEY> vk;
-    NKDRAVO_BASE_C* nk = nullptr;
 };
 
 // Bank header: normal set rate 1, time 2, rate 2, time 3, rate 3 (bytes
@@ -188,52 +162,16 @@ namespace {
 
 // A head element and the crossfade groups of an XAV voice whose crossfade
 // bounds are 0 and 127, with dynamics from an initial value to a target.
-struct XavCrossfade {
+struct XavCrossfade : XavRig {
     XavCrossfade(uint8_t initial, uint8_t target, uint8_t delay, std::map<int, uint8_t> headBank, uint8_t note = 60)
+        : XavRig({DravoElement({kHead, 0, 0, headBank}), DravoElement({0x4000}), DravoElement({0x0400}),
+                  DravoElement({0x2000})},
+                 VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 1}, {kDynDecay, 2}},
+                            {{kDynDelay, delay}, {0x7A, 127}, {0x7B, 0}}),
+                 {ValueTable(int8_t(initial)), ValueTable(int8_t(target)), ValueTable(127)})
     {
-        VoiceImageBuilder b;
-        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
-        const Bytes setup = VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 1}, {kDynDecay, 2}},
-                                       {{kDynDelay, delay}, {0x7A, 127}, {0x7B, 0}});
-        b.Add(0, 0, 0, setup,
-              {DravoElement({kHead, 0, 0, headBank}), DravoElement({0x4000}), DravoElement({0x0400}),
-               DravoElement({0x2000})},
-              {ValueTable(int8_t(initial)), ValueTable(int8_t(target)), ValueTable(127)});
-        image = b.Build();
-        startOnImage(*utg, image, h.core());
-        sendMessage(*utg, {0xC0, 0, 0, 0});
-        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
-        nk = vk->Key<NKXAV_C>(note, 100, 0x6420);
+        XavRig::Key(0x6420, note);
     }
-    DRV_AMP_XAV_HARD* Amp(uint16_t word)
-    {
-        for (int k = 0; nk && k < nk->GetElementCount(); ++k) {
-            const ELEMENT_CH_INFO& e = nk->Element(k);
-            CKEY_C* c = e.mask == word ? nk->GetCkey(e.left) : nullptr;
-            if (c && c->Drv() && c->Drv()->IsChannelDriver())
-                return static_cast<DRV_AMP_XAV_HARD*>(static_cast<DRV_CH_BASE_C*>(c->Drv())->AmpC());
-        }
-        return nullptr;
-    }
-    const VTG_VR_XM& Xm(uint16_t word)
-    {
-        for (int k = 0; nk && k < nk->GetElementCount(); ++k)
-            if (nk->Element(k).mask == word)
-                return static_cast<DRV_CH_BASE_C*>(nk->GetCkey(nk->Element(k).left)->Drv())->VtgChnl()->vr.xm;
-        static const VTG_VR_XM none{};
-        return none;
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            utg->TimerHandler();
-    }
-
-    Harness h;
-    Bytes image;
-    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
-    std::unique_ptr<DRAVO_TEST_VKEY> vk;
-    NKDRAVO_BASE_C* nk = nullptr;
 };
 
 } // namespace

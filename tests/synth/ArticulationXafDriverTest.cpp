@@ -3,12 +3,7 @@
 // level and released from its second stage, and the crossfades of a note's
 // elements with the amplitudes the dynamics-depth tables give.
 
-#include "SynthHarness.h"
-#include "synth/support/DravoImage.h"
-#include "synth/support/DravoVoiceKey.h"
-#include "synth/support/ImageStart.h"
-#include "tone-generator/control/DrvM.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/support/ArticulationNoteRig.h"
 #include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
 
@@ -27,62 +22,7 @@ constexpr uint8_t kXaf = 0x6A;
 
 // One XAF voice on part 0 with the given elements, keyed through the test
 // voice key; the drivers of a note's elements by their trigger word.
-struct XafNote {
-    XafNote(std::vector<Bytes> elements, const Bytes& setup, std::vector<Bytes> tables = {})
-    {
-        VoiceImageBuilder b;
-        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
-        b.Add(0, 0, 0, setup, std::move(elements), std::move(tables));
-        image = b.Build();
-        startOnImage(*utg, image, h.core());
-        sendMessage(*utg, {0xC0, 0, 0, 0});
-        vk = std::make_unique<DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
-    }
-    NKDRAVO_BASE_C* Key(uint16_t condition, uint8_t note = 60)
-    {
-        nk = vk->Key<NKXAF_C>(note, 100, condition);
-        return nk;
-    }
-    DRV_CH_XAF* Channel(uint16_t word) const
-    {
-        for (int k = 0; nk && k < nk->GetElementCount(); ++k) {
-            const ELEMENT_CH_INFO& e = nk->Element(k);
-            CKEY_C* c = e.mask == word ? nk->GetCkey(e.left) : nullptr;
-            if (c && c->Drv() && c->Drv()->IsChannelDriver())
-                return DRV_CH_XAF::Of(static_cast<DRV_CH_BASE_C*>(c->Drv()));
-        }
-        return nullptr;
-    }
-    DRV_AMP_XAF_HARD* Amp(uint16_t word) const
-    {
-        DRV_CH_XAF* d = Channel(word);
-        return d ? static_cast<DRV_AMP_XAF_HARD*>(d->AmpC()) : nullptr;
-    }
-    const VTG_VR_XM& Xm(uint16_t word) const
-    {
-        static const VTG_VR_XM none{};
-        DRV_CH_XAF* d = Channel(word);
-        return d ? d->VtgChnl()->vr.xm : none;
-    }
-    bool Listed(const DRV_CH_C* d) const
-    {
-        for (const TAG_DRV_CYCLE_CH* l = utg->Drv()->Cycle().Head(); l; l = l->next)
-            if (l->channel == d)
-                return true;
-        return false;
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            utg->TimerHandler();
-    }
-
-    Harness h;
-    Bytes image;
-    std::unique_ptr<UTG_CONCRETE> utg = std::make_unique<UTG_CONCRETE>();
-    std::unique_ptr<DRAVO_TEST_VKEY> vk;
-    NKDRAVO_BASE_C* nk = nullptr;
-};
+using XafNote = ArticulationNoteRig<NKXAF_C, DRV_CH_XAF, DRV_AMP_XAF_HARD>;
 
 // Bank header: normal set rate 1, time 2, rate 2, time 3, rate 3 (bytes
 // 11-15), the BT set (18-22) and its sub-IDs (23, 24), a second set (25-29)

@@ -4,6 +4,7 @@
 // voice's sound tests.
 
 #include "synth/SynthHarness.h"
+#include "synth/support/SineCodec.h"
 #include "vsf/support/SyntheticWaves.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
@@ -28,42 +29,6 @@ namespace {
 // codec reads every one as 352 cycles of a full-scale 440 Hz sine in 35,280
 // samples, looped whole.
 using SineFactory = VsfTest::SyntheticFactory;
-
-class SineCodec : public VSF::IWAVE_CODEC {
-public:
-    static constexpr std::uint32_t kSamples = 35280;
-    SineCodec() { VSF::SetWaveCodec(this); }
-    ~SineCodec() override { VSF::SetWaveCodec(nullptr); }
-    SineCodec(const SineCodec &) = delete;
-    SineCodec &operator=(const SineCodec &) = delete;
-
-    std::optional<VSF::WAVE_PROPERTY> ReadWaveProperty(std::istream &, VSF::ENUM_WAVEFORM,
-                                                       VSF::WAVE_DATA *data) override
-    {
-        VSF::WAVE_PROPERTY p;
-        p.sampleCount = kSamples;
-        p.loopEndPoint = kSamples;
-        if (data) {
-            const double pi = 3.14159265358979323846;
-            data->samples.resize(kSamples);
-            for (std::uint32_t i = 0; i < kSamples; ++i)
-                data->samples[i] =
-                    static_cast<std::int16_t>(std::lround(32767.0 * std::sin(2.0 * pi * 352.0 * i / kSamples)));
-        }
-        return p;
-    }
-    std::unique_ptr<VSF::AUDIO_FILE> CreateAudioReader(const std::string &) override { return nullptr; }
-    unsigned ConvertToKTWV(VSF::AUDIO_FILE &, std::ostream &, unsigned short) override { return 0; }
-    unsigned WriteKTWV(std::ostream &, const std::vector<std::int16_t> &, const VSF::KTWV_SETTING &) override
-    {
-        return 0;
-    }
-    std::optional<VSF::PITCHUP_RESULT> PitchUpLooped(const std::vector<std::int16_t> &, std::uint32_t, std::uint32_t,
-                                                     bool, double) override
-    {
-        return std::nullopt;
-    }
-};
 
 // A new universal voice at bank 0/0, program 0, whose first element plays
 // the sine recorded at key 69; the other elements are removed.

@@ -225,6 +225,27 @@ void NKEY_BASE_C::Ckey_KeyOn(KEY_ON_INFO* info, uint8_t r0, uint8_t n)
     }
 }
 
+bool NKEY_BASE_C::TakeElementChannels(KEY_ON_INFO* info, int found)
+{
+    const int channels = RegisterPolyElementInfo(0, 0, static_cast<uint8_t>(found), info->conditions.bits,
+                                                 info->elements);
+    if (channels <= 0) {
+        ResetRecords();
+        parent_ = nullptr;
+        return false;
+    }
+    elements_ = static_cast<uint8_t>(found);
+    channels_ = static_cast<uint8_t>(channels);
+    if (!ObtainCkey(0, channels_)) {
+        elements_ = channels_ = 0;
+        ResetRecords();
+        parent_ = nullptr;
+        return false;
+    }
+    AppendToVoiceKey();
+    return true;
+}
+
 int NKEY_BASE_C::KeyOn(KEY_ON_INFO* info)
 {
     if (!info || !parent_)
@@ -246,22 +267,8 @@ int NKEY_BASE_C::KeyOn(KEY_ON_INFO* info)
         parent_ = nullptr;
         return -1;
     }
-    const int channels = RegisterPolyElementInfo(0, 0, static_cast<uint8_t>(found), info->conditions.bits,
-                                                 info->elements);
-    if (channels <= 0) {
-        ResetRecords();
-        parent_ = nullptr;
+    if (!TakeElementChannels(info, found))
         return -1;
-    }
-    elements_ = static_cast<uint8_t>(found);
-    channels_ = static_cast<uint8_t>(channels);
-    if (!ObtainCkey(0, channels_)) {
-        elements_ = channels_ = 0;
-        ResetRecords();
-        parent_ = nullptr;
-        return -1;
-    }
-    AppendToVoiceKey();
     Ckey_KeyOn(info, 0, elements_);
     sounding_ = channels_;
     Tg()->Drv()->KeyOnTrigger();

@@ -117,6 +117,10 @@ protected:
     // Obtains count channel keys into the slots from first on, stealing for
     // a shortfall; false (and nothing kept) when the group cannot give them.
     bool ObtainCkey(uint8_t first, uint8_t count);
+    // Registers the `found` chosen elements, obtains their channel keys and
+    // joins the voice key's list; false, with the records reset and the
+    // note key idle, when either step fails.
+    bool TakeElementChannels(KEY_ON_INFO* info, int found);
     void Ckey_KeyOn(KEY_ON_INFO* info, uint8_t r0, uint8_t n);
     virtual void ChkVol(uint16_t mask, KEY_ON_INFO* info) const;
     void CopyFrom(const KEY_ON_INFO* info, bool withSetup);

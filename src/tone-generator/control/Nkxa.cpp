@@ -135,22 +135,8 @@ int NKDRAVO_BASE_C::KeyOn(KEY_ON_INFO* info)
         return -1;
     }
     ChooseHeadBank(info, found);
-    const int channels = RegisterPolyElementInfo(0, 0, static_cast<uint8_t>(found), info->conditions.bits,
-                                                 info->elements);
-    if (channels <= 0) {
-        ResetRecords();
-        parent_ = nullptr;
+    if (!TakeElementChannels(info, found))
         return -1;
-    }
-    elements_ = static_cast<uint8_t>(found);
-    channels_ = static_cast<uint8_t>(channels);
-    if (!ObtainCkey(0, channels_)) {
-        elements_ = channels_ = 0;
-        ResetRecords();
-        parent_ = nullptr;
-        return -1;
-    }
-    AppendToVoiceKey();
     SetDravoNKeyOn(parent_->Part(), info);
     Ckey_KeyOn(info, 0, elements_);
     sounding_ = channels_;

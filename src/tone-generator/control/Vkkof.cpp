@@ -27,31 +27,8 @@ struct KofTables {
 } // namespace
 
 VKKOF_C::VKKOF_C(VKPC_C* owner, PART_C* part, const VD_C* view, UTG_CONCRETE* tg)
-    : VKEY_BASE_C(part, view, tg), owner_(owner)
+    : VKPC_COMPANION_C(owner, part, view, tg)
 {
-    type_ = kVkeyPiano;
-}
-
-bool VKKOF_C::IsFrontVoice() const
-{
-    return owner_->IsFrontVoice();
-}
-
-uint8_t VKKOF_C::NtrlFelt(uint8_t note) const
-{
-    return owner_->NtrlFelt(note);
-}
-int16_t VKKOF_C::NtrlKeyTune(uint8_t note) const
-{
-    return owner_->NtrlKeyTune(note);
-}
-int8_t VKKOF_C::NtrlKeyLevel(uint8_t note) const
-{
-    return owner_->NtrlKeyLevel(note);
-}
-uint8_t VKKOF_C::NtrlStaccato(const NKEY_C* nk) const
-{
-    return owner_->NtrlStaccato(nk);
 }
 
 void VKKOF_C::KeyOn(KEYC_KON_PRM* key)

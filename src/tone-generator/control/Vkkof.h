@@ -4,17 +4,14 @@
 // whether and how it plays, and the companion voice key of the piano voice
 // key that plays it (short one-shots, keyed off by a gate counter).
 
-#include "tone-generator/control/VkeyBase.h"
-#include "tone-generator/drivers/DrvNtrl.h"
+#include "tone-generator/control/VkpcCompanion.h"
 #include "tone-generator/drivers/TimeTables.h"
 
 #include <cstdint>
 
 namespace UTG {
 
-class VKPC_C;
-
-class VKKOF_C final : public VKEY_BASE_C, public DRV_NTRL_VKEY_IF {
+class VKKOF_C final : public VKPC_COMPANION_C {
 public:
     // Bytes of the natural-piano voice common.
     static constexpr int kRefByDuration = 24;
@@ -35,18 +32,6 @@ public:
     // Advances the gate counters (as the owner's tick does).
     void KeyOff(KEYC_KON_PRM*) override { AdvanceGates(); }
     void AdvanceGates();
-    bool IsFrontVoice() const override;
-    void PrtmCtrl(uint8_t, uint8_t) override {}
-    void Hold() override {}
-    void Sost(bool) override {}
-    bool KeyOffIsDeferrableBySameNote() const override { return false; }
-    void SetVcePtr(const uint8_t* voice) { voice_ = voice; }
-
-    // DRV_NTRL_VKEY_IF: the owner's.
-    uint8_t NtrlFelt(uint8_t note) const override;
-    int16_t NtrlKeyTune(uint8_t note) const override;
-    int8_t NtrlKeyLevel(uint8_t note) const override;
-    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
 
     enum KOF_TABLE : int { kByDuration = 0, kByFelt = 1 };
     // Voice class whose key-off level follows the key's duration.
@@ -94,9 +79,6 @@ public:
         plan.level = static_cast<int16_t>(volume + offset);
         return plan;
     }
-
-private:
-    VKPC_C* owner_;
 };
 
 } // namespace UTG

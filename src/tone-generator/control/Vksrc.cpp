@@ -52,31 +52,8 @@ bool Active(const NKEY_C* nk)
 } // namespace
 
 VKSRC_C::VKSRC_C(VKPC_C* owner, PART_C* part, const VD_C* view, UTG_CONCRETE* tg)
-    : VKEY_BASE_C(part, view, tg), owner_(owner)
+    : VKPC_COMPANION_C(owner, part, view, tg)
 {
-    type_ = kVkeyPiano;
-}
-
-bool VKSRC_C::IsFrontVoice() const
-{
-    return owner_->IsFrontVoice();
-}
-
-uint8_t VKSRC_C::NtrlFelt(uint8_t note) const
-{
-    return owner_->NtrlFelt(note);
-}
-int16_t VKSRC_C::NtrlKeyTune(uint8_t note) const
-{
-    return owner_->NtrlKeyTune(note);
-}
-int8_t VKSRC_C::NtrlKeyLevel(uint8_t note) const
-{
-    return owner_->NtrlKeyLevel(note);
-}
-uint8_t VKSRC_C::NtrlStaccato(const NKEY_C* nk) const
-{
-    return owner_->NtrlStaccato(nk);
 }
 
 uint32_t VKSRC_C::GetNkeyNum() const

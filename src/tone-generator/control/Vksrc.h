@@ -6,8 +6,7 @@
 // it, ended when they are all damped).
 
 #include "tone-generator/control/Vf.h"
-#include "tone-generator/control/VkeyBase.h"
-#include "tone-generator/drivers/DrvNtrl.h"
+#include "tone-generator/control/VkpcCompanion.h"
 
 #include <cstdint>
 
@@ -23,10 +22,9 @@ struct CALC_SR_C {
     uint8_t src[10] = {};
 };
 
-class VKPC_C;
 class NKPF_C;
 
-class VKSRC_C final : public VKEY_BASE_C, public DRV_NTRL_VKEY_IF {
+class VKSRC_C final : public VKPC_COMPANION_C {
 public:
     // Held strings at most: a tenth one means no resonance at all.
     static constexpr int kMaxHeld = 9;
@@ -50,12 +48,6 @@ public:
     // String `note` was damped: the resonance it alone fed ends, and it
     // leaves the sources of the others.
     void KeyOff(uint8_t note);
-    bool IsFrontVoice() const override;
-    void PrtmCtrl(uint8_t, uint8_t) override {}
-    void Hold() override {}
-    void Sost(bool) override {}
-    bool KeyOffIsDeferrableBySameNote() const override { return false; }
-    void SetVcePtr(const uint8_t* voice) { voice_ = voice; }
     // Active (not keyed-off) note keys of the chain.
     uint32_t GetNkeyNum() const;
     // Keys off the resonance note keys none of whose sources still sounds
@@ -66,11 +58,6 @@ public:
     static int ChkSresoNoteX(const NKPF_C* nk, uint8_t note);
     static void DelSresoNote(NKPF_C* nk, uint8_t note);
 
-    // DRV_NTRL_VKEY_IF: the owner's.
-    uint8_t NtrlFelt(uint8_t note) const override;
-    int16_t NtrlKeyTune(uint8_t note) const override;
-    int8_t NtrlKeyLevel(uint8_t note) const override;
-    uint8_t NtrlStaccato(const NKEY_C* nk) const override;
     // The voice's four resonance tables, in the order a table source is
     // asked for them.
     enum SR_TABLE : int { kNoteOffset = 0, kLevel = 1, kByVelocity = 2, kByNote = 3 };
@@ -135,9 +122,6 @@ public:
             out[j].note = 255;
         return valid;
     }
-
-private:
-    VKPC_C* owner_;
 };
 
 } // namespace UTG

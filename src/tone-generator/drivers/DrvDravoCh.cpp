@@ -23,45 +23,6 @@ int16_t TimeRate(uint32_t time)
 
 } // namespace
 
-// ---------------------------------------------------------------- channel
-
-void DRV_CH_DRAVO::InitAlgorithm(KEY_ON_INFO* info)
-{
-    vceRef_ = &vce_;
-    bnkRef_ = &bnk_;
-    vce_.SetDVS(nullptr);
-    bnk_.SetDVS(nullptr);
-    vce_.SetDVS(vceCmn_ ? VDVS_BASE::Of(vceCmn_) : nullptr);
-    bnk_.SetDVS(bnkCmn_ ? VDVS_BASE::Of(bnkCmn_) : nullptr);
-    if (drvM_ && !cycling_) {
-        drvM_->Cycle().AddCycleLink(&CycleLink(), this, &DRV_CH_DRAVO::ChPeriodicJobDravo);
-        cycling_ = true;
-    }
-    trgWord_[0] = trg_ ? Rd16(trg_ + 8) : 0;
-    trgWord_[1] = trg_ ? Rd16(trg_ + 10) : 0;
-    artNote_ = info ? info->logicalNote : 0;
-    subId_ = info ? info->conditions.value : 0;
-}
-
-void DRV_CH_DRAVO::RlsAlgorithm()
-{
-    if (cycling_ && drvM_)
-        drvM_->Cycle().DelCycleLink(&CycleLink());
-    cycling_ = false;
-}
-
-void DRV_CH_DRAVO::ChPeriodicJobDravo(DRV_CH_C* ch)
-{
-    if (!ch || ch->Kind() != kKind)
-        return;
-    auto* x = static_cast<DRV_CH_DRAVO*>(ch);
-    UTG_D_CNCTN c{};
-    x->LfoC()->Periodic();
-    x->AmpC()->Periodic(&c);
-    x->PitchC()->Periodic();
-    x->AegC()->Periodic();
-}
-
 // ---------------------------------------------------------------- envelope
 
 void DRV_AEG_DRAVO::SetKeyOff()

@@ -7,6 +7,7 @@
 // amplitude; its level crossfades the 0x0C00 and 0xC000 groups by the
 // note's dynamics through the crossfade envelope.
 
+#include "tone-generator/drivers/DrvArtCh.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
@@ -56,7 +57,7 @@ protected:
 
 // The level: the articulation amplitude block; the head crossfade hands
 // over to the 0xCC00 elements, whose fraction follows the dynamics.
-class DRV_AMP_DRAVO final : public DRV_AMP_XAF {
+class DRV_AMP_DRAVO final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
@@ -103,37 +104,10 @@ struct DRV_ALGCMP_DRAVO
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 23, 42, 50, 63, 94, 84, 35, 75, 103, 70};
 };
 
-class DRV_CH_DRAVO final : public DRV_CH_T<DRV_ALGCMP_DRAVO>, public DRV_CH_ART_IF {
+class DRV_CH_DRAVO final
+    : public DRV_CH_ART_T<DRV_ALGCMP_DRAVO, VDVS_VCE_DRAVO, VDVS_BNK_DRAVO, 10, DRV_CH_DRAVO> {
 public:
-    static constexpr uint32_t kKind = 10;
-
-    void InitAlgorithm(KEY_ON_INFO* info) override;
-    void RlsAlgorithm() override;
-    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
-    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
-    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
-    static void ChPeriodicJobDravo(DRV_CH_C* ch);
-
-    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
-    uint8_t ArticulationNote() const override { return artNote_; }
-    uint16_t KeyOnSubId() const override { return subId_; }
-    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    bool Cycling() const { return cycling_; }
-    static DRV_CH_DRAVO* Of(DRV_CH_BASE_C* ch)
-    {
-        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_DRAVO*>(ch) : nullptr;
-    }
-
-private:
-    VDVS_VCE_DRAVO vce_;
-    VDVS_BNK_DRAVO bnk_;
-    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
-    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
-    uint16_t trgWord_[2] = {0, 0};
-    uint8_t artNote_ = 0;
-    uint16_t subId_ = 0;
-    bool cycling_ = false;
+    static constexpr bool kFreesLfoAtRelease = false;
 };
 
 } // namespace UTG

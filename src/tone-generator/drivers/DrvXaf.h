@@ -8,6 +8,7 @@
 // and elements with their own crossfade timing start it from the bank.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtCh.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
@@ -23,84 +24,30 @@ class CKEY_C;
 // The envelope: held at full level in decay 2; at key-off the release of
 // the chosen set starts at stage 2 with its first rate, moves to rate 2
 // after time 2 (stage 3) and to rate 3 after time 2 + time 3 (stage 4).
-class DRV_AEG_XAF : public DRV_AEG {
+class DRV_AEG_XAF : public DRV_AEG_ART {
 public:
-    enum : uint8_t { kSetNormal = 0, kSetBt = 1 };
+    // No extended first stage: the release starts at stage 2.
+    DRV_AEG_XAF() : DRV_AEG_ART(2, false) {}
 
     void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void SetKeyOff() override;
-    void ChgRealTimePianoDamperMode() override;
-    void ChgRealTimeAtk() override {}
-    void ChgRealTimeDcy() override {}
-    void ChgRealTimeRls() override {}
-    int16_t CalcAegLvl(bool* falling) const override;
-    int16_t CalcWaveAegLvl(bool* falling) const override;
-    void Periodic() override;
     // The amplitude's note offset; none in the composed form.
     virtual int16_t CalcNoteOffsetOfL(int16_t) { return 0; }
-    // The first release rate, into the register image (the key-off commit
-    // makes the engine read it); a later rate, through the shim.
-    virtual void AegRlsRate(int16_t rate);
-    virtual void SetRlsRate(int16_t rate);
-
-    uint16_t TickCount() const { return tickCount_; }
-    uint8_t RlsTableSel() const { return rlsTableSel_; }
-    uint8_t RlsStage() const { return rlsStage_; }
     uint8_t ExtRlsTime() const { return extRlsTime_; }
 
 protected:
-    uint8_t BankByte(int at) const;
-    uint16_t StageTime(int stage) const;
-    int16_t StageRate(int stage) const;
-    bool Falling() const;
-
-    uint16_t tickCount_ = 0;
-    uint8_t rlsTableSel_ = 0;
-    uint8_t rlsStage_ = 0;
     uint8_t extRlsTime_ = 0;
 };
 
 class DRV_AEG_XAF_HARD final : public DRV_AEG_XAF {
 };
 
-// The pitch: the controllers' pitch fixed at key-on, the LFO's pitch
-// centre and the note's articulation pitch added every tick.
-class DRV_PITCH_XAF : public DRV_PITCH {
+// The pitch, with the centre of the XAF articulation LFO.
+class DRV_PITCH_XAF : public DRV_PITCH_ART {
 public:
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void ChgRealTimePitch() override;
-    void Periodic() override;
-    void SetNtrlArt() override;
-
-    int32_t LfoPitch() const { return lfoPitch_; }
-    int32_t ArticulationPitch() const { return artPitch_; }
-    int32_t ControllerPitch() const { return ctrlPitch_; }
-
-protected:
-    virtual int32_t LfoCentre() const;
-
-    int32_t lfoPitch_ = 0;
-    int32_t artPitch_ = 0;
-    int32_t ctrlPitch_ = 0;
+    DRV_PITCH_XAF() : DRV_PITCH_ART(65) {}
 };
 
 class DRV_PITCH_XAF_HARD final : public DRV_PITCH_XAF {
-};
-
-// The level read from the articulation amplitude block.
-class DRV_AMP_XAF : public DRV_AMP {
-public:
-    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
-                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
-
-    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
-    int16_t CalcSoftPedalLevelScaling() override;
-    int16_t CalcSoftPedalVelocityToLevel() override;
-    int16_t CalcVelocityToLvl() override;
-    int16_t ReflectLvlScaling(int16_t amp) override;
 };
 
 // The crossfades of an XAF note through the crossfade envelope: the head
@@ -108,7 +55,7 @@ public:
 // 0x2200 elements start their own timed crossfade from the bank; every
 // crossfade level is the dynamics fraction scaled by two amplitudes from
 // the dynamics-depth tables.
-class DRV_AMP_XAF_HARD final : public DRV_AMP_XAF {
+class DRV_AMP_XAF_HARD final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
@@ -175,37 +122,10 @@ struct DRV_ALGCMP_XAF_HARD
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 27, 42, 50, 65, 96, 86, 37, 75, 103, 70};
 };
 
-class DRV_CH_XAF final : public DRV_CH_T<DRV_ALGCMP_XAF_HARD>, public DRV_CH_ART_IF {
+class DRV_CH_XAF final
+    : public DRV_CH_ART_T<DRV_ALGCMP_XAF_HARD, VDVS_VCE_XAF, VDVS_BNK_XAF, 12, DRV_CH_XAF> {
 public:
-    static constexpr uint32_t kKind = 12;
-
-    void InitAlgorithm(KEY_ON_INFO* info) override;
-    void RlsAlgorithm() override;
-    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
-    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
-    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
-    static void ChPeriodicJobDravo(DRV_CH_C* ch);
-
-    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
-    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const override { return artNote_; }
-    uint16_t KeyOnSubId() const override { return subId_; }
-    bool Cycling() const { return cycling_; }
-    static DRV_CH_XAF* Of(DRV_CH_BASE_C* ch)
-    {
-        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_XAF*>(ch) : nullptr;
-    }
-
-private:
-    VDVS_VCE_XAF vce_;
-    VDVS_BNK_XAF bnk_;
-    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
-    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
-    uint16_t trgWord_[2] = {0, 0};
-    uint8_t artNote_ = 0;
-    uint16_t subId_ = 0;
-    bool cycling_ = false;
+    static constexpr bool kFreesLfoAtRelease = true;
 };
 
 } // namespace UTG

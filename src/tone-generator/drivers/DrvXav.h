@@ -6,6 +6,7 @@
 // stages; its pitch adds the note key's articulation pitch every tick.
 
 #include "tone-generator/control/Vdvs.h"
+#include "tone-generator/drivers/DrvArtCh.h"
 #include "tone-generator/drivers/DrvArtLfo.h"
 #include "tone-generator/drivers/DrvChTypes.h"
 #include "tone-generator/drivers/DrvDravo.h"
@@ -18,89 +19,23 @@ namespace UTG {
 class NKDRAVO_BASE_C;
 class CKEY_C;
 
-// The envelope: held at full level in decay 2, then the release of the set
-// the key-off chose, its rate changed after time 2 and time 2 + time 3.
-class DRV_AEG_XAV : public DRV_AEG {
+// The envelope: released from stage 1 (stages 1-3), with the second set
+// for a wide-interval release without a tail.
+class DRV_AEG_XAV : public DRV_AEG_ART {
 public:
-    // Bytes of the bank record's second release set.
-    static constexpr int kSet2Rate1 = 25, kSet2Time2 = 26, kSet2Rate2 = 27, kSet2Time3 = 28, kSet2Rate3 = 29;
-    // Release sets.
-    enum : uint8_t { kSetNormal = 0, kSetBt = 1, kSetSecond = 2 };
-
-    void Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime) override;
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void SetKeyOff() override;
-    void ChgRealTimePianoDamperMode() override;
-    void ChgRealTimeAtk() override {}
-    void ChgRealTimeDcy() override {}
-    void ChgRealTimeRls() override {}
-    int16_t CalcAegLvl(bool* falling) const override;
-    int16_t CalcWaveAegLvl(bool* falling) const override;
-    void Periodic() override;
-    // The first release rate, into the register image (the key-off commit
-    // makes the engine read it); a later rate, through the shim.
-    virtual void AegRlsRate(int16_t rate);
-    virtual void SetRlsRate(int16_t rate);
-
-    uint16_t TickCount() const { return tickCount_; }
-    uint8_t RlsTableSel() const { return rlsTableSel_; }
-    uint8_t RlsStage() const { return rlsStage_; }
-
-protected:
-    // A byte of the element bank's header (0 without a bank).
-    uint8_t BankByte(int at) const;
-    uint16_t StageTime(int stage) const;
-    int16_t StageRate(int stage) const;
-    bool Falling() const;
-
-    uint16_t tickCount_ = 0;
-    uint8_t rlsTableSel_ = 0;
-    uint8_t rlsStage_ = 0;
+    DRV_AEG_XAV() : DRV_AEG_ART(1, true) {}
 };
 
 class DRV_AEG_XAV_HARD final : public DRV_AEG_XAV {
 };
 
-// The pitch: the controllers' pitch fixed at key-on, the LFO's pitch
-// centre and the note's articulation pitch added every tick.
-class DRV_PITCH_XAV : public DRV_PITCH {
+// The pitch, with the centre of the XAV articulation LFO.
+class DRV_PITCH_XAV : public DRV_PITCH_ART {
 public:
-    void SetKeyOn() override;
-    void SetKeyOnRt(DRV_CH_BASE_C*) override { SetKeyOn(); }
-    void ChgRealTimePitch() override;
-    void Periodic() override;
-    void SetNtrlArt() override;
-
-    int32_t LfoPitch() const { return lfoPitch_; }
-    int32_t ArticulationPitch() const { return artPitch_; }
-    int32_t ControllerPitch() const { return ctrlPitch_; }
-
-protected:
-    int32_t LfoCentre() const;
-
-    int32_t lfoPitch_ = 0;
-    int32_t artPitch_ = 0;
-    int32_t ctrlPitch_ = 0;
+    DRV_PITCH_XAV() : DRV_PITCH_ART(67) {}
 };
 
 class DRV_PITCH_XAV_HARD final : public DRV_PITCH_XAV {
-};
-
-// The level: the articulation amplitude block (element level, and the
-// level-scaling, velocity, soft-pedal level-scaling and soft-pedal velocity
-// tables with their depths) in place of the normal one.
-class DRV_AMP_XAV : public DRV_AMP {
-public:
-    // Bytes of the articulation amplitude block.
-    static constexpr int kLevel = 0, kLevelScalingTbl = 2, kVelocityTbl = 6, kSoftScalingTbl = 8, kSoftVelocityTbl = 10,
-                         kLevelScalingDepth = 12, kVelocityDepth = 13, kSoftDepths = 15;
-
-    int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
-    int16_t CalcSoftPedalLevelScaling() override;
-    int16_t CalcSoftPedalVelocityToLevel() override;
-    int16_t CalcVelocityToLvl() override;
-    int16_t ReflectLvlScaling(int16_t amp) override;
 };
 
 // The dynamics crossfade: a head element fades out once its crossfade
@@ -108,7 +43,7 @@ public:
 // crossfade element follows the note's dynamics through the channel's
 // crossfade envelope, and its depth-dependent attenuation through the
 // volume.
-class DRV_AMP_XAV_HARD final : public DRV_AMP_XAV {
+class DRV_AMP_XAV_HARD final : public DRV_AMP_ART {
 public:
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     // Crossfade states.
@@ -176,41 +111,12 @@ struct DRV_ALGCMP_XAV_HARD
     static constexpr ALGCMP_KINDS kKinds{47, 55, 101, 99, 25, 42, 50, 67, 95, 88, 39, 75, 103, 70};
 };
 
-class DRV_CH_XAV final : public DRV_CH_T<DRV_ALGCMP_XAV_HARD>, public DRV_CH_ART_IF {
+class DRV_CH_XAV final
+    : public DRV_CH_ART_T<DRV_ALGCMP_XAV_HARD, VDVS_VCE_XAV, VDVS_BNK_XAV, 11, DRV_CH_XAV> {
 public:
-    static constexpr uint32_t kKind = 11;
-
-    void InitAlgorithm(KEY_ON_INFO* info) override;
-    void RlsAlgorithm() override;
-    void ChgChNtrlArtLfo() override { LfoC()->SetNtrlArt(); }
-    void ChgChNtrlArtAmp() override { AmpC()->SetNtrlArt(); }
-    void ChgChNtrlArtPch() override { PitchC()->SetNtrlArt(); }
-    // The job the periodic list runs for the channel every tick.
-    static void ChPeriodicJobDravo(DRV_CH_C* ch);
-
-    const VDVS_VCE_DRAVO_BASE* VceState() const override { return vceRef_; }
-    const VDVS_BNK_DRAVO_BASE* BnkState() const override { return bnkRef_; }
-    uint16_t TriggerWord(int i) const { return trgWord_[i & 1]; }
-    uint8_t ArticulationNote() const override { return artNote_; }
-    uint16_t KeyOnSubId() const override { return subId_; }
-    bool Cycling() const { return cycling_; }
+    static constexpr bool kFreesLfoAtRelease = true;
     // The channel's articulation note key (null for another note key).
     NKDRAVO_BASE_C* ArticulationNk() const;
-    // The XAV channel driver of an element driver's channel, else null.
-    static DRV_CH_XAV* Of(DRV_CH_BASE_C* ch)
-    {
-        return ch && ch->Kind() == kKind ? static_cast<DRV_CH_XAV*>(ch) : nullptr;
-    }
-
-private:
-    VDVS_VCE_XAV vce_;
-    VDVS_BNK_XAV bnk_;
-    VDVS_VCE_DRAVO_BASE* vceRef_ = nullptr;
-    VDVS_BNK_DRAVO_BASE* bnkRef_ = nullptr;
-    uint16_t trgWord_[2] = {0, 0};
-    uint8_t artNote_ = 0;
-    uint16_t subId_ = 0;
-    bool cycling_ = false;
 };
 
 } // namespace UTG

@@ -1,0 +1,314 @@
+#include "tone-generator/drivers/DrvArtCh.h"
+
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/control/KeyOnInfo.h"
+#include "tone-generator/control/Nkxa.h"
+#include "tone-generator/drivers/DrvDravoCh.h"
+#include "tone-generator/drivers/DrvXaf.h"
+#include "tone-generator/drivers/DrvXav.h"
+#include "synth-engine/channel-engine/vtg_shims.h"
+
+namespace UTG {
+
+namespace {
+
+int16_t Clamp(int v, int low, int high)
+{
+    return static_cast<int16_t>(v < low ? low : v > high ? high : v);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- envelope
+
+void DRV_AEG_ART::Init(DRV_CH_BASE_C* ch, UTG_C* tg, uint16_t detectTime)
+{
+    DRV_AEG::Init(ch, tg, detectTime);
+    tickCount_ = 0;
+    rlsTableSel_ = 0;
+    rlsStage_ = 0;
+}
+
+uint8_t DRV_AEG_ART::BankByte(int at) const
+{
+    const uint8_t* bank = ch_ ? ch_->GetBnkCmn() : nullptr;
+    return bank && at >= 0 && at < 36 ? bank[at] : 0;
+}
+
+void DRV_AEG_ART::SetKeyOn()
+{
+    prtmLockFlags_ = 0;
+    sustainMode_ = 3;
+    keyOffState_ = 0;
+    rateScaling_ = velToOtherRateSens_ = 0;
+    fixedAtkRate_ = atkRate_ = 127;
+    fixedDcy1Rate_ = dcy1Rate_ = 127;
+    fixedDcy2Rate_ = dcy2Rate_ = 127;
+    fixedDcy3Rate_ = dcy3Rate_ = 0;
+    fallingFlag_ = 0;
+    rlsStage_ = 0;
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    VTG_TAG_VR& r = vtg->vr;
+    r.aegKeyOffMode = 0;
+    r.aegPianoDamper = 0;
+    r.aegAtkRate = 127;
+    r.aegDcyRate[0] = 127;
+    r.aegDcyRate[1] = 127;
+    r.aegDcyRate[2] = 0;
+    r.aegInitLevel = 0;
+    r.aegAtkLevel = 0;
+    r.aegDcy1Level = 0;
+    r.aegDcy2Level = 0;
+}
+
+void DRV_AEG_ART::SetKeyOff()
+{
+    keyOffState_ = 1;
+    tickCount_ = 0;
+    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    const uint8_t s = nk ? nk->TailNum() : 255;
+    // The bank's alternative (BT) set for the tails it names; where the
+    // family has one, the second set for a wide-interval release without a
+    // tail; else the normal set.
+    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
+    int16_t first;
+    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
+        rlsTableSel_ = kSetBt;
+        first = bt1;
+    } else if (secondSet_ && s == 255 && nk && (nk->TailFlags() & NKDRAVO_BASE_C::kWideRelease) && BankByte(kSet2Rate1) != 0) {
+        rlsTableSel_ = kSetSecond;
+        first = BankByte(kSet2Rate1);
+    } else {
+        rlsTableSel_ = kSetNormal;
+        first = BankByte(11);
+    }
+    rlsStage_ = firstStage_;
+    AegRlsRate(first);
+}
+
+void DRV_AEG_ART::AegRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 127 : rate;
+    rlsRate_ = rate < 0 ? 1 : rate == 0 ? 127 : Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg->vr.aegRlsRate = rlsRate_;
+}
+
+void DRV_AEG_ART::SetRlsRate(int16_t rate)
+{
+    fixedRlsRate_ = rate == 0 ? 1 : rate;
+    rlsRate_ = Clamp(rate, 1, 127);
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetAegReleaseRate(vtg, rlsRate_);
+}
+
+uint16_t DRV_AEG_ART::StageTime(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 12 : 14);
+    case kSetBt:
+        return BankByte(stage == 2 ? 19 : 21);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Time2 : kSet2Time3);
+    default:
+        return 0xFFFF;
+    }
+}
+
+int16_t DRV_AEG_ART::StageRate(int stage) const
+{
+    switch (rlsTableSel_) {
+    case kSetNormal:
+        return BankByte(stage == 2 ? 13 : 15);
+    case kSetBt:
+        return BankByte(stage == 2 ? 20 : 22);
+    case kSetSecond:
+        return BankByte(stage == 2 ? kSet2Rate2 : kSet2Rate3);
+    default:
+        return 127;
+    }
+}
+
+void DRV_AEG_ART::Periodic()
+{
+    if (keyOffState_ != 1)
+        return;
+    const uint32_t t = tickCount_;
+    if (rlsStage_ == firstStage_ && t >= StageTime(2)) {
+        SetRlsRate(StageRate(2));
+        rlsStage_ = uint8_t(firstStage_ + 1);
+    } else if (rlsStage_ == firstStage_ + 1 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
+        SetRlsRate(StageRate(3));
+        rlsStage_ = uint8_t(firstStage_ + 2);
+    }
+    ++tickCount_;
+}
+
+void DRV_AEG_ART::ChgRealTimePianoDamperMode()
+{
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetAegKeyOffMode(vtg, 0);
+        vtg_SetAegPianoDamperMode(vtg, 0);
+    }
+}
+
+bool DRV_AEG_ART::Falling() const
+{
+    const uint8_t* trg = Trg();
+    return rlsStage_ != 0 || (trg && ((trg[8] & 1) || (trg[3] & 0x80)));
+}
+
+int16_t DRV_AEG_ART::CalcAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetAegLevel(vtg) : 255;
+}
+
+int16_t DRV_AEG_ART::CalcWaveAegLvl(bool* falling) const
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (falling)
+        *falling = Falling();
+    return vtg ? vtg_GetWaveAegLevel(vtg) : 255;
+}
+
+// ---------------------------------------------------------------- pitch
+
+int32_t DRV_PITCH_ART::LfoCentre() const
+{
+    // The articulation LFO's pitch centre.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    return lfo && lfo->Kind() == lfoKind_ ? static_cast<const DRV_LFO_ART*>(lfo)->PitchCentre() : 0;
+}
+
+void DRV_PITCH_ART::SetKeyOn()
+{
+    ReflectPitchResolution();
+    fixed_ = CalcVceFixedPitch();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    lfoPitch_ = 0;
+    RegisterPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_ART::ChgRealTimePitch()
+{
+    // The amplitude centre follows the controllers' pitch.
+    DRV_LFO_IF* lfo = ch_ ? ch_->LfoC() : nullptr;
+    if (lfo && lfo->Kind() == lfoKind_)
+        lfo->ChgRealTimeAmd();
+    lfoPitch_ = LfoCentre();
+    variable_ = Clamp(ReflectVceVariablePitch(fixed_));
+    ctrlPitch_ = ReflectCtrlrPitch(variable_);
+    SetPitch(Clamp(ctrlPitch_ + lfoPitch_));
+}
+
+void DRV_PITCH_ART::Periodic()
+{
+    lfoPitch_ = LfoCentre();
+    if (VTG_TAG_CHNL* vtg = Vtg())
+        vtg_SetPitch(vtg, Clamp(ctrlPitch_ + lfoPitch_ + artPitch_));
+}
+
+void DRV_PITCH_ART::SetNtrlArt()
+{
+    NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
+    if (!nk)
+        return;
+    GET_NTRL_ART art;
+    nk->GetNtrlArt(kNtrlArtPit, &art);
+    artPitch_ = art.value;
+}
+
+// ---------------------------------------------------------------- amplitude
+
+int16_t DRV_AMP_ART::ReflectLvlScaling(int16_t amp)
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(amp - Term(Rd16(a + kLevelScalingTbl), ch_ ? ch_->GetStNoteNum() : 0,
+                                           a[kLevelScalingDepth] >> 4));
+}
+
+int16_t DRV_AMP_ART::CalcVelocityToLvl()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kVelocityTbl), VelocityIndex(), a[kVelocityDepth] >> 4));
+}
+
+int16_t DRV_AMP_ART::CalcSoftPedalLevelScaling()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(
+        -Term(Rd16(a + kSoftScalingTbl), ch_ ? ch_->GetStNoteNum() : 0, a[kSoftDepths] >> 4));
+}
+
+int16_t DRV_AMP_ART::CalcSoftPedalVelocityToLevel()
+{
+    const uint8_t* a = Amp();
+    return static_cast<int16_t>(-Term(Rd16(a + kSoftVelocityTbl), VelocityIndex(), a[kSoftDepths] & 15));
+}
+
+int16_t DRV_AMP_ART::CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c)
+{
+    int16_t v = CalcVelocityToLvl();
+    int16_t s = static_cast<int16_t>(ReflectLvlScaling(static_cast<int16_t>(KbnkLevel() + Amp()[kLevel])) + v);
+    s = ReflectSoftPedalAmp(s, &v, c);
+    if (velocityLevel)
+        *velocityLevel = v;
+    return ReflectKeyOnTimeToLvl(s);
+}
+
+// ---------------------------------------------------------------- channel
+
+template <class ALG, class VCE, class BNK, uint32_t KIND, class SELF>
+void DRV_CH_ART_T<ALG, VCE, BNK, KIND, SELF>::InitAlgorithm(KEY_ON_INFO* info)
+{
+    vceRef_ = &vce_;
+    bnkRef_ = &bnk_;
+    vce_.SetDVS(nullptr);
+    bnk_.SetDVS(nullptr);
+    vce_.SetDVS(this->vceCmn_ ? VDVS_BASE::Of(this->vceCmn_) : nullptr);
+    bnk_.SetDVS(this->bnkCmn_ ? VDVS_BASE::Of(this->bnkCmn_) : nullptr);
+    if (this->drvM_ && !cycling_) {
+        this->drvM_->Cycle().AddCycleLink(&this->CycleLink(), this, &ChPeriodicJobDravo);
+        cycling_ = true;
+    }
+    trgWord_[0] = this->trg_ ? Rd16(this->trg_ + 8) : 0;
+    trgWord_[1] = this->trg_ ? Rd16(this->trg_ + 10) : 0;
+    artNote_ = info ? info->logicalNote : 0;
+    subId_ = info ? info->conditions.value : 0;
+}
+
+template <class ALG, class VCE, class BNK, uint32_t KIND, class SELF>
+void DRV_CH_ART_T<ALG, VCE, BNK, KIND, SELF>::RlsAlgorithm()
+{
+    if (SELF::kFreesLfoAtRelease)
+        this->LfoC()->Free();
+    if (cycling_ && this->drvM_)
+        this->drvM_->Cycle().DelCycleLink(&this->CycleLink());
+    cycling_ = false;
+}
+
+template <class ALG, class VCE, class BNK, uint32_t KIND, class SELF>
+void DRV_CH_ART_T<ALG, VCE, BNK, KIND, SELF>::ChPeriodicJobDravo(DRV_CH_C* ch)
+{
+    if (!ch || ch->Kind() != kKind)
+        return;
+    auto* x = static_cast<SELF*>(ch);
+    UTG_D_CNCTN c{};
+    x->LfoC()->Periodic();
+    x->AmpC()->Periodic(&c);
+    x->PitchC()->Periodic();
+    x->AegC()->Periodic();
+}
+
+template class DRV_CH_ART_T<DRV_ALGCMP_DRAVO, VDVS_VCE_DRAVO, VDVS_BNK_DRAVO, 10, DRV_CH_DRAVO>;
+template class DRV_CH_ART_T<DRV_ALGCMP_XAV_HARD, VDVS_VCE_XAV, VDVS_BNK_XAV, 11, DRV_CH_XAV>;
+template class DRV_CH_ART_T<DRV_ALGCMP_XAF_HARD, VDVS_VCE_XAF, VDVS_BNK_XAF, 12, DRV_CH_XAF>;
+
+} // namespace UTG

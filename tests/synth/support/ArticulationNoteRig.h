@@ -1,0 +1,83 @@
+#pragma once
+// A rig for the articulation-element channel drivers through the tone
+// generator: one voice on part 0 with the given setup, elements and tables
+// over one plain wave, keyed through the test voice key with note keys of
+// class NK; the channel drivers (CH) of the note's elements found by their
+// trigger word, with their level drivers (AMP) and crossfade registers; the
+// periodic list and the timer.
+
+#include "synth/SynthHarness.h"
+#include "synth/support/DravoImage.h"
+#include "synth/support/DravoVoiceKey.h"
+#include "synth/support/ImageStart.h"
+#include "synth/support/VoiceImageBuilder.h"
+#include "tone-generator/control/DrvM.h"
+#include "tone-generator/drivers/Ckey.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace synthtest {
+
+template <class NK, class CH, class AMP>
+struct ArticulationNoteRig {
+    ArticulationNoteRig(std::vector<Bytes> elements, const Bytes& setup, std::vector<Bytes> tables = {})
+    {
+        VoiceImageBuilder b;
+        b.AddWave(WaveSpec{1, {KeyBankSpec{}}, {{12, 0}}});
+        b.Add(0, 0, 0, setup, std::move(elements), std::move(tables));
+        image = b.Build();
+        startOnImage(*utg, image, h.core());
+        sendMessage(*utg, {0xC0, 0, 0, 0});
+        vk = std::make_unique<UTG::DRAVO_TEST_VKEY>(utg->GetPartDirect(0), utg.get());
+    }
+    UTG::NKDRAVO_BASE_C* Key(uint16_t condition, uint8_t note = 60)
+    {
+        nk = vk->Key<NK>(note, 100, condition);
+        return nk;
+    }
+    // The channel driver of the note's element with trigger word `word`.
+    CH* Channel(uint16_t word) const
+    {
+        for (int k = 0; nk && k < nk->GetElementCount(); ++k) {
+            const UTG::ELEMENT_CH_INFO& e = nk->Element(k);
+            UTG::CKEY_C* c = e.mask == word ? nk->GetCkey(e.left) : nullptr;
+            if (c && c->Drv() && c->Drv()->IsChannelDriver())
+                return CH::Of(static_cast<UTG::DRV_CH_BASE_C*>(c->Drv()));
+        }
+        return nullptr;
+    }
+    AMP* Amp(uint16_t word) const
+    {
+        CH* d = Channel(word);
+        return d ? static_cast<AMP*>(d->AmpC()) : nullptr;
+    }
+    const VTG_VR_XM& Xm(uint16_t word) const
+    {
+        static const VTG_VR_XM none{};
+        CH* d = Channel(word);
+        return d ? d->VtgChnl()->vr.xm : none;
+    }
+    bool Listed(const UTG::DRV_CH_C* d) const
+    {
+        for (const UTG::TAG_DRV_CYCLE_CH* l = utg->Drv()->Cycle().Head(); l; l = l->next)
+            if (l->channel == d)
+                return true;
+        return false;
+    }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            utg->TimerHandler();
+    }
+
+    Harness h;
+    Bytes image;
+    std::unique_ptr<UTG::UTG_CONCRETE> utg = std::make_unique<UTG::UTG_CONCRETE>();
+    std::unique_ptr<UTG::DRAVO_TEST_VKEY> vk;
+    UTG::NKDRAVO_BASE_C* nk = nullptr;
+};
+
+} // namespace synthtest
