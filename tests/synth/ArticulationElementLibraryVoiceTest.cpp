@@ -4,27 +4,18 @@
 // first-note element at a first key-on and its legato element when a note
 // is joined to a held one.
 
-#include "synth/SynthHarness.h"
-#include "synth/support/SineCodec.h"
+#include "synth/support/LibraryVoiceRom.h"
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
 #include "tone-generator/control/Vkdravo.h"
-#include "vsf/support/SyntheticWaves.h"
 #include "vsf/voice_base/vsf_factory.h"
 #include "vsf/voice_base/vsf_vce_cmn.h"
-#include "vsf/voice_base/vsf_wvfm.h"
 #include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
 #include "vsf/voice_derived/vsf_voice_types.h"
-#include "vsf/voicerom/vsf_romgen.h"
-#include "vsf/waverom/vsf_wave_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <sstream>
-#include <string>
 
 using namespace synthtest;
 
@@ -46,52 +37,20 @@ TEST(ArticulationElementLibraryVoice, AGeneratedXafVoicePlaysThroughItsVoiceKey)
     // Element 0 plays first notes, element 1 legato notes; both the sine.
     voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(0, VSF::BLOCK_KIND::TRG).firstKeyOnHead = 1;
     voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(1, VSF::BLOCK_KIND::TRG).legatoHead = 1;
-    for (std::uint32_t w = 0; w < 2; ++w) {
-        VSF::WAVEFORM* wave = voice->GetpWvfm(w);
-        ASSERT_NE(wave, nullptr);
-        wave->Keybank(0).centerNote = 69;
-        VSF::UVF_SAMPLE& s = wave->Sample(0, 0);
-        s.waveFile = "sine";
-        s.sampleSize = SineCodec::kSamples;
-        s.loopStartPoint = 0;
-        s.loopEndPoint = SineCodec::kSamples;
-    }
+    for (std::uint32_t w = 0; w < 2; ++w)
+        ASSERT_TRUE(PlaySine(voice->GetpWvfm(w)));
 
-    VSF::VSF_ROMGENERATOR generator(factory, VSF::VSF_ROMGENERATOR::ROM_TYPE_SOFT_SYNTH, 0,
-                                    VSF::UVF_BINARY_VERSION::Version1_1(), "");
-    ASSERT_TRUE(generator.Add(voice));
-    std::ostringstream voiceOut, waveOut;
-    ASSERT_TRUE(generator.MakeRom(voiceOut, waveOut, VSF::WAVEROM_OFFSET_SET{}, false));
-    const std::string image = voiceOut.str(), waves = waveOut.str();
-
-    std::unique_ptr<CKsyn2IF, SynthDeleter> synth(ksyn_sutg_lnr_CreateSized(
-        reinterpret_cast<const unsigned char*>(waves.data()), waves.size(),
-        reinterpret_cast<const unsigned char*>(image.data()), image.size(), nullptr));
-    ASSERT_NE(synth, nullptr);
-    auto send = [&](std::initializer_list<unsigned char> m) {
-        const std::vector<unsigned char> bytes(m);
-        synth->ProcessMessage(0, 0, bytes.data(), bytes.size());
-    };
-    send({0xB0, 91, 0});
-    send({0xB0, 93, 0});
+    LibraryVoiceSynth s(factory, voice);
+    ASSERT_TRUE(s.ok);
+    auto send = [&](std::initializer_list<unsigned char> m) { s.send(m); };
     send({0xC0, 0});
-    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth.get())->toneGenerator();
+    UTG::UTG_CONCRETE& utg = s.utg();
     UTG::VKDRAVO_BASE_C* vk = UTG::AsDravoVkey(utg.GetPartDirect(0)->Composite().Front());
     ASSERT_NE(vk, nullptr);
     EXPECT_EQ(vk->GetVkeyType(), UTG::kVkeyXaf);
     EXPECT_EQ(vk->VceState()->GetPolyDetectTime(), 2);
 
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    auto render = [&](int blocks) {
-        double sum = 0;
-        for (int i = 0; i < blocks; ++i) {
-            synth->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                sum += double(v) * v;
-        }
-        return std::sqrt(sum / (blocks * 256.0));
-    };
+    auto render = [&](int blocks) { return s.level(blocks * 256); };
     send({0x90, 69, 100});
     EXPECT_GT(render(40), 0.005);
     UTG::NKDRAVO_BASE_C* first = UTG::AsDravo(vk->GetTopNkey());
