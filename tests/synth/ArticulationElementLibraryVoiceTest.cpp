@@ -5,7 +5,7 @@
 // is joined to a held one.
 
 #include "synth/SynthHarness.h"
-#include "synth/support/SineCodec.h"
+#include "synth/support/SineXafVoice.h"
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -30,52 +30,22 @@ using namespace synthtest;
 
 TEST(ArticulationElementLibraryVoice, AGeneratedXafVoicePlaysThroughItsVoiceKey)
 {
-    VSF::RegisterVoiceTypes();
-    VsfTest::SyntheticFactory factory;
     SineCodec codec;
-    auto made = VSF::FACTORY::CreateUVFBlock(std::make_unique<VSF::VOICEDATA_DRAVO>(factory), 2, "Xaf");
-    ASSERT_NE(made, nullptr);
-    auto* voice = static_cast<VSF::VOICEDATA_DRAVO*>(made.get());
-    auto& info = voice->Information();
-    info.voiceMsb = 0;
-    info.voiceLsb = 0;
-    info.voicePcNum = 0;
+    SineXafVoice x;
+    ASSERT_NE(x.voice, nullptr);
+    ASSERT_TRUE(x.wavesMade);
+    VSF::VOICEDATA_DRAVO* voice = x.voice;
     VSF::UVF_DRAVO_SETUP& setup = voice->VoiceCommon().dravoSetup;
-    setup.dravoType = 2;
     setup.basicParameter.polyDetectionTime = 20; // ms: 2 ticks
-    // Element 0 plays first notes, element 1 legato notes; both the sine.
-    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(0, VSF::BLOCK_KIND::TRG).firstKeyOnHead = 1;
-    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(1, VSF::BLOCK_KIND::TRG).legatoHead = 1;
-    for (std::uint32_t w = 0; w < 2; ++w) {
-        VSF::WAVEFORM* wave = voice->GetpWvfm(w);
-        ASSERT_NE(wave, nullptr);
-        wave->Keybank(0).centerNote = 69;
-        VSF::UVF_SAMPLE& s = wave->Sample(0, 0);
-        s.waveFile = "sine";
-        s.sampleSize = SineCodec::kSamples;
-        s.loopStartPoint = 0;
-        s.loopEndPoint = SineCodec::kSamples;
-    }
 
-    VSF::VSF_ROMGENERATOR generator(factory, VSF::VSF_ROMGENERATOR::ROM_TYPE_SOFT_SYNTH, 0,
-                                    VSF::UVF_BINARY_VERSION::Version1_1(), "");
-    ASSERT_TRUE(generator.Add(voice));
-    std::ostringstream voiceOut, waveOut;
-    ASSERT_TRUE(generator.MakeRom(voiceOut, waveOut, VSF::WAVEROM_OFFSET_SET{}, false));
-    const std::string image = voiceOut.str(), waves = waveOut.str();
-
-    std::unique_ptr<CKsyn2IF, SynthDeleter> synth(ksyn_sutg_lnr_CreateSized(
-        reinterpret_cast<const unsigned char*>(waves.data()), waves.size(),
-        reinterpret_cast<const unsigned char*>(image.data()), image.size(), nullptr));
-    ASSERT_NE(synth, nullptr);
-    auto send = [&](std::initializer_list<unsigned char> m) {
-        const std::vector<unsigned char> bytes(m);
-        synth->ProcessMessage(0, 0, bytes.data(), bytes.size());
-    };
-    send({0xB0, 91, 0});
-    send({0xB0, 93, 0});
-    send({0xC0, 0});
-    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth.get())->toneGenerator();
+    x.Compile();
+    if (HasFatalFailure())
+        return;
+    CKsyn2IF* synth = x.synth.get();
+    x.send({0xB0, 91, 0});
+    x.send({0xB0, 93, 0});
+    x.send({0xC0, 0});
+    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth)->toneGenerator();
     UTG::VKDRAVO_BASE_C* vk = UTG::AsDravoVkey(utg.GetPartDirect(0)->Composite().Front());
     ASSERT_NE(vk, nullptr);
     EXPECT_EQ(vk->GetVkeyType(), UTG::kVkeyXaf);
@@ -92,7 +62,7 @@ TEST(ArticulationElementLibraryVoice, AGeneratedXafVoicePlaysThroughItsVoiceKey)
         }
         return std::sqrt(sum / (blocks * 256.0));
     };
-    send({0x90, 69, 100});
+    x.send({0x90, 69, 100});
     EXPECT_GT(render(40), 0.005);
     UTG::NKDRAVO_BASE_C* first = UTG::AsDravo(vk->GetTopNkey());
     ASSERT_NE(first, nullptr);
@@ -100,7 +70,7 @@ TEST(ArticulationElementLibraryVoice, AGeneratedXafVoicePlaysThroughItsVoiceKey)
     ASSERT_EQ(first->GetElementCount(), 1);
     EXPECT_EQ(first->Element(0).mask & 0x00E0, 0x0080);
     // Some 23 ticks later, past the poly-detect time: legato.
-    send({0x90, 72, 100});
+    x.send({0x90, 72, 100});
     UTG::NKDRAVO_BASE_C* second = UTG::AsDravo(vk->LastNkey());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Kind(), 1);
