@@ -225,6 +225,62 @@ void DRV_PITCH_ART::SetNtrlArt()
     artPitch_ = art.value;
 }
 
+// ---------------------------------------------------------------- crossfade
+
+void DRV_AMP_ART_XFD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
+{
+    DRV_AMP::Init(ch, tg);
+    trigWord_ = 0;
+    xfdStartTime_ = xfdTime_ = kNever;
+    xfdState_ = kXfdWaiting;
+    xfdLevel_ = 0;
+    curVolume_ = 0;
+}
+
+NKDRAVO_BASE_C* DRV_AMP_ART_XFD::Note() const
+{
+    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
+}
+
+uint8_t DRV_AMP_ART_XFD::VoiceByte(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? v[at] : 0;
+}
+
+uint16_t DRV_AMP_ART_XFD::VoiceWord(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? Rd16(v + at) : 0xFFFF;
+}
+
+int16_t DRV_AMP_ART_XFD::CalcXfdLevel() const
+{
+    if (VoiceByte(kVoiceFlags) & 0x20)
+        return -256;
+    const NKDRAVO_BASE_C* nk = Note();
+    const int d = nk ? nk->CurrentDyn() : 0;
+    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
+    if (d >= upper)
+        return 256;
+    if (d <= lower)
+        return 0;
+    if (upper <= lower)
+        return 256;
+    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+}
+
+int16_t DRV_AMP_ART_XFD::GroupXfdLevel(int16_t x, uint16_t rising, uint16_t falling) const
+{
+    if (x == -256)
+        return 256;
+    if (trigWord_ & rising)
+        return Clamp(x, 0, 256);
+    if (trigWord_ & falling)
+        return Clamp(256 - x, 0, 256);
+    return 0;
+}
+
 // ---------------------------------------------------------------- amplitude
 
 int16_t DRV_AMP_ART::ReflectLvlScaling(int16_t amp)

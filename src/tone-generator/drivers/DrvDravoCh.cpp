@@ -125,27 +125,6 @@ void DRV_PITCH_DRAVO::ChgRealTimePitch()
 
 // ---------------------------------------------------------------- amplitude
 
-NKDRAVO_BASE_C* DRV_AMP_DRAVO::Note() const
-{
-    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
-}
-
-uint8_t DRV_AMP_DRAVO::VoiceByte(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? v[at] : 0;
-}
-
-void DRV_AMP_DRAVO::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
-{
-    DRV_AMP::Init(ch, tg);
-    trigWord_ = 0;
-    xfdStartTime_ = xfdTime_ = kNever;
-    xfdState_ = kXfdWaiting;
-    xfdLevel_ = 0;
-    curVolume_ = 0;
-}
-
 void DRV_AMP_DRAVO::SetKeyOn(const UTG_D_CNCTN& c)
 {
     const uint8_t* trg = Trg();
@@ -188,31 +167,9 @@ void DRV_AMP_DRAVO::SetXegKeyOn()
     vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
 }
 
-int16_t DRV_AMP_DRAVO::CalcXfdLevel() const
-{
-    if (VoiceByte(kVoiceFlags) & 0x20)
-        return -256;
-    const NKDRAVO_BASE_C* nk = Note();
-    const int d = nk ? nk->CurrentDyn() : 0;
-    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
-    if (d >= upper)
-        return 256;
-    if (d <= lower)
-        return 0;
-    if (upper <= lower)
-        return 256;
-    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
-}
-
 int16_t DRV_AMP_DRAVO::ReturnXfdLvl_withDvNum(int16_t x) const
 {
-    if (x == -256)
-        return 256;
-    if (trigWord_ & 0x0C00)
-        return Clamp(x, 0, 256);
-    if (trigWord_ & 0xC000)
-        return Clamp(256 - x, 0, 256);
-    return 0;
+    return GroupXfdLevel(x, 0x0C00, 0xC000);
 }
 
 void DRV_AMP_DRAVO::SetDvXfade(uint32_t time)
