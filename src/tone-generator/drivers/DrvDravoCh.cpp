@@ -25,46 +25,12 @@ int16_t TimeRate(uint32_t time)
 
 // ---------------------------------------------------------------- envelope
 
-void DRV_AEG_DRAVO::SetKeyOff()
-{
-    keyOffState_ = 1;
-    tickCount_ = 0;
-    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
-    const uint8_t s = nk ? nk->TailNum() : 255;
-    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
-    int16_t first;
-    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
-        rlsTableSel_ = kSetBt;
-        first = bt1;
-    } else {
-        rlsTableSel_ = kSetNormal;
-        first = BankByte(11);
-    }
-    rlsStage_ = 1;
-    AegRlsRate(first);
-}
-
 void DRV_AEG_DRAVO::SetRlsRate(int16_t rate)
 {
     rlsRate_ = Clamp(rate == 0 ? 1 : rate, 1, 127);
     fixedRlsRate_ = rlsRate_;
     if (VTG_TAG_CHNL* vtg = Vtg())
         vtg_SetAegReleaseRate(vtg, rlsRate_);
-}
-
-void DRV_AEG_DRAVO::Periodic()
-{
-    if (keyOffState_ != 1)
-        return;
-    const uint32_t t = tickCount_;
-    if (rlsStage_ == 1 && t >= StageTime(2)) {
-        SetRlsRate(StageRate(2));
-        rlsStage_ = 2;
-    } else if (rlsStage_ == 2 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
-        SetRlsRate(StageRate(3));
-        rlsStage_ = 3;
-    }
-    ++tickCount_;
 }
 
 // ---------------------------------------------------------------- pitch envelope

@@ -23,8 +23,8 @@ namespace UTG {
 // time 2 + time 3 (stage 3).
 class DRV_AEG_DRAVO final : public DRV_AEG_XAF {
 public:
-    void SetKeyOff() override;
-    void Periodic() override;
+    DRV_AEG_DRAVO() : DRV_AEG_XAF(1) {}
+
     // A later rate through the shim, 0 taken as 1.
     void SetRlsRate(int16_t rate) override;
 };

@@ -35,6 +35,9 @@ public:
     uint8_t ExtRlsTime() const { return extRlsTime_; }
 
 protected:
+    // A form whose release starts at another stage.
+    explicit DRV_AEG_XAF(uint8_t firstStage) : DRV_AEG_ART(firstStage, false) {}
+
     uint8_t extRlsTime_ = 0;
 };
 
