@@ -281,6 +281,18 @@ int16_t DRV_AMP_ART_XFD::GroupXfdLevel(int16_t x, uint16_t rising, uint16_t fall
     return 0;
 }
 
+void DRV_AMP_ART_XFD::WriteXegKeyOn(int16_t first, int16_t second)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    vtg->vr.xm.xegSwitch = 1;
+    vtg->vr.xm.xegItpRate = 15;
+    vtg->vr.xm.xegTimeRate = 2047;
+    vtg->vr.xm.xegLevel[0] = first;
+    vtg->vr.xm.xegLevel[1] = second;
+}
+
 // ---------------------------------------------------------------- amplitude
 
 int16_t DRV_AMP_ART::ReflectLvlScaling(int16_t amp)

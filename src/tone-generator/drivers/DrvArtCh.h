@@ -138,6 +138,9 @@ protected:
     // both held to 0..256; 0 for any other element; full with the
     // crossfade off.
     int16_t GroupXfdLevel(int16_t x, uint16_t rising, uint16_t falling) const;
+    // The crossfade envelope at key-on: switched on, fastest, at the two
+    // amplitudes given.
+    void WriteXegKeyOn(int16_t first, int16_t second);
     NKDRAVO_BASE_C* Note() const;
     uint8_t VoiceByte(int at) const;
     // A word of the voice's setup (0xFFFF without one).

@@ -124,13 +124,7 @@ void DRV_AMP_DRAVO::SetXegKeyOn()
     } else if (trigWord_ & 0xCC00) {
         level = 0;
     }
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (!vtg)
-        return;
-    vtg->vr.xm.xegSwitch = 1;
-    vtg->vr.xm.xegItpRate = 15;
-    vtg->vr.xm.xegTimeRate = 2047;
-    vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
+    WriteXegKeyOn(level, level);
 }
 
 int16_t DRV_AMP_DRAVO::ReturnXfdLvl_withDvNum(int16_t x) const

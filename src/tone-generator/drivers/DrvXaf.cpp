@@ -122,14 +122,7 @@ void DRV_AMP_XAF_HARD::SetXegKeyOn()
             levels[1] = static_cast<int16_t>(xfdAttenuate_[1] * x / 256);
         }
     }
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (!vtg)
-        return;
-    vtg->vr.xm.xegSwitch = 1;
-    vtg->vr.xm.xegItpRate = 15;
-    vtg->vr.xm.xegTimeRate = 2047;
-    vtg->vr.xm.xegLevel[0] = levels[0];
-    vtg->vr.xm.xegLevel[1] = levels[1];
+    WriteXegKeyOn(levels[0], levels[1]);
 }
 
 int16_t DRV_AMP_XAF_HARD::SetXegKeyOn_Ext()
