@@ -3,6 +3,7 @@
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/control/KeyOnInfo.h"
 #include "tone-generator/control/Nkxa.h"
+#include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvDravoCh.h"
 #include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
@@ -291,6 +292,27 @@ void DRV_AMP_ART_XFD::WriteXegKeyOn(int16_t first, int16_t second)
     vtg->vr.xm.xegTimeRate = 2047;
     vtg->vr.xm.xegLevel[0] = first;
     vtg->vr.xm.xegLevel[1] = second;
+}
+
+void DRV_AMP_ART_XFD::StartHeadXfadeOver(uint32_t time, uint32_t kind,
+                                         void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t))
+{
+    const uint32_t t = time > 1023 ? 1023 : time;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetXegItpRate(vtg, 3);
+        const int16_t silent[2] = {0, 0};
+        vtg_SetXegLevelAndTimeRate(vtg, silent, DRV_AMP_XAV_HARD::tTimeToRateTbl[t]);
+    }
+    const NKDRAVO_BASE_C* nk = Note();
+    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
+    for (int i = 0; i < n; ++i) {
+        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
+        if (!d || !d->IsChannelDriver())
+            continue;
+        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
+        if (amp && amp->Kind() == kind)
+            handOver(static_cast<DRV_AMP_ART_XFD*>(amp), t);
+    }
 }
 
 // ---------------------------------------------------------------- amplitude

@@ -141,6 +141,11 @@ protected:
     // The crossfade envelope at key-on: switched on, fastest, at the two
     // amplitudes given.
     void WriteXegKeyOn(int16_t first, int16_t second);
+    // Starts the head crossfade: this element falls silent over `time`
+    // ticks (at most 1023) and each channel of the note's crossfade groups
+    // whose level driver is of kind `kind`, that is of this family, is
+    // handed to `handOver` with the same time.
+    void StartHeadXfadeOver(uint32_t time, uint32_t kind, void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t));
     NKDRAVO_BASE_C* Note() const;
     uint8_t VoiceByte(int at) const;
     // A word of the voice's setup (0xFFFF without one).

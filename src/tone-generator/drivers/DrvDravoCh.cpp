@@ -149,22 +149,8 @@ void DRV_AMP_DRAVO::SetDvXfade(uint32_t time)
 
 void DRV_AMP_DRAVO::StartHeadXfade(uint32_t time)
 {
-    const uint32_t t = time > 1023 ? 1023 : time;
-    if (VTG_TAG_CHNL* vtg = Vtg()) {
-        vtg_SetXegItpRate(vtg, 3);
-        const int16_t silent[2] = {0, 0};
-        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
-    }
-    const NKDRAVO_BASE_C* nk = Note();
-    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
-    for (int i = 0; i < n; ++i) {
-        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
-        if (!d || !d->IsChannelDriver())
-            continue;
-        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
-        if (amp && amp->Kind() == 35)
-            static_cast<DRV_AMP_DRAVO*>(amp)->SetDvXfade(t);
-    }
+    StartHeadXfadeOver(time, 35,
+                       [](DRV_AMP_ART_XFD* amp, uint32_t t) { static_cast<DRV_AMP_DRAVO*>(amp)->SetDvXfade(t); });
 }
 
 void DRV_AMP_DRAVO::Periodic(UTG_D_CNCTN*)
