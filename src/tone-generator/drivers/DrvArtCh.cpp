@@ -294,6 +294,20 @@ void DRV_AMP_ART_XFD::WriteXegKeyOn(int16_t first, int16_t second)
     vtg->vr.xm.xegLevel[1] = second;
 }
 
+void DRV_AMP_ART_XFD::RunGroupXfade(uint32_t time, uint16_t groups, int16_t f)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (vtg)
+        vtg_SetXegItpRate(vtg, 3);
+    if (!(trigWord_ & groups))
+        return;
+    xfdLevel_ = f;
+    const int16_t levels[2] = {f, f};
+    if (vtg)
+        vtg_SetXegLevelAndTimeRate(vtg, levels, DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time]);
+    xfdState_ = kXfdRunning;
+}
+
 void DRV_AMP_ART_XFD::StartHeadXfadeOver(uint32_t time, uint32_t kind,
                                          void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t))
 {

@@ -145,6 +145,10 @@ protected:
     // ticks (at most 1023) and each channel of the note's crossfade groups
     // whose level driver is of kind `kind`, that is of this family, is
     // handed to `handOver` with the same time.
+    // A dynamics crossfade: the crossfade envelope's interpolation set for
+    // it and, for an element of the given groups (trigger bits), level f
+    // for both amplitudes reached over `time` ticks.
+    void RunGroupXfade(uint32_t time, uint16_t groups, int16_t f);
     void StartHeadXfadeOver(uint32_t time, uint32_t kind, void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t));
     NKDRAVO_BASE_C* Note() const;
     uint8_t VoiceByte(int at) const;

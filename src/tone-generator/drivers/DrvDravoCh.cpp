@@ -16,11 +16,6 @@ int16_t Clamp(int v, int low, int high)
     return static_cast<int16_t>(v < low ? low : v > high ? high : v);
 }
 
-int16_t TimeRate(uint32_t time)
-{
-    return DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time];
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- envelope
@@ -134,17 +129,7 @@ int16_t DRV_AMP_DRAVO::ReturnXfdLvl_withDvNum(int16_t x) const
 
 void DRV_AMP_DRAVO::SetDvXfade(uint32_t time)
 {
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (vtg)
-        vtg_SetXegItpRate(vtg, 3);
-    if (!(trigWord_ & 0xCC00))
-        return;
-    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
-    xfdLevel_ = f;
-    const int16_t levels[2] = {f, f};
-    if (vtg)
-        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
-    xfdState_ = kXfdRunning;
+    RunGroupXfade(time, 0xCC00, ReturnXfdLvl_withDvNum(CalcXfdLevel()));
 }
 
 void DRV_AMP_DRAVO::StartHeadXfade(uint32_t time)

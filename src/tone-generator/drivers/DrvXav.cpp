@@ -143,17 +143,7 @@ void DRV_AMP_XAV_HARD::ChgDvAmp()
 
 void DRV_AMP_XAV_HARD::SetDvXfade(uint32_t time)
 {
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (vtg)
-        vtg_SetXegItpRate(vtg, 3);
-    if (!(trigWord_ & 0xEE00))
-        return;
-    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
-    xfdLevel_ = f;
-    const int16_t levels[2] = {f, f};
-    if (vtg)
-        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
-    xfdState_ = kXfdRunning;
+    RunGroupXfade(time, 0xEE00, ReturnXfdLvl_withDvNum(CalcXfdLevel()));
 }
 
 void DRV_AMP_XAV_HARD::StartHeadXfade(uint32_t time)

@@ -74,7 +74,6 @@ public:
 
 private:
     void VolumeUpdate(int16_t w);
-    static int16_t TimeRate(uint32_t time) { return tTimeToRateTbl[time > 1023 ? 1023 : time]; }
 
     int16_t volumeTarget_ = 0;
     int16_t xfdAttenuate_ = 0;
