@@ -306,6 +306,46 @@ int32_t LoadImages(Harness& h, const Bytes& image)
     return h.synth()->SetAdditionalData(3, swap, sizeof swap);
 }
 
+// Plays the harness's synth on the audio path: renders blocks of 256 frames,
+// keeping the left output's peak, and sends it channel messages.
+struct AudioPath {
+    explicit AudioPath(Harness& harness) : h(harness) {}
+    void render(int blocks)
+    {
+        for (int i = 0; i < blocks; ++i) {
+            h.synth()->Process(nullptr, out, nullptr, 256);
+            for (float v : l)
+                peak = std::max(peak, std::fabs(v));
+        }
+    }
+    void send(std::initializer_list<uint8_t> m)
+    {
+        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
+    }
+
+    Harness& h;
+    std::vector<float> l = std::vector<float>(256);
+    std::vector<float> r = std::vector<float>(256);
+    float* out[2] = {l.data(), r.data()};
+    float peak = 0.0f;
+};
+
+// Counts allocations and mutex locks from here...
+void StartCounting()
+{
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+}
+
+// ...to here, where there must have been none.
+void ExpectNothingCounted()
+{
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+}
+
 // The tone generator itself over a voice image: resets, program changes,
 // notes, ticks, a sized reload, voice look-up and element choice.
 TEST(Allocation, ToneGeneratorAllocatesNothing)
@@ -439,79 +479,60 @@ TEST(Allocation, DriversNeitherAllocateNorLock)
     Harness h;
     const Bytes image = DriverImage();
     ASSERT_EQ(LoadImages(h, image), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        const uint8_t* bytes = m.begin();
-        h.synth()->ProcessMessage(0, 0, bytes, static_cast<uint32_t>(m.size()));
-    };
+    AudioPath a(h);
     const uint8_t gsReset[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
     const uint8_t qxOn[9] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
     const uint8_t gsVibrato[11] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x11, 0x31, 0x70, 0x00, 0xF7};
 
     // The counters see what they count (so the zeros below mean something).
     std::mutex m;
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     m.lock();
     m.unlock();
     g_counting = false;
     ASSERT_EQ(g_mutexLocks.load(), 1);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     h.synth()->ProcessMessage(0, 0, gsReset, sizeof gsReset);
     h.synth()->ProcessMessage(0, 0, gsVibrato, sizeof gsVibrato);
     for (uint8_t ch = 0; ch < 16; ++ch) {
-        send({uint8_t(0xB0 | ch), 1, 64});
-        send({uint8_t(0x90 | ch), uint8_t(48 + ch), 100});
+        a.send({uint8_t(0xB0 | ch), 1, 64});
+        a.send({uint8_t(0x90 | ch), uint8_t(48 + ch), 100});
     }
-    render(20);
+    a.render(20);
     h.synth()->ProcessMessage(0, 0, qxOn, sizeof qxOn);
     for (uint8_t ch = 0; ch < 16; ++ch)
-        send({uint8_t(0xC0 | ch), uint8_t(ch % 9)});
+        a.send({uint8_t(0xC0 | ch), uint8_t(ch % 9)});
     for (int n = 0; n < 200; ++n) {
         const uint8_t ch = static_cast<uint8_t>(n % 16);
-        send({uint8_t(0x90 | ch), uint8_t(24 + n % 80), uint8_t(40 + n % 80)});
+        a.send({uint8_t(0x90 | ch), uint8_t(24 + n % 80), uint8_t(40 + n % 80)});
         if (n % 16 == 15)
-            render(1);
+            a.render(1);
     }
     for (uint8_t ch = 0; ch < 16; ++ch) {
-        send({uint8_t(0xE0 | ch), 0, uint8_t(20 + ch * 5)});
-        send({uint8_t(0xB0 | ch), 1, 100});
-        send({uint8_t(0xB0 | ch), 7, 90});
-        send({uint8_t(0xB0 | ch), 11, 100});
-        send({uint8_t(0xB0 | ch), 64, 127});
-        send({uint8_t(0xB0 | ch), 74, 30});
-        send({uint8_t(0xB0 | ch), 91, 40});
+        a.send({uint8_t(0xE0 | ch), 0, uint8_t(20 + ch * 5)});
+        a.send({uint8_t(0xB0 | ch), 1, 100});
+        a.send({uint8_t(0xB0 | ch), 7, 90});
+        a.send({uint8_t(0xB0 | ch), 11, 100});
+        a.send({uint8_t(0xB0 | ch), 64, 127});
+        a.send({uint8_t(0xB0 | ch), 74, 30});
+        a.send({uint8_t(0xB0 | ch), 91, 40});
         // Vibrato rate, depth and delay through their NRPNs.
         for (uint8_t lsb : {8, 9, 10}) {
-            send({uint8_t(0xB0 | ch), 99, 1});
-            send({uint8_t(0xB0 | ch), 98, lsb});
-            send({uint8_t(0xB0 | ch), 6, uint8_t(30 + lsb * 5)});
+            a.send({uint8_t(0xB0 | ch), 99, 1});
+            a.send({uint8_t(0xB0 | ch), 98, lsb});
+            a.send({uint8_t(0xB0 | ch), 6, uint8_t(30 + lsb * 5)});
         }
     }
-    render(40);
+    a.render(40);
     for (uint8_t ch = 0; ch < 16; ++ch) {
-        send({uint8_t(0xB0 | ch), 64, 0});
+        a.send({uint8_t(0xB0 | ch), 64, 0});
         for (int n = 24; n < 104; ++n)
-            send({uint8_t(0x80 | ch), uint8_t(n), 0});
+            a.send({uint8_t(0x80 | ch), uint8_t(n), 0});
     }
-    render(60);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the notes sounded";
+    a.render(60);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the notes sounded";
 }
 
 } // namespace
@@ -762,51 +783,35 @@ TEST(Allocation, DrawbarOrganAllocatesNothing)
     b.Add(0, 0, 0, common, elements);
     const Bytes image = b.Build();
     ASSERT_EQ(LoadImages(h, image), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
-    };
+    AudioPath a(h);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
-    send({0xC0, 0});
-    render(1);
+    a.send({0xC0, 0});
+    a.render(1);
     ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyOrganFlute);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     for (uint8_t n : {48, 52, 55, 60, 64, 67})
-        send({0x90, n, 110});
-    render(30); // percussion decays on the audio path
-    send({0xB0, 64, 127});
+        a.send({0x90, n, 110});
+    a.render(30); // percussion decays on the audio path
+    a.send({0xB0, 64, 127});
     for (uint8_t n : {48, 52, 55})
-        send({0x80, n, 0});
+        a.send({0x80, n, 0});
     for (uint8_t n : {36, 72, 96, 120})
-        send({0x90, n, 90});
-    render(20);
-    send({0xB0, 64, 0});
-    send({0xB0, 7, 60});
-    render(10);
-    send({0xB0, 126, 1});
+        a.send({0x90, n, 90});
+    a.render(20);
+    a.send({0xB0, 64, 0});
+    a.send({0xB0, 7, 60});
+    a.render(10);
+    a.send({0xB0, 126, 1});
     for (uint8_t n = 30; n < 90; n += 5) {
-        send({0x90, n, 100});
-        render(1);
+        a.send({0x90, n, 100});
+        a.render(1);
     }
     for (uint8_t n = 0; n < 128; ++n)
-        send({0x80, n, 0});
-    render(30);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the organ sounded";
+        a.send({0x80, n, 0});
+    a.render(30);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the organ sounded";
 }
 
 } // namespace
@@ -834,64 +839,41 @@ TEST(Allocation, NaturalPianoWithPedalAllocatesNothing)
     e.blocks[kTrg] = {0, 0, 0x14, 0};
     b.Add(0, 0, 0, common, {e.Build()}, {ValueTable(-20, 1), ValueTable(10)});
     const Bytes image = b.Build();
-    uint64_t swap[4] = {};
-    const uint8_t* w = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &w, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
-    };
+    ASSERT_EQ(LoadImages(h, image), 0);
+    AudioPath a(h);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
-    send({0xC0, 0});
-    render(1);
+    a.send({0xC0, 0});
+    a.render(1);
     ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyPiano);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     for (uint8_t n : {48, 52, 55, 60})
-        send({0x90, n, 100});
-    render(10);
-    send({0xB0, 64, 127}); // straight down
-    render(20);
+        a.send({0x90, n, 100});
+    a.render(10);
+    a.send({0xB0, 64, 127}); // straight down
+    a.render(20);
     for (uint8_t n : {48, 52, 55, 60})
-        send({0x80, n, 0});
+        a.send({0x80, n, 0});
     for (uint8_t n : {64, 67, 72})
-        send({0x90, n, 90});
-    render(30);
-    send({0xB0, 64, 0});
-    render(10);
-    send({0xB0, 64, 40}); // a slow press, timed
-    render(5);
-    send({0xB0, 64, 120});
+        a.send({0x90, n, 90});
+    a.render(30);
+    a.send({0xB0, 64, 0});
+    a.render(10);
+    a.send({0xB0, 64, 40}); // a slow press, timed
+    a.render(5);
+    a.send({0xB0, 64, 120});
     for (uint8_t n = 30; n < 90; n += 7) {
-        send({0x90, n, 80});
-        render(1);
-        send({0x80, n, 0});
+        a.send({0x90, n, 80});
+        a.render(1);
+        a.send({0x80, n, 0});
     }
-    render(40);
-    send({0xB0, 64, 0});
+    a.render(40);
+    a.send({0xB0, 64, 0});
     for (uint8_t n = 0; n < 128; ++n)
-        send({0x80, n, 0});
-    render(30);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the piano sounded";
+        a.send({0x80, n, 0});
+    a.render(30);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the piano sounded";
 }
 
 } // namespace
@@ -931,56 +913,33 @@ TEST(Allocation, NaturalPianoExtraSoundsAllocateNothing)
     }
     b.Add(0, 0, 0, common, elements, {ValueTable(64, -1), ValueTable(30), ValueTable(0), eachKey});
     const Bytes image = b.Build();
-    uint64_t swap[4] = {};
-    const uint8_t* w = h.wave.bytes.data();
-    const uint8_t* voice = image.data();
-    std::memcpy(&swap[0], &w, 8);
-    swap[1] = h.wave.bytes.size();
-    std::memcpy(&swap[2], &voice, 8);
-    swap[3] = image.size();
-    ASSERT_EQ(h.synth()->SetAdditionalData(3, swap, sizeof swap), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
-    };
+    ASSERT_EQ(LoadImages(h, image), 0);
+    AudioPath a(h);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
-    send({0xC0, 0});
-    render(1);
+    a.send({0xC0, 0});
+    a.render(1);
     ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyPiano);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     for (uint8_t n : {36, 40, 43, 48, 52, 55})
-        send({0x90, n, 100});
-    render(5);
+        a.send({0x90, n, 100});
+    a.render(5);
     for (uint8_t n : {60, 64, 67, 72})
-        send({0x90, n, 110}); // resonance of the held strings
-    render(10);
+        a.send({0x90, n, 110}); // resonance of the held strings
+    a.render(10);
     for (uint8_t n : {36, 40, 60})
-        send({0x80, n, 0}); // staccato key-off sounds, resonances end
-    render(10);
-    send({0xB0, 64, 127}); // pedal noise
-    render(20);
+        a.send({0x80, n, 0}); // staccato key-off sounds, resonances end
+    a.render(10);
+    a.send({0xB0, 64, 127}); // pedal noise
+    a.render(20);
     const uint8_t bulk[] = {0xF0, 0x01, 0, 0, 0, 255, 0};
     utg.MessageHandler(bulk, sizeof bulk);
-    send({0xB0, 64, 0}); // release noise
+    a.send({0xB0, 64, 0}); // release noise
     for (uint8_t n = 0; n < 128; ++n)
-        send({0x80, n, 0});
-    render(40);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the piano sounded";
+        a.send({0x80, n, 0});
+    a.render(40);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the piano sounded";
 }
 
 } // namespace
@@ -1021,74 +980,58 @@ TEST(Allocation, ArticulationVoiceKeysAllocateNothing)
     b.Add(0, 0, 2, common({{12, 4}, {16, 3}, {17, 2}}), elements);
     const Bytes image = b.Build();
     ASSERT_EQ(LoadImages(h, image), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        h.synth()->ProcessMessage(0, 0, m.begin(), static_cast<uint32_t>(m.size()));
-    };
+    AudioPath a(h);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
-    send({0xC0, 0});
-    render(1);
+    a.send({0xC0, 0});
+    a.render(1);
     ASSERT_EQ(utg.GetPartDirect(0)->Composite().Front()->GetVkeyType(), UTG::kVkeyArticulation);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     // Crossfade: the top note follows the wheel, then hands it down.
     for (uint8_t n : {48, 55, 60, 64})
-        send({0x90, n, 100});
+        a.send({0x90, n, 100});
     for (uint8_t v = 0; v < 128; v += 9) {
-        send({0xB0, 1, v});
-        render(1);
+        a.send({0xB0, 1, v});
+        a.render(1);
     }
-    send({0xE0, 0x00, 0x60});
-    send({0x80, 64, 0});
-    send({0xB0, 80, 127});
-    render(5);
-    send({0x90, 126, 100});
-    send({0xB0, 80, 0});
-    render(10);
+    a.send({0xE0, 0x00, 0x60});
+    a.send({0x80, 64, 0});
+    a.send({0xB0, 80, 127});
+    a.render(5);
+    a.send({0x90, 126, 100});
+    a.send({0xB0, 80, 0});
+    a.render(10);
     for (uint8_t n : {48, 55, 60, 126})
-        send({0x80, n, 0});
-    send({0xE0, 0x00, 0x40});
+        a.send({0x80, n, 0});
+    a.send({0xE0, 0x00, 0x40});
     // A trill phrase: transitions, a re-key, a late note.
-    send({0xC0, 1});
-    render(1);
-    send({0x90, 60, 100});
-    render(10);
+    a.send({0xC0, 1});
+    a.render(1);
+    a.send({0x90, 60, 100});
+    a.render(10);
     for (int i = 0; i < 4; ++i) {
-        send({0x90, 62, 90});
-        render(3);
-        send({0x80, 62, 0});
-        render(3);
+        a.send({0x90, 62, 90});
+        a.render(3);
+        a.send({0x80, 62, 0});
+        a.render(3);
     }
-    send({0x80, 60, 0});
-    render(20);
+    a.send({0x80, 60, 0});
+    a.render(20);
     // Wave-cycle chords and the chord trigger.
-    send({0xC0, 2});
-    render(1);
+    a.send({0xC0, 2});
+    a.render(1);
     for (int chord = 0; chord < 4; ++chord) {
         for (uint8_t n : {60, 64, 67})
-            send({0x90, uint8_t(n + chord), 100});
-        render(4);
+            a.send({0x90, uint8_t(n + chord), 100});
+        a.render(4);
         for (uint8_t n : {60, 64, 67})
-            send({0x80, uint8_t(n + chord), 0});
-        render(10);
+            a.send({0x80, uint8_t(n + chord), 0});
+        a.render(10);
     }
-    send({0xB0, 120, 0});
-    render(10);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the articulation voices sounded";
+    a.send({0xB0, 120, 0});
+    a.render(10);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the articulation voices sounded";
 }
 
 } // namespace
@@ -1112,26 +1055,14 @@ TEST(Allocation, ArticulationNoteKeysAndXavChannelsAllocateNothing)
           {ValueTable(0, 1), ValueTable(40), ValueTable(20)});
     const Bytes image = b.Build();
     ASSERT_EQ(LoadImages(h, image), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
+    AudioPath a(h);
     UTG::UTG_CONCRETE& utg = h.object().toneGenerator();
-    const uint8_t program[] = {0xC0, 0};
-    h.synth()->ProcessMessage(0, 0, program, sizeof program);
-    render(1);
+    a.send({0xC0, 0});
+    a.render(1);
     auto vk = std::make_unique<UTG::DRAVO_TEST_VKEY>(utg.GetPartDirect(0), &utg);
     vk->tail = 1;
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
+    StartCounting();
     UTG::NKDRAVO_BASE_C* last = nullptr;
     for (uint8_t n : {60, 62, 64, 65, 67, 69}) {
         UTG::KAS_TYPE kas;
@@ -1139,25 +1070,23 @@ TEST(Allocation, ArticulationNoteKeysAndXavChannelsAllocateNothing)
         kas.relation = last ? 2 : 0;
         kas.first = last;
         UTG::NKDRAVO_BASE_C* nk = vk->Key<UTG::NKXAV_C>(n, uint8_t(40 + 12 * (n - 60)), 0x2020, kas);
-        render(3);
+        a.render(3);
         if (last)
             last->KeyOff();
         last = nk;
-        render(4);
+        a.render(4);
     }
     vk->aftertouch = 100;
     if (last) {
         last->RcvCat();
-        render(10);
+        a.render(10);
         last->KeyOff();
     }
-    render(40);
+    a.render(40);
     vk->AllDmp();
-    render(5);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the articulation notes sounded";
+    a.render(5);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the articulation notes sounded";
 }
 
 TEST(Allocation, XafLegatoPhraseThroughItsVoiceKeyAllocatesNothing)
@@ -1177,58 +1106,40 @@ TEST(Allocation, XafLegatoPhraseThroughItsVoiceKeyAllocatesNothing)
           {ValueTable(0, 1), ValueTable(40)});
     const Bytes image = b.Build();
     ASSERT_EQ(LoadImages(h, image), 0);
-    std::vector<float> l(256), r(256);
-    float* out[2] = {l.data(), r.data()};
-    float peak = 0.0f;
-    auto render = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            h.synth()->Process(nullptr, out, nullptr, 256);
-            for (float v : l)
-                peak = std::max(peak, std::fabs(v));
-        }
-    };
-    auto send = [&](std::initializer_list<uint8_t> m) {
-        uint8_t bytes[3] = {};
-        std::copy(m.begin(), m.end(), bytes);
-        h.synth()->ProcessMessage(0, 0, bytes, m.size());
-    };
-    send({0xC0, 0});
-    render(1);
+    AudioPath a(h);
+    a.send({0xC0, 0});
+    a.render(1);
     UTG::VKEY_C* front = h.object().toneGenerator().GetPartDirect(0)->Composite().Front();
     ASSERT_EQ(front->GetVkeyType(), UTG::kVkeyXaf);
 
-    g_allocations = 0;
-    g_mutexLocks = 0;
-    g_counting = true;
-    send({0xB0, 80, 127});
-    send({0xB0, 80, 0});
-    send({0x90, 60, 90});
-    render(4);
+    StartCounting();
+    a.send({0xB0, 80, 127});
+    a.send({0xB0, 80, 0});
+    a.send({0x90, 60, 90});
+    a.render(4);
     uint8_t held = 60;
     for (uint8_t n : {62, 64, 65, 67, 69, 67, 65}) {
-        send({0x90, n, uint8_t(50 + n - 60)});
-        render(3);
-        send({0x80, held, 0});
+        a.send({0x90, n, uint8_t(50 + n - 60)});
+        a.render(3);
+        a.send({0x80, held, 0});
         held = n;
-        send({0xB0, 1, uint8_t(n)});
-        send({0xD0, uint8_t(2 * n - 60)});
-        render(4);
+        a.send({0xB0, 1, uint8_t(n)});
+        a.send({0xD0, uint8_t(2 * n - 60)});
+        a.render(4);
     }
     // Hold one more above and let go of it: the phrase returns to the held
     // note.
-    send({0x90, 72, 100});
-    render(4);
-    send({0xB0, 11, 60});
-    send({0x80, 72, 0});
-    render(6);
-    send({0x80, held, 0});
-    render(40);
-    send({0xB0, 120, 0});
-    render(5);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(g_mutexLocks.load(), 0);
-    EXPECT_GT(peak, 0.01f) << "the phrase sounded";
+    a.send({0x90, 72, 100});
+    a.render(4);
+    a.send({0xB0, 11, 60});
+    a.send({0x80, 72, 0});
+    a.render(6);
+    a.send({0x80, held, 0});
+    a.render(40);
+    a.send({0xB0, 120, 0});
+    a.render(5);
+    ExpectNothingCounted();
+    EXPECT_GT(a.peak, 0.01f) << "the phrase sounded";
 }
 
 } // namespace

@@ -42,16 +42,13 @@ TEST(ArticulationDravoDriver, ChannelsComposeTheirDriversAndCycleWhilePlaying)
     EXPECT_EQ(d->AmpC()->Kind(), 35u);
     EXPECT_EQ(d->PanC()->Kind(), 75u);
     EXPECT_EQ(d->PrtmC()->Kind(), 99u);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->VceState()->DVS()), d->GetVceCmn());
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->BnkState()->DVS()), d->GetBnkCmn());
+    DravoNote::ExpectStatesOnTheirRecords(d);
     EXPECT_EQ(d->ArticulationNote(), 60);
     EXPECT_TRUE(x.Listed(d));
     const VTG_TAG_VR& r = d->VtgChnl()->vr;
     EXPECT_EQ(r.aegAtkRate, 127);
     EXPECT_EQ(r.aegDcy2Level, 0);
-    x.vk->AllDmp();
-    EXPECT_FALSE(x.Listed(d));
-    EXPECT_EQ(x.utg->Drv()->Cycle().Head(), nullptr);
+    x.ExpectDampedOffTheList(d);
 }
 
 TEST(ArticulationDravoDriver, ReleaseRunsThreeTimedStages)

@@ -56,15 +56,12 @@ TEST(ArticulationDriver, XavChannelsComposeTheirDriversAndCycleWhilePlaying)
     EXPECT_EQ(d->PrtmC()->Kind(), 99u);
     // The state sets read the voice's setup and the element's bank.
     ASSERT_NE(d->VceState(), nullptr);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->VceState()->DVS()), d->GetVceCmn());
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->BnkState()->DVS()), d->GetBnkCmn());
+    XavRig::ExpectStatesOnTheirRecords(d);
     EXPECT_EQ(d->TriggerWord(0), kHead);
     EXPECT_EQ(d->ArticulationNote(), 60);
     EXPECT_TRUE(x.Listed(d));
     // Damped, the channel leaves the list.
-    x.vk->AllDmp();
-    EXPECT_FALSE(x.Listed(d));
-    EXPECT_EQ(x.utg->Drv()->Cycle().Head(), nullptr);
+    x.ExpectDampedOffTheList(d);
 }
 
 TEST(ArticulationDriver, XavEnvelopeHoldsAtFullLevel)
@@ -73,20 +70,9 @@ TEST(ArticulationDriver, XavEnvelopeHoldsAtFullLevel)
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);
     const VTG_TAG_VR& r = d->VtgChnl()->vr;
-    EXPECT_EQ(r.aegAtkRate, 127);
-    EXPECT_EQ(r.aegDcyRate[0], 127);
-    EXPECT_EQ(r.aegDcyRate[1], 127);
-    EXPECT_EQ(r.aegDcyRate[2], 0);
-    EXPECT_EQ(r.aegInitLevel, 0);
     EXPECT_EQ(r.aegAtkLevel, 0);
     EXPECT_EQ(r.aegDcy1Level, 0);
-    EXPECT_EQ(r.aegDcy2Level, 0);
-    const auto* aeg = static_cast<const DRV_AEG_XAV*>(d->AegC());
-    x.tick(20);
-    EXPECT_EQ(aeg->RlsStage(), 0);
-    bool falling = true;
-    aeg->CalcAegLvl(&falling);
-    EXPECT_FALSE(falling);
+    x.ExpectEnvelopeHeldAtFullLevel<DRV_AEG_XAV>(d);
 }
 
 TEST(ArticulationDriver, XavReleaseRunsThreeTimedStagesOfTheChosenSet)
@@ -149,13 +135,7 @@ TEST(ArticulationDriver, XavPitchAddsTheNotesArticulationPitch)
                  {ValueTable(100), ValueTable(50)});
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);
-    const int32_t keyOn = d->VtgChnl()->vr.pitch;
-    const auto* pitch = static_cast<const DRV_PITCH_XAV*>(d->PitchC());
-    EXPECT_EQ(pitch->ControllerPitch(), keyOn);
-    EXPECT_EQ(pitch->ArticulationPitch(), 0);
-    x.tick(3);
-    EXPECT_EQ(pitch->ArticulationPitch(), 50);
-    EXPECT_EQ(d->VtgChnl()->vr.pitch, keyOn + 50);
+    x.ExpectPitchAddsArticulationPitch<DRV_PITCH_XAV>(d, 50);
 }
 
 namespace {

@@ -45,28 +45,12 @@ TEST(ArticulationXafDriver, ChannelsComposeTheirDriversAndCycleWhilePlaying)
     EXPECT_EQ(d->AmpC()->Kind(), 37u);
     EXPECT_EQ(d->PrtmC()->Kind(), 99u);
     ASSERT_NE(d->VceState(), nullptr);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->VceState()->DVS()), d->GetVceCmn());
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->BnkState()->DVS()), d->GetBnkCmn());
+    XafNote::ExpectStatesOnTheirRecords(d);
     EXPECT_EQ(d->TriggerWord(0), kHead);
     EXPECT_EQ(d->ArticulationNote(), 60);
     EXPECT_TRUE(x.Listed(d));
-    // The envelope sits at full level in decay 2 while the key is held.
-    const VTG_TAG_VR& r = d->VtgChnl()->vr;
-    EXPECT_EQ(r.aegAtkRate, 127);
-    EXPECT_EQ(r.aegDcyRate[0], 127);
-    EXPECT_EQ(r.aegDcyRate[1], 127);
-    EXPECT_EQ(r.aegDcyRate[2], 0);
-    EXPECT_EQ(r.aegInitLevel, 0);
-    EXPECT_EQ(r.aegDcy2Level, 0);
-    const auto* aeg = static_cast<const DRV_AEG_XAF*>(d->AegC());
-    x.tick(20);
-    EXPECT_EQ(aeg->RlsStage(), 0);
-    bool falling = true;
-    aeg->CalcAegLvl(&falling);
-    EXPECT_FALSE(falling);
-    x.vk->AllDmp();
-    EXPECT_FALSE(x.Listed(d));
-    EXPECT_EQ(x.utg->Drv()->Cycle().Head(), nullptr);
+    x.ExpectEnvelopeHeldAtFullLevel<DRV_AEG_XAF>(d);
+    x.ExpectDampedOffTheList(d);
 }
 
 TEST(ArticulationXafDriver, ReleaseRunsItsThreeStagesAtTheirTimes)
@@ -157,13 +141,7 @@ TEST(ArticulationXafDriver, PitchAddsTheNotesArticulationPitch)
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
-    const int32_t keyOn = d->VtgChnl()->vr.pitch;
-    const auto* pitch = static_cast<const DRV_PITCH_XAF*>(d->PitchC());
-    EXPECT_EQ(pitch->ControllerPitch(), keyOn);
-    EXPECT_EQ(pitch->ArticulationPitch(), 0);
-    x.tick(3);
-    EXPECT_EQ(pitch->ArticulationPitch(), 50);
-    EXPECT_EQ(d->VtgChnl()->vr.pitch, keyOn + 50);
+    x.ExpectPitchAddsArticulationPitch<DRV_PITCH_XAF>(d, 50);
 }
 
 TEST(ArticulationXafDriver, DepthValuesBecomeAmplitudes)

@@ -4,7 +4,7 @@
 // and the third after the second and third times together, tick by tick.
 
 #include "synth/SynthHarness.h"
-#include "synth/support/SineCodec.h"
+#include "synth/support/SineXafVoice.h"
 #include "tone-generator/control/Nkxa.h"
 #include "tone-generator/control/Part.h"
 #include "tone-generator/control/UtgConcrete.h"
@@ -33,29 +33,11 @@ using namespace synthtest;
 
 TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
 {
-    VSF::RegisterVoiceTypes();
-    VsfTest::SyntheticFactory factory;
     SineCodec codec;
-    auto made = VSF::FACTORY::CreateUVFBlock(std::make_unique<VSF::VOICEDATA_DRAVO>(factory), 2, "Xaf");
-    ASSERT_NE(made, nullptr);
-    auto* voice = static_cast<VSF::VOICEDATA_DRAVO*>(made.get());
-    auto& info = voice->Information();
-    info.voiceMsb = 0;
-    info.voiceLsb = 0;
-    info.voicePcNum = 0;
-    voice->VoiceCommon().dravoSetup.dravoType = 2;
-    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(0, VSF::BLOCK_KIND::TRG).firstKeyOnHead = 1;
-    voice->ElementBlock<VSF::UVF_TRIGGER_BLOCK_DRAVO>(1, VSF::BLOCK_KIND::TRG).legatoHead = 1;
-    for (std::uint32_t w = 0; w < 2; ++w) {
-        VSF::WAVEFORM* wave = voice->GetpWvfm(w);
-        ASSERT_NE(wave, nullptr);
-        wave->Keybank(0).centerNote = 69;
-        VSF::UVF_SAMPLE& s = wave->Sample(0, 0);
-        s.waveFile = "sine";
-        s.sampleSize = SineCodec::kSamples;
-        s.loopStartPoint = 0;
-        s.loopEndPoint = SineCodec::kSamples;
-    }
+    SineXafVoice x;
+    ASSERT_NE(x.voice, nullptr);
+    ASSERT_TRUE(x.wavesMade);
+    VSF::VOICEDATA_DRAVO* voice = x.voice;
     // The head element's bank: rate 20, then 40 after 30 ms, then 60
     // after another 40 ms; no head crossfade.
     VSF::ELEMENT_BANK* bank = voice->GetpVcCmn()->GetpVcElm(0)->GetpElmBnk(0);
@@ -68,23 +50,12 @@ TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
     b.aeg3rdReleaseTime = 40;
     b.aeg3rdReleaseRate = 60;
 
-    VSF::VSF_ROMGENERATOR generator(factory, VSF::VSF_ROMGENERATOR::ROM_TYPE_SOFT_SYNTH, 0,
-                                    VSF::UVF_BINARY_VERSION::Version1_1(), "");
-    ASSERT_TRUE(generator.Add(voice));
-    std::ostringstream voiceOut, waveOut;
-    ASSERT_TRUE(generator.MakeRom(voiceOut, waveOut, VSF::WAVEROM_OFFSET_SET{}, false));
-    const std::string image = voiceOut.str(), waves = waveOut.str();
-
-    std::unique_ptr<CKsyn2IF, SynthDeleter> synth(ksyn_sutg_lnr_CreateSized(
-        reinterpret_cast<const unsigned char*>(waves.data()), waves.size(),
-        reinterpret_cast<const unsigned char*>(image.data()), image.size(), nullptr));
-    ASSERT_NE(synth, nullptr);
-    auto send = [&](std::initializer_list<unsigned char> m) {
-        const std::vector<unsigned char> bytes(m);
-        synth->ProcessMessage(0, 0, bytes.data(), bytes.size());
-    };
-    send({0xC0, 0});
-    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth.get())->toneGenerator();
+    x.Compile();
+    if (HasFatalFailure())
+        return;
+    CKsyn2IF* synth = x.synth.get();
+    x.send({0xC0, 0});
+    UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth)->toneGenerator();
     UTG::VKDRAVO_BASE_C* vk = UTG::AsDravoVkey(utg.GetPartDirect(0)->Composite().Front());
     ASSERT_NE(vk, nullptr);
 
@@ -93,7 +64,7 @@ TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
     float* out[2] = {l.data(), r.data()};
     auto tick = [&]() { synth->Process(nullptr, out, nullptr, 441); };
 
-    send({0x90, 69, 100});
+    x.send({0x90, 69, 100});
     for (int i = 0; i < 5; ++i)
         tick();
     UTG::NKDRAVO_BASE_C* nk = UTG::AsDravo(vk->GetTopNkey());
@@ -105,7 +76,7 @@ TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
     const auto* aeg = static_cast<const UTG::DRV_AEG_XAF*>(d->AegC());
     EXPECT_EQ(aeg->RlsStage(), 0);
 
-    send({0x80, 69, 0});
+    x.send({0x80, 69, 0});
     std::vector<int> stages, rates;
     for (int i = 0; i < 12; ++i) {
         tick();

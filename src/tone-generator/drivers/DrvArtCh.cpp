@@ -3,6 +3,7 @@
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/control/KeyOnInfo.h"
 #include "tone-generator/control/Nkxa.h"
+#include "tone-generator/drivers/Ckey.h"
 #include "tone-generator/drivers/DrvDravoCh.h"
 #include "tone-generator/drivers/DrvXaf.h"
 #include "tone-generator/drivers/DrvXav.h"
@@ -223,6 +224,109 @@ void DRV_PITCH_ART::SetNtrlArt()
     GET_NTRL_ART art;
     nk->GetNtrlArt(kNtrlArtPit, &art);
     artPitch_ = art.value;
+}
+
+// ---------------------------------------------------------------- crossfade
+
+void DRV_AMP_ART_XFD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
+{
+    DRV_AMP::Init(ch, tg);
+    trigWord_ = 0;
+    xfdStartTime_ = xfdTime_ = kNever;
+    xfdState_ = kXfdWaiting;
+    xfdLevel_ = 0;
+    curVolume_ = 0;
+}
+
+NKDRAVO_BASE_C* DRV_AMP_ART_XFD::Note() const
+{
+    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
+}
+
+uint8_t DRV_AMP_ART_XFD::VoiceByte(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? v[at] : 0;
+}
+
+uint16_t DRV_AMP_ART_XFD::VoiceWord(int at) const
+{
+    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
+    return v ? Rd16(v + at) : 0xFFFF;
+}
+
+int16_t DRV_AMP_ART_XFD::CalcXfdLevel() const
+{
+    if (VoiceByte(kVoiceFlags) & 0x20)
+        return -256;
+    const NKDRAVO_BASE_C* nk = Note();
+    const int d = nk ? nk->CurrentDyn() : 0;
+    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
+    if (d >= upper)
+        return 256;
+    if (d <= lower)
+        return 0;
+    if (upper <= lower)
+        return 256;
+    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+}
+
+int16_t DRV_AMP_ART_XFD::GroupXfdLevel(int16_t x, uint16_t rising, uint16_t falling) const
+{
+    if (x == -256)
+        return 256;
+    if (trigWord_ & rising)
+        return Clamp(x, 0, 256);
+    if (trigWord_ & falling)
+        return Clamp(256 - x, 0, 256);
+    return 0;
+}
+
+void DRV_AMP_ART_XFD::WriteXegKeyOn(int16_t first, int16_t second)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (!vtg)
+        return;
+    vtg->vr.xm.xegSwitch = 1;
+    vtg->vr.xm.xegItpRate = 15;
+    vtg->vr.xm.xegTimeRate = 2047;
+    vtg->vr.xm.xegLevel[0] = first;
+    vtg->vr.xm.xegLevel[1] = second;
+}
+
+void DRV_AMP_ART_XFD::RunGroupXfade(uint32_t time, uint16_t groups, int16_t f)
+{
+    VTG_TAG_CHNL* vtg = Vtg();
+    if (vtg)
+        vtg_SetXegItpRate(vtg, 3);
+    if (!(trigWord_ & groups))
+        return;
+    xfdLevel_ = f;
+    const int16_t levels[2] = {f, f};
+    if (vtg)
+        vtg_SetXegLevelAndTimeRate(vtg, levels, DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time]);
+    xfdState_ = kXfdRunning;
+}
+
+void DRV_AMP_ART_XFD::StartHeadXfadeOver(uint32_t time, uint32_t kind,
+                                         void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t))
+{
+    const uint32_t t = time > 1023 ? 1023 : time;
+    if (VTG_TAG_CHNL* vtg = Vtg()) {
+        vtg_SetXegItpRate(vtg, 3);
+        const int16_t silent[2] = {0, 0};
+        vtg_SetXegLevelAndTimeRate(vtg, silent, DRV_AMP_XAV_HARD::tTimeToRateTbl[t]);
+    }
+    const NKDRAVO_BASE_C* nk = Note();
+    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
+    for (int i = 0; i < n; ++i) {
+        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
+        if (!d || !d->IsChannelDriver())
+            continue;
+        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
+        if (amp && amp->Kind() == kind)
+            handOver(static_cast<DRV_AMP_ART_XFD*>(amp), t);
+    }
 }
 
 // ---------------------------------------------------------------- amplitude

@@ -102,6 +102,68 @@ public:
     int16_t ReflectLvlScaling(int16_t amp) override;
 };
 
+class NKDRAVO_BASE_C;
+class CKEY_C;
+
+// What the articulation-element level drivers keep of their crossfades:
+// the element's trigger word, the crossfade's start, length, state and
+// level, the channels it hands over to, and the channel's volume; and the
+// dynamics fraction between the voice's crossfade bounds, which each family
+// turns into its groups' levels.
+class DRV_AMP_ART_XFD : public DRV_AMP_ART {
+public:
+    static constexpr uint32_t kNever = 0xFFFFFFFFu;
+    // Crossfade states.
+    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
+    static constexpr int kXfdChannels = 4;
+    // Setup bytes: the crossfade switch and bounds.
+    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B;
+
+    void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override;
+
+    // The note's dynamics between the lower and the upper bound as a
+    // fraction of 256; -256 where the voice turns the crossfade off.
+    int16_t CalcXfdLevel() const;
+
+    uint16_t TrigWord() const { return trigWord_; }
+    uint32_t XfdStartTime() const { return xfdStartTime_; }
+    uint32_t XfdTime() const { return xfdTime_; }
+    uint32_t XfdState() const { return xfdState_; }
+    int16_t XfdLevel() const { return xfdLevel_; }
+    int16_t CurVolume() const { return curVolume_; }
+
+protected:
+    // The level of this element's group for the fraction x: x for the
+    // rising group (trigger bits `rising`), 256 - x for the falling one,
+    // both held to 0..256; 0 for any other element; full with the
+    // crossfade off.
+    int16_t GroupXfdLevel(int16_t x, uint16_t rising, uint16_t falling) const;
+    // The crossfade envelope at key-on: switched on, fastest, at the two
+    // amplitudes given.
+    void WriteXegKeyOn(int16_t first, int16_t second);
+    // Starts the head crossfade: this element falls silent over `time`
+    // ticks (at most 1023) and each channel of the note's crossfade groups
+    // whose level driver is of kind `kind`, that is of this family, is
+    // handed to `handOver` with the same time.
+    // A dynamics crossfade: the crossfade envelope's interpolation set for
+    // it and, for an element of the given groups (trigger bits), level f
+    // for both amplitudes reached over `time` ticks.
+    void RunGroupXfade(uint32_t time, uint16_t groups, int16_t f);
+    void StartHeadXfadeOver(uint32_t time, uint32_t kind, void (*handOver)(DRV_AMP_ART_XFD* amp, uint32_t t));
+    NKDRAVO_BASE_C* Note() const;
+    uint8_t VoiceByte(int at) const;
+    // A word of the voice's setup (0xFFFF without one).
+    uint16_t VoiceWord(int at) const;
+
+    int16_t curVolume_ = 0;
+    uint16_t trigWord_ = 0;
+    uint32_t xfdStartTime_ = kNever;
+    uint32_t xfdTime_ = kNever;
+    uint32_t xfdState_ = kXfdWaiting;
+    int16_t xfdLevel_ = 0;
+    CKEY_C* xfdChannels_[kXfdChannels] = {};
+};
+
 // The channel frame: at key-on it binds the voice's and the element bank's
 // articulation state sets, reads the trigger words, keeps the note and the
 // sub-ID of the key-on, and joins the periodic list, which runs the LFO,

@@ -16,33 +16,9 @@ int16_t Clamp(int v, int low, int high)
     return static_cast<int16_t>(v < low ? low : v > high ? high : v);
 }
 
-int16_t TimeRate(uint32_t time)
-{
-    return DRV_AMP_XAV_HARD::tTimeToRateTbl[time > 1023 ? 1023 : time];
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- envelope
-
-void DRV_AEG_DRAVO::SetKeyOff()
-{
-    keyOffState_ = 1;
-    tickCount_ = 0;
-    const NKDRAVO_BASE_C* nk = ch_ ? AsDravo(ch_->Nk()) : nullptr;
-    const uint8_t s = nk ? nk->TailNum() : 255;
-    const uint8_t bt1 = BankByte(18), btSub1 = BankByte(23), btSub2 = BankByte(24);
-    int16_t first;
-    if (s != 255 && bt1 != 0 && (s == btSub1 || s == btSub2)) {
-        rlsTableSel_ = kSetBt;
-        first = bt1;
-    } else {
-        rlsTableSel_ = kSetNormal;
-        first = BankByte(11);
-    }
-    rlsStage_ = 1;
-    AegRlsRate(first);
-}
 
 void DRV_AEG_DRAVO::SetRlsRate(int16_t rate)
 {
@@ -50,21 +26,6 @@ void DRV_AEG_DRAVO::SetRlsRate(int16_t rate)
     fixedRlsRate_ = rlsRate_;
     if (VTG_TAG_CHNL* vtg = Vtg())
         vtg_SetAegReleaseRate(vtg, rlsRate_);
-}
-
-void DRV_AEG_DRAVO::Periodic()
-{
-    if (keyOffState_ != 1)
-        return;
-    const uint32_t t = tickCount_;
-    if (rlsStage_ == 1 && t >= StageTime(2)) {
-        SetRlsRate(StageRate(2));
-        rlsStage_ = 2;
-    } else if (rlsStage_ == 2 && t >= uint32_t(StageTime(2)) + StageTime(3)) {
-        SetRlsRate(StageRate(3));
-        rlsStage_ = 3;
-    }
-    ++tickCount_;
 }
 
 // ---------------------------------------------------------------- pitch envelope
@@ -125,27 +86,6 @@ void DRV_PITCH_DRAVO::ChgRealTimePitch()
 
 // ---------------------------------------------------------------- amplitude
 
-NKDRAVO_BASE_C* DRV_AMP_DRAVO::Note() const
-{
-    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
-}
-
-uint8_t DRV_AMP_DRAVO::VoiceByte(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? v[at] : 0;
-}
-
-void DRV_AMP_DRAVO::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
-{
-    DRV_AMP::Init(ch, tg);
-    trigWord_ = 0;
-    xfdStartTime_ = xfdTime_ = kNever;
-    xfdState_ = kXfdWaiting;
-    xfdLevel_ = 0;
-    curVolume_ = 0;
-}
-
 void DRV_AMP_DRAVO::SetKeyOn(const UTG_D_CNCTN& c)
 {
     const uint8_t* trg = Trg();
@@ -179,75 +119,23 @@ void DRV_AMP_DRAVO::SetXegKeyOn()
     } else if (trigWord_ & 0xCC00) {
         level = 0;
     }
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (!vtg)
-        return;
-    vtg->vr.xm.xegSwitch = 1;
-    vtg->vr.xm.xegItpRate = 15;
-    vtg->vr.xm.xegTimeRate = 2047;
-    vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
-}
-
-int16_t DRV_AMP_DRAVO::CalcXfdLevel() const
-{
-    if (VoiceByte(kVoiceFlags) & 0x20)
-        return -256;
-    const NKDRAVO_BASE_C* nk = Note();
-    const int d = nk ? nk->CurrentDyn() : 0;
-    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
-    if (d >= upper)
-        return 256;
-    if (d <= lower)
-        return 0;
-    if (upper <= lower)
-        return 256;
-    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+    WriteXegKeyOn(level, level);
 }
 
 int16_t DRV_AMP_DRAVO::ReturnXfdLvl_withDvNum(int16_t x) const
 {
-    if (x == -256)
-        return 256;
-    if (trigWord_ & 0x0C00)
-        return Clamp(x, 0, 256);
-    if (trigWord_ & 0xC000)
-        return Clamp(256 - x, 0, 256);
-    return 0;
+    return GroupXfdLevel(x, 0x0C00, 0xC000);
 }
 
 void DRV_AMP_DRAVO::SetDvXfade(uint32_t time)
 {
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (vtg)
-        vtg_SetXegItpRate(vtg, 3);
-    if (!(trigWord_ & 0xCC00))
-        return;
-    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
-    xfdLevel_ = f;
-    const int16_t levels[2] = {f, f};
-    if (vtg)
-        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
-    xfdState_ = kXfdRunning;
+    RunGroupXfade(time, 0xCC00, ReturnXfdLvl_withDvNum(CalcXfdLevel()));
 }
 
 void DRV_AMP_DRAVO::StartHeadXfade(uint32_t time)
 {
-    const uint32_t t = time > 1023 ? 1023 : time;
-    if (VTG_TAG_CHNL* vtg = Vtg()) {
-        vtg_SetXegItpRate(vtg, 3);
-        const int16_t silent[2] = {0, 0};
-        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
-    }
-    const NKDRAVO_BASE_C* nk = Note();
-    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
-    for (int i = 0; i < n; ++i) {
-        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
-        if (!d || !d->IsChannelDriver())
-            continue;
-        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
-        if (amp && amp->Kind() == 35)
-            static_cast<DRV_AMP_DRAVO*>(amp)->SetDvXfade(t);
-    }
+    StartHeadXfadeOver(time, 35,
+                       [](DRV_AMP_ART_XFD* amp, uint32_t t) { static_cast<DRV_AMP_DRAVO*>(amp)->SetDvXfade(t); });
 }
 
 void DRV_AMP_DRAVO::Periodic(UTG_D_CNCTN*)

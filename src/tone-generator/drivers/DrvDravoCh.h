@@ -23,8 +23,8 @@ namespace UTG {
 // time 2 + time 3 (stage 3).
 class DRV_AEG_DRAVO final : public DRV_AEG_XAF {
 public:
-    void SetKeyOff() override;
-    void Periodic() override;
+    DRV_AEG_DRAVO() : DRV_AEG_XAF(1) {}
+
     // A later rate through the shim, 0 taken as 1.
     void SetRlsRate(int16_t rate) override;
 };
@@ -57,14 +57,8 @@ protected:
 
 // The level: the articulation amplitude block; the head crossfade hands
 // over to the 0xCC00 elements, whose fraction follows the dynamics.
-class DRV_AMP_DRAVO final : public DRV_AMP_ART {
+class DRV_AMP_DRAVO final : public DRV_AMP_ART_XFD {
 public:
-    static constexpr uint32_t kNever = 0xFFFFFFFFu;
-    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
-    static constexpr int kXfdChannels = 4;
-    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B;
-
-    void Init(DRV_CH_BASE_C* ch, UTG_C* tg) override;
     void SetKeyOn(const UTG_D_CNCTN& c) override;
     void SetKeyOnRt(const UTG_D_CNCTN&, DRV_CH_BASE_C*) override {}
     void ChgRealTimeAmp(const UTG_D_CNCTN& c) override;
@@ -73,28 +67,8 @@ public:
 
     void StartHeadXfade(uint32_t time);
     void SetDvXfade(uint32_t time);
-    int16_t CalcXfdLevel() const;
     int16_t ReturnXfdLvl_withDvNum(int16_t x) const;
     void SetXegKeyOn();
-
-    uint16_t TrigWord() const { return trigWord_; }
-    uint32_t XfdStartTime() const { return xfdStartTime_; }
-    uint32_t XfdTime() const { return xfdTime_; }
-    uint32_t XfdState() const { return xfdState_; }
-    int16_t XfdLevel() const { return xfdLevel_; }
-    int16_t CurVolume() const { return curVolume_; }
-
-private:
-    NKDRAVO_BASE_C* Note() const;
-    uint8_t VoiceByte(int at) const;
-
-    uint16_t trigWord_ = 0;
-    uint32_t xfdStartTime_ = kNever;
-    uint32_t xfdTime_ = kNever;
-    uint32_t xfdState_ = kXfdWaiting;
-    int16_t xfdLevel_ = 0;
-    CKEY_C* xfdChannels_[kXfdChannels] = {};
-    int16_t curVolume_ = 0;
 };
 
 struct DRV_ALGCMP_DRAVO

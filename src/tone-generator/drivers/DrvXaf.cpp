@@ -67,32 +67,11 @@ uint16_t DRV_AMP_XAF_HARD::DepthToAmp(int b)
     return tDbToAmpTbl[Clamp(i, 0, 255)];
 }
 
-NKDRAVO_BASE_C* DRV_AMP_XAF_HARD::Note() const
-{
-    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
-}
-
-uint8_t DRV_AMP_XAF_HARD::VoiceByte(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? v[at] : 0;
-}
-
-uint16_t DRV_AMP_XAF_HARD::VoiceWord(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? Rd16(v + at) : 0xFFFF;
-}
-
 void DRV_AMP_XAF_HARD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
 {
-    DRV_AMP::Init(ch, tg);
-    trigWord_ = 0;
-    xfdStartTime_ = xfdTime_ = kNever;
-    xfdState_ = kXfdWaiting;
-    xfdLevel_ = 0;
+    DRV_AMP_ART_XFD::Init(ch, tg);
     xfdAttenuate_[0] = xfdAttenuate_[1] = 0;
-    curVolume_ = volumeTarget_ = 0;
+    volumeTarget_ = 0;
 }
 
 void DRV_AMP_XAF_HARD::SetKeyOn(const UTG_D_CNCTN& c)
@@ -143,14 +122,7 @@ void DRV_AMP_XAF_HARD::SetXegKeyOn()
             levels[1] = static_cast<int16_t>(xfdAttenuate_[1] * x / 256);
         }
     }
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (!vtg)
-        return;
-    vtg->vr.xm.xegSwitch = 1;
-    vtg->vr.xm.xegItpRate = 15;
-    vtg->vr.xm.xegTimeRate = 2047;
-    vtg->vr.xm.xegLevel[0] = levels[0];
-    vtg->vr.xm.xegLevel[1] = levels[1];
+    WriteXegKeyOn(levels[0], levels[1]);
 }
 
 int16_t DRV_AMP_XAF_HARD::SetXegKeyOn_Ext()
@@ -175,31 +147,9 @@ int16_t DRV_AMP_XAF_HARD::SetXegKeyOn_Ext()
     return xfdLevel_;
 }
 
-int16_t DRV_AMP_XAF_HARD::CalcXfdLevel() const
-{
-    if (VoiceByte(kVoiceFlags) & 0x20)
-        return -256;
-    const NKDRAVO_BASE_C* nk = Note();
-    const int d = nk ? nk->CurrentDyn() : 0;
-    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
-    if (d >= upper)
-        return 256;
-    if (d <= lower)
-        return 0;
-    if (upper <= lower)
-        return 256;
-    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
-}
-
 int16_t DRV_AMP_XAF_HARD::ReturnXfdLvl_withDvNum(int16_t x) const
 {
-    if (x == -256)
-        return 256;
-    if (trigWord_ & 0x0E00)
-        return Clamp(x, 0, 256);
-    if (trigWord_ & 0xE000)
-        return Clamp(256 - x, 0, 256);
-    return 0;
+    return GroupXfdLevel(x, 0x0E00, 0xE000);
 }
 
 int16_t DRV_AMP_XAF_HARD::DepthTable(int at, unsigned d, int row) const
@@ -262,25 +212,11 @@ void DRV_AMP_XAF_HARD::SetDvXfade(uint32_t time)
 
 void DRV_AMP_XAF_HARD::StartHeadXfade(uint32_t time)
 {
-    const uint32_t t = time > 1023 ? 1023 : time;
-    if (VTG_TAG_CHNL* vtg = Vtg()) {
-        vtg_SetXegItpRate(vtg, 3);
-        const int16_t silent[2] = {0, 0};
-        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
-    }
-    const NKDRAVO_BASE_C* nk = Note();
-    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
-    for (int i = 0; i < n; ++i) {
-        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
-        if (!d || !d->IsChannelDriver())
-            continue;
-        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
-        if (!amp || amp->Kind() != 37)
-            continue;
+    StartHeadXfadeOver(time, 37, [](DRV_AMP_ART_XFD* amp, uint32_t t) {
         auto* other = static_cast<DRV_AMP_XAF_HARD*>(amp);
-        if (other->trigWord_ & 0xCC00)
+        if (other->TrigWord() & 0xCC00)
             other->SetDvXfade(t);
-    }
+    });
 }
 
 void DRV_AMP_XAF_HARD::Periodic(UTG_D_CNCTN*)

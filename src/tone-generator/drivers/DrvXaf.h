@@ -35,6 +35,9 @@ public:
     uint8_t ExtRlsTime() const { return extRlsTime_; }
 
 protected:
+    // A form whose release starts at another stage.
+    explicit DRV_AEG_XAF(uint8_t firstStage) : DRV_AEG_ART(firstStage, false) {}
+
     uint8_t extRlsTime_ = 0;
 };
 
@@ -55,13 +58,9 @@ class DRV_PITCH_XAF_HARD final : public DRV_PITCH_XAF {
 // 0x2200 elements start their own timed crossfade from the bank; every
 // crossfade level is the dynamics fraction scaled by two amplitudes from
 // the dynamics-depth tables.
-class DRV_AMP_XAF_HARD final : public DRV_AMP_ART {
+class DRV_AMP_XAF_HARD final : public DRV_AMP_ART_XFD {
 public:
-    static constexpr uint32_t kNever = 0xFFFFFFFFu;
-    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
-    static constexpr int kXfdChannels = 4;
-    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B, kDepthTblCc = 0x12A,
-                         kDepthTbl22 = 0x12C, kDepthTbl44 = 0x12E;
+    static constexpr int kDepthTblCc = 0x12A, kDepthTbl22 = 0x12C, kDepthTbl44 = 0x12E;
     // Bytes of the note key's bank record: the 0x2200 elements' crossfade.
     static constexpr int kExtStart = 30, kExtTime = 31;
 
@@ -77,7 +76,6 @@ public:
 
     void StartHeadXfade(uint32_t time);
     void SetDvXfade(uint32_t time);
-    int16_t CalcXfdLevel() const;
     void CalcXfdAttenuate(int16_t* a) const;
     int16_t ReturnXfdLvl_withDvNum(int16_t x) const;
     void SetXegKeyOn();
@@ -87,31 +85,15 @@ public:
     // A dynamics-depth value (0.75 dB a unit) as an amplitude, 256 full.
     static uint16_t DepthToAmp(int b);
 
-    uint16_t TrigWord() const { return trigWord_; }
-    uint32_t XfdStartTime() const { return xfdStartTime_; }
-    uint32_t XfdTime() const { return xfdTime_; }
-    uint32_t XfdState() const { return xfdState_; }
-    int16_t XfdLevel() const { return xfdLevel_; }
     int16_t XfdAttenuate(int i) const { return xfdAttenuate_[i & 1]; }
-    int16_t CurVolume() const { return curVolume_; }
 
 private:
-    NKDRAVO_BASE_C* Note() const;
-    uint8_t VoiceByte(int at) const;
-    uint16_t VoiceWord(int at) const;
     int16_t DepthTable(int at, unsigned d, int row) const;
     uint32_t AdjustFactor(const VDVS_BNK_DRAVO_BASE* bank) const;
     void WriteLevels(int16_t f, uint32_t time, bool withTime);
 
-    int16_t curVolume_ = 0;
     int16_t volumeTarget_ = 0;
-    uint16_t trigWord_ = 0;
-    uint32_t xfdStartTime_ = kNever;
-    uint32_t xfdTime_ = kNever;
-    uint32_t xfdState_ = kXfdWaiting;
-    int16_t xfdLevel_ = 0;
     int16_t xfdAttenuate_[2] = {0, 0};
-    CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
 // The composition of an XAF channel.

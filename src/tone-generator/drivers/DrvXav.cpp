@@ -44,31 +44,11 @@ const int16_t DRV_AMP_XAV_HARD::tDynItp[256] = {
 #undef R4
 };
 
-NKDRAVO_BASE_C* DRV_AMP_XAV_HARD::Note() const
-{
-    return ch_ ? AsDravo(ch_->Nk()) : nullptr;
-}
-
-uint8_t DRV_AMP_XAV_HARD::VoiceByte(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? v[at] : 0;
-}
-
-uint16_t DRV_AMP_XAV_HARD::VoiceWord(int at) const
-{
-    const uint8_t* v = ch_ ? ch_->GetVceCmn() : nullptr;
-    return v ? Rd16(v + at) : 0xFFFF;
-}
-
 void DRV_AMP_XAV_HARD::Init(DRV_CH_BASE_C* ch, UTG_C* tg)
 {
-    DRV_AMP::Init(ch, tg);
-    trigWord_ = 0;
-    xfdStartTime_ = xfdTime_ = kNever;
-    xfdState_ = kXfdWaiting;
-    xfdLevel_ = xfdAttenuate_ = 0;
-    curVolume_ = volumeTarget_ = baseVolume_ = 0;
+    DRV_AMP_ART_XFD::Init(ch, tg);
+    xfdAttenuate_ = 0;
+    volumeTarget_ = baseVolume_ = 0;
 }
 
 void DRV_AMP_XAV_HARD::SetKeyOn(const UTG_D_CNCTN& c)
@@ -107,40 +87,12 @@ void DRV_AMP_XAV_HARD::SetXegKeyOn()
     } else if (trigWord_ & 0xEE00) {
         level = 0;
     }
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (!vtg)
-        return;
-    vtg->vr.xm.xegSwitch = 1;
-    vtg->vr.xm.xegItpRate = 15;
-    vtg->vr.xm.xegTimeRate = 2047;
-    vtg->vr.xm.xegLevel[0] = vtg->vr.xm.xegLevel[1] = level;
-}
-
-int16_t DRV_AMP_XAV_HARD::CalcXfdLevel() const
-{
-    if (VoiceByte(kVoiceFlags) & 0x20)
-        return -256;
-    const NKDRAVO_BASE_C* nk = Note();
-    const int d = nk ? nk->CurrentDyn() : 0;
-    const int upper = VoiceByte(kUpperBound), lower = VoiceByte(kLowerBound);
-    if (d >= upper)
-        return 256;
-    if (d <= lower)
-        return 0;
-    if (upper <= lower)
-        return 256;
-    return static_cast<int16_t>((d - lower) * 256 / (upper - lower));
+    WriteXegKeyOn(level, level);
 }
 
 int16_t DRV_AMP_XAV_HARD::ReturnXfdLvl_withDvNum(int16_t x) const
 {
-    if (x == -256)
-        return 256;
-    if (trigWord_ & 0x0E00)
-        return Clamp(x, 0, 256);
-    if (trigWord_ & 0xE000)
-        return Clamp(256 - x, 0, 256);
-    return 0;
+    return GroupXfdLevel(x, 0x0E00, 0xE000);
 }
 
 int16_t DRV_AMP_XAV_HARD::CalcXfdAttenuate() const
@@ -191,40 +143,16 @@ void DRV_AMP_XAV_HARD::ChgDvAmp()
 
 void DRV_AMP_XAV_HARD::SetDvXfade(uint32_t time)
 {
-    VTG_TAG_CHNL* vtg = Vtg();
-    if (vtg)
-        vtg_SetXegItpRate(vtg, 3);
-    if (!(trigWord_ & 0xEE00))
-        return;
-    const int16_t f = ReturnXfdLvl_withDvNum(CalcXfdLevel());
-    xfdLevel_ = f;
-    const int16_t levels[2] = {f, f};
-    if (vtg)
-        vtg_SetXegLevelAndTimeRate(vtg, levels, TimeRate(time));
-    xfdState_ = kXfdRunning;
+    RunGroupXfade(time, 0xEE00, ReturnXfdLvl_withDvNum(CalcXfdLevel()));
 }
 
 void DRV_AMP_XAV_HARD::StartHeadXfade(uint32_t time)
 {
-    const uint32_t t = time > 1023 ? 1023 : time;
-    if (VTG_TAG_CHNL* vtg = Vtg()) {
-        vtg_SetXegItpRate(vtg, 3);
-        const int16_t silent[2] = {0, 0};
-        vtg_SetXegLevelAndTimeRate(vtg, silent, TimeRate(t));
-    }
-    const NKDRAVO_BASE_C* nk = Note();
-    const int n = nk ? nk->GetDvCh(xfdChannels_, kXfdChannels) : 0;
-    for (int i = 0; i < n; ++i) {
-        DRV_CH_C* d = xfdChannels_[i] ? xfdChannels_[i]->Drv() : nullptr;
-        if (!d || !d->IsChannelDriver())
-            continue;
-        DRV_AMP_IF* amp = static_cast<DRV_CH_BASE_C*>(d)->AmpC();
-        if (!amp || amp->Kind() != 39)
-            continue;
+    StartHeadXfadeOver(time, 39, [](DRV_AMP_ART_XFD* amp, uint32_t t) {
         auto* other = static_cast<DRV_AMP_XAV_HARD*>(amp);
         other->SetDvXfade(t);
         other->ChgDvAmp();
-    }
+    });
 }
 
 void DRV_AMP_XAV_HARD::Periodic(UTG_D_CNCTN*)

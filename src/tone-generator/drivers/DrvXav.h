@@ -43,15 +43,10 @@ class DRV_PITCH_XAV_HARD final : public DRV_PITCH_XAV {
 // crossfade element follows the note's dynamics through the channel's
 // crossfade envelope, and its depth-dependent attenuation through the
 // volume.
-class DRV_AMP_XAV_HARD final : public DRV_AMP_ART {
+class DRV_AMP_XAV_HARD final : public DRV_AMP_ART_XFD {
 public:
-    static constexpr uint32_t kNever = 0xFFFFFFFFu;
-    // Crossfade states.
-    enum : uint32_t { kXfdWaiting = 0, kXfdRunning = 2, kXfdOver = 3 };
-    static constexpr int kXfdChannels = 4;
-    // Setup bytes: crossfade bounds, dynamics-depth tables.
-    static constexpr int kVoiceFlags = 0x0D, kUpperBound = 0x7A, kLowerBound = 0x7B, kDepthTblCc = 0x12A,
-                         kDepthTbl22 = 0x12C;
+    // Setup bytes: dynamics-depth tables.
+    static constexpr int kDepthTblCc = 0x12A, kDepthTbl22 = 0x12C;
     // Bank bytes of the head crossfade.
     static constexpr int kHeadStart = 8, kHeadTime = 9, kHeadCentre = 10;
 
@@ -67,7 +62,6 @@ public:
     void SetNtrlArt() override;
 
     void StartHeadXfade(uint32_t time);
-    int16_t CalcXfdLevel() const;
     int16_t ReturnXfdLvl_withDvNum(int16_t x) const;
     void SetXegKeyOn();
     void ReflectDvVolume(int16_t a, int16_t b);
@@ -75,32 +69,15 @@ public:
     int16_t CalcXfdAttenuate() const;
     void SetDvXfade(uint32_t time);
 
-    uint16_t TrigWord() const { return trigWord_; }
-    uint32_t XfdStartTime() const { return xfdStartTime_; }
-    uint32_t XfdTime() const { return xfdTime_; }
-    uint32_t XfdState() const { return xfdState_; }
-    int16_t XfdLevel() const { return xfdLevel_; }
     int16_t XfdAttenuate() const { return xfdAttenuate_; }
     int16_t BaseVolume() const { return baseVolume_; }
-    int16_t CurVolume() const { return curVolume_; }
 
 private:
-    NKDRAVO_BASE_C* Note() const;
-    uint8_t VoiceByte(int at) const;
-    uint16_t VoiceWord(int at) const;
     void VolumeUpdate(int16_t w);
-    static int16_t TimeRate(uint32_t time) { return tTimeToRateTbl[time > 1023 ? 1023 : time]; }
 
-    int16_t curVolume_ = 0;
     int16_t volumeTarget_ = 0;
-    uint16_t trigWord_ = 0;
-    uint32_t xfdStartTime_ = kNever;
-    uint32_t xfdTime_ = kNever;
-    uint32_t xfdState_ = kXfdWaiting;
-    int16_t xfdLevel_ = 0;
     int16_t xfdAttenuate_ = 0;
     int16_t baseVolume_ = 0;
-    CKEY_C* xfdChannels_[kXfdChannels] = {};
 };
 
 // The composition of an XAV channel.

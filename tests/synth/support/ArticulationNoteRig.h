@@ -14,6 +14,8 @@
 #include "tone-generator/control/DrvM.h"
 #include "tone-generator/drivers/Ckey.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -71,6 +73,54 @@ struct ArticulationNoteRig {
     {
         for (int i = 0; i < n; ++i)
             utg->TimerHandler();
+    }
+
+    // The channel's state sets read the voice's setup and its element's bank.
+    static void ExpectStatesOnTheirRecords(const CH* d)
+    {
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->VceState()->DVS()), d->GetVceCmn());
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(d->BnkState()->DVS()), d->GetBnkCmn());
+    }
+    // Damped, the channel leaves the periodic list, which is then empty.
+    void ExpectDampedOffTheList(const UTG::DRV_CH_C* d)
+    {
+        vk->AllDmp();
+        EXPECT_FALSE(Listed(d));
+        EXPECT_EQ(utg->Drv()->Cycle().Head(), nullptr);
+    }
+    // While the key is held the envelope (of class AEG) sits at full level
+    // in its last decay, and 20 ticks later it has neither released nor
+    // started to fall.
+    template <class AEG>
+    void ExpectEnvelopeHeldAtFullLevel(CH* d)
+    {
+        const VTG_TAG_VR& r = d->VtgChnl()->vr;
+        EXPECT_EQ(r.aegAtkRate, 127);
+        EXPECT_EQ(r.aegDcyRate[0], 127);
+        EXPECT_EQ(r.aegDcyRate[1], 127);
+        EXPECT_EQ(r.aegDcyRate[2], 0);
+        EXPECT_EQ(r.aegInitLevel, 0);
+        EXPECT_EQ(r.aegDcy2Level, 0);
+        const auto* aeg = static_cast<const AEG*>(d->AegC());
+        tick(20);
+        EXPECT_EQ(aeg->RlsStage(), 0);
+        bool falling = true;
+        aeg->CalcAegLvl(&falling);
+        EXPECT_FALSE(falling);
+    }
+    // The pitch driver (of class PITCH) adds the note's articulation pitch,
+    // `cents` once the dynamics have reached the pitch after three ticks, to
+    // the controllers' pitch of key-on.
+    template <class PITCH>
+    void ExpectPitchAddsArticulationPitch(CH* d, int cents)
+    {
+        const int32_t keyOn = d->VtgChnl()->vr.pitch;
+        const auto* pitch = static_cast<const PITCH*>(d->PitchC());
+        EXPECT_EQ(pitch->ControllerPitch(), keyOn);
+        EXPECT_EQ(pitch->ArticulationPitch(), 0);
+        tick(3);
+        EXPECT_EQ(pitch->ArticulationPitch(), cents);
+        EXPECT_EQ(d->VtgChnl()->vr.pitch, keyOn + cents);
     }
 
     Harness h;
