@@ -53,7 +53,7 @@ TEST(ArticulationXafRelease, AGeneratedVoiceReleasesInThreeStagesAtTheirTimes)
     x.Compile();
     if (HasFatalFailure())
         return;
-    CKsyn2IF* synth = x.synth.get();
+    CKsyn2IF* synth = x.rom->synth.get();
     x.send({0xC0, 0});
     UTG::UTG_CONCRETE& utg = static_cast<ksyn::sutg::TSutg*>(synth)->toneGenerator();
     UTG::VKDRAVO_BASE_C* vk = UTG::AsDravoVkey(utg.GetPartDirect(0)->Composite().Front());
