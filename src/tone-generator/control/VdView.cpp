@@ -425,8 +425,10 @@ void VD_NTRL_C::Init(VD_M* reader, const uint8_t* voice, uint8_t package)
     const uint8_t algorithm = reader && voice && reader->PackagedSpan(package).Holds(voice, 1) ? voice[0] : 0x61;
     Bind(reader, voice, package, algorithm == 0x60 ? kLayoutNtrl60 : kLayoutNtrl61);
     eachKey_ = EACH_KEY_SETTING{};
-    // The record is found as the voice's tables are: its entry in the
-    // voice's table-offset array, the record itself where the tables lie.
+    // Stand-in layout (our choice: the image's place for this record is not
+    // given; see the control README): the record is found as the voice's
+    // tables are, through the reference at common bytes 8-9 and its entry
+    // in the table-offset array, the record itself where the tables lie.
     if (!v_.voice || !v_.tableOfs)
         return;
     const uint16_t reference = Rd16(v_.voice + EACH_KEY_SETTING::kRefByte);
