@@ -17,13 +17,6 @@ const KlibV4 s_x0 = klib_v4_splat(0.0f);
 const KlibV4 s_x1 = klib_v4_splat(1.0f);
 const KlibV4 s_xM1 = klib_v4_splat(-1.0f);
 
-int32_t sef_trunc32(float x)
-{
-    if (!(x > -2147483904.0f && x < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(x);
-}
-
 namespace {
 
 inline KlibV4 abs4(KlibV4 v)

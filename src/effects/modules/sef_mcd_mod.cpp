@@ -1,5 +1,7 @@
 #include "effects/modules/sef_mcd_mod.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
+
 #include <initializer_list>
 
 namespace keff {
@@ -184,7 +186,7 @@ void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
     a_[reg / 3] = value;
 }
 
-void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
@@ -227,6 +229,136 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     wp_ = w;
 }
 
+void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
+{
+    for (int s = 0; s < 3; ++s) {
+        eq_[0][s].Process2(line1, line1, n);
+        eq_[1][s].Process2(line2, line2, n);
+    }
+}
+
+// Both lines' three sections sample by sample, line 1 in lane 0 and line 2
+// in lane 1 of each section's vectors (lanes 2 and 3 run at zero): each lane
+// does what the section's own loop does, in the same order, so the results
+// are the same bits. The sections of a cascade and the two lines overlap
+// instead of each section waiting on its own last output a page long.
+void McdU5mMod::equalise(float* line1, float* line2, int n)
+{
+    KlibV4 a0[3], a1[3], a2[3], b1[3], b2[3], x1[3], x2[3], y1[3], y2[3];
+    for (int s = 0; s < 3; ++s) {
+        const IirD1M& p = eq_[0][s];
+        const IirD1M& q = eq_[1][s];
+        a0[s] = KlibV4{p.A0, q.A0, 0.0f, 0.0f};
+        a1[s] = KlibV4{p.A1, q.A1, 0.0f, 0.0f};
+        a2[s] = KlibV4{p.A2, q.A2, 0.0f, 0.0f};
+        b1[s] = KlibV4{p.B1, q.B1, 0.0f, 0.0f};
+        b2[s] = KlibV4{p.B2, q.B2, 0.0f, 0.0f};
+        x1[s] = KlibV4{p.x1, q.x1, 0.0f, 0.0f};
+        x2[s] = KlibV4{p.x2, q.x2, 0.0f, 0.0f};
+        y1[s] = KlibV4{p.y1, q.y1, 0.0f, 0.0f};
+        y2[s] = KlibV4{p.y2, q.y2, 0.0f, 0.0f};
+    }
+    for (int i = 0; i < n; ++i) {
+        KlibV4 x = KlibV4{line1[i], line2[i], 0.0f, 0.0f};
+        for (int s = 0; s < 3; ++s) {
+            const KlibV4 v = a0[s] * x + a1[s] * x1[s] + a2[s] * x2[s] + b1[s] * y1[s] + b2[s] * y2[s];
+            x2[s] = x1[s];
+            x1[s] = x;
+            y2[s] = y1[s];
+            y1[s] = v;
+            x = v;
+        }
+        line1[i] = x[0];
+        line2[i] = x[1];
+    }
+    for (int s = 0; s < 3; ++s)
+        for (int l = 0; l < 2; ++l) {
+            IirD1M& q = eq_[l][s];
+            q.x1 = x1[s][l];
+            q.x2 = x2[s][l];
+            q.y1 = y1[s][l];
+            q.y2 = y2[s][l];
+        }
+}
+
+namespace {
+
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline KlibV4 clamp4(KlibV4 v, KlibV4 lo, KlibV4 hi)
+{
+    return klib_v4_min(klib_v4_max(v, lo), hi);
+}
+
+} // namespace
+
+// The four taps as the four lanes of one vector: each lane does what the
+// plain form does for its tap, operation for operation (the clamps are the
+// same a > b ? a : b and a < b ? a : b lane rules, the conversions the same
+// round-to-nearest and truncation), so the results are the same bits. The
+// line sums keep their order, tap by tap.
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    const float* const L1 = lfo_[0];
+    const float* const L2 = lfo_[1];
+    const float* const L3 = lfo_[2];
+    const float* const L4 = lfo_[3];
+    const float* const L5 = lfo_[4];
+    const KlibV4 top = klib_v4_splat(1.0f - kEps), minusOne = klib_v4_splat(-1.0f);
+    const KlibV4 modLow = KlibV4{0.0f, 0.0f, -1.0f, -1.0f};
+    const KlibV4 scale = klib_v4_load(scale_), offset = klib_v4_load(offset_);
+    const KlibV4 depth = klib_v4_load(depth_), posGain = klib_v4_load(posGain_), amDepth = klib_v4_load(amDepth_);
+    const KlibV4 fbCur = klib_v4_load(fbCur_), fbPrevTap = klib_v4_load(fbPrevTap_);
+    const KlibV4 fbPrevOut = klib_v4_load(fbPrevOut_);
+    const KlibV4 toLine1 = klib_v4_load(toLine1_), toLine2 = klib_v4_load(toLine2_);
+    const U4 phase = U4{static_cast<uint32_t>(phase_[0]), static_cast<uint32_t>(phase_[1]),
+                        static_cast<uint32_t>(phase_[2]), static_cast<uint32_t>(phase_[3])};
+    const U4 read1 = U4{read_[0], read_[1], read_[2], read_[3]};
+    const U4 read2 = U4{read2_[0], read2_[1], read2_[2], read2_[3]};
+    const U4 maskV = U4{mask, mask, mask, mask};
+    const uint32_t write1 = write1_, write2 = write2_;
+    KlibV4 tapPrev = klib_v4_load(tapPrev_), phiPrev = klib_v4_load(phiPrev_);
+    uint32_t w = wp_;
+    for (int i = 0; i < n; ++i) {
+        const KlibV4 lv = KlibV4{L1[i], L2[i], L3[i], L4[i]};
+        const uint32_t sweepBase = static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f));
+        KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
+        mod = clamp4(mod, modLow, top);
+        const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
+        const KlibV4 s = __builtin_convertvector(reinterpret_cast<const I4&>(sum), KlibV4) * depth;
+        const KlibV4 as = klib_v4_min(klib_v4_abs(s), top);
+        const KlibV4 P = 2048.0f * clamp4(as + mod * posGain, minusOne, top);
+        const I4 N = __builtin_convertvector(P, I4);
+        const KlibV4 f = P - __builtin_convertvector(N, KlibV4);
+        const U4 wv = U4{w, w, w, w};
+        const U4 ia = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+        const U4 ib = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+        const KlibV4 a = KlibV4{m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]]};
+        const KlibV4 b = KlibV4{m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]]};
+        const KlibV4 tap = a + (b - a) * f;
+        const KlibV4 out = (1.0f + amDepth * mod) * tap;
+        t1[i] = out[0];
+        t2[i] = out[1];
+        t3[i] = out[2];
+        t4[i] = out[3];
+        const KlibV4 phi = fbCur * tap + fbPrevTap * tapPrev + fbPrevOut * phiPrev;
+        tapPrev = tap;
+        phiPrev = phi;
+        const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
+        const float x1 = (((line1[i] + g1[0]) + g1[1]) + g1[2]) + g1[3];
+        const float x2 = (((line2[i] + g2[0]) + g2[1]) + g2[2]) + g2[3];
+        m[(write1 + w) & mask] = clampTo(x1, -1.0f, 1.0f - kEps);
+        m[(write2 + w) & mask] = clampTo(x2, -1.0f, 1.0f - kEps);
+        w = (w - 1) & mask;
+    }
+    klib_v4_store(tapPrev_, tapPrev);
+    klib_v4_store(phiPrev_, phiPrev);
+    wp_ = w;
+}
+
 bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
 {
     float* const line1 = work_ + kLfoPages;
@@ -236,13 +368,17 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     float* const t3 = t2 + kPage;
     float* const t4 = t3 + kPage;
     inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
-    for (int s = 0; s < 3; ++s) {
-        eq_[0][s].Process2(line1, line1, n);
-        eq_[1][s].Process2(line2, line2, n);
-    }
+    const bool plain = sef_EffectsBaseline();
+    if (plain)
+        equalisePlain(line1, line2, n);
+    else
+        equalise(line1, line2, n);
     dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
     lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
-    network(line1, line2, t1, t2, t3, t4, n);
+    if (plain)
+        networkPlain(line1, line2, t1, t2, t3, t4, n);
+    else
+        network(line1, line2, t1, t2, t3, t4, n);
     tap1_.ProcessMulAdd(t1, outputs[0], n);
     tap2_.ProcessMulAdd(t2, outputs[1], n);
     taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
