@@ -21,11 +21,14 @@ bool sef_EffectsBaseline()
 
 void Dcf1M::ProcessLPF(const float* in, float* out, int n)
 {
+    const float k = K;
+    float s = v;
     for (int i = 0; i < n; ++i) {
         const float x = in[i];
-        v = v + K * (x - v);
-        out[i] = v;
+        s = s + k * (x - s);
+        out[i] = s;
     }
+    v = s;
 }
 
 void Dcf1M::ProcessMCmp(const float* in, float* high, float* low, int n)

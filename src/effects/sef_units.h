@@ -272,6 +272,8 @@ public:
 
 private:
     void updateIncrement();
+    void processFast(float* out, int n);
+    void plainWave(float* out, int n);
     uint16_t smoothingCode_ = 0;
 };
 

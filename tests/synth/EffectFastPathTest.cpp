@@ -112,6 +112,19 @@ struct PlainIir {
     }
 };
 
+// The one-pole low-pass as its rule reads.
+struct PlainLowPass {
+    float K;
+    float v = 0.0f;
+    void run(const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            v = v + K * (in[i] - v);
+            out[i] = v;
+        }
+    }
+};
+
 struct Coefs {
     const char* name;
     float a0, a1, a2, b1, b2;
@@ -171,6 +184,33 @@ TEST(EffectFastPath, FilterSectionsMatchTheirPlainReading)
                     EXPECT_TRUE(sameValue(fast.x2, plain.x2) && sameValue(fast.y2, plain.y2));
                 }
             }
+        }
+    }
+}
+
+TEST(EffectFastPath, OnePoleLowPassMatchesItsPlainReading)
+{
+    const std::vector<float> signal = testSignal(12000, 2);
+    const int lengths[] = {64, 1, 63, 0, 17};
+    for (float k : {0.001f, 0.25f, 1.0f, 1.9f, 2.5f}) {
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE("k " + std::to_string(k) + (inPlace ? " in place" : " apart"));
+            sef::Dcf1M fast;
+            fast.SetK(k);
+            PlainLowPass plain{k};
+            std::vector<float> got(signal.size()), want(signal.size()), work = signal;
+            size_t at = 0;
+            for (int c = 0; at < signal.size(); ++c) {
+                const int n = static_cast<int>(std::min<size_t>(lengths[c % 5], signal.size() - at));
+                if (inPlace)
+                    fast.ProcessLPF(work.data() + at, work.data() + at, n);
+                else
+                    fast.ProcessLPF(signal.data() + at, got.data() + at, n);
+                plain.run(signal.data() + at, want.data() + at, n);
+                at += static_cast<size_t>(n);
+            }
+            EXPECT_EQ(firstDifference(inPlace ? work : got, want), -1);
+            EXPECT_TRUE(sameValue(fast.v, plain.v));
         }
     }
 }
@@ -389,6 +429,44 @@ TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
         // The comparison means something only while the module sounds.
         EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
     }
+}
+
+// Every wave, polarity and start offset, slow to the fastest rates, with and
+// without smoothing, over pages of every length the block hands over: the
+// modulation pages the same bits in both forms, and the phase the same
+// after each page.
+TEST(EffectFastPath, LfoPagesMatchThePlainForm)
+{
+    const uint16_t freqs[] = {1, 127, 0x1C0, 0x3FF};
+    const int lengths[] = {64, 3, 61, 1, 4, 0, 64, 17};
+    for (uint16_t wave = 0; wave < 8; ++wave)
+        for (uint16_t polarity = 0; polarity < 2; ++polarity)
+            for (uint16_t offset : {0, 5, 11})
+                for (uint16_t smoothing : {0, 40})
+                    for (uint16_t freq : freqs) {
+                        SCOPED_TRACE("wave " + std::to_string(wave) + " polarity " + std::to_string(polarity) +
+                                     " offset " + std::to_string(offset) + " smoothing " +
+                                     std::to_string(smoothing) + " freq " + std::to_string(freq));
+                        sef::Lfo lfo[2];
+                        for (sef::Lfo& l : lfo) {
+                            l.SetRegFreq(freq);
+                            l.SetRegWave(polarity, wave, offset, smoothing);
+                            l.phase = 0x0ABCDEFu;
+                        }
+                        for (int page = 0; page < 24; ++page) {
+                            const int n = lengths[page % 8];
+                            float out[2][64];
+                            for (int f = 0; f < 2; ++f) {
+                                sef::sef_EffectsUseBaseline(f == 1);
+                                lfo[f].Process(out[f], n);
+                                sef::sef_EffectsUseBaseline(false);
+                            }
+                            const std::vector<float> a(out[0], out[0] + n), b(out[1], out[1] + n);
+                            ASSERT_EQ(firstDifference(a, b), -1) << "page " << page;
+                            ASSERT_EQ(lfo[0].phase, lfo[1].phase) << "page " << page;
+                            ASSERT_TRUE(sameValue(lfo[0].smoother.v, lfo[1].smoother.v)) << "page " << page;
+                        }
+                    }
 }
 
 } // namespace
