@@ -6,6 +6,7 @@
 
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_rev.h"
 #include "effects/sef_block.h"
 #include "effects/sef_filter.h"
 #include "effects/sef_units.h"
@@ -427,6 +428,23 @@ TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
         EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
                             << (c.at % 2 ? " right" : " left");
         // The comparison means something only while the module sounds.
+        EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
+    }
+}
+
+TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
+{
+    expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3});
+}
+
+TEST(EffectFastPath, ReverbRandomRegistersMatchThePlainForm)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        // Words kept small enough for the feedback paths to decay (the
+        // reverb's memory writes do not saturate).
+        const Compared c = randomRegistersFastAgainstPlain<sef::McdU5mRev>(seed, 96, [](int) { return 3; });
+        EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
+                            << (c.at % 2 ? " right" : " left");
         EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
     }
 }
