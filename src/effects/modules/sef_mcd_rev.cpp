@@ -49,6 +49,20 @@ const int kLaneWrite[4] = {36, 45, 66, 93};
 const int kLaneIn[4] = {34, 42, 55, 92};
 const int kLaneFb[4] = {35, 43, 56, 93};
 
+// Reads one float in each cache line a page of n samples reads or writes
+// below base + w (the pointer runs down). The delay memory of a block is
+// larger than the nearer caches keep between two pages of a synth; reading
+// the lines a page needs at its start has them all on their way at once
+// instead of one after another as the loop meets them. (Prefetch
+// instructions, tried first, did not bring them here.)
+inline void touchRun(const float* m, uint32_t base, uint32_t w, uint32_t mask, int n)
+{
+    const volatile float* const v = m;
+    for (int j = 0; j < n; j += 16)
+        (void)v[(base + w - static_cast<uint32_t>(j)) & mask];
+    (void)v[(base + w - static_cast<uint32_t>(n - 1)) & mask];
+}
+
 } // namespace
 
 McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
@@ -201,6 +215,16 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     const float q0 = in2_.A0, q1 = in2_.A1, qb = in2_.B1;
     float px = in1_.x1, py = in1_.y1, qx = in2_.x1, qy = in2_.y1;
     uint32_t w = wp_;
+    if (n > 0) {
+        for (uint32_t base : {aPreR, aPreW, aErL, aErR, d1R, d1W, d2R, d2W, laR, laW, lbR, lbW, raR, raW, rbR, rbW})
+            touchRun(m, base, w, mask, n);
+        for (int k = 0; k < 4; ++k) {
+            touchRun(m, lr[k], w, mask, n);
+            touchRun(m, lw[k], w, mask, n);
+            touchRun(m, tl[k], w, mask, n);
+            touchRun(m, tr[k], w, mask, n);
+        }
+    }
     for (int i = 0; i < n; ++i) {
         // The two input sections.
         const float u = p0 * io[i] + p1 * px + pb * py;
