@@ -237,48 +237,56 @@ void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
     }
 }
 
-// Both lines' three sections sample by sample, line 1 in lane 0 and line 2
-// in lane 1 of each section's vectors (lanes 2 and 3 run at zero): each lane
-// does what the section's own loop does, in the same order, so the results
-// are the same bits. The sections of a cascade and the two lines overlap
-// instead of each section waiting on its own last output a page long.
+namespace {
+
+// One EQ section of both lines: coefficients and state, line 1 in lane 0
+// and line 2 in lane 1 (lanes 2 and 3 run at zero).
+struct EqPair {
+    KlibV4 a0, a1, a2, b1, b2, x1, x2, y1, y2;
+
+    EqPair(const IirD1M& p, const IirD1M& q)
+        : a0{p.A0, q.A0, 0.0f, 0.0f}, a1{p.A1, q.A1, 0.0f, 0.0f}, a2{p.A2, q.A2, 0.0f, 0.0f},
+          b1{p.B1, q.B1, 0.0f, 0.0f}, b2{p.B2, q.B2, 0.0f, 0.0f}, x1{p.x1, q.x1, 0.0f, 0.0f},
+          x2{p.x2, q.x2, 0.0f, 0.0f}, y1{p.y1, q.y1, 0.0f, 0.0f}, y2{p.y2, q.y2, 0.0f, 0.0f}
+    {
+    }
+
+    KlibV4 step(KlibV4 x)
+    {
+        const KlibV4 v = a0 * x + a1 * x1 + a2 * x2 + b1 * y1 + b2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = v;
+        return v;
+    }
+
+    void store(IirD1M& p, IirD1M& q) const
+    {
+        p.x1 = x1[0], p.x2 = x2[0], p.y1 = y1[0], p.y2 = y2[0];
+        q.x1 = x1[1], q.x2 = x2[1], q.y1 = y1[1], q.y2 = y2[1];
+    }
+};
+
+} // namespace
+
+// Both lines' three sections sample by sample, each section's two lines as
+// two lanes of one vector: each lane does what the section's own loop
+// does, in the same order, so the results are the same bits. The sections
+// of the cascade and the two lines overlap instead of each section waiting
+// on its own last output a page long. (Named sections, not an array, so
+// that their states stay in registers.)
 void McdU5mMod::equalise(float* line1, float* line2, int n)
 {
-    KlibV4 a0[3], a1[3], a2[3], b1[3], b2[3], x1[3], x2[3], y1[3], y2[3];
-    for (int s = 0; s < 3; ++s) {
-        const IirD1M& p = eq_[0][s];
-        const IirD1M& q = eq_[1][s];
-        a0[s] = KlibV4{p.A0, q.A0, 0.0f, 0.0f};
-        a1[s] = KlibV4{p.A1, q.A1, 0.0f, 0.0f};
-        a2[s] = KlibV4{p.A2, q.A2, 0.0f, 0.0f};
-        b1[s] = KlibV4{p.B1, q.B1, 0.0f, 0.0f};
-        b2[s] = KlibV4{p.B2, q.B2, 0.0f, 0.0f};
-        x1[s] = KlibV4{p.x1, q.x1, 0.0f, 0.0f};
-        x2[s] = KlibV4{p.x2, q.x2, 0.0f, 0.0f};
-        y1[s] = KlibV4{p.y1, q.y1, 0.0f, 0.0f};
-        y2[s] = KlibV4{p.y2, q.y2, 0.0f, 0.0f};
-    }
+    EqPair s0(eq_[0][0], eq_[1][0]), s1(eq_[0][1], eq_[1][1]), s2(eq_[0][2], eq_[1][2]);
     for (int i = 0; i < n; ++i) {
-        KlibV4 x = KlibV4{line1[i], line2[i], 0.0f, 0.0f};
-        for (int s = 0; s < 3; ++s) {
-            const KlibV4 v = a0[s] * x + a1[s] * x1[s] + a2[s] * x2[s] + b1[s] * y1[s] + b2[s] * y2[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = v;
-            x = v;
-        }
-        line1[i] = x[0];
-        line2[i] = x[1];
+        const KlibV4 v = s2.step(s1.step(s0.step(KlibV4{line1[i], line2[i], 0.0f, 0.0f})));
+        line1[i] = v[0];
+        line2[i] = v[1];
     }
-    for (int s = 0; s < 3; ++s)
-        for (int l = 0; l < 2; ++l) {
-            IirD1M& q = eq_[l][s];
-            q.x1 = x1[s][l];
-            q.x2 = x2[s][l];
-            q.y1 = y1[s][l];
-            q.y2 = y2[s][l];
-        }
+    s0.store(eq_[0][0], eq_[1][0]);
+    s1.store(eq_[0][1], eq_[1][1]);
+    s2.store(eq_[0][2], eq_[1][2]);
 }
 
 namespace {
