@@ -306,15 +306,16 @@ inline KlibV4 clamp4(KlibV4 v, KlibV4 lo, KlibV4 hi)
 // same a > b ? a : b and a < b ? a : b lane rules, the conversions the same
 // round-to-nearest and truncation), so the results are the same bits. The
 // line sums keep their order, tap by tap.
+//
+// In two passes over up to a page: first what depends on the modulation
+// alone (each tap's read addresses, interpolation weight and level, for
+// every sample), then the reads, the feedback and the line writes in sample
+// order. The memory is touched only in the second pass, in the plain form's
+// order.
 void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
-    const float* const L1 = lfo_[0];
-    const float* const L2 = lfo_[1];
-    const float* const L3 = lfo_[2];
-    const float* const L4 = lfo_[3];
-    const float* const L5 = lfo_[4];
     const KlibV4 top = klib_v4_splat(1.0f - kEps), minusOne = klib_v4_splat(-1.0f);
     const KlibV4 modLow = KlibV4{0.0f, 0.0f, -1.0f, -1.0f};
     const KlibV4 scale = klib_v4_load(scale_), offset = klib_v4_load(offset_);
@@ -330,37 +331,63 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     const uint32_t write1 = write1_, write2 = write2_;
     KlibV4 tapPrev = klib_v4_load(tapPrev_), phiPrev = klib_v4_load(phiPrev_);
     uint32_t w = wp_;
-    for (int i = 0; i < n; ++i) {
-        const KlibV4 lv = KlibV4{L1[i], L2[i], L3[i], L4[i]};
-        const uint32_t sweepBase = static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f));
-        KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
-        mod = clamp4(mod, modLow, top);
-        const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
-        const KlibV4 s = __builtin_convertvector(reinterpret_cast<const I4&>(sum), KlibV4) * depth;
-        const KlibV4 as = klib_v4_min(klib_v4_abs(s), top);
-        const KlibV4 P = 2048.0f * clamp4(as + mod * posGain, minusOne, top);
-        const I4 N = __builtin_convertvector(P, I4);
-        const KlibV4 f = P - __builtin_convertvector(N, KlibV4);
-        const U4 wv = U4{w, w, w, w};
-        const U4 ia = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
-        const U4 ib = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
-        const KlibV4 a = KlibV4{m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]]};
-        const KlibV4 b = KlibV4{m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]]};
-        const KlibV4 tap = a + (b - a) * f;
-        const KlibV4 out = (1.0f + amDepth * mod) * tap;
-        t1[i] = out[0];
-        t2[i] = out[1];
-        t3[i] = out[2];
-        t4[i] = out[3];
-        const KlibV4 phi = fbCur * tap + fbPrevTap * tapPrev + fbPrevOut * phiPrev;
-        tapPrev = tap;
-        phiPrev = phi;
-        const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
-        const float x1 = (((line1[i] + g1[0]) + g1[1]) + g1[2]) + g1[3];
-        const float x2 = (((line2[i] + g2[0]) + g2[1]) + g2[2]) + g2[3];
-        m[(write1 + w) & mask] = clampTo(x1, -1.0f, 1.0f - kEps);
-        m[(write2 + w) & mask] = clampTo(x2, -1.0f, 1.0f - kEps);
-        w = (w - 1) & mask;
+    U4 ia[kPage], ib[kPage];
+    KlibV4 frac[kPage], level[kPage], outs[kPage];
+    for (int done = 0; done < n; done += kPage) {
+        const int len = n - done < kPage ? n - done : kPage;
+        const float* const L1 = lfo_[0] + done;
+        const float* const L2 = lfo_[1] + done;
+        const float* const L3 = lfo_[2] + done;
+        const float* const L4 = lfo_[3] + done;
+        const float* const L5 = lfo_[4] + done;
+        for (int i = 0; i < len; ++i) {
+            const KlibV4 lv = KlibV4{L1[i], L2[i], L3[i], L4[i]};
+            const uint32_t sweepBase = static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f));
+            KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
+            mod = clamp4(mod, modLow, top);
+            const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
+            const KlibV4 s = __builtin_convertvector(reinterpret_cast<const I4&>(sum), KlibV4) * depth;
+            const KlibV4 as = klib_v4_min(klib_v4_abs(s), top);
+            const KlibV4 P = 2048.0f * clamp4(as + mod * posGain, minusOne, top);
+            const I4 N = __builtin_convertvector(P, I4);
+            frac[i] = P - __builtin_convertvector(N, KlibV4);
+            const uint32_t wi = w - static_cast<uint32_t>(i);
+            const U4 wv = U4{wi, wi, wi, wi};
+            ia[i] = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            ib[i] = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            level[i] = 1.0f + amDepth * mod;
+        }
+        const float* const in1 = line1 + done;
+        const float* const in2 = line2 + done;
+        for (int i = 0; i < len; ++i) {
+            const U4 a4 = ia[i], b4 = ib[i];
+            const KlibV4 a = KlibV4{m[a4[0]], m[a4[1]], m[a4[2]], m[a4[3]]};
+            const KlibV4 b = KlibV4{m[b4[0]], m[b4[1]], m[b4[2]], m[b4[3]]};
+            const KlibV4 tap = a + (b - a) * frac[i];
+            outs[i] = level[i] * tap;
+            const KlibV4 phi = fbCur * tap + fbPrevTap * tapPrev + fbPrevOut * phiPrev;
+            tapPrev = tap;
+            phiPrev = phi;
+            // Both lines' sums side by side: lanes 0 and 1 add the taps'
+            // terms in tap order.
+            const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
+            const KlibV4 lo = __builtin_shuffle(g1, g2, I4{0, 4, 1, 5});
+            const KlibV4 hi = __builtin_shuffle(g1, g2, I4{2, 6, 3, 7});
+            KlibV4 x = KlibV4{in1[i], in2[i], 0.0f, 0.0f} + lo;
+            x = x + __builtin_shuffle(lo, I4{2, 3, 2, 3});
+            x = x + hi;
+            x = x + __builtin_shuffle(hi, I4{2, 3, 2, 3});
+            x = clamp4(x, minusOne, top);
+            m[(write1 + w) & mask] = x[0];
+            m[(write2 + w) & mask] = x[1];
+            w = (w - 1) & mask;
+        }
+        for (int i = 0; i < len; ++i) {
+            t1[done + i] = outs[i][0];
+            t2[done + i] = outs[i][1];
+            t3[done + i] = outs[i][2];
+            t4[done + i] = outs[i][3];
+        }
     }
     klib_v4_store(tapPrev_, tapPrev);
     klib_v4_store(phiPrev_, phiPrev);
