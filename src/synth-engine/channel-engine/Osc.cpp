@@ -381,14 +381,30 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
 }
 #endif
 
-// The sums of eight samples' tap products t[0..7], times their gains.
-__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8], const float* gain)
+// The sums of eight samples' tap products t[0..7].
+__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
 {
     const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
     const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-    const __m256 sums =
-        _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
-    return _mm256_mul_ps(sums, _mm256_loadu_ps(gain));
+    return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+}
+
+// The pairs of entries eight taps start at, from indices in memory: plain
+// loads of the indices, and the reads put together from memory operands.
+__attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
+{
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k)
+        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[5]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[2]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[6]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[3]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[7]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
@@ -421,7 +437,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
             const __m256 S = _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_set1_ps(sincWeight[j]), _mm256_load_ps(sr));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        _mm256_storeu_ps(out + i0, sumTaps8(t, p.gain + i0));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), _mm256_loadu_ps(p.gain + i0)));
     }
 }
 
@@ -431,14 +447,23 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
 // the page's kernel allows, each leaving every bit as it was:
 // - the positions are scaled before the subtraction: scaling by 2^23 is
 //   exact and commutes with the subtraction's rounding, so base x 2^23 and
-//   e k x 2^23 are worked out once per eight samples and once per page;
+//   e k x 2^23 are worked out once per sample and once per page;
 // - with e < 1 every position lies in [4 - 4e, 4 + 4e), inside the table's
 //   eight columns, so the column needs no clamp: the index is V >> 12;
 // - the table's step 2^-18 is a power of two, exact whatever the order, so
 //   it joins the page's gain instead of each tap's weight.
+// The pass runs in stages over the whole page: the samples' window rows,
+// weights and bases; then every tap's table index and weight pair; then the
+// table reads and the sums. Each stage leaves its results in memory, and
+// the next reads them back with plain loads: the table indices come into
+// general registers by loads instead of vector-to-register moves, and a
+// sample's weights are broadcast straight from memory, which leaves the
+// vector units to the arithmetic (that, not the reads' latency, bounds the
+// loop).
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
                                                                                           float* out)
 {
+    using unit2::kPage;
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
@@ -449,37 +474,49 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     const __m256 gain = _mm256_mul_ps(_mm256_set1_ps(p.gain[0]), _mm256_set1_ps(1.0f / 262144.0f));
     const int16_t* run = g_tblItp8_Sinc_Run;
     const float* wnd = g_tblItp8_Wnd_Rows[0];
-    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        alignas(32) float wndWeight[8], baseScaled[8];
-        alignas(32) int32_t wndAt[8];
-        {
-            const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
-            const __m256i q = _mm256_srli_epi32(frac, 7);
-            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
-            const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
-            _mm256_store_ps(baseScaled,
-                            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
-        }
+    alignas(32) float baseScaled[kPage], wndWeight[kPage];
+    alignas(32) int32_t wndAt[kPage];
+    // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
+    alignas(32) int32_t at[kPage][8], weights[kPage][8];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+        const __m256i q = _mm256_srli_epi32(frac, 7);
+        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+        // Rows of 16 floats: row r starts at 16 r.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        _mm256_store_ps(baseScaled + i0,
+                        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
+    }
+    // (Keeps the compiler from carrying the stages' results over in vector
+    // registers, which would take a shuffle or a move for every element.)
+    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt) : "memory");
+    for (int i = 0; i < kPage; ++i) {
+        const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_broadcast_ss(baseScaled + i), ekScaled));
+        const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at[i]), _mm256_srai_epi32(V, 12));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weights[i]),
+                           _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
+    }
+    __asm__ volatile("" : : "r"(at), "r"(weights) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
-            const float* wr = wnd + wndAt[j];
-            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
-            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_set1_ps(baseScaled[j]), ekScaled));
-            const __m256i index = _mm256_srai_epi32(V, 12);
-            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
-            const __m256i ab = readPairs8(run, index);
-            const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
-            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights));
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const float* wr = wnd + wndAt[i];
+            const __m256 W =
+                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
+            // One 32-bit read per tap: its entry a below, the next b above;
+            // with the weights 32 - w and w beside them, one multiply-add
+            // of 16-bit pairs gives 32 a + (b - a) w.
+            const __m256i ab = readPairs8At(run, at[i]);
+            const __m256i wt = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[i]));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, wt));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
-        const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-        const __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20),
-                                          _mm256_permute2f128_ps(s0123, s4567, 0x31));
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 
