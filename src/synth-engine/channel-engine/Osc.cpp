@@ -408,33 +408,41 @@ __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table
 }
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1): the row addresses and weights of eight samples worked out in
-// one vector each, then eight samples' taps one after the other.
+// (e = 1): the row addresses and weights of the page's samples worked out
+// eight to a vector and left in memory, then each sample's taps with its
+// row addresses loaded into general registers and its weights broadcast
+// straight from memory (no vector-to-register moves or shuffles for them).
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
+    using unit2::kPage;
     const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     const float* sinc = g_tblItp8_Sinc_Rows[0];
-    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        alignas(32) float wndWeight[8], sincWeight[8];
-        alignas(32) int32_t wndAt[8], sincAt[8];
-        {
-            const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
-            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-            _mm256_store_ps(sincWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
-            // Rows of 16 floats: row r starts at 16 r.
-            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
-        }
+    alignas(32) float wndWeight[kPage], sincWeight[kPage];
+    alignas(32) int32_t wndAt[kPage], sincAt[kPage];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
+        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+        _mm256_store_ps(sincWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
+        // Rows of 16 floats: row r starts at 16 r.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
+    }
+    // (Keeps the compiler from carrying these over in vector registers.)
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(wndAt), "r"(sincAt) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
-            const float* wr = wnd + wndAt[j];
-            const float* sr = sinc + sincAt[j];
-            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
-            const __m256 S = _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_set1_ps(sincWeight[j]), _mm256_load_ps(sr));
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const float* wr = wnd + wndAt[i];
+            const float* sr = sinc + sincAt[i];
+            const __m256 W =
+                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
+            const __m256 S =
+                _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_broadcast_ss(sincWeight + i), _mm256_load_ps(sr));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), _mm256_loadu_ps(p.gain + i0)));
