@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,71 @@ TEST(InterpolatorFastPath, RepeatedPagesGiveTheSameBits)
             differs = differs || out[2][i] != out[0][i];
         EXPECT_TRUE(differs) << "page " << page;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterpolatorFastPath, LanesTurnIntoFramesAsTheRuleSays)
+{
+    // A group's four lanes into frame-major group buffers, a quarter of
+    // each lane, silent lanes as zeros, a mono lane's right side as its left
+    // side, and the same scaled by the pre-gain: on the baseline loop and on
+    // the widest one, for mono, mixed and stereo groups and several silent
+    // lanes, every value exactly as the plain reading gives it.
+    const bool avx2 = [] {
+        ksyn_sgls2_Itp8UseBaseline(false);
+        return ksyn_sgls2_UseAvx2();
+    }();
+    if (!avx2)
+        std::printf("[ SKIPPED  ] the AVX2 loop: this processor lacks AVX2 or FMA (baseline loop checked)\n");
+    const TestWave wave;
+    VTG_TAG_CHNL image;
+    vtg_PowerOnImage(&image, 0, nullptr);
+    constexpr int kPage = 64;
+    const float monoCases[][4] = {{1, 1, 1, 1}, {1, 0, 1, 0}, {0, 0, 0, 0}, {0, 1, 1, 1}};
+    const float silenceCases[][4] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, 1, 1}};
+    const float preGain = 0.7071f;
+    for (const auto& monoFlags : monoCases)
+        for (const auto& silence : silenceCases)
+            for (const bool baseline : {true, false}) {
+                if (!baseline && !avx2)
+                    continue;
+                ksyn_sgls2_Itp8UseBaseline(baseline);
+                auto cmn = std::make_unique<TOscCmn>();
+                std::vector<float> groupL(4 * kPage, -9.0f), groupR(4 * kPage, -9.0f);
+                std::vector<float> scaledL(4 * kPage, -9.0f), scaledR(4 * kPage, -9.0f);
+                TOsc osc;
+                ASSERT_TRUE(osc.Initialize(cmn.get(), wave.bytes.data(), wave.bytes.size(), &image.vr, groupL.data(),
+                                           groupR.data(), 0));
+                for (int side = 0; side < 2; ++side)
+                    for (int k = 0; k < 4; ++k)
+                        for (int i = 0; i < kPage; ++i)
+                            cmn->lane[0][side][k][i] = (side ? -1.0f : 1.0f) * (0.013f * float(i + 1) + float(k) * 0.37f);
+                for (int k = 0; k < 4; ++k)
+                    cmn->mono[0][k] = monoFlags[k];
+                const bool allMono = monoFlags[0] == 1 && monoFlags[1] == 1 && monoFlags[2] == 1 && monoFlags[3] == 1;
+                osc.ProcessPage(preGain, scaledL.data(), scaledR.data(), silence);
+                SCOPED_TRACE(std::string(baseline ? "baseline" : "AVX2") + " mono " + std::to_string(monoFlags[0]) +
+                             std::to_string(monoFlags[1]) + std::to_string(monoFlags[2]) +
+                             std::to_string(monoFlags[3]) + " silent " + std::to_string(silence[0]) +
+                             std::to_string(silence[1]) + std::to_string(silence[2]) + std::to_string(silence[3]));
+                for (int i = 0; i < kPage; ++i)
+                    for (int k = 0; k < 4; ++k) {
+                        const bool sounding = silence[k] == 0.0f;
+                        const float left = sounding ? cmn->lane[0][0][k][i] * 0.25f : 0.0f;
+                        const float right =
+                            monoFlags[k] == 1.0f ? left : (sounding ? cmn->lane[0][1][k][i] * 0.25f : 0.0f);
+                        ASSERT_EQ(groupL[i * 4 + k], left) << "frame " << i << " lane " << k;
+                        ASSERT_EQ(scaledL[i * 4 + k], left * preGain) << "frame " << i << " lane " << k;
+                        if (allMono)
+                            continue; // the right sides are not read then
+                        ASSERT_EQ(groupR[i * 4 + k], right) << "frame " << i << " lane " << k;
+                        ASSERT_EQ(scaledR[i * 4 + k], right * preGain) << "frame " << i << " lane " << k;
+                    }
+            }
+    ksyn_sgls2_Itp8UseBaseline(false);
 }
 
 } // namespace

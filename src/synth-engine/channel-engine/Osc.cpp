@@ -746,8 +746,72 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     return ended;
 }
 
+namespace {
+#if defined(__x86_64__)
+// TOsc::ProcessPage eight frames at a time: the four lanes' eight samples
+// turned into eight frames of four lanes (two frames to a vector). The same
+// operations on every value as the four-frame loop.
+__attribute__((target("avx2"))) inline void lanesToFrames8(const float* lanes, int i, __m256 f[4])
+{
+    const __m256 l0 = _mm256_loadu_ps(lanes + i), l1 = _mm256_loadu_ps(lanes + unit2::kPage + i);
+    const __m256 l2 = _mm256_loadu_ps(lanes + 2 * unit2::kPage + i), l3 = _mm256_loadu_ps(lanes + 3 * unit2::kPage + i);
+    const __m256 t0 = _mm256_unpacklo_ps(l0, l1), t1 = _mm256_unpacklo_ps(l2, l3);
+    const __m256 t2 = _mm256_unpackhi_ps(l0, l1), t3 = _mm256_unpackhi_ps(l2, l3);
+    // Frames (i, i + 4), (i + 1, i + 5), (i + 2, i + 6), (i + 3, i + 7).
+    const __m256 a = _mm256_shuffle_ps(t0, t1, 0x44), b = _mm256_shuffle_ps(t0, t1, 0xEE);
+    const __m256 c = _mm256_shuffle_ps(t2, t3, 0x44), d = _mm256_shuffle_ps(t2, t3, 0xEE);
+    f[0] = _mm256_permute2f128_ps(a, b, 0x20); // frames i, i + 1
+    f[1] = _mm256_permute2f128_ps(c, d, 0x20);
+    f[2] = _mm256_permute2f128_ps(a, b, 0x31);
+    f[3] = _mm256_permute2f128_ps(c, d, 0x31);
+}
+
+__attribute__((target("avx2"))) void oscPageAvx2(const float* lanesL, const float* lanesR, const float* monoFlags,
+                                                 const float* silence, float preGain, float* groupL, float* groupR,
+                                                 float* scaledL, float* scaledR, bool allMono)
+{
+    const __m128 zero4 = _mm_setzero_ps();
+    const __m128 sounding4 = _mm_cmpeq_ps(_mm_loadu_ps(silence), zero4);
+    const __m128 mono4 = _mm_cmpeq_ps(_mm_loadu_ps(monoFlags), _mm_set1_ps(1.0f));
+    const __m256 sounding = _mm256_set_m128(sounding4, sounding4), mono = _mm256_set_m128(mono4, mono4);
+    const __m256 quarter = _mm256_set1_ps(0.25f), pre = _mm256_set1_ps(preGain);
+    for (int i = 0; i < unit2::kPage; i += 8) {
+        __m256 l[4];
+        lanesToFrames8(lanesL, i, l);
+        if (allMono) {
+            for (int k = 0; k < 4; ++k) {
+                const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+                _mm256_storeu_ps(groupL + (i + 2 * k) * 4, left);
+                _mm256_storeu_ps(scaledL + (i + 2 * k) * 4, _mm256_mul_ps(left, pre));
+            }
+            continue;
+        }
+        __m256 r[4];
+        lanesToFrames8(lanesR, i, r);
+        for (int k = 0; k < 4; ++k) {
+            const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+            const __m256 right =
+                _mm256_blendv_ps(_mm256_and_ps(_mm256_mul_ps(r[k], quarter), sounding), left, mono);
+            const int at = (i + 2 * k) * 4;
+            _mm256_storeu_ps(groupL + at, left);
+            _mm256_storeu_ps(groupR + at, right);
+            _mm256_storeu_ps(scaledL + at, _mm256_mul_ps(left, pre));
+            _mm256_storeu_ps(scaledR + at, _mm256_mul_ps(right, pre));
+        }
+    }
+}
+#endif
+} // namespace
+
 void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const float* silence)
 {
+#if defined(__x86_64__)
+    if (ksyn_sgls2_UseAvx2()) {
+        oscPageAvx2(cmn_->lane[set_][0][0], cmn_->lane[set_][1][0], mono_, silence, preGain, groupL_, groupR_, scaledL,
+                    scaledR, groupMono());
+        return;
+    }
+#endif
     // Four samples of the four lanes at a time, turned from lane-major to
     // frame-major. A lane that took the silent step contributes zeros (as
     // its cleared lane buffers would).
