@@ -142,32 +142,33 @@ TEST(InterpolatorFastPath, EveryNarrowedBandwidthFollowsThePlainReading)
         ksyn_sgls2_Itp8UseBaseline(false);
         return ksyn_sgls2_UseAvx2();
     }();
+    const bool avx512 = avx2 && ksyn_sgls2_Itp8AllowAvx512(true);
     if (!avx2)
         std::printf("[ SKIPPED  ] the AVX2 passes: this processor lacks AVX2 or FMA (baseline pass checked)\n");
-    for (const float step : steps) {
-        std::vector<float> renders[2];
-        for (const bool baseline : {true, false}) {
-            if (!baseline && !avx2)
+    else if (!avx512)
+        std::printf("[ SKIPPED  ] the AVX-512 parts: this processor lacks AVX-512 (baseline and AVX2 checked)\n");
+    enum Path { Baseline, Avx2, Avx512 };
+    const char* const names[] = {"baseline pass", "AVX2 pass", "AVX2 pass with AVX-512 parts"};
+    for (const float step : steps)
+        for (const Path path : {Baseline, Avx2, Avx512}) {
+            if ((path == Avx2 && !avx2) || (path == Avx512 && !avx512))
                 continue;
-            SCOPED_TRACE("step " + std::to_string(step) + (baseline ? " (baseline pass)" : " (AVX2 pass)"));
-            ksyn_sgls2_Itp8UseBaseline(baseline);
+            SCOPED_TRACE("step " + std::to_string(step) + " (" + names[path] + ")");
+            ksyn_sgls2_Itp8UseBaseline(path == Baseline);
+            ksyn_sgls2_Itp8AllowAvx512(path == Avx512);
             double worst = 0.0;
-            renders[baseline ? 0 : 1] = renderAndCheck(wave, step, 24, worst);
+            const std::vector<float> r = renderAndCheck(wave, step, 24, worst);
             // Within float rounding of the rule: the sums' order is the
             // only difference, every tap's table position is the rule's.
             EXPECT_LE(worst, 1e-6);
-        }
-        for (const std::vector<float>& r : renders) {
-            // Not silent: a pass that wrote nothing would pass the checks
+            // Not silent: a pass that wrote nothing would pass the check
             // above only where the rule gives zeros.
             double peak = 0.0;
             for (float v : r)
                 peak = std::max(peak, std::fabs(double(v)));
-            if (!r.empty()) {
-                EXPECT_GT(peak, 0.3) << "step " << step; // full scale is about 1
-            }
+            EXPECT_GT(peak, 0.3); // full scale is about 1
         }
-    }
+    ksyn_sgls2_Itp8AllowAvx512(true);
     ksyn_sgls2_Itp8UseBaseline(false);
 }
 

@@ -31,6 +31,14 @@ bool detectAvx2()
 }
 const bool s_hasAvx2 = detectAvx2();
 
+bool detectAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+const bool s_hasAvx512 = detectAvx512();
+bool s_itp8NoAvx512 = false;
+
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
 // by one shuffle, widened with their sign, converted. Returns how many it
 // did (a multiple of eight).
@@ -50,6 +58,17 @@ __attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, in
 void ksyn_sgls2_Itp8UseBaseline(bool on)
 {
     s_itp8Baseline = on;
+}
+
+bool ksyn_sgls2_Itp8AllowAvx512(bool on)
+{
+#if defined(__x86_64__)
+    s_itp8NoAvx512 = !on;
+    return s_hasAvx512 && on;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 bool ksyn_sgls2_UseAvx2()
@@ -449,6 +468,33 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
     }
 }
 
+
+// The narrowed pass's second stage (every tap's table index and weight
+// pair) two samples to a 16-lane vector, where the processor has AVX-512:
+// the same lane arithmetic as the eight-lane loop (written with the
+// compiler's vector types, which it turns into the 16-lane instructions).
+typedef float KlibV16 __attribute__((vector_size(64)));
+typedef int32_t KlibI16 __attribute__((vector_size(64)));
+
+__attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseScaled, const float* ekScaled8,
+                                                               int32_t (*at)[8], int32_t (*weights)[8])
+{
+    KlibV16 ek;
+    for (int k = 0; k < 16; ++k)
+        ek[k] = ekScaled8[k % 8];
+    for (int i = 0; i < unit2::kPage; i += 2) {
+        const float b0 = baseScaled[i], b1 = baseScaled[i + 1];
+        // Sample i's base in the low eight lanes, sample i + 1's above.
+        const KlibV16 b = {b0, b0, b0, b0, b0, b0, b0, b0, b1, b1, b1, b1, b1, b1, b1, b1};
+        const KlibI16 V = __builtin_convertvector(b - ek, KlibI16); // truncates, as the eight-lane loop does
+        const KlibI16 w = (V >> 7) & 31;
+        const KlibI16 index = V >> 12;
+        const KlibI16 pair = (w << 16) | (32 - w);
+        std::memcpy(at[i], &index, sizeof index);
+        std::memcpy(weights[i], &pair, sizeof pair);
+    }
+}
+
 // itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
 // (e < 1): the taps' scaled positions follow from each sample's base and
 // the page's e x k, worked out in the generic pass's order. Three things
@@ -499,13 +545,18 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     // (Keeps the compiler from carrying the stages' results over in vector
     // registers, which would take a shuffle or a move for every element.)
     __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt) : "memory");
-    for (int i = 0; i < kPage; ++i) {
-        const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_broadcast_ss(baseScaled + i), ekScaled));
-        const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at[i]), _mm256_srai_epi32(V, 12));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weights[i]),
-                           _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
-    }
+    if (s_hasAvx512 && !s_itp8NoAvx512) {
+        alignas(32) float ek[8];
+        _mm256_store_ps(ek, ekScaled);
+        narrowTapsAvx512(baseScaled, ek, at, weights);
+    } else
+        for (int i = 0; i < kPage; ++i) {
+            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_broadcast_ss(baseScaled + i), ekScaled));
+            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at[i]), _mm256_srai_epi32(V, 12));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(weights[i]),
+                               _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
+        }
     __asm__ volatile("" : : "r"(at), "r"(weights) : "memory");
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
