@@ -307,8 +307,8 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
         startGain = line.at(b);
         endGain = line.at(e);
     } else {
-        startGain = LogLin(b);
-        endGain = LogLin(e);
+        startGain = gain_(b);
+        endGain = gain_(e);
     }
 
     const bool reached = level_.IsStop();
@@ -366,14 +366,6 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
         levelOff_ = true;
         break;
     }
-}
-
-int32_t CAeg::GetSegment() const
-{
-    static const int32_t kReported[12] = {0, 0, 1, 1, 2, 2, 4, 3, 5, 6, 3, 6};
-    if (segment_ == 10)
-        return keyedOff_ ? 5 : 3;
-    return kReported[segment_];
 }
 
 bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const float* b1, float* b2, float* b3,
@@ -512,9 +504,9 @@ void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
     volume_.SetTarget(static_cast<float>(vr_->volume) / 16.0f, true);
     panL_.SetTarget(static_cast<float>(vr_->panLeft) / 16.0f, true);
     panR_.SetTarget(static_cast<float>(vr_->panRight) / 16.0f, true);
-    const float vol = LogLin(volume_.current);
-    vpLeft_ = LogLin(panL_.current) * vol;
-    vpRight_ = vol * LogLin(panR_.current);
+    const float vol = volGain_(volume_.current);
+    vpLeft_ = panGainL_(panL_.current) * vol;
+    vpRight_ = vol * panGainR_(panR_.current);
 }
 
 void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
@@ -549,8 +541,8 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     reg(3) = (endL - startL) * inv;
     reg(4) = (endR - startR) * inv;
 
-    const float amStart = LogLin(am_.GetCurrent());
-    const float amEnd = LogLin(am_.Process(lfoPhase, lfoEg));
+    const float amStart = amGain_(am_.GetCurrent());
+    const float amEnd = amGain_(am_.Process(lfoPhase, lfoEg));
     reg(6) = amStart;
     reg(7) = (amEnd - amStart) * inv;
 
@@ -562,9 +554,9 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     volume_.Process();
     panL_.Process();
     panR_.Process();
-    const float vol = LogLin(volume_.current);
-    const float nl = LogLin(panL_.current) * vol;
-    const float nr = vol * LogLin(panR_.current);
+    const float vol = volGain_(volume_.current);
+    const float nl = panGainL_(panL_.current) * vol;
+    const float nr = vol * panGainR_(panR_.current);
     reg(11) = vpLeft_;
     reg(12) = vpRight_;
     reg(13) = (nl - vpLeft_) * inv;

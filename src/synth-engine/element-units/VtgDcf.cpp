@@ -102,6 +102,27 @@ void CDcfCoef::SetCutoff(float c)
 
 namespace {
 
+// std::fmin and std::fmax without the call where the operands are ordered
+// and unequal (the only answer either can give); a tie (the two zeros may
+// differ in sign) or a NaN goes to the library.
+inline float minOf(float x, float y)
+{
+    if (x < y)
+        return x;
+    if (y < x)
+        return y;
+    return std::fmin(x, y);
+}
+
+inline float maxOf(float x, float y)
+{
+    if (x > y)
+        return x;
+    if (y > x)
+        return y;
+    return std::fmax(x, y);
+}
+
 float resoFromLog(float x)
 {
     const float u = (32.0f - x) * 0.03125f;
@@ -179,7 +200,7 @@ void CDcfCoef::SetCoef()
     const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
     if (type >= 0 && type <= 4) {
         FA = FB = f_;
-        q = std::fmin(q0(f_), R_);
+        q = minOf(q0(f_), R_);
     } else if (type == 5 || type == 6) {
         FA = 1.0f;
         FB = f_;
@@ -190,14 +211,14 @@ void CDcfCoef::SetCoef()
         q = 1.0f;
     } else {
         const float e = static_cast<float>(std::sin(double(f_) * kPi / 4.0));
-        FA = FB = 2.0f * e - e * e * std::fmin(1.0f, R_);
-        q = std::fmin(q0(FA), R_);
+        FA = FB = 2.0f * e - e * e * minOf(1.0f, R_);
+        q = minOf(q0(FA), R_);
     }
     QA = self_ ? 0.0f : q;
     QB = onePole_ ? c_ : (bandNorm_ ? 1.0f : q) * c_;
     S_A = 1.0f;
     if (warped && !thru_)
-        S_A = std::fmin(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
+        S_A = minOf(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
 }
 
 bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out)
@@ -771,10 +792,10 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
             cutoffItp_[i].SetTarget(t, direct);
             const float v = cutoffItp_[i].current;
             cutoffItp_[i].Process();
-            c = std::fmin(upper_[i], cegEnable_[i] ? v + ceg : v);
+            c = minOf(upper_[i], cegEnable_[i] ? v + ceg : v);
             if (cmEnable_[i])
                 c += lfo;
-            c = std::fmax(lower_[i], c);
+            c = maxOf(lower_[i], c);
         } else {
             cutoffItp_[i].SetTarget(cutoff_[i], direct);
             const float v = cutoffItp_[i].current;
@@ -787,7 +808,7 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
                 t = clampRange(t + o);
                 t += lfo;
             }
-            c = std::fmax(lower_[i], std::fmin(upper_[i], t));
+            c = maxOf(lower_[i], minOf(upper_[i], t));
         }
         resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
         const float r = resoItp_[i].current;
@@ -801,12 +822,9 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 
 void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
 {
-    for (int i = 0; i < 2; ++i) {
-        cutoffItp_[i] = twin.cutoffItp_[i];
-        offsetItp_[i] = twin.offsetItp_[i];
-        resoItp_[i] = twin.resoItp_[i];
+    // The smoothers are not copied: this unit's own step never runs.
+    for (int i = 0; i < 2; ++i)
         stage_[i].CopyCoefFrom(twin.stage_[i]);
-    }
     firstPage_ = twin.firstPage_;
 }
 

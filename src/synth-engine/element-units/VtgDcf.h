@@ -173,6 +173,8 @@ public:
     // The parameter step of a unit whose settings are those of `twin` (the
     // right unit of a channel, whose left unit has just taken the step with
     // the same values): takes its results instead of working them out.
+    // Its own cutoff and resonance smoothers are left as they stand: a unit
+    // that takes this step never takes its own.
     void ProcessParameterLike(const CVtgDcf& twin);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
