@@ -161,6 +161,14 @@ private:
     CKlibItpLnr panL_, panR_;
     float vpLeft_ = 1.0f, vpRight_ = 1.0f;
     CLogLinMemo amGain_, volGain_, panGainL_, panGainR_;
+    // The cross-modulation gains (registers 1-4) hold: cross-modulation and
+    // crossfade envelope are off (until the next key-on) and the last step
+    // wrote flat gains. The volume and pan (registers 11-14) hold: their
+    // smoothers' last steps left them where they stood and the gains were
+    // flat. Either way the next step would write the same registers again
+    // and is skipped; any setter ends the rest.
+    bool xmRest_ = false;
+    bool volRest_ = false;
 };
 
 } // namespace SoftGLS2

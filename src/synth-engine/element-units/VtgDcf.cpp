@@ -157,7 +157,7 @@ void CDcfCoef::SetResoLin(float v)
     SetCoef();
 }
 
-void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
+bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
 {
     bool changed = false;
     if (!(c == cutoff_)) {
@@ -179,6 +179,7 @@ void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
     }
     if (changed)
         SetCoef();
+    return changed;
 }
 
 void CDcfCoef::SetSelf(float v)
@@ -281,10 +282,9 @@ void CDcfOvf2M::catchUp()
 
 void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
-    const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    coef_.SetCutoffResoSelf(cutoff, reso, self);
-    const float after[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    if (std::memcmp(before, after, sizeof before) != 0)
+    // The registers always hold the coefficients: when these were not
+    // worked out again they are already written.
+    if (coef_.SetCutoffResoSelf(cutoff, reso, self))
         refresh();
 }
 

@@ -39,8 +39,9 @@ public:
     virtual void SetSelf(float v);
     virtual void SetThru(float v);
     // SetCutoff(c), SetResoLog(x), SetSelf(v) in one: only what changed is
-    // worked out again, and the coefficients once, if anything changed.
-    void SetCutoffResoSelf(float c, float x, float v);
+    // worked out again, and the coefficients once, if anything changed
+    // (returns whether they were).
+    bool SetCutoffResoSelf(float c, float x, float v);
 
     float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
     int32_t type = 0;
