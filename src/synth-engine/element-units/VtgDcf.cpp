@@ -114,6 +114,25 @@ inline float minOf(float x, float y)
     return std::fmin(x, y);
 }
 
+// Sets a smoother's target and takes its step; returns where it stood
+// before the step. A smoother already standing at the target (bit for bit)
+// is only told so: its step would leave it there.
+inline float stepToward(CKlibItpLnr& s, float target, bool direct)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &target, sizeof b);
+    if (s.current == target && a == b) {
+        s.target = target;
+        s.stopped = true;
+        return s.current;
+    }
+    s.SetTarget(target, direct);
+    const float v = s.current;
+    s.Process();
+    return v;
+}
+
 inline float maxOf(float x, float y)
 {
     if (x > y)
@@ -789,30 +808,22 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
         float c;
         if (!softCeg_) {
             const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
-            cutoffItp_[i].SetTarget(t, direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
+            const float v = stepToward(cutoffItp_[i], t, direct);
             c = minOf(upper_[i], cegEnable_[i] ? v + ceg : v);
             if (cmEnable_[i])
                 c += lfo;
             c = maxOf(lower_[i], c);
         } else {
-            cutoffItp_[i].SetTarget(cutoff_[i], direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
+            const float v = stepToward(cutoffItp_[i], cutoff_[i], direct);
             float t = clampRange(cegEnable_[i] ? v + ceg : v);
-            offsetItp_[i].SetTarget(offset, direct);
-            const float o = offsetItp_[i].current;
-            offsetItp_[i].Process();
+            const float o = stepToward(offsetItp_[i], offset, direct);
             if (cmEnable_[i]) {
                 t = clampRange(t + o);
                 t += lfo;
             }
             c = maxOf(lower_[i], minOf(upper_[i], t));
         }
-        resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
-        const float r = resoItp_[i].current;
-        resoItp_[i].Process();
+        const float r = stepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
         // Cutoff, resonance and self oscillation, worked out only when
         // one of them moved.
         stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
@@ -822,9 +833,11 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 
 void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
 {
-    // The smoothers are not copied: this unit's own step never runs.
+    // The smoothers are not copied: this unit's own step never runs. Every
+    // setter reaches both units: the step changed only what comes from the
+    // cutoff, resonance and self oscillation.
     for (int i = 0; i < 2; ++i)
-        stage_[i].CopyCoefFrom(twin.stage_[i]);
+        stage_[i].TakeCutoffResoSelfFrom(twin.stage_[i]);
     firstPage_ = twin.firstPage_;
 }
 

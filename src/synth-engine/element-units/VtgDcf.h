@@ -42,6 +42,22 @@ public:
     // worked out again, and the coefficients once, if anything changed
     // (returns whether they were).
     bool SetCutoffResoSelf(float c, float x, float v);
+    // Takes what SetCutoffResoSelf changes from a coefficient set whose
+    // other settings are the same as this one's (the rest is not copied).
+    void TakeCutoffResoSelf(const CDcfCoef& other)
+    {
+        FA = other.FA;
+        FB = other.FB;
+        QA = other.QA;
+        QB = other.QB;
+        S_A = other.S_A;
+        cutoff_ = other.cutoff_;
+        f_ = other.f_;
+        R_ = other.R_;
+        resoLog_ = other.resoLog_;
+        resoLogValid_ = other.resoLogValid_;
+        self_ = other.self_;
+    }
 
     float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
     int32_t type = 0;
@@ -110,6 +126,19 @@ public:
         coef_ = other.coef_;
         held_ = other.held_;
         refresh();
+    }
+    // CopyCoefFrom for a stage whose settings are those of `other` but for
+    // what SetCutoffResoSelf changes (every other setter reaches both): only
+    // that, and the registers it moves, are taken.
+    void TakeCutoffResoSelfFrom(const CDcfOvf2M& other)
+    {
+        coef_.TakeCutoffResoSelf(other.coef_);
+        held_ = other.held_;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
     }
     float reg(int k) const { return regs_[k][lane_]; }
     // Whether all four lanes of the group pass their input (Thru = 1).
