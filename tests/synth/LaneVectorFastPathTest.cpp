@@ -6,6 +6,9 @@
 
 #include "SynthHarness.h"
 
+#include "synth-engine/channel-engine/Amp.h"
+#include "synth-engine/channel-engine/Osc.h"
+
 #include "synth-engine/element-units/VtgCeq.h"
 #include "synth-engine/element-units/VtgDcf.h"
 #include "synth-engine/element-units/VtgMix.h"
@@ -317,6 +320,63 @@ TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
     if (ksyn_unit2_MixWidthAvailable() < GetParam())
         GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the mixer";
     expectSameBits(renderMixer(0), renderMixer(GetParam()), "buses");
+}
+
+// Two groups' amplifiers rendered as a pair, with the given sides mono.
+std::vector<uint32_t> renderAmps(bool baseline, bool monoA, bool monoB)
+{
+    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(baseline);
+    static float regs[2][16][4];
+    static float buf[2][4][kPage * 4];
+    static VTG_TAG_VR block[2][4];
+    ksyn::SoftGLS2::CAmp amp[2][4];
+    std::mt19937 rng(59);
+    std::uniform_real_distribution<float> d(-1.3f, 1.3f), level(0.0f, 1.0f), step(-0.004f, 0.004f);
+    for (int g = 0; g < 2; ++g)
+        for (int l = 0; l < 4; ++l) {
+            block[g][l] = VTG_TAG_VR{};
+            EXPECT_TRUE(amp[g][l].Initialize(&regs[g][0][l], &block[g][l], buf[g][0], buf[g][1], buf[g][2],
+                                             buf[g][3], 0));
+        }
+    std::vector<uint32_t> bits;
+    for (int page = 0; page < 12; ++page) {
+        for (int g = 0; g < 2; ++g) {
+            // The page's starting gains, steps and cross-modulation as the
+            // parameter step leaves them; the level detection carries on.
+            for (int k = 1; k <= 14; ++k)
+                for (int l = 0; l < 4; ++l)
+                    if (k != 10)
+                        regs[g][k][l] = k == 5 ? (l == 2 ? 1.0f : 0.0f)
+                                               : (k == 3 || k == 4 || k == 7 || k == 9 || k >= 13 ? step(rng)
+                                                                                                  : level(rng));
+            for (int b = 0; b < 4; ++b)
+                for (float& x : buf[g][b])
+                    x = d(rng);
+            buf[g][0][17] = -0.0f;
+        }
+        ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], 0.75f, amp[1][0], 1.5f, monoA, monoB);
+        for (int g = 0; g < 2; ++g) {
+            keep(bits, buf[g][2], kPage * 4);
+            keep(bits, buf[g][3], kPage * 4);
+            keep(bits, regs[g][10], 4);
+        }
+    }
+    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(false);
+    return bits;
+}
+
+TEST(LaneVectorFastPathAmp, PairsOfGroupsEqualOneGroupAfterTheOther)
+{
+    // The paired loop (AVX2) against each group's own loop, for stereo and
+    // mono groups in every combination: outputs and level detection.
+    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(false);
+    if (!ksyn::SoftGLS2::ksyn_sgls2_UseAvx2())
+        GTEST_SKIP() << "this processor has no AVX2 and FMA: the amplifier has only its baseline loop";
+    for (int mono = 0; mono < 4; ++mono) {
+        const bool monoA = mono & 1, monoB = mono & 2;
+        expectSameBits(renderAmps(true, monoA, monoB), renderAmps(false, monoA, monoB),
+                       std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneVectorFastPath, ::testing::Values(1, 2),

@@ -638,7 +638,11 @@ __attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
 }
 
 // The loop of ProcessPage for two groups at once, eight lanes per vector,
-// with the same operations in the same order for every lane.
+// with the same operations in the same order for every lane. SameSides:
+// both groups read their left input side for the right one (mono groups):
+// the clamped input serves both sides, and the level detection's two sides
+// are one value (max(v, v) is v, NaN included).
+template <bool SameSides>
 __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
     float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3, float postA, float* rb,
     const float* b0, const float* b1, float* b2, const float* b3in, float* b3, float postB)
@@ -651,15 +655,17 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
                  dvr = pairReg(ra, rb, 14);
     for (int j = 0; j < unit2::kPage; ++j) {
         const int idx = j * 4;
-        const __m256 L = _mm256_mul_ps(sat8(pairLoad(a2, b2, idx)), xl);
-        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3in, b3in, idx)), xr);
+        const __m256 inL = sat8(pairLoad(a2, b2, idx));
+        const __m256 L = _mm256_mul_ps(inL, xl);
+        const __m256 R = _mm256_mul_ps(SameSides ? inL : sat8(pairLoad(a3in, b3in, idx)), xr);
         const __m256 g = _mm256_mul_ps(am, env);
         pairStore(a2, b2, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(L, _mm256_mul_ps(cm, R)), g), vl), post));
         pairStore(a3, b3, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(R, _mm256_mul_ps(cm, L)), g), vr), post));
-        peak = _mm256_max_ps(peak, _mm256_max_ps(abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env)),
-                                                 abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
+        const __m256 left = abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env));
+        peak = _mm256_max_ps(
+            peak, SameSides ? left : _mm256_max_ps(left, abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
         xl = _mm256_add_ps(xl, dxl);
         xr = _mm256_add_ps(xr, dxr);
         am = _mm256_add_ps(am, dam);
@@ -677,9 +683,9 @@ void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA
 {
 #if defined(__x86_64__)
     if (ksyn_sgls2_UseAvx2()) {
-        ampPageTwoAvx2(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA,
-                       b.regs_, b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_,
-                       postB);
+        const auto page = monoA && monoB ? ampPageTwoAvx2<true> : ampPageTwoAvx2<false>;
+        page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
+             b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
         return;
     }
 #endif
