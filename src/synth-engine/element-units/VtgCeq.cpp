@@ -309,9 +309,11 @@ struct Biquad16 {
 };
 
 template <bool Run0, bool Run1, bool Run2>
-KSYN_LANES16 void chainFour(Biquad16& q0, Biquad16& q1, Biquad16& q2, const float* const in[4],
+KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const float* const in[4],
                             float* const out[4])
 {
+    // Local copies stay in registers (the output stores cannot reach them).
+    Biquad16 q0 = s0, q1 = s1, q2 = s2;
     const __m512 lo = _mm512_set1_ps(-1.0f), hi = _mm512_set1_ps(1.0f);
     for (int j = 0; j < kPage; ++j) {
         const int at = j * 4;
@@ -322,6 +324,9 @@ KSYN_LANES16 void chainFour(Biquad16& q0, Biquad16& q1, Biquad16& q2, const floa
         v = Run2 ? q2.run(v) : q2.skip(v);
         storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
     }
+    s0 = q0;
+    s1 = q1;
+    s2 = q2;
 }
 
 } // namespace
