@@ -1,13 +1,13 @@
-// The lane-vector page loops in their widest forms (AVX2: two groups per
+// The lane-vector page loops in their wider forms (AVX2: two groups per
 // vector; AVX-512: four groups per vector, the equaliser's clamp and stages
-// in one loop) held against the baseline loops on the same inputs: every
-// output and every state register bit for bit. A form the processor lacks
-// is skipped, and the test says so.
+// in one loop, two frames of a pair of groups per vector in the amplifier)
+// held against the baseline loops on the same inputs: every output and
+// every state register bit for bit. A form the processor lacks is skipped,
+// and the test says so.
 
 #include "SynthHarness.h"
 
 #include "synth-engine/channel-engine/Amp.h"
-#include "synth-engine/channel-engine/Osc.h"
 
 #include "synth-engine/element-units/VtgCeq.h"
 #include "synth-engine/element-units/VtgDcf.h"
@@ -237,12 +237,15 @@ TEST_P(LaneVectorFastPath, EqualisersOfFourMonoGroupsEqualTheBaseline)
 
 TEST_P(LaneVectorFastPath, EngineRenderEqualsTheBaseline)
 {
-    // The whole engine through its real wiring: sixteen groups of mono
-    // channels with resonant filters (second stages passing), EQ on some
-    // groups and on a few channels of others, notes released and damped.
+    // The whole engine through its real wiring, every lane-vector loop at
+    // the width under test: sixteen groups of mono channels with resonant
+    // filters (second stages passing), EQ on some groups and on a few
+    // channels of others, notes released.
     std::vector<float> outputs[2];
     for (int run = 0; run < 2; ++run) {
         Width limit(run == 0 ? 0 : GetParam());
+        ksyn_unit2_MixLimitWidth(run == 0 ? 0 : GetParam());
+        ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(run == 0 ? 0 : GetParam());
         synthtest::Harness h;
         uint32_t eq[5];
         vtg_GetEqCoef(1, 30000, 90, 0, 0, 20, 0, eq);
@@ -268,6 +271,8 @@ TEST_P(LaneVectorFastPath, EngineRenderEqualsTheBaseline)
         outputs[run] = h.left;
         outputs[run].insert(outputs[run].end(), h.right.begin(), h.right.end());
     }
+    ksyn_unit2_MixLimitWidth(2);
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
     ASSERT_EQ(outputs[0].size(), outputs[1].size());
     for (size_t i = 0; i < outputs[0].size(); ++i)
         ASSERT_EQ(std::memcmp(&outputs[0][i], &outputs[1][i], sizeof(float)), 0) << "sample " << i;
@@ -323,9 +328,9 @@ TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
 }
 
 // Two groups' amplifiers rendered as a pair, with the given sides mono.
-std::vector<uint32_t> renderAmps(bool baseline, bool monoA, bool monoB)
+std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
 {
-    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(baseline);
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(width);
     static float regs[2][16][4];
     static float buf[2][4][kPage * 4];
     static VTG_TAG_VR block[2][4];
@@ -361,20 +366,22 @@ std::vector<uint32_t> renderAmps(bool baseline, bool monoA, bool monoB)
             keep(bits, regs[g][10], 4);
         }
     }
-    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
     return bits;
 }
 
-TEST(LaneVectorFastPathAmp, PairsOfGroupsEqualOneGroupAfterTheOther)
+TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
 {
-    // The paired loop (AVX2) against each group's own loop, for stereo and
-    // mono groups in every combination: outputs and level detection.
-    ksyn::SoftGLS2::ksyn_sgls2_Itp8UseBaseline(false);
-    if (!ksyn::SoftGLS2::ksyn_sgls2_UseAvx2())
-        GTEST_SKIP() << "this processor has no AVX2 and FMA: the amplifier has only its baseline loop";
+    // The paired loop against each group's own loop, for stereo and mono
+    // groups in every combination: outputs and level detection.
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
+    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
+    if (width < GetParam())
+        GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the amplifier";
     for (int mono = 0; mono < 4; ++mono) {
         const bool monoA = mono & 1, monoB = mono & 2;
-        expectSameBits(renderAmps(true, monoA, monoB), renderAmps(false, monoA, monoB),
+        expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
                        std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
 }
