@@ -657,7 +657,11 @@ __attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
 }
 
 // The loop of ProcessPage for two groups at once, eight lanes per vector,
-// with the same operations in the same order for every lane.
+// with the same operations in the same order for every lane. SameSides:
+// both groups read their left input side for the right one (mono groups):
+// the clamped input serves both sides, and the level detection's two sides
+// are one value (max(v, v) is v, NaN included).
+template <bool SameSides>
 __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
     float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3, float postA, float* rb,
     const float* b0, const float* b1, float* b2, const float* b3in, float* b3, float postB)
@@ -670,15 +674,17 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
                  dvr = pairReg(ra, rb, 14);
     for (int j = 0; j < unit2::kPage; ++j) {
         const int idx = j * 4;
-        const __m256 L = _mm256_mul_ps(sat8(pairLoad(a2, b2, idx)), xl);
-        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3in, b3in, idx)), xr);
+        const __m256 inL = sat8(pairLoad(a2, b2, idx));
+        const __m256 L = _mm256_mul_ps(inL, xl);
+        const __m256 R = _mm256_mul_ps(SameSides ? inL : sat8(pairLoad(a3in, b3in, idx)), xr);
         const __m256 g = _mm256_mul_ps(am, env);
         pairStore(a2, b2, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(L, _mm256_mul_ps(cm, R)), g), vl), post));
         pairStore(a3, b3, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(R, _mm256_mul_ps(cm, L)), g), vr), post));
-        peak = _mm256_max_ps(peak, _mm256_max_ps(abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env)),
-                                                 abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
+        const __m256 left = abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env));
+        peak = _mm256_max_ps(
+            peak, SameSides ? left : _mm256_max_ps(left, abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
         xl = _mm256_add_ps(xl, dxl);
         xr = _mm256_add_ps(xr, dxr);
         am = _mm256_add_ps(am, dam);
@@ -689,16 +695,152 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
     _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
     _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
 }
+
+// Two frames of two groups per 512-bit vector: frame j's eight lanes (group
+// a's four, then b's) below, frame j + 1's above. The arithmetic goes through
+// the all-lanes masked forms, which the compiler never fuses into
+// multiply-adds.
+#define KSYN_AMP16 __attribute__((target("avx512f")))
+
+// lo below, hi above.
+KSYN_AMP16 inline __m512 join16(__m256 lo, __m256 hi)
+{
+    return _mm512_castpd_ps(
+        _mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// The lower (k = 0) or upper (k = 1) eight lanes.
+template <int K>
+KSYN_AMP16 inline __m256 half16(__m512 v)
+{
+    return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), K));
+}
+
+KSYN_AMP16 inline __m512 add16(__m512 a, __m512 b)
+{
+    return _mm512_maskz_add_ps(0xFFFF, a, b);
+}
+
+KSYN_AMP16 inline __m512 mul16(__m512 a, __m512 b)
+{
+    return _mm512_maskz_mul_ps(0xFFFF, a, b);
+}
+
+KSYN_AMP16 inline __m512 sat16(__m512 v)
+{
+    return _mm512_maskz_min_ps(0xFFFF, _mm512_maskz_max_ps(0xFFFF, v, _mm512_set1_ps(-1.0f)),
+                               _mm512_set1_ps(1.0f));
+}
+
+// v < 0 ? -v : v, as the four-lane form (a negative zero stays).
+KSYN_AMP16 inline __m512 abs16(__m512 v)
+{
+    const __mmask16 negative = _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512i bits = _mm512_castps_si512(v);
+    return _mm512_castsi512_ps(_mm512_mask_xor_epi32(bits, negative, bits, _mm512_set1_epi32(INT32_MIN)));
+}
+
+// Frames j and j + 1 of groups a and b (eight floats each from a + at and
+// b + at) in the order above.
+KSYN_AMP16 inline __m512 frames2(const float* a, const float* b, int at)
+{
+    const __m512i order = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    return _mm512_permutex2var_ps(_mm512_castps256_ps512(_mm256_loadu_ps(a + at)), order,
+                                  _mm512_castps256_ps512(_mm256_loadu_ps(b + at)));
+}
+
+KSYN_AMP16 inline void storeFrames2(float* a, float* b, int at, __m512 v)
+{
+    // Blocks 0 2 1 3: group a's two frames below, b's above.
+    const __m512 byGroup = _mm512_maskz_shuffle_f32x4(0xFFFF, v, v, 0xD8);
+    _mm256_storeu_ps(a + at, half16<0>(byGroup));
+    _mm256_storeu_ps(b + at, half16<1>(byGroup));
+}
+
+// A linear ramp's values at frames j and j + 1 (r at frame j, each frame
+// adding d as the four-lane walk does); r moves on to frame j + 2.
+KSYN_AMP16 inline __m512 ramp2(__m256& r, __m256 d)
+{
+    const __m256 next = _mm256_add_ps(r, d);
+    const __m512 both = join16(r, next);
+    r = _mm256_add_ps(next, d);
+    return both;
+}
+
+// ampPageTwoAvx2's operations for every lane in the same order, two frames
+// per vector; the level detection's maximum still takes the frames one
+// after the other.
+template <bool SameSides>
+KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3,
+                                 float postA, float* rb, const float* b0, const float* b1, float* b2,
+                                 const float* b3in, float* b3, float postB)
+{
+    const __m256 post8 = _mm256_insertf128_ps(_mm256_set1_ps(postA), _mm_set1_ps(postB), 1);
+    const __m512 post = join16(post8, post8);
+    __m256 xl = pairReg(ra, rb, 1), xr = pairReg(ra, rb, 2), am = pairReg(ra, rb, 6), env = pairReg(ra, rb, 8),
+           vl = pairReg(ra, rb, 11), vr = pairReg(ra, rb, 12), peak = pairReg(ra, rb, 10);
+    const __m256 dxl = pairReg(ra, rb, 3), dxr = pairReg(ra, rb, 4), dam = pairReg(ra, rb, 7),
+                 denv = pairReg(ra, rb, 9), dvl = pairReg(ra, rb, 13), dvr = pairReg(ra, rb, 14);
+    const __m512 cm = join16(pairReg(ra, rb, 5), pairReg(ra, rb, 5));
+    for (int j = 0; j < unit2::kPage; j += 2) {
+        const int idx = j * 4;
+        const __m512 xl2 = ramp2(xl, dxl), xr2 = ramp2(xr, dxr), am2 = ramp2(am, dam), env2 = ramp2(env, denv),
+                     vl2 = ramp2(vl, dvl), vr2 = ramp2(vr, dvr);
+        const __m512 inL = sat16(frames2(a2, b2, idx));
+        const __m512 L = mul16(inL, xl2);
+        const __m512 R = mul16(SameSides ? inL : sat16(frames2(a3in, b3in, idx)), xr2);
+        const __m512 g = mul16(am2, env2);
+        storeFrames2(a2, b2, idx, mul16(mul16(mul16(add16(L, mul16(cm, R)), g), vl2), post));
+        storeFrames2(a3, b3, idx, mul16(mul16(mul16(add16(R, mul16(cm, L)), g), vr2), post));
+        __m512 level = abs16(mul16(frames2(a0, b0, idx), env2));
+        if (!SameSides)
+            level = _mm512_maskz_max_ps(0xFFFF, level, abs16(mul16(frames2(a1, b1, idx), env2)));
+        peak = _mm256_max_ps(peak, half16<0>(level));
+        peak = _mm256_max_ps(peak, half16<1>(level));
+    }
+    _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
+    _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
+}
 } // namespace
 #endif
+
+namespace {
+int s_ampLimit = 2;
+#if defined(__x86_64__)
+const bool s_hasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+#endif
+} // namespace
+
+void ksyn_sgls2_AmpLimitWidth(int widest)
+{
+    s_ampLimit = widest < 0 ? 0 : (widest > 2 ? 2 : widest);
+}
+
+int ksyn_sgls2_AmpWidth()
+{
+    if (!ksyn_sgls2_UseAvx2() || s_ampLimit < 1)
+        return 0;
+#if defined(__x86_64__)
+    return s_hasAvx512 && s_ampLimit >= 2 ? 2 : 1;
+#else
+    return 1;
+#endif
+}
 
 void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA, bool monoB)
 {
 #if defined(__x86_64__)
-    if (ksyn_sgls2_UseAvx2()) {
-        ampPageTwoAvx2(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA,
-                       b.regs_, b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_,
-                       postB);
+    const int width = ksyn_sgls2_AmpWidth();
+    if (width >= 2) {
+        const auto page = monoA && monoB ? ampPageTwoAvx512<true> : ampPageTwoAvx512<false>;
+        page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
+             b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
+        return;
+    }
+    if (width >= 1) {
+        const auto page = monoA && monoB ? ampPageTwoAvx2<true> : ampPageTwoAvx2<false>;
+        page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
+             b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
         return;
     }
 #endif

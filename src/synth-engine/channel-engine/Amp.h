@@ -33,6 +33,15 @@ private:
     float gain_ = 0.0f;
 };
 
+// The widest loops the amplifier's paired page may take, so that tests can
+// hold each against the others: 0 each group's own loop, 1 AVX2 (eight lanes
+// per vector), 2 AVX-512 (two frames of eight lanes per vector). Where the
+// processor lacks a form (or the channel engine runs its baseline loops),
+// the next narrower one runs.
+void ksyn_sgls2_AmpLimitWidth(int widest);
+// The widest loops the paired page takes now (0, 1 or 2).
+int ksyn_sgls2_AmpWidth();
+
 class CAeg {
 public:
     bool Initialize(int32_t pageLength, VTG_TAG_VR* block);

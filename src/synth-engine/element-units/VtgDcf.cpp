@@ -16,16 +16,20 @@ namespace unit2 {
 
 namespace {
 
-bool s_filterBaseline = false;
+int s_filterLimit = 2;
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
-// guard of a first use.
-bool detectAvx2()
+// guard of a first use: 2 with AVX-512, 1 with AVX2, 0 otherwise.
+int detectWidth()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    if (__builtin_cpu_supports("avx512f"))
+        return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
 }
-const bool s_hasAvx2 = detectAvx2();
+const int s_width = detectWidth();
+#else
+const int s_width = 0;
 #endif
 
 inline float sat(float v)
@@ -55,16 +59,27 @@ constexpr double kPi = 3.14159265358979323846;
 
 void ksyn_unit2_FilterUseBaseline(bool on)
 {
-    s_filterBaseline = on;
+    s_filterLimit = on ? 0 : 2;
+}
+
+void ksyn_unit2_FilterLimitWidth(int widest)
+{
+    s_filterLimit = widest < 0 ? 0 : (widest > 2 ? 2 : widest);
+}
+
+int ksyn_unit2_FilterWidth()
+{
+    return s_width < s_filterLimit ? s_width : s_filterLimit;
+}
+
+int ksyn_unit2_FilterWidthAvailable()
+{
+    return s_width;
 }
 
 bool ksyn_unit2_FilterUseAvx2()
 {
-#if defined(__x86_64__)
-    return s_hasAvx2 && !s_filterBaseline;
-#else
-    return false;
-#endif
+    return ksyn_unit2_FilterWidth() >= 1;
 }
 
 void CDcfCoef::SetSampleRate(float rate)
@@ -427,7 +442,10 @@ bool CDcfOvf2M::ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute rou
 {
 #if defined(__x86_64__)
     if (ksyn_unit2_FilterUseAvx2() && !s[0]->passes() && !s[1]->passes() && !s[2]->passes() && !s[3]->passes()) {
-        processFourRoutedAvx2(s, route);
+        if (ksyn_unit2_FilterWidth() >= 2)
+            processFourRoutedAvx512(s, route);
+        else
+            processFourRoutedAvx2(s, route);
         return true;
     }
 #else
@@ -442,7 +460,10 @@ void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOv
 #if defined(__x86_64__)
     if (ksyn_unit2_FilterUseAvx2() && !a.passes() && !b.passes() && !c.passes() && !d.passes()) {
         CDcfOvf2M* const s[4] = {&a, &b, &c, &d};
-        processFourAvx2(s);
+        if (ksyn_unit2_FilterWidth() >= 2)
+            processFourAvx512(s);
+        else
+            processFourAvx2(s);
         return;
     }
 #endif
@@ -571,9 +592,98 @@ __attribute__((target("avx2"))) void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M*
     ab.save(s[0]->regs_, s[1]->regs_);
     cd.save(s[2]->regs_, s[3]->regs_);
 }
+
+namespace {
+
+using lanes16::add16;
+using lanes16::loadFour;
+using lanes16::max16;
+using lanes16::min16;
+using lanes16::mul16;
+using lanes16::sub16;
+using lanes16::sat16;
+using lanes16::storeFour;
+
+// The registers of four stages (four groups) for a page, sixteen lanes.
+struct DcfState16 {
+    __m512 band, low, prev;
+    __m512 fa, fb, qa, qb, lp, hpw, be, sa, thru, inGain, outGain;
+
+    KSYN_LANES16 explicit DcfState16(CDcfOvf2M* const s[4])
+        : band(load(s, 0)), low(load(s, 1)), prev(load(s, 9)), fa(load(s, 2)), fb(load(s, 3)), qa(load(s, 4)),
+          qb(load(s, 5)), lp(load(s, 6)), hpw(load(s, 7)), be(load(s, 8)), sa(load(s, 10)), thru(load(s, 11)),
+          inGain(load(s, 12)), outGain(load(s, 13))
+    {
+    }
+
+    KSYN_LANES16 static __m512 load(CDcfOvf2M* const s[4], int k)
+    {
+        return loadFour(s[0]->lanes(k), s[1]->lanes(k), s[2]->lanes(k), s[3]->lanes(k));
+    }
+
+    // The four-lane frame's operations in its order, unfused: takes the
+    // scaled, saturated input x and gives the stage's output.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
+    {
+        const __m512 n = sat16(
+            sub16(add16(prev, mul16(sa, sub16(x, prev))), mul16(qa, band)));
+        __m512 y = add16(mul16(be, n), mul16(qb, band));
+        const __m512 hp = sat16(sub16(n, low));
+        y = add16(y, mul16(hpw, hp));
+        band = sat16(add16(band, mul16(fa, hp)));
+        low = sat16(add16(low, mul16(fb, band)));
+        y = add16(y, mul16(lp, low));
+        prev = x;
+        return sat16(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
+    }
+};
+
+} // namespace
+
+KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
+{
+    DcfState16 st(s);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame(x));
+    }
+    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
+    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
+    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
+}
+
+KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
+{
+    DcfState16 st(s);
+    __m512 r[5];
+    for (int k = 0; k < 5; ++k)
+        r[k] = loadFour(route[0].unitRegs[k], route[1].unitRegs[k], route[2].unitRegs[k], route[3].unitRegs[k]);
+    const __m512 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4];
+    const __m512 inGain2 = loadFour(route[0].inGain, route[1].inGain, route[2].inGain, route[3].inGain);
+    const __m512 outGain2 = loadFour(route[0].outGain, route[1].outGain, route[2].outGain, route[3].outGain);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {route[0].out, route[1].out, route[2].out, route[3].out};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x0 = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
+        const __m512 s2 = sat16(mul16(
+            sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at,
+                  add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2));
+    }
+    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
+    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
+    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
+}
 #else
 void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const[4]) {}
 void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M* const[4], const PassRoute[4]) {}
+void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const[4]) {}
+void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const[4], const PassRoute[4]) {}
 #endif
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,

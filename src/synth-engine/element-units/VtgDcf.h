@@ -25,8 +25,17 @@ struct TVtgDcfCmn {
 // wider ones (AVX2) are available, so that tests can hold the two against
 // each other.
 void ksyn_unit2_FilterUseBaseline(bool on);
-// Whether the filter and equaliser stages run their AVX2 loops.
+// Whether the filter and equaliser stages run their AVX2 (or wider) loops.
 bool ksyn_unit2_FilterUseAvx2();
+// The widest loops the filter and equaliser stages may take, so that tests
+// can hold each against the others: 0 the baseline, 1 AVX2 (two groups per
+// vector), 2 AVX-512 (four groups per vector). Where the processor lacks a
+// form, the next narrower one runs.
+void ksyn_unit2_FilterLimitWidth(int widest);
+// The widest loops they take now (0, 1 or 2), and the widest the processor
+// allows.
+int ksyn_unit2_FilterWidth();
+int ksyn_unit2_FilterWidthAvailable();
 
 class CDcfCoef {
 public:
@@ -97,9 +106,10 @@ public:
     // Renders two stages of independent signals together (their sample
     // loops interleave, so each hides the other's latency).
     static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
-    // Renders four stages of independent signals (four groups): with AVX2,
-    // two groups per eight-lane vector and the two vectors' loops
-    // interleaved; the same results as one stage after the other.
+    // Renders four stages of independent signals (four groups): with
+    // AVX-512 all four in one sixteen-lane vector, with AVX2 two groups per
+    // eight-lane vector and the two vectors' loops interleaved; the same
+    // results as one stage after the other.
     static void ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d);
     // What a filter unit does with a first stage's output when its second
     // stage passes: out = (r2 s1 + r0 x) r4 + sat(sat((r3 s1 + r1 x) in) out)
@@ -114,7 +124,7 @@ public:
     // ProcessPageFour on four first stages (none passing) whose units'
     // second stages all pass, each frame routed to its unit's output as it
     // is made: the same as the page, then the routing loop. Only with
-    // AVX2 (returns false when it did nothing).
+    // AVX2 or AVX-512 (returns false when it did nothing).
     static bool ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute route[4]);
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
@@ -154,6 +164,8 @@ private:
     void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);
     static void processFourRoutedAvx2(CDcfOvf2M* const s[4], const PassRoute route[4]);
+    static void processFourAvx512(CDcfOvf2M* const s[4]);
+    static void processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4]);
     struct State;
     // The last cutoff, resonance and self oscillation given while every
     // lane passed, not yet worked out.
