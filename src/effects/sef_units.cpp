@@ -631,14 +631,18 @@ void Lfo::processFast(float* out, int n)
         break;
     }
     case 4: {
+        // The table rows are read one lane at a time; the weights and the
+        // interpolation run four lanes at once.
         const int32_t* S = s_tblSine[polarity ? 1 : 0];
-        uint32_t p = start;
-        for (int i = 0; i < n4; ++i) {
-            const uint32_t qq = (p + off) & kPhaseMask;
-            const uint32_t k = qq >> 21;
-            const float f = static_cast<float>(qq & ((1u << 21) - 1u)) / 2097152.0f;
-            out[i] = (static_cast<float>(S[k]) + f * static_cast<float>(S[k + 1] - S[k])) * s_fNrm16;
-            p = (p + inc) & kPhaseMask;
+        for (int i = 0; i < n4; i += 4) {
+            const LfoU4 k = q >> 21;
+            const KlibV4 f =
+                __builtin_convertvector(reinterpret_cast<LfoI4>(q & ((1u << 21) - 1u)), KlibV4) / 2097152.0f;
+            const LfoI4 s0 = LfoI4{S[k[0]], S[k[1]], S[k[2]], S[k[3]]};
+            const LfoI4 s1 = LfoI4{S[k[0] + 1], S[k[1] + 1], S[k[2] + 1], S[k[3] + 1]};
+            const KlibV4 v = __builtin_convertvector(s0, KlibV4) + f * __builtin_convertvector(s1 - s0, KlibV4);
+            klib_v4_store(out + i, v * nrm);
+            q = (q + step4) & M;
         }
         break;
     }

@@ -386,9 +386,14 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
         if (p == pages / 2)
             writeRegisters();
         const int n = p % 5 == 4 ? 1 + static_cast<int>(next() % 64) : 64;
+        // Modulation values in the unit range, and now and then one a block
+        // never makes (out of range, infinite, NaN), which each form must
+        // still treat alike.
         float lfo[8 * 64];
+        const float odd[] = {2.0f, -2.5f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
         for (float& v : lfo)
-            v = static_cast<float>(static_cast<int32_t>(next()) >> 16) / 32768.0f;
+            v = next() % 97 == 0 ? odd[next() % 4] : static_cast<float>(static_cast<int32_t>(next()) >> 16) / 32768.0f;
         for (int f = 0; f < 2; ++f) {
             std::memcpy(work[f].data(), lfo, sizeof lfo);
             float inL[64], inR[64], oL[64], oR[64];

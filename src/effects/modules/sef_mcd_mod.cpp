@@ -3,6 +3,9 @@
 #include "synth-engine/dsp-util/KlibVec4.h"
 
 #include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace keff {
 namespace dmi {
@@ -340,9 +343,8 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
         const float* const L3 = lfo_[2] + done;
         const float* const L4 = lfo_[3] + done;
         const float* const L5 = lfo_[4] + done;
-        for (int i = 0; i < len; ++i) {
-            const KlibV4 lv = KlibV4{L1[i], L2[i], L3[i], L4[i]};
-            const uint32_t sweepBase = static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f));
+        // One sample's taps from its modulation values and sweep.
+        auto prepare = [&](int i, KlibV4 lv, uint32_t sweepBase) {
             KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
             mod = clamp4(mod, modLow, top);
             const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
@@ -356,7 +358,29 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             ia[i] = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
             ib[i] = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
             level[i] = 1.0f + amDepth * mod;
+        };
+        int i = 0;
+#if defined(__SSE2__)
+        // Four samples at a time: the four modulation pages turned into
+        // one vector per sample, the four sweeps converted at once (the
+        // processor's truncation gives the lowest value out of range and
+        // for NaN, as sef_trunc32 does).
+        for (; i + 4 <= len; i += 4) {
+            const KlibV4 r0 = klib_v4_load(L1 + i), r1 = klib_v4_load(L2 + i);
+            const KlibV4 r2 = klib_v4_load(L3 + i), r3 = klib_v4_load(L4 + i);
+            const KlibV4 t0 = __builtin_shuffle(r0, r1, I4{0, 4, 1, 5}), t1 = __builtin_shuffle(r2, r3, I4{0, 4, 1, 5});
+            const KlibV4 t2 = __builtin_shuffle(r0, r1, I4{2, 6, 3, 7}), t3 = __builtin_shuffle(r2, r3, I4{2, 6, 3, 7});
+            const KlibV4 sweep = klib_v4_load(L5 + i) * 2147483648.0f;
+            const I4 base = reinterpret_cast<I4>(_mm_cvttps_epi32(reinterpret_cast<__m128>(sweep)));
+            prepare(i, __builtin_shuffle(t0, t1, I4{0, 1, 4, 5}), static_cast<uint32_t>(base[0]));
+            prepare(i + 1, __builtin_shuffle(t0, t1, I4{2, 3, 6, 7}), static_cast<uint32_t>(base[1]));
+            prepare(i + 2, __builtin_shuffle(t2, t3, I4{0, 1, 4, 5}), static_cast<uint32_t>(base[2]));
+            prepare(i + 3, __builtin_shuffle(t2, t3, I4{2, 3, 6, 7}), static_cast<uint32_t>(base[3]));
         }
+#endif
+        for (; i < len; ++i)
+            prepare(i, KlibV4{L1[i], L2[i], L3[i], L4[i]},
+                    static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f)));
         const float* const in1 = line1 + done;
         const float* const in2 = line2 + done;
         for (int i = 0; i < len; ++i) {
