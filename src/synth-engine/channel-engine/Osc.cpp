@@ -247,6 +247,11 @@ struct Itp8Plan {
     float e[unit2::kPage];
     // Every sample of the page has the same gain and bandwidth (e[0]).
     bool uniform;
+    // On such a page sample i's phase is start + i x step (modulo 2^32):
+    // its window position is the upper bits (>> 23), its phase the lower
+    // 23. The AVX2 passes work pos and frac out from these; for the others
+    // the rows are filled.
+    uint32_t start, step;
 };
 
 // The narrowed kernel's table positions, as the rule computes them:
@@ -408,6 +413,17 @@ __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
     return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
 }
 
+// The phases of eight samples of a uniform page from i0 on, and their
+// window positions stored at pos + i0 (the planning loop's sums).
+__attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0, int32_t* pos)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start + uint32_t(i0) * p.step)),
+                                        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(p.step))));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pos + i0), _mm256_srli_epi32(at, 23));
+    return _mm256_and_si256(at, _mm256_set1_epi32(int(kOne - 1)));
+}
+
 // The pairs of entries eight taps start at, from indices in memory: plain
 // loads of the indices, and the reads put together from memory operands.
 __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
@@ -438,10 +454,11 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
     const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     const float* sinc = g_tblItp8_Sinc_Rows[0];
+    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) float wndWeight[kPage], sincWeight[kPage];
-    alignas(32) int32_t wndAt[kPage], sincAt[kPage];
+    alignas(32) int32_t wndAt[kPage], sincAt[kPage], pos[kPage];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
+        const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
         _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
         _mm256_store_ps(sincWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
         // Rows of 16 floats: row r starts at 16 r.
@@ -449,13 +466,13 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
         _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
     }
     // (Keeps the compiler from carrying these over in vector registers.)
-    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(wndAt), "r"(sincAt) : "memory");
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(wndAt), "r"(sincAt), "r"(pos) : "memory");
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const __m256 x = _mm256_loadu_ps(p.run + pos[i]);
             const float* wr = wnd + wndAt[i];
             const float* sr = sinc + sincAt[i];
             const __m256 W =
@@ -464,10 +481,9 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
                 _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_broadcast_ss(sincWeight + i), _mm256_load_ps(sr));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), _mm256_loadu_ps(p.gain + i0)));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
-
 
 // The narrowed pass's second stage (every tap's table index and weight
 // pair) two samples to a 16-lane vector, where the processor has AVX-512:
@@ -529,11 +545,11 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     const int16_t* run = g_tblItp8_Sinc_Run;
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     alignas(32) float baseScaled[kPage], wndWeight[kPage];
-    alignas(32) int32_t wndAt[kPage];
+    alignas(32) int32_t wndAt[kPage], pos[kPage];
     // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
     alignas(32) int32_t at[kPage][8], weights[kPage][8];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+        const __m256i frac = phases8(p, i0, pos);
         const __m256i q = _mm256_srli_epi32(frac, 7);
         _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
         // Rows of 16 floats: row r starts at 16 r.
@@ -544,7 +560,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     }
     // (Keeps the compiler from carrying the stages' results over in vector
     // registers, which would take a shuffle or a move for every element.)
-    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt) : "memory");
+    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt), "r"(pos) : "memory");
     if (s_hasAvx512 && !s_itp8NoAvx512) {
         alignas(32) float ek[8];
         _mm256_store_ps(ek, ekScaled);
@@ -563,7 +579,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const __m256 x = _mm256_loadu_ps(p.run + pos[i]);
             const float* wr = wnd + wndAt[i];
             const __m256 W =
                 _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
@@ -642,7 +658,10 @@ bool CItp8::ProcessPage()
         KlibU4 at = start + lanes * stepFixed;
         const KlibU4 step4 = KlibU4{stepFixed, stepFixed, stepFixed, stepFixed} * 4u;
         const KlibV4 gain4 = klib_v4_splat(G), e4 = klib_v4_splat(e);
-        for (int i = 0; i < kPage; i += 4) {
+        plan.start = start;
+        plan.step = stepFixed;
+        // (The AVX2 passes work the rows out themselves.)
+        for (int i = 0; i < (ksyn_sgls2_UseAvx2() ? 0 : kPage); i += 4) {
             const KlibU4 frac = at & (kOne - 1);
             const KlibU4 pos = at >> 23;
             std::memcpy(plan.frac + i, &frac, sizeof frac);
