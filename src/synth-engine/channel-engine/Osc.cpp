@@ -403,7 +403,6 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, _mm256_loadu_ps(p.gain + i0)));
     }
 }
-#endif
 
 // The sums of eight samples' tap products t[0..7].
 __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
@@ -594,6 +593,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
+#endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
 {
