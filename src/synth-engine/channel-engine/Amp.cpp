@@ -6,6 +6,7 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -28,6 +29,17 @@ float clamp01(float v)
 int32_t clampI(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A smoother whose step left it where it stood (`before`, bit for bit):
+// its step depends only on its value, target and rate, so until one of
+// these is set its next steps leave it there too.
+bool restsAt(const CKlibItpLnr& s, float before)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &before, sizeof b);
+    return a == b;
 }
 } // namespace
 
@@ -307,8 +319,8 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
         startGain = line.at(b);
         endGain = line.at(e);
     } else {
-        startGain = LogLin(b);
-        endGain = LogLin(e);
+        startGain = gain_(b);
+        endGain = gain_(e);
     }
 
     const bool reached = level_.IsStop();
@@ -368,14 +380,6 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
     }
 }
 
-int32_t CAeg::GetSegment() const
-{
-    static const int32_t kReported[12] = {0, 0, 1, 1, 2, 2, 4, 3, 5, 6, 3, 6};
-    if (segment_ == 10)
-        return keyedOff_ ? 5 : 3;
-    return kReported[segment_];
-}
-
 bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const float* b1, float* b2, float* b3,
                       int32_t panIndex)
 {
@@ -392,6 +396,7 @@ bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const
     panStep_ = 16.0f * unit2::g_tblTgm3_EgRate_Psd[panIndex];
     for (int k = 1; k <= 14; ++k)
         reg(k) = 0.0f;
+    xmRest_ = volRest_ = false;
     setSteps();
     return true;
 }
@@ -414,6 +419,7 @@ void CAmp::SetSampleRate(float rate)
 {
     if (!(rate > 0.0f))
         return;
+    xmRest_ = volRest_ = false;
     aeg_.SetSampleRate(rate);
     am_.SetSampleRate(rate);
     pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
@@ -428,6 +434,7 @@ void CAmp::SetParameter(int kind, float value)
 
 void CAmp::SetActivate(int reg)
 {
+    xmRest_ = volRest_ = false;
     const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
     const VTG_VR_XM& xm = vr_->xm;
     switch (reg) {
@@ -480,6 +487,7 @@ void CAmp::xmGains(int32_t lfoPhase, float& left, float& right) const
 
 void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
 {
+    xmRest_ = volRest_ = false;
     const VTG_VR_XM& xm = vr_->xm;
     xegOn_ = xm.xegSwitch == 1;
     for (int i = 0; i < 2; ++i) {
@@ -512,45 +520,51 @@ void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
     volume_.SetTarget(static_cast<float>(vr_->volume) / 16.0f, true);
     panL_.SetTarget(static_cast<float>(vr_->panLeft) / 16.0f, true);
     panR_.SetTarget(static_cast<float>(vr_->panRight) / 16.0f, true);
-    const float vol = LogLin(volume_.current);
-    vpLeft_ = LogLin(panL_.current) * vol;
-    vpRight_ = vol * LogLin(panR_.current);
+    const float vol = volGain_(volume_.current);
+    vpLeft_ = panGainL_(panL_.current) * vol;
+    vpRight_ = vol * panGainR_(panR_.current);
 }
 
 void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
 {
     const float inv = 1.0f / static_cast<float>(pageLength_);
 
-    xmDepth_.Process();
-    xmOffset_.Process();
-    float newL, newR;
-    xmGains(lfoPhase, newL, newR);
+    if (!xmRest_) {
+        xmDepth_.Process();
+        xmOffset_.Process();
+        float newL, newR;
+        xmGains(lfoPhase, newL, newR);
 
-    const float t0 = xegTime_.current;
-    const float lv0[2] = {xegItp_[0].current, xegItp_[1].current};
-    const float t1 = xegTime_.Process();
-    xegItp_[0].Process();
-    xegItp_[1].Process();
-    const float p0 = 1.0f - t0 / 15.9375f, p1 = 1.0f - t1 / 15.9375f;
-    for (int i = 0; i < 2; ++i)
-        xegLevel_[i] = xegStart_[i] + (xegItp_[i].current - xegStart_[i]) * p1;
-    float startL = xmLeft_, startR = xmRight_;
-    xmLeft_ = newL;
-    xmRight_ = newR;
-    float endL = newL, endR = newR;
-    if (xegOn_) {
-        startL *= xegStart_[0] + (lv0[0] - xegStart_[0]) * p0;
-        startR *= xegStart_[1] + (lv0[1] - xegStart_[1]) * p0;
-        endL *= xegLevel_[0];
-        endR *= xegLevel_[1];
+        const float t0 = xegTime_.current;
+        const float lv0[2] = {xegItp_[0].current, xegItp_[1].current};
+        const float t1 = xegTime_.Process();
+        xegItp_[0].Process();
+        xegItp_[1].Process();
+        const float p0 = 1.0f - t0 / 15.9375f, p1 = 1.0f - t1 / 15.9375f;
+        for (int i = 0; i < 2; ++i)
+            xegLevel_[i] = xegStart_[i] + (xegItp_[i].current - xegStart_[i]) * p1;
+        float startL = xmLeft_, startR = xmRight_;
+        xmLeft_ = newL;
+        xmRight_ = newR;
+        float endL = newL, endR = newR;
+        if (xegOn_) {
+            startL *= xegStart_[0] + (lv0[0] - xegStart_[0]) * p0;
+            startR *= xegStart_[1] + (lv0[1] - xegStart_[1]) * p0;
+            endL *= xegLevel_[0];
+            endR *= xegLevel_[1];
+        }
+        reg(1) = startL;
+        reg(2) = startR;
+        reg(3) = (endL - startL) * inv;
+        reg(4) = (endR - startR) * inv;
+        // With the cross-modulation and its crossfade envelope both off,
+        // nothing of this block is heard but the flat gains just written,
+        // and the next key-on sets the whole block up afresh.
+        xmRest_ = !xmOn_ && !xegOn_ && startL == endL && startR == endR;
     }
-    reg(1) = startL;
-    reg(2) = startR;
-    reg(3) = (endL - startL) * inv;
-    reg(4) = (endR - startR) * inv;
 
-    const float amStart = LogLin(am_.GetCurrent());
-    const float amEnd = LogLin(am_.Process(lfoPhase, lfoEg));
+    const float amStart = amGain_(am_.GetCurrent());
+    const float amEnd = amGain_(am_.Process(lfoPhase, lfoEg));
     reg(6) = amStart;
     reg(7) = (amEnd - amStart) * inv;
 
@@ -559,18 +573,23 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     reg(8) = envStart;
     reg(9) = (envEnd - envStart) * inv;
 
-    volume_.Process();
-    panL_.Process();
-    panR_.Process();
-    const float vol = LogLin(volume_.current);
-    const float nl = LogLin(panL_.current) * vol;
-    const float nr = vol * LogLin(panR_.current);
-    reg(11) = vpLeft_;
-    reg(12) = vpRight_;
-    reg(13) = (nl - vpLeft_) * inv;
-    reg(14) = (nr - vpRight_) * inv;
-    vpLeft_ = nl;
-    vpRight_ = nr;
+    if (!volRest_) {
+        const float vol0 = volume_.current, panL0 = panL_.current, panR0 = panR_.current;
+        volume_.Process();
+        panL_.Process();
+        panR_.Process();
+        const float vol = volGain_(volume_.current);
+        const float nl = panGainL_(panL_.current) * vol;
+        const float nr = vol * panGainR_(panR_.current);
+        reg(11) = vpLeft_;
+        reg(12) = vpRight_;
+        reg(13) = (nl - vpLeft_) * inv;
+        reg(14) = (nr - vpRight_) * inv;
+        volRest_ = restsAt(volume_, vol0) && restsAt(panL_, panL0) && restsAt(panR_, panR0) && nl == vpLeft_ &&
+                   nr == vpRight_;
+        vpLeft_ = nl;
+        vpRight_ = nr;
+    }
 }
 
 void CAmp::ProcessPage(float postGain, bool monoGroup)
@@ -638,7 +657,11 @@ __attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
 }
 
 // The loop of ProcessPage for two groups at once, eight lanes per vector,
-// with the same operations in the same order for every lane.
+// with the same operations in the same order for every lane. SameSides:
+// both groups read their left input side for the right one (mono groups):
+// the clamped input serves both sides, and the level detection's two sides
+// are one value (max(v, v) is v, NaN included).
+template <bool SameSides>
 __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
     float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3, float postA, float* rb,
     const float* b0, const float* b1, float* b2, const float* b3in, float* b3, float postB)
@@ -651,15 +674,17 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
                  dvr = pairReg(ra, rb, 14);
     for (int j = 0; j < unit2::kPage; ++j) {
         const int idx = j * 4;
-        const __m256 L = _mm256_mul_ps(sat8(pairLoad(a2, b2, idx)), xl);
-        const __m256 R = _mm256_mul_ps(sat8(pairLoad(a3in, b3in, idx)), xr);
+        const __m256 inL = sat8(pairLoad(a2, b2, idx));
+        const __m256 L = _mm256_mul_ps(inL, xl);
+        const __m256 R = _mm256_mul_ps(SameSides ? inL : sat8(pairLoad(a3in, b3in, idx)), xr);
         const __m256 g = _mm256_mul_ps(am, env);
         pairStore(a2, b2, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(L, _mm256_mul_ps(cm, R)), g), vl), post));
         pairStore(a3, b3, idx,
                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(R, _mm256_mul_ps(cm, L)), g), vr), post));
-        peak = _mm256_max_ps(peak, _mm256_max_ps(abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env)),
-                                                 abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
+        const __m256 left = abs8(_mm256_mul_ps(pairLoad(a0, b0, idx), env));
+        peak = _mm256_max_ps(
+            peak, SameSides ? left : _mm256_max_ps(left, abs8(_mm256_mul_ps(pairLoad(a1, b1, idx), env))));
         xl = _mm256_add_ps(xl, dxl);
         xr = _mm256_add_ps(xr, dxr);
         am = _mm256_add_ps(am, dam);
@@ -670,16 +695,152 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2
     _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
     _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
 }
+
+// Two frames of two groups per 512-bit vector: frame j's eight lanes (group
+// a's four, then b's) below, frame j + 1's above. The arithmetic goes through
+// the all-lanes masked forms, which the compiler never fuses into
+// multiply-adds.
+#define KSYN_AMP16 __attribute__((target("avx512f")))
+
+// lo below, hi above.
+KSYN_AMP16 inline __m512 join16(__m256 lo, __m256 hi)
+{
+    return _mm512_castpd_ps(
+        _mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// The lower (k = 0) or upper (k = 1) eight lanes.
+template <int K>
+KSYN_AMP16 inline __m256 half16(__m512 v)
+{
+    return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), K));
+}
+
+KSYN_AMP16 inline __m512 add16(__m512 a, __m512 b)
+{
+    return _mm512_maskz_add_ps(0xFFFF, a, b);
+}
+
+KSYN_AMP16 inline __m512 mul16(__m512 a, __m512 b)
+{
+    return _mm512_maskz_mul_ps(0xFFFF, a, b);
+}
+
+KSYN_AMP16 inline __m512 sat16(__m512 v)
+{
+    return _mm512_maskz_min_ps(0xFFFF, _mm512_maskz_max_ps(0xFFFF, v, _mm512_set1_ps(-1.0f)),
+                               _mm512_set1_ps(1.0f));
+}
+
+// v < 0 ? -v : v, as the four-lane form (a negative zero stays).
+KSYN_AMP16 inline __m512 abs16(__m512 v)
+{
+    const __mmask16 negative = _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512i bits = _mm512_castps_si512(v);
+    return _mm512_castsi512_ps(_mm512_mask_xor_epi32(bits, negative, bits, _mm512_set1_epi32(INT32_MIN)));
+}
+
+// Frames j and j + 1 of groups a and b (eight floats each from a + at and
+// b + at) in the order above.
+KSYN_AMP16 inline __m512 frames2(const float* a, const float* b, int at)
+{
+    const __m512i order = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    return _mm512_permutex2var_ps(_mm512_castps256_ps512(_mm256_loadu_ps(a + at)), order,
+                                  _mm512_castps256_ps512(_mm256_loadu_ps(b + at)));
+}
+
+KSYN_AMP16 inline void storeFrames2(float* a, float* b, int at, __m512 v)
+{
+    // Blocks 0 2 1 3: group a's two frames below, b's above.
+    const __m512 byGroup = _mm512_maskz_shuffle_f32x4(0xFFFF, v, v, 0xD8);
+    _mm256_storeu_ps(a + at, half16<0>(byGroup));
+    _mm256_storeu_ps(b + at, half16<1>(byGroup));
+}
+
+// A linear ramp's values at frames j and j + 1 (r at frame j, each frame
+// adding d as the four-lane walk does); r moves on to frame j + 2.
+KSYN_AMP16 inline __m512 ramp2(__m256& r, __m256 d)
+{
+    const __m256 next = _mm256_add_ps(r, d);
+    const __m512 both = join16(r, next);
+    r = _mm256_add_ps(next, d);
+    return both;
+}
+
+// ampPageTwoAvx2's operations for every lane in the same order, two frames
+// per vector; the level detection's maximum still takes the frames one
+// after the other.
+template <bool SameSides>
+KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3,
+                                 float postA, float* rb, const float* b0, const float* b1, float* b2,
+                                 const float* b3in, float* b3, float postB)
+{
+    const __m256 post8 = _mm256_insertf128_ps(_mm256_set1_ps(postA), _mm_set1_ps(postB), 1);
+    const __m512 post = join16(post8, post8);
+    __m256 xl = pairReg(ra, rb, 1), xr = pairReg(ra, rb, 2), am = pairReg(ra, rb, 6), env = pairReg(ra, rb, 8),
+           vl = pairReg(ra, rb, 11), vr = pairReg(ra, rb, 12), peak = pairReg(ra, rb, 10);
+    const __m256 dxl = pairReg(ra, rb, 3), dxr = pairReg(ra, rb, 4), dam = pairReg(ra, rb, 7),
+                 denv = pairReg(ra, rb, 9), dvl = pairReg(ra, rb, 13), dvr = pairReg(ra, rb, 14);
+    const __m512 cm = join16(pairReg(ra, rb, 5), pairReg(ra, rb, 5));
+    for (int j = 0; j < unit2::kPage; j += 2) {
+        const int idx = j * 4;
+        const __m512 xl2 = ramp2(xl, dxl), xr2 = ramp2(xr, dxr), am2 = ramp2(am, dam), env2 = ramp2(env, denv),
+                     vl2 = ramp2(vl, dvl), vr2 = ramp2(vr, dvr);
+        const __m512 inL = sat16(frames2(a2, b2, idx));
+        const __m512 L = mul16(inL, xl2);
+        const __m512 R = mul16(SameSides ? inL : sat16(frames2(a3in, b3in, idx)), xr2);
+        const __m512 g = mul16(am2, env2);
+        storeFrames2(a2, b2, idx, mul16(mul16(mul16(add16(L, mul16(cm, R)), g), vl2), post));
+        storeFrames2(a3, b3, idx, mul16(mul16(mul16(add16(R, mul16(cm, L)), g), vr2), post));
+        __m512 level = abs16(mul16(frames2(a0, b0, idx), env2));
+        if (!SameSides)
+            level = _mm512_maskz_max_ps(0xFFFF, level, abs16(mul16(frames2(a1, b1, idx), env2)));
+        peak = _mm256_max_ps(peak, half16<0>(level));
+        peak = _mm256_max_ps(peak, half16<1>(level));
+    }
+    _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
+    _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
+}
 } // namespace
 #endif
+
+namespace {
+int s_ampLimit = 2;
+#if defined(__x86_64__)
+const bool s_hasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+#endif
+} // namespace
+
+void ksyn_sgls2_AmpLimitWidth(int widest)
+{
+    s_ampLimit = widest < 0 ? 0 : (widest > 2 ? 2 : widest);
+}
+
+int ksyn_sgls2_AmpWidth()
+{
+    if (!ksyn_sgls2_UseAvx2() || s_ampLimit < 1)
+        return 0;
+#if defined(__x86_64__)
+    return s_hasAvx512 && s_ampLimit >= 2 ? 2 : 1;
+#else
+    return 1;
+#endif
+}
 
 void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA, bool monoB)
 {
 #if defined(__x86_64__)
-    if (ksyn_sgls2_UseAvx2()) {
-        ampPageTwoAvx2(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA,
-                       b.regs_, b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_,
-                       postB);
+    const int width = ksyn_sgls2_AmpWidth();
+    if (width >= 2) {
+        const auto page = monoA && monoB ? ampPageTwoAvx512<true> : ampPageTwoAvx512<false>;
+        page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
+             b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
+        return;
+    }
+    if (width >= 1) {
+        const auto page = monoA && monoB ? ampPageTwoAvx2<true> : ampPageTwoAvx2<false>;
+        page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
+             b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
         return;
     }
 #endif

@@ -128,7 +128,10 @@ void CCeq::ProcessPageFour(CCeq& a, CCeq& b, CCeq& c, CCeq& d)
     if (ksyn_unit2_FilterUseAvx2() && !State(a).identity() && !State(b).identity() && !State(c).identity() &&
         !State(d).identity()) {
         CCeq* const s[4] = {&a, &b, &c, &d};
-        processFourAvx2(s);
+        if (ksyn_unit2_FilterWidth() >= 2)
+            processFourAvx512(s);
+        else
+            processFourAvx2(s);
         return;
     }
 #endif
@@ -194,8 +197,160 @@ __attribute__((target("avx2"))) void CCeq::processFourAvx2(CCeq* const s[4])
     ab.save(s[0]->regs_, s[1]->regs_);
     cd.save(s[2]->regs_, s[3]->regs_);
 }
+
+namespace {
+
+using lanes16::add16;
+using lanes16::loadFour;
+using lanes16::max16;
+using lanes16::min16;
+using lanes16::mul16;
+using lanes16::sub16;
+using lanes16::storeFour;
+
+// Register k of four groups' stages.
+KSYN_LANES16 inline __m512 fourRegs(float (*const regs[4])[4], int k)
+{
+    return loadFour(regs[0][k], regs[1][k], regs[2][k], regs[3][k]);
+}
+
+} // namespace
+
+// The frame's sum in the four-lane form's order, unfused, all four groups
+// in one vector.
+KSYN_LANES16 void CCeq::processFourAvx512(CCeq* const s[4])
+{
+    float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
+    __m512 x1 = fourRegs(regs, 0), x2 = fourRegs(regs, 1), y1 = fourRegs(regs, 2),
+           y2 = fourRegs(regs, 3);
+    const __m512 b0 = fourRegs(regs, 4), b1 = fourRegs(regs, 5), b2 = fourRegs(regs, 6),
+                 a1 = fourRegs(regs, 7), a2 = fourRegs(regs, 8);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+        __m512 y = add16(mul16(b0, x), mul16(b1, x1));
+        y = add16(y, mul16(b2, x2));
+        y = add16(y, mul16(a1, y1));
+        y = add16(y, mul16(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, y);
+    }
+    storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], x1);
+    storeFour(regs[0][1], regs[1][1], regs[2][1], regs[3][1], x2);
+    storeFour(regs[0][2], regs[1][2], regs[2][2], regs[3][2], y1);
+    storeFour(regs[0][3], regs[1][3], regs[2][3], regs[3][3], y2);
+}
+
+namespace {
+
+// One stage of four groups for a page. A group whose stage is an identity
+// passes its input, as CCeq::State::pass does: its lanes take the input
+// over the biquad's result, so its states become the last two inputs.
+struct Biquad16 {
+    __m512 x1, x2, y1, y2, b0, b1, b2, a1, a2;
+    __mmask16 pass;
+
+    KSYN_LANES16 explicit Biquad16(float (*const regs[4])[4])
+        : x1(fourRegs(regs, 0)), x2(fourRegs(regs, 1)), y1(fourRegs(regs, 2)), y2(fourRegs(regs, 3)),
+          b0(fourRegs(regs, 4)), b1(fourRegs(regs, 5)), b2(fourRegs(regs, 6)), a1(fourRegs(regs, 7)),
+          a2(fourRegs(regs, 8)), pass(0)
+    {
+        const __m512 one = _mm512_set1_ps(1.0f), nil = _mm512_setzero_ps();
+        const unsigned lanes = _mm512_cmp_ps_mask(b0, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(b1, nil, _CMP_EQ_OQ) &
+                               _mm512_cmp_ps_mask(b2, nil, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(a1, nil, _CMP_EQ_OQ) &
+                               _mm512_cmp_ps_mask(a2, nil, _CMP_EQ_OQ);
+        unsigned groups = 0;
+        for (int g = 0; g < 4; ++g)
+            if (((lanes >> (4 * g)) & 0xFu) == 0xFu)
+                groups |= 0xFu << (4 * g);
+        pass = static_cast<__mmask16>(groups);
+    }
+
+    bool allPass() const { return pass == 0xFFFF; }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 run(__m512 x)
+    {
+        __m512 y = add16(mul16(b0, x), mul16(b1, x1));
+        y = add16(y, mul16(b2, x2));
+        y = add16(y, mul16(a1, y1));
+        y = add16(y, mul16(a2, y2));
+        y = _mm512_mask_blend_ps(pass, y, x);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // A stage all of whose groups pass: only its states move.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 skip(__m512 x)
+    {
+        x2 = x1;
+        x1 = x;
+        return x;
+    }
+
+    KSYN_LANES16 void save(float (*const regs[4])[4])
+    {
+        if (allPass()) {
+            y1 = x1;
+            y2 = x2;
+        }
+        storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], x1);
+        storeFour(regs[0][1], regs[1][1], regs[2][1], regs[3][1], x2);
+        storeFour(regs[0][2], regs[1][2], regs[2][2], regs[3][2], y1);
+        storeFour(regs[0][3], regs[1][3], regs[2][3], regs[3][3], y2);
+    }
+};
+
+template <bool Run0, bool Run1, bool Run2>
+KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const float* const in[4],
+                            float* const out[4])
+{
+    // Local copies stay in registers (the output stores cannot reach them).
+    Biquad16 q0 = s0, q1 = s1, q2 = s2;
+    const __m512 lo = _mm512_set1_ps(-1.0f), hi = _mm512_set1_ps(1.0f);
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        // klib_buf_LmtRep's clamp, then the three stages.
+        __m512 v = min16(hi, max16(lo, loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at)));
+        v = Run0 ? q0.run(v) : q0.skip(v);
+        v = Run1 ? q1.run(v) : q1.skip(v);
+        v = Run2 ? q2.run(v) : q2.skip(v);
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
+    }
+    s0 = q0;
+    s1 = q1;
+    s2 = q2;
+}
+
+} // namespace
+
+KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], const float* const in[4], float* const out[4])
+{
+    float (*const r0[4])[4] = {s[0][0]->regs_, s[0][1]->regs_, s[0][2]->regs_, s[0][3]->regs_};
+    float (*const r1[4])[4] = {s[1][0]->regs_, s[1][1]->regs_, s[1][2]->regs_, s[1][3]->regs_};
+    float (*const r2[4])[4] = {s[2][0]->regs_, s[2][1]->regs_, s[2][2]->regs_, s[2][3]->regs_};
+    Biquad16 q0(r0), q1(r1), q2(r2);
+    using Loop = void (*)(Biquad16&, Biquad16&, Biquad16&, const float* const*, float* const*);
+    static constexpr Loop kLoops[8] = {chainFour<true, true, true>,   chainFour<false, true, true>,
+                                       chainFour<true, false, true>,  chainFour<false, false, true>,
+                                       chainFour<true, true, false>,  chainFour<false, true, false>,
+                                       chainFour<true, false, false>, chainFour<false, false, false>};
+    kLoops[(q0.allPass() ? 1 : 0) | (q1.allPass() ? 2 : 0) | (q2.allPass() ? 4 : 0)](q0, q1, q2, in, out);
+    q0.save(r0);
+    q1.save(r1);
+    q2.save(r2);
+}
 #else
 void CCeq::processFourAvx2(CCeq* const[4]) {}
+void CCeq::processFourAvx512(CCeq* const[4]) {}
+void CCeq::processChainFourAvx512(CCeq* const[3][4], const float* const[4], float* const[4]) {}
 #endif
 
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
@@ -274,10 +429,22 @@ void CVtgCeq::ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB
 
 void CVtgCeq::ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4])
 {
-    for (int g = 0; g < 4; ++g)
-        klib_buf_LmtRep(left[g]->in_, -1.0f, 1.0f, left[g]->out_, kPage * 4);
-    for (int s = 0; s < 3; ++s)
-        CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
+    if (ksyn_unit2_FilterWidth() >= 2) {
+        // The clamp and the three stages frame by frame, the values staying
+        // in registers between them.
+        CCeq* const stages[3][4] = {
+            {&left[0]->stage_[0], &left[1]->stage_[0], &left[2]->stage_[0], &left[3]->stage_[0]},
+            {&left[0]->stage_[1], &left[1]->stage_[1], &left[2]->stage_[1], &left[3]->stage_[1]},
+            {&left[0]->stage_[2], &left[1]->stage_[2], &left[2]->stage_[2], &left[3]->stage_[2]}};
+        const float* const in[4] = {left[0]->in_, left[1]->in_, left[2]->in_, left[3]->in_};
+        float* const out[4] = {left[0]->out_, left[1]->out_, left[2]->out_, left[3]->out_};
+        CCeq::processChainFourAvx512(stages, in, out);
+    } else {
+        for (int g = 0; g < 4; ++g)
+            klib_buf_LmtRep(left[g]->in_, -1.0f, 1.0f, left[g]->out_, kPage * 4);
+        for (int s = 0; s < 3; ++s)
+            CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
+    }
     for (int g = 0; g < 4; ++g) {
         for (int s = 0; s < 3; ++s)
             right[g]->stage_[s].CopyStateFrom(left[g]->stage_[s]);

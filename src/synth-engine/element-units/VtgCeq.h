@@ -22,14 +22,20 @@ public:
     void ProcessPage();
     // Two independent stages together, their sample loops interleaved.
     static void ProcessPagePair(CCeq& a, CCeq& b);
-    // Four independent stages (four groups): with AVX2, two groups per
-    // eight-lane vector, the two vectors' loops interleaved.
+    // Four independent stages (four groups): with AVX-512 all four in one
+    // sixteen-lane vector; with AVX2, two groups per eight-lane vector, the
+    // two vectors' loops interleaved.
     static void ProcessPageFour(CCeq& a, CCeq& b, CCeq& c, CCeq& d);
     // Takes the four lanes' states from a stage that ran on the same signal.
     void CopyStateFrom(const CCeq& other);
 
 private:
+    friend class CVtgCeq;
     static void processFourAvx2(CCeq* const s[4]);
+    // Four groups' inputs clamped to -1 ... 1 and run through their three
+    // stages s[0], s[1], s[2] into out, frame by frame (AVX-512 only).
+    static void processChainFourAvx512(CCeq* const s[3][4], const float* const in[4], float* const out[4]);
+    static void processFourAvx512(CCeq* const s[4]);
     struct State;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;

@@ -16,16 +16,20 @@ namespace unit2 {
 
 namespace {
 
-bool s_filterBaseline = false;
+int s_filterLimit = 2;
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
-// guard of a first use.
-bool detectAvx2()
+// guard of a first use: 2 with AVX-512, 1 with AVX2, 0 otherwise.
+int detectWidth()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    if (__builtin_cpu_supports("avx512f"))
+        return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
 }
-const bool s_hasAvx2 = detectAvx2();
+const int s_width = detectWidth();
+#else
+const int s_width = 0;
 #endif
 
 inline float sat(float v)
@@ -55,16 +59,27 @@ constexpr double kPi = 3.14159265358979323846;
 
 void ksyn_unit2_FilterUseBaseline(bool on)
 {
-    s_filterBaseline = on;
+    s_filterLimit = on ? 0 : 2;
+}
+
+void ksyn_unit2_FilterLimitWidth(int widest)
+{
+    s_filterLimit = widest < 0 ? 0 : (widest > 2 ? 2 : widest);
+}
+
+int ksyn_unit2_FilterWidth()
+{
+    return s_width < s_filterLimit ? s_width : s_filterLimit;
+}
+
+int ksyn_unit2_FilterWidthAvailable()
+{
+    return s_width;
 }
 
 bool ksyn_unit2_FilterUseAvx2()
 {
-#if defined(__x86_64__)
-    return s_hasAvx2 && !s_filterBaseline;
-#else
-    return false;
-#endif
+    return ksyn_unit2_FilterWidth() >= 1;
 }
 
 void CDcfCoef::SetSampleRate(float rate)
@@ -102,6 +117,46 @@ void CDcfCoef::SetCutoff(float c)
 
 namespace {
 
+// std::fmin and std::fmax without the call where the operands are ordered
+// and unequal (the only answer either can give); a tie (the two zeros may
+// differ in sign) or a NaN goes to the library.
+inline float minOf(float x, float y)
+{
+    if (x < y)
+        return x;
+    if (y < x)
+        return y;
+    return std::fmin(x, y);
+}
+
+// Sets a smoother's target and takes its step; returns where it stood
+// before the step. A smoother already standing at the target (bit for bit)
+// is only told so: its step would leave it there.
+inline float stepToward(CKlibItpLnr& s, float target, bool direct)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &target, sizeof b);
+    if (s.current == target && a == b) {
+        s.target = target;
+        s.stopped = true;
+        return s.current;
+    }
+    s.SetTarget(target, direct);
+    const float v = s.current;
+    s.Process();
+    return v;
+}
+
+inline float maxOf(float x, float y)
+{
+    if (x > y)
+        return x;
+    if (y > x)
+        return y;
+    return std::fmax(x, y);
+}
+
 float resoFromLog(float x)
 {
     const float u = (32.0f - x) * 0.03125f;
@@ -136,7 +191,7 @@ void CDcfCoef::SetResoLin(float v)
     SetCoef();
 }
 
-void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
+bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
 {
     bool changed = false;
     if (!(c == cutoff_)) {
@@ -158,6 +213,7 @@ void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
     }
     if (changed)
         SetCoef();
+    return changed;
 }
 
 void CDcfCoef::SetSelf(float v)
@@ -179,7 +235,7 @@ void CDcfCoef::SetCoef()
     const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
     if (type >= 0 && type <= 4) {
         FA = FB = f_;
-        q = std::fmin(q0(f_), R_);
+        q = minOf(q0(f_), R_);
     } else if (type == 5 || type == 6) {
         FA = 1.0f;
         FB = f_;
@@ -190,14 +246,14 @@ void CDcfCoef::SetCoef()
         q = 1.0f;
     } else {
         const float e = static_cast<float>(std::sin(double(f_) * kPi / 4.0));
-        FA = FB = 2.0f * e - e * e * std::fmin(1.0f, R_);
-        q = std::fmin(q0(FA), R_);
+        FA = FB = 2.0f * e - e * e * minOf(1.0f, R_);
+        q = minOf(q0(FA), R_);
     }
     QA = self_ ? 0.0f : q;
     QB = onePole_ ? c_ : (bandNorm_ ? 1.0f : q) * c_;
     S_A = 1.0f;
     if (warped && !thru_)
-        S_A = std::fmin(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
+        S_A = minOf(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
 }
 
 bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out)
@@ -260,10 +316,9 @@ void CDcfOvf2M::catchUp()
 
 void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
-    const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    coef_.SetCutoffResoSelf(cutoff, reso, self);
-    const float after[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    if (std::memcmp(before, after, sizeof before) != 0)
+    // The registers always hold the coefficients: when these were not
+    // worked out again they are already written.
+    if (coef_.SetCutoffResoSelf(cutoff, reso, self))
         refresh();
 }
 
@@ -387,7 +442,10 @@ bool CDcfOvf2M::ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute rou
 {
 #if defined(__x86_64__)
     if (ksyn_unit2_FilterUseAvx2() && !s[0]->passes() && !s[1]->passes() && !s[2]->passes() && !s[3]->passes()) {
-        processFourRoutedAvx2(s, route);
+        if (ksyn_unit2_FilterWidth() >= 2)
+            processFourRoutedAvx512(s, route);
+        else
+            processFourRoutedAvx2(s, route);
         return true;
     }
 #else
@@ -402,7 +460,10 @@ void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOv
 #if defined(__x86_64__)
     if (ksyn_unit2_FilterUseAvx2() && !a.passes() && !b.passes() && !c.passes() && !d.passes()) {
         CDcfOvf2M* const s[4] = {&a, &b, &c, &d};
-        processFourAvx2(s);
+        if (ksyn_unit2_FilterWidth() >= 2)
+            processFourAvx512(s);
+        else
+            processFourAvx2(s);
         return;
     }
 #endif
@@ -531,9 +592,98 @@ __attribute__((target("avx2"))) void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M*
     ab.save(s[0]->regs_, s[1]->regs_);
     cd.save(s[2]->regs_, s[3]->regs_);
 }
+
+namespace {
+
+using lanes16::add16;
+using lanes16::loadFour;
+using lanes16::max16;
+using lanes16::min16;
+using lanes16::mul16;
+using lanes16::sub16;
+using lanes16::sat16;
+using lanes16::storeFour;
+
+// The registers of four stages (four groups) for a page, sixteen lanes.
+struct DcfState16 {
+    __m512 band, low, prev;
+    __m512 fa, fb, qa, qb, lp, hpw, be, sa, thru, inGain, outGain;
+
+    KSYN_LANES16 explicit DcfState16(CDcfOvf2M* const s[4])
+        : band(load(s, 0)), low(load(s, 1)), prev(load(s, 9)), fa(load(s, 2)), fb(load(s, 3)), qa(load(s, 4)),
+          qb(load(s, 5)), lp(load(s, 6)), hpw(load(s, 7)), be(load(s, 8)), sa(load(s, 10)), thru(load(s, 11)),
+          inGain(load(s, 12)), outGain(load(s, 13))
+    {
+    }
+
+    KSYN_LANES16 static __m512 load(CDcfOvf2M* const s[4], int k)
+    {
+        return loadFour(s[0]->lanes(k), s[1]->lanes(k), s[2]->lanes(k), s[3]->lanes(k));
+    }
+
+    // The four-lane frame's operations in its order, unfused: takes the
+    // scaled, saturated input x and gives the stage's output.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
+    {
+        const __m512 n = sat16(
+            sub16(add16(prev, mul16(sa, sub16(x, prev))), mul16(qa, band)));
+        __m512 y = add16(mul16(be, n), mul16(qb, band));
+        const __m512 hp = sat16(sub16(n, low));
+        y = add16(y, mul16(hpw, hp));
+        band = sat16(add16(band, mul16(fa, hp)));
+        low = sat16(add16(low, mul16(fb, band)));
+        y = add16(y, mul16(lp, low));
+        prev = x;
+        return sat16(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
+    }
+};
+
+} // namespace
+
+KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
+{
+    DcfState16 st(s);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame(x));
+    }
+    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
+    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
+    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
+}
+
+KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
+{
+    DcfState16 st(s);
+    __m512 r[5];
+    for (int k = 0; k < 5; ++k)
+        r[k] = loadFour(route[0].unitRegs[k], route[1].unitRegs[k], route[2].unitRegs[k], route[3].unitRegs[k]);
+    const __m512 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4];
+    const __m512 inGain2 = loadFour(route[0].inGain, route[1].inGain, route[2].inGain, route[3].inGain);
+    const __m512 outGain2 = loadFour(route[0].outGain, route[1].outGain, route[2].outGain, route[3].outGain);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {route[0].out, route[1].out, route[2].out, route[3].out};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x0 = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
+        const __m512 s2 = sat16(mul16(
+            sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at,
+                  add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2));
+    }
+    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
+    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
+    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
+}
 #else
 void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const[4]) {}
 void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M* const[4], const PassRoute[4]) {}
+void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const[4]) {}
+void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const[4], const PassRoute[4]) {}
 #endif
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
@@ -768,30 +918,22 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
         float c;
         if (!softCeg_) {
             const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
-            cutoffItp_[i].SetTarget(t, direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
-            c = std::fmin(upper_[i], cegEnable_[i] ? v + ceg : v);
+            const float v = stepToward(cutoffItp_[i], t, direct);
+            c = minOf(upper_[i], cegEnable_[i] ? v + ceg : v);
             if (cmEnable_[i])
                 c += lfo;
-            c = std::fmax(lower_[i], c);
+            c = maxOf(lower_[i], c);
         } else {
-            cutoffItp_[i].SetTarget(cutoff_[i], direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
+            const float v = stepToward(cutoffItp_[i], cutoff_[i], direct);
             float t = clampRange(cegEnable_[i] ? v + ceg : v);
-            offsetItp_[i].SetTarget(offset, direct);
-            const float o = offsetItp_[i].current;
-            offsetItp_[i].Process();
+            const float o = stepToward(offsetItp_[i], offset, direct);
             if (cmEnable_[i]) {
                 t = clampRange(t + o);
                 t += lfo;
             }
-            c = std::fmax(lower_[i], std::fmin(upper_[i], t));
+            c = maxOf(lower_[i], minOf(upper_[i], t));
         }
-        resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
-        const float r = resoItp_[i].current;
-        resoItp_[i].Process();
+        const float r = stepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
         // Cutoff, resonance and self oscillation, worked out only when
         // one of them moved.
         stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
@@ -801,12 +943,11 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 
 void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
 {
-    for (int i = 0; i < 2; ++i) {
-        cutoffItp_[i] = twin.cutoffItp_[i];
-        offsetItp_[i] = twin.offsetItp_[i];
-        resoItp_[i] = twin.resoItp_[i];
-        stage_[i].CopyCoefFrom(twin.stage_[i]);
-    }
+    // The smoothers are not copied: this unit's own step never runs. Every
+    // setter reaches both units: the step changed only what comes from the
+    // cutoff, resonance and self oscillation.
+    for (int i = 0; i < 2; ++i)
+        stage_[i].TakeCutoffResoSelfFrom(twin.stage_[i]);
     firstPage_ = twin.firstPage_;
 }
 

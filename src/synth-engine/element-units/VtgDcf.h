@@ -25,8 +25,17 @@ struct TVtgDcfCmn {
 // wider ones (AVX2) are available, so that tests can hold the two against
 // each other.
 void ksyn_unit2_FilterUseBaseline(bool on);
-// Whether the filter and equaliser stages run their AVX2 loops.
+// Whether the filter and equaliser stages run their AVX2 (or wider) loops.
 bool ksyn_unit2_FilterUseAvx2();
+// The widest loops the filter and equaliser stages may take, so that tests
+// can hold each against the others: 0 the baseline, 1 AVX2 (two groups per
+// vector), 2 AVX-512 (four groups per vector). Where the processor lacks a
+// form, the next narrower one runs.
+void ksyn_unit2_FilterLimitWidth(int widest);
+// The widest loops they take now (0, 1 or 2), and the widest the processor
+// allows.
+int ksyn_unit2_FilterWidth();
+int ksyn_unit2_FilterWidthAvailable();
 
 class CDcfCoef {
 public:
@@ -39,8 +48,25 @@ public:
     virtual void SetSelf(float v);
     virtual void SetThru(float v);
     // SetCutoff(c), SetResoLog(x), SetSelf(v) in one: only what changed is
-    // worked out again, and the coefficients once, if anything changed.
-    void SetCutoffResoSelf(float c, float x, float v);
+    // worked out again, and the coefficients once, if anything changed
+    // (returns whether they were).
+    bool SetCutoffResoSelf(float c, float x, float v);
+    // Takes what SetCutoffResoSelf changes from a coefficient set whose
+    // other settings are the same as this one's (the rest is not copied).
+    void TakeCutoffResoSelf(const CDcfCoef& other)
+    {
+        FA = other.FA;
+        FB = other.FB;
+        QA = other.QA;
+        QB = other.QB;
+        S_A = other.S_A;
+        cutoff_ = other.cutoff_;
+        f_ = other.f_;
+        R_ = other.R_;
+        resoLog_ = other.resoLog_;
+        resoLogValid_ = other.resoLogValid_;
+        self_ = other.self_;
+    }
 
     float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
     int32_t type = 0;
@@ -80,9 +106,10 @@ public:
     // Renders two stages of independent signals together (their sample
     // loops interleave, so each hides the other's latency).
     static void ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b);
-    // Renders four stages of independent signals (four groups): with AVX2,
-    // two groups per eight-lane vector and the two vectors' loops
-    // interleaved; the same results as one stage after the other.
+    // Renders four stages of independent signals (four groups): with
+    // AVX-512 all four in one sixteen-lane vector, with AVX2 two groups per
+    // eight-lane vector and the two vectors' loops interleaved; the same
+    // results as one stage after the other.
     static void ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d);
     // What a filter unit does with a first stage's output when its second
     // stage passes: out = (r2 s1 + r0 x) r4 + sat(sat((r3 s1 + r1 x) in) out)
@@ -97,7 +124,7 @@ public:
     // ProcessPageFour on four first stages (none passing) whose units'
     // second stages all pass, each frame routed to its unit's output as it
     // is made: the same as the page, then the routing loop. Only with
-    // AVX2 (returns false when it did nothing).
+    // AVX2 or AVX-512 (returns false when it did nothing).
     static bool ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute route[4]);
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
@@ -109,6 +136,19 @@ public:
         coef_ = other.coef_;
         held_ = other.held_;
         refresh();
+    }
+    // CopyCoefFrom for a stage whose settings are those of `other` but for
+    // what SetCutoffResoSelf changes (every other setter reaches both): only
+    // that, and the registers it moves, are taken.
+    void TakeCutoffResoSelfFrom(const CDcfOvf2M& other)
+    {
+        coef_.TakeCutoffResoSelf(other.coef_);
+        held_ = other.held_;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
     }
     float reg(int k) const { return regs_[k][lane_]; }
     // Whether all four lanes of the group pass their input (Thru = 1).
@@ -124,6 +164,8 @@ private:
     void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);
     static void processFourRoutedAvx2(CDcfOvf2M* const s[4], const PassRoute route[4]);
+    static void processFourAvx512(CDcfOvf2M* const s[4]);
+    static void processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4]);
     struct State;
     // The last cutoff, resonance and self oscillation given while every
     // lane passed, not yet worked out.
@@ -173,6 +215,8 @@ public:
     // The parameter step of a unit whose settings are those of `twin` (the
     // right unit of a channel, whose left unit has just taken the step with
     // the same values): takes its results instead of working them out.
+    // Its own cutoff and resonance smoothers are left as they stand: a unit
+    // that takes this step never takes its own.
     void ProcessParameterLike(const CVtgDcf& twin);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();

@@ -15,15 +15,23 @@ namespace ksyn {
 namespace unit2 {
 
 namespace {
-bool s_mixBaseline = false;
+int s_mixLimit = 2;
 #if defined(__x86_64__)
-// Asked once when the program loads.
-bool detectAvx2()
+// Asked once when the program loads: 2 with AVX-512, 1 with AVX2, 0
+// otherwise.
+int detectWidth()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    if (__builtin_cpu_supports("avx512f"))
+        return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
 }
-const bool s_hasAvx2 = detectAvx2();
+const int s_width = detectWidth();
+
+int mixWidth()
+{
+    return s_width < s_mixLimit ? s_width : s_mixLimit;
+}
 
 // The held-gain sum below, eight frames at a time: two frames per vector,
 // each frame's four lanes summed as laneSums sums them, (l0 + l2) + (l1 + l3).
@@ -44,12 +52,50 @@ __attribute__((target("avx2"))) void addHeldAvx2(const float* in, float* bus, __
         _mm256_storeu_ps(bus + j, _mm256_add_ps(_mm256_loadu_ps(bus + j), _mm256_permutevar8x32_ps(sums, order)));
     }
 }
+
+// The same sums sixteen frames at a time: four frames per vector, each
+// frame's lanes summed as (l0 + l2) + (l1 + l3), then put in frame order.
+__attribute__((target("avx512f"))) void addHeldAvx512(const float* in, float* bus, __m128 first, __m128 held)
+{
+    const __m512 all = _mm512_maskz_broadcast_f32x4(0xFFFF, held);
+    const __m512 start = _mm512_insertf32x4(all, first, 0);
+    // Lane k of the sums holds frames k, k + 4, k + 8, k + 12.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    for (int j = 0; j < kPage; j += 16) {
+        // The masked forms with every lane selected: plain instructions the
+        // compiler never fuses into a multiply-add.
+        const __m512 a = _mm512_maskz_mul_ps(0xFFFF, _mm512_loadu_ps(in + j * 4), j == 0 ? start : all); // 0-3
+        const __m512 b = _mm512_maskz_mul_ps(0xFFFF, _mm512_loadu_ps(in + j * 4 + 16), all);              // 4-7
+        const __m512 c = _mm512_maskz_mul_ps(0xFFFF, _mm512_loadu_ps(in + j * 4 + 32), all);              // 8-11
+        const __m512 d = _mm512_maskz_mul_ps(0xFFFF, _mm512_loadu_ps(in + j * 4 + 48), all);              // 12-15
+        const __m512 ab = _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_unpacklo_ps(0xFFFF, a, b), _mm512_maskz_unpackhi_ps(0xFFFF, a, b));
+        const __m512 cd = _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_unpacklo_ps(0xFFFF, c, d), _mm512_maskz_unpackhi_ps(0xFFFF, c, d));
+        const __m512 sums =
+            _mm512_maskz_add_ps(0xFFFF, _mm512_shuffle_ps(ab, cd, 0x44), _mm512_shuffle_ps(ab, cd, 0xEE));
+        _mm512_storeu_ps(bus + j,
+                         _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(bus + j), _mm512_maskz_permutexvar_ps(0xFFFF, order, sums)));
+    }
+}
 #endif
 } // namespace
 
 void ksyn_unit2_MixUseBaseline(bool on)
 {
-    s_mixBaseline = on;
+    s_mixLimit = on ? 0 : 2;
+}
+
+void ksyn_unit2_MixLimitWidth(int widest)
+{
+    s_mixLimit = widest < 0 ? 0 : (widest > 2 ? 2 : widest);
+}
+
+int ksyn_unit2_MixWidthAvailable()
+{
+#if defined(__x86_64__)
+    return s_width;
+#else
+    return 0;
+#endif
 }
 
 float ksyn_unit2_mix_LevelGain(float v)
@@ -97,12 +143,14 @@ void CVtgMix::SetSampleRate(float rate)
     if (!(rate > 0.0f))
         return;
     pageFactor_ = static_cast<float>(kPage) * 44100.0f / rate;
+    settled_ = false;
     setSteps();
 }
 
 void CVtgMix::applyConnection()
 {
     int ids[4], pairs[8];
+    settled_ = false;
     stock_->GetConnection(kind_, args_[0], args_[1], args_[2], ids, pairs);
     for (int d = 0; d < 4; ++d) {
         slot_[d] = ids[d] >= 0 && ids[d] <= 8 ? ids[d] : 8;
@@ -116,17 +164,21 @@ void CVtgMix::SetDevCat(int32_t kind, int32_t arg)
 {
     kind_ = kind;
     args_[0] = arg;
+    settled_ = false;
     fader_.SetTarget(15.9375f, false);
 }
 
 void CVtgMix::SetSendLevel(int slot, int32_t reg)
 {
-    if (slot >= 0 && slot < 8)
+    if (slot >= 0 && slot < 8) {
         levels_[slot] = static_cast<float>(reg) * 0.0625f;
+        settled_ = false;
+    }
 }
 
 void CVtgMix::SetKeyOn(int32_t kind, int32_t a1, int32_t a2, int32_t a3, const int32_t levels[8])
 {
+    settled_ = false;
     fader_.SetTarget(0.0f, true);
     kind_ = kind;
     args_[0] = a1;
@@ -139,16 +191,22 @@ void CVtgMix::SetKeyOn(int32_t kind, int32_t a1, int32_t a2, int32_t a3, const i
 
 void CVtgMix::ProcessParameter()
 {
+    if (settled_)
+        return;
     const float r0 = fader_.current;
     const float r1 = fader_.Process();
     if (r1 == 15.9375f) {
         applyConnection();
         fader_.SetTarget(0.0f, false);
     }
+    // Settled: nothing moved this page, nor will on the next (the same
+    // registers would be written again) until a setter is called.
+    bool settled = r0 == r1 && fader_.current == fader_.target && !(r1 == 15.9375f);
     for (int d = 0; d < 4; ++d) {
         smoother_[d].SetTarget(levels_[slot_[d]], false);
         const float a = smoother_[d].current + r0;
         const float b = smoother_[d].Process() + r1;
+        settled = settled && a == b && smoother_[d].current == smoother_[d].target;
         if (!(a == lastLevel_[d])) {
             lastLevel_[d] = a;
             lastGain_[d] = ksyn_unit2_mix_LevelGain(a);
@@ -162,6 +220,7 @@ void CVtgMix::ProcessParameter()
         regFlt_[2 * d][lane_] = g0;
         regFlt_[2 * d + 1][lane_] = (g1 - g0) / static_cast<float>(kPage);
     }
+    settled_ = settled;
 }
 
 namespace {
@@ -205,12 +264,17 @@ void CVtgMix::ProcessPage()
                 // for one another.
                 const KlibV4 held = g + step;
 #if defined(__x86_64__)
-                if (s_hasAvx2 && !s_mixBaseline) {
+                if (mixWidth() >= 1) {
                     __m128 first, hold;
                     std::memcpy(&first, &g, sizeof first);
                     std::memcpy(&hold, &held, sizeof hold);
-                    addHeldAvx2(inL_, busL, first, hold);
-                    addHeldAvx2(inR_, busR, first, hold);
+                    if (mixWidth() >= 2) {
+                        addHeldAvx512(inL_, busL, first, hold);
+                        addHeldAvx512(inR_, busR, first, hold);
+                    } else {
+                        addHeldAvx2(inL_, busL, first, hold);
+                        addHeldAvx2(inR_, busR, first, hold);
+                    }
                     continue;
                 }
 #endif

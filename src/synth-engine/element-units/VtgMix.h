@@ -19,6 +19,11 @@ struct TVtgMixCmn {
 // Makes the mixer use its baseline sums even where wider ones (AVX2) are
 // available, so that tests can hold the two against each other.
 void ksyn_unit2_MixUseBaseline(bool on);
+// The widest sums the mixer may take: 0 the baseline, 1 AVX2, 2 AVX-512
+// (each where the processor has it; else the next narrower one), and the
+// widest the processor allows.
+void ksyn_unit2_MixLimitWidth(int widest);
+int ksyn_unit2_MixWidthAvailable();
 
 // Level (engine units) to gain.
 float ksyn_unit2_mix_LevelGain(float level);
@@ -63,6 +68,11 @@ private:
     // holds is not converted again); NaN matches no level.
     float lastLevel_[4] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
     float lastGain_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The last step moved nothing (routing fader and send levels at their
+    // targets, each destination's gain held across the page): the next one
+    // would write the same registers, and is skipped until a setter is
+    // called.
+    bool settled_ = false;
 };
 
 } // namespace unit2
