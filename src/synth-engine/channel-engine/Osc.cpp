@@ -247,6 +247,11 @@ struct Itp8Plan {
     float e[unit2::kPage];
     // Every sample of the page has the same gain and bandwidth (e[0]).
     bool uniform;
+    // On such a page sample i's phase is start + i x step (modulo 2^32):
+    // its window position is the upper bits (>> 23), its phase the lower
+    // 23. The AVX2 passes work pos and frac out from these; for the others
+    // the rows are filled.
+    uint32_t start, step;
 };
 
 // The narrowed kernel's table positions, as the rule computes them:
@@ -398,7 +403,6 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, _mm256_loadu_ps(p.gain + i0)));
     }
 }
-#endif
 
 // The sums of eight samples' tap products t[0..7].
 __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
@@ -406,6 +410,17 @@ __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
     const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
     const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
     return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+}
+
+// The phases of eight samples of a uniform page from i0 on, and their
+// window positions (the planning loop's sums; a position is below 512).
+__attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0, __m256i& pos)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start + uint32_t(i0) * p.step)),
+                                        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(p.step))));
+    pos = _mm256_srli_epi32(at, 23);
+    return _mm256_and_si256(at, _mm256_set1_epi32(int(kOne - 1)));
 }
 
 // The pairs of entries eight taps start at, from indices in memory: plain
@@ -427,10 +442,12 @@ __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table
 }
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1): the row addresses and weights of the page's samples worked out
-// eight to a vector and left in memory, then each sample's taps with its
-// row addresses loaded into general registers and its weights broadcast
-// straight from memory (no vector-to-register moves or shuffles for them).
+// (e = 1): the window positions, row numbers and weights of the page's
+// samples worked out eight to a vector and left in memory, then each
+// sample's taps with its position and rows loaded into a general register
+// (packed in one word: position, window row << 9, sinc row << 19) and its
+// weights broadcast straight from memory (no vector-to-register moves or
+// shuffles for them).
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
@@ -438,36 +455,40 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
     const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     const float* sinc = g_tblItp8_Sinc_Rows[0];
+    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) float wndWeight[kPage], sincWeight[kPage];
-    alignas(32) int32_t wndAt[kPage], sincAt[kPage];
+    alignas(32) uint32_t at[kPage];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
+        __m256i pos;
+        const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
         _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
         _mm256_store_ps(sincWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
-        // Rows of 16 floats: row r starts at 16 r.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
+        // Window rows below 1024, sinc rows below 2048.
+        const __m256i rows = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9),
+                                             _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 19));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + i0), _mm256_or_si256(pos, rows));
     }
     // (Keeps the compiler from carrying these over in vector registers.)
-    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(wndAt), "r"(sincAt) : "memory");
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(at) : "memory");
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
-            const float* wr = wnd + wndAt[i];
-            const float* sr = sinc + sincAt[i];
+            const uint32_t a = at[i];
+            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
+            // Rows of 16 floats: row r starts at 16 r.
+            const float* wr = wnd + 16u * ((a >> 9) & 1023u);
+            const float* sr = sinc + 16u * (a >> 19);
             const __m256 W =
                 _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
             const __m256 S =
                 _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_broadcast_ss(sincWeight + i), _mm256_load_ps(sr));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), _mm256_loadu_ps(p.gain + i0)));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
-
 
 // The narrowed pass's second stage (every tap's table index and weight
 // pair) two samples to a 16-lane vector, where the processor has AVX-512:
@@ -529,22 +550,24 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     const int16_t* run = g_tblItp8_Sinc_Run;
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     alignas(32) float baseScaled[kPage], wndWeight[kPage];
-    alignas(32) int32_t wndAt[kPage];
+    // Each sample's window position and window row << 9.
+    alignas(32) uint32_t posRow[kPage];
     // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
     alignas(32) int32_t at[kPage][8], weights[kPage][8];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+        __m256i pos;
+        const __m256i frac = phases8(p, i0, pos);
         const __m256i q = _mm256_srli_epi32(frac, 7);
         _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-        // Rows of 16 floats: row r starts at 16 r.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
+                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
         const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
         _mm256_store_ps(baseScaled + i0,
                         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
     }
     // (Keeps the compiler from carrying the stages' results over in vector
     // registers, which would take a shuffle or a move for every element.)
-    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt) : "memory");
+    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(posRow) : "memory");
     if (s_hasAvx512 && !s_itp8NoAvx512) {
         alignas(32) float ek[8];
         _mm256_store_ps(ek, ekScaled);
@@ -563,8 +586,9 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
-            const float* wr = wnd + wndAt[i];
+            const uint32_t a = posRow[i];
+            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
+            const float* wr = wnd + 16u * (a >> 9); // rows of 16 floats
             const __m256 W =
                 _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
             // One 32-bit read per tap: its entry a below, the next b above;
@@ -578,6 +602,7 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
+#endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
 {
@@ -642,7 +667,10 @@ bool CItp8::ProcessPage()
         KlibU4 at = start + lanes * stepFixed;
         const KlibU4 step4 = KlibU4{stepFixed, stepFixed, stepFixed, stepFixed} * 4u;
         const KlibV4 gain4 = klib_v4_splat(G), e4 = klib_v4_splat(e);
-        for (int i = 0; i < kPage; i += 4) {
+        plan.start = start;
+        plan.step = stepFixed;
+        // (The AVX2 passes work the rows out themselves.)
+        for (int i = 0; i < (ksyn_sgls2_UseAvx2() ? 0 : kPage); i += 4) {
             const KlibU4 frac = at & (kOne - 1);
             const KlibU4 pos = at >> 23;
             std::memcpy(plan.frac + i, &frac, sizeof frac);
