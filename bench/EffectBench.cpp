@@ -552,6 +552,66 @@ BENCHMARK_CAPTURE(VariationModulePage, DynaRingMod, 0x70, 0x00);
 BENCHMARK_CAPTURE(VariationModulePage, DstRotSp, 69, 1);
 BENCHMARK_CAPTURE(VariationModulePage, Dst2RotSp, 86, 1);
 
+// ---- The synth's default blocks, fast and plain forms ----
+//
+// DefaultBlock/<block>/<form>: one page of the reverb (Hall1), chorus
+// (Chorus6) or variation (Delay LCR2) core, the synth's defaults, on a
+// different signal on each side, with the modules' faster loops (Fast) or
+// their plain forms (Plain, sef_EffectsUseBaseline); ns_per_sample counter.
+// Run side by side, the two forms measure what the faster loops gain on the
+// same machine in the same minutes. DefaultBlockCold: the same with 4 MB of
+// other data read between two pages (untimed), so that the block's delay
+// memory has left the nearer caches as it does in the synth.
+
+void DefaultBlock(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> core;
+    switch (state.range(0)) {
+    case 0: core = settledCore(keff_dmi_CreateRevNew(), 1, 0); break;
+    case 1: core = settledCore(keff_dmi_CreateChoNew(), 65, 0); break;
+    default: core = settledCore(keff_dmi_CreateVarNew(), 5, 0); break;
+    }
+    sef_EffectsUseBaseline(state.range(1) != 0);
+    const bool cold = state.range(2) != 0;
+    std::vector<float> other(cold ? (4u << 20) / sizeof(float) : 0, 1.0f);
+    float sink = 0.0f;
+    Page p;
+    float phase = 0.0f;
+    uint32_t noise = 1;
+    double ns = 0.0;
+    for (auto _ : state) {
+        // As in the synth, where the voices' waves stream through the caches
+        // between two pages of the block.
+        for (size_t i = 0; i < other.size(); i += 16)
+            sink += other[i];
+        for (int i = 0; i < 64; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            p.l[i] = 0.4f * std::sin(phase);
+            p.r[i] = 0.2f * std::sin(1.7f * phase) + static_cast<float>(noise >> 8) * (0.05f / 16777216.0f);
+            phase += 0.0371f;
+            if (phase > 6.2831853f)
+                phase -= 6.2831853f;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        core->Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    sef_EffectsUseBaseline(false);
+    benchmark::DoNotOptimize(sink);
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+BENCHMARK(DefaultBlock)->Args({0, 0, 0})->Name("DefaultBlock/Reverb/Fast");
+BENCHMARK(DefaultBlock)->Args({0, 1, 0})->Name("DefaultBlock/Reverb/Plain");
+BENCHMARK(DefaultBlock)->Args({1, 0, 0})->Name("DefaultBlock/Chorus/Fast");
+BENCHMARK(DefaultBlock)->Args({1, 1, 0})->Name("DefaultBlock/Chorus/Plain");
+BENCHMARK(DefaultBlock)->Args({2, 0, 0})->Name("DefaultBlock/Variation/Fast");
+BENCHMARK(DefaultBlock)->Args({2, 1, 0})->Name("DefaultBlock/Variation/Plain");
+BENCHMARK(DefaultBlock)->Args({0, 0, 1})->Name("DefaultBlockCold/Reverb/Fast");
+BENCHMARK(DefaultBlock)->Args({0, 1, 1})->Name("DefaultBlockCold/Reverb/Plain");
+BENCHMARK(DefaultBlock)->Args({1, 0, 1})->Name("DefaultBlockCold/Chorus/Fast");
+BENCHMARK(DefaultBlock)->Args({1, 1, 1})->Name("DefaultBlockCold/Chorus/Plain");
+
 } // namespace
 
 

@@ -5,13 +5,30 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+bool s_baseline = false;
+} // namespace
+
+void sef_EffectsUseBaseline(bool on)
+{
+    s_baseline = on;
+}
+
+bool sef_EffectsBaseline()
+{
+    return s_baseline;
+}
+
 void Dcf1M::ProcessLPF(const float* in, float* out, int n)
 {
+    const float k = K;
+    float s = v;
     for (int i = 0; i < n; ++i) {
         const float x = in[i];
-        v = v + K * (x - v);
-        out[i] = v;
+        s = s + k * (x - s);
+        out[i] = s;
     }
+    v = s;
 }
 
 void Dcf1M::ProcessMCmp(const float* in, float* high, float* low, int n)
@@ -92,28 +109,41 @@ void FltNtcM::Process(const float* in, float* out, int n)
     }
 }
 
+// The coefficients and the state are held in locals over the loop: written
+// through the object, every sample would store and reload them (the output
+// may alias them as far as the compiler knows).
 void IirD1M::Process1(const float* in, float* out, int n)
 {
+    const float a0 = A0, a1 = A1, b1 = B1;
+    float sx1 = x1, sy1 = y1;
     for (int i = 0; i < n; ++i) {
         const float x = in[i];
-        const float v = A0 * x + A1 * x1 + B1 * y1;
-        x1 = x;
-        y1 = v;
+        const float v = a0 * x + a1 * sx1 + b1 * sy1;
+        sx1 = x;
+        sy1 = v;
         out[i] = v;
     }
+    x1 = sx1;
+    y1 = sy1;
 }
 
 void IirD1M::Process2(const float* in, float* out, int n)
 {
+    const float a0 = A0, a1 = A1, a2 = A2, b1 = B1, b2 = B2;
+    float sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
     for (int i = 0; i < n; ++i) {
         const float x = in[i];
-        const float v = A0 * x + A1 * x1 + A2 * x2 + B1 * y1 + B2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = v;
+        const float v = a0 * x + a1 * sx1 + a2 * sx2 + b1 * sy1 + b2 * sy2;
+        sx2 = sx1;
+        sx1 = x;
+        sy2 = sy1;
+        sy1 = v;
         out[i] = v;
     }
+    x1 = sx1;
+    x2 = sx2;
+    y1 = sy1;
+    y2 = sy2;
 }
 
 void IirD2M::Process2(const float* in, float* out, int n)

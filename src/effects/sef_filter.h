@@ -12,6 +12,12 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+// With on, the modules that have a faster form of a loop run their plain
+// form instead (the two give the same bits; tests hold one against the
+// other). Off by default.
+void sef_EffectsUseBaseline(bool on);
+bool sef_EffectsBaseline();
+
 constexpr float s_fOVmax = 32767.0f / 32768.0f;
 constexpr float s_fOVmin = -1.0f;
 

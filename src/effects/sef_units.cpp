@@ -17,13 +17,6 @@ const KlibV4 s_x0 = klib_v4_splat(0.0f);
 const KlibV4 s_x1 = klib_v4_splat(1.0f);
 const KlibV4 s_xM1 = klib_v4_splat(-1.0f);
 
-int32_t sef_trunc32(float x)
-{
-    if (!(x > -2147483904.0f && x < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(x);
-}
-
 namespace {
 
 inline KlibV4 abs4(KlibV4 v)
@@ -577,8 +570,112 @@ void Lfo::ProcessNoWave(float* out, int n)
     }
 }
 
+namespace {
+
+typedef uint32_t LfoU4 __attribute__((vector_size(16)));
+typedef int32_t LfoI4 __attribute__((vector_size(16)));
+
+// The low 16 bits of each lane as a signed value, as a float.
+inline KlibV4 int16f4(LfoU4 x)
+{
+    return __builtin_convertvector(reinterpret_cast<LfoI4>(x << 16) >> 16, KlibV4);
+}
+
+} // namespace
+
+// Four samples per vector: sample i's phase is the page's first phase plus
+// i increments (the phase wraps at 2^28, which divides the 32-bit wrap, so
+// masking once per sample or once at the end is the same), each wave's
+// rule applied lane by lane, then the scale to the unit range; the same
+// values, bit for bit, as the plain form's two passes.
+void Lfo::processFast(float* out, int n)
+{
+    const uint32_t start = phase, inc = increment, off = offset;
+    const int n4 = n - n % 4;
+    const KlibV4 nrm = klib_v4_splat(s_fNrm16);
+    const LfoU4 M = LfoU4{kPhaseMask, kPhaseMask, kPhaseMask, kPhaseMask};
+    LfoU4 q = (LfoU4{start, start + inc, start + 2u * inc, start + 3u * inc} + off) & M;
+    const uint32_t step4 = 4u * inc;
+    switch (waveform) {
+    case 0: {
+        const uint32_t add = polarity ? 0u : (1u << 26);
+        const int shift = polarity ? 11 : 12;
+        for (int i = 0; i < n4; i += 4) {
+            const LfoU4 t = (q + (3u * (1u << 26))) & (1u << 27);
+            const LfoU4 m = reinterpret_cast<LfoU4>(t == 0u) & ((1u << 27) - 1u);
+            klib_v4_store(out + i, int16f4(((m ^ q) + add) >> shift) * nrm);
+            q = (q + step4) & M;
+        }
+        break;
+    }
+    case 1: {
+        const float low = polarity ? -32768.0f : 0.0f;
+        const KlibV4 hi = klib_v4_splat(32767.0f), lo = klib_v4_splat(low);
+        for (int i = 0; i < n4; i += 4) {
+            const LfoU4 set = reinterpret_cast<LfoU4>((q & (1u << 27)) != 0u);
+            const KlibV4 v = reinterpret_cast<KlibV4>((reinterpret_cast<LfoU4>(lo) & set) |
+                                                      (reinterpret_cast<LfoU4>(hi) & ~set));
+            klib_v4_store(out + i, v * nrm);
+            q = (q + step4) & M;
+        }
+        break;
+    }
+    case 2:
+    case 3: {
+        const uint32_t D = waveform == 3 ? kPhaseMask : 0u;
+        for (int i = 0; i < n4; i += 4) {
+            const LfoU4 v = polarity ? (((q + (1u << 27)) & M) ^ D) >> 12 : (q ^ D) >> 13;
+            klib_v4_store(out + i, int16f4(v) * nrm);
+            q = (q + step4) & M;
+        }
+        break;
+    }
+    case 4: {
+        const int32_t* S = s_tblSine[polarity ? 1 : 0];
+        uint32_t p = start;
+        for (int i = 0; i < n4; ++i) {
+            const uint32_t qq = (p + off) & kPhaseMask;
+            const uint32_t k = qq >> 21;
+            const float f = static_cast<float>(qq & ((1u << 21) - 1u)) / 2097152.0f;
+            out[i] = (static_cast<float>(S[k]) + f * static_cast<float>(S[k + 1] - S[k])) * s_fNrm16;
+            p = (p + inc) & kPhaseMask;
+        }
+        break;
+    }
+    default:
+        for (int i = 0; i < n4; ++i)
+            out[i] = 0.0f * s_fNrm16;
+        break;
+    }
+    phase = (start + static_cast<uint32_t>(n4) * inc) & kPhaseMask;
+    if (n4 < n) {
+        // The last few samples as the plain form makes them.
+        plainWave(out + n4, n - n4);
+        for (int i = n4; i < n; ++i)
+            out[i] = out[i] * s_fNrm16;
+    }
+}
+
+void Lfo::plainWave(float* out, int n)
+{
+    switch (waveform) {
+    case 0: ProcessTri(out, n); break;
+    case 1: ProcessSqu(out, n); break;
+    case 2:
+    case 3: ProcessSaw(out, n); break;
+    case 4: ProcessSine(out, n); break;
+    default: ProcessNoWave(out, n); break;
+    }
+}
+
 void Lfo::Process(float* out, int n)
 {
+    if (!sef_EffectsBaseline()) {
+        processFast(out, n);
+        if (smoothing)
+            smoother.ProcessLPF(out, out, n);
+        return;
+    }
     switch (waveform) {
     case 0: ProcessTri(out, n); break;
     case 1: ProcessSqu(out, n); break;

@@ -35,7 +35,12 @@ extern const KlibV4 s_xNrm32, s_xScl32, s_xX16F, s_xX12F, s_xOVmax, s_xOVmin, s_
 // The float's value truncated toward zero to a signed 32-bit integer; values
 // out of range and NaN give the lowest value, as the processor's conversion
 // does.
-int32_t sef_trunc32(float x);
+inline int32_t sef_trunc32(float x)
+{
+    if (!(x > -2147483904.0f && x < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
 
 inline KlibV4 sef_clamp4(KlibV4 v) { return klib_v4_min(klib_v4_max(v, s_xOVmin), s_xOVmax); }
 inline float sef_abs(float x) { return x < 0.0f ? -x : x; }
@@ -267,6 +272,8 @@ public:
 
 private:
     void updateIncrement();
+    void processFast(float* out, int n);
+    void plainWave(float* out, int n);
     uint16_t smoothingCode_ = 0;
 };
 

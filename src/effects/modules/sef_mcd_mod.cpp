@@ -1,5 +1,7 @@
 #include "effects/modules/sef_mcd_mod.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
+
 #include <initializer_list>
 
 namespace keff {
@@ -184,7 +186,7 @@ void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
     a_[reg / 3] = value;
 }
 
-void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
@@ -227,6 +229,171 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     wp_ = w;
 }
 
+void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
+{
+    for (int s = 0; s < 3; ++s) {
+        eq_[0][s].Process2(line1, line1, n);
+        eq_[1][s].Process2(line2, line2, n);
+    }
+}
+
+namespace {
+
+// One EQ section of both lines: coefficients and state, line 1 in lane 0
+// and line 2 in lane 1 (lanes 2 and 3 run at zero).
+struct EqPair {
+    KlibV4 a0, a1, a2, b1, b2, x1, x2, y1, y2;
+
+    EqPair(const IirD1M& p, const IirD1M& q)
+        : a0{p.A0, q.A0, 0.0f, 0.0f}, a1{p.A1, q.A1, 0.0f, 0.0f}, a2{p.A2, q.A2, 0.0f, 0.0f},
+          b1{p.B1, q.B1, 0.0f, 0.0f}, b2{p.B2, q.B2, 0.0f, 0.0f}, x1{p.x1, q.x1, 0.0f, 0.0f},
+          x2{p.x2, q.x2, 0.0f, 0.0f}, y1{p.y1, q.y1, 0.0f, 0.0f}, y2{p.y2, q.y2, 0.0f, 0.0f}
+    {
+    }
+
+    KlibV4 step(KlibV4 x)
+    {
+        const KlibV4 v = a0 * x + a1 * x1 + a2 * x2 + b1 * y1 + b2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = v;
+        return v;
+    }
+
+    void store(IirD1M& p, IirD1M& q) const
+    {
+        p.x1 = x1[0], p.x2 = x2[0], p.y1 = y1[0], p.y2 = y2[0];
+        q.x1 = x1[1], q.x2 = x2[1], q.y1 = y1[1], q.y2 = y2[1];
+    }
+};
+
+} // namespace
+
+// Both lines' three sections sample by sample, each section's two lines as
+// two lanes of one vector: each lane does what the section's own loop
+// does, in the same order, so the results are the same bits. The sections
+// of the cascade and the two lines overlap instead of each section waiting
+// on its own last output a page long. (Named sections, not an array, so
+// that their states stay in registers.)
+void McdU5mMod::equalise(float* line1, float* line2, int n)
+{
+    EqPair s0(eq_[0][0], eq_[1][0]), s1(eq_[0][1], eq_[1][1]), s2(eq_[0][2], eq_[1][2]);
+    for (int i = 0; i < n; ++i) {
+        const KlibV4 v = s2.step(s1.step(s0.step(KlibV4{line1[i], line2[i], 0.0f, 0.0f})));
+        line1[i] = v[0];
+        line2[i] = v[1];
+    }
+    s0.store(eq_[0][0], eq_[1][0]);
+    s1.store(eq_[0][1], eq_[1][1]);
+    s2.store(eq_[0][2], eq_[1][2]);
+}
+
+namespace {
+
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline KlibV4 clamp4(KlibV4 v, KlibV4 lo, KlibV4 hi)
+{
+    return klib_v4_min(klib_v4_max(v, lo), hi);
+}
+
+} // namespace
+
+// The four taps as the four lanes of one vector: each lane does what the
+// plain form does for its tap, operation for operation (the clamps are the
+// same a > b ? a : b and a < b ? a : b lane rules, the conversions the same
+// round-to-nearest and truncation), so the results are the same bits. The
+// line sums keep their order, tap by tap.
+//
+// In two passes over up to a page: first what depends on the modulation
+// alone (each tap's read addresses, interpolation weight and level, for
+// every sample), then the reads, the feedback and the line writes in sample
+// order. The memory is touched only in the second pass, in the plain form's
+// order.
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    const KlibV4 top = klib_v4_splat(1.0f - kEps), minusOne = klib_v4_splat(-1.0f);
+    const KlibV4 modLow = KlibV4{0.0f, 0.0f, -1.0f, -1.0f};
+    const KlibV4 scale = klib_v4_load(scale_), offset = klib_v4_load(offset_);
+    const KlibV4 depth = klib_v4_load(depth_), posGain = klib_v4_load(posGain_), amDepth = klib_v4_load(amDepth_);
+    const KlibV4 fbCur = klib_v4_load(fbCur_), fbPrevTap = klib_v4_load(fbPrevTap_);
+    const KlibV4 fbPrevOut = klib_v4_load(fbPrevOut_);
+    const KlibV4 toLine1 = klib_v4_load(toLine1_), toLine2 = klib_v4_load(toLine2_);
+    const U4 phase = U4{static_cast<uint32_t>(phase_[0]), static_cast<uint32_t>(phase_[1]),
+                        static_cast<uint32_t>(phase_[2]), static_cast<uint32_t>(phase_[3])};
+    const U4 read1 = U4{read_[0], read_[1], read_[2], read_[3]};
+    const U4 read2 = U4{read2_[0], read2_[1], read2_[2], read2_[3]};
+    const U4 maskV = U4{mask, mask, mask, mask};
+    const uint32_t write1 = write1_, write2 = write2_;
+    KlibV4 tapPrev = klib_v4_load(tapPrev_), phiPrev = klib_v4_load(phiPrev_);
+    uint32_t w = wp_;
+    U4 ia[kPage], ib[kPage];
+    KlibV4 frac[kPage], level[kPage], outs[kPage];
+    for (int done = 0; done < n; done += kPage) {
+        const int len = n - done < kPage ? n - done : kPage;
+        const float* const L1 = lfo_[0] + done;
+        const float* const L2 = lfo_[1] + done;
+        const float* const L3 = lfo_[2] + done;
+        const float* const L4 = lfo_[3] + done;
+        const float* const L5 = lfo_[4] + done;
+        for (int i = 0; i < len; ++i) {
+            const KlibV4 lv = KlibV4{L1[i], L2[i], L3[i], L4[i]};
+            const uint32_t sweepBase = static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f));
+            KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
+            mod = clamp4(mod, modLow, top);
+            const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
+            const KlibV4 s = __builtin_convertvector(reinterpret_cast<const I4&>(sum), KlibV4) * depth;
+            const KlibV4 as = klib_v4_min(klib_v4_abs(s), top);
+            const KlibV4 P = 2048.0f * clamp4(as + mod * posGain, minusOne, top);
+            const I4 N = __builtin_convertvector(P, I4);
+            frac[i] = P - __builtin_convertvector(N, KlibV4);
+            const uint32_t wi = w - static_cast<uint32_t>(i);
+            const U4 wv = U4{wi, wi, wi, wi};
+            ia[i] = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            ib[i] = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            level[i] = 1.0f + amDepth * mod;
+        }
+        const float* const in1 = line1 + done;
+        const float* const in2 = line2 + done;
+        for (int i = 0; i < len; ++i) {
+            const U4 a4 = ia[i], b4 = ib[i];
+            const KlibV4 a = KlibV4{m[a4[0]], m[a4[1]], m[a4[2]], m[a4[3]]};
+            const KlibV4 b = KlibV4{m[b4[0]], m[b4[1]], m[b4[2]], m[b4[3]]};
+            const KlibV4 tap = a + (b - a) * frac[i];
+            outs[i] = level[i] * tap;
+            const KlibV4 phi = fbCur * tap + fbPrevTap * tapPrev + fbPrevOut * phiPrev;
+            tapPrev = tap;
+            phiPrev = phi;
+            // Both lines' sums side by side: lanes 0 and 1 add the taps'
+            // terms in tap order.
+            const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
+            const KlibV4 lo = __builtin_shuffle(g1, g2, I4{0, 4, 1, 5});
+            const KlibV4 hi = __builtin_shuffle(g1, g2, I4{2, 6, 3, 7});
+            KlibV4 x = KlibV4{in1[i], in2[i], 0.0f, 0.0f} + lo;
+            x = x + __builtin_shuffle(lo, I4{2, 3, 2, 3});
+            x = x + hi;
+            x = x + __builtin_shuffle(hi, I4{2, 3, 2, 3});
+            x = clamp4(x, minusOne, top);
+            m[(write1 + w) & mask] = x[0];
+            m[(write2 + w) & mask] = x[1];
+            w = (w - 1) & mask;
+        }
+        for (int i = 0; i < len; ++i) {
+            t1[done + i] = outs[i][0];
+            t2[done + i] = outs[i][1];
+            t3[done + i] = outs[i][2];
+            t4[done + i] = outs[i][3];
+        }
+    }
+    klib_v4_store(tapPrev_, tapPrev);
+    klib_v4_store(phiPrev_, phiPrev);
+    wp_ = w;
+}
+
 bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
 {
     float* const line1 = work_ + kLfoPages;
@@ -236,13 +403,17 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     float* const t3 = t2 + kPage;
     float* const t4 = t3 + kPage;
     inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
-    for (int s = 0; s < 3; ++s) {
-        eq_[0][s].Process2(line1, line1, n);
-        eq_[1][s].Process2(line2, line2, n);
-    }
+    const bool plain = sef_EffectsBaseline();
+    if (plain)
+        equalisePlain(line1, line2, n);
+    else
+        equalise(line1, line2, n);
     dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
     lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
-    network(line1, line2, t1, t2, t3, t4, n);
+    if (plain)
+        networkPlain(line1, line2, t1, t2, t3, t4, n);
+    else
+        network(line1, line2, t1, t2, t3, t4, n);
     tap1_.ProcessMulAdd(t1, outputs[0], n);
     tap2_.ProcessMulAdd(t2, outputs[1], n);
     taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);

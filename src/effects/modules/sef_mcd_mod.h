@@ -28,6 +28,11 @@ private:
     void refresh(unsigned reg);
     void updateTargets();
     void network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n);
+    void equalise(float* line1, float* line2, int n);
+    // The plain forms the two above are held against: the four taps one
+    // after the other, and each EQ section over the whole page in turn.
+    void networkPlain(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n);
+    void equalisePlain(float* line1, float* line2, int n);
 
     float* mem_;
     uint32_t mask_;

@@ -1,5 +1,8 @@
 #include "effects/modules/sef_mcd_rev.h"
 
+#include "synth-engine/dsp-util/KlibVec4.h"
+
+#include <cstring>
 #include <initializer_list>
 
 namespace keff {
@@ -46,6 +49,20 @@ const int kLaneWrite[4] = {36, 45, 66, 93};
 const int kLaneIn[4] = {34, 42, 55, 92};
 const int kLaneFb[4] = {35, 43, 56, 93};
 
+// Reads one float in each cache line a page of n samples reads or writes
+// below base + w (the pointer runs down). The delay memory of a block is
+// larger than the nearer caches keep between two pages of a synth; reading
+// the lines a page needs at its start has them all on their way at once
+// instead of one after another as the loop meets them. (Prefetch
+// instructions, tried first, did not bring them here.)
+inline void touchRun(const float* m, uint32_t base, uint32_t w, uint32_t mask, int n)
+{
+    const volatile float* const v = m;
+    for (int j = 0; j < n; j += 16)
+        (void)v[(base + w - static_cast<uint32_t>(j)) & mask];
+    (void)v[(base + w - static_cast<uint32_t>(n - 1)) & mask];
+}
+
 } // namespace
 
 McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
@@ -83,7 +100,7 @@ bool McdU5mRev::usesAdrs(unsigned reg) const
     return usedAdrs(reg);
 }
 
-void McdU5mRev::network(const float* in, float* wetL, float* wetR, int n)
+void McdU5mRev::networkPlain(const float* in, float* wetL, float* wetR, int n)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
@@ -155,11 +172,136 @@ void McdU5mRev::network(const float* in, float* wetL, float* wetR, int n)
     wp_ = w;
 }
 
+// The input sections and the network in one pass, sample by sample: the
+// coefficients copied to a local table (which the delay memory's stores
+// cannot touch, so they need not be read again after each store), the
+// recursive states in locals and the four comb lanes as the four lanes of
+// one vector. Every value is worked out as the plain form does, and the
+// memory is read and written in the same order, so the results are the
+// same bits whatever the addresses.
+void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    float r[96];
+    std::memcpy(r, r_, sizeof r);
+    auto A = [this](int reg) { return a_[reg / 3]; };
+    const uint32_t aPreR = A(0), aPreW = A(90), aErL = A(24), aErR = A(48);
+    const uint32_t d1R = A(3), d1W = A(18), d2R = A(6), d2W = A(21);
+    const uint32_t laR = A(63), laW = A(72), lbR = A(69), lbW = A(78);
+    const uint32_t raR = A(75), raW = A(84), rbR = A(81), rbW = A(87);
+    uint32_t lr[4], lw[4];
+    for (int k = 0; k < 4; ++k) {
+        lr[k] = A(kLaneRead[k]);
+        lw[k] = A(kLaneWrite[k]);
+    }
+    const uint32_t tl[4] = {A(27), A(30), A(33), A(39)};
+    const uint32_t tr[4] = {A(51), A(54), A(57), A(60)};
+    KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
+    for (int k = 0; k < 4; ++k) {
+        const int B = kLaneBase[k];
+        c0[k] = r[B];
+        c1[k] = r[B + 1];
+        c2[k] = r[B + 2];
+        c3[k] = r[B + 3];
+        c4[k] = r[B + 4];
+        c5[k] = r[B + 5];
+        gIn[k] = r[kLaneIn[k]];
+        gFb[k] = r[kLaneFb[k]];
+    }
+    KlibV4 tPrev = klib_v4_load(tPrev_), f1Prev = klib_v4_load(f1Prev_), f2Prev = klib_v4_load(f2Prev_);
+    float jPrev = jPrev_, kPrev = kPrev_;
+    const float p0 = in1_.A0, p1 = in1_.A1, pb = in1_.B1;
+    const float q0 = in2_.A0, q1 = in2_.A1, qb = in2_.B1;
+    float px = in1_.x1, py = in1_.y1, qx = in2_.x1, qy = in2_.y1;
+    uint32_t w = wp_;
+    if (n > 0) {
+        for (uint32_t base : {aPreR, aPreW, aErL, aErR, d1R, d1W, d2R, d2W, laR, laW, lbR, lbW, raR, raW, rbR, rbW})
+            touchRun(m, base, w, mask, n);
+        for (int k = 0; k < 4; ++k) {
+            touchRun(m, lr[k], w, mask, n);
+            touchRun(m, lw[k], w, mask, n);
+            touchRun(m, tl[k], w, mask, n);
+            touchRun(m, tr[k], w, mask, n);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        // The two input sections.
+        const float u = p0 * io[i] + p1 * px + pb * py;
+        px = io[i];
+        py = u;
+        const float x = q0 * u + q1 * qx + qb * qy;
+        qx = u;
+        qy = x;
+        io[i] = x;
+        // Pre-delay with feedback.
+        const float J = m[(aPreR + w) & mask];
+        m[(aPreW + w) & mask] = r[90] * J + x;
+        const float Jd = r[10] * J;
+        const float K = r[12] * Jd + r[11] * jPrev + r[13] * kPrev;
+        jPrev = Jd;
+        kPrev = K;
+        // Two diffusers.
+        const float L = m[(d1R + w) & mask];
+        m[(d1W + w) & mask] = r[16] * L + r[17] * K;
+        const float Lo = r[14] * L + r[15] * K;
+        const float M = m[(d2R + w) & mask];
+        m[(d2W + w) & mask] = r[20] * M + r[21] * Lo;
+        const float v = r[18] * M + r[19] * Lo;
+        // Four comb lanes: all read before any writes.
+        const KlibV4 t = KlibV4{m[(lr[0] + w) & mask], m[(lr[1] + w) & mask], m[(lr[2] + w) & mask],
+                                m[(lr[3] + w) & mask]};
+        const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
+        const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
+        tPrev = t;
+        f1Prev = f1;
+        f2Prev = f2;
+        const KlibV4 into = v * gIn + f2 * gFb;
+        for (int k = 0; k < 4; ++k)
+            m[(lw[k] + w) & mask] = into[k];
+        // Early-reflection and comb-output taps.
+        float aL = r[44] * m[(aErL + w) & mask];
+        float aR = r[60] * m[(aErR + w) & mask];
+        for (int k = 0; k < 4; ++k) {
+            aL += r[45 + k] * m[(tl[k] + w) & mask];
+            aR += r[61 + k] * m[(tr[k] + w) & mask];
+        }
+        // Output all-passes.
+        const float p = m[(laR + w) & mask];
+        const float q = m[(raR + w) & mask];
+        m[(laW + w) & mask] = r[68] * aL + r[69] * p;
+        m[(raW + w) & mask] = r[80] * aR + r[81] * q;
+        const float uL = r[66] * aL + r[67] * p;
+        const float uR = r[78] * aR + r[79] * q;
+        const float s = m[(lbR + w) & mask];
+        const float z = m[(rbR + w) & mask];
+        m[(lbW + w) & mask] = r[74] * uL + r[75] * s;
+        m[(rbW + w) & mask] = r[86] * uR + r[87] * z;
+        wetL[i] = r[72] * uL + r[73] * s;
+        wetR[i] = r[84] * uR + r[85] * z;
+        w = (w - 1) & mask;
+    }
+    wp_ = w;
+    jPrev_ = jPrev;
+    kPrev_ = kPrev;
+    klib_v4_store(tPrev_, tPrev);
+    klib_v4_store(f1Prev_, f1Prev);
+    klib_v4_store(f2Prev_, f2Prev);
+    in1_.x1 = px;
+    in1_.y1 = py;
+    in2_.x1 = qx;
+    in2_.y1 = qy;
+}
+
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
+    if (!sef_EffectsBaseline()) {
+        network(mono, wetL, wetR, n);
+        return;
+    }
     in1_.Process1(mono, mono, n);
     in2_.Process1(mono, mono, n);
-    network(mono, wetL, wetR, n);
+    networkPlain(mono, wetL, wetR, n);
 }
 
 } // namespace sef

@@ -22,7 +22,11 @@ public:
 private:
     void wet(float* mono, float* wetL, float* wetR, int n) override;
     bool usesAdrs(unsigned reg) const override;
-    void network(const float* in, float* wetL, float* wetR, int n);
+    // The input sections over io in place, then the network.
+    void network(float* io, float* wetL, float* wetR, int n);
+    // The plain form it is held against: the network alone, after the
+    // input sections have run over the page.
+    void networkPlain(const float* in, float* wetL, float* wetR, int n);
 
     float jPrev_ = 0.0f, kPrev_ = 0.0f;
     float tPrev_[4] = {}, f1Prev_[4] = {}, f2Prev_[4] = {};

@@ -6,6 +6,7 @@
 #include "synth-engine/element-units/VtgTables.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -28,6 +29,17 @@ float clamp01(float v)
 int32_t clampI(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A smoother whose step left it where it stood (`before`, bit for bit):
+// its step depends only on its value, target and rate, so until one of
+// these is set its next steps leave it there too.
+bool restsAt(const CKlibItpLnr& s, float before)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &before, sizeof b);
+    return a == b;
 }
 } // namespace
 
@@ -307,8 +319,8 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
         startGain = line.at(b);
         endGain = line.at(e);
     } else {
-        startGain = LogLin(b);
-        endGain = LogLin(e);
+        startGain = gain_(b);
+        endGain = gain_(e);
     }
 
     const bool reached = level_.IsStop();
@@ -368,14 +380,6 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
     }
 }
 
-int32_t CAeg::GetSegment() const
-{
-    static const int32_t kReported[12] = {0, 0, 1, 1, 2, 2, 4, 3, 5, 6, 3, 6};
-    if (segment_ == 10)
-        return keyedOff_ ? 5 : 3;
-    return kReported[segment_];
-}
-
 bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const float* b1, float* b2, float* b3,
                       int32_t panIndex)
 {
@@ -392,6 +396,7 @@ bool CAmp::Initialize(float* laneRegs, VTG_TAG_VR* block, const float* b0, const
     panStep_ = 16.0f * unit2::g_tblTgm3_EgRate_Psd[panIndex];
     for (int k = 1; k <= 14; ++k)
         reg(k) = 0.0f;
+    xmRest_ = volRest_ = false;
     setSteps();
     return true;
 }
@@ -414,6 +419,7 @@ void CAmp::SetSampleRate(float rate)
 {
     if (!(rate > 0.0f))
         return;
+    xmRest_ = volRest_ = false;
     aeg_.SetSampleRate(rate);
     am_.SetSampleRate(rate);
     pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
@@ -428,6 +434,7 @@ void CAmp::SetParameter(int kind, float value)
 
 void CAmp::SetActivate(int reg)
 {
+    xmRest_ = volRest_ = false;
     const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
     const VTG_VR_XM& xm = vr_->xm;
     switch (reg) {
@@ -480,6 +487,7 @@ void CAmp::xmGains(int32_t lfoPhase, float& left, float& right) const
 
 void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
 {
+    xmRest_ = volRest_ = false;
     const VTG_VR_XM& xm = vr_->xm;
     xegOn_ = xm.xegSwitch == 1;
     for (int i = 0; i < 2; ++i) {
@@ -512,45 +520,51 @@ void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
     volume_.SetTarget(static_cast<float>(vr_->volume) / 16.0f, true);
     panL_.SetTarget(static_cast<float>(vr_->panLeft) / 16.0f, true);
     panR_.SetTarget(static_cast<float>(vr_->panRight) / 16.0f, true);
-    const float vol = LogLin(volume_.current);
-    vpLeft_ = LogLin(panL_.current) * vol;
-    vpRight_ = vol * LogLin(panR_.current);
+    const float vol = volGain_(volume_.current);
+    vpLeft_ = panGainL_(panL_.current) * vol;
+    vpRight_ = vol * panGainR_(panR_.current);
 }
 
 void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
 {
     const float inv = 1.0f / static_cast<float>(pageLength_);
 
-    xmDepth_.Process();
-    xmOffset_.Process();
-    float newL, newR;
-    xmGains(lfoPhase, newL, newR);
+    if (!xmRest_) {
+        xmDepth_.Process();
+        xmOffset_.Process();
+        float newL, newR;
+        xmGains(lfoPhase, newL, newR);
 
-    const float t0 = xegTime_.current;
-    const float lv0[2] = {xegItp_[0].current, xegItp_[1].current};
-    const float t1 = xegTime_.Process();
-    xegItp_[0].Process();
-    xegItp_[1].Process();
-    const float p0 = 1.0f - t0 / 15.9375f, p1 = 1.0f - t1 / 15.9375f;
-    for (int i = 0; i < 2; ++i)
-        xegLevel_[i] = xegStart_[i] + (xegItp_[i].current - xegStart_[i]) * p1;
-    float startL = xmLeft_, startR = xmRight_;
-    xmLeft_ = newL;
-    xmRight_ = newR;
-    float endL = newL, endR = newR;
-    if (xegOn_) {
-        startL *= xegStart_[0] + (lv0[0] - xegStart_[0]) * p0;
-        startR *= xegStart_[1] + (lv0[1] - xegStart_[1]) * p0;
-        endL *= xegLevel_[0];
-        endR *= xegLevel_[1];
+        const float t0 = xegTime_.current;
+        const float lv0[2] = {xegItp_[0].current, xegItp_[1].current};
+        const float t1 = xegTime_.Process();
+        xegItp_[0].Process();
+        xegItp_[1].Process();
+        const float p0 = 1.0f - t0 / 15.9375f, p1 = 1.0f - t1 / 15.9375f;
+        for (int i = 0; i < 2; ++i)
+            xegLevel_[i] = xegStart_[i] + (xegItp_[i].current - xegStart_[i]) * p1;
+        float startL = xmLeft_, startR = xmRight_;
+        xmLeft_ = newL;
+        xmRight_ = newR;
+        float endL = newL, endR = newR;
+        if (xegOn_) {
+            startL *= xegStart_[0] + (lv0[0] - xegStart_[0]) * p0;
+            startR *= xegStart_[1] + (lv0[1] - xegStart_[1]) * p0;
+            endL *= xegLevel_[0];
+            endR *= xegLevel_[1];
+        }
+        reg(1) = startL;
+        reg(2) = startR;
+        reg(3) = (endL - startL) * inv;
+        reg(4) = (endR - startR) * inv;
+        // With the cross-modulation and its crossfade envelope both off,
+        // nothing of this block is heard but the flat gains just written,
+        // and the next key-on sets the whole block up afresh.
+        xmRest_ = !xmOn_ && !xegOn_ && startL == endL && startR == endR;
     }
-    reg(1) = startL;
-    reg(2) = startR;
-    reg(3) = (endL - startL) * inv;
-    reg(4) = (endR - startR) * inv;
 
-    const float amStart = LogLin(am_.GetCurrent());
-    const float amEnd = LogLin(am_.Process(lfoPhase, lfoEg));
+    const float amStart = amGain_(am_.GetCurrent());
+    const float amEnd = amGain_(am_.Process(lfoPhase, lfoEg));
     reg(6) = amStart;
     reg(7) = (amEnd - amStart) * inv;
 
@@ -559,18 +573,23 @@ void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
     reg(8) = envStart;
     reg(9) = (envEnd - envStart) * inv;
 
-    volume_.Process();
-    panL_.Process();
-    panR_.Process();
-    const float vol = LogLin(volume_.current);
-    const float nl = LogLin(panL_.current) * vol;
-    const float nr = vol * LogLin(panR_.current);
-    reg(11) = vpLeft_;
-    reg(12) = vpRight_;
-    reg(13) = (nl - vpLeft_) * inv;
-    reg(14) = (nr - vpRight_) * inv;
-    vpLeft_ = nl;
-    vpRight_ = nr;
+    if (!volRest_) {
+        const float vol0 = volume_.current, panL0 = panL_.current, panR0 = panR_.current;
+        volume_.Process();
+        panL_.Process();
+        panR_.Process();
+        const float vol = volGain_(volume_.current);
+        const float nl = panGainL_(panL_.current) * vol;
+        const float nr = vol * panGainR_(panR_.current);
+        reg(11) = vpLeft_;
+        reg(12) = vpRight_;
+        reg(13) = (nl - vpLeft_) * inv;
+        reg(14) = (nr - vpRight_) * inv;
+        volRest_ = restsAt(volume_, vol0) && restsAt(panL_, panL0) && restsAt(panR_, panR0) && nl == vpLeft_ &&
+                   nr == vpRight_;
+        vpLeft_ = nl;
+        vpRight_ = nr;
+    }
 }
 
 void CAmp::ProcessPage(float postGain, bool monoGroup)

@@ -6,11 +6,32 @@
 #include "synth-engine/channel-engine/vtg_types.h"
 #include "synth-engine/dsp-util/KlibItp.h"
 #include "synth-engine/element-units/VtgLfo.h"
+#include "synth-engine/element-units/VtgTables.h"
 
 #include <cstdint>
 
 namespace ksyn {
 namespace SoftGLS2 {
+
+// unit2::LogLin with its last level and gain kept: a level that holds from
+// one page to the next (a held volume or pan, an envelope at rest, the
+// start of a page being the end of the last) is not looked up again. The
+// gain follows from the level alone, so the result is the same.
+class CLogLinMemo {
+public:
+    float operator()(float level)
+    {
+        if (!(level == level_)) {
+            level_ = level;
+            gain_ = unit2::LogLin(level);
+        }
+        return gain_;
+    }
+
+private:
+    float level_ = __builtin_nanf(""); // NaN matches no level
+    float gain_ = 0.0f;
+};
 
 // The widest loops the amplifier's paired page may take, so that tests can
 // hold each against the others: 0 each group's own loop, 1 AVX2 (eight lanes
@@ -33,7 +54,13 @@ public:
     void SetOneShotEnd();
     void SetOff();
     void ProcessParameter(float& startGain, float& endGain);
-    int32_t GetSegment() const;
+    int32_t GetSegment() const
+    {
+        static constexpr int32_t kReported[12] = {0, 0, 1, 1, 2, 2, 4, 3, 5, 6, 3, 6};
+        if (segment_ == 10)
+            return keyedOff_ ? 5 : 3;
+        return kReported[segment_];
+    }
     int16_t GetLevel() const { return static_cast<int16_t>(level_.current * 16.0f); }
     bool IsLevelOff() const { return levelOff_; }
     int32_t internalSegment() const { return segment_; }
@@ -74,6 +101,7 @@ private:
     bool keyedOff_ = false;
     bool pianoDamper_ = false;
     uint32_t keyOffMode_ = 0;
+    CLogLinMemo gain_;
 };
 
 class CAmp {
@@ -141,6 +169,15 @@ private:
     int32_t volumeRate_ = 96;
     CKlibItpLnr panL_, panR_;
     float vpLeft_ = 1.0f, vpRight_ = 1.0f;
+    CLogLinMemo amGain_, volGain_, panGainL_, panGainR_;
+    // The cross-modulation gains (registers 1-4) hold: cross-modulation and
+    // crossfade envelope are off (until the next key-on) and the last step
+    // wrote flat gains. The volume and pan (registers 11-14) hold: their
+    // smoothers' last steps left them where they stood and the gains were
+    // flat. Either way the next step would write the same registers again
+    // and is skipped; any setter ends the rest.
+    bool xmRest_ = false;
+    bool volRest_ = false;
 };
 
 } // namespace SoftGLS2

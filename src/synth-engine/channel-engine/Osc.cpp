@@ -31,6 +31,14 @@ bool detectAvx2()
 }
 const bool s_hasAvx2 = detectAvx2();
 
+bool detectAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+const bool s_hasAvx512 = detectAvx512();
+bool s_itp8NoAvx512 = false;
+
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
 // by one shuffle, widened with their sign, converted. Returns how many it
 // did (a multiple of eight).
@@ -50,6 +58,17 @@ __attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, in
 void ksyn_sgls2_Itp8UseBaseline(bool on)
 {
     s_itp8Baseline = on;
+}
+
+bool ksyn_sgls2_Itp8AllowAvx512(bool on)
+{
+#if defined(__x86_64__)
+    s_itp8NoAvx512 = !on;
+    return s_hasAvx512 && on;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 bool ksyn_sgls2_UseAvx2()
@@ -381,47 +400,98 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAv
 }
 #endif
 
-// The sums of eight samples' tap products t[0..7], times their gains.
-__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8], const float* gain)
+// The sums of eight samples' tap products t[0..7].
+__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
 {
     const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
     const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-    const __m256 sums =
-        _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
-    return _mm256_mul_ps(sums, _mm256_loadu_ps(gain));
+    return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+}
+
+// The pairs of entries eight taps start at, from indices in memory: plain
+// loads of the indices, and the reads put together from memory operands.
+__attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
+{
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k)
+        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[5]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[2]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[6]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[3]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[7]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1): the row addresses and weights of eight samples worked out in
-// one vector each, then eight samples' taps one after the other.
+// (e = 1): the row addresses and weights of the page's samples worked out
+// eight to a vector and left in memory, then each sample's taps with its
+// row addresses loaded into general registers and its weights broadcast
+// straight from memory (no vector-to-register moves or shuffles for them).
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
+    using unit2::kPage;
     const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
     const float* wnd = g_tblItp8_Wnd_Rows[0];
     const float* sinc = g_tblItp8_Sinc_Rows[0];
-    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        alignas(32) float wndWeight[8], sincWeight[8];
-        alignas(32) int32_t wndAt[8], sincAt[8];
-        {
-            const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
-            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-            _mm256_store_ps(sincWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
-            // Rows of 16 floats: row r starts at 16 r.
-            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
-        }
+    alignas(32) float wndWeight[kPage], sincWeight[kPage];
+    alignas(32) int32_t wndAt[kPage], sincAt[kPage];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i q = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0)), 7);
+        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+        _mm256_store_ps(sincWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
+        // Rows of 16 floats: row r starts at 16 r.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 4));
+    }
+    // (Keeps the compiler from carrying these over in vector registers.)
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(wndAt), "r"(sincAt) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
-            const float* wr = wnd + wndAt[j];
-            const float* sr = sinc + sincAt[j];
-            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
-            const __m256 S = _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_set1_ps(sincWeight[j]), _mm256_load_ps(sr));
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const float* wr = wnd + wndAt[i];
+            const float* sr = sinc + sincAt[i];
+            const __m256 W =
+                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
+            const __m256 S =
+                _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_broadcast_ss(sincWeight + i), _mm256_load_ps(sr));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        _mm256_storeu_ps(out + i0, sumTaps8(t, p.gain + i0));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), _mm256_loadu_ps(p.gain + i0)));
+    }
+}
+
+
+// The narrowed pass's second stage (every tap's table index and weight
+// pair) two samples to a 16-lane vector, where the processor has AVX-512:
+// the same lane arithmetic as the eight-lane loop (written with the
+// compiler's vector types, which it turns into the 16-lane instructions).
+typedef float KlibV16 __attribute__((vector_size(64)));
+typedef int32_t KlibI16 __attribute__((vector_size(64)));
+
+__attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseScaled, const float* ekScaled8,
+                                                               int32_t (*at)[8], int32_t (*weights)[8])
+{
+    KlibV16 ek;
+    for (int k = 0; k < 16; ++k)
+        ek[k] = ekScaled8[k % 8];
+    for (int i = 0; i < unit2::kPage; i += 2) {
+        const float b0 = baseScaled[i], b1 = baseScaled[i + 1];
+        // Sample i's base in the low eight lanes, sample i + 1's above.
+        const KlibV16 b = {b0, b0, b0, b0, b0, b0, b0, b0, b1, b1, b1, b1, b1, b1, b1, b1};
+        const KlibI16 V = __builtin_convertvector(b - ek, KlibI16); // truncates, as the eight-lane loop does
+        const KlibI16 w = (V >> 7) & 31;
+        const KlibI16 index = V >> 12;
+        const KlibI16 pair = (w << 16) | (32 - w);
+        std::memcpy(at[i], &index, sizeof index);
+        std::memcpy(weights[i], &pair, sizeof pair);
     }
 }
 
@@ -431,14 +501,23 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
 // the page's kernel allows, each leaving every bit as it was:
 // - the positions are scaled before the subtraction: scaling by 2^23 is
 //   exact and commutes with the subtraction's rounding, so base x 2^23 and
-//   e k x 2^23 are worked out once per eight samples and once per page;
+//   e k x 2^23 are worked out once per sample and once per page;
 // - with e < 1 every position lies in [4 - 4e, 4 + 4e), inside the table's
 //   eight columns, so the column needs no clamp: the index is V >> 12;
 // - the table's step 2^-18 is a power of two, exact whatever the order, so
 //   it joins the page's gain instead of each tap's weight.
+// The pass runs in stages over the whole page: the samples' window rows,
+// weights and bases; then every tap's table index and weight pair; then the
+// table reads and the sums. Each stage leaves its results in memory, and
+// the next reads them back with plain loads: the table indices come into
+// general registers by loads instead of vector-to-register moves, and a
+// sample's weights are broadcast straight from memory, which leaves the
+// vector units to the arithmetic (that, not the reads' latency, bounds the
+// loop).
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
                                                                                           float* out)
 {
+    using unit2::kPage;
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
@@ -449,37 +528,54 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     const __m256 gain = _mm256_mul_ps(_mm256_set1_ps(p.gain[0]), _mm256_set1_ps(1.0f / 262144.0f));
     const int16_t* run = g_tblItp8_Sinc_Run;
     const float* wnd = g_tblItp8_Wnd_Rows[0];
-    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        alignas(32) float wndWeight[8], baseScaled[8];
-        alignas(32) int32_t wndAt[8];
-        {
-            const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
-            const __m256i q = _mm256_srli_epi32(frac, 7);
-            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
-            const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
-            _mm256_store_ps(baseScaled,
-                            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
+    alignas(32) float baseScaled[kPage], wndWeight[kPage];
+    alignas(32) int32_t wndAt[kPage];
+    // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
+    alignas(32) int32_t at[kPage][8], weights[kPage][8];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+        const __m256i q = _mm256_srli_epi32(frac, 7);
+        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+        // Rows of 16 floats: row r starts at 16 r.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndAt + i0), _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 4));
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        _mm256_store_ps(baseScaled + i0,
+                        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
+    }
+    // (Keeps the compiler from carrying the stages' results over in vector
+    // registers, which would take a shuffle or a move for every element.)
+    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(wndAt) : "memory");
+    if (s_hasAvx512 && !s_itp8NoAvx512) {
+        alignas(32) float ek[8];
+        _mm256_store_ps(ek, ekScaled);
+        narrowTapsAvx512(baseScaled, ek, at, weights);
+    } else
+        for (int i = 0; i < kPage; ++i) {
+            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_broadcast_ss(baseScaled + i), ekScaled));
+            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at[i]), _mm256_srai_epi32(V, 12));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(weights[i]),
+                               _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
         }
+    __asm__ volatile("" : : "r"(at), "r"(weights) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i0 + j]);
-            const float* wr = wnd + wndAt[j];
-            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_set1_ps(wndWeight[j]), _mm256_load_ps(wr));
-            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_set1_ps(baseScaled[j]), ekScaled));
-            const __m256i index = _mm256_srai_epi32(V, 12);
-            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
-            const __m256i ab = readPairs8(run, index);
-            const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
-            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights));
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const float* wr = wnd + wndAt[i];
+            const __m256 W =
+                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
+            // One 32-bit read per tap: its entry a below, the next b above;
+            // with the weights 32 - w and w beside them, one multiply-add
+            // of 16-bit pairs gives 32 a + (b - a) w.
+            const __m256i ab = readPairs8At(run, at[i]);
+            const __m256i wt = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[i]));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, wt));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
-        const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
-        const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-        const __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20),
-                                          _mm256_permute2f128_ps(s0123, s4567, 0x31));
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 
@@ -701,8 +797,72 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     return ended;
 }
 
+namespace {
+#if defined(__x86_64__)
+// TOsc::ProcessPage eight frames at a time: the four lanes' eight samples
+// turned into eight frames of four lanes (two frames to a vector). The same
+// operations on every value as the four-frame loop.
+__attribute__((target("avx2"))) inline void lanesToFrames8(const float* lanes, int i, __m256 f[4])
+{
+    const __m256 l0 = _mm256_loadu_ps(lanes + i), l1 = _mm256_loadu_ps(lanes + unit2::kPage + i);
+    const __m256 l2 = _mm256_loadu_ps(lanes + 2 * unit2::kPage + i), l3 = _mm256_loadu_ps(lanes + 3 * unit2::kPage + i);
+    const __m256 t0 = _mm256_unpacklo_ps(l0, l1), t1 = _mm256_unpacklo_ps(l2, l3);
+    const __m256 t2 = _mm256_unpackhi_ps(l0, l1), t3 = _mm256_unpackhi_ps(l2, l3);
+    // Frames (i, i + 4), (i + 1, i + 5), (i + 2, i + 6), (i + 3, i + 7).
+    const __m256 a = _mm256_shuffle_ps(t0, t1, 0x44), b = _mm256_shuffle_ps(t0, t1, 0xEE);
+    const __m256 c = _mm256_shuffle_ps(t2, t3, 0x44), d = _mm256_shuffle_ps(t2, t3, 0xEE);
+    f[0] = _mm256_permute2f128_ps(a, b, 0x20); // frames i, i + 1
+    f[1] = _mm256_permute2f128_ps(c, d, 0x20);
+    f[2] = _mm256_permute2f128_ps(a, b, 0x31);
+    f[3] = _mm256_permute2f128_ps(c, d, 0x31);
+}
+
+__attribute__((target("avx2"))) void oscPageAvx2(const float* lanesL, const float* lanesR, const float* monoFlags,
+                                                 const float* silence, float preGain, float* groupL, float* groupR,
+                                                 float* scaledL, float* scaledR, bool allMono)
+{
+    const __m128 zero4 = _mm_setzero_ps();
+    const __m128 sounding4 = _mm_cmpeq_ps(_mm_loadu_ps(silence), zero4);
+    const __m128 mono4 = _mm_cmpeq_ps(_mm_loadu_ps(monoFlags), _mm_set1_ps(1.0f));
+    const __m256 sounding = _mm256_set_m128(sounding4, sounding4), mono = _mm256_set_m128(mono4, mono4);
+    const __m256 quarter = _mm256_set1_ps(0.25f), pre = _mm256_set1_ps(preGain);
+    for (int i = 0; i < unit2::kPage; i += 8) {
+        __m256 l[4];
+        lanesToFrames8(lanesL, i, l);
+        if (allMono) {
+            for (int k = 0; k < 4; ++k) {
+                const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+                _mm256_storeu_ps(groupL + (i + 2 * k) * 4, left);
+                _mm256_storeu_ps(scaledL + (i + 2 * k) * 4, _mm256_mul_ps(left, pre));
+            }
+            continue;
+        }
+        __m256 r[4];
+        lanesToFrames8(lanesR, i, r);
+        for (int k = 0; k < 4; ++k) {
+            const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+            const __m256 right =
+                _mm256_blendv_ps(_mm256_and_ps(_mm256_mul_ps(r[k], quarter), sounding), left, mono);
+            const int at = (i + 2 * k) * 4;
+            _mm256_storeu_ps(groupL + at, left);
+            _mm256_storeu_ps(groupR + at, right);
+            _mm256_storeu_ps(scaledL + at, _mm256_mul_ps(left, pre));
+            _mm256_storeu_ps(scaledR + at, _mm256_mul_ps(right, pre));
+        }
+    }
+}
+#endif
+} // namespace
+
 void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const float* silence)
 {
+#if defined(__x86_64__)
+    if (ksyn_sgls2_UseAvx2()) {
+        oscPageAvx2(cmn_->lane[set_][0][0], cmn_->lane[set_][1][0], mono_, silence, preGain, groupL_, groupR_, scaledL,
+                    scaledR, groupMono());
+        return;
+    }
+#endif
     // Four samples of the four lanes at a time, turned from lane-major to
     // frame-major. A lane that took the silent step contributes zeros (as
     // its cleared lane buffers would).

@@ -29,6 +29,10 @@ struct TOscCmn {
 // wider ones (AVX2) are available, so that tests can hold the two against
 // each other.
 void ksyn_sgls2_Itp8UseBaseline(bool on);
+// Lets the AVX2 loops take their AVX-512 parts where the processor has
+// AVX-512 (the default) or keeps them to AVX2, so that tests can hold the
+// two against each other; returns whether AVX-512 parts now run.
+bool ksyn_sgls2_Itp8AllowAvx512(bool on);
 // Whether the channel engine runs its AVX2 loops (the processor has AVX2
 // and FMA, and the baseline is not asked for).
 bool ksyn_sgls2_UseAvx2();

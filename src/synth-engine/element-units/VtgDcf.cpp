@@ -117,6 +117,46 @@ void CDcfCoef::SetCutoff(float c)
 
 namespace {
 
+// std::fmin and std::fmax without the call where the operands are ordered
+// and unequal (the only answer either can give); a tie (the two zeros may
+// differ in sign) or a NaN goes to the library.
+inline float minOf(float x, float y)
+{
+    if (x < y)
+        return x;
+    if (y < x)
+        return y;
+    return std::fmin(x, y);
+}
+
+// Sets a smoother's target and takes its step; returns where it stood
+// before the step. A smoother already standing at the target (bit for bit)
+// is only told so: its step would leave it there.
+inline float stepToward(CKlibItpLnr& s, float target, bool direct)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &target, sizeof b);
+    if (s.current == target && a == b) {
+        s.target = target;
+        s.stopped = true;
+        return s.current;
+    }
+    s.SetTarget(target, direct);
+    const float v = s.current;
+    s.Process();
+    return v;
+}
+
+inline float maxOf(float x, float y)
+{
+    if (x > y)
+        return x;
+    if (y > x)
+        return y;
+    return std::fmax(x, y);
+}
+
 float resoFromLog(float x)
 {
     const float u = (32.0f - x) * 0.03125f;
@@ -151,7 +191,7 @@ void CDcfCoef::SetResoLin(float v)
     SetCoef();
 }
 
-void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
+bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
 {
     bool changed = false;
     if (!(c == cutoff_)) {
@@ -173,6 +213,7 @@ void CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
     }
     if (changed)
         SetCoef();
+    return changed;
 }
 
 void CDcfCoef::SetSelf(float v)
@@ -194,7 +235,7 @@ void CDcfCoef::SetCoef()
     const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
     if (type >= 0 && type <= 4) {
         FA = FB = f_;
-        q = std::fmin(q0(f_), R_);
+        q = minOf(q0(f_), R_);
     } else if (type == 5 || type == 6) {
         FA = 1.0f;
         FB = f_;
@@ -205,14 +246,14 @@ void CDcfCoef::SetCoef()
         q = 1.0f;
     } else {
         const float e = static_cast<float>(std::sin(double(f_) * kPi / 4.0));
-        FA = FB = 2.0f * e - e * e * std::fmin(1.0f, R_);
-        q = std::fmin(q0(FA), R_);
+        FA = FB = 2.0f * e - e * e * minOf(1.0f, R_);
+        q = minOf(q0(FA), R_);
     }
     QA = self_ ? 0.0f : q;
     QB = onePole_ ? c_ : (bandNorm_ ? 1.0f : q) * c_;
     S_A = 1.0f;
     if (warped && !thru_)
-        S_A = std::fmin(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
+        S_A = minOf(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
 }
 
 bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out)
@@ -275,10 +316,9 @@ void CDcfOvf2M::catchUp()
 
 void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
-    const float before[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    coef_.SetCutoffResoSelf(cutoff, reso, self);
-    const float after[9] = {coef_.FA, coef_.FB, coef_.QA, coef_.QB, coef_.LP, coef_.HP, coef_.BE, coef_.S_A, coef_.Thru};
-    if (std::memcmp(before, after, sizeof before) != 0)
+    // The registers always hold the coefficients: when these were not
+    // worked out again they are already written.
+    if (coef_.SetCutoffResoSelf(cutoff, reso, self))
         refresh();
 }
 
@@ -878,30 +918,22 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
         float c;
         if (!softCeg_) {
             const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
-            cutoffItp_[i].SetTarget(t, direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
-            c = std::fmin(upper_[i], cegEnable_[i] ? v + ceg : v);
+            const float v = stepToward(cutoffItp_[i], t, direct);
+            c = minOf(upper_[i], cegEnable_[i] ? v + ceg : v);
             if (cmEnable_[i])
                 c += lfo;
-            c = std::fmax(lower_[i], c);
+            c = maxOf(lower_[i], c);
         } else {
-            cutoffItp_[i].SetTarget(cutoff_[i], direct);
-            const float v = cutoffItp_[i].current;
-            cutoffItp_[i].Process();
+            const float v = stepToward(cutoffItp_[i], cutoff_[i], direct);
             float t = clampRange(cegEnable_[i] ? v + ceg : v);
-            offsetItp_[i].SetTarget(offset, direct);
-            const float o = offsetItp_[i].current;
-            offsetItp_[i].Process();
+            const float o = stepToward(offsetItp_[i], offset, direct);
             if (cmEnable_[i]) {
                 t = clampRange(t + o);
                 t += lfo;
             }
-            c = std::fmax(lower_[i], std::fmin(upper_[i], t));
+            c = maxOf(lower_[i], minOf(upper_[i], t));
         }
-        resoItp_[i].SetTarget(static_cast<float>(reso_[i]), direct);
-        const float r = resoItp_[i].current;
-        resoItp_[i].Process();
+        const float r = stepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
         // Cutoff, resonance and self oscillation, worked out only when
         // one of them moved.
         stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
@@ -911,12 +943,11 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 
 void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
 {
-    for (int i = 0; i < 2; ++i) {
-        cutoffItp_[i] = twin.cutoffItp_[i];
-        offsetItp_[i] = twin.offsetItp_[i];
-        resoItp_[i] = twin.resoItp_[i];
-        stage_[i].CopyCoefFrom(twin.stage_[i]);
-    }
+    // The smoothers are not copied: this unit's own step never runs. Every
+    // setter reaches both units: the step changed only what comes from the
+    // cutoff, resonance and self oscillation.
+    for (int i = 0; i < 2; ++i)
+        stage_[i].TakeCutoffResoSelfFrom(twin.stage_[i]);
     firstPage_ = twin.firstPage_;
 }
 

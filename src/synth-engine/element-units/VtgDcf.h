@@ -48,8 +48,25 @@ public:
     virtual void SetSelf(float v);
     virtual void SetThru(float v);
     // SetCutoff(c), SetResoLog(x), SetSelf(v) in one: only what changed is
-    // worked out again, and the coefficients once, if anything changed.
-    void SetCutoffResoSelf(float c, float x, float v);
+    // worked out again, and the coefficients once, if anything changed
+    // (returns whether they were).
+    bool SetCutoffResoSelf(float c, float x, float v);
+    // Takes what SetCutoffResoSelf changes from a coefficient set whose
+    // other settings are the same as this one's (the rest is not copied).
+    void TakeCutoffResoSelf(const CDcfCoef& other)
+    {
+        FA = other.FA;
+        FB = other.FB;
+        QA = other.QA;
+        QB = other.QB;
+        S_A = other.S_A;
+        cutoff_ = other.cutoff_;
+        f_ = other.f_;
+        R_ = other.R_;
+        resoLog_ = other.resoLog_;
+        resoLogValid_ = other.resoLogValid_;
+        self_ = other.self_;
+    }
 
     float FA = 0, FB = 0, QA = 0, QB = 0, LP = 0, HP = 0, BE = 0, S_A = 0, Thru = 0;
     int32_t type = 0;
@@ -120,6 +137,19 @@ public:
         held_ = other.held_;
         refresh();
     }
+    // CopyCoefFrom for a stage whose settings are those of `other` but for
+    // what SetCutoffResoSelf changes (every other setter reaches both): only
+    // that, and the registers it moves, are taken.
+    void TakeCutoffResoSelfFrom(const CDcfOvf2M& other)
+    {
+        coef_.TakeCutoffResoSelf(other.coef_);
+        held_ = other.held_;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
+    }
     float reg(int k) const { return regs_[k][lane_]; }
     // Whether all four lanes of the group pass their input (Thru = 1).
     bool passes() const { return regs_[11][0] == 1.0f && regs_[11][1] == 1.0f && regs_[11][2] == 1.0f && regs_[11][3] == 1.0f; }
@@ -185,6 +215,8 @@ public:
     // The parameter step of a unit whose settings are those of `twin` (the
     // right unit of a channel, whose left unit has just taken the step with
     // the same values): takes its results instead of working them out.
+    // Its own cutoff and resonance smoothers are left as they stand: a unit
+    // that takes this step never takes its own.
     void ProcessParameterLike(const CVtgDcf& twin);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();

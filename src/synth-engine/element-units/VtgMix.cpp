@@ -143,12 +143,14 @@ void CVtgMix::SetSampleRate(float rate)
     if (!(rate > 0.0f))
         return;
     pageFactor_ = static_cast<float>(kPage) * 44100.0f / rate;
+    settled_ = false;
     setSteps();
 }
 
 void CVtgMix::applyConnection()
 {
     int ids[4], pairs[8];
+    settled_ = false;
     stock_->GetConnection(kind_, args_[0], args_[1], args_[2], ids, pairs);
     for (int d = 0; d < 4; ++d) {
         slot_[d] = ids[d] >= 0 && ids[d] <= 8 ? ids[d] : 8;
@@ -162,17 +164,21 @@ void CVtgMix::SetDevCat(int32_t kind, int32_t arg)
 {
     kind_ = kind;
     args_[0] = arg;
+    settled_ = false;
     fader_.SetTarget(15.9375f, false);
 }
 
 void CVtgMix::SetSendLevel(int slot, int32_t reg)
 {
-    if (slot >= 0 && slot < 8)
+    if (slot >= 0 && slot < 8) {
         levels_[slot] = static_cast<float>(reg) * 0.0625f;
+        settled_ = false;
+    }
 }
 
 void CVtgMix::SetKeyOn(int32_t kind, int32_t a1, int32_t a2, int32_t a3, const int32_t levels[8])
 {
+    settled_ = false;
     fader_.SetTarget(0.0f, true);
     kind_ = kind;
     args_[0] = a1;
@@ -185,16 +191,22 @@ void CVtgMix::SetKeyOn(int32_t kind, int32_t a1, int32_t a2, int32_t a3, const i
 
 void CVtgMix::ProcessParameter()
 {
+    if (settled_)
+        return;
     const float r0 = fader_.current;
     const float r1 = fader_.Process();
     if (r1 == 15.9375f) {
         applyConnection();
         fader_.SetTarget(0.0f, false);
     }
+    // Settled: nothing moved this page, nor will on the next (the same
+    // registers would be written again) until a setter is called.
+    bool settled = r0 == r1 && fader_.current == fader_.target && !(r1 == 15.9375f);
     for (int d = 0; d < 4; ++d) {
         smoother_[d].SetTarget(levels_[slot_[d]], false);
         const float a = smoother_[d].current + r0;
         const float b = smoother_[d].Process() + r1;
+        settled = settled && a == b && smoother_[d].current == smoother_[d].target;
         if (!(a == lastLevel_[d])) {
             lastLevel_[d] = a;
             lastGain_[d] = ksyn_unit2_mix_LevelGain(a);
@@ -208,6 +220,7 @@ void CVtgMix::ProcessParameter()
         regFlt_[2 * d][lane_] = g0;
         regFlt_[2 * d + 1][lane_] = (g1 - g0) / static_cast<float>(kPage);
     }
+    settled_ = settled;
 }
 
 namespace {

@@ -68,6 +68,11 @@ private:
     // holds is not converted again); NaN matches no level.
     float lastLevel_[4] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
     float lastGain_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The last step moved nothing (routing fader and send levels at their
+    // targets, each destination's gain held across the page): the next one
+    // would write the same registers, and is skipped until a setter is
+    // called.
+    bool settled_ = false;
 };
 
 } // namespace unit2

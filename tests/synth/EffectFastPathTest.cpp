@@ -1,0 +1,490 @@
+// The effect modules' faster loops against their plain forms: the same bits
+// on every test signal. The filter sections are held against a plain
+// reading written here (the state kept in the object, as the unit's rule
+// reads); the modules with a fast and a plain form run both, two cores side
+// by side, the plain one under sef_EffectsUseBaseline.
+
+#include "effects/keff_dmi.h"
+#include "effects/modules/sef_mcd_mod.h"
+#include "effects/modules/sef_mcd_rev.h"
+#include "effects/sef_block.h"
+#include "effects/sef_filter.h"
+#include "effects/sef_units.h"
+#include "effects/uef_preset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sef = keff::dmi::up::sef;
+
+namespace {
+
+uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The same bits, or both NaN (a NaN's payload may depend on which operand
+// the processor meets first, which is not part of any rule here).
+bool sameValue(float a, float b)
+{
+    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
+}
+
+// Index of the first sample where the two runs differ, or -1.
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return static_cast<long>(i);
+    return -1;
+}
+
+// A test signal of n samples: a swept sine, noise, full-scale steps and
+// clipped bursts, single impulses, runs of signed zeros and a stretch of
+// silence; `seed` varies the noise and the sweep.
+std::vector<float> testSignal(int n, uint32_t seed)
+{
+    std::vector<float> s(static_cast<size_t>(n));
+    uint32_t noise = seed * 2654435761u + 1u;
+    double phase = 0.0;
+    for (int i = 0; i < n; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float white = static_cast<float>(static_cast<int32_t>(noise)) / 2147483648.0f;
+        const int part = (i / 2000) % 6;
+        const double f = 30.0 * std::pow(600.0, double(i % 2000) / 2000.0) * (1.0 + 0.1 * (seed % 3));
+        phase += 2.0 * M_PI * f / 44100.0;
+        float v = 0.0f;
+        switch (part) {
+        case 0: v = static_cast<float>(0.6 * std::sin(phase)); break;
+        case 1: v = 0.3f * white; break;
+        case 2: v = (i / 50) % 2 ? 1.0f : -1.0f; break;
+        case 3: v = static_cast<float>(1.7 * std::sin(phase)); break; // beyond full scale
+        case 4: v = i % 500 == 0 ? 0.9f : ((i / 7) % 2 ? -0.0f : 0.0f); break;
+        default: v = 0.0f; break;
+        }
+        s[static_cast<size_t>(i)] = v;
+    }
+    return s;
+}
+
+// ---- Filter sections ----
+
+// The sections as their rule reads: each sample's sum in the order written,
+// the state kept in the object from sample to sample.
+struct PlainIir {
+    float A0, A1, A2, B1, B2;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+    void first(const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const float x = in[i];
+            const float v = A0 * x + A1 * x1 + B1 * y1;
+            x1 = x;
+            y1 = v;
+            out[i] = v;
+        }
+    }
+    void second(const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const float x = in[i];
+            const float v = A0 * x + A1 * x1 + A2 * x2 + B1 * y1 + B2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = v;
+            out[i] = v;
+        }
+    }
+};
+
+// The one-pole low-pass as its rule reads.
+struct PlainLowPass {
+    float K;
+    float v = 0.0f;
+    void run(const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            v = v + K * (in[i] - v);
+            out[i] = v;
+        }
+    }
+};
+
+struct Coefs {
+    const char* name;
+    float a0, a1, a2, b1, b2;
+};
+
+// Coefficient sets: a low shelf and a peak (stable), an identity, a pure
+// delay, a marginal resonance, and an unstable one that overflows to
+// infinity and NaN within the run.
+const Coefs kCoefs[] = {
+    {"shelf", 0.9f, -0.35f, 0.1f, 0.6f, -0.15f},
+    {"peak", 1.2f, -1.9f, 0.75f, 1.9f, -0.95f},
+    {"identity", 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"delay", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+    {"marginal", 0.01f, 0.0f, -0.01f, 1.99f, -0.9999f},
+    {"unstable", 1.0f, 0.5f, 0.25f, 1.5f, 0.9f},
+};
+
+TEST(EffectFastPath, FilterSectionsMatchTheirPlainReading)
+{
+    const std::vector<float> signal = testSignal(12000, 1);
+    // Block lengths as the modules hand them over: whole pages, short pages
+    // and single samples, so that the state carries across calls.
+    const int lengths[] = {64, 1, 63, 17, 64, 0, 5, 64};
+    for (const Coefs& c : kCoefs) {
+        for (bool inPlace : {false, true}) {
+            for (int order : {1, 2}) {
+                SCOPED_TRACE(std::string(c.name) + (inPlace ? " in place" : " apart") + " order " +
+                             std::to_string(order));
+                sef::IirD1M fast;
+                fast.SetA0(c.a0);
+                fast.SetA1(c.a1);
+                fast.SetA2(c.a2);
+                fast.SetB1(c.b1);
+                fast.SetB2(c.b2);
+                PlainIir plain{c.a0, c.a1, c.a2, c.b1, c.b2};
+                std::vector<float> got(signal.size()), want(signal.size());
+                std::vector<float> work = signal;
+                size_t at = 0;
+                for (int k = 0; at < signal.size(); ++k) {
+                    const int n = static_cast<int>(std::min<size_t>(lengths[k % 8], signal.size() - at));
+                    const float* in = inPlace ? work.data() + at : signal.data() + at;
+                    float* out = inPlace ? work.data() + at : got.data() + at;
+                    if (order == 1) {
+                        fast.Process1(in, out, n);
+                        plain.first(signal.data() + at, want.data() + at, n);
+                    } else {
+                        fast.Process2(in, out, n);
+                        plain.second(signal.data() + at, want.data() + at, n);
+                    }
+                    at += static_cast<size_t>(n);
+                }
+                if (inPlace)
+                    got = work;
+                EXPECT_EQ(firstDifference(got, want), -1);
+                EXPECT_TRUE(sameValue(fast.x1, plain.x1) && sameValue(fast.y1, plain.y1));
+                if (order == 2) {
+                    EXPECT_TRUE(sameValue(fast.x2, plain.x2) && sameValue(fast.y2, plain.y2));
+                }
+            }
+        }
+    }
+}
+
+TEST(EffectFastPath, OnePoleLowPassMatchesItsPlainReading)
+{
+    const std::vector<float> signal = testSignal(12000, 2);
+    const int lengths[] = {64, 1, 63, 0, 17};
+    for (float k : {0.001f, 0.25f, 1.0f, 1.9f, 2.5f}) {
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE("k " + std::to_string(k) + (inPlace ? " in place" : " apart"));
+            sef::Dcf1M fast;
+            fast.SetK(k);
+            PlainLowPass plain{k};
+            std::vector<float> got(signal.size()), want(signal.size()), work = signal;
+            size_t at = 0;
+            for (int c = 0; at < signal.size(); ++c) {
+                const int n = static_cast<int>(std::min<size_t>(lengths[c % 5], signal.size() - at));
+                if (inPlace)
+                    fast.ProcessLPF(work.data() + at, work.data() + at, n);
+                else
+                    fast.ProcessLPF(signal.data() + at, got.data() + at, n);
+                plain.run(signal.data() + at, want.data() + at, n);
+                at += static_cast<size_t>(n);
+            }
+            EXPECT_EQ(firstDifference(inPlace ? work : got, want), -1);
+            EXPECT_TRUE(sameValue(fast.v, plain.v));
+        }
+    }
+}
+
+// ---- Whole modules, fast against plain ----
+
+struct CoreDeleter {
+    void operator()(keff::dmi::CCore* c) const { delete c; }
+};
+using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
+
+CorePtr makeCore(uint32_t blockType)
+{
+    switch (blockType) {
+    case 2: return CorePtr(keff_dmi_CreateRevNew());
+    case 3: return CorePtr(keff_dmi_CreateChoNew());
+    default: return CorePtr(keff_dmi_CreateVarNew());
+    }
+}
+
+struct Row {
+    uint32_t blockType;
+    uint32_t key;
+};
+
+// The rows of the reverb, chorus and variation blocks whose type runs one
+// of the given modules.
+std::vector<Row> rowsRunning(std::initializer_list<sef::McdKind> kinds)
+{
+    std::vector<Row> rows;
+    using M = uef::PresetEffectTypeManager;
+    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
+        const M::BLOCK& blk = M::BLOCK::TABLE[b];
+        if (blk.blockType < 2 || blk.blockType > 4)
+            continue;
+        for (uint32_t k = 0; k < blk.presetCount; ++k) {
+            const sef::McdKind kind = sef::sef_ModuleKindOf(blk.presets[k].baseTypeId);
+            for (sef::McdKind want : kinds)
+                if (kind == want)
+                    rows.push_back({blk.blockType, blk.presets[k].key});
+        }
+    }
+    return rows;
+}
+
+// Renders the row through two cores in step, the second with the plain
+// loops, in host blocks of varying length; halfway, two user parameters
+// move (new coefficients and delay lengths while the lines hold signal).
+// Returns the first output sample where they differ, -1 when none does; the
+// module the core ran is reported through `ran`.
+long fastAgainstPlain(const Row& row, sef::McdKind& ran)
+{
+    CorePtr fast = makeCore(row.blockType), plain = makeCore(row.blockType);
+    for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
+        c->SetSampleRate(44100.0f);
+        c->SetDmiParameter(1, 0, static_cast<short>(row.key >> 8));
+        c->SetDmiParameter(2, 0, static_cast<short>(row.key & 0xFF));
+    }
+    const int total = 24000;
+    const std::vector<float> left = testSignal(total, row.key), right = testSignal(total, row.key + 7);
+    std::vector<float> outFast[2], outPlain[2];
+    const int lengths[] = {256, 64, 37, 128, 1, 300};
+    ran = sef::McdKind::NoEff;
+    int done = 0;
+    for (int k = 0; done < total; ++k) {
+        const int n = std::min(lengths[k % 6], total - done);
+        if (done >= total / 2 && done - n < total / 2) {
+            for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
+                c->SetDmiParameter(3, 0, 90);
+                c->SetDmiParameter(3, 2, 20);
+            }
+        }
+        for (int form = 0; form < 2; ++form) {
+            std::vector<float> l(left.begin() + done, left.begin() + done + n);
+            std::vector<float> r(right.begin() + done, right.begin() + done + n);
+            float* io[2] = {l.data(), r.data()};
+            sef::sef_EffectsUseBaseline(form == 1);
+            (form == 0 ? fast : plain)->Process(io, io, n);
+            sef::sef_EffectsUseBaseline(false);
+            std::vector<float>* out = form == 0 ? outFast : outPlain;
+            out[0].insert(out[0].end(), l.begin(), l.end());
+            out[1].insert(out[1].end(), r.begin(), r.end());
+        }
+        const sef::BlockU5m* blk = fast->block();
+        for (int kind = 0; kind < static_cast<int>(sef::McdKind::Count); ++kind)
+            if (blk->currentModule() == blk->module(static_cast<sef::McdKind>(kind)) &&
+                kind != static_cast<int>(sef::McdKind::NoEff))
+                ran = static_cast<sef::McdKind>(kind);
+        done += n;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const long at = firstDifference(outFast[side], outPlain[side]);
+        if (at >= 0)
+            return at * 2 + side;
+    }
+    return -1;
+}
+
+void expectRowsMatch(std::initializer_list<sef::McdKind> kinds)
+{
+    const std::vector<Row> rows = rowsRunning(kinds);
+    ASSERT_FALSE(rows.empty());
+    for (const Row& row : rows) {
+        sef::McdKind ran;
+        const long at = fastAgainstPlain(row, ran);
+        EXPECT_EQ(at, -1) << "block " << row.blockType << " type " << std::hex << row.key << std::dec
+                          << ": first difference at sample " << at / 2 << (at % 2 ? " right" : " left");
+        bool expected = false;
+        for (sef::McdKind k : kinds)
+            expected = expected || k == ran;
+        EXPECT_TRUE(expected) << "block " << row.blockType << " type " << std::hex << row.key
+                              << " did not run its module";
+    }
+}
+
+TEST(EffectFastPath, ModulationDelayRowsMatchThePlainForm)
+{
+    expectRowsMatch({sef::McdKind::Mod});
+}
+
+// Every coefficient register and every address register written with
+// pseudo-random words (feedback and cross-feed gains the programs never
+// give, delays down to a sample, saturating lines), the modulation pages
+// filled with pseudo-random values: a module of each form over its own work
+// area, page for page.
+// The first output sample where the two forms differ (times two, plus one
+// for the right side), -1 when none does; how many of the left side's
+// samples are finite and not zero, out of how many.
+struct Compared {
+    long at = -1;
+    size_t live = 0, total = 0;
+};
+
+template <class Module>
+Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*minShift)(int reg))
+{
+    std::vector<float> work[2];
+    std::unique_ptr<Module> m[2];
+    for (int f = 0; f < 2; ++f) {
+        work[f].assign(sef::kWorkArea, 0.0f);
+        m[f].reset(new Module(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory));
+        m[f]->SetSampleRate(44100.0f);
+        m[f]->Reset();
+    }
+    uint32_t x = seed * 747796405u + 2891336453u;
+    auto next = [&x]() {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    auto writeRegisters = [&]() {
+        for (int reg = 0; reg < registers; ++reg) {
+            // Words of every size, so that some networks saturate and
+            // others ring or decay.
+            const int shift = std::max(minShift(reg), static_cast<int>(next() % 9));
+            const short value = static_cast<short>(static_cast<int16_t>(next() & 0xFFFF) >> shift);
+            // Small delays most of the time, anywhere in the memory otherwise.
+            const uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
+            for (int f = 0; f < 2; ++f) {
+                m[f]->SetCoef(value, static_cast<unsigned short>(reg));
+                if (reg % 3 == 0)
+                    m[f]->SetAdrs(adrs, static_cast<unsigned short>(reg));
+            }
+        }
+    };
+    writeRegisters();
+    const int pages = 300;
+    const std::vector<float> left = testSignal(pages * 64, seed), right = testSignal(pages * 64, seed + 1);
+    std::vector<float> out[2][2];
+    for (int p = 0; p < pages; ++p) {
+        if (p == pages / 2)
+            writeRegisters();
+        const int n = p % 5 == 4 ? 1 + static_cast<int>(next() % 64) : 64;
+        float lfo[8 * 64];
+        for (float& v : lfo)
+            v = static_cast<float>(static_cast<int32_t>(next()) >> 16) / 32768.0f;
+        for (int f = 0; f < 2; ++f) {
+            std::memcpy(work[f].data(), lfo, sizeof lfo);
+            float inL[64], inR[64], oL[64], oR[64];
+            std::memcpy(inL, left.data() + p * 64, sizeof inL);
+            std::memcpy(inR, right.data() + p * 64, sizeof inR);
+            float* in[2] = {inL, inR};
+            float* o[2] = {oL, oR};
+            sef::sef_EffectsUseBaseline(f == 1);
+            m[f]->ProcessPage(in, o, n);
+            sef::sef_EffectsUseBaseline(false);
+            out[f][0].insert(out[f][0].end(), oL, oL + n);
+            out[f][1].insert(out[f][1].end(), oR, oR + n);
+        }
+    }
+    Compared result;
+    for (float v : out[0][0])
+        result.live += std::isfinite(v) && v != 0.0f;
+    result.total = out[0][0].size();
+    for (int side = 0; side < 2 && result.at < 0; ++side) {
+        const long at = firstDifference(out[0][side], out[1][side]);
+        if (at >= 0)
+            result.at = at * 2 + side;
+    }
+    return result;
+}
+
+TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        // The EQ sections' feedback words (b1, b2) kept small enough for
+        // the sections to stay stable.
+        const Compared c = randomRegistersFastAgainstPlain<sef::McdU5mMod>(seed, 89, [](int reg) {
+            const int k = reg < 31 ? (reg - 8) % 5 : (reg - 31) % 5;
+            const bool eq = (reg >= 8 && reg <= 22) || (reg >= 31 && reg <= 45);
+            return eq && (k == 2 || k == 3) ? 6 : 0;
+        });
+        EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
+                            << (c.at % 2 ? " right" : " left");
+        // The comparison means something only while the module sounds.
+        EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
+    }
+}
+
+TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
+{
+    expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3});
+}
+
+TEST(EffectFastPath, ReverbRandomRegistersMatchThePlainForm)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        // Words kept small enough for the feedback paths to decay (the
+        // reverb's memory writes do not saturate).
+        const Compared c = randomRegistersFastAgainstPlain<sef::McdU5mRev>(seed, 96, [](int) { return 3; });
+        EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
+                            << (c.at % 2 ? " right" : " left");
+        EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
+    }
+}
+
+// Every wave, polarity and start offset, slow to the fastest rates, with and
+// without smoothing, over pages of every length the block hands over: the
+// modulation pages the same bits in both forms, and the phase the same
+// after each page.
+TEST(EffectFastPath, LfoPagesMatchThePlainForm)
+{
+    const uint16_t freqs[] = {1, 127, 0x1C0, 0x3FF};
+    const int lengths[] = {64, 3, 61, 1, 4, 0, 64, 17};
+    for (uint16_t wave = 0; wave < 8; ++wave)
+        for (uint16_t polarity = 0; polarity < 2; ++polarity)
+            for (uint16_t offset : {0, 5, 11})
+                for (uint16_t smoothing : {0, 40})
+                    for (uint16_t freq : freqs) {
+                        SCOPED_TRACE("wave " + std::to_string(wave) + " polarity " + std::to_string(polarity) +
+                                     " offset " + std::to_string(offset) + " smoothing " +
+                                     std::to_string(smoothing) + " freq " + std::to_string(freq));
+                        sef::Lfo lfo[2];
+                        for (sef::Lfo& l : lfo) {
+                            l.SetRegFreq(freq);
+                            l.SetRegWave(polarity, wave, offset, smoothing);
+                            l.phase = 0x0ABCDEFu;
+                        }
+                        for (int page = 0; page < 24; ++page) {
+                            const int n = lengths[page % 8];
+                            float out[2][64];
+                            for (int f = 0; f < 2; ++f) {
+                                sef::sef_EffectsUseBaseline(f == 1);
+                                lfo[f].Process(out[f], n);
+                                sef::sef_EffectsUseBaseline(false);
+                            }
+                            const std::vector<float> a(out[0], out[0] + n), b(out[1], out[1] + n);
+                            ASSERT_EQ(firstDifference(a, b), -1) << "page " << page;
+                            ASSERT_EQ(lfo[0].phase, lfo[1].phase) << "page " << page;
+                            ASSERT_TRUE(sameValue(lfo[0].smoother.v, lfo[1].smoother.v)) << "page " << page;
+                        }
+                    }
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The interpolator's page passes over many rates: every narrowed
+// bandwidth the pitch can ask for, from just above the original pitch to
+// the top of the range, each sample against a plain reading of the rule,
+// on the baseline pass and on the widest pass the processor has.
+
+#include "SynthHarness.h"
+
+#include "synth-engine/channel-engine/Osc.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace synthtest;
+using namespace ksyn::SoftGLS2;
+
+namespace {
+
+const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+
+// One output sample from the rule, with the sum of its taps' magnitudes
+// (the scale float rounding of a reordered sum is measured against).
+struct Reading {
+    double value;
+    double magnitude;
+};
+
+Reading plainSample(const double x[8], uint32_t frac, float s)
+{
+    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
+    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+    const uint32_t q = frac >> 7;
+    const float phi = static_cast<float>(frac) / 8388608.0f;
+    Reading r{0.0, 0.0};
+    for (int k = 0; k < 8; ++k) {
+        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
+        double S;
+        if (e >= 1.0f) {
+            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
+        } else {
+            const float v = e * (phi + 3.0f) + 4.0f - e * static_cast<float>(k);
+            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
+            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
+            const int32_t row = (V >> 12) & 2047;
+            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
+        }
+        r.value += x[k] * W * S;
+        r.magnitude += std::fabs(x[k] * W * S);
+    }
+    r.value *= G;
+    r.magnitude *= G;
+    return r;
+}
+
+// A bright looped tone: eleven partials and a little noise, so that every
+// tap's weight shows in the sum.
+TestWave brightWave()
+{
+    TestWave wave;
+    const double pi = 3.14159265358979323846;
+    uint32_t noise = 11;
+    for (int i = 0; i < TestWave::kSamples; ++i) {
+        double v = 0.0;
+        for (int h = 1; h <= 11; ++h)
+            v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + h) / h;
+        noise = noise * 1664525u + 1013904223u;
+        v = 0.8 * v / 3.0 + 0.2 * (double(noise >> 8) / double(1u << 23) - 1.0);
+        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
+        wave.samples[i] = s;
+        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+    }
+    return wave;
+}
+
+// Renders `pages` pages of the wave at a fixed pitch step on the pass the
+// switch selects; checks each sample against the rule and returns them all.
+std::vector<float> renderAndCheck(const TestWave& wave, float step, int pages, double& worstRelative)
+{
+    VTG_TAG_CHNL image;
+    vtg_PowerOnImage(&image, 0, nullptr);
+    image.vr.waveMode = 9;
+    image.vr.wave = &wave.record;
+    CWavLnr reader;
+    EXPECT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+    float out[64];
+    CItp8 itp;
+    EXPECT_TRUE(itp.Initialize(&reader, out));
+    itp.SetKeyOn();
+    itp.SetPitch(step);
+    auto sample = [&](int64_t m) {
+        return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
+    };
+    const float s = std::fmin(step, 4.0f);
+    const uint32_t stepFixed = static_cast<uint32_t>(s * 8388608.0f);
+    int64_t position = 0;
+    uint32_t frac = 0;
+    std::vector<float> all;
+    worstRelative = 0.0;
+    for (int page = 0; page < pages; ++page) {
+        itp.ProcessPage();
+        for (int i = 0; i < 64; ++i) {
+            double x[8];
+            for (int k = 0; k < 8; ++k)
+                x[k] = sample(position - 3 + k);
+            const Reading r = plainSample(x, frac, s);
+            const double apart = std::fabs(out[i] - r.value);
+            if (r.magnitude > 0.0) {
+                worstRelative = std::max(worstRelative, apart / r.magnitude);
+            } else {
+                EXPECT_EQ(out[i], 0.0f) << "page " << page << " sample " << i;
+            }
+            all.push_back(out[i]);
+            const uint32_t c = stepFixed + frac;
+            frac = c & 0x7FFFFF;
+            position += c >> 23;
+        }
+    }
+    return all;
+}
+
+TEST(InterpolatorFastPath, EveryNarrowedBandwidthFollowsThePlainReading)
+{
+    // Steps from just above 1 (a bandwidth factor just under 1) through
+    // the octave (the narrowest kernel) to the top of the range and beyond
+    // it (held at 4), with a dense sweep between so that pages meet every
+    // part of the table; phases walk through the whole cycle at each.
+    std::vector<float> steps = {1.00001f, 1.0001f, 1.001f, 1.01f, 1.0594631f, 1.4999f, 1.5f, 1.999999f,
+                                2.0f,     2.000001f, 2.5f, 3.1f, 3.999999f, 4.0f, 5.5f};
+    for (int i = 1; i < 96; ++i)
+        steps.push_back(1.0f + 3.0f * static_cast<float>(i) / 96.0f + 1.0f / 4099.0f);
+    const TestWave wave = brightWave();
+    const bool avx2 = [] {
+        ksyn_sgls2_Itp8UseBaseline(false);
+        return ksyn_sgls2_UseAvx2();
+    }();
+    const bool avx512 = avx2 && ksyn_sgls2_Itp8AllowAvx512(true);
+    if (!avx2)
+        std::printf("[ SKIPPED  ] the AVX2 passes: this processor lacks AVX2 or FMA (baseline pass checked)\n");
+    else if (!avx512)
+        std::printf("[ SKIPPED  ] the AVX-512 parts: this processor lacks AVX-512 (baseline and AVX2 checked)\n");
+    enum Path { Baseline, Avx2, Avx512 };
+    const char* const names[] = {"baseline pass", "AVX2 pass", "AVX2 pass with AVX-512 parts"};
+    for (const float step : steps)
+        for (const Path path : {Baseline, Avx2, Avx512}) {
+            if ((path == Avx2 && !avx2) || (path == Avx512 && !avx512))
+                continue;
+            SCOPED_TRACE("step " + std::to_string(step) + " (" + names[path] + ")");
+            ksyn_sgls2_Itp8UseBaseline(path == Baseline);
+            ksyn_sgls2_Itp8AllowAvx512(path == Avx512);
+            double worst = 0.0;
+            const std::vector<float> r = renderAndCheck(wave, step, 24, worst);
+            // Within float rounding of the rule: the sums' order is the
+            // only difference, every tap's table position is the rule's.
+            EXPECT_LE(worst, 1e-6);
+            // Not silent: a pass that wrote nothing would pass the check
+            // above only where the rule gives zeros.
+            double peak = 0.0;
+            for (float v : r)
+                peak = std::max(peak, std::fabs(double(v)));
+            EXPECT_GT(peak, 0.3); // full scale is about 1
+        }
+    ksyn_sgls2_Itp8AllowAvx512(true);
+    ksyn_sgls2_Itp8UseBaseline(false);
+}
+
+TEST(InterpolatorFastPath, RepeatedPagesGiveTheSameBits)
+{
+    // Two interpolators over the same wave and step, one run right after
+    // the other and one after a page at another pitch on a third reader in
+    // between: a pass that kept anything from an earlier page (staged
+    // indices, weights) would give other bits.
+    const TestWave wave = brightWave();
+    VTG_TAG_CHNL image;
+    vtg_PowerOnImage(&image, 0, nullptr);
+    image.vr.waveMode = 9;
+    image.vr.wave = &wave.record;
+    CWavLnr readers[3];
+    CItp8 itps[3];
+    float out[3][64];
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(readers[c].Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+        ASSERT_TRUE(itps[c].Initialize(&readers[c], out[c]));
+        itps[c].SetKeyOn();
+    }
+    itps[0].SetPitch(1.7f);
+    itps[1].SetPitch(1.7f);
+    itps[2].SetPitch(2.9f);
+    for (int page = 0; page < 30; ++page) {
+        itps[0].ProcessPage();
+        itps[2].ProcessPage();
+        itps[1].ProcessPage();
+        ASSERT_EQ(std::memcmp(out[0], out[1], sizeof out[0]), 0) << "page " << page;
+        bool differs = false;
+        for (int i = 0; i < 64; ++i)
+            differs = differs || out[2][i] != out[0][i];
+        EXPECT_TRUE(differs) << "page " << page;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterpolatorFastPath, LanesTurnIntoFramesAsTheRuleSays)
+{
+    // A group's four lanes into frame-major group buffers, a quarter of
+    // each lane, silent lanes as zeros, a mono lane's right side as its left
+    // side, and the same scaled by the pre-gain: on the baseline loop and on
+    // the widest one, for mono, mixed and stereo groups and several silent
+    // lanes, every value exactly as the plain reading gives it.
+    const bool avx2 = [] {
+        ksyn_sgls2_Itp8UseBaseline(false);
+        return ksyn_sgls2_UseAvx2();
+    }();
+    if (!avx2)
+        std::printf("[ SKIPPED  ] the AVX2 loop: this processor lacks AVX2 or FMA (baseline loop checked)\n");
+    const TestWave wave;
+    VTG_TAG_CHNL image;
+    vtg_PowerOnImage(&image, 0, nullptr);
+    constexpr int kPage = 64;
+    const float monoCases[][4] = {{1, 1, 1, 1}, {1, 0, 1, 0}, {0, 0, 0, 0}, {0, 1, 1, 1}};
+    const float silenceCases[][4] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, 1, 1}};
+    const float preGain = 0.7071f;
+    for (const auto& monoFlags : monoCases)
+        for (const auto& silence : silenceCases)
+            for (const bool baseline : {true, false}) {
+                if (!baseline && !avx2)
+                    continue;
+                ksyn_sgls2_Itp8UseBaseline(baseline);
+                auto cmn = std::make_unique<TOscCmn>();
+                std::vector<float> groupL(4 * kPage, -9.0f), groupR(4 * kPage, -9.0f);
+                std::vector<float> scaledL(4 * kPage, -9.0f), scaledR(4 * kPage, -9.0f);
+                TOsc osc;
+                ASSERT_TRUE(osc.Initialize(cmn.get(), wave.bytes.data(), wave.bytes.size(), &image.vr, groupL.data(),
+                                           groupR.data(), 0));
+                for (int side = 0; side < 2; ++side)
+                    for (int k = 0; k < 4; ++k)
+                        for (int i = 0; i < kPage; ++i)
+                            cmn->lane[0][side][k][i] = (side ? -1.0f : 1.0f) * (0.013f * float(i + 1) + float(k) * 0.37f);
+                for (int k = 0; k < 4; ++k)
+                    cmn->mono[0][k] = monoFlags[k];
+                const bool allMono = monoFlags[0] == 1 && monoFlags[1] == 1 && monoFlags[2] == 1 && monoFlags[3] == 1;
+                osc.ProcessPage(preGain, scaledL.data(), scaledR.data(), silence);
+                SCOPED_TRACE(std::string(baseline ? "baseline" : "AVX2") + " mono " + std::to_string(monoFlags[0]) +
+                             std::to_string(monoFlags[1]) + std::to_string(monoFlags[2]) +
+                             std::to_string(monoFlags[3]) + " silent " + std::to_string(silence[0]) +
+                             std::to_string(silence[1]) + std::to_string(silence[2]) + std::to_string(silence[3]));
+                for (int i = 0; i < kPage; ++i)
+                    for (int k = 0; k < 4; ++k) {
+                        const bool sounding = silence[k] == 0.0f;
+                        const float left = sounding ? cmn->lane[0][0][k][i] * 0.25f : 0.0f;
+                        const float right =
+                            monoFlags[k] == 1.0f ? left : (sounding ? cmn->lane[0][1][k][i] * 0.25f : 0.0f);
+                        ASSERT_EQ(groupL[i * 4 + k], left) << "frame " << i << " lane " << k;
+                        ASSERT_EQ(scaledL[i * 4 + k], left * preGain) << "frame " << i << " lane " << k;
+                        if (allMono)
+                            continue; // the right sides are not read then
+                        ASSERT_EQ(groupR[i * 4 + k], right) << "frame " << i << " lane " << k;
+                        ASSERT_EQ(scaledR[i * 4 + k], right * preGain) << "frame " << i << " lane " << k;
+                    }
+            }
+    ksyn_sgls2_Itp8UseBaseline(false);
+}
+
+} // namespace
