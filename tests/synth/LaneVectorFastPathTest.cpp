@@ -292,7 +292,8 @@ std::vector<uint32_t> renderMixer(int width)
     for (int l = 0; l < 4; ++l) {
         EXPECT_TRUE(mix[l].Initialize(cmn.get(), &stock, inL.data(), inR.data(), 9, l - 1, l));
         const int32_t levels[8] = {3 * l, 10 + l, 40, 255, 255, 255, 255, 255};
-        mix[l].SetKeyOn(0, 0, -1, -1, levels);
+        // Lane 3 sends its third destination elsewhere (the lanes part).
+        mix[l].SetKeyOn(l == 3 ? 6 : 0, 0, -1, -1, levels);
     }
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> d(-1.0f, 1.0f);
@@ -300,6 +301,15 @@ std::vector<uint32_t> renderMixer(int width)
     for (int page = 0; page < 50; ++page) {
         if (page == 20)
             mix[2].SetSendLevel(1, 70); // a glide of several pages, then held again
+        if (page == 35) {
+            // Every lane on the same buses, then one sending to none.
+            const int32_t levels[8] = {0, 16, 40, 255, 255, 255, 255, 255};
+            mix[3].SetKeyOn(0, 0, -1, -1, levels);
+        }
+        if (page == 42) {
+            const int32_t levels[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            mix[1].SetKeyOn(2, 0, -1, -1, levels);
+        }
         for (CVtgMix& m : mix)
             m.ProcessParameter();
         for (size_t i = 0; i < inL.size(); ++i) {

@@ -301,6 +301,12 @@ struct Biquad16 {
             y1 = x1;
             y2 = x2;
         }
+        copyTo(regs);
+    }
+
+    // The states (after save) into the given stages' registers.
+    KSYN_LANES16 void copyTo(float (*const regs[4])[4]) const
+    {
         storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], x1);
         storeFour(regs[0][1], regs[1][1], regs[2][1], regs[3][1], x2);
         storeFour(regs[0][2], regs[1][2], regs[2][2], regs[3][2], y1);
@@ -331,7 +337,8 @@ KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const floa
 
 } // namespace
 
-KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], const float* const in[4], float* const out[4])
+KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], CCeq* const twins[3][4], const float* const in[4],
+                                               float* const out[4])
 {
     float (*const r0[4])[4] = {s[0][0]->regs_, s[0][1]->regs_, s[0][2]->regs_, s[0][3]->regs_};
     float (*const r1[4])[4] = {s[1][0]->regs_, s[1][1]->regs_, s[1][2]->regs_, s[1][3]->regs_};
@@ -346,11 +353,16 @@ KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], const float*
     q0.save(r0);
     q1.save(r1);
     q2.save(r2);
+    const Biquad16* const q[3] = {&q0, &q1, &q2};
+    for (int k = 0; k < 3; ++k) {
+        float (*const t[4])[4] = {twins[k][0]->regs_, twins[k][1]->regs_, twins[k][2]->regs_, twins[k][3]->regs_};
+        q[k]->copyTo(t);
+    }
 }
 #else
 void CCeq::processFourAvx2(CCeq* const[4]) {}
 void CCeq::processFourAvx512(CCeq* const[4]) {}
-void CCeq::processChainFourAvx512(CCeq* const[3][4], const float* const[4], float* const[4]) {}
+void CCeq::processChainFourAvx512(CCeq* const[3][4], CCeq* const[3][4], const float* const[4], float* const[4]) {}
 #endif
 
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
@@ -436,15 +448,20 @@ void CVtgCeq::ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4
             {&left[0]->stage_[0], &left[1]->stage_[0], &left[2]->stage_[0], &left[3]->stage_[0]},
             {&left[0]->stage_[1], &left[1]->stage_[1], &left[2]->stage_[1], &left[3]->stage_[1]},
             {&left[0]->stage_[2], &left[1]->stage_[2], &left[2]->stage_[2], &left[3]->stage_[2]}};
+        // The right stages take the states as they are saved.
+        CCeq* const twins[3][4] = {
+            {&right[0]->stage_[0], &right[1]->stage_[0], &right[2]->stage_[0], &right[3]->stage_[0]},
+            {&right[0]->stage_[1], &right[1]->stage_[1], &right[2]->stage_[1], &right[3]->stage_[1]},
+            {&right[0]->stage_[2], &right[1]->stage_[2], &right[2]->stage_[2], &right[3]->stage_[2]}};
         const float* const in[4] = {left[0]->in_, left[1]->in_, left[2]->in_, left[3]->in_};
         float* const out[4] = {left[0]->out_, left[1]->out_, left[2]->out_, left[3]->out_};
-        CCeq::processChainFourAvx512(stages, in, out);
-    } else {
-        for (int g = 0; g < 4; ++g)
-            klib_buf_LmtRep(left[g]->in_, -1.0f, 1.0f, left[g]->out_, kPage * 4);
-        for (int s = 0; s < 3; ++s)
-            CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
+        CCeq::processChainFourAvx512(stages, twins, in, out);
+        return;
     }
+    for (int g = 0; g < 4; ++g)
+        klib_buf_LmtRep(left[g]->in_, -1.0f, 1.0f, left[g]->out_, kPage * 4);
+    for (int s = 0; s < 3; ++s)
+        CCeq::ProcessPageFour(left[0]->stage_[s], left[1]->stage_[s], left[2]->stage_[s], left[3]->stage_[s]);
     for (int g = 0; g < 4; ++g) {
         for (int s = 0; s < 3; ++s)
             right[g]->stage_[s].CopyStateFrom(left[g]->stage_[s]);

@@ -33,8 +33,10 @@ private:
     friend class CVtgCeq;
     static void processFourAvx2(CCeq* const s[4]);
     // Four groups' inputs clamped to -1 ... 1 and run through their three
-    // stages s[0], s[1], s[2] into out, frame by frame (AVX-512 only).
-    static void processChainFourAvx512(CCeq* const s[3][4], const float* const in[4], float* const out[4]);
+    // stages s[0], s[1], s[2] into out, frame by frame (AVX-512 only); the
+    // twin stages (the right side of mono groups) take the same states.
+    static void processChainFourAvx512(CCeq* const s[3][4], CCeq* const twins[3][4], const float* const in[4],
+                                       float* const out[4]);
     static void processFourAvx512(CCeq* const s[4]);
     struct State;
     float (*regs_)[4] = nullptr;

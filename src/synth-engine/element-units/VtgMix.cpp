@@ -225,6 +225,14 @@ void CVtgMix::ProcessParameter()
 
 namespace {
 
+typedef int32_t KlibV4I4 __attribute__((vector_size(16)));
+
+// Whether a comparison holds in all four lanes.
+inline bool allLanes(KlibV4I4 m)
+{
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+}
+
 // Sums of four frames' lanes: {sum(a), sum(b), sum(c), sum(d)}.
 inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
 {
@@ -237,28 +245,31 @@ inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
 
 void CVtgMix::ProcessPage()
 {
+    const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
+                                                  sutg::CStock::kBuffers, sutg::CStock::kBuffers};
     for (int d = 0; d < 4; ++d) {
         const float* g0 = regFlt_[2 * d];
         const float* inc = regFlt_[2 * d + 1];
         const int32_t* left = regInt_[2 * d];
         const int32_t* right = regInt_[2 * d + 1];
-        bool silent = true, valid = true;
-        for (int k = 0; k < 4; ++k) {
-            silent = silent && g0[k] == 0.0f && inc[k] == 0.0f;
-            valid = valid && left[k] >= 0 && left[k] < sutg::CStock::kBuffers && right[k] >= 0 &&
-                    right[k] < sutg::CStock::kBuffers;
-        }
-        if (silent || !valid)
-            continue; // adds nothing (or would write outside the stock)
-        if (left[0] == left[1] && left[0] == left[2] && left[0] == left[3] && right[0] == right[1] &&
-            right[0] == right[2] && right[0] == right[3]) {
+        // The four lanes' tests at once (a lane's comparison is all ones
+        // where it holds).
+        KlibV4 g = klib_v4_load(g0);
+        const KlibV4 step = klib_v4_load(inc);
+        KlibV4I4 lb, rb;
+        std::memcpy(&lb, left, sizeof lb);
+        std::memcpy(&rb, right, sizeof rb);
+        const KlibV4I4 still = step == klib_v4_splat(0.0f);
+        if (allLanes(still & (g == klib_v4_splat(0.0f))))
+            continue; // adds nothing
+        if (!allLanes((lb >= nil) & (lb < buffers) & (rb >= nil) & (rb < buffers)))
+            continue; // would write outside the stock
+        if (allLanes((lb == KlibV4I4{lb[0], lb[0], lb[0], lb[0]}) & (rb == KlibV4I4{rb[0], rb[0], rb[0], rb[0]}))) {
             // One pair of buses for the whole group: the four lanes' ramped
             // signals are summed per frame, four frames at a time.
             float* busL = buses_[left[0]];
             float* busR = buses_[right[0]];
-            KlibV4 g = klib_v4_load(g0);
-            const KlibV4 step = klib_v4_load(inc);
-            if (step[0] == 0.0f && step[1] == 0.0f && step[2] == 0.0f && step[3] == 0.0f) {
+            if (allLanes(still)) {
                 // No ramp: the walk holds g + 0 from its first step on (the
                 // first frame takes g itself), so the frames need not wait
                 // for one another.
