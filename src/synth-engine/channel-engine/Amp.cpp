@@ -303,11 +303,9 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
         if (!handled)
             target = target_[segment_];
     }
-    level_.SetTarget(target, false);
     level_.SetRate(rate_[segment_]);
     hold_.SetRate(rate_[segment_]);
-    const float b = level_.current;
-    level_.Process();
+    const float b = unit2::ksyn_unit2_StepToward(level_, target, false);
     hold_.Process();
     const float e = level_.current;
 

@@ -117,46 +117,6 @@ void CDcfCoef::SetCutoff(float c)
 
 namespace {
 
-// std::fmin and std::fmax without the call where the operands are ordered
-// and unequal (the only answer either can give); a tie (the two zeros may
-// differ in sign) or a NaN goes to the library.
-inline float minOf(float x, float y)
-{
-    if (x < y)
-        return x;
-    if (y < x)
-        return y;
-    return std::fmin(x, y);
-}
-
-// Sets a smoother's target and takes its step; returns where it stood
-// before the step. A smoother already standing at the target (bit for bit)
-// is only told so: its step would leave it there.
-inline float stepToward(CKlibItpLnr& s, float target, bool direct)
-{
-    uint32_t a, b;
-    std::memcpy(&a, &s.current, sizeof a);
-    std::memcpy(&b, &target, sizeof b);
-    if (s.current == target && a == b) {
-        s.target = target;
-        s.stopped = true;
-        return s.current;
-    }
-    s.SetTarget(target, direct);
-    const float v = s.current;
-    s.Process();
-    return v;
-}
-
-inline float maxOf(float x, float y)
-{
-    if (x > y)
-        return x;
-    if (y > x)
-        return y;
-    return std::fmax(x, y);
-}
-
 float resoFromLog(float x)
 {
     const float u = (32.0f - x) * 0.03125f;
@@ -235,7 +195,7 @@ void CDcfCoef::SetCoef()
     const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
     if (type >= 0 && type <= 4) {
         FA = FB = f_;
-        q = minOf(q0(f_), R_);
+        q = ksyn_unit2_MinOf(q0(f_), R_);
     } else if (type == 5 || type == 6) {
         FA = 1.0f;
         FB = f_;
@@ -246,14 +206,14 @@ void CDcfCoef::SetCoef()
         q = 1.0f;
     } else {
         const float e = static_cast<float>(std::sin(double(f_) * kPi / 4.0));
-        FA = FB = 2.0f * e - e * e * minOf(1.0f, R_);
-        q = minOf(q0(FA), R_);
+        FA = FB = 2.0f * e - e * e * ksyn_unit2_MinOf(1.0f, R_);
+        q = ksyn_unit2_MinOf(q0(FA), R_);
     }
     QA = self_ ? 0.0f : q;
     QB = onePole_ ? c_ : (bandNorm_ ? 1.0f : q) * c_;
     S_A = 1.0f;
     if (warped && !thru_)
-        S_A = minOf(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
+        S_A = ksyn_unit2_MinOf(1.0f, 1.0f + 0.5f * q * q - 0.25f * f_);
 }
 
 bool CDcfOvf2M::Initialize(float (*groupRegs)[20][4], int lane, const float* in, float* out)
@@ -918,22 +878,22 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
         float c;
         if (!softCeg_) {
             const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
-            const float v = stepToward(cutoffItp_[i], t, direct);
-            c = minOf(upper_[i], cegEnable_[i] ? v + ceg : v);
+            const float v = ksyn_unit2_StepToward(cutoffItp_[i], t, direct);
+            c = ksyn_unit2_MinOf(upper_[i], cegEnable_[i] ? v + ceg : v);
             if (cmEnable_[i])
                 c += lfo;
-            c = maxOf(lower_[i], c);
+            c = ksyn_unit2_MaxOf(lower_[i], c);
         } else {
-            const float v = stepToward(cutoffItp_[i], cutoff_[i], direct);
+            const float v = ksyn_unit2_StepToward(cutoffItp_[i], cutoff_[i], direct);
             float t = clampRange(cegEnable_[i] ? v + ceg : v);
-            const float o = stepToward(offsetItp_[i], offset, direct);
+            const float o = ksyn_unit2_StepToward(offsetItp_[i], offset, direct);
             if (cmEnable_[i]) {
                 t = clampRange(t + o);
                 t += lfo;
             }
-            c = maxOf(lower_[i], minOf(upper_[i], t));
+            c = ksyn_unit2_MaxOf(lower_[i], ksyn_unit2_MinOf(upper_[i], t));
         }
-        const float r = stepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
+        const float r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
         // Cutoff, resonance and self oscillation, worked out only when
         // one of them moved.
         stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);

@@ -5,7 +5,9 @@
 
 #include "synth-engine/dsp-util/KlibItp.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ksyn {
 namespace unit2 {
@@ -36,6 +38,46 @@ void ksyn_unit2_FilterLimitWidth(int widest);
 // allows.
 int ksyn_unit2_FilterWidth();
 int ksyn_unit2_FilterWidthAvailable();
+
+// std::fmin and std::fmax without the call where the operands are ordered
+// and unequal (the only answer either can give); a tie (the two zeros may
+// differ in sign) or a NaN goes to the library.
+inline float ksyn_unit2_MinOf(float x, float y)
+{
+    if (x < y)
+        return x;
+    if (y < x)
+        return y;
+    return std::fmin(x, y);
+}
+
+inline float ksyn_unit2_MaxOf(float x, float y)
+{
+    if (x > y)
+        return x;
+    if (y > x)
+        return y;
+    return std::fmax(x, y);
+}
+
+// Sets a smoother's target and takes its step (SetTarget, then Process);
+// returns where it stood before the step. A smoother already standing at
+// the target, bit for bit, is only told so: its step would leave it there.
+inline float ksyn_unit2_StepToward(CKlibItpLnr& s, float target, bool direct)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &s.current, sizeof a);
+    std::memcpy(&b, &target, sizeof b);
+    if (s.current == target && a == b) {
+        s.target = target;
+        s.stopped = true;
+        return s.current;
+    }
+    s.SetTarget(target, direct);
+    const float v = s.current;
+    s.Process();
+    return v;
+}
 
 class CDcfCoef {
 public:

@@ -1,4 +1,5 @@
 #include "synth-engine/element-units/VtgEg.h"
+#include "synth-engine/element-units/VtgDcf.h"
 
 #include "synth-engine/element-units/VtgTables.h"
 
@@ -109,13 +110,9 @@ int32_t CVtgEg::GetHoldTime() const
 
 float CVtgEg::Process()
 {
-    itp_.SetTarget(target_[segment_], false);
     itp_.SetRate(step_[segment_]);
-    if (segment_ == kHold) {
-        // The level stands while the hold counts its pages.
-        itp_.SetTarget(itp_.current, false);
-    }
-    itp_.Process();
+    // The level stands while the hold counts its pages.
+    ksyn_unit2_StepToward(itp_, segment_ == kHold ? itp_.current : target_[segment_], false);
     switch (segment_) {
     case kHold:
         if (++holdCounter_ >= holdPages_) {

@@ -1,4 +1,5 @@
 #include "synth-engine/element-units/VtgLfo.h"
+#include "synth-engine/element-units/VtgDcf.h"
 
 #include "synth-engine/element-units/VtgTables.h"
 
@@ -316,8 +317,8 @@ void CVtgLfoAm::SetKeyOn(int32_t phase, float legLevel, int32_t wave, int32_t ph
 
 float CVtgLfoAm::Process(int32_t phase, float legLevel)
 {
-    smoother_.SetTarget(totalDepth(legLevel), false);
-    const float d = smoother_.Process();
+    ksyn_unit2_StepToward(smoother_, totalDepth(legLevel), false);
+    const float d = smoother_.current;
     output_ = (-0.5f * polarity_ * waveValue(phase) + 0.5f) * d;
     return output_;
 }
@@ -354,8 +355,8 @@ void CVtgLfoCm::SetKeyOn(int32_t phase, float legLevel, int32_t wave, int32_t ph
 float CVtgLfoCm::Process(int32_t phase, float legLevel)
 {
     const float d = totalDepth(legLevel);
-    smoother_.SetTarget(d, false);
-    const float s = smoother_.Process();
+    ksyn_unit2_StepToward(smoother_, d, false);
+    const float s = smoother_.current;
     output_ = (0.5f * polarity_ * waveValue(phase) - 0.5f) * s;
     centreOffset_ = centreFactor_ * d;
     return output_ * 1200.0f;
