@@ -4,6 +4,7 @@
 // on the baseline pass and on the widest pass the processor has.
 
 #include "SynthHarness.h"
+#include "synth/support/Itp8Rule.h"
 
 #include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/element-units/VtgTables.h"
@@ -24,41 +25,6 @@ using namespace ksyn::SoftGLS2;
 namespace {
 
 const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
-
-// One output sample from the rule, with the sum of its taps' magnitudes
-// (the scale float rounding of a reordered sum is measured against).
-struct Reading {
-    double value;
-    double magnitude;
-};
-
-Reading plainSample(const double x[8], uint32_t frac, float s)
-{
-    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
-    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-    const uint32_t q = frac >> 7;
-    const float phi = static_cast<float>(frac) / 8388608.0f;
-    Reading r{0.0, 0.0};
-    for (int k = 0; k < 8; ++k) {
-        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
-        double S;
-        if (e >= 1.0f) {
-            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
-        } else {
-            const float v = e * (phi + 3.0f) + 4.0f - e * static_cast<float>(k);
-            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
-            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
-            const int32_t row = (V >> 12) & 2047;
-            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
-        }
-        r.value += x[k] * W * S;
-        r.magnitude += std::fabs(x[k] * W * S);
-    }
-    r.value *= G;
-    r.magnitude *= G;
-    return r;
-}
 
 // A bright looped tone: eleven partials and a little noise, so that every
 // tap's weight shows in the sum.
@@ -82,48 +48,18 @@ TestWave brightWave()
 }
 
 // Renders `pages` pages of the wave at a fixed pitch step on the pass the
-// switch selects; checks each sample against the rule and returns them all.
+// switches select; checks each sample against the rule and returns them all.
 std::vector<float> renderAndCheck(const TestWave& wave, float step, int pages, double& worstRelative)
 {
-    VTG_TAG_CHNL image;
-    vtg_PowerOnImage(&image, 0, nullptr);
-    image.vr.waveMode = 9;
-    image.vr.wave = &wave.record;
-    CWavLnr reader;
-    EXPECT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-    float out[64];
-    CItp8 itp;
-    EXPECT_TRUE(itp.Initialize(&reader, out));
-    itp.SetKeyOn();
-    itp.SetPitch(step);
-    auto sample = [&](int64_t m) {
-        return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
-    };
-    const float s = std::fmin(step, 4.0f);
-    const uint32_t stepFixed = static_cast<uint32_t>(s * 8388608.0f);
-    int64_t position = 0;
-    uint32_t frac = 0;
     std::vector<float> all;
     worstRelative = 0.0;
-    for (int page = 0; page < pages; ++page) {
-        itp.ProcessPage();
-        for (int i = 0; i < 64; ++i) {
-            double x[8];
-            for (int k = 0; k < 8; ++k)
-                x[k] = sample(position - 3 + k);
-            const Reading r = plainSample(x, frac, s);
-            const double apart = std::fabs(out[i] - r.value);
-            if (r.magnitude > 0.0) {
-                worstRelative = std::max(worstRelative, apart / r.magnitude);
-            } else {
-                EXPECT_EQ(out[i], 0.0f) << "page " << page << " sample " << i;
-            }
-            all.push_back(out[i]);
-            const uint32_t c = stepFixed + frac;
-            frac = c & 0x7FFFFF;
-            position += c >> 23;
-        }
-    }
+    walkItp8(wave, step, pages, [&](int page, int i, float out, const Itp8Reading& r) {
+        if (r.magnitude > 0.0)
+            worstRelative = std::max(worstRelative, std::fabs(out - r.value) / r.magnitude);
+        else
+            EXPECT_EQ(out, 0.0f) << "page " << page << " sample " << i;
+        all.push_back(out);
+    });
     return all;
 }
 

@@ -2,6 +2,7 @@
 // their rules.
 
 #include "SynthHarness.h"
+#include "synth/support/Itp8Rule.h"
 
 #include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/element-units/VtgTables.h"
@@ -20,104 +21,13 @@ namespace {
 // The references below read the tables outside an engine.
 const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 
-// The interpolation of one output sample, written out from the rule.
-double referenceSample(const double x[8], uint32_t frac, float s)
-{
-    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
-    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-    const uint32_t q = frac >> 7;
-    double acc = 0.0;
-    for (int k = 0; k < 8; ++k) {
-        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
-        double S;
-        if (e >= 1.0f) {
-            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
-        } else {
-            const float phi = static_cast<float>(frac) / 8388608.0f;
-            const float v = e * (phi + 3.0f) + 4.0f - e * static_cast<float>(k);
-            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
-            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
-            const int32_t row = (V >> 12) & 2047;
-            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
-        }
-        acc += x[k] * W * S;
-    }
-    return acc * G;
-}
-
 TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
 {
-    TestWave wave;
-    VTG_TAG_CHNL image;
-    vtg_PowerOnImage(&image, 0, nullptr);
-    image.vr.waveMode = 9;
-    image.vr.wave = &wave.record;
-    for (float step : {0.37f, 1.0f, 1.25f, 1.5f, 2.0f, 2.9f, 3.99f}) {
-        CWavLnr reader;
-        ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-        float out[64];
-        CItp8 itp;
-        ASSERT_TRUE(itp.Initialize(&reader, out));
-        itp.SetKeyOn();
-        itp.SetPitch(step);
-
-        // The reference walks the looped wave by the same fixed-point phase.
-        auto sample = [&](int64_t m) {
-            return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
-        };
-        int64_t position = 0; // the sample at window slot 3
-        uint32_t frac = 0;
-        for (int page = 0; page < 40; ++page) {
-            itp.ProcessPage();
-            for (int i = 0; i < 64; ++i) {
-                double x[8];
-                for (int k = 0; k < 8; ++k)
-                    x[k] = sample(position - 3 + k);
-                const double expected = referenceSample(x, frac, step);
-                ASSERT_NEAR(out[i], expected, 2e-6) << "step " << step << " page " << page << " sample " << i;
-                const uint32_t c = static_cast<uint32_t>(step * 8388608.0f) + frac;
-                frac = c & 0x7FFFFF;
-                position += c >> 23;
-            }
-        }
-    }
-}
-
-// One output sample of a narrowed (pitched-up) page from the rule, with the
-// size of its rounding (the gain times the sum of the taps' magnitudes) and
-// the number of taps whose table position, worked out as the fast pass does
-// it (scaled by 2^23 before the subtraction), falls elsewhere.
-struct NarrowSample {
-    double value, magnitude;
-    int positionsApart;
-};
-
-NarrowSample narrowReference(const double x[8], uint32_t frac, float s)
-{
-    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
-    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-    const uint32_t q = frac >> 7;
-    const float phi = static_cast<float>(frac) / 8388608.0f;
-    const float base = e * (phi + 3.0f) + 4.0f;
-    NarrowSample r{0.0, 0.0, 0};
-    for (int k = 0; k < 8; ++k) {
-        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
-        const float v = base - e * static_cast<float>(k);
-        const int32_t V = static_cast<int32_t>(v * 8388608.0f);
-        const int32_t scaled = static_cast<int32_t>(base * 8388608.0f - (e * static_cast<float>(k)) * 8388608.0f);
-        if (scaled >> 7 != V >> 7)
-            ++r.positionsApart;
-        const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
-        const int32_t row = (V >> 12) & 2047;
-        const double S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
-        r.value += x[k] * W * S;
-        r.magnitude += std::fabs(x[k] * W * S);
-    }
-    r.value *= G;
-    r.magnitude *= G;
-    return r;
+    const TestWave wave;
+    for (float step : {0.37f, 1.0f, 1.25f, 1.5f, 2.0f, 2.9f, 3.99f})
+        walkItp8(wave, step, 40, [&](int page, int i, float out, const Itp8Reading& r) {
+            ASSERT_NEAR(out, r.value, 2e-6) << "step " << step << " page " << page << " sample " << i;
+        });
 }
 
 TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
@@ -151,41 +61,15 @@ TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
                              (baseline ? " (baseline pass)" : " (widest pass)"));
                 ksyn_sgls2_Itp8UseBaseline(baseline);
                 const float step = static_cast<float>(std::pow(2.0, semitones / 12.0));
-                VTG_TAG_CHNL image;
-                vtg_PowerOnImage(&image, 0, nullptr);
-                image.vr.waveMode = 9;
-                image.vr.wave = &wave.record;
-                CWavLnr reader;
-                ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-                float out[64];
-                CItp8 itp;
-                ASSERT_TRUE(itp.Initialize(&reader, out));
-                itp.SetKeyOn();
-                itp.SetPitch(step);
-                auto sample = [&](int64_t m) {
-                    return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
-                };
-                int64_t position = 0;
-                uint32_t frac = 0;
                 double signal = 0.0, error = 0.0;
                 long apart = 0;
-                for (int page = 0; page < 80; ++page) {
-                    itp.ProcessPage();
-                    for (int i = 0; i < 64; ++i) {
-                        double x[8];
-                        for (int k = 0; k < 8; ++k)
-                            x[k] = sample(position - 3 + k);
-                        const NarrowSample r = narrowReference(x, frac, std::fmin(step, 4.0f));
-                        apart += r.positionsApart;
-                        ASSERT_LE(std::fabs(out[i] - r.value), 1e-6 * r.magnitude + 1e-30)
-                            << "page " << page << " sample " << i;
-                        signal += r.value * r.value;
-                        error += (out[i] - r.value) * (out[i] - r.value);
-                        const uint32_t c = static_cast<uint32_t>(std::fmin(step, 4.0f) * 8388608.0f) + frac;
-                        frac = c & 0x7FFFFF;
-                        position += c >> 23;
-                    }
-                }
+                walkItp8(wave, step, 80, [&](int page, int i, float out, const Itp8Reading& r) {
+                    apart += r.positionsApart;
+                    ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
+                        << "page " << page << " sample " << i;
+                    signal += r.value * r.value;
+                    error += (out - r.value) * (out - r.value);
+                });
                 // The fast pass works out every tap's position as the rule
                 // does, bit for bit.
                 EXPECT_EQ(apart, 0);
@@ -293,7 +177,7 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
                 got.insert(got.end(), out, out + 64);
                 for (int i = 0; i < 64; ++i) {
                     const float step = std::fmin(4.0f, pitch * factor);
-                    expected.push_back(static_cast<float>(referenceSample(&history[at], frac, step)));
+                    expected.push_back(static_cast<float>(itp8RuleSample(&history[at], frac, step).value));
                     if (plain.ended && plain.oneShot)
                         continue; // the phase stands: the last window is held
                     const uint32_t c = static_cast<uint32_t>(step * 8388608.0f) + frac;

@@ -1,0 +1,107 @@
+// The 8-point interpolator written out from its rule, for tests that hold
+// the engine's passes against it: one output sample from eight window
+// samples, and a walk that renders an interpolator over a looped test wave
+// page by page and hands each output sample with the rule's reading.
+#pragma once
+
+#include "synth/SynthHarness.h"
+
+#include "synth-engine/channel-engine/Osc.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace synthtest {
+
+// One output sample from the rule, with the size of its rounding (the gain
+// times the sum of the taps' magnitudes) and, for a narrowed kernel, the
+// number of taps whose table position, worked out as the fast pass does it
+// (scaled by 2^23 before the subtraction), falls elsewhere.
+struct Itp8Reading {
+    double value;
+    double magnitude;
+    int positionsApart;
+};
+
+inline Itp8Reading itp8RuleSample(const double x[8], uint32_t frac, float s)
+{
+    using namespace ksyn::SoftGLS2;
+    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
+    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+    const uint32_t q = frac >> 7;
+    const float phi = static_cast<float>(frac) / 8388608.0f;
+    const float base = e * (phi + 3.0f) + 4.0f;
+    Itp8Reading r{0.0, 0.0, 0};
+    for (int k = 0; k < 8; ++k) {
+        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
+        double S;
+        if (e >= 1.0f) {
+            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
+        } else {
+            const float v = base - e * static_cast<float>(k);
+            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
+            const int32_t scaled =
+                static_cast<int32_t>(base * 8388608.0f - (e * static_cast<float>(k)) * 8388608.0f);
+            if (scaled >> 7 != V >> 7)
+                ++r.positionsApart;
+            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
+            const int32_t row = (V >> 12) & 2047;
+            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
+        }
+        r.value += x[k] * W * S;
+        r.magnitude += std::fabs(x[k] * W * S);
+    }
+    r.value *= G;
+    r.magnitude *= G;
+    return r;
+}
+
+// Renders `pages` pages of `wave` at the pitch step `step` (held at 4, as
+// the interpolator holds it) on whichever pass the switches select, and
+// calls check(page, sample, output, reading) for every output sample, the
+// reading taken from the rule over the same fixed-point phase walk; a
+// fatal failure in check ends the walk.
+template <class Check>
+void walkItp8(const TestWave& wave, float step, int pages, Check check)
+{
+    using namespace ksyn::SoftGLS2;
+    VTG_TAG_CHNL image;
+    vtg_PowerOnImage(&image, 0, nullptr);
+    image.vr.waveMode = 9;
+    image.vr.wave = &wave.record;
+    CWavLnr reader;
+    ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+    float out[64];
+    CItp8 itp;
+    ASSERT_TRUE(itp.Initialize(&reader, out));
+    itp.SetKeyOn();
+    itp.SetPitch(step);
+    auto sample = [&](int64_t m) {
+        return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
+    };
+    const float s = std::fmin(step, 4.0f);
+    const uint32_t stepFixed = static_cast<uint32_t>(s * 8388608.0f);
+    int64_t position = 0; // the sample at window slot 3
+    uint32_t frac = 0;
+    for (int page = 0; page < pages; ++page) {
+        itp.ProcessPage();
+        for (int i = 0; i < 64; ++i) {
+            double x[8];
+            for (int k = 0; k < 8; ++k)
+                x[k] = sample(position - 3 + k);
+            check(page, i, out[i], itp8RuleSample(x, frac, s));
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const uint32_t c = stepFixed + frac;
+            frac = c & 0x7FFFFF;
+            position += c >> 23;
+        }
+    }
+}
+
+} // namespace synthtest
