@@ -490,29 +490,45 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
     }
 }
 
+// The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
+constexpr int32_t narrowWeightPair(int w)
+{
+    return (w << 16) | (32 - w);
+}
+#define P(w) narrowWeightPair(w)
+alignas(64) constexpr int32_t kNarrowWeightPairs[32] = {
+    P(0),  P(1),  P(2),  P(3),  P(4),  P(5),  P(6),  P(7),  P(8),  P(9),  P(10), P(11), P(12), P(13), P(14), P(15),
+    P(16), P(17), P(18), P(19), P(20), P(21), P(22), P(23), P(24), P(25), P(26), P(27), P(28), P(29), P(30), P(31)};
+#undef P
+
 // The narrowed pass's second stage (every tap's table index and weight
 // pair) two samples to a 16-lane vector, where the processor has AVX-512:
-// the same lane arithmetic as the eight-lane loop (written with the
-// compiler's vector types, which it turns into the 16-lane instructions).
-typedef float KlibV16 __attribute__((vector_size(64)));
-typedef int32_t KlibI16 __attribute__((vector_size(64)));
-
+// the same lane arithmetic as the eight-lane loop, the weight pair taken
+// from a table of the 32 pairs instead of worked out.
 __attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseScaled, const float* ekScaled8,
                                                                int32_t (*at)[8], int32_t (*weights)[8])
 {
-    KlibV16 ek;
+    alignas(64) float ek16[16];
     for (int k = 0; k < 16; ++k)
-        ek[k] = ekScaled8[k % 8];
+        ek16[k] = ekScaled8[k % 8];
+    const __m512 ek = _mm512_load_ps(ek16);
+    // The weight pair (w << 16) | (32 - w) of w = (V >> 7) & 31 looked up by
+    // one two-table permute, which reads only the index's low five bits.
+    const __m512i pairsLo = _mm512_load_si512(kNarrowWeightPairs),
+                  pairsHi = _mm512_load_si512(kNarrowWeightPairs + 16);
+    // Sample i's base in the low eight lanes, sample i + 1's above.
+    const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    // (The all-lanes masked forms: the plain ones' undefined sources set
+    // off uninitialised-value warnings.)
     for (int i = 0; i < unit2::kPage; i += 2) {
-        const float b0 = baseScaled[i], b1 = baseScaled[i + 1];
-        // Sample i's base in the low eight lanes, sample i + 1's above.
-        const KlibV16 b = {b0, b0, b0, b0, b0, b0, b0, b0, b1, b1, b1, b1, b1, b1, b1, b1};
-        const KlibI16 V = __builtin_convertvector(b - ek, KlibI16); // truncates, as the eight-lane loop does
-        const KlibI16 w = (V >> 7) & 31;
-        const KlibI16 index = V >> 12;
-        const KlibI16 pair = (w << 16) | (32 - w);
-        std::memcpy(at[i], &index, sizeof index);
-        std::memcpy(weights[i], &pair, sizeof pair);
+        const __m512 b = _mm512_maskz_permutexvar_ps(
+            0xFFFF, sel,
+            _mm512_castps128_ps512(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(baseScaled + i)))));
+        // Truncates, as the eight-lane loop does.
+        const __m512i V = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_sub_ps(b, ek));
+        _mm512_storeu_si512(at[i], _mm512_maskz_srai_epi32(0xFFFF, V, 12));
+        _mm512_storeu_si512(weights[i],
+                            _mm512_permutex2var_epi32(pairsLo, _mm512_maskz_srli_epi32(0xFFFF, V, 7), pairsHi));
     }
 }
 
@@ -643,10 +659,19 @@ bool CItp8::ProcessPage()
             fresh = false;
             factor = rateFactor_;
             const float s = std::fmin(4.0f, pitch_ * factor);
-            const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
-            G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-            e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-            stepFixed = static_cast<uint32_t>(s * float(kOne));
+            // The terms follow from s alone: a step the last page had takes
+            // them as they were (the gain table is large, and its entry is
+            // seldom still in the cache a page later).
+            if (!(s == termsStep_)) {
+                const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
+                termsStep_ = s;
+                termsGain_ = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+                termsE_ = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+                termsFixed_ = static_cast<uint32_t>(s * float(kOne));
+            }
+            G = termsGain_;
+            e = termsE_;
+            stepFixed = termsFixed_;
         }
         plan.frac[i] = frac_;
         plan.pos[i] = fetched;

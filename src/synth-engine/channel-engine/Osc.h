@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace ksyn {
 namespace SoftGLS2 {
@@ -98,6 +99,10 @@ private:
     float pitch_ = 1.0f;
     float rateFactor_ = 1.0f;
     bool ended_ = true;
+    // The step terms of the last step worked out (none at first).
+    float termsStep_ = std::numeric_limits<float>::quiet_NaN();
+    float termsGain_ = 0.0f, termsE_ = 1.0f;
+    uint32_t termsFixed_ = 0;
 };
 
 class TOsc {

@@ -1,0 +1,181 @@
+// The interpolator's page passes where their forms differ: the narrowed
+// pass with and without its 16-lane index stage gives the same bits, and an
+// interpolator whose pitch moves between pages follows the rule at every
+// page (its step terms must be the current step's, never an earlier one's).
+
+#include "SynthHarness.h"
+
+#include "synth-engine/channel-engine/Osc.h"
+#include "synth-engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace synthtest;
+using namespace ksyn::SoftGLS2;
+
+namespace {
+
+const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+
+// A looped tone with many partials and some noise, so that every tap shows.
+TestWave richWave()
+{
+    TestWave wave;
+    const double pi = 3.14159265358979323846;
+    uint32_t noise = 5;
+    for (int i = 0; i < TestWave::kSamples; ++i) {
+        double v = 0.0;
+        for (int h = 1; h <= 9; ++h)
+            v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + 0.5 * h) / h;
+        noise = noise * 1664525u + 1013904223u;
+        v = 0.75 * v / 3.0 + 0.25 * (double(noise >> 8) / double(1u << 23) - 1.0);
+        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
+        wave.samples[i] = s;
+        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+    }
+    return wave;
+}
+
+struct Player {
+    VTG_TAG_CHNL image;
+    CWavLnr reader;
+    CItp8 itp;
+    float out[64];
+
+    explicit Player(const TestWave& wave)
+    {
+        vtg_PowerOnImage(&image, 0, nullptr);
+        image.vr.waveMode = 9;
+        image.vr.wave = &wave.record;
+        EXPECT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
+        EXPECT_TRUE(itp.Initialize(&reader, out));
+        itp.SetKeyOn();
+    }
+};
+
+// One output sample by the rule, plainly: the kernel's taps from the
+// tables, summed in doubles; with the sum of the taps' magnitudes.
+void ruleSample(const double x[8], uint32_t frac, float s, double& value, double& magnitude)
+{
+    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
+    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+    const uint32_t q = frac >> 7;
+    const float phi = static_cast<float>(frac) / 8388608.0f;
+    value = magnitude = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
+        double S;
+        if (e >= 1.0f) {
+            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
+        } else {
+            const float v = e * (phi + 3.0f) + 4.0f - e * static_cast<float>(k);
+            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
+            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
+            const int32_t row = (V >> 12) & 2047;
+            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
+        }
+        value += x[k] * W * S * G;
+        magnitude += std::fabs(x[k] * W * S * G);
+    }
+}
+
+TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
+{
+    ksyn_sgls2_Itp8UseBaseline(false);
+    if (!ksyn_sgls2_UseAvx2() || !ksyn_sgls2_Itp8AllowAvx512(true)) {
+        std::printf("[ SKIPPED  ] the 16-lane index stage: this processor lacks AVX2, FMA or AVX-512 (nothing "
+                    "to compare)\n");
+        ksyn_sgls2_Itp8AllowAvx512(true);
+        return;
+    }
+    const TestWave wave = richWave();
+    // Every narrowed bandwidth: steps from just above 1 to 2 (the
+    // narrowest) and on to the top, densely, plus the full-bandwidth ones.
+    std::vector<float> steps = {0.5f, 1.0f, 1.00001f, 1.001f, 1.5f, 2.0f, 2.000001f, 3.999999f, 4.0f, 6.0f};
+    for (int i = 1; i < 128; ++i)
+        steps.push_back(1.0f + 3.0f * static_cast<float>(i) / 128.0f + 1.0f / 8191.0f);
+    for (const float step : steps) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        Player narrowOnly(wave), wide(wave);
+        narrowOnly.itp.SetPitch(step);
+        wide.itp.SetPitch(step);
+        bool sounding = false;
+        for (int page = 0; page < 20; ++page) {
+            ksyn_sgls2_Itp8AllowAvx512(false);
+            narrowOnly.itp.ProcessPage();
+            ksyn_sgls2_Itp8AllowAvx512(true);
+            wide.itp.ProcessPage();
+            ASSERT_EQ(std::memcmp(narrowOnly.out, wide.out, sizeof wide.out), 0) << "page " << page;
+            for (float v : wide.out)
+                sounding = sounding || std::fabs(v) > 0.1f;
+        }
+        EXPECT_TRUE(sounding); // full scale is about 1
+    }
+    ksyn_sgls2_Itp8AllowAvx512(true);
+}
+
+TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
+{
+    // Pitch steps that change every page or every few pages, return to
+    // earlier values and cross between the full and the narrowed
+    // bandwidth: each page against the rule at that page's step, on every
+    // pass the processor has.
+    const TestWave wave = richWave();
+    const float pattern[] = {1.0f, 1.3f, 1.3f, 2.0f, 1.3f, 0.75f, 3.5f, 3.5f, 3.5f, 1.0f, 2.0f,
+                             1.0001f, 1.3f, 5.0f, 4.0f, 0.9999f, 1.75f, 1.3f, 2.5f, 1.0f};
+    ksyn_sgls2_Itp8UseBaseline(false);
+    const bool avx2 = ksyn_sgls2_UseAvx2();
+    if (!avx2)
+        std::printf("[ SKIPPED  ] the AVX2 passes: this processor lacks AVX2 or FMA (baseline pass checked)\n");
+    for (const bool baseline : {true, false}) {
+        if (!baseline && !avx2)
+            continue;
+        SCOPED_TRACE(baseline ? "baseline pass" : "AVX2 pass");
+        ksyn_sgls2_Itp8UseBaseline(baseline);
+        Player player(wave);
+        auto sample = [&](int64_t m) {
+            return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
+        };
+        int64_t position = 0;
+        uint32_t frac = 0;
+        double worst = 0.0, peak = 0.0;
+        for (int round = 0; round < 3; ++round)
+            for (const float step : pattern) {
+                player.itp.SetPitch(step);
+                player.itp.ProcessPage();
+                const float s = std::fmin(step, 4.0f);
+                const uint32_t stepFixed = static_cast<uint32_t>(s * 8388608.0f);
+                for (int i = 0; i < 64; ++i) {
+                    double x[8], value, magnitude;
+                    for (int k = 0; k < 8; ++k)
+                        x[k] = sample(position - 3 + k);
+                    ruleSample(x, frac, s, value, magnitude);
+                    const double apart = std::fabs(player.out[i] - value);
+                    if (magnitude > 0.0)
+                        worst = std::max(worst, apart / magnitude);
+                    else
+                        EXPECT_EQ(player.out[i], 0.0f);
+                    peak = std::max(peak, std::fabs(double(player.out[i])));
+                    const uint32_t c = stepFixed + frac;
+                    frac = c & 0x7FFFFF;
+                    position += c >> 23;
+                }
+            }
+        // Within float rounding of the rule (a stale gain or bandwidth
+        // would be off by far more; a stale step would lose the position).
+        EXPECT_LE(worst, 1e-6);
+        EXPECT_GT(peak, 0.3);
+    }
+    ksyn_sgls2_Itp8UseBaseline(false);
+}
+
+} // namespace
