@@ -1,5 +1,6 @@
-// The interpolator's page passes where their forms differ: the narrowed
-// pass with and without its 16-lane index stage gives the same bits, and an
+// The interpolator's page passes where their forms differ: the tables of
+// whole steps give the float rows' values exactly, the narrowed pass with
+// and without its 16-lane index stage gives the same bits, and an
 // interpolator whose pitch moves between pages follows the rule at every
 // page (its step terms must be the current step's, never an earlier one's).
 
@@ -86,6 +87,32 @@ void ruleSample(const double x[8], uint32_t frac, float s, double& value, double
         value += x[k] * W * S * G;
         magnitude += std::fabs(x[k] * W * S * G);
     }
+}
+
+TEST(InterpolatorStages, WholeStepRowsGiveTheFloatRowsExactly)
+{
+    // Every row, tap and weight: the 16-bit pairs' multiply-add, scaled by
+    // 2^-18, equals the float row's value + difference x weight (fused, as
+    // the passes took it) bit for bit.
+    auto check = [](const char* name, const float* values, const float* diffs, const int32_t* pairs, int rows,
+                    int weights) {
+        int mismatches = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const int32_t pair = pairs[8 * r + k];
+                const int32_t a = static_cast<int16_t>(pair & 0xFFFF), b = pair >> 16;
+                for (int w = 0; w < weights; ++w) {
+                    const float plain = std::fma(diffs[8 * r + k], static_cast<float>(w), values[8 * r + k]);
+                    const float whole = static_cast<float>(weights * a + (b - a) * w) * (1.0f / 262144.0f);
+                    if (std::memcmp(&plain, &whole, sizeof plain) != 0 && ++mismatches <= 5)
+                        ADD_FAILURE() << name << " row " << r << " tap " << k << " weight " << w << ": " << plain
+                                      << " against " << whole;
+                }
+            }
+        EXPECT_EQ(mismatches, 0) << name;
+    };
+    check("window", &g_tblItp8_Wnd_Data[0][0], &g_tblItp8_Wnd_Diff[0][0], &g_tblItp8_Wnd_Pairs[0][0], 1024, 64);
+    check("sinc", &g_tblItp8_Sinc_Data[0][0], &g_tblItp8_Sinc_Diff[0][0], &g_tblItp8_Sinc_Pairs[0][0], 2048, 32);
 }
 
 TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)

@@ -447,22 +447,32 @@ __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table
 // sample's taps with its position and rows loaded into a general register
 // (packed in one word: position, window row << 9, sinc row << 19) and its
 // weights broadcast straight from memory (no vector-to-register moves or
-// shuffles for them).
+// shuffles for them). The rows come from the tables of whole steps: one
+// 16-bit multiply-add of a row's pairs (a, b) with the weights (64 - w, w)
+// or (32 - w, w) gives 2^18 times the value the row's value, difference and
+// weight give (every step of that is exact in floats), so each tap's
+// product is 2^36 times the plain one, with the same rounding; the factor
+// 2^-36 joins the page's gain.
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
     using unit2::kPage;
     const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
-    const float* wnd = g_tblItp8_Wnd_Rows[0];
-    const float* sinc = g_tblItp8_Sinc_Rows[0];
-    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) float wndWeight[kPage], sincWeight[kPage];
+    const __m256i sixtyFour = _mm256_set1_epi32(64), thirtyTwo = _mm256_set1_epi32(32);
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    const int32_t* sinc = g_tblItp8_Sinc_Pairs[0];
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step); // the page's one gain
+    alignas(32) int32_t wndWeight[kPage], sincWeight[kPage];
     alignas(32) uint32_t at[kPage];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256i pos;
         const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
-        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
-        _mm256_store_ps(sincWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
+        const __m256i ww = _mm256_and_si256(q, m63), sw = _mm256_and_si256(q, m31);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(sw, 16), _mm256_sub_epi32(thirtyTwo, sw)));
         // Window rows below 1024, sinc rows below 2048.
         const __m256i rows = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9),
                                              _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 19));
@@ -477,13 +487,11 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWi
             const int i = i0 + j;
             const uint32_t a = at[i];
             const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            // Rows of 16 floats: row r starts at 16 r.
-            const float* wr = wnd + 16u * ((a >> 9) & 1023u);
-            const float* sr = sinc + 16u * (a >> 19);
-            const __m256 W =
-                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
-            const __m256 S =
-                _mm256_fmadd_ps(_mm256_load_ps(sr + 8), _mm256_broadcast_ss(sincWeight + i), _mm256_load_ps(sr));
+            // Rows of 8 pairs: row r starts at 8 r.
+            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * ((a >> 9) & 1023u)));
+            const __m256i sr = _mm256_load_si256(reinterpret_cast<const __m256i*>(sinc + 8u * (a >> 19)));
+            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(sr, _mm256_set1_epi32(sincWeight[i])));
             t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));

@@ -415,6 +415,8 @@ float s_sincDiff[2048][8];
 alignas(64) float s_wndRows[1024][16];
 alignas(64) float s_sincRows[2048][16];
 alignas(64) int16_t s_sincRun[kItp8SincRunSize];
+alignas(32) int32_t s_wndPairs[1024][8];
+alignas(32) int32_t s_sincPairs[2048][8];
 float s_wndData[1024][8];
 float s_wndDiff[1024][8];
 float s_gain[32772];
@@ -523,6 +525,25 @@ struct Builder {
                 s_sincRows[r][k] = s_sincData[r][k];
                 s_sincRows[r][8 + k] = s_sincDiff[r][k];
             }
+        // The same rows as whole steps: a row's value and the value its
+        // difference leads to, as 16-bit halves (steps of 2^-12 for the
+        // window, 2^-13 for the sinc).
+        for (int r = 0; r < 1024; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const auto a = static_cast<int32_t>(std::lround(double(s_wndData[r][k]) * 4096.0));
+                const auto b = static_cast<int32_t>(std::lround(double(s_wndData[r][k]) * 4096.0 +
+                                                                double(s_wndDiff[r][k]) * 262144.0));
+                s_wndPairs[r][k] = static_cast<int32_t>(static_cast<uint32_t>(a) & 0xFFFFu) |
+                                   static_cast<int32_t>(static_cast<uint32_t>(b) << 16);
+            }
+        for (int r = 0; r < 2048; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const auto a = static_cast<int32_t>(std::lround(double(s_sincData[r][k]) * 8192.0));
+                const auto b = static_cast<int32_t>(std::lround(double(s_sincData[r][k]) * 8192.0 +
+                                                                double(s_sincDiff[r][k]) * 262144.0));
+                s_sincPairs[r][k] = static_cast<int32_t>(static_cast<uint32_t>(a) & 0xFFFFu) |
+                                    static_cast<int32_t>(static_cast<uint32_t>(b) << 16);
+            }
 
         // Gain: the inverse of the kernel's DC gain, bent through the given
         // entries (1 at u = 0, 0.39844 at u = 0.5, 0.3125 at u = 1) by a
@@ -572,6 +593,8 @@ const float (&g_tblItp8_Wnd_Diff)[1024][8] = s_wndDiff;
 const float (&g_tblItp8_Gain)[32772] = s_gain;
 const float (&g_tblItp8_Wnd_Rows)[1024][16] = s_wndRows;
 const float (&g_tblItp8_Sinc_Rows)[2048][16] = s_sincRows;
+const int32_t (&g_tblItp8_Wnd_Pairs)[1024][8] = s_wndPairs;
+const int32_t (&g_tblItp8_Sinc_Pairs)[2048][8] = s_sincPairs;
 const int16_t (&g_tblItp8_Sinc_Run)[kItp8SincRunSize] = s_sincRun;
 
 double ksyn_sgls2_Itp8WorstDcGainError()

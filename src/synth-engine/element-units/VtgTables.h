@@ -149,6 +149,13 @@ extern const float (&g_tblItp8_Gain)[32772];
 // aligned: one cache line per row of the window, one per row of the sinc.
 extern const float (&g_tblItp8_Wnd_Rows)[1024][16];
 extern const float (&g_tblItp8_Sinc_Rows)[2048][16];
+// The same rows in whole steps (2^-12 for the window, 2^-13 for the sinc)
+// as 16-bit pairs: entry k of row r holds the row's value in its low half
+// and the value its difference leads to (the next row's) in its high half,
+// so that value + difference x w is (64 a + (b - a) w) x 2^-18 for the
+// window and (32 a + (b - a) w) x 2^-18 for the sinc, exactly.
+extern const int32_t (&g_tblItp8_Wnd_Pairs)[1024][8];
+extern const int32_t (&g_tblItp8_Sinc_Pairs)[2048][8];
 // The sinc table once more, in whole steps of 2^-13 as 16-bit integers and
 // laid out by the narrowed kernel's scaled position: entry 2048 n + r holds
 // row r of column 7 - n. The entry after each one is the value its
