@@ -550,7 +550,9 @@ __attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseS
 // - with e < 1 every position lies in [4 - 4e, 4 + 4e), inside the table's
 //   eight columns, so the column needs no clamp: the index is V >> 12;
 // - the table's step 2^-18 is a power of two, exact whatever the order, so
-//   it joins the page's gain instead of each tap's weight.
+//   it joins the page's gain instead of each tap's weight; so does the
+//   window's, whose rows come from the whole-step pairs as in the
+//   full-bandwidth pass.
 // The pass runs in stages over the whole page: the samples' window rows,
 // weights and bases; then every tap's table index and weight pair; then the
 // table reads and the sums. Each stage leaves its results in memory, and
@@ -565,15 +567,18 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
     using unit2::kPage;
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32), sixtyFour = _mm256_set1_epi32(64);
     const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
     const __m256 e = _mm256_set1_ps(p.e[0]);
     const __m256 ekScaled =
         _mm256_mul_ps(_mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f)), scale);
-    const __m256 gain = _mm256_mul_ps(_mm256_set1_ps(p.gain[0]), _mm256_set1_ps(1.0f / 262144.0f));
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step);
     const int16_t* run = g_tblItp8_Sinc_Run;
-    const float* wnd = g_tblItp8_Wnd_Rows[0];
-    alignas(32) float baseScaled[kPage], wndWeight[kPage];
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    alignas(32) float baseScaled[kPage];
+    // Each sample's window weight pair (64 - w, w) as 16-bit halves.
+    alignas(32) int32_t wndWeight[kPage];
     // Each sample's window position and window row << 9.
     alignas(32) uint32_t posRow[kPage];
     // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
@@ -582,7 +587,9 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
         __m256i pos;
         const __m256i frac = phases8(p, i0, pos);
         const __m256i q = _mm256_srli_epi32(frac, 7);
-        _mm256_store_ps(wndWeight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+        const __m256i ww = _mm256_and_si256(q, m63);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
         _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
                            _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
         const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
@@ -612,9 +619,9 @@ __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNa
             const int i = i0 + j;
             const uint32_t a = posRow[i];
             const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            const float* wr = wnd + 16u * (a >> 9); // rows of 16 floats
-            const __m256 W =
-                _mm256_fmadd_ps(_mm256_load_ps(wr + 8), _mm256_broadcast_ss(wndWeight + i), _mm256_load_ps(wr));
+            // Rows of 8 pairs; 2^18 times the window (see itp8PassWideAvx2).
+            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (a >> 9)));
+            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
             // One 32-bit read per tap: its entry a below, the next b above;
             // with the weights 32 - w and w beside them, one multiply-add
             // of 16-bit pairs gives 32 a + (b - a) w.
