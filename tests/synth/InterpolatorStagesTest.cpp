@@ -5,6 +5,7 @@
 // page (its step terms must be the current step's, never an earlier one's).
 
 #include "SynthHarness.h"
+#include "synth/support/Itp8Rule.h"
 
 #include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/element-units/VtgTables.h"
@@ -61,33 +62,6 @@ struct Player {
         itp.SetKeyOn();
     }
 };
-
-// One output sample by the rule, plainly: the kernel's taps from the
-// tables, summed in doubles; with the sum of the taps' magnitudes.
-void ruleSample(const double x[8], uint32_t frac, float s, double& value, double& magnitude)
-{
-    const float u = std::fmin(std::fmax(s - 1.0f, 0.0f), 1.0f);
-    const double G = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
-    const float e = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
-    const uint32_t q = frac >> 7;
-    const float phi = static_cast<float>(frac) / 8388608.0f;
-    value = magnitude = 0.0;
-    for (int k = 0; k < 8; ++k) {
-        const double W = g_tblItp8_Wnd_Data[q / 64][k] + g_tblItp8_Wnd_Diff[q / 64][k] * double(q % 64);
-        double S;
-        if (e >= 1.0f) {
-            S = g_tblItp8_Sinc_Data[q / 32][k] + g_tblItp8_Sinc_Diff[q / 32][k] * double(q % 32);
-        } else {
-            const float v = e * (phi + 3.0f) + 4.0f - e * static_cast<float>(k);
-            const int32_t V = static_cast<int32_t>(v * 8388608.0f);
-            const int32_t col = 7 - std::min(std::max(V >> 23, 0), 7);
-            const int32_t row = (V >> 12) & 2047;
-            S = g_tblItp8_Sinc_Data[row][col] + g_tblItp8_Sinc_Diff[row][col] * double((V >> 7) & 31);
-        }
-        value += x[k] * W * S * G;
-        magnitude += std::fabs(x[k] * W * S * G);
-    }
-}
 
 TEST(InterpolatorStages, WholeStepRowsGiveTheFloatRowsExactly)
 {
@@ -182,13 +156,13 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
                 const float s = std::fmin(step, 4.0f);
                 const uint32_t stepFixed = static_cast<uint32_t>(s * 8388608.0f);
                 for (int i = 0; i < 64; ++i) {
-                    double x[8], value, magnitude;
+                    double x[8];
                     for (int k = 0; k < 8; ++k)
                         x[k] = sample(position - 3 + k);
-                    ruleSample(x, frac, s, value, magnitude);
-                    const double apart = std::fabs(player.out[i] - value);
-                    if (magnitude > 0.0)
-                        worst = std::max(worst, apart / magnitude);
+                    const Itp8Reading r = itp8RuleSample(x, frac, s);
+                    const double apart = std::fabs(player.out[i] - r.value);
+                    if (r.magnitude > 0.0)
+                        worst = std::max(worst, apart / r.magnitude);
                     else
                         EXPECT_EQ(player.out[i], 0.0f);
                     peak = std::max(peak, std::fabs(double(player.out[i])));
