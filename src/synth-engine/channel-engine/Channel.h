@@ -27,11 +27,11 @@ struct SVtgCnfg {
 };
 
 // The tables and scratch shared by all channels. The engine renders groups
-// four at a time, so the group buffers come four times: group g uses set
-// g mod 4.
+// eight at a time, so the group buffers come eight times: group g uses set
+// g mod 8.
 struct TCmn {
     static constexpr int kLaneRegs = 15;
-    static constexpr int kSets = 4;
+    static constexpr int kSets = 8;
     float buf[kSets][4][unit2::kPage * 4] = {};
     float laneRegs[unit2::kGroups][kLaneRegs][4] = {};
     TOscCmn osc;
@@ -94,6 +94,9 @@ public:
     // The group renders of four groups' first channels, in that order on
     // the buses, their filter and EQ loops run together.
     static void ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d);
+    // The group renders of eight groups' first channels, in that order on
+    // the buses: two sets of four, their filter and EQ loops run together.
+    static void ProcessPageEight(TCh* const g[8]);
 
     // Binds the LFO units to the engine's generator and draws their start
     // values (phase, held values) from it.
