@@ -676,14 +676,22 @@ struct DcfRouted16 {
     {
     }
 
-    KSYN_LANES16 __attribute__((always_inline)) inline void frame(int j)
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 load(int at) const
     {
-        const int at = j * 4;
-        const __m512 x0 = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+        return loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+    }
+
+    // Frame x0 through the stage and the routing.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
+    {
         const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
         const __m512 s2 = sat16(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at,
-                  add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2));
+        return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
+    }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline void store(int at, __m512 v) const
+    {
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
     }
 
     KSYN_LANES16 void save(float (*const regs[4])[4]) const
@@ -702,10 +710,16 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
     // Two independent chains: each frame of one set waits on its last
-    // frame, the other set's frame runs meanwhile.
+    // frame, the other set's frame runs meanwhile. Both sets' inputs are
+    // read before either set's outputs are written: the sets' buffers lie
+    // 4 KiB apart, and a read after a write to the same offset in another
+    // set would wait on that write.
     for (int j = 0; j < kPage; ++j) {
-        a.frame(j);
-        b.frame(j);
+        const int at = j * 4;
+        const __m512 xa = a.load(at), xb = b.load(at);
+        const __m512 ya = a.frame(xa), yb = b.frame(xb);
+        a.store(at, ya);
+        b.store(at, yb);
     }
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
