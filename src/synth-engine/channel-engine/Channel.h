@@ -28,11 +28,14 @@ struct SVtgCnfg {
 
 // The tables and scratch shared by all channels. The engine renders groups
 // eight at a time, so the group buffers come eight times: group g uses set
-// g mod 8.
+// g mod 8. Each buffer is kBufPad floats longer than a page, so that the
+// same offset in two sets is not the same offset in a 4 KiB page (the
+// processor would take a read there as waiting on the other set's write).
 struct TCmn {
     static constexpr int kLaneRegs = 15;
     static constexpr int kSets = 8;
-    float buf[kSets][4][unit2::kPage * 4] = {};
+    static constexpr int kBufPad = 16;
+    alignas(64) float buf[kSets][4][unit2::kPage * 4 + kBufPad] = {};
     float laneRegs[unit2::kGroups][kLaneRegs][4] = {};
     TOscCmn osc;
     unit2::TVtgDcfCmn dcf[2];
