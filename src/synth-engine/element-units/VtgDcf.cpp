@@ -629,35 +629,11 @@ KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
     storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
 }
 
-KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
-{
-    DcfState16 st(s);
-    __m512 r[5];
-    for (int k = 0; k < 5; ++k)
-        r[k] = loadFour(route[0].unitRegs[k], route[1].unitRegs[k], route[2].unitRegs[k], route[3].unitRegs[k]);
-    const __m512 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4];
-    const __m512 inGain2 = loadFour(route[0].inGain, route[1].inGain, route[2].inGain, route[3].inGain);
-    const __m512 outGain2 = loadFour(route[0].outGain, route[1].outGain, route[2].outGain, route[3].outGain);
-    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
-    float* out[4] = {route[0].out, route[1].out, route[2].out, route[3].out};
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 x0 = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
-        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 = sat16(mul16(
-            sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at,
-                  add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2));
-    }
-    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
-    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
-    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
-}
-
 namespace {
 
-// processFourRoutedAvx512's registers and frame for one set of four groups,
-// so that two sets can run in one frame loop.
+// The routed loop's registers and frame for one set of four groups (the
+// stage's frame, then its unit's routing and passing second stage:
+// CVtgDcf::routePassAndSum's operations in its order).
 struct DcfRouted16 {
     DcfState16 st;
     __m512 r0, r1, r2, r3, r4, inGain2, outGain2;
@@ -703,6 +679,18 @@ struct DcfRouted16 {
 };
 
 } // namespace
+
+KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
+{
+    const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    DcfRouted16 a(s, in, route);
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        a.store(at, a.frame(a.load(at)));
+    }
+    float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
+    a.save(regs);
+}
 
 KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], const PassRoute route[8])
 {
