@@ -399,6 +399,31 @@ void TCh::ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d)
         t->mix_.ProcessPage();
 }
 
+void TCh::ProcessPageEight(TCh* const g[8])
+{
+    for (int i = 0; i < 8; ++i)
+        if (!g[i]->groupRenders()) {
+            ProcessPageFour(*g[0], *g[1], *g[2], *g[3]);
+            ProcessPageFour(*g[4], *g[5], *g[6], *g[7]);
+            return;
+        }
+    bool mono[8];
+    CDcf* dcf[8];
+    CCeq* ceq[8];
+    for (int i = 0; i < 8; ++i) {
+        g[i]->osc_.ProcessPage(g[i]->preGain_, g[i]->buf_[2], g[i]->buf_[3], g[i]->silence_);
+        mono[i] = g[i]->osc_.groupMono();
+        dcf[i] = &g[i]->dcf_;
+        ceq[i] = &g[i]->ceq_;
+    }
+    CDcf::ProcessPageEight(dcf, mono);
+    CCeq::ProcessPageEight(ceq, mono);
+    for (int i = 0; i < 8; i += 2)
+        CAmp::ProcessPageTwo(g[i]->amp_, g[i]->postGain_, g[i + 1]->amp_, g[i + 1]->postGain_, mono[i], mono[i + 1]);
+    for (int i = 0; i < 8; ++i)
+        g[i]->mix_.ProcessPage();
+}
+
 void TCh::ProcessPage(int)
 {
     if (!groupRenders())

@@ -27,12 +27,15 @@ struct SVtgCnfg {
 };
 
 // The tables and scratch shared by all channels. The engine renders groups
-// four at a time, so the group buffers come four times: group g uses set
-// g mod 4.
+// eight at a time, so the group buffers come eight times: group g uses set
+// g mod 8. Each buffer is kBufPad floats longer than a page, so that the
+// same offset in two sets is not the same offset in a 4 KiB page (the
+// processor would take a read there as waiting on the other set's write).
 struct TCmn {
     static constexpr int kLaneRegs = 15;
-    static constexpr int kSets = 4;
-    float buf[kSets][4][unit2::kPage * 4] = {};
+    static constexpr int kSets = 8;
+    static constexpr int kBufPad = 16;
+    alignas(64) float buf[kSets][4][unit2::kPage * 4 + kBufPad] = {};
     float laneRegs[unit2::kGroups][kLaneRegs][4] = {};
     TOscCmn osc;
     unit2::TVtgDcfCmn dcf[2];
@@ -94,6 +97,9 @@ public:
     // The group renders of four groups' first channels, in that order on
     // the buses, their filter and EQ loops run together.
     static void ProcessPageFour(TCh& a, TCh& b, TCh& c, TCh& d);
+    // The group renders of eight groups' first channels, in that order on
+    // the buses: two sets of four, their filter and EQ loops run together.
+    static void ProcessPageEight(TCh* const g[8]);
 
     // Binds the LFO units to the engine's generator and draws their start
     // values (phase, held values) from it.

@@ -65,6 +65,15 @@ void vtg_PowerOnImage(VTG_TAG_CHNL* image, uint16_t channel, ksyn::unit::CChIF* 
 namespace ksyn {
 namespace SoftGLS2 {
 
+namespace {
+bool s_eightGroupsPerStep = true;
+} // namespace
+
+void ksyn_sgls2_GroupsPerStep(int groups)
+{
+    s_eightGroupsPerStep = groups >= 8;
+}
+
 TCore::TCore()
 {
     unit2::ksyn_unit2_EnsureTables();
@@ -181,15 +190,23 @@ void TCore::ProcessPage()
 {
     if (deferred_)
         startPending();
-    // Groups four at a time: the parameter steps of all four, then their
-    // renders with the filter loops run together. Each group has its own
-    // scratch set, its parameter steps read nothing a render writes, and
-    // the buses receive the groups in order: the same as one group after
-    // the other.
-    for (int g = 0; g < kChannels / 4; g += 4) {
-        for (int c = 4 * g; c < 4 * g + 16; ++c)
+    // Groups eight at a time: the parameter steps of all eight, then their
+    // renders with the filter loops of two sets of four run together. Each
+    // group has its own scratch set, its parameter steps read nothing a
+    // render writes, and the buses receive the groups in order: the same as
+    // one group after the other.
+    const int together = s_eightGroupsPerStep ? 8 : 4;
+    for (int g = 0; g < kChannels / 4; g += together) {
+        for (int c = 4 * g; c < 4 * (g + together); ++c)
             channels_[c].ProcessParameter();
-        TCh::ProcessPageFour(channels_[4 * g], channels_[4 * g + 4], channels_[4 * g + 8], channels_[4 * g + 12]);
+        if (together == 8) {
+            TCh* const set[8] = {&channels_[4 * g],      &channels_[4 * g + 4],  &channels_[4 * g + 8],
+                                 &channels_[4 * g + 12], &channels_[4 * g + 16], &channels_[4 * g + 20],
+                                 &channels_[4 * g + 24], &channels_[4 * g + 28]};
+            TCh::ProcessPageEight(set);
+        } else {
+            TCh::ProcessPageFour(channels_[4 * g], channels_[4 * g + 4], channels_[4 * g + 8], channels_[4 * g + 12]);
+        }
     }
     counter_ += kPage * 32;
 }

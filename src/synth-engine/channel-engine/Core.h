@@ -31,6 +31,12 @@ public:
 
 namespace SoftGLS2 {
 
+// How many groups of four channels a render step takes: 8 (the default: the
+// parameter steps of eight groups, then their renders, two sets of four
+// filter and EQ loops run together) or 4. The output is the same; tests
+// hold one against the other.
+void ksyn_sgls2_GroupsPerStep(int groups);
+
 class TCore final : public unit2::CCoreIF {
 public:
     static constexpr int kChannels = unit2::kChannels;

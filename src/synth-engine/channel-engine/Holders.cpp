@@ -219,5 +219,43 @@ void CCeq::ProcessPageFour(CCeq* const g[4], const bool mono[4])
     ProcessPageTwo(*g[2], mono[2], *g[3], mono[3]);
 }
 
+void CDcf::ProcessPageEight(CDcf* const g[8], const bool mono[8])
+{
+    bool allMono = true;
+    for (int i = 0; i < 8; ++i)
+        allMono = allMono && mono[i];
+    if (allMono) {
+        unit2::CVtgDcf* left[8];
+        unit2::CVtgDcf* right[8];
+        for (int i = 0; i < 8; ++i) {
+            left[i] = &g[i]->unit_[0];
+            right[i] = &g[i]->unit_[1];
+        }
+        unit2::CVtgDcf::ProcessPageMonoEight(left, right);
+        return;
+    }
+    ProcessPageFour(g, mono);
+    ProcessPageFour(g + 4, mono + 4);
+}
+
+void CCeq::ProcessPageEight(CCeq* const g[8], const bool mono[8])
+{
+    bool allMono = true;
+    for (int i = 0; i < 8; ++i)
+        allMono = allMono && mono[i];
+    if (allMono) {
+        unit2::CVtgCeq* left[8];
+        unit2::CVtgCeq* right[8];
+        for (int i = 0; i < 8; ++i) {
+            left[i] = &g[i]->unit_[0];
+            right[i] = &g[i]->unit_[1];
+        }
+        unit2::CVtgCeq::ProcessPageMonoEight(left, right);
+        return;
+    }
+    ProcessPageFour(g, mono);
+    ProcessPageFour(g + 4, mono + 4);
+}
+
 } // namespace SoftGLS2
 } // namespace ksyn

@@ -36,6 +36,9 @@ public:
     // Renders four groups (in order, on their own buffers), their filter
     // loops run together where all four are mono.
     static void ProcessPageFour(CDcf* const g[4], const bool mono[4]);
+    // ProcessPageFour on two sets of four groups (g[0..3], then g[4..7]),
+    // the two sets' filter loops run together where all eight are mono.
+    static void ProcessPageEight(CDcf* const g[8], const bool mono[8]);
     int32_t GetCegSegment() const { return ceg_.GetSegment() > 6 ? 6 : ceg_.GetSegment(); }
     int16_t GetCegLevel() const { return static_cast<int16_t>(ceg_.GetCurrent()); }
     int16_t GetCegHoldTime() const { return static_cast<int16_t>(ceg_.GetHoldTime()); }
@@ -62,6 +65,7 @@ public:
     void ProcessPage(bool monoGroup = false);
     static void ProcessPageTwo(CCeq& a, bool monoA, CCeq& b, bool monoB);
     static void ProcessPageFour(CCeq* const g[4], const bool mono[4]);
+    static void ProcessPageEight(CCeq* const g[8], const bool mono[8]);
     void GetCoef(int stage, uint32_t out[5]) const;
 
 private:

@@ -18,10 +18,10 @@ namespace SoftGLS2 {
 constexpr size_t kUnknownSize = static_cast<size_t>(-1);
 
 // Scratch shared by every channel's oscillator: the lanes' outputs of one
-// page (a set for each of the four groups rendered together:
+// page (a set for each of the eight groups rendered together:
 // [set][side][lane]) and one mono flag per channel.
 struct TOscCmn {
-    static constexpr int kSets = 4;
+    static constexpr int kSets = 8;
     float lane[kSets][2][4][unit2::kPage] = {};
     float mono[unit2::kGroups][4] = {};
 };

@@ -359,10 +359,79 @@ KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], CCeq* const 
         q[k]->copyTo(t);
     }
 }
+
+namespace {
+
+// chainFour on two sets of four groups whose stages run alike, their frames
+// taken in turn: two independent chains in flight.
+template <bool Run0, bool Run1, bool Run2>
+KSYN_LANES16 void chainEight(Biquad16* const qa, Biquad16* const qb, const float* const in[8], float* const out[8])
+{
+    Biquad16 a0 = qa[0], a1 = qa[1], a2 = qa[2], b0 = qb[0], b1 = qb[1], b2 = qb[2];
+    const __m512 lo = _mm512_set1_ps(-1.0f), hi = _mm512_set1_ps(1.0f);
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        __m512 v = min16(hi, max16(lo, loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at)));
+        __m512 w = min16(hi, max16(lo, loadFour(in[4] + at, in[5] + at, in[6] + at, in[7] + at)));
+        v = Run0 ? a0.run(v) : a0.skip(v);
+        w = Run0 ? b0.run(w) : b0.skip(w);
+        v = Run1 ? a1.run(v) : a1.skip(v);
+        w = Run1 ? b1.run(w) : b1.skip(w);
+        v = Run2 ? a2.run(v) : a2.skip(v);
+        w = Run2 ? b2.run(w) : b2.skip(w);
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
+        storeFour(out[4] + at, out[5] + at, out[6] + at, out[7] + at, w);
+    }
+    qa[0] = a0;
+    qa[1] = a1;
+    qa[2] = a2;
+    qb[0] = b0;
+    qb[1] = b1;
+    qb[2] = b2;
+}
+
+} // namespace
+
+KSYN_LANES16 bool CCeq::processChainEightAvx512(CCeq* s[3][8], CCeq* twins[3][8], const float* const in[8],
+                                               float* const out[8])
+{
+    // regs[h][k]: the registers of stage k of the set h's four groups.
+    float (*regs[2][3][4])[4];
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 3; ++k)
+            for (int g = 0; g < 4; ++g)
+                regs[h][k][g] = s[k][4 * h + g]->regs_;
+    Biquad16 q[2][3] = {{Biquad16(regs[0][0]), Biquad16(regs[0][1]), Biquad16(regs[0][2])},
+                        {Biquad16(regs[1][0]), Biquad16(regs[1][1]), Biquad16(regs[1][2])}};
+    int kind[2];
+    for (int h = 0; h < 2; ++h)
+        kind[h] = (q[h][0].allPass() ? 1 : 0) | (q[h][1].allPass() ? 2 : 0) | (q[h][2].allPass() ? 4 : 0);
+    if (kind[0] != kind[1])
+        return false;
+    using Loop = void (*)(Biquad16*, Biquad16*, const float* const*, float* const*);
+    static constexpr Loop kLoops[8] = {chainEight<true, true, true>,   chainEight<false, true, true>,
+                                       chainEight<true, false, true>,  chainEight<false, false, true>,
+                                       chainEight<true, true, false>,  chainEight<false, true, false>,
+                                       chainEight<true, false, false>, chainEight<false, false, false>};
+    kLoops[kind[0]](q[0], q[1], in, out);
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 3; ++k) {
+            q[h][k].save(regs[h][k]);
+            float (*twin[4])[4];
+            for (int g = 0; g < 4; ++g)
+                twin[g] = twins[k][4 * h + g]->regs_;
+            q[h][k].copyTo(twin);
+        }
+    return true;
+}
 #else
 void CCeq::processFourAvx2(CCeq* const[4]) {}
 void CCeq::processFourAvx512(CCeq* const[4]) {}
 void CCeq::processChainFourAvx512(CCeq* const[3][4], CCeq* const[3][4], const float* const[4], float* const[4]) {}
+bool CCeq::processChainEightAvx512(CCeq*[3][8], CCeq*[3][8], const float* const[8], float* const[8])
+{
+    return false;
+}
 #endif
 
 bool CVtgCeq::Initialize(TVtgCeqCmn* cmn, const float* in, float* out, int channel)
@@ -466,6 +535,28 @@ void CVtgCeq::ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4
         for (int s = 0; s < 3; ++s)
             right[g]->stage_[s].CopyStateFrom(left[g]->stage_[s]);
     }
+}
+
+void CVtgCeq::ProcessPageMonoEight(CVtgCeq* const left[8], CVtgCeq* const right[8])
+{
+    if (ksyn_unit2_FilterWidth() >= 2) {
+        CCeq* stages[3][8];
+        CCeq* twins[3][8];
+        const float* in[8];
+        float* out[8];
+        for (int g = 0; g < 8; ++g) {
+            for (int s = 0; s < 3; ++s) {
+                stages[s][g] = &left[g]->stage_[s];
+                twins[s][g] = &right[g]->stage_[s];
+            }
+            in[g] = left[g]->in_;
+            out[g] = left[g]->out_;
+        }
+        if (CCeq::processChainEightAvx512(stages, twins, in, out))
+            return;
+    }
+    ProcessPageMonoFour(left, right);
+    ProcessPageMonoFour(left + 4, right + 4);
 }
 
 void CVtgCeq::ProcessPagePair(CVtgCeq& left, CVtgCeq& right)

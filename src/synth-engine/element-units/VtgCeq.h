@@ -37,6 +37,12 @@ private:
     // twin stages (the right side of mono groups) take the same states.
     static void processChainFourAvx512(CCeq* const s[3][4], CCeq* const twins[3][4], const float* const in[4],
                                        float* const out[4]);
+    // processChainFourAvx512 on two sets of four groups (s[k][0..3], then
+    // s[k][4..7]) in one frame loop, where the two sets' stages that are
+    // identities in all their groups are the same stages (returns false,
+    // having done nothing, where they are not).
+    static bool processChainEightAvx512(CCeq* s[3][8], CCeq* twins[3][8], const float* const in[8],
+                                        float* const out[8]);
     static void processFourAvx512(CCeq* const s[4]);
     struct State;
     float (*regs_)[4] = nullptr;
@@ -62,6 +68,9 @@ public:
     static void ProcessPageMonoTwo(CVtgCeq& leftA, CVtgCeq& rightA, CVtgCeq& leftB, CVtgCeq& rightB);
     // ProcessPageMono for four groups, their stages run together.
     static void ProcessPageMonoFour(CVtgCeq* const left[4], CVtgCeq* const right[4]);
+    // ProcessPageMonoFour on two sets of four groups (left[0..3], then
+    // left[4..7]), with AVX-512 the two sets' loops run together.
+    static void ProcessPageMonoEight(CVtgCeq* const left[8], CVtgCeq* const right[8]);
 
 private:
     const float* in_ = nullptr;

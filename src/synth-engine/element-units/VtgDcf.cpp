@@ -415,6 +415,20 @@ bool CDcfOvf2M::ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute rou
     return false;
 }
 
+bool CDcfOvf2M::ProcessPageEightRouted(CDcfOvf2M* const s[8], const PassRoute route[8])
+{
+#if defined(__x86_64__)
+    for (int g = 0; g < 8; ++g)
+        if (s[g]->passes())
+            return false;
+    if (ksyn_unit2_FilterUseAvx2() && ksyn_unit2_FilterWidth() >= 2) {
+        processEightRoutedAvx512(s, route);
+        return true;
+    }
+#endif
+    return ProcessPageFourRouted(s, route) && ProcessPageFourRouted(s + 4, route + 4);
+}
+
 void CDcfOvf2M::ProcessPageFour(CDcfOvf2M& a, CDcfOvf2M& b, CDcfOvf2M& c, CDcfOvf2M& d)
 {
 #if defined(__x86_64__)
@@ -615,35 +629,97 @@ KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
     storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
 }
 
+namespace {
+
+// The routed loop's registers and frame for one set of four groups (the
+// stage's frame, then its unit's routing and passing second stage:
+// CVtgDcf::routePassAndSum's operations in its order).
+struct DcfRouted16 {
+    DcfState16 st;
+    __m512 r0, r1, r2, r3, r4, inGain2, outGain2;
+    const float* in[4];
+    float* out[4];
+
+    KSYN_LANES16 DcfRouted16(CDcfOvf2M* const s[4], const float* const inputs[4], const CDcfOvf2M::PassRoute route[4])
+        : st(s), r0(loadFour(route[0].unitRegs[0], route[1].unitRegs[0], route[2].unitRegs[0], route[3].unitRegs[0])),
+          r1(loadFour(route[0].unitRegs[1], route[1].unitRegs[1], route[2].unitRegs[1], route[3].unitRegs[1])),
+          r2(loadFour(route[0].unitRegs[2], route[1].unitRegs[2], route[2].unitRegs[2], route[3].unitRegs[2])),
+          r3(loadFour(route[0].unitRegs[3], route[1].unitRegs[3], route[2].unitRegs[3], route[3].unitRegs[3])),
+          r4(loadFour(route[0].unitRegs[4], route[1].unitRegs[4], route[2].unitRegs[4], route[3].unitRegs[4])),
+          inGain2(loadFour(route[0].inGain, route[1].inGain, route[2].inGain, route[3].inGain)),
+          outGain2(loadFour(route[0].outGain, route[1].outGain, route[2].outGain, route[3].outGain)),
+          in{inputs[0], inputs[1], inputs[2], inputs[3]}, out{route[0].out, route[1].out, route[2].out, route[3].out}
+    {
+    }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 load(int at) const
+    {
+        return loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+    }
+
+    // Frame x0 through the stage and the routing.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
+    {
+        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
+        const __m512 s2 = sat16(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
+        return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
+    }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline void store(int at, __m512 v) const
+    {
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
+    }
+
+    KSYN_LANES16 void save(float (*const regs[4])[4]) const
+    {
+        storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], st.band);
+        storeFour(regs[0][1], regs[1][1], regs[2][1], regs[3][1], st.low);
+        storeFour(regs[0][9], regs[1][9], regs[2][9], regs[3][9], st.prev);
+    }
+};
+
+} // namespace
+
 KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
 {
-    DcfState16 st(s);
-    __m512 r[5];
-    for (int k = 0; k < 5; ++k)
-        r[k] = loadFour(route[0].unitRegs[k], route[1].unitRegs[k], route[2].unitRegs[k], route[3].unitRegs[k]);
-    const __m512 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4];
-    const __m512 inGain2 = loadFour(route[0].inGain, route[1].inGain, route[2].inGain, route[3].inGain);
-    const __m512 outGain2 = loadFour(route[0].outGain, route[1].outGain, route[2].outGain, route[3].outGain);
-    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
-    float* out[4] = {route[0].out, route[1].out, route[2].out, route[3].out};
+    const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    DcfRouted16 a(s, in, route);
     for (int j = 0; j < kPage; ++j) {
         const int at = j * 4;
-        const __m512 x0 = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
-        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 = sat16(mul16(
-            sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at,
-                  add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2));
+        a.store(at, a.frame(a.load(at)));
     }
-    storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
-    storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
-    storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
+    float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
+    a.save(regs);
+}
+
+KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], const PassRoute route[8])
+{
+    const float* const inA[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
+    DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
+    // Two independent chains: each frame of one set waits on its last
+    // frame, the other set's frame runs meanwhile. Both sets' inputs are
+    // read before either set's outputs are written: the sets' buffers lie
+    // 4 KiB apart, and a read after a write to the same offset in another
+    // set would wait on that write.
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 xa = a.load(at), xb = b.load(at);
+        const __m512 ya = a.frame(xa), yb = b.frame(xb);
+        a.store(at, ya);
+        b.store(at, yb);
+    }
+    float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
+    float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
+    a.save(regsA);
+    b.save(regsB);
 }
 #else
 void CDcfOvf2M::processFourAvx2(CDcfOvf2M* const[4]) {}
 void CDcfOvf2M::processFourRoutedAvx2(CDcfOvf2M* const[4], const PassRoute[4]) {}
 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const[4]) {}
 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const[4], const PassRoute[4]) {}
+void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const[8], const PassRoute[8]) {}
 #endif
 
 void ksyn_unit2_dcf_GetCutoffRange(int32_t range, int32_t mode, int32_t kind, int32_t reso, float* lower,
@@ -1019,6 +1095,29 @@ void CVtgDcf::ProcessPageMonoFour(CVtgDcf* const left[4], CVtgDcf* const right[4
     }
     for (int g = 0; g < 4; ++g)
         right[g]->copyMonoFrom(*left[g]);
+}
+
+void CVtgDcf::ProcessPageMonoEight(CVtgDcf* const left[8], CVtgDcf* const right[8])
+{
+    bool allPass = true;
+    for (int g = 0; g < 8; ++g)
+        allPass = allPass && left[g]->stage_[1].passes();
+    if (allPass) {
+        CDcfOvf2M* const first[8] = {&left[0]->stage_[0], &left[1]->stage_[0], &left[2]->stage_[0],
+                                     &left[3]->stage_[0], &left[4]->stage_[0], &left[5]->stage_[0],
+                                     &left[6]->stage_[0], &left[7]->stage_[0]};
+        CDcfOvf2M::PassRoute route[8];
+        for (int g = 0; g < 8; ++g)
+            route[g] = {left[g]->unitRegs_, left[g]->stage_[1].lanes(12), left[g]->stage_[1].lanes(13),
+                        left[g]->out_};
+        if (CDcfOvf2M::ProcessPageEightRouted(first, route)) {
+            for (int g = 0; g < 8; ++g)
+                right[g]->copyMonoFrom(*left[g]);
+            return;
+        }
+    }
+    ProcessPageMonoFour(left, right);
+    ProcessPageMonoFour(left + 4, right + 4);
 }
 
 void CVtgDcf::ProcessPagePair(CVtgDcf& left, CVtgDcf& right)

@@ -168,6 +168,11 @@ public:
     // is made: the same as the page, then the routing loop. Only with
     // AVX2 or AVX-512 (returns false when it did nothing).
     static bool ProcessPageFourRouted(CDcfOvf2M* const s[4], const PassRoute route[4]);
+    // ProcessPageFourRouted on two sets of four (s[0..3], then s[4..7]);
+    // with AVX-512 both sets in one frame loop, two independent chains in
+    // flight. The same results as the two sets one after the other (returns
+    // false when it did nothing).
+    static bool ProcessPageEightRouted(CDcfOvf2M* const s[8], const PassRoute route[8]);
     // Takes the filter states of all four lanes from a stage that ran on
     // the same signal with the same coefficients.
     void CopyStateFrom(const CDcfOvf2M& other);
@@ -208,6 +213,7 @@ private:
     static void processFourRoutedAvx2(CDcfOvf2M* const s[4], const PassRoute route[4]);
     static void processFourAvx512(CDcfOvf2M* const s[4]);
     static void processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4]);
+    static void processEightRoutedAvx512(CDcfOvf2M* const s[8], const PassRoute route[8]);
     struct State;
     // The last cutoff, resonance and self oscillation given while every
     // lane passed, not yet worked out.
@@ -274,6 +280,9 @@ public:
     static void ProcessPageMonoTwo(CVtgDcf& leftA, CVtgDcf& rightA, CVtgDcf& leftB, CVtgDcf& rightB);
     // ProcessPageMono for four groups, their filter loops run together.
     static void ProcessPageMonoFour(CVtgDcf* const left[4], CVtgDcf* const right[4]);
+    // ProcessPageMonoFour on two sets of four groups (left[0..3], then
+    // left[4..7]), the two sets' routed filter loops run together.
+    static void ProcessPageMonoEight(CVtgDcf* const left[8], CVtgDcf* const right[8]);
 
     float upperLimit(int i) const { return upper_[i]; }
     float cutoff(int i) const { return cutoff_[i]; }
