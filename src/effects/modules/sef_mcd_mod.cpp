@@ -69,8 +69,16 @@ inline uint32_t bitsOf(float v)
 // Whether the n samples are all +0.0, bit for bit.
 bool allPlusZero(const float* p, int n)
 {
-    uint32_t acc = 0;
-    for (int i = 0; i < n; ++i)
+    typedef uint32_t Bits4 __attribute__((vector_size(16)));
+    Bits4 acc4 = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bits4 b;
+        std::memcpy(&b, p + i, sizeof b);
+        acc4 |= b;
+    }
+    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
+    for (; i < n; ++i)
         acc |= bitsOf(p[i]);
     return acc == 0;
 }
