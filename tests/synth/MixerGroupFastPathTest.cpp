@@ -1,11 +1,9 @@
-// The mixer's page for a whole group: where every destination holds its
-// gains on one pair of buses, the widest form adds all destinations in one
-// pass. Held against the baseline sums, bit for bit, on routings that make
-// the order of the additions matter: left and right on one bus, several
-// destinations on one pair, a pair out of range, one lane routed elsewhere
-// (which must take the per-destination path), and gains that glide for a
-// few pages and settle again. A width the processor lacks is skipped, and
-// the test says so.
+// The mixer's page for a whole group in its wider forms, held against the
+// baseline sums, bit for bit, on routings that make the order of the
+// additions matter: left and right on one bus, several destinations on one
+// pair, a pair out of range, one lane routed elsewhere (the per-lane path),
+// and gains that glide for a few pages and settle again. A width the
+// processor lacks is skipped, and the test says so.
 
 #include "synth-engine/Stock.h"
 #include "synth-engine/element-units/VtgMix.h"

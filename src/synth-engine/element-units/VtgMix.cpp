@@ -76,68 +76,6 @@ __attribute__((target("avx512f"))) void addHeldAvx512(const float* in, float* bu
                          _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(bus + j), _mm512_maskz_permutexvar_ps(0xFFFF, order, sums)));
     }
 }
-
-// One destination of a group whose four lanes hold their gains and share
-// one pair of buses.
-struct HeldDestination {
-    float* busL;
-    float* busR;
-    float first[4]; // the first frame's gains
-    float held[4];  // every later frame's
-};
-
-// Sixteen frames of a group's four lanes (frame-fastest as stored, lane by
-// lane in `in`) turned into four vectors, lane k's sixteen frames in t[k].
-__attribute__((target("avx512f"))) inline void lanesOfSixteenFrames(const float* in, __m512 t[4])
-{
-    const __m512i lanes01 = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
-    const __m512i lanes23 = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
-    const __m512 a = _mm512_loadu_ps(in), b = _mm512_loadu_ps(in + 16);
-    const __m512 c = _mm512_loadu_ps(in + 32), d = _mm512_loadu_ps(in + 48);
-    // Frames 0-7 of lanes 0 and 1 (2 and 3), then frames 8-15.
-    const __m512 ab01 = _mm512_permutex2var_ps(a, lanes01, b), ab23 = _mm512_permutex2var_ps(a, lanes23, b);
-    const __m512 cd01 = _mm512_permutex2var_ps(c, lanes01, d), cd23 = _mm512_permutex2var_ps(c, lanes23, d);
-    t[0] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0x44);
-    t[1] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0xEE);
-    t[2] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0x44);
-    t[3] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0xEE);
-}
-
-// addHeldAvx512 for every destination of a group at once: the group's
-// frames are turned lane by lane once for all of them, and each frame's
-// sum is (l0 + l2) + (l1 + l3) as there. The destinations add to their
-// buses in their order, left before right, sixteen frames at a time, so a
-// bus shared by two of them takes its additions in the same order.
-__attribute__((target("avx512f"))) void addHeldGroupAvx512(const float* inL, const float* inR,
-                                                           const HeldDestination* dests, int count)
-{
-    for (int j = 0; j < kPage; j += 16) {
-        __m512 l[4], r[4];
-        lanesOfSixteenFrames(inL + j * 4, l);
-        lanesOfSixteenFrames(inR + j * 4, r);
-        for (int e = 0; e < count; ++e) {
-            const HeldDestination& h = dests[e];
-            __m512 g[4];
-            for (int k = 0; k < 4; ++k) {
-                g[k] = _mm512_set1_ps(h.held[k]);
-                if (j == 0)
-                    g[k] = _mm512_mask_mov_ps(g[k], 1, _mm512_set1_ps(h.first[k]));
-            }
-            // The masked forms with every lane selected: plain instructions
-            // the compiler never fuses into a multiply-add.
-            const __m512 sumL = _mm512_maskz_add_ps(
-                0xFFFF,
-                _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_mul_ps(0xFFFF, l[0], g[0]), _mm512_maskz_mul_ps(0xFFFF, l[2], g[2])),
-                _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_mul_ps(0xFFFF, l[1], g[1]), _mm512_maskz_mul_ps(0xFFFF, l[3], g[3])));
-            _mm512_storeu_ps(h.busL + j, _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(h.busL + j), sumL));
-            const __m512 sumR = _mm512_maskz_add_ps(
-                0xFFFF,
-                _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_mul_ps(0xFFFF, r[0], g[0]), _mm512_maskz_mul_ps(0xFFFF, r[2], g[2])),
-                _mm512_maskz_add_ps(0xFFFF, _mm512_maskz_mul_ps(0xFFFF, r[1], g[1]), _mm512_maskz_mul_ps(0xFFFF, r[3], g[3])));
-            _mm512_storeu_ps(h.busR + j, _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(h.busR + j), sumR));
-        }
-    }
-}
 #endif
 } // namespace
 
@@ -309,42 +247,6 @@ void CVtgMix::ProcessPage()
 {
     const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
                                                   sutg::CStock::kBuffers, sutg::CStock::kBuffers};
-#if defined(__x86_64__)
-    // With AVX-512, when every destination that adds anything holds its
-    // gains on one pair of buses (the usual page), all of them in one pass.
-    if (mixWidth() >= 2) {
-        HeldDestination held[4];
-        int count = 0;
-        bool together = true;
-        for (int d = 0; d < 4 && together; ++d) {
-            const KlibV4 g = klib_v4_load(regFlt_[2 * d]);
-            const KlibV4 step = klib_v4_load(regFlt_[2 * d + 1]);
-            KlibV4I4 lb, rb;
-            std::memcpy(&lb, regInt_[2 * d], sizeof lb);
-            std::memcpy(&rb, regInt_[2 * d + 1], sizeof rb);
-            const KlibV4I4 still = step == klib_v4_splat(0.0f);
-            if (allLanes(still & (g == klib_v4_splat(0.0f))))
-                continue;
-            if (!allLanes((lb >= nil) & (lb < buffers) & (rb >= nil) & (rb < buffers)))
-                continue;
-            if (!allLanes(still) ||
-                !allLanes((lb == KlibV4I4{lb[0], lb[0], lb[0], lb[0]}) & (rb == KlibV4I4{rb[0], rb[0], rb[0], rb[0]}))) {
-                together = false;
-                break;
-            }
-            HeldDestination& h = held[count++];
-            h.busL = buses_[lb[0]];
-            h.busR = buses_[rb[0]];
-            klib_v4_store(h.first, g);
-            klib_v4_store(h.held, g + step);
-        }
-        if (together) {
-            if (count > 0)
-                addHeldGroupAvx512(inL_, inR_, held, count);
-            return;
-        }
-    }
-#endif
     for (int d = 0; d < 4; ++d) {
         const float* g0 = regFlt_[2 * d];
         const float* inc = regFlt_[2 * d + 1];
