@@ -347,6 +347,19 @@ void LargestChannelCountAt20xRealTime(benchmark::State& state)
 }
 BENCHMARK(LargestChannelCountAt20xRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The engine with no sounding channel: what every page costs whatever
+// sounds (the effect blocks, the level ramps and mixes around them, the
+// buses, the mixer's page, the output).
+void RenderNoSoundingChannel(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0, 0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(0, false, benchSeconds());
+    report(state, r);
+}
+BENCHMARK(RenderNoSoundingChannel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -465,8 +465,10 @@ void CSuef::ProcessPage()
     float** rev = &bus_[2];
     float** cho = &bus_[4];
     float** var = &bus_[6];
-    for (int i = 0; i < 8; i += 2)
-        klib_buf_MulRep(bus_[i], inputGain_, bus_[i + 1], inputGain_, bus_[i], bus_[i + 1], page_);
+    // A gain of exactly one leaves every sample as it is.
+    if (inputGain_ != 1.0f)
+        for (int i = 0; i < 8; i += 2)
+            klib_buf_MulRep(bus_[i], inputGain_, bus_[i + 1], inputGain_, bus_[i], bus_[i + 1], page_);
     cores_[2]->Process(var, var, page_);
     levels_[VarMain].ProcessMulAdd(var[0], var[1], mainLR[0], mainLR[1], page_);
     levels_[VarRev].ProcessMulAdd(var[0], var[1], rev[0], rev[1], page_);

@@ -2,6 +2,7 @@
 
 #include "synth-engine/dsp-util/KlibVec4.h"
 
+#include <cstring>
 #include <initializer_list>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,6 +59,40 @@ bool eqOf(unsigned reg, int& line, int& section, int& which)
     return false;
 }
 
+inline uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Whether the n samples are all +0.0, bit for bit.
+bool allPlusZero(const float* p, int n)
+{
+    typedef uint32_t Bits4 __attribute__((vector_size(16)));
+    Bits4 acc4 = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bits4 b;
+        std::memcpy(&b, p + i, sizeof b);
+        acc4 |= b;
+    }
+    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
+    for (; i < n; ++i)
+        acc |= bitsOf(p[i]);
+    return acc == 0;
+}
+
+// The count of samples since the last write other than +0.0, after a page
+// of n samples whose writes OR'd to `written`: at most the memory's size.
+inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_t size)
+{
+    if (written != 0)
+        return 0;
+    const uint32_t next = count + static_cast<uint32_t>(n);
+    return next < size ? next : size;
+}
+
 } // namespace
 
 McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
@@ -65,6 +100,8 @@ McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work
 void McdU5mMod::Reset()
 {
     wp_ = 0;
+    zeroWrites_ = 0;
+    rested_ = false;
     for (int k = 0; k < 4; ++k)
         tapPrev_[k] = phiPrev_[k] = 0.0f;
     for (auto& line : eq_)
@@ -186,6 +223,9 @@ void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
     case 75: write2_ = value; break;
     default: return;
     }
+    // The memory is known to hold +0.0 only after a whole sweep of one
+    // write address over it.
+    zeroWrites_ = 0;
     a_[reg / 3] = value;
 }
 
@@ -200,6 +240,7 @@ void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, 
     const float* const L4 = lfo_[3];
     const float* const L5 = lfo_[4];
     uint32_t w = wp_;
+    uint32_t written = 0;
     for (int i = 0; i < n; ++i) {
         const float lv[4] = {L1[i], L2[i], L3[i], L4[i]};
         const int32_t sweepBase = sef_trunc32(L5[i] * 2147483648.0f);
@@ -225,11 +266,14 @@ void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, 
                          toLine1_[3] * phi[3];
         const float x2 = (((line2[i] + toLine2_[0] * phi[0]) + toLine2_[1] * phi[1]) + toLine2_[2] * phi[2]) +
                          toLine2_[3] * phi[3];
-        m[(write1_ + w) & mask] = clampTo(x1, -1.0f, 1.0f - kEps);
-        m[(write2_ + w) & mask] = clampTo(x2, -1.0f, 1.0f - kEps);
+        const float v1 = clampTo(x1, -1.0f, 1.0f - kEps), v2 = clampTo(x2, -1.0f, 1.0f - kEps);
+        m[(write1_ + w) & mask] = v1;
+        m[(write2_ + w) & mask] = v2;
+        written |= bitsOf(v1) | bitsOf(v2);
         w = (w - 1) & mask;
     }
     wp_ = w;
+    zeroWrites_ = countZeroWrites(zeroWrites_, written, n, mask + 1);
 }
 
 void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
@@ -334,6 +378,7 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     const uint32_t write1 = write1_, write2 = write2_;
     KlibV4 tapPrev = klib_v4_load(tapPrev_), phiPrev = klib_v4_load(phiPrev_);
     uint32_t w = wp_;
+    U4 written = U4{0, 0, 0, 0};
     U4 ia[kPage], ib[kPage];
     KlibV4 frac[kPage], level[kPage], outs[kPage];
     for (int done = 0; done < n; done += kPage) {
@@ -402,6 +447,7 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             x = x + hi;
             x = x + __builtin_shuffle(hi, I4{2, 3, 2, 3});
             x = clamp4(x, minusOne, top);
+            written |= reinterpret_cast<U4>(x);
             m[(write1 + w) & mask] = x[0];
             m[(write2 + w) & mask] = x[1];
             w = (w - 1) & mask;
@@ -416,6 +462,46 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     klib_v4_store(tapPrev_, tapPrev);
     klib_v4_store(phiPrev_, phiPrev);
     wp_ = w;
+    // Lanes 0 and 1 hold the two lines' writes.
+    zeroWrites_ = countZeroWrites(zeroWrites_, written[0] | written[1], n, mask + 1);
+}
+
+// The sections hold +0.0 in every state and give +0.0 for a sample of +0.0
+// (a sum of signed zeros is -0.0 only when every term is; a coefficient
+// that is not finite gives NaN): a page of +0.0 then leaves the lines and
+// the states as they are.
+bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
+{
+    for (const auto& line : eq_)
+        for (const IirD1M& q : line) {
+            if ((bitsOf(q.x1) | bitsOf(q.x2) | bitsOf(q.y1) | bitsOf(q.y2)) != 0)
+                return false;
+            const float v = q.A0 * q.x1 + q.A1 * q.x1 + q.A2 * q.x2 + q.B1 * q.y1 + q.B2 * q.y2;
+            if (bitsOf(v) != 0)
+                return false;
+        }
+    return allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+// With the memory all +0.0 every tap reads +0.0 (a + (b - a) f is +0.0 for
+// a = b = +0.0 and any finite f; f always is). The feedback sum of the
+// zero taps and the zero previous values must be +0.0, so that it stays
+// so; a tap's level 1 + d m (m bounded to [-1, 1), never NaN) is not below
+// zero while |d| <= 1, so the taps come out +0.0; and each line's write,
+// its sample plus the feedback terms (signed zeros), is +0.0 when the
+// sample is +0.0, and keeps the memory as it is.
+bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
+{
+    if (zeroWrites_ < mask_ + 1)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        if ((bitsOf(tapPrev_[k]) | bitsOf(phiPrev_[k])) != 0 || !(sef_abs(amDepth_[k]) <= 1.0f))
+            return false;
+        const float phi = fbCur_[k] * tapPrev_[k] + fbPrevTap_[k] * tapPrev_[k] + fbPrevOut_[k] * phiPrev_[k];
+        if (bitsOf(phi) != 0)
+            return false;
+    }
+    return allPlusZero(line1, n) && allPlusZero(line2, n);
 }
 
 bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
@@ -428,16 +514,26 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     float* const t4 = t3 + kPage;
     inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     const bool plain = sef_EffectsBaseline();
+    // A silent send into a module whose memory and states hold +0.0 (the
+    // variation block, mostly) skips the EQ and the network: what they
+    // would leave is known to the bit. The level ramps run as ever.
+    rested_ = false;
     if (plain)
         equalisePlain(line1, line2, n);
-    else
+    else if (!eqAtRest(line1, line2, n))
         equalise(line1, line2, n);
     dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
     lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
-    if (plain)
+    if (plain) {
         networkPlain(line1, line2, t1, t2, t3, t4, n);
-    else
+    } else if (n > 0 && networkAtRest(line1, line2, n)) {
+        for (float* t : {t1, t2, t3, t4})
+            std::memset(t, 0, sizeof(float) * static_cast<size_t>(n));
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+    } else {
         network(line1, line2, t1, t2, t3, t4, n);
+    }
     tap1_.ProcessMulAdd(t1, outputs[0], n);
     tap2_.ProcessMulAdd(t2, outputs[1], n);
     taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);

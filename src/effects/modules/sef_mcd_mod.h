@@ -23,6 +23,9 @@ public:
 
     // The rate the level ramps run at.
     float rampRate() const { return dry_.sampleRate; }
+    // Whether the last page skipped the network (and the EQ) because the
+    // lines and the delay memory held nothing but +0.0.
+    bool lastPageRested() const { return rested_; }
 
 private:
     void refresh(unsigned reg);
@@ -33,10 +36,20 @@ private:
     // after the other, and each EQ section over the whole page in turn.
     void networkPlain(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n);
     void equalisePlain(float* line1, float* line2, int n);
+    // Whether the EQ sections, fed a page of +0.0, would give +0.0 and keep
+    // their states; whether the network, fed the two lines, would write
+    // +0.0 and give taps of +0.0 (see ProcessPage).
+    bool eqAtRest(const float* line1, const float* line2, int n) const;
+    bool networkAtRest(const float* line1, const float* line2, int n) const;
 
     float* mem_;
     uint32_t mask_;
     uint32_t wp_ = 0;
+    // Samples since the network last wrote a value other than +0.0 to the
+    // delay memory (counted whole pages, up to the memory's size, and
+    // restarted when the write addresses move or the module resets).
+    uint32_t zeroWrites_ = 0;
+    bool rested_ = false;
     float r_[89] = {};
     uint32_t a_[32] = {};
     // Four-lane vectors, lane k for tap k.

@@ -83,6 +83,19 @@ int32_t trunc32(float v)
     return static_cast<int32_t>(v);
 }
 
+// Whether two runs of n samples are the same run or do not overlap. When
+// every output of a loop is so placed against every other run it touches,
+// taking four samples at a time, each sample's reads and writes in the
+// one-sample loop's order, gives what the one-sample loop gives (no sample
+// reads what another sample wrote). The compiler does not vectorise these
+// loops itself when an output may be an input (the in-place calls).
+inline bool apart(const void* p, const void* q, int n)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(q);
+    const uintptr_t len = static_cast<uintptr_t>(n) * sizeof(float);
+    return a == b || a + len <= b || b + len <= a;
+}
+
 constexpr float kTwo31 = 2147483648.0f;
 constexpr float kInvTwo31 = 1.0f / 2147483648.0f;
 
@@ -160,7 +173,13 @@ void klib_buf_MstRep(const float* in, float* out, int n)
 
 void klib_buf_MulAdd(const float* in, float g, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    if (apart(in, out, n)) {
+        const KlibV4 gv = klib_v4_splat(g);
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(out + i, klib_v4_load(out + i) + klib_v4_load(in + i) * gv);
+    }
+    for (; i < n; ++i)
         out[i] += in[i] * g;
 }
 
@@ -177,7 +196,16 @@ void klib_buf_MulAdd(const float* a, const float* b, float* out, int n)
 
 void klib_buf_MulAdd(const float* in1, float g1, const float* in2, float g2, float* out1, float* out2, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (apart(out1, in1, n) && apart(out1, in2, n) && apart(out2, in1, n) && apart(out2, in2, n) &&
+        apart(out1, out2, n)) {
+        const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2);
+        for (; i + 4 <= n; i += 4) {
+            klib_v4_store(out1 + i, klib_v4_load(out1 + i) + klib_v4_load(in1 + i) * g1v);
+            klib_v4_store(out2 + i, klib_v4_load(out2 + i) + klib_v4_load(in2 + i) * g2v);
+        }
+    }
+    for (; i < n; ++i) {
         out1[i] += in1[i] * g1;
         out2[i] += in2[i] * g2;
     }
@@ -194,7 +222,13 @@ void klib_buf_MulAdd(const float* in1, float g1, float dg1, const float* in2, fl
 
 void klib_buf_MulRep(const float* in, float g, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    if (apart(in, out, n)) {
+        const KlibV4 gv = klib_v4_splat(g);
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(out + i, klib_v4_load(in + i) * gv);
+    }
+    for (; i < n; ++i)
         out[i] = in[i] * g;
 }
 
@@ -211,7 +245,16 @@ void klib_buf_MulRep(const float* a, const float* b, float* out, int n)
 
 void klib_buf_MulRep(const float* in1, float g1, const float* in2, float g2, float* out1, float* out2, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (apart(out1, in1, n) && apart(out1, in2, n) && apart(out2, in1, n) && apart(out2, in2, n) &&
+        apart(out1, out2, n)) {
+        const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2);
+        for (; i + 4 <= n; i += 4) {
+            klib_v4_store(out1 + i, klib_v4_load(in1 + i) * g1v);
+            klib_v4_store(out2 + i, klib_v4_load(in2 + i) * g2v);
+        }
+    }
+    for (; i < n; ++i) {
         out1[i] = in1[i] * g1;
         out2[i] = in2[i] * g2;
     }
@@ -293,7 +336,16 @@ void klib_buf_WrpRep(const float* in, float x, float* out, int n)
 void klib_buf_XfdAdd(const float* a, float g1, float g2, const float* b, float g3, float g4, float* out1, float* out2,
                      int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (apart(out1, a, n) && apart(out1, b, n) && apart(out2, a, n) && apart(out2, b, n) && apart(out1, out2, n)) {
+        const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2), g3v = klib_v4_splat(g3),
+                     g4v = klib_v4_splat(g4);
+        for (; i + 4 <= n; i += 4) {
+            klib_v4_store(out1 + i, klib_v4_load(out1 + i) + (klib_v4_load(a + i) * g1v + klib_v4_load(b + i) * g4v));
+            klib_v4_store(out2 + i, klib_v4_load(out2 + i) + (klib_v4_load(a + i) * g2v + klib_v4_load(b + i) * g3v));
+        }
+    }
+    for (; i < n; ++i) {
         out1[i] += a[i] * g1 + b[i] * g4;
         out2[i] += a[i] * g2 + b[i] * g3;
     }
@@ -313,7 +365,17 @@ void klib_buf_XfdAdd(const float* a, float g1, float dg1, float g2, float dg2, c
 void klib_buf_XfdRep(const float* a, float g1, float g2, const float* b, float g3, float g4, float* out1, float* out2,
                      int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (apart(out1, a, n) && apart(out1, b, n) && apart(out2, a, n) && apart(out2, b, n) && apart(out1, out2, n)) {
+        const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2), g3v = klib_v4_splat(g3),
+                     g4v = klib_v4_splat(g4);
+        for (; i + 4 <= n; i += 4) {
+            const KlibV4 av = klib_v4_load(a + i), bv = klib_v4_load(b + i);
+            klib_v4_store(out1 + i, av * g1v + bv * g4v);
+            klib_v4_store(out2 + i, av * g2v + bv * g3v);
+        }
+    }
+    for (; i < n; ++i) {
         const float av = a[i], bv = b[i];
         out1[i] = av * g1 + bv * g4;
         out2[i] = av * g2 + bv * g3;

@@ -1,0 +1,283 @@
+// The modulation-delay module skips its EQ and network while its send and
+// its memory hold nothing but +0.0. These runs hold such a module against
+// the plain form (which never skips) through long silences, a wake-up by a
+// nonzero send and parameter moves while it rests: the same bits
+// throughout, and the skip must really have been taken.
+
+#include "effects/keff_dmi.h"
+#include "effects/modules/sef_mcd_mod.h"
+#include "effects/sef_block.h"
+#include "effects/uef_preset.h"
+#include "synth-engine/dsp-util/KlibConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sef = keff::dmi::up::sef;
+
+namespace {
+
+uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool sameValue(float a, float b)
+{
+    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
+}
+
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return static_cast<long>(i);
+    return -1;
+}
+
+// A sine sweep with a noise floor, loud enough to fill the lines.
+float signalAt(long i, uint32_t seed)
+{
+    uint32_t h = static_cast<uint32_t>(i) * 2654435761u ^ seed * 40503u;
+    h ^= h >> 15;
+    const float noise = static_cast<float>(static_cast<int32_t>(h * 2246822519u)) / 2147483648.0f;
+    return static_cast<float>(0.5 * std::sin(0.002 * double(i) * (1.0 + double(i % 5000) / 5000.0))) + 0.1f * noise;
+}
+
+struct CoreDeleter {
+    void operator()(keff::dmi::CCore* c) const { delete c; }
+};
+using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
+
+CorePtr makeCore(uint32_t blockType)
+{
+    return CorePtr(blockType == 3 ? keff_dmi_CreateChoNew() : keff_dmi_CreateVarNew());
+}
+
+struct Row {
+    uint32_t blockType;
+    uint32_t key;
+};
+
+// The chorus and variation rows whose type runs the modulation-delay module.
+std::vector<Row> modulationRows()
+{
+    std::vector<Row> rows;
+    using M = uef::PresetEffectTypeManager;
+    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
+        const M::BLOCK& blk = M::BLOCK::TABLE[b];
+        if (blk.blockType != 3 && blk.blockType != 4)
+            continue;
+        for (uint32_t k = 0; k < blk.presetCount; ++k)
+            if (sef::sef_ModuleKindOf(blk.presets[k].baseTypeId) == sef::McdKind::Mod)
+                rows.push_back({blk.blockType, blk.presets[k].key});
+    }
+    return rows;
+}
+
+// One stretch of a run: `length` samples of silence (+0.0) or of signal;
+// `move` moves two user parameters at its start.
+struct Stretch {
+    long length;
+    bool silent;
+    bool move;
+};
+
+// Each row through a core with the fast loops and one with the plain
+// loops, in host blocks of the synth's page and of odd lengths, with the
+// processor flushing denormals as the synth runs it: silent from the start
+// (longer than the memory), woken by signal, silent again while a
+// parameter moves, woken again. The same bits everywhere; the rows whose
+// module rested are counted.
+TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
+{
+    const std::vector<Row> rows = modulationRows();
+    ASSERT_FALSE(rows.empty());
+    const long memory = static_cast<long>(sef::kDelayMemory);
+    const Stretch stretches[] = {
+        {memory + 6000, true, false}, {9000, false, false}, {memory + 30000, true, true}, {9000, false, true}};
+    const int lengths[] = {64, 64, 64, 37, 128, 1, 300};
+    KlibFtzDaz ftz(true);
+    int restedRows = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("block " + std::to_string(row.blockType) + " type " + std::to_string(row.key));
+        CorePtr fast = makeCore(row.blockType), plain = makeCore(row.blockType);
+        for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
+            c->SetSampleRate(44100.0f);
+            c->SetDmiParameter(1, 0, static_cast<short>(row.key >> 8));
+            c->SetDmiParameter(2, 0, static_cast<short>(row.key & 0xFF));
+        }
+        std::vector<float> out[2][2];
+        bool rested = false, wokeAfterRest = false;
+        long sample = 0;
+        int k = 0;
+        for (const Stretch& s : stretches) {
+            if (s.move)
+                for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
+                    c->SetDmiParameter(3, 0, s.silent ? 100 : 30);
+                    c->SetDmiParameter(3, 2, s.silent ? 15 : 70);
+                }
+            for (long done = 0; done < s.length; ++k) {
+                const int n = static_cast<int>(std::min<long>(lengths[k % 7], s.length - done));
+                for (int form = 0; form < 2; ++form) {
+                    std::vector<float> l(static_cast<size_t>(n), 0.0f), r(static_cast<size_t>(n), 0.0f);
+                    if (!s.silent)
+                        for (int i = 0; i < n; ++i) {
+                            l[static_cast<size_t>(i)] = signalAt(sample + i, row.key);
+                            r[static_cast<size_t>(i)] = signalAt(sample + i, row.key + 3);
+                        }
+                    float* io[2] = {l.data(), r.data()};
+                    sef::sef_EffectsUseBaseline(form == 1);
+                    (form == 0 ? fast : plain)->Process(io, io, n);
+                    sef::sef_EffectsUseBaseline(false);
+                    out[form][0].insert(out[form][0].end(), l.begin(), l.end());
+                    out[form][1].insert(out[form][1].end(), r.begin(), r.end());
+                }
+                const sef::BlockU5m* blk = fast->block();
+                ASSERT_EQ(blk->currentModule(), blk->module(sef::McdKind::Mod));
+                const bool now = static_cast<const sef::McdU5mMod*>(blk->module(sef::McdKind::Mod))->lastPageRested();
+                if (!s.silent && !now)
+                    wokeAfterRest = wokeAfterRest || rested;
+                rested = rested || now;
+                sample += n;
+                done += n;
+            }
+        }
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+        // The wake-up is only a test when the module sounds afterwards.
+        size_t live = 0;
+        for (float v : out[0][0])
+            live += v != 0.0f;
+        EXPECT_GT(live, 9000u);
+        if (rested) {
+            EXPECT_TRUE(wokeAfterRest);
+            ++restedRows;
+        }
+    }
+    // Rows sending silence from their start rest once the memory is known
+    // to be clear; most rows must have done so.
+    EXPECT_GT(restedRows * 2, static_cast<int>(rows.size())) << restedRows << " of " << rows.size() << " rested";
+}
+
+// The module alone over random registers: a loud stretch, then (as after a
+// type change) a reset with the feedback off and positive input, line and
+// EQ gains, so that the silence that follows must end in a rest; the
+// registers rewritten mid-rest (the write addresses too); then random
+// registers with feedback and signal again. Fast against plain, page for
+// page, with random modulation pages.
+TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
+{
+    KlibFtzDaz ftz(true);
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<float> work[2];
+        std::unique_ptr<sef::McdU5mMod> m[2];
+        for (int f = 0; f < 2; ++f) {
+            work[f].assign(sef::kWorkArea, 0.0f);
+            m[f].reset(new sef::McdU5mMod(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch,
+                                          sef::kDelayMemory));
+            m[f]->SetSampleRate(44100.0f);
+            m[f]->Reset();
+        }
+        uint32_t x = seed * 747796405u + 2891336453u;
+        auto next = [&x]() {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        auto isEq = [](int reg) { return (reg >= 8 && reg <= 22) || (reg >= 31 && reg <= 45); };
+        auto eqWhich = [](int reg) { return reg < 31 ? (reg - 8) % 5 : (reg - 31) % 5; };
+        // quiet: no feedback, and the input, line and EQ gains positive.
+        auto writeRegisters = [&](bool quiet) {
+            for (int reg = 0; reg < 89; ++reg) {
+                const int shift = std::max(isEq(reg) && (eqWhich(reg) == 2 || eqWhich(reg) == 3) ? 6 : 0,
+                                           static_cast<int>(next() % 9));
+                short value = static_cast<short>(static_cast<int16_t>(next() & 0xFFFF) >> shift);
+                if (quiet) {
+                    const bool feedback = reg == 52 || reg == 53 || reg == 54 || reg == 59 || reg == 60 ||
+                                          reg == 61 || reg == 66 || reg == 73;
+                    const bool gain = reg == 6 || reg == 7 || reg == 29 || reg == 30 || reg == 67 || reg == 68 ||
+                                      reg == 74 || (isEq(reg) && eqWhich(reg) == 4);
+                    if (feedback)
+                        value = 0;
+                    else if (gain)
+                        value = static_cast<short>(1 + (next() & 0x3FFF));
+                }
+                const uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
+                for (int f = 0; f < 2; ++f) {
+                    m[f]->SetCoef(value, static_cast<unsigned short>(reg));
+                    if (reg % 3 == 0)
+                        m[f]->SetAdrs(adrs, static_cast<unsigned short>(reg));
+                }
+            }
+        };
+        const int memoryPages = static_cast<int>(sef::kDelayMemory / 64);
+        const int loud = 80, silent = 3 * memoryPages, total = loud + silent + 200;
+        writeRegisters(false);
+        std::vector<float> out[2][2];
+        int restedPages = 0, wokenPages = 0;
+        for (int p = 0; p < total; ++p) {
+            const bool quiet = p >= loud && p < loud + silent;
+            if (p == loud) {
+                writeRegisters(true);
+                for (int f = 0; f < 2; ++f)
+                    m[f]->Reset();
+            }
+            if (p == loud + memoryPages * 3 / 2)
+                writeRegisters(true);
+            if (p == loud + silent)
+                writeRegisters(false);
+            const int n = p % 7 == 6 ? 1 + static_cast<int>(next() % 64) : 64;
+            float lfo[8 * 64];
+            for (float& v : lfo)
+                v = static_cast<float>(static_cast<int32_t>(next()) >> 16) / 32768.0f;
+            float in[2][64];
+            for (int i = 0; i < 64; ++i) {
+                in[0][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed);
+                in[1][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed + 9);
+            }
+            for (int f = 0; f < 2; ++f) {
+                std::memcpy(work[f].data(), lfo, sizeof lfo);
+                float inL[64], inR[64], oL[64], oR[64];
+                std::memcpy(inL, in[0], sizeof inL);
+                std::memcpy(inR, in[1], sizeof inR);
+                float* i2[2] = {inL, inR};
+                float* o[2] = {oL, oR};
+                sef::sef_EffectsUseBaseline(f == 1);
+                m[f]->ProcessPage(i2, o, n);
+                sef::sef_EffectsUseBaseline(false);
+                out[f][0].insert(out[f][0].end(), oL, oL + n);
+                out[f][1].insert(out[f][1].end(), oR, oR + n);
+            }
+            if (m[0]->lastPageRested()) {
+                EXPECT_TRUE(quiet) << "rested on a sounding page " << p;
+                ++restedPages;
+            } else if (p >= loud + silent && restedPages > 0) {
+                ++wokenPages;
+            }
+        }
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+        // Three memories' length of silence, the write addresses moved
+        // halfway: each half rests once the memory has been swept (pages
+        // are 59 samples on average), well over a memory's length of pages
+        // in all.
+        EXPECT_GE(restedPages, memoryPages / 2);
+        EXPECT_EQ(wokenPages, 200);
+    }
+}
+
+} // namespace
