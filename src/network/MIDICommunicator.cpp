@@ -44,6 +44,9 @@ bool MIDIRequestReplyWithTimeout::requestAndWaitReply(const std::function<bool()
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early; the instrument is
+    // given the whole time.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
