@@ -680,14 +680,7 @@ void Lfo::Process(float* out, int n)
             smoother.ProcessLPF(out, out, n);
         return;
     }
-    switch (waveform) {
-    case 0: ProcessTri(out, n); break;
-    case 1: ProcessSqu(out, n); break;
-    case 2:
-    case 3: ProcessSaw(out, n); break;
-    case 4: ProcessSine(out, n); break;
-    default: ProcessNoWave(out, n); break;
-    }
+    plainWave(out, n);
     for (int i = 0; i < n; ++i)
         out[i] = out[i] * s_fNrm16;
     if (smoothing)

@@ -315,18 +315,13 @@ __attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan
 }
 
 #if defined(__x86_64__)
-// The same with eight taps in one AVX2 vector, fused multiply-adds for the
-// table steps and one vector of table pairs per sample for the narrowed
-// kernel. The narrowed kernel's
-// positions are computed without fusing, as the generic pass does: they
-// select table rows, so they must match it exactly.
 // Eight 32-bit reads at 16-bit steps into the table: the pairs of entries
-// the narrowed kernel's taps start at. Eight plain loads put together cost
-// less than a gather instruction does on the processors measured.
-__attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, __m256i index)
+// the narrowed kernel's taps start at, from indices in memory (plain loads
+// of the indices, the reads put together from memory operands). Eight
+// plain loads put together cost less than a gather instruction does on the
+// processors measured.
+__attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
 {
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
     uint32_t v[8];
     for (int k = 0; k < 8; ++k)
         std::memcpy(&v[k], table + at[k], sizeof v[k]);
@@ -341,6 +336,18 @@ __attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, 
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
+__attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, __m256i index)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return readPairs8At(table, at);
+}
+
+// The same with eight taps in one AVX2 vector, fused multiply-adds for the
+// table steps and one vector of table pairs per sample for the narrowed
+// kernel. The narrowed kernel's positions are computed without fusing, as
+// the generic pass does: they select table rows, so they must match it
+// exactly.
 __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAvx2(const Itp8Plan& p, float* out)
 {
     const __m256 scale = _mm256_set1_ps(float(kOne));
@@ -423,23 +430,6 @@ __attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0
     return _mm256_and_si256(at, _mm256_set1_epi32(int(kOne - 1)));
 }
 
-// The pairs of entries eight taps start at, from indices in memory: plain
-// loads of the indices, and the reads put together from memory operands.
-__attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
-{
-    uint32_t v[8];
-    for (int k = 0; k < 8; ++k)
-        std::memcpy(&v[k], table + at[k], sizeof v[k]);
-    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
-    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
-    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
-    hi = _mm_insert_epi32(hi, static_cast<int>(v[5]), 1);
-    lo = _mm_insert_epi32(lo, static_cast<int>(v[2]), 2);
-    hi = _mm_insert_epi32(hi, static_cast<int>(v[6]), 2);
-    lo = _mm_insert_epi32(lo, static_cast<int>(v[3]), 3);
-    hi = _mm_insert_epi32(hi, static_cast<int>(v[7]), 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
 // (e = 1): the window positions, row numbers and weights of the page's
