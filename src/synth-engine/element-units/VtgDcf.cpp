@@ -476,10 +476,11 @@ struct DcfState8 {
     }
 
     // The four-lane frame's operations in its order, unfused (the
-    // target has no multiply-add).
-    __attribute__((target("avx2"), always_inline)) inline void frame(int j)
+    // target has no multiply-add): takes the unscaled input and gives the
+    // stage's output.
+    __attribute__((target("avx2"), always_inline)) inline __m256 stage(__m256 in)
     {
-        const __m256 x = sat8(_mm256_mul_ps(loadTwo(inLo + j * 4, inHi + j * 4), inGain));
+        const __m256 x = sat8(_mm256_mul_ps(in, inGain));
         const __m256 n = sat8(
             _mm256_sub_ps(_mm256_add_ps(prev, _mm256_mul_ps(sa, _mm256_sub_ps(x, prev))), _mm256_mul_ps(qa, band)));
         __m256 y = _mm256_add_ps(_mm256_mul_ps(be, n), _mm256_mul_ps(qb, band));
@@ -488,9 +489,13 @@ struct DcfState8 {
         band = sat8(_mm256_add_ps(band, _mm256_mul_ps(fa, hp)));
         low = sat8(_mm256_add_ps(low, _mm256_mul_ps(fb, band)));
         y = _mm256_add_ps(y, _mm256_mul_ps(lp, low));
-        storeTwo(outLo + j * 4, outHi + j * 4,
-                 sat8(_mm256_mul_ps(_mm256_add_ps(y, _mm256_mul_ps(thru, _mm256_sub_ps(x, y))), outGain)));
         prev = x;
+        return sat8(_mm256_mul_ps(_mm256_add_ps(y, _mm256_mul_ps(thru, _mm256_sub_ps(x, y))), outGain));
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline void frame(int j)
+    {
+        storeTwo(outLo + j * 4, outHi + j * 4, stage(loadTwo(inLo + j * 4, inHi + j * 4)));
     }
 
     __attribute__((target("avx2"))) void save(float (*lo)[4], float (*hi)[4]) const
@@ -521,17 +526,7 @@ struct DcfRouted8 : DcfState8 {
     __attribute__((target("avx2"), always_inline)) inline void frame(int j)
     {
         const __m256 in = loadTwo(inLo + j * 4, inHi + j * 4);
-        const __m256 x = sat8(_mm256_mul_ps(in, inGain));
-        const __m256 n = sat8(
-            _mm256_sub_ps(_mm256_add_ps(prev, _mm256_mul_ps(sa, _mm256_sub_ps(x, prev))), _mm256_mul_ps(qa, band)));
-        __m256 y = _mm256_add_ps(_mm256_mul_ps(be, n), _mm256_mul_ps(qb, band));
-        const __m256 hp = sat8(_mm256_sub_ps(n, low));
-        y = _mm256_add_ps(y, _mm256_mul_ps(hpw, hp));
-        band = sat8(_mm256_add_ps(band, _mm256_mul_ps(fa, hp)));
-        low = sat8(_mm256_add_ps(low, _mm256_mul_ps(fb, band)));
-        y = _mm256_add_ps(y, _mm256_mul_ps(lp, low));
-        const __m256 s1 = sat8(_mm256_mul_ps(_mm256_add_ps(y, _mm256_mul_ps(thru, _mm256_sub_ps(x, y))), outGain));
-        prev = x;
+        const __m256 s1 = stage(in);
         const __m256 s2 = sat8(
             _mm256_mul_ps(sat8(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(r3, s1), _mm256_mul_ps(r1, in)), inGain2)),
                           outGain2));
