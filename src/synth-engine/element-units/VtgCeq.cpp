@@ -214,40 +214,6 @@ KSYN_LANES16 inline __m512 fourRegs(float (*const regs[4])[4], int k)
     return loadFour(regs[0][k], regs[1][k], regs[2][k], regs[3][k]);
 }
 
-} // namespace
-
-// The frame's sum in the four-lane form's order, unfused, all four groups
-// in one vector.
-KSYN_LANES16 void CCeq::processFourAvx512(CCeq* const s[4])
-{
-    float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
-    __m512 x1 = fourRegs(regs, 0), x2 = fourRegs(regs, 1), y1 = fourRegs(regs, 2),
-           y2 = fourRegs(regs, 3);
-    const __m512 b0 = fourRegs(regs, 4), b1 = fourRegs(regs, 5), b2 = fourRegs(regs, 6),
-                 a1 = fourRegs(regs, 7), a2 = fourRegs(regs, 8);
-    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
-    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 x = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
-        __m512 y = add16(mul16(b0, x), mul16(b1, x1));
-        y = add16(y, mul16(b2, x2));
-        y = add16(y, mul16(a1, y1));
-        y = add16(y, mul16(a2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, y);
-    }
-    storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], x1);
-    storeFour(regs[0][1], regs[1][1], regs[2][1], regs[3][1], x2);
-    storeFour(regs[0][2], regs[1][2], regs[2][2], regs[3][2], y1);
-    storeFour(regs[0][3], regs[1][3], regs[2][3], regs[3][3], y2);
-}
-
-namespace {
-
 // One stage of four groups for a page. A group whose stage is an identity
 // passes its input, as CCeq::State::pass does: its lanes take the input
 // over the biquad's result, so its states become the last two inputs.
@@ -275,11 +241,22 @@ struct Biquad16 {
 
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 run(__m512 x)
     {
+        return shift(x, _mm512_mask_blend_ps(pass, sum(x), x));
+    }
+
+    // The biquad's sum for input x in the four-lane form's order, unfused,
+    // every lane (whether its group passes or not).
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 sum(__m512 x) const
+    {
         __m512 y = add16(mul16(b0, x), mul16(b1, x1));
         y = add16(y, mul16(b2, x2));
         y = add16(y, mul16(a1, y1));
-        y = add16(y, mul16(a2, y2));
-        y = _mm512_mask_blend_ps(pass, y, x);
+        return add16(y, mul16(a2, y2));
+    }
+
+    // The states moved on by input x and output y; gives y.
+    KSYN_LANES16 __attribute__((always_inline)) inline __m512 shift(__m512 x, __m512 y)
+    {
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -336,6 +313,22 @@ KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const floa
 }
 
 } // namespace
+
+// The frame's sum in the four-lane form's order, unfused, all four groups
+// in one vector: every lane takes the sum, as the four-lane frame does.
+KSYN_LANES16 void CCeq::processFourAvx512(CCeq* const s[4])
+{
+    float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
+    Biquad16 q(regs);
+    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, q.shift(x, q.sum(x)));
+    }
+    q.copyTo(regs);
+}
 
 KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], CCeq* const twins[3][4], const float* const in[4],
                                                float* const out[4])
