@@ -6,6 +6,7 @@
 // A width the processor lacks is skipped, and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
 #include "synth-engine/channel-engine/Core.h"
@@ -35,13 +36,6 @@ const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
 constexpr int kGroups8 = 8;
 constexpr int kChannels8 = 4 * kGroups8;
 
-void keep(std::vector<uint32_t>& bits, const float* v, size_t n)
-{
-    const size_t at = bits.size();
-    bits.resize(at + n);
-    std::memcpy(bits.data() + at, v, n * sizeof(float));
-}
-
 // Every lane-vector loop at the given width; the widest again afterwards.
 class AllWidths {
 public:
@@ -60,27 +54,7 @@ public:
     }
 };
 
-const char* widthName(int w)
-{
-    return w == 2 ? "AVX-512" : (w == 1 ? "AVX2" : "baseline");
-}
-
-void expectSameBits(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const std::string& what)
-{
-    ASSERT_EQ(a.size(), b.size()) << what;
-    for (size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i], b[i]) << what << ": value " << i;
-}
-
-class GroupsPerStep : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        if (ksyn_unit2_FilterWidthAvailable() < GetParam())
-            GTEST_SKIP() << "this processor has no " << widthName(GetParam())
-                         << ": only the narrower widths were compared (by the other cases)";
-    }
-};
+class GroupsPerStep : public synthtest::LaneWidthTest {};
 
 // Filter units of eight mono groups. firstType/secondType per channel: 0
 // passes, 1 ... 13 filter.
@@ -141,10 +115,10 @@ std::vector<uint32_t> renderFilters(int width, bool eight, const FilterScene& sc
             CVtgDcf::ProcessPageMonoFour(l + 4, r + 4);
         }
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -171,9 +145,9 @@ TEST_P(GroupsPerStep, FilterUnitsOfEightMonoGroupsEqualTwoSetsOfFour)
     } cases[] = {{"routed", &routed}, {"second set serial", &serialInB}, {"a first stage passes", &onePassesInA}};
     for (const auto& c : cases) {
         const std::vector<uint32_t> apart = renderFilters(GetParam(), false, *c.scene);
-        expectSameBits(apart, renderFilters(GetParam(), true, *c.scene), c.name);
+        synthtest::expectSameBits(apart, renderFilters(GetParam(), true, *c.scene), c.name);
         // And both as the baseline renders them.
-        expectSameBits(renderFilters(0, false, *c.scene), apart, std::string(c.name) + " (baseline)");
+        synthtest::expectSameBits(renderFilters(0, false, *c.scene), apart, std::string(c.name) + " (baseline)");
     }
 }
 
@@ -250,10 +224,10 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
             CVtgCeq::ProcessPageMonoFour(l + 4, r + 4);
         }
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -262,8 +236,8 @@ TEST_P(GroupsPerStep, EqualisersOfEightMonoGroupsEqualTwoSetsOfFour)
     for (bool alike : {true, false}) {
         const std::string what = alike ? "sets alike" : "sets unalike";
         const std::vector<uint32_t> apart = renderEqs(GetParam(), false, alike);
-        expectSameBits(apart, renderEqs(GetParam(), true, alike), what);
-        expectSameBits(renderEqs(0, false, alike), apart, what + " (baseline)");
+        synthtest::expectSameBits(apart, renderEqs(GetParam(), true, alike), what);
+        synthtest::expectSameBits(renderEqs(0, false, alike), apart, what + " (baseline)");
     }
 }
 
@@ -347,11 +321,6 @@ TEST_P(GroupsPerStep, EngineRenderEqualsFourGroupsPerStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, GroupsPerStep, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(widthName(info.param)) == "AVX-512" ? std::string("Avx512")
-                                                                                   : (info.param == 1 ? "Avx2"
-                                                                                                      : "Baseline");
-                         });
+INSTANTIATE_TEST_SUITE_P(Widths, GroupsPerStep, ::testing::Values(0, 1, 2), synthtest::laneWidthParamName);
 
 } // namespace

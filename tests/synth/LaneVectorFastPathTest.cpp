@@ -6,6 +6,7 @@
 // and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
 
@@ -33,14 +34,6 @@ const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
 
 constexpr int kGroupsTogether = 4;
 
-// Appends the bits of n floats.
-void keep(std::vector<uint32_t>& bits, const float* v, size_t n)
-{
-    const size_t at = bits.size();
-    bits.resize(at + n);
-    std::memcpy(bits.data() + at, v, n * sizeof(float));
-}
-
 // Runs the given width and restores the widest afterwards.
 class Width {
 public:
@@ -48,27 +41,7 @@ public:
     ~Width() { ksyn_unit2_FilterLimitWidth(2); }
 };
 
-const char* widthName(int w)
-{
-    return w == 2 ? "AVX-512" : (w == 1 ? "AVX2" : "baseline");
-}
-
-void expectSameBits(const std::vector<uint32_t>& base, const std::vector<uint32_t>& wide, const std::string& what)
-{
-    ASSERT_EQ(base.size(), wide.size()) << what;
-    for (size_t i = 0; i < base.size(); ++i)
-        ASSERT_EQ(base[i], wide[i]) << what << ": value " << i;
-}
-
-class LaneVectorFastPath : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        if (ksyn_unit2_FilterWidthAvailable() < GetParam())
-            GTEST_SKIP() << "this processor has no " << widthName(GetParam())
-                         << ": only the narrower forms were compared (by the other cases)";
-    }
-};
+class LaneVectorFastPath : public synthtest::LaneWidthTest {};
 
 // Filter units of four mono groups (the right units take the left ones'
 // states), as the engine renders them.
@@ -122,10 +95,10 @@ std::vector<uint32_t> renderFilters(int width, const FilterScene& scene)
         CVtgDcf* const r[4] = {&right[0], &right[4], &right[8], &right[12]};
         CVtgDcf::ProcessPageMonoFour(l, r);
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -152,7 +125,7 @@ TEST_P(LaneVectorFastPath, FilterUnitsOfFourMonoGroupsEqualTheBaseline)
     } cases[] = {{"routed", &routed}, {"serial", &serial}, {"one group passes", &onePasses}};
     for (const auto& c : cases) {
         const std::vector<uint32_t> base = renderFilters(0, *c.scene);
-        expectSameBits(base, renderFilters(GetParam(), *c.scene), c.name);
+        synthtest::expectSameBits(base, renderFilters(GetParam(), *c.scene), c.name);
     }
 }
 
@@ -223,16 +196,16 @@ std::vector<uint32_t> renderEqs(int width)
         CVtgCeq* const r[4] = {&right[0], &right[4], &right[8], &right[12]};
         CVtgCeq::ProcessPageMonoFour(l, r);
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
 TEST_P(LaneVectorFastPath, EqualisersOfFourMonoGroupsEqualTheBaseline)
 {
-    expectSameBits(renderEqs(0), renderEqs(GetParam()), "equalisers");
+    synthtest::expectSameBits(renderEqs(0), renderEqs(GetParam()), "equalisers");
 }
 
 TEST_P(LaneVectorFastPath, EngineRenderEqualsTheBaseline)
@@ -324,7 +297,7 @@ std::vector<uint32_t> renderMixer(int width)
                 stock.GetBuffer()[bus][j] = 0.25f * d(rng);
         mix[0].ProcessPage();
         for (int bus = 0; bus < ksyn::sutg::CStock::kBuffers; ++bus)
-            keep(bits, stock.GetBuffer()[bus], kPage);
+            synthtest::keepBits(bits, stock.GetBuffer()[bus], kPage);
     }
     ksyn_unit2_MixLimitWidth(2);
     return bits;
@@ -333,8 +306,8 @@ std::vector<uint32_t> renderMixer(int width)
 TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
 {
     if (ksyn_unit2_MixWidthAvailable() < GetParam())
-        GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the mixer";
-    expectSameBits(renderMixer(0), renderMixer(GetParam()), "buses");
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the mixer";
+    synthtest::expectSameBits(renderMixer(0), renderMixer(GetParam()), "buses");
 }
 
 // Two groups' amplifiers rendered as a pair, with the given sides mono.
@@ -371,9 +344,9 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
         }
         ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], 0.75f, amp[1][0], 1.5f, monoA, monoB);
         for (int g = 0; g < 2; ++g) {
-            keep(bits, buf[g][2], kPage * 4);
-            keep(bits, buf[g][3], kPage * 4);
-            keep(bits, regs[g][10], 4);
+            synthtest::keepBits(bits, buf[g][2], kPage * 4);
+            synthtest::keepBits(bits, buf[g][3], kPage * 4);
+            synthtest::keepBits(bits, regs[g][10], 4);
         }
     }
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
@@ -388,17 +361,15 @@ TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
     const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
     if (width < GetParam())
-        GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the amplifier";
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
     for (int mono = 0; mono < 4; ++mono) {
         const bool monoA = mono & 1, monoB = mono & 2;
-        expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
+        synthtest::expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
                        std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneVectorFastPath, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "Avx512" : "Avx2");
-                         });
+                         synthtest::laneWidthParamName);
 
 } // namespace
