@@ -33,23 +33,6 @@ TestWave richWave()
     return partialsWithNoiseWave(9, 0.5, 5, 0.75, 0.25);
 }
 
-struct Player {
-    VTG_TAG_CHNL image;
-    CWavLnr reader;
-    CItp8 itp;
-    float out[64];
-
-    explicit Player(const TestWave& wave)
-    {
-        vtg_PowerOnImage(&image, 0, nullptr);
-        image.vr.waveMode = 9;
-        image.vr.wave = &wave.record;
-        EXPECT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-        EXPECT_TRUE(itp.Initialize(&reader, out));
-        itp.SetKeyOn();
-    }
-};
-
 TEST(InterpolatorStages, WholeStepRowsGiveTheFloatRowsExactly)
 {
     // Every row, tap and weight: the 16-bit pairs' multiply-add, scaled by
@@ -93,7 +76,8 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         steps.push_back(1.0f + 3.0f * static_cast<float>(i) / 128.0f + 1.0f / 8191.0f);
     for (const float step : steps) {
         SCOPED_TRACE("step " + std::to_string(step));
-        Player narrowOnly(wave), wide(wave);
+        Itp8Player narrowOnly(wave), wide(wave);
+        EXPECT_TRUE(narrowOnly.ready && wide.ready);
         narrowOnly.itp.SetPitch(step);
         wide.itp.SetPitch(step);
         bool sounding = false;
@@ -129,7 +113,8 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
             continue;
         SCOPED_TRACE(baseline ? "baseline pass" : "AVX2 pass");
         ksyn_sgls2_Itp8UseBaseline(baseline);
-        Player player(wave);
+        Itp8Player player(wave);
+        EXPECT_TRUE(player.ready);
         auto sample = [&](int64_t m) {
             return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
         };
