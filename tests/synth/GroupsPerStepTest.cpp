@@ -6,6 +6,7 @@
 // A width the processor lacks is skipped, and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/EqStageShapes.h"
 #include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
@@ -157,11 +158,7 @@ TEST_P(GroupsPerStep, FilterUnitsOfEightMonoGroupsEqualTwoSetsOfFour)
 std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
 {
     AllWidths limit(width);
-    uint32_t peak[5], shelf[5], cut[5];
-    const uint32_t identity[5] = {0x200000, 0, 0, 0, 0};
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
-    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 9000, -80, 0, 0, 20, -30, cut);
+    const synthtest::EqStageShapes eq;
     auto cmnL = std::make_unique<TVtgCeqCmn>();
     auto cmnR = std::make_unique<TVtgCeqCmn>();
     static float bufL[kGroups8][kPage * 4], bufR[kGroups8][kPage * 4];
@@ -173,9 +170,9 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
         const int g = c / 4;
         EXPECT_TRUE(left[c].Initialize(cmnL.get(), bufL[g], bufL[g], c));
         EXPECT_TRUE(right[c].Initialize(cmnR.get(), bufR[g], bufR[g], c));
-        const uint32_t* first = g == 2 || c == 21 ? identity : (c % 2 ? peak : shelf);
-        const uint32_t* second = !stagesAlike && g == 7 ? shelf : identity;
-        const uint32_t* third = c % 3 ? cut : peak;
+        const uint32_t* first = g == 2 || c == 21 ? eq.identity : (c % 2 ? eq.peak : eq.shelf);
+        const uint32_t* second = !stagesAlike && g == 7 ? eq.shelf : eq.identity;
+        const uint32_t* third = c % 3 ? eq.cut : eq.peak;
         for (CVtgCeq* u : {&left[c], &right[c]})
             u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, second, third);
     }
@@ -185,20 +182,20 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
         if (page == 12)
             for (int c = 0; c < kChannels8; ++c) {
                 // Every group's second stage starts shaping.
-                left[c].SetCoef(1, c % 2 ? shelf : cut);
-                right[c].SetCoef(1, c % 2 ? shelf : cut);
+                left[c].SetCoef(1, c % 2 ? eq.shelf : eq.cut);
+                right[c].SetCoef(1, c % 2 ? eq.shelf : eq.cut);
             }
         if (page == 20)
             for (int c = 0; c < kChannels8; ++c)
                 for (int s = 0; s < 3; ++s) {
                     // Every stage an identity: the page passes whole.
-                    left[c].SetCoef(s, identity);
-                    right[c].SetCoef(s, identity);
+                    left[c].SetCoef(s, eq.identity);
+                    right[c].SetCoef(s, eq.identity);
                 }
         if (page == 26)
             for (int c = 0; c < kChannels8; ++c) {
-                left[c].SetCoef(0, c % 2 ? peak : cut);
-                right[c].SetCoef(0, c % 2 ? peak : cut);
+                left[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
+                right[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
             }
         std::uniform_real_distribution<float> d(-1.5f, 1.5f);
         for (auto& b : bufL)

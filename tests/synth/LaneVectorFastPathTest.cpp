@@ -6,6 +6,7 @@
 // and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/EqStageShapes.h"
 #include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
@@ -132,11 +133,7 @@ TEST_P(LaneVectorFastPath, FilterUnitsOfFourMonoGroupsEqualTheBaseline)
 std::vector<uint32_t> renderEqs(int width)
 {
     Width limit(width);
-    uint32_t peak[5], shelf[5], cut[5];
-    const uint32_t identity[5] = {0x200000, 0, 0, 0, 0};
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
-    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 9000, -80, 0, 0, 20, -30, cut);
+    const synthtest::EqStageShapes eq;
     auto cmnL = std::make_unique<TVtgCeqCmn>();
     auto cmnR = std::make_unique<TVtgCeqCmn>();
     static float bufL[kGroupsTogether][kPage * 4], bufR[kGroupsTogether][kPage * 4];
@@ -148,10 +145,10 @@ std::vector<uint32_t> renderEqs(int width)
         const int g = c / 4;
         EXPECT_TRUE(left[c].Initialize(cmnL.get(), bufL[g], bufL[g], c));
         EXPECT_TRUE(right[c].Initialize(cmnR.get(), bufR[g], bufR[g], c));
-        const uint32_t* first = g == 2 || c == 12 ? identity : (c % 2 ? peak : shelf);
-        const uint32_t* third = c % 3 ? cut : peak;
+        const uint32_t* first = g == 2 || c == 12 ? eq.identity : (c % 2 ? eq.peak : eq.shelf);
+        const uint32_t* third = c % 3 ? eq.cut : eq.peak;
         for (CVtgCeq* u : {&left[c], &right[c]})
-            u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, identity, third);
+            u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, eq.identity, third);
     }
     std::mt19937 rng(47);
     std::vector<uint32_t> bits;
@@ -160,23 +157,23 @@ std::vector<uint32_t> renderEqs(int width)
             for (int c = 4; c < 8; ++c) {
                 // Group 1's second stage starts shaping; group 0's third
                 // becomes an identity.
-                left[c].SetCoef(1, shelf);
-                right[c].SetCoef(1, shelf);
-                left[c - 4].SetCoef(2, identity);
-                right[c - 4].SetCoef(2, identity);
+                left[c].SetCoef(1, eq.shelf);
+                right[c].SetCoef(1, eq.shelf);
+                left[c - 4].SetCoef(2, eq.identity);
+                right[c - 4].SetCoef(2, eq.identity);
             }
         if (page == 24)
             for (int c = 0; c < 16; ++c) {
                 // Every stage an identity: the page passes whole.
                 for (int s = 0; s < 3; ++s) {
-                    left[c].SetCoef(s, identity);
-                    right[c].SetCoef(s, identity);
+                    left[c].SetCoef(s, eq.identity);
+                    right[c].SetCoef(s, eq.identity);
                 }
             }
         if (page == 30)
             for (int c = 0; c < 16; ++c) {
-                left[c].SetCoef(0, c % 2 ? peak : cut);
-                right[c].SetCoef(0, c % 2 ? peak : cut);
+                left[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
+                right[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
             }
         for (int g = 0; g < kGroupsTogether; ++g) {
             std::uniform_real_distribution<float> d(-1.5f, 1.5f);
