@@ -1,4 +1,4 @@
-// Shared pieces of the tests that run an effect core's fast loops against
+// Helpers shared by the tests that run an effect core's fast loops against
 // its plain form: bit comparison of two runs (NaNs alike whatever their
 // payload), a core for a block type, and the preset rows of the reverb,
 // chorus and variation blocks that run given modules.

@@ -1,4 +1,4 @@
-// Shared pieces of the tests that hold the lane-vector loops at one width
+// Helpers shared by the tests that hold the lane-vector loops at one width
 // against another, bit for bit: the outputs and state registers kept as
 // raw bits, the comparison, the names of the widths and a test fixture,
 // parameterised by width, that skips a width the processor lacks.
