@@ -4,6 +4,8 @@
 // reads); the modules with a fast and a plain form run both, two cores side
 // by side, the plain one under sef_EffectsUseBaseline.
 
+#include "synth/support/EffectCoreRuns.h"
+
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_mod.h"
 #include "effects/modules/sef_mcd_rev.h"
@@ -28,30 +30,11 @@ namespace sef = keff::dmi::up::sef;
 
 namespace {
 
-uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-// The same bits, or both NaN (a NaN's payload may depend on which operand
-// the processor meets first, which is not part of any rule here).
-bool sameValue(float a, float b)
-{
-    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
-}
-
-// Index of the first sample where the two runs differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameValue(a[i], b[i]))
-            return static_cast<long>(i);
-    return -1;
-}
+using synthtest::CorePtr;
+using synthtest::firstDifference;
+using synthtest::makeCore;
+using synthtest::Row;
+using synthtest::sameValue;
 
 // A test signal of n samples: a swept sine, noise, full-scale steps and
 // clipped bursts, single impulses, runs of signed zeros and a stretch of
@@ -218,43 +201,11 @@ TEST(EffectFastPath, OnePoleLowPassMatchesItsPlainReading)
 
 // ---- Whole modules, fast against plain ----
 
-struct CoreDeleter {
-    void operator()(keff::dmi::CCore* c) const { delete c; }
-};
-using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
-
-CorePtr makeCore(uint32_t blockType)
-{
-    switch (blockType) {
-    case 2: return CorePtr(keff_dmi_CreateRevNew());
-    case 3: return CorePtr(keff_dmi_CreateChoNew());
-    default: return CorePtr(keff_dmi_CreateVarNew());
-    }
-}
-
-struct Row {
-    uint32_t blockType;
-    uint32_t key;
-};
-
 // The rows of the reverb, chorus and variation blocks whose type runs one
 // of the given modules.
 std::vector<Row> rowsRunning(std::initializer_list<sef::McdKind> kinds)
 {
-    std::vector<Row> rows;
-    using M = uef::PresetEffectTypeManager;
-    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
-        const M::BLOCK& blk = M::BLOCK::TABLE[b];
-        if (blk.blockType < 2 || blk.blockType > 4)
-            continue;
-        for (uint32_t k = 0; k < blk.presetCount; ++k) {
-            const sef::McdKind kind = sef::sef_ModuleKindOf(blk.presets[k].baseTypeId);
-            for (sef::McdKind want : kinds)
-                if (kind == want)
-                    rows.push_back({blk.blockType, blk.presets[k].key});
-        }
-    }
-    return rows;
+    return synthtest::rowsRunning({2, 3, 4}, kinds);
 }
 
 // Renders the row through two cores in step, the second with the plain

@@ -4,6 +4,8 @@
 // nonzero send and parameter moves while it rests: the same bits
 // throughout, and the skip must really have been taken.
 
+#include "synth/support/EffectCoreRuns.h"
+
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_mod.h"
 #include "effects/sef_block.h"
@@ -24,27 +26,10 @@ namespace sef = keff::dmi::up::sef;
 
 namespace {
 
-uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-bool sameValue(float a, float b)
-{
-    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
-}
-
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameValue(a[i], b[i]))
-            return static_cast<long>(i);
-    return -1;
-}
+using synthtest::CorePtr;
+using synthtest::firstDifference;
+using synthtest::makeCore;
+using synthtest::Row;
 
 // A sine sweep with a noise floor, loud enough to fill the lines.
 float signalAt(long i, uint32_t seed)
@@ -55,35 +40,10 @@ float signalAt(long i, uint32_t seed)
     return static_cast<float>(0.5 * std::sin(0.002 * double(i) * (1.0 + double(i % 5000) / 5000.0))) + 0.1f * noise;
 }
 
-struct CoreDeleter {
-    void operator()(keff::dmi::CCore* c) const { delete c; }
-};
-using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
-
-CorePtr makeCore(uint32_t blockType)
-{
-    return CorePtr(blockType == 3 ? keff_dmi_CreateChoNew() : keff_dmi_CreateVarNew());
-}
-
-struct Row {
-    uint32_t blockType;
-    uint32_t key;
-};
-
 // The chorus and variation rows whose type runs the modulation-delay module.
 std::vector<Row> modulationRows()
 {
-    std::vector<Row> rows;
-    using M = uef::PresetEffectTypeManager;
-    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
-        const M::BLOCK& blk = M::BLOCK::TABLE[b];
-        if (blk.blockType != 3 && blk.blockType != 4)
-            continue;
-        for (uint32_t k = 0; k < blk.presetCount; ++k)
-            if (sef::sef_ModuleKindOf(blk.presets[k].baseTypeId) == sef::McdKind::Mod)
-                rows.push_back({blk.blockType, blk.presets[k].key});
-    }
-    return rows;
+    return synthtest::rowsRunning({3, 4}, {sef::McdKind::Mod});
 }
 
 // One stretch of a run: `length` samples of silence (+0.0) or of signal;

@@ -6,6 +6,8 @@
 // A width the processor lacks is skipped, and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/EqStageShapes.h"
+#include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
 #include "synth-engine/channel-engine/Core.h"
@@ -35,13 +37,6 @@ const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
 constexpr int kGroups8 = 8;
 constexpr int kChannels8 = 4 * kGroups8;
 
-void keep(std::vector<uint32_t>& bits, const float* v, size_t n)
-{
-    const size_t at = bits.size();
-    bits.resize(at + n);
-    std::memcpy(bits.data() + at, v, n * sizeof(float));
-}
-
 // Every lane-vector loop at the given width; the widest again afterwards.
 class AllWidths {
 public:
@@ -60,27 +55,7 @@ public:
     }
 };
 
-const char* widthName(int w)
-{
-    return w == 2 ? "AVX-512" : (w == 1 ? "AVX2" : "baseline");
-}
-
-void expectSameBits(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const std::string& what)
-{
-    ASSERT_EQ(a.size(), b.size()) << what;
-    for (size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i], b[i]) << what << ": value " << i;
-}
-
-class GroupsPerStep : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        if (ksyn_unit2_FilterWidthAvailable() < GetParam())
-            GTEST_SKIP() << "this processor has no " << widthName(GetParam())
-                         << ": only the narrower widths were compared (by the other cases)";
-    }
-};
+class GroupsPerStep : public synthtest::LaneWidthTest {};
 
 // Filter units of eight mono groups. firstType/secondType per channel: 0
 // passes, 1 ... 13 filter.
@@ -141,10 +116,10 @@ std::vector<uint32_t> renderFilters(int width, bool eight, const FilterScene& sc
             CVtgDcf::ProcessPageMonoFour(l + 4, r + 4);
         }
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -171,9 +146,9 @@ TEST_P(GroupsPerStep, FilterUnitsOfEightMonoGroupsEqualTwoSetsOfFour)
     } cases[] = {{"routed", &routed}, {"second set serial", &serialInB}, {"a first stage passes", &onePassesInA}};
     for (const auto& c : cases) {
         const std::vector<uint32_t> apart = renderFilters(GetParam(), false, *c.scene);
-        expectSameBits(apart, renderFilters(GetParam(), true, *c.scene), c.name);
+        synthtest::expectSameBits(apart, renderFilters(GetParam(), true, *c.scene), c.name);
         // And both as the baseline renders them.
-        expectSameBits(renderFilters(0, false, *c.scene), apart, std::string(c.name) + " (baseline)");
+        synthtest::expectSameBits(renderFilters(0, false, *c.scene), apart, std::string(c.name) + " (baseline)");
     }
 }
 
@@ -183,11 +158,7 @@ TEST_P(GroupsPerStep, FilterUnitsOfEightMonoGroupsEqualTwoSetsOfFour)
 std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
 {
     AllWidths limit(width);
-    uint32_t peak[5], shelf[5], cut[5];
-    const uint32_t identity[5] = {0x200000, 0, 0, 0, 0};
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
-    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 9000, -80, 0, 0, 20, -30, cut);
+    const synthtest::EqStageShapes eq;
     auto cmnL = std::make_unique<TVtgCeqCmn>();
     auto cmnR = std::make_unique<TVtgCeqCmn>();
     static float bufL[kGroups8][kPage * 4], bufR[kGroups8][kPage * 4];
@@ -199,9 +170,9 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
         const int g = c / 4;
         EXPECT_TRUE(left[c].Initialize(cmnL.get(), bufL[g], bufL[g], c));
         EXPECT_TRUE(right[c].Initialize(cmnR.get(), bufR[g], bufR[g], c));
-        const uint32_t* first = g == 2 || c == 21 ? identity : (c % 2 ? peak : shelf);
-        const uint32_t* second = !stagesAlike && g == 7 ? shelf : identity;
-        const uint32_t* third = c % 3 ? cut : peak;
+        const uint32_t* first = g == 2 || c == 21 ? eq.identity : (c % 2 ? eq.peak : eq.shelf);
+        const uint32_t* second = !stagesAlike && g == 7 ? eq.shelf : eq.identity;
+        const uint32_t* third = c % 3 ? eq.cut : eq.peak;
         for (CVtgCeq* u : {&left[c], &right[c]})
             u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, second, third);
     }
@@ -211,20 +182,20 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
         if (page == 12)
             for (int c = 0; c < kChannels8; ++c) {
                 // Every group's second stage starts shaping.
-                left[c].SetCoef(1, c % 2 ? shelf : cut);
-                right[c].SetCoef(1, c % 2 ? shelf : cut);
+                left[c].SetCoef(1, c % 2 ? eq.shelf : eq.cut);
+                right[c].SetCoef(1, c % 2 ? eq.shelf : eq.cut);
             }
         if (page == 20)
             for (int c = 0; c < kChannels8; ++c)
                 for (int s = 0; s < 3; ++s) {
                     // Every stage an identity: the page passes whole.
-                    left[c].SetCoef(s, identity);
-                    right[c].SetCoef(s, identity);
+                    left[c].SetCoef(s, eq.identity);
+                    right[c].SetCoef(s, eq.identity);
                 }
         if (page == 26)
             for (int c = 0; c < kChannels8; ++c) {
-                left[c].SetCoef(0, c % 2 ? peak : cut);
-                right[c].SetCoef(0, c % 2 ? peak : cut);
+                left[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
+                right[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
             }
         std::uniform_real_distribution<float> d(-1.5f, 1.5f);
         for (auto& b : bufL)
@@ -250,10 +221,10 @@ std::vector<uint32_t> renderEqs(int width, bool eight, bool stagesAlike)
             CVtgCeq::ProcessPageMonoFour(l + 4, r + 4);
         }
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -262,8 +233,8 @@ TEST_P(GroupsPerStep, EqualisersOfEightMonoGroupsEqualTwoSetsOfFour)
     for (bool alike : {true, false}) {
         const std::string what = alike ? "sets alike" : "sets unalike";
         const std::vector<uint32_t> apart = renderEqs(GetParam(), false, alike);
-        expectSameBits(apart, renderEqs(GetParam(), true, alike), what);
-        expectSameBits(renderEqs(0, false, alike), apart, what + " (baseline)");
+        synthtest::expectSameBits(apart, renderEqs(GetParam(), true, alike), what);
+        synthtest::expectSameBits(renderEqs(0, false, alike), apart, what + " (baseline)");
     }
 }
 
@@ -347,11 +318,6 @@ TEST_P(GroupsPerStep, EngineRenderEqualsFourGroupsPerStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, GroupsPerStep, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(widthName(info.param)) == "AVX-512" ? std::string("Avx512")
-                                                                                   : (info.param == 1 ? "Avx2"
-                                                                                                      : "Baseline");
-                         });
+INSTANTIATE_TEST_SUITE_P(Widths, GroupsPerStep, ::testing::Values(0, 1, 2), synthtest::laneWidthParamName);
 
 } // namespace

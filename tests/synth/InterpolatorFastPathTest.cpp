@@ -5,6 +5,7 @@
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
+#include "synth/support/PartialsWave.h"
 
 #include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/element-units/VtgTables.h"
@@ -30,21 +31,7 @@ const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 // tap's weight shows in the sum.
 TestWave brightWave()
 {
-    TestWave wave;
-    const double pi = 3.14159265358979323846;
-    uint32_t noise = 11;
-    for (int i = 0; i < TestWave::kSamples; ++i) {
-        double v = 0.0;
-        for (int h = 1; h <= 11; ++h)
-            v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + h) / h;
-        noise = noise * 1664525u + 1013904223u;
-        v = 0.8 * v / 3.0 + 0.2 * (double(noise >> 8) / double(1u << 23) - 1.0);
-        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
-        wave.samples[i] = s;
-        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
-        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
-    }
-    return wave;
+    return partialsWithNoiseWave(11, 1.0, 11, 0.8, 0.2);
 }
 
 // Renders `pages` pages of the wave at a fixed pitch step on the pass the

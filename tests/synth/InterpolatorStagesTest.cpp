@@ -6,6 +6,7 @@
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
+#include "synth/support/PartialsWave.h"
 
 #include "synth-engine/channel-engine/Osc.h"
 #include "synth-engine/element-units/VtgTables.h"
@@ -29,39 +30,8 @@ const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 // A looped tone with many partials and some noise, so that every tap shows.
 TestWave richWave()
 {
-    TestWave wave;
-    const double pi = 3.14159265358979323846;
-    uint32_t noise = 5;
-    for (int i = 0; i < TestWave::kSamples; ++i) {
-        double v = 0.0;
-        for (int h = 1; h <= 9; ++h)
-            v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + 0.5 * h) / h;
-        noise = noise * 1664525u + 1013904223u;
-        v = 0.75 * v / 3.0 + 0.25 * (double(noise >> 8) / double(1u << 23) - 1.0);
-        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
-        wave.samples[i] = s;
-        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
-        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
-    }
-    return wave;
+    return partialsWithNoiseWave(9, 0.5, 5, 0.75, 0.25);
 }
-
-struct Player {
-    VTG_TAG_CHNL image;
-    CWavLnr reader;
-    CItp8 itp;
-    float out[64];
-
-    explicit Player(const TestWave& wave)
-    {
-        vtg_PowerOnImage(&image, 0, nullptr);
-        image.vr.waveMode = 9;
-        image.vr.wave = &wave.record;
-        EXPECT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-        EXPECT_TRUE(itp.Initialize(&reader, out));
-        itp.SetKeyOn();
-    }
-};
 
 TEST(InterpolatorStages, WholeStepRowsGiveTheFloatRowsExactly)
 {
@@ -106,7 +76,8 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         steps.push_back(1.0f + 3.0f * static_cast<float>(i) / 128.0f + 1.0f / 8191.0f);
     for (const float step : steps) {
         SCOPED_TRACE("step " + std::to_string(step));
-        Player narrowOnly(wave), wide(wave);
+        Itp8Player narrowOnly(wave), wide(wave);
+        EXPECT_TRUE(narrowOnly.ready && wide.ready);
         narrowOnly.itp.SetPitch(step);
         wide.itp.SetPitch(step);
         bool sounding = false;
@@ -142,7 +113,8 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
             continue;
         SCOPED_TRACE(baseline ? "baseline pass" : "AVX2 pass");
         ksyn_sgls2_Itp8UseBaseline(baseline);
-        Player player(wave);
+        Itp8Player player(wave);
+        EXPECT_TRUE(player.ready);
         auto sample = [&](int64_t m) {
             return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
         };

@@ -6,6 +6,8 @@
 // and the test says so.
 
 #include "SynthHarness.h"
+#include "synth/support/EqStageShapes.h"
+#include "synth/support/LaneWidthBits.h"
 
 #include "synth-engine/channel-engine/Amp.h"
 
@@ -33,14 +35,6 @@ const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
 
 constexpr int kGroupsTogether = 4;
 
-// Appends the bits of n floats.
-void keep(std::vector<uint32_t>& bits, const float* v, size_t n)
-{
-    const size_t at = bits.size();
-    bits.resize(at + n);
-    std::memcpy(bits.data() + at, v, n * sizeof(float));
-}
-
 // Runs the given width and restores the widest afterwards.
 class Width {
 public:
@@ -48,27 +42,7 @@ public:
     ~Width() { ksyn_unit2_FilterLimitWidth(2); }
 };
 
-const char* widthName(int w)
-{
-    return w == 2 ? "AVX-512" : (w == 1 ? "AVX2" : "baseline");
-}
-
-void expectSameBits(const std::vector<uint32_t>& base, const std::vector<uint32_t>& wide, const std::string& what)
-{
-    ASSERT_EQ(base.size(), wide.size()) << what;
-    for (size_t i = 0; i < base.size(); ++i)
-        ASSERT_EQ(base[i], wide[i]) << what << ": value " << i;
-}
-
-class LaneVectorFastPath : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        if (ksyn_unit2_FilterWidthAvailable() < GetParam())
-            GTEST_SKIP() << "this processor has no " << widthName(GetParam())
-                         << ": only the narrower forms were compared (by the other cases)";
-    }
-};
+class LaneVectorFastPath : public synthtest::LaneWidthTest {};
 
 // Filter units of four mono groups (the right units take the left ones'
 // states), as the engine renders them.
@@ -122,10 +96,10 @@ std::vector<uint32_t> renderFilters(int width, const FilterScene& scene)
         CVtgDcf* const r[4] = {&right[0], &right[4], &right[8], &right[12]};
         CVtgDcf::ProcessPageMonoFour(l, r);
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
@@ -152,18 +126,14 @@ TEST_P(LaneVectorFastPath, FilterUnitsOfFourMonoGroupsEqualTheBaseline)
     } cases[] = {{"routed", &routed}, {"serial", &serial}, {"one group passes", &onePasses}};
     for (const auto& c : cases) {
         const std::vector<uint32_t> base = renderFilters(0, *c.scene);
-        expectSameBits(base, renderFilters(GetParam(), *c.scene), c.name);
+        synthtest::expectSameBits(base, renderFilters(GetParam(), *c.scene), c.name);
     }
 }
 
 std::vector<uint32_t> renderEqs(int width)
 {
     Width limit(width);
-    uint32_t peak[5], shelf[5], cut[5];
-    const uint32_t identity[5] = {0x200000, 0, 0, 0, 0};
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 25000, 45, 0, 0, 8, 0, peak);
-    ksyn_unit2_vtg_ceq_CalcCoef(0, 2000, -60, 80000, 30, 0, 0, shelf);
-    ksyn_unit2_vtg_ceq_CalcCoef(1, 9000, -80, 0, 0, 20, -30, cut);
+    const synthtest::EqStageShapes eq;
     auto cmnL = std::make_unique<TVtgCeqCmn>();
     auto cmnR = std::make_unique<TVtgCeqCmn>();
     static float bufL[kGroupsTogether][kPage * 4], bufR[kGroupsTogether][kPage * 4];
@@ -175,10 +145,10 @@ std::vector<uint32_t> renderEqs(int width)
         const int g = c / 4;
         EXPECT_TRUE(left[c].Initialize(cmnL.get(), bufL[g], bufL[g], c));
         EXPECT_TRUE(right[c].Initialize(cmnR.get(), bufR[g], bufR[g], c));
-        const uint32_t* first = g == 2 || c == 12 ? identity : (c % 2 ? peak : shelf);
-        const uint32_t* third = c % 3 ? cut : peak;
+        const uint32_t* first = g == 2 || c == 12 ? eq.identity : (c % 2 ? eq.peak : eq.shelf);
+        const uint32_t* third = c % 3 ? eq.cut : eq.peak;
         for (CVtgCeq* u : {&left[c], &right[c]})
-            u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, identity, third);
+            u->SetKeyOn(c % 4 == 3 ? 1 : 0, first, eq.identity, third);
     }
     std::mt19937 rng(47);
     std::vector<uint32_t> bits;
@@ -187,23 +157,23 @@ std::vector<uint32_t> renderEqs(int width)
             for (int c = 4; c < 8; ++c) {
                 // Group 1's second stage starts shaping; group 0's third
                 // becomes an identity.
-                left[c].SetCoef(1, shelf);
-                right[c].SetCoef(1, shelf);
-                left[c - 4].SetCoef(2, identity);
-                right[c - 4].SetCoef(2, identity);
+                left[c].SetCoef(1, eq.shelf);
+                right[c].SetCoef(1, eq.shelf);
+                left[c - 4].SetCoef(2, eq.identity);
+                right[c - 4].SetCoef(2, eq.identity);
             }
         if (page == 24)
             for (int c = 0; c < 16; ++c) {
                 // Every stage an identity: the page passes whole.
                 for (int s = 0; s < 3; ++s) {
-                    left[c].SetCoef(s, identity);
-                    right[c].SetCoef(s, identity);
+                    left[c].SetCoef(s, eq.identity);
+                    right[c].SetCoef(s, eq.identity);
                 }
             }
         if (page == 30)
             for (int c = 0; c < 16; ++c) {
-                left[c].SetCoef(0, c % 2 ? peak : cut);
-                right[c].SetCoef(0, c % 2 ? peak : cut);
+                left[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
+                right[c].SetCoef(0, c % 2 ? eq.peak : eq.cut);
             }
         for (int g = 0; g < kGroupsTogether; ++g) {
             std::uniform_real_distribution<float> d(-1.5f, 1.5f);
@@ -223,16 +193,16 @@ std::vector<uint32_t> renderEqs(int width)
         CVtgCeq* const r[4] = {&right[0], &right[4], &right[8], &right[12]};
         CVtgCeq::ProcessPageMonoFour(l, r);
         for (auto& b : bufL)
-            keep(bits, b, kPage * 4);
+            synthtest::keepBits(bits, b, kPage * 4);
     }
-    keep(bits, &cmnL->stage[0][0][0][0], sizeof cmnL->stage / sizeof(float));
-    keep(bits, &cmnR->stage[0][0][0][0], sizeof cmnR->stage / sizeof(float));
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
     return bits;
 }
 
 TEST_P(LaneVectorFastPath, EqualisersOfFourMonoGroupsEqualTheBaseline)
 {
-    expectSameBits(renderEqs(0), renderEqs(GetParam()), "equalisers");
+    synthtest::expectSameBits(renderEqs(0), renderEqs(GetParam()), "equalisers");
 }
 
 TEST_P(LaneVectorFastPath, EngineRenderEqualsTheBaseline)
@@ -324,7 +294,7 @@ std::vector<uint32_t> renderMixer(int width)
                 stock.GetBuffer()[bus][j] = 0.25f * d(rng);
         mix[0].ProcessPage();
         for (int bus = 0; bus < ksyn::sutg::CStock::kBuffers; ++bus)
-            keep(bits, stock.GetBuffer()[bus], kPage);
+            synthtest::keepBits(bits, stock.GetBuffer()[bus], kPage);
     }
     ksyn_unit2_MixLimitWidth(2);
     return bits;
@@ -333,8 +303,8 @@ std::vector<uint32_t> renderMixer(int width)
 TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
 {
     if (ksyn_unit2_MixWidthAvailable() < GetParam())
-        GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the mixer";
-    expectSameBits(renderMixer(0), renderMixer(GetParam()), "buses");
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the mixer";
+    synthtest::expectSameBits(renderMixer(0), renderMixer(GetParam()), "buses");
 }
 
 // Two groups' amplifiers rendered as a pair, with the given sides mono.
@@ -371,9 +341,9 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
         }
         ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], 0.75f, amp[1][0], 1.5f, monoA, monoB);
         for (int g = 0; g < 2; ++g) {
-            keep(bits, buf[g][2], kPage * 4);
-            keep(bits, buf[g][3], kPage * 4);
-            keep(bits, regs[g][10], 4);
+            synthtest::keepBits(bits, buf[g][2], kPage * 4);
+            synthtest::keepBits(bits, buf[g][3], kPage * 4);
+            synthtest::keepBits(bits, regs[g][10], 4);
         }
     }
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
@@ -388,17 +358,15 @@ TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
     const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
     if (width < GetParam())
-        GTEST_SKIP() << "this processor has no " << widthName(GetParam()) << " for the amplifier";
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
     for (int mono = 0; mono < 4; ++mono) {
         const bool monoA = mono & 1, monoB = mono & 2;
-        expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
+        synthtest::expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
                        std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneVectorFastPath, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "Avx512" : "Avx2");
-                         });
+                         synthtest::laneWidthParamName);
 
 } // namespace

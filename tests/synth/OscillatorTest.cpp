@@ -150,16 +150,10 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
                 wave.record.end = 1500 * 2 / 32;
                 wave.record.endOffset = (1500 * 2 % 32) / 2;
             }
-            VTG_TAG_CHNL image;
-            vtg_PowerOnImage(&image, 0, nullptr);
-            image.vr.waveMode = 9;
-            image.vr.wave = &wave.record;
-            CWavLnr reader;
-            ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-            float out[64];
-            CItp8 itp;
-            ASSERT_TRUE(itp.Initialize(&reader, out));
-            itp.SetKeyOn();
+            Itp8Player player(wave);
+            ASSERT_TRUE(player.ready);
+            CItp8& itp = player.itp;
+            const float* out = player.out;
 
             PlainReader plain(wave.bytes, wave.record);
             std::vector<double> history(3, 0.0); // slots 0-2 start at zero

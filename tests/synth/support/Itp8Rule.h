@@ -61,6 +61,28 @@ inline Itp8Reading itp8RuleSample(const double x[8], uint32_t frac, float s)
     return r;
 }
 
+// An interpolator reading `wave` (looped, 16-bit) through a channel image
+// of its own, keyed on, its pages landing in `out`; ready tells whether the
+// reader and the interpolator took their set-up.
+struct Itp8Player {
+    VTG_TAG_CHNL image;
+    ksyn::SoftGLS2::CWavLnr reader;
+    ksyn::SoftGLS2::CItp8 itp;
+    float out[64];
+    bool ready = false;
+
+    explicit Itp8Player(const TestWave& wave)
+    {
+        using namespace ksyn::SoftGLS2;
+        vtg_PowerOnImage(&image, 0, nullptr);
+        image.vr.waveMode = 9;
+        image.vr.wave = &wave.record;
+        ready = reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0) && itp.Initialize(&reader, out);
+        if (ready)
+            itp.SetKeyOn();
+    }
+};
+
 // Renders `pages` pages of `wave` at the pitch step `step` (held at 4, as
 // the interpolator holds it) on whichever pass the switches select, and
 // calls check(page, sample, output, reading) for every output sample, the
@@ -69,17 +91,10 @@ inline Itp8Reading itp8RuleSample(const double x[8], uint32_t frac, float s)
 template <class Check>
 void walkItp8(const TestWave& wave, float step, int pages, Check check)
 {
-    using namespace ksyn::SoftGLS2;
-    VTG_TAG_CHNL image;
-    vtg_PowerOnImage(&image, 0, nullptr);
-    image.vr.waveMode = 9;
-    image.vr.wave = &wave.record;
-    CWavLnr reader;
-    ASSERT_TRUE(reader.Initialize(wave.bytes.data(), wave.bytes.size(), &image.vr, 0));
-    float out[64];
-    CItp8 itp;
-    ASSERT_TRUE(itp.Initialize(&reader, out));
-    itp.SetKeyOn();
+    Itp8Player player(wave);
+    ASSERT_TRUE(player.ready);
+    ksyn::SoftGLS2::CItp8& itp = player.itp;
+    const float* out = player.out;
     itp.SetPitch(step);
     auto sample = [&](int64_t m) {
         return m < 0 ? 0.0 : double(wave.samples[static_cast<size_t>(m % TestWave::kSamples)]);
