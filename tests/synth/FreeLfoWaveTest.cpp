@@ -1,6 +1,6 @@
 // Free LFO waves: the tone generator hands the engine 128-point waves by
 // slot, and LFO unit 0 plays the one its registers name (wave type 16) on
-// the pitch; the XM unit keeps its own waves.
+// the pitch, the amplitude and the cutoff; the XM unit keeps its own waves.
 
 #include "SynthHarness.h"
 
@@ -220,5 +220,42 @@ TEST(FreeLfoWave, XmUnitKeepsItsOwnWaves)
             out[reg] = h.left;
         }
         EXPECT_EQ(out[0], out[1]) << xmWave;
+    }
+}
+
+TEST(FreeLfoWave, AmplitudeAndCutoffFollowTheRegisteredWave)
+{
+    // The amplitude and cutoff LFOs play wave type 16 from the slot too:
+    // against the same tone whose slot holds nothing (flat), the raised
+    // quarter of the 1 Hz cycle changes the level and the rest of the
+    // cycle, at the wave's centre, matches it.
+    const auto w = raisedQuarter();
+    for (const bool amplitude : {true, false}) {
+        Harness registered, unregistered;
+        vtg_RegisterLfoWaveTable(nullptr, 5, w.data(), registered.core());
+        for (Harness* h : {&registered, &unregistered}) {
+            Note n;
+            n.lfoFrequency = 100; // 1 Hz
+            n.filterType = 0;     // a low-pass the cutoff LFO moves
+            n.cutoff = 12000;
+            if (amplitude)
+                n.ampDepth = 127;
+            else
+                n.cutoffDepth = 4000;
+            VTG_TAG_CHNL* ch = h->channel(0);
+            ch->vr.lfo[0].wave = 16;
+            ch->vr.lfo[0].freeWaveSlot = 5;
+            h->noteOn(n);
+            h->render(2 * 44100);
+        }
+        const std::string what = amplitude ? "amplitude" : "cutoff";
+        auto level = [](const Harness& h, double from, double to) {
+            return rms(h.left, size_t(from * 44100), size_t(to * 44100));
+        };
+        const double flatRaised = level(unregistered, 0.05, 0.2), flatRest = level(unregistered, 0.35, 0.9);
+        ASSERT_GT(flatRaised, 0.0) << what;
+        ASSERT_GT(flatRest, 0.0) << what;
+        EXPECT_GT(std::fabs(level(registered, 0.05, 0.2) / flatRaised - 1.0), 0.05) << what;
+        EXPECT_NEAR(level(registered, 0.35, 0.9) / flatRest, 1.0, 0.02) << what;
     }
 }

@@ -512,6 +512,7 @@ void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
     const VTG_VR_LFO_UNIT& l2 = vr_->lfo[1];
     const bool own = l2.own == 1;
     const int32_t wave = static_cast<int32_t>((own ? l2.wave : l1.wave) > 17 ? 17 : (own ? l2.wave : l1.wave));
+    am_.SetFreeWaveSlot(own ? l2.freeWaveSlot : l1.freeWaveSlot);
     am_.SetKeyOn(lfoPhase, lfoEg, wave, own ? l2.phase : l1.phase, l1.invert[1] == 1, l1.amDepth, l1.amDepthRate,
                  l1.legSwitch[1] == 1, l1.legDepth[1], l1.maxDepth[1]);
 

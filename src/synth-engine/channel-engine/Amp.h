@@ -117,6 +117,8 @@ public:
     void SetOneShotEnd() { aeg_.SetOneShotEnd(); }
     void SetEgOff() { aeg_.SetOff(); }
     void SetRandom(unit2::VtgRandom* random) { am_.SetRandom(random); }
+    // The engine's free LFO waves, for the amplitude LFO's wave type 16.
+    void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { am_.SetFreeWaves(waves); }
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // Renders all four lanes of the group (lane registers of lane 0 onward).
     // Renders the group in place on buffers 2 and 3, whose results are then

@@ -111,7 +111,12 @@ public:
         amp_.SetRandom(random);
     }
     // Binds the pitch LFO to the engine's free LFO waves.
-    void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { osc_.SetFreeLfoWaves(waves); }
+    void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves)
+    {
+        osc_.SetFreeLfoWaves(waves);
+        dcf_.SetFreeLfoWaves(waves);
+        amp_.SetFreeLfoWaves(waves);
+    }
     // Replaces the wave data of both readers (from the next key-on).
     void SetWave(const uint8_t* wave, size_t waveSize) { osc_.SetWave(wave, waveSize); }
     uint32_t state() const { return state_; }

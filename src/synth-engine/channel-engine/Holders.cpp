@@ -88,6 +88,7 @@ void CDcf::SetKeyOn(int32_t lfoPhase, float lfoEg)
     const VTG_VR_LFO_UNIT& l3 = vr_->lfo[2];
     const bool own = l3.own == 1;
     const uint32_t wave = own ? l3.wave : l1.wave;
+    cm_.SetFreeWaveSlot(own ? l3.freeWaveSlot : l1.freeWaveSlot);
     cm_.SetKeyOn(lfoPhase, lfoEg, static_cast<int32_t>(wave > 17 ? 17 : wave), own ? l3.phase : l1.phase,
                  l1.invert[2] == 1, l1.cmDepth, 0, l1.legSwitch[2] == 1, l1.legDepth[2], l1.maxDepth[2]);
     unit2::T_VtgDcfUnitPrm prm;

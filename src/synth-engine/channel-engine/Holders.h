@@ -24,6 +24,8 @@ public:
     void SetActivate(int reg, int stage);
     void SetKeyOn(int32_t lfoPhase, float lfoEg);
     void SetKeyOff() { ceg_.SetKeyOff(vr_->cegRlsRate, vr_->cegRlsLevel); }
+    // The engine's free LFO waves, for the cutoff LFO's wave type 16.
+    void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { cm_.SetFreeWaves(waves); }
     void SetDamp() { ceg_.SetDamp(); }
     void SetEgOff() { ceg_.SetOff(); }
     void SetRandom(unit2::VtgRandom* random) { cm_.SetRandom(random); }
