@@ -141,12 +141,18 @@ VSF::OStream *Temporary::CreateOStream()
 
 VSF::String Temporary::DestroyOStream(VSF::OStream *stream)
 {
-    open_.erase(stream);  // closing flushes the stream into its vector
-    const auto found = writing_.find(stream);
-    if (found == writing_.end())
-        return VSF::String();
-    const VSF::String name = found->second;
-    writing_.erase(found);
+    // The key is taken while the stream lives: reaching its stream base (a
+    // virtual base) reads the object, which the erase from open_ deletes.
+    const std::basic_ios<char> *const key = stream;
+    VSF::String name;
+    const auto found = writing_.find(key);
+    if (found != writing_.end()) {
+        name = found->second;
+        writing_.erase(found);
+    }
+    open_.erase(key);  // closing flushes the stream into its vector
+    if (name.empty())
+        return name;
     const auto buffer = buffers_.find(name);
     if (buffer != buffers_.end() && buffer->second)
         total_ += buffer->second->size();
