@@ -82,19 +82,27 @@ public:
     std::uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
 
 private:
+    // An empty message has no bytes (its pointer may be null): nothing is
+    // copied. A copy that wraps round the ring goes in two parts.
     void write(std::uint64_t at, const unsigned char *bytes, std::size_t size)
     {
+        if (size == 0)
+            return;
         const std::size_t start = static_cast<std::size_t>(at & m_mask);
         const std::size_t first = std::min(size, m_ring.size() - start);
         std::memcpy(m_ring.data() + start, bytes, first);
-        std::memcpy(m_ring.data(), bytes + first, size - first);
+        if (size > first)
+            std::memcpy(m_ring.data(), bytes + first, size - first);
     }
     void read(std::uint64_t at, unsigned char *bytes, std::size_t size) const
     {
+        if (size == 0)
+            return;
         const std::size_t start = static_cast<std::size_t>(at & m_mask);
         const std::size_t first = std::min(size, m_ring.size() - start);
         std::memcpy(bytes, m_ring.data() + start, first);
-        std::memcpy(bytes + first, m_ring.data(), size - first);
+        if (size > first)
+            std::memcpy(bytes + first, m_ring.data(), size - first);
     }
 
     std::vector<unsigned char> m_ring;

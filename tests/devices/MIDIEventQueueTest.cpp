@@ -54,6 +54,22 @@ TEST(MIDIEventQueue, MessagesComeOutInPushOrderAcrossTheRingsEnd)
     EXPECT_EQ(queue.dropped(), 0u);
 }
 
+TEST(MIDIEventQueue, AnEmptyMessageWithoutBytesPassesThrough)
+{
+    // No bytes to copy from: a null pointer with a size of 0 is an empty
+    // message (the sanitizer run sees any copy from it).
+    MIDIEventQueue queue(64);
+    ASSERT_TRUE(queue.push(nullptr, 0));
+    EXPECT_FALSE(queue.push(nullptr, 3));
+    ASSERT_TRUE(queue.push(MidiMsgType{0x90, 60, 100}));
+    MidiMsgType out{1, 2, 3};
+    ASSERT_TRUE(queue.pop(out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(queue.pop(out));
+    EXPECT_EQ(out, (MidiMsgType{0x90, 60, 100}));
+    EXPECT_FALSE(queue.pop(out));
+}
+
 TEST(MIDIEventQueue, AFullQueueDropsAndCountsAndKeepsWhatItHas)
 {
     MIDIEventQueue queue(64);
