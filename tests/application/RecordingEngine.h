@@ -5,6 +5,7 @@
 
 #include "foundation/SoftSynth/ISoftSynth.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,14 +24,35 @@ public:
         bool acceptDevice = true;
         SoftSynth::TARGET target = SoftSynth::SOFT_SYNTH;
         int engines = 0;                    // engines alive
+
+        Log() = default;
+        Log(const Log &) = delete;
+        Log &operator=(const Log &) = delete;
+        // An engine may outlive the log (the facade that owns it can end
+        // after the test's members): from then on it records into its own.
+        ~Log()
+        {
+            for (RecordingEngine *engine : live)
+                engine->m_log = &engine->m_own;
+        }
+
+    private:
+        friend class RecordingEngine;
+        std::vector<RecordingEngine *> live;
     };
 
-    RecordingEngine(Log &log, SoftSynth::TARGET target) : m_log(log)
+    RecordingEngine(Log &log, SoftSynth::TARGET target) : m_log(&log)
     {
-        m_log.target = target;
-        ++m_log.engines;
+        m_log->target = target;
+        ++m_log->engines;
+        m_log->live.push_back(this);
     }
-    ~RecordingEngine() override { --m_log.engines; }
+    ~RecordingEngine() override
+    {
+        --m_log->engines;
+        auto &live = m_log->live;
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
 
     void start() override { note("start"); m_running = true; }
     void stop() override { note("stop"); m_running = false; }
@@ -40,13 +62,13 @@ public:
     bool setMIDIOutDevice(SoftSynth::IMIDIOut &) override { return note("setMIDIOut"), true; }
     bool clearMIDIOutDevice(SoftSynth::IMIDIOut &) override { return note("clearMIDIOut"), true; }
     std::vector<std::string> getAudioOutDeviceNameList() const override { return {"Null: out"}; }
-    std::string getCurrentAudioOutDeviceName() const override { return m_log.device; }
+    std::string getCurrentAudioOutDeviceName() const override { return m_log->device; }
     bool setAudioOutDevice(const std::string &name) override
     {
         note("setAudioOut " + name);
-        if (!m_log.acceptDevice)
+        if (!m_log->acceptDevice)
             return false;
-        m_log.device = name;
+        m_log->device = name;
         return true;
     }
     void *resetVoiceData(std::uint64_t size) override
@@ -64,21 +86,21 @@ public:
     bool reflectPlayData(const void *voice, const void *wave) override
     {
         note("reflectPlayData");
-        m_log.voice = m_voice;
-        m_log.wave = m_wave;
+        m_log->voice = m_voice;
+        m_log->wave = m_wave;
         return voice == m_voice.data() && wave == m_wave.data();
     }
     bool reflectPlayVoiceData(const void *voice) override
     {
         note("reflectPlayVoiceData");
-        m_log.voice = m_voice;
+        m_log->voice = m_voice;
         return voice == m_voice.data();
     }
     void sendMidiMessage(const void *bytes, std::uint64_t size) override
     {
         note("midi");
         const auto *first = static_cast<const unsigned char *>(bytes);
-        m_log.midi.emplace_back(first, first + size);
+        m_log->midi.emplace_back(first, first + size);
     }
     void attachMidiInObserver(SoftSynth::IMidiInObserver &) override { note("attachIn"); }
     void detachMidiInObserver(SoftSynth::IMidiInObserver &) override { note("detachIn"); }
@@ -102,9 +124,10 @@ public:
     };
 
 private:
-    void note(const std::string &call) const { m_log.calls.push_back(call); }
+    void note(const std::string &call) const { m_log->calls.push_back(call); }
 
-    Log &m_log;
+    Log *m_log;
+    Log m_own;
     bool m_running = false;
     unsigned int m_fade = 30;
     std::vector<unsigned char> m_voice;

@@ -120,7 +120,8 @@ TEST_F(TargetInstallTest, WithoutAnInstrumentItIsTheEmptyTarget)
     send();
     (void)send.result();
     EXPECT_TRUE(&target().parameter(static_cast<Item::Type>(11)) == &ParameterFacade::empty());
-    EXPECT_TRUE(&target().parameter(static_cast<Item::Type>(-1)) == &ParameterFacade::empty());
+    // The highest value the type holds (its values need four bits).
+    EXPECT_TRUE(&target().parameter(static_cast<Item::Type>(15)) == &ParameterFacade::empty());
     EXPECT_FALSE(target().parameter(Item::DownloadWaveSize).isEmpty());
 }
 

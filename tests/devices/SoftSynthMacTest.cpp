@@ -230,6 +230,10 @@ TEST_F(Host, AttachRules)
     EXPECT_EQ(a.count, 1) << "the first observer stays; detaching another changes nothing";
     EXPECT_EQ(b.count, 0);
     EXPECT_EQ(engine->getFadeOutWaitTime(), 0u);
+    // The inputs end with this test, before the engine: detached first, as
+    // the program detaches its input.
+    EXPECT_TRUE(engine->clearMIDIInDevice(second));
+    EXPECT_EQ(second.unregistrations, 1);
 }
 
 TEST_F(Host, MidiIntakeTakesNotesAndFourControllersOnly)
