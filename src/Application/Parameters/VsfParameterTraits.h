@@ -485,12 +485,15 @@ private:
 };
 
 // The switch holder: one flag kept in the holder itself; texts "true" and
-// "false", and only the exact text "true" sets it.
-template <template <typename, int, int, int> class PT, typename Text, typename Value>
-template <typename Traits>
-class ParameterFacade<PT, Text, Value>::NumericHolder<bool, Traits> : public ParameterFacade<PT, Text, Value>::IHolder {
+// "false", and only the exact text "true" sets it. A class of its own (not a
+// partial specialisation of the member template NumericHolder, which not
+// every compiler matches).
+class SwitchHolder : public BasicParameterFacade::IHolder {
 public:
-    explicit NumericHolder(const bool &value) : m_value(value) {}
+    using Text = QString;
+    using Value = int;
+
+    explicit SwitchHolder(const bool &value) : m_value(value) {}
 
     Value value() const override { return m_value ? 1 : 0; }
     void setValue(const Value &value) override { m_value = value > 0; }
@@ -509,7 +512,7 @@ private:
 
 template <>
 struct HolderOf<bool, void> {
-    using Type = typename BasicParameterFacade::template NumericHolder<bool, Application::ParameterTraits<bool, 0, 0, 0>>;
+    using Type = SwitchHolder;
 };
 
 // Every parameter class that names its trait (TraitsType) gets the numeric

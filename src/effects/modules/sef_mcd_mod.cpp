@@ -413,14 +413,14 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
         for (; i + 4 <= len; i += 4) {
             const KlibV4 r0 = klib_v4_load(L1 + i), r1 = klib_v4_load(L2 + i);
             const KlibV4 r2 = klib_v4_load(L3 + i), r3 = klib_v4_load(L4 + i);
-            const KlibV4 t0 = __builtin_shuffle(r0, r1, I4{0, 4, 1, 5}), t1 = __builtin_shuffle(r2, r3, I4{0, 4, 1, 5});
-            const KlibV4 t2 = __builtin_shuffle(r0, r1, I4{2, 6, 3, 7}), t3 = __builtin_shuffle(r2, r3, I4{2, 6, 3, 7});
+            const KlibV4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
             const KlibV4 sweep = klib_v4_load(L5 + i) * 2147483648.0f;
             const I4 base = reinterpret_cast<I4>(_mm_cvttps_epi32(reinterpret_cast<__m128>(sweep)));
-            prepare(i, __builtin_shuffle(t0, t1, I4{0, 1, 4, 5}), static_cast<uint32_t>(base[0]));
-            prepare(i + 1, __builtin_shuffle(t0, t1, I4{2, 3, 6, 7}), static_cast<uint32_t>(base[1]));
-            prepare(i + 2, __builtin_shuffle(t2, t3, I4{0, 1, 4, 5}), static_cast<uint32_t>(base[2]));
-            prepare(i + 3, __builtin_shuffle(t2, t3, I4{2, 3, 6, 7}), static_cast<uint32_t>(base[3]));
+            prepare(i, __builtin_shufflevector(t0, t1, 0, 1, 4, 5), static_cast<uint32_t>(base[0]));
+            prepare(i + 1, __builtin_shufflevector(t0, t1, 2, 3, 6, 7), static_cast<uint32_t>(base[1]));
+            prepare(i + 2, __builtin_shufflevector(t2, t3, 0, 1, 4, 5), static_cast<uint32_t>(base[2]));
+            prepare(i + 3, __builtin_shufflevector(t2, t3, 2, 3, 6, 7), static_cast<uint32_t>(base[3]));
         }
 #endif
         for (; i < len; ++i)
@@ -440,12 +440,12 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             // Both lines' sums side by side: lanes 0 and 1 add the taps'
             // terms in tap order.
             const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
-            const KlibV4 lo = __builtin_shuffle(g1, g2, I4{0, 4, 1, 5});
-            const KlibV4 hi = __builtin_shuffle(g1, g2, I4{2, 6, 3, 7});
+            const KlibV4 lo = __builtin_shufflevector(g1, g2, 0, 4, 1, 5);
+            const KlibV4 hi = __builtin_shufflevector(g1, g2, 2, 6, 3, 7);
             KlibV4 x = KlibV4{in1[i], in2[i], 0.0f, 0.0f} + lo;
-            x = x + __builtin_shuffle(lo, I4{2, 3, 2, 3});
+            x = x + __builtin_shufflevector(lo, lo, 2, 3, 2, 3);
             x = x + hi;
-            x = x + __builtin_shuffle(hi, I4{2, 3, 2, 3});
+            x = x + __builtin_shufflevector(hi, hi, 2, 3, 2, 3);
             x = clamp4(x, minusOne, top);
             written |= reinterpret_cast<U4>(x);
             m[(write1 + w) & mask] = x[0];

@@ -57,8 +57,8 @@ TEST(BlockTest, StateFlagsAndPens)
     b.setVisible(true);
     EXPECT_EQ(spies.state.count(), 0);
 
-    BlockPen normal(QPen(Qt::gray)), selection(QPen(Qt::blue)), selectionMoving(QPen(Qt::cyan));
-    BlockPen withData(QPen(Qt::green)), withDataSelection(QPen(Qt::red)), withDataSelectionMoving(QPen(Qt::magenta));
+    BlockPen normal{QPen(Qt::gray)}, selection{QPen(Qt::blue)}, selectionMoving{QPen(Qt::cyan)};
+    BlockPen withData{QPen(Qt::green)}, withDataSelection{QPen(Qt::red)}, withDataSelectionMoving{QPen(Qt::magenta)};
     b.setNormalBlockPen(normal);
     b.setSelectionBlockPen(selection);
     b.setSelectionMovingBlockPen(selectionMoving);
