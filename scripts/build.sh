@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Configures and builds Ombrel into ${OMBREL_BUILD_DIR:-build}.
+# OMBREL_SANITIZE=address,undefined builds with those sanitizers instead, in
+# build-sanitize by default, with clang when it is installed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${OMBREL_BUILD_DIR:-$root/build}
+sanitize=${OMBREL_SANITIZE:-}
+if [ -n "$sanitize" ]; then
+  build=${OMBREL_BUILD_DIR:-$root/build-sanitize}
+  if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null && command -v clang >/dev/null; then
+    export CC=clang CXX=clang++
+  fi
+else
+  build=${OMBREL_BUILD_DIR:-$root/build}
+fi
 jobs=${OMBREL_JOBS:-$(nproc)}
 # Let ccache share results between checkouts in other folders (worktrees,
 # CI's fresh clone): paths below the root are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_SANITIZE="$sanitize"
 fi
 cmake --build "$build" -j "$jobs"

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
+# OMBREL_SANITIZE=address,undefined runs them in a build with those
+# sanitizers (build-sanitize, clang when installed), leaks detected: any
+# report fails its test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
-cd "${OMBREL_BUILD_DIR:-$root/build}"
+if [ -n "${OMBREL_SANITIZE:-}" ]; then
+  cd "${OMBREL_BUILD_DIR:-$root/build-sanitize}"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+else
+  cd "${OMBREL_BUILD_DIR:-$root/build}"
+fi
 ctest --output-on-failure --no-tests=error -j "${OMBREL_JOBS:-$(nproc)}" --timeout 300

@@ -1,0 +1,12 @@
+#include "FuzzTarget.h"
+
+#include <QtGlobal>
+
+namespace Fuzz {
+
+void quiet()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+} // namespace Fuzz

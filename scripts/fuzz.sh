@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a number of seconds on one core:
+#   scripts/fuzz.sh TARGET SECONDS
+# Targets: soundfont rex wave packfile installation voice records link midi console.
+# Builds the fuzzers with clang into ${OMBREL_FUZZ_DIR:-build-fuzz} (libFuzzer,
+# AddressSanitizer, UndefinedBehaviorSanitizer), writes the target's seeds
+# into its corpus folder and fuzzes from there; a finding stops the run with
+# the input that caused it beside the corpus ("crash-...", "leak-...").
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ $# -ne 2 ]; then
+  echo "usage: $0 TARGET SECONDS" >&2
+  exit 2
+fi
+target=$1
+seconds=$2
+build=${OMBREL_FUZZ_DIR:-$root/build-fuzz}
+jobs=${OMBREL_JOBS:-$(nproc)}
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh needs clang (Debian package clang)" >&2
+  exit 2
+fi
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOMBREL_SANITIZE=address,undefined -DOMBREL_FUZZ=ON -DOMBREL_BUILD_TESTS=OFF -DOMBREL_BUILD_BENCH=OFF
+fi
+cmake --build "$build" -j "$jobs" --target "fuzz_$target" "fuzz_${target}_seeds"
+corpus=$build/fuzz/corpus/$target
+seeds=$build/fuzz/seeds/$target
+mkdir -p "$corpus" "$seeds"
+"$build/fuzz/fuzz_${target}_seeds" --write "$seeds"
+cd "$build/fuzz"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+exec "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
+  -artifact_prefix="$build/fuzz/$target-" "$corpus" "$seeds"
