@@ -1,8 +1,10 @@
-// A REX loop converted as an import converts it. The loop's container is
+// A REX loop read as an import reads it: decoded, checked and every slice
+// rendered; the files made from it afterwards are not written. The loop's container is
 // decoded by the REX library, which is not on this machine; this target
 // hands the conversion a library of its own whose "container" is the input
 // itself: the information record (nine 32-bit little-endian fields), one
-// slice record per slice (a 32-bit position, a 16-bit length in frames) and
+// slice record per slice (a 32-bit position, a 16-bit length in frames of
+// which the low 10 bits count, so that an input renders in a moment) and
 // the samples every slice renders from, repeated. Everything the conversion
 // learns about the loop thus comes from the input.
 
@@ -77,7 +79,7 @@ std::int32_t getSlice(rex_Handle handle, std::int32_t slice, std::int32_t size, 
     const Loop &loop = *static_cast<Loop *>(handle);
     const std::size_t at = kInfo + std::size_t(slice) * kSlice;
     info->position = read32(loop, at);
-    info->length = read16(loop, at + 4);
+    info->length = read16(loop, at + 4) & 0x3FF;
     return 1;
 }
 std::int32_t render(rex_Handle handle, std::int32_t slice, std::int32_t length, float *left, float *right)
@@ -149,6 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!input.assign(data, size) || Fuzz::scratchFolder().empty())
         return 0;
     Importers::rex_Callbacks callbacks;
+    // The loop is read; the voices, style and pad written from it (most of
+    // the time of a conversion, and no more reading) are not.
+    callbacks.wave = [](const std::string &, const std::string &) { return 1; };
+    callbacks.decoded = [](const Importers::rex_Info &, std::uint32_t) { return 1; };
     Importers::rex_Convert(&Fuzz::library(), input.path(), Fuzz::scratchFolder(), std::string(), "wav", "vce",
                            callbacks);
     Fuzz::emptyScratchFolder();

@@ -292,6 +292,11 @@ long long rex_Convert(const rex_Library *library, const std::string &input, cons
             return result;
         }
     }
+    if (c.callbacks.decoded) {
+        result = c.callbacks.decoded(c.info, std::uint32_t(c.slices.size()));
+        if (result != 0)
+            return result;
+    }
     if (!writeTiming(c))
         return -1;
     const std::string timing = c.folder + "/" + c.baseName + ".txt";

@@ -34,6 +34,10 @@ struct rex_Callbacks {
     std::function<long long(const std::string &styleName, const std::string &sameName)> style;
     std::function<long long(const std::string &padName, const std::string &sameName)> multiPad;
     std::function<long long(const std::string &waveFile, const std::string &sameName)> progress;
+    // Told once the loop is decoded and its slices rendered, before any
+    // voice, style or pad is made; non-zero stops the conversion with that
+    // value.
+    std::function<long long(const rex_Info &info, std::uint32_t slices)> decoded;
 };
 
 struct rex_Event {

@@ -110,6 +110,23 @@ protected:
     QTemporaryDir in, out;
 };
 
+TEST_F(RexCoreTest, TheDecodedCallbackSeesTheLoopAndCanStopBeforeAnyVoice)
+{
+    rex_Callbacks callbacks;
+    std::int32_t slicesSeen = -1, channelsSeen = -1;
+    callbacks.decoded = [&](const rex_Info &info, std::uint32_t slices) {
+        slicesSeen = std::int32_t(slices);
+        channelsSeen = info.channels;
+        return 7;
+    };
+    const Converted c = convert(Loop(), "Beat.rx2", callbacks);
+    EXPECT_EQ(c.result, 7);
+    EXPECT_EQ(slicesSeen, 16);
+    EXPECT_EQ(channelsSeen, 2);
+    EXPECT_TRUE(filesLike(c, QStringLiteral("\\.(uvf|STY|PAD|txt)$")).isEmpty()) << c.files.join(' ').toStdString();
+    EXPECT_EQ(filesLike(c, QStringLiteral("\\.APCp$")).size(), 32) << "the slices are rendered first";
+}
+
 TEST_F(RexCoreTest, AStereoLoopOf16SlicesWrites32WavesOfTheRenderedFrames)
 {
     const Converted c = convert(Loop());

@@ -310,7 +310,7 @@ void Facade::initializeBody()
         const std::shared_ptr<Database::IStorage> store = StorageFactory<Config::LocalStorage::Waves>::make(*this, &folder);
         if (!store)
             fail("data.source.wave");
-        data.source.wave = std::make_shared<Waves::DataSource>(store);
+        data.source.wave = std::make_shared<Application::Waves::DataSource>(store);
     }
     if (!data.source.wave)
         fail("data.source.wave");
