@@ -68,16 +68,8 @@ protected:
     // unless it ended before; answers whether it was killed.
     bool runKilled(const QByteArray &script, int afterMs)
     {
-        write(dir.filePath(QStringLiteral("script.txt")), script);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
+        startProgram(program, script);
         if (program.waitForFinished(afterMs))
             return false;
         program.kill();
@@ -104,16 +96,10 @@ protected:
         ASSERT_EQ(0, std::system(command.c_str()));
     }
 
-    // The titles a "pack-view" printed (the library's rows, "#n", TAB,
-    // "@lsb", are left out), sorted.
-    static QStringList rowNames(const QStringList &printed)
+    // The titles a "pack-view" printed, sorted.
+    static QStringList sortedRows(const QStringList &printed)
     {
-        QStringList names;
-        for (const QString &line : printed) {
-            const QString second = line.section(QLatin1Char('\t'), 1, 1);
-            if (line.startsWith(QLatin1Char('#')) && !second.startsWith(QLatin1Char('@')))
-                names << second;
-        }
+        QStringList names = rowNames(printed);
         names.sort();
         return names;
     }
@@ -167,12 +153,12 @@ TEST_F(ImportKill, ABankImportedIntoAPackIsThereWholeOrNotAtAll)
     run("root-new-pack Mine\npack-open mine\npack-import-item Kick.wav\nexit\n");
     saveProfile();
     const QByteArray view = "pack-open mine\npack-view\nexit\n";
-    const QStringList before = rowNames(run(view));
+    const QStringList before = sortedRows(run(view));
     ASSERT_EQ(before, QStringList{QStringLiteral("Kick")});
 
     const QByteArray import = "pack-open mine\npack-import-item bank.sf2\nexit\n";
     const int total = duration(import);
-    const QStringList whole = rowNames(run(view));
+    const QStringList whole = sortedRows(run(view));
     ASSERT_GE(whole.size(), kPresets + 1) << whole.join(' ').toStdString();
     expectNoLeftovers("after the whole import");
 
@@ -181,7 +167,7 @@ TEST_F(ImportKill, ABankImportedIntoAPackIsThereWholeOrNotAtAll)
         restoreProfile();
         const bool killed = runKilled(import, moment);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
-        const QStringList found = rowNames(run(view));
+        const QStringList found = sortedRows(run(view));
         if (found == before)
             ++asBefore;
         else if (found == whole)
@@ -241,14 +227,14 @@ TEST_F(ImportKill, FortyQueuedImportsLeaveNoOrphan)
     saveProfile();
     const int total = duration(import);
     const QByteArray view = "pack-open mine\npack-view\nexit\n";
-    ASSERT_EQ(all, rowNames(run(view)));
+    ASSERT_EQ(all, sortedRows(run(view)));
 
     for (const int moment : moments(20, total)) {
         restoreProfile();
         runKilled(import, moment);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
         // The items imported before the kill, in the order of the queue.
-        const QStringList found = rowNames(run(view));
+        const QStringList found = sortedRows(run(view));
         EXPECT_EQ(all.mid(0, found.size()), found) << when;
         expectNoLeftovers(when);
     }

@@ -8,29 +8,14 @@
 #include "Database/AsideWriter.h"
 #include "Database/Batch.h"
 #include "Database/DataSource.h"
+#include "common/FsyncCounter.h"
 
 #include <QFileInfo>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <set>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-// Every fsync of this test program is counted on its way to the system: the
-// program's own definition is the one every caller in it reaches.
-namespace {
-std::atomic<long> g_fsyncs{0};
-}
-
-extern "C" int fsync(int fd)
-{
-    ++g_fsyncs;
-    return static_cast<int>(::syscall(SYS_fsync, fd));
-}
 
 namespace {
 
@@ -79,7 +64,7 @@ TEST_F(PacksStore, ABatchSyncsAsOftenWhateverItsSize)
     for (const int size : {10, 300}) {
         const KeyType pack = newPack("Bank " + std::to_string(size))->key();
         Application::DataSource source(store);
-        const long fsyncsBefore = g_fsyncs.load();
+        const long fsyncsBefore = TestSupport::fsyncCalls().load();
         const std::uint64_t syncsBefore = Database::Detail::batchSyncs();
         {
             Database::CommitBatch batch(source.query(pack));
@@ -97,7 +82,7 @@ TEST_F(PacksStore, ABatchSyncsAsOftenWhateverItsSize)
             ASSERT_TRUE(batch.commit());
         }
         source.cache(pack);
-        const long fsyncs = g_fsyncs.load() - fsyncsBefore;
+        const long fsyncs = TestSupport::fsyncCalls().load() - fsyncsBefore;
         counted.push_back(fsyncs);
         EXPECT_GT(fsyncs, 0) << "the count reaches the system's calls";
         EXPECT_LT(fsyncs, 20) << size << " items";
