@@ -2,18 +2,45 @@
 // fluid-soundfont-gm, 148 MB) through the SoundFont importer alone, and
 // through the two-stage import that packs its folder with the converter
 // program: time, bank megabytes per second and peak memory growth.
+//
+// Then TimGM6mb.sf2 and FluidR3_GM.sf2 (Debian packages timgm6mb-soundfont
+// and fluid-soundfont-gm) imported as a new pack of a fresh library, through
+// the library root's command as the program wires it, beside Debian's
+// `polyphone` converting the same bank to SFZ and WAV files (`polyphone -3 -i
+// BANK -d DIR`) where it is installed. Each bank is imported twice and
+// converted twice; the best of two of each is reported with their ratio
+// (import / polyphone). Also reported: the CPU time of the import (this
+// process and the converter program it runs), its stages alone (the
+// SoundFont conversion in this process; conversion and packing by the
+// converter program; storing the pack file as a new pack), the fsync calls
+// one import makes (counted on their way to the system by
+// common/FsyncCounter.h) and the voices it made.
 
 #include "Application/Converter/SoundFontImporter.h"
 #include "Application/Converter/UVxConverter.h"
+#include "Application/Facade/Facade.h"
+#include "Application/PackFile/PackFile.h"
+#include "Application/Root/DataModelRoot.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Waves/WavesDataSource.h"
+#include "Database/DataSource.h"
+#include "common/FsyncCounter.h"
 #include "foundation/Core/Progress.h"
+#include "wave-tools/WaveCodec.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,6 +105,194 @@ void sf2ppf(benchmark::State &state)
 }
 BENCHMARK(sf2ppf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A fresh profile with the program's wiring over it.
+struct FreshLibrary {
+    FreshLibrary()
+    {
+        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
+        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
+        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
+        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
+        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
+                                    environment.preInstalledDataPath, environment.temporaryLocation})
+            QDir().mkpath(path);
+        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade->initialize();
+    }
+    QTemporaryDir dir;
+    Application::Environment environment;
+    std::unique_ptr<Application::Facade> facade;
+};
+
+struct Figures {
+    double wall = 0, cpu = 0, childCpu = 0;
+    long fsyncs = 0;
+    int voices = 0;
+    bool ok = false;
+};
+
+Figures importOnce(const QString &bank)
+{
+    FreshLibrary library;
+    using Import = Application::DataModelRoot::Command::ImportPack;
+    Figures figures;
+    const long fsyncs = TestSupport::fsyncCalls().load();
+    const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer timer;
+    timer.start();
+    auto &command = library.facade->data.model.root->command<Import>();
+    command(bank);
+    const Import::ResultType result = command.result();
+    figures.wall = double(timer.nsecsElapsed()) / 1e9;
+    figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
+    figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
+    figures.fsyncs = TestSupport::fsyncCalls().load() - fsyncs;
+    figures.ok = Import::succeeded(result);
+    // The voices the new pack shows (its waves are not shown).
+    Application::DataSource &packs = *library.facade->data.source.pack;
+    packs.cache();
+    for (const Database::KeyType &key : packs.catalogue())
+        figures.voices += int(packs.cache(key).size(key));
+    return figures;
+}
+
+Figures polyphoneOnce(const QString &program, const QString &bank)
+{
+    Figures figures;
+    QTemporaryDir out;
+    const double childCpu = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // The editor is a window program: its command line conversion still
+    // needs a screen platform.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("-3"), QStringLiteral("-i"), bank, QStringLiteral("-d"), out.path()});
+    figures.ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit;
+    figures.wall = double(timer.nsecsElapsed()) / 1e9;
+    figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
+    return figures;
+}
+
+// The first two stages of the import: the conversion, then the converter
+// program packing its folder into a pack file.
+Figures packFileOnce(const QString &bank, Figures *storing)
+{
+    Figures figures;
+    QTemporaryDir folder;
+    Quiet progress;
+    const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer timer;
+    timer.start();
+    figures.ok = Application::UVxConverter::sf2ppf(bank, 0, folder.filePath(QStringLiteral("bank.ppf")), progress) <= 2;
+    figures.wall = double(timer.nsecsElapsed()) / 1e9;
+    figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
+    figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
+
+    // The last stage alone: the pack file's items stored as a new pack of a
+    // fresh library.
+    FreshLibrary library;
+    Application::DataSource &packs = *library.facade->data.source.pack;
+    std::ifstream in(folder.filePath(QStringLiteral("bank.ppf")).toStdString(), std::ios::binary);
+    const long fsyncs = TestSupport::fsyncCalls().load();
+    const double storeCpu = cpuSeconds(RUSAGE_SELF);
+    timer.restart();
+    Application::PackFile::Importer importer(packs, *library.facade->data.source.wave);
+    storing->ok = importer.load(in, 0, progress) == 0;
+    storing->wall = double(timer.nsecsElapsed()) / 1e9;
+    storing->cpu = cpuSeconds(RUSAGE_SELF) - storeCpu;
+    storing->fsyncs = TestSupport::fsyncCalls().load() - fsyncs;
+    storing->voices = importer.counts().voices;
+    return figures;
+}
+
+Figures conversionOnce(const QString &bank)
+{
+    Figures figures;
+    QTemporaryDir folder;
+    Quiet progress;
+    const double cpu = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer timer;
+    timer.start();
+    figures.ok = Application::SoundFontImporter::convert(bank, folder.path(), folder.filePath(QStringLiteral("log.txt")),
+                                                         0, progress) <= 2;
+    figures.wall = double(timer.nsecsElapsed()) / 1e9;
+    figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
+    return figures;
+}
+
+void importBank(benchmark::State &state, const char *path)
+{
+    const QString bank = QString::fromLatin1(path);
+    if (!QFileInfo::exists(bank)) {
+        state.SkipWithError("the bank is not installed (Debian packages timgm6mb-soundfont, fluid-soundfont-gm)");
+        return;
+    }
+    Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    const QString polyphone = QStandardPaths::findExecutable(QStringLiteral("polyphone"));
+    Figures import, peer, conversion, packFile, storing;
+    for (auto _ : state) {
+        Figures best[2];
+        for (Figures &run : best)
+            run = importOnce(bank);
+        import = best[0].wall <= best[1].wall ? best[0] : best[1];
+        if (!best[0].ok || !best[1].ok) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        if (!polyphone.isEmpty()) {
+            for (Figures &run : best)
+                run = polyphoneOnce(polyphone, bank);
+            peer = best[0].wall <= best[1].wall ? best[0] : best[1];
+        }
+        conversion = conversionOnce(bank);
+        packFile = packFileOnce(bank, &storing);
+    }
+    state.counters["import_s"] = import.wall;
+    state.counters["import_cpu_s"] = import.cpu;
+    state.counters["converter_program_cpu_s"] = import.childCpu;
+    state.counters["conversion_s"] = conversion.wall;
+    state.counters["conversion_cpu_s"] = conversion.cpu;
+    state.counters["pack_file_s"] = packFile.wall;
+    state.counters["storing_s"] = storing.wall;
+    state.counters["storing_cpu_s"] = storing.cpu;
+    state.counters["fsync_per_import"] = double(import.fsyncs);
+    state.counters["voices"] = import.voices;
+    if (peer.ok) {
+        state.counters["polyphone_s"] = peer.wall;
+        state.counters["polyphone_cpu_s"] = peer.childCpu;
+        state.counters["ratio"] = import.wall / peer.wall;
+    }
+    std::printf("%s: import %.2f s (cpu %.2f s + converter program %.2f s, %ld fsync, %d voices), "
+                "conversion alone %.2f s (cpu %.2f s), conversion and packing %.2f s (cpu %.2f s + %.2f s)",
+                QFileInfo(bank).fileName().toLocal8Bit().constData(), import.wall, import.cpu, import.childCpu,
+                import.fsyncs, import.voices, conversion.wall, conversion.cpu, packFile.wall, packFile.cpu,
+                packFile.childCpu);
+    std::printf(", storing the pack file %.2f s (cpu %.2f s, %ld fsync, %d voices)", storing.wall, storing.cpu,
+                storing.fsyncs, storing.voices);
+    if (peer.ok)
+        std::printf(", polyphone %.2f s (cpu %.2f s), ratio %.2f\n", peer.wall, peer.childCpu, import.wall / peer.wall);
+    else
+        std::printf(", polyphone not installed\n");
+}
+
+void TimGM6mb(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/TimGM6mb.sf2"); }
+void FluidR3_GM(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/FluidR3_GM.sf2"); }
+BENCHMARK(TimGM6mb)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(FluidR3_GM)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 } // namespace
 
 // The importer's debug records (one per voice and wave) would bury the table.
@@ -91,6 +306,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     qInstallMessageHandler(quiet);
+    // As the program sets the voice library up.
+    WaveTools::installWaveCodec();
+    Application::VsfFacade::startUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

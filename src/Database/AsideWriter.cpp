@@ -6,10 +6,18 @@
 #include <QFileInfo>
 #include <QMessageLogger>
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Database {
 namespace Detail {
@@ -142,6 +150,112 @@ int removeUnfinished(const std::string &folder)
         if (FileSystem::remove(path)) {
             ++removed;
             ASIDE_LOG(warning)("removed the unfinished write %s", path.c_str());
+        }
+    }
+    return removed;
+}
+
+const char kUnfinishedMark[] = ".unfinished";
+
+namespace {
+
+// The kind of a folder entry, read without following links: the entry's own
+// type where the system gives it, else from its status.
+enum class EntryKind { File, Folder, Other };
+
+EntryKind kindOf(const std::string &folder, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat status {};
+    if (::lstat((folder + "/" + entry.d_name).c_str(), &status) != 0)
+        return EntryKind::Other;
+    return S_ISREG(status.st_mode) ? EntryKind::File : S_ISDIR(status.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+// The names of the entries of one kind in a folder ("." and ".." left out).
+std::vector<std::string> entries(const std::string &folder, EntryKind kind)
+{
+    std::vector<std::string> names;
+    DIR *dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (kindOf(folder, *entry) == kind)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> subfolders(const std::string &folder) { return entries(folder, EntryKind::Folder); }
+
+void hold(const std::string &path) { opened(path); }
+
+void release(const std::string &path) { closed(path); }
+
+bool isHeld(const std::string &path) { return isOpen(path); }
+
+bool placeUnsynced(const std::string &from, const std::string &to)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    ASIDE_LOG(critical)("could not move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+    return false;
+}
+
+namespace {
+std::atomic<std::uint64_t> g_batchSyncs{0};
+} // namespace
+
+bool syncBatch(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        ASIDE_LOG(critical)("could not open %s to sync it: %s", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    ++g_batchSyncs;
+    int result;
+    do {
+        result = ::syncfs(fd);
+    } while (result != 0 && errno == EINTR);
+    bool synced = result == 0;
+    if (!synced)
+        ASIDE_LOG(critical)("could not sync the file system of %s: %s", folder.c_str(), std::strerror(errno));
+    // The new names in the folder, whatever the file system's journal did.
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return synced && result == 0;
+}
+
+std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
+
+int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed)
+{
+    int removed = 0;
+    for (const std::string &name : entries(folder, EntryKind::File)) {
+        const std::string path = folder + "/" + name;
+        if (name[0] == '.' || isListed(name) || isOpen(path))
+            continue;
+        if (FileSystem::remove(path)) {
+            ++removed;
+            ASIDE_LOG(warning)("removed %s: no committed index names it", path.c_str());
         }
     }
     return removed;

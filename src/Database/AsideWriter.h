@@ -7,11 +7,13 @@
 // release. Whoever needs to know the outcome asks for it before releasing.
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace Database {
 namespace Detail {
@@ -48,6 +50,37 @@ bool isPendingName(const std::string &name);
 // finished (their process ended before the writer was released); the files
 // of this process's writers still open are kept. Answers how many went.
 int removeUnfinished(const std::string &folder);
+
+// The name of the mark a pack's folder carries while the pack is being made
+// (see CommitBatch).
+extern const char kUnfinishedMark[];
+
+// The names of the folders in `folder` (not following links).
+std::vector<std::string> subfolders(const std::string &folder);
+
+// Paths this process is still writing outside a writer (the files of an open
+// commit batch, the mark of a pack being made): no sweep of leftovers takes
+// them while they are held.
+void hold(const std::string &path);
+void release(const std::string &path);
+bool isHeld(const std::string &path);
+
+// Moves a complete file under its name without syncing it first, replacing
+// any file there: for a commit batch, which syncs its files together.
+bool placeUnsynced(const std::string &from, const std::string &to);
+
+// Makes every file written in the file system of `folder` durable, in one
+// call where the system has one, then syncs the folder; false when either
+// failed.
+bool syncBatch(const std::string &folder);
+
+// Removes the plain files of `folder` that `isListed` does not name (by file
+// name), skipping hidden names (dot first), the store's own names, links and
+// held paths: content a commit never reached. Answers how many went.
+int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed);
+
+// How many times `syncBatch` synced a file system, for measurements.
+std::uint64_t batchSyncs();
 
 } // namespace Detail
 } // namespace Database

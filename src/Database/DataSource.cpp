@@ -43,8 +43,14 @@ public:
         const auto table = store_.table(key_, kRefresh);
         if (!table)
             return;
+        // A cleared flag is no file at all: nothing to write or sync.
+        if (!set) {
+            if (read())
+                store_.erase(table->key());
+            return;
+        }
         std::shared_ptr<std::ostream> out = table->writer();
-        if (out && set)
+        if (out)
             *out << key_ << '\n';
     }
 
@@ -339,7 +345,11 @@ std::shared_ptr<Database::IBlob> DataSource::query(const KeyType &key) const
 void DataSource::dropAndFlag(const KeyType &key) const
 {
     const_cast<DataSource *>(this)->discard(key);
-    PermanentFlag(*source_, key).write(true);
+    // A flag already set stays set until the order is brought into line:
+    // the many items of one import write it once.
+    const PermanentFlag flag(*source_, key);
+    if (!flag.read())
+        flag.write(true);
 }
 
 std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const Database::Tag &tag) const

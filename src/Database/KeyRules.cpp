@@ -23,7 +23,7 @@ bool isReservedName(const std::string &name)
 {
     if (Detail::isPendingName(name))
         return true;
-    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh"};
+    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh", ".unfinished"};
     for (const char *own : reserved) {
         const std::string text(own);
         if (text.size() != name.size())

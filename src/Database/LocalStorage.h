@@ -16,6 +16,7 @@
 #include "foundation/Store/Interfaces.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,22 +79,48 @@ public:
             index_->load();
     }
 
+    // A commit batch (see CommitBatch): begun and ended in pairs; the
+    // outermost end commits or undoes it.
+    void beginStaging();
+    bool endStaging(bool keep);
+    bool isStaging() const { return static_cast<bool>(staging_); }
+    // Puts a complete temporary file under a content file's name. In a commit
+    // batch a new name (or one the batch made) is taken without a sync;
+    // otherwise, and for content the committed index names, the file is
+    // synced and replaces the old one whole. False when it did not move.
+    bool place(const std::string &temporary, const std::string &destination);
+    // Removes a content file whose row is gone: at once, or in a commit batch
+    // for a file the committed index names, once the batch committed.
+    void removeContent(const std::string &path);
+
     const StorageT *store() const { return store_; }
     const std::string &folder() const { return folder_; }
     bool isAttached() const { return static_cast<bool>(index_); }
 
 private:
+    struct Staging {
+        int depth = 0;
+        bool undo = false;
+        // New content files of the batch, and committed ones it made obsolete.
+        std::set<std::string> placed;
+        std::vector<std::string> obsolete;
+    };
+    bool commitStaged(Staging &staging);
+    void undoStaged(Staging &staging);
+    void dropUnlisted();
+
     const StorageT *store_;
     std::string folder_;
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;
+    std::unique_ptr<Staging> staging_;
 };
 
 template <typename StorageT>
 class LocalBlob;
 
 template <typename StorageT>
-class LocalPack : public IPack, public IRelation, public IBatchable {
+class LocalPack : public IPack, public IRelation, public IBatchable, public ICommitBatchable {
 public:
     // Opens an existing pack folder; invalid (empty key) when it is missing.
     LocalPack(const StorageT *store, const KeyType &key);
@@ -121,6 +148,10 @@ public:
     // Index rows changed while a batch is open are written once at its end.
     void openBatch() override { proxy_.openBatch(); }
     void closeBatch() override { proxy_.closeBatch(); }
+    // New items committed together (see CommitBatch); a commit also takes
+    // the pack's unfinished mark away.
+    void beginCommitBatch() override { proxy_.beginStaging(); }
+    bool endCommitBatch(bool keep) override;
 
     LocalProxy<StorageT> &proxy() const { return proxy_; }
 
@@ -173,7 +204,7 @@ private:
 };
 
 template <typename FileSystemT, typename ConfigT>
-class LocalStorage : public IStorage {
+class LocalStorage : public IStorage, public IUnfinishedPacks {
 public:
     using FileSystem = FileSystemT;
     using Config = ConfigT;
@@ -197,6 +228,8 @@ public:
         }
 
     private:
+        void dropUnfinishedPacks();
+
         const LocalStorage *store_;
         std::shared_ptr<PropertyTreeList> list_;
     };
@@ -211,6 +244,9 @@ public:
     LocalStorage &commit() override;
     LocalStorage &vacuum() override { return *this; }
 
+    void setNewPacksUnfinished(bool on) const override { newPacksUnfinished_ = on; }
+    bool newPacksUnfinished() const { return newPacksUnfinished_; }
+
     const std::string &path() const { return path_; }
     // R joined with the key.
     std::string toPath(const KeyType &key) const;
@@ -223,6 +259,7 @@ private:
     std::string path_;
     std::shared_ptr<LocalRoot> root_;
     mutable std::map<KeyType, std::shared_ptr<IPack>> packs_;
+    mutable bool newPacksUnfinished_ = false;
 };
 
 namespace Factory {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,12 +55,144 @@ std::string LocalProxy<StorageT>::attach(const KeyType &pack)
     }
     index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
     relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
+    dropUnlisted();
     return folder_;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::dropUnlisted()
+{
+    // Only an index read whole that holds the pack's own row says which
+    // files are the pack's: a missing or damaged one takes nothing away.
+    const KeyType own = pack();
+    if (!index_ || !index_->isComplete() || own.empty() || index_->query(own).empty() ||
+        !StorageT::FileSystem::isFile(folder_ + "/.index"))
+        return;
+    std::vector<std::string> rows;
+    index_->childs(&rows);
+    const std::set<std::string> listed(rows.begin(), rows.end());
+    Detail::removeUnlisted(folder_, [&listed](const std::string &name) { return listed.count(name) != 0; });
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::beginStaging()
+{
+    if (!index_)
+        return;
+    if (!staging_) {
+        staging_ = std::make_unique<Staging>();
+        index_->openBatch();
+    }
+    ++staging_->depth;
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::endStaging(bool keep)
+{
+    if (!staging_)
+        return keep && index_ && !index_->failed();
+    if (!keep)
+        staging_->undo = true;
+    if (--staging_->depth > 0)
+        return keep;
+    const std::unique_ptr<Staging> staging = std::move(staging_);
+    if (staging->undo) {
+        undoStaged(*staging);
+        return false;
+    }
+    return commitStaged(*staging);
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::commitStaged(Staging &staging)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    // Every new file on disk before the index names it; then the index in
+    // one write, which syncs the folder again for its own name.
+    if (!staging.placed.empty() && !Detail::syncBatch(folder_)) {
+        undoStaged(staging);
+        return false;
+    }
+    if (!index_ || !index_->closeBatch()) {
+        LOCALSTORE_LOG("LocalProxy", critical)("%s/.index was not written: the batch is undone", folder_.c_str());
+        std::set<std::string> none;
+        staging.placed.swap(none);
+        revert();
+        for (const std::string &path : none) {
+            if (FileSystem::isFile(path))
+                FileSystem::remove(path);
+            Detail::release(path);
+        }
+        return false;
+    }
+    for (const std::string &path : staging.placed)
+        Detail::release(path);
+    for (const std::string &path : staging.obsolete)
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+    return true;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::undoStaged(Staging &staging)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (index_)
+        index_->discardBatch();
+    for (const std::string &path : staging.placed) {
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+        Detail::release(path);
+    }
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (staging_) {
+        const bool isNew = !FileSystem::isExist(destination);
+        if (isNew || staging_->placed.count(destination) != 0) {
+            if (isNew)
+                Detail::hold(destination);
+            if (!Detail::placeUnsynced(temporary, destination)) {
+                if (isNew)
+                    Detail::release(destination);
+                return false;
+            }
+            if (isNew)
+                staging_->placed.insert(destination);
+            return true;
+        }
+    }
+    // The index written next lies in the same folder: its replacement syncs
+    // the folder for both names.
+    return FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred);
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::removeContent(const std::string &path)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (staging_) {
+        if (staging_->placed.erase(path) == 0) {
+            staging_->obsolete.push_back(path);
+            return;
+        }
+        Detail::release(path);
+    }
+    if (FileSystem::isFile(path))
+        FileSystem::remove(path);
 }
 
 template <typename StorageT>
 std::string LocalProxy<StorageT>::detach()
 {
+    // A commit batch still open when the pack goes is undone.
+    if (staging_) {
+        const std::unique_ptr<Staging> staging = std::move(staging_);
+        undoStaged(*staging);
+    }
     commit();
     folder_.clear();
     index_.reset();
@@ -220,6 +353,7 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
 {
     using FileSystem = typename StorageT::FileSystem;
     std::string made;
+    std::string mark;
     try {
         const KeyType key = StorageT::Config::packKey(tag);
         const std::string folder = proxy_.attach(key);
@@ -238,6 +372,15 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
             throw std::runtime_error(folder);
         if (!existed)
             made = folder;
+        // A pack made for a commit batch is marked unfinished before its
+        // index and its listing reach the disk (the index's write syncs the
+        // folder with the mark); the batch's commit takes the mark away.
+        if (!existed && proxy_.store()->newPacksUnfinished()) {
+            mark = folder + "/" + Detail::kUnfinishedMark;
+            Detail::hold(mark);
+            if (!std::ofstream(mark, std::ios::binary | std::ios::trunc))
+                throw std::runtime_error(mark);
+        }
         proxy_.openBatch();
         proxy_.add(key, copy);
         if (!proxy_.closeBatch())
@@ -254,9 +397,27 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         // A folder this creation made goes again; one taken over stays.
         if (!made.empty())
             FileSystem::removeAll(made);
+        if (!mark.empty())
+            Detail::release(mark);
         throw;
     }
     return *this;
+}
+
+template <typename StorageT>
+bool LocalPack<StorageT>::endCommitBatch(bool keep)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    const bool kept = proxy_.endStaging(keep);
+    if (proxy_.isStaging() || !kept || proxy_.folder().empty())
+        return kept;
+    const std::string mark = proxy_.folder() + "/" + Detail::kUnfinishedMark;
+    if (FileSystem::isFile(mark)) {
+        if (!FileSystem::remove(mark) || !FileSystem::syncFolder(proxy_.folder()))
+            return false;
+        Detail::release(mark);
+    }
+    return true;
 }
 
 template <typename StorageT>
@@ -326,9 +487,7 @@ public:
             return;
         proxy_->exchange(*item_, newKey);
         // The old content file lost its row with the exchange: it goes too.
-        const std::string old = proxy_->store()->toPath(key_);
-        if (StorageT::FileSystem::isFile(old))
-            StorageT::FileSystem::remove(old);
+        proxy_->removeContent(proxy_->store()->toPath(key_));
     }
     KeyType key() const override { return key_; }
     void add(const IBlob &) override {}
@@ -453,9 +612,7 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
         const KeyType newKey = proxy->blob(name);
         const std::string destination = proxy->store()->toPath(newKey);
         const bool isNew = !FileSystem::isExist(destination);
-        // The index written next lies in the same folder: its replacement
-        // syncs the folder for both names.
-        if (!FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred))
+        if (!proxy->place(temporary, destination))
             throw std::runtime_error(destination);
         // The row, the item's date and the pack's date reach the index in one
         // write; the commit succeeds only when that write did.
@@ -470,10 +627,11 @@ std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
         if (!proxy->closeBatch()) {
             proxy->revert();
             if (isNew)
-                FileSystem::remove(destination);
+                proxy->removeContent(destination);
             throw std::runtime_error(destination + ": the index was not written");
         }
-        if (proxy->indexWrites() == writesBefore)
+        // A commit batch syncs the folder once, when it commits.
+        if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
             FileSystem::syncFolder(proxy->folder());
     });
 }
@@ -502,7 +660,41 @@ typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT
     });
     Detail::removeUnfinished(store->path());
     list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
+    dropUnfinishedPacks();
     return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::LocalRoot::dropUnfinishedPacks()
+{
+    // Packs whose making a process never finished, listed or not: their
+    // folder carries the mark. Packs this process is making are kept.
+    std::set<KeyType> unfinished;
+    for (const std::string &name : Detail::subfolders(store_->path())) {
+        const std::string mark = store_->toPath(name) + "/" + Detail::kUnfinishedMark;
+        if (KeyRules::isValidComponent(name) && FileSystemT::isFile(mark) && !Detail::isHeld(mark))
+            unfinished.insert(name);
+    }
+    if (unfinished.empty())
+        return;
+    // The list first: a pack it still names keeps its folder.
+    std::vector<KeyType> listed;
+    list_->childs(&listed);
+    std::vector<KeyType> kept;
+    for (const KeyType &key : listed)
+        if (unfinished.count(key) == 0)
+            kept.push_back(key);
+    if (kept.size() != listed.size()) {
+        list_->replace(kept);
+        if (list_->failed()) {
+            list_->load();
+            return;
+        }
+    }
+    for (const KeyType &name : unfinished) {
+        LOCALSTORE_LOG("LocalStorage", warning)("removed the unfinished pack %s", store_->toPath(name).c_str());
+        FileSystemT::removeAll(store_->toPath(name));
+    }
 }
 
 template <typename FileSystemT, typename ConfigT>
@@ -674,7 +866,9 @@ void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
         LOCALSTORE_LOG("LocalStorage::erase", critical)("erase: %s stays in its pack", key.c_str());
         return;
     }
-    if (FileSystem::isFile(path))
+    if (const auto *owner = dynamic_cast<const Pack *>(pack(KeyRules::packOf(key)).get()))
+        owner->proxy().removeContent(path);
+    else if (FileSystem::isFile(path))
         FileSystem::remove(path);
 }
 

@@ -316,4 +316,12 @@ bool PropertyTreeTable::closeBatch()
     return save();
 }
 
+void PropertyTreeTable::discardBatch()
+{
+    if (batches_ == 0 || --batches_ > 0)
+        return;
+    pending_ = false;
+    load();
+}
+
 } // namespace Database

@@ -109,6 +109,12 @@ public:
     // when that write, or an earlier one, did not reach the blob.
     void openBatch() { ++batches_; }
     bool closeBatch();
+    // Ends a batch dropping its changes: once the last batch ends, memory
+    // follows the blob again and nothing is written.
+    void discardBatch();
+
+    // Whether the blob was read to its end (an absent blob reads as empty).
+    bool isComplete() const { return entries_ && writable_; }
 
     // As for the list: memory holds changes the blob does not.
     bool failed() const { return failed_; }

@@ -29,19 +29,6 @@ protected:
         EXPECT_EQ(status, 0) << printed.join('\n').toStdString();
         return printed;
     }
-
-    // The names of the rows a "pack-view" printed, in order (the library's
-    // rows, "#n", TAB, "@lsb", are left out).
-    static QStringList rowNames(const QStringList &printed)
-    {
-        QStringList names;
-        for (const QString &line : printed) {
-            const QString second = line.section(QLatin1Char('\t'), 1, 1);
-            if (line.startsWith(QLatin1Char('#')) && !second.startsWith(QLatin1Char('@')))
-                names << second;
-        }
-        return names;
-    }
 };
 
 } // namespace

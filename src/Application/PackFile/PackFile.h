@@ -52,6 +52,12 @@ enum PackImportResult : std::int32_t {
 
 namespace PackFile {
 
+// What one import stored in the pack: its items, and the voices among them.
+struct Counts {
+    int items = 0;
+    int voices = 0;
+};
+
 // The packs store and the user-wave store, read together.
 using DataSource = std::pair<const Application::DataSource *, const Database::IStorage *>;
 
@@ -101,6 +107,8 @@ public:
     int append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress);
 
     std::shared_ptr<Database::IBlob> pack() const { return m_pack; }
+    // What the last successful load or append stored.
+    const Counts &counts() const { return m_counts; }
     const std::vector<Database::Tag> &errorTags() const { return m_errors; }
     template <typename T>
     T &errors(T &out) const;
@@ -114,6 +122,7 @@ private:
     Database::IStorage &m_waves;
     std::shared_ptr<Database::IBlob> m_pack;
     std::vector<Database::Tag> m_errors;
+    Counts m_counts;
 };
 
 template <>
@@ -151,6 +160,8 @@ public:
     bool dropAddedWaves(bool all);
     const std::vector<Database::Tag> &errors() const { return m_errors; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
+    // The items this import stored that are still in the pack.
+    Counts counts() const;
 
     // Makes an item's title safe and unique in the pack.
     void normalizeName(Database::IBlob &item);

@@ -9,6 +9,7 @@
 #include "foundation/IO/StreamFactory.h"
 #include "Application/PackFile/VoiceFiles.h"
 #include "Application/Converter/UVxConverter.h"
+#include "Database/Batch.h"
 #include "Database/KeyRules.h"
 #include "Database/Manipulator.h"
 #include "model-specs/ContentFileName.h"
@@ -260,6 +261,21 @@ void Importer::pushBack(const IO::Chunk &blob)
     normalizeName(*item);
     m_packMatcher.push_back(*item, origin);
     m_imported.push_back(item->key());
+}
+
+Counts Importer::counts() const
+{
+    Counts counts;
+    for (const Database::KeyType &key : m_imported) {
+        const std::shared_ptr<Database::IBlob> item = m_source.first->query(key);
+        Database::Tag tag;
+        if (!item || !item->tag(&tag) || tag.title.empty())
+            continue;
+        ++counts.items;
+        if (isVoice(tag))
+            ++counts.voices;
+    }
+    return counts;
 }
 
 bool Importer::dropAddedWaves(bool all)
@@ -547,6 +563,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
 {
     m_pack.reset();
     m_errors.clear();
+    m_counts = Counts();
     const std::streampos start = in.tellg();
     IO::ChunkReader::iterator it;
     const IO::ChunkReader::iterator end;
@@ -556,13 +573,22 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     Database::Tag tag;
     if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag))
         return failure(1, "no entry");
-    const std::shared_ptr<Database::IBlob> pack = m_packs.insert(Database::KeyType(), tag);
+    // The new pack stays marked unfinished, and its items out of its index,
+    // until the whole import commits as one batch.
+    std::shared_ptr<Database::IBlob> pack;
+    {
+        const Database::NewPacksUnfinished unfinished(m_packs.source());
+        pack = m_packs.insert(Database::KeyType(), tag);
+    }
     if (!pack)
         return failure(1, "in inserting");
+    Database::CommitBatch batch(pack);
     std::unique_ptr<Detail::Importer> importer;
-    const auto dropWaves = [&](bool all) {
-        if (importer && importer->dropAddedWaves(all))
+    const auto dropAll = [&] {
+        batch.abort();
+        if (importer && importer->dropAddedWaves(true))
             m_waves.commit();
+        m_packs.erase(pack->key());
     };
     try {
         importer = std::make_unique<Detail::Importer>(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
@@ -572,17 +598,22 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         in.clear();
         in.seekg(start);
         importer->import(in, progress);
-        if (!importer->check(progress)) {
-            dropWaves(true);
-            m_packs.erase(pack->key());
+        if (!importer->check(progress) || progress.isCancel()) {
+            dropAll();
             return failure(1, "");
         }
-        dropWaves(false);
+        if (importer->dropAddedWaves(false))
+            m_waves.commit();
+        m_counts = importer->counts();
+        if (!batch.commit()) {
+            dropAll();
+            m_counts = Counts();
+            return failure(1, "the import could not be committed");
+        }
         m_pack = pack;
         m_errors = importer->errors();
     } catch (...) {
-        dropWaves(true);
-        m_packs.erase(pack->key());
+        dropAll();
         throw;
     }
     return 0;
@@ -592,6 +623,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
 {
     m_pack.reset();
     m_errors.clear();
+    m_counts = Counts();
     const std::shared_ptr<Database::IBlob> pack = m_packs.query(packKey);
     if (!pack)
         return 1;
@@ -600,22 +632,32 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     const IO::ReadResult header = toContents(in, start, it);
     if (header != 0)
         return failure(header == 1 ? 2 : header, "header");
+    // Every item of the file joins the pack in one commit, or none does.
+    Database::CommitBatch batch(pack);
     Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
-    const auto dropWaves = [&](bool all) {
-        if (importer.dropAddedWaves(all))
+    const auto dropAll = [&] {
+        batch.abort();
+        if (importer.dropAddedWaves(true))
             m_waves.commit();
     };
     try {
         in.clear();
         in.seekg(start);
         importer.import(in, progress);
-        if (!importer.check(progress)) {
-            dropWaves(true);
+        if (!importer.check(progress) || progress.isCancel()) {
+            dropAll();
             return failure(1, "");
         }
-        dropWaves(false);
+        if (importer.dropAddedWaves(false))
+            m_waves.commit();
+        m_counts = importer.counts();
+        if (!batch.commit()) {
+            dropAll();
+            m_counts = Counts();
+            return failure(1, "the import could not be committed");
+        }
     } catch (...) {
-        dropWaves(true);
+        dropAll();
         throw;
     }
     m_pack = pack;

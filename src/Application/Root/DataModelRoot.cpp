@@ -352,6 +352,10 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     else
         result.code = PackImportResult_OK;
     result.lsb = result.code == PackImportResult_OK ? lsb : -1;
+    if (result.code == PackImportResult_OK) {
+        result.items = importer.counts().items;
+        result.voices = importer.counts().voices;
+    }
     result.messages = std::get<2>(source) + messages;
     return result;
 }

@@ -98,6 +98,10 @@ public:
                 std::int32_t code = PackImportResult_Error;
                 std::int32_t lsb = -1;
                 QStringList messages;
+                // What the new pack holds once the import committed: its
+                // items, and the voices among them.
+                std::int32_t items = 0;
+                std::int32_t voices = 0;
             };
             static bool succeeded(const ResultType &result) { return static_cast<std::uint32_t>(result.code) <= 2u; }
         };

@@ -80,11 +80,10 @@ protected:
         QString log;
     };
 
-    // Runs the script in the temporary folder, waiting at most `timeoutMs`.
-    ProgramRun runProgram(const QByteArray &script, int timeoutMs)
+    // Starts the program on the script in the temporary folder.
+    void startProgram(QProcess &program, const QByteArray &script)
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
-        QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -93,6 +92,13 @@ protected:
         program.start(QStringLiteral(OMBREL_EXECUTABLE),
                       {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
         program.closeWriteChannel();
+    }
+
+    // Runs the script in the temporary folder, waiting at most `timeoutMs`.
+    ProgramRun runProgram(const QByteArray &script, int timeoutMs)
+    {
+        QProcess program;
+        startProgram(program, script);
         ProgramRun run;
         run.finished = program.waitForFinished(timeoutMs);
         run.status = program.exitCode();
@@ -122,6 +128,19 @@ protected:
         EXPECT_TRUE(run.finished);
         *status = run.status;
         return afterVersionLine(run.out);
+    }
+
+    // The names of the rows a "pack-view" printed, in order (the library's
+    // rows, "#n", TAB, "@lsb", are left out).
+    static QStringList rowNames(const QStringList &printed)
+    {
+        QStringList names;
+        for (const QString &line : printed) {
+            const QString second = line.section(QLatin1Char('\t'), 1, 1);
+            if (line.startsWith(QLatin1Char('#')) && !second.startsWith(QLatin1Char('@')))
+                names << second;
+        }
+        return names;
     }
 
     // Runs the converter beside the program in the temporary folder; its

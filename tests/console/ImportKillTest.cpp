@@ -1,0 +1,241 @@
+// The program killed outright (SIGKILL) at random moments of an import,
+// through the program itself: a bank of 120 presets imported into a pack
+// leaves the pack as it was or holds the whole bank; a bank imported as a new
+// pack is there whole or not at all; 40 items imported one after another
+// leave every item that is listed whole. In every case the next run finds no
+// file in the pack's folder that its index does not name.
+
+#include "support/ProgramScript.h"
+#include "Wav.h"
+
+#include "importers/support/BankWriter.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+namespace {
+
+using ConsoleTest::ProgramScript;
+
+constexpr int kPresets = 120;
+
+// A bank of presets each playing a sample of its own, so that every wave is
+// stored once per preset.
+ImportersTest::Bank makeBank()
+{
+    ImportersTest::Bank bank;
+    bank.name = "Kill Bank";
+    constexpr std::uint32_t spacing = 256, length = 150;
+    bank.frames.assign(kPresets * spacing, 0);
+    for (int p = 0; p < kPresets; ++p) {
+        for (std::uint32_t f = 0; f < length; ++f)
+            bank.frames[p * spacing + f] = std::int16_t(8000.0 * std::sin(0.05 * (p + 1) * f));
+        ImportersTest::Sample sample;
+        sample.name = "Wave " + std::to_string(p);
+        sample.start = p * spacing;
+        sample.end = sample.start + length;
+        sample.loopStart = sample.start + 10;
+        sample.loopEnd = sample.start + 140;
+        bank.samples.push_back(sample);
+        ImportersTest::Zone instrumentZone;
+        instrumentZone.gens.push_back({53, std::uint16_t(p)});
+        bank.instruments.push_back({"Instrument " + std::to_string(p), {instrumentZone}});
+        ImportersTest::Zone presetZone;
+        presetZone.gens.push_back({41, std::uint16_t(p)});
+        bank.presets.push_back({"Preset " + std::to_string(p), std::uint16_t(p), 0, {presetZone}});
+    }
+    return bank;
+}
+
+class ImportKill : public ProgramScript {
+protected:
+    QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
+
+    QStringList run(const QByteArray &script)
+    {
+        int status = -1;
+        const QStringList printed = runScript(script, 120000, &status);
+        EXPECT_EQ(status, 0) << printed.join('\n').toStdString();
+        return printed;
+    }
+
+    // Starts the script and kills the program `afterMs` milliseconds later,
+    // unless it ended before; answers whether it was killed.
+    bool runKilled(const QByteArray &script, int afterMs)
+    {
+        QProcess program;
+        startProgram(program, script);
+        if (program.waitForFinished(afterMs))
+            return false;
+        program.kill();
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return true;
+    }
+
+    // How long the script takes when nothing stops it, in milliseconds.
+    int duration(const QByteArray &script)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        run(script);
+        return int(timer.elapsed());
+    }
+
+    void saveProfile() { copy(profile(), dir.filePath(QStringLiteral("saved"))); }
+    void restoreProfile() { copy(dir.filePath(QStringLiteral("saved")), profile()); }
+
+    static void copy(const QString &from, const QString &to)
+    {
+        const std::string command = "rm -rf '" + to.toStdString() + "' && cp -a '" + from.toStdString() + "' '" +
+                                    to.toStdString() + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    // The titles a "pack-view" printed, sorted.
+    static QStringList sortedRows(const QStringList &printed)
+    {
+        QStringList names = rowNames(printed);
+        names.sort();
+        return names;
+    }
+
+    // Every pack folder of the library: no file its index does not name, no
+    // row without its file, nothing an unfinished write left.
+    void expectNoLeftovers(const std::string &when)
+    {
+        const QDir packs(packsFolder());
+        for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir folder(packs.filePath(pack));
+            QFile index(folder.filePath(QStringLiteral(".index")));
+            ASSERT_TRUE(index.open(QIODevice::ReadOnly)) << when;
+            std::set<QString> rows;
+            for (const QByteArray &line : index.readAll().split('\n'))
+                if (!line.isEmpty())
+                    rows.insert(QString::fromUtf8(line.left(line.indexOf('\t'))));
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+                EXPECT_FALSE(name.startsWith(QStringLiteral(".pending."))) << when << ": " << name.toStdString();
+                EXPECT_NE(name, QStringLiteral(".unfinished")) << when;
+                if (!name.startsWith(QLatin1Char('.'))) {
+                    EXPECT_EQ(1u, rows.count(name)) << when << ": " << name.toStdString() << " is no item";
+                }
+            }
+            for (const QString &row : rows) {
+                if (row != pack) {
+                    EXPECT_TRUE(folder.exists(row)) << when << ": " << row.toStdString() << " has no file";
+                }
+            }
+        }
+    }
+
+    std::mt19937 random{20261218};
+    // Moments spread over the whole run, the start of the program included.
+    std::vector<int> moments(int count, int total)
+    {
+        std::uniform_int_distribution<int> pick(1, std::max(2, total));
+        std::vector<int> chosen;
+        for (int i = 0; i < count; ++i)
+            chosen.push_back(pick(random));
+        return chosen;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportKill, ABankImportedIntoAPackIsThereWholeOrNotAtAll)
+{
+    makeBank().write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
+    write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(400));
+    run("root-new-pack Mine\npack-open mine\npack-import-item Kick.wav\nexit\n");
+    saveProfile();
+    const QByteArray view = "pack-open mine\npack-view\nexit\n";
+    const QStringList before = sortedRows(run(view));
+    ASSERT_EQ(before, QStringList{QStringLiteral("Kick")});
+
+    const QByteArray import = "pack-open mine\npack-import-item bank.sf2\nexit\n";
+    const int total = duration(import);
+    const QStringList whole = sortedRows(run(view));
+    ASSERT_GE(whole.size(), kPresets + 1) << whole.join(' ').toStdString();
+    expectNoLeftovers("after the whole import");
+
+    int asBefore = 0, asWhole = 0;
+    for (const int moment : moments(20, total)) {
+        restoreProfile();
+        const bool killed = runKilled(import, moment);
+        const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        const QStringList found = sortedRows(run(view));
+        if (found == before)
+            ++asBefore;
+        else if (found == whole)
+            ++asWhole;
+        else
+            ADD_FAILURE() << when << ": the pack holds " << found.size() << " rows";
+        EXPECT_TRUE(killed || found == whole) << when;
+        expectNoLeftovers(when);
+    }
+    std::printf("bank import killed 20 times: %d as before, %d whole\n", asBefore, asWhole);
+}
+
+TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
+{
+    makeBank().write(dir.filePath(QStringLiteral("bank.sf2")).toStdString());
+    run("root-new-pack Mine\nexit\n");
+    saveProfile();
+    const QByteArray import = "root-import-pack bank.sf2\nexit\n";
+    const int total = duration(import);
+    const QByteArray view = "root-view\npack-open bank\npack-size\nexit\n";
+    const QStringList whole = run(view);
+    ASSERT_EQ(3, whole.size()) << whole.join('\n').toStdString();
+    EXPECT_EQ(QString::number(kPresets), whole[2]) << "a voice per preset";
+
+    int asBefore = 0, asWhole = 0;
+    for (const int moment : moments(10, total)) {
+        restoreProfile();
+        runKilled(import, moment);
+        const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        const QStringList packs = run("root-view\nexit\n");
+        if (packs.size() == 1) {
+            ++asBefore;
+        } else {
+            ++asWhole;
+            // The same rows (a new pack key each time) and every preset.
+            const QStringList found = run(view);
+            ASSERT_EQ(3, found.size()) << when;
+            EXPECT_EQ(whole[2], found[2]) << when;
+        }
+        expectNoLeftovers(when);
+    }
+    std::printf("new-pack import killed 10 times: %d as before, %d whole\n", asBefore, asWhole);
+}
+
+TEST_F(ImportKill, FortyQueuedImportsLeaveNoOrphan)
+{
+    QByteArray import = "pack-open mine\n";
+    QStringList all;
+    for (int n = 0; n < 40; ++n) {
+        const QString name = QStringLiteral("Item%1").arg(n, 2, 10, QLatin1Char('0'));
+        write(dir.filePath(name + QStringLiteral(".wav")), ConsoleTest::makeWav(2000 + 10 * n));
+        import += "pack-import-item " + name.toUtf8() + ".wav\n";
+        all << name;
+    }
+    import += "exit\n";
+    run("root-new-pack Mine\nexit\n");
+    saveProfile();
+    const int total = duration(import);
+    const QByteArray view = "pack-open mine\npack-view\nexit\n";
+    ASSERT_EQ(all, sortedRows(run(view)));
+
+    for (const int moment : moments(20, total)) {
+        restoreProfile();
+        runKilled(import, moment);
+        const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        // The items imported before the kill, in the order of the queue.
+        const QStringList found = sortedRows(run(view));
+        EXPECT_EQ(all.mid(0, found.size()), found) << when;
+        expectNoLeftovers(when);
+    }
+}

@@ -1,0 +1,266 @@
+// Many new items committed as one batch: durable together with a number of
+// syncs that does not grow with the batch, undone whole when the batch is
+// abandoned, and what a stopped process left outside the committed index
+// removed when the folder is next opened.
+
+#include "StoreFixture.h"
+
+#include "Database/AsideWriter.h"
+#include "Database/Batch.h"
+#include "Database/DataSource.h"
+#include "common/FsyncCounter.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+
+namespace {
+
+using namespace DatabaseTest;
+using Database::KeyType;
+using Database::PacksStorage;
+using Database::WavesStorage;
+
+using PacksStore = StoreFixture<PacksStorage>;
+
+std::set<std::string> titlesIn(const Database::IStorage &store, const KeyType &pack)
+{
+    std::set<std::string> titles;
+    for (const KeyType &item : Database::Manipulator::ToChilds(store)(pack))
+        titles.insert(Database::Manipulator::ToTag(store)(item).title);
+    return titles;
+}
+
+// The rows of a pack's index file as it is on disk.
+std::set<std::string> indexRows(const std::string &folder)
+{
+    std::set<std::string> rows;
+    std::istringstream in(readFile(folder + "/.index"));
+    std::string line;
+    while (std::getline(in, line))
+        rows.insert(line.substr(0, line.find('\t')));
+    return rows;
+}
+
+// The files of a pack folder that are neither hidden nor listed in its index.
+std::vector<std::string> unlistedFiles(const std::string &folder)
+{
+    const std::set<std::string> rows = indexRows(folder);
+    std::vector<std::string> found;
+    for (const std::string &name : listFolder(folder))
+        if (name[0] != '.' && rows.count(name) == 0)
+            found.push_back(name);
+    return found;
+}
+
+std::string bytesOf(int n) { return "content of item " + std::to_string(n) + std::string(std::size_t(n % 7) * 100, 'x'); }
+
+TEST_F(PacksStore, ABatchSyncsAsOftenWhateverItsSize)
+{
+    std::vector<long> counted;
+    for (const int size : {10, 300}) {
+        const KeyType pack = newPack("Bank " + std::to_string(size))->key();
+        Application::DataSource source(store);
+        const long fsyncsBefore = TestSupport::fsyncCalls().load();
+        const std::uint64_t syncsBefore = Database::Detail::batchSyncs();
+        {
+            Database::CommitBatch batch(source.query(pack));
+            for (int n = 0; n < size; ++n) {
+                const auto item = Database::Manipulator::import(source, [n](std::ostream &out) -> std::ostream & {
+                    return out << bytesOf(n);
+                }, makeTag("Item " + std::to_string(n)), pack);
+                ASSERT_NE(nullptr, item) << n;
+                // A voice rewritten within the batch reads back its new content.
+                if (n % 50 == 0) {
+                    rewrite(*item, "rewritten " + std::to_string(n));
+                    EXPECT_EQ("rewritten " + std::to_string(n), readAll(item->reader()));
+                }
+            }
+            ASSERT_TRUE(batch.commit());
+        }
+        source.cache(pack);
+        const long fsyncs = TestSupport::fsyncCalls().load() - fsyncsBefore;
+        counted.push_back(fsyncs);
+        EXPECT_GT(fsyncs, 0) << "the count reaches the system's calls";
+        EXPECT_LT(fsyncs, 20) << size << " items";
+        EXPECT_EQ(1u, Database::Detail::batchSyncs() - syncsBefore) << size << " items";
+        EXPECT_EQ(std::size_t(size), source.size(pack));
+
+        open();
+        EXPECT_EQ(std::size_t(size), titlesIn(*store, pack).size());
+        EXPECT_TRUE(unlistedFiles(path(pack)).empty());
+    }
+    EXPECT_EQ(counted.front(), counted.back()) << "10 items against 300";
+}
+
+// The batch's new files are not named by the index until it commits: a copy
+// of the folder taken just before the commit, opened as a library, shows the
+// pack as it was and keeps none of the batch's files.
+TEST_F(PacksStore, AStopBeforeTheCommitLeavesThePackAsItWas)
+{
+    const KeyType pack = newPack("Library")->key();
+    ASSERT_NE(nullptr, put(pack, makeTag("Kept"), "kept"));
+    const std::string indexBefore = readFile(path(pack + "/.index"));
+    const std::vector<std::string> filesBefore = listFolder(path(pack));
+    QTemporaryDir copyDir;
+    const std::string copy = copyDir.path().toStdString() + "/store";
+    {
+        Database::CommitBatch batch(store->query(pack));
+        for (int n = 0; n < 20; ++n)
+            ASSERT_NE(nullptr, put(pack, makeTag("New " + std::to_string(n)), bytesOf(n)));
+        EXPECT_EQ(indexBefore, readFile(path(pack + "/.index")));
+        ASSERT_EQ(0, std::system(("cp -a '" + root + "' '" + copy + "'").c_str()));
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(21u, titlesIn(*store, pack).size());
+
+    {
+        const PacksStorage stopped(copy);
+        EXPECT_EQ((std::set<std::string>{"Kept"}), titlesIn(stopped, pack));
+    }
+    EXPECT_EQ(filesBefore, listFolder(copy + "/" + pack));
+}
+
+TEST_F(PacksStore, AnAbandonedBatchLeavesThePackAsItWas)
+{
+    const KeyType pack = newPack("Library")->key();
+    const auto kept = put(pack, makeTag("Kept"), "kept");
+    ASSERT_NE(nullptr, kept);
+    const std::string indexBefore = readFile(path(pack + "/.index"));
+    const std::vector<std::string> filesBefore = listFolder(path(pack));
+    struct Ending {
+        const char *what;
+        std::function<void(Database::CommitBatch &)> end;
+    };
+    const Ending endings[] = {
+        {"abort", [](Database::CommitBatch &batch) { batch.abort(); }},
+        {"end of scope", [](Database::CommitBatch &) {}},
+        {"an inner batch aborted", [&](Database::CommitBatch &batch) {
+             {
+                 Database::CommitBatch inner(store->query(pack));
+             }
+             EXPECT_FALSE(batch.commit());
+         }},
+    };
+    for (const Ending &ending : endings) {
+        {
+            Database::CommitBatch batch(store->query(pack));
+            for (int n = 0; n < 5; ++n)
+                ASSERT_NE(nullptr, put(pack, makeTag("New " + std::to_string(n)), bytesOf(n)));
+            // The pack's own row changed in the batch too (a new icon).
+            Database::Tag packTag;
+            store->query(pack)->tag(&packTag);
+            packTag.text3 = "changed";
+            store->query(pack)->setTag(packTag);
+            // An item of the pack erased in the batch keeps its file until
+            // the batch commits.
+            store->erase(kept->key());
+            EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path(kept->key()))));
+            ending.end(batch);
+        }
+        EXPECT_EQ((std::set<std::string>{"Kept"}), titlesIn(*store, pack)) << ending.what;
+        Database::Tag packTag;
+        store->query(pack)->tag(&packTag);
+        EXPECT_EQ("", packTag.text3) << ending.what;
+        EXPECT_EQ(indexBefore, readFile(path(pack + "/.index"))) << ending.what;
+        EXPECT_EQ(filesBefore, listFolder(path(pack))) << ending.what;
+    }
+}
+
+TEST_F(PacksStore, AnItemErasedInABatchLosesItsFileOnlyWithTheCommit)
+{
+    const KeyType pack = newPack("Library")->key();
+    const auto old = put(pack, makeTag("Old"), "old");
+    ASSERT_NE(nullptr, old);
+    const std::string oldFile = path(old->key());
+    {
+        Database::CommitBatch batch(store->query(pack));
+        ASSERT_NE(nullptr, put(pack, makeTag("New"), "new"));
+        store->erase(old->key());
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(oldFile)));
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(oldFile)));
+    open();
+    EXPECT_EQ((std::set<std::string>{"New"}), titlesIn(*store, pack));
+}
+
+// Content a write never got into the committed index goes when its folder is
+// next opened; the store's own files, hidden names (spare indexes of older
+// versions among them) and links stay, and a folder whose index is missing or
+// unreadable loses nothing.
+TEST_F(PacksStore, FilesNoCommittedIndexNamesAreRemovedOnTheNextOpening)
+{
+    const KeyType pack = newPack("Library")->key();
+    ASSERT_NE(nullptr, put(pack, makeTag("Kept"), "kept"));
+    const std::string folder = path(pack);
+    writeFile(folder + "/{5C7D0E6B-0000-4000-8000-000000000001}", "a whole copy no index lists");
+    writeFile(folder + "/.Ab12Cd", "a spare index of an older version");
+    const std::string target = dir.path().toStdString() + "/elsewhere";
+    writeFile(target, "a link's target");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(folder + "/link")));
+    open();
+    store->query(pack);
+    EXPECT_EQ((std::set<std::string>{"Kept"}), titlesIn(*store, pack));
+    EXPECT_EQ(std::vector<std::string>{"link"}, unlistedFiles(folder));
+    EXPECT_EQ("a spare index of an older version", readFile(folder + "/.Ab12Cd"));
+
+    // An index that does not read whole, or none at all: nothing is taken.
+    struct Damage {
+        const char *what;
+        std::function<void()> make;
+    };
+    const std::string index = readFile(folder + "/.index");
+    const Damage damages[] = {
+        {"no index", [&] { QFile::remove(QString::fromStdString(folder + "/.index")); }},
+        {"an index without the pack's row", [&] { writeFile(folder + "/.index", "other\tx\n"); }},
+    };
+    for (const Damage &damage : damages) {
+        store.reset();
+        writeFile(folder + "/orphan", "unlisted");
+        damage.make();
+        open();
+        store->query(pack);
+        EXPECT_EQ("unlisted", readFile(folder + "/orphan")) << damage.what;
+        store.reset();
+        writeFile(folder + "/.index", index);
+    }
+}
+
+// A pack made for a batch that never committed is gone at the next opening
+// of the store, listed or not; one whose batch committed stays.
+TEST_F(PacksStore, APackMadeForABatchExistsOnlyOnceTheBatchCommitted)
+{
+    const KeyType kept = newPack("Kept")->key();
+    KeyType committed;
+    KeyType unfinished;
+    {
+        const Database::NewPacksUnfinished mark(*store);
+        committed = newPack("Committed")->key();
+        unfinished = newPack("Unfinished")->key();
+    }
+    {
+        Database::CommitBatch batch(store->query(committed));
+        ASSERT_NE(nullptr, put(committed, makeTag("Item"), "bytes"));
+        ASSERT_TRUE(batch.commit());
+    }
+    ASSERT_NE(nullptr, put(unfinished, makeTag("Item"), "bytes"));
+    // While this process still makes it, another opening keeps it.
+    {
+        const PacksStorage other(root);
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path(unfinished))));
+    }
+    store.reset();
+    // What a process ended at that moment leaves: the marks are its no more.
+    Database::Detail::release(path(unfinished) + "/" + Database::Detail::kUnfinishedMark);
+    open();
+    const std::vector<KeyType> packs = Database::Manipulator::ToChilds(*store)("");
+    EXPECT_EQ((std::set<KeyType>{kept, committed}), std::set<KeyType>(packs.begin(), packs.end()));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path(unfinished))));
+    EXPECT_EQ((std::set<std::string>{"Item"}), titlesIn(*store, committed));
+}
+
+} // namespace
