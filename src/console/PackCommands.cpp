@@ -9,6 +9,9 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+#include "console/LongRun.h"
+
+#include <iostream>
 
 #include <QImage>
 
@@ -202,7 +205,33 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     value.row = parser.argc() >= 2 ? Translator::toInterger<unsigned long>(parser.argv(1)) : model.size();
     value.path = utf8(parser.argv(0));
     value.convertLsb = false;
-    runPack<PackCommand::ImportItem>(argument, value);
+    static const char *const kName = "pack-import-item";
+    std::ostream &out = *argument.out;
+    auto &command = model.command(PackCommand::ImportItem());
+    if (!command.isEnable()) {
+        Formatter{out}("unavailable", command.objectName(), ":");
+        return;
+    }
+    const std::string file = parser.argv(0) != nullptr ? parser.argv(0) : "";
+    const std::string refusal = Report::fileRefusal(value.path);
+    if (!refusal.empty()) {
+        Report::failed(out, kName, file + refusal);
+        return;
+    }
+    bool cancelled = false;
+    {
+        LongRun run(command.progress(), kName, std::cerr);
+        command(value);
+        cancelled = run.cancelled();
+    }
+    const PackCommand::ImportItem::ResultType &result = command.result();
+    if (!PackCommand::ImportItem::succeeded(result)) {
+        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.result));
+        return;
+    }
+    for (const QString &left : result.errors)
+        Report::warning(out, kName, "not imported: " + Formatter::printable(left));
+    Report::done(out, kName, file);
 }
 
 void packEditItemName(const Dispatcher &, const Argument &argument)
