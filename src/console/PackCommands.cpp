@@ -295,7 +295,27 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     value.path = parser.isExist("output") ? utf8(parser.value("output"))
                                           : Bridge::fileName(Bridge::name(model, "pack")) + QStringLiteral(".ppf");
     value.selection = selection(model, parser);
-    runPack<PackCommand::ExportPack>(argument, value);
+    static const char *const kName = "pack-export-pack";
+    std::ostream &out = *argument.out;
+    auto &command = model.command(PackCommand::ExportPack());
+    if (!command.isEnable()) {
+        Formatter{out}("unavailable", command.objectName(), ":");
+        return;
+    }
+    {
+        LongRun run(command.progress(), kName, std::cerr);
+        command(value);
+    }
+    const std::string file = value.path.toUtf8().toStdString();
+    const std::int32_t code = command.result().code;
+    if (code == PackCommand::ExportPack::SUCCESS)
+        Report::done(out, kName, file);
+    else
+        Report::failed(out, kName,
+                       file + ": " +
+                           (code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
+                            : code == PackCommand::ExportPack::NO_FILE ? "the file could not be written"
+                                                                       : "the pack could not be exported"));
 }
 
 } // namespace Commands
