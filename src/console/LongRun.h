@@ -5,12 +5,15 @@
 // looks at as it goes. While a LongRun lives, SIGINT only raises a flag; the
 // program's own handling comes back when it ends.
 
+#include "Application/Command/ICommandFacade.h"
+#include "console/Formatter.h"
 #include "foundation/Core/Progress.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -39,6 +42,24 @@ private:
     struct Saved;
     Saved *m_saved;
 };
+
+// Runs a long command with its argument under a LongRun (progress to
+// standard error, Ctrl-C cancels); one that cannot run prints
+// "unavailable:" and answers false. `cancelled` tells whether Ctrl-C came.
+template <typename Tag, typename A>
+bool runLong(Application::ICommandFacade<Tag, A> &command, const A &argument, const char *name, std::ostream &out,
+             bool *cancelled = nullptr)
+{
+    if (!command.isEnable()) {
+        Formatter{out}("unavailable", command.objectName(), ":");
+        return false;
+    }
+    LongRun run(command.progress(), name, std::cerr);
+    command(argument);
+    if (cancelled)
+        *cancelled = run.cancelled();
+    return true;
+}
 
 } // namespace CLI
 

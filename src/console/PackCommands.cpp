@@ -208,22 +208,15 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     static const char *const kName = "pack-import-item";
     std::ostream &out = *argument.out;
     auto &command = model.command(PackCommand::ImportItem());
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", command.objectName(), ":");
-        return;
-    }
     const std::string file = parser.argv(0) != nullptr ? parser.argv(0) : "";
-    const std::string refusal = Report::fileRefusal(value.path);
+    const std::string refusal = command.isEnable() ? Report::fileRefusal(value.path) : std::string();
     if (!refusal.empty()) {
         Report::failed(out, kName, file + refusal);
         return;
     }
     bool cancelled = false;
-    {
-        LongRun run(command.progress(), kName, std::cerr);
-        command(value);
-        cancelled = run.cancelled();
-    }
+    if (!runLong(command, value, kName, out, &cancelled))
+        return;
     const PackCommand::ImportItem::ResultType &result = command.result();
     if (!PackCommand::ImportItem::succeeded(result)) {
         Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.result));
@@ -298,14 +291,8 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
     auto &command = model.command(PackCommand::ExportPack());
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", command.objectName(), ":");
+    if (!runLong(command, value, kName, out))
         return;
-    }
-    {
-        LongRun run(command.progress(), kName, std::cerr);
-        command(value);
-    }
     const std::string file = value.path.toUtf8().toStdString();
     const std::int32_t code = command.result().code;
     if (code == PackCommand::ExportPack::SUCCESS)

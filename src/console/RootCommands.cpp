@@ -126,23 +126,16 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
     std::ostream &out = *argument.out;
     const Application::DataModelRoot &model = Models::root(argument);
     auto &command = model.command<RootCommand::ImportPack>();
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", command.objectName(), ":");
-        return;
-    }
     const std::string file = argument.parser->argv(0);
     const QString path = utf8(file.c_str());
-    const std::string refusal = Report::fileRefusal(path);
+    const std::string refusal = command.isEnable() ? Report::fileRefusal(path) : std::string();
     if (!refusal.empty()) {
         Report::failed(out, kName, file + refusal);
         return;
     }
     bool cancelled = false;
-    {
-        LongRun run(command.progress(), kName, std::cerr);
-        command(path);
-        cancelled = run.cancelled();
-    }
+    if (!runLong(command, path, kName, out, &cancelled))
+        return;
     const RootCommand::ImportPack::ResultType &result = command.result();
     if (!RootCommand::ImportPack::succeeded(result) || result.lsb < 0) {
         Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.code));
@@ -177,14 +170,8 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     value.path = utf8(parser.argv(1));
     std::ostream &out = *argument.out;
     auto &command = Models::root(argument).command<RootCommand::ExportPack>();
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", command.objectName(), ":");
+    if (!runLong(command, value, kName, out))
         return;
-    }
-    {
-        LongRun run(command.progress(), kName, std::cerr);
-        command(value);
-    }
     const int code = command.result().code;
     if (code == 0)
         Report::done(out, kName, parser.argv(1));
