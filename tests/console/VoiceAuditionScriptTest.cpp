@@ -22,6 +22,31 @@
 
 namespace {
 
+// While it lives (or until restore()), the program's "WAV file" output
+// writes the path.
+class AudioFile {
+public:
+    explicit AudioFile(const QString &path) : m_previous(qgetenv("OMBREL_AUDIO_FILE"))
+    {
+        qputenv("OMBREL_AUDIO_FILE", path.toLocal8Bit());
+    }
+    ~AudioFile() { restore(); }
+    void restore()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        if (m_previous.isNull())
+            qunsetenv("OMBREL_AUDIO_FILE");
+        else
+            qputenv("OMBREL_AUDIO_FILE", m_previous);
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_restored = false;
+};
+
 class VoiceScript : public ConsoleTest::ProgramScript {
 protected:
     VoiceScript() { write(dir.filePath(QStringLiteral("a.wav")), ConsoleTest::makeWav(44100)); }
@@ -133,8 +158,7 @@ TEST_F(VoiceScript, ABankAddedFromAFileIsKeptBySaveOnly)
 TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
 {
     const QString rendered = dir.filePath(QStringLiteral("out.wav"));
-    const QByteArray previous = qgetenv("OMBREL_AUDIO_FILE");
-    qputenv("OMBREL_AUDIO_FILE", rendered.toLocal8Bit());
+    AudioFile output(rendered);
     const QStringList listed = run("voice-output\n"
                                    "root-new-pack P\n"
                                    "pack-open p\n"
@@ -160,10 +184,7 @@ TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
                                                      "note 69\n"
                                                      "voice-close\n"
                                                      "q\n");
-    if (previous.isNull())
-        qunsetenv("OMBREL_AUDIO_FILE");
-    else
-        qputenv("OMBREL_AUDIO_FILE", previous);
+    output.restore();
 
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed[0], QStringLiteral("unavailable: audio output")) << "no voice, no engine";
@@ -264,8 +285,7 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     writeSine(dir.filePath(QStringLiteral("sine.wav")), 1.0);
     const QString rendered = dir.filePath(QStringLiteral("out.wav"));
     const QString second = dir.filePath(QStringLiteral("out-2.wav"));
-    const QByteArray previous = qgetenv("OMBREL_AUDIO_FILE");
-    qputenv("OMBREL_AUDIO_FILE", rendered.toLocal8Bit());
+    AudioFile output(rendered);
     const QStringList listed = run("root-new-pack P\n"
                                    "pack-open p\n"
                                    "pack-create-voice Lead\n"
@@ -291,10 +311,7 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
                             QByteArray::number(centre) + "\nvoice-close\n";
     if (!index.isEmpty() && centre >= 0)
         run("pack-open p\n" + play + play + "q\n");
-    if (previous.isNull())
-        qunsetenv("OMBREL_AUDIO_FILE");
-    else
-        qputenv("OMBREL_AUDIO_FILE", previous);
+    output.restore();
     const std::string all = listed.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(index.isEmpty()) << all;
     ASSERT_GE(centre, 0) << all;
