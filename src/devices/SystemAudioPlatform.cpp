@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -35,8 +36,14 @@ std::string numberedWavFile(const std::string &path, int start)
 
 namespace {
 
-// Preview starts on the "WAV file" output in this run.
-std::atomic<int> wavFileStarts{0};
+// Preview starts on the "WAV file" output in this run, by path.
+int nextWavFileStart(const std::string &path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, int> starts;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return ++starts[path];
+}
 
 constexpr unsigned int kBlockFrames = 256;
 
@@ -289,7 +296,7 @@ private:
         info.samplerate = static_cast<int>(kPreferredSampleRate);
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        const std::string target = numberedWavFile(path, ++wavFileStarts);
+        const std::string target = numberedWavFile(path, nextWavFileStart(path));
         SNDFILE *file = sf_open(target.c_str(), SFM_WRITE, &info);
         if (!file) {
             Devices::logWarning("sf_open", sf_strerror(nullptr));

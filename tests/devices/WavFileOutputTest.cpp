@@ -90,3 +90,58 @@ TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WavFileOutput, EachLaterStartOfARunWritesANumberedFile)
+{
+    const struct {
+        const char *path;
+        int start;
+        const char *expected;
+    } cases[] = {
+        {"/tmp/out.wav", 1, "/tmp/out.wav"},      {"/tmp/out.wav", 2, "/tmp/out-2.wav"},
+        {"/tmp/out.wav", 12, "/tmp/out-12.wav"}, {"/tmp/a.b/out", 3, "/tmp/a.b/out-3"},
+        {"/tmp/.hidden", 2, "/tmp/.hidden-2"},   {"out.float.wav", 2, "out.float-2.wav"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numberedWavFile(c.path, c.start), c.expected) << c.path << " " << c.start;
+}
+
+// A piano note, then a kit's notes: both renders are kept, the first in
+// the file named, the second beside it.
+TEST(WavFileOutput, EveryRenderOfARunIsKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("run.wav")).toStdString();
+    ::setenv("OMBREL_AUDIO_FILE", path.c_str(), 1);
+    const auto previous = installAudioPlatform(nullptr);
+    MacAudio::releaseAudioOutDeviceNames();
+    MacAudio::getAudioOutDeviceNames();
+    for (int render = 0; render < 2; ++render) {
+        Writer writer;
+        MacAudio audio;
+        audio.setDeviceName(kWavFileDeviceName);
+        audio.registerIProcessor(writer);
+        audio.unmute();
+        ASSERT_TRUE(audio.start());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (writer.blocks < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(audio.stop());
+        audio.unregisterIProcessor(writer);
+    }
+    ::unsetenv("OMBREL_AUDIO_FILE");
+    MacAudio::releaseAudioOutDeviceNames();
+    installAudioPlatform(previous);
+    for (const std::string &written : {path, numberedWavFile(path, 2)}) {
+        SF_INFO info{};
+        SNDFILE *file = sf_open(written.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << written << " is kept";
+        EXPECT_GE(info.frames, 2 * 256) << written;
+        sf_close(file);
+    }
+}
+
+} // namespace
