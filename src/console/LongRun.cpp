@@ -39,7 +39,7 @@ LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, 
     struct sigaction action {};
     action.sa_handler = &onInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_RESTART;
     m_saved->installed = sigaction(SIGINT, &action, &m_saved->action) == 0;
 
     connect(&m_progress, &Application::IProgressReceiver::messageChanged, this, [this](const QString &message) {
