@@ -290,6 +290,10 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     value.selection = selection(model, parser);
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
+    if (!model.isOpen()) {
+        Report::failed(out, kName, "no pack open");
+        return;
+    }
     auto &command = model.command(PackCommand::ExportPack());
     if (!runLong(command, value, kName, out))
         return;

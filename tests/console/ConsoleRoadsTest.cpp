@@ -174,7 +174,7 @@ TEST_F(ConsoleRoads, ASoundFontImportTellsItsFiguresAndProgress)
         while (int(arrivals.size()) < lines)
             arrivals.push_back(clock.elapsed());
     }
-    ASSERT_TRUE(program.waitForFinished(1000));
+    ASSERT_EQ(program.state(), QProcess::NotRunning) << "the import ends within five minutes";
     const QStringList printed = afterVersionLine(QString::fromUtf8(program.readAllStandardOutput()));
     const std::string all = printed.join('\n').toStdString();
     ASSERT_GE(printed.size(), 2) << all;

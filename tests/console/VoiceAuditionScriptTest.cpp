@@ -290,7 +290,7 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
                                    "pack-open p\n"
                                    "pack-create-voice Lead\n"
                                    "voice-open Lead\n"
-                                   "voice-assign-wave -e #0 -b #0 sine.wav\n"
+                                   "voice-add-bank -e #0 sine.wav\n"
                                    "voice-save\n"
                                    "voice-output\n"
                                    "voice-view -e #0 -b #0 -p\n"
