@@ -166,11 +166,18 @@ TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
         {"note 128", {}},
         {"note 316", {}},
     };
+    voice.outputs = {"Speakers"};
+    voice.currentOutput = "Speakers";
     for (const Case &c : cases) {
         voice.midi.clear();
         run(c.line);
         EXPECT_EQ(voice.midi, c.sent) << c.line;
     }
+    // With no audio output nothing is sent, and the console says why.
+    voice.currentOutput.clear();
+    voice.midi.clear();
+    EXPECT_EQ(run("note"), "unavailable: audio output\n");
+    EXPECT_TRUE(voice.midi.empty());
 }
 
 TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
