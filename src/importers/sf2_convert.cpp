@@ -84,6 +84,21 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
         c.presetZones.push_back(zone);
     }
     const sf2_Zone empty = sf2_EmptyZone();
+    // Each instrument zone's own ranges, read once per preset: the preset's
+    // zones may name the same instrument many times.
+    std::unordered_map<std::uint32_t, std::vector<std::array<std::uint8_t, 4>>> instrumentRanges;
+    std::size_t expected = 0;
+    for (const sf2_Zone &zone : c.presetZones)
+        if (zone.isSet(GEN_instrument)) {
+            const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
+            const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+            expected += i1 > i0 ? i1 - i0 : 0;
+        }
+    if (expected > SF2_MAX_PLACEMENTS) {
+        c.tooManyPlacements = true;
+        return;
+    }
+    c.placements.reserve(expected);
     for (std::uint32_t b = first; b < first + c.presetZones.size() && !bank.failed(); ++b) {
         const sf2_Zone &zone = c.presetZones[b - first];
         if (!zone.isSet(GEN_instrument)) {
@@ -91,8 +106,14 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
                 c.presetGlobal = zone;
             continue;
         }
+        std::uint8_t preset[4];
+        sf2_RangeLimits(c.presetGlobal, zone, nullptr, preset);
         const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
         const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+        std::vector<std::array<std::uint8_t, 4>> &ranges = instrumentRanges[inst];
+        const bool known = !ranges.empty() || i1 <= i0;
+        if (!known)
+            ranges.resize(i1 - i0);
         std::uint32_t global = UINT32_MAX;
         for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
             if (i >= c.instrumentZones.size()) {
@@ -105,9 +126,15 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
                     global = i;
                 continue;
             }
+            std::array<std::uint8_t, 4> &own = ranges[i - i0];
+            if (!known) {
+                std::uint8_t limits[4];
+                sf2_RangeLimits(global == UINT32_MAX ? empty : c.instrumentZones[global], izone, &c.defaults, limits);
+                std::copy(std::begin(limits), std::end(limits), own.begin());
+            }
+            std::uint8_t instrument[4] = {own[0], own[1], own[2], own[3]};
             std::uint8_t limits[4];
-            if (!sf2_FinalRanges(c.presetGlobal, zone, global == UINT32_MAX ? empty : c.instrumentZones[global], izone,
-                                 c.defaults, limits))
+            if (!sf2_CombineRanges(instrument, preset, limits))
                 continue;
             sf2_Placement placement;
             placement.presetBag = b;
@@ -519,8 +546,8 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
 
     // Each zone once: whether it can make a keybank, and its partner.
     struct State {
-        std::int64_t partner = -1;
-        int element = -1;  // the element that holds it
+        std::int32_t partner = -1;
+        std::int8_t element = -1;  // the element that holds it
     };
     std::vector<State> state(zones.size());
     std::vector<std::uint32_t> remaining;
@@ -547,7 +574,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
             continue;
         }
         if (header.sampleType != 1)
-            state[z].partner = findPartner(c, z, header.sampleLink);
+            state[z].partner = std::int32_t(findPartner(c, z, header.sampleLink));
         Position pos[2];
         int count = 0;
         const bool usable = positionsOf(c, l.final, own, header, state[z].partner >= 0, pos, count);
@@ -863,11 +890,15 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         if (!voice)
             return stop(c, "sf2_MakeVoiceFile error.\n");
         const int result = sf2_MakeOneVoiceFile(c, entry.index);
-        if (bank.failed() || c.outOfWaveIndexes || c.cancelled) {
+        if (bank.failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements) {
             voice.reset();
             std::remove(path.c_str());
             if (c.cancelled)
                 return stop(c, "Cancelled.\n");
+            if (c.tooManyPlacements) {
+                logf(c, "Too many zones: more than %u.\n", unsigned(SF2_MAX_PLACEMENTS));
+                return stop(c, "sf2_MakeVoiceFile error.\n");
+            }
             if (c.outOfWaveIndexes)
                 logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
             return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");

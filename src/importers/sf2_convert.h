@@ -49,6 +49,9 @@ struct sf2_Placement {
 // waves together) a conversion may number.
 constexpr std::uint32_t SF2_MAX_PRESETS = 32768;
 constexpr std::uint32_t SF2_MAX_WAVES = 65535;
+// Most zone placements (preset zone over instrument zone) one preset may
+// make: a bank crafted to make billions would otherwise take all memory.
+constexpr std::uint32_t SF2_MAX_PLACEMENTS = 1u << 24;
 
 // One conversion's state.
 struct sf2_Context {
@@ -60,6 +63,7 @@ struct sf2_Context {
     std::uint32_t nextWaveIndex = 0;
     bool outOfWaveIndexes = false;  // stops the conversion
     bool cancelled = false;         // the progress callback asked to stop
+    bool tooManyPlacements = false; // stops the conversion
     bool stereo = false;
     std::vector<sf2_PresetEntry> presets;
 
