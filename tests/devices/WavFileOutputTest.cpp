@@ -34,6 +34,23 @@ public:
     std::atomic<int> blocks{0};
 };
 
+// Plays the "WAV file" output until the writer has filled `blocks` blocks
+// (five seconds at most).
+void render(Writer &writer, int blocks)
+{
+    MacAudio audio;
+    audio.setDeviceName(kWavFileDeviceName);
+    audio.registerIProcessor(writer);
+    audio.unmute();
+    ASSERT_TRUE(audio.start());
+    EXPECT_EQ(audio.sampleRate(), 44100.0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (writer.blocks < blocks && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(audio.stop());
+    audio.unregisterIProcessor(writer);
+}
+
 TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
 {
     QTemporaryDir dir;
@@ -56,19 +73,7 @@ TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
         }
 
     Writer writer;
-    {
-        MacAudio audio;
-        audio.setDeviceName(kWavFileDeviceName);
-        audio.registerIProcessor(writer);
-        audio.unmute();
-        ASSERT_TRUE(audio.start());
-        EXPECT_EQ(audio.sampleRate(), 44100.0);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (writer.blocks < 3 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(audio.stop());
-        audio.unregisterIProcessor(writer);
-    }
+    render(writer, 3);
     ::unsetenv("OMBREL_AUDIO_FILE");
     MacAudio::releaseAudioOutDeviceNames();
     installAudioPlatform(previous);
@@ -119,19 +124,9 @@ TEST(WavFileOutput, EveryRenderOfARunIsKept)
     const auto previous = installAudioPlatform(nullptr);
     MacAudio::releaseAudioOutDeviceNames();
     MacAudio::getAudioOutDeviceNames();
-    for (int render = 0; render < 2; ++render) {
-        Writer writer;
-        MacAudio audio;
-        audio.setDeviceName(kWavFileDeviceName);
-        audio.registerIProcessor(writer);
-        audio.unmute();
-        ASSERT_TRUE(audio.start());
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (writer.blocks < 2 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(audio.stop());
-        audio.unregisterIProcessor(writer);
-    }
+    Writer first, second;
+    render(first, 2);
+    render(second, 2);
     ::unsetenv("OMBREL_AUDIO_FILE");
     MacAudio::releaseAudioOutDeviceNames();
     installAudioPlatform(previous);
