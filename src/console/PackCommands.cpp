@@ -9,6 +9,9 @@
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+#include "console/LongRun.h"
+
+#include <iostream>
 
 #include <QImage>
 
@@ -202,7 +205,26 @@ void packImportItem(const Dispatcher &, const Argument &argument)
     value.row = parser.argc() >= 2 ? Translator::toInterger<unsigned long>(parser.argv(1)) : model.size();
     value.path = utf8(parser.argv(0));
     value.convertLsb = false;
-    runPack<PackCommand::ImportItem>(argument, value);
+    static const char *const kName = "pack-import-item";
+    std::ostream &out = *argument.out;
+    auto &command = model.command(PackCommand::ImportItem());
+    const std::string file = parser.argv(0) != nullptr ? parser.argv(0) : "";
+    const std::string refusal = command.isEnable() ? Report::fileRefusal(value.path) : std::string();
+    if (!refusal.empty()) {
+        Report::failed(out, kName, file + refusal);
+        return;
+    }
+    bool cancelled = false;
+    if (!runLong(command, value, kName, out, &cancelled))
+        return;
+    const PackCommand::ImportItem::ResultType &result = command.result();
+    if (!PackCommand::ImportItem::succeeded(result)) {
+        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.result));
+        return;
+    }
+    for (const QString &left : result.errors)
+        Report::warning(out, kName, "not imported: " + Formatter::printable(left));
+    Report::done(out, kName, file);
 }
 
 void packEditItemName(const Dispatcher &, const Argument &argument)
@@ -266,7 +288,25 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     value.path = parser.isExist("output") ? utf8(parser.value("output"))
                                           : Bridge::fileName(Bridge::name(model, "pack")) + QStringLiteral(".ppf");
     value.selection = selection(model, parser);
-    runPack<PackCommand::ExportPack>(argument, value);
+    static const char *const kName = "pack-export-pack";
+    std::ostream &out = *argument.out;
+    if (!model.isOpen()) {
+        Report::failed(out, kName, "no pack open");
+        return;
+    }
+    auto &command = model.command(PackCommand::ExportPack());
+    if (!runLong(command, value, kName, out))
+        return;
+    const std::string file = value.path.toUtf8().toStdString();
+    const std::int32_t code = command.result().code;
+    if (code == PackCommand::ExportPack::SUCCESS)
+        Report::done(out, kName, file);
+    else
+        Report::failed(out, kName,
+                       file + ": " +
+                           (code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
+                            : code == PackCommand::ExportPack::NO_FILE ? "the file could not be written"
+                                                                       : "the pack could not be exported"));
 }
 
 } // namespace Commands

@@ -1,13 +1,17 @@
 // The library of packs: create, import, export, delete, rename, change the
 // icon of and touch packs, reload and show the list.
 
+#include "Application/Converter/SoundFontImporter.h"
 #include "Application/Root/DataModelRoot.h"
 #include "console/Bridge.h"
+#include "console/LongRun.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
+
+#include <iostream>
 
 namespace CLI {
 namespace Commands {
@@ -111,20 +115,71 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
     runRoot<RootCommand::NewPack>(argument, value);
 }
 
+// An import ends in one line: "failed:" with the file and the reason (or
+// "cancelled"), or "done:" with the new pack's name and, for a SoundFont
+// bank, what became of its presets and zones, after one warning per preset
+// that lost zones and per content left out.
 void rootImportPack(const Dispatcher &, const Argument &argument)
 {
+    static const char *const kName = "root-import-pack";
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    runRoot<RootCommand::ImportPack>(argument, utf8(argument.parser->argv(0)));
+    std::ostream &out = *argument.out;
+    const Application::DataModelRoot &model = Models::root(argument);
+    auto &command = model.command<RootCommand::ImportPack>();
+    const std::string file = argument.parser->argv(0);
+    const QString path = utf8(file.c_str());
+    const std::string refusal = command.isEnable() ? Report::fileRefusal(path) : std::string();
+    if (!refusal.empty()) {
+        Report::failed(out, kName, file + refusal);
+        return;
+    }
+    bool cancelled = false;
+    if (!runLong(command, path, kName, out, &cancelled))
+        return;
+    const RootCommand::ImportPack::ResultType &result = command.result();
+    if (!RootCommand::ImportPack::succeeded(result) || result.lsb < 0) {
+        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.code));
+        return;
+    }
+    // A cancel that came after the pack was made changes nothing: it is told
+    // as made.
+    std::string pack;
+    for (unsigned long row = 0; row < model.size(); ++row)
+        if (model.query(row).lsb == result.lsb)
+            pack = Formatter::printable(model.query(row).name);
+    std::string figures;
+    const Application::SoundFontImporter::Summary &summary = Application::SoundFontImporter::lastSummary();
+    if (summary.source == path) {
+        for (const QString &loss : summary.losses)
+            Report::warning(out, kName, Formatter::printable(loss));
+        figures = " voices=" + std::to_string(summary.voices) + " skipped=" + std::to_string(summary.skipped) +
+                  " zones=" + std::to_string(summary.zones) + "/" + std::to_string(summary.totalZones);
+    }
+    for (const QString &left : result.messages)
+        Report::warning(out, kName, "not imported: " + Formatter::printable(left));
+    Report::done(out, kName, pack + figures);
 }
 
 void rootExportPack(const Dispatcher &, const Argument &argument)
 {
+    static const char *const kName = "root-export-pack";
     const Parser &parser = *argument.parser;
     Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
     RootCommand::ExportPack::ArgumentType value;
     value.row = static_cast<unsigned long>(Translator::toIndex(Models::root(argument), parser.argv(0)));
     value.path = utf8(parser.argv(1));
-    runRoot<RootCommand::ExportPack>(argument, value);
+    std::ostream &out = *argument.out;
+    auto &command = Models::root(argument).command<RootCommand::ExportPack>();
+    if (!runLong(command, value, kName, out))
+        return;
+    const int code = command.result().code;
+    if (code == 0)
+        Report::done(out, kName, parser.argv(1));
+    else
+        Report::failed(out, kName,
+                       std::string(parser.argv(1)) + ": " +
+                           (code == 1 ? "the pack has no name" : code == 2 ? "the file could not be written"
+                                                                           : "no such pack"));
 }
 
 void rootDeletePack(const Dispatcher &, const Argument &argument)

@@ -12,6 +12,7 @@
 #include "console/VoiceModel.h"
 #include "console/VoiceTranslator.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace CLI {
@@ -172,7 +173,14 @@ void voiceInput(const Dispatcher &, const Argument &argument)
         Bridge::run(present ? make(VoiceInput(), argument) : View<VoiceInput>(), *argument.out);
         return;
     }
-    const std::string name = Translator::toContain(device.names, argument.parser->argv(0));
+    // Only a port of the list is chosen: another name, or a number past the
+    // list, is refused and nothing is saved.
+    const std::string given = argument.parser->argv(0);
+    const std::string name = Translator::toContain(device.names, given.c_str());
+    if (std::find(device.names.begin(), device.names.end(), name) == device.names.end()) {
+        *argument.out << "failed:voice-input " << given << ": no such MIDI input" << std::endl;
+        return;
+    }
     Models::selectMidiInput(argument, QString::fromLocal8Bit(name.c_str()));
 }
 
@@ -212,6 +220,12 @@ void note(const Dispatcher &, const Argument &argument)
     if (!midi.isEnable()) {
         // Nothing can sound: say so once, and hold nothing.
         Bridge::run(midi, std::vector<unsigned char>{0x90, key, 0x64}, *argument.out);
+        return;
+    }
+    const VoiceModel &voice = Models::voice(argument);
+    if (voice.audioOutDeviceNames().empty() || voice.currentAudioOutDeviceName().empty()) {
+        // Nothing would sound: say so, send nothing and hold nothing.
+        Formatter{*argument.out}("unavailable: audio output");
         return;
     }
     Bridge::run(midi, std::vector<unsigned char>{0x90, key, 0x64}, *argument.out);

@@ -61,5 +61,8 @@ std::shared_ptr<IAudioPlatform> installAudioPlatform(std::shared_ptr<IAudioPlatf
 
 // The name of the offline output added when OMBREL_AUDIO_FILE is set.
 extern const char *const kWavFileDeviceName;
+// The file the "WAV file" output writes at the `start`-th preview start of a
+// run (from 1): the path itself first, then "<stem>-<start><extension>".
+std::string numberedWavFile(const std::string &path, int start);
 
 } // namespace SoftSynth

@@ -1,6 +1,8 @@
 // The system's audio platform: RtAudio over every API it was built with
 // (ALSA, PulseAudio, JACK), devices named "<API>: <device>", and the offline
-// "WAV file" output when OMBREL_AUDIO_FILE names a file.
+// "WAV file" output when OMBREL_AUDIO_FILE names a file. That output keeps
+// every render of a run: the first preview start writes the file named, each
+// later one a numbered file beside it ("out.wav", "out-2.wav", "out-3.wav").
 
 #include "devices/AudioPlatform.h"
 #include "devices/DeviceLog.h"
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,7 +23,27 @@ namespace SoftSynth {
 
 const char *const kWavFileDeviceName = "WAV file";
 
+std::string numberedWavFile(const std::string &path, int start)
+{
+    if (start <= 1)
+        return path;
+    const std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        dot = path.size();
+    return path.substr(0, dot) + "-" + std::to_string(start) + path.substr(dot);
+}
+
 namespace {
+
+// Preview starts on the "WAV file" output in this run, by path.
+int nextWavFileStart(const std::string &path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, int> starts;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return ++starts[path];
+}
 
 constexpr unsigned int kBlockFrames = 256;
 
@@ -273,7 +296,8 @@ private:
         info.samplerate = static_cast<int>(kPreferredSampleRate);
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE *file = sf_open(path, SFM_WRITE, &info);
+        const std::string target = numberedWavFile(path, nextWavFileStart(path));
+        SNDFILE *file = sf_open(target.c_str(), SFM_WRITE, &info);
         if (!file) {
             Devices::logWarning("sf_open", sf_strerror(nullptr));
             return nullptr;

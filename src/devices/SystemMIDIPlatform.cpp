@@ -8,7 +8,11 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <iostream>
 #include <mutex>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace SoftSynth {
 
@@ -21,12 +25,49 @@ void rtMidiMessage(RtMidiError::Type, const std::string &text, void *)
     Devices::logInfo("RtMidi", text);
 }
 
+// While it lives, what is written to standard error goes to the log
+// instead: the library writes its constructor's complaints there before an
+// error callback can be set.
+class StandardErrorToLog {
+public:
+    StandardErrorToLog() : m_saved(std::cerr.rdbuf(m_text.rdbuf())) {}
+    ~StandardErrorToLog()
+    {
+        std::cerr.rdbuf(m_saved);
+        std::string text = m_text.str();
+        text.erase(0, text.find_first_not_of("\n "));
+        text.erase(text.find_last_not_of("\n ") + 1);
+        try {
+            if (!text.empty())
+                Devices::logInfo("RtMidi", text);
+        } catch (...) {
+            // Logging never adds a failure of its own.
+        }
+    }
+    StandardErrorToLog(const StandardErrorToLog &) = delete;
+    StandardErrorToLog &operator=(const StandardErrorToLog &) = delete;
+
+private:
+    std::ostringstream m_text;
+    std::streambuf *m_saved;
+};
+
 template <typename Port>
 std::unique_ptr<Port> makePort()
 {
     Devices::routeLibraryMessages();
+    // Without the sequencer's device there are no ports: the library is not
+    // asked, so it has nothing to complain about.
+    if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        Devices::logInfo("RtMidi", "no MIDI ports: no ALSA sequencer");
+        return nullptr;
+    }
     try {
-        auto port = std::make_unique<Port>(RtMidi::LINUX_ALSA, kClientName);
+        std::unique_ptr<Port> port;
+        {
+            const StandardErrorToLog quiet;
+            port = std::make_unique<Port>(RtMidi::LINUX_ALSA, kClientName);
+        }
         port->setErrorCallback(&rtMidiMessage, nullptr);
         return port;
     } catch (const RtMidiError &error) {

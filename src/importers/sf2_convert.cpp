@@ -4,6 +4,7 @@
 #include "importers/voice_text.h"
 #include "wave-tools/KtwvWriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -35,63 +36,174 @@ std::string withExtension(const std::string &name, const std::string &extension)
     return extension.empty() ? name : name + "." + extension;
 }
 
-// Where the visitor of a zone walk goes next.
-enum class Next { Zone, PresetZone, Stop };
-
-// Walks the zones of preset `p` in `l`: calls visit(presetZone, instrumentZone)
-// for every instrument zone that names a sample, with l.preset,
-// l.presetGlobal, l.instrument and l.instrumentGlobal set. From preset zone
-// `from` on; in that zone, instrument zones up to `skipThrough` are passed
-// over. Answers false when the visitor stopped the walk.
-template <class Visit>
-bool walkZones(sf2_Context &c, std::uint32_t p, sf2_Levels &l, Visit visit, std::uint32_t from = UINT32_MAX,
-               std::uint32_t skipThrough = UINT32_MAX)
+// The translated generators of every instrument zone of the bank, made once
+// per conversion: each preset then reads them instead of the records.
+void translateInstrumentZones(sf2_Context &c)
 {
     sf2_Bank &bank = *c.bank;
+    const std::uint32_t bags = bank.count(IBAG) > 0 ? bank.count(IBAG) - 1 : 0;
+    if (c.instrumentZones.size() == bags)
+        return;
+    c.instrumentZones.assign(bags, sf2_EmptyZone());
+    for (std::uint32_t i = 0; i < bags && !bank.failed(); ++i) {
+        const std::uint32_t g0 = bank.instrumentBag(i).genIndex, g1 = bank.instrumentBag(i + 1).genIndex;
+        for (std::uint32_t g = g0; g < g1; ++g)
+            sf2_TranslateGen(c.instrumentZones[i], bank.instrumentGen(g), false);
+    }
+}
+
+// The four levels of placement `p` with its final values in l.final.
+void finalOf(sf2_Context &c, const sf2_Placement &p, sf2_Levels &l)
+{
+    l.presetGlobal = c.presetGlobal;
+    l.preset = c.presetZones[p.presetBag - c.firstPresetBag];
+    l.instrumentGlobal = p.instrumentGlobalBag == UINT32_MAX ? sf2_EmptyZone() : c.instrumentZones[p.instrumentGlobalBag];
+    l.instrument = c.instrumentZones[p.instrumentBag];
+    sf2_CalcFinalZoneValue(l, c.defaults);
+}
+
+// The usable zones of preset `p` in the bank's order (its preset zones, in
+// each the zones of its instrument that name a sample), each read once: a
+// zone whose final key or velocity range is empty is left out here, as every
+// later step would pass it over.
+void collectPlacements(sf2_Context &c, std::uint32_t p)
+{
+    sf2_Bank &bank = *c.bank;
+    translateInstrumentZones(c);
+    c.placements.clear();
+    c.presetZones.clear();
+    c.presetGlobal = sf2_EmptyZone();
     const std::uint32_t first = bank.presetHeader(p).bagIndex;
     const std::uint32_t end = bank.presetHeader(p + 1).bagIndex;
-    if (from == UINT32_MAX) {
-        l.presetGlobal = sf2_EmptyZone();
-        from = first;
-    }
-    for (std::uint32_t b = from; b < end && !bank.failed(); ++b) {
+    c.firstPresetBag = first;
+    for (std::uint32_t b = first; b < end && !bank.failed(); ++b) {
         sf2_Zone zone = sf2_EmptyZone();
         const std::uint32_t g0 = bank.presetBag(b).genIndex, g1 = bank.presetBag(b + 1).genIndex;
         for (std::uint32_t g = g0; g < g1; ++g)
             sf2_TranslateGen(zone, bank.presetGen(g), true);
+        c.presetZones.push_back(zone);
+    }
+    const sf2_Zone empty = sf2_EmptyZone();
+    // Each instrument zone's own ranges, read once per preset: the preset's
+    // zones may name the same instrument many times.
+    std::unordered_map<std::uint32_t, std::vector<std::array<std::uint8_t, 4>>> instrumentRanges;
+    std::size_t expected = 0;
+    for (const sf2_Zone &zone : c.presetZones)
+        if (zone.isSet(GEN_instrument)) {
+            const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
+            const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+            expected += i1 > i0 ? i1 - i0 : 0;
+        }
+    if (expected > SF2_MAX_PLACEMENTS) {
+        c.tooManyPlacements = true;
+        return;
+    }
+    c.placements.reserve(expected);
+    for (std::uint32_t b = first; b < first + c.presetZones.size() && !bank.failed(); ++b) {
+        const sf2_Zone &zone = c.presetZones[b - first];
         if (!zone.isSet(GEN_instrument)) {
             if (b == first)
-                l.presetGlobal = zone;
+                c.presetGlobal = zone;
             continue;
         }
-        l.preset = zone;
-        l.instrumentGlobal = sf2_EmptyZone();
+        std::uint8_t preset[4];
+        sf2_RangeLimits(c.presetGlobal, zone, nullptr, preset);
         const std::uint32_t inst = std::uint16_t(zone.gen[GEN_instrument]);
         const std::uint32_t i0 = bank.instrument(inst).bagIndex, i1 = bank.instrument(inst + 1).bagIndex;
+        std::vector<std::array<std::uint8_t, 4>> &ranges = instrumentRanges[inst];
+        const bool known = !ranges.empty() || i1 <= i0;
+        if (!known)
+            ranges.resize(i1 - i0);
+        std::uint32_t global = UINT32_MAX;
         for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
-            sf2_Zone izone = sf2_EmptyZone();
-            const std::uint32_t h0 = bank.instrumentBag(i).genIndex, h1 = bank.instrumentBag(i + 1).genIndex;
-            for (std::uint32_t g = h0; g < h1; ++g)
-                sf2_TranslateGen(izone, bank.instrumentGen(g), false);
+            if (i >= c.instrumentZones.size()) {
+                bank.instrumentBag(i + 1);  // marks the bank failed
+                break;
+            }
+            const sf2_Zone &izone = c.instrumentZones[i];
             if (!izone.isSet(GEN_sampleID)) {
                 if (i == i0)
-                    l.instrumentGlobal = izone;
+                    global = i;
                 continue;
             }
-            if (b == from && skipThrough != UINT32_MAX && i <= skipThrough)
+            std::array<std::uint8_t, 4> &own = ranges[i - i0];
+            if (!known) {
+                std::uint8_t limits[4];
+                sf2_RangeLimits(global == UINT32_MAX ? empty : c.instrumentZones[global], izone, &c.defaults, limits);
+                std::copy(std::begin(limits), std::end(limits), own.begin());
+            }
+            std::uint8_t instrument[4] = {own[0], own[1], own[2], own[3]};
+            std::uint8_t limits[4];
+            if (!sf2_CombineRanges(instrument, preset, limits))
                 continue;
-            l.instrument = izone;
-            const Next next = visit(b, i);
-            if (next == Next::Stop)
-                return false;
-            if (next == Next::PresetZone)
-                break;
+            sf2_Placement placement;
+            placement.presetBag = b;
+            placement.instrumentBag = i;
+            placement.instrumentGlobalBag = global;
+            placement.sampleID = std::uint16_t(izone.gen[GEN_sampleID]);
+            placement.keyLo = limits[0];
+            placement.keyHi = limits[1];
+            placement.velLo = limits[2];
+            placement.velHi = limits[3];
+            c.placements.push_back(placement);
         }
     }
-    return true;
 }
 
-bool contains(const sf2_Zone &f, int slot, int value) { return f.lo(slot) <= value && value <= f.hi(slot); }
+// Velocities 0 to 127 of one key as two words of flags.
+struct Velocities {
+    std::uint64_t word[2] = {0, 0};
+
+    static Velocities range(int lo, int hi)
+    {
+        Velocities v;
+        for (int w = 0; w < 2; ++w) {
+            const int from = std::max(lo, 64 * w), to = std::min(hi, 64 * w + 63);
+            if (from > to)
+                continue;
+            const int n = to - from + 1;
+            const std::uint64_t ones = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
+            v.word[w] = ones << (from - 64 * w);
+        }
+        return v;
+    }
+    bool meets(const Velocities &o) const { return (word[0] & o.word[0]) != 0 || (word[1] & o.word[1]) != 0; }
+    bool covers(const Velocities &o) const
+    {
+        return (word[0] & o.word[0]) == o.word[0] && (word[1] & o.word[1]) == o.word[1];
+    }
+    bool has(int v) const { return (word[v >> 6] >> (v & 63)) & 1; }
+    void add(const Velocities &o)
+    {
+        word[0] |= o.word[0];
+        word[1] |= o.word[1];
+    }
+};
+
+// Which keys and velocities the keybanks of one element hold.
+class Coverage {
+public:
+    bool overlaps(int klo, int khi, const Velocities &v) const
+    {
+        for (int k = klo; k <= khi; ++k)
+            if (keys_[k].meets(v))
+                return true;
+        return false;
+    }
+    // Adds a rectangle that overlaps nothing held.
+    void add(int klo, int khi, int vlo, int vhi, const Velocities &v)
+    {
+        for (int k = klo; k <= khi; ++k)
+            keys_[k].add(v);
+        cells_ += (khi - klo + 1) * (vhi - vlo + 1);
+    }
+    // Every key at every velocity from 1 (no final range reaches 0).
+    bool full() const { return cells_ >= 128 * 127; }
+
+private:
+    Velocities keys_[128];
+    int cells_ = 0;
+};
 
 // A keybank's samples: which sample each position takes, its header after
 // the zone's address offsets, and whether it is a wave of its own.
@@ -232,7 +344,10 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
                 char name[21];
                 std::memcpy(name, p.header.name, sizeof name);
                 sf2_CleanName(name);
-                c.callbacks.progress(c.presetName, name);
+                if (c.callbacks.progress(c.presetName, name) != 0) {
+                    c.cancelled = true;
+                    return -1;
+                }
             }
         }
         w.open("sample", std::string("position=\"") + (!c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT") + "\"");
@@ -282,54 +397,87 @@ bool zoneSample(sf2_Context &c, const sf2_Zone &f, std::uint32_t &index, sf2_Sam
     return true;
 }
 
+// A drum sample's stereo link is followed only to a true partner: a sample
+// that exists, has the other side's type (right for a left, left for a
+// right) and links back. Anything else plays the zone's own sample alone.
+bool drumStereo(sf2_Context &c, std::uint32_t own, const sf2_SampleHeader &header)
+{
+    if (header.sampleType != 2 && header.sampleType != 4)
+        return false;
+    const std::uint32_t link = header.sampleLink;
+    if (link == own || link + 1 >= c.bank->count(SHDR))
+        return false;
+    const sf2_SampleHeader partner = c.bank->sampleHeader(link);
+    return partner.sampleType == (header.sampleType == 4 ? 2 : 4) && partner.sampleLink == own;
+}
+
 int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
 {
     sf2_Levels &l = c.sets[0];
+    const std::vector<sf2_Placement> &zones = c.placements;
+    // Whether each zone can make a keybank: 0 not asked yet, 1 yes, 2 no.
+    std::vector<std::uint8_t> usable(zones.size(), 0);
     int failure = 0;
     bool anyLeft = false;
     for (int k = 0; k < 79 && !failure; ++k) {
         const int n = k + 13;
-        bool flags[128] = {};
+        Velocities flags;
         int keybanks = 0;
         bool captured = false;
-        walkZones(c, c.presetIndex, l, [&](std::uint32_t, std::uint32_t) {
-            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0 || !contains(l.final, GEN_keyRange, n))
-                return Next::Zone;
+        for (std::size_t z = 0; z < zones.size() && !failure; ++z) {
+            const sf2_Placement &p = zones[z];
+            if (n < p.keyLo || p.keyHi < n)
+                continue;
             ++c.totalZones;
-            sf2_Zone f = l.final;
-            std::uint32_t own;
-            sf2_SampleHeader header;
-            const int lo = f.lo(GEN_velRange), hi = f.hi(GEN_velRange);
-            bool free = false;
-            for (int v = lo; v <= hi; ++v)
-                free = free || !flags[v];
-            Position pos[2];
-            int count = 0;
-            const bool stereo = zoneSample(c, f, own, header) && header.sampleType != 1;
-            if (!free || !zoneSample(c, f, own, header) || !positionsOf(c, f, own, header, stereo, pos, count)) {
+            const Velocities wanted = Velocities::range(p.velLo, p.velHi);
+            if (flags.covers(wanted)) {
                 ++c.notConverted;
                 anyLeft = true;
-                return Next::Zone;
+                continue;
             }
+            if (usable[z] == 2) {
+                ++c.notConverted;
+                anyLeft = true;
+                continue;
+            }
+            finalOf(c, p, l);
+            sf2_Zone f = l.final;
+            std::uint32_t own = 0;
+            sf2_SampleHeader header{};
+            Position pos[2];
+            int count = 0;
+            bool stereo = false;
+            const bool sampled = zoneSample(c, f, own, header);
+            if (sampled)
+                stereo = drumStereo(c, own, header);
+            if (usable[z] == 0)
+                usable[z] = sampled && positionsOf(c, f, own, header, stereo, pos, count) ? 1 : 2;
+            else if (usable[z] == 1)
+                positionsOf(c, f, own, header, stereo, pos, count);
+            if (usable[z] != 1) {
+                ++c.notConverted;
+                anyLeft = true;
+                continue;
+            }
+            const int lo = p.velLo, hi = p.velHi;
             if (!captured && lo <= 100 && hi >= 100) {
                 c.keyValues[k] = f;
                 captured = true;
             }
             for (int v = lo; v <= hi; ++v) {
-                if (flags[v])
+                if (flags.has(v))
                     continue;
                 int runEnd = v;
-                while (runEnd + 1 <= hi && !flags[runEnd + 1])
+                while (runEnd + 1 <= hi && !flags.has(runEnd + 1))
                     ++runEnd;
-                for (int x = v; x <= runEnd; ++x)
-                    flags[x] = true;
+                flags.add(Velocities::range(v, runEnd));
                 f.setRange(GEN_velRange, std::uint8_t(v), std::uint8_t(runEnd));
                 if (keybanks == 0)
                     writeWaveformHeader(c, w, k);
                 const int made = makeKeybank(c, w, keybanks, f, header, stereo, n, pos, count);
                 if (made != 0) {
                     failure = made;
-                    return Next::Stop;
+                    break;
                 }
                 if (stereo)
                     ++c.stereoKeybanks;
@@ -337,8 +485,7 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
                 ++keybanks;
                 v = runEnd;
             }
-            return Next::Zone;
-        });
+        }
         if (failure)
             break;
         if (keybanks) {
@@ -353,48 +500,93 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
     return anyLeft ? -1 : 0;
 }
 
-// The stereo partner of zone (h, i) whose final values are in c.sets[0]:
-// its identifier, or -1.
-std::int64_t findPartner(sf2_Context &c, std::uint32_t h, std::uint32_t i, std::uint16_t link)
+// The stereo partner of zone `z` of a normal voice: the first zone after it
+// that plays the linked sample with the mirrored pan and the same values of
+// the compared generators; -1 when there is none. A candidate whose pan does
+// not mirror ends the search in its preset zone.
+std::int64_t findPartner(sf2_Context &c, std::size_t z, std::uint16_t link)
 {
     static const int compared[] = {0, 1, 2, 3, 4, 12, 8, 9, 15, 16, 33, 34, 35, 36,
                                    37, 38, 43, 44, 45, 48, 50, 51, 52, 54, 56, 57, 58};
-    const sf2_Zone &current = c.sets[0].final;
+    if (c.bySample.empty() && !c.placements.empty())
+        for (std::size_t k = 0; k < c.placements.size(); ++k)
+            c.bySample[c.placements[k].sampleID].push_back(std::uint32_t(k));
+    const auto found = c.bySample.find(link);
+    if (found == c.bySample.end())
+        return -1;
+    const std::vector<std::uint32_t> &candidates = found->second;
+    const sf2_Zone current = c.sets[0].final;
     sf2_Levels &l = c.sets[1];
-    l.presetGlobal = c.sets[0].presetGlobal;
-    std::int64_t partner = -1;
-    walkZones(
-        c, c.presetIndex, l,
-        [&](std::uint32_t b, std::uint32_t j) {
-            if (std::uint16_t(l.instrument.gen[GEN_sampleID]) != link)
-                return Next::Zone;
-            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0)
-                return Next::Zone;
-            if (l.final.gen[GEN_pan] + current.gen[GEN_pan] != 0)
-                return Next::PresetZone;
-            for (int g : compared)
-                if (l.final.gen[g] != current.gen[g])
-                    return Next::Zone;
-            partner = std::int64_t(b) << 16 | j;
-            return Next::Stop;
-        },
-        h, i);
-    return partner;
+    std::uint32_t passedBag = UINT32_MAX;
+    for (auto it = std::upper_bound(candidates.begin(), candidates.end(), std::uint32_t(z)); it != candidates.end();
+         ++it) {
+        const sf2_Placement &p = c.placements[*it];
+        if (p.presetBag == passedBag)
+            continue;
+        finalOf(c, p, l);
+        if (l.final.gen[GEN_pan] + current.gen[GEN_pan] != 0) {
+            passedBag = p.presetBag;
+            continue;
+        }
+        bool same = true;
+        for (int g : compared)
+            same = same && l.final.gen[g] == current.gen[g];
+        if (same)
+            return std::int64_t(*it);
+    }
+    return -1;
 }
 
 int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
 {
     sf2_Levels &l = c.sets[0];
-    walkZones(c, c.presetIndex, l, [&](std::uint32_t, std::uint32_t) {
-        if (sf2_CalcFinalZoneValue(l, c.defaults) == 0)
-            ++c.totalZones;
-        return Next::Zone;
-    });
-    const bool noZones = c.bank->presetHeader(c.presetIndex).bagIndex == c.bank->presetHeader(c.presetIndex + 1).bagIndex;
+    const std::vector<sf2_Placement> &zones = c.placements;
+    c.totalZones = std::uint32_t(zones.size());
+    const bool noZones = c.presetZones.empty();
+
+    // Each zone once: whether it can make a keybank, and its partner.
+    struct State {
+        std::int32_t partner = -1;
+        std::int8_t element = -1;  // the element that holds it
+    };
+    std::vector<State> state(zones.size());
+    std::vector<std::uint32_t> remaining;
+    // A mono zone's sample and address offsets come from its instrument's
+    // levels alone (the preset level cannot set offsets): whether it can make
+    // a keybank is known once per instrument zone, unless the preset sets a
+    // sample number of its own.
+    std::vector<std::int8_t> monoUsable(c.instrumentZones.size(), -1);
+    const bool presetSetsSample = c.presetGlobal.isSet(GEN_sampleID);
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const sf2_Placement &p = zones[z];
+        const bool memo = !presetSetsSample && !c.presetZones[p.presetBag - c.firstPresetBag].isSet(GEN_sampleID);
+        if (memo && monoUsable[p.instrumentBag] >= 0) {
+            if (monoUsable[p.instrumentBag] == 1)
+                remaining.push_back(std::uint32_t(z));
+            continue;
+        }
+        finalOf(c, p, l);
+        std::uint32_t own;
+        sf2_SampleHeader header;
+        if (!zoneSample(c, l.final, own, header)) {
+            if (memo)
+                monoUsable[p.instrumentBag] = 0;
+            continue;
+        }
+        if (header.sampleType != 1)
+            state[z].partner = std::int32_t(findPartner(c, z, header.sampleLink));
+        Position pos[2];
+        int count = 0;
+        const bool usable = positionsOf(c, l.final, own, header, state[z].partner >= 0, pos, count);
+        if (memo && header.sampleType == 1)
+            monoUsable[p.instrumentBag] = usable ? 1 : 0;
+        if (usable)
+            remaining.push_back(std::uint32_t(z));
+    }
+
     std::uint32_t converted = 0;
     bool done = false;
     int failure = 0;
-    c.placedIn.clear();
     for (int e = 0; e < 8; ++e) {
         if (done || failure) {
             writeEmptyWaveform(w, e);
@@ -410,36 +602,31 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
         done = true;
         bool captured = false;
         int keybanks = 0;
-        c.map.assign(128 * 128, -1);
-        walkZones(c, c.presetIndex, l, [&](std::uint32_t b, std::uint32_t i) {
-            const std::uint32_t z = b << 16 | i;
-            const auto placed = c.placedIn.find(z);
-            if (placed != c.placedIn.end() && placed->second < e)
-                return Next::Zone;
-            if (sf2_CalcFinalZoneValue(l, c.defaults) != 0)
-                return Next::Zone;
+        Coverage coverage;
+        for (const std::uint32_t z : remaining) {
+            if (coverage.full()) {
+                // Every zone still to come overlaps what the element holds.
+                done = false;
+                break;
+            }
+            const sf2_Placement &p = zones[z];
+            const Velocities velocities = Velocities::range(p.velLo, p.velHi);
+            if (state[z].element >= 0 || coverage.overlaps(p.keyLo, p.keyHi, velocities)) {
+                // Placed in this element as a partner, or overlapping.
+                done = false;
+                continue;
+            }
+            finalOf(c, p, l);
             const sf2_Zone f = l.final;
             std::uint32_t own;
             sf2_SampleHeader header;
-            if (!zoneSample(c, f, own, header))
-                return Next::Zone;
-            std::int64_t partner = -1;
-            if (header.sampleType != 1)
-                partner = findPartner(c, b, i, header.sampleLink);
+            zoneSample(c, f, own, header);
+            const std::int64_t partner = state[z].partner;
             const bool stereo = partner >= 0;
             Position pos[2];
             int count = 0;
-            if (!positionsOf(c, f, own, header, stereo, pos, count))
-                return Next::Zone;
-            const int klo = f.lo(GEN_keyRange), khi = f.hi(GEN_keyRange);
-            const int vlo = f.lo(GEN_velRange), vhi = f.hi(GEN_velRange);
-            for (int k = klo; k <= khi; ++k)
-                for (int v = vlo; v <= vhi; ++v)
-                    if (c.map[k * 128 + v] != -1) {
-                        done = false;
-                        return Next::Zone;
-                    }
-            if (!captured && klo <= 60 && 60 <= khi && vlo <= 100 && 100 <= vhi) {
+            positionsOf(c, f, own, header, stereo, pos, count);
+            if (!captured && p.keyLo <= 60 && 60 <= p.keyHi && p.velLo <= 100 && 100 <= p.velHi) {
                 c.elementValues[e] = f;
                 if (e == 0) {
                     c.voiceReverb = f.gen[GEN_reverbEffectsSend];
@@ -447,25 +634,22 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
                 }
                 captured = true;
             }
-            for (int k = klo; k <= khi; ++k)
-                for (int v = vlo; v <= vhi; ++v)
-                    c.map[k * 128 + v] = std::int32_t(z);
-            c.placedIn[z] = e;
+            coverage.add(p.keyLo, p.keyHi, p.velLo, p.velHi, velocities);
+            state[z].element = e;
             if (stereo)
-                c.placedIn[std::uint32_t(partner)] = e;
+                state[std::size_t(partner)].element = e;
             if (keybanks == 0)
                 writeWaveformHeader(c, w, e);
             const int made = makeKeybank(c, w, keybanks, f, header, stereo, 0, pos, count);
             if (made != 0) {
                 failure = made;
-                return Next::Stop;
+                break;
             }
             ++keybanks;
             converted += stereo ? 2 : 1;
             if (stereo)
                 ++c.stereoKeybanks;
-            return Next::Zone;
-        });
+        }
         if (failure)
             return failure;
         if (keybanks) {
@@ -474,8 +658,12 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
         } else {
             writeEmptyWaveform(w, e);
         }
+        // The zones placed so far never come again.
+        remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
+                                       [&](std::uint32_t z) { return state[z].element >= 0; }),
+                        remaining.end());
     }
-    c.notConverted = std::uint16_t(c.totalZones > converted ? c.totalZones - converted : 0);
+    c.notConverted = c.totalZones > converted ? c.totalZones - converted : 0;
     return c.notConverted ? -1 : 0;
 }
 
@@ -571,6 +759,8 @@ int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
     c.text.clear();
     VoiceText::Writer w(c.text);
     VoiceText::openVoice(w, c.drum);
+    collectPlacements(c, index);
+    c.bySample.clear();
     const int result = c.drum ? makeDrumVoice(c, w) : makeNormalVoice(c, w);
     // After a wave file's failure the open keybank and waveform are closed
     // here, so that the voice file stays well formed.
@@ -598,7 +788,8 @@ void resetPreset(sf2_Context &c)
     c.drumKeysUsed = 0;
     c.keyUsed.fill(false);
     c.keyValues.fill(sf2_InitialCapture());
-    c.placedIn.clear();
+    c.placements.clear();
+    c.bySample.clear();
 }
 
 int stop(sf2_Context &c, const char *message)
@@ -699,9 +890,15 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         if (!voice)
             return stop(c, "sf2_MakeVoiceFile error.\n");
         const int result = sf2_MakeOneVoiceFile(c, entry.index);
-        if (bank.failed() || c.outOfWaveIndexes) {
+        if (bank.failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements) {
             voice.reset();
             std::remove(path.c_str());
+            if (c.cancelled)
+                return stop(c, "Cancelled.\n");
+            if (c.tooManyPlacements) {
+                logf(c, "Too many zones: more than %u.\n", unsigned(SF2_MAX_PLACEMENTS));
+                return stop(c, "sf2_MakeVoiceFile error.\n");
+            }
             if (c.outOfWaveIndexes)
                 logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
             return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
@@ -710,14 +907,15 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
             std::fclose(voice.release()) != 0)
             return stop(c, "sf2_MakeVoiceFile error.\n");
         if (c.callbacks.voiceResult)
-            c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted);
+            c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones);
         const std::uint32_t done = c.totalZones >= c.notConverted ? c.totalZones - c.notConverted : 0;
         if (c.stereoKeybanks > 0)
-            logf(c, " %s: %d, zone: %d/%d, stereo sample: %d\n", c.drum ? "key" : "element",
-                 c.drum ? c.drumKeysUsed : c.elementsUsed, int(done), int(c.totalZones), int(c.stereoKeybanks));
+            logf(c, " %s: %d, zone: %u/%u, stereo sample: %u\n", c.drum ? "key" : "element",
+                 c.drum ? c.drumKeysUsed : c.elementsUsed, unsigned(done), unsigned(c.totalZones),
+                 unsigned(c.stereoKeybanks));
         else
-            logf(c, " %s: %d, zone: %d/%d\n", c.drum ? "key" : "element", c.drum ? c.drumKeysUsed : c.elementsUsed,
-                 int(done), int(c.totalZones));
+            logf(c, " %s: %d, zone: %u/%u\n", c.drum ? "key" : "element", c.drum ? c.drumKeysUsed : c.elementsUsed,
+                 unsigned(done), unsigned(c.totalZones));
         if (c.notConverted)
             logf(c, " Some zones were not converted.\n");
     }

@@ -23,18 +23,35 @@ struct sf2_Callbacks {
     std::function<int(const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
                       std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &lsb)>
         voiceFile;
+    // The preset's zone placements: how many were met and how many of them
+    // did not become keybanks.
     std::function<void(const std::string &voiceFile, const std::string &presetName, int result,
-                       std::uint16_t notConverted)>
+                       std::uint32_t notConverted, std::uint32_t totalZones)>
         voiceResult;
     // 0 writes the wave file; anything else ends the voice's zone walk.
     std::function<int(const std::string &waveFile, const std::string &sampleName)> waveFile;
-    std::function<void(const std::string &presetName, const std::string &sampleName)> progress;
+    // Called for every keybank sample; anything but 0 stops the conversion
+    // (the user cancelled it).
+    std::function<int(const std::string &presetName, const std::string &sampleName)> progress;
+};
+
+// One usable zone of a preset: a preset zone over one zone of its
+// instrument that names a sample and whose final key and velocity ranges are
+// not empty. Bags are indexes into the bank's "pbag" and "ibag" records.
+struct sf2_Placement {
+    std::uint32_t presetBag = 0, instrumentBag = 0;
+    std::uint32_t instrumentGlobalBag = UINT32_MAX;  // none
+    std::uint16_t sampleID = 0;
+    std::uint8_t keyLo = 0, keyHi = 0, velLo = 0, velHi = 0;
 };
 
 // Most presets a bank may hold, most wave indexes (sample headers and cut
 // waves together) a conversion may number.
 constexpr std::uint32_t SF2_MAX_PRESETS = 32768;
 constexpr std::uint32_t SF2_MAX_WAVES = 65535;
+// Most zone placements (preset zone over instrument zone) one preset may
+// make: a bank crafted to make billions would otherwise take all memory.
+constexpr std::uint32_t SF2_MAX_PLACEMENTS = 1u << 24;
 
 // One conversion's state.
 struct sf2_Context {
@@ -45,25 +62,34 @@ struct sf2_Context {
 
     std::uint32_t nextWaveIndex = 0;
     bool outOfWaveIndexes = false;  // stops the conversion
+    bool cancelled = false;         // the progress callback asked to stop
+    bool tooManyPlacements = false; // stops the conversion
     bool stereo = false;
     std::vector<sf2_PresetEntry> presets;
 
     // Per preset.
     std::string text;  // the voice file being written
     bool drum = false;
-    std::uint16_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
+    std::uint32_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
     sf2_Zone defaults;
     sf2_Levels sets[2];
     char presetName[21] = {};
     std::uint32_t presetIndex = 0;
     std::uint8_t lsb = 0, program = 0;
 
+    // The bank's instrument zones, translated once per conversion; the
+    // preset's own zones, its global zone and its usable zones in order.
+    std::vector<sf2_Zone> instrumentZones;
+    std::vector<sf2_Zone> presetZones;
+    sf2_Zone presetGlobal;
+    std::uint32_t firstPresetBag = 0;
+    std::vector<sf2_Placement> placements;
+    std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> bySample;  // placements by sample, in order
+
     // Normal voices.
     int elementsUsed = 0;
     std::array<sf2_Zone, 8> elementValues;
     std::int16_t voiceReverb = 0, voiceChorus = 0;
-    std::vector<std::int32_t> map;          // the current element's keys x velocities
-    std::unordered_map<std::uint32_t, int> placedIn;  // zone identifier -> element that holds it
 
     // Drum voices.
     int drumKeysUsed = 0;

@@ -431,21 +431,6 @@ bool clampOf(int op, Clamp &c)
     }
 }
 
-// One limit of a range: the instrument's (zone, global, default) against
-// the preset's (zone, global, else 0).
-void rangeLimits(const sf2_Levels &l, const sf2_Zone &defaults, int slot, int &instLo, int &instHi, int &preLo,
-                 int &preHi)
-{
-    auto pick = [&](std::uint8_t (sf2_Zone::*limit)(int) const, int fallbackInst, int &inst, int &pre) {
-        const int a = (l.instrument.*limit)(slot), b = (l.instrumentGlobal.*limit)(slot);
-        inst = a != SF2_RANGE_NOT_SET ? a : b != SF2_RANGE_NOT_SET ? b : fallbackInst;
-        const int c = (l.preset.*limit)(slot), d = (l.presetGlobal.*limit)(slot);
-        pre = c != SF2_RANGE_NOT_SET ? c : d != SF2_RANGE_NOT_SET ? d : 0;
-    };
-    pick(&sf2_Zone::lo, defaults.lo(slot), instLo, preLo);
-    pick(&sf2_Zone::hi, defaults.hi(slot), instHi, preHi);
-}
-
 }  // namespace
 
 int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
@@ -465,21 +450,50 @@ int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
             value = std::min(std::max(value, c.low), c.high);
         l.final.gen[op] = std::int16_t(value);
     }
-    int limits[2][2];
+    std::uint8_t limits[4];
+    const bool usable = sf2_FinalRanges(l.presetGlobal, l.preset, l.instrumentGlobal, l.instrument, defaults, limits);
+    l.final.setRange(GEN_keyRange, limits[0], limits[1]);
+    l.final.setRange(GEN_velRange, limits[2], limits[3]);
+    return usable ? 0 : -1;
+}
+
+void sf2_RangeLimits(const sf2_Zone &global, const sf2_Zone &zone, const sf2_Zone *defaults,
+                     std::uint8_t (&limits)[4])
+{
     for (int r = 0; r < 2; ++r) {
         const int slot = r == 0 ? GEN_keyRange : GEN_velRange;
-        int instLo, instHi, preLo, preHi;
-        rangeLimits(l, defaults, slot, instLo, instHi, preLo, preHi);
+        const int a = zone.lo(slot), b = global.lo(slot), c = zone.hi(slot), d = global.hi(slot);
+        const int fallbackLo = defaults ? defaults->lo(slot) : 0, fallbackHi = defaults ? defaults->hi(slot) : 0;
+        limits[2 * r] = std::uint8_t(a != SF2_RANGE_NOT_SET ? a : b != SF2_RANGE_NOT_SET ? b : fallbackLo);
+        limits[2 * r + 1] = std::uint8_t(c != SF2_RANGE_NOT_SET ? c : d != SF2_RANGE_NOT_SET ? d : fallbackHi);
+    }
+}
+
+bool sf2_CombineRanges(const std::uint8_t (&instrument)[4], const std::uint8_t (&preset)[4], std::uint8_t (&limits)[4])
+{
+    bool usable = true;
+    for (int r = 0; r < 2; ++r) {
+        const int instLo = instrument[2 * r], instHi = instrument[2 * r + 1];
+        const int preLo = preset[2 * r], preHi = preset[2 * r + 1];
         int high = preHi == 0 ? instHi : std::min(instHi, preHi);
         high = std::min(high, 127);
         int low = std::min(std::max(instLo, preLo), 127);
-        if (slot == GEN_velRange && low == 0)
+        if (r == 1 && low == 0)
             low = 1;
-        l.final.setRange(slot, std::uint8_t(low), std::uint8_t(high));
-        limits[r][0] = low;
-        limits[r][1] = high;
+        limits[2 * r] = std::uint8_t(low);
+        limits[2 * r + 1] = std::uint8_t(high);
+        usable = usable && low <= high;
     }
-    return limits[0][1] < limits[0][0] || limits[1][1] < limits[1][0] ? -1 : 0;
+    return usable;
+}
+
+bool sf2_FinalRanges(const sf2_Zone &presetGlobal, const sf2_Zone &preset, const sf2_Zone &instrumentGlobal,
+                     const sf2_Zone &instrument, const sf2_Zone &defaults, std::uint8_t (&limits)[4])
+{
+    std::uint8_t inst[4], pre[4];
+    sf2_RangeLimits(instrumentGlobal, instrument, &defaults, inst);
+    sf2_RangeLimits(presetGlobal, preset, nullptr, pre);
+    return sf2_CombineRanges(inst, pre, limits);
 }
 
 void sf2_CutEndSpaceStr(char *name)

@@ -235,6 +235,17 @@ void sf2_TranslateGen(sf2_Zone &zone, sf2_GenRecord record, bool presetLevel, st
 // Fills levels.final from the four levels and `defaults`; 0 when the zone
 // is usable, -1 when its key or velocity range is empty.
 int sf2_CalcFinalZoneValue(sf2_Levels &levels, const sf2_Zone &defaults);
+// The final key range (limits[0], limits[1]) and velocity range (limits[2],
+// limits[3]) alone, as sf2_CalcFinalZoneValue makes them; false when one is
+// empty.
+bool sf2_FinalRanges(const sf2_Zone &presetGlobal, const sf2_Zone &preset, const sf2_Zone &instrumentGlobal,
+                     const sf2_Zone &instrument, const sf2_Zone &defaults, std::uint8_t (&limits)[4]);
+// The two halves of it: one level's ranges (the zone's, else its global
+// zone's, else the defaults' when given, else 0), and the final ranges of an
+// instrument level's and a preset level's.
+void sf2_RangeLimits(const sf2_Zone &global, const sf2_Zone &zone, const sf2_Zone *defaults,
+                     std::uint8_t (&limits)[4]);
+bool sf2_CombineRanges(const std::uint8_t (&instrument)[4], const std::uint8_t (&preset)[4], std::uint8_t (&limits)[4]);
 
 // Names: trailing spaces trimmed (the first character stays); then
 // characters that cannot be in file names replaced.

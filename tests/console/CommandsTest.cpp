@@ -166,11 +166,18 @@ TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
         {"note 128", {}},
         {"note 316", {}},
     };
+    voice.outputs = {"Speakers"};
+    voice.currentOutput = "Speakers";
     for (const Case &c : cases) {
         voice.midi.clear();
         run(c.line);
         EXPECT_EQ(voice.midi, c.sent) << c.line;
     }
+    // With no audio output nothing is sent, and the console says why.
+    voice.currentOutput.clear();
+    voice.midi.clear();
+    EXPECT_EQ(run("note"), "unavailable: audio output\n");
+    EXPECT_TRUE(voice.midi.empty());
 }
 
 TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
@@ -259,11 +266,12 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     }
     // The voice commands run on the voice data model: with no voice open they
     // change nothing and print nothing.
-    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "note", "n", "voice-copy-element",
+    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "voice-copy-element",
                              "voice-delete-element"})
         EXPECT_EQ(run(line), "") << line;
-    // No engine: no audio output to list or choose.
-    for (const char *line : {"voice-output", "voice-output Speakers"})
+    // No engine: no audio output to list or choose, and a note says that
+    // nothing can sound (and waits for nothing).
+    for (const char *line : {"voice-output", "voice-output Speakers", "note", "n"})
         EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
     EXPECT_EQ(run("target-send-pack"), "");
     // The facade's MIDI input port lists no devices yet.
@@ -428,13 +436,14 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
                                 .toStdString();
     const std::string import = "pack-import-item " + wav;
     // No pack open: the pack commands do nothing and print nothing.
-    for (const char *line : {"pack-view", "pack-size", "pack-close", "pack-export-pack", "pack-delete-item #0"})
+    for (const char *line : {"pack-view", "pack-size", "pack-close", "pack-delete-item #0"})
         EXPECT_EQ(run(line), std::string(line) == "pack-size" ? "0\n" : "") << line;
+    EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack open\n");
 
     run("root-new-pack Demo");
     EXPECT_EQ(run("pack-open demo"), "");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(run(import.c_str()), "");
+        EXPECT_EQ(run(import.c_str()), "done:pack-import-item " + wav + "\n");
     EXPECT_EQ(run("pack-size"), "3\n");
     const std::vector<std::string> rows = lines("pack-view");
     ASSERT_EQ(rows.size(), 3u);

@@ -79,7 +79,7 @@ protected:
         ASSERT_EQ(run("pack-open mine"), "");
         for (const char *name : {"Kick.wav", "Snare.wav"}) {
             const std::string wav = file(name, ConsoleTest::makeWav(500)).toStdString();
-            ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "");
+            ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
         }
         ASSERT_EQ(run("pack-size"), "2\n");
     }

@@ -34,8 +34,8 @@ TEST_F(RexImport, WithoutALibraryNothingIsImportedAndTheProgramSaysWhy)
     const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\nexit\n");
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
     EXPECT_TRUE(result.second.contains(QStringLiteral("REX files cannot be read here: no REX library is set"))) << all;
-    for (const QString &line : result.first)
-        EXPECT_FALSE(line.startsWith(QStringLiteral("#0\t"))) << all;
+    EXPECT_EQ(result.first, QStringList({"failed:root-import-pack " + loop() + ": the file could not be imported"}))
+        << all;
 }
 
 TEST_F(RexImport, WithTheLibrarySetTheLoopBecomesAPackOfSevenItems)
@@ -44,9 +44,10 @@ TEST_F(RexImport, WithTheLibrarySetTheLoopBecomesAPackOfSevenItems)
         .setValue(QStringLiteral("Custom/Importer/REX/Library"), QStringLiteral(FAKE_REX_LIBRARY));
     const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\npack-open #0\npack-size\nexit\n");
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
-    ASSERT_EQ(result.first.size(), 2) << all;
-    EXPECT_TRUE(result.first[0].startsWith(QStringLiteral("#0\t@0\tBeat\t"))) << all;
-    EXPECT_EQ(result.first[1], QStringLiteral("7")) << all;
+    ASSERT_EQ(result.first.size(), 3) << all;
+    EXPECT_EQ(result.first[0], QStringLiteral("done:root-import-pack Beat")) << all;
+    EXPECT_TRUE(result.first[1].startsWith(QStringLiteral("#0\t@0\tBeat\t"))) << all;
+    EXPECT_EQ(result.first[2], QStringLiteral("7")) << all;
 }
 
 }  // namespace

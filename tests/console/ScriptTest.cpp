@@ -47,7 +47,7 @@ protected:
 TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
 {
     int status = -1;
-    const QStringList printed = run("target-open arvena\n"
+    QStringList printed = run("target-open arvena\n"
                                     "wave-open #0\n"
                                     "wave-import-wave Kick.wav\n"
                                     "root-new-pack Demo\n"
@@ -65,7 +65,10 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
                                     "version\n",
                                     &status);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(printed.size(), 8) << printed.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printed.size(), 10) << printed.join(QLatin1Char('\n')).toStdString();
+    // The import and the export end in their lines.
+    EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-import-item Kick.wav"));
+    EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-export-pack out.ppf"));
     EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
     EXPECT_EQ(printed[1], QStringLiteral("ARV-0001"));
     EXPECT_EQ(printed[2], QStringLiteral("Target Name=Arvena"));
@@ -170,10 +173,12 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
                                     "q\n",
                                     &status);
     EXPECT_EQ(status, 0);
-    // The pack commands with no pack open, and a note with no voice open, do
-    // nothing and print nothing.
+    // With no pack open an export fails and says so; a note with no audio
+    // output says so and sends nothing.
     const QStringList expected{
         QStringLiteral("requires <key 0-127>"),
+        QStringLiteral("unavailable: audio output"),
+        QStringLiteral("failed:pack-export-pack no pack open"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),
         QStringLiteral("unavailable:"),

@@ -24,9 +24,16 @@ TEST_F(SoundFontImport, TheBankBecomesAPackOfItsPresets)
                                           120000, &status);
     const std::string all = printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(status, 0) << all;
-    ASSERT_EQ(printed.size(), 2) << all;
-    EXPECT_TRUE(printed[0].startsWith(QStringLiteral("#0\t@0\tTimGM6mb\t"))) << all;
-    EXPECT_EQ(printed[1], QStringLiteral("136")) << all;
+    // The presets that lost zones are told one by one before the import's
+    // last line.
+    QStringList after;
+    for (const QString &line : printed)
+        if (!line.startsWith(QStringLiteral("warning:root-import-pack ")))
+            after << line;
+    ASSERT_EQ(after.size(), 3) << all;
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("done:root-import-pack TimGM6mb voices=136 skipped=0 zones="))) << all;
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("#0\t@0\tTimGM6mb\t"))) << all;
+    EXPECT_EQ(after[2], QStringLiteral("136")) << all;
 }
 
 } // namespace

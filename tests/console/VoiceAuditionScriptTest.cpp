@@ -14,12 +14,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 
 namespace {
+
+// While it lives (or until restore()), the program's "WAV file" output
+// writes the path.
+class AudioFile {
+public:
+    explicit AudioFile(const QString &path) : m_previous(qgetenv("OMBREL_AUDIO_FILE"))
+    {
+        qputenv("OMBREL_AUDIO_FILE", path.toLocal8Bit());
+    }
+    ~AudioFile() { restore(); }
+    void restore()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        if (m_previous.isNull())
+            qunsetenv("OMBREL_AUDIO_FILE");
+        else
+            qputenv("OMBREL_AUDIO_FILE", m_previous);
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_restored = false;
+};
 
 class VoiceScript : public ConsoleTest::ProgramScript {
 protected:
@@ -132,8 +158,7 @@ TEST_F(VoiceScript, ABankAddedFromAFileIsKeptBySaveOnly)
 TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
 {
     const QString rendered = dir.filePath(QStringLiteral("out.wav"));
-    const QByteArray previous = qgetenv("OMBREL_AUDIO_FILE");
-    qputenv("OMBREL_AUDIO_FILE", rendered.toLocal8Bit());
+    AudioFile output(rendered);
     const QStringList listed = run("voice-output\n"
                                    "root-new-pack P\n"
                                    "pack-open p\n"
@@ -159,10 +184,7 @@ TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
                                                      "note 69\n"
                                                      "voice-close\n"
                                                      "q\n");
-    if (previous.isNull())
-        qunsetenv("OMBREL_AUDIO_FILE");
-    else
-        qputenv("OMBREL_AUDIO_FILE", previous);
+    output.restore();
 
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed[0], QStringLiteral("unavailable: audio output")) << "no voice, no engine";
@@ -176,4 +198,141 @@ TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
     EXPECT_GE(written.frames, 44100 / 2) << "the key sounded for a second";
     // The key is heard: the voice's bank plays the file's ramp.
     EXPECT_GT(peakOf(rendered), 0.01) << "the rendered note is silent";
+}
+
+namespace {
+
+// A mono 16-bit 44.1 kHz WAVE file of a 440 Hz sine at half scale, made
+// with libsndfile.
+void writeSine(const QString &path, double seconds)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<double> frames(static_cast<std::size_t>(seconds * 44100));
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = 0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0);
+    sf_writef_double(file, frames.data(), sf_count_t(frames.size()));
+    sf_close(file);
+}
+
+// The left channel of a rendered file.
+std::vector<float> leftOf(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+    if (file == nullptr || info.channels < 1)
+        return {};
+    std::vector<float> all(std::size_t(info.frames) * std::size_t(info.channels));
+    sf_readf_float(file, all.data(), info.frames);
+    sf_close(file);
+    std::vector<float> left(std::size_t(info.frames));
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = all[i * std::size_t(info.channels)];
+    return left;
+}
+
+// The first frame louder than -60 dBFS, or the size.
+std::size_t onsetOf(const std::vector<float> &x)
+{
+    std::size_t i = 0;
+    while (i < x.size() && std::fabs(x[i]) < 1e-3f)
+        ++i;
+    return i;
+}
+
+// The frequency of a tone from its rising zero crossings (interpolated)
+// between `from` and `to`; 0 without two of them.
+double frequencyOf(const std::vector<float> &x, std::size_t from, std::size_t to)
+{
+    double first = -1, last = -1;
+    int cycles = -1;
+    for (std::size_t i = from + 1; i < to && i < x.size(); ++i)
+        if (x[i - 1] < 0 && x[i] >= 0) {
+            const double at = double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++cycles;
+        }
+    return cycles > 0 ? 44100.0 * cycles / (last - first) : 0.0;
+}
+
+// A note number of the console's note text ("C3" = 60, "A#-1" = 22).
+int noteNumber(const QString &text)
+{
+    static const char *const names[] = {"C#", "D#", "F#", "G#", "A#", "C", "D", "E", "F", "G", "A", "B"};
+    static const int values[] = {1, 3, 6, 8, 10, 0, 2, 4, 5, 7, 9, 11};
+    for (int i = 0; i < 12; ++i)
+        if (text.startsWith(QLatin1String(names[i]))) {
+            bool ok = false;
+            const int octave = text.mid(int(std::strlen(names[i]))).toInt(&ok);
+            return ok ? values[i] + 12 * (octave + 2) : -1;
+        }
+    return -1;
+}
+
+} // namespace
+
+// A 440 Hz sine taken as a bank and played at the bank's centre note, twice
+// through the "WAV file" output: each render keeps its own file, sounds at
+// 440 Hz within 0.05 %, and the two renders are the same.
+TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
+{
+    writeSine(dir.filePath(QStringLiteral("sine.wav")), 1.0);
+    const QString rendered = dir.filePath(QStringLiteral("out.wav"));
+    const QString second = dir.filePath(QStringLiteral("out-2.wav"));
+    AudioFile output(rendered);
+    const QStringList listed = run("root-new-pack P\n"
+                                   "pack-open p\n"
+                                   "pack-create-voice Lead\n"
+                                   "voice-open Lead\n"
+                                   "voice-add-bank -e #0 sine.wav\n"
+                                   "voice-save\n"
+                                   "voice-output\n"
+                                   "voice-view -e #0 -b #0 -p\n"
+                                   "q\n");
+    QString index;
+    int centre = -1;
+    const QRegularExpression wavFile(QStringLiteral("^[-*]\t(#\\d+)\t\"WAV file\"$"));
+    const QRegularExpression centreNote(QStringLiteral("Center Note=(\\S+)$"));
+    for (const QString &line : listed) {
+        const QRegularExpressionMatch match = wavFile.match(line);
+        if (match.hasMatch())
+            index = match.captured(1);
+        const QRegularExpressionMatch note = centreNote.match(line);
+        if (note.hasMatch() && centre < 0)
+            centre = noteNumber(note.captured(1));
+    }
+    const QByteArray play = "voice-open Lead\nvoice-output " + index.toLatin1() + "\nnote " +
+                            QByteArray::number(centre) + "\nvoice-close\n";
+    if (!index.isEmpty() && centre >= 0)
+        run("pack-open p\n" + play + play + "q\n");
+    output.restore();
+    const std::string all = listed.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(index.isEmpty()) << all;
+    ASSERT_GE(centre, 0) << all;
+
+    const std::vector<float> a = leftOf(rendered), b = leftOf(second);
+    const std::size_t onsetA = onsetOf(a), onsetB = onsetOf(b);
+    ASSERT_LT(onsetA + 44100 / 2, a.size()) << "the first render holds half a second of sound";
+    ASSERT_LT(onsetB + 44100 / 2, b.size()) << "the second render has a file of its own";
+    // Past the attack, half a second of the tone.
+    const double f = frequencyOf(a, onsetA + 2205, onsetA + 2205 + 22050);
+    EXPECT_NEAR(f, 440.0, 440.0 * 0.0005);
+    // The second render sounds the same: the same pitch, the same level
+    // within 0.1 dB over the same half second after its onset.
+    EXPECT_NEAR(frequencyOf(b, onsetB + 2205, onsetB + 2205 + 22050), 440.0, 440.0 * 0.0005);
+    const auto rms = [](const std::vector<float> &x, std::size_t from) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + 22050; ++i)
+            sum += double(x[i]) * x[i];
+        return std::sqrt(sum / 22050);
+    };
+    const double levelA = rms(a, onsetA + 2205), levelB = rms(b, onsetB + 2205);
+    ASSERT_GT(levelA, 0.01) << "the first render sounds";
+    EXPECT_NEAR(20 * std::log10(levelB / levelA), 0.0, 0.1) << "the two renders differ in level";
 }

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace SoftSynth;
@@ -166,6 +168,29 @@ TEST(MIDIOut, SendsWholeMessagesUpTo258Bytes)
     EXPECT_FALSE(out.beforeDeviceChange());
     out.afterDeviceChange(true);
     EXPECT_TRUE(out.isRunning());
+}
+
+} // namespace
+
+namespace {
+
+// Without an ALSA sequencer the port lists are empty and the library's
+// complaint goes to the log, never to standard error.
+TEST(SystemMIDI, NoSequencerSaysNothingOnTheConsole)
+{
+    const auto previous = SoftSynth::installMIDIPlatform(nullptr);
+    testing::internal::CaptureStderr();
+    SoftSynth::IMIDIPlatform &platform = SoftSynth::midiPlatform();
+    platform.releaseNames();
+    const std::vector<std::string> sources = platform.sourceNames();
+    const std::vector<std::string> destinations = platform.destinationNames();
+    const std::string said = testing::internal::GetCapturedStderr();
+    SoftSynth::installMIDIPlatform(previous);
+    EXPECT_EQ(said, "");
+    if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        EXPECT_TRUE(sources.empty());
+        EXPECT_TRUE(destinations.empty());
+    }
 }
 
 } // namespace

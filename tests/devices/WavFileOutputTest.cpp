@@ -34,6 +34,23 @@ public:
     std::atomic<int> blocks{0};
 };
 
+// Plays the "WAV file" output until the writer has filled `blocks` blocks
+// (five seconds at most).
+void render(Writer &writer, int blocks)
+{
+    MacAudio audio;
+    audio.setDeviceName(kWavFileDeviceName);
+    audio.registerIProcessor(writer);
+    audio.unmute();
+    ASSERT_TRUE(audio.start());
+    EXPECT_EQ(audio.sampleRate(), 44100.0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (writer.blocks < blocks && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(audio.stop());
+    audio.unregisterIProcessor(writer);
+}
+
 TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
 {
     QTemporaryDir dir;
@@ -56,19 +73,7 @@ TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
         }
 
     Writer writer;
-    {
-        MacAudio audio;
-        audio.setDeviceName(kWavFileDeviceName);
-        audio.registerIProcessor(writer);
-        audio.unmute();
-        ASSERT_TRUE(audio.start());
-        EXPECT_EQ(audio.sampleRate(), 44100.0);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (writer.blocks < 3 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(audio.stop());
-        audio.unregisterIProcessor(writer);
-    }
+    render(writer, 3);
     ::unsetenv("OMBREL_AUDIO_FILE");
     MacAudio::releaseAudioOutDeviceNames();
     installAudioPlatform(previous);
@@ -87,6 +92,51 @@ TEST(WavFileOutput, ListedWhenAskedForAndWritesStereoFloat)
     EXPECT_EQ(samples[0], 0.25f);
     EXPECT_EQ(samples[1], -0.25f);
     EXPECT_EQ(samples[samples.size() - 1], -0.25f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WavFileOutput, EachLaterStartOfARunWritesANumberedFile)
+{
+    const struct {
+        const char *path;
+        int start;
+        const char *expected;
+    } cases[] = {
+        {"/tmp/out.wav", 1, "/tmp/out.wav"},      {"/tmp/out.wav", 2, "/tmp/out-2.wav"},
+        {"/tmp/out.wav", 12, "/tmp/out-12.wav"}, {"/tmp/a.b/out", 3, "/tmp/a.b/out-3"},
+        {"/tmp/.hidden", 2, "/tmp/.hidden-2"},   {"out.float.wav", 2, "out.float-2.wav"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numberedWavFile(c.path, c.start), c.expected) << c.path << " " << c.start;
+}
+
+// A piano note, then a kit's notes: both renders are kept, the first in
+// the file named, the second beside it.
+TEST(WavFileOutput, EveryRenderOfARunIsKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("run.wav")).toStdString();
+    ::setenv("OMBREL_AUDIO_FILE", path.c_str(), 1);
+    const auto previous = installAudioPlatform(nullptr);
+    MacAudio::releaseAudioOutDeviceNames();
+    MacAudio::getAudioOutDeviceNames();
+    Writer first, second;
+    render(first, 2);
+    render(second, 2);
+    ::unsetenv("OMBREL_AUDIO_FILE");
+    MacAudio::releaseAudioOutDeviceNames();
+    installAudioPlatform(previous);
+    for (const std::string &written : {path, numberedWavFile(path, 2)}) {
+        SF_INFO info{};
+        SNDFILE *file = sf_open(written.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << written << " is kept";
+        EXPECT_GE(info.frames, 2 * 256) << written;
+        sf_close(file);
+    }
 }
 
 } // namespace

@@ -443,6 +443,124 @@ TEST_F(ImporterTest, ASecondImportWhileOneRunsIsRefused)
               10);
 }
 
+// A kit's stereo link is followed only to a true partner: a sample of the
+// other side that links back. Every other link leaves the zone's own sample
+// alone on both positions (wave index 1: "sample0000000002").
+TEST_F(ConversionTest, DrumStereoLinksAreFollowedOnlyToATruePartner)
+{
+    struct Case {
+        const char *what;
+        std::uint16_t leftLink, rightType, rightLink;
+        const char *right;  // the wave of the RIGHT position
+        bool stereo;
+    };
+    const Case cases[] = {
+        {"to a mono sample", 0, 2, 0, "sample0000000002", false},
+        {"to a sample of the same type", 2, 4, 1, "sample0000000002", false},
+        {"to one linking elsewhere", 2, 2, 0, "sample0000000002", false},
+        {"to itself", 1, 2, 1, "sample0000000002", false},
+        {"a true pair", 2, 2, 1, "sample0000000004", true},
+    };
+    for (const Case &t : cases) {
+        Bank b;
+        Sample gun, left, right;
+        gun.name = "Gun";
+        gun.rate = 11025;
+        left.name = "Snare(L)";
+        left.type = 4;
+        left.link = t.leftLink;
+        right.name = "Snare(R)";
+        right.type = t.rightType;
+        right.link = t.rightLink;
+        b.samples = {gun, left, right};
+        b.instruments.push_back({"Kit", {Zone{{range(43, 38, 38), {53, 1}}}}});
+        b.presets.push_back({"Kit", 0, 128, {Zone{{{41, 0}}}}});
+        const Converted c = convert(b);
+        ASSERT_EQ(c.result, 0) << t.what << "\n" << c.log;
+        ASSERT_EQ(c.files.size(), 1u) << t.what;
+        const std::string &v = c.files.begin()->second;
+        const std::size_t key = v.find(waveform(38 - 13));
+        ASSERT_NE(key, std::string::npos) << t.what;
+        EXPECT_EQ(v.find("<sample position=\"LEFT\">\n    <waveFile>sample0000000002.APCp</waveFile>", key),
+                  v.find("<sample position=\"LEFT\">", key))
+            << t.what << ": the left position plays the zone's own sample";
+        EXPECT_NE(v.find(std::string("<sample position=\"RIGHT\">\n    <waveFile>") + t.right + ".APCp</waveFile>", key),
+                  std::string::npos)
+            << t.what;
+        EXPECT_EQ(v.find("sample0000000000.APCp") == std::string::npos, true) << t.what << ": never the gun";
+        EXPECT_EQ(c.log.find("stereo sample: 1") != std::string::npos, t.stereo) << t.what << "\n" << c.log;
+    }
+}
+
+// A preset of 2,000 zones over an instrument of 2,000 zones, all over the
+// whole keyboard: four million placements, counted without wrapping; eight
+// of them become the eight elements. The kit of 1,000 x 1,000: each of its
+// 79 keys takes the first placement.
+TEST_F(ConversionTest, LargeZoneCountsAreCountedWhole)
+{
+    const auto square = [](int n, std::uint16_t bankNumber) {
+        Bank b;
+        b.samples.push_back(Sample());
+        Instrument in{"Inst", {}};
+        for (int i = 0; i < n; ++i)
+            in.zones.push_back(Zone{{{53, 0}}});
+        b.instruments.push_back(in);
+        Preset p{"Square", 0, bankNumber, {}};
+        for (int i = 0; i < n; ++i)
+            p.zones.push_back(Zone{{{41, 0}}});
+        b.presets.push_back(p);
+        return b;
+    };
+    const Converted normal = convert(square(2000, 0));
+    EXPECT_EQ(normal.result, 0) << normal.log;
+    EXPECT_NE(normal.log.find(" element: 8, zone: 8/4000000\n Some zones were not converted.\n"), std::string::npos)
+        << normal.log;
+    const Converted kit = convert(square(1000, 128));
+    EXPECT_NE(kit.log.find(" key: 79, zone: 79/79000000\n Some zones were not converted.\n"), std::string::npos)
+        << kit.log;
+}
+
+TEST_F(ImporterTest, PresetNamesThatMeetTakeANumber)
+{
+    Bank b = withZones(0, {{}});
+    b.presets = {{"A/B", 0, 0, {Zone{{{41, 0}}}}}, {"A:B", 1, 0, {Zone{{{41, 0}}}}}, {"A_B", 2, 0, {Zone{{{41, 0}}}}}};
+    QStringList names;
+    EXPECT_EQ(import(b, &names), 0);
+    EXPECT_EQ(names, QStringList({"A_B 001.T010.uvf", "A_B 002.T010.uvf", "A_B.T010.uvf"}));
+}
+
+// What the import tells beyond its log: voices, skipped presets, zones, and
+// one line per preset that lost zones.
+TEST_F(ImporterTest, TheSummaryTellsLostZones)
+{
+    Bank b = withZones(0, std::vector<std::vector<Gen>>(9, std::vector<Gen>{}));
+    b.presets.push_back({"Whole", 1, 0, {Zone{{{41, 0}}}}});
+    b.instruments.push_back({"One", {Zone{{{53, 0}}}}});
+    b.presets.back().zones[0].gens[0].amount = 1;
+    EXPECT_EQ(import(b), 0);
+    const Application::SoundFontImporter::Summary &s = Application::SoundFontImporter::lastSummary();
+    EXPECT_EQ(s.voices, 2);
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(s.zones, 9u);
+    EXPECT_EQ(s.totalZones, 10u);
+    EXPECT_EQ(s.losses, QStringList({"Kit: 8/9 zones"}));
+}
+
+// A cancel stops the conversion at the next keybank: -1, nothing renamed
+// that was not written.
+TEST_F(ImporterTest, ACancelStopsTheConversion)
+{
+    class Cancelled : public Recorder {
+    public:
+        bool isCancel() const override { return true; }
+    } cancelled;
+    const QString path = dir.filePath(QStringLiteral("bank.sf2"));
+    withZones(0, {{}}).write(path.toStdString());
+    EXPECT_EQ(Application::SoundFontImporter::convert(path, out.path(), dir.filePath("log.txt"), 0, cancelled), 10);
+    EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*.uvf")}, QDir::Files).isEmpty());
+    EXPECT_NE(readAll(dir.filePath("log.txt").toStdString()).find("Cancelled.\n"), std::string::npos);
+}
+
 // Real banks.
 struct RealBank {
     const char *file;

@@ -72,15 +72,21 @@ struct VoiceAllocator {
         return true;
     }
 
-    // "voice<n>.uvf" becomes "<preset>.T010.uvf" (drums "T009").
+    // "voice<n>.uvf" becomes "<preset>.T010.uvf" (drums "T009"). Presets
+    // whose cleaned names meet ("A/B" and "A:B" both read "A_B") take a
+    // numbered name, "A_B 001", as the library numbers names that meet.
     void renameVoices(const QString &folder, const QString &extension) const
     {
         QDir dir(folder);
         for (const Renamed &r : renames) {
             const QString from = QStringLiteral("%1.%2").arg(r.voiceFile, extension);
-            const QString to = QStringLiteral("%1.%2.%3")
-                                   .arg(r.presetName, r.drum ? QStringLiteral("T009") : QStringLiteral("T010"),
-                                        extension);
+            const QString icon = r.drum ? QStringLiteral("T009") : QStringLiteral("T010");
+            QString to = QStringLiteral("%1.%2.%3").arg(r.presetName, icon, extension);
+            for (int number = 1; dir.exists(to) && number <= 999; ++number)
+                to = QStringLiteral("%1 %2.%3.%4")
+                         .arg(r.presetName)
+                         .arg(number, 3, 10, QLatin1Char('0'))
+                         .arg(icon, extension);
             if (!dir.exists(from) || dir.exists(to) || !dir.rename(from, to))
                 qCritical().noquote() << QCoreApplication::translate("QObject", "could not rename :")
                                       << QStringLiteral("%1 -> %2").arg(from, to);
@@ -89,6 +95,7 @@ struct VoiceAllocator {
 };
 
 VoiceAllocator allocator;
+Summary summary;
 bool busy = false;
 IProgressSender *currentProgress = nullptr;
 QElapsedTimer timer;
@@ -111,6 +118,11 @@ struct BusyGuard {
 
 } // namespace
 
+const Summary &lastSummary()
+{
+    return summary;
+}
+
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
             IProgressSender &progress)
 {
@@ -119,6 +131,8 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     const BusyGuard guard;
     allocator.prepare(lsb);
     currentProgress = &progress;
+    summary = Summary();
+    summary.source = source;
 
     if (Importers::sf2_Init() == -1)
         return kImportError;
@@ -137,6 +151,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         report("onMakingVoiceFile", text(voiceFile), text(presetName));
         if (allocator.allocate(text(voiceFile), text(presetName), preset, drum, program, bankLsb))
             return 0;
+        ++summary.skipped;
         qWarning().noquote() << QStringLiteral("SoundFont preset \"%1\" (bank %2, program %3) was skipped: no %4 "
                                                "program number is left")
                                     .arg(text(presetName))
@@ -145,8 +160,20 @@ int convert(const QString &source, const QString &folder, const QString &logPath
                                     .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal"));
         return -1;
     };
-    callbacks.voiceResult = [](const std::string &voiceFile, const std::string &presetName, int, std::uint16_t) {
+    callbacks.voiceResult = [](const std::string &voiceFile, const std::string &presetName, int,
+                               std::uint32_t notConverted, std::uint32_t total) {
         report("onCnvVoiceRslt", text(voiceFile), text(presetName));
+        ++summary.voices;
+        summary.totalZones += total;
+        const std::uint32_t converted = total > notConverted ? total - notConverted : 0;
+        summary.zones += converted;
+        if (notConverted == 0)
+            return;
+        // Told here and not only in the converter's log, which goes with a
+        // successful import.
+        const QString loss = QStringLiteral("%1: %2/%3 zones").arg(text(presetName)).arg(converted).arg(total);
+        summary.losses << loss;
+        qWarning().noquote() << QStringLiteral("SoundFont preset %1").arg(loss);
     };
     callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
         report("onMakingWaveFile", text(waveFile), text(sampleName));
@@ -156,6 +183,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         currentProgress->setMessage(QCoreApplication::translate("QObject", "Processing [%1 / %2]")
                                         .arg(text(presetName), text(sampleName)));
+        return currentProgress->isCancel() ? 1 : 0;
     };
 
     const int result = Importers::sf2_Convert(QFile::encodeName(source).toStdString(),

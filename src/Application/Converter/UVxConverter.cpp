@@ -116,7 +116,7 @@ bool isAvailable()
     return info.isFile() && info.isExecutable();
 }
 
-int callVorcast(const QStringList &arguments)
+int callVorcast(const QStringList &arguments, const IProgressSender *progress)
 {
     const QString path = program();
     if (!QFileInfo(path).isFile())
@@ -146,6 +146,14 @@ int callVorcast(const QStringList &arguments)
         killer.start(kTerminateGrace);
     });
     QObject::connect(&killer, &QTimer::timeout, &loop, [&] { process.kill(); });
+    QTimer watch;
+    bool cancelled = false;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (cancelled || !progress->isCancel())
+            return;
+        cancelled = true;
+        process.kill();
+    });
 
     process.setProgram(path);
     process.setArguments(arguments);
@@ -153,10 +161,13 @@ int callVorcast(const QStringList &arguments)
     if (!ended) {
         process.closeWriteChannel();
         deadline.start(timeoutSetting());
+        if (progress)
+            watch.start(100);
         loop.exec();
     }
     deadline.stop();
     killer.stop();
+    watch.stop();
 
     if (process.error() == QProcess::FailedToStart) {
         qWarning("Vorcast could not be started: %s", qUtf8Printable(process.errorString()));
@@ -165,7 +176,7 @@ int callVorcast(const QStringList &arguments)
     for (const QByteArray &line : process.readAllStandardError().split('\n'))
         if (!line.trimmed().isEmpty())
             qWarning("Vorcast: %s", line.constData());
-    if (timedOut || process.exitStatus() != QProcess::NormalExit)
+    if (timedOut || cancelled || process.exitStatus() != QProcess::NormalExit)
         return kNotRun;
     int result = 0;
     if (printedResult(process.readAllStandardOutput(), result))
@@ -248,10 +259,15 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
         return kImportError;
     const QString log = importerLogPath(input);
     const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress);
+    if (progress.isCancel()) {
+        // Nothing failed: the user stopped it.
+        QFile::remove(log);
+        return kImportError;
+    }
     if (imported >= 3)
         return imported;
     QFile::remove(log);
-    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}));
+    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}, &progress));
 }
 
 // The loop becomes voices, waves, styles and multi pads in a folder of its
@@ -266,6 +282,10 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
     const QString log = importerLogPath(input);
     QStringList order;
     const int imported = REXImporter::convert(input, folder.path(), log, lsb, order, progress);
+    if (progress.isCancel()) {
+        QFile::remove(log);
+        return kImportError;
+    }
     if (imported >= 3)
         return imported;
     QObject owner;
@@ -279,8 +299,8 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
     }
     file->close();
     QFile::remove(log);
-    return toImportResult(
-        callVorcast({QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"), file->fileName()}));
+    return toImportResult(callVorcast(
+        {QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"), file->fileName()}, &progress));
 }
 
 VoiceInfo getVoiceInfo(const QString &path)

@@ -77,7 +77,9 @@ bool createBankSelectLSBChanged(const QString &source, const QString &destinatio
 
 // One run with the argument list: the converter's signed result, -1 when it
 // is missing, cannot start, is killed or ends abnormally.
-int callVorcast(const QStringList &arguments);
+// With a progress, a cancel asked for while the program runs stops it
+// (looked at every tenth of a second) and answers -1.
+int callVorcast(const QStringList &arguments, const IProgressSender *progress = nullptr);
 // The import result of a converter result.
 int toImportResult(int converterResult);
 

@@ -63,6 +63,8 @@ private:
     std::set<Error> noted_;
 };
 
+thread_local MessageCapture *capture = nullptr;
+
 EventLoggerImpl &eventLogger()
 {
     static EventLoggerImpl one;
@@ -86,6 +88,13 @@ public:
     void LogOutput(const VSF::VMSG &message) override
     {
         eventLogger().LogOutput(message);
+        if (capture && message.level >= VSF::VMSG::LEVEL_ERROR) {
+            try {
+                capture->add(message.text);
+            } catch (...) {
+                // Keeping a reason never stops the library.
+            }
+        }
         try {
             const std::shared_ptr<Log> target = log();
             if (!target || !target->isAvailable())
@@ -115,6 +124,16 @@ VsfLogger &vsfLogger()
 }
 
 }  // namespace
+
+MessageCapture::MessageCapture() : outer_(capture)
+{
+    capture = this;
+}
+
+MessageCapture::~MessageCapture()
+{
+    capture = outer_;
+}
 
 IEventLogger *eventLoggerInstance()
 {

@@ -4,6 +4,8 @@
 // messages the application must act on (too many waveforms in a compile).
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Application {
 
@@ -36,6 +38,24 @@ IEventLogger *eventLoggerInstance();
 void setLog(std::shared_ptr<Application::Log> log);
 // The log the messenger writes to.
 std::shared_ptr<Application::Log> log();
+
+// While it lives, keeps the library's messages of level 3 and above made on
+// the thread that made it ("volume: Invalid value."), so that a caller can
+// say why a file was refused. Captures nest; the innermost one keeps them.
+class MessageCapture {
+public:
+    MessageCapture();
+    ~MessageCapture();
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+
+    const std::vector<std::string> &messages() const { return messages_; }
+    void add(const std::string &text) { messages_.push_back(text); }
+
+private:
+    MessageCapture *outer_;
+    std::vector<std::string> messages_;
+};
 
 }  // namespace VsfFacade
 }  // namespace Application

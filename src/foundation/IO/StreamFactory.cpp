@@ -1,7 +1,13 @@
 #include "foundation/IO/StreamFactory.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -103,8 +109,92 @@ std::shared_ptr<std::ostream> StreamFactory::outputStream(const Path &path)
     return stream;
 }
 
+namespace {
+
+std::string lowerExtension(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+std::uint32_t littleEndian32(const char *bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+// The kind's signature test on the first bytes of a file (`read` of them
+// were read) of `size` bytes: empty when they read as the kind the extension
+// names.
+std::string kindRefusal(const std::string &extension, const char (&head)[12], std::uint64_t read, std::uint64_t size)
+{
+    static const char *const signed_[] = {"wav", "wave", "aif", "aiff", "aifc", "sf2", "mid", "midi", "smf"};
+    const bool known = std::any_of(std::begin(signed_), std::end(signed_),
+                                   [&extension](const char *kind) { return extension == kind; });
+    if (known && size == 0)
+        return "empty file";
+    const auto at = [&head, read](std::size_t offset, const char *text) {
+        const std::size_t n = std::strlen(text);
+        return read >= offset + n && std::memcmp(head + offset, text, n) == 0;
+    };
+    if (extension == "wav" || extension == "wave") {
+        if ((at(0, "RIFF") || at(0, "RIFX") || at(0, "RF64")) && at(8, "WAVE"))
+            return std::string();
+        return "not a WAV file";
+    }
+    if (extension == "aif" || extension == "aiff" || extension == "aifc") {
+        if (at(0, "FORM") && (at(8, "AIFF") || at(8, "AIFC")))
+            return std::string();
+        return "not an AIFF file";
+    }
+    if (extension == "sf2") {
+        if (!at(0, "RIFF") || !at(8, "sfbk"))
+            return "not a SoundFont 2 bank";
+        if (std::uint64_t(littleEndian32(head + 4)) + 8 > size)
+            return "truncated SoundFont 2 bank";
+        return std::string();
+    }
+    if (extension == "mid" || extension == "midi" || extension == "smf") {
+        if (at(0, "MThd"))
+            return std::string();
+        return "not a standard MIDI file";
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string StreamFactory::contentRefusal(const Path &path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return "no such file";
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    const auto size = std::uint64_t(status.st_size);
+    if (size > kMaxContentBytes)
+        return "larger than 2 GiB";
+    const std::string extension = lowerExtension(path);
+    if (extension.empty())
+        return std::string();
+    char head[12] = {};
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    if (!file.is_open())
+        return "cannot be read";
+    file.read(head, sizeof head);
+    return kindRefusal(extension, head, std::uint64_t(file.gcount()), size);
+}
+
 std::shared_ptr<std::istream> StreamFactory::inputStream(const Path &path)
 {
+    if (!contentRefusal(path).empty())
+        return nullptr;
     auto stream = std::make_shared<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
     if (!stream->is_open())
         return nullptr;

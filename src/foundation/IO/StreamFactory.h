@@ -26,7 +26,16 @@ public:
     static std::shared_ptr<std::ostream> outputStream();
     // A binary file, created or truncated, written through a 64 KiB buffer.
     static std::shared_ptr<std::ostream> outputStream(const Path &path);
+    // A file read as content: null when contentRefusal() names a reason.
     static std::shared_ptr<std::istream> inputStream(const Path &path);
+    // Why a file is not read as content, empty when it may be: every content
+    // read passes here. Only a regular file of at most kMaxContentBytes is
+    // read (a device such as /dev/zero never ends, a named pipe blocks the
+    // open); a file whose extension names a kind with a signature (WAV, AIFF,
+    // SoundFont 2, standard MIDI file) must begin with it, and a SoundFont
+    // must be whole. Kinds that are only stored are taken as they are.
+    static std::string contentRefusal(const Path &path);
+    static constexpr std::uint64_t kMaxContentBytes = 0x7FFFFFFF;
     // An empty in-memory binary stream for reading and writing.
     static std::shared_ptr<std::iostream> temporary();
     // Opens an existing file for binary reading and writing; the file is

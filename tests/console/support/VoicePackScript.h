@@ -70,7 +70,8 @@ protected:
         ASSERT_FALSE(printed.isEmpty());
         printed.removeFirst(); // the version line
         const QString all = printed.join(QLatin1Char('\n'));
-        ASSERT_GE(printed.size(), 1) << all.toStdString();
+        ASSERT_GE(printed.size(), 2) << all.toStdString();
+        EXPECT_TRUE(printed.takeFirst().startsWith(QStringLiteral("done:root-import-pack "))) << all.toStdString();
         EXPECT_EQ(printed[0], QString::number(names.size())) << all.toStdString();
         for (const QString &name : names)
             EXPECT_TRUE(printed.contains(QStringLiteral("name=") + name)) << all.toStdString();

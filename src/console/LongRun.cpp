@@ -1,0 +1,171 @@
+#include "console/LongRun.h"
+
+#include <atomic>
+#include <csignal>
+#include <utility>
+
+#include <signal.h>
+
+namespace CLI {
+
+namespace {
+
+// Set by the signal handler, so lock-free and nothing else.
+std::atomic<bool> cancelAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+extern "C" void onInterrupt(int)
+{
+    cancelAsked.store(true);
+}
+
+// Progress is told at most this often.
+constexpr qint64 kShowEveryMs = 1000;
+// How often a run with no progress of its own (a converter program that
+// runs in a local event loop) has the flag looked at.
+constexpr int kWatchMs = 100;
+
+} // namespace
+
+struct LongRun::Saved {
+    struct sigaction action {};
+    bool installed = false;
+};
+
+LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err)
+    : m_progress(progress), m_command(std::move(command)), m_err(err), m_saved(new Saved)
+{
+    cancelAsked.store(false);
+    struct sigaction action {};
+    action.sa_handler = &onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    m_saved->installed = sigaction(SIGINT, &action, &m_saved->action) == 0;
+
+    connect(&m_progress, &Application::IProgressReceiver::messageChanged, this, [this](const QString &message) {
+        poll();
+        show(message);
+    });
+    connect(&m_progress, &Application::IProgressReceiver::valueChanged, this, [this] { poll(); });
+    connect(&m_watch, &QTimer::timeout, this, [this] { poll(); });
+    m_watch.start(kWatchMs);
+}
+
+LongRun::~LongRun()
+{
+    m_watch.stop();
+    if (m_saved->installed)
+        sigaction(SIGINT, &m_saved->action, nullptr);
+    delete m_saved;
+    m_err.flush();
+}
+
+bool LongRun::cancelled() const
+{
+    return cancelAsked.load();
+}
+
+void LongRun::requestCancel()
+{
+    cancelAsked.store(true);
+}
+
+void LongRun::poll()
+{
+    // The command may reset its progress (and the cancel with it) between
+    // steps: the request is handed on again at every notification.
+    if (cancelAsked.load())
+        m_progress.cancel();
+}
+
+void LongRun::show(const QString &message)
+{
+    if (message.isEmpty())
+        return;
+    if (m_shown.isValid() && m_shown.elapsed() < kShowEveryMs)
+        return;
+    m_shown.start();
+    m_err << "progress:" << m_command << ' ' << message.toUtf8().constData() << std::endl;
+}
+
+} // namespace CLI
+
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/StreamFactory.h"
+#include "vsf/voice_base/vsf_vcedata.h"
+
+#include <fstream>
+
+namespace CLI {
+namespace Report {
+
+void failed(std::ostream &out, const char *command, const std::string &text)
+{
+    out << "failed:" << command << ' ' << text << std::endl;
+}
+
+void done(std::ostream &out, const char *command, const std::string &text)
+{
+    out << "done:" << command;
+    if (!text.empty())
+        out << ' ' << text;
+    out << std::endl;
+}
+
+void warning(std::ostream &out, const char *command, const std::string &text)
+{
+    out << "warning:" << command << ' ' << text << std::endl;
+}
+
+std::string importFailure(int code)
+{
+    switch (code) {
+    case 4:
+        return "no instrument can use this pack";
+    case 5:
+        return "the custom voices hold no user waveform";
+    case 6:
+        return "the data file the custom voice library names was not found";
+    case 7:
+        return "no more packs can be added";
+    case 8:
+        return "a pack of the same name already exists";
+    case 9:
+        return "a REX file has at most 500 slices";
+    default:
+        return "the file could not be imported";
+    }
+}
+
+std::string fileRefusal(const QString &path)
+{
+    namespace IO = Application::IO;
+    const IO::FileSystem::Path where = IO::FileSystem::toPath(path);
+    const std::string refusal = IO::StreamFactory::contentRefusal(where);
+    if (!refusal.empty())
+        return ": " + refusal;
+    Database::Tag tag;
+    IO::fromFile(tag, where);
+    if (!Application::ContentTraits::Unofficial::isVoice(tag.type))
+        return std::string();
+    std::ifstream in(where, std::ios_base::in | std::ios_base::binary);
+    const Application::VsfFacade::MessageCapture capture;
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    try {
+        voice = Application::VsfFacade::Uneditable::open(in);
+    } catch (const std::exception &) {
+        voice.reset();
+    }
+    // A value the library refused (a NaN volume) fails the file as a whole:
+    // taking it would store a voice that does not read back as written.
+    if (!capture.messages().empty())
+        return " " + capture.messages().front();
+    return voice ? std::string() : ": not a voice file";
+}
+
+} // namespace Report
+} // namespace CLI

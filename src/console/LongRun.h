@@ -1,0 +1,86 @@
+#pragma once
+// A long command (an import or an export) as the console runs it: its
+// progress messages go to standard error at most once a second, and Ctrl-C
+// asks it to stop through the command's own progress, which the command
+// looks at as it goes. While a LongRun lives, SIGINT only raises a flag; the
+// program's own handling comes back when it ends.
+
+#include "Application/Command/ICommandFacade.h"
+#include "console/Formatter.h"
+#include "foundation/Core/Progress.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <iostream>
+#include <ostream>
+#include <string>
+
+namespace CLI {
+
+class LongRun : public QObject {
+public:
+    LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err);
+    ~LongRun() override;
+
+    // Whether the user asked the command to stop.
+    bool cancelled() const;
+
+    // What Ctrl-C does while a LongRun lives (tests call it themselves).
+    static void requestCancel();
+
+private:
+    void poll();
+    void show(const QString &message);
+
+    Application::IProgressReceiver &m_progress;
+    std::string m_command;
+    std::ostream &m_err;
+    QElapsedTimer m_shown;
+    QTimer m_watch;
+    struct Saved;
+    Saved *m_saved;
+};
+
+// Runs a long command with its argument under a LongRun (progress to
+// standard error, Ctrl-C cancels); one that cannot run prints
+// "unavailable:" and answers false. `cancelled` tells whether Ctrl-C came.
+template <typename Tag, typename A>
+bool runLong(Application::ICommandFacade<Tag, A> &command, const A &argument, const char *name, std::ostream &out,
+             bool *cancelled = nullptr)
+{
+    if (!command.isEnable()) {
+        Formatter{out}("unavailable", command.objectName(), ":");
+        return false;
+    }
+    LongRun run(command.progress(), name, std::cerr);
+    command(argument);
+    if (cancelled)
+        *cancelled = run.cancelled();
+    return true;
+}
+
+} // namespace CLI
+
+namespace CLI {
+namespace Report {
+
+// The lines that end a command: "failed:<command> <text>",
+// "done:<command> <text>" (or "done:<command>" alone), and a warning line
+// "warning:<command> <text>" told before them.
+void failed(std::ostream &out, const char *command, const std::string &text);
+void done(std::ostream &out, const char *command, const std::string &text);
+void warning(std::ostream &out, const char *command, const std::string &text);
+
+// The reason of an import's result code (a pack import result above 2).
+std::string importFailure(int code);
+
+// Why a file given to an import is not read, empty when it may be: the
+// content checks every read passes, and for a voice file, the voice
+// library's own first complaint when it does not read as a voice
+// ("volume: Invalid value.").
+std::string fileRefusal(const QString &path);
+
+} // namespace Report
+} // namespace CLI
