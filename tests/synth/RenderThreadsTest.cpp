@@ -101,6 +101,26 @@ TEST(RenderThreads, SecondThreadRendersTheSameBits)
     }
 }
 
+TEST(RenderThreads, SecondThreadTakesPages)
+{
+    // The second thread claims pages as the host renders them (else the
+    // host renders them alone, and the tests above prove less).
+    synthtest::Harness h;
+    synthtest::Note n;
+    for (int c = 0; c < 128; c += 5) {
+        n.channel = c;
+        h.prepare(n);
+    }
+    vtg_KeyOn(h.core());
+    ksyn::SoftGLS2::TCore& core = h.object().core();
+    ASSERT_TRUE(core.SetRenderThreads(2));
+    for (int block = 0; block < 20000 && core.secondThreadPages() == 0; ++block)
+        h.render(256, 256);
+    EXPECT_GT(core.secondThreadPages(), 0u);
+    ASSERT_TRUE(core.SetRenderThreads(1));
+    EXPECT_EQ(core.secondThreadPages(), 0u); // no second thread any more
+}
+
 TEST(RenderThreads, RepeatedRunsOnTwoThreadsAgree)
 {
     // The hand-over's timing differs from run to run; the bits do not.

@@ -196,6 +196,9 @@ public:
         thread_.join();
     }
 
+    // The pages the thread has taken its half of.
+    uint64_t pages() const { return pages_.load(std::memory_order_relaxed); }
+
     // One page, from the host thread.
     void renderPage(int together)
     {
@@ -291,6 +294,7 @@ private:
             waitPolitely(progress_, base + 2); // block 2's steps
             core_.paramBlock(3);
             core_.renderBlock(3, together_);
+            pages_.store(pages_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             state_.store(kDone, std::memory_order_release);
         }
     }
@@ -305,6 +309,7 @@ private:
     alignas(64) uint64_t base_ = 0;
     int together_ = 8;
     uint32_t controlWord_ = 0;
+    std::atomic<uint64_t> pages_{0}; // written by the second thread alone
 };
 static_assert(sizeof(std::atomic<int>) == sizeof(int), "the futex word is the atomic's int");
 
@@ -381,6 +386,11 @@ bool TCore::SetRenderThreads(int threads)
 int TCore::renderThreads() const
 {
     return worker_ ? 2 : 1;
+}
+
+uint64_t TCore::secondThreadPages() const
+{
+    return worker_ ? worker_->pages() : 0;
 }
 
 void TCore::startPending()

@@ -76,6 +76,9 @@ public:
     // holds the page up. False when the thread cannot be started.
     bool SetRenderThreads(int threads);
     int renderThreads() const;
+    // How many pages the second thread has taken its half of (since it
+    // was started).
+    uint64_t secondThreadPages() const;
     void SetConfiguration(const SVtgCnfg* cnfg) { cnfg_ = cnfg; }
 
     // Reseeds the engine's random generator and draws every channel's LFO
