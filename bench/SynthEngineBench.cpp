@@ -8,6 +8,7 @@
 // second that primes the synth's memory.
 //
 // Render/N: channels 0 .. N-1 sound (every group full).
+// RenderTwoThreads/N: the same with the second render thread.
 // RenderHalfGroupsSilent/N: N sounding channels spread over 2N, so that in
 // every group two channels sound, one is idle and one waits in a key-on delay
 // longer than the run: the groups render, their silent lanes add nothing.
@@ -182,9 +183,11 @@ double benchSeconds()
     return v > 0.0 ? v : 20.0;
 }
 
-Result renderSeconds(int channels, bool halfSilent, double seconds, int direction = 0)
+Result renderSeconds(int channels, bool halfSilent, double seconds, int direction = 0, int threads = 1)
 {
     Setup s(channels, halfSilent, direction);
+    if (threads > 1 && !static_cast<ksyn::sutg::TSutg*>(s.synth.get())->core().SetRenderThreads(threads))
+        std::fprintf(stderr, "the second render thread did not start\n");
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long blocks = static_cast<long>(seconds * kRate / kBlock);
@@ -255,6 +258,19 @@ void Render(benchmark::State& state)
     report(state, r);
 }
 BENCHMARK(Render)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Render/N with the second render thread taking half of the groups (the
+// counters are the host thread's; the second thread's CPU time is not in
+// realtime_x_cpu).
+void RenderTwoThreads(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0, 0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), 0, 2);
+    report(state, r);
+}
+BENCHMARK(RenderTwoThreads)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void RenderHalfGroupsSilent(benchmark::State& state)
 {

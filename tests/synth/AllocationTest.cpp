@@ -291,6 +291,40 @@ TEST(Allocation, NothingAllocatesAfterCreation)
     EXPECT_EQ(g_allocations.load(), 0);
 }
 
+TEST(Allocation, SecondRenderThreadNeitherAllocatesNorLocks)
+{
+    // The thread is made outside the audio path; the hand-over of every
+    // page after that takes no allocation and no lock on either thread.
+    Harness h;
+    Note n;
+    n.lfoFrequency = 400;
+    n.pitchDepth = 20;
+    n.reverbSend = 30;
+    for (int c = 0; c < 128; c += 3) {
+        n.channel = c;
+        h.prepare(n);
+    }
+    ASSERT_TRUE(h.object().core().SetRenderThreads(2));
+    std::vector<float> l(256), r(256);
+    float* out[2] = {l.data(), r.data()};
+    const uint8_t noteOn[3] = {0x90, 0x40, 0x64};
+    g_allocations = 0;
+    g_mutexLocks = 0;
+    g_counting = true;
+    vtg_KeyOn(h.core());
+    for (int i = 0; i < 40; ++i) {
+        h.synth()->Process(nullptr, out, nullptr, 200 + i);
+        if (i == 10)
+            h.synth()->ProcessMessage(0, 0, noteOn, 3);
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_mutexLocks.load(), 0);
+    float peak = 0.0f;
+    for (float v : l)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 1e-3f) << "it renders";
+}
 
 // Hands the harness's wave and `image` to the synth as its sample and voice
 // data (the synth keeps both pointers); the synth's answer.

@@ -311,11 +311,10 @@ void TCh::ProcessParameter()
         amp_.ResetPeakLevel();
     }
     // The lane buffers count as cleared for this page: a sounding lane's
-    // left buffer is written whole by its interpolator below (and its right
-    // one too when stereo; a mono lane's right buffer is never read), and
-    // the group render reads no buffer of a lane that took the silent step.
-    // (The buffers are shared by the same lane of every group: they hold
-    // another channel's page.)
+    // left buffer is written whole by its interpolator in the wave step (and
+    // its right one too when stereo; a mono lane's right buffer is never
+    // read), and the group render reads no buffer of a lane that took the
+    // silent step.
     if (amp_.IsAegLevelOff() && waveOn_) {
         osc_.SetWaveOff();
         waveOn_ = false;
@@ -349,11 +348,22 @@ void TCh::ProcessParameter()
     lfoPhase_ = lfoCnt_.Process();
     *silence_ = 0.0f;
     lfoLevel_ = lfoEg_.Process();
-    const bool ended = osc_.ProcessParameter(lfoPhase_, lfoLevel_);
+    osc_.ProcessParameter(lfoPhase_, lfoLevel_);
     dcf_.ProcessParameter(lfoPhase_, lfoLevel_);
     amp_.ProcessParameter(lfoPhase_, lfoLevel_);
     mix_.ProcessParameter();
-    if (ended)
+    waveDue_ = true;
+}
+
+void TCh::ProcessWave()
+{
+    if (!waveDue_)
+        return;
+    waveDue_ = false;
+    // The interpolators read nothing the filter, amplifier and mixer steps
+    // write, and those read nothing of the wave: the same as the wave
+    // taken first. A one-shot end reaches the amplifier before its render.
+    if (osc_.ProcessWave())
         amp_.SetOneShotEnd();
 }
 

@@ -89,7 +89,14 @@ public:
     void SetKeyOn() override;
     void SetKeyOff() override;
     void SetDamp() override;
+    // The page's parameter steps (envelopes, LFOs, pitch, filter, amplifier
+    // and mixer levels), which keep the channels' order: the LFOs may draw
+    // from the engine's generator.
     void ProcessParameter() override;
+    // The page of the channel's wave (its interpolators, at the pitch the
+    // parameter step set), after its parameter step and before its group's
+    // render; a channel that took the silent step has none.
+    void ProcessWave();
     void ProcessPage(int index) override;
     // The group renders of two groups' first channels (a's group before
     // b's on the buses), their filter and EQ loops interleaved.
@@ -152,6 +159,7 @@ private:
     uint8_t* pending_ = nullptr;
     uint8_t* busy_ = nullptr;
     bool waveOn_ = false;
+    bool waveDue_ = false; // the parameter step asks for the page's wave
     int32_t delayCounter_ = 0, delayLength_ = 0;
     int32_t segPages_[6] = {};
     int32_t detectLength_ = 4096, detectCounter_ = 0, detectPeriod_ = 64;

@@ -2,11 +2,13 @@
 // The channel engine: 128 voice channels, their register images and the
 // key-on commit, rendered in pages of 64 samples into the bus stock.
 
+#include "synth-engine/Stock.h"
 #include "synth-engine/channel-engine/Channel.h"
 #include "synth-engine/channel-engine/vtg_types.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace ksyn {
 namespace unit2 {
@@ -43,7 +45,6 @@ public:
     static constexpr int kPage = unit2::kPage;
 
     TCore();
-    ~TCore() override = default;
     TCore(const TCore&) = delete;
     TCore& operator=(const TCore&) = delete;
 
@@ -62,6 +63,22 @@ public:
     // Binds the channels to the wave data (of a known size, or kUnknownSize)
     // and the bus stock; the configuration must be set before.
     bool Initialize(const uint8_t* wave, size_t waveSize, unit2::CStockIF* stock);
+
+    // Renders the second half of the groups (the second and fourth eight:
+    // channels 32 ... 63 and 96 ... 127) on a second thread (threads = 2)
+    // or on the calling one (1, the default). The two halves always mix
+    // into buses of their own, the second half's added to the first's at
+    // the end of each page: the output is the same bits either way. Called
+    // outside the audio path (it starts or joins the thread), from a thread
+    // with the audio thread's scheduling, which the second thread takes: a
+    // host thread waits on a second thread that has claimed a page, so on
+    // a busy machine without real-time scheduling a preempted second thread
+    // holds the page up. False when the thread cannot be started.
+    bool SetRenderThreads(int threads);
+    int renderThreads() const;
+    // How many pages the second thread has taken its half of (since it
+    // was started).
+    uint64_t secondThreadPages() const;
     void SetConfiguration(const SVtgCnfg* cnfg) { cnfg_ = cnfg; }
 
     // Reseeds the engine's random generator and draws every channel's LFO
@@ -72,13 +89,30 @@ public:
     bool deferred() const { return deferred_; }
     uint32_t sampleCounter() const { return counter_; }
 
+    ~TCore() override;
+
 private:
+    class SecondStock;
+    class Worker;
+    static constexpr int kGroups = kChannels / 4;
+    // The halves take the eights of groups in turn.
+    static constexpr int kHalfBlock = 8;
+    static constexpr int halfOf(int group) { return group / kHalfBlock % 2; }
     // Starts every pending channel when none of them is busy.
     void startPending();
+    // The parameter steps of a block's channels (in order), and the
+    // block's render steps, `together` groups a step.
+    void paramBlock(int block);
+    void renderBlock(int block, int together);
 
     unit2::VtgRandom random_;
     unit2::CVtgLfoWaveSlots lfoWaves_;
+    // The scratch of the first and of the second half of the groups.
     TCmn cmn_;
+    TCmn cmnSecond_;
+    unit2::CStockIF* stock_ = nullptr;
+    std::unique_ptr<SecondStock> secondStock_;
+    std::unique_ptr<Worker> worker_;
     TCh channels_[kChannels];
     VTG_TAG_CHNL images_[kChannels];
     uint8_t registered_[kChannels] = {};

@@ -743,7 +743,7 @@ bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TA
     vr_ = block;
     const int lane = index % 4;
     mono_ = &cmn->mono[index / 4][lane];
-    set_ = (index / 4) % TOscCmn::kSets;
+    set_ = index / 4;
     laneL_ = cmn->lane[set_][0][lane];
     laneR_ = cmn->lane[set_][1][lane];
     groupL_ = groupOutL;
@@ -833,7 +833,7 @@ void TOsc::ClearWaveBuffer()
     std::memset(laneR_, 0, unit2::kPage * sizeof(float));
 }
 
-bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
+void TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
 {
     float mod = peg_.GetCurrent() + pm_.GetCurrent();
     mod = mod < -9600.0f ? -9600.0f : (mod > 9600.0f ? 9600.0f : mod);
@@ -849,6 +849,10 @@ bool TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     itp_[0].SetPitch(step_);
     if (stereo_)
         itp_[1].SetPitch(step_);
+}
+
+bool TOsc::ProcessWave()
+{
     bool ended = itp_[0].ProcessPage();
     if (stereo_)
         ended = itp_[1].ProcessPage() || ended;

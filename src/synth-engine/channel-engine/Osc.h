@@ -17,12 +17,11 @@ namespace SoftGLS2 {
 
 constexpr size_t kUnknownSize = static_cast<size_t>(-1);
 
-// Scratch shared by every channel's oscillator: the lanes' outputs of one
-// page (a set for each of the eight groups rendered together:
-// [set][side][lane]) and one mono flag per channel.
+// Scratch of the channels' oscillators: the lanes' outputs of one page
+// ([group][side][lane]: every group its own, as the parameter steps of a
+// page may all run before its renders) and one mono flag per channel.
 struct TOscCmn {
-    static constexpr int kSets = 8;
-    float lane[kSets][2][4][unit2::kPage] = {};
+    float lane[unit2::kGroups][2][4][unit2::kPage] = {};
     float mono[unit2::kGroups][4] = {};
 };
 
@@ -129,8 +128,11 @@ public:
     void ClearWaveBuffer();
     void SetRandom(unit2::VtgRandom* random) { pm_.SetRandom(random); }
     void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { pm_.SetFreeWaves(waves); }
-    // One page of the channel's wave; returns true when a one-shot wave ended.
-    bool ProcessParameter(int32_t lfoPhase, float lfoEg);
+    // The page's pitch step (envelope, LFO, portamento).
+    void ProcessParameter(int32_t lfoPhase, float lfoEg);
+    // One page of the channel's wave at that pitch; returns true when a
+    // one-shot wave ended.
+    bool ProcessWave();
     // The group's four lanes into group buffers 0 and 1 (on lane 0), and
     // the same scaled by preGain into scaledL and scaledR; a lane whose
     // silence flag (of the four at `silence`) is set gives zeros.
@@ -159,7 +161,7 @@ private:
     float* groupL_ = nullptr;
     float* groupR_ = nullptr;
     TOscCmn* cmn_ = nullptr;
-    int set_ = 0; // the scratch set of the channel's group
+    int set_ = 0; // the channel's group
     unit2::CVtgPorta porta_;
     unit2::CVtgEgPeg peg_;
     unit2::CVtgLfoPm pm_;
