@@ -304,6 +304,13 @@ void PackManager::onEditVoiceTriggered()
     Screen::BeginProcess editor(*this, ProcessType::SwitchToVoiceEditor, ProcessType::VoiceEditorIdle);
     openVoiceEditor(static_cast<Instrument::ModelSpec::DrumKitElementCount>(result.drumKitElementCount));
     clearPasteStatus(ProcessType::VoiceEditorIdle);
+    // The editor's idle type stays while the editor is open; its close
+    // handler sets 53 again. Only an editor that did not open gives it back.
+    const Screen *opened = searchGroupScreen(QStringLiteral("voiceEditor"));
+    if (opened && (opened->isOpen() || opened->isTransiting())) {
+        editor.armed = false;
+        guard.armed = false;
+    }
 }
 
 Application::DataModelVoice::Command::Open::ResultType PackManager::loadVoice(int row, const QString &instrumentID)
