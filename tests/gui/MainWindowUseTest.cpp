@@ -18,6 +18,7 @@
 #include "support/AsMain.h"
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
+#include "support/Screenshot.h"
 
 #include "console/Wav.h"
 
@@ -162,12 +163,7 @@ protected:
         }
     }
 
-    void picture(const QString &name) const
-    {
-        const QString folder = QDir::current().filePath("screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png")));
-    }
+    void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
 
     QTemporaryDir home;
     QString profile;

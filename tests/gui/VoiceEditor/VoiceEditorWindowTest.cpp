@@ -11,6 +11,7 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/Screenshot.h"
 
 #include "console/Wav.h"
 #include "widgets/WaveBlockLocation.h"
@@ -89,12 +90,7 @@ protected:
     }
 
     // A picture of the whole window for the closing note.
-    void picture(const QString &name) const
-    {
-        const QString folder = QDir::current().filePath("screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png")));
-    }
+    void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
 
     QTemporaryDir home;
     QString profile;
