@@ -282,3 +282,127 @@ def folder(x, y):
 
 
 png("Contents/Contents_Folder.png", 16, 16, folder)
+
+
+# ---- The pack manager's menus, tool bars and install buttons ---------------
+
+# Marks drawn from a test on continuous coordinates: each pixel is sampled
+# 4 x 4 times and takes the mark's colour with the share of samples inside.
+def smooth(test, colour=(70, 70, 80)):
+    def pixel(x, y):
+        inside = sum(1 for i in range(4) for j in range(4) if test(x + (i + 0.5) / 4, y + (j + 0.5) / 4))
+        return colour + (inside * 255 // 16,) if inside else (0, 0, 0, 0)
+    return pixel
+
+
+def union(*tests):
+    return lambda x, y: any(t(x, y) for t in tests)
+
+
+def box(left, top, right, bottom, width=1.0):
+    # The outline of a rectangle, `width` thick, inside its edges.
+    def test(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        return x < left + width or x > right - width or y < top + width or y > bottom - width
+    return test
+
+
+def filled(left, top, right, bottom):
+    return lambda x, y: left <= x <= right and top <= y <= bottom
+
+
+def segment(x0, y0, x1, y1, width=1.2):
+    def test(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / float(dx * dx + dy * dy)))
+        return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= width / 2
+    return test
+
+
+def ring(cx, cy, r, width=1.2):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= width / 2
+
+
+def dot(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def plus(cx, cy, half, width=1.6):
+    return union(segment(cx - half, cy, cx + half, cy, width), segment(cx, cy - half, cx, cy + half, width))
+
+
+def arrow_down(cx, top, bottom, width=1.4):
+    return union(segment(cx, top, cx, bottom, width), segment(cx - 3, bottom - 3, cx, bottom, width),
+                 segment(cx + 3, bottom - 3, cx, bottom, width))
+
+
+def arrow_up(cx, top, bottom, width=1.4):
+    return union(segment(cx, top, cx, bottom, width), segment(cx - 3, top + 3, cx, top, width),
+                 segment(cx + 3, top + 3, cx, top, width))
+
+
+PACK = box(1.5, 5.5, 14.5, 14.5, 1.2)          # a pack: a box with a lid line
+LID = segment(1.5, 8.5, 14.5, 8.5, 1.0)
+PAGE = union(segment(3, 1.5, 10, 1.5), segment(3, 1.5, 3, 14.5), segment(3, 14.5, 13, 14.5),
+             segment(13, 4.5, 13, 14.5), segment(10, 1.5, 13, 4.5))
+NORMAL_BLUE = (70, 130, 220)
+DRUM_ORANGE = (220, 120, 40)
+
+MENU_ICONS = {
+    # Pack menus.
+    "CreatePack": (union(box(1.5, 5.5, 11.5, 14.5, 1.2), segment(1.5, 8.5, 11.5, 8.5, 1.0), plus(12.5, 3.5, 3)),),
+    "ImportPack": (union(PACK, LID, arrow_down(8, 0.5, 7.5)),),
+    "ExportPack": (union(box(1.5, 7.5, 14.5, 14.5, 1.2), arrow_up(8, 0.5, 10)),),
+    "BankSelect": (union(segment(1, 3, 15, 3, 1.6), segment(1, 8, 15, 8, 1.6), segment(1, 13, 15, 13, 1.6),
+                         dot(12, 8, 2.2)),),
+    "ChangePackImage": (union(box(1, 2, 15, 14, 1.2), segment(3, 12, 7, 7), segment(7, 7, 10, 10),
+                              segment(10, 10, 12, 8), segment(12, 8, 14, 12), dot(11, 5.5, 1.4)),),
+    "Rename": (union(segment(3, 13, 12.5, 3.5, 2.2), segment(1.5, 14.5, 3.2, 12.8, 1.2),
+                     segment(8, 14.5, 15, 14.5, 1.0)),),
+    "Delete": None,  # drawn above
+    # Install-target menus.
+    "ImportInstrumentInfo": (union(box(0.5, 6.5, 15.5, 14.5, 1.0), segment(4.5, 6.5, 4.5, 14.5, 1.0),
+                                   segment(8, 6.5, 8, 14.5, 1.0), segment(11.5, 6.5, 11.5, 14.5, 1.0),
+                                   arrow_down(8, 0, 5.5, 1.2)),),
+    "SearchInstruments": (union(ring(6.5, 6.5, 4.5, 1.6), segment(9.8, 9.8, 14.5, 14.5, 2.4)),),
+    # Contents menus.
+    "CreateNormalVoice": (union(dot(4.5, 12.5, 2.6), segment(6.8, 12.5, 6.8, 2, 1.4), segment(6.8, 2, 10.5, 4.5, 1.4)),
+                          NORMAL_BLUE),
+    "CreateDrumVoice": (union(lambda x, y: abs(math.hypot((x - 8) / 6.3, (y - 5) / 2.6) - 1) <= 0.14,
+                              segment(1.7, 5, 1.7, 11, 1.4), segment(14.3, 5, 14.3, 11, 1.4),
+                              lambda x, y: y >= 11 and abs(math.hypot((x - 8) / 6.3, (y - 11) / 2.6) - 1) <= 0.14),
+                        DRUM_ORANGE),
+    "ImportContents": (union(PAGE, arrow_down(8, 5, 12.5, 1.2)),),
+    "EditVoice": (union(segment(3.5, 1, 3.5, 15, 1.0), segment(8, 1, 8, 15, 1.0), segment(12.5, 1, 12.5, 15, 1.0),
+                        filled(1.5, 9, 5.5, 12), filled(6, 3, 10, 6), filled(10.5, 7, 14.5, 10)),),
+    "EditProgramChange": (union(segment(5.5, 1, 4, 15, 1.4), segment(11.5, 1, 10, 15, 1.4),
+                                segment(1, 5.5, 15, 5.5, 1.4), segment(1, 10.5, 15, 10.5, 1.4)),),
+    "ExportSelectedAsPack": (union(box(1.5, 7.5, 14.5, 14.5, 1.2), segment(3.5, 10.5, 5, 12.5, 1.2),
+                                   segment(5, 12.5, 8, 9, 1.2), arrow_up(11.5, 0.5, 10.5, 1.2)),),
+}
+for name, drawing in MENU_ICONS.items():
+    if drawing:
+        png("MenuIcon/%s.png" % name, 16, 16, smooth(*drawing))
+
+
+# The install buttons' icons, 18 x 18: a memory stick and a wireless sign.
+png("PushButton/Button_Icon_USBMemory.png", 18, 18,
+    smooth(union(box(4.5, 6.5, 17, 13.5, 1.2), filled(5, 7, 16.5, 13), box(0.5, 7.5, 4.5, 12.5, 1.0),
+                 filled(1.5, 8.8, 2.8, 9.6), filled(1.5, 10.4, 2.8, 11.2)), (80, 80, 90)))
+png("PushButton/Button_Icon_WirelessLAN.png", 18, 18,
+    smooth(union(dot(9, 14.5, 1.8),
+                 lambda x, y: y < 13 and abs(math.hypot(x - 9, y - 14.5) - 5) <= 0.9 and abs(x - 9) < (14.5 - y) * 1.1,
+                 lambda x, y: y < 13 and abs(math.hypot(x - 9, y - 14.5) - 9) <= 0.9 and abs(x - 9) < (14.5 - y) * 1.1),
+           (80, 80, 90)))
+
+# The drop-down arrow of the combo boxes, 12 x 8: a plain triangle.
+png("BaseStyle/ComboBox_DropDown_Normal.png", 12, 8,
+    smooth(lambda x, y: 1.5 <= y <= 6.5 and abs(x - 6) <= (6.5 - y) * 0.9 + 0.2, (90, 90, 95)))
+
+# The tool bars' add and edit marks, 12 x 12, dark and (disabled) light: a
+# plus sign and three dots in a row.
+for state, colour in (("", (60, 60, 70)), ("_Disabled", (185, 185, 185))):
+    png("PushButton/Add%s.png" % state, 12, 12, smooth(plus(6, 6, 5, 2.2), colour))
+    png("PushButton/Edit%s.png" % state, 12, 12,
+        smooth(union(dot(2.2, 6, 1.6), dot(6, 6, 1.6), dot(9.8, 6, 1.6)), colour))

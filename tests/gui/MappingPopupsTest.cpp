@@ -1,12 +1,14 @@
 // The program-change and bank-select popups: rows numbered by program number
 // or LSB, lists shown in and read back from the rows, entries without a row
-// left out, and drags delivered through the popups' drag seam.
+// left out, drags delivered through the popups' drag seam, and numbers that
+// fit their rows whatever the font.
 
 #include "Form/Screen/BankSelectLSBMapping.h"
 #include "Form/Screen/MappingListItem.h"
 #include "Form/Screen/ProgramChangeMapping.h"
 
 #include "Form/Library/Agent.h"
+#include "Form/Library/StyleSheetFileLoader.h"
 #include "Form/ScreenParts/FlowList.h"
 #include "support/GuiSupport.h"
 #include "support/PopupDrag.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +25,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -295,3 +300,69 @@ TEST_F(BankPopup, RowsOfAnEarlierOpeningAreEnabledAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Every row's number is shown whole in its own font, and the name lies after
+// it within the row.
+void expectNumbersFit(QWidget &popup, int rows, const std::function<MappingListItem *(int)> &row,
+                      int leastPointSize)
+{
+    for (int i = 0; i < rows; ++i) {
+        MappingListItem &item = *row(i);
+        auto *number = item.findChild<QLabel *>("number");
+        auto *name = item.findChild<QLabel *>("text");
+        ASSERT_TRUE(number && name);
+        SCOPED_TRACE(number->text().toStdString());
+        ASSERT_GE(number->font().pointSize(), leastPointSize) << "the font of the case is the label's";
+        const QFontMetrics metrics(number->font());
+        EXPECT_GE(number->contentsRect().width(), metrics.horizontalAdvance(number->text()))
+            << "the number fits its label";
+        EXPECT_GE(number->x(), 0);
+        EXPECT_GE(name->x(), number->x() + number->width()) << "the name starts after the number";
+        EXPECT_LE(name->x() + name->width(), MappingListItem::_width_) << "and ends with the row";
+        EXPECT_GT(name->width(), 60) << "room is left for the name";
+        if (!name->text().isEmpty())
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << "the name is elided";
+    }
+    (void)popup;
+}
+
+} // namespace
+
+TEST(MappingPopups, RowNumbersFitForTheStyleFontAndAWiderOne)
+{
+    // The style's font (Helvetica 12 points, whatever the machine falls back
+    // to), then a wider one given to the numbers alone.
+    const QString base = loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"));
+    const struct {
+        const char *what;
+        QString sheet;
+        int leastPointSize;
+    } cases[] = {
+        {"the style's font", base, 12},
+        {"a wider font", base + QStringLiteral("QLabel#number { font-family: \"DejaVu Sans\"; font-size: 17pt; "
+                                               "font-weight: bold; }"),
+         17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qApp->setStyleSheet(c.sheet);
+        {
+            PC program;
+            program.setProgramChangeList(
+                PC::Normal, voices({{0, 0, "A voice with a name far longer than its row holds"}, {127, 1, "Last"}}));
+            program.initialize();
+            showPopup(program);
+            expectNumbersFit(program, 128, [&](int i) { return program.row(i); }, c.leastPointSize);
+        }
+        {
+            BS bank;
+            bank.setBankSelectLSBList({{0, 0, "Bank zero"}, {1, 127, "Bank with a very long name indeed"}});
+            bank.initialize();
+            showPopup(bank);
+            expectNumbersFit(bank, 128, [&](int i) { return bank.row(i); }, c.leastPointSize);
+        }
+    }
+    qApp->setStyleSheet(QString());
+}

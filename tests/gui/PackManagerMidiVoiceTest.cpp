@@ -212,7 +212,7 @@ TEST_F(PackManagerMidiVoice, EditVoiceOpensTheEditorAndTheUserWaveElementFollows
         EXPECT_EQ(opened.count(), 1) << "the voice editor opens";
         EXPECT_EQ(Agent::getContentsType(), c.type);
         EXPECT_FALSE(s.isForceSoftSynth());
-        EXPECT_EQ(int(s.getProcessType()), 53);
+        EXPECT_EQ(int(s.getProcessType()), 23) << "the editor's idle type while the editor is open";
         EXPECT_EQ(midi->calls, QStringList({"MIDI search off"})) << "no MIDI search for a voice of its own";
 
         // A user-wave element needs a preset-based voice: the model refuses
@@ -224,6 +224,8 @@ TEST_F(PackManagerMidiVoice, EditVoiceOpensTheEditorAndTheUserWaveElementFollows
         auto &close = voice().command<Voice::Command::Close>();
         ASSERT_TRUE(close.isEnable());
         close();
+        // The editor's close handler would set 53; the test leaves it shut.
+        Screen::progressDisplay().endingProcess();
         screen.reset();
         stack.reset();
         midi.reset();

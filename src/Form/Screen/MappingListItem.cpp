@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -64,6 +65,8 @@ MappingListItem::MappingListItem(QListWidgetItem &item, int index, const QString
     m_item->setSizeHint(size());
     setDefaultStyleSheet();
     number->setText(numberText);
+    number->installEventFilter(this);
+    fitLabels();
     m_clickTimer.setInterval(Agent::doubleClickInterval());
     m_clickTimer.setSingleShot(true);
     connect(&m_clickTimer, &QTimer::timeout, this, &MappingListItem::timeout);
@@ -73,15 +76,47 @@ MappingListItem::~MappingListItem() = default;
 
 QString MappingListItem::text() const { return Ui_MappingListItem::text->text(); }
 
+bool MappingListItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // The number's font comes from the style sheets when the label is
+    // polished, and may change with them: the labels follow it.
+    if (watched == number && event && event->type() == QEvent::FontChange)
+        fitLabels();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MappingListItem::fitLabels()
+{
+    // The number takes the width its three digits need in its own font (the
+    // widest digit three times, so every number of the list lines up); the
+    // name follows a small gap after it and ends with the row.
+    const QFontMetrics digits(number->font());
+    int widest = 0;
+    for (QChar digit = QLatin1Char('0'); digit <= QLatin1Char('9'); digit = QChar(digit.unicode() + 1))
+        widest = std::max(widest, digits.horizontalAdvance(digit));
+    const int numberWidth = std::max(3 * widest, digits.horizontalAdvance(number->text())) + 2;
+    number->setGeometry(0, 0, numberWidth, _height_);
+    const int left = numberWidth + _gap_;
+    Ui_MappingListItem::text->setGeometry(left, 0, std::max(0, _width_ - left), _height_);
+    if (!m_fullText.isEmpty())
+        showText();
+}
+
 QString MappingListItem::numberText() const { return number->text(); }
 
 void MappingListItem::setText(const QString &value)
+{
+    m_fullText = value;
+    showText();
+}
+
+void MappingListItem::showText()
 {
     QLabel &label = *Ui_MappingListItem::text;
     label.setFont(QFont(ScreenParts::_fontFamily_(), ScreenParts::_fontPoint_));
     const QFontMetrics metrics(label.font());
     const int width = label.width() - metrics.maxWidth() - metrics.averageCharWidth();
-    label.setText(metrics.elidedText(value, Qt::ElideRight, width, Qt::TextSingleLine));
+    label.setText(metrics.elidedText(m_fullText, Qt::ElideRight, width, Qt::TextSingleLine));
 }
 
 bool MappingListItem::isSelected() const { return m_item->isSelected(); }
@@ -99,6 +134,7 @@ void MappingListItem::clear()
 {
     m_item->setSelected(false);
     Ui_MappingListItem::text->setText(QString());
+    m_fullText.clear();
     setDefaultStyleSheet();
     clearFlags();
     m_pressEvent.reset();

@@ -1,8 +1,9 @@
 #pragma once
 // One row of the two mapping popups: a fixed 170 x 20 strip with a
-// three-digit number and an elided name. The row keeps the content row (or
-// pack row) it shows and the entry's position in the list that filled the
-// rows, and turns raw mouse input into presses, double clicks and drag starts.
+// three-digit number as wide as its own font needs and the name elided in
+// the rest of the row. The row keeps the content row (or pack row) it shows
+// and the entry's position in the list that filled the rows, and turns raw
+// mouse input into presses, double clicks and drag starts.
 
 #include <QString>
 #include <QTimer>
@@ -31,6 +32,8 @@ class MappingListItem : public QWidget, protected Ui_MappingListItem {
 public:
     static constexpr int _width_ = 170;
     static constexpr int _height_ = 20;
+    // Space between the number and the name.
+    static constexpr int _gap_ = 4;
 
     QListWidgetItem *getItem() const { return m_item; }
     int index() const { return m_index; }
@@ -79,8 +82,15 @@ protected:
     virtual void emitMouseDoubleClick(QMouseEvent *event) = 0;
 
     void clearFlags();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Sizes the number to its font and lets the name fill the rest of the row.
+    void fitLabels();
+    // Shows the full name elided to the name label's width.
+    void showText();
+
+    QString m_fullText;
     QListWidgetItem *m_item;
     int m_index;
     std::unique_ptr<QMouseEvent> m_pressEvent;

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QNetworkConfigurationManager>
 
@@ -38,6 +39,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +114,13 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
     ui.setupUi(this);
     ScreenParts::setPushButtonSize(ui.saveInstallDataButton->fontMetrics(), *ui.saveInstallDataButton);
     ScreenParts::setPushButtonSize(ui.sendInstallDataButton->fontMetrics(), *ui.sendInstallDataButton);
+    // The buttons take the height their font asks for, and the areas that
+    // hold them never shrink below what the buttons ask: a lower limit of
+    // their own would cut the buttons off.
+    for (QPushButton *button : {ui.saveInstallDataButton, ui.sendInstallDataButton})
+        button->setMaximumHeight(std::max(button->maximumHeight(), button->minimumHeight()));
+    for (QWidget *area : {ui.installButtonArea, ui.packToolBar_InstallPage_Layout_RightSide})
+        area->setMinimumSize(area->minimumSize().expandedTo(area->layout()->minimumSize()));
     setAnimationType(Fade);
     m_contentsSelector.setFlowList(ui.contentsList);
 

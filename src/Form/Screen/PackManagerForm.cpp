@@ -125,7 +125,8 @@ void setupInstallPage(Ui_PackManager &ui)
 
     ui.horizontalWidget = named<QWidget>(ui.packToolBar_InstallPage_SizeArea, "horizontalWidget");
     ui.horizontalWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui.horizontalWidget->setMaximumHeight(14);
+    // The gauge's bars are 12 high inside a 1-pixel edge: the strip keeps 14.
+    ui.horizontalWidget->setFixedHeight(14);
     ui.unusableAreaSizeLabel = gaugeLabel(
         ui.horizontalWidget, "unusableAreaSizeLabel",
         "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgba(128, 128, 255, 255), "
@@ -335,13 +336,15 @@ void Ui_PackManager::setupUi(QWidget *PackManager)
     auto *packAreaLayout = tightLayout<QVBoxLayout>(packArea, "packArea_VLayout");
     packAreaLayout->setSpacing(1);
     packAreaLayout->setContentsMargins(20, 0, 10, 0);
+    // The tool bar takes the height its pages need (the install page's size
+    // area and buttons ask for 42 pixels or more, as the fonts give), at
+    // least the 40 of the contents tool bar; the area adds its line.
     packToolBarArea = named<QFrame>(packArea, "packToolBarArea");
-    packToolBarArea->setMinimumHeight(45);
-    packToolBarArea->setMaximumHeight(41);
+    packToolBarArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *packToolBarAreaLayout = tightLayout<QVBoxLayout>(packToolBarArea, "packToolBarArea_VLayout");
     packToolBar = named<QWidget>(packToolBarArea, "packToolBar");
-    packToolBar->setMinimumHeight(42);
-    packToolBar->setMaximumHeight(40);
+    packToolBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    packToolBar->setMinimumHeight(40);
     auto *packToolBarLayout = tightLayout<QHBoxLayout>(packToolBar, "packToolBar_HLayout");
     packToolBar_Stack = named<QStackedWidget>(packToolBar, "packToolBar_Stack");
     packToolBar_MyPackPage = named<Page>(nullptr, "packToolBar_MyPackPage");

@@ -304,6 +304,13 @@ void PackManager::onEditVoiceTriggered()
     Screen::BeginProcess editor(*this, ProcessType::SwitchToVoiceEditor, ProcessType::VoiceEditorIdle);
     openVoiceEditor(static_cast<Instrument::ModelSpec::DrumKitElementCount>(result.drumKitElementCount));
     clearPasteStatus(ProcessType::VoiceEditorIdle);
+    // The editor's idle type stays while the editor is open (its opening
+    // runs on from the event loop); the editor's close handler sets 53 again.
+    // Without an editor screen to open, the type is given back.
+    if (searchGroupScreen(QStringLiteral("voiceEditor"))) {
+        editor.armed = false;
+        guard.armed = false;
+    }
 }
 
 Application::DataModelVoice::Command::Open::ResultType PackManager::loadVoice(int row, const QString &instrumentID)

@@ -54,6 +54,17 @@ void connectToOwner(const QObject *sender, const char *signal, QObject *owner, c
         QObject::connect(sender, signal, owner, slot);
 }
 
+// The extent of the widgets a frame places by geometry: from the frame's
+// corner to the farthest right and bottom edge of its children, hidden ones
+// included (the check button shows on install pages only).
+QSize extentOfChildren(const QWidget &frame)
+{
+    QRect all;
+    for (const QWidget *child : frame.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        all = all.united(child->geometry());
+    return all.isValid() ? QSize(all.right() + 1, all.bottom() + 1) : QSize();
+}
+
 const Application::DataModelRoot *libraryRoot()
 {
     return Application::Facade::exists() ? Application::Facade::instance().data.model.root.get() : nullptr;
@@ -126,6 +137,10 @@ void Ui_PackListItem::setupUi(QWidget *PackListItem)
     image->raise();
     checkButtonStack->raise();
     text->raise();
+    // The frame's children are placed by geometry, so the frame asks for
+    // their extent: the tile's layout, and through it the row, then know
+    // the tile's real size.
+    background->setMinimumSize(extentOfChildren(*background));
 
     retranslateUi(PackListItem);
     checkButtonStack->setCurrentIndex(2);
@@ -143,7 +158,9 @@ PackListItem::PackListItem(QListWidgetItem &item, QListWidget &contentsList, Pro
     ui.setupUi(this);
     setCheckButtonStackStatus(Agent::NotSelected);
     setCheckButtonStackVisible(false);
-    m_item.setSizeHint(sizeHint());
+    // The row takes the tile's size: what its content asks for, within the
+    // tile's own minimum and maximum.
+    m_item.setSizeHint(sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize()));
     connect(&m_contentsList, &QListWidget::itemSelectionChanged, this, &PackListItem::onContentsSelectionChanged);
 }
 

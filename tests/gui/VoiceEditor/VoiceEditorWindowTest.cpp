@@ -11,6 +11,7 @@
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
+#include "gui/support/Screenshot.h"
 
 #include "console/Wav.h"
 #include "widgets/WaveBlockLocation.h"
@@ -82,24 +83,22 @@ protected:
         MessageAnswers answers({QMessageBox::Ok});
         s.contentsListSelector().setCurrentIndex(item);
         s.onEditVoiceTriggered();
+        typeOnReturn = int(s.getProcessType());
         notes.insert(notes.end(), answers.texts.begin(), answers.texts.end());
         GuiTest::spinUntil([this] { return !editor().isTransiting(); });
         GuiTest::spin(50);
     }
 
     // A picture of the whole window for the closing note.
-    void picture(const QString &name) const
-    {
-        const QString folder = QDir::current().filePath("screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png")));
-    }
+    void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
 
     QTemporaryDir home;
     QString profile;
     std::unique_ptr<Application::Facade> facade;
     std::unique_ptr<MainWindow> window;
     std::vector<QString> notes;
+    // The process type right after Edit Voice returned.
+    int typeOnReturn = -1;
 };
 
 TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
@@ -111,6 +110,9 @@ TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
     openWindow();
     edit("Demo", "Lead");
     ASSERT_TRUE(editor().isOpen());
+    EXPECT_EQ(typeOnReturn, 23) << "the editor's idle type as Edit Voice returns";
+    EXPECT_EQ(int(editor().getProcessType()), 23) << "and while the editor is open, before any click";
+    EXPECT_TRUE(editor().isProcessRunning());
     EXPECT_EQ(form().packName->text(), "Demo");
     EXPECT_EQ(form().voiceName->text(), "Lead");
     EXPECT_TRUE(form().element1Button->button()->isChecked());
@@ -135,6 +137,7 @@ TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
     }
     GuiTest::spinUntil([this] { return !editor().isOpen() && !editor().isTransiting(); });
     EXPECT_FALSE(editor().isOpen());
+    EXPECT_EQ(int(packManager().getProcessType()), 53) << "nothing runs once the editor is left";
 
     edit("Demo", "Lead");
     form().normalVoice_Common->button()->click();
