@@ -86,6 +86,14 @@ bool Block::Process(float** inputs, float** outputs, int n)
     }
     fades_[0].ProcessMulRep(outputs[0], outputs[0], n);
     fades_[1].ProcessMulRep(outputs[1], outputs[1], n);
+    // The block's output saturates at full scale, as the processor's output
+    // word does: whatever the modules' gains add up to, nothing leaves
+    // [-1, 1 - 2^-15].
+    for (int c = 0; c < 2; ++c) {
+        float* const o = outputs[c];
+        for (int i = 0; i < n; ++i)
+            o[i] = sef_clamp(o[i]);
+    }
     return true;
 }
 
