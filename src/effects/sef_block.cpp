@@ -91,7 +91,10 @@ bool Block::Process(float** inputs, float** outputs, int n)
     // [-1, 1 - 2^-15].
     for (int c = 0; c < 2; ++c) {
         float* const o = outputs[c];
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(o + i, sef_clamp4(klib_v4_load(o + i)));
+        for (; i < n; ++i)
             o[i] = sef_clamp(o[i]);
     }
     return true;

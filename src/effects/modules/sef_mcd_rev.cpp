@@ -82,9 +82,10 @@ NetAdrs netAdrs(const uint32_t* a)
 }
 
 // One sample of the pre-delay with feedback and the two diffusers: x in,
-// the comb lanes' input out. Both forms of the network run it.
-inline float diffuse(const float* r, float* m, uint32_t mask, uint32_t w, const NetAdrs& a, float x, float& jPrev,
-                     float& kPrev)
+// the comb lanes' input out. Both forms of the network run it (always
+// inlined: called, it costs the fast form a sixth of its time).
+__attribute__((always_inline)) inline float diffuse(const float* r, float* m, uint32_t mask, uint32_t w,
+                                                    const NetAdrs& a, float x, float& jPrev, float& kPrev)
 {
     const float J = m[(a.preR + w) & mask];
     m[(a.preW + w) & mask] = r[90] * J + x;
@@ -102,7 +103,8 @@ inline float diffuse(const float* r, float* m, uint32_t mask, uint32_t w, const 
 
 // One sample of the early-reflection and comb-output taps and the output
 // all-passes, after the comb lanes are written. Both forms run it.
-inline void outputTaps(const float* r, float* m, uint32_t mask, uint32_t w, const NetAdrs& a, float& wetL, float& wetR)
+__attribute__((always_inline)) inline void outputTaps(const float* r, float* m, uint32_t mask, uint32_t w,
+                                                      const NetAdrs& a, float& wetL, float& wetR)
 {
     float aL = r[44] * m[(a.erL + w) & mask];
     float aR = r[60] * m[(a.erR + w) & mask];
