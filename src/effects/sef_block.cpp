@@ -84,8 +84,10 @@ bool Block::Process(float** inputs, float** outputs, int n)
         }
         left -= L;
     }
-    fades_[0].ProcessMulRep(outputs[0], outputs[0], n);
-    fades_[1].ProcessMulRep(outputs[1], outputs[1], n);
+    // A fade at rest at full level multiplies by exactly 1: it is skipped.
+    for (KlibItpLvl& f : fades_)
+        if (!(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f))
+            f.ProcessMulRep(outputs[&f - fades_], outputs[&f - fades_], n);
     // The block's output saturates at full scale, as the processor's output
     // word does: whatever the modules' gains add up to, nothing leaves
     // [-1, 1 - 2^-15].
