@@ -84,8 +84,21 @@ bool Block::Process(float** inputs, float** outputs, int n)
         }
         left -= L;
     }
-    fades_[0].ProcessMulRep(outputs[0], outputs[0], n);
-    fades_[1].ProcessMulRep(outputs[1], outputs[1], n);
+    // A fade at rest at full level multiplies by exactly 1: it is skipped.
+    for (KlibItpLvl& f : fades_)
+        if (!(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f))
+            f.ProcessMulRep(outputs[&f - fades_], outputs[&f - fades_], n);
+    // The block's output saturates at full scale, as the processor's output
+    // word does: whatever the modules' gains add up to, nothing leaves
+    // [-1, 1 - 2^-15].
+    for (int c = 0; c < 2; ++c) {
+        float* const o = outputs[c];
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(o + i, sef_clamp4(klib_v4_load(o + i)));
+        for (; i < n; ++i)
+            o[i] = sef_clamp(o[i]);
+    }
     return true;
 }
 

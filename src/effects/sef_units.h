@@ -25,6 +25,25 @@ constexpr float s_fS2 = 4.0f;
 constexpr float s_fS4 = 16.0f;
 constexpr float s_fS8 = 256.0f;
 constexpr float s_fS12 = 4096.0f;
+// The scale of the staged clipper's output gain register (DWN). The drive
+// helper sets it to tVol[level] x 8192 x 4096 / (drive reference x h), h the
+// small-signal gain of the drive stages (held from drive 10 up); read at x1,
+// a clipper driven to full scale (its mix of stages is at most 1) came out
+// at most 0.0075 at full output level, 35-50 dB under its input, for any
+// drive. No scale of the processor's registers (x16: 15-18 dB under, x256:
+// 3-9 dB over) puts the types at a sane level; these do, measured over every
+// row of the variation table (fully wet, a -6 dBFS sine and noise): the
+// distortion chains x68, the wahs x144 (their band-pass takes more of a
+// noise input away), the rotary speakers with drive x24 (their rotor taps
+// add up after the clipper).
+constexpr float s_fDwn = 68.0f;
+constexpr float s_fDwnWah = 144.0f;
+constexpr int s_iDwnRotary = 24;
+// The amp waveshaper's output gain (OUTG) has the same fault: its output is
+// at most 1 and the programs' level word put it 30-40 dB under the input;
+// read at x32 (x2 and x1 before) the amp-simulator and vintage distortion
+// types sit with the others.
+constexpr float s_fOutg = 32.0f;
 constexpr float s_fX16F = 32768.0f;
 constexpr float s_fX12F = 2048.0f;
 constexpr float s_timeItpMute = 0.04301f;

@@ -13,11 +13,16 @@ namespace uef {
 
 class PresetEffectTypeManager {
 public:
+    // Where a row's values come from: the instrument's own row, or a
+    // stand-in (the given row of another type of the same base type, or
+    // values placed in the middle of each parameter's range).
+    enum Origin : uint8_t { kGiven = 0, kStandInSameBase = 1, kStandInMidRange = 2 };
     struct PRESET {
         uint32_t key; // MSB * 256 + LSB
         uint32_t baseTypeId;
         uint16_t user[32];
         uint16_t hidden[32];
+        Origin origin = kGiven;
     };
     struct CONTROL {
         uint32_t key;

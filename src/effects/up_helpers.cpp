@@ -372,6 +372,8 @@ void up_SetIIR(uint32_t fs, int32_t order, int32_t ns, int32_t ds, int32_t type,
             ++q[err[0] <= err[1] ? 0 : 1];
         else if (sum > 0.5)
             --q[err[0] > err[1] ? 0 : 1];
+        if (q[3] >= static_cast<int64_t>(Sd))
+            q[3] = static_cast<int64_t>(Sd) - 1; // keep the pole inside the unit circle (see below)
         const int16_t v[5] = {sat16(q[0]), sat16(q[1]), sat16(q[3]), 0, 0};
         std::memcpy(out, v, sizeof v);
         return;
@@ -395,6 +397,16 @@ void up_SetIIR(uint32_t fs, int32_t order, int32_t ns, int32_t ds, int32_t type,
         ++q[err[3] <= err[4] ? 3 : 4];
     else if (dsum > 0.5)
         --q[err[3] > err[4] ? 3 : 4];
+    // A denominator rounded onto the unit circle holds whatever offset the
+    // section's state has for ever: the 50 Hz high-pass of the two-rotor
+    // speaker (shift 2) rounds to a1 = 16301, a2 = -8109, whose sum is
+    // exactly 8192, a pole at z = 1, and after a note its output stayed at
+    // the last value. One step off a1 keeps both real poles inside.
+    const int64_t S = static_cast<int64_t>(Sd);
+    if (q[3] + q[4] >= S)
+        q[3] = S - 1 - q[4];
+    else if (q[4] - q[3] >= S)
+        q[3] = q[4] - S + 1;
     if (order == 2) {
         const int16_t v[5] = {sat16(q[0]), sat16(q[1]), sat16(q[2]), sat16(q[3]), sat16(q[4])};
         std::memcpy(out, v, sizeof v);

@@ -555,8 +555,9 @@ TEST(EffectCore, NewVariationFadesThruInAndReverbChorusAreSilent)
         EXPECT_GT(out[i], out[i - 1]) << i;
         EXPECT_LT(out[i], 1.0f) << i;
     }
+    // Full scale in, full scale out: the block's output saturates at 1 - 2^-15.
     for (size_t i = 1920; i < out.size(); ++i)
-        ASSERT_EQ(out[i], 1.0f) << i;
+        ASSERT_EQ(out[i], 32767.0f / 32768.0f) << i;
 
     for (CCore* c : {rev.get(), cho.get()}) {
         for (int call = 0; call < 40; ++call) {

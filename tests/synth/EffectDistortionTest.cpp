@@ -3,7 +3,6 @@
 // the block cores.
 
 #include "EffectPages.h"
-#include "EffectRowRender.h"
 #include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_asim.h"
 #include "effects/modules/sef_mcd_cdd.h"
@@ -291,13 +290,17 @@ TEST(CddModule, SameSamplesForAnyPageSplit)
     }
 }
 
+// The clipper's output gain register nearest to unity (DWN is read at x68).
+const int kDwnUnitReg = static_cast<int>(32768.0f / sef::s_fDwn);
+const float kDwnUnit = static_cast<float>(kDwnUnitReg) * sef::s_fDwn / 32768.0f;
+
 // Unit gains along the effect path: the clamped mono mix reaches the left output.
 TEST(CddModule, MonoMixIsClampedFirst)
 {
     CddRig g;
     const std::pair<int, int> regs[] = {
         {2, 0x1000}, {3, 0x1000}, {4, 0x7FFF}, {5, 0x7FFF}, {10, 0x4000}, {11, 0x4000}, {23, 0x0800},
-        {29, 0x4000}, {38, 0x4000}, {44, 0x0800}, {45, 0x0080}, {46, 0x0800}, {51, 0x7FFF}, {57, 0x7FFF},
+        {29, 0x4000}, {38, 0x4000}, {44, 0x0800}, {45, 0x0080}, {46, 0x0800}, {51, 0x7FFF}, {57, kDwnUnitReg},
         {62, 0x4000}, {67, 0x2000}, {72, 0x0800}, {84, 0x1000}, {93, 0x4000}};
     for (const auto& r : regs)
         g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
@@ -362,11 +365,6 @@ TEST(CddModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
     g.run(x.data(), x.data(), ol.data(), orr.data(), 4096, {64});
     for (int i = 0; i < 4096; ++i)
         ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(orr[i]));
-}
-
-TEST(CddThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(56, 71, sef::McdKind::Cdd);
 }
 
 // ---- The amp simulator family ----
@@ -548,11 +546,6 @@ TEST(AsimModule, FeedbackWriteIsClamped)
     EXPECT_GT(top, 0.99f);
 }
 
-TEST(AsimThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(53, 53, sef::McdKind::Asim);
-}
-
 // ---- The stereo distortion family ----
 
 TEST(SdstProgram, LeftAndRightListsGetTheSameValues)
@@ -640,7 +633,7 @@ TEST(SdstModule, SilenceAndAPlainDelay)
     SdstRig g;
     for (int base : {0, 44}) {
         const std::pair<int, int> regs[] = {{0, 0x2000}, {3, 0x4000}, {6, 0x4000}, {11, 0x4000}, {12, 0x0800},
-                                            {13, 0x0080}, {14, 0x0800}, {19, 0x7FFF}, {24, 0x7FFF}, {28, 0x2000},
+                                            {13, 0x0080}, {14, 0x0800}, {19, 0x7FFF}, {24, kDwnUnitReg}, {28, 0x2000},
                                             {25, 0x2000}, {34, 0x2000}, {39, 0x0800}, {43, 0x4000}};
         for (const auto& r : regs)
             g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(base + r.first));
@@ -659,14 +652,9 @@ TEST(SdstModule, SilenceAndAPlainDelay)
     y[0] = -0.25f;
     g.run(x.data(), y.data(), ol.data(), orr.data(), 512);
     for (int i = 0; i < 512; ++i) {
-        EXPECT_NEAR(ol[i], i == 37 ? 0.25f : 0.0f, 1e-4f) << i;
-        EXPECT_NEAR(orr[i], i == 100 ? -0.25f : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(ol[i], i == 37 ? 0.25f * kDwnUnit : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(orr[i], i == 100 ? -0.25f * kDwnUnit : 0.0f, 1e-4f) << i;
     }
-}
-
-TEST(SdstThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(205, 207, sef::McdKind::Sdst);
 }
 
 // ---- The V distortion family ----
@@ -831,11 +819,6 @@ TEST(VdstModule, SilenceTapsAndInputLevels)
     g.run(x.data(), z.data(), ol.data(), orr.data(), 256);
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE(ol[i] == 0.0f && orr[i] == 0.0f) << i;
-}
-
-TEST(VdstThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(234, 236, sef::McdKind::Vdst);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // modules on their own and every variation row through the block cores.
 
 #include "EffectPages.h"
-#include "EffectRowRender.h"
 #include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_dyna.h"
 #include "effects/programs/up_dyna_common.h"
@@ -330,13 +329,6 @@ TEST(DynaModules, FlangerReadsWhatItJustWrote)
     g.run(flg, big, big, ol, orr);
     for (float v : ol)
         ASSERT_LE(std::fabs(v), 1.0f);
-}
-
-TEST(DynaThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(82, 82, sef::McdKind::DFlg);
-    renderRows(83, 83, sef::McdKind::DFlt);
-    renderRows(89, 89, sef::McdKind::DPha);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // serves through the block cores.
 
 #include "EffectPages.h"
-#include "EffectRowRender.h"
 #include "EffectSendRecorder.h"
 #include "effects/keff_dmi.h"
 #include "effects/modules/sef_mcd_cmp.h"
@@ -348,13 +347,6 @@ TEST(CmpModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
     }
 }
 
-// ---- Through the cores ----
-
-TEST(CmpThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(76, 81, sef::McdKind::Cmp);
-}
-
 // ---- The multiband compressor family ----
 
 struct MCmpContext : SendRecorder {
@@ -559,11 +551,6 @@ TEST(MCmpModule, TableOffsetsOutsideTheCommonTableReadItsEdges)
     g.run(x, x, ol, orr);
     for (size_t i = 0; i < ol.size(); ++i)
         ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(orr[i]));
-}
-
-TEST(MCmpThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(116, 119, sef::McdKind::MCmp);
 }
 
 } // namespace

@@ -60,14 +60,29 @@ bool servedHere(uint32_t baseTypeId)
     return k == McdKind::Rev || k == McdKind::Rev3 || k == McdKind::Er || k == McdKind::Mod;
 }
 
-TEST(EffectSound, EveryReverbEarlyReflectionAndModulationRowRenders)
+// Every reverb, early-reflection and modulation row of the three tables,
+// selected by system exclusive on its block while a note sounds through all
+// three sends: the synth's output stays finite and sits within a band of
+// the dry note's level (the blocks add their returns to it; a flanger's comb
+// may take a few dB off the note's pitch).
+TEST(EffectSound, EveryReverbEarlyReflectionAndModulationRowSitsNearTheDryNote)
 {
     using uef::PresetEffectTypeManager;
     struct BlockAddress {
         uint32_t blockType;
         uint8_t msbAddress;
     } const blocks[] = {{2, 0x00}, {3, 0x20}, {4, 0x40}};
-    int rows = 0;
+    double dry = 0.0;
+    {
+        Harness h;
+        Note n;
+        h.prepare(n);
+        allSends(h, 255, 255, 255);
+        vtg_KeyOn(h.core());
+        h.render(44100, 512);
+        dry = rms(h.left, 22050, 44100);
+        ASSERT_GT(dry, 0.01);
+    }
     for (const auto& b : blocks) {
         const PresetEffectTypeManager::BLOCK* table = nullptr;
         for (uint32_t t = 0; t < PresetEffectTypeManager::BLOCK::TABLE_SIZE; ++t)
@@ -83,22 +98,49 @@ TEST(EffectSound, EveryReverbEarlyReflectionAndModulationRowRenders)
             const auto& row = table->presets[p];
             if (!servedHere(row.baseTypeId))
                 continue;
-            ++rows;
             sysex(h, b.msbAddress, static_cast<uint8_t>(row.key >> 8));
             sysex(h, static_cast<uint8_t>(b.msbAddress + 1), static_cast<uint8_t>(row.key & 0xFF));
             h.left.clear();
             h.right.clear();
             h.render(44100, 512);
-            double energy = 0.0;
             for (size_t i = 0; i < h.left.size(); ++i) {
                 ASSERT_TRUE(std::isfinite(h.left[i]) && std::isfinite(h.right[i]))
                     << b.blockType << " " << std::hex << row.key << " at " << std::dec << i;
-                energy += std::fabs(h.left[i]);
             }
-            EXPECT_GT(energy, 0.0) << b.blockType << " " << std::hex << row.key;
+            const double db = 20.0 * std::log10(rms(h.left, 22050, 44100) / dry);
+            EXPECT_GE(db, -6.0) << b.blockType << " " << (row.key >> 8) << "/" << (row.key & 0xFF);
+            EXPECT_LE(db, 9.0) << b.blockType << " " << (row.key >> 8) << "/" << (row.key & 0xFF);
         }
     }
-    EXPECT_GT(rows, 40);
+}
+
+// A full-scale note of the test tone generator through "Dist Heavy" as the
+// insertion effect of its part is heard at about the level it has through
+// the thru type: the distortion neither vanishes nor blows up.
+TEST(EffectSound, DistHeavyInsertionSitsNearTheThruLevel)
+{
+    double level[2] = {0.0, 0.0};
+    const uint8_t types[2][2] = {{64, 0}, {73, 0}};
+    for (int k = 0; k < 2; ++k) {
+        Harness h;
+        Note n;
+        h.prepare(n);
+        vtg_SetConnectDevice(h.channel(0), 0, 0, 255, 255, 255, 0, 255, 255); // the variation bus only
+        sysex(h, 0x5A, 0); // variation as the insertion effect
+        sysex(h, 0x40, types[k][0]);
+        sysex(h, 0x41, types[k][1]);
+        vtg_KeyOn(h.core());
+        h.render(44100, 512);
+        for (size_t i = 0; i < h.left.size(); ++i)
+            ASSERT_TRUE(std::isfinite(h.left[i]) && std::isfinite(h.right[i])) << k << " at " << i;
+        const UP_CBlock_s& ctx = h.object().effectHost()->core(2)->block()->working();
+        ASSERT_EQ(ctx.baseTypeId, uef_GetBaseEffectTypeID(4, types[k][0], types[k][1]));
+        level[k] = rms(h.left, 22050, 44100);
+    }
+    ASSERT_GT(level[0], 0.01);
+    const double db = 20.0 * std::log10(level[1] / level[0]);
+    EXPECT_GE(db, -12.0);
+    EXPECT_LE(db, 3.0);
 }
 
 TEST(EffectSound, TempoNoteChangeMutesThenMovesTheTapsFourTicksLater)

@@ -1,8 +1,8 @@
 // The variation block's phaser, isolator, rotary, pitch, lo-fi, auto-pan,
 // talking-modulator, vintage-flanger, ring-modulator and distortion-rotary
-// rows through the variation core: each row selected in both connection
-// modes renders a second of a sine sweep and a second of silence with
-// finite output.
+// rows through the variation core, as stored: each row selected in both
+// connection modes renders a second of a sine sweep and a second of silence
+// with finite output, heard over the sweep.
 
 #include "effects/keff_dmi.h"
 #include "effects/sef_block.h"
@@ -47,17 +47,7 @@ TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
             ASSERT_EQ(var->SetDmiParameter(0, 0, connection), 0);
             ASSERT_EQ(var->SetDmiParameter(1, 0, static_cast<short>(row.key >> 8)), 0);
             ASSERT_EQ(var->SetDmiParameter(2, 0, static_cast<short>(row.key & 0xFF)), 0);
-            // Stand-in rows that silence their wet path: the isolator's has
-            // all three band cuts on, the vintage flanger's the full high damp.
-            if (kind == McdKind::Isol) {
-                for (int cut = 4; cut <= 6; ++cut) {
-                    ASSERT_EQ(var->SetDmiParameter(3, cut, 0), 0);
-                }
-            }
-            if (kind == McdKind::VFlg) {
-                ASSERT_EQ(var->SetDmiParameter(3, 14, 1), 0);
-            }
-            double phase = 0.0, energy = 0.0;
+            double phase = 0.0, in = 0.0, out = 0.0;
             for (int done = 0; done < 2 * 44100; done += 64) {
                 for (int i = 0; i < 64; ++i) {
                     const int n = done + i;
@@ -65,6 +55,8 @@ TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
                     const double hz = 20.0 * std::pow(1000.0, n / 44100.0);
                     phase += 2.0 * M_PI * hz / 44100.0;
                     l[i] = r[i] = n < 44100 ? static_cast<float>(0.5 * std::sin(phase)) : 0.0f;
+                    if (n >= 4410 && n < 44100)
+                        in += double(l[i]) * l[i];
                 }
                 var->Process(io, io, 64);
                 if (done == 64 * 64) {
@@ -73,10 +65,15 @@ TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
                 for (int i = 0; i < 64; ++i) {
                     ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
                         << std::hex << row.key << std::dec << " connection " << connection << " at " << done + i;
-                    energy += std::fabs(l[i]) + std::fabs(r[i]);
+                    if (done + i >= 4410 && done + i < 44100)
+                        out += 0.5 * (double(l[i]) * l[i] + double(r[i]) * r[i]);
                 }
             }
-            EXPECT_GT(energy, 0.0) << std::hex << row.key << std::dec << " connection " << connection;
+            // Heard: within the level band of these families over the sweep
+            // (-12 dB in insertion, -30 dB as a send, at most +9 dB).
+            const double db = 10.0 * std::log10(out / in);
+            EXPECT_GE(db, connection == 1 ? -30.0 : -12.0) << std::hex << row.key << std::dec << " connection " << connection;
+            EXPECT_LE(db, 9.0) << std::hex << row.key << std::dec << " connection " << connection;
         }
     }
     EXPECT_EQ(seen, kServed);

@@ -3,7 +3,6 @@
 // variation row it serves through the block cores.
 
 #include "EffectPages.h"
-#include "EffectRowRender.h"
 #include "EffectSendRecorder.h"
 #include "effects/modules/sef_mcd_wdd.h"
 #include "effects/modules/sef_mcd_wdst.h"
@@ -297,11 +296,6 @@ TEST(WdstModule, WahOutputAndDistortionPath)
     EXPECT_GT(peak, 0.01f);
 }
 
-TEST(WdstThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(255, 267, sef::McdKind::Wdst);
-}
-
 // ---- The wah, distortion and delay family ----
 
 struct WddContext : SendRecorder {
@@ -529,11 +523,6 @@ TEST(WddModule, SilenceAndTheCentreTap)
     }
     EXPECT_EQ(left, (std::vector<int>{5, 15}));
     EXPECT_EQ(right, (std::vector<int>{15, 25}));
-}
-
-TEST(WddThroughTheCores, EveryVariationRowRenders)
-{
-    renderRows(251, 254, sef::McdKind::Wdd);
 }
 
 } // namespace

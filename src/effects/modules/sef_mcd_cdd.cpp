@@ -100,7 +100,7 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 53: clip_.SetMX2(v); break;
     case 54: clip_.SetMX3(v); break;
     case 55: clip_.SetMX4(v); break;
-    case 57: clip_.SetDWN(v); break;
+    case 57: clip_.SetDWN(v * s_fDwn); break;
     case 62: eq3_.SetA0(v * s_fS1); break;
     case 58: eq3_.SetA1(v * s_fS1); break;
     case 59: eq3_.SetA2(v * s_fS1); break;

@@ -17,6 +17,7 @@ int scaleOf(unsigned reg)
     switch (reg) {
     case 0: case 17: case 47: case 65: return 2048;
     case 20: return 256;
+    case 31: return s_iDwnRotary;
     case 19: return 16;
     default: break;
     }

@@ -63,6 +63,69 @@ inline void touchRun(const float* m, uint32_t base, uint32_t w, uint32_t mask, i
     (void)v[(base + w - static_cast<uint32_t>(n - 1)) & mask];
 }
 
+// The network's delay addresses, from the address registers.
+struct NetAdrs {
+    uint32_t preR, preW, erL, erR, d1R, d1W, d2R, d2W, laR, laW, lbR, lbW, raR, raW, rbR, rbW;
+    uint32_t lr[4], lw[4], tl[4], tr[4];
+};
+
+NetAdrs netAdrs(const uint32_t* a)
+{
+    auto A = [a](int reg) { return a[reg / 3]; };
+    NetAdrs n{A(0), A(90), A(24), A(48), A(3), A(18), A(6), A(21), A(63), A(72), A(69), A(78), A(75), A(84), A(81), A(87),
+              {}, {}, {A(27), A(30), A(33), A(39)}, {A(51), A(54), A(57), A(60)}};
+    for (int k = 0; k < 4; ++k) {
+        n.lr[k] = A(kLaneRead[k]);
+        n.lw[k] = A(kLaneWrite[k]);
+    }
+    return n;
+}
+
+// One sample of the pre-delay with feedback and the two diffusers: x in,
+// the comb lanes' input out. Both forms of the network run it (always
+// inlined: called, it costs the fast form a sixth of its time).
+__attribute__((always_inline)) inline float diffuse(const float* r, float* m, uint32_t mask, uint32_t w,
+                                                    const NetAdrs& a, float x, float& jPrev, float& kPrev)
+{
+    const float J = m[(a.preR + w) & mask];
+    m[(a.preW + w) & mask] = r[90] * J + x;
+    const float Jd = r[10] * J;
+    const float K = r[12] * Jd + r[11] * jPrev + r[13] * kPrev;
+    jPrev = Jd;
+    kPrev = K;
+    const float L = m[(a.d1R + w) & mask];
+    m[(a.d1W + w) & mask] = r[16] * L + r[17] * K;
+    const float Lo = r[14] * L + r[15] * K;
+    const float M = m[(a.d2R + w) & mask];
+    m[(a.d2W + w) & mask] = r[20] * M + r[21] * Lo;
+    return r[18] * M + r[19] * Lo;
+}
+
+// One sample of the early-reflection and comb-output taps and the output
+// all-passes, after the comb lanes are written. Both forms run it.
+__attribute__((always_inline)) inline void outputTaps(const float* r, float* m, uint32_t mask, uint32_t w,
+                                                      const NetAdrs& a, float& wetL, float& wetR)
+{
+    float aL = r[44] * m[(a.erL + w) & mask];
+    float aR = r[60] * m[(a.erR + w) & mask];
+    for (int k = 0; k < 4; ++k) {
+        aL += r[45 + k] * m[(a.tl[k] + w) & mask];
+        aR += r[61 + k] * m[(a.tr[k] + w) & mask];
+    }
+    const float p = m[(a.laR + w) & mask];
+    const float q = m[(a.raR + w) & mask];
+    m[(a.laW + w) & mask] = r[68] * aL + r[69] * p;
+    m[(a.raW + w) & mask] = r[80] * aR + r[81] * q;
+    const float uL = r[66] * aL + r[67] * p;
+    const float uR = r[78] * aR + r[79] * q;
+    const float s = m[(a.lbR + w) & mask];
+    const float z = m[(a.rbR + w) & mask];
+    m[(a.lbW + w) & mask] = r[74] * uL + r[75] * s;
+    m[(a.rbW + w) & mask] = r[86] * uR + r[87] * z;
+    wetL = r[72] * uL + r[73] * s;
+    wetR = r[84] * uR + r[85] * z;
+}
+
 } // namespace
 
 McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
@@ -105,40 +168,15 @@ void McdU5mRev::networkPlain(const float* in, float* wetL, float* wetR, int n)
     float* const m = mem_;
     const uint32_t mask = mask_;
     const float* r = r_;
-    auto A = [this](int reg) { return a_[reg / 3]; };
-    const uint32_t aPreR = A(0), aPreW = A(90), aErL = A(24), aErR = A(48);
-    const uint32_t d1R = A(3), d1W = A(18), d2R = A(6), d2W = A(21);
-    const uint32_t laR = A(63), laW = A(72), lbR = A(69), lbW = A(78);
-    const uint32_t raR = A(75), raW = A(84), rbR = A(81), rbW = A(87);
-    uint32_t lr[4], lw[4];
-    for (int k = 0; k < 4; ++k) {
-        lr[k] = A(kLaneRead[k]);
-        lw[k] = A(kLaneWrite[k]);
-    }
-    const uint32_t tl[4] = {A(27), A(30), A(33), A(39)};
-    const uint32_t tr[4] = {A(51), A(54), A(57), A(60)};
+    const NetAdrs a = netAdrs(a_);
     uint32_t w = wp_;
     for (int i = 0; i < n; ++i) {
-        const float x = in[i];
-        // Pre-delay with feedback.
-        const float J = m[(aPreR + w) & mask];
-        m[(aPreW + w) & mask] = r[90] * J + x;
-        const float Jd = r[10] * J;
-        const float K = r[12] * Jd + r[11] * jPrev_ + r[13] * kPrev_;
-        jPrev_ = Jd;
-        kPrev_ = K;
-        // Two diffusers.
-        const float L = m[(d1R + w) & mask];
-        m[(d1W + w) & mask] = r[16] * L + r[17] * K;
-        const float Lo = r[14] * L + r[15] * K;
-        const float M = m[(d2R + w) & mask];
-        m[(d2W + w) & mask] = r[20] * M + r[21] * Lo;
-        const float v = r[18] * M + r[19] * Lo;
+        const float v = diffuse(r, m, mask, w, a, in[i], jPrev_, kPrev_);
         // Four comb lanes: all read before any writes.
         float f2[4];
         for (int k = 0; k < 4; ++k) {
             const int B = kLaneBase[k];
-            const float t = m[(lr[k] + w) & mask];
+            const float t = m[(a.lr[k] + w) & mask];
             const float f1 = r[B] * t + r[B + 1] * tPrev_[k] + r[B + 2] * f1Prev_[k];
             f2[k] = r[B + 4] * f1 + r[B + 3] * f1Prev_[k] + r[B + 5] * f2Prev_[k];
             tPrev_[k] = t;
@@ -146,27 +184,8 @@ void McdU5mRev::networkPlain(const float* in, float* wetL, float* wetR, int n)
             f2Prev_[k] = f2[k];
         }
         for (int k = 0; k < 4; ++k)
-            m[(lw[k] + w) & mask] = v * r[kLaneIn[k]] + f2[k] * r[kLaneFb[k]];
-        // Early-reflection and comb-output taps.
-        float aL = r[44] * m[(aErL + w) & mask];
-        float aR = r[60] * m[(aErR + w) & mask];
-        for (int k = 0; k < 4; ++k) {
-            aL += r[45 + k] * m[(tl[k] + w) & mask];
-            aR += r[61 + k] * m[(tr[k] + w) & mask];
-        }
-        // Output all-passes.
-        const float p = m[(laR + w) & mask];
-        const float q = m[(raR + w) & mask];
-        m[(laW + w) & mask] = r[68] * aL + r[69] * p;
-        m[(raW + w) & mask] = r[80] * aR + r[81] * q;
-        const float uL = r[66] * aL + r[67] * p;
-        const float uR = r[78] * aR + r[79] * q;
-        const float s = m[(lbR + w) & mask];
-        const float z = m[(rbR + w) & mask];
-        m[(lbW + w) & mask] = r[74] * uL + r[75] * s;
-        m[(rbW + w) & mask] = r[86] * uR + r[87] * z;
-        wetL[i] = r[72] * uL + r[73] * s;
-        wetR[i] = r[84] * uR + r[85] * z;
+            m[(a.lw[k] + w) & mask] = v * r[kLaneIn[k]] + f2[k] * r[kLaneFb[k]];
+        outputTaps(r, m, mask, w, a, wetL[i], wetR[i]);
         w = (w - 1) & mask;
     }
     wp_ = w;
@@ -185,18 +204,7 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     const uint32_t mask = mask_;
     float r[96];
     std::memcpy(r, r_, sizeof r);
-    auto A = [this](int reg) { return a_[reg / 3]; };
-    const uint32_t aPreR = A(0), aPreW = A(90), aErL = A(24), aErR = A(48);
-    const uint32_t d1R = A(3), d1W = A(18), d2R = A(6), d2W = A(21);
-    const uint32_t laR = A(63), laW = A(72), lbR = A(69), lbW = A(78);
-    const uint32_t raR = A(75), raW = A(84), rbR = A(81), rbW = A(87);
-    uint32_t lr[4], lw[4];
-    for (int k = 0; k < 4; ++k) {
-        lr[k] = A(kLaneRead[k]);
-        lw[k] = A(kLaneWrite[k]);
-    }
-    const uint32_t tl[4] = {A(27), A(30), A(33), A(39)};
-    const uint32_t tr[4] = {A(51), A(54), A(57), A(60)};
+    const NetAdrs a = netAdrs(a_);
     KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
     for (int k = 0; k < 4; ++k) {
         const int B = kLaneBase[k];
@@ -216,13 +224,14 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     float px = in1_.x1, py = in1_.y1, qx = in2_.x1, qy = in2_.y1;
     uint32_t w = wp_;
     if (n > 0) {
-        for (uint32_t base : {aPreR, aPreW, aErL, aErR, d1R, d1W, d2R, d2W, laR, laW, lbR, lbW, raR, raW, rbR, rbW})
+        for (uint32_t base : {a.preR, a.preW, a.erL, a.erR, a.d1R, a.d1W, a.d2R, a.d2W, a.laR, a.laW, a.lbR, a.lbW,
+                              a.raR, a.raW, a.rbR, a.rbW})
             touchRun(m, base, w, mask, n);
         for (int k = 0; k < 4; ++k) {
-            touchRun(m, lr[k], w, mask, n);
-            touchRun(m, lw[k], w, mask, n);
-            touchRun(m, tl[k], w, mask, n);
-            touchRun(m, tr[k], w, mask, n);
+            touchRun(m, a.lr[k], w, mask, n);
+            touchRun(m, a.lw[k], w, mask, n);
+            touchRun(m, a.tl[k], w, mask, n);
+            touchRun(m, a.tr[k], w, mask, n);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -234,23 +243,10 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
         qx = u;
         qy = x;
         io[i] = x;
-        // Pre-delay with feedback.
-        const float J = m[(aPreR + w) & mask];
-        m[(aPreW + w) & mask] = r[90] * J + x;
-        const float Jd = r[10] * J;
-        const float K = r[12] * Jd + r[11] * jPrev + r[13] * kPrev;
-        jPrev = Jd;
-        kPrev = K;
-        // Two diffusers.
-        const float L = m[(d1R + w) & mask];
-        m[(d1W + w) & mask] = r[16] * L + r[17] * K;
-        const float Lo = r[14] * L + r[15] * K;
-        const float M = m[(d2R + w) & mask];
-        m[(d2W + w) & mask] = r[20] * M + r[21] * Lo;
-        const float v = r[18] * M + r[19] * Lo;
+        const float v = diffuse(r, m, mask, w, a, x, jPrev, kPrev);
         // Four comb lanes: all read before any writes.
-        const KlibV4 t = KlibV4{m[(lr[0] + w) & mask], m[(lr[1] + w) & mask], m[(lr[2] + w) & mask],
-                                m[(lr[3] + w) & mask]};
+        const KlibV4 t = KlibV4{m[(a.lr[0] + w) & mask], m[(a.lr[1] + w) & mask], m[(a.lr[2] + w) & mask],
+                                m[(a.lr[3] + w) & mask]};
         const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
         const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
         tPrev = t;
@@ -258,27 +254,8 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
         f2Prev = f2;
         const KlibV4 into = v * gIn + f2 * gFb;
         for (int k = 0; k < 4; ++k)
-            m[(lw[k] + w) & mask] = into[k];
-        // Early-reflection and comb-output taps.
-        float aL = r[44] * m[(aErL + w) & mask];
-        float aR = r[60] * m[(aErR + w) & mask];
-        for (int k = 0; k < 4; ++k) {
-            aL += r[45 + k] * m[(tl[k] + w) & mask];
-            aR += r[61 + k] * m[(tr[k] + w) & mask];
-        }
-        // Output all-passes.
-        const float p = m[(laR + w) & mask];
-        const float q = m[(raR + w) & mask];
-        m[(laW + w) & mask] = r[68] * aL + r[69] * p;
-        m[(raW + w) & mask] = r[80] * aR + r[81] * q;
-        const float uL = r[66] * aL + r[67] * p;
-        const float uR = r[78] * aR + r[79] * q;
-        const float s = m[(lbR + w) & mask];
-        const float z = m[(rbR + w) & mask];
-        m[(lbW + w) & mask] = r[74] * uL + r[75] * s;
-        m[(rbW + w) & mask] = r[86] * uR + r[87] * z;
-        wetL[i] = r[72] * uL + r[73] * s;
-        wetR[i] = r[84] * uR + r[85] * z;
+            m[(a.lw[k] + w) & mask] = into[k];
+        outputTaps(r, m, mask, w, a, wetL[i], wetR[i]);
         w = (w - 1) & mask;
     }
     wp_ = w;

@@ -79,7 +79,7 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 21: c.clip.SetMX2(v); break;
     case 22: c.clip.SetMX3(v); break;
     case 23: c.clip.SetMX4(v); break;
-    case 24: c.clip.SetDWN(v); break;
+    case 24: c.clip.SetDWN(v * s_fDwn); break;
     case 28:
     case 25:
         c.cab1A0[reg == 28 ? 0 : 1] = v2;

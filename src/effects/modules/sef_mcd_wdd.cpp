@@ -97,7 +97,7 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
     case 42: clip_.SetMX2(v); break;
     case 43: clip_.SetMX3(v); break;
     case 44: clip_.SetMX4(v); break;
-    case 45: clip_.SetDWN(v); break;
+    case 45: clip_.SetDWN(v * s_fDwnWah); break;
     case 50: post1_.SetA0(v2); break;
     case 46: post1_.SetA1(v2); break;
     case 47: post1_.SetA2(v2); break;

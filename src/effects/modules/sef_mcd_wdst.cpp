@@ -168,7 +168,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
     case 69: clip_.SetMX2(v); break;
     case 70: clip_.SetMX3(v); break;
     case 71: clip_.SetMX4(v); break;
-    case 72: clip_.SetDWN(v); break;
+    case 72: clip_.SetDWN(v * s_fDwnWah); break;
     case 77: post1_.SetA0(v2); break;
     case 73: post1_.SetA1(v2); break;
     case 74: post1_.SetA2(v2); break;

@@ -591,23 +591,38 @@ void sendDstEqMix(UP_CBlock_s* ctx, int eq, int drive)
     sendDrive(ctx, u[drive], u[drive + 1]);
 }
 
+// A change of the drive pair (user parameters drive, drive + 1), of the
+// tone filters (eq, eq + 1) or of the dry/wet balance (9) of a
+// distortion-delay type; answers whether the index was one of them.
+bool dstEqMixUser(UP_CBlock_s* ctx, uint8_t index, int eq, int drive)
+{
+    const uint16_t* u = ctx->Uprm;
+    const uint8_t* b = dstRow(ctx);
+    if (index == drive || index == drive + 1)
+        sendDrive(ctx, u[drive], u[drive + 1]);
+    else if (index == eq)
+        up_SendIir(ctx, 2, 4, 2, b[3], u[eq], 0, tacm_cdd_eq5);
+    else if (index == eq + 1)
+        up_SendIir(ctx, 2, 2, 10, b[4], u[eq + 1], 10, tacm_cdd_eq4);
+    else if (index == 9) {
+        sendDwet(ctx, sendMix(ctx), 2);
+        sendDrive(ctx, u[drive], u[drive + 1]);
+    } else
+        return false;
+    return true;
+}
+
 void dstDlyUser(UP_CBlock_s* ctx, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
+    if (dstEqMixUser(ctx, index, 7, 5))
+        return;
     switch (index) {
     case 0: sendDelayTo(ctx, 4, u[0]); break;
     case 1: sendDelayTo(ctx, 2, u[1]); break;
     case 2: sendDelayTo(ctx, 1, u[2]); break;
     case 3: sendFb(ctx, u[3]); break;
     case 4: sendDlvl(ctx, u[4]); break;
-    case 5: case 6: sendDrive(ctx, u[5], u[6]); break;
-    case 7: up_SendIir(ctx, 2, 4, 2, b[3], u[7], 0, tacm_cdd_eq5); break;
-    case 8: up_SendIir(ctx, 2, 2, 10, b[4], u[8], 10, tacm_cdd_eq4); break;
-    case 9:
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[5], u[6]);
-        break;
     default: break;
     }
 }
@@ -637,18 +652,12 @@ void dstDly(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 void dstTDlyUser(UP_CBlock_s* ctx, uint8_t index)
 {
     uint16_t* u = ctx->Uprm;
-    const uint8_t* b = dstRow(ctx);
+    if (dstEqMixUser(ctx, index, 5, 3))
+        return;
     switch (index) {
     case 0: case 7: case 8: tempoChange(ctx); break;
     case 1: sendFb(ctx, u[1]); break;
     case 2: sendDlvl(ctx, u[2]); break;
-    case 3: case 4: sendDrive(ctx, u[3], u[4]); break;
-    case 5: up_SendIir(ctx, 2, 4, 2, b[3], u[5], 0, tacm_cdd_eq5); break;
-    case 6: up_SendIir(ctx, 2, 2, 10, b[4], u[6], 10, tacm_cdd_eq4); break;
-    case 9:
-        sendDwet(ctx, sendMix(ctx), 2);
-        sendDrive(ctx, u[3], u[4]);
-        break;
     default: break;
     }
 }

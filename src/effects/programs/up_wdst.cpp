@@ -334,28 +334,14 @@ bool dstUser(UP_CBlock_s* ctx, uint8_t index, void (*driveMix)(UP_CBlock_s*))
     }
 }
 
+// The full initialise of the auto and pedal wahs (below).
+enum class WahControl { Lfo, Pedal };
+void initWah(UP_CBlock_s* ctx, WahControl control, void (*driveMix)(UP_CBlock_s*));
+
 void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        sendIO(ctx);
-        sendMode(ctx);
-        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
-        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
-        sendFixed(ctx);
-        sendPlainDrive(ctx);
-        sendLfo(ctx);
-        sendRange(ctx, ctx->Uprm[2], ctx->Uprm[1]);
-        sendReso(ctx, ctx->Uprm[3]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        plainDriveMix(ctx);
-        plainDriveMix(ctx);
-        sendHeq(ctx);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initWah(ctx, WahControl::Lfo, plainDriveMix); break;
     case 1: awahUser(ctx, index); break;
     case 2: hidden(ctx, index, plainDriveMix); break;
     case 20: awahEvent(ctx, index); break;
@@ -366,24 +352,7 @@ void awah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 void awahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        sendIO(ctx);
-        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
-        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
-        sendMode(ctx);
-        sendFixed(ctx);
-        sendLfo(ctx);
-        sendRange(ctx, ctx->Uprm[2], ctx->Uprm[1]);
-        sendReso(ctx, ctx->Uprm[3]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        sendDstStage(ctx, dstDriveMix);
-        dstDriveMix(ctx);
-        sendHeq(ctx);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initWah(ctx, WahControl::Lfo, dstDriveMix); break;
     case 1:
         if (!dstUser(ctx, index, dstDriveMix) && index <= 8)
             awahUser(ctx, index);
@@ -562,6 +531,43 @@ void sendPedal(UP_CBlock_s* ctx)
     up_SendValues(ctx, tacm_wdst_wah + 5, {up_TruncCoef(129.0 * ctx->Uprm[0])});
 }
 
+// What differs between the four is the control (the LFO, or the pedal with
+// the LFO stopped) and the drive path (the plain drive, sent twice as the
+// programs do, or the distortion stage); the order of the sends is theirs.
+void initWah(UP_CBlock_s* ctx, WahControl control, void (*driveMix)(UP_CBlock_s*))
+{
+    const bool plain = driveMix == plainDriveMix;
+    ctx->batchFlag = 1;
+    if (control == WahControl::Pedal)
+        lfoStop(ctx);
+    sendIO(ctx);
+    if (plain)
+        sendMode(ctx);
+    up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
+    up_SendValues(ctx, tacm_wdst_wah + 1, {0});
+    if (!plain)
+        sendMode(ctx);
+    sendFixed(ctx);
+    if (plain)
+        sendPlainDrive(ctx);
+    if (control == WahControl::Pedal)
+        sendPedal(ctx);
+    else
+        sendLfo(ctx);
+    sendRange(ctx, ctx->Uprm[2], ctx->Uprm[1]);
+    sendReso(ctx, ctx->Uprm[3]);
+    sendLowEq(ctx);
+    sendHiEq(ctx);
+    if (plain)
+        plainDriveMix(ctx);
+    else
+        sendDstStage(ctx, driveMix);
+    driveMix(ctx);
+    sendHeq(ctx);
+    ctx->batchFlag = 0;
+    installHook(ctx);
+}
+
 void pwahUser(UP_CBlock_s* ctx, uint8_t index)
 {
     switch (index) {
@@ -577,26 +583,7 @@ void pwahUser(UP_CBlock_s* ctx, uint8_t index)
 void pwah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        lfoStop(ctx);
-        sendIO(ctx);
-        sendMode(ctx);
-        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
-        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
-        sendFixed(ctx);
-        sendPlainDrive(ctx);
-        sendPedal(ctx);
-        sendRange(ctx, ctx->Uprm[2], ctx->Uprm[1]);
-        sendReso(ctx, ctx->Uprm[3]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        plainDriveMix(ctx);
-        plainDriveMix(ctx);
-        sendHeq(ctx);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initWah(ctx, WahControl::Pedal, plainDriveMix); break;
     case 1:
         if (index == 9 || index == 10)
             plainDriveMix(ctx);
@@ -611,25 +598,7 @@ void pwah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 void pwahDst(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        lfoStop(ctx);
-        sendIO(ctx);
-        up_SendValues(ctx, tacm_wdst_in + 2, {0, 0});
-        up_SendValues(ctx, tacm_wdst_wah + 1, {0});
-        sendMode(ctx);
-        sendFixed(ctx);
-        sendPedal(ctx);
-        sendRange(ctx, ctx->Uprm[2], ctx->Uprm[1]);
-        sendReso(ctx, ctx->Uprm[3]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        sendDstStage(ctx, dstDriveMix);
-        dstDriveMix(ctx);
-        sendHeq(ctx);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initWah(ctx, WahControl::Pedal, dstDriveMix); break;
     case 1:
         if (!dstUser(ctx, index, dstDriveMix))
             pwahUser(ctx, index);

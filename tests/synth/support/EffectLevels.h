@@ -1,0 +1,170 @@
+#pragma once
+// Renders one preset effect row through a fresh block core as a user hears
+// it: a test signal of a given length, then silence, in one connection;
+// gathers what the level tests judge (finiteness, peak, energy in and out
+// over a window, the last sample above a floor, the sine's harmonics).
+
+#include "effects/keff_dmi.h"
+#include "effects/sef_block.h"
+#include "effects/uef_preset.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace effectlevels {
+
+constexpr int kRate = 44100;
+
+struct CoreDeleter {
+    void operator()(keff::dmi::CCore* c) const { delete c; }
+};
+using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
+
+enum class Signal { Sine1k, Noise, Dc };
+
+// Connection as the core's kind-0 parameter takes it: 1 system (send), 0
+// insertion.
+constexpr short kSend = 1;
+constexpr short kInsertion = 0;
+
+// A core of the block type (2 reverb, 3 chorus, 4 variation) with the row
+// selected; the variation core is put in the connection first.
+inline CorePtr coreFor(uint32_t blockType, uint32_t key, short connection)
+{
+    CorePtr c(blockType == 2 ? keff_dmi_CreateRevNew() : blockType == 3 ? keff_dmi_CreateChoNew() : keff_dmi_CreateVarNew());
+    c->SetSampleRate(static_cast<float>(kRate));
+    if (blockType == 4)
+        c->SetDmiParameter(0, 0, connection);
+    c->SetDmiParameter(1, 0, static_cast<short>(key >> 8));
+    c->SetDmiParameter(2, 0, static_cast<short>(key & 0xFF));
+    return c;
+}
+
+// The input sample n of a signal at peak 0.5 (-6 dBFS), the same on both
+// channels; noise is white and uniform.
+class Source {
+public:
+    explicit Source(Signal s) : signal_(s) {}
+    float next()
+    {
+        const int n = n_++;
+        switch (signal_) {
+        case Signal::Sine1k: return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * n / kRate));
+        case Signal::Noise:
+            seed_ = seed_ * 1664525u + 1013904223u;
+            return static_cast<float>((seed_ >> 8) * (1.0 / 16777216.0) - 0.5);
+        case Signal::Dc: return 0.1f;
+        }
+        return 0.0f;
+    }
+
+private:
+    Signal signal_;
+    int n_ = 0;
+    uint32_t seed_ = 12345u;
+};
+
+struct Take {
+    bool finite = true;
+    float peak = 0.0f;
+    double inEnergy = 0.0;  // mean of the two channels, over the measuring window of the input
+    double outEnergy = 0.0; // mean of the two channels, over the window and the echo allowance
+    long lastLoud = -1;     // last sample (counted from the input's end) at or above the floor
+    std::vector<float> sineWindow; // left output over the measuring window
+
+    double levelDb() const { return 10.0 * std::log10(outEnergy / inEnergy); }
+};
+
+struct Plan {
+    int inputSamples = kRate / 2;
+    int measureFrom = kRate / 10;   // past the block's output fade-in
+    int echoAllowance = 0;          // output samples after the input still counted as its level
+    int silenceSamples = kRate;     // rendered after the input
+    float floor = 1e-4f;
+    bool keepSineWindow = false;
+    bool leftOnly = false;          // the signal on the left input only
+};
+
+// Renders input then silence through the core, in pages of 441 samples.
+inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
+{
+    Take t;
+    Source src(signal);
+    const int total = plan.inputSamples + plan.silenceSamples;
+    constexpr int kChunk = 441;
+    float l[kChunk], r[kChunk], inCopy[kChunk], inRight[kChunk];
+    float* io[2] = {l, r};
+    if (plan.keepSineWindow)
+        t.sineWindow.reserve(static_cast<size_t>(plan.inputSamples - plan.measureFrom));
+    for (int done = 0; done < total; done += kChunk) {
+        const int len = total - done < kChunk ? total - done : kChunk;
+        for (int i = 0; i < len; ++i) {
+            const float x = done + i < plan.inputSamples ? src.next() : 0.0f;
+            l[i] = inCopy[i] = x;
+            r[i] = inRight[i] = plan.leftOnly ? 0.0f : x;
+        }
+        core.Process(io, io, len);
+        for (int i = 0; i < len; ++i) {
+            const int n = done + i;
+            if (!std::isfinite(l[i]) || !std::isfinite(r[i])) {
+                t.finite = false;
+                return t;
+            }
+            const float a = std::fabs(l[i]) > std::fabs(r[i]) ? std::fabs(l[i]) : std::fabs(r[i]);
+            t.peak = a > t.peak ? a : t.peak;
+            if (n >= plan.measureFrom && n < plan.inputSamples) {
+                t.inEnergy += 0.5 * (double(inCopy[i]) * inCopy[i] + double(inRight[i]) * inRight[i]);
+                if (plan.keepSineWindow)
+                    t.sineWindow.push_back(l[i]);
+            }
+            if (n >= plan.measureFrom && n < plan.inputSamples + plan.echoAllowance)
+                t.outEnergy += 0.5 * (double(l[i]) * l[i] + double(r[i]) * r[i]);
+            if (n >= plan.inputSamples && a >= plan.floor)
+                t.lastLoud = n - plan.inputSamples;
+        }
+    }
+    return t;
+}
+
+// Power of the harmonics 2-9 of 1 kHz against the fundamental, in dB, over
+// a Hann-windowed stretch of the output (Goertzel at each harmonic).
+inline double harmonicsDb(const std::vector<float>& x)
+{
+    auto power = [&](double hz) {
+        const double w = 2.0 * M_PI * hz / kRate;
+        const double c = 2.0 * std::cos(w);
+        double s1 = 0.0, s2 = 0.0;
+        const size_t n = x.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double win = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n));
+            const double s0 = win * x[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return s1 * s1 + s2 * s2 - c * s1 * s2;
+    };
+    const double f = power(1000.0);
+    double h = 0.0;
+    for (int k = 2; k <= 9; ++k)
+        h += power(1000.0 * k);
+    return 10.0 * std::log10(h / f);
+}
+
+// The preset rows of a block type, with their base type ids.
+inline std::vector<const uef::PresetEffectTypeManager::PRESET*> rowsOf(uint32_t blockType)
+{
+    using M = uef::PresetEffectTypeManager;
+    std::vector<const M::PRESET*> rows;
+    for (uint32_t b = 0; b < M::BLOCK::TABLE_SIZE; ++b) {
+        const M::BLOCK& blk = M::BLOCK::TABLE[b];
+        if (blk.blockType != blockType)
+            continue;
+        for (uint32_t k = 0; k < blk.presetCount; ++k)
+            rows.push_back(&blk.presets[k]);
+    }
+    return rows;
+}
+
+} // namespace effectlevels
