@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fstream>
@@ -41,9 +42,22 @@ QString location(QStandardPaths::StandardLocation kind)
 
 } // namespace
 
-const char *Arguments::defaultProgramData()
+QString Arguments::defaultProgramData()
 {
-    return "/Library/Application Support/Veltra/Ombrel";
+    // The desktop's data folders for the application, the packaged ones
+    // first (XDG_DATA_DIRS: /usr/local/share, /usr/share, ...), the user's
+    // last: the first that exists holds the program's data. Before any is
+    // made, the user's folder is the answer, so what the program puts there
+    // is found again.
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    folders.removeAll(user);
+    folders.append(user);
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return user;
 }
 
 const char *Arguments::organizationDomain()
@@ -75,7 +89,7 @@ Arguments::Arguments(const QCoreApplication &, const QStringList &arguments, con
         m_environment.userName = QStringLiteral("anonymous");
     m_environment.applicationDirPath = QCoreApplication::applicationDirPath();
     m_environment.preInstalledDataPath =
-        From::arg(option("program-data", ""), QString::fromUtf8(defaultProgramData()));
+        From::arg(option("program-data", ""), defaultProgramData());
     m_environment.suppressPitchup = !option("suppress-pitchup", "").isEmpty();
 }
 

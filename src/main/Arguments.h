@@ -60,8 +60,11 @@ public:
     // constructor does, so it can be asked before any application object.
     static QString profileFor(const QStringList &arguments, const QProcessEnvironment &environment);
 
-    // The built-in program-data folder, used when "program-data" is not given.
-    static const char *defaultProgramData();
+    // The program-data folder used when "program-data" is not given: the
+    // first existing of the desktop's data folders for the application,
+    // packaged before the user's (the user's when none exists). Asks the
+    // application's names, so it follows nameApplication.
+    static QString defaultProgramData();
     // The maker's web domain, the organisation domain of the application.
     static const char *organizationDomain();
 

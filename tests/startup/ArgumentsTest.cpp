@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 using Application::Log;
 using Main::Arguments;
@@ -123,7 +125,7 @@ TEST(Arguments, FallBacksWhenNothingIsGiven)
     const QString localData = QStandardPaths::standardLocations(QStandardPaths::AppLocalDataLocation).value(0);
     EXPECT_EQ(a.environment().profileLocation, localData);
     EXPECT_EQ(a.environment().settingLocation, localData);
-    EXPECT_EQ(a.environment().preInstalledDataPath, QStringLiteral("/Library/Application Support/Veltra/Ombrel"));
+    EXPECT_EQ(a.environment().preInstalledDataPath, Arguments::defaultProgramData());
     EXPECT_EQ(a.environment().startupLocation, QDir::currentPath());
     EXPECT_EQ(a.environment().temporaryLocation, QDir::tempPath());
     EXPECT_EQ(a.environment().applicationDirPath, QCoreApplication::applicationDirPath());
@@ -132,6 +134,65 @@ TEST(Arguments, FallBacksWhenNothingIsGiven)
     EXPECT_FALSE(a.environment().suppressPitchup);
     // The setting folder does not follow the profile option.
     EXPECT_EQ(make(args({"-p", "/elsewhere"})).environment().settingLocation, localData);
+}
+
+// Sets the desktop's data folders for one test and puts them back after.
+class DesktopDataFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        for (const char *name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            saved.emplace_back(name, qgetenv(name));
+            wasSet.push_back(qEnvironmentVariableIsSet(name));
+        }
+        qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
+        qputenv("XDG_DATA_DIRS",
+                (root.filePath(QStringLiteral("local")) + ':' + root.filePath(QStringLiteral("share"))).toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (wasSet[i])
+                qputenv(saved[i].first, saved[i].second);
+            else
+                qunsetenv(saved[i].first);
+        }
+    }
+    // "<base>/<organisation>/<application>", made on disk.
+    QString make(const char *base) const
+    {
+        const QString folder = root.filePath(QString::fromLatin1(base) + '/' + QCoreApplication::organizationName() +
+                                             '/' + QCoreApplication::applicationName());
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+    QString would(const char *base) const
+    {
+        return root.filePath(QString::fromLatin1(base) + '/' + QCoreApplication::organizationName() + '/' +
+                             QCoreApplication::applicationName());
+    }
+
+    QTemporaryDir root;
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    std::vector<bool> wasSet;
+};
+
+TEST_F(DesktopDataFolders, ProgramDataIsTheFirstExistingPackagedFolderThenTheUsers)
+{
+    ::make(args({})); // names the application
+    // Nothing made yet: the user's folder, where the program's own data goes.
+    EXPECT_EQ(::make(args({})).environment().preInstalledDataPath, would("home"));
+    make("home");
+    EXPECT_EQ(::make(args({})).environment().preInstalledDataPath, would("home"));
+    // A packaged folder wins over the user's; the earlier of XDG_DATA_DIRS first.
+    const QString share = make("share");
+    EXPECT_EQ(::make(args({})).environment().preInstalledDataPath, share);
+    const QString local = make("local");
+    EXPECT_EQ(::make(args({})).environment().preInstalledDataPath, local);
+    // The option still wins.
+    EXPECT_EQ(::make(args({"--program-data", "/data/line"})).environment().preInstalledDataPath,
+              QStringLiteral("/data/line"));
 }
 
 TEST(Arguments, SuppressPitchupIsACommandLineSwitchOnly)
