@@ -132,6 +132,25 @@ protected:
         }
     }
 
+    // Whether a pack folder holds a file its index does not name (what a
+    // kill in the middle of a write leaves until the next run).
+    bool anyUnlisted() const
+    {
+        const QDir packs(packsFolder());
+        for (const QString &pack : packs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir folder(packs.filePath(pack));
+            QFile index(folder.filePath(QStringLiteral(".index")));
+            if (!index.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray rows = index.readAll();
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+                if (name.startsWith(QStringLiteral(".pending.")) || name == QStringLiteral(".unfinished") ||
+                    (!name.startsWith(QLatin1Char('.')) && !rows.contains(name.toUtf8() + '\t')))
+                    return true;
+        }
+        return false;
+    }
+
     std::mt19937 random{20261218};
     // Moments spread over the whole run, the start of the program included.
     std::vector<int> moments(int count, int total)
@@ -162,11 +181,12 @@ TEST_F(ImportKill, ABankImportedIntoAPackIsThereWholeOrNotAtAll)
     ASSERT_GE(whole.size(), kPresets + 1) << whole.join(' ').toStdString();
     expectNoLeftovers("after the whole import");
 
-    int asBefore = 0, asWhole = 0;
+    int asBefore = 0, asWhole = 0, midWrite = 0;
     for (const int moment : moments(20, total)) {
         restoreProfile();
         const bool killed = runKilled(import, moment);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        midWrite += anyUnlisted() ? 1 : 0;
         const QStringList found = sortedRows(run(view));
         if (found == before)
             ++asBefore;
@@ -177,7 +197,8 @@ TEST_F(ImportKill, ABankImportedIntoAPackIsThereWholeOrNotAtAll)
         EXPECT_TRUE(killed || found == whole) << when;
         expectNoLeftovers(when);
     }
-    std::printf("bank import killed 20 times: %d as before, %d whole\n", asBefore, asWhole);
+    std::printf("bank import killed 20 times: %d as before, %d whole; %d left files of the batch behind\n",
+                asBefore, asWhole, midWrite);
 }
 
 TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
@@ -192,11 +213,12 @@ TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
     ASSERT_EQ(3, whole.size()) << whole.join('\n').toStdString();
     EXPECT_EQ(QString::number(kPresets), whole[2]) << "a voice per preset";
 
-    int asBefore = 0, asWhole = 0;
+    int asBefore = 0, asWhole = 0, midWrite = 0;
     for (const int moment : moments(10, total)) {
         restoreProfile();
         runKilled(import, moment);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        midWrite += anyUnlisted() ? 1 : 0;
         const QStringList packs = run("root-view\nexit\n");
         if (packs.size() == 1) {
             ++asBefore;
@@ -209,7 +231,8 @@ TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
         }
         expectNoLeftovers(when);
     }
-    std::printf("new-pack import killed 10 times: %d as before, %d whole\n", asBefore, asWhole);
+    std::printf("new-pack import killed 10 times: %d as before, %d whole; %d left files of the batch behind\n",
+                asBefore, asWhole, midWrite);
 }
 
 TEST_F(ImportKill, FortyQueuedImportsLeaveNoOrphan)
@@ -229,13 +252,16 @@ TEST_F(ImportKill, FortyQueuedImportsLeaveNoOrphan)
     const QByteArray view = "pack-open mine\npack-view\nexit\n";
     ASSERT_EQ(all, sortedRows(run(view)));
 
+    int midWrite = 0;
     for (const int moment : moments(20, total)) {
         restoreProfile();
         runKilled(import, moment);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
+        midWrite += anyUnlisted() ? 1 : 0;
         // The items imported before the kill, in the order of the queue.
         const QStringList found = sortedRows(run(view));
         EXPECT_EQ(all.mid(0, found.size()), found) << when;
         expectNoLeftovers(when);
     }
+    std::printf("forty imports killed 20 times: %d left a file no index names\n", midWrite);
 }
