@@ -1,6 +1,15 @@
 #include "console/LongRun.h"
 
+#include "Application/Voice/VsfFacade.h"
+#include "Application/Voice/VsfLogger.h"
+#include "foundation/Core/ContentTraits.h"
+#include "foundation/IO/FileSystem.h"
+#include "foundation/IO/PackEntry.h"
+#include "foundation/IO/StreamFactory.h"
+#include "vsf/voice_base/vsf_vcedata.h"
+
 #include <atomic>
+#include <fstream>
 #include <csignal>
 #include <utility>
 
@@ -65,11 +74,6 @@ bool LongRun::cancelled() const
     return cancelAsked.load();
 }
 
-void LongRun::requestCancel()
-{
-    cancelAsked.store(true);
-}
-
 void LongRun::poll()
 {
     // The command may reset its progress (and the cancel with it) between
@@ -88,19 +92,6 @@ void LongRun::show(const QString &message)
     m_err << "progress:" << m_command << ' ' << message.toUtf8().constData() << std::endl;
 }
 
-} // namespace CLI
-
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfLogger.h"
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/IO/FileSystem.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/StreamFactory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-
-#include <fstream>
-
-namespace CLI {
 namespace Report {
 
 void failed(std::ostream &out, const char *command, const std::string &text)

@@ -27,9 +27,6 @@ public:
     // Whether the user asked the command to stop.
     bool cancelled() const;
 
-    // What Ctrl-C does while a LongRun lives (tests call it themselves).
-    static void requestCancel();
-
 private:
     void poll();
     void show(const QString &message);

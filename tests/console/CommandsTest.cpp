@@ -274,7 +274,11 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     for (const char *line : {"voice-output", "voice-output Speakers", "note", "n"})
         EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
     EXPECT_EQ(run("target-send-pack"), "");
-    // The facade's MIDI input port lists no devices yet.
+    // The facade's MIDI input port lists no devices yet: a port by name or by
+    // number is refused, and nothing is chosen.
+    EXPECT_EQ(run("voice-input"), "");
+    EXPECT_EQ(run("voice-input NoSuchPort"), "failed:voice-input NoSuchPort: no such MIDI input\n");
+    EXPECT_EQ(run("voice-input #3"), "failed:voice-input #3: no such MIDI input\n");
     EXPECT_EQ(run("voice-input"), "");
 }
 
