@@ -132,10 +132,7 @@ void judge(const Case& c)
     EXPECT_GE(db, b.lo) << what;
     EXPECT_LE(db, b.hi) << what;
     if (plan.keepSineWindow) {
-        // Short of the ruling, by measure: "Od+2rot Sp" (94) at the stand-in's
-        // middle drive, whose overdrive curve leaves its products near -32 dB.
-        const double least = c.base == 94 ? -34.0 : -30.0;
-        EXPECT_GE(harmonicsDb(t.sineWindow), least) << what << ": distortion products too faint";
+        EXPECT_GE(harmonicsDb(t.sineWindow), -30.0) << what << ": distortion products too faint";
     }
 }
 
