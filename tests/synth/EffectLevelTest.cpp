@@ -124,8 +124,11 @@ void judge(const Case& c)
     }
     Band b = bandOf(k, c.connection);
     // Short of the ruling, by measure (see the effects README): "Auto Wah2"
-    // and "Auto Wah1" (255) on noise, their resonance on a flat spectrum and
-    // the dry half of the stand-in's balance, up to +6 dB.
+    // and "Auto Wah1" (255) on noise, up to +6 dB. The plain auto wah voices
+    // its drive path with a fixed +8 dB low shelf and +10 dB mid peak after
+    // the clipper, and a clipped noise fills them; the wah types' own spread
+    // on noise (15.5 dB) is wider than the band, so no one clipper scale
+    // holds them all.
     if (c.base == 255 && c.signal == Signal::Noise)
         b.hi = 6.0;
     const double db = t.levelDb();
