@@ -131,6 +131,12 @@ void judge(const Case& c)
     // holds them all.
     if (c.base == 255 && c.signal == Signal::Noise)
         b.hi = 6.0;
+    // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges: its
+    // crossover sits near 500 Hz and a 1 kHz sine meets the woofer's
+    // low-pass on one side and the horn's deep amplitude swing on the other,
+    // -12.8 dB with no dry path in insertion; on noise it is -10 dB.
+    if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
+        b.lo = -13.5;
     const double db = t.levelDb();
     EXPECT_GE(db, b.lo) << what;
     EXPECT_LE(db, b.hi) << what;
