@@ -103,7 +103,7 @@ struct Rig {
     // Unit gains from the left input through the delay to the left wet.
     void wetPath(uint32_t delay)
     {
-        m.SetCoef(0x0800, 1);  // input 4 * (4 * 0.0625) = 1
+        m.SetCoef(0x2000, 1);  // input 4 * 0.25 = 1, the ramp's range once
         m.SetCoef(0x4000, 6);  // biquads pass: x2, x4, x16
         m.SetCoef(0x2000, 11);
         m.SetCoef(0x0800, 16);

@@ -180,13 +180,13 @@ struct Rig {
     // ten samples later by every lane of both rotors.
     void plainPath()
     {
-        m.SetCoef(0x0800, 15); // left input only: 4 * (4 * 0.0625)
+        m.SetCoef(0x2000, 15); // left input only: 4 * 0.25, the ramp's range once
         for (unsigned a0 : {20u, 25u, 58u, 63u})
             m.SetCoef(0x4000, static_cast<unsigned short>(a0)); // biquads pass
         m.SetCoef(0x0800, 30);
         m.SetCoef(0x0800, 68);
-        m.SetCoef(0x2000, 31); // rotor inputs 2 * (2 * 0.25)
-        m.SetCoef(0x2000, 69);
+        m.SetCoef(0x4000, 31); // rotor inputs 2 * 0.5
+        m.SetCoef(0x4000, 69);
         m.SetAdrs(100, 33);
         m.SetAdrs(100, 69);
         for (unsigned a : {3u, 9u, 15u, 36u, 42u, 48u, 54u, 72u})

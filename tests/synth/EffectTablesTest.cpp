@@ -288,6 +288,19 @@ TEST(EffectHelpers, FilterDesign)
             EXPECT_NEAR(num, den, 1.6) << "type " << type << " fi " << fi;
         }
     }
+    // No rounded denominator sits on the unit circle: the two-rotor
+    // speaker's 50 Hz high-pass rounds to a1 + a2 = 8192 (a pole at z = 1)
+    // and is held one step inside; so is every high- and low-pass, at every
+    // frequency and shift.
+    up_SetIIR(44100, 2, 2, 2, 5, 8, 64, 7, c);
+    EXPECT_EQ(c[3] + c[4], 8191);
+    for (int shift : {1, 2, 4})
+        for (int type : {4, 5})
+            for (int fi = 0; fi <= 60; ++fi) {
+                up_SetIIR(44100, 2, shift, shift, type, fi, 64, 7, c);
+                EXPECT_LT(c[3] + c[4], 32768 >> shift) << type << " " << fi << " shift " << shift;
+                EXPECT_LT(c[4] - c[3], 32768 >> shift) << type << " " << fi << " shift " << shift;
+            }
     // Order 3: b0, b2, a1, a2.
     int16_t o2[5], o3[5];
     up_SetIIR(44100, 2, 2, 2, 9, 40, 64, 10, o2);

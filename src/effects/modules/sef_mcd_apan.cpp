@@ -15,7 +15,8 @@ int scaleOf(unsigned reg)
     if (reg > 66 || reg == 17 || reg == 35 || reg == 36 || reg == 41 || reg == 42 || (reg >= 51 && reg <= 53) ||
         reg == 64 || reg == 65)
         return 0;
-    if (reg == 1 || reg == 19 || (reg >= 7 && reg <= 11) || (reg >= 25 && reg <= 29))
+    // The input gains (1, 19) take their x4 in their ramps' range, once.
+    if ((reg >= 7 && reg <= 11) || (reg >= 25 && reg <= 29))
         return 4;
     if ((reg >= 2 && reg <= 6) || (reg >= 20 && reg <= 24) || reg == 43 || reg == 45)
         return 2;

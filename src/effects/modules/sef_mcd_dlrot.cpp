@@ -16,8 +16,9 @@ float scaleOf(unsigned reg)
     if (reg > 94 || (reg >= 32 && reg <= 37) || reg == 46 || reg == 47 || (reg >= 70 && reg <= 80))
         return 0.0f;
     switch (reg) {
-    case 15: case 14: return 4.0f;
-    case 31: case 69: return 2.0f;
+    // The input mix (14, 15) and the rotor inputs (31, 69) take their x4
+    // and x2 in their ramps' ranges, once.
+    case 15: case 14: case 31: case 69: return 1.0f;
     case 1: case 6: case 9: case 13: case 39: case 44: case 49: case 53: return 32768.0f;
     default: break;
     }

@@ -422,6 +422,42 @@ void sendEnv2(UP_CBlock_s* ctx)
                   {rs, rs, static_cast<int16_t>(static_cast<uint16_t>(-2 * static_cast<int32_t>(r))), 0});
 }
 
+// The full initialise of both touch wahs. The plain one sends its fixed
+// drive voicing and its drive mix twice, then the fixed envelope release;
+// the overdrive one sends its distortion stage and the release of its user
+// parameter before its drive mix; the order of the sends is theirs. (The
+// auto and pedal wahs' `initWah` sends a sweep range and the other
+// resonance parameter in another order, so the touch wahs keep their own.)
+void initTouchWah(UP_CBlock_s* ctx, void (*driveMix)(UP_CBlock_s*))
+{
+    const bool plain = driveMix == twahDriveMix;
+    ctx->batchFlag = 1;
+    sendIO(ctx);
+    up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
+    sendEnvHpf(ctx, (plain ? ctx->typeIndex == 1 : ctx->blockVariant == 1) ? 70 : 64);
+    sendFixed(ctx);
+    if (plain)
+        sendPlainDrive(ctx);
+    sendSens(ctx);
+    sendBase(ctx);
+    sendReso(ctx, ctx->Uprm[2]);
+    sendLowEq(ctx);
+    sendHiEq(ctx);
+    if (plain) {
+        driveMix(ctx);
+    } else {
+        sendDstStage(ctx, driveMix);
+        sendEnv2(ctx);
+    }
+    driveMix(ctx);
+    sendHeq(ctx);
+    u5m_CommonHideAttackRelease(ctx, 5);
+    if (plain)
+        sendEnv(ctx);
+    ctx->batchFlag = 0;
+    installHook(ctx);
+}
+
 void twahUser(UP_CBlock_s* ctx, uint8_t index)
 {
     switch (index) {
@@ -437,26 +473,7 @@ void twahUser(UP_CBlock_s* ctx, uint8_t index)
 void twah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        sendIO(ctx);
-        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
-        sendEnvHpf(ctx, ctx->typeIndex == 1 ? 70 : 64);
-        sendFixed(ctx);
-        sendPlainDrive(ctx);
-        sendSens(ctx);
-        sendBase(ctx);
-        sendReso(ctx, ctx->Uprm[2]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        twahDriveMix(ctx);
-        twahDriveMix(ctx);
-        sendHeq(ctx);
-        u5m_CommonHideAttackRelease(ctx, 5);
-        sendEnv(ctx);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initTouchWah(ctx, twahDriveMix); break;
     case 1:
         if (index == 9 || index == 10)
             twahDriveMix(ctx);
@@ -478,25 +495,7 @@ void twah(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 void twahOvd(UP_CBlock_s* ctx, uint8_t mode, uint8_t index)
 {
     switch (mode) {
-    case 0:
-        ctx->batchFlag = 1;
-        sendIO(ctx);
-        up_SendValues(ctx, tacm_wdst_wah + 3, {0, modeValue(ctx)});
-        sendEnvHpf(ctx, ctx->blockVariant == 1 ? 70 : 64);
-        sendFixed(ctx);
-        sendSens(ctx);
-        sendBase(ctx);
-        sendReso(ctx, ctx->Uprm[2]);
-        sendLowEq(ctx);
-        sendHiEq(ctx);
-        sendDstStage(ctx, twahOvdDriveMix);
-        sendEnv2(ctx);
-        twahOvdDriveMix(ctx);
-        sendHeq(ctx);
-        u5m_CommonHideAttackRelease(ctx, 5);
-        ctx->batchFlag = 0;
-        installHook(ctx);
-        break;
+    case 0: initTouchWah(ctx, twahOvdDriveMix); break;
     case 1:
         if (dstUser(ctx, index, twahOvdDriveMix))
             break;

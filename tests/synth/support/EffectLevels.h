@@ -9,6 +9,7 @@
 #include "effects/uef_preset.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,27 +129,50 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
     return t;
 }
 
-// Power of the harmonics 2-9 of 1 kHz against the fundamental, in dB, over
-// a Hann-windowed stretch of the output (Goertzel at each harmonic).
+// The power of harmonics 2-9 together against the fundamental's (1 kHz), in
+// dB. Each is the power of the spectrum within 450 Hz of its frequency, so a
+// rotary speaker's Doppler sweep, which spreads a partial over a band
+// growing with its number (about 5 % either side), still counts whole.
 inline double harmonicsDb(const std::vector<float>& x)
 {
-    auto power = [&](double hz) {
-        const double w = 2.0 * M_PI * hz / kRate;
-        const double c = 2.0 * std::cos(w);
-        double s1 = 0.0, s2 = 0.0;
-        const size_t n = x.size();
-        for (size_t i = 0; i < n; ++i) {
-            const double win = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n));
-            const double s0 = win * x[i] + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
+    size_t n = 1;
+    while (n * 2 <= x.size())
+        n *= 2;
+    std::vector<std::complex<double>> a(n);
+    const size_t skip = x.size() - n;
+    for (size_t i = 0; i < n; ++i)
+        a[i] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n))) * x[skip + i];
+    for (size_t i = 1, j = 0; i < n; ++i) { // bit-reversed order
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> z = 1.0;
+            for (size_t k = 0; k < len / 2; ++k, z *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * z;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
         }
-        return s1 * s1 + s2 * s2 - c * s1 * s2;
+    }
+    auto band = [&](double hz) {
+        const double binHz = double(kRate) / double(n);
+        const size_t lo = static_cast<size_t>((hz - 450.0) / binHz), hi = static_cast<size_t>((hz + 450.0) / binHz);
+        double p = 0.0;
+        for (size_t b = lo; b <= hi && b < n / 2; ++b)
+            p += std::norm(a[b]);
+        return p;
     };
-    const double f = power(1000.0);
+    const double f = band(1000.0);
     double h = 0.0;
     for (int k = 2; k <= 9; ++k)
-        h += power(1000.0 * k);
+        h += band(1000.0 * k);
     return 10.0 * std::log10(h / f);
 }
 
