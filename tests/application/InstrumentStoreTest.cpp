@@ -176,3 +176,80 @@ TEST_F(InstrumentStoreTest, InformationFilesMustHoldExactlyOneKnownRecord)
     EXPECT_EQ(InstrumentStore::readInstrumentInformationBuffer(dir.filePath("missing.n27"), record),
               InstrumentStore::ReadResult::OpenError);
 }
+
+TEST_F(InstrumentStoreTest, RawAccessListsWritesAndClearsWhatIsOnDisk)
+{
+    // What a second reader of the file sees, so writes must have reached it.
+    const auto onDisk = [this](const QString &group, const QString &key) {
+        return QSettings(path, QSettings::IniFormat).value(group + '/' + key);
+    };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("A1"), QHostAddress("192.168.0.2")));
+    ASSERT_TRUE(store.writeInstrumentInformation(recordOf("B2"), QHostAddress()));
+    Network::ResponseDiscoverService host;
+    host.setAddress(0xC0A80002);
+    store.writeHostNameList(host, 0);
+
+    // Every group, the host list among them; the keys of one.
+    EXPECT_EQ(sorted(store.instInfoGetSectionList()), QStringList({"A1", "B2", "HostList"}));
+    EXPECT_EQ(sorted(store.instInfoGetSectionData("A1")),
+              sorted({"ModelName", "SerialNumber", "ID", "VoiceWaveRomSize", "VoiceWaveRomStartOffsetAddress",
+                      "AudioStyleWaveRomSize", "PackInstallDataIdentification", "PackInstallDataFormatType",
+                      "UVFBinaryFormatType", "IPAddress"}));
+    EXPECT_FALSE(store.instInfoGetSectionData("B2").contains("IPAddress"));
+    EXPECT_EQ(store.instInfoGetSectionData("HostList"), QStringList{"IPAddress_No.1"});
+    EXPECT_TRUE(store.instInfoGetSectionData("nobody").isEmpty());
+    EXPECT_TRUE(store.instInfoGetSectionData("").isEmpty()) << "the empty group has no keys of its own";
+
+    // Numbers as plain decimal text, all bits set included; texts as given;
+    // an empty text takes the key away.
+    store.instInfoSetValue("B2", "VoiceWaveRomSize", 0xFFFFFFFFu);
+    EXPECT_EQ(onDisk("B2", "VoiceWaveRomSize").toString(), "4294967295");
+    EXPECT_EQ(store.instInfoGetValue("B2", "VoiceWaveRomSize"), 0xFFFFFFFFu);
+    store.instInfoSetValue("B2", "UVFBinaryFormatType", 0);
+    EXPECT_EQ(onDisk("B2", "UVFBinaryFormatType").toString(), "0");
+    store.instInfoSetText("B2", "SerialNumber", "SN-7");
+    EXPECT_EQ(onDisk("B2", "SerialNumber").toString(), "SN-7");
+    EXPECT_EQ(store.getSerialNumberBy("B2"), "SN-7");
+    store.instInfoSetText("B2", "SerialNumber", "");
+    EXPECT_FALSE(store.instInfoGetSectionData("B2").contains("SerialNumber"));
+    EXPECT_FALSE(onDisk("B2", "SerialNumber").isValid());
+    // A value written into a new group makes the group.
+    store.instInfoSetText("C3", "ModelName", "Arvena");
+    EXPECT_EQ(sorted(store.instInfoGetSectionList()), QStringList({"A1", "B2", "C3", "HostList"}));
+    EXPECT_EQ(store.getModelNameBy("C3"), "Arvena");
+    // No group, no key: nothing is written anywhere.
+    const QByteArray before = bytesOnDisk();
+    store.instInfoSetText("", "ModelName", "x");
+    store.instInfoSetValue("C3", "", 5);
+    EXPECT_EQ(bytesOnDisk(), before);
+
+    // One group goes; the empty group names none; then everything goes.
+    store.instInfoClear("A1");
+    EXPECT_EQ(sorted(store.instInfoGetSectionList()), QStringList({"B2", "C3", "HostList"}));
+    EXPECT_FALSE(onDisk("A1", "ModelName").isValid());
+    EXPECT_EQ(onDisk("B2", "ModelName").toString(), "Arvena");
+    store.instInfoClear("");
+    EXPECT_EQ(sorted(store.instInfoGetSectionList()), QStringList({"B2", "C3", "HostList"}));
+    store.instInfoAllClear();
+    EXPECT_TRUE(store.instInfoGetSectionList().isEmpty());
+    EXPECT_TRUE(QSettings(path, QSettings::IniFormat).allKeys().isEmpty());
+    EXPECT_TRUE(store.getHostAddressFrom(1).isNull());
+    EXPECT_EQ(store.getModelNameBy("B2"), "");
+}
+
+TEST(InstrumentStoreClosed, RawAccessOnAClosedFileReadsEmptyAndWritesNothing)
+{
+    DataModelProperty closed;
+    InstrumentStore store(closed);
+    store.instInfoSetValue("A1", "VoiceWaveRomSize", 5);
+    store.instInfoSetText("A1", "ModelName", "Arvena");
+    store.instInfoClear("A1");
+    store.instInfoAllClear();
+    EXPECT_TRUE(store.instInfoGetSectionList().isEmpty());
+    EXPECT_TRUE(store.instInfoGetSectionData("A1").isEmpty());
+    EXPECT_EQ(store.instInfoGetValue("A1", "VoiceWaveRomSize"), 0u);
+}

@@ -221,3 +221,119 @@ TEST_F(NetworkFacadeTest, AnAbandonedRequestLeavesTheFacadeIdle)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::NoHostAddress);
 }
+
+TEST_F(NetworkFacadeTest, RawStoreAccessReachesTheApplicationsInstrumentFile)
+{
+    NetworkFacade::instInfoSetText("ARV-3", "ID", "ARV-3");
+    NetworkFacade::instInfoSetText("ARV-3", "ModelName", "Arvena");
+    NetworkFacade::instInfoSetValue("ARV-3", "AudioStyleWaveRomSize", 0xFFFFFFFFu);
+    NetworkFacade::instInfoSetText("ARV-4", "ID", "ARV-4");
+    EXPECT_EQ(network->getModelNameBy("ARV-3"), "Arvena");
+    EXPECT_EQ(network->getAudioStyleWaveRomSizeBy("ARV-3"), 0xFFFFFFFFu);
+    EXPECT_EQ(facade->instruments.query("ARV-3", "AudioStyleWaveRomSize").text(), "4294967295");
+    EXPECT_EQ(NetworkFacade::instInfoGetSectionList(), QStringList({"ARV-3", "ARV-4"}));
+    QStringList keys = NetworkFacade::instInfoGetSectionData("ARV-3");
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"AudioStyleWaveRomSize", "ID", "ModelName"}));
+
+    // The host list is the instrument list getInstrumentCount built.
+    EXPECT_TRUE(network->getHostList().isEmpty());
+    EXPECT_EQ(network->getInstrumentCount(), 2);
+    EXPECT_EQ(network->getHostList(), QStringList({"ARV-3", "ARV-4"}));
+    NetworkFacade::instInfoClear("ARV-3");
+    EXPECT_EQ(network->getHostList(), QStringList({"ARV-3", "ARV-4"})) << "kept until it is rebuilt";
+    EXPECT_EQ(network->getInstrumentCount(), 1);
+    EXPECT_EQ(network->getHostList(), QStringList{"ARV-4"});
+    NetworkFacade::instInfoAllClear();
+    EXPECT_TRUE(NetworkFacade::instInfoGetSectionList().isEmpty());
+    EXPECT_EQ(network->getInstrumentCount(), 0);
+    EXPECT_TRUE(network->getHostList().isEmpty());
+}
+
+TEST_F(NetworkFacadeTest, TheInstallationEstimateIsKeptAsItIsPassedOn)
+{
+    facade->instruments.query("ARV-1", "ID").setText("ARV-1");
+    facade->instruments.query("ARV-1", "IPAddress").setText("127.0.0.1");
+    peer.setTcpScript([](const Request &request, int) { return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0))}; });
+    QByteArray data(5000, 'i');
+    QDataStream stream(data);
+    QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
+    QSignalSpy estimate(network.get(), &NetworkFacade::emitInstallRemainingSeconds);
+    // Each estimate is kept by the time listeners hear of it.
+    QList<QList<qint64>> keptWhenHeard;
+    QObject::connect(network.get(), &NetworkFacade::emitInstallRemainingSeconds, network.get(), [&] {
+        keptWhenHeard << QList<qint64>{network->getElapsedTime(), network->getRemainingSeconds(), network->getPresentRate()};
+    });
+    network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, 5000, true, false, false);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
+    ASSERT_GE(estimate.count(), 1);
+    ASSERT_EQ(keptWhenHeard.size(), estimate.count());
+    for (int i = 0; i < estimate.count(); ++i)
+        EXPECT_EQ(keptWhenHeard[i], QList<qint64>({estimate[i][0].toLongLong(), estimate[i][1].toLongLong(),
+                                                   estimate[i][2].toLongLong()}));
+    // All was sent: 100 percent, nothing left.
+    EXPECT_EQ(network->getPresentRate(), 100);
+    EXPECT_EQ(network->getRemainingSeconds(), 0);
+}
+
+TEST_F(NetworkFacadeTest, TheImportedFileIsRememberedAndReadThroughTheFacadesFile)
+{
+    const QString path = home.filePath("arv.n27");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(recordBytes("ARV-8"));
+    }
+    QSignalSpy imported(network.get(), &NetworkFacade::emitFinishedImportInstrumentInformation);
+    network->importInstrumentInformation(path);
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(network->getFileName(), path);
+    // A file that cannot be opened is not remembered.
+    network->importInstrumentInformation(home.filePath("missing.n27"));
+    ASSERT_EQ(imported.count(), 2);
+    EXPECT_EQ(imported[1][1].value<NetworkFacadeStatus>(), NetworkFacadeStatus::FileOpenError);
+    EXPECT_EQ(network->getFileName(), path);
+
+    char buffer[200] = {};
+    EXPECT_EQ(network->readFile(buffer, sizeof buffer), -1) << "not open yet";
+    ASSERT_TRUE(network->openFile());
+    EXPECT_EQ(network->sizeFile(), 144);
+    EXPECT_EQ(network->readFile(nullptr, 10), 0);
+    EXPECT_EQ(network->readFile(buffer, sizeof buffer), 144);
+    EXPECT_EQ(QByteArray(buffer, 144), recordBytes("ARV-8"));
+    network->closeFile();
+    EXPECT_EQ(network->readFile(buffer, sizeof buffer), -1);
+
+    network->setFileName(home.filePath("missing.n27"));
+    EXPECT_EQ(network->getFileName(), home.filePath("missing.n27"));
+    EXPECT_FALSE(network->openFile());
+    network->setFileName(QString());
+    EXPECT_FALSE(network->openFile());
+    // Opening only reads: the file is as it was.
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), recordBytes("ARV-8"));
+}
+
+TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
+{
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    peer.setTcpScript([](const Request &, int) {
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-9")))};
+    });
+    QSignalSpy hosts(&network->communicatorKSDP(), &Network::KSDPCommunicator::emitReceivedHostName);
+    QSignalSpy searched(network.get(), &NetworkFacade::emitFinishedHostList);
+    network->searchHostInformation();
+    ASSERT_TRUE(searched.wait(5000));
+    EXPECT_EQ(hosts.count(), 1);
+
+    QSignalSpy records(&network->communicatorKTCP(), &Network::KTCPCommunicator::emitInformation);
+    QSignalSpy asked(network.get(), &NetworkFacade::emitFinishedInstrumentInformation);
+    network->getInstrumentInformation(QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(asked.wait(5000));
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(Application::InstrumentStore::instrumentId(records[0][0].value<Network::InstrumentInformationBuffer>()), "ARV-9");
+}

@@ -422,3 +422,115 @@ TEST(ArticulationLfoDriver, FreeWavesMoveTheEnginePitch)
     EXPECT_LT(sineGap, 1.0);
     EXPECT_GT(patternGap, 10.0);
 }
+
+namespace {
+
+// The software base of the XAF form, bound to a channel without a key-on.
+struct SoftXaf : DRV_LFO_XAF {
+    void BindTo(DRV_CH_BASE_C* ch) { Bind(ch, nullptr); }
+};
+
+struct CallbackLog {
+    static inline std::vector<std::array<intptr_t, 3>> calls;
+    static void Pitch(DRV_CH_C* owner, short value, short depth)
+    {
+        calls.push_back({reinterpret_cast<intptr_t>(owner), value, depth});
+    }
+    static void Amp(DRV_CH_C* owner, short value, short depth)
+    {
+        calls.push_back({reinterpret_cast<intptr_t>(owner), -value, -depth});
+    }
+};
+
+} // namespace
+
+TEST(ArticulationLfoDriver, SoftwareCallbacksAreKeptPerElement)
+{
+    ArtLfoNote x(kXaf, 0x4000, {}, {{4, 0}});
+    ASSERT_NE(x.d, nullptr);
+    SoftXaf lfo;
+    lfo.BindTo(x.d);
+    EXPECT_FALSE(lfo.CallPeriodicFunc(0, 1, 1));
+
+    lfo.RegistPeriodicFunc(&CallbackLog::Pitch, 0, 3, -7);
+    lfo.RegistPeriodicFunc(&CallbackLog::Amp, 1, -2, 40);
+    // An element beyond amplitude is not one of the LFO's: nothing moves.
+    lfo.RegistPeriodicFunc(&CallbackLog::Pitch, 2, 99, 99);
+    EXPECT_EQ(lfo.PeriodicFunc(0), &CallbackLog::Pitch);
+    EXPECT_EQ(lfo.PeriodicFunc(1), &CallbackLog::Amp);
+    EXPECT_EQ(lfo.PeriodicMultiplier(0), 3);
+    EXPECT_EQ(lfo.PeriodicOffset(0), -7);
+    EXPECT_EQ(lfo.PeriodicMultiplier(1), -2);
+    EXPECT_EQ(lfo.PeriodicOffset(1), 40);
+
+    CallbackLog::calls.clear();
+    EXPECT_TRUE(lfo.CallPeriodicFunc(1, 25, 60));
+    EXPECT_TRUE(lfo.CallPeriodicFunc(0, -12, 100));
+    EXPECT_FALSE(lfo.CallPeriodicFunc(2, 5, 5));
+    const auto owner = reinterpret_cast<intptr_t>(static_cast<DRV_CH_C*>(x.d));
+    ASSERT_EQ(CallbackLog::calls.size(), 2u);
+    EXPECT_EQ(CallbackLog::calls[0], (std::array<intptr_t, 3>{owner, -25, -60}));
+    EXPECT_EQ(CallbackLog::calls[1], (std::array<intptr_t, 3>{owner, -12, 100}));
+
+    // Registering again replaces; a null callback unregisters.
+    lfo.RegistPeriodicFunc(nullptr, 1, 0, 0);
+    EXPECT_FALSE(lfo.CallPeriodicFunc(1, 25, 60));
+    EXPECT_EQ(lfo.PeriodicFunc(0), &CallbackLog::Pitch);
+}
+
+TEST(ArticulationLfoDriver, HardFormsRegisterNoSoftwareCallback)
+{
+    ArtLfoNote x(kXaf, 0x4000, {}, {{4, 0}});
+    ArtLfoNote v(kXav, 0x4000, {}, {{4, 0}});
+    for (ArtLfoNote* n : {&x, &v}) {
+        ASSERT_NE(n->d, nullptr);
+        auto* lfo = static_cast<DRV_LFO_XA*>(n->d->LfoC());
+        lfo->RegistPeriodicFunc(&CallbackLog::Pitch, 0, 3, -7);
+        EXPECT_EQ(lfo->PeriodicFunc(0), nullptr);
+        EXPECT_EQ(lfo->PeriodicMultiplier(0), 0);
+        EXPECT_FALSE(lfo->CallPeriodicFunc(0, 1, 1));
+        EXPECT_EQ(lfo->GetInitDpt(&CallbackLog::Pitch), 0);
+    }
+}
+
+TEST(ArticulationLfoDriver, SoftwarePhaseStepsAndWrapsOnce)
+{
+    SoftXaf lfo;
+    EXPECT_EQ(lfo.Phase(), 0);
+    // A quarter cycle in, the sine is at its top; half way, back at 0;
+    // three quarters, at its bottom. Pattern 8 and above play the sine;
+    // patterns 4 and 6 are pattern 2 an eighth and a quarter cycle late.
+    struct Case {
+        int32_t phase;
+        uint8_t pattern;
+        int16_t point;
+    };
+    for (const Case& c : {Case{0x8000, 0, 128}, Case{0x10000, 0, 0}, Case{0x18000, 0, -128}, Case{0x8000, 9, 128},
+                          Case{0x8000, 1, 128}, Case{0x4000, 2, 106}, Case{0x6000, 4, 60}, Case{0xA000, 6, 60}}) {
+        lfo.SetPhase(c.phase);
+        EXPECT_EQ(lfo.PhasePoint(c.pattern), c.point) << c.phase << " pattern " << int(c.pattern);
+    }
+
+    // Stepping: the phase stays within one cycle, wrapping in either direction.
+    lfo.SetPhase(0x1FF00);
+    lfo.SetIncrement(0x200);
+    lfo.StepPhase();
+    EXPECT_EQ(lfo.Phase(), 0x100);
+    lfo.SetIncrement(-0x300);
+    lfo.StepPhase();
+    EXPECT_EQ(lfo.Phase(), 0x1FE00);
+    lfo.SetPhase(-1);
+    EXPECT_EQ(lfo.Phase(), 0x1FFFF);
+    lfo.SetPhase(0x20000 * 3 + 5);
+    EXPECT_EQ(lfo.Phase(), 5);
+
+    // An increment of a 64th of a cycle comes back to the start after 64 jobs.
+    lfo.SetPhase(0x1234);
+    lfo.SetIncrement(0x800);
+    for (int i = 0; i < 63; ++i) {
+        lfo.StepPhase();
+        ASSERT_NE(lfo.Phase(), 0x1234) << i;
+    }
+    lfo.StepPhase();
+    EXPECT_EQ(lfo.Phase(), 0x1234);
+}

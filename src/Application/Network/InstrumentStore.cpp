@@ -187,6 +187,44 @@ bool InstrumentStore::deleteInstrumentInformationBy(const QString &id)
     return true;
 }
 
+QStringList InstrumentStore::instInfoGetSectionList() const
+{
+    return m_file.isOpen() ? m_file.child(QString()) : QStringList();
+}
+
+QStringList InstrumentStore::instInfoGetSectionData(const QString &group) const
+{
+    // The empty group would list the file's groups, not keys.
+    if (!m_file.isOpen() || group.isEmpty()) return QStringList();
+    return m_file.child(group);
+}
+
+void InstrumentStore::instInfoClear(const QString &group)
+{
+    if (!m_file.isOpen() || group.isEmpty()) return;
+    removeGroup(group);
+    if (auto all = m_file.settings(QString())) all->sync();
+}
+
+void InstrumentStore::instInfoAllClear()
+{
+    if (!m_file.isOpen()) return;
+    m_file.clear(QString());
+    if (auto all = m_file.settings(QString())) all->sync();
+}
+
+void InstrumentStore::instInfoSetText(const QString &group, const QString &key, const QString &text)
+{
+    if (!m_file.isOpen() || group.isEmpty() || key.isEmpty()) return;
+    setText(group, key, text);
+    if (auto section = m_file.settings(group)) section->sync();
+}
+
+void InstrumentStore::instInfoSetValue(const QString &group, const QString &key, quint32 value)
+{
+    instInfoSetText(group, key, QString::number(value));
+}
+
 InstrumentStore::ReadResult InstrumentStore::readInstrumentInformationBuffer(const QString &path,
                                                                              Network::InstrumentInformationBuffer &record)
 {

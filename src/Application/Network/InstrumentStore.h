@@ -65,6 +65,17 @@ public:
     QString instInfoGetText(const QString &group, const QString &key) const { return text(group, key); }
     quint32 instInfoGetValue(const QString &group, const QString &key) const { return value(group, key); }
 
+    // Raw access to the file: the names of its groups, the keys of one
+    // group, and single values written as text or as decimal numbers (an
+    // empty text removes the key). Clearing removes one group, or, with
+    // instInfoAllClear, everything; the empty group names none here.
+    QStringList instInfoGetSectionList() const;
+    QStringList instInfoGetSectionData(const QString &group) const;
+    void instInfoClear(const QString &group);
+    void instInfoAllClear();
+    void instInfoSetText(const QString &group, const QString &key, const QString &text);
+    void instInfoSetValue(const QString &group, const QString &key, quint32 value);
+
     enum class ReadResult { Success, OpenError, ContentError };
     // Reads an instrument information file: exactly one 144-byte record of a
     // known model with a valid ID, normalised.

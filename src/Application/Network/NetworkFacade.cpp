@@ -90,6 +90,38 @@ quint32 NetworkFacade::instInfoGetValue(const QString &group, const QString &key
     return file ? InstrumentStore(*file).instInfoGetValue(group, key) : 0;
 }
 
+QStringList NetworkFacade::instInfoGetSectionList()
+{
+    DataModelProperty *file = instrumentsInstance();
+    return file ? InstrumentStore(*file).instInfoGetSectionList() : QStringList();
+}
+
+QStringList NetworkFacade::instInfoGetSectionData(const QString &group)
+{
+    DataModelProperty *file = instrumentsInstance();
+    return file ? InstrumentStore(*file).instInfoGetSectionData(group) : QStringList();
+}
+
+void NetworkFacade::instInfoClear(const QString &group)
+{
+    if (DataModelProperty *file = instrumentsInstance()) InstrumentStore(*file).instInfoClear(group);
+}
+
+void NetworkFacade::instInfoAllClear()
+{
+    if (DataModelProperty *file = instrumentsInstance()) InstrumentStore(*file).instInfoAllClear();
+}
+
+void NetworkFacade::instInfoSetText(const QString &group, const QString &key, const QString &text)
+{
+    if (DataModelProperty *file = instrumentsInstance()) InstrumentStore(*file).instInfoSetText(group, key, text);
+}
+
+void NetworkFacade::instInfoSetValue(const QString &group, const QString &key, quint32 value)
+{
+    if (DataModelProperty *file = instrumentsInstance()) InstrumentStore(*file).instInfoSetValue(group, key, value);
+}
+
 int NetworkFacade::midiSearchDelayMs()
 {
     constexpr int delayMs = 2000;
@@ -411,6 +443,7 @@ void NetworkFacade::importInstrumentInformation(const QString &path)
                                                                              : NetworkFacadeStatus::FileContentError;
         break;
     }
+    if (m_status != NetworkFacadeStatus::FileOpenError) m_fileName = path;
     branchToProcess();
 }
 
@@ -423,6 +456,7 @@ void NetworkFacade::connectInstallSignals(bool sequence)
     using K = Network::KTCPCommunicator;
     connect(&m_ktcp, &K::emitCommunicationError, this, &NetworkFacade::slotCommunicationError);
     connect(&m_ktcp, &K::emitInstallProgress, this, &NetworkFacade::emitInstallProgress);
+    connect(&m_ktcp, &K::emitInstallRemainingSeconds, this, &NetworkFacade::slotInstallRemainingSeconds);
     connect(&m_ktcp, &K::emitInstallRemainingSeconds, this, &NetworkFacade::emitInstallRemainingSeconds);
     connect(&m_ktcp, &K::emitResponse, this, &NetworkFacade::slotResponse);
     if (!sequence) return;
@@ -615,6 +649,30 @@ void NetworkInstanceReferencer::releaseFacade()
 NetworkInstanceReferencer::~NetworkInstanceReferencer()
 {
     releaseFacade();
+}
+
+// ---------------------------------------------------------------------------
+// Plain accessors
+
+void NetworkFacade::slotInstallRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate)
+{
+    m_elapsedTime = elapsedTime;
+    m_remainingSeconds = remainingSeconds;
+    m_presentRate = presentRate;
+}
+
+bool NetworkFacade::openFile()
+{
+    m_file.close();
+    m_file.setFileName(m_fileName);
+    return !m_fileName.isEmpty() && m_file.open(QIODevice::ReadOnly);
+}
+
+qint64 NetworkFacade::readFile(char *data, qint64 size)
+{
+    if (!data || size <= 0) return 0;
+    if (!m_file.isOpen()) return -1;
+    return m_file.read(data, size);
 }
 
 } // namespace Application

@@ -14,6 +14,7 @@
 #include "Application/Network/InstrumentStore.h"
 #include "foundation/Core/DataModelProperty.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -214,6 +215,14 @@ public:
     // key or a text that is not a decimal number).
     static QString instInfoGetText(const QString &group, const QString &key);
     static quint32 instInfoGetValue(const QString &group, const QString &key);
+    // Raw access to the store's groups and keys (see InstrumentStore); with
+    // no facade they read empty and write nothing.
+    static QStringList instInfoGetSectionList();
+    static QStringList instInfoGetSectionData(const QString &group);
+    static void instInfoClear(const QString &group);
+    static void instInfoAllClear();
+    static void instInfoSetText(const QString &group, const QString &key, const QString &text);
+    static void instInfoSetValue(const QString &group, const QString &key, quint32 value);
 
     // The link's ports, time-outs and sizes: the protocol's defaults, each
     // replaced by its "Custom" setting of the application when one is given:
@@ -232,6 +241,33 @@ public:
     NetworkFacadeProcess process() const { return m_process; }
     NetworkFacadeStatus status() const { return m_status; }
     Network::KTCPStatus getKTCPStatus() const { return m_keptStatus; }
+
+    // Plain accessors: each reads or writes its field and does nothing else.
+    // The last installation estimate (seconds so far, seconds left, percent
+    // sent), kept as it is passed on.
+    qint64 getElapsedTime() const { return m_elapsedTime; }
+    qint64 getRemainingSeconds() const { return m_remainingSeconds; }
+    qint64 getPresentRate() const { return m_presentRate; }
+    void setElapsedTime(qint64 seconds) { m_elapsedTime = seconds; }
+    void setRemainingSeconds(qint64 seconds) { m_remainingSeconds = seconds; }
+    void setPresentRate(qint64 percent) { m_presentRate = percent; }
+    // The instrument list as getInstrumentCount last built it.
+    const QStringList &getHostList() const { return m_instruments; }
+    // The last instrument information file imported (its name is set once
+    // the file opened) and the file object under that name, opened only
+    // for reading.
+    QString getFileName() const { return m_fileName; }
+    void setFileName(const QString &name) { m_fileName = name; }
+    bool openFile();
+    void closeFile() { m_file.close(); }
+    qint64 sizeFile() const { return m_file.size(); }
+    // Reads up to `size` bytes of the open file into `data`; 0 without a
+    // buffer, -1 when the file is not open.
+    qint64 readFile(char *data, qint64 size);
+    // The communicators the facade drives: the host search and the TCP
+    // commands to one instrument.
+    Network::KSDPCommunicator &communicatorKSDP() { return m_ksdp; }
+    Network::KTCPCommunicator &communicatorKTCP() { return m_ktcp; }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -292,6 +328,13 @@ private:
     std::function<bool()> m_midiSearchCondition = [] { return false; };
     // Read and written when the application has no facade (never opened).
     DataModelProperty m_noStore;
+
+    void slotInstallRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate);
+    qint64 m_elapsedTime = 0;
+    qint64 m_remainingSeconds = 0;
+    qint64 m_presentRate = 0;
+    QString m_fileName;
+    QFile m_file;
 };
 
 // Holds the process's one network facade.

@@ -255,6 +255,26 @@ void DRV_LFO_XA::SetExtPrm()
     extOffset_ = static_cast<int8_t>(VoiceByte(ART_LFO::kExtOffset));
 }
 
+void DRV_LFO_XA::RegistPeriodicFunc(ART_LFO_CALLBACK callback, int element, int16_t multiplier, int16_t offset)
+{
+    if (element != 0 && element != 1)
+        return;
+    callback_[element] = callback;
+    multiplier_[element] = multiplier;
+    offset_[element] = offset;
+}
+
+bool DRV_LFO_XA::CallPeriodicFunc(int element, int16_t value, int16_t depth) const
+{
+    if (element != 0 && element != 1)
+        return false;
+    ART_LFO_CALLBACK f = callback_[element];
+    if (!f)
+        return false;
+    f(ch_, value, depth);
+    return true;
+}
+
 // ---------------------------------------------------------------- hard forms
 
 template <class BASE, uint32_t CH, uint32_t AMP, bool MODE6>
@@ -270,6 +290,7 @@ void DRV_LFO_XA_HARD_T<BASE, CH, AMP, MODE6>::Init(DRV_CH_BASE_C* ch, UTG_C* tg,
     this->extLimit_ = 255;
     this->lastDepth_[0] = this->lastDepth_[1] = 0;
     this->followOfs_[0] = this->followOfs_[1] = 0;
+    this->callback_[0] = this->callback_[1] = nullptr;
     this->InitInputs(0xEE, MODE6);
     this->SetLfoMvPitchCoef();
     if (this->TriggerByte9() & 0x22) {

@@ -137,7 +137,11 @@ protected:
 class DRV_LFO_XA : public DRV_LFO_ART {
 public:
     void Free() override {}
-    virtual void RegistPeriodicFunc(ART_LFO_CALLBACK, int, int16_t, int16_t) {}
+    // Registers the callback of an element (0 pitch, 1 amplitude) with its
+    // multiplier and offset; another element number changes nothing.
+    virtual void RegistPeriodicFunc(ART_LFO_CALLBACK callback, int element, int16_t multiplier, int16_t offset);
+    // Stand-in: the initial depth a software LFO hands a callback is not
+    // known here, so it reads 0, as the hard forms' does.
     virtual int16_t GetInitDpt(ART_LFO_CALLBACK) { return 0; }
     virtual int16_t GetLfoDepth(int element) const { return lastDepth_[element & 1]; }
     virtual void SetLfoMvPitchOfs(int element);
@@ -151,7 +155,33 @@ public:
     int16_t ExtOffset() const { return extOffset_; }
     uint8_t ExtFlag() const { return extFlag_; }
 
+    // The software LFO: per element a callback with its multiplier and
+    // offset, and one phase (0x20000 is one cycle) that steps by the
+    // increment on every periodic job.
+    static constexpr int32_t kPhaseCycle = 0x20000;
+    ART_LFO_CALLBACK PeriodicFunc(int element) const { return callback_[element & 1]; }
+    int16_t PeriodicMultiplier(int element) const { return multiplier_[element & 1]; }
+    int16_t PeriodicOffset(int element) const { return offset_[element & 1]; }
+    int32_t Phase() const { return phase_; }
+    int32_t Increment() const { return increment_; }
+    // Sets the phase, brought into one cycle.
+    void SetPhase(int32_t phase) { phase_ = WrapPhase(phase); }
+    void SetIncrement(int32_t increment) { increment_ = increment; }
+    // One periodic job's step of the phase, wrapping at the end of a cycle.
+    void StepPhase() { phase_ = WrapPhase(static_cast<int64_t>(phase_) + increment_); }
+    // The point of a wave pattern at the phase (pattern 8 and above: the sine).
+    int16_t PhasePoint(uint8_t pattern) const { return ART_LFO::tSoftLfoDptTable[ART_LFO::Pattern(pattern)][phase_ >> 8]; }
+    // Hands a value and a depth to the element's callback with the owner;
+    // false when none is registered.
+    bool CallPeriodicFunc(int element, int16_t value, int16_t depth) const;
+
 protected:
+    static int32_t WrapPhase(int64_t phase)
+    {
+        const int64_t p = phase % kPhaseCycle;
+        return static_cast<int32_t>(p < 0 ? p + kPhaseCycle : p);
+    }
+
     int32_t followFactor_ = 0;
     uint8_t followCoef_ = 0;
     int16_t lastDepth_[2] = {0, 0};
@@ -161,6 +191,11 @@ protected:
     uint16_t extLimit_ = 255;
     uint8_t extFlag_ = 0;
     int16_t followOfs_[2] = {0, 0};
+    ART_LFO_CALLBACK callback_[2] = {nullptr, nullptr};
+    int16_t multiplier_[2] = {0, 0};
+    int16_t offset_[2] = {0, 0};
+    int32_t phase_ = 0;
+    int32_t increment_ = 0;
 };
 
 class DRV_LFO_XAF : public DRV_LFO_XA {
@@ -184,6 +219,9 @@ public:
     void ChgRealTimeAmd() override;
     void SetNtrlArt() override;
     void SetExtPrm() override;
+    // The engine plays these forms' waves: nothing is registered.
+    void RegistPeriodicFunc(ART_LFO_CALLBACK, int, int16_t, int16_t) override {}
+    int16_t GetInitDpt(ART_LFO_CALLBACK) override { return 0; }
 
     // The free wave of a pattern: its number (255: none) and start phase.
     struct WAVE_INFO {
