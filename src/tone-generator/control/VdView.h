@@ -236,6 +236,7 @@ public:
     bool KitAvailable(bool& keyOff, const uint8_t* trg, const SP_CNDTN* cond) const;
     const uint8_t* GetOsc(const uint8_t* ele, const uint8_t*) const override { return ele ? ele + 36 : nullptr; }
     const uint8_t* GetKeyBlock(uint8_t key, int block, const uint8_t* ele, const uint8_t* bnk) const;
+    using VD_C::GetSmpl;
     int GetSmpl(const uint8_t* osc, uint8_t velocity, uint8_t note, GET_ELE* out, uint8_t package) const;
     const uint8_t* GetDrumSetupParameters(uint8_t key) const override;
     const uint8_t* GetPrimaryEleCmn(uint8_t key) const;

@@ -37,7 +37,11 @@ public:
 
     // The identity of the bound record's class (a voice type's block answers
     // its own record class).
-    const std::type_info &GetUVFType() const { return typeid(*record_); }
+    const std::type_info &GetUVFType() const
+    {
+        const UVF_PARAMETER_BLOCK &record = *record_;
+        return typeid(record);
+    }
 
     // Copies the values of `record` when it is of this block's record class;
     // the generic block copies nothing.
