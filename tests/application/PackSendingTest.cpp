@@ -123,7 +123,6 @@ protected:
 
 TEST_F(PackSendingTest, ASendingReachesTheInstrumentWhole)
 {
-    QSignalSpy finished(nullptr, nullptr);
     ASSERT_EQ(send(300 * 1024), PackSending::Outcome::Started);
     QSignalSpy ended(sending.get(), &PackSending::finished);
     ASSERT_TRUE(ended.wait(20000));

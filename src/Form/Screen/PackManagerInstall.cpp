@@ -36,7 +36,6 @@ Application::InstallTarget *installTarget()
     return Application::Facade::exists() ? Application::Facade::instance().data.target.get() : nullptr;
 }
 
-
 QString exportNotes(const Application::InstallTarget::Command::ExportPack::ResultType &result)
 {
     QStringList lines;
