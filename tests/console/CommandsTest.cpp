@@ -265,7 +265,8 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     // No engine: no audio output to list or choose.
     for (const char *line : {"voice-output", "voice-output Speakers"})
         EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
-    EXPECT_EQ(run("target-send-pack"), "");
+    // With no target open there is nothing to send, and it says so.
+    EXPECT_EQ(run("target-send-pack"), "failed:target-send-pack no target is open\n");
     // The facade's MIDI input port lists no devices yet.
     EXPECT_EQ(run("voice-input"), "");
 }
