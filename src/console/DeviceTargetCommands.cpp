@@ -2,14 +2,22 @@
 // ("target"), with their views.
 
 #include "Application/Facade/Facade.h"
+#include "Application/Network/NetworkFacade.h"
 #include "Application/Target/InstallTarget.h"
 #include "Application/Target/DataModelTarget.h"
+#include "Application/Target/PackSending.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
+#include "console/LinkCommands.h"
 #include "console/Views.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <iostream>
 
 namespace CLI {
 namespace Commands {
@@ -29,6 +37,27 @@ template <typename Tag>
 void runTarget(const Argument &argument)
 {
     Bridge::run(Models::installTarget(argument).command<Tag>(), *argument.out);
+}
+
+// The instruments are those the start-up's search found: a command given
+// while it still runs waits for it.
+void awaitInstruments(const Argument &argument)
+{
+    if (argument.facade)
+        argument.facade->awaitInstrumentSearch();
+}
+
+// Runs a command of the instrument list; one that is not available says so
+// under the console's name for it.
+template <typename Tag, typename A>
+void runListCommand(const Argument &argument, const char *name, const A &value)
+{
+    awaitInstruments(argument);
+    auto &command = Models::targets(argument).command<Tag>();
+    if (command.isEnable())
+        command(value);
+    else
+        Formatter{*argument.out}("unavailable", QString::fromLatin1(name), ":");
 }
 
 void openTarget(const Argument &argument, const std::string &key)
@@ -125,6 +154,7 @@ void device(const Dispatcher &dispatcher, const Argument &)
 
 void deviceOpen(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Application::DataModelProperty *instruments = &argument.facade->instruments;
     Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), instruments,
                 *argument.out);
@@ -132,6 +162,7 @@ void deviceOpen(const Dispatcher &, const Argument &argument)
 
 void deviceClose(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Application::DataModelProperty *none = nullptr;
     Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), none,
                 *argument.out);
@@ -139,35 +170,44 @@ void deviceClose(const Dispatcher &, const Argument &argument)
 
 void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     const Application::DataModelTarget &model = Models::targets(argument);
     const unsigned long row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
-    Bridge::run(model.command<TargetListCommand::DeleteTarget>(), row, *argument.out);
+    runListCommand<TargetListCommand::DeleteTarget>(argument, "device-delete-target", row);
 }
 
 void deviceImportTarget(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    Bridge::run(Models::targets(argument).command<TargetListCommand::ImportTarget>(),
-                QString::fromUtf8(argument.parser->argv(0)), *argument.out);
+    runListCommand<TargetListCommand::ImportTarget>(argument, "device-import-target",
+                                                    QString::fromUtf8(argument.parser->argv(0)));
 }
 
 void deviceSearchTarget(const Dispatcher &, const Argument &argument)
 {
-    Bridge::run(Models::targets(argument).command<TargetListCommand::SearchTarget>(), *argument.out);
+    awaitInstruments(argument);
+    auto &command = Models::targets(argument).command<TargetListCommand::SearchTarget>();
+    if (command.isEnable())
+        command();
+    else
+        Formatter{*argument.out}("unavailable", QStringLiteral("device-search-target"), ":");
 }
 
 void deviceQuery(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Bridge::run(make(DeviceQuery(), argument), *argument.out);
 }
 
 void deviceSize(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Bridge::run(make(DeviceSize(), argument), *argument.out);
 }
 
 void deviceView(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Bridge::run(make(DeviceView(), argument), *argument.out);
 }
 
@@ -178,11 +218,13 @@ void target(const Dispatcher &dispatcher, const Argument &)
 
 void targetClose(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     openTarget(argument, std::string());
 }
 
 void targetOpen(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     if (argument.parser->argc() == 0) {
         openTarget(argument, std::string());
         return;
@@ -193,6 +235,7 @@ void targetOpen(const Dispatcher &, const Argument &argument)
 
 void targetExportPack(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     TargetCommand::ExportPack::ArgumentType value;
     value.path = QString::fromUtf8(argument.parser->argv(0));
@@ -214,21 +257,113 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
 
 void targetSave(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     runTarget<TargetCommand::Save>(argument);
 }
 
 void targetSendPack(const Dispatcher &, const Argument &argument)
 {
-    runTarget<TargetCommand::SendPack>(argument);
+    static const char name[] = "target-send-pack";
+    std::ostream &out = *argument.out;
+    const auto failed = [&out](const QString &reason) {
+        out << "failed:" << name << ' ' << oneLine(reason).toLocal8Bit().constData() << std::endl;
+    };
+    awaitInstruments(argument);
+    Application::InstallTarget &target = Models::installTarget(argument);
+    auto &command = target.command<TargetCommand::SendPack>();
+    if (!command.isEnable()) {
+        Formatter{out}("unavailable", QString::fromLatin1(name), ":");
+        return;
+    }
+    if (!target.isOpen())
+        return failed(QStringLiteral("no target is open"));
+
+    Application::INetworkFacade &network =
+        *Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+    Application::PackSending sending(network);
+    ProgressLines progress(std::cerr, name);
+    int errorCode = 0;
+    QString errorText;
+    QObject::connect(&sending, &Application::PackSending::stageChanged, &sending,
+                     [&progress](const QString &text) { progress.stage(text); });
+    QObject::connect(&network, &Application::INetworkFacade::emitCommunicationError, &sending,
+                     [&](int code, const QString &text) {
+                         errorCode = code;
+                         errorText = text;
+                     });
+    QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
+                     [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
+
+    Interruption interruption;
+    Application::PackSending::Steps steps;
+    steps.proceed = [&interruption] { return !interruption.requested(); };
+    steps.exportPack = [&](auto &exportCommand, const auto &value) {
+        exportCommand(value);
+        const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
+        if (TargetCommand::ExportPack::succeeded(result))
+            return true;
+        failed(QString::number(result.code) + QLatin1Char(' ') + QLatin1String(exportFailure(result.code)));
+        return false;
+    };
+    steps.cancelled = [&interruption] { return interruption.requested(); };
+    QString folder = argument.facade ? argument.facade->environment.temporaryLocation : QString();
+
+    QEventLoop loop;
+    bool ended = false;
+    quint32 status = 0;
+    QObject::connect(&sending, &Application::PackSending::finished, &loop, [&](quint32 verdict) {
+        ended = true;
+        status = verdict;
+        loop.quit();
+    });
+    using Outcome = Application::PackSending::Outcome;
+    const Outcome outcome = sending.send(target, folder, steps);
+    switch (outcome) {
+    case Outcome::Started:
+        break;
+    case Outcome::Declined:
+    case Outcome::Cancelled:
+        return failed(QStringLiteral("cancelled"));
+    case Outcome::ExportFailed:
+        return;
+    case Outcome::TooLarge:
+        return failed(QString::number(TargetCommand::ExportPack::TOO_LARGE) + QLatin1Char(' ') +
+                      QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
+    case Outcome::NoAddress:
+    case Outcome::NoSpace:
+    case Outcome::NotOpened:
+        return failed(Application::PackSending::outcomeText(outcome));
+    }
+
+    // The transfer runs in the event loop until the instrument's verdict or
+    // Ctrl-C; a cancel returns once the link has let go of the data.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (interruption.requested())
+            loop.quit();
+    });
+    watch.start(50);
+    if (!ended)
+        loop.exec();
+    if (!ended) {
+        sending.cancel();
+        return failed(QStringLiteral("cancelled"));
+    }
+    const QString text = Application::PackSending::statusText(status, errorCode, errorText);
+    if (status != 0)
+        return failed(text);
+    out << "done:" << name << ' ' << oneLine(text).toLocal8Bit().constData() << std::endl;
 }
 
 void targetQuery(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Bridge::run(make(TargetQuery(), argument), *argument.out);
 }
 
 void targetView(const Dispatcher &, const Argument &argument)
 {
+    awaitInstruments(argument);
     Bridge::run(make(TargetView(), argument), *argument.out);
 }
 

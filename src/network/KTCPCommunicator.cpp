@@ -1,5 +1,8 @@
 #include "network/KTCPCommunicator.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace Network {
 
 KTCPCommunicator::KTCPCommunicator(QObject *parent) : QObject(parent) {}
@@ -74,6 +77,12 @@ void KTCPCommunicator::quitRequest()
 {
     m_socket.quitRequest();
     disconnectingSlot();
+    // Every wait of a job looks at the stop within a few milliseconds: once
+    // the thread has ended, nothing reads the caller's data any more.
+    m_socket.wait();
+    // What the stopped job had already sent on its way is dropped with it.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::removePostedEvents(&m_socket, QEvent::MetaCall);
 }
 
 void KTCPCommunicator::finishedObserve()

@@ -30,7 +30,8 @@ public:
     bool formatInstrument(const QHostAddress &address, KTCPFormatTarget target);
     bool instrumentInformation(const QHostAddress &address);
     bool installation(const QHostAddress &address, QDataStream *stream, quint32 size);
-    // Stops the running job; nothing more of it arrives.
+    // Stops the running job and returns once its thread has left the
+    // socket and the data stream; nothing more of it arrives.
     void quitRequest();
     // Waits for a stopped job's thread to end.
     bool wait(unsigned long ms = ULONG_MAX) { return m_socket.wait(ms); }

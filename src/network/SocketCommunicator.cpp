@@ -36,46 +36,75 @@ void CommunicatorThread::run()
         m_communicator, [c = m_communicator, job] { c->jobEnded(job); }, Qt::QueuedConnection);
 }
 
-// One connection to the instrument with the job's time-out; every wait is
-// bounded by its own deadline, so a peer that trickles bytes cannot hold a
-// job past the time-out.
+// One connection to the instrument. The whole exchange has one deadline,
+// the job's time-out, so a peer that trickles bytes cannot hold it longer;
+// every wait is cut into short slices that look at the running flag, so a
+// stopped job leaves the socket (and the caller's data) within one slice.
 struct SocketCommunicator::Exchange {
+    static constexpr int SliceMs = 20;
+
     QTcpSocket &socket;
+    const std::atomic<bool> &running;
     int timeout;
+    QDeadlineTimer deadline;
+
+    Exchange(QTcpSocket &s, const std::atomic<bool> &flag, int ms)
+        : socket(s), running(flag), timeout(ms), deadline(ms)
+    {
+    }
+
+    bool stopped() const { return !running.load(); }
+    // Starts a new deadline for what follows (the installation's phases).
+    void restart(int ms) { deadline = QDeadlineTimer(ms); }
+    static int slice(const QDeadlineTimer &until)
+    {
+        return int(std::clamp<qint64>(until.remainingTime(), 1, SliceMs));
+    }
 
     bool connect(const QHostAddress &address, quint16 port)
     {
         socket.setProxy(noProxy());
         socket.connectToHost(address.toString(), port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-        return socket.waitForConnected(timeout);
+        while (socket.state() != QAbstractSocket::ConnectedState) {
+            if (stopped() || deadline.hasExpired() || socket.state() == QAbstractSocket::UnconnectedState)
+                return false;
+            socket.waitForConnected(slice(deadline));
+        }
+        return true;
     }
 
     bool write(const QByteArray &bytes)
     {
         if (socket.write(bytes) != bytes.size()) return false;
-        QDeadlineTimer deadline(timeout);
-        while (socket.bytesToWrite() > 0)
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+        while (socket.bytesToWrite() > 0) {
+            if (stopped() || deadline.hasExpired() || socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+            socket.waitForBytesWritten(slice(deadline));
+        }
         socket.flush();
         return true;
     }
 
-    // Waits until `count` bytes are available, at most `ms` in all.
-    bool need(qint64 count, int ms)
+    // Waits until `count` bytes are available, at most until `until`.
+    bool need(qint64 count, const QDeadlineTimer &until)
     {
-        QDeadlineTimer deadline(ms);
         while (socket.bytesAvailable() < count) {
-            if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            if (stopped() || until.hasExpired()) return false;
+            if (!socket.waitForReadyRead(slice(until)) && socket.state() != QAbstractSocket::ConnectedState)
                 return socket.bytesAvailable() >= count;
         }
         return true;
     }
-    bool need(qint64 count) { return need(count, timeout); }
+    bool need(qint64 count) { return need(count, deadline); }
 
     bool disconnect()
     {
         socket.disconnectFromHost();
-        return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(timeout);
+        while (socket.state() != QAbstractSocket::UnconnectedState) {
+            if (stopped() || deadline.hasExpired()) return false;
+            socket.waitForDisconnected(slice(deadline));
+        }
+        return true;
     }
 };
 
@@ -283,6 +312,8 @@ void SocketCommunicator::quitRequest()
 
 void SocketCommunicator::reportCommunicationError(int code, const QString &text)
 {
+    // A stopped job reports nothing.
+    if (!m_running.load()) return;
     {
         QMutexLocker lock(&m_mutex);
         if (m_error) return;
@@ -293,6 +324,7 @@ void SocketCommunicator::reportCommunicationError(int code, const QString &text)
 
 void SocketCommunicator::reportInvalidParameter()
 {
+    if (!m_running.load()) return;
     {
         QMutexLocker lock(&m_mutex);
         if (m_error) return;
@@ -376,7 +408,7 @@ void SocketCommunicator::discover()
 void SocketCommunicator::changeMode()
 {
     QTcpSocket socket;
-    Exchange x{socket, settings().exchangeTimeoutMs};
+    Exchange x(socket, m_running, settings().exchangeTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
     if (!x.connect(hostAddress(), port())) return fail();
     if (!x.write(changeModeRequest())) return fail();
@@ -393,7 +425,7 @@ void SocketCommunicator::changeMode()
 void SocketCommunicator::instrumentInformation()
 {
     QTcpSocket socket;
-    Exchange x{socket, settings().exchangeTimeoutMs};
+    Exchange x(socket, m_running, settings().exchangeTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
     const auto invalid = [&] {
         reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
@@ -431,7 +463,7 @@ void SocketCommunicator::instrumentInformation()
 bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult)
 {
     QTcpSocket socket;
-    Exchange x{socket, settings().exchangeTimeoutMs};
+    Exchange x(socket, m_running, settings().exchangeTimeoutMs);
     if (!x.connect(hostAddress(), port()) || !x.write(formatRequest(KTCP_GET_FORMAT_PROGRESS, target))
         || !x.need(ProtocolHeader::Size))
         return false;
@@ -452,7 +484,7 @@ void SocketCommunicator::formatInstrument()
     quint32 result = 0;
     {
         QTcpSocket socket;
-        Exchange x{socket, s.exchangeTimeoutMs};
+        Exchange x(socket, m_running, s.exchangeTimeoutMs);
         const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
         if (!x.connect(hostAddress(), port())) return fail();
         if (!x.write(formatRequest(KTCP_FORMAT_INSTRUMENT, target))) return fail();
@@ -503,18 +535,22 @@ void SocketCommunicator::installation()
     if (!getStream() || getDataSize() > 0xFFFFFFFFu - 9) return reportInvalidParameter();
     const LinkSettings s = settings();
     QTcpSocket socket;
-    Exchange x{socket, s.installTimeoutMs};
+    Exchange x(socket, m_running, s.installTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
     if (!x.connect(hostAddress(), port())) return fail();
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!x.write(packInstallRequestHead(getDataSize()))) return fail();
     if (!stream(socket, x)) return;
-    if (!x.need(ProtocolHeader::Size + 4, s.installReplyTimeoutMs)) return fail();
+    if (!x.need(ProtocolHeader::Size + 4, QDeadlineTimer(s.installReplyTimeoutMs))) return fail();
     const ProtocolHeader header = readHeader(socket);
     if (!replyHeaderFits(header, KTCP_PACK_INSTALL_DATA, 4))
         return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
     const quint32 result = readWord(socket);
-    if (!x.disconnect()) emit communicationError(socket.error(), socket.errorString());
+    x.restart(s.installTimeoutMs);
+    if (!x.disconnect()) {
+        if (x.stopped()) return;
+        emit communicationError(socket.error(), socket.errorString());
+    }
     emit response(KTCPStatus(result));
 }
 
@@ -542,14 +578,21 @@ bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x)
             return false;
         };
         if (socket.write(buffer.constData(), got) != got) return failWrite();
-        QElapsedTimer sinceWrite;
-        sinceWrite.start();
+        // The chunk must be gone within the installation's time-out; it is
+        // waited for in periods of the chunk-write wait, each in slices
+        // that see a stop.
+        const QDeadlineTimer stuck(x.timeout);
         for (;;) {
-            const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(s.chunkWriteWaitMs);
+            const QDeadlineTimer period(s.chunkWriteWaitMs);
+            while (socket.bytesToWrite() > 0 && !period.hasExpired() && !stuck.hasExpired()
+                   && socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
+                if (x.stopped()) return false;
+                socket.waitForBytesWritten(Exchange::slice(period));
+            }
+            if (x.stopped()) return false;
             if (socket.bytesAvailable() > 0) return true; // the instrument answered early
-            if (written && socket.bytesToWrite() == 0) break;
-            if (sinceWrite.elapsed() >= x.timeout || socket.state() != QAbstractSocket::ConnectedState)
-                return failWrite();
+            if (socket.bytesToWrite() == 0) break;
+            if (stuck.hasExpired() || socket.state() != QAbstractSocket::ConnectedState) return failWrite();
         }
         sent += got;
         emit installProgress(sent, total);

@@ -78,8 +78,8 @@ public:
     bool request();
     bool request(const QHostAddress &address, quint16 port);
     bool request(const QHostAddress &address, quint16 port, QDataStream *stream, quint32 size);
-    // Asks the running job to stop: a discovery at once, a command exchange
-    // at its next check. Nothing while no job runs.
+    // Asks the running job to stop; every wait of a job sees it within a
+    // few milliseconds (wait() then returns). Nothing while no job runs.
     void quitRequest();
     // Waits for the worker thread to end.
     bool wait(unsigned long ms = ULONG_MAX) { return m_thread.wait(ms); }

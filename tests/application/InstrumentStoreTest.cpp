@@ -252,4 +252,39 @@ TEST(InstrumentStoreClosed, RawAccessOnAClosedFileReadsEmptyAndWritesNothing)
     EXPECT_TRUE(store.instInfoGetSectionList().isEmpty());
     EXPECT_TRUE(store.instInfoGetSectionData("A1").isEmpty());
     EXPECT_EQ(store.instInfoGetValue("A1", "VoiceWaveRomSize"), 0u);
+
+TEST_F(InstrumentStoreTest, TextFieldsComeBackAsTheInstrumentSentThem)
+{
+    // UTF-8 as the instrument writes it, bytes that are not UTF-8 kept one
+    // per character, and a text cut to its field only at a character.
+    struct Case {
+        const char *what;
+        QByteArray serial;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"UTF-8", QByteArray("SN-\xC3\xA9"), QStringLiteral("SN-\u00E9")},
+        {"Latin-1", QByteArray("SN-\xE9"), QStringLiteral("SN-\u00E9")},
+        {"ASCII", QByteArray("SN-42"), QStringLiteral("SN-42")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentInformationBuffer record = recordOf("ARV-U");
+        record.setSerialNumber(c.serial);
+        ASSERT_TRUE(store.writeInstrumentInformation(record, QHostAddress()));
+        EXPECT_EQ(store.getSerialNumberBy("ARV-U"), c.stored);
+        // Read again from the file, then back into a record.
+        DataModelProperty reopened{path, nullptr};
+        InstrumentInformationBuffer back;
+        ASSERT_TRUE(InstrumentStore(reopened).getInstrumentInformationBy("ARV-U", back));
+        EXPECT_EQ(QString::fromUtf8(back.getSerialNumber()), c.stored);
+    }
+    // Twenty-two "é" take 44 bytes: the 24-byte field keeps eleven whole.
+    InstrumentInformationBuffer record = recordOf("ARV-U");
+    ASSERT_TRUE(store.writeInstrumentInformation(record, QHostAddress()));
+    DataModelProperty reopened{path, nullptr};
+    reopened.query(QStringLiteral("ARV-U"), QStringLiteral("SerialNumber")).setText(QString(22, QChar(0xE9)));
+    InstrumentInformationBuffer back;
+    ASSERT_TRUE(InstrumentStore(reopened).getInstrumentInformationBy("ARV-U", back));
+    EXPECT_EQ(QString::fromUtf8(back.getSerialNumber()), QString(11, QChar(0xE9)));
 }

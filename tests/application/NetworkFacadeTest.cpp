@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -49,6 +50,7 @@ protected:
         settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 500);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), 500);
         settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), 500);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/ChunkWriteWaitMs"), 250);
         settings.sync();
         facade = std::make_unique<Application::Facade>(environment, nullptr);
         facade->initialize();
@@ -336,4 +338,37 @@ TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
     ASSERT_TRUE(asked.wait(5000));
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(Application::InstrumentStore::instrumentId(records[0][0].value<Network::InstrumentInformationBuffer>()), "ARV-9");
+
+TEST_F(NetworkFacadeTest, TheLinksWaitsComeFromTheSettings)
+{
+    const Network::LinkSettings s = NetworkFacade::linkSettings();
+    EXPECT_EQ(s.exchangeTimeoutMs, 500);
+    EXPECT_EQ(s.installTimeoutMs, 500);
+    EXPECT_EQ(s.installReplyTimeoutMs, 500);
+    EXPECT_EQ(s.chunkWriteWaitMs, 250);
+}
+
+TEST_F(NetworkFacadeTest, SilentHostsOfARenewalCostOneTimeOutTogether)
+{
+    // Three hosts that take the connection and never answer, at the
+    // command port on their own loopback addresses.
+    std::vector<std::unique_ptr<QTcpServer>> silent;
+    for (int n = 2; n <= 4; ++n) {
+        silent.push_back(std::make_unique<QTcpServer>());
+        const QString address = QStringLiteral("127.0.0.%1").arg(n);
+        ASSERT_TRUE(silent.back()->listen(QHostAddress(address), peer.tcpPort()));
+        facade->instruments.query(QStringLiteral("HostList"), QStringLiteral("IPAddress_No.%1").arg(n - 1))
+            .setText(address);
+    }
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+    QSignalSpy errors(network.get(), &NetworkFacade::emitCommunicationError);
+    QElapsedTimer timer;
+    timer.start();
+    network->renewInstrumentInformation();
+    ASSERT_TRUE(finished.wait(10000));
+    // One time-out of 500 ms for all three, not three and the pauses.
+    EXPECT_LT(timer.elapsed(), 1200);
+    EXPECT_EQ(errors.count(), 3);
+    EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
 }

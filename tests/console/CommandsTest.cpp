@@ -273,7 +273,8 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     // nothing can sound (and waits for nothing).
     for (const char *line : {"voice-output", "voice-output Speakers", "note", "n"})
         EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
-    EXPECT_EQ(run("target-send-pack"), "");
+    // With no target open there is nothing to send, and it says so.
+    EXPECT_EQ(run("target-send-pack"), "failed:target-send-pack no target is open\n");
     // The facade's MIDI input port lists no devices yet: a port by name or by
     // number is refused, and nothing is chosen.
     EXPECT_EQ(run("voice-input"), "");

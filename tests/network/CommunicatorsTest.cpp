@@ -7,8 +7,10 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,32 @@ TEST(KTCPCommunicator, NothingOfAStoppedJobArrives)
     QSignalSpy finished(&ktcp, &KTCPCommunicator::emitFinishedObserve);
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(journal.entries, QStringList({"response 80000004", "finished"}));
+}
+
+TEST(KTCPCommunicator, AStoppedInstallationHasLetGoOfItsDataWhenTheStopReturns)
+{
+    // The data are freed the moment the stop returns, a few milliseconds
+    // into a transfer of 8 MiB; an address sanitizer sees any later read.
+    TestPeer peer;
+    peer.setTcpScript([](const Request &, int) { return Answer{TestPeer::reply(4, TestPeer::be32(0))}; });
+    KTCPCommunicator ktcp;
+    LinkSettings s = settingsFor(peer);
+    s.installChunkSize = 4096;
+    ktcp.setSettings(s);
+    Journal journal(ktcp);
+    auto data = std::make_unique<QByteArray>(8 * 1024 * 1024, 'd');
+    auto stream = std::make_unique<QDataStream>(data.get(), QIODevice::ReadOnly);
+    QSignalSpy progress(&ktcp, &KTCPCommunicator::emitInstallProgress);
+    ASSERT_TRUE(ktcp.installation(local, stream.get(), quint32(data->size())));
+    ASSERT_TRUE(progress.wait(5000));
+    ktcp.quitRequest();
+    EXPECT_FALSE(ktcp.isBusy()) << "the stop returns once the job has ended";
+    stream.reset();
+    data.reset();
+    const int seen = journal.entries.size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journal.entries.size(), seen) << journal.entries.mid(seen).join(", ").toStdString();
+    EXPECT_FALSE(journal.entries.contains("finished"));
 }
 
 TEST(KSDPCommunicator, OneSearchPassesOnAtMost64Instruments)

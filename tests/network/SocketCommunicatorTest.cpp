@@ -4,6 +4,9 @@
 #include "network/SocketCommunicator.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -54,6 +57,19 @@ struct SocketCommunicatorTest : ::testing::Test {
         EXPECT_FALSE(communicator.isError()) << "cleared at the end of every job";
     }
 };
+
+// Processes events until `condition` holds; false when `ms` pass first.
+template <typename Condition>
+bool eventually(Condition condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 quint16 closedPort()
 {
@@ -295,4 +311,48 @@ TEST_F(SocketCommunicatorTest, DiscoveryPassesOnEveryDatagramUntilStopped)
     EXPECT_TRUE(communicator.isRunning());
     communicator.quitRequest();
     ASSERT_TRUE(finished.wait(5000));
+}
+
+TEST_F(SocketCommunicatorTest, AReplyTricklingPastTheTimeOutFailsTheExchangeAtTheTimeOut)
+{
+    // Each wait alone is short, the whole reply (16 bytes, 40 ms apart) is
+    // not: the exchange ends at its 400 ms.
+    peer.setTcpScript([](const Request &, int) {
+        Answer answer{TestPeer::reply(1, TestPeer::be32(0))};
+        answer.trickleMs = 40;
+        return answer;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    run(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    EXPECT_LT(timer.elapsed(), 600) << "held past the exchange's time-out";
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+}
+
+TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumentStopsReading)
+{
+    // Long waits, so only the stop can end the job.
+    LinkSettings s = communicator.settings();
+    s.installTimeoutMs = 120000;
+    s.chunkWriteWaitMs = 10000;
+    s.installChunkSize = 64 * 1024;
+    communicator.setSettings(s);
+    peer.setReadLimit(64 * 1024);
+    QSignalSpy progress(&communicator, &SocketCommunicator::installProgress);
+    QByteArray data(64 * 1024 * 1024, 'p');
+    QDataStream stream(data);
+    communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
+    ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
+    ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, 10000));
+    // The link has filled what the system buffers and waits for the write.
+    ASSERT_TRUE(eventually([&] { return progress.count() > 0 && !progress.wait(300); }, 10000));
+    QElapsedTimer timer;
+    timer.start();
+    communicator.quitRequest();
+    ASSERT_TRUE(communicator.wait(1000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(progress.last()[0].toLongLong(), data.size()) << "stopped mid-transfer";
+    EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
+    EXPECT_EQ(responses.count(), 0);
 }

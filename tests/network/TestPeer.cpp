@@ -81,10 +81,20 @@ void TestPeer::run()
             Network::prepareStream(stream);
             request.header.readData(stream);
         }
-        const qint64 size = std::min<qint64>(request.header.getDataSize(), 256 * 1024 * 1024);
+        const qint64 limit = m_readLimit.load();
+        if (limit >= 0) socket->setReadBufferSize(std::max<qint64>(limit, 1024));
+        const qint64 size = std::min<qint64>(request.header.getDataSize(), limit >= 0 ? limit : 256 * 1024 * 1024);
         while (request.body.size() < size) {
             if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
             request.body += socket->read(size - request.body.size());
+        }
+        if (limit >= 0 && request.header.getDataSize() > quint64(limit)) {
+            // Reads nothing more until the limit is lifted or the peer stops.
+            m_holding = true;
+            while (!m_stop.load() && m_readLimit.load() >= 0) QThread::msleep(5);
+            m_holding = false;
+            socket->abort();
+            continue;
         }
         TcpScript script;
         {
@@ -94,7 +104,14 @@ void TestPeer::run()
         }
         const Answer answer = script ? script(request, index) : Answer{};
         if (answer.stallMs) QThread::msleep(static_cast<unsigned long>(answer.stallMs));
-        if (!answer.close && !answer.bytes.isEmpty()) {
+        if (!answer.close && answer.trickleMs > 0) {
+            for (const char byte : answer.bytes) {
+                if (socket->state() != QAbstractSocket::ConnectedState) break;
+                socket->write(&byte, 1);
+                socket->waitForBytesWritten(3000);
+                QThread::msleep(static_cast<unsigned long>(answer.trickleMs));
+            }
+        } else if (!answer.close && !answer.bytes.isEmpty()) {
             socket->write(answer.bytes);
             socket->waitForBytesWritten(3000);
         }

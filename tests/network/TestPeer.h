@@ -26,6 +26,7 @@ struct Answer {
     QByteArray bytes;   // sent back as given
     int stallMs = 0;    // sleep before answering
     bool close = false; // close without answering
+    int trickleMs = 0;  // sent one byte at a time, this long apart
 };
 
 class TestPeer {
@@ -41,6 +42,13 @@ public:
     quint16 tcpPort() const { return m_tcpPort; }
     quint16 udpPort() const { return m_udpPort; }
     QList<Request> requests() const;
+    // From now on the peer reads at most `bytes` of a longer request's body,
+    // then
+    // holds the connection without reading (an instrument that stops
+    // reading) until the limit is lifted (negative: reads everything).
+    void setReadLimit(qint64 bytes) { m_readLimit = bytes; }
+    // Whether a connection is held at the read limit.
+    bool isHolding() const { return m_holding.load(); }
 
     // Reply helpers: a KTCP reply header for a command and a body.
     static QByteArray reply(quint32 command, const QByteArray &body, quint8 version = 1, quint8 type = 1,
@@ -62,6 +70,8 @@ private:
     std::atomic<quint16> m_tcpPort{0};
     std::atomic<quint16> m_udpPort{0};
     std::atomic<bool> m_ready{false};
+    std::atomic<qint64> m_readLimit{-1};
+    std::atomic<bool> m_holding{false};
     std::thread m_thread;
 };
 

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <QMessageLogger>
 
 #include <stdexcept>
@@ -80,6 +81,7 @@ Facade::Facade(const Environment &environmentRecord, QClipboard *systemClipboard
 
 Facade::~Facade()
 {
+    QObject::disconnect(m_searchEnd);
     NetworkInstanceReferencer *referencer = NetworkInstanceReferencer::getInstance(nullptr);
     if (referencer->hasFacade())
         referencer->getFacade()->setValiditySearchHostInformationViaMIDI(false);
@@ -174,24 +176,45 @@ void Facade::requiresTimeInitialize()
 
 void Facade::updateHostListAndRenewInstrumentInformation()
 {
-    QEventLoop loop;
     INetworkFacade *network = NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
-    bool finished = false;
-    const QMetaObject::Connection connection =
-        QObject::connect(network, &INetworkFacade::emitFinishedRenewInstrumentInformation, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
+    QObject::disconnect(m_searchEnd);
+    m_searchingInstruments = true;
+    m_searchEnd = QObject::connect(network, &INetworkFacade::emitFinishedRenewInstrumentInformation,
+                                   [this] { instrumentSearchEnded(); });
     network->updateHostListAndRenewInstrumentInformation();
-    if (!finished)
-        loop.exec();
-    QObject::disconnect(connection);
+    awaitInstrumentSearch(StartUpSearchWaitMs);
+}
+
+void Facade::instrumentSearchEnded()
+{
+    QObject::disconnect(m_searchEnd);
+    m_searchingInstruments = false;
     // The install targets list what the refresh found.
     if (data.model.target && instruments.isOpen()) {
         auto &open = data.model.target->command<DataModelTarget::Command::Open>();
         if (open)
             open(&instruments);
     }
+}
+
+bool Facade::awaitInstrumentSearch(int ms)
+{
+    if (!m_searchingInstruments)
+        return true;
+    QEventLoop loop;
+    const QMetaObject::Connection end = QObject::connect(
+        NetworkInstanceReferencer::getInstance(nullptr)->getFacade(),
+        &INetworkFacade::emitFinishedRenewInstrumentInformation, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer limit;
+    if (ms >= 0) {
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(ms);
+    }
+    if (m_searchingInstruments)
+        loop.exec();
+    QObject::disconnect(end);
+    return !m_searchingInstruments;
 }
 
 template <>

@@ -12,6 +12,7 @@
 #include "foundation/SoftSynth/MIDIPorts.h"
 #include "Database/DataSource.h"
 
+#include <QObject>
 #include <QString>
 
 #include <map>
@@ -80,10 +81,17 @@ public:
 
     // Runs the Initialize command once; a failing step is logged with its key.
     void initialize();
-    // Waits, processing events, until the instrument link has renewed its
-    // host list and instrument information.
+    // Starts the instrument link's renewal of its host list and instrument
+    // information and waits for it, processing events, at most
+    // StartUpSearchWaitMs; a longer renewal ends in the background, and the
+    // install targets then list what it found.
     void requiresTimeInitialize();
     void updateHostListAndRenewInstrumentInformation();
+    static constexpr int StartUpSearchWaitMs = 2000;
+    bool isSearchingInstruments() const { return m_searchingInstruments; }
+    // Waits, processing events, until a running renewal has ended (at most
+    // `ms`, forever for a negative value); true when none runs afterwards.
+    bool awaitInstrumentSearch(int ms = -1);
 
     // A "Custom" override of a built-in default; the default while no
     // settings file is open; 0 or empty for a value that does not convert.
@@ -114,6 +122,9 @@ public:
 
 private:
     CommandSlots m_commands;
+    void instrumentSearchEnded();
+    bool m_searchingInstruments = false;
+    QMetaObject::Connection m_searchEnd;
 
 public:
     std::shared_ptr<SoftSynth::IMIDIIn> midiInDevice;

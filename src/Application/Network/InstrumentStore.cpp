@@ -7,6 +7,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cstring>
@@ -20,10 +21,27 @@ const char *const InstrumentStore::IPAddressKey = "IPAddress";
 
 namespace {
 
+// A text field of a record: UTF-8 as the instrument writes it; bytes that
+// are not UTF-8 are taken one per character, so nothing is lost.
 QString fieldText(const char *field, int width)
 {
     const auto end = std::find(field, field + width, '\0');
-    return QString::fromLatin1(field, int(end - field));
+    const int size = int(end - field);
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(field, size, &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 ? text : QString::fromLatin1(field, size);
+}
+
+// The bytes of a text for a field of `width` bytes with its terminating
+// zero: UTF-8, cut before the character that would not fit whole.
+QByteArray fieldBytes(const QString &text, int width)
+{
+    QByteArray bytes = text.toUtf8();
+    int size = std::min(int(bytes.size()), width - 1);
+    if (size < bytes.size())
+        while (size > 0 && (quint8(bytes[size]) & 0xC0) == 0x80) --size; // a continuation byte
+    bytes.truncate(size);
+    return bytes;
 }
 
 } // namespace
@@ -83,7 +101,7 @@ quint32 InstrumentStore::getVoiceWaveRomSizeBy(const QString &id) const
 bool InstrumentStore::getInstrumentInformationBy(const QString &id, Network::InstrumentInformationBuffer &record) const
 {
     const auto put = [](char *field, int width, const QString &text) {
-        QByteArray bytes = text.toLocal8Bit().left(width - 1);
+        const QByteArray bytes = fieldBytes(text, width);
         std::memcpy(field, bytes.constData(), std::size_t(bytes.size()));
         field[bytes.size()] = '\0';
     };

@@ -7,7 +7,6 @@
 
 #include <QMetaObject>
 #include <QNetworkConfigurationManager>
-#include <QTimerEvent>
 
 #include <memory>
 
@@ -27,7 +26,7 @@ NetworkFacade::NetworkFacade(QObject *parent) : INetworkFacade(parent)
 
 NetworkFacade::~NetworkFacade()
 {
-    if (m_renewalPause) killTimer(m_renewalPause);
+    stopRenewals();
     m_midiSearchTimer.stop();
     disconnect(&m_midi, nullptr, this, nullptr);
     disconnect(&m_ksdp, nullptr, this, nullptr);
@@ -60,6 +59,7 @@ Network::LinkSettings NetworkFacade::linkSettings()
     s.exchangeTimeoutMs = positive("Network/KTCP/TimeoutMs", s.exchangeTimeoutMs);
     s.installTimeoutMs = positive("Network/KTCP/InstallTimeoutMs", s.installTimeoutMs);
     s.installReplyTimeoutMs = positive("Network/KTCP/InstallReplyTimeoutMs", s.installReplyTimeoutMs);
+    s.chunkWriteWaitMs = positive("Network/KTCP/ChunkWriteWaitMs", s.chunkWriteWaitMs);
     const long long chunk =
         f.custom<long long>(QStringLiteral("Network/SocketCommunicator/InstallReadBufferSize"), s.installChunkSize);
     s.installChunkSize = chunk > 0 && chunk <= 16 * 1024 * 1024 ? chunk : s.installChunkSize;
@@ -327,29 +327,52 @@ void NetworkFacade::renewInstrumentInformation()
     enter(NetworkFacadeProcess::RenewInstrumentInformation);
     m_hostCount = 0;
     m_renewedAny = false;
-    renewStep();
+    startRenewals();
 }
 
-void NetworkFacade::renewStep()
+void NetworkFacade::startRenewals()
 {
-    const QHostAddress next = store().getHostAddressFrom(m_hostCount + 1);
-    if (!next.isNull()) {
-        ++m_hostCount;
-        getInstrumentInformation(next);
-        return;
+    stopRenewals();
+    const Network::LinkSettings settings = linkSettings();
+    for (int n = 1;; ++n) {
+        const QHostAddress address = store().getHostAddressFrom(n);
+        if (address.isNull()) break;
+        m_hostCount = n;
+        auto communicator = std::make_unique<Network::KTCPCommunicator>();
+        communicator->setSettings(settings);
+        using K = Network::KTCPCommunicator;
+        connect(communicator.get(), &K::emitCommunicationError, this, &NetworkFacade::slotCommunicationError);
+        connect(communicator.get(), &K::emitInformation, this, &NetworkFacade::slotInformation);
+        connect(communicator.get(), &K::emitFinishedObserve, this, &NetworkFacade::renewalEnded);
+        if (communicator->instrumentInformation(address)) ++m_renewalsRunning;
+        m_renewals.push_back(std::move(communicator));
     }
+    if (m_renewalsRunning == 0) renewalEnded();
+}
+
+void NetworkFacade::renewalEnded()
+{
+    if (m_renewalsRunning > 0 && --m_renewalsRunning > 0) return;
+    // The communicators are inside their own signal: they go afterwards.
+    for (auto &communicator : m_renewals) {
+        disconnect(communicator.get(), nullptr, this, nullptr);
+        communicator.release()->deleteLater();
+    }
+    m_renewals.clear();
     m_hostCount = 0;
-    m_process = NetworkFacadeProcess::Idle;
+    if (m_process == NetworkFacadeProcess::RenewInstrumentInformation) m_process = NetworkFacadeProcess::Idle;
     emit emitFinishedRenewInstrumentInformation(m_renewedAny ? NetworkFacadeStatus::Success
                                                              : NetworkFacadeStatus::Unset);
 }
 
-void NetworkFacade::timerEvent(QTimerEvent *event)
+void NetworkFacade::stopRenewals()
 {
-    if (event->timerId() != m_renewalPause) return;
-    killTimer(m_renewalPause);
-    m_renewalPause = 0;
-    if (m_process == NetworkFacadeProcess::RenewInstrumentInformation) renewStep();
+    for (auto &communicator : m_renewals) {
+        disconnect(communicator.get(), nullptr, this, nullptr);
+        communicator->quitRequest();
+    }
+    m_renewals.clear();
+    m_renewalsRunning = 0;
 }
 
 void NetworkFacade::getInstrumentInformation(int hostListOrder)
@@ -418,14 +441,6 @@ void NetworkFacade::slotFinishedInstrumentInformation()
     if (m_process == NetworkFacadeProcess::GetInstrumentInformation) {
         m_process = NetworkFacadeProcess::Idle;
         emit emitFinishedInstrumentInformation(m_status);
-    } else if (m_process == NetworkFacadeProcess::RenewInstrumentInformation) {
-        if (m_renewalPause) {
-            killTimer(m_renewalPause);
-            m_renewalPause = 0;
-            renewStep();
-        } else {
-            m_renewalPause = startTimer(500, Qt::CoarseTimer);
-        }
     }
 }
 
@@ -605,14 +620,12 @@ void NetworkFacade::install()
 
 void NetworkFacade::quitRequestKTCP()
 {
-    m_ktcp.quitRequest();
     disconnect(&m_ktcp, nullptr, this, nullptr);
+    m_ktcp.quitRequest();
     m_condition.step = 0x7FFFFFFF;
-    if (m_renewalPause) {
-        killTimer(m_renewalPause);
-        m_renewalPause = 0;
-    }
-    m_process = NetworkFacadeProcess::Idle;
+    if (m_process == NetworkFacadeProcess::InstallViaWirelessLAN
+        || m_process == NetworkFacadeProcess::GetInstrumentInformation)
+        m_process = NetworkFacadeProcess::Idle;
 }
 
 // ---------------------------------------------------------------------------

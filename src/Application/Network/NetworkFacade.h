@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDataStream;
 
@@ -97,6 +98,11 @@ public:
                                        bool install, bool format, bool uninstall) = 0; // emitFinishedInstallViaWirelessLAN
     virtual QString getSerialNumberBy(const QString &id) const = 0;
     virtual QString getIP4AddressBy(const QString &id) const = 0;
+    // Forgets the instrument's network address, as after a failed sending.
+    virtual void deleteIP4AddressBy(const QString &) {}
+    // Stops the running instrument command; returns once the link has let go
+    // of the installation data, and nothing of the stopped job is announced.
+    virtual void quitRequestKTCP() {}
     virtual quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const = 0;
     virtual quint32 getInstallDataFormatTypeBy(const QString &id) const = 0;
     virtual quint32 getUVFBinaryFormatTypeBy(const QString &id) const = 0;
@@ -176,9 +182,10 @@ public:
                                bool format, bool uninstall) override;
     // Streams the data to the address, without the steps before it.
     void installViaWirelessLAN(const QHostAddress &address, const QDataStream *stream, quint32 size);
-    // Abandons the running exchange; nothing of it arrives afterwards and
-    // the facade is idle again.
-    void quitRequestKTCP();
+    // Abandons the running exchange and waits for the link to let go of the
+    // data stream; nothing of it arrives afterwards and the facade is idle
+    // again (a running renewal goes on).
+    void quitRequestKTCP() override;
 
     // One step of the installation sequence alone, on the install
     // condition's address; its reply goes on with the steps its flags ask
@@ -192,6 +199,7 @@ public:
     int installStep() const { return m_condition.step; }
     QString getSerialNumberBy(const QString &id) const override { return store().getSerialNumberBy(id); }
     QString getIP4AddressBy(const QString &id) const override { return store().getIP4AddressBy(id); }
+    void deleteIP4AddressBy(const QString &id) override { store().deleteIP4AddressBy(id); }
     quint32 getVoiceWaveRomStartOffsetAddressBy(const QString &id) const override
     {
         return store().getVoiceWaveRomStartOffsetAddressBy(id);
@@ -231,6 +239,7 @@ public:
     // Network/KSDP/Addresses (comma-separated IPv4; empty: the broadcast
     // addresses of the interfaces), Network/KTCP/TimeoutMs,
     // Network/KTCP/InstallTimeoutMs, Network/KTCP/InstallReplyTimeoutMs,
+    // Network/KTCP/ChunkWriteWaitMs,
     // Network/SocketCommunicator/InstallReadBufferSize,
     // Network/KTCP/FormatPollIntervalMs.
     static Network::LinkSettings linkSettings();
@@ -269,9 +278,6 @@ public:
     Network::KSDPCommunicator &communicatorKSDP() { return m_ksdp; }
     Network::KTCPCommunicator &communicatorKTCP() { return m_ktcp; }
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
 private:
     struct InstallCondition {
         int step = 0x7FFFFFFF; // 0 change mode, 1 format, 2 uninstall, 3 install
@@ -288,7 +294,11 @@ private:
     // running one.
     void enter(NetworkFacadeProcess process);
     void branchToProcess();
-    void renewStep();
+    // Asks every host of the latest search at once, so silent hosts cost
+    // one exchange time-out together; ends when the last one has answered.
+    void startRenewals();
+    void renewalEnded();
+    void stopRenewals();
     void prepareKTCP();
     void connectInstallSignals(bool sequence);
     void finishInstall();
@@ -315,7 +325,9 @@ private:
     QHostAddress m_hostAddress;
     Network::InstrumentInformationBuffer m_record;
     QStringList m_instruments;
-    int m_renewalPause = 0;
+    // The information requests of a renewal, one per host.
+    std::vector<std::unique_ptr<Network::KTCPCommunicator>> m_renewals;
+    int m_renewalsRunning = 0;
     int m_hostCount = 0;
     bool m_renewedAny = false;
     InstallCondition m_condition;

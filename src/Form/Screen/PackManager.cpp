@@ -853,8 +853,11 @@ void PackManager::messageChanged(const QString &message)
 
 void PackManager::onProgressDialogCanceled(int)
 {
-    if (auto *concrete = qobject_cast<Application::NetworkFacade *>(&network()))
-        concrete->quitRequestKTCP();
+    // Returns once the link has let go of the installation data.
+    if (m_sending)
+        m_sending->cancel();
+    else
+        network().quitRequestKTCP();
     setCanceledProgressDialog(true);
     const bool sending = isProcessRunning(ProcessType::SendInstallData);
     if (sending) {
@@ -871,7 +874,6 @@ void PackManager::onProgressDialogCanceled(int)
 
 int PackManager::openImpossibleDialog(const QString &title, const QString &text, const QString &informativeText)
 {
-    m_installDataFile.close();
     closeProgressDialog();
     return openMessageDialog(title, text, informativeText, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
 }

@@ -19,6 +19,7 @@
 #include "Application/Pack/DataModelPack.h"
 #include "Application/Root/DataModelRoot.h"
 #include "Application/Target/InstallTarget.h"
+#include "Application/Target/PackSending.h"
 #include "Application/VoiceModel/DataModelVoice.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class DeviceSetting;
@@ -244,10 +246,11 @@ public:
     int checkInFrontOfInstallation(const InstallTargetNavigationItem &item);
     QString errorMessageSendInstallData(quint32 status) const;
     QString installationDataPath() const;
+    // Where the sending writes its temporary file.
+    QString temporaryFolder() const;
     // Whether installation data of `bytes` can go to the instrument (its
     // transfer carries a 32-bit size).
-    static bool fitsOneTransfer(qint64 bytes) { return bytes >= 0 && bytes <= 0xFFFFFFFFLL; }
-    const QFile &installationDataFile() const { return m_installDataFile; }
+    static bool fitsOneTransfer(qint64 bytes) { return Application::PackSending::fitsOneTransfer(bytes); }
 
     // Pack operations.
     void importPackData();
@@ -515,8 +518,9 @@ private:
     InstallTargetListSelector m_installTargetSelector;
     PackListSelector m_packSelector;
     ContentsListSelector m_contentsSelector;
-    QFile m_installDataFile;
-    QDataStream *m_installDataStream = nullptr;
+    // The sending to the instrument: its temporary file and the link's
+    // hold on it.
+    std::unique_ptr<Application::PackSending> m_sending;
     EventEater m_eventEater;
     QNetworkConfigurationManager *m_networkConfiguration;
     PasteCase::PasteStatus m_pasteStatus = PasteCase::Nothing;

@@ -36,8 +36,6 @@ Application::InstallTarget *installTarget()
     return Application::Facade::exists() ? Application::Facade::instance().data.target.get() : nullptr;
 }
 
-constexpr quint64 MiB = 1048576;
-
 QString exportNotes(const Application::InstallTarget::Command::ExportPack::ResultType &result)
 {
     QStringList lines;
@@ -237,9 +235,7 @@ bool reportInspection(PackManager &screen, const QString &title, const QString &
 
 bool PackManager::enoughFreeSpace(qint64 available, quint64 sizeMiB)
 {
-    if (available < 0)
-        return false;
-    return (sizeMiB + 1) * MiB < static_cast<quint64>(available);
+    return Application::PackSending::enoughFreeSpace(available, sizeMiB);
 }
 
 void PackManager::on_saveInstallDataButton_clicked()
@@ -327,17 +323,15 @@ void PackManager::saveInstallData()
                command(argument);
                success = processExportPackResult(command.result());
                if (success) {
-                   m_installDataFile.close();
-                   m_installDataFile.setFileName(name);
-                   if (m_installDataFile.exists() && m_installDataFile.size() == 0)
-                       m_installDataFile.remove();
-                   if (!m_installDataFile.exists()) {
+                   QFile written(name);
+                   if (written.exists() && written.size() == 0)
+                       written.remove();
+                   if (!written.exists()) {
                        Application::InstallTarget::Command::ExportPack::ResultType missing;
                        missing.code = Application::InstallTarget::Command::ExportPack::NO_FILE;
                        processExportPackResult(missing);
                        success = false;
                    }
-                   m_installDataFile.setFileName(QString());
                }
            });
     if (!success)
@@ -426,17 +420,15 @@ bool PackManager::processExportPackResult(const Application::InstallTarget::Comm
 
 QString PackManager::installationDataPath() const
 {
-    return m_installDataFile.fileName();
+    return m_sending ? m_sending->path() : QString();
 }
 
 void PackManager::removeInstallationDataFile()
 {
-    delete m_installDataStream;
-    m_installDataStream = nullptr;
-    m_installDataFile.close();
-    if (!m_installDataFile.fileName().isEmpty())
-        QFile::remove(m_installDataFile.fileName());
-    m_installDataFile.setFileName(QString());
+    // A running transfer is stopped first: the file goes only once the link
+    // has let go of it.
+    if (m_sending)
+        m_sending->cancel();
 }
 
 bool PackManager::openInstallPackDialog()
@@ -513,109 +505,81 @@ void PackManager::installPackData()
     setEnabledCancelButtonProgressDialog(false);
     setMarqueeStyleProgressDialog();
 
+    // The renewal inside the sending answers the sending, not the screen.
     Application::INetworkFacade &facade = network();
-    {
-        QEventLoop loop;
-        disconnect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
-                   &PackManager::slotFinishedRenewInstrumentInformation);
-        const QMetaObject::Connection quit =
-            connect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, &loop,
-                    &QEventLoop::quit, Qt::QueuedConnection);
-        facade.updateHostListAndRenewInstrumentInformation();
-        loop.exec();
-        disconnect(quit);
-        connect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
-                &PackManager::slotFinishedRenewInstrumentInformation, Qt::UniqueConnection);
-    }
+    disconnect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
+               &PackManager::slotFinishedRenewInstrumentInformation);
+    if (!m_sending)
+        m_sending = std::make_unique<Application::PackSending>(facade);
+    connect(m_sending.get(), &Application::PackSending::stageChanged, this,
+            &PackManager::setLabelTextProgressDialog, Qt::UniqueConnection);
 
+    Application::PackSending::Steps steps;
     InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
-    const QString id = getCurrentInstallTarget();
-    if (!current || facade.getIP4AddressBy(id).isEmpty()) {
+    steps.proceed = [&] {
+        // Announced before the renewal: said again if the instrument now
+        // needs formatting.
+        return !(optimumBefore && current && checkInFrontOfInstallation(*current) == 2);
+    };
+    steps.exportPack = [&](auto &command, const auto &argument) {
+        bool exported = false;
+        launch(
+            command, QString(), 0,
+            [&] {
+                command(argument);
+                exported = processExportPackResult(command.result());
+            },
+            true);
+        return exported;
+    };
+    // Cancelled during the export: the cancel closed what it had to.
+    steps.cancelled = [&] { return isProcessRunning(ProcessType::Nothing); };
+    steps.exported = [&] { setEnabledCancelButtonProgressDialog(true); };
+
+    using Outcome = Application::PackSending::Outcome;
+    Application::InstallTarget *target = current ? installTarget() : nullptr;
+    const Outcome outcome = target ? m_sending->send(*target, temporaryFolder(), steps) : Outcome::NoAddress;
+    connect(&facade, &Application::INetworkFacade::emitFinishedRenewInstrumentInformation, this,
+            &PackManager::slotFinishedRenewInstrumentInformation, Qt::UniqueConnection);
+    switch (outcome) {
+    case Outcome::Started:
+        transferring = true;
+        return;
+    case Outcome::NoAddress:
         if (current && current->sourceRow)
             current->sourceRow->setVisibleRightIcon(false);
-        // Forgetting the stored address has no call on the facade's
-        // interface yet: the address is already unknown here.
         onPackSelectionChanged();
         openCommunicationImpossibleDialog();
         return;
-    }
-    if (optimumBefore && checkInFrontOfInstallation(*current) == 2)
+    case Outcome::NoSpace:
+        openMessageDialog(title, Application::PackSending::outcomeText(outcome), QMessageBox::Ok, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
         return;
-    const bool optimum = Agent::isOptimumInstallationEnabled(false);
-    const quint64 sizeMiB = Agent::getCurrentUsedPackInstallFileSizeMiBInCurrentTarget();
-
-    // A new file of our own in the temporary folder, never one left there.
-    QString folder;
-    if (Application::Facade::exists())
-        folder = Application::Facade::instance().environment.temporaryLocation;
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QString path;
-    {
-        QTemporaryFile reserve(QDir(folder).filePath(Agent::packInstallDataName() + QStringLiteral(".XXXXXX")));
-        reserve.setAutoRemove(false);
-        if (reserve.open())
-            path = reserve.fileName();
-    }
-    if (path.isEmpty() || !enoughFreeSpace(freeSpaceAvailable(path), sizeMiB)) {
-        if (!path.isEmpty())
-            QFile::remove(path);
-        openMessageDialog(title, tr("Cannot save the file. Make sure that there is enough free space."),
-                          QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
-        return;
-    }
-    m_installDataFile.setFileName(path);
-
-    Application::InstallTarget *target = installTarget();
-    if (!target)
-        return;
-    Application::InstallTarget::Command::ExportPack::ArgumentType argument;
-    argument.path = path;
-    argument.quick = optimum;
-    argument.keep = true;
-    argument.reserved = false;
-    argument.optimum = false;
-    auto &command = target->command<Application::InstallTarget::Command::ExportPack>();
-    bool exported = false;
-    launch(
-        command, QString(), 0,
-        [&] {
-            command(argument);
-            exported = processExportPackResult(command.result());
-        },
-        true);
-    if (!exported)
-        return;
-    if (isProcessRunning(ProcessType::Nothing)) {
-        // Cancelled during the export: the cancel closed what it had to.
+    case Outcome::Cancelled:
         transferring = true;
-        removeInstallationDataFile();
         return;
-    }
-    const qint64 size = QFileInfo(path).size();
-    if (!fitsOneTransfer(size)) {
+    case Outcome::TooLarge: {
         Application::InstallTarget::Command::ExportPack::ResultType tooLarge;
         tooLarge.code = Application::InstallTarget::Command::ExportPack::TOO_LARGE;
         processExportPackResult(tooLarge);
         return;
     }
-    setEnabledCancelButtonProgressDialog(true);
-    setLabelTextProgressDialog(tr("The Pack Installation File has been created."));
-    m_installDataFile.close();
-    m_installDataFile.setFileName(path);
-    if (!m_installDataFile.open(QIODevice::ReadOnly)) {
-        qCritical().noquote() << "file not opened.";
-        openMessageDialog(tr("Pack Installation"), tr("An error occurred."), QMessageBox::Ok, QMessageBox::Ok,
-                          QMessageBox::NoIcon);
+    case Outcome::NotOpened:
+        openMessageDialog(tr("Pack Installation"), Application::PackSending::outcomeText(outcome), QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
+        return;
+    case Outcome::Declined:
+    case Outcome::ExportFailed:
         return;
     }
-    transferring = true;
-    delete m_installDataStream;
-    m_installDataStream = new QDataStream(&m_installDataFile);
-    setLabelTextProgressDialog(tr("Setting the instrument to Install mode."));
-    const bool formatFirst = !(optimum && command.result().code !=
-                                              Application::InstallTarget::Command::ExportPack::SUCCESS_AS_FULL_WAVE_INSTALLATION);
-    facade.installViaWirelessLAN(id, m_installDataStream, static_cast<quint32>(size), true, formatFirst, true);
+}
+
+QString PackManager::temporaryFolder() const
+{
+    QString folder;
+    if (Application::Facade::exists())
+        folder = Application::Facade::instance().environment.temporaryLocation;
+    return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
 void PackManager::slotResponseChangeMode(quint32 status)
@@ -652,17 +616,21 @@ void PackManager::slotFinishedInstallViaWirelessLAN(quint32 status)
 {
     Screen::EndingProcess ending(*this, getProcessType(), ProcessType::Nothing);
     postProcessingInstallProgress();
-    removeInstallationDataFile();
+    // The sending cleans up after itself: the file goes, a failure forgets
+    // the instrument's address, a success records the waves installed.
+    Application::InstallTarget *target = installTarget();
+    if (status == 0 && target)
+        CommandLauncher::make(target->command<Application::InstallTarget::Command::UpdateWaveROMCache>());
+    if (!m_sending || !m_sending->finish(status)) {
+        if (status != 0 && !getCurrentInstallTarget().isEmpty())
+            network().deleteIP4AddressBy(getCurrentInstallTarget());
+    }
     closeProgressDialog();
     InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
     if (status != 0) {
         if (current && current->sourceRow)
             current->sourceRow->setVisibleRightIcon(false);
         onPackSelectionChanged();
-    } else if (Application::InstallTarget *target = installTarget()) {
-        auto &cache = target->command<Application::InstallTarget::Command::UpdateWaveROMCache>();
-        CommandLauncher::make(cache);
-        cache(1);
     }
     updateInstallSizeDisplay();
     QString notes;
@@ -674,68 +642,5 @@ void PackManager::slotFinishedInstallViaWirelessLAN(quint32 status)
 
 QString PackManager::errorMessageSendInstallData(quint32 status) const
 {
-    const QString suffix = tr(" (%1)").arg(QString::asprintf("%#10.8x", status));
-    if (status == 0)
-        return tr("Installation was completed successfully.\n") +
-               tr("Please turn the instrument off once and then back on.");
-    if (status == 2)
-        return tr("Cancelled.");
-    if (status == 0x80000000u)
-        return tr("Error.") + suffix;
-    if (status >= 0x80000001u && status <= 0x80000004u)
-        return tr("A communication error has occurred.") + suffix;
-    if (status == 0x80000005u) {
-        if (m_lastCommunicationErrorCode == 0 || m_lastCommunicationErrorCode == 2)
-            return m_lastCommunicationErrorText + tr(".\n\n") +
-                   tr("Cannot connect to the server. Ensure that settings are correct or wait several minutes and "
-                      "then retry.") +
-                   suffix;
-        return tr("Unable to establish communication.\n\n") +
-               tr("The following error occurred: %1.").arg(m_lastCommunicationErrorText) + suffix;
-    }
-    if (status >= 0x80020000u && status <= 0x80020004u) {
-        static const char *const names[] = {"SendInstallData: STATUS_BUSY", "SendInstallData: ALREADY_MODE_ON",
-                                            "SendInstallData: STILL_MODE_OFF", "SendInstallData: DIFFERENCE_IP",
-                                            "SendInstallData: UNDER_PROCESSING"};
-        qWarning().noquote() << names[status - 0x80020000u];
-        return tr("Unable to start installation.\n\n%1").arg(tr("Return to the Main display on the instrument.")) +
-               suffix;
-    }
-    if (status >= 0x80020005u && status <= 0x8002001fu) {
-        static const char *const names[] = {
-            "Media access error.",
-            "A disk-less error.",
-            "Disk un-formatting. error.",
-            // 08: no name of its own is given; the instrument's error stays generic.
-            "Error.",
-            "Disk protection error.",
-            "Disk full error.",
-            "A path-less error.",
-            "Write-protection error.",
-            "Directory exaggerated error.",
-            "Read-only file error.",
-            "The same directory name error.",
-            "Directory entry full error.",
-            "Directory exaggerated error.",
-            "Path length error.",
-            "Directory exaggerated error.",
-            "Read error.",
-            "Write error.",
-            "Access error.",
-            "Device error.",
-            "File Task error.",
-            "Voice transaction error.",
-            "Audio Style transaction error.",
-            "WaveBoard availability insufficient error.",
-            "WaveForm overflow error.",
-            "Data error.",
-            "System error.",
-            "Engine error.",
-        };
-        return tr("An error has occurred on the instrument (%1).\n\n").arg(tr(names[status - 0x80020005u])) + suffix;
-    }
-    if (status == 0x80020020u)
-        return tr("Instrument info could not be obtained.") + suffix;
-    qCritical().noquote() << "";
-    return tr("Unknown error.") + suffix;
+    return Application::PackSending::statusText(status, m_lastCommunicationErrorCode, m_lastCommunicationErrorText);
 }

@@ -1,0 +1,191 @@
+// A sending to the link's scriptable instrument on 127.0.0.1, through the
+// network facade as the program wires it: stopped mid-transfer (Cancel, or
+// the window closing) the data go only once the link has let go of them;
+// a failed installation forgets the instrument's address.
+#include "Application/Network/NetworkFacade.h"
+#include "Application/Target/PackSending.h"
+#include "TargetFixture.h"
+#include "common/LocalLink.h"
+#include "network/TestPeer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using Application::PackSending;
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+namespace {
+
+const QString instrumentId = QStringLiteral("ARV-PEER");
+
+// Processes events until `condition` holds; false when `ms` pass first.
+template <typename Condition>
+bool eventually(Condition condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class PackSendingTest : public ApplicationTest::TargetFixture {
+protected:
+    PackSendingTest()
+    {
+        const QString ini =
+            QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
+        TestSupport::keepLinkLocal(ini, 100);
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
+        settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"),
+                          65536 - peer.udpPort());
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), peer.tcpPort());
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), 2000);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/FormatPollIntervalMs"), 20);
+        settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/InstallReadBufferSize"), 64 * 1024);
+        settings.sync();
+        arvena(instrumentId);
+        start();
+        EXPECT_TRUE(open(instrumentId.toStdString()));
+        network = std::make_unique<Application::NetworkFacade>();
+        peer.setUdpScript([](const QByteArray &) {
+            return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+        });
+        answerAll(0);
+    }
+
+    ~PackSendingTest() override
+    {
+        sending.reset();
+        network.reset();
+    }
+
+    // The instrument answers every step with `status`, the installation
+    // once its data have all arrived.
+    void answerAll(quint32 status)
+    {
+        peer.setTcpScript([status](const Request &request, int) {
+            Network::InstrumentInformationBuffer record;
+            record.setModelName(QByteArray("Arvena"));
+            record.setIdentification(instrumentId.toLatin1());
+            record.setVoiceWaveRomSize(2048);
+            const quint32 command = request.header.getCommand();
+            if (command == 5)
+                return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+            if (command == 3) // formatted at once
+                return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+            return Answer{TestPeer::reply(command, TestPeer::be32(status))};
+        });
+    }
+
+    // Starts a sending of `bytes` bytes written by the export step.
+    PackSending::Outcome send(int bytes)
+    {
+        sending = std::make_unique<PackSending>(*network);
+        PackSending::Steps steps;
+        steps.exportPack = [bytes](auto &, const PackSending::ExportPack::ArgumentType &argument) {
+            QFile file(argument.path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            QByteArray data(bytes, Qt::Uninitialized);
+            for (int i = 0; i < bytes; ++i)
+                data[i] = char(i * 13 + 7);
+            return file.write(data) == bytes;
+        };
+        return sending->send(target(), environment.temporaryLocation, steps);
+    }
+
+    bool temporaryFilesLeft() const
+    {
+        return !QDir(environment.temporaryLocation)
+                    .entryList({PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
+                    .isEmpty();
+    }
+
+    TestPeer peer;
+    std::unique_ptr<Application::NetworkFacade> network;
+    std::unique_ptr<PackSending> sending;
+};
+
+} // namespace
+
+TEST_F(PackSendingTest, ASendingReachesTheInstrumentWhole)
+{
+    ASSERT_EQ(send(300 * 1024), PackSending::Outcome::Started);
+    QSignalSpy ended(sending.get(), &PackSending::finished);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ended[0][0].toUInt(), 0u);
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(network->getIP4AddressBy(instrumentId), QStringLiteral("127.0.0.1")) << "a success keeps the address";
+    const QList<Request> requests = peer.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().header.getCommand(), 4u);
+    EXPECT_EQ(requests.last().body.size(), 9 + 300 * 1024);
+}
+
+TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
+{
+    // Cancel, and the window closing (the sending destroyed), a few
+    // milliseconds into the transfer of 16 MiB.
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "cancelled");
+        QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
+        QSignalSpy finished(network.get(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+        ASSERT_EQ(send(16 * 1024 * 1024), PackSending::Outcome::Started);
+        const QString path = sending->path();
+        ASSERT_TRUE(QFile::exists(path));
+        ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, 20000));
+        if (destroy)
+            sending.reset();
+        else
+            sending->cancel();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(temporaryFilesLeft());
+        const int seen = progress.count();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(progress.count(), seen) << "nothing of the stopped transfer arrives afterwards";
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+    }
+}
+
+TEST_F(PackSendingTest, ACancelEndsWithinASecondWhenTheInstrumentStopsReading)
+{
+    peer.setReadLimit(64 * 1024);
+    QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
+    ASSERT_EQ(send(32 * 1024 * 1024), PackSending::Outcome::Started);
+    ASSERT_TRUE(eventually([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); }, 20000));
+    QElapsedTimer timer;
+    timer.start();
+    sending->cancel();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(PackSendingTest, AFailedInstallationForgetsTheInstrumentsAddress)
+{
+    answerAll(0x80020000); // busy
+    ASSERT_EQ(send(4096), PackSending::Outcome::Started);
+    QSignalSpy ended(sending.get(), &PackSending::finished);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ended[0][0].toUInt(), 0x80020000u);
+    EXPECT_TRUE(network->getIP4AddressBy(instrumentId).isEmpty());
+    QSettings stored(instrumentsPath(), QSettings::IniFormat);
+    EXPECT_FALSE(stored.contains(instrumentId + QStringLiteral("/IPAddress")));
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(PackSending::statusText(0x80020000u, 0, QString()),
+              QStringLiteral("Unable to start installation.\n\nReturn to the Main display on the instrument. "
+                             "(0x80020000)"));
+}
