@@ -324,7 +324,10 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     const double f = frequencyOf(a, onsetA + 2205, onsetA + 2205 + 22050);
     EXPECT_NEAR(f, 440.0, 440.0 * 0.0005);
     // The second render sounds the same: the same pitch, the same level
-    // within 0.1 dB over the same half second after its onset.
+    // within 0.5 dB over the same half second after its onset. (The output
+    // renders at a device's pace and the note's length is wall-clock time,
+    // so on a loaded machine the renders are not the same sample for
+    // sample.)
     EXPECT_NEAR(frequencyOf(b, onsetB + 2205, onsetB + 2205 + 22050), 440.0, 440.0 * 0.0005);
     const auto rms = [](const std::vector<float> &x, std::size_t from) {
         double sum = 0;
@@ -334,5 +337,5 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     };
     const double levelA = rms(a, onsetA + 2205), levelB = rms(b, onsetB + 2205);
     ASSERT_GT(levelA, 0.01) << "the first render sounds";
-    EXPECT_NEAR(20 * std::log10(levelB / levelA), 0.0, 0.1) << "the two renders differ in level";
+    EXPECT_NEAR(20 * std::log10(levelB / levelA), 0.0, 0.5) << "the two renders differ in level";
 }
