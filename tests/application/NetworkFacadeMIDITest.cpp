@@ -1,9 +1,20 @@
 // The network facade's search over MIDI, on the application's MIDI ports
 // (a fake instrument answering on its own thread), its store address and
 // the installation steps run one at a time against the link's test peer.
+// The preview engine chosen for a target found over MIDI.
 #include "Application/Facade/Facade.h"
 #include "Application/Network/NetworkFacade.h"
 #include "Application/Target/Proxy.h"
+#include "Application/Voice/VoiceKeywords.h"
+#include "Application/Voice/VsfStreams.h"
+#include "Application/VoiceModel/EngineSelection.h"
+#include "Application/Waves/WavesDataSource.h"
+#include "Database/Manipulator.h"
+#include "RecordingEngine.h"
+#include "WavTestCodec.h"
+#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice_base/vsf_wvfm.h"
 #include "common/LocalLink.h"
 #include "network/FakeMIDIPorts.h"
 #include "network/TestPeer.h"
@@ -14,6 +25,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -346,4 +361,103 @@ TEST_F(NetworkFacadeMIDITest, InstallationStepsRunAlone)
         EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR_INVALID_PARAMETER);
     }
     EXPECT_EQ(peer.requests().size(), seen);
+}
+
+namespace {
+
+// An installed-wave record registering the keys.
+std::string installedWaveRecord(const std::vector<std::string> &keys)
+{
+    std::string waves;
+    for (const std::string &key : keys)
+        waves += "<wave key=\"" + key +
+                 "\" area=\"stream\" address=\"4096\" frame=\"256\" chip=\"1\" preload=\"2\" "
+                 "loopStartData=\"65535\" bytes=\"8192\"/>";
+    return "<?xml version=\"1.0\"?><installedWaves version=\"1\" romType=\"3\" downloadEnd=\"64\" "
+           "streamEnd=\"8192\">" +
+           waves + "</installedWaves>";
+}
+
+} // namespace
+
+// The instrument previews a voice of its own kinds only while it is
+// connected over MIDI and has every wave the voice plays and every user wave
+// chosen for it installed; otherwise the built-in tone generator does.
+TEST_F(NetworkFacadeMIDITest, TheConnectedInstrumentPreviewsOnlyWithEveryWaveInstalled)
+{
+    Application::VsfFacade::startUp();
+    ApplicationTest::WavTestCodec codec;
+    Testing::RecordingEngine::Log log;
+    Testing::RecordingEngine::Install engines{log};
+    NetworkFacade *shared = Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+    instrument.setScript(answering(recordBytes("ARV-9")));
+    shared->searchHostInformationViaMIDI();
+    facade->instruments.query("ARV-9", "PackInstallDataIdentification").setText("77");
+
+    // Installation 77 holds the voice wave pack/w1/0 and the user wave
+    // "installed"; the user wave "other" is not installed.
+    Database::IStorage &targets = *facade->data.source.target;
+    Database::IStorage &waves = *facade->data.source.wave;
+    // (A wave's key is drawn from its bytes: the two differ in length.)
+    const auto wave = [&waves](const char *title, std::uint32_t frames) {
+        std::istringstream in(ApplicationTest::makeWav(1, 44100, 16, frames));
+        const auto blob = Database::Manipulator::import(waves, in, Database::Tag(title, "", "", ""), std::string());
+        waves.commit();
+        return blob ? blob->key() : std::string();
+    };
+    const std::string installedUserWave = wave("installed", 64), otherUserWave = wave("other", 65);
+    ASSERT_FALSE(installedUserWave.empty());
+    ASSERT_FALSE(otherUserWave.empty());
+    ASSERT_NE(installedUserWave, otherUserWave);
+    ASSERT_TRUE(targets.insert(std::string(), Database::Tag("ARV-9", "", "", "")));
+    const std::string record = installedWaveRecord({"pack/w1/0", installedUserWave + "/0"});
+    ASSERT_TRUE(Database::Manipulator::import(
+        targets, [&record](std::ostream &out) -> std::ostream & { return out << record; },
+        Database::Tag("77", "WaveROMCache", "", ""), "ARV-9"));
+    targets.commit();
+
+    struct Case {
+        const char *what;
+        std::vector<std::string> voiceWaves;
+        std::string chosenUserWave;
+        Application::ContentId::Type kind;
+        bool connected;
+        bool instrument;
+    };
+    const Case cases[] = {
+        {"all registered", {"pack/w1/0"}, installedUserWave, Application::ContentId::PRESETVOICE, true, true},
+        {"a kit, all registered", {"pack/w1/0"}, installedUserWave, Application::ContentId::PRESETDRUM, true, true},
+        {"a voice key missing", {"pack/w1/0", "pack/w2/0"}, installedUserWave, Application::ContentId::PRESETVOICE, true, false},
+        {"a chosen user wave pending", {"pack/w1/0"}, otherUserWave, Application::ContentId::PRESETVOICE, true, false},
+        {"kind 0", {"pack/w1/0"}, installedUserWave, Application::ContentId::VOICE, true, false},
+        {"not connected", {"pack/w1/0"}, installedUserWave, Application::ContentId::PRESETVOICE, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.connected) {
+            instrument.setScript(nullptr);
+            shared->searchHostInformationViaMIDI();
+        }
+        Application::Target::Proxy target(targets, "ARV-9");
+        auto chosen = target.selectedWaves();
+        ASSERT_TRUE(chosen);
+        chosen->replace({c.chosenUserWave});
+        auto voice = VSF::FACTORY::CreateUniversalVoiceData(Application::VsfParts::StreamFactory::Empty::instance(), "Lead");
+        VSF::WAVEFORM *waveform = voice->GetpWvfm(1);
+        waveform->CreateKeybank(0);
+        for (std::size_t i = 0; i < c.voiceWaves.size(); ++i) {
+            waveform->CreateSample(0, std::uint32_t(i));
+            waveform->Sample(0, std::uint32_t(i)).waveFile = c.voiceWaves[i];
+        }
+        ASSERT_EQ(target.isConnectedViaMIDI(), c.connected);
+        const auto synth = Application::Voice::EngineSelection::buildSynthExternalInstrument({}, &waves, &target,
+                                                                                             c.kind, *voice);
+        if (c.instrument) {
+            ASSERT_NE(synth, nullptr) << "the instrument engine is chosen";
+            EXPECT_EQ(synth->target(), SoftSynth::INSTRUMENT);
+            EXPECT_EQ(synth->model(), "Arvena");
+        } else {
+            EXPECT_EQ(synth, nullptr) << "the built-in engine plays";
+        }
+    }
 }

@@ -349,7 +349,9 @@ TEST_F(PackCommands, ImportGoesThePackFileWayByItsSuffix)
         const QString path = dir.filePath(c.file);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("content");
+        // A MIDI file begins as one (its kind is checked by its bytes); a
+        // style is stored as it is.
+        file.write(QString::fromLatin1(c.file).endsWith(QLatin1String(".mid")) ? "MThd content" : "content");
         file.close();
         const std::size_t before = model->size();
         auto &import = model->command<Command::ImportItem>();
@@ -371,7 +373,7 @@ TEST_F(PackCommands, ImportingATakenNameGetsTheNextSerial)
     const QString path = dir.filePath("Song.mid");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("new");
+    file.write("MThd new");
     file.close();
     auto &import = model->command<Command::ImportItem>();
     import({0, path, false});

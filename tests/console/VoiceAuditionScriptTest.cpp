@@ -3,6 +3,7 @@
 // voice from a WAVE file, kept by a save and lost by a close without one; a
 // new kit lists its 128 keys; and the "WAV file" output is chosen and
 // written while a key is played.
+#include "Tone.h"
 #include "Wav.h"
 #include "support/ProgramScript.h"
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,42 +244,13 @@ std::size_t onsetOf(const std::vector<float> &x)
     return i;
 }
 
-// The frequency of a tone from its rising zero crossings (interpolated)
-// between `from` and `to`; 0 without two of them.
-double frequencyOf(const std::vector<float> &x, std::size_t from, std::size_t to)
-{
-    double first = -1, last = -1;
-    int cycles = -1;
-    for (std::size_t i = from + 1; i < to && i < x.size(); ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double at = double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++cycles;
-        }
-    return cycles > 0 ? 44100.0 * cycles / (last - first) : 0.0;
-}
-
-// A note number of the console's note text ("C3" = 60, "A#-1" = 22).
-int noteNumber(const QString &text)
-{
-    static const char *const names[] = {"C#", "D#", "F#", "G#", "A#", "C", "D", "E", "F", "G", "A", "B"};
-    static const int values[] = {1, 3, 6, 8, 10, 0, 2, 4, 5, 7, 9, 11};
-    for (int i = 0; i < 12; ++i)
-        if (text.startsWith(QLatin1String(names[i]))) {
-            bool ok = false;
-            const int octave = text.mid(int(std::strlen(names[i]))).toInt(&ok);
-            return ok ? values[i] + 12 * (octave + 2) : -1;
-        }
-    return -1;
-}
-
 } // namespace
 
 // A 440 Hz sine taken as a bank and played at the bank's centre note, twice
-// through the "WAV file" output: each render keeps its own file, sounds at
-// 440 Hz within 0.05 %, and the two renders are the same.
+// through the program's "WAV file" output: each render keeps its own file,
+// and both sound at 440 Hz within 0.05 % at the same level. (That the
+// renders are the same sample for sample is shown offline, through the
+// audio platform's double, in VoiceAuditionTest.)
 TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
 {
     writeSine(dir.filePath(QStringLiteral("sine.wav")), 1.0);
@@ -305,7 +276,7 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
             index = match.captured(1);
         const QRegularExpressionMatch note = centreNote.match(line);
         if (note.hasMatch() && centre < 0)
-            centre = noteNumber(note.captured(1));
+            centre = ConsoleTest::noteNumber(note.captured(1));
     }
     const QByteArray play = "voice-open Lead\nvoice-output " + index.toLatin1() + "\nnote " +
                             QByteArray::number(centre) + "\nvoice-close\n";
@@ -321,11 +292,14 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     ASSERT_LT(onsetA + 44100 / 2, a.size()) << "the first render holds half a second of sound";
     ASSERT_LT(onsetB + 44100 / 2, b.size()) << "the second render has a file of its own";
     // Past the attack, half a second of the tone.
-    const double f = frequencyOf(a, onsetA + 2205, onsetA + 2205 + 22050);
+    const double f = ConsoleTest::frequencyOf(a, onsetA + 2205, onsetA + 2205 + 22050);
     EXPECT_NEAR(f, 440.0, 440.0 * 0.0005);
     // The second render sounds the same: the same pitch, the same level
-    // within 0.1 dB over the same half second after its onset.
-    EXPECT_NEAR(frequencyOf(b, onsetB + 2205, onsetB + 2205 + 22050), 440.0, 440.0 * 0.0005);
+    // within 0.5 dB over the same half second after its onset. (The output
+    // renders at a device's pace and the note's length is wall-clock time,
+    // so on a loaded machine the renders are not the same sample for
+    // sample.)
+    EXPECT_NEAR(ConsoleTest::frequencyOf(b, onsetB + 2205, onsetB + 2205 + 22050), 440.0, 440.0 * 0.0005);
     const auto rms = [](const std::vector<float> &x, std::size_t from) {
         double sum = 0;
         for (std::size_t i = from; i < from + 22050; ++i)
@@ -334,5 +308,5 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     };
     const double levelA = rms(a, onsetA + 2205), levelB = rms(b, onsetB + 2205);
     ASSERT_GT(levelA, 0.01) << "the first render sounds";
-    EXPECT_NEAR(20 * std::log10(levelB / levelA), 0.0, 0.1) << "the two renders differ in level";
+    EXPECT_NEAR(20 * std::log10(levelB / levelA), 0.0, 0.5) << "the two renders differ in level";
 }
