@@ -2,44 +2,13 @@
 
 #include <QDateTime>
 
-#include <atomic>
 #include <ostream>
 
 namespace CLI {
 
-namespace {
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void onInterrupt(int)
-{
-    interrupted.store(true);
-}
-
-} // namespace
-
-Interruption::Interruption()
-{
-    interrupted.store(false);
-    struct sigaction action {};
-    action.sa_handler = &onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_previous);
-}
-
-Interruption::~Interruption()
-{
-    sigaction(SIGINT, &m_previous, nullptr);
-}
-
-bool Interruption::requested() const
-{
-    return interrupted.load();
-}
-
 void ProgressLines::stage(const QString &text)
 {
-    m_err << m_command << ": " << oneLine(text).toLocal8Bit().constData() << std::endl;
+    m_err << "progress:" << m_command << ' ' << oneLine(text).toLocal8Bit().constData() << std::endl;
 }
 
 void ProgressLines::percent(qint64 done, qint64 total)
@@ -49,7 +18,7 @@ void ProgressLines::percent(qint64 done, qint64 total)
         return;
     m_last = now;
     const qint64 percent = total > 0 ? done * 100 / total : 0;
-    m_err << m_command << ": " << percent << "% (" << done << "/" << total << " bytes)" << std::endl;
+    m_err << "progress:" << m_command << ' ' << percent << "% (" << done << "/" << total << " bytes)" << std::endl;
 }
 
 QString oneLine(const QString &text)

@@ -1,28 +1,16 @@
 #pragma once
 // What the console's instrument commands need beside the command table:
-// Ctrl-C caught while a long command runs, and its progress on standard
-// error at most once a second.
+// Ctrl-C caught while a long command runs (console/Interruption.h), and its
+// progress on standard error at most once a second, in the console's
+// "progress:<command> <text>" form.
+
+#include "console/Interruption.h"
 
 #include <QString>
 
-#include <csignal>
 #include <iosfwd>
 
 namespace CLI {
-
-// Catches Ctrl-C while it lives; the previous handling comes back at its end.
-class Interruption {
-public:
-    Interruption();
-    ~Interruption();
-    Interruption(const Interruption &) = delete;
-    Interruption &operator=(const Interruption &) = delete;
-
-    bool requested() const;
-
-private:
-    struct sigaction m_previous {};
-};
 
 // Progress lines of one command on a stream: a stage whenever it changes,
 // a percentage at most once a second.

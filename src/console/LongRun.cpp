@@ -1,4 +1,5 @@
 #include "console/LongRun.h"
+#include "console/Interruption.h"
 
 #include "Application/Voice/VsfFacade.h"
 #include "Application/Voice/VsfLogger.h"
@@ -8,25 +9,12 @@
 #include "foundation/IO/StreamFactory.h"
 #include "vsf/voice_base/vsf_vcedata.h"
 
-#include <atomic>
 #include <fstream>
-#include <csignal>
 #include <utility>
-
-#include <signal.h>
 
 namespace CLI {
 
 namespace {
-
-// Set by the signal handler, so lock-free and nothing else.
-std::atomic<bool> cancelAsked{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
-
-extern "C" void onInterrupt(int)
-{
-    cancelAsked.store(true);
-}
 
 // Progress is told at most this often.
 constexpr qint64 kShowEveryMs = 1000;
@@ -37,20 +25,12 @@ constexpr int kWatchMs = 100;
 } // namespace
 
 struct LongRun::Saved {
-    struct sigaction action {};
-    bool installed = false;
+    Interruption interruption;
 };
 
 LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err)
     : m_progress(progress), m_command(std::move(command)), m_err(err), m_saved(new Saved)
 {
-    cancelAsked.store(false);
-    struct sigaction action {};
-    action.sa_handler = &onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    m_saved->installed = sigaction(SIGINT, &action, &m_saved->action) == 0;
-
     connect(&m_progress, &Application::IProgressReceiver::messageChanged, this, [this](const QString &message) {
         poll();
         show(message);
@@ -63,22 +43,20 @@ LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, 
 LongRun::~LongRun()
 {
     m_watch.stop();
-    if (m_saved->installed)
-        sigaction(SIGINT, &m_saved->action, nullptr);
     delete m_saved;
     m_err.flush();
 }
 
 bool LongRun::cancelled() const
 {
-    return cancelAsked.load();
+    return m_saved->interruption.requested();
 }
 
 void LongRun::poll()
 {
     // The command may reset its progress (and the cancel with it) between
     // steps: the request is handed on again at every notification.
-    if (cancelAsked.load())
+    if (m_saved->interruption.requested())
         m_progress.cancel();
 }
 

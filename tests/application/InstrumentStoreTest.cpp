@@ -252,6 +252,7 @@ TEST(InstrumentStoreClosed, RawAccessOnAClosedFileReadsEmptyAndWritesNothing)
     EXPECT_TRUE(store.instInfoGetSectionList().isEmpty());
     EXPECT_TRUE(store.instInfoGetSectionData("A1").isEmpty());
     EXPECT_EQ(store.instInfoGetValue("A1", "VoiceWaveRomSize"), 0u);
+}
 
 TEST_F(InstrumentStoreTest, TextFieldsComeBackAsTheInstrumentSentThem)
 {

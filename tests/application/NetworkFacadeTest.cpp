@@ -338,6 +338,7 @@ TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
     ASSERT_TRUE(asked.wait(5000));
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(Application::InstrumentStore::instrumentId(records[0][0].value<Network::InstrumentInformationBuffer>()), "ARV-9");
+}
 
 TEST_F(NetworkFacadeTest, TheLinksWaitsComeFromTheSettings)
 {

@@ -89,9 +89,9 @@ TEST_F(LinkSendScript, ASendingReachesThePeerWithProgressAndEndsDone)
     EXPECT_TRUE(printed.contains(QStringLiteral("done:target-send-pack Installation was completed successfully. "
                                                 "Please turn the instrument off once and then back on.")))
         << run.out.toStdString() << run.log.toStdString();
-    EXPECT_TRUE(run.log.contains(QStringLiteral("target-send-pack: Setting the instrument to Install mode.")))
+    EXPECT_TRUE(run.log.contains(QStringLiteral("progress:target-send-pack Setting the instrument to Install mode.")))
         << run.log.toStdString();
-    EXPECT_TRUE(run.log.contains(QRegularExpression(QStringLiteral("target-send-pack: \\d+% \\(\\d+/\\d+ bytes\\)"))))
+    EXPECT_TRUE(run.log.contains(QRegularExpression(QStringLiteral("progress:target-send-pack \\d+% \\(\\d+/\\d+ bytes\\)"))))
         << run.log.toStdString();
     EXPECT_EQ(run.status, 0);
 
