@@ -28,6 +28,10 @@ extern "C" void onInterrupt(int)
     cancelAsked.store(true);
 }
 
+// What tells that the prompt loop's input has ended; none outside the loop.
+// Used on the command's thread only.
+std::function<bool()> inputEnded;
+
 // Progress is told at most this often.
 constexpr qint64 kShowEveryMs = 1000;
 // How often a run with no progress of its own (a converter program that
@@ -35,6 +39,16 @@ constexpr qint64 kShowEveryMs = 1000;
 constexpr int kWatchMs = 100;
 
 } // namespace
+
+InputEndCancels::InputEndCancels(std::function<bool()> ended) : m_previous(std::move(inputEnded))
+{
+    inputEnded = std::move(ended);
+}
+
+InputEndCancels::~InputEndCancels()
+{
+    inputEnded = std::move(m_previous);
+}
 
 struct LongRun::Saved {
     struct sigaction action {};
@@ -78,6 +92,8 @@ void LongRun::poll()
 {
     // The command may reset its progress (and the cancel with it) between
     // steps: the request is handed on again at every notification.
+    if (!cancelAsked.load() && inputEnded && inputEnded())
+        cancelAsked.store(true);
     if (cancelAsked.load())
         m_progress.cancel();
 }

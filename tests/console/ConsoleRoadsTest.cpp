@@ -215,4 +215,39 @@ TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
         << QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
 }
 
+// The end of the prompt loop's input during FluidR3_GM's import cancels it
+// as Ctrl-C does: "failed:root-import-pack cancelled", and the loop ends.
+TEST_F(ConsoleRoads, EndOfInputCancelsAnImportOfThePromptLoop)
+{
+    if (!QFileInfo::exists(QLatin1String(kFluidR3)))
+        GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
+    QDir().mkpath(temporary());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write(QByteArray("root-import-pack ") + kFluidR3 + "\n");
+    QByteArray errors;
+    program.setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
+    while (!errors.contains("progress:root-import-pack Processing [") && clock.elapsed() < 120000 &&
+           program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains("progress:root-import-pack Processing [")) << errors.toStdString();
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("\nfailed:root-import-pack cancelled\n"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("done:root-import-pack"))) << printed.toStdString();
+}
+
 } // namespace
