@@ -41,6 +41,12 @@ protected:
     void start(QProcess &program, const QByteArray &script)
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
+        launch(program, {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
+        program.closeWriteChannel();
+    }
+    // The program on the test's profile and temporary folder.
+    void launch(QProcess &program, const QStringList &arguments)
+    {
         QDir().mkpath(temporary());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
@@ -48,9 +54,22 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary());
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
+        program.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
+    }
+    // What the program wrote on standard error until the import told its
+    // first preset (at most two minutes).
+    static QByteArray awaitImportProgress(QProcess &program)
+    {
+        QByteArray errors;
+        program.setReadChannel(QProcess::StandardError);
+        QElapsedTimer clock;
+        clock.start();
+        while (!errors.contains("progress:root-import-pack Processing [") && clock.elapsed() < 120000 &&
+               program.state() != QProcess::NotRunning) {
+            program.waitForReadyRead(100);
+            errors += program.readAllStandardError();
+        }
+        return errors;
     }
     QString temporary() const { return dir.filePath(QStringLiteral("tmp")); }
 };
@@ -196,15 +215,7 @@ TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
         GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
     QProcess program;
     start(program, QByteArray("root-import-pack ") + kFluidR3 + "\nroot-view\nexit\n");
-    QByteArray errors;
-    program.setReadChannel(QProcess::StandardError);
-    QElapsedTimer clock;
-    clock.start();
-    while (!errors.contains("progress:root-import-pack Processing [") && clock.elapsed() < 120000 &&
-           program.state() != QProcess::NotRunning) {
-        program.waitForReadyRead(100);
-        errors += program.readAllStandardError();
-    }
+    const QByteArray errors = awaitImportProgress(program);
     ASSERT_TRUE(errors.contains("progress:root-import-pack Processing [")) << errors.toStdString();
     ::kill(pid_t(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(60000));
@@ -221,26 +232,11 @@ TEST_F(ConsoleRoads, EndOfInputCancelsAnImportOfThePromptLoop)
 {
     if (!QFileInfo::exists(QLatin1String(kFluidR3)))
         GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
-    QDir().mkpath(temporary());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TMPDIR"), temporary());
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    launch(program, {QStringLiteral("--no-gui")});
     ASSERT_TRUE(program.waitForStarted());
     program.write(QByteArray("root-import-pack ") + kFluidR3 + "\n");
-    QByteArray errors;
-    program.setReadChannel(QProcess::StandardError);
-    QElapsedTimer clock;
-    clock.start();
-    while (!errors.contains("progress:root-import-pack Processing [") && clock.elapsed() < 120000 &&
-           program.state() != QProcess::NotRunning) {
-        program.waitForReadyRead(100);
-        errors += program.readAllStandardError();
-    }
+    const QByteArray errors = awaitImportProgress(program);
     ASSERT_TRUE(errors.contains("progress:root-import-pack Processing [")) << errors.toStdString();
     program.closeWriteChannel();
     ASSERT_TRUE(program.waitForFinished(60000));
