@@ -86,6 +86,28 @@ const char *exportFailure(int code)
     }
 }
 
+// What of a written installation file does not fit the instrument ("WAVE
+// over 394080/0"), empty when all of it does: such a file cannot be
+// installed, whatever its code says.
+QString overCapacity(const QStringList &findings)
+{
+    QStringList over;
+    bool unknown = false;
+    for (const QString &finding : findings)
+        if ((finding.startsWith(QLatin1String("WAVE over ")) || finding.startsWith(QLatin1String("VPRM over "))) &&
+            finding.contains(QLatin1Char('/'))) {
+            over << finding;
+            unknown = unknown || finding.endsWith(QLatin1String("/0"));
+        }
+    if (over.isEmpty())
+        return QString();
+    QString reason = QStringLiteral("the installation data is over the instrument's capacity: ") +
+                     over.join(QStringLiteral(", "));
+    if (unknown)
+        reason += QStringLiteral(" (its memory size is unknown)");
+    return reason;
+}
+
 } // namespace
 
 template <>
@@ -245,14 +267,17 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
         return;
     }
     command(value);
-    // A file that was not written says so with its code; what a written
-    // file left out and its findings go to the log.
+    // A file that was not written says so with its code; a written file
+    // over the instrument's capacity says so too; what a written file left
+    // out and its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (!TargetCommand::ExportPack::succeeded(result))
         Formatter{*argument.out}("failed",
                                  QString::number(result.code) + QLatin1Char(' ') +
                                      QLatin1String(exportFailure(result.code)),
                                  ":");
+    else if (const QString over = overCapacity(result.findings); !over.isEmpty())
+        *argument.out << "failed:target-export-pack " << over.toUtf8().constData() << std::endl;
 }
 
 void targetSave(const Dispatcher &, const Argument &argument)

@@ -16,6 +16,10 @@ namespace CLI {
 
 namespace {
 
+// What tells that the prompt loop's input has ended; none outside the loop.
+// Used on the command's thread only.
+std::function<bool()> inputEnded;
+
 // Progress is told at most this often.
 constexpr qint64 kShowEveryMs = 1000;
 // How often a run with no progress of its own (a converter program that
@@ -24,8 +28,19 @@ constexpr int kWatchMs = 100;
 
 } // namespace
 
+InputEndCancels::InputEndCancels(std::function<bool()> ended) : m_previous(std::move(inputEnded))
+{
+    inputEnded = std::move(ended);
+}
+
+InputEndCancels::~InputEndCancels()
+{
+    inputEnded = std::move(m_previous);
+}
+
 struct LongRun::Saved {
     Interruption interruption;
+    bool inputEnded = false;
 };
 
 LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err)
@@ -49,14 +64,16 @@ LongRun::~LongRun()
 
 bool LongRun::cancelled() const
 {
-    return m_saved->interruption.requested();
+    return m_saved->interruption.requested() || m_saved->inputEnded;
 }
 
 void LongRun::poll()
 {
     // The command may reset its progress (and the cancel with it) between
     // steps: the request is handed on again at every notification.
-    if (m_saved->interruption.requested())
+    if (!m_saved->inputEnded && inputEnded && inputEnded())
+        m_saved->inputEnded = true;
+    if (cancelled())
         m_progress.cancel();
 }
 

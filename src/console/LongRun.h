@@ -3,7 +3,8 @@
 // progress messages go to standard error at most once a second, and Ctrl-C
 // asks it to stop through the command's own progress, which the command
 // looks at as it goes. While a LongRun lives, SIGINT only raises a flag; the
-// program's own handling comes back when it ends.
+// program's own handling comes back when it ends. The prompt loop may also
+// have the end of its input cancel a running command.
 
 #include "Application/Command/ICommandFacade.h"
 #include "console/Formatter.h"
@@ -13,18 +14,34 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <string>
 
 namespace CLI {
 
+// While it lives, a long command is cancelled as it runs when `ended`
+// answers true (the input of the prompt loop has ended); `ended` is asked on
+// the thread that runs the command, along with the Ctrl-C flag.
+class InputEndCancels {
+public:
+    explicit InputEndCancels(std::function<bool()> ended);
+    ~InputEndCancels();
+    InputEndCancels(const InputEndCancels &) = delete;
+    InputEndCancels &operator=(const InputEndCancels &) = delete;
+
+private:
+    std::function<bool()> m_previous;
+};
+
 class LongRun : public QObject {
 public:
     LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err);
     ~LongRun() override;
 
-    // Whether the user asked the command to stop.
+    // Whether the user asked the command to stop (Ctrl-C, or the end of the
+    // prompt loop's input).
     bool cancelled() const;
 
 private:

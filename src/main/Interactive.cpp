@@ -1,12 +1,19 @@
 #include "main/Interactive.h"
 
 #include "console/Dispatcher.h"
+#include "console/LongRun.h"
 
 #include <QCoreApplication>
 #include <QString>
 
+#include <cstdio>
+#include <iostream>
 #include <istream>
 #include <ostream>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace Main {
 namespace Interactive {
@@ -25,8 +32,27 @@ std::ostream &prompt(std::ostream &out)
     return out << "WoQ> ";
 }
 
-int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher)
+bool standardInputEnded()
 {
+    if (std::cin.rdbuf() != nullptr && std::cin.rdbuf()->in_avail() > 0)
+        return false;
+#ifdef __GLIBC__
+    // Bytes the C library has read ahead are lines still to come.
+    if (stdin->_IO_read_ptr < stdin->_IO_read_end)
+        return false;
+#endif
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&watched, 1, 0) != 1 || (watched.revents & (POLLIN | POLLHUP)) == 0)
+        return false;
+    int left = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &left) != 0)
+        return false;
+    return left == 0;
+}
+
+int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher, std::function<bool()> inputEnded)
+{
+    const CLI::InputEndCancels cancels(std::move(inputEnded));
     std::string line;
     for (;;) {
         if (!prompt(out))

@@ -1,6 +1,7 @@
 #pragma once
 // The console's prompt loop.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -20,8 +21,15 @@ std::string name(const QCoreApplication &application);
 // Writes "WoQ> " (no line end).
 std::ostream &prompt(std::ostream &out);
 // Prompt, read a line, echo it, dispatch it; until a command stops the
-// dispatcher or the input ends. Answers the dispatcher's status.
-int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher);
+// dispatcher or the input ends. A long command (an import, an export) that
+// is running when `inputEnded` answers true is cancelled. Answers the
+// dispatcher's status.
+int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher,
+         std::function<bool()> inputEnded = {});
+// Whether standard input has ended: its writer has gone (or the terminal
+// gave Ctrl-D) and no byte is left to read, neither in the descriptor nor in
+// the buffer of the standard library. Reads nothing.
+bool standardInputEnded();
 
 } // namespace Interactive
 } // namespace Main

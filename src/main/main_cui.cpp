@@ -28,7 +28,7 @@ int main_cui(int &argc, char **argv)
     arguments.batch(dispatcher);
     if (dispatcher.isStopped())
         return dispatcher.status();
-    return Interactive::exec(std::cin, std::cout, dispatcher);
+    return Interactive::exec(std::cin, std::cout, dispatcher, &Interactive::standardInputEnded);
 }
 
 } // namespace Main

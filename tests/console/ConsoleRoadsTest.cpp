@@ -41,6 +41,12 @@ protected:
     void start(QProcess &program, const QByteArray &script)
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
+        launch(program, {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
+        program.closeWriteChannel();
+    }
+    // The program on the test's profile and temporary folder.
+    void launch(QProcess &program, const QStringList &arguments)
+    {
         QDir().mkpath(temporary());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
@@ -48,9 +54,24 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary());
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
+        program.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
+    }
+    // What the program wrote on standard error until the import told its
+    // first preset (at most two minutes).
+    static QByteArray awaitImportProgress(QProcess &program)
+    {
+        QByteArray errors;
+        program.setReadChannel(QProcess::StandardError);
+        QElapsedTimer clock;
+        clock.start();
+        // Any progress line: lines come at most once a second, and a fast
+        // machine may convert the whole bank before a second one is due.
+        while (!errors.contains("progress:root-import-pack ") && clock.elapsed() < 120000 &&
+               program.state() != QProcess::NotRunning) {
+            program.waitForReadyRead(100);
+            errors += program.readAllStandardError();
+        }
+        return errors;
     }
     QString temporary() const { return dir.filePath(QStringLiteral("tmp")); }
 };
@@ -196,16 +217,8 @@ TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
         GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
     QProcess program;
     start(program, QByteArray("root-import-pack ") + kFluidR3 + "\nroot-view\nexit\n");
-    QByteArray errors;
-    program.setReadChannel(QProcess::StandardError);
-    QElapsedTimer clock;
-    clock.start();
-    while (!errors.contains("progress:root-import-pack Processing [") && clock.elapsed() < 120000 &&
-           program.state() != QProcess::NotRunning) {
-        program.waitForReadyRead(100);
-        errors += program.readAllStandardError();
-    }
-    ASSERT_TRUE(errors.contains("progress:root-import-pack Processing [")) << errors.toStdString();
+    const QByteArray errors = awaitImportProgress(program);
+    ASSERT_TRUE(errors.contains("progress:root-import-pack ")) << errors.toStdString();
     ::kill(pid_t(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
@@ -213,6 +226,26 @@ TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
     EXPECT_EQ(printed, QStringList({"failed:root-import-pack cancelled"}));
     EXPECT_TRUE(QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+}
+
+// The end of the prompt loop's input during FluidR3_GM's import cancels it
+// as Ctrl-C does: "failed:root-import-pack cancelled", and the loop ends.
+TEST_F(ConsoleRoads, EndOfInputCancelsAnImportOfThePromptLoop)
+{
+    if (!QFileInfo::exists(QLatin1String(kFluidR3)))
+        GTEST_SKIP() << "FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)";
+    QProcess program;
+    launch(program, {QStringLiteral("--no-gui")});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write(QByteArray("root-import-pack ") + kFluidR3 + "\n");
+    const QByteArray errors = awaitImportProgress(program);
+    ASSERT_TRUE(errors.contains("progress:root-import-pack ")) << errors.toStdString();
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("\nfailed:root-import-pack cancelled\n"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("done:root-import-pack"))) << printed.toStdString();
 }
 
 } // namespace

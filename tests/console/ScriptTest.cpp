@@ -65,9 +65,14 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
                                     "version\n",
                                     &status);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(printed.size(), 10) << printed.join(QLatin1Char('\n')).toStdString();
-    // The import and the export end in their lines.
+    ASSERT_EQ(printed.size(), 11) << printed.join(QLatin1Char('\n')).toStdString();
+    // The import and the export end in their lines. The instrument has not
+    // told its memory size: the installation file is written, and the
+    // export says that it does not fit.
     EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-import-item Kick.wav"));
+    EXPECT_EQ(printed.takeFirst(), QStringLiteral("failed:target-export-pack the installation data is over the "
+                                                  "instrument's capacity: WAVE over 4000/0 (its memory size is "
+                                                  "unknown)"));
     EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-export-pack out.ppf"));
     EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
     EXPECT_EQ(printed[1], QStringLiteral("ARV-0001"));
