@@ -4,6 +4,7 @@
 // imported into them, and a main that runs the benchmarks offscreen under
 // their own QApplication.
 
+#include "FreshProfileBenchSupport.h"
 #include "UI/Resources.h"
 
 #include "Application/Facade/Facade.h"
@@ -26,18 +27,9 @@ namespace BenchSupport {
 
 // A profile in a temporary folder holding `packs` empty packs "Pack 001",
 // "Pack 002", ... made through the root's command.
-struct PackLibrary {
+struct PackLibrary : FreshProfile {
     explicit PackLibrary(int packs)
     {
-        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
-        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
-        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
-        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
-        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
-                                    environment.preInstalledDataPath, environment.temporaryLocation})
-            QDir().mkpath(path);
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
-        facade->initialize();
         Application::DataModelRoot &root = *facade->data.model.root;
         for (int i = 0; i < packs; ++i) {
             Application::DataModelRoot::Command::NewPack::ArgumentType argument;
@@ -68,10 +60,6 @@ struct PackLibrary {
         facade->data.model.pack->command<Application::DataModelPack::Command::Open>()(
             std::make_pair(facade->data.source.pack.get(), first));
     }
-
-    QTemporaryDir dir;
-    Application::Environment environment;
-    std::unique_ptr<Application::Facade> facade;
 };
 
 // Runs the registered benchmarks under a QApplication with the program's

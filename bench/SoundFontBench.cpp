@@ -25,6 +25,7 @@
 #include "Application/Waves/WavesDataSource.h"
 #include "Database/DataSource.h"
 #include "common/FsyncCounter.h"
+#include "FreshProfileBenchSupport.h"
 #include "foundation/Core/Progress.h"
 #include "wave-tools/WaveCodec.h"
 
@@ -113,25 +114,6 @@ double cpuSeconds(int who)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A fresh profile with the program's wiring over it.
-struct FreshLibrary {
-    FreshLibrary()
-    {
-        environment.profileLocation = dir.filePath(QStringLiteral("profile"));
-        environment.documentsLocation = dir.filePath(QStringLiteral("documents"));
-        environment.preInstalledDataPath = dir.filePath(QStringLiteral("program-data"));
-        environment.temporaryLocation = dir.filePath(QStringLiteral("tmp"));
-        for (const QString &path : {environment.profileLocation, environment.documentsLocation,
-                                    environment.preInstalledDataPath, environment.temporaryLocation})
-            QDir().mkpath(path);
-        facade = std::make_unique<Application::Facade>(environment, nullptr);
-        facade->initialize();
-    }
-    QTemporaryDir dir;
-    Application::Environment environment;
-    std::unique_ptr<Application::Facade> facade;
-};
-
 struct Figures {
     double wall = 0, cpu = 0, childCpu = 0;
     long fsyncs = 0;
@@ -141,7 +123,7 @@ struct Figures {
 
 Figures importOnce(const QString &bank)
 {
-    FreshLibrary library;
+    BenchSupport::FreshProfile library;
     using Import = Application::DataModelRoot::Command::ImportPack;
     Figures figures;
     const long fsyncs = TestSupport::fsyncCalls().load();
@@ -203,7 +185,7 @@ Figures packFileOnce(const QString &bank, Figures *storing)
 
     // The last stage alone: the pack file's items stored as a new pack of a
     // fresh library.
-    FreshLibrary library;
+    BenchSupport::FreshProfile library;
     Application::DataSource &packs = *library.facade->data.source.pack;
     std::ifstream in(folder.filePath(QStringLiteral("bank.ppf")).toStdString(), std::ios::binary);
     const long fsyncs = TestSupport::fsyncCalls().load();

@@ -322,8 +322,9 @@ void expectNumbersFit(QWidget &popup, int rows, const std::function<MappingListI
         EXPECT_GE(name->x(), number->x() + number->width()) << "the name starts after the number";
         EXPECT_LE(name->x() + name->width(), MappingListItem::_width_) << "and ends with the row";
         EXPECT_GT(name->width(), 60) << "room is left for the name";
-        if (!name->text().isEmpty())
+        if (!name->text().isEmpty()) {
             EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << "the name is elided";
+        }
     }
     (void)popup;
 }
