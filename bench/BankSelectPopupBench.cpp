@@ -3,13 +3,13 @@
 // beside its baseline, the same 128 pack openings alone, so the popup's own
 // share shows in one run.
 
-#include "Form/Library/MainWindow.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Screen/BankSelectLSBMapping.h"
-#include "Form/Screen/PackManager.h"
+#include "gui/screens/library/MainWindow.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/screen/BankSelectLSBMapping.h"
+#include "gui/screens/screen/PackManager.h"
 
-#include "Application/Pack/DataModelPack.h"
-#include "Application/Root/DataModelRoot.h"
+#include "application/pack/DataModelPack.h"
+#include "application/root/DataModelRoot.h"
 
 #include "PackLibraryBenchSupport.h"
 

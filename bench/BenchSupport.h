@@ -4,9 +4,9 @@
 // them, a target opened until its compiler has reported the whole selection,
 // and a main that runs the benchmarks with Qt's messages silenced.
 
-#include "Application/Facade/Facade.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
+#include "application/facade/Facade.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>

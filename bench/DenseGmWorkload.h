@@ -8,8 +8,8 @@
 // worst_block_us, worst_block_pct, worst_block_cpu_pct, p999_block_pct,
 // poly_mean and poly_max (sounding engine channels after each block).
 
-#include "synth-engine/Sutg.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
+#include "synth/Sutg.h"
+#include "synth/engine/channel-engine/vtg_shims.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // file written and read.
 
 #include "VoiceFileBenchSupport.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // written, and read back; new kits of up to the most elements a kit holds.
 
 #include "VoiceFileBenchSupport.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 // Unit/Scalar and Unit/FourWide for Clip30, ClipWG, EnvDyna and Gain30: one
 // page of each unit in its scalar reference form and its four-wide form.
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "effects/sef_units.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/sef_units.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 
 #include "BenchSupport.h"
 
-#include "Application/Command/CommandFacade.h"
-#include "Application/Namer/Namer.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/LocalStorage.h"
+#include "application/command/CommandFacade.h"
+#include "application/namer/Namer.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/LocalStorage.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

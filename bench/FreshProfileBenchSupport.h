@@ -3,7 +3,7 @@
 // the facade made and initialised on its own profile, documents, program-data
 // and temporary folders. Needs no widgets.
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The custom widgets under the pointer: a drag across the wave map holding 20
 // blocks, and a hover sweep over the 128-note keyboard. Each move is one
 // pointer event through the widget's own event handling, offscreen.
-#include "widgets/Keyboard.h"
-#include "widgets/WaveBlockLocation.h"
+#include "gui/widgets/Keyboard.h"
+#include "gui/widgets/WaveBlockLocation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // the file through the section chunks. Reports MB/s and the process's peak
 // resident memory.
 
-#include "foundation/Core/Progress.h"
-#include "foundation/IO/FileSystem.h"
-#include "foundation/IO/StreamFactory.h"
-#include "Application/PackCompiler/InstallationFile.h"
+#include "foundation/core/Progress.h"
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/StreamFactory.h"
+#include "application/pack-compiler/InstallationFile.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

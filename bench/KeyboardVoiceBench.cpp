@@ -3,10 +3,10 @@
 // written, and its voice file read and written.
 
 #include "VoiceFileBenchSupport.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <benchmark/benchmark.h>
 

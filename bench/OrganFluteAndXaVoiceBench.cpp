@@ -5,11 +5,11 @@
 // voice file written and read.
 
 #include "VoiceFileBenchSupport.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
-#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
+#include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,16 +6,16 @@
 
 #include "BenchSupport.h"
 
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Facade/Facade.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Target/Proxy.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/Manipulator.h"
-#include "Database/PropertyTree.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/facade/Facade.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "application/target/Proxy.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/Manipulator.h"
+#include "database/PropertyTree.h"
 #include "wave-tools/WaveCodec.h"
 
 #include <QCoreApplication>

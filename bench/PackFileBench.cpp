@@ -2,13 +2,13 @@
 // store as a whole pack (tag, index and index items), and reading every
 // item's bytes out of the attached archive.
 
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
-#include "foundation/IO/PackParser.h"
-#include "Database/DataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/WholePack.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
+#include "foundation/io/PackParser.h"
+#include "database/DataSource.h"
+#include "database/LocalStorage.h"
+#include "database/WholePack.h"
 
 #include <QTemporaryDir>
 

@@ -3,16 +3,16 @@
 // file, and importing that file into an empty library as a new pack, voices
 // relinked to the imported waves.
 
-#include "foundation/Core/Progress.h"
-#include "Application/PackFile/PackFile.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/DataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "foundation/core/Progress.h"
+#include "application/pack-file/PackFile.h"
+#include "application/voice/VsfStreams.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/DataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 #include "application/WavTestCodec.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,13 +5,13 @@
 // their own QApplication.
 
 #include "FreshProfileBenchSupport.h"
-#include "UI/Resources.h"
+#include "gui/resources/Resources.h"
 
-#include "Application/Facade/Facade.h"
-#include "Application/Pack/DataModelPack.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Database/DataSource.h"
-#include "Database/Manipulator.h"
+#include "application/facade/Facade.h"
+#include "application/pack/DataModelPack.h"
+#include "application/root/DataModelRoot.h"
+#include "database/DataSource.h"
+#include "database/Manipulator.h"
 
 #include <benchmark/benchmark.h>
 

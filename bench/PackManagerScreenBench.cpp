@@ -4,10 +4,10 @@
 // the library's change notice wired. The lists' own rebuilds
 // (PackManagerListsBench) are the baseline these add to.
 
-#include "Form/Screen/PackManager.h"
-#include "Form/ScreenParts/FlowList.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/screen-parts/FlowList.h"
 
-#include "Application/Network/NetworkFacade.h"
+#include "application/network/NetworkFacade.h"
 
 #include "PackLibraryBenchSupport.h"
 

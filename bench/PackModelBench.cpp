@@ -2,20 +2,20 @@
 // 500, creating 50 voices in it, and rebuilding the rows of 500 items. Each
 // voice file read from the store is counted.
 
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/Core/Progress.h"
-#include "Application/Pack/CreateVoice.h"
-#include "Application/Pack/DataModelPack.h"
-#include "Application/BankMap/BankMap.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Database/DataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/Progress.h"
+#include "application/pack/CreateVoice.h"
+#include "application/pack/DataModelPack.h"
+#include "application/bank-map/BankMap.h"
+#include "application/target/InstallTarget.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfStreams.h"
+#include "database/DataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 // ../shared/bench/store_baseline.py beside the checkout (or beside the folder
 // of worktrees that holds it). Both write into the system's temporary folder.
 
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 // and written, and its voice file written and read.
 
 #include "VoiceFileBenchSupport.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,21 +6,21 @@
 // voice and waves uploaded) and muting one of its keys (image compiled and
 // uploaded again, then the QX changes).
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/VoiceModel/DataModelVoice.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/DataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/SendQx.h"
-#include "Application/VoiceModel/Synth.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/DataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/SendQx.h"
+#include "application/voice-model/Synth.h"
 #include "application/RecordingEngine.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "vsf/support/SyntheticWaves.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <benchmark/benchmark.h>

@@ -16,17 +16,17 @@
 // one import makes (counted on their way to the system by
 // common/FsyncCounter.h) and the voices it made.
 
-#include "Application/Converter/SoundFontImporter.h"
-#include "Application/Converter/UVxConverter.h"
-#include "Application/Facade/Facade.h"
-#include "Application/PackFile/PackFile.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/DataSource.h"
+#include "application/converter/SoundFontImporter.h"
+#include "application/converter/UVxConverter.h"
+#include "application/facade/Facade.h"
+#include "application/pack-file/PackFile.h"
+#include "application/root/DataModelRoot.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/DataSource.h"
 #include "common/FsyncCounter.h"
 #include "FreshProfileBenchSupport.h"
-#include "foundation/Core/Progress.h"
+#include "foundation/core/Progress.h"
 #include "wave-tools/WaveCodec.h"
 
 #include <QCoreApplication>

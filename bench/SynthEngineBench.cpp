@@ -27,10 +27,10 @@
 // times). The script
 // bench/synth_vs_peer.py runs this side by side with the peer synthesiser.
 
-#include "synth-engine/Sutg.h"
-#include "synth-engine/channel-engine/Osc.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/Sutg.h"
+#include "synth/engine/channel-engine/Osc.h"
+#include "synth/engine/channel-engine/vtg_shims.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 
 #include "BenchSupport.h"
 
-#include "Application/Facade/Facade.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Target/Proxy.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/Manipulator.h"
-#include "Database/PropertyTree.h"
+#include "application/facade/Facade.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "application/target/Proxy.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/Manipulator.h"
+#include "database/PropertyTree.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -25,10 +25,10 @@
 // elements for a note, per voice.
 
 #include "DenseGmWorkload.h"
-#include "synth-engine/Sutg.h"
+#include "synth/Sutg.h"
 #include "synth/support/DriverVoice.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <benchmark/benchmark.h>
 

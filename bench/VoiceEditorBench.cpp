@@ -5,17 +5,17 @@
 // The pack manager's own rebuilds (PackManagerScreenBench) are the baseline
 // the opening adds to.
 
-#include "Form/Library/UserAnswers.h"
-#include "Form/Screen/DeviceSetting.h"
-#include "Form/Screen/PackManager.h"
-#include "Form/VoiceEditor/VoiceEditor.h"
+#include "gui/screens/library/UserAnswers.h"
+#include "gui/screens/screen/DeviceSetting.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
 
-#include "Application/Network/NetworkFacade.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfLogger.h"
-#include "foundation/Core/Log.h"
+#include "application/network/NetworkFacade.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfLogger.h"
+#include "foundation/core/Log.h"
 #include "wave-tools/WaveCodec.h"
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "application/voice-model/DataModelVoice.h"
 
 #include "PackLibraryBenchSupport.h"
 

@@ -4,10 +4,10 @@
 // and that file read back. Each benchmark fills its own voice (on the
 // shared frame of elements and banks) and says what a good read looks like.
 
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // waves through the compiler's temporary store, its swap-out and reading
 // back.
 
-#include "Application/Compiler/VoiceStreams.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/compiler/VoiceStreams.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 #include <QTemporaryDir>
 

@@ -16,13 +16,13 @@
 // and poly_max (sounding engine channels after each block).
 
 #include "DenseGmWorkload.h"
-#include "synth-engine/Sutg.h"
+#include "synth/Sutg.h"
 #include "synth/support/DravoImage.h"
 #include "synth/support/DriverVoice.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkpc.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkpc.h"
 
 #include <benchmark/benchmark.h>
 

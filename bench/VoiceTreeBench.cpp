@@ -4,11 +4,11 @@
 // the voice editor does when a voice is opened. The voice is made once; each
 // iteration builds a fresh tree.
 
-#include "Application/Parameters/Manipulators.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "application/parameters/Manipulators.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
 
 #include <benchmark/benchmark.h>
 

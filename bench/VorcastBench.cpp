@@ -1,7 +1,7 @@
 // The converter program: normalising a large pack file (1,000 wave items,
 // 256 MB) in process, and bank-select rewrites run through the driver.
 
-#include "Application/Converter/UVxConverter.h"
+#include "application/converter/UVxConverter.h"
 #include "vorcast/Vorcast.h"
 
 #include <QCoreApplication>

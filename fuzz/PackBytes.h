@@ -2,10 +2,10 @@
 // Pack files and pack installation files laid out by the project's own chunk
 // writer, for the seed corpora.
 
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
-#include "foundation/Store/Tag.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
+#include "foundation/store/Tag.h"
 
 #include <sstream>
 #include <string>

@@ -5,7 +5,7 @@
 #include "FuzzTarget.h"
 #include "PackBytes.h"
 
-#include "foundation/IO/ChunkReader.h"
+#include "foundation/io/ChunkReader.h"
 
 #include <iterator>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "FuzzTarget.h"
 #include "PackBytes.h"
 
-#include "foundation/IO/PackParser.h"
+#include "foundation/io/PackParser.h"
 
 #include <array>
 #include <iterator>

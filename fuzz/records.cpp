@@ -4,8 +4,8 @@
 
 #include "FuzzTarget.h"
 
-#include "Database/LocalConfig.h"
-#include "Database/PropertyTree.h"
+#include "database/LocalConfig.h"
+#include "database/PropertyTree.h"
 #include "database/MemoryBlob.h"
 
 namespace Fuzz {

@@ -3,9 +3,9 @@
 
 #include "FuzzTarget.h"
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 #include <sstream>
 

@@ -4,7 +4,7 @@
 #include "FuzzTarget.h"
 
 #include "wave-tools/AudioFile.h"
-#include "wavetools/AudioFixtures.h"
+#include "wave-tools/AudioFixtures.h"
 
 #include <vector>
 

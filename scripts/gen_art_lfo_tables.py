@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/tone-generator/drivers/DrvArtLfoTables.cpp: the wave patterns
+"""Writes src/synth/tone-generator/drivers/DrvArtLfoTables.cpp: the wave patterns
 of the articulation LFO drivers, their frequency table and the external
 phase table.
 
@@ -83,7 +83,7 @@ def main():
            "// keep every 16th point as given and take the others from the software",
            "// patterns (2048 + 16 x the point at four times the index).",
            "",
-           '#include "tone-generator/drivers/DrvArtLfo.h"',
+           '#include "synth/tone-generator/drivers/DrvArtLfo.h"',
            "",
            "namespace UTG {",
            "",
@@ -105,7 +105,7 @@ def main():
         out.append("    },")
     out += ["};", "", "const int16_t ART_LFO::tExtPitchLfoPhase[256] = {", rows(phase), "};", "",
             "} // namespace UTG", ""]
-    path = pathlib.Path(__file__).resolve().parent.parent / "src/tone-generator/drivers/DrvArtLfoTables.cpp"
+    path = pathlib.Path(__file__).resolve().parent.parent / "src/synth/tone-generator/drivers/DrvArtLfoTables.cpp"
     path.write_text("\n".join(out))
 
 

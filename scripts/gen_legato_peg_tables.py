@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/tone-generator/drivers/DrvDravoPegTables.cpp: the tables of
+"""Writes src/synth/tone-generator/drivers/DrvDravoPegTables.cpp: the tables of
 the legato pitch bend-in of the XAF and XAV channels.
 
 tHoldTimeAdjustTbl (193 entries, index o + 96): the given entries are kept;
@@ -56,7 +56,7 @@ def main():
            "// their neighbouring given entries. tPegRate keeps rows 0, 1, 12 and 96",
            "// as given and fills the others on straight lines between them.",
            "",
-           '#include "tone-generator/drivers/DrvDravoPeg.h"',
+           '#include "synth/tone-generator/drivers/DrvDravoPeg.h"',
            "",
            "namespace UTG {",
            "",
@@ -68,7 +68,7 @@ def main():
         mark = "given" if r in RATE_GIVEN else "filled"
         out.append("    {" + ", ".join(str(v) for v in row) + "}, // %d %s" % (r, mark))
     out += ["};", "", "} // namespace UTG", ""]
-    path = pathlib.Path(__file__).resolve().parent.parent / "src/tone-generator/drivers/DrvDravoPegTables.cpp"
+    path = pathlib.Path(__file__).resolve().parent.parent / "src/synth/tone-generator/drivers/DrvDravoPegTables.cpp"
     path.write_text("\n".join(out))
 
 

@@ -2,9 +2,9 @@
 // list, quitting, the version line, batch files, the start-up environment,
 // the version information and the clipboard.
 
-#include "Application/Clipboard/Clipboard.h"
-#include "foundation/Core/VersionInformation.h"
-#include "Application/Facade/Facade.h"
+#include "application/clipboard/Clipboard.h"
+#include "foundation/core/VersionInformation.h"
+#include "application/facade/Facade.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"

@@ -3,7 +3,7 @@
 // of a command line, the list of names, and run(), through which every
 // handler starts a model command or a view and reports a refused one.
 
-#include "Application/Command/ICommandFacade.h"
+#include "application/command/ICommandFacade.h"
 #include "console/Commands.h"
 #include "console/Formatter.h"
 #include "console/Parser.h"

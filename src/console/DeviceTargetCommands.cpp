@@ -1,11 +1,11 @@
 // The list of known instruments ("device") and the selected install target
 // ("target"), with their views.
 
-#include "Application/Facade/Facade.h"
-#include "Application/Network/NetworkFacade.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Target/DataModelTarget.h"
-#include "Application/Target/PackSending.h"
+#include "application/facade/Facade.h"
+#include "application/network/NetworkFacade.h"
+#include "application/target/InstallTarget.h"
+#include "application/target/DataModelTarget.h"
+#include "application/target/PackSending.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"

@@ -1,7 +1,7 @@
 #include "console/FacadeVoice.h"
 
-#include "Application/VoiceModel/DataModelVoice.h"
-#include "Database/DataSource.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "database/DataSource.h"
 
 namespace CLI {
 

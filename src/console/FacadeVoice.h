@@ -3,7 +3,7 @@
 // parameters are the model's own; each console command runs the model's
 // command of the same name; a command is available when the model's is.
 
-#include "Application/Command/CommandFacade.h"
+#include "application/command/CommandFacade.h"
 #include "console/VoiceModel.h"
 
 namespace Application {

@@ -1,13 +1,13 @@
 #include "console/LongRun.h"
 #include "console/Interruption.h"
 
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfLogger.h"
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/IO/FileSystem.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/StreamFactory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfLogger.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/StreamFactory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <fstream>
 #include <utility>

@@ -6,9 +6,9 @@
 // program's own handling comes back when it ends. The prompt loop may also
 // have the end of its input cancel a running command.
 
-#include "Application/Command/ICommandFacade.h"
+#include "application/command/ICommandFacade.h"
 #include "console/Formatter.h"
-#include "foundation/Core/Progress.h"
+#include "foundation/core/Progress.h"
 
 #include <QElapsedTimer>
 #include <QObject>

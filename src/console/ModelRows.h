@@ -3,11 +3,11 @@
 // count, the name and key of a row, and the message and guide of the input
 // error when a text names no row.
 
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Waves/DataModelWave.h"
+#include "application/root/DataModelRoot.h"
+#include "application/waves/DataModelWave.h"
 #include "console/Models.h"
 #include "console/Translator.h"
-#include "Application/Target/DataModelTarget.h"
+#include "application/target/DataModelTarget.h"
 
 namespace CLI {
 namespace Translator {

@@ -1,14 +1,14 @@
 #include "console/Models.h"
 
-#include "Application/Facade/Facade.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/DataModelTarget.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Waves/DataModelWave.h"
+#include "application/facade/Facade.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/DataModelTarget.h"
+#include "application/target/InstallTarget.h"
+#include "application/waves/DataModelWave.h"
 #include "console/Bridge.h"
 #include "console/FacadeVoice.h"
 #include "console/standins/NoVoice.h"
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "application/voice-model/DataModelVoice.h"
 
 #include <memory>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // Where the console's handlers and views find the models they work on.
 
 #include "console/Commands.h"
-#include "Application/Pack/DataModelPack.h"
+#include "application/pack/DataModelPack.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // import files, edit, move, delete, copy, cut and paste its items, toggle
 // their installation, export them to a pack file; and the pack views.
 
-#include "foundation/Store/Interfaces.h"
+#include "foundation/store/Interfaces.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"

@@ -1,8 +1,8 @@
 // The library of packs: create, import, export, delete, rename, change the
 // icon of and touch packs, reload and show the list.
 
-#include "Application/Converter/SoundFontImporter.h"
-#include "Application/Root/DataModelRoot.h"
+#include "application/converter/SoundFontImporter.h"
+#include "application/root/DataModelRoot.h"
 #include "console/Bridge.h"
 #include "console/LongRun.h"
 #include "console/Dispatcher.h"

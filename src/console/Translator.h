@@ -8,7 +8,7 @@
 // row count, the name and key of a row, and the message and guide of its
 // failure (see ModelRows.h for the application's models).
 
-#include "Application/Command/CommandFacade.h"
+#include "application/command/CommandFacade.h"
 #include "console/Parser.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 // for one view tag over the command argument, and the handler runs it at
 // once through Bridge::run.
 
-#include "Application/Command/CommandFacade.h"
-#include "foundation/Core/IParameterFacade.h"
+#include "application/command/CommandFacade.h"
+#include "foundation/core/IParameterFacade.h"
 #include "console/Commands.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // waves, elements through the element clipboard, single parameters, the
 // engine's devices and raw MIDI bytes; and "note".
 
-#include "Application/Command/ParameterChanger.h"
+#include "application/command/ParameterChanger.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/ModelRows.h"

@@ -4,9 +4,9 @@
 // audition engine, and its commands. The voice data model answers through
 // this; until it exists, NoVoice (standins/) stands in for it.
 
-#include "Application/Command/ICommandFacade.h"
-#include "foundation/Core/IParameterFacade.h"
-#include "Application/Parameters/VsfParameterId.h"
+#include "application/command/ICommandFacade.h"
+#include "foundation/core/IParameterFacade.h"
+#include "application/parameters/VsfParameterId.h"
 
 #include <QString>
 

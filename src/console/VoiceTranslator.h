@@ -3,7 +3,7 @@
 // (voice common, element or bank), positional texts into element lists and
 // parameters, and a short editing text into a change of one parameter.
 
-#include "Application/Command/CommandFacade.h"
+#include "application/command/CommandFacade.h"
 #include "console/VoiceModel.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The user waves of one install target, and their list.
 
-#include "Application/Waves/DataModelWave.h"
+#include "application/waves/DataModelWave.h"
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"

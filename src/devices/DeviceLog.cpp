@@ -1,6 +1,6 @@
 #include "devices/DeviceLog.h"
 
-#include "foundation/Core/Log.h"
+#include "foundation/core/Log.h"
 
 namespace Devices {
 

@@ -3,8 +3,8 @@
 #include "devices/SoftSynthInstrument.h"
 #include "devices/SoftSynthMac.h"
 #include "devices/MIDIDevices.h"
-#include "foundation/SoftSynth/ISoftSynth.h"
-#include "foundation/SoftSynth/MIDIPortFactory.h"
+#include "foundation/soft-synth/ISoftSynth.h"
+#include "foundation/soft-synth/MIDIPortFactory.h"
 
 namespace Devices {
 

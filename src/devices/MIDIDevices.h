@@ -4,7 +4,7 @@
 // reassembles whole messages and hands each to its one receiver on the MIDI
 // thread; the output sends each message at once.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <memory>
 

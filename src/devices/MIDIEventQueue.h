@@ -9,7 +9,7 @@
 // that does not fit (the ring is full, or it is longer than maxMessageSize())
 // is dropped and counted. Messages come out in the order they went in.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <cstddef>
 #include <cstdint>

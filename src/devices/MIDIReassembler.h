@@ -6,7 +6,7 @@
 // them. An unfinished message is carried up to 64 KiB; beyond that it is
 // dropped (and logged) and bytes are skipped up to the next status byte.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <cstddef>
 #include <vector>

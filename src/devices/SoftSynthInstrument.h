@@ -9,7 +9,7 @@
 // engine was made on (the GUI thread). A step the instrument leaves
 // unanswered for two seconds resets the exchange and tells the user.
 
-#include "foundation/SoftSynth/ISoftSynth.h"
+#include "foundation/soft-synth/ISoftSynth.h"
 
 #include <cstdint>
 #include <memory>

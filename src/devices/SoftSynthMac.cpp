@@ -4,7 +4,7 @@
 #include "devices/MIDIEventQueue.h"
 #include "devices/MacAudio.h"
 #include "devices/WVDDefault.h"
-#include "synth-engine/Sutg.h"
+#include "synth/Sutg.h"
 
 #include <algorithm>
 #include <atomic>

@@ -10,7 +10,7 @@
 // upload gets new buffers, and the old ones are freed on the GUI thread once
 // the tone generator reports itself idle or two seconds have passed.
 
-#include "foundation/SoftSynth/ISoftSynth.h"
+#include "foundation/soft-synth/ISoftSynth.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "importers/voice_text.h"
 
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <iomanip>
 #include <locale>

@@ -2,7 +2,7 @@
 
 #include "model-specs/ModelSpec.h"
 
-#include "foundation/IO/ContentName.h"
+#include "foundation/io/ContentName.h"
 
 #include <cctype>
 #include <utility>

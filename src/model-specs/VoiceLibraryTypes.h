@@ -7,7 +7,7 @@
 
 #include "vsf/utility/vsf_enum_text.h"
 #include "vsf/utility/vsf_version.h"
-#include "vsf/voice_base/vsf_efct.h"
+#include "vsf/voice-base/vsf_efct.h"
 
 #include <cstdint>
 #include <string>

@@ -9,7 +9,7 @@
 // it, and every change of the result, the record and the held ports, happens
 // on the GUI thread once the wait has ended.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 #include "network/InstrumentInformationBuffer.h"
 
 #include <QObject>

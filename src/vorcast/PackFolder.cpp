@@ -1,11 +1,11 @@
 #include "vorcast/PackFolder.h"
 
-#include "foundation/IO/FileSystem.h"
-#include "foundation/IO/PackEntry.h"
-#include "Application/Voice/VsfIterators.h"
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/PackEntry.h"
+#include "application/voice/VsfIterators.h"
 #include "vorcast/Scratch.h"
-#include "vsf/voice_base/vsf_smpl.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_smpl.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "vorcast/Scratch.h"
 
-#include "foundation/IO/FileSystem.h"
+#include "foundation/io/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

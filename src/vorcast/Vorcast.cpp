@@ -1,15 +1,15 @@
 #include "vorcast/Vorcast.h"
 
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/IO/FileSystem.h"
-#include "Application/Voice/VsfFacade.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/FileSystem.h"
+#include "application/voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
 #include "vorcast/PackFolder.h"
 #include "vorcast/PackNormalizer.h"
 #include "vorcast/Scratch.h"
-#include "vsf/voice_base/vsf_info.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_info.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 #include <QFile>
 #include <QFileInfo>

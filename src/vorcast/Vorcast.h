@@ -11,7 +11,7 @@
 // written), -2 failed (nothing written). Every file written goes to a unique
 // file beside its target and is put in place by one rename.
 
-#include "Application/Converter/VorcastTypes.h"
+#include "application/converter/VorcastTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // last line of standard output is "result=<n>" with the full signed result,
 // since an exit status holds only its low byte.
 
-#include "Application/Voice/VoiceKeywords.h"
+#include "application/voice/VoiceKeywords.h"
 #include "vorcast/Vorcast.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The bank map: one "key TAB lsb" line per pack in a table file of the packs
 // store; the lowest free LSB goes to the next pack.
-#include "Application/BankMap/BankMap.h"
+#include "application/bank-map/BankMap.h"
 
 #include "database/StoreFixture.h"
 

@@ -1,8 +1,8 @@
 // The clipboard as a store: tags travel in the format text, changes wait
 // until commit, and without a system clipboard a board in memory holds them.
-#include "Application/Clipboard/Clipboard.h"
+#include "application/clipboard/Clipboard.h"
 
-#include "Database/Manipulator.h"
+#include "database/Manipulator.h"
 
 #include <gtest/gtest.h>
 

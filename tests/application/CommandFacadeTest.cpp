@@ -1,7 +1,7 @@
 // The command machinery: one template serves every tag; what differs between
 // commands (argument, result, default, success test, progress) comes from the
 // tag alone.
-#include "Application/Command/CommandFacade.h"
+#include "application/command/CommandFacade.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -3,8 +3,8 @@
 // answers its default result (and its success test) before any run.
 #include "LibraryFixture.h"
 
-#include "Application/Facade/Facade.h"
-#include "Application/Waves/DataModelWave.h"
+#include "application/facade/Facade.h"
+#include "application/waves/DataModelWave.h"
 #include "foundation/MessageCapture.h"
 
 #include <QTemporaryDir>

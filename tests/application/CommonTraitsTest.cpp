@@ -1,7 +1,7 @@
 // Traits of the voice common, its controllers, EQ and velocities, and of a
 // drum key's setup: one table of cases per family.
 
-#include "Application/Parameters/Traits/CommonTraits.h"
+#include "application/parameters/traits/CommonTraits.h"
 #include "TraitProbe.h"
 
 #include <gtest/gtest.h>

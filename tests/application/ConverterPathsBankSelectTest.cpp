@@ -8,8 +8,8 @@
 #include "foundation/MessageCapture.h"
 #include "vorcast/MidiBytes.h"
 
-#include "Application/PackFile/PackFile.h"
-#include "Database/Unofficial.h"
+#include "application/pack-file/PackFile.h"
+#include "database/Unofficial.h"
 
 #include <gtest/gtest.h>
 

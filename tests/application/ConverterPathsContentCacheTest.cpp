@@ -8,10 +8,10 @@
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
 
-#include "Application/BankMap/BankMap.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "Application/PackCompiler/ContentCache.h"
-#include "Application/PackFile/ItemChunk.h"
+#include "application/bank-map/BankMap.h"
+#include "foundation/io/ChunkWriter.h"
+#include "application/pack-compiler/ContentCache.h"
+#include "application/pack-file/ItemChunk.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "application/support/FakeConverter.h"
 #include "vorcast/MidiBytes.h"
 
-#include "Application/PackFile/PackFile.h"
+#include "application/pack-file/PackFile.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // icons, given LSBs, toggled on the install target, deleted and exported.
 #include "LibraryFixture.h"
 
-#include "Application/PackFile/PackFile.h"
+#include "application/pack-file/PackFile.h"
 #include "foundation/MessageCapture.h"
 
 #include <QColor>

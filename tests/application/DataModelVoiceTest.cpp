@@ -2,16 +2,16 @@
 // closed model answers, the failures of Open and their log texts, a universal
 // voice opened, edited, muted and saved, and the tag's type text on Save.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/DataModelVoice.h"
-#include "Application/VoiceModel/Synth.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "application/voice-model/Synth.h"
 #include "RecordingEngine.h"
-#include "foundation/IO/FileSystem.h"
+#include "foundation/io/FileSystem.h"
 #include "support/PackTestSupport.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 // the model check finds its oscillators' preset waveforms, in elements and
 // in banks; the editor has no bare values and no new voice of the type.
 
-#include "foundation/Core/ContentId.h"
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfCompatibility.h"
-#include "Application/Voice/VsfFacade.h"
+#include "foundation/core/ContentId.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfFacade.h"
 #include "application/support/WiringVoices.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The insertion-effect category and type parameters: building over a stored
 // effect, switching categories, the type's writes and the three lists.
 
-#include "Application/Parameters/VsfEffectTraits.h"
+#include "application/parameters/VsfEffectTraits.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The insertion-effect type tables: their sizes, the uniqueness rules per
 // family, the shared legacy pairs and the four lookups.
 
-#include "Application/Parameters/VsfEffectTraitsTables.h"
+#include "application/parameters/VsfEffectTraitsTables.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // kinds: which cells each fills under which name, what each binds, the
 // settling of a banked filter type, and the drum kit's LFO wave.
 
-#include "Application/Pack/VoiceTypes.h"
-#include "Application/Parameters/VoiceTraitsDrum.h"
-#include "Application/Parameters/VoiceTraitsNormal.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/pack/VoiceTypes.h"
+#include "application/parameters/VoiceTraitsDrum.h"
+#include "application/parameters/VoiceTraitsNormal.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
 #include "RecordingOpenVoice.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 // How an entry of the application clipboard is recognised as an element of
 // a voice and traced back to the element a cut took it from.
-#include "Application/VoiceModel/ElementClipboard.h"
+#include "application/voice-model/ElementClipboard.h"
 #include "support/PackTestSupport.h"
 
 #include <gtest/gtest.h>

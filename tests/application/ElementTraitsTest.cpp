@@ -3,7 +3,7 @@
 // cases per family, and every index of every scaled trait read back as
 // written.
 
-#include "Application/Parameters/Traits/ElementTraits.h"
+#include "application/parameters/traits/ElementTraits.h"
 #include "TraitProbe.h"
 
 #include <gtest/gtest.h>

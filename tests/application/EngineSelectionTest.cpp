@@ -2,16 +2,16 @@
 // without its preset-waveform elements, the caller's voice keeps them; the
 // instrument is chosen only for an editable voice on a target that can take it.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/EngineSelection.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/EngineSelection.h"
 #include "RecordingEngine.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_base/vsf_wvfm.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_wvfm.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <gtest/gtest.h>
 

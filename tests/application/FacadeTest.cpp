@@ -1,14 +1,14 @@
 // The facade on a temporary profile: what its initialization lays out, the
 // "Custom" overrides, the MIDI port choice and the install-target proxies.
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
-#include "Application/Root/DataModelRoot.h"
-#include "Application/VoiceModel/DataModelVoice.h"
-#include "Application/Target/DataModelTarget.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Waves/DataModelWave.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/Unofficial.h"
+#include "application/root/DataModelRoot.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "application/target/DataModelTarget.h"
+#include "application/target/InstallTarget.h"
+#include "application/waves/DataModelWave.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/Unofficial.h"
 #include "foundation/MessageCapture.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // the given ROM type otherwise). Installed for every compiler made while a
 // FakeRomGenerator::Install lives.
 
-#include "Application/PackCompiler/PackCompiler.h"
-#include "Application/Target/Spec.h"
+#include "application/pack-compiler/PackCompiler.h"
+#include "application/target/Spec.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "Application/Network/InstrumentStore.h"
+#include "application/network/InstrumentStore.h"
 
-#include "foundation/Core/DataModelProperty.h"
+#include "foundation/core/DataModelProperty.h"
 
 #include <QFile>
 #include <QSettings>

@@ -2,11 +2,11 @@
 // A library on a temporary profile: the three folder stores, their data
 // sources, an install target that tests can steer, and the library root.
 
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Name makers: a taken name gets the lowest free serial of its base.
-#include "Application/Namer/Namer.h"
+#include "application/namer/Namer.h"
 
 #include "foundation/MessageCapture.h"
 

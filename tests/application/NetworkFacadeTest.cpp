@@ -1,7 +1,7 @@
 // The network facade over a profile whose link points at a scriptable
 // instrument on 127.0.0.1, as the start-up wires it.
-#include "Application/Facade/Facade.h"
-#include "Application/Network/NetworkFacade.h"
+#include "application/facade/Facade.h"
+#include "application/network/NetworkFacade.h"
 #include "common/LocalLink.h"
 #include "network/TestPeer.h"
 

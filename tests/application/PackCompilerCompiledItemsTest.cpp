@@ -3,8 +3,8 @@
 #include "TargetFixture.h"
 #include "application/support/ChunkBytes.h"
 
-#include "foundation/IO/ChunkWriter.h"
-#include "Application/PackFile/ItemChunk.h"
+#include "foundation/io/ChunkWriter.h"
+#include "application/pack-file/ItemChunk.h"
 
 #include <gtest/gtest.h>
 

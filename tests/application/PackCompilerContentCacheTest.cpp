@@ -1,6 +1,6 @@
 #include "PackFileSupport.h"
 
-#include "Application/PackCompiler/ContentCache.h"
+#include "application/pack-compiler/ContentCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "LibraryFixture.h"
 #include "PackFileSupport.h"
 
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "Application/PackCompiler/InstallationFile.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "application/pack-compiler/InstallationFile.h"
 #include "foundation/MessageCapture.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The voice setup MIDI file: header, the events that select and set up the
 // voice, the limits and codings of the values sent, and the extra events.
-#include "Application/PackCompiler/SetupMidiFile.h"
+#include "application/pack-compiler/SetupMidiFile.h"
 
-#include "vsf/voice_base/vsf_efct.h"
-#include "vsf/voice_base/vsf_vceset.h"
+#include "vsf/voice-base/vsf_efct.h"
+#include "vsf/voice-base/vsf_vceset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fit tests of one wave area and the choice between building the waves
 // in memory or in temporary files.
-#include "Application/PackCompiler/CompilerSettings.h"
-#include "Application/PackCompiler/InstallationFile.h"
+#include "application/pack-compiler/CompilerSettings.h"
+#include "application/pack-compiler/InstallationFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // generator: a queued wave counts as wave bytes to add, erasing it takes
 // them back, and a wave without stored wave keys or one the compiler never
 // held changes nothing.
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/Core/VoiceContentReader.h"
-#include "Application/PackCompiler/PackCompiler.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/DataModelWave.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/VoiceContentReader.h"
+#include "application/pack-compiler/PackCompiler.h"
+#include "application/target/InstallTarget.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/DataModelWave.h"
 #include "TargetFixture.h"
 #include "application/support/WaveTargetFixture.h"
 #include "WavTestCodec.h"

@@ -3,9 +3,9 @@
 #include "LibraryFixture.h"
 #include "PackFileSupport.h"
 
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
 #include "foundation/MessageCapture.h"
 
 #include <QDir>

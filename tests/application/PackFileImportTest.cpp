@@ -3,8 +3,8 @@
 #include "LibraryFixture.h"
 #include "PackFileSupport.h"
 
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
 #include "foundation/MessageCapture.h"
 
 #include <QDir>

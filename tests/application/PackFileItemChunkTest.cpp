@@ -2,10 +2,10 @@
 // matcher's answers for the names pack files and voice files use.
 #include "PackFileSupport.h"
 
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "Application/PackFile/ItemChunk.h"
-#include "Application/PackKeys/BlobMatcher.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
+#include "application/pack-file/ItemChunk.h"
+#include "application/pack-keys/BlobMatcher.h"
 #include "foundation/MessageCapture.h"
 
 #include <QTextCodec>

@@ -4,17 +4,17 @@
 
 #include "WavTestCodec.h"
 
-#include "foundation/Core/Progress.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "Application/PackFile/PackFile.h"
-#include "Application/PackFile/VoiceFiles.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "foundation/core/Progress.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "application/pack-file/PackFile.h"
+#include "application/pack-file/VoiceFiles.h"
+#include "application/voice/VsfStreams.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

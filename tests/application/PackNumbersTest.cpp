@@ -4,8 +4,8 @@
 
 #include "application/support/PackTestSupport.h"
 
-#include "Application/Pack/PackItems.h"
-#include "Database/Unofficial.h"
+#include "application/pack/PackItems.h"
+#include "database/Unofficial.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "application/support/PackTestSupport.h"
 
-#include "Application/Pack/VoiceNumbers.h"
+#include "application/pack/VoiceNumbers.h"
 
 namespace {
 

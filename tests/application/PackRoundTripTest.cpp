@@ -4,7 +4,7 @@
 
 #include "application/support/PackTestSupport.h"
 
-#include "Application/PackFile/PackFile.h"
+#include "application/pack-file/PackFile.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,8 +2,8 @@
 // network facade as the program wires it: stopped mid-transfer (Cancel, or
 // the window closing) the data go only once the link has let go of them;
 // a failed installation forgets the instrument's address.
-#include "Application/Network/NetworkFacade.h"
-#include "Application/Target/PackSending.h"
+#include "application/network/NetworkFacade.h"
+#include "application/target/PackSending.h"
 #include "TargetFixture.h"
 #include "common/LocalLink.h"
 #include "network/TestPeer.h"

@@ -4,12 +4,12 @@
 
 #include "application/support/PackTestSupport.h"
 
-#include "Application/Pack/VoiceTypeCommon.h"
-#include "Application/Pack/VoiceTypes.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "application/pack/VoiceTypeCommon.h"
+#include "application/pack/VoiceTypes.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 namespace {
 

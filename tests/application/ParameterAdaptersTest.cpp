@@ -1,7 +1,7 @@
 // The adapters between a parameter facade and one value of the voice data:
 // holder clamping and texts, the conversion kinds, the write rule (nothing
 // happens for an unchanged index), the broadcaster and the default callback.
-#include "Application/Parameters/VsfParameterTraits.h"
+#include "application/parameters/VsfParameterTraits.h"
 
 #include "RecordingOpenVoice.h"
 

@@ -1,6 +1,6 @@
 // A parameter change is committed by running its command and taken back by
 // dropping the command unrun.
-#include "Application/Command/ParameterChanger.h"
+#include "application/command/ParameterChanger.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

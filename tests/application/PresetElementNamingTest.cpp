@@ -1,15 +1,15 @@
 // Elements of editable voices that play a Corvik5 preset waveform are traced
 // to the preset element they come from and named after it.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/PresetElements.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/PresetElements.h"
 #include "model-specs/ModelSpec.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <gtest/gtest.h>
 

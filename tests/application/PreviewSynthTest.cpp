@@ -2,16 +2,16 @@
 // each upload, filters on a copy, the compile settings per model, the audio
 // output parameter and the null engine.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/Synth.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/Synth.h"
 #include "RecordingEngine.h"
 #include "TargetFixture.h"
 #include "model-specs/ModelSpec.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 
 #include <QTemporaryDir>
 

@@ -1,13 +1,13 @@
 // Voice-common changes reach the preview as QX parameter changes and control
 // changes: recorded through the open-voice route.
-#include "Application/Parameters/QxObservers.h"
-#include "Application/Parameters/VariationSets.h"
+#include "application/parameters/QxObservers.h"
+#include "application/parameters/VariationSets.h"
 
 #include "RecordingOpenVoice.h"
 
 #include <gtest/gtest.h>
 
-#include <vsf/voice_base/vsf_efct.h>
+#include "vsf/voice-base/vsf_efct.h"
 
 using namespace Application;
 using Application::Detail::ParameterTraits::LexicalStz;

@@ -5,17 +5,17 @@
 // oscillators' preset waveforms; the editor has no bare values and no new
 // voice of any of these types.
 
-#include "foundation/Core/ContentId.h"
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfCompatibility.h"
-#include "Application/Voice/VsfFacade.h"
+#include "foundation/core/ContentId.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfFacade.h"
 #include "application/support/WiringVoices.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
-#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
+#include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // messages, the buffers it hands out. Installed as the factory's maker for
 // the life of an Install object.
 
-#include "foundation/SoftSynth/ISoftSynth.h"
+#include "foundation/soft-synth/ISoftSynth.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // and answers voice-common parameters from a row the test fills. It installs
 // itself for its lifetime and puts the previous route back afterwards.
 
-#include "Application/Parameters/OpenVoice.h"
-#include "foundation/Core/ParameterFacade.h"
+#include "application/parameters/OpenVoice.h"
+#include "foundation/core/ParameterFacade.h"
 
 #include <array>
 #include <memory>

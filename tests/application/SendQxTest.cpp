@@ -3,15 +3,15 @@
 // disconnects of a connected instrument, data bytes kept to 7 bits, and the
 // parameters forced out that never show their passing value.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Application/VoiceModel/SendQx.h"
-#include "Application/VoiceModel/Synth.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "application/voice-model/SendQx.h"
+#include "application/voice-model/Synth.h"
 #include "RecordingEngine.h"
 #include "RecordingOpenVoice.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

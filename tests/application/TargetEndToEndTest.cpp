@@ -3,12 +3,12 @@
 // go into an installation file with the wave and voice sections of ROM type
 // 3; the waves it installs are remembered, and the next quick installation
 // builds on it with nothing to add.
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/IO/ChunkReader.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/DataModelWave.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/ChunkReader.h"
+#include "application/target/InstallTarget.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/DataModelWave.h"
 #include "TargetFixture.h"
 #include "application/support/WaveTargetFixture.h"
 #include "application/support/TargetExport.h"

@@ -3,10 +3,10 @@
 // before the initialization: the install targets read their instruments
 // from it.
 
-#include "Application/Facade/Facade.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Database/Manipulator.h"
+#include "application/facade/Facade.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "database/Manipulator.h"
 
 #include <QCoreApplication>
 #include <QDir>

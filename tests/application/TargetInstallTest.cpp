@@ -1,21 +1,21 @@
 // The selected install target on a temporary profile: opening, selecting,
 // the capacity figures, the inspection of the selection, the quick
 // installation and the installation file with its installed-wave record.
-#include "foundation/Core/ParameterFacade.h"
-#include "foundation/IO/ChunkReader.h"
-#include "Application/Target/InstalledWaves.h"
-#include "Application/Target/InstallTarget.h"
-#include "Database/KeyRules.h"
-#include "Application/Waves/DataModelWave.h"
+#include "foundation/core/ParameterFacade.h"
+#include "foundation/io/ChunkReader.h"
+#include "application/target/InstalledWaves.h"
+#include "application/target/InstallTarget.h"
+#include "database/KeyRules.h"
+#include "application/waves/DataModelWave.h"
 #include "FakeRomGenerator.h"
 #include "TargetFixture.h"
 #include "application/support/TargetExport.h"
 #include "WavTestCodec.h"
 #include "foundation/MessageCapture.h"
 #include "model-specs/ModelSpec.h"
-#include "Application/Voice/VsfFacade.h"
+#include "application/voice/VsfFacade.h"
 #include "application/support/ProgramWiring.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 #include <QFile>
 #include <QSignalSpy>

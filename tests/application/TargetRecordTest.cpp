@@ -1,11 +1,11 @@
 // The records of install targets: the spec of a model, the proxy of one
 // target over the instrument store and the install-target store, and the
 // list of install targets.
-#include "Application/Network/NetworkFacade.h"
-#include "Application/Target/DataModelTarget.h"
-#include "Application/Target/Proxy.h"
-#include "Application/Target/Spec.h"
-#include "Database/Manipulator.h"
+#include "application/network/NetworkFacade.h"
+#include "application/target/DataModelTarget.h"
+#include "application/target/Proxy.h"
+#include "application/target/Spec.h"
+#include "database/Manipulator.h"
 #include "model-specs/ModelSpec.h"
 #include "TargetFixture.h"
 

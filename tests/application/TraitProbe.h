@@ -2,7 +2,7 @@
 // One trait's facade over a value the test owns, counting the writes the
 // parameter reports; and a table of cases run against it.
 
-#include "Application/Parameters/VsfParameterTraits.h"
+#include "application/parameters/VsfParameterTraits.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <sstream>
 

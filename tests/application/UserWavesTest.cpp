@@ -4,9 +4,9 @@
 #include "LibraryFixture.h"
 #include "WavTestCodec.h"
 
-#include "Application/PackKeys/BlobMatcher.h"
-#include "Application/Waves/DataModelWave.h"
-#include "Application/Waves/WavesStreamFactory.h"
+#include "application/pack-keys/BlobMatcher.h"
+#include "application/waves/DataModelWave.h"
+#include "application/waves/WavesStreamFactory.h"
 #include "foundation/MessageCapture.h"
 
 #include <QFile>

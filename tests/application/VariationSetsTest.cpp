@@ -1,7 +1,7 @@
 // The variation parameter sets: records per type and value, the parameter
 // widths and the table's records.
 
-#include "Application/Parameters/VariationSets.h"
+#include "application/parameters/VariationSets.h"
 
 #include <gtest/gtest.h>
 

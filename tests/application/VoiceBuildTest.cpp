@@ -2,17 +2,17 @@
 // its preview messages, the element and bank builders through the
 // manipulators, structural edits and the temporary mute, and a voice built,
 // edited and written back with nothing but the edits changed.
-#include "Application/Parameters/CommonBuilder.h"
-#include "Application/Parameters/ManipulatorImpl.h"
-#include "Application/Parameters/Manipulators.h"
-#include "Application/Parameters/QxObservers.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_efct.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_kbnk.h"
-#include "vsf/voice_base/vsf_vceset.h"
+#include "application/parameters/CommonBuilder.h"
+#include "application/parameters/ManipulatorImpl.h"
+#include "application/parameters/Manipulators.h"
+#include "application/parameters/QxObservers.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_efct.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_kbnk.h"
+#include "vsf/voice-base/vsf_vceset.h"
 
 #include "RecordingOpenVoice.h"
 #include "application/support/ProgramWiring.h"

@@ -1,8 +1,8 @@
 // Fitting voices to instrument models before they are compiled.
 
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfCompatibility.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>

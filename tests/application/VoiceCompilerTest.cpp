@@ -3,12 +3,12 @@
 // The waves are real: WAVE files stored through the user-wave store, opened
 // per channel by the user-wave factory through the program's wave codec.
 
-#include "Application/Compiler/CombinedWaves.h"
-#include "Application/Compiler/Compiler.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/WavesDataSource.h"
-#include "Application/Waves/WavesStreamFactory.h"
+#include "application/compiler/CombinedWaves.h"
+#include "application/compiler/Compiler.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/WavesDataSource.h"
+#include "application/waves/WavesStreamFactory.h"
 #include "application/support/VoiceTestSupport.h"
 #include "wave-tools/WaveCodec.h"
 

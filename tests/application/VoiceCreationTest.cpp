@@ -1,9 +1,9 @@
 // Voice creation, opening, stamping, bare values and the voice type texts.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/WithoutBuiltInTypes.h"
 

@@ -1,17 +1,17 @@
 // A voice stored in a pack, opened, built into its parameter tree, edited
 // through the parameters and written back: the file differs from the stored
 // one by the edits alone, the insertion-effect fields included.
-#include "Application/Parameters/Manipulators.h"
-#include "Application/Parameters/QxObservers.h"
-#include "Application/Parameters/Traits/ValueTables.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "vsf/voice_base/vsf_efct.h"
-#include "vsf/voice_base/vsf_kbnk.h"
-#include "vsf/voice_base/vsf_vceset.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "application/parameters/Manipulators.h"
+#include "application/parameters/QxObservers.h"
+#include "application/parameters/traits/ValueTables.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "vsf/voice-base/vsf_efct.h"
+#include "vsf/voice-base/vsf_kbnk.h"
+#include "vsf/voice-base/vsf_vceset.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include "RecordingOpenVoice.h"
 #include "application/support/VoiceTestSupport.h"

@@ -1,6 +1,6 @@
 // The structural edits of an editable voice: elements, key banks, waves.
 
-#include "Application/Voice/VsfApi.h"
+#include "application/voice/VsfApi.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/FakeWaveCodec.h"
 #include "vsf/support/MemoryStreamFactory.h"

@@ -4,21 +4,21 @@
 // preview. Banks are added from files and user waves and taken away again
 // when neither gives a wave; elements are deleted, cut, copied and pasted
 // through the application clipboard; editable voices get user elements.
-#include "Application/Facade/Facade.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "foundation/Core/VoiceContentReader.h"
-#include "Application/VoiceModel/DataModelVoice.h"
-#include "Application/VoiceModel/ElementClipboard.h"
-#include "Application/VoiceModel/Synth.h"
-#include "Application/Waves/DataModelWave.h"
-#include "Database/Manipulator.h"
+#include "application/facade/Facade.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "foundation/core/VoiceContentReader.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "application/voice-model/ElementClipboard.h"
+#include "application/voice-model/Synth.h"
+#include "application/waves/DataModelWave.h"
+#include "database/Manipulator.h"
 #include "RecordingEngine.h"
 #include "WavTestCodec.h"
 #include "application/support/WaveTargetFixture.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Iterators over the voice's parts, the sample walk, the sample inserter and
 // the sample eraser.
 
-#include "Application/Voice/VsfIterators.h"
+#include "application/voice/VsfIterators.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/FakeWaveCodec.h"
 #include "vsf/support/MemoryStreamFactory.h"

@@ -1,7 +1,7 @@
 // The voice library's messages in the application log, and the event logger.
 
-#include "foundation/Core/Log.h"
-#include "Application/Voice/VsfLogger.h"
+#include "foundation/core/Log.h"
+#include "application/voice/VsfLogger.h"
 #include "vsf/utility/vsf_msg.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // edited, an element muted, and saved: the file holds the edits and the muted
 // element's real level, and a save without edits changes only the signature
 // stamp (and, the first time, the plain type text into keyword text).
-#include "Application/Voice/VsfFacade.h"
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice-model/DataModelVoice.h"
 #include "RecordingEngine.h"
 #include "support/PackTestSupport.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <gtest/gtest.h>
 

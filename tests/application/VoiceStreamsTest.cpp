@@ -1,6 +1,6 @@
 // The voice library's XML adapters and the stream factories over the stores.
 
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The temporary wave store, its swap-out, the cascade of factories and the
 // output buffer that appends to a byte vector.
 
-#include "Application/Compiler/VoiceStreams.h"
-#include "foundation/IO/Detail/AsOutputBuf.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/compiler/VoiceStreams.h"
+#include "foundation/io/detail/AsOutputBuf.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/MemoryStreamFactory.h"
 

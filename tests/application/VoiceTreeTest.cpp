@@ -1,7 +1,7 @@
 // The parameter tree of an open voice: fixed rows of cells, tags, child lists
 // that move on erase and share facades on copy, and the reading rules of the
 // voice data model.
-#include "Application/Parameters/VoiceTree.h"
+#include "application/parameters/VoiceTree.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Per-kind labels of elements and key banks, the editable drum kit's key
 // placement and the test whether an element plays something.
-#include "Application/Pack/VoiceTypes.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "application/pack/VoiceTypes.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 #include <gtest/gtest.h>
 

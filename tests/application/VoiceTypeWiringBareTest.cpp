@@ -2,10 +2,10 @@
 // element and its blocks: the named fields change, fields not named keep their constructor
 // values, and no record of the type meets the "Unknown Block" warning.
 
-#include "Application/Voice/VsfFacade.h"
+#include "application/voice/VsfFacade.h"
 #include "application/support/WiringVoices.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // has started: what a stored voice file of each type answers, and where the
 // model check finds the preset waveforms a voice plays.
 
-#include "foundation/Core/ContentId.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfCompatibility.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
+#include "foundation/core/ContentId.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/WiringVoices.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/universal/vsf_universal_records.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/universal/vsf_universal_records.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <gtest/gtest.h>
 

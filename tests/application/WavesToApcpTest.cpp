@@ -3,7 +3,7 @@
 // is copied whole, byte for byte.
 #include "WavTestCodec.h"
 
-#include "Application/Waves/WavesStreamFactory.h"
+#include "application/waves/WavesStreamFactory.h"
 #include "vsf/waverom/vsf_wave_file.h"
 #include "wave-tools/WaveCodec.h"
 

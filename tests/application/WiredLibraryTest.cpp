@@ -4,21 +4,21 @@
 // all reach the installation file, new drum kits of any key count install,
 // kits store real filter curves, titles that could not come back from a pack
 // file are refused, and waves nothing can reach are not left in the library.
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "Application/Pack/DataModelPack.h"
-#include "Application/PackFile/PackFile.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/DataModelWave.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "application/pack/DataModelPack.h"
+#include "application/pack-file/PackFile.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/DataModelWave.h"
 #include "PackFileSupport.h"
 #include "TargetFixture.h"
 #include "WavTestCodec.h"
 #include "application/support/ProgramWiring.h"
 #include "application/support/TargetExport.h"
 #include "model-specs/ModelSpec.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 
 #include <QDir>
 #include <QDirIterator>

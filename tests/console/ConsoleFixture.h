@@ -2,7 +2,7 @@
 // A console over a real facade on a temporary profile: every command line
 // runs through the dispatcher and its output is read back as text.
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 #include "console/Dispatcher.h"
 #include "console/Models.h"
 

@@ -6,8 +6,8 @@
 #include "support/ProgramScript.h"
 #include "Wav.h"
 
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,12 +11,12 @@
 #include "ConsoleFixture.h"
 #include "Wav.h"
 
-#include "foundation/Core/Log.h"
-#include "foundation/IO/FileSystem.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfLogger.h"
+#include "foundation/core/Log.h"
+#include "foundation/io/FileSystem.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfLogger.h"
 #include "wave-tools/WaveCodec.h"
 
 #include <QTextCodec>

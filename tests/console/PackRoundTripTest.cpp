@@ -3,10 +3,10 @@
 // changes): the program itself runs the scripts on a temporary profile, and
 // the two files it writes (before and after the trip) are compared item by
 // item.
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Database/LocalStorage.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
+#include "database/LocalStorage.h"
 
 #include "Wav.h"
 #include "support/ProgramScript.h"

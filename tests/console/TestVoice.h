@@ -3,8 +3,8 @@
 // with its full set of numbered parameters whose names and values the tests
 // can read and change, and commands that record what they were given.
 
-#include "Application/Command/CommandFacade.h"
-#include "foundation/Core/ParameterFacade.h"
+#include "application/command/CommandFacade.h"
+#include "foundation/core/ParameterFacade.h"
 #include "console/VoiceModel.h"
 
 #include <deque>

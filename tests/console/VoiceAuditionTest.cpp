@@ -2,14 +2,14 @@
 // voice library's set-up and the real engine makers) over an audio platform
 // double whose one output is rendered offline.
 #include "ConsoleFixture.h"
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "application/voice-model/DataModelVoice.h"
 #include "Tone.h"
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
 #include "devices/Devices.h"
 #include "devices/support/FakeAudioPlatform.h"
-#include "foundation/SoftSynth/ISoftSynth.h"
-#include "foundation/SoftSynth/MIDIPortFactory.h"
+#include "foundation/soft-synth/ISoftSynth.h"
+#include "foundation/soft-synth/MIDIPortFactory.h"
 
 #include <gtest/gtest.h>
 

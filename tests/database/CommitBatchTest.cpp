@@ -5,9 +5,9 @@
 
 #include "StoreFixture.h"
 
-#include "Database/AsideWriter.h"
-#include "Database/Batch.h"
-#include "Database/DataSource.h"
+#include "database/AsideWriter.h"
+#include "database/Batch.h"
+#include "database/DataSource.h"
 #include "common/FsyncCounter.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "foundation/Core/Progress.h"
-#include "foundation/IO/FileSystem.h"
-#include "Database/DataSource.h"
+#include "foundation/core/Progress.h"
+#include "foundation/io/FileSystem.h"
+#include "database/DataSource.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "foundation/Store/Ruleset/Date.h"
+#include "foundation/store/ruleset/Date.h"
 
 #include <gtest/gtest.h>
 

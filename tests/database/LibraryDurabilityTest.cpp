@@ -4,10 +4,10 @@
 
 #include "StoreFixture.h"
 
-#include "foundation/IO/FileSystem.h"
-#include "Database/DataSource.h"
-#include "Database/KeyRules.h"
-#include "Database/PropertyTree.h"
+#include "foundation/io/FileSystem.h"
+#include "database/DataSource.h"
+#include "database/KeyRules.h"
+#include "database/PropertyTree.h"
 #include "MemoryBlob.h"
 
 #include "foundation/MessageCapture.h"

@@ -3,7 +3,7 @@
 
 #include "StoreFixture.h"
 
-#include "foundation/IO/FileSystem.h"
+#include "foundation/io/FileSystem.h"
 
 #include <map>
 

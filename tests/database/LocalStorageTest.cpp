@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "foundation/IO/FileSystem.h"
-#include "Database/KeyRules.h"
-#include "Database/LocalConfig.h"
+#include "foundation/io/FileSystem.h"
+#include "database/KeyRules.h"
+#include "database/LocalConfig.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "Database/PropertyTree.h"
+#include "database/PropertyTree.h"
 
 #include "MemoryBlob.h"
 

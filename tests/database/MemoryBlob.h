@@ -3,7 +3,7 @@
 // items through the store interfaces: its writer commits on release, as the
 // folder stores do, and can be told to fail or to be missing.
 
-#include "foundation/Store/Interfaces.h"
+#include "foundation/store/Interfaces.h"
 
 #include <memory>
 #include <sstream>

@@ -3,11 +3,11 @@
 // writer does it: the header chunk "XPFH", the pack's key and entries, then
 // one BLOB chunk per item (key, entries, file bytes), alignment 4.
 
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
-#include "Database/Manipulator.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
+#include "database/Manipulator.h"
 
 #include <ostream>
 

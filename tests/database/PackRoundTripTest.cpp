@@ -3,10 +3,10 @@
 
 #include "StoreFixture.h"
 
-#include "foundation/IO/PackParser.h"
-#include "Database/KeyRules.h"
-#include "Database/DataSource.h"
-#include "Database/WholePack.h"
+#include "foundation/io/PackParser.h"
+#include "database/KeyRules.h"
+#include "database/DataSource.h"
+#include "database/WholePack.h"
 #include "PackFileWriter.h"
 
 using namespace Database;

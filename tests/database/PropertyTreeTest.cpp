@@ -1,4 +1,4 @@
-#include "Database/PropertyTree.h"
+#include "database/PropertyTree.h"
 
 #include "MemoryBlob.h"
 

@@ -2,8 +2,8 @@
 // A fresh folder store in a temporary folder, with helpers to write and read
 // items and to look at the files on disk.
 
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "foundation/Store/Interfaces.h"
-#include "foundation/Store/Utility/Csv.h"
+#include "foundation/store/Interfaces.h"
+#include "foundation/store/utility/Csv.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "StoreFixture.h"
 
-#include "foundation/IO/PackParser.h"
-#include "Database/WholePack.h"
+#include "foundation/io/PackParser.h"
+#include "database/WholePack.h"
 #include "PackFileWriter.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "foundation/IO/FileSystem.h"
-#include "Database/KeyRules.h"
-#include "Database/WholePack.h"
+#include "foundation/io/FileSystem.h"
+#include "database/KeyRules.h"
+#include "database/WholePack.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/IO/AsStreamBuf.h"
-#include "foundation/IO/StreamFactory.h"
+#include "foundation/io/AsStreamBuf.h"
+#include "foundation/io/StreamFactory.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/IO/Chunk.h"
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
+#include "foundation/io/Chunk.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/Core/VoiceContentReader.h"
-#include "foundation/Utility/StrICmp.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/VoiceContentReader.h"
+#include "foundation/utility/StrICmp.h"
 
 #include <gtest/gtest.h>
 

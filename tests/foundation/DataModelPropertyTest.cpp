@@ -1,5 +1,5 @@
-#include "foundation/Core/DataModelProperty.h"
-#include "foundation/Core/ParameterFacade.h"
+#include "foundation/core/DataModelProperty.h"
+#include "foundation/core/ParameterFacade.h"
 
 #include <QFile>
 #include <QSettings>

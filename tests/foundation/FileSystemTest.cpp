@@ -1,4 +1,4 @@
-#include "foundation/IO/FileSystem.h"
+#include "foundation/io/FileSystem.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/Utility/Detail/LexicalCast.h"
+#include "foundation/utility/detail/LexicalCast.h"
 
 #include <gtest/gtest.h>
 

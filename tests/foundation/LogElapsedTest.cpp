@@ -1,4 +1,4 @@
-#include "foundation/Core/LogElapsed.h"
+#include "foundation/core/LogElapsed.h"
 
 #include "foundation/MessageCapture.h"
 

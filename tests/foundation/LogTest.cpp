@@ -1,6 +1,6 @@
-#include "foundation/Core/Log.h"
-#include "foundation/Core/LogElapsed.h"
-#include "foundation/Core/StrUtil.h"
+#include "foundation/core/Log.h"
+#include "foundation/core/LogElapsed.h"
+#include "foundation/core/StrUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
 
 #include "foundation/IoTestUtil.h"
 #include "foundation/MessageCapture.h"

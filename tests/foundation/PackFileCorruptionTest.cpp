@@ -4,11 +4,11 @@
 // item chunk opened on its own. Each case must end with a failure result or
 // plausible data: no exception, no read past the file, no unbounded reading.
 
-#include "foundation/IO/ChunkReader.h"
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
-#include "foundation/IO/PackParser.h"
+#include "foundation/io/ChunkReader.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
+#include "foundation/io/PackParser.h"
 
 #include <gtest/gtest.h>
 

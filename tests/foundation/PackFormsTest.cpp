@@ -1,5 +1,5 @@
-#include "foundation/IO/ContentName.h"
-#include "foundation/IO/PackForms.h"
+#include "foundation/io/ContentName.h"
+#include "foundation/io/PackForms.h"
 
 #include <QTextCodec>
 

@@ -1,9 +1,9 @@
-#include "foundation/IO/ChunkWriter.h"
-#include "foundation/IO/PackEntry.h"
-#include "foundation/IO/PackForms.h"
-#include "foundation/IO/PackParser.h"
-#include "foundation/IO/StreamFactory.h"
-#include "foundation/Utility/Detail/LexicalCast.h"
+#include "foundation/io/ChunkWriter.h"
+#include "foundation/io/PackEntry.h"
+#include "foundation/io/PackForms.h"
+#include "foundation/io/PackParser.h"
+#include "foundation/io/StreamFactory.h"
+#include "foundation/utility/detail/LexicalCast.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/Core/ParameterFacade.h"
+#include "foundation/core/ParameterFacade.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

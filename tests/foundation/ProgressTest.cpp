@@ -1,4 +1,4 @@
-#include "foundation/Core/Progress.h"
+#include "foundation/core/Progress.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

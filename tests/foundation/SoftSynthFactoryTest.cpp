@@ -1,8 +1,8 @@
 // The audition engine factory with makers handed in, the empty ports, and
 // the byte form of a receiver's rx.
 
-#include "foundation/SoftSynth/ISoftSynth.h"
-#include "foundation/SoftSynth/MIDIPortFactory.h"
+#include "foundation/soft-synth/ISoftSynth.h"
+#include "foundation/soft-synth/MIDIPortFactory.h"
 
 #include <gtest/gtest.h>
 

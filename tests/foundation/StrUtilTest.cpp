@@ -1,4 +1,4 @@
-#include "foundation/Core/StrUtil.h"
+#include "foundation/core/StrUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/IO/StreamFactory.h"
+#include "foundation/io/StreamFactory.h"
 
 #include "foundation/IoTestUtil.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/Core/SingleExistence.h"
-#include "foundation/Core/SystemHelpers.h"
+#include "foundation/core/SingleExistence.h"
+#include "foundation/core/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 

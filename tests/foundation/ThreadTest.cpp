@@ -1,4 +1,4 @@
-#include "foundation/Utility/Thread.h"
+#include "foundation/utility/Thread.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/Core/VersionInformation.h"
+#include "foundation/core/VersionInformation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

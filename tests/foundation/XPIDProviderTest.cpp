@@ -1,4 +1,4 @@
-#include "foundation/IO/XPIDProvider.h"
+#include "foundation/io/XPIDProvider.h"
 
 #include <gtest/gtest.h>
 

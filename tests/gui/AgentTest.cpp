@@ -1,11 +1,11 @@
 // The GUI query layer: vocabulary, names, patterns and filters with their
 // "Custom" overrides, and the questions about the current target and pack
 // over a library on a temporary profile.
-#include "Form/Library/Agent.h"
-#include "Form/Library/PreferencesRegistry.h"
-#include "Application/Root/DataModelRoot.h"
-#include "Application/Target/InstallTarget.h"
-#include "Database/Manipulator.h"
+#include "gui/screens/library/Agent.h"
+#include "gui/screens/library/PreferencesRegistry.h"
+#include "application/root/DataModelRoot.h"
+#include "application/target/InstallTarget.h"
+#include "database/Manipulator.h"
 #include "foundation/MessageCapture.h"
 #include "support/FacadeFixture.h"
 

@@ -1,6 +1,6 @@
 // The command launcher's three forms: no feedback, a progress dialog and a
 // wait cursor.
-#include "Form/Library/CommandLauncher.h"
+#include "gui/screens/library/CommandLauncher.h"
 #include "support/CommandDouble.h"
 #include "support/GuiSupport.h"
 

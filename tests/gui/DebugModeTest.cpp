@@ -1,7 +1,7 @@
 // The developer test screen over a network double: the texts it builds from
 // the answers, the connections each button makes, the installation file guard
 // and "Save Install Data" writing a new file every time.
-#include "Form/Library/DebugMode.h"
+#include "gui/screens/library/DebugMode.h"
 #include "support/FacadeFixture.h"
 #include "support/GuiSupport.h"
 

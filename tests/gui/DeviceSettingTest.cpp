@@ -1,7 +1,7 @@
 // The device-setting popup over MIDI port doubles (the input one delivering on
 // its own thread) and the stand-in voice data model.
-#include "Form/Screen/DeviceSetting.h"
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "gui/screens/screen/DeviceSetting.h"
+#include "application/voice-model/DataModelVoice.h"
 #include "foundation/MessageCapture.h"
 #include "support/FacadeFixture.h"
 #include "support/GuiSupport.h"

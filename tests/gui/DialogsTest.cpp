@@ -1,10 +1,10 @@
 // Message boxes, the progress dialog and its display, the shared screen
 // parts and the style-sheet loader.
-#include "Form/Library/MessageDialog.h"
-#include "Form/Library/ProgressDialog.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Library/ScreenPartsGeneral.h"
-#include "Form/Library/StyleSheetFileLoader.h"
+#include "gui/screens/library/MessageDialog.h"
+#include "gui/screens/library/ProgressDialog.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/library/ScreenPartsGeneral.h"
+#include "gui/screens/library/StyleSheetFileLoader.h"
 #include "support/GuiSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The window's notice of the connected-instrument engine.
 
-#include "Form/Library/InstrumentNotice.h"
-#include "Form/Library/MessageDialog.h"
+#include "gui/screens/library/InstrumentNotice.h"
+#include "gui/screens/library/MessageDialog.h"
 
 #include <QApplication>
 #include <QPushButton>

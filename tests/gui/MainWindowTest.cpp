@@ -2,21 +2,21 @@
 // its screens, the library it lists, its remembered geometry, and the
 // device-setting popup opened from the pack manager. Also the program started
 // in window mode on the offscreen platform and ended by the test.
-#include "Form/Library/DebugMode.h"
-#include "Form/Library/MainWindow.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Library/PreferencesRegistry.h"
-#include "Form/Screen/DeviceSetting.h"
-#include "Form/Screen/BankSelectLSBMapping.h"
-#include "Form/Screen/PackManager.h"
-#include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/ScreenParts/FlowList.h"
-#include "Form/VoiceEditor/VoiceEditor.h"
+#include "gui/screens/library/DebugMode.h"
+#include "gui/screens/library/MainWindow.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/library/PreferencesRegistry.h"
+#include "gui/screens/screen/DeviceSetting.h"
+#include "gui/screens/screen/BankSelectLSBMapping.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/screen/ProgramChangeMapping.h"
+#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
 #include "support/AsMain.h"
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QComboBox>
 #include <QDir>

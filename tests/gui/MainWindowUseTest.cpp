@@ -5,16 +5,16 @@
 // add and edit marks and the first size. Pictures of the window are kept
 // under "screenshots" beside the tests.
 
-#include "Form/Library/MainWindow.h"
-#include "Form/Library/Page.h"
-#include "Form/Library/MenuSetter.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Library/StyleSheetFileLoader.h"
-#include "Form/Screen/PackManager.h"
-#include "Form/ScreenParts/FlowList.h"
-#include "Form/ScreenParts/GlobalNavigationItem.h"
-#include "Form/ScreenParts/InstallTargetNavigation.h"
-#include "Form/ScreenParts/PackList.h"
+#include "gui/screens/library/MainWindow.h"
+#include "gui/screens/library/Page.h"
+#include "gui/screens/library/MenuSetter.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/library/StyleSheetFileLoader.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/screen-parts/GlobalNavigationItem.h"
+#include "gui/screens/screen-parts/InstallTargetNavigation.h"
+#include "gui/screens/screen-parts/PackList.h"
 #include "support/AsMain.h"
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
@@ -22,7 +22,7 @@
 
 #include "console/Wav.h"
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 // left out, drags delivered through the popups' drag seam, and numbers that
 // fit their rows whatever the font.
 
-#include "Form/Screen/BankSelectLSBMapping.h"
-#include "Form/Screen/MappingListItem.h"
-#include "Form/Screen/ProgramChangeMapping.h"
+#include "gui/screens/screen/BankSelectLSBMapping.h"
+#include "gui/screens/screen/MappingListItem.h"
+#include "gui/screens/screen/ProgramChangeMapping.h"
 
-#include "Form/Library/Agent.h"
-#include "Form/Library/StyleSheetFileLoader.h"
-#include "Form/ScreenParts/FlowList.h"
+#include "gui/screens/library/Agent.h"
+#include "gui/screens/library/StyleSheetFileLoader.h"
+#include "gui/screens/screen-parts/FlowList.h"
 #include "support/GuiSupport.h"
 #include "support/PopupDrag.h"
 

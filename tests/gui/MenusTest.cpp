@@ -1,9 +1,9 @@
 // Menu buttons from tables of actions, accordion buttons, tab switching and
 // the event eater.
-#include "Form/Library/EventEater.h"
-#include "Form/Library/MenuSetter.h"
-#include "Form/Library/Page.h"
-#include "Form/Library/TabComposition.h"
+#include "gui/screens/library/EventEater.h"
+#include "gui/screens/library/MenuSetter.h"
+#include "gui/screens/library/Page.h"
+#include "gui/screens/library/TabComposition.h"
 #include "foundation/MessageCapture.h"
 
 #include <QApplication>

@@ -2,23 +2,23 @@
 // the main window over a profile the program filled in console mode: two
 // packs (LSB 0 and 1), three normal voices and one drum voice in the first.
 
-#include "Form/Library/Agent.h"
-#include "Form/Library/MainWindow.h"
-#include "Form/Library/PreferencesRegistry.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Screen/BankSelectLSBMapping.h"
-#include "Form/Screen/EditedNames.h"
-#include "Form/Screen/MappingEditing.h"
-#include "Form/Screen/PackManager.h"
-#include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/ScreenParts/PackPropertyDialog.h"
+#include "gui/screens/library/Agent.h"
+#include "gui/screens/library/MainWindow.h"
+#include "gui/screens/library/PreferencesRegistry.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/screen/BankSelectLSBMapping.h"
+#include "gui/screens/screen/EditedNames.h"
+#include "gui/screens/screen/MappingEditing.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/screen/ProgramChangeMapping.h"
+#include "gui/screens/screen-parts/PackPropertyDialog.h"
 #include "support/AsMain.h"
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
 #include "support/PopupDrag.h"
 
-#include "Application/Converter/UVxConverter.h"
-#include "Application/Facade/Facade.h"
+#include "application/converter/UVxConverter.h"
+#include "application/facade/Facade.h"
 
 #include <QComboBox>
 #include <QDir>

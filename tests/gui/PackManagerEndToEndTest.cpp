@@ -9,7 +9,7 @@
 
 #include "console/Wav.h"
 
-#include "foundation/IO/ChunkReader.h"
+#include "foundation/io/ChunkReader.h"
 
 #include <QAction>
 #include <QApplication>

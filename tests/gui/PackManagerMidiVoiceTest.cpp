@@ -4,10 +4,10 @@
 
 #include "PackManagerSupport.h"
 
-#include "Form/Library/Agent.h"
-#include "Form/VoiceEditor/VoiceEditor.h"
+#include "gui/screens/library/Agent.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
 
-#include "Application/VoiceModel/DataModelVoice.h"
+#include "application/voice-model/DataModelVoice.h"
 #include "network/InstrumentInformationBuffer.h"
 
 #include <QSignalSpy>

@@ -5,14 +5,14 @@
 
 #include "PackManagerSupport.h"
 
-#include "Form/Library/MenuSetter.h"
-#include "Form/ScreenParts/GlobalNavigationItem.h"
+#include "gui/screens/library/MenuSetter.h"
+#include "gui/screens/screen-parts/GlobalNavigationItem.h"
 #include "common/LocalLink.h"
 
-#include "Application/BankMap/BankMap.h"
-#include "Database/DataSource.h"
+#include "application/bank-map/BankMap.h"
+#include "database/DataSource.h"
 
-#include "Form/Library/Page.h"
+#include "gui/screens/library/Page.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // icon is hidden.
 #include "PackManagerSupport.h"
 
-#include "Form/ScreenParts/GlobalNavigationItem.h"
+#include "gui/screens/screen-parts/GlobalNavigationItem.h"
 
 #include <QPushButton>
 #include <QSettings>

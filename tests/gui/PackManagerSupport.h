@@ -3,17 +3,17 @@
 // the program wires it (codec, voice types, the voice library's log hook),
 // with the network facade reading the profile's "Instruments.ini".
 
-#include "Form/Screen/PackManager.h"
+#include "gui/screens/screen/PackManager.h"
 
-#include "Form/Library/PreferencesRegistry.h"
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/ScreenParts/FlowList.h"
+#include "gui/screens/library/PreferencesRegistry.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/screen-parts/FlowList.h"
 #include "support/AsMain.h"
 #include "support/FacadeFixture.h"
 #include "support/GuiSupport.h"
 
-#include "Application/Network/NetworkFacade.h"
-#include "Application/Root/DataModelRoot.h"
+#include "application/network/NetworkFacade.h"
+#include "application/root/DataModelRoot.h"
 
 #include <QSettings>
 

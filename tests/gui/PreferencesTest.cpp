@@ -1,5 +1,5 @@
 // Remembered folders, filters, keyboard scale and window geometry.
-#include "Form/Library/PreferencesRegistry.h"
+#include "gui/screens/library/PreferencesRegistry.h"
 #include "support/FacadeFixture.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // the names written out whole in the C++ sources and the style sheets, and
 // the names the code builds from a prefix, in each form it builds.
 
-#include "foundation/Core/ContentTraits.h"
+#include "foundation/core/ContentTraits.h"
 
 #include <QDirIterator>
 #include <QFile>

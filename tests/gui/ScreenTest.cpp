@@ -1,7 +1,7 @@
 // The screen framework: opening and closing with the animations, the stack of
 // open screens, background clicks and the process guards.
-#include "Form/Library/ProgressDisplay.h"
-#include "Form/Library/Screen.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/library/Screen.h"
 #include "support/GuiSupport.h"
 
 #include <QFrame>

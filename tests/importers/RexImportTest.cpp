@@ -2,16 +2,16 @@
 // serves synthetic slices: the conversion core's checks, wave files and
 // voices; the application's importer with the library named in the
 // settings; and rex2ppf with the converter program beside it.
-#include "Application/Converter/REXImporter.h"
-#include "Application/Converter/UVxConverter.h"
-#include "Application/Facade/Facade.h"
-#include "foundation/Core/Progress.h"
+#include "application/converter/REXImporter.h"
+#include "application/converter/UVxConverter.h"
+#include "application/facade/Facade.h"
+#include "foundation/core/Progress.h"
 #include "importers/rex_convert.h"
 #include "vsf/support/MemoryStreamFactory.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Whole banks converted: zone allocation and keybanks, preset order,
 // damaged banks, the application's importer and the real General MIDI banks
 // of the Debian packages (skipped when they are not installed).
-#include "Application/Converter/SoundFontImporter.h"
-#include "Application/Converter/UVxConverter.h"
-#include "foundation/Core/Progress.h"
+#include "application/converter/SoundFontImporter.h"
+#include "application/converter/UVxConverter.h"
+#include "foundation/core/Progress.h"
 #include "importers/sf2_convert.h"
 #include "support/BankWriter.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

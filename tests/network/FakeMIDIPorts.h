@@ -5,7 +5,7 @@
 // on a thread of the instrument's own, as a system MIDI thread would deliver
 // them.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "main/Arguments.h"
-#include "main/Option.h"
-#include "Application/Voice/VsfLogger.h"
+#include "startup/Arguments.h"
+#include "startup/Option.h"
+#include "application/voice/VsfLogger.h"
 #include "vsf/utility/vsf_msg.h"
 
 #include "foundation/MessageCapture.h"

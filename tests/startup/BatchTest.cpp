@@ -1,6 +1,6 @@
 #include "console/Dispatcher.h"
-#include "main/Arguments.h"
-#include "Application/Facade/Facade.h"
+#include "startup/Arguments.h"
+#include "application/facade/Facade.h"
 
 #include "foundation/MessageCapture.h"
 

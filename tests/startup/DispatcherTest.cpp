@@ -1,7 +1,7 @@
 // The console dispatcher as far as the start-up and the prompt use it.
 #include "console/Dispatcher.h"
 #include "console/Parser.h"
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,6 +1,6 @@
 // What the start-up relies on of the facade and the network facade.
-#include "Application/Facade/Facade.h"
-#include "Application/Network/NetworkFacade.h"
+#include "application/facade/Facade.h"
+#include "application/network/NetworkFacade.h"
 
 #include "common/LocalLink.h"
 

@@ -1,7 +1,7 @@
-#include "main/Interactive.h"
+#include "startup/Interactive.h"
 
 #include "console/Dispatcher.h"
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

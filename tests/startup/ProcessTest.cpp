@@ -1,9 +1,9 @@
 // The process entry with its start-ups replaced: which mode runs, the guard,
 // and what an escaping exception gives.
-#include "main/StartUp.h"
+#include "startup/StartUp.h"
 
-#include "foundation/Core/SingleExistence.h"
-#include "Application/Network/NetworkFacade.h"
+#include "foundation/core/SingleExistence.h"
+#include "application/network/NetworkFacade.h"
 
 #include "foundation/MessageCapture.h"
 

@@ -1,4 +1,4 @@
-#include "main/VoiceLibrarySetup.h"
+#include "startup/VoiceLibrarySetup.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/CtrlrTables.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/drivers/AsgnTables.h"
+#include "synth/tone-generator/control/CtrlrTables.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/drivers/AsgnTables.h"
 
 #include <gtest/gtest.h>
 

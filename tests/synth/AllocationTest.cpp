@@ -571,7 +571,7 @@ TEST(Allocation, DriversNeitherAllocateNorLock)
 
 } // namespace
 
-#include "effects/keff_dmi.h"
+#include "synth/effects/keff_dmi.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "SynthHarness.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/NtrlArtc.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/VdView.h"
-#include "tone-generator/control/Vkey.h"
+#include "synth/tone-generator/control/NtrlArtc.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/VdView.h"
+#include "synth/tone-generator/control/Vkey.h"
 
 #include <gtest/gtest.h>
 

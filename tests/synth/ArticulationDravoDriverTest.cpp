@@ -4,8 +4,8 @@
 // pitch centre, and the head crossfade handing over to the 0xCC00 groups.
 
 #include "synth/support/ArticulationNoteRig.h"
-#include "tone-generator/drivers/DrvDravoCh.h"
-#include "tone-generator/drivers/DrvXav.h"
+#include "synth/tone-generator/drivers/DrvDravoCh.h"
+#include "synth/tone-generator/drivers/DrvXav.h"
 
 #include <gtest/gtest.h>
 

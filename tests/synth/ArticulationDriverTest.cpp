@@ -4,7 +4,7 @@
 // key-off chooses, and the articulation pitch its note key publishes.
 
 #include "synth/support/ArticulationNoteRig.h"
-#include "tone-generator/drivers/DrvXav.h"
+#include "synth/tone-generator/drivers/DrvXav.h"
 
 #include <gtest/gtest.h>
 

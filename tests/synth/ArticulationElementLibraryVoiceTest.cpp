@@ -5,13 +5,13 @@
 // is joined to a held one.
 
 #include "synth/support/LibraryVoiceRom.h"
-#include "tone-generator/control/Nkxa.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/Vkdravo.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vce_cmn.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "synth/tone-generator/control/Nkxa.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/Vkdravo.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vce_cmn.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

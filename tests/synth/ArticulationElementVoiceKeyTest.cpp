@@ -9,14 +9,14 @@
 #include "synth/support/ImageStart.h"
 #include "synth/support/RecordingDriver.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Nkxa.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkdravo.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvChBase.h"
-#include "tone-generator/drivers/DrvDravo.h"
-#include "tone-generator/drivers/DrvDravoPeg.h"
+#include "synth/tone-generator/control/Nkxa.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkdravo.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvChBase.h"
+#include "synth/tone-generator/drivers/DrvDravo.h"
+#include "synth/tone-generator/drivers/DrvDravoPeg.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using namespace UTG;
@@ -412,10 +413,10 @@ TEST(ArticulationElementVoiceKey, ExpressionIsTakenFromThePartAndSmoothed)
     // initialised.
     EXPECT_EQ(vk->GetCrntExp(), 127);
     for (int p = 0; p < 16; ++p)
-        EXPECT_EQ(d.utg->GetPartDirect(p)->GetPartPrm(152), 127) << p;
-    EXPECT_EQ(d.part()->GetPartPrm(152), 127);
+        EXPECT_EQ(d.utg->GetPartDirect(p)->GetPartPrm(UTG::PartPrmIndex::kExpression), 127) << p;
+    EXPECT_EQ(d.part()->GetPartPrm(UTG::PartPrmIndex::kExpression), 127);
     d.cc(11, 0);
-    EXPECT_EQ(d.part()->GetPartPrm(152), 127);
+    EXPECT_EQ(d.part()->GetPartPrm(UTG::PartPrmIndex::kExpression), 127);
     EXPECT_EQ(vk->TargetExp(), 0);
     std::vector<uint8_t> steps;
     for (int i = 0; i < 14; ++i) {
@@ -427,7 +428,7 @@ TEST(ArticulationElementVoiceKey, ExpressionIsTakenFromThePartAndSmoothed)
     Dravo own(DravoSetup(0x68, {{kDynFlg, 4}}));
     EXPECT_FALSE(own.vk()->Flags() & VKDRAVO_BASE_C::kFlagExpression);
     own.cc(11, 30);
-    EXPECT_EQ(own.part()->GetPartPrm(152), 30);
+    EXPECT_EQ(own.part()->GetPartPrm(UTG::PartPrmIndex::kExpression), 30);
     EXPECT_EQ(own.vk()->GetCrntExp(), 127);
 }
 
@@ -448,7 +449,7 @@ TEST(ArticulationElementVoiceKey, AVoiceChangeHandsExpressionBack)
     ASSERT_NE(d.vk(), before);
     EXPECT_EQ(d.vk()->TargetExp(), 40);
     EXPECT_EQ(d.vk()->GetCrntExp(), 40);
-    EXPECT_EQ(d.part()->GetPartPrm(152), 127);
+    EXPECT_EQ(d.part()->GetPartPrm(UTG::PartPrmIndex::kExpression), 127);
     // Only the front voice key hears the controllers.
     d.cc(1, 70);
     EXPECT_EQ(d.vk()->TargetMw(), 70);

@@ -7,12 +7,12 @@
 #include "synth/support/DravoImage.h"
 #include "synth/support/DravoVoiceKey.h"
 #include "synth/support/ImageStart.h"
-#include "synth-engine/channel-engine/Channel.h"
-#include "tone-generator/control/DrvM.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvArtLfo.h"
-#include "tone-generator/drivers/DrvXaf.h"
-#include "tone-generator/drivers/DrvXav.h"
+#include "synth/engine/channel-engine/Channel.h"
+#include "synth/tone-generator/control/DrvM.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvArtLfo.h"
+#include "synth/tone-generator/drivers/DrvXaf.h"
+#include "synth/tone-generator/drivers/DrvXav.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "synth/support/ImageStart.h"
 #include "synth/support/RecordingDriver.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Nkxa.h"
-#include "tone-generator/drivers/AsgnTables.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/control/Nkxa.h"
+#include "synth/tone-generator/drivers/AsgnTables.h"
+#include "synth/tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 

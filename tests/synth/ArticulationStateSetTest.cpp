@@ -2,7 +2,7 @@
 // of the voice setup record or the bank header each reading takes, per
 // family, and the interval tables of the legato and alternate sub-IDs.
 
-#include "tone-generator/control/Vdvs.h"
+#include "synth/tone-generator/control/Vdvs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "synth/support/DriverVoice.h"
 #include "synth/support/RecordingDriver.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkxa.h"
-#include "tone-generator/drivers/Asgn.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/control/Nkey.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkxa.h"
+#include "synth/tone-generator/drivers/Asgn.h"
+#include "synth/tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // elements with the amplitudes the dynamics-depth tables give.
 
 #include "synth/support/ArticulationNoteRig.h"
-#include "tone-generator/drivers/DrvXaf.h"
-#include "tone-generator/drivers/DrvXav.h"
+#include "synth/tone-generator/drivers/DrvXaf.h"
+#include "synth/tone-generator/drivers/DrvXav.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,15 @@
 
 #include "SynthHarness.h"
 #include "synth/support/RecordingDriver.h"
-#include "tone-generator/control/PartPrm.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/drivers/AsgnTables.h"
+#include "synth/tone-generator/control/PartPrm.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/drivers/AsgnTables.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using namespace UTG;
@@ -252,7 +253,7 @@ TEST(Assigner, StealingLevelOfAChannel)
     for (const Case& c : cases) {
         Fixture f;
         f.take(1);
-        f.part.ReceivePartPrm(21, c.partVolume);
+        f.part.ReceivePartPrm(UTG::PartPrmIndex::kVolumeMulti, c.partVolume);
         f.drv(0)->level = c.level;
         f.drv(0)->SetAtrbFlg(c.atrb);
         const uint32_t r = f.asgn().Truncate().GetChLevel(f.utg->GetCkey(0), c.threshold);
@@ -271,7 +272,7 @@ TEST(Assigner, PeriodicJobFreesInaudibleChannels)
     Fixture f;
     f.take(128);
     // One part at full volume, the group full: threshold 242.
-    f.part.ReceivePartPrm(21, 127);
+    f.part.ReceivePartPrm(UTG::PartPrmIndex::kVolumeMulti, 127);
     f.drv(3)->level.velocity = 243;
     f.drv(4)->level.velocity = 100;
     f.drv(4)->SetAtrbFlg(DRV_CH_C::kAtrbDrum);

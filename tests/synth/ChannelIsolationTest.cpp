@@ -5,7 +5,7 @@
 
 #include "SynthHarness.h"
 
-#include "synth-engine/channel-engine/Core.h"
+#include "synth/engine/channel-engine/Core.h"
 
 #include <gtest/gtest.h>
 

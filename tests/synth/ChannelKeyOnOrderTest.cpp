@@ -3,9 +3,9 @@
 // channel's drivers), with the envelopes continuing from a portamento source
 // channel as the portamento mode says.
 
-#include "tone-generator/control/KeyOnInfo.h"
-#include "tone-generator/drivers/DrvChBase.h"
-#include "tone-generator/drivers/DrvChTypes.h"
+#include "synth/tone-generator/control/KeyOnInfo.h"
+#include "synth/tone-generator/drivers/DrvChBase.h"
+#include "synth/tone-generator/drivers/DrvChTypes.h"
 #include "support/InertDrivers.h"
 
 #include <gtest/gtest.h>

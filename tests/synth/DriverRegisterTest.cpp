@@ -4,13 +4,13 @@
 
 #include "SynthHarness.h"
 #include "synth/support/DriverVoice.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/drivers/DrvChTypes.h"
-#include "tone-generator/drivers/DrvKdly.h"
-#include "tone-generator/drivers/DrvPan.h"
-#include "tone-generator/drivers/DrvPitch.h"
-#include "tone-generator/drivers/DrvTables.h"
-#include "tone-generator/drivers/DrvWave.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/drivers/DrvChTypes.h"
+#include "synth/tone-generator/drivers/DrvKdly.h"
+#include "synth/tone-generator/drivers/DrvPan.h"
+#include "synth/tone-generator/drivers/DrvPitch.h"
+#include "synth/tone-generator/drivers/DrvTables.h"
+#include "synth/tone-generator/drivers/DrvWave.h"
 
 #include <gtest/gtest.h>
 

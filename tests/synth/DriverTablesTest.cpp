@@ -2,11 +2,11 @@
 // are pinned, rows given by a rule follow it, and filled rows stay between
 // their kept neighbours.
 
-#include "tone-generator/drivers/AsgnTables.h"
-#include "tone-generator/drivers/DrvAegTables.h"
-#include "tone-generator/drivers/DrvAmpTables.h"
-#include "tone-generator/drivers/DrvCegTables.h"
-#include "tone-generator/drivers/DrvDcfTables.h"
+#include "synth/tone-generator/drivers/AsgnTables.h"
+#include "synth/tone-generator/drivers/DrvAegTables.h"
+#include "synth/tone-generator/drivers/DrvAmpTables.h"
+#include "synth/tone-generator/drivers/DrvCegTables.h"
+#include "synth/tone-generator/drivers/DrvDcfTables.h"
 
 #include <gtest/gtest.h>
 

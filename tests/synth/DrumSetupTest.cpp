@@ -4,12 +4,13 @@
 
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 
@@ -177,7 +178,7 @@ TEST(DrumSetup, KitsRememberTheirBankForProgramSelection)
     tg.send({0xB0, 0, 127, 8});
     tg.send({0xB0, 32, 5, 8});
     tg.send({0xC0, 0, 0, 8});
-    EXPECT_EQ(tg.utg->GetPartDirect(8)->GetPartPrm(17), 3);
+    EXPECT_EQ(tg.utg->GetPartDirect(8)->GetPartPrm(UTG::PartPrmIndex::kPartMode), 3);
     EXPECT_EQ(tg.utg->GetDrumDirect(1)->GetLsbPc(127), 5u << 8);
     EXPECT_EQ(tg.record(1, 36)[2], 30); // kit 1 reloaded from (127, 5, 0)
     // Without an LSB the kit's remembered one is used.
@@ -185,7 +186,7 @@ TEST(DrumSetup, KitsRememberTheirBankForProgramSelection)
     tg.send({0xC0, 0, 0, 8});
     tg.send({0xB0, 0, 127, 8});
     tg.send({0xC0, 0, 0, 8});
-    EXPECT_EQ(tg.utg->GetPartDirect(8)->GetPartPrm(12), 5);
+    EXPECT_EQ(tg.utg->GetPartDirect(8)->GetPartPrm(UTG::PartPrmIndex::kBankLsb), 5);
     EXPECT_EQ(tg.get({0x78, 11, 0, 8}), 5);
 }
 
@@ -194,8 +195,8 @@ TEST(DrumSetup, ChangesArePublishedToThePartsUsingTheSetup)
     Tg tg;
     UTG::PART_C* user = tg.utg->GetPartDirect(0);
     UTG::PART_C* other = tg.utg->GetPartDirect(1);
-    user->SetPartPrm(17, 2); // drum setup 0
-    other->SetPartPrm(17, 3); // drum setup 1
+    user->SetPartPrm(UTG::PartPrmIndex::kPartMode, 2); // drum setup 0
+    other->SetPartPrm(UTG::PartPrmIndex::kPartMode, 3); // drum setup 1
     const uint32_t level = user->Afct().Published(UTG::kAfctAmplitude);
     const uint32_t pan = user->Afct().Published(UTG::kAfctPan);
     const uint32_t otherLevel = other->Afct().Published(UTG::kAfctAmplitude);

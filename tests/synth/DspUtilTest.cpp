@@ -1,9 +1,9 @@
 // Block primitives, interpolators, level smoother, conversions, the
 // denormal scope and the noise generator.
 
-#include "synth-engine/dsp-util/KlibBuf.h"
-#include "synth-engine/dsp-util/KlibConvert.h"
-#include "synth-engine/dsp-util/KlibItp.h"
+#include "synth/engine/dsp-util/KlibBuf.h"
+#include "synth/engine/dsp-util/KlibConvert.h"
+#include "synth/engine/dsp-util/KlibItp.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // recording family and a recording module stand for the effect programs and
 // modules that are built later.
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "effects/uef_preset.h"
-#include "effects/up_base_type.h"
-#include "effects/up_families.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_base_type.h"
+#include "synth/effects/up_families.h"
 
 #include <gtest/gtest.h>
 

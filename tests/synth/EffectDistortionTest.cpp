@@ -4,15 +4,15 @@
 
 #include "EffectPages.h"
 #include "EffectSendRecorder.h"
-#include "effects/modules/sef_mcd_asim.h"
-#include "effects/modules/sef_mcd_cdd.h"
-#include "effects/modules/sef_mcd_sdst.h"
-#include "effects/modules/sef_mcd_vdst.h"
-#include "effects/programs/up_vdst_tables.h"
-#include "effects/programs/up_drive_tables.h"
-#include "effects/programs/up_cdd_tables.h"
-#include "effects/up_families.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_asim.h"
+#include "synth/effects/modules/sef_mcd_cdd.h"
+#include "synth/effects/modules/sef_mcd_sdst.h"
+#include "synth/effects/modules/sef_mcd_vdst.h"
+#include "synth/effects/programs/up_vdst_tables.h"
+#include "synth/effects/programs/up_drive_tables.h"
+#include "synth/effects/programs/up_cdd_tables.h"
+#include "synth/effects/up_families.h"
+#include "synth/effects/up_helpers.h"
 
 #include <gtest/gtest.h>
 

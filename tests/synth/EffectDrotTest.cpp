@@ -3,11 +3,11 @@
 
 #include "EffectRecording.h"
 
-#include "effects/keff_dmi.h"
+#include "synth/effects/keff_dmi.h"
 
-#include "effects/modules/sef_mcd_drot.h"
-#include "effects/programs/up_cdd_tables.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_drot.h"
+#include "synth/effects/programs/up_cdd_tables.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

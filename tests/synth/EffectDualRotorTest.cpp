@@ -4,10 +4,10 @@
 
 #include "EffectRecording.h"
 
-#include "effects/modules/sef_mcd_dlrot.h"
-#include "effects/programs/u5m_dlrot.h"
-#include "effects/uef_preset.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_dlrot.h"
+#include "synth/effects/programs/u5m_dlrot.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "EffectPages.h"
 #include "EffectSendRecorder.h"
-#include "effects/modules/sef_mcd_dyna.h"
-#include "effects/programs/up_dyna_common.h"
-#include "effects/up_families.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_dyna.h"
+#include "synth/effects/programs/up_dyna_common.h"
+#include "synth/effects/up_families.h"
+#include "synth/effects/up_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 
 #include "EffectPages.h"
 #include "EffectSendRecorder.h"
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_cmp.h"
-#include "effects/modules/sef_mcd_mcmp.h"
-#include "effects/programs/up_mcmp.h"
-#include "effects/programs/up_mcmp_tables.h"
-#include "effects/programs/up_cmp_tables.h"
-#include "effects/uef_preset.h"
-#include "effects/up_families.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_cmp.h"
+#include "synth/effects/modules/sef_mcd_mcmp.h"
+#include "synth/effects/programs/up_mcmp.h"
+#include "synth/effects/programs/up_mcmp_tables.h"
+#include "synth/effects/programs/up_cmp_tables.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_families.h"
+#include "synth/effects/up_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 
 #include "synth/support/EffectCoreRuns.h"
 
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_mod.h"
-#include "effects/modules/sef_mcd_rev.h"
-#include "effects/sef_block.h"
-#include "effects/sef_filter.h"
-#include "effects/sef_units.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_mod.h"
+#include "synth/effects/modules/sef_mcd_rev.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/sef_filter.h"
+#include "synth/effects/sef_units.h"
+#include "synth/effects/uef_preset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The effect host: levels, message mapping and page processing over the
 // reverb, chorus and variation cores.
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "synth-engine/Suef.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/Suef.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 
 #include "EffectRecording.h"
 
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_er.h"
-#include "effects/modules/sef_mcd_mod.h"
-#include "effects/modules/sef_mcd_rev.h"
-#include "effects/uef_preset.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_er.h"
+#include "synth/effects/modules/sef_mcd_mod.h"
+#include "synth/effects/modules/sef_mcd_rev.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // way the block hands it over.
 
 #include "EffectSendRecorder.h"
-#include "effects/sef_block.h"
-#include "effects/up_types.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/up_types.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,9 +3,9 @@
 
 #include "EffectRecording.h"
 
-#include "effects/modules/sef_mcd_pch.h"
-#include "effects/uef_preset.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_pch.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // (the last value of every coefficient and address register, and every
 // send in order), so the programs can be checked against their contract.
 
-#include "effects/up_families.h"
+#include "synth/effects/up_families.h"
 
 #include <map>
 #include <vector>

@@ -6,11 +6,11 @@
 
 #include "synth/support/EffectCoreRuns.h"
 
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_mod.h"
-#include "effects/sef_block.h"
-#include "effects/uef_preset.h"
-#include "synth-engine/dsp-util/KlibConvert.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_mod.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/engine/dsp-util/KlibConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "EffectRecording.h"
 
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_rev.h"
-#include "effects/programs/up_rev_builders.h"
-#include "effects/uef_preset.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_rev.h"
+#include "synth/effects/programs/up_rev_builders.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

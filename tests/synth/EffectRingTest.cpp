@@ -3,12 +3,12 @@
 
 #include "EffectRecording.h"
 
-#include "effects/keff_dmi.h"
+#include "synth/effects/keff_dmi.h"
 
-#include "effects/modules/sef_mcd_ring.h"
-#include "effects/programs/u5m_ring.h"
-#include "effects/programs/up_dyna_common.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_ring.h"
+#include "synth/effects/programs/u5m_ring.h"
+#include "synth/effects/programs/up_dyna_common.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // send, with the batch flag at the time, and every interpolation-rate send;
 // the level register answers what the test sets; its own timer list.
 
-#include "effects/up_types.h"
+#include "synth/effects/up_types.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,11 +4,11 @@
 
 #include "SynthHarness.h"
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "effects/up_helpers.h"
-#include "synth-engine/Suef.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/up_helpers.h"
+#include "synth/Suef.h"
+#include "synth/effects/uef_preset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The effect-type tables (base and preset), the family records and the
 // coefficient helpers with their tables and the common table.
 
-#include "effects/sef_units.h"
-#include "effects/uef_preset.h"
-#include "effects/up_base_type.h"
-#include "effects/up_families.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/sef_units.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_base_type.h"
+#include "synth/effects/up_families.h"
+#include "synth/effects/up_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "EffectRecording.h"
 
-#include "effects/modules/sef_mcd_tkm.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/modules/sef_mcd_tkm.h"
+#include "synth/effects/uef_preset.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

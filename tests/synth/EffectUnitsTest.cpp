@@ -2,9 +2,9 @@
 // units, drive, dynamics, gain, table, LFO and noise units, the rate
 // functions, and the four-wide units against their scalar forms.
 
-#include "effects/sef_filter.h"
-#include "effects/sef_units.h"
-#include "effects/up_timer.h"
+#include "synth/effects/sef_filter.h"
+#include "synth/effects/sef_units.h"
+#include "synth/effects/up_timer.h"
 
 #include <gtest/gtest.h>
 

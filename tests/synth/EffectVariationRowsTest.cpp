@@ -4,9 +4,9 @@
 // connection modes renders a second of a sine sweep and a second of silence
 // with finite output, heard over the sweep.
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/uef_preset.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "EffectRecording.h"
 
-#include "effects/modules/sef_mcd_vflg.h"
-#include "effects/programs/u5m_vflg.h"
-#include "effects/uef_preset.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_vflg.h"
+#include "synth/effects/programs/u5m_vflg.h"
+#include "synth/effects/uef_preset.h"
+#include "synth/effects/up_helpers.h"
 #include "synth/support/ModulePages.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "EffectPages.h"
 #include "EffectSendRecorder.h"
-#include "effects/modules/sef_mcd_wdd.h"
-#include "effects/modules/sef_mcd_wdst.h"
-#include "effects/programs/up_wdst.h"
-#include "effects/up_families.h"
-#include "effects/up_helpers.h"
+#include "synth/effects/modules/sef_mcd_wdd.h"
+#include "synth/effects/modules/sef_mcd_wdst.h"
+#include "synth/effects/programs/up_wdst.h"
+#include "synth/effects/up_families.h"
+#include "synth/effects/up_helpers.h"
 
 #include <gtest/gtest.h>
 

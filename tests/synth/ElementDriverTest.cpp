@@ -3,12 +3,12 @@
 // makes of them in the register image.
 
 #include "synth/support/DriverVoice.h"
-#include "tone-generator/control/KeyOnInfo.h"
-#include "tone-generator/drivers/DrvChTypes.h"
-#include "tone-generator/drivers/DrvPan.h"
-#include "tone-generator/drivers/DrvPeg.h"
-#include "tone-generator/drivers/DrvPitch.h"
-#include "tone-generator/drivers/DrvPrtm.h"
+#include "synth/tone-generator/control/KeyOnInfo.h"
+#include "synth/tone-generator/drivers/DrvChTypes.h"
+#include "synth/tone-generator/drivers/DrvPan.h"
+#include "synth/tone-generator/drivers/DrvPeg.h"
+#include "synth/tone-generator/drivers/DrvPitch.h"
+#include "synth/tone-generator/drivers/DrvPrtm.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "SynthHarness.h"
 
-#include "synth-engine/channel-engine/Core.h"
+#include "synth/engine/channel-engine/Core.h"
 
 #include <gtest/gtest.h>
 

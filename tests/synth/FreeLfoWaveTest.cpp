@@ -4,7 +4,7 @@
 
 #include "SynthHarness.h"
 
-#include "synth-engine/element-units/VtgLfo.h"
+#include "synth/engine/element-units/VtgLfo.h"
 
 #include <gtest/gtest.h>
 

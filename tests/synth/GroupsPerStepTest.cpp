@@ -9,13 +9,13 @@
 #include "synth/support/EqStageShapes.h"
 #include "synth/support/LaneWidthBits.h"
 
-#include "synth-engine/channel-engine/Amp.h"
-#include "synth-engine/channel-engine/Core.h"
+#include "synth/engine/channel-engine/Amp.h"
+#include "synth/engine/channel-engine/Core.h"
 
-#include "synth-engine/element-units/VtgCeq.h"
-#include "synth-engine/element-units/VtgDcf.h"
-#include "synth-engine/element-units/VtgMix.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/element-units/VtgCeq.h"
+#include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgMix.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

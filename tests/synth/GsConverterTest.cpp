@@ -2,8 +2,8 @@
 
 #include "SynthHarness.h"
 #include "synth/support/DriverVoice.h"
-#include "synth-engine/Gsc.h"
-#include "synth-engine/MsgBuf.h"
+#include "synth/Gsc.h"
+#include "synth/MsgBuf.h"
 #include "synth/support/RecordingToneGenerator.h"
 #include "synth/support/VoiceImageBuilder.h"
 

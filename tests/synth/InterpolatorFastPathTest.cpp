@@ -7,8 +7,8 @@
 #include "synth/support/Itp8Rule.h"
 #include "synth/support/PartialsWave.h"
 
-#include "synth-engine/channel-engine/Osc.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/channel-engine/Osc.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // runs that overlap by a few samples (where the four-sample form must not
 // be taken), at lengths around the vector width.
 
-#include "synth-engine/dsp-util/KlibBuf.h"
+#include "synth/engine/dsp-util/KlibBuf.h"
 
 #include <gtest/gtest.h>
 

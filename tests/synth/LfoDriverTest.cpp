@@ -8,12 +8,12 @@
 #include "SynthHarness.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkey.h"
-#include "tone-generator/control/VkeyBase.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvLfo.h"
+#include "synth/tone-generator/control/Nkey.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkey.h"
+#include "synth/tone-generator/control/VkeyBase.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvLfo.h"
 
 #include <gtest/gtest.h>
 

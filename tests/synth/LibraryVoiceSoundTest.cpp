@@ -4,9 +4,9 @@
 // voice's sound tests.
 
 #include "synth/support/LibraryVoiceRom.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vce_cmn.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vce_cmn.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // and gains that glide for a few pages and settle again. A width the
 // processor lacks is skipped, and the test says so.
 
-#include "synth-engine/Stock.h"
-#include "synth-engine/element-units/VtgMix.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/Stock.h"
+#include "synth/engine/element-units/VtgMix.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

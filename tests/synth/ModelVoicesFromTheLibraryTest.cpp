@@ -5,16 +5,16 @@
 // one behaviour of their own.
 
 #include "synth/support/LibraryVoiceRom.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/Vkpc.h"
-#include "tone-generator/control/Vkof.h"
-#include "tone-generator/control/Vkxa.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
-#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
+#include "synth/tone-generator/control/Nkey.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/Vkpc.h"
+#include "synth/tone-generator/control/Vkof.h"
+#include "synth/tone-generator/control/Vkxa.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
+#include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "synth/support/RecordingDriver.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkey.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkey.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // time.
 
 #include "support/ElementDriverRig.h"
-#include "tone-generator/drivers/DrvChTypes.h"
-#include "tone-generator/drivers/DrvOgfl.h"
+#include "synth/tone-generator/drivers/DrvChTypes.h"
+#include "synth/tone-generator/drivers/DrvOgfl.h"
 
 #include <gtest/gtest.h>
 

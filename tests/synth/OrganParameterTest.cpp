@@ -3,7 +3,7 @@
 
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 

@@ -7,16 +7,17 @@
 #include "synth/support/ImageStart.h"
 #include "synth/support/RecordingDriver.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkof.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/control/Nkey.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkof.h"
+#include "synth/tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 #include <memory>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using namespace UTG;
@@ -114,7 +115,7 @@ TEST(OrganVoiceKey, OrganVoicesGetTheOrganVoiceKey)
     EXPECT_EQ(preset.organ()->Mode(), VK_ORG_MODE_PRESET);
     EXPECT_EQ(preset.organ()->GetPrm(kBar8), 4);
     // The voice's response sets the envelope's rate offsets.
-    EXPECT_EQ(preset.part()->GetPartPrm(195), 69);
+    EXPECT_EQ(preset.part()->GetPartPrm(UTG::PartPrmIndex::kOrganAttackOffset), 69);
     EXPECT_EQ(preset.part()->GetPartPrm(196), 69);
 }
 
@@ -212,7 +213,7 @@ TEST(OrganVoiceKey, MonoPlayReturnsToThePreviousKey)
     Organ o;
     o.only(kBar8);
     o.send({0xB0, 126, 1, 0});
-    ASSERT_EQ(o.part()->GetPartPrm(15), 0);
+    ASSERT_EQ(o.part()->GetPartPrm(UTG::PartPrmIndex::kMonoPoly), 0);
     o.on(60, 90);
     o.on(64);
     EXPECT_FALSE(o.sounding(24));
@@ -242,7 +243,7 @@ TEST(OrganVoiceKey, PresetAndUserRecords)
     o.prm(0x21, 8);
     EXPECT_EQ(o.organ()->GetPrm(kBar1), 0);
     EXPECT_EQ(o.part()->Composite().UserOrgan().GetOneDrawbar(kBar1), 6);
-    EXPECT_EQ(o.part()->GetPartPrm(195), 97);
+    EXPECT_EQ(o.part()->GetPartPrm(UTG::PartPrmIndex::kOrganAttackOffset), 97);
     o.on(60);
     EXPECT_EQ(o.soundingCount(), 1); // 8' only
     o.off(60);
@@ -367,7 +368,7 @@ TEST(OrganVoiceKey, DrawbarChangesReachHeldNotes)
     EXPECT_FALSE(o.sounding(36));
     EXPECT_TRUE(o.sounding(24));              // 8'
     EXPECT_TRUE(o.sounding(wheelIndexOf(48))); // 16'
-    EXPECT_EQ(o.part()->GetPartPrm(195), 88);
+    EXPECT_EQ(o.part()->GetPartPrm(UTG::PartPrmIndex::kOrganAttackOffset), 88);
 }
 
 TEST(OrganVoiceKey, FirstKeyPercussionJoinsAtItsDecayedLevel)

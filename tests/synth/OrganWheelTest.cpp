@@ -1,8 +1,8 @@
 // The drawbar organ's tone wheels: pitch fold-back, the level tables and
 // the key-on bookkeeping and level arithmetic of plain and fold-back wheels.
 
-#include "tone-generator/control/OrgWheel.h"
-#include "tone-generator/control/Vkey.h"
+#include "synth/tone-generator/control/OrgWheel.h"
+#include "synth/tone-generator/control/Vkey.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
 
-#include "synth-engine/channel-engine/Osc.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/channel-engine/Osc.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "SynthHarness.h"
 
-#include "synth-engine/channel-engine/Amp.h"
-#include "synth-engine/channel-engine/Core.h"
-#include "synth-engine/channel-engine/Holders.h"
-#include "synth-engine/element-units/VtgDcf.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/channel-engine/Amp.h"
+#include "synth/engine/channel-engine/Core.h"
+#include "synth/engine/channel-engine/Holders.h"
+#include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The MIDI parser and the system-exclusive handlers, through a recording
 // tone generator.
 
-#include "synth-engine/MsgBuf.h"
+#include "synth/MsgBuf.h"
 #include "synth/support/RecordingToneGenerator.h"
 
 #include <gtest/gtest.h>

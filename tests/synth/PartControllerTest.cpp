@@ -3,17 +3,18 @@
 // part-wide volume, expression, filter and tuning, publication once per tick
 // and the behind voice's copy.
 
-#include "synth-engine/Suef.h"
+#include "synth/Suef.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/CtrlrTables.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/drivers/TimeTables.h"
+#include "synth/tone-generator/control/CtrlrTables.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/drivers/TimeTables.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using UTG::CTRLR_C;
@@ -176,7 +177,7 @@ TEST(PartController, BendAndTuningReachTheNotePitch)
     }
     // Bend range 12 through RPN 0/0: parameter 45 reads 76.
     tg.rpn(0, 0, 12);
-    EXPECT_EQ(tg.part()->GetPartPrm(45), 76);
+    EXPECT_EQ(tg.part()->GetPartPrm(UTG::PartPrmIndex::kBendRange), 76);
     tg.bend(8191);
     EXPECT_EQ(c.GetPartValue_Pitch(0, 60), 1200);
     tg.bend(0);

@@ -3,12 +3,13 @@
 #include "SynthHarness.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using namespace UTG;
@@ -97,22 +98,22 @@ TEST(PartLink, ChainsOfUpToThreeParts)
     tg.send({0xC0, 0, 5, 0});
     tg.link(1, 0); // part 1 follows part 0
     EXPECT_EQ(tg.part(1)->Link().Parent(), tg.part(0));
-    EXPECT_EQ(tg.part(1)->GetPartPrm(21), 50);
-    EXPECT_EQ(tg.part(1)->GetPartPrm(13), 5);
+    EXPECT_EQ(tg.part(1)->GetPartPrm(UTG::PartPrmIndex::kVolumeMulti), 50);
+    EXPECT_EQ(tg.part(1)->GetPartPrm(UTG::PartPrmIndex::kProgram), 5);
     EXPECT_EQ(tg.part(1)->Link().GetRootPart(), tg.part(0));
     // The follower ignores its own volume and takes the root's.
     tg.send({0xB0, 7, 90, 1});
-    EXPECT_EQ(tg.part(1)->GetPartPrm(2), 50);
+    EXPECT_EQ(tg.part(1)->GetPartPrm(UTG::PartPrmIndex::kVolume), 50);
     tg.send({0xB0, 7, 70, 0});
-    EXPECT_EQ(tg.part(1)->GetPartPrm(2), 70);
+    EXPECT_EQ(tg.part(1)->GetPartPrm(UTG::PartPrmIndex::kVolume), 70);
     tg.send({0x08, 0x0E, 20, 0}); // pan
-    EXPECT_EQ(tg.part(1)->GetPartPrm(24), 20);
+    EXPECT_EQ(tg.part(1)->GetPartPrm(UTG::PartPrmIndex::kPanMulti), 20);
     // A third part joins behind the second; a fourth cannot.
     tg.link(2, 1);
     EXPECT_EQ(tg.part(2)->Link().GetRootPart(), tg.part(0));
-    EXPECT_EQ(tg.part(2)->GetPartPrm(24), 20);
+    EXPECT_EQ(tg.part(2)->GetPartPrm(UTG::PartPrmIndex::kPanMulti), 20);
     tg.send({0xB0, 7, 33, 0});
-    EXPECT_EQ(tg.part(2)->GetPartPrm(2), 33);
+    EXPECT_EQ(tg.part(2)->GetPartPrm(UTG::PartPrmIndex::kVolume), 33);
     tg.link(3, 2);
     EXPECT_EQ(tg.part(3)->Link().Parent(), nullptr);
     tg.link(3, 3); // naming itself: unlink (nothing to undo)

@@ -2,11 +2,12 @@
 // initial values per init mode, shared bytes, address routes, reception
 // rules and the reactions a stored change sets off.
 
-#include "tone-generator/control/PartPrm.h"
+#include "synth/tone-generator/control/PartPrm.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace UTG;
 
@@ -108,10 +109,10 @@ TEST(PartParameters, InitialValuesPerMode)
     for (uint8_t mode = 0; mode < 4; ++mode) {
         Part p;
         p.InitAll(5, mode);
-        EXPECT_EQ(p.GetPartPrm(0), 5);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kPartNumber), 5);
         EXPECT_EQ(p.GetPartPrm(8), 5);
-        EXPECT_EQ(p.GetPartPrm(1), mode);
-        EXPECT_EQ(p.GetPartPrm(14), 5); // receive channel: the part's index
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kInitMode), mode);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kReceiveChannel), 5); // receive channel: the part's index
         for (const Case& c : cases)
             EXPECT_EQ(p.GetPartPrm(c.index), c.mode[mode]) << c.index << " mode " << int(mode);
     }
@@ -121,15 +122,15 @@ TEST(PartParameters, PowerOnValuesSurviveResets)
 {
     Part p;
     p.InitAll(0, 0x80);
-    EXPECT_EQ(p.GetPartPrm(207), 127);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kExtraOutput), 127);
     EXPECT_EQ(p.GetPartPrm(194), 64);
-    EXPECT_EQ(p.ReceivePartPrm(206, 3), 0);
-    EXPECT_EQ(p.ReceivePartPrm(2, 50), 0);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kDirectOutput, 3), 0);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kVolume, 50), 0);
     p.InitAll(0, 1); // a GM reset
-    EXPECT_EQ(p.GetPartPrm(206), 3);
-    EXPECT_EQ(p.GetPartPrm(2), 100);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kDirectOutput), 3);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kVolume), 100);
     p.InitAll(0, 0x80);
-    EXPECT_EQ(p.GetPartPrm(206), 0);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kDirectOutput), 0);
 }
 
 TEST(PartParameters, AddressRoutes)
@@ -167,7 +168,7 @@ TEST(PartParameters, SharedBytesAndGates)
     ASSERT_EQ(p.OperatePartPrmWithTyp(kKindMulti, 0x39, 0), 0); // receive volume (60) := 0
     p.reactions.clear();
     EXPECT_NE(p.OperatePartPrmWithTyp(kKindControl, 7, 30), 0);
-    EXPECT_EQ(p.GetPartPrm(2), 100);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kVolume), 100);
     EXPECT_TRUE(p.reactions.empty());
     // Through multi-part 0x0B it is stored; 2, 21 and 150 read it.
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindMulti, 0x0B, 30), 0);
@@ -177,7 +178,7 @@ TEST(PartParameters, SharedBytesAndGates)
 
     // Pan: 1-127 as parameter 3 or control change 10, 0-127 through 0x0E.
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 10, 0), 0);
-    EXPECT_EQ(p.GetPartPrm(3), 1);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kPan), 1);
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindMulti, 0x0E, 0), 0);
     EXPECT_EQ(p.GetPartPrm(151), 0);
     // NRPN routes are plain limits: the same value is received again.
@@ -185,7 +186,7 @@ TEST(PartParameters, SharedBytesAndGates)
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindNrpn, 0x20, 64), 0);
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindNrpn, 0x20, 64), 0);
     EXPECT_EQ(p.reactions, (std::vector<PART_REACTION>{kCallNewCutoff, kCallNewCutoff}));
-    EXPECT_EQ(p.GetPartPrm(34), 64);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kFilterCutoff), 64);
     EXPECT_EQ(p.GetPartPrm(163), 64);
     // Bank select received twice reacts twice; a refused repeat does not.
     p.reactions.clear();
@@ -214,57 +215,57 @@ TEST(PartParameters, ReceptionRulesOfTheirOwn)
     for (const Bend& b : bends) {
         p.OperatePartPrmWithTyp(b.kind, b.address, b.value);
         EXPECT_EQ(p.GetPartPrm(188), b.p188) << int(b.value);
-        EXPECT_EQ(p.GetPartPrm(45), b.p45) << int(b.value);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kBendRange), b.p45) << int(b.value);
     }
 
     // Element reserve: the group's total stays below 128.
     p.others = 15 * 8;
-    EXPECT_EQ(p.ReceivePartPrm(10, 8), -1);
-    EXPECT_EQ(p.GetPartPrm(10), 2);
-    EXPECT_EQ(p.ReceivePartPrm(10, 7), 0);
-    EXPECT_EQ(p.GetPartPrm(10), 7);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kElementReserve, 8), -1);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kElementReserve), 2);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kElementReserve, 7), 0);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kElementReserve), 7);
     p.others = 15 * 127;
-    EXPECT_EQ(p.ReceivePartPrm(10, 127), -1);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kElementReserve, 127), -1);
 
     // Part mode with two kits; same-note assign 2 needs a drum part.
-    EXPECT_EQ(p.ReceivePartPrm(16, 2), -1);
-    EXPECT_EQ(p.GetPartPrm(16), 1);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kSameNoteAssign, 2), -1);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSameNoteAssign), 1);
     const std::pair<uint8_t, uint8_t> modes[] = {{7, 3}, {1, 1}, {3, 3}, {4, 3}, {2, 2}, {200, 3}};
     for (auto m : modes) {
-        p.ReceivePartPrm(17, m.first);
-        EXPECT_EQ(p.GetPartPrm(17), m.second) << int(m.first);
+        p.ReceivePartPrm(UTG::PartPrmIndex::kPartMode, m.first);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kPartMode), m.second) << int(m.first);
     }
-    EXPECT_EQ(p.ReceivePartPrm(16, 2), 0);
-    EXPECT_EQ(p.GetPartPrm(16), 2);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kSameNoteAssign, 2), 0);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSameNoteAssign), 2);
 
     // Modulation depth range to the wheel's LFO pitch depth.
     const uint8_t ranges[][3] = {{0, 64, 10}, {1, 0, 20}, {7, 0, 127}};
     for (const auto& r : ranges) {
-        p.ReceivePartPrm(192, r[0]);
-        p.ReceivePartPrm(193, r[1]);
-        EXPECT_EQ(p.GetPartPrm(42), r[2]) << int(r[0]) << "/" << int(r[1]);
+        p.ReceivePartPrm(UTG::PartPrmIndex::kModDepthRangeMsb, r[0]);
+        p.ReceivePartPrm(UTG::PartPrmIndex::kModDepthRangeLsb, r[1]);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kMwLfoPitchDepth), r[2]) << int(r[0]) << "/" << int(r[1]);
     }
 
     // Control change 65: 63 stores 0, 64 stores 1, a repeat reacts again.
     p.reactions.clear();
     for (uint8_t v : {63, 64, 64})
         EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 65, v), 0);
-    EXPECT_EQ(p.GetPartPrm(106), 1);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kPortamentoSwitch), 1);
     EXPECT_EQ(p.reactions.size(), 3u);
 
     // Control change 94 while the variation effect is an insertion.
     p.varInsertion = true;
     p.reactions.clear();
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 94, 90), 0);
-    EXPECT_EQ(p.GetPartPrm(7), 0);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kVariationSend), 0);
     EXPECT_EQ(p.reactions, std::vector<PART_REACTION>{kCallNewVar});
     p.varInsertion = false;
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 94, 90), 0);
-    EXPECT_EQ(p.GetPartPrm(7), 90);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kVariationSend), 90);
 
     // Receive note message off damps the part's notes.
     p.reactions.clear();
-    EXPECT_EQ(p.ReceivePartPrm(56, 0), 0);
+    EXPECT_EQ(p.ReceivePartPrm(UTG::PartPrmIndex::kReceiveNote, 0), 0);
     EXPECT_EQ(p.reactions, std::vector<PART_REACTION>{kDampAllNotes});
 }
 
@@ -274,42 +275,42 @@ TEST(PartParameters, SustainAndTheBehindVoice)
     p.InitAll(0, 0);
     p.FreezeBehind();
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 64, 127), 0);
-    EXPECT_EQ(p.GetPartPrm(157), 127);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(157), 127); // both voices receive hold
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSustain), 127);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kSustain), 127); // both voices receive hold
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 64, 127), -1);
     // Hold received by neither voice: refused.
-    p.ReceivePartPrm(63, 0);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kReceiveHold, 0);
     p.FreezeBehind();
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 64, 0), -1);
-    EXPECT_EQ(p.GetPartPrm(157), 127);
-    p.ReceivePartPrm(63, 1);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSustain), 127);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kReceiveHold, 1);
     EXPECT_EQ(p.OperatePartPrmWithTyp(kKindControl, 64, 0), 0);
-    EXPECT_EQ(p.GetPartPrm(157), 0);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(157), 127);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSustain), 0);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kSustain), 127);
 
     // The sostenuto latch reads as full sustain; bank MSB 108 bends the curve.
     p.SetSostenuto(true, false);
-    EXPECT_EQ(p.GetPartPrm(157), 127);
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSustain), 127);
     p.SetSostenuto(false, false);
-    p.ReceivePartPrm(11, 108);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kBankMsb, 108);
     const std::pair<uint8_t, uint8_t> curve[] = {{55, 0}, {56, 5}, {68, 68}, {69, 73}, {80, 123}, {81, 127}};
     for (auto c : curve) {
         p.OperatePartPrmWithTyp(kKindControl, 64, c.first);
-        EXPECT_EQ(p.GetPartPrm(157), c.second) << int(c.first);
+        EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kSustain), c.second) << int(c.first);
     }
 
     // Copies into the behind set follow the keep flag, except the outputs.
-    p.ReceivePartPrm(2, 90);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(2), 90);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kVolume, 90);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kVolume), 90);
     p.SetKeep(true);
-    p.ReceivePartPrm(2, 80);
-    p.ReceivePartPrm(206, 2);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(2), 90);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(206), 2);
-    p.ReceivePartPrm(31, 10); // no copy for vibrato rate
+    p.ReceivePartPrm(UTG::PartPrmIndex::kVolume, 80);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kDirectOutput, 2);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kVolume), 90);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kDirectOutput), 2);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kVibratoRate, 10); // no copy for vibrato rate
     p.SetKeep(false);
-    p.ReceivePartPrm(34, 10);
-    EXPECT_EQ(p.GetPartPrmOfBehindVoice(31), 64);
+    p.ReceivePartPrm(UTG::PartPrmIndex::kFilterCutoff, 10);
+    EXPECT_EQ(p.GetPartPrmOfBehindVoice(UTG::PartPrmIndex::kVibratoRate), 64);
 }
 
 TEST(PartParameters, NoteRunOverTheBytes)
@@ -319,7 +320,7 @@ TEST(PartParameters, NoteRunOverTheBytes)
     EXPECT_EQ(p.GetPartPrmNt(0), 9); // starts at the part number's byte
     EXPECT_EQ(p.SetPartPrmNt(3, 200), 0);
     EXPECT_EQ(p.GetPartPrmNt(3), 127);
-    EXPECT_EQ(p.GetPartPrm(11), 127); // byte 3 is the bank MSB's
+    EXPECT_EQ(p.GetPartPrm(UTG::PartPrmIndex::kBankMsb), 127); // byte 3 is the bank MSB's
     EXPECT_EQ(p.SetPartPrmNt(500, 1), 0); // notes beyond 127 use 127
     EXPECT_EQ(p.GetPartPrmNt(127), 1);
     EXPECT_EQ(p.GetPartPrm(-1), 255);

@@ -4,7 +4,7 @@
 // adjustment stealing weighs and shortens key-off sounds by their duration.
 
 #include "synth/support/PianoRig.h"
-#include "tone-generator/drivers/DrvNtrl.h"
+#include "synth/tone-generator/drivers/DrvNtrl.h"
 
 #include <gtest/gtest.h>
 

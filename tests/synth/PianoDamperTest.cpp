@@ -2,14 +2,14 @@
 // rise, sostenuto and sustain pedal, key-position input, the staccato mark,
 // the damper's key-off sound and the end of string resonance.
 
-#include "tone-generator/control/Afctdrv.h"
-#include "tone-generator/control/NkeyPiano.h"
-#include "tone-generator/control/Vf.h"
-#include "tone-generator/control/Vkpc.h"
-#include "tone-generator/control/Vkkof.h"
-#include "tone-generator/control/Vksrc.h"
-#include "tone-generator/control/Vkey.h"
-#include "tone-generator/drivers/TimeTables.h"
+#include "synth/tone-generator/control/Afctdrv.h"
+#include "synth/tone-generator/control/NkeyPiano.h"
+#include "synth/tone-generator/control/Vf.h"
+#include "synth/tone-generator/control/Vkpc.h"
+#include "synth/tone-generator/control/Vkkof.h"
+#include "synth/tone-generator/control/Vksrc.h"
+#include "synth/tone-generator/control/Vkey.h"
+#include "synth/tone-generator/drivers/TimeTables.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // (F0 01) and played as each key's own pitch and level.
 
 #include "synth/support/PianoRig.h"
-#include "tone-generator/control/VdView.h"
-#include "tone-generator/drivers/DrvNtrl.h"
+#include "synth/tone-generator/control/VdView.h"
+#include "synth/tone-generator/drivers/DrvNtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // stolen first.
 
 #include "synth/support/PianoRig.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // without their big table. Exact where the fast form is exact; within float
 // rounding (1e-6 of the signal's peak) where only the rounding differs.
 
-#include "synth-engine/element-units/VtgCeq.h"
-#include "synth-engine/element-units/VtgDcf.h"
-#include "synth-engine/element-units/VtgMix.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/element-units/VtgCeq.h"
+#include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgMix.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

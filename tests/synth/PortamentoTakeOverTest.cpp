@@ -5,10 +5,10 @@
 // and takes only the filter and pitch envelopes over.
 
 #include "synth/support/DriverVoice.h"
-#include "tone-generator/drivers/DrvAeg.h"
-#include "tone-generator/drivers/DrvCeg.h"
-#include "tone-generator/drivers/DrvPeg.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
+#include "synth/tone-generator/drivers/DrvAeg.h"
+#include "synth/tone-generator/drivers/DrvCeg.h"
+#include "synth/tone-generator/drivers/DrvPeg.h"
+#include "synth/engine/channel-engine/vtg_shims.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "vsf/support/SyntheticWaves.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voicerom/vsf_romgen.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // system effect, the two system-effect sets and the behind voice, and the
 // level conversions of the sends.
 
-#include "synth-engine/Suef.h"
+#include "synth/Suef.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <memory>
 #include <tuple>
 #include <vector>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 using namespace synthtest;
 using UTG::CONNECTION;
@@ -106,7 +107,7 @@ TEST(Routing, ConnectionOfAPartAtKeyOn)
     const std::pair<uint8_t, CONNECTION> outputs[] = {
         {2, CONNECTION{1, 0, 5, 65}}, {1, CONNECTION{1, 0, 5, 64}}, {4, CONNECTION{1, 0, 5, 67}}, {0, kSet0}};
     for (auto o : outputs) {
-        p->SetPartPrm(206, o.first);
+        p->SetPartPrm(UTG::PartPrmIndex::kDirectOutput, o.first);
         EXPECT_EQ(tg.connection(0), o.second) << int(o.first);
     }
     // Group mode: group 0's selector names the set.
@@ -139,7 +140,7 @@ TEST(Routing, VariationAsInsertionFollowsItsPart)
     EXPECT_EQ(tg.host.volumes[0].second, 0);
     const uint32_t channels = p3->Afct().Published(UTG::kAfctAmplitude);
     // With a drum-kit part mode the part's channels follow too.
-    p3->SetPartPrm(17, 2);
+    p3->SetPartPrm(UTG::PartPrmIndex::kPartMode, 2);
     tg.cc(3, 7, 100);
     EXPECT_EQ(p3->Afct().Published(UTG::kAfctAmplitude), channels + 1);
     EXPECT_EQ(tg.host.volumes.back().second, 11);
@@ -202,7 +203,7 @@ TEST(Routing, TheVariationBlockTellsTheHostWhereItsOutputGoes)
     UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
     // Part 3 plays on direct output 65; the variation block it takes on
     // leads there.
-    p3->SetPartPrm(206, 2);
+    p3->SetPartPrm(UTG::PartPrmIndex::kDirectOutput, 2);
     tg.send({0x02, 0x01, 0x5B, 3});
     EXPECT_TRUE(is(tg.host.insAssign(), A{1, 0, 65}));
     // The system effects of set 0 once the block goes to the system.
@@ -332,8 +333,8 @@ TEST(Routing, ParameterChangesAreToldToTheSoundingChannels)
     EXPECT_EQ(a.Published(22), eq + 1);
     // Control change 94 while the variation block is an insertion leaves the send as it is.
     tg.cc(0, 94, 70);
-    EXPECT_EQ(p->GetPartPrm(7), 0);
+    EXPECT_EQ(p->GetPartPrm(UTG::PartPrmIndex::kVariationSend), 0);
     tg.send({0x02, 0x01, 0x5A, 1});
     tg.cc(0, 94, 70);
-    EXPECT_EQ(p->GetPartPrm(7), 70);
+    EXPECT_EQ(p->GetPartPrm(UTG::PartPrmIndex::kVariationSend), 70);
 }

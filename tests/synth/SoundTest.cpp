@@ -2,7 +2,7 @@
 
 #include "SynthHarness.h"
 
-#include "synth-engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgDcf.h"
 
 #include <gtest/gtest.h>
 

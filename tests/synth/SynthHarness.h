@@ -3,8 +3,8 @@
 // a synth over it and programs engine channels through the chip shims, as
 // the tone generator's drivers will.
 
-#include "synth-engine/Sutg.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
+#include "synth/Sutg.h"
+#include "synth/engine/channel-engine/vtg_shims.h"
 
 #include <cmath>
 #include <cstdint>

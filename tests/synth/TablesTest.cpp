@@ -1,6 +1,6 @@
 // The shared engine tables against their rules and telling rows.
 
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

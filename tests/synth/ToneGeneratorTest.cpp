@@ -3,9 +3,9 @@
 // control byte and what reaches the effect host.
 
 #include "SynthHarness.h"
-#include "synth-engine/Suef.h"
+#include "synth/Suef.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 
 #include <gtest/gtest.h>
 

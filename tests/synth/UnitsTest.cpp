@@ -1,14 +1,14 @@
 // The element units of a channel, one at a time.
 
-#include "synth-engine/Stock.h"
-#include "synth-engine/channel-engine/Amp.h"
-#include "synth-engine/channel-engine/Core.h"
-#include "synth-engine/element-units/VtgCeq.h"
-#include "synth-engine/element-units/VtgDcf.h"
-#include "synth-engine/element-units/VtgEg.h"
-#include "synth-engine/element-units/VtgLfo.h"
-#include "synth-engine/element-units/VtgMix.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/Stock.h"
+#include "synth/engine/channel-engine/Amp.h"
+#include "synth/engine/channel-engine/Core.h"
+#include "synth/engine/element-units/VtgCeq.h"
+#include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgEg.h"
+#include "synth/engine/element-units/VtgLfo.h"
+#include "synth/engine/element-units/VtgMix.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

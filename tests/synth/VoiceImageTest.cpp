@@ -4,8 +4,8 @@
 // truncated or corrupted.
 
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/DrumSetupDefault.h"
-#include "tone-generator/control/VdConcrete.h"
+#include "synth/tone-generator/control/DrumSetupDefault.h"
+#include "synth/tone-generator/control/VdConcrete.h"
 
 #include <gtest/gtest.h>
 

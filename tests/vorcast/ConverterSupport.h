@@ -3,13 +3,13 @@
 // (registered while a fixture lives), voices of a type nobody registered,
 // and helpers to read and list folders.
 
-#include "Application/Voice/VsfIterators.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_smpl.h"
+#include "application/voice/VsfIterators.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_info.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_info.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "vorcast/ConverterSupport.h"
 #include "vorcast/MidiBytes.h"
 
-#include "foundation/IO/FileSystem.h"
+#include "foundation/io/FileSystem.h"
 #include "vorcast/Vorcast.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
-#include "Application/Voice/VsfFacade.h"
+#include "application/voice/VsfFacade.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

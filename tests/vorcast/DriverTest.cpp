@@ -5,7 +5,7 @@
 #include "vorcast/ConverterSupport.h"
 #include "vorcast/MidiBytes.h"
 
-#include "Application/Converter/UVxConverter.h"
+#include "application/converter/UVxConverter.h"
 #include "foundation/MessageCapture.h"
 
 #include <QElapsedTimer>

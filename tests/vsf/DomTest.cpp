@@ -1,7 +1,7 @@
 // The document model the voice-file writers build in.
 
 #include "vsf/support/XmlText.h"
-#include "vsf/voice_base/vsf_dom.h"
+#include "vsf/voice-base/vsf_dom.h"
 
 #include <gtest/gtest.h>
 

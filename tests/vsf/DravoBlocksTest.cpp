@@ -14,10 +14,10 @@
 #include "vsf/support/RecordBytes.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/dravo/vsf_blk_dravo.h"
-#include "vsf/voice_derived/dravo/vsf_elm_bank_dravo.h"
-#include "vsf/voice_derived/dravo/vsf_vce_elm_dravo.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/dravo/vsf_blk_dravo.h"
+#include "vsf/voice-derived/dravo/vsf_elm_bank_dravo.h"
+#include "vsf/voice-derived/dravo/vsf_vce_elm_dravo.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
 
 using namespace VSF;
 using namespace VsfTest;

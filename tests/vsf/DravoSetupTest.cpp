@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vsf/voice_derived/dravo/vsf_dravo_setup.h"
+#include "vsf/voice-derived/dravo/vsf_dravo_setup.h"
 
 using namespace VSF;
 

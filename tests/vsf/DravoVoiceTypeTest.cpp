@@ -23,9 +23,9 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;

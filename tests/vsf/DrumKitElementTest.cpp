@@ -8,7 +8,7 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/drum_kit/vsf_vce_elm_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vce_elm_drum_kit.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -15,9 +15,9 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
 #include "vsf/utility/vsf_enum_text.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;

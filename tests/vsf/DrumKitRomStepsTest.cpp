@@ -13,7 +13,7 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/RomSupport.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voicerom/vsf_pitchup.h"
 #include "vsf/voicerom/vsf_romgen.h"
 

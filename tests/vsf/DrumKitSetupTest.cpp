@@ -8,7 +8,7 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/drum_kit/vsf_drum_setup.h"
+#include "vsf/voice-derived/drum-kit/vsf_drum_setup.h"
 
 using namespace VSF;
 using namespace VsfTest;

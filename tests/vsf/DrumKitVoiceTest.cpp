@@ -14,10 +14,10 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -2,8 +2,8 @@
 // carried into a key's record only (the voice file keeps the banks' own
 // values), the "editable" attribute deciding the class on read, copies that
 // stay editable, and banks deleted or replaced after set-up.
-#include "vsf/voice_derived/drum_kit/vsf_drum_kit_scaler_tables.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/drum-kit/vsf_drum_kit_scaler_tables.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
 
 #include "vsf/support/EditableAttributeCases.h"
 #include "vsf/support/MemoryStreamFactory.h"
@@ -11,9 +11,9 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Editable keyboard-legacy elements: edit blocks from the banks' means, edits
 // carried into the record only, the voice file keeping the banks' values,
 // "elementEditable" read back, banks gone after set-up.
-#include "vsf/voice_derived/ekb_legacy/vsf_vce_elm_ekb_legacy_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vce_elm_ekb_legacy_editable.h"
 
 #include "support/NodeXml.h"
 #include "support/XmlText.h"

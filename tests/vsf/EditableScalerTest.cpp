@@ -1,6 +1,6 @@
 // The preset block scaler over keyboard-legacy block records: means, offsets,
 // silent clamps, restore, and blocks that disappear after set-up.
-#include "vsf/voice_derived/ekb_legacy/vsf_ekb_legacy_scaler_tables.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_ekb_legacy_scaler_tables.h"
 
 #include <gtest/gtest.h>
 

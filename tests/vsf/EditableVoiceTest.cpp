@@ -1,8 +1,8 @@
 // Editable keyboard-legacy voices: random trees with banks and edit blocks
 // size and round-trip like any voice; clones stay editable.
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include "vsf/support/EditableAttributeCases.h"
 #include "vsf/support/MemoryStreamFactory.h"

@@ -11,8 +11,8 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -2,13 +2,13 @@
 // into a voice of the same class (with its waveform, reusing or sparing the
 // old element's waveform), cleared; bad clipboard text refused.
 
-#include "vsf/voice_base/vsf_element_clipboard.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit_editable.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_element_clipboard.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include "vsf/support/ErrorCodes.h"
 #include "vsf/support/MemoryStreamFactory.h"

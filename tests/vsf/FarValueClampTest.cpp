@@ -17,10 +17,10 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/drum_kit/vsf_blk_drum_kit.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/drum-kit/vsf_blk_drum_kit.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 using namespace VSF;
 using namespace VsfTest;

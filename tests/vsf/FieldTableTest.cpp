@@ -12,7 +12,7 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_base/vsf_field_table.h"
+#include "vsf/voice-base/vsf_field_table.h"
 
 using namespace VSF;
 using namespace VsfTest;

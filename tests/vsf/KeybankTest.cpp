@@ -4,7 +4,7 @@
 
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_kbnk.h"
+#include "vsf/voice-base/vsf_kbnk.h"
 
 #include <gtest/gtest.h>
 

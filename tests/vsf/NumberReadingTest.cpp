@@ -11,7 +11,7 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_base/vsf_uvf_read_util.h"
+#include "vsf/voice-base/vsf_uvf_read_util.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -17,8 +17,8 @@
 #include "vsf/support/RecordBytes.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -13,9 +13,9 @@
 
 #include "vsf/support/FamilyBlockBytes.h"
 #include "vsf/support/KeyboardRandomValues.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -15,9 +15,9 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceFileTest.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/natural_piano/vsf_vcedata_natural_piano.h"
-#include "vsf/voice_derived/ox_absolute_voice/vsf_vcedata_ox_absolute_voice.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
+#include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -8,9 +8,9 @@
 #include "vsf/support/RomSupport.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
-#include "Application/Voice/VsfStreams.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "application/voice/VsfStreams.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voicerom/vsf_romgen.h"
 
 #include <gtest/gtest.h>

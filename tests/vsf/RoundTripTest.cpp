@@ -4,7 +4,7 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/utility/vsf_lib.h"
-#include "vsf/voice_base/vsf_uvf_complex_serializer.h"
+#include "vsf/voice-base/vsf_uvf_complex_serializer.h"
 
 #include <gtest/gtest.h>
 

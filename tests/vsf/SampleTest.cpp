@@ -5,7 +5,7 @@
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/utility/vsf_frame.h"
-#include "vsf/voice_base/vsf_smpl.h"
+#include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/voicerom/vsf_checker.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_efct.h"
-#include "vsf/voice_base/vsf_info.h"
-#include "vsf/voice_base/vsf_vceset.h"
+#include "vsf/voice-base/vsf_efct.h"
+#include "vsf/voice-base/vsf_info.h"
+#include "vsf/voice-base/vsf_vceset.h"
 
 #include <gtest/gtest.h>
 

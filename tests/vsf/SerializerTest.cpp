@@ -4,7 +4,7 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/XmlText.h"
-#include "vsf/voice_base/vsf_uvf_serializer.h"
+#include "vsf/voice-base/vsf_uvf_serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // instrument records.
 
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_uvf_complex_serializer.h"
+#include "vsf/voice-base/vsf_uvf_complex_serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/XmlText.h"
-#include "vsf/voice_base/vsf_uvf_complex_serializer.h"
+#include "vsf/voice-base/vsf_uvf_complex_serializer.h"
 
 #include <gtest/gtest.h>
 

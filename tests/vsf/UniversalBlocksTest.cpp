@@ -16,7 +16,7 @@
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/universal/vsf_blk_universal.h"
+#include "vsf/voice-derived/universal/vsf_blk_universal.h"
 
 using namespace VSF;
 using namespace VsfTest;

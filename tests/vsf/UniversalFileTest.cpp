@@ -14,8 +14,8 @@
 #include "vsf/support/RexVoiceFile.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 using namespace VSF;
 using namespace VsfTest;

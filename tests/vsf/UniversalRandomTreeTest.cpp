@@ -20,7 +20,7 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -16,8 +16,8 @@
 #include "vsf/support/RomSupport.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/utility/vsf_lib.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voicerom/vsf_pitchup.h"
 
 using namespace VSF;

@@ -15,8 +15,8 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
-#include "vsf/voice_base/vsf_version_updater.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-base/vsf_version_updater.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -17,14 +17,14 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_version_updater.h"
-#include "vsf/voice_derived/drum_kit/vsf_vcedata_drum_kit.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy.h"
-#include "vsf/voice_derived/ekb_legacy/vsf_vcedata_ekb_legacy_editable.h"
-#include "vsf/voice_derived/ekb_normal/vsf_vcedata_ekb_normal.h"
-#include "vsf/voice_derived/universal/vsf_vcedata_universal.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_version_updater.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -14,9 +14,9 @@
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/UpdatedFileChecks.h"
 #include "vsf/support/VoiceFileTest.h"
-#include "vsf/voice_base/vsf_version_updater.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
+#include "vsf/voice-base/vsf_version_updater.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
 
 using namespace VSF;
 using namespace VsfTest;

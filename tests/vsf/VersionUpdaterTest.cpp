@@ -13,10 +13,10 @@
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/utility/vsf_msg.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata_derived.h"
-#include "vsf/voice_base/vsf_version_updater.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata_derived.h"
+#include "vsf/voice-base/vsf_version_updater.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 using namespace VSF;
 using namespace VsfTest;

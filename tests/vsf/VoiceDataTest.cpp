@@ -11,9 +11,9 @@
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/WithoutBuiltInTypes.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata_derived.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata_derived.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 using namespace VSF;
 using namespace VsfTest;

@@ -5,7 +5,7 @@
 #include "vsf/support/FakeWaveCodec.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The installed-wave cache: its XML form, read back and refused.
 
 #include "vsf/support/RecordingMessenger.h"
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VsfStreams.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "vsf/support/FakeWaveCodec.h"
 #include "vsf/support/MemoryStreamFactory.h"
-#include "vsf/voice_base/vsf_wvfm_set.h"
+#include "vsf/voice-base/vsf_wvfm_set.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "vsf/support/NodeXml.h"
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 
 #include <gtest/gtest.h>
 

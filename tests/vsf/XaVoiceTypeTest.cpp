@@ -15,9 +15,9 @@
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/RomSupport.h"
-#include "vsf/voice_derived/organ_flute/vsf_vcedata_organ_flute.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
-#include "vsf/voice_derived/xa/vsf_vcedata_xa.h"
+#include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
+#include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
 #include "vsf/voicerom/vsf_pitchup.h"
 
 using namespace VSF;

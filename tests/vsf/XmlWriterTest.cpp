@@ -2,7 +2,7 @@
 
 #include "vsf/support/RecordingMessenger.h"
 #include "vsf/support/XmlText.h"
-#include "vsf/voice_base/vsf_xuvf_rur.h"
+#include "vsf/voice-base/vsf_xuvf_rur.h"
 
 #include <gtest/gtest.h>
 

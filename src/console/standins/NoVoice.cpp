@@ -1,6 +1,6 @@
 #include "console/standins/NoVoice.h"
 
-#include "foundation/Core/ParameterFacade.h"
+#include "foundation/core/ParameterFacade.h"
 
 namespace CLI {
 

@@ -4,7 +4,7 @@
 // engine has no devices, and every command has no body, so it is never
 // available and the console answers "unavailable:" with its name.
 
-#include "Application/Command/CommandFacade.h"
+#include "application/command/CommandFacade.h"
 #include "console/VoiceModel.h"
 
 namespace CLI {

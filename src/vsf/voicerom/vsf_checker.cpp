@@ -1,7 +1,7 @@
 #include "vsf/voicerom/vsf_checker.h"
 
 #include "vsf/utility/vsf_msg.h"
-#include "vsf/voice_base/vsf_smpl.h"
+#include "vsf/voice-base/vsf_smpl.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "vsf/voicerom/vsf_pitchup.h"
 
 #include "vsf/utility/vsf_msg.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // semitones higher, and the key bank plays the copy correspondingly lower.
 
 #include "vsf/utility/vsf_version.h"
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "vsf/voice-base/vsf_xml_stream.h"
 
 #include <cstdint>
 #include <map>

@@ -7,7 +7,7 @@
 #include "vsf/utility/vsf_frame.h"
 #include "vsf/utility/vsf_lib.h"
 #include "vsf/utility/vsf_msg.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 // alone.
 
 #include "vsf/utility/vsf_version.h"
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "vsf/voice-base/vsf_xml_stream.h"
 #include "vsf/voicerom/vsf_waverom_cache.h"
 
 #include <atomic>

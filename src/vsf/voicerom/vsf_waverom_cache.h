@@ -11,7 +11,7 @@
 // All numbers decimal; the ends are byte ends of the two areas (unaligned);
 // address is in 16-bit words from the area start, frame in 32-byte frames.
 
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "vsf/voice-base/vsf_xml_stream.h"
 
 #include <cstdint>
 #include <map>

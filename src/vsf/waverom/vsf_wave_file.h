@@ -14,7 +14,7 @@
 // understand. What the library refuses to convert is decided here, from the
 // reader's facts, before the codec is asked.
 
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "vsf/voice-base/vsf_xml_stream.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,7 +1,7 @@
 #pragma once
 // A chunk as the installation file holds it: written at four-byte alignment.
 
-#include "foundation/IO/ChunkWriter.h"
+#include "foundation/io/ChunkWriter.h"
 
 #include <sstream>
 #include <string>

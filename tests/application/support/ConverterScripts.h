@@ -2,7 +2,7 @@
 // Converters the tests run: scripts for FakeConverter, and a program put in
 // use for a scope.
 
-#include "Application/Converter/UVxConverter.h"
+#include "application/converter/UVxConverter.h"
 
 #include <QString>
 

@@ -7,8 +7,8 @@
 // so that a test sees every file left behind, and a progress that keeps its
 // messages.
 
-#include "Application/Converter/UVxConverter.h"
-#include "foundation/Core/Progress.h"
+#include "application/converter/UVxConverter.h"
+#include "foundation/core/Progress.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,23 +5,23 @@
 // in-memory store, voice files of the voice library's test type under a
 // chosen content kind, and a fake external converter.
 
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/Core/Progress.h"
-#include "Application/Pack/DataModelPack.h"
-#include "Application/BankMap/BankMap.h"
-#include "Application/Facade/Facade.h"
-#include "Application/Target/InstallTarget.h"
-#include "Application/Converter/UVxConverter.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VoiceTraits.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Voice/VsfStreams.h"
-#include "Database/DataSource.h"
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/Progress.h"
+#include "application/pack/DataModelPack.h"
+#include "application/bank-map/BankMap.h"
+#include "application/facade/Facade.h"
+#include "application/target/InstallTarget.h"
+#include "application/converter/UVxConverter.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfStreams.h"
+#include "database/DataSource.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 #include "application/support/VoiceTestSupport.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -7,10 +7,10 @@
 // library's (what the arguments' apply does). Everything is put back as it
 // was when the wiring ends. The log's text is kept for the test to read.
 
-#include "foundation/Core/ContentTraits.h"
-#include "foundation/Core/Log.h"
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfLogger.h"
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/Log.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfLogger.h"
 #include "vsf/utility/vsf_msg.h"
 #include "vsf/waverom/vsf_wave_file.h"
 #include "wave-tools/WaveCodec.h"

@@ -2,7 +2,7 @@
 // Writes the target's installation file through its export command and
 // answers the command's result.
 
-#include "Application/Target/InstallTarget.h"
+#include "application/target/InstallTarget.h"
 
 #include <QString>
 

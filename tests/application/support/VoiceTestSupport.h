@@ -3,11 +3,11 @@
 // messages, a store in a temporary folder, and voices of the voice library's
 // test type.
 
-#include "Database/LocalStorage.h"
-#include "Database/Manipulator.h"
+#include "database/LocalStorage.h"
+#include "database/Manipulator.h"
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // each test and the one before it put back, and user waves imported from
 // WAVE files made on the spot.
 
-#include "foundation/Core/ContentTraits.h"
-#include "Application/Voice/VsfFacade.h"
-#include "Application/Waves/DataModelWave.h"
+#include "foundation/core/ContentTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "application/waves/DataModelWave.h"
 #include "application/TargetFixture.h"
 #include "application/WavTestCodec.h"
 #include "wave-tools/WaveCodec.h"

@@ -3,9 +3,9 @@
 // application sees them: a voice of two elements playing waveforms 0 and 1,
 // a preset-waveform reference, and the texts of captured toolkit messages.
 
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VsfStreams.h"
 #include "application/support/VoiceTestSupport.h"
-#include "vsf/voice_base/vsf_uvf_table.h"
+#include "vsf/voice-base/vsf_uvf_table.h"
 
 #include <cstdint>
 #include <memory>

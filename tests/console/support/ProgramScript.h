@@ -5,7 +5,7 @@
 // reader.
 
 #include "common/LocalLink.h"
-#include "foundation/IO/ChunkReader.h"
+#include "foundation/io/ChunkReader.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,7 +5,7 @@
 // system's MIDI thread would). The peer keeps the image it was sent.
 
 #include "devices/Cv5EditSysEx.h"
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <cstring>
 #include <mutex>

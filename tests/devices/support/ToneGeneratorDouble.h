@@ -2,7 +2,7 @@
 // A tone generator for host tests: records every call in order and renders a
 // known signal (left = +value, right = −value).
 
-#include "synth-engine/Sutg.h"
+#include "synth/Sutg.h"
 
 #include <cstring>
 #include <string>

@@ -3,9 +3,9 @@
 // exists: the locale's text codec, the wave codec and voice types of the voice
 // library, and its message hook into the process log.
 
-#include "Application/Voice/VoiceKeywords.h"
-#include "Application/Voice/VsfLogger.h"
-#include "foundation/Core/Log.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfLogger.h"
+#include "foundation/core/Log.h"
 #include "wave-tools/WaveCodec.h"
 
 #include <QTextCodec>

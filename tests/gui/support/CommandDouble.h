@@ -2,7 +2,7 @@
 // A command that the test finishes by hand: it counts its runs, keeps the
 // last argument and reports progress through a plain progress object.
 
-#include "Application/Command/ICommandFacade.h"
+#include "application/command/ICommandFacade.h"
 
 #include <QString>
 

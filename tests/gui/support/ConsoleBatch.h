@@ -7,7 +7,7 @@
 
 #include "common/LocalLink.h"
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The application facade on a temporary profile, initialised as the window
 // start-up does, for the tests that read settings or the library through it.
 
-#include "Application/Facade/Facade.h"
+#include "application/facade/Facade.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // and an input port whose messages arrive on a thread of its own, as the
 // system's MIDI thread delivers them.
 
-#include "foundation/SoftSynth/MIDIPorts.h"
+#include "foundation/soft-synth/MIDIPorts.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -2,10 +2,10 @@
 // Drags a row of a mapping popup onto another through the popups' drag seam:
 // the drop lands as a platform drag would deliver it, without a drag loop.
 
-#include "Form/Screen/BankSelectLSBMapping.h"
-#include "Form/Screen/MappingListItem.h"
-#include "Form/Screen/ProgramChangeMapping.h"
-#include "Form/ScreenParts/FlowList.h"
+#include "gui/screens/screen/BankSelectLSBMapping.h"
+#include "gui/screens/screen/MappingListItem.h"
+#include "gui/screens/screen/ProgramChangeMapping.h"
+#include "gui/screens/screen-parts/FlowList.h"
 
 #include <QApplication>
 #include <QDrag>

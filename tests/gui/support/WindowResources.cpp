@@ -1,6 +1,6 @@
 // Every window test sees the compiled-in style sheets, pictures and catalog,
 // as the program does.
-#include "UI/Resources.h"
+#include "gui/resources/Resources.h"
 
 namespace {
 

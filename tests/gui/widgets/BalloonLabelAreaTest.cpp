@@ -1,7 +1,7 @@
 // The balloon tip, the numbered-picture label and the style-sheet area.
-#include "widgets/BalloonTip.h"
-#include "widgets/Label.h"
-#include "widgets/StyleSheetArea.h"
+#include "gui/widgets/BalloonTip.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/StyleSheetArea.h"
 
 #include <gtest/gtest.h>
 

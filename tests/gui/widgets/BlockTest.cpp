@@ -1,6 +1,6 @@
 // Blocks of grid cells: limits, signals, state pens, copies and the pens of
 // the block grid.
-#include "widgets/Block.h"
+#include "gui/widgets/Block.h"
 
 #include <gtest/gtest.h>
 

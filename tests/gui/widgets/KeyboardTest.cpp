@@ -1,6 +1,6 @@
 // The on-screen keyboard: geometry, hit tests, velocities, the press, hover
 // and selection signals, and drawing with the around-key margin.
-#include "widgets/Keyboard.h"
+#include "gui/widgets/Keyboard.h"
 
 #include "WidgetTestSupport.h"
 

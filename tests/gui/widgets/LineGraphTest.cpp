@@ -1,6 +1,6 @@
 // The line graph: series management, the current series, mouse routing,
 // cursors and the point signal.
-#include "widgets/LineGraph.h"
+#include "gui/widgets/LineGraph.h"
 
 #include "WidgetTestSupport.h"
 

@@ -1,6 +1,6 @@
 // Graph nodes and node series: clamping, mapping, insertion, deletion and
 // dragging under the pointer styles.
-#include "widgets/Nodes.h"
+#include "gui/widgets/Nodes.h"
 
 #include "WidgetTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The widget library's base pieces: numeric helpers, pens and style records.
-#include "widgets/Pens.h"
+#include "gui/widgets/Pens.h"
 
 #include <gtest/gtest.h>
 

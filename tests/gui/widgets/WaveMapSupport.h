@@ -2,7 +2,7 @@
 // offscreen, with helpers to lay out blocks and find their pixels.
 #pragma once
 
-#include "widgets/WaveBlockLocation.h"
+#include "gui/widgets/WaveBlockLocation.h"
 
 #include <QPainter>
 #include <QWidget>

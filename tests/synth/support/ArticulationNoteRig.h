@@ -11,8 +11,8 @@
 #include "synth/support/DravoVoiceKey.h"
 #include "synth/support/ImageStart.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/DrvM.h"
-#include "tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/control/DrvM.h"
+#include "synth/tone-generator/drivers/Ckey.h"
 
 #include <gtest/gtest.h>
 

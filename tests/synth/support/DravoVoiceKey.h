@@ -6,11 +6,11 @@
 // keys' questions (tail number, expression, wheel, aftertouch, curve
 // player) with values the test sets.
 
-#include "tone-generator/control/Nkxa.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/VkeyBase.h"
-#include "tone-generator/drivers/Asgn.h"
+#include "synth/tone-generator/control/Nkxa.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/VkeyBase.h"
+#include "synth/tone-generator/drivers/Asgn.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 
 #include "synth/SynthHarness.h"
 #include "synth/support/VoiceImageBuilder.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvChBase.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvChBase.h"
 
 #include <array>
 #include <cmath>

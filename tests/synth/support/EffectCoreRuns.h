@@ -4,10 +4,10 @@
 // chorus and variation blocks that run given modules.
 #pragma once
 
-#include "effects/keff_dmi.h"
-#include "effects/modules/sef_mcd_mod.h"
-#include "effects/sef_block.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/modules/sef_mcd_mod.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/uef_preset.h"
 
 #include <cmath>
 #include <cstdint>

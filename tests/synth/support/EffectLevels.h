@@ -4,9 +4,9 @@
 // gathers what the level tests judge (finiteness, peak, energy in and out
 // over a window, the last sample above a floor, the sine's harmonics).
 
-#include "effects/keff_dmi.h"
-#include "effects/sef_block.h"
-#include "effects/uef_preset.h"
+#include "synth/effects/keff_dmi.h"
+#include "synth/effects/sef_block.h"
+#include "synth/effects/uef_preset.h"
 
 #include <cmath>
 #include <complex>

@@ -6,14 +6,14 @@
 // classes of one voice type; the other roles are inert.
 
 #include "../SynthHarness.h"
-#include "tone-generator/control/Drums.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvAeg.h"
-#include "tone-generator/drivers/DrvAmp.h"
-#include "tone-generator/drivers/DrvCeg.h"
-#include "tone-generator/drivers/DrvChBase.h"
-#include "tone-generator/drivers/DrvChTypes.h"
-#include "tone-generator/drivers/DrvDcf.h"
+#include "synth/tone-generator/control/Drums.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvAeg.h"
+#include "synth/tone-generator/drivers/DrvAmp.h"
+#include "synth/tone-generator/drivers/DrvCeg.h"
+#include "synth/tone-generator/drivers/DrvChBase.h"
+#include "synth/tone-generator/drivers/DrvChTypes.h"
+#include "synth/tone-generator/drivers/DrvDcf.h"
 #include "InertDrivers.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // stage that passes its input unchanged).
 #pragma once
 
-#include "synth-engine/element-units/VtgCeq.h"
+#include "synth/engine/element-units/VtgCeq.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // Starting a tone generator on one voice image, and handing it a message,
 // as the fixtures of the tone generator's tests do.
 
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/UtgTypes.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 // drivers they examine); the channel then keeps the register image's
 // power-on values for that role.
 
-#include "tone-generator/drivers/DrvEle.h"
-#include "synth-engine/channel-engine/vtg_shims.h"
+#include "synth/tone-generator/drivers/DrvEle.h"
+#include "synth/engine/channel-engine/vtg_shims.h"
 
 namespace UTG {
 

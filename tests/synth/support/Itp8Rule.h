@@ -6,8 +6,8 @@
 
 #include "synth/SynthHarness.h"
 
-#include "synth-engine/channel-engine/Osc.h"
-#include "synth-engine/element-units/VtgTables.h"
+#include "synth/engine/channel-engine/Osc.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 

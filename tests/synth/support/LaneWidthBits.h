@@ -4,7 +4,7 @@
 // parameterised by width, that skips a width the processor lacks.
 #pragma once
 
-#include "synth-engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgDcf.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "synth/SynthHarness.h"
 #include "synth/support/SineCodec.h"
-#include "tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
 #include "vsf/support/SyntheticWaves.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_base/vsf_wvfm.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 #include "vsf/voicerom/vsf_romgen.h"
 #include "vsf/waverom/vsf_wave_file.h"
 

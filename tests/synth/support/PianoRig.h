@@ -7,11 +7,11 @@
 
 #include "synth/SynthHarness.h"
 #include "synth/support/DriverVoice.h"
-#include "tone-generator/control/Nkey.h"
-#include "tone-generator/control/NkeyPiano.h"
-#include "tone-generator/control/Part.h"
-#include "tone-generator/control/UtgConcrete.h"
-#include "tone-generator/control/Vkpc.h"
+#include "synth/tone-generator/control/Nkey.h"
+#include "synth/tone-generator/control/NkeyPiano.h"
+#include "synth/tone-generator/control/Part.h"
+#include "synth/tone-generator/control/UtgConcrete.h"
+#include "synth/tone-generator/control/Vkpc.h"
 
 #include <functional>
 #include <memory>

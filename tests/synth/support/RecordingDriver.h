@@ -4,10 +4,10 @@
 // sets, and keys nothing in the engine. `RecordingDrivers` has every
 // channel key build it while the guard lives.
 
-#include "tone-generator/control/KeyOnInfo.h"
-#include "tone-generator/control/PartPrm.h"
-#include "tone-generator/drivers/Ckey.h"
-#include "tone-generator/drivers/DrvCh.h"
+#include "synth/tone-generator/control/KeyOnInfo.h"
+#include "synth/tone-generator/control/PartPrm.h"
+#include "synth/tone-generator/drivers/Ckey.h"
+#include "synth/tone-generator/drivers/DrvCh.h"
 
 #include <cstdint>
 #include <new>

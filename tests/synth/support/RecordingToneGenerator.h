@@ -1,7 +1,7 @@
 #pragma once
 // A tone generator that records what the synth hands it.
 
-#include "tone-generator/control/Utg.h"
+#include "synth/tone-generator/control/Utg.h"
 
 #include <cstdint>
 #include <vector>

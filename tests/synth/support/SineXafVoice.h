@@ -6,10 +6,10 @@
 
 #include "synth/support/LibraryVoiceRom.h"
 #include "vsf/support/SyntheticWaves.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_wvfm.h"
-#include "vsf/voice_derived/dravo/vsf_vcedata_dravo.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_wvfm.h"
+#include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/dravo/vsf_vce_cmn_dravo.h"
+#include "vsf/voice-derived/dravo/vsf_vce_cmn_dravo.h"
 
 namespace VsfTest {
 

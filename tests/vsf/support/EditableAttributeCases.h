@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 namespace VsfTest {
 

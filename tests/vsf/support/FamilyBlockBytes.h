@@ -12,8 +12,8 @@
 
 #include "vsf/support/KeyboardRandomValues.h"
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_derived/vsf_keyboard_voice.h"
-#include "vsf/voice_derived/vsf_rate_family_blocks.h"
+#include "vsf/voice-derived/vsf_keyboard_voice.h"
+#include "vsf/voice-derived/vsf_rate_family_blocks.h"
 
 namespace VsfTest {
 

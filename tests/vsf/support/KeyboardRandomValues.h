@@ -15,7 +15,7 @@
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/support/VoiceTypeChecks.h"
-#include "vsf/voice_derived/vsf_keyboard_voice.h"
+#include "vsf/voice-derived/vsf_keyboard_voice.h"
 
 namespace VsfTest {
 

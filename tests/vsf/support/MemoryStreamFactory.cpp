@@ -1,6 +1,6 @@
 #include "vsf/support/MemoryStreamFactory.h"
 
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VsfStreams.h"
 
 #include <sstream>
 

@@ -4,7 +4,7 @@
 // counts what it hands out, so a test can check that the library handed
 // every stream and adapter back exactly once.
 
-#include "vsf/voice_base/vsf_xml_stream.h"
+#include "vsf/voice-base/vsf_xml_stream.h"
 
 #include <map>
 #include <set>

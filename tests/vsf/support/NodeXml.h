@@ -4,8 +4,8 @@
 
 #include "vsf/support/XmlText.h"
 #include "vsf/utility/vsf_version.h"
-#include "vsf/voice_base/vsf_dom.h"
-#include "vsf/voice_base/vsf_uvf_serializer.h"
+#include "vsf/voice-base/vsf_dom.h"
+#include "vsf/voice-base/vsf_uvf_serializer.h"
 
 #include <string>
 #include <utility>

@@ -9,7 +9,7 @@
 // scaled to whole samples; the ratio answered is the one really applied.
 
 #include "vsf/support/TestVoiceType.h"
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 #include "vsf/waverom/vsf_wave_file.h"
 
 #include <cmath>

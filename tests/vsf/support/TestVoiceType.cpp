@@ -1,8 +1,8 @@
 #include "vsf/support/TestVoiceType.h"
 
 #include "vsf/utility/vsf_lib.h"
-#include "vsf/voice_base/vsf_uvf_read_util.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_uvf_read_util.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 #define VSF_UNIT_FILE "tests/vsf/support/TestVoiceType"
 

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "vsf/voice_base/vsf_field_table.h"
-#include "vsf/voice_base/vsf_vcedata_derived.h"
-#include "vsf/voice_base/vsf_vce_cmn_derived.h"
-#include "vsf/voice_base/vsf_vce_elm_derived.h"
+#include "vsf/voice-base/vsf_field_table.h"
+#include "vsf/voice-base/vsf_vcedata_derived.h"
+#include "vsf/voice-base/vsf_vce_cmn_derived.h"
+#include "vsf/voice-base/vsf_vce_elm_derived.h"
 
 namespace VsfTest {
 

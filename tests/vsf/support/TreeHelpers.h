@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vsf/support/XmlText.h"
-#include "vsf/voice_base/vsf_uvf_serializer.h"
+#include "vsf/voice-base/vsf_uvf_serializer.h"
 
 namespace VsfTest {
 

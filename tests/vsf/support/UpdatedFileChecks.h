@@ -4,9 +4,9 @@
 // and the bytes it compiles to.
 
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_base/vsf_vcedata.h"
-#include "vsf/voice_base/vsf_version_updater.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_version_updater.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/RecordingMessenger.h"
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 #include <gtest/gtest.h>
 

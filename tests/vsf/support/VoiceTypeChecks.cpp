@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "vsf/support/TreeHelpers.h"
-#include "vsf/voice_base/vsf_factory.h"
+#include "vsf/voice-base/vsf_factory.h"
 
 using namespace VSF;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "vsf/voice_base/vsf_vcedata.h"
+#include "vsf/voice-base/vsf_vcedata.h"
 
 namespace VsfTest {
 

@@ -5,9 +5,9 @@
 // these: it takes both texts away for its lifetime and, when the program's
 // types were registered, registers them again at the end.
 
-#include "vsf/voice_base/vsf_factory.h"
-#include "vsf/voice_base/vsf_voice_type_registry.h"
-#include "vsf/voice_derived/vsf_voice_types.h"
+#include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-base/vsf_voice_type_registry.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
 namespace VsfTest {
 

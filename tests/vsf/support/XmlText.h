@@ -1,7 +1,7 @@
 #pragma once
 // An XML text with a reader over it, for tests of the voice-file readers.
 
-#include "Application/Voice/VsfStreams.h"
+#include "application/voice/VsfStreams.h"
 
 #include <sstream>
 #include <string>

@@ -1,0 +1,199 @@
+#include "SoundFontImporter.h"
+
+#include "importers/sf2_convert.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <array>
+#include <vector>
+
+namespace Application {
+namespace SoundFontImporter {
+
+namespace {
+
+constexpr int kImportOk = 0;
+constexpr int kImportPartly = 2;
+constexpr int kImportError = 10;
+
+struct Renamed {
+    QString voiceFile;
+    QString presetName;
+    bool drum;
+};
+
+// Program numbers of one conversion, one table per voice kind.
+struct VoiceAllocator {
+    std::uint8_t lsb = 0;
+    std::array<bool, 128> normal{};
+    std::array<bool, 128> drums{};
+    std::vector<Renamed> renames;
+    bool failed = false;
+
+    void prepare(std::uint8_t bankLsb)
+    {
+        lsb = bankLsb;
+        normal.fill(false);
+        drums.fill(false);
+        renames.clear();
+        failed = false;
+    }
+
+    // The preset's own number when free, else the lowest free one; false
+    // when the kind has none left (the preset is skipped).
+    bool allocate(const QString &voiceFile, const QString &presetName, std::uint16_t preset, bool drum,
+                  std::uint8_t &program, std::uint8_t &bankLsb)
+    {
+        std::array<bool, 128> &taken = drum ? drums : normal;
+        if (preset > 127) {
+            failed = true;
+            return false;
+        }
+        int slot = preset;
+        if (taken[slot]) {
+            slot = -1;
+            for (int i = 0; i < 128 && slot < 0; ++i)
+                if (!taken[i])
+                    slot = i;
+            if (slot < 0) {
+                failed = true;
+                return false;
+            }
+        }
+        taken[slot] = true;
+        program = std::uint8_t(slot);
+        bankLsb = lsb;
+        renames.push_back({voiceFile, presetName, drum});
+        return true;
+    }
+
+    // "voice<n>.uvf" becomes "<preset>.T010.uvf" (drums "T009"). Presets
+    // whose cleaned names meet ("A/B" and "A:B" both read "A_B") take a
+    // numbered name, "A_B 001", as the library numbers names that meet.
+    void renameVoices(const QString &folder, const QString &extension) const
+    {
+        QDir dir(folder);
+        for (const Renamed &r : renames) {
+            const QString from = QStringLiteral("%1.%2").arg(r.voiceFile, extension);
+            const QString icon = r.drum ? QStringLiteral("T009") : QStringLiteral("T010");
+            QString to = QStringLiteral("%1.%2.%3").arg(r.presetName, icon, extension);
+            for (int number = 1; dir.exists(to) && number <= 999; ++number)
+                to = QStringLiteral("%1 %2.%3.%4")
+                         .arg(r.presetName)
+                         .arg(number, 3, 10, QLatin1Char('0'))
+                         .arg(icon, extension);
+            if (!dir.exists(from) || dir.exists(to) || !dir.rename(from, to))
+                qCritical().noquote() << QCoreApplication::translate("QObject", "could not rename :")
+                                      << QStringLiteral("%1 -> %2").arg(from, to);
+        }
+    }
+};
+
+VoiceAllocator allocator;
+Summary summary;
+bool busy = false;
+IProgressSender *currentProgress = nullptr;
+QElapsedTimer timer;
+
+void report(const char *name, const QString &first, const QString &second)
+{
+    qDebug().noquote() << QCoreApplication::translate("QObject", "SF2:log")
+                       << QStringLiteral("%1\t%2,%3\t%4")
+                              .arg(QLatin1String(name), first, second)
+                              .arg(timer.isValid() ? timer.elapsed() : 0);
+    timer.restart();
+}
+
+QString text(const std::string &bytes) { return QString::fromUtf8(bytes.data(), int(bytes.size())); }
+
+struct BusyGuard {
+    BusyGuard() { busy = true; }
+    ~BusyGuard() { busy = false; }
+};
+
+} // namespace
+
+const Summary &lastSummary()
+{
+    return summary;
+}
+
+int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
+            IProgressSender &progress)
+{
+    if (busy)
+        return kImportError;
+    const BusyGuard guard;
+    allocator.prepare(lsb);
+    currentProgress = &progress;
+    summary = Summary();
+    summary.source = source;
+
+    if (Importers::sf2_Init() == -1)
+        return kImportError;
+    if (!QFileInfo(source).isFile() || !QFile(source).open(QIODevice::ReadOnly))
+        return kImportError;
+
+    Importers::sf2_Callbacks callbacks;
+    callbacks.bank = [](const std::string &bankName) {
+        timer.start();
+        report("onMakingPack", QString(), text(bankName));
+        currentProgress->setMessage(
+            QCoreApplication::translate("QObject", "Processing pack (%1) ...").arg(text(bankName)));
+    };
+    callbacks.voiceFile = [](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
+                             std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
+        report("onMakingVoiceFile", text(voiceFile), text(presetName));
+        if (allocator.allocate(text(voiceFile), text(presetName), preset, drum, program, bankLsb))
+            return 0;
+        ++summary.skipped;
+        qWarning().noquote() << QStringLiteral("SoundFont preset \"%1\" (bank %2, program %3) was skipped: no %4 "
+                                               "program number is left")
+                                    .arg(text(presetName))
+                                    .arg(bank)
+                                    .arg(preset)
+                                    .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal"));
+        return -1;
+    };
+    callbacks.voiceResult = [](const std::string &voiceFile, const std::string &presetName, int,
+                               std::uint32_t notConverted, std::uint32_t total) {
+        report("onCnvVoiceRslt", text(voiceFile), text(presetName));
+        ++summary.voices;
+        summary.totalZones += total;
+        const std::uint32_t converted = total > notConverted ? total - notConverted : 0;
+        summary.zones += converted;
+        if (notConverted == 0)
+            return;
+        // Told here and not only in the converter's log, which goes with a
+        // successful import.
+        const QString loss = QStringLiteral("%1: %2/%3 zones").arg(text(presetName)).arg(converted).arg(total);
+        summary.losses << loss;
+        qWarning().noquote() << QStringLiteral("SoundFont preset %1").arg(loss);
+    };
+    callbacks.waveFile = [](const std::string &waveFile, const std::string &sampleName) {
+        report("onMakingWaveFile", text(waveFile), text(sampleName));
+        return 0;
+    };
+    callbacks.progress = [](const std::string &presetName, const std::string &sampleName) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        currentProgress->setMessage(QCoreApplication::translate("QObject", "Processing [%1 / %2]")
+                                        .arg(text(presetName), text(sampleName)));
+        return currentProgress->isCancel() ? 1 : 0;
+    };
+
+    const int result = Importers::sf2_Convert(QFile::encodeName(source).toStdString(),
+                                              QFile::encodeName(folder).toStdString(),
+                                              QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks);
+    allocator.renameVoices(folder, QStringLiteral("uvf"));
+    if (result == -1)
+        return kImportError;
+    return allocator.failed ? kImportPartly : kImportOk;
+}
+
+} // namespace SoundFontImporter
+} // namespace Application

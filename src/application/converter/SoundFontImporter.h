@@ -1,0 +1,39 @@
+#pragma once
+// The application's entry to the SoundFont converter: a bank becomes voice
+// and wave files in a folder, each voice given a program number of its kind
+// (normal or drum) and a content file name made of the preset name, its
+// icon id and the extension. Progress messages and debug log records follow
+// the converter as it goes.
+
+#include "foundation/core/Progress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace Application {
+namespace SoundFontImporter {
+
+// 0 converted, every preset with a program number; 2 converted with some
+// presets skipped for want of one; 10 when another conversion runs, the
+// source cannot be read or the conversion stopped.
+// A conversion stops, with 10, when the progress is cancelled.
+int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
+            IProgressSender &progress);
+
+// What the last conversion made: voices written, presets skipped for want
+// of a program number, zone placements converted of those met, and one line
+// per preset that lost zones ("<preset>: <converted>/<total> zones").
+struct Summary {
+    QString source;
+    int voices = 0;
+    int skipped = 0;
+    std::uint64_t zones = 0;
+    std::uint64_t totalZones = 0;
+    QStringList losses;
+};
+const Summary &lastSummary();
+
+} // namespace SoundFontImporter
+} // namespace Application

@@ -1,0 +1,361 @@
+#include "UVxConverter.h"
+
+#include "REXImporter.h"
+#include "SoundFontImporter.h"
+#include "application/facade/Facade.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QtDebug>
+
+namespace Application {
+namespace UVxConverter {
+
+namespace {
+
+constexpr int kDefaultTimeout = 10 * 60 * 1000;
+// How long a terminated converter has to end before it is killed.
+constexpr int kTerminateGrace = 5000;
+constexpr int kNotRun = -1;
+
+// Import results.
+constexpr int kImportOk = 0;
+constexpr int kImportNoUserWave = 5;
+constexpr int kImportMissingDataFile = 6;
+constexpr int kImportError = 10;
+
+// The word with which the program's marker of the preset voices is called.
+const char *const kModelWord = "Corvik5";
+
+QString &programOverride()
+{
+    static QString path;
+    return path;
+}
+
+int &timeoutSetting()
+{
+    static int milliseconds = kDefaultTimeout;
+    return milliseconds;
+}
+
+QString threeDigits(std::uint8_t value)
+{
+    return QString::number(value).rightJustified(3, QLatin1Char('0'));
+}
+
+// The quoted path of the preset-voice script, quotes included, made once.
+const QString &scriptArgument()
+{
+    static const QString text =
+        QStringLiteral("\"%1/QNA.sh\"").arg(QFileInfo(program()).absolutePath());
+    return text;
+}
+
+// The signed result the converter printed last, if it did.
+bool printedResult(const QByteArray &output, int &result)
+{
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    if (lines.isEmpty())
+        return false;
+    const QByteArray last = lines.last().trimmed();
+    if (!last.startsWith("result="))
+        return false;
+    bool ok = false;
+    const qlonglong value = last.mid(7).toLongLong(&ok);
+    if (!ok || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    result = int(value);
+    return true;
+}
+
+QTemporaryFile *newTemporary(QObject *parent, const QString &pattern)
+{
+    auto *file = new QTemporaryFile(QDir::temp().filePath(pattern), parent);
+    if (!file->open()) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace
+
+QString program()
+{
+    if (!programOverride().isEmpty())
+        return programOverride();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Vorcast");
+}
+
+QString setProgram(const QString &path)
+{
+    const QString before = programOverride();
+    programOverride() = path;
+    return before;
+}
+
+int setTimeout(int milliseconds)
+{
+    const int before = timeoutSetting();
+    timeoutSetting() = milliseconds > 0 ? milliseconds : kDefaultTimeout;
+    return before;
+}
+
+bool isAvailable()
+{
+    const QFileInfo info(program());
+    return info.isFile() && info.isExecutable();
+}
+
+int callVorcast(const QStringList &arguments, const IProgressSender *progress)
+{
+    const QString path = program();
+    if (!QFileInfo(path).isFile())
+        return kNotRun;
+
+    QProcess process;
+    QEventLoop loop;
+    QTimer deadline;
+    QTimer killer;
+    bool ended = false;
+    bool timedOut = false;
+    auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, end);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end();
+    });
+    deadline.setSingleShot(true);
+    killer.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        qWarning("Vorcast did not end in time; it is stopped");
+        process.terminate();
+        killer.start(kTerminateGrace);
+    });
+    QObject::connect(&killer, &QTimer::timeout, &loop, [&] { process.kill(); });
+    QTimer watch;
+    bool cancelled = false;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (cancelled || !progress->isCancel())
+            return;
+        cancelled = true;
+        process.kill();
+    });
+
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.start(QIODevice::ReadWrite);
+    if (!ended) {
+        process.closeWriteChannel();
+        deadline.start(timeoutSetting());
+        if (progress)
+            watch.start(100);
+        loop.exec();
+    }
+    deadline.stop();
+    killer.stop();
+    watch.stop();
+
+    if (process.error() == QProcess::FailedToStart) {
+        qWarning("Vorcast could not be started: %s", qUtf8Printable(process.errorString()));
+        return kNotRun;
+    }
+    for (const QByteArray &line : process.readAllStandardError().split('\n'))
+        if (!line.trimmed().isEmpty())
+            qWarning("Vorcast: %s", line.constData());
+    if (timedOut || cancelled || process.exitStatus() != QProcess::NormalExit)
+        return kNotRun;
+    int result = 0;
+    if (printedResult(process.readAllStandardOutput(), result))
+        return result;
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(process.exitCode() & 0xFF));
+}
+
+int toImportResult(int converterResult)
+{
+    switch (converterResult) {
+    case -4:
+        return kImportNoUserWave;
+    case -3:
+        return kImportMissingDataFile;
+    case 0:
+    case 1:
+        return kImportOk;
+    default:
+        return kImportError;
+    }
+}
+
+int uvi2ppf(const QString &input, std::uint8_t lsb, const QString &output)
+{
+    return toImportResult(callVorcast({QStringLiteral("/iwpe"), input, output, threeDigits(lsb), scriptArgument(),
+                                       QLatin1String(kModelWord)}));
+}
+
+int uvx2ppf(const QString &input, const QString &output)
+{
+    return toImportResult(
+        callVorcast({QStringLiteral("/cpe"), input, output, scriptArgument(), QLatin1String(kModelWord)}));
+}
+
+int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output)
+{
+    return toImportResult(callVorcast({QStringLiteral("/n"), input, output, threeDigits(lsb)}));
+}
+
+int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStringList &log)
+{
+    QObject owner;
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-log-XXXXXX.txt"));
+    if (!file)
+        return kImportError;
+    file->close();
+    const int result = callVorcast(
+        {QStringLiteral("/qvx"), input, output, threeDigits(lsb), QStringLiteral("/log"), file->fileName()});
+    // The converter replaced the file by its log; read what is there now.
+    QFile written(file->fileName());
+    QStringList lines;
+    if (written.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(written.readAll());
+        lines = text.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+    }
+    log = lines;
+    return toImportResult(result);
+}
+
+// The importer's log: "log_<file name>.txt" in the settings folder.
+static QString importerLogPath(const QString &input)
+{
+    QString folder;
+    if (Facade::exists())
+        folder = Facade::instance().environment.settingLocation;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return QStringLiteral("%1/log_%2.txt").arg(folder, QFileInfo(input).fileName());
+}
+
+// The bank becomes voice and wave files in a folder of its own, which the
+// converter then packs. A failed import keeps its log and runs nothing.
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-sf2-XXXXXX")));
+    if (!folder.isValid())
+        return kImportError;
+    const QString log = importerLogPath(input);
+    const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress);
+    if (progress.isCancel()) {
+        // Nothing failed: the user stopped it.
+        QFile::remove(log);
+        return kImportError;
+    }
+    if (imported >= 3)
+        return imported;
+    QFile::remove(log);
+    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}, &progress));
+}
+
+// The loop becomes voices, waves, styles and multi pads in a folder of its
+// own; the converter packs them in the order the importer lists, written to
+// a file beside them. A failed import, or an order list that cannot be
+// written, keeps the log and runs nothing.
+int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-rex-XXXXXX")));
+    if (!folder.isValid())
+        return kImportError;
+    const QString log = importerLogPath(input);
+    QStringList order;
+    const int imported = REXImporter::convert(input, folder.path(), log, lsb, order, progress);
+    if (progress.isCancel()) {
+        QFile::remove(log);
+        return kImportError;
+    }
+    if (imported >= 3)
+        return imported;
+    QObject owner;
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-order-XXXXXX.txt"));
+    QByteArray text;
+    for (const QString &name : order)
+        text += name.toUtf8() + '\n';
+    if (!file || file->write(text) != text.size() || !file->flush()) {
+        qWarning("The order list of the REX import could not be written");
+        return kImportError;
+    }
+    file->close();
+    QFile::remove(log);
+    return toImportResult(callVorcast(
+        {QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"), file->fileName()}, &progress));
+}
+
+VoiceInfo getVoiceInfo(const QString &path)
+{
+    const int type = callVorcast({QStringLiteral("/vt"), path});
+    if (type < 0)
+        return VoiceInfo();
+    const int number = callVorcast({QStringLiteral("/mlp"), path});
+    if (number < 0)
+        return VoiceInfo();
+    return VoiceInfo(std::uint8_t((number >> 16) & 0x7F), std::uint8_t((number >> 8) & 0x7F),
+                     std::uint8_t(number & 0x7F), static_cast<Vorcast::VoiceType>(type & ~(1 << 16)),
+                     (type >> 16) & 1);
+}
+
+bool changeProgramChange(const QString &path, std::uint8_t pc)
+{
+    return callVorcast({QStringLiteral("/modify-pc"), threeDigits(pc), path}) >= 0;
+}
+
+bool changeBankSelectLSB(const QString &path, const QString &extension, std::uint8_t lsb)
+{
+    return callVorcast({QStringLiteral("/modify"), QStringLiteral("CVLSB"), threeDigits(lsb), QStringLiteral("/e"),
+                        extension, path}) >= 0;
+}
+
+bool createBankSelectLSBChanged(const QString &source, const QString &destination, std::uint8_t lsb)
+{
+    return callVorcast({QStringLiteral("/modify"), QStringLiteral("CVLSB"), threeDigits(lsb), source,
+                        destination}) == 0;
+}
+
+bool changeProgramChangeMapping(const QString &path, const QString &extension, std::uint8_t lsb,
+                                const MsbPcnPairVec &mapping)
+{
+    if (mapping.empty())
+        return true;
+    QObject owner;
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-mapping-XXXXXX.txt"));
+    if (!file)
+        return false;
+    QByteArray text;
+    for (const auto &entry : mapping)
+        text += QStringLiteral("%1,%2->%3,%4\n")
+                    .arg(entry.first.first)
+                    .arg(entry.first.second)
+                    .arg(entry.second.first)
+                    .arg(entry.second.second)
+                    .toUtf8();
+    if (file->write(text) != text.size() || !file->flush())
+        return false;
+    file->close();
+    return callVorcast({QStringLiteral("/modify"), QStringLiteral("Mapping"), QStringLiteral("/lsb"), threeDigits(lsb),
+                        QStringLiteral("/msbPcnTable"), file->fileName(), QStringLiteral("/e"), extension, path}) >= 0;
+}
+
+} // namespace UVxConverter
+} // namespace Application

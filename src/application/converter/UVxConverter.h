@@ -1,0 +1,95 @@
+#pragma once
+// The driver of the converter program "Vorcast" that lies beside the
+// application: every run of it passes through here. Foreign and maker-format
+// files become pack files, and the program-change and bank-select numbers
+// inside stored content files are rewritten in place.
+//
+// Each operation starts the program with an argument list (no shell), waits
+// for it in a local event loop on the calling thread (events keep being
+// processed) and turns its result into the operation's answer. The program
+// prints its full signed result as the last line "result=<n>" of its
+// standard output; without that line the exit status counts, read as a
+// signed byte. A program that cannot start, does not end within the time
+// limit (it is terminated, then killed) or ends abnormally answers -1.
+
+#include "VorcastTypes.h"
+#include "foundation/core/Progress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Application {
+namespace UVxConverter {
+
+// What /vt and /mlp tell of a voice file.
+struct VoiceInfo {
+    VoiceInfo() = default;
+    VoiceInfo(std::uint8_t msb, std::uint8_t lsb, std::uint8_t pcn, Vorcast::VoiceType type, bool createdOnKt)
+        : msb(msb), lsb(lsb), pcn(pcn), type(type), createdOnKt(createdOnKt)
+    {
+    }
+    bool operator==(const VoiceInfo &other) const
+    {
+        return msb == other.msb && lsb == other.lsb && pcn == other.pcn && type == other.type &&
+               createdOnKt == other.createdOnKt;
+    }
+
+    std::uint8_t msb = 255;
+    std::uint8_t lsb = 255;
+    std::uint8_t pcn = 255;
+    Vorcast::VoiceType type = Vorcast::VoiceType_Unknown;
+    bool createdOnKt = false;
+};
+
+// Program-number moves: ((old MSB, old program), (new MSB, new program)).
+using MsbPcn = std::pair<std::uint8_t, std::uint8_t>;
+using MsbPcnPairVec = std::vector<std::pair<MsbPcn, MsbPcn>>;
+
+// True when the program file exists and may be run.
+bool isAvailable();
+
+// Conversions to a pack file at `output`: an import result (0 success, 5
+// and 6 the converter's -4 and -3, 10 any other failure).
+int uvi2ppf(const QString &input, std::uint8_t lsb, const QString &output);
+int uvx2ppf(const QString &input, const QString &output);
+int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output);
+// The log lines the converter wrote replace `log`, whatever the result.
+int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStringList &log);
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
+int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
+
+// Bank selects, program and voice type of a voice file; the default record
+// when the converter fails.
+VoiceInfo getVoiceInfo(const QString &path);
+
+// In-place rewrites: true when the converter answered 0 or more.
+bool changeProgramChange(const QString &path, std::uint8_t pc);
+bool changeBankSelectLSB(const QString &path, const QString &extension, std::uint8_t lsb);
+// True with no moves (no run).
+bool changeProgramChangeMapping(const QString &path, const QString &extension, std::uint8_t lsb,
+                                const MsbPcnPairVec &mapping);
+// A copy with the LSB changed: true only when the converter wrote it (0).
+bool createBankSelectLSBChanged(const QString &source, const QString &destination, std::uint8_t lsb);
+
+// One run with the argument list: the converter's signed result, -1 when it
+// is missing, cannot start, is killed or ends abnormally.
+// With a progress, a cancel asked for while the program runs stops it
+// (looked at every tenth of a second) and answers -1.
+int callVorcast(const QStringList &arguments, const IProgressSender *progress = nullptr);
+// The import result of a converter result.
+int toImportResult(int converterResult);
+
+// The program's path: "Vorcast" beside the application.
+QString program();
+// For tests: another program (empty restores the one beside the
+// application) and another time limit in milliseconds (0 restores ten
+// minutes). Each answers the setting before.
+QString setProgram(const QString &path);
+int setTimeout(int milliseconds);
+
+} // namespace UVxConverter
+} // namespace Application

@@ -1,0 +1,177 @@
+#include "Namer.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "database/KeyRules.h"
+
+#include <QMessageLogger>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+namespace Application {
+namespace Namer {
+namespace Detail {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+unsigned char upper(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+} // namespace
+
+Token &Token::assign(const std::string &name)
+{
+    const std::size_t n = name.size();
+    const bool hasSerial = n >= 5 && isDigit(name[n - 1]) && isDigit(name[n - 2]) && isDigit(name[n - 3]) &&
+                           name[n - 4] == ' ';
+    if (hasSerial) {
+        base = name.substr(0, n - 4);
+        serial = name.substr(n - 4);
+    } else {
+        base = name;
+        serial.clear();
+    }
+    iconId.clear();
+    extension.clear();
+    return *this;
+}
+
+Token &Token::assign(const std::string &name, const std::string &icon, const std::string &ext)
+{
+    assign(name);
+    iconId = icon;
+    extension = ext;
+    return *this;
+}
+
+std::string Token::toString() const
+{
+    std::string text = base + serial;
+    if (!iconId.empty())
+        text += "." + iconId;
+    if (!extension.empty())
+        text += "." + extension;
+    return text;
+}
+
+bool Token::Comparer::operator()(const Token &a, const Token &b) const
+{
+    const std::size_t n = std::min(a.base.size(), b.base.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = upper(a.base[i]);
+        const unsigned char y = upper(b.base[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.base.size() < b.base.size();
+}
+
+Catalog &Catalog::insert(const Token &token)
+{
+    m_groups[token.extension].insert(token);
+    return *this;
+}
+
+bool Catalog::isExist(const Token &token) const
+{
+    const auto group = m_groups.find(token.extension);
+    return group != m_groups.end() && group->second.count(token) > 0;
+}
+
+int Catalog::toSerial(const std::string &serial)
+{
+    std::size_t i = 0;
+    while (i < serial.size() && (serial[i] == ' ' || serial[i] == '0'))
+        ++i;
+    int value = 0;
+    for (; i < serial.size(); ++i) {
+        if (!isDigit(serial[i]))
+            return 0;
+        value = value * 10 + (serial[i] - '0');
+        if (value > 999)
+            return 0;
+    }
+    return value;
+}
+
+std::string Catalog::toUnique(const Token &token) const
+{
+    const auto group = m_groups.find(token.extension);
+    if (group == m_groups.end())
+        return token.toString();
+    const auto range = group->second.equal_range(token);
+    if (range.first == range.second)
+        return token.toString();
+    std::array<bool, 1000> taken{};
+    for (auto it = range.first; it != range.second; ++it)
+        taken[static_cast<std::size_t>(toSerial(it->serial))] = true;
+    if (!taken[static_cast<std::size_t>(toSerial(token.serial))])
+        return token.toString();
+    for (int number = 1; number <= 999; ++number) {
+        if (!taken[static_cast<std::size_t>(number)]) {
+            char serial[8];
+            std::snprintf(serial, sizeof serial, " %03d", number);
+            Token copy = token;
+            copy.serial = serial;
+            return copy.toString();
+        }
+    }
+    return std::string();
+}
+
+Token *Tokenizer<Instrument::ModelSpec::ContentFileName>::split(const std::string &fileName, Token *token)
+{
+    const Instrument::ModelSpec::ContentFileName parsed(fileName);
+    token->assign(parsed.name(), parsed.iconId(), parsed.extension());
+    return token;
+}
+
+} // namespace Detail
+
+Detail::Token Uniq<void>::toToken(const std::string &name)
+{
+    Detail::Token token;
+    token.assign(name);
+    return token;
+}
+
+Detail::Token Uniq<Instrument::ModelSpec::ContentFileName>::toToken(const std::string &fileName)
+{
+    Detail::Token token;
+    Detail::Tokenizer<Instrument::ModelSpec::ContentFileName>::split(fileName, &token);
+    return token;
+}
+
+} // namespace Namer
+
+Database::Tag *normalizeName(const Namer::Uniq<Instrument::ModelSpec::ContentFileName> &namer, Database::Tag *tag)
+{
+    // A title that can name no file (only dots, the store's own file names)
+    // is refused here as the pack-file importer refuses it, so that what a
+    // pack holds always comes back from its pack file.
+    if (!Database::KeyRules::isNameable(tag->title)) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("refused title : %s", tag->title.c_str());
+        tag->title.clear();
+        return tag;
+    }
+    const std::string unique = namer(ContentTraits::toFilename(*tag));
+    const std::string title = unique.empty() ? std::string() : Instrument::ModelSpec::ContentFileName(unique).name();
+    if (!Database::KeyRules::isNameable(title)) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").critical("no name");
+        tag->title.clear();
+        return tag;
+    }
+    tag->title = title;
+    return tag;
+}
+
+} // namespace Application

@@ -1,0 +1,122 @@
+#pragma once
+// Name makers: a name that is taken gets a serial of one blank and three
+// digits ("My Pack 001"). One catalogue of the names present is built per
+// operation, asked for free names, and grows with each name given out.
+
+#include "foundation/core/Progress.h"
+#include "foundation/store/Tag.h"
+#include "model-specs/ContentFileName.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace Application {
+namespace Namer {
+namespace Detail {
+
+struct Token {
+    std::string base;
+    std::string serial; // empty, or " ddd"
+    std::string iconId;
+    std::string extension;
+
+    // Splits the serial off `name`; empties the icon id and the extension.
+    Token &assign(const std::string &name);
+    Token &assign(const std::string &name, const std::string &iconId, const std::string &extension);
+    std::string toString() const;
+
+    // Orders by base alone, ASCII letters without regard to case.
+    struct Comparer {
+        bool operator()(const Token &a, const Token &b) const;
+    };
+};
+
+class Catalog {
+public:
+    Catalog &insert(const Token &token);
+    // A token of the same base (serial aside) is in the token's group.
+    bool isExist(const Token &token) const;
+    // The token's text when free, else the same base with the lowest free
+    // serial; empty when serials 1 to 999 are all taken.
+    std::string toUnique(const Token &token) const;
+
+private:
+    static int toSerial(const std::string &serial);
+
+    std::map<std::string, std::multiset<Token, Token::Comparer>> m_groups;
+};
+
+template <typename T>
+struct Tokenizer;
+
+template <>
+struct Tokenizer<Instrument::ModelSpec::ContentFileName> {
+    static Token *split(const std::string &fileName, Token *token);
+};
+
+} // namespace Detail
+
+template <typename T>
+class Uniq;
+
+// Pack names.
+template <>
+class Uniq<void> {
+public:
+    Uniq() = default;
+    // `toName` maps a pack key to its title (empty for none).
+    template <typename Iterator, typename Mapper>
+    Uniq(Iterator first, Iterator last, Mapper toName)
+    {
+        for (; first != last; ++first)
+            m_catalog.insert(toToken(toName(*first)));
+    }
+
+    static Detail::Token toToken(const std::string &name);
+    std::string operator()(const std::string &name) const { return m_catalog.toUnique(toToken(name)); }
+    bool isExist(const std::string &name) const { return m_catalog.isExist(toToken(name)); }
+    Detail::Catalog &catalog() { return m_catalog; }
+
+private:
+    Detail::Catalog m_catalog;
+};
+
+// Content file names of one pack ("name.icon.ext").
+template <>
+class Uniq<Instrument::ModelSpec::ContentFileName> {
+public:
+    Uniq() = default;
+    // `toFilename` maps an item key to its file name (empty for none); the
+    // progress advances one step per key.
+    template <typename Iterator, typename Mapper>
+    Uniq(Iterator first, Iterator last, Mapper toFilename, IProgressSender *progress = nullptr)
+    {
+        for (; first != last; ++first) {
+            push_back(toFilename(*first));
+            if (progress)
+                progress->increment();
+        }
+    }
+
+    static Detail::Token toToken(const std::string &fileName);
+    std::string operator()(const std::string &fileName) const { return m_catalog.toUnique(toToken(fileName)); }
+    bool isExist(const std::string &fileName) const { return m_catalog.isExist(toToken(fileName)); }
+    Uniq &push_back(const std::string &fileName)
+    {
+        m_catalog.insert(toToken(fileName));
+        return *this;
+    }
+    const Detail::Catalog &catalog() const { return m_catalog; }
+
+private:
+    Detail::Catalog m_catalog;
+};
+
+} // namespace Namer
+
+// Makes the tag's title unique among the namer's content file names; logs
+// "no name" and empties the title when no serial is left.
+Database::Tag *normalizeName(const Namer::Uniq<Instrument::ModelSpec::ContentFileName> &namer, Database::Tag *tag);
+
+} // namespace Application

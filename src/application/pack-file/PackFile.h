@@ -1,0 +1,219 @@
+#pragma once
+// Pack files (".ppf"): one pack of the library, or chosen contents of it,
+// with every wave its voices play, carried from one library to another.
+//
+// Export writes the header chunk "XPFH", the pack's key and entries (and its
+// icon picture), one BLOB per selected item, then one BLOB per wave held in
+// the pack and per user wave that a selected voice plays. Import reads such a
+// file back into a new or an existing pack: every item is stored under a name
+// unique in the pack, and imported voices are pointed at the waves imported
+// with them, given the pack's bank-select LSB and moved off program numbers
+// that are taken.
+//
+// A pack file comes from outside: every declared length is checked against
+// the bytes that are left before anything is allocated for it, texts are made
+// safe before they become titles, and nothing is written outside the stores.
+
+#include "foundation/core/Progress.h"
+#include "application/converter/UVxConverter.h"
+#include "foundation/io/Chunk.h"
+#include "application/namer/Namer.h"
+#include "application/pack-keys/BlobMatcher.h"
+#include "database/DataSource.h"
+#include "foundation/store/Interfaces.h"
+#include "foundation/store/Tag.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Application {
+
+enum PackImportResult : std::int32_t {
+    PackImportResult_OK = 0,
+    PackImportResult_Success = 1,
+    PackImportResult_NoUserWave = 5,
+    PackImportResult_MissingDataFile = 6,
+    PackImportResult_PackLimit = 7,
+    PackImportResult_NameExists = 8,
+    PackImportResult_TooManySlices = 9,
+    PackImportResult_Error = 10,
+};
+
+namespace PackFile {
+
+// What one import stored in the pack: its items, and the voices among them.
+struct Counts {
+    int items = 0;
+    int voices = 0;
+};
+
+// The packs store and the user-wave store, read together.
+using DataSource = std::pair<const Application::DataSource *, const Database::IStorage *>;
+
+// The type text written for a wave item whose type is empty.
+extern const char *const waveFileExt;
+
+// True for the suffixes a pack import takes (pack files and the files the
+// converter turns into one), compared in lower case.
+bool isPackFile(const QString &path);
+
+// Writes the pack file of the given items (private keys) of the pack.
+bool save(const DataSource &source, const Database::KeyType &packKey, const std::vector<Database::KeyType> &items,
+          std::ostream &out, IProgressSender &progress);
+// The same into a file: written aside in the destination folder and put in
+// place only when complete; on failure the file already at the path stays as
+// it was and nothing is left behind.
+bool save(const DataSource &source, const Database::KeyType &packKey, const std::vector<Database::KeyType> &items,
+          const std::string &path, IProgressSender &progress);
+
+namespace Exporter {
+// Appends everything behind the header chunk.
+bool toChunks(const DataSource &source, const Database::KeyType &packKey, const std::vector<Database::KeyType> &items,
+              IO::ChunkContainer &out, IProgressSender &progress);
+// Writes the top-level chunks with alignment 4; true when the stream is good.
+bool toFile(const IO::ChunkContainer &container, std::ostream &out, IProgressSender &progress,
+            const QString &message);
+// The EEXT text of an item: its primary type; for an untyped item whose bytes
+// begin as a mono wave file, the wave type.
+std::string toPrimaryType(const Database::Tag &tag, const std::shared_ptr<Database::IBlob> &item);
+} // namespace Exporter
+
+class Importer {
+public:
+    // A source detail: its first field is a PackImportResult.
+    using SourceDetail = std::tuple<std::int32_t>;
+    using Source = std::tuple<std::shared_ptr<std::istream>, SourceDetail, QStringList>;
+
+    Importer(Application::DataSource &packs, Database::IStorage &waves) : m_packs(packs), m_waves(waves) {}
+
+    // Prepares the stream to import from; pack files and the foreign files
+    // go through the external converter.
+    static Source buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress);
+    // A new pack from a pack-file stream: 0 on success, the new pack and the
+    // errors then held.
+    int load(std::istream &in, std::uint8_t lsb, IProgressSender &progress);
+    // The contents of a pack-file stream added to an existing pack.
+    int append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress);
+
+    std::shared_ptr<Database::IBlob> pack() const { return m_pack; }
+    // What the last successful load or append stored.
+    const Counts &counts() const { return m_counts; }
+    const std::vector<Database::Tag> &errorTags() const { return m_errors; }
+    template <typename T>
+    T &errors(T &out) const;
+
+    // The item's file name, as the error lists show it.
+    static QString toPretty(const Database::Tag &tag);
+    static void toLog(const QString &text);
+
+private:
+    Application::DataSource &m_packs;
+    Database::IStorage &m_waves;
+    std::shared_ptr<Database::IBlob> m_pack;
+    std::vector<Database::Tag> m_errors;
+    Counts m_counts;
+};
+
+template <>
+inline QStringList &Importer::errors<QStringList>(QStringList &out) const
+{
+    for (const Database::Tag &tag : m_errors)
+        out.push_back(toPretty(tag));
+    return out;
+}
+
+namespace Detail {
+
+// The state of one import into one pack.
+class Importer {
+public:
+    // Program slots per bank-select MSB: the key of the voice in each, or empty.
+    using BankMap = std::map<std::uint8_t, std::vector<std::string>>;
+
+    Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t lsb, IProgressSender &progress);
+
+    // Reads the top-level chunks behind the header of `in`: the first EICQ
+    // becomes the pack's icon (pushEicq), every BLOB an item (import). Both
+    // stop at a chunk whose length the data cannot back; import then records
+    // the error. False when the stream could not be walked.
+    bool pushEicq(std::istream &in);
+    bool import(std::istream &in, IProgressSender &progress);
+    // Relinks the voices, then the other items; false when there were
+    // errors and nothing was stored at all.
+    bool check(IProgressSender &progress);
+
+    void pushBack(const IO::Chunk &blob);
+    // Erases the user waves this import stored that were not stored before
+    // and that no voice it kept plays (every one of them when `all`): an
+    // import leaves behind no wave nothing can reach. True when it erased one.
+    bool dropAddedWaves(bool all);
+    const std::vector<Database::Tag> &errors() const { return m_errors; }
+    const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
+    // The items this import stored that are still in the pack.
+    Counts counts() const;
+
+    // Makes an item's title safe and unique in the pack.
+    void normalizeName(Database::IBlob &item);
+    bool relinkVoice(Database::IBlob &item);
+
+private:
+    void relink(const Database::KeyType &key);
+    void relinkPcExceptVoice(const Database::KeyType &key);
+    void error(const Database::Tag &tag) { m_errors.push_back(tag); }
+
+    // The two stores, held by value: callers build the pair on the spot.
+    const DataSource m_source;
+    Database::IBlob &m_pack;
+    IProgressSender &m_progress;
+    Database::KeyType m_packKey;
+    std::uint8_t m_lsb;
+    std::vector<Database::Tag> m_errors;
+    BlobMatcher<PacksKey> m_packMatcher;
+    BlobMatcher<WavesKey> m_waveMatcher;
+    std::vector<Database::KeyType> m_imported;
+    // The user waves stored before the import, those it added and those the
+    // voices it kept play.
+    std::set<Database::KeyType> m_wavesBefore;
+    std::vector<Database::KeyType> m_addedWaves;
+    std::set<Database::KeyType> m_playedWaves;
+    Namer::Uniq<Instrument::ModelSpec::ContentFileName> m_names;
+    BankMap m_bankMap;
+    UVxConverter::MsbPcnPairVec m_moves;
+};
+
+} // namespace Detail
+} // namespace PackFile
+
+namespace Pack {
+namespace Bank {
+
+// Gives the item the bank-select LSB: a user-bank voice in its information,
+// any other content through the external converter. True when the item now
+// carries the LSB or needed no change; a failure logs "failed editLsb :".
+bool editLsb(Database::IBlob &item, std::uint8_t lsb);
+
+// A replacement for the built-in rewrite, for callers' tests; null restores
+// the built-in one. Answers the one installed before.
+using LsbEditor = bool (*)(Database::IBlob &item, std::uint8_t lsb);
+LsbEditor setLsbEditor(LsbEditor editor);
+
+namespace Detail {
+bool editVoiceLsb(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb);
+bool editContentLsb(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb);
+bool editContentPc(Database::IBlob &item, const Database::Tag &tag, std::uint8_t lsb,
+                   const UVxConverter::MsbPcnPairVec &moves);
+} // namespace Detail
+} // namespace Bank
+} // namespace Pack
+} // namespace Application

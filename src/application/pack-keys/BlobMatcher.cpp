@@ -1,0 +1,116 @@
+#include "BlobMatcher.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/FileSystem.h"
+#include "application/waves/WavesDataSource.h"
+
+#include <QMessageLogger>
+
+#include <vector>
+
+namespace Application {
+namespace PackFile {
+
+std::string PacksKey::toPrivate(const std::string &key) const
+{
+    std::string path = m_prefix;
+    return IO::FileSystem::Path::append(path, key);
+}
+
+std::string PacksKey::toPublic(const std::string &key)
+{
+    const std::size_t slash = key.rfind('/');
+    return slash == std::string::npos ? key : key.substr(slash + 1);
+}
+
+std::string WavesKey::toPrivate(const std::string &key)
+{
+    return Waves::DataSource::fromVsfKey(key).first;
+}
+
+std::string WavesKey::toPublic(const std::string &key) const
+{
+    return toPublic(key, std::string());
+}
+
+std::string WavesKey::toPublic(const std::string &key, const std::string &reference) const
+{
+    const std::shared_ptr<Database::IBlob> blob = m_store->query(key);
+    if (!blob)
+        return std::string();
+    std::vector<std::string> vsfKeys;
+    Waves::DataSource::toVsfKey(*blob, vsfKeys);
+    if (vsfKeys.empty())
+        return std::string();
+    if (reference.find('/') != std::string::npos) {
+        const std::uint16_t channel = Waves::DataSource::fromVsfKey(reference).second;
+        if (channel < vsfKeys.size())
+            return vsfKeys[channel];
+    }
+    if (vsfKeys.size() > 1)
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default").warning("lost stereo channel : %s", key.c_str());
+    return vsfKeys.front();
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper>::BlobMatcher(KeyMapper mapper, const Database::IStorage &store, const Database::IBlob *root)
+    : m_mapper(std::move(mapper))
+{
+    if (!root)
+        return;
+    std::vector<Database::KeyType> children;
+    root->ownership().childs(&children);
+    for (const Database::KeyType &key : children)
+        if (const std::shared_ptr<Database::IBlob> blob = store.query(key))
+            push_back(*blob);
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob)
+{
+    Database::Tag tag;
+    blob.tag(&tag);
+    if (tag.title.empty())
+        return *this;
+    const Database::KeyType key = blob.key();
+    const std::string fileName = ContentTraits::toFilename(tag);
+    m_keys.insert(key);
+    m_names[tag.title] = key;
+    if (!fileName.empty() && fileName != tag.title)
+        m_names[fileName] = key;
+    return *this;
+}
+
+template <typename KeyMapper>
+BlobMatcher<KeyMapper> &BlobMatcher<KeyMapper>::push_back(const Database::IBlob &blob, const std::string &alias)
+{
+    push_back(blob);
+    if (!alias.empty())
+        m_aliases[alias] = blob.key();
+    return *this;
+}
+
+template <typename KeyMapper>
+std::string BlobMatcher<KeyMapper>::find(const std::string &reference) const
+{
+    if (m_keys.count(m_mapper.toPrivate(reference)) > 0)
+        return reference;
+    auto lookup = [this](const std::string &text) -> const Database::KeyType * {
+        auto alias = m_aliases.find(text);
+        if (alias != m_aliases.end())
+            return &alias->second;
+        auto name = m_names.find(text);
+        return name != m_names.end() ? &name->second : nullptr;
+    };
+    const Database::KeyType *found = lookup(reference);
+    // A channel reference ("Kick/1") is also looked up by what it names.
+    if (!found && m_mapper.toName(reference) != reference)
+        found = lookup(m_mapper.toName(reference));
+    return found ? m_mapper.toPublic(*found, reference) : std::string();
+}
+
+template class BlobMatcher<PacksKey>;
+template class BlobMatcher<WavesKey>;
+
+} // namespace PackFile
+} // namespace Application

@@ -1,0 +1,304 @@
+#pragma once
+// The data model of the one open pack: one row per content item, in the
+// order the pack keeps, with kind, name, icon and the item's selection on
+// the install target. Views read rows; every change runs as a command, whose
+// body ends by rebuilding the rows (`build`), which emits `reset`.
+
+#include "application/command/CommandFacade.h"
+#include "foundation/core/ContentId.h"
+#include "application/target/InstallTarget.h"
+#include "application/pack-file/PackFile.h"
+#include "database/DataSource.h"
+#include "foundation/store/Interfaces.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Application {
+
+class DataModelPack : public QObject {
+    Q_OBJECT
+public:
+    using IndexType = std::size_t;
+    using TargetType = InstallTarget;
+
+    class Item {
+    public:
+        Item() = default;
+        Item(const TargetType *target, const Database::KeyType &key, const Database::Tag &tag);
+
+        // 15 (unknown) for an empty title, else the kind of the tag.
+        ContentId::Type id() const;
+        // The type text up to its first ".".
+        QString extension() const;
+        bool isEditable() const;
+        // On the install target; false without one.
+        bool isSelected() const;
+        bool isSelectable() const;
+
+        // Change this value only; the store keeps its tag.
+        Item &setName(const QString &value)
+        {
+            name = value;
+            return *this;
+        }
+        Item &setIconId(const QString &value)
+        {
+            iconId = value;
+            return *this;
+        }
+
+        const TargetType *target = nullptr;
+        Database::KeyType key;
+        Database::Tag tag;
+        QString name;
+        QString iconId;
+        QImage icon;
+    };
+
+    using SelectionType = Selection<DataModelPack>;
+
+    struct Command {
+        struct Open {
+            using ArgumentType = std::pair<DataSource *, std::string>;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct ReOpen {
+            using ArgumentType = void;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct Close {
+            using ArgumentType = void;
+        };
+        struct ExportPack {
+            enum Code : std::int32_t { SUCCESS = 0, NO_SOURCE = 1, NO_FILE = 2, NG = 4 };
+            struct ArgumentType {
+                SelectionType selection;
+                QString path;
+            };
+            // A run that ends in an exception keeps NG.
+            struct ResultType {
+                std::int32_t code = NG;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(const ResultType &result) { return result.code == SUCCESS; }
+        };
+        struct ImportItem {
+            struct ArgumentType {
+                IndexType row = 0;
+                QString path;
+                bool convertLsb = false;
+            };
+            struct ResultType {
+                QStringList errors;
+                std::int32_t result = PackImportResult_Error;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(const ResultType &result)
+            {
+                return result.result == PackImportResult_OK || result.result == PackImportResult_Success;
+            }
+        };
+        // Answers false when an item is still in the pack afterwards (the
+        // store could not write its removal).
+        struct DeleteItem {
+            using ArgumentType = SelectionType;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        // Answers false when the store could not write the new name or icon.
+        struct EditItem {
+            struct ArgumentType {
+                IndexType row = 0;
+                Item item;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        struct TouchItem {
+            using ArgumentType = SelectionType;
+        };
+        struct Cut {
+            using ArgumentType = SelectionType;
+        };
+        struct Copy {
+            using ArgumentType = SelectionType;
+        };
+        struct Paste {
+            using ArgumentType = void;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct MoveItem {
+            struct ArgumentType {
+                SelectionType selection;
+                IndexType destination = 0;
+            };
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct GetItemPCN {
+            using ArgumentType = std::uint64_t;
+            struct ResultType {
+                bool found = false;
+                std::uint8_t msb = 0;
+                std::uint8_t lsb = 0;
+                std::uint8_t pcn = 0;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(const ResultType &result) { return result.found; }
+        };
+        struct SetItemPCN {
+            struct ArgumentType {
+                IndexType row = 0;
+                std::int8_t pcn = 0;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        // Declared for callers; it has no body and is never usable.
+        struct ChangePCN {
+            using ArgumentType = std::vector<std::pair<Item, std::uint8_t>>;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct CreateVoice {
+            using ArgumentType = QString;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        struct CreateDrum {
+            using ArgumentType = std::pair<QString, int>;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        struct CreateCustomVoice {
+            using ArgumentType = std::pair<QString, QString>;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        struct CreateCustomDrum {
+            struct ArgumentType {
+                QString name;
+                QString path;
+                int elementCount = 79;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        struct ConvertNormalVoice {
+            struct ArgumentType {
+                QString name;
+                IndexType row = 0;
+                QString model;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+        struct ConvertDrumVoice {
+            using ArgumentType = ConvertNormalVoice::ArgumentType;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool ok) { return ok; }
+        };
+    };
+
+    DataModelPack(TargetType &target, Database::IStorage &waves);
+    ~DataModelPack() override;
+
+    std::size_t size() const { return m_rows.size(); }
+    // The row; one shared empty row for an index past the last.
+    const Item &query(IndexType row) const;
+    // The first row of the key; size() when none.
+    IndexType toIndex(const Database::KeyType &key) const;
+    // The data source and open pack's key (null and empty when closed), and
+    // a copy of the row.
+    std::pair<std::pair<DataSource *, Database::KeyType>, Item> toSource(IndexType row) const;
+    // The open pack's bank-select LSB; 255 when closed or the pack has none.
+    std::uint8_t lsb() const;
+    bool isOpen() const { return m_source != nullptr && m_pack != nullptr; }
+    DataSource *source() const { return m_source; }
+    const std::shared_ptr<Database::IBlob> &pack() const { return m_pack; }
+    Database::IStorage &waves() const { return m_waves; }
+    TargetType &target() const { return m_target; }
+
+    DataModelPack &build(IProgressSender &progress);
+    Database::KeyType validateDb(IProgressSender &progress);
+    DataModelPack &clear();
+    DataModelPack &touch(IndexType row);
+
+    // Paste and import (each commits what it stored; none rebuilds rows).
+    DataModelPack &paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress);
+    DataModelPack &moveItem(const SelectionType &selection, IndexType at);
+    DataModelPack &importItem(const QString &path, bool convertLsb, QStringList *errors, std::int32_t *result,
+                              IProgressSender &progress);
+    DataModelPack &importPack(const QString &path, QStringList *errors, std::int32_t *result,
+                              IProgressSender &progress);
+
+    // Voice numbers of one item.
+    Command::GetItemPCN::ResultType referPCN(const Database::KeyType &key) const;
+    DataModelPack &getPCN(IndexType row, Command::GetItemPCN::ResultType &out);
+    DataModelPack &setPCN(IndexType row, std::int8_t pcn, bool &ok);
+
+    // The command of a tag, made on first request and kept.
+    template <typename Tag>
+    ICommandFacade<Tag> &command(Tag tag = Tag()) const
+    {
+        return m_commands.get<Tag>([this, tag] { return bodyOf(tag); });
+    }
+
+signals:
+    void reset(const Application::DataModelPack &model);
+    void itemChanged(std::size_t index) const;
+
+public slots:
+    void onTargetReset(const ::Application::InstallTarget &target);
+    void onTargetAdd(const ::Database::KeyType &key);
+    void onTargetRemove(const ::Database::KeyType &key);
+
+private:
+    friend class DataModelPackAccess;
+
+    void emitRowOf(const Database::KeyType &key);
+    // Caches the open pack's item list when it is not cached.
+    void cacheOpenPack(IProgressSender &progress) const;
+    Database::KeyType packKey() const;
+
+    CommandFacade<Command::Open>::Body bodyOf(Command::Open) const;
+    CommandFacade<Command::ReOpen>::Body bodyOf(Command::ReOpen) const;
+    CommandFacade<Command::Close>::Body bodyOf(Command::Close) const;
+    CommandFacade<Command::ExportPack>::Body bodyOf(Command::ExportPack) const;
+    CommandFacade<Command::ImportItem>::Body bodyOf(Command::ImportItem) const;
+    CommandFacade<Command::DeleteItem>::Body bodyOf(Command::DeleteItem) const;
+    CommandFacade<Command::EditItem>::Body bodyOf(Command::EditItem) const;
+    CommandFacade<Command::TouchItem>::Body bodyOf(Command::TouchItem) const;
+    CommandFacade<Command::Cut>::Body bodyOf(Command::Cut) const;
+    CommandFacade<Command::Copy>::Body bodyOf(Command::Copy) const;
+    CommandFacade<Command::Paste>::Body bodyOf(Command::Paste) const;
+    CommandFacade<Command::MoveItem>::Body bodyOf(Command::MoveItem) const;
+    CommandFacade<Command::GetItemPCN>::Body bodyOf(Command::GetItemPCN) const;
+    CommandFacade<Command::SetItemPCN>::Body bodyOf(Command::SetItemPCN) const;
+    CommandFacade<Command::ChangePCN>::Body bodyOf(Command::ChangePCN) const;
+    CommandFacade<Command::CreateVoice>::Body bodyOf(Command::CreateVoice) const;
+    CommandFacade<Command::CreateDrum>::Body bodyOf(Command::CreateDrum) const;
+    CommandFacade<Command::CreateCustomVoice>::Body bodyOf(Command::CreateCustomVoice) const;
+    CommandFacade<Command::CreateCustomDrum>::Body bodyOf(Command::CreateCustomDrum) const;
+    CommandFacade<Command::ConvertNormalVoice>::Body bodyOf(Command::ConvertNormalVoice) const;
+    CommandFacade<Command::ConvertDrumVoice>::Body bodyOf(Command::ConvertDrumVoice) const;
+
+    DataModelPack &self() const { return const_cast<DataModelPack &>(*this); }
+
+    TargetType &m_target;
+    Database::IStorage &m_waves;
+    DataSource *m_source = nullptr;
+    std::shared_ptr<Database::IBlob> m_pack;
+    std::vector<Item> m_rows;
+    CommandSlots m_commands;
+};
+
+} // namespace Application

@@ -1,0 +1,417 @@
+// Paste, move and import into the open pack.
+
+#include "DataModelPack.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "application/namer/Namer.h"
+#include "PackItems.h"
+#include "application/bank-map/BankMap.h"
+#include "application/pack-file/PackFile.h"
+#include "application/converter/UVxConverter.h"
+#include "VoiceNumbers.h"
+#include "foundation/utility/detail/LexicalCast.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfFacade.h"
+#include "database/Manipulator.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtDebug>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace Application {
+
+namespace {
+
+using ContentNamer = Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
+
+std::string toLocal8Bit(const QString &text)
+{
+    return Utility::Detail::LexicalCast::lexical_cast<std::string>(text, Utility::Detail::LexicalCast::TagThrow());
+}
+
+QString fromLocal8Bit(const std::string &text)
+{
+    return Utility::Detail::LexicalCast::lexical_cast<QString>(text, Utility::Detail::LexicalCast::TagThrow());
+}
+
+void logKey(QtMsgType type, const char *word, const std::string &key)
+{
+    const QByteArray text = QByteArray(word) + ' ' + QByteArray::fromStdString(key);
+    QMessageLogger logger(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+    if (type == QtWarningMsg)
+        logger.warning("%s", text.constData());
+    else
+        logger.critical("%s", text.constData());
+}
+
+// The text after the last "/", or the whole path.
+QString fileNameOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+bool isVoiceKind(ContentId::Type kind)
+{
+    return kind == ContentId::VOICE || kind == ContentId::DRUM || kind == ContentId::PRESETVOICE ||
+           kind == ContentId::PRESETDRUM;
+}
+
+// A voice read as the generic voice (its type not registered) is never
+// written back: its own elements would be lost.
+bool isWritable(const VSF::VOICEDATA &voice) { return VoiceTraits::toVoiceType(voice) != VoiceTraits::NoVoiceType; }
+
+// Reads the clipboard's entries of pack items.
+class FromClipboard {
+public:
+    static constexpr std::size_t MaxKeyBytes = 4096;
+
+    FromClipboard(Database::IStorage &clipboard, std::vector<Database::KeyType> &keys,
+                  std::set<Database::KeyType> &cutKeys)
+        : clipboard(clipboard), keys(keys), cutKeys(cutKeys)
+    {
+    }
+
+    void operator()(const Database::KeyType &entryKey) const
+    {
+        const std::shared_ptr<Database::IBlob> entry = clipboard.query(entryKey);
+        if (!entry)
+            return;
+        Database::Tag tag;
+        entry->tag(&tag);
+        if (tag.title.empty() || tag.type != "local.key")
+            return;
+        const std::shared_ptr<std::istream> in = entry->reader();
+        if (!in)
+            return;
+        // A key of ours is short; anything longer is another program's and
+        // is not read whole.
+        std::string key(MaxKeyBytes + 1, '\0');
+        in->read(&key[0], static_cast<std::streamsize>(key.size()));
+        key.resize(static_cast<std::size_t>(in->gcount()));
+        if (key.size() > MaxKeyBytes) {
+            logKey(QtWarningMsg, "ignored:", key.substr(0, 64) + "...");
+            return;
+        }
+        keys.push_back(key);
+        if (tag.text4.find("Cut") != std::string::npos)
+            cutKeys.insert(key);
+    }
+
+    Database::IStorage &clipboard;
+    std::vector<Database::KeyType> &keys;
+    std::set<Database::KeyType> &cutKeys;
+};
+
+// Whether the key names an item of a pack of the data source, as
+// "<pack>/<item>"; anything else on the clipboard is not ours.
+bool isPackItemKey(DataSource &source, const Database::KeyType &key)
+{
+    const std::size_t slash = key.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == key.size())
+        return false;
+    const Database::KeyType pack = key.substr(0, slash);
+    const std::shared_ptr<Database::IBlob> packItem = source.query(pack);
+    if (!packItem || packItem->key() != pack)
+        return false;
+    if (!source.isCached(pack))
+        source.cache(pack);
+    return std::find(source.begin(pack), source.end(pack), key) != source.end(pack);
+}
+
+// The copy of a voice with the pack's LSB and a free program number.
+class VoiceFilter {
+public:
+    VoiceFilter(BankSlotMap &map, std::uint8_t lsb, const Database::KeyType &key) : map(map), lsb(lsb), key(key) {}
+
+    bool operator()(std::istream &in, std::ostream &out) const
+    {
+        if (!Pack::BankMap::isValidLsb(lsb))
+            return false;
+        std::unique_ptr<VSF::VOICEDATA> voice = VsfFacade::Uneditable::open(in);
+        if (!voice)
+            return false;
+        if (!isWritable(*voice)) {
+            logKey(QtWarningMsg, "unknown voice type:", key);
+            return false;
+        }
+        VSF::UVF_INFORMATION &info = voice->Information();
+        std::uint8_t pcn = info.voicePcNum;
+        if (!ToBankMap::place(map, info.voiceMsb, info.voicePcNum, key, &pcn))
+            return false;
+        info.voiceLsb = lsb;
+        info.voicePcNum = pcn;
+        voice->Output(out);
+        return static_cast<bool>(out);
+    }
+
+    BankSlotMap &map;
+    std::uint8_t lsb;
+    Database::KeyType key;
+};
+
+} // namespace
+
+DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at, IProgressSender &progress)
+{
+    if (!isOpen())
+        return *this;
+    const Database::KeyType pack = packKey();
+
+    std::vector<Database::KeyType> keys;
+    std::set<Database::KeyType> cutKeys;
+    const FromClipboard read(clipboard, keys, cutKeys);
+    std::for_each(Database::Manipulator::ListIterator(clipboard, Database::KeyType()),
+                  Database::Manipulator::ListIterator(), read);
+    if (keys.empty())
+        return *this;
+
+    // Cut rows of this pack, none repeated: a move.
+    if (cutKeys.size() == keys.size()) {
+        SelectionType selection;
+        selection.model = this;
+        for (const Database::KeyType &key : keys) {
+            const IndexType row = toIndex(key);
+            if (row < size())
+                selection.rows.push_back(row);
+        }
+        if (selection.rows.size() == keys.size()) {
+            moveItem(selection, at);
+            return *this;
+        }
+    }
+
+    const std::uint8_t packLsb = queryLsb(*m_source, pack);
+    const int count = static_cast<int>(m_source->size(pack));
+    progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
+    BankSlotMap pcnSlots;
+    const ToBankMap toBankMap(pcnSlots, *m_source, packLsb);
+    const ContentTraits::ToFilename toFilename(*m_source);
+    ContentNamer names;
+    const std::vector<Database::KeyType> present(m_source->begin(pack), m_source->end(pack));
+    for (const Database::KeyType &key : present) {
+        toBankMap(key);
+        names.push_back(toFilename(key));
+        progress.increment();
+    }
+    progress.finish();
+    progress.reset(0, static_cast<int>(keys.size()));
+
+    for (const Database::KeyType &key : keys) {
+        const std::shared_ptr<Database::IBlob> item = isPackItemKey(*m_source, key) ? m_source->query(key) : nullptr;
+        if (!item) {
+            logKey(QtWarningMsg, "ignored:", key);
+            progress.increment();
+            continue;
+        }
+        Database::Tag tag;
+        item->tag(&tag);
+        if (!tag.title.empty())
+            progress.setMessage(fromLocal8Bit(tag.title));
+        std::shared_ptr<Database::IBlob> made;
+        if (isVoiceKind(ContentTraits::lookup(*item)))
+            made = Database::Manipulator::copy(*m_source, *item, pack, VoiceFilter(pcnSlots, packLsb, key));
+        else
+            made = Database::Manipulator::copy(*m_source, *item, pack);
+        Database::Tag madeTag;
+        if (made)
+            made->tag(&madeTag);
+        if (!made || madeTag.title.empty()) {
+            logKey(QtCriticalMsg, "failed:", key);
+            progress.increment();
+            continue;
+        }
+        normalizeName(names, &madeTag);
+        if (madeTag.title.empty()) {
+            logKey(QtCriticalMsg, "no name", key);
+            m_source->erase(made->key());
+            progress.increment();
+            continue;
+        }
+        made->setTag(madeTag);
+        names.push_back(ContentTraits::toFilename(madeTag));
+        if (cutKeys.count(key) != 0)
+            m_source->erase(key);
+        progress.increment();
+    }
+    m_source->commit();
+    progress.finish();
+    return *this;
+}
+
+DataModelPack &DataModelPack::moveItem(const SelectionType &selection, IndexType at)
+{
+    if (!isOpen())
+        return *this;
+    const Database::KeyType anchor = at < size() ? m_rows[at].key : Database::KeyType();
+    std::vector<Database::KeyType> keys;
+    keys.reserve(m_rows.size());
+    for (const Item &row : m_rows)
+        keys.push_back(row.key);
+    std::vector<bool> taken(keys.size(), false);
+    std::vector<Database::KeyType> moved;
+    for (const std::uint64_t index : selection.rows) {
+        if (index >= keys.size() || taken[index])
+            continue;
+        taken[index] = true;
+        moved.push_back(keys[index]);
+    }
+    std::vector<Database::KeyType> remaining;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!taken[i] && !keys[i].empty())
+            remaining.push_back(keys[i]);
+    auto place = remaining.end();
+    const bool anchorMoved = std::find(moved.begin(), moved.end(), anchor) != moved.end();
+    if (!anchor.empty() && !anchorMoved)
+        place = std::find(remaining.begin(), remaining.end(), anchor);
+    remaining.insert(place, moved.begin(), moved.end());
+    m_source->order(packKey(), remaining);
+    return *this;
+}
+
+DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, QStringList *errors,
+                                         std::int32_t *result, IProgressSender &progress)
+{
+    const auto fail = [&] {
+        if (errors)
+            errors->append(fileNameOf(path));
+        if (result)
+            *result = PackImportResult_Error;
+    };
+    const std::uint8_t packLsb = lsb();
+
+    // The converted copy lives in a private folder removed on every path.
+    QTemporaryDir folder;
+    QString readPath = path;
+    if (convertLsb) {
+        if (!Pack::BankMap::isValidLsb(packLsb)) {
+            fail();
+            return *this;
+        }
+        if (folder.isValid()) {
+            const QFileInfo info(path);
+            const QString copy = QStringLiteral("%1/%2%3%4")
+                                     .arg(folder.path(), info.completeBaseName(),
+                                          info.suffix().isEmpty() ? QString() : QStringLiteral("."), info.suffix());
+            if (UVxConverter::createBankSelectLSBChanged(path, copy, packLsb))
+                readPath = copy;
+        }
+    }
+    if (!isOpen()) {
+        fail();
+        return *this;
+    }
+    const Database::KeyType pack = packKey();
+
+    ContentTraits::FromFile file(IO::FileSystem::toPath(readPath));
+    Database::Tag tag = file.tag();
+    if (tag.title.empty()) {
+        fail();
+        return *this;
+    }
+    progress.reset(0, static_cast<int>(m_source->size(pack)));
+    const std::vector<Database::KeyType> present(m_source->begin(pack), m_source->end(pack));
+    const ContentNamer names(present.begin(), present.end(), ContentTraits::ToFilename(*m_source), &progress);
+    normalizeName(names, &tag);
+    progress.finish();
+    if (tag.title.empty()) {
+        fail();
+        return *this;
+    }
+
+    // A voice of the pack's bank gets a free program number, as a pasted one.
+    ContentTraits::FromFile content = file;
+    if (isVoiceKind(ContentTraits::lookup(tag)) && Pack::BankMap::isValidLsb(packLsb)) {
+        std::stringstream bytes;
+        file(bytes);
+        std::unique_ptr<VSF::VOICEDATA> voice;
+        try {
+            voice = VsfFacade::Uneditable::open(bytes);
+        } catch (const std::exception &) {
+            voice.reset();
+        }
+        if (voice && voice->HasInformation() && voice->Information().voiceLsb == packLsb) {
+            BankSlotMap pcnSlots;
+            std::for_each(present.begin(), present.end(), ToBankMap(pcnSlots, *m_source, packLsb));
+            VSF::UVF_INFORMATION &info = voice->Information();
+            std::uint8_t pcn = info.voicePcNum;
+            if (!ToBankMap::place(pcnSlots, info.voiceMsb, info.voicePcNum, "import", &pcn)) {
+                logKey(QtCriticalMsg, "no pc#", toLocal8Bit(path));
+                fail();
+                return *this;
+            }
+            if (pcn != info.voicePcNum) {
+                if (!isWritable(*voice)) {
+                    logKey(QtWarningMsg, "unknown voice type:", toLocal8Bit(path));
+                    fail();
+                    return *this;
+                }
+                info.voicePcNum = pcn;
+                std::stringstream rewritten;
+                voice->Output(rewritten);
+                content = ContentTraits::FromFile(rewritten, tag);
+            }
+        }
+    }
+
+    const Database::Manipulator::WriterFunction write = [&content](std::ostream &out) -> std::ostream & {
+        return content(out);
+    };
+    if (!Database::Manipulator::import(*m_source, write, tag, pack)) {
+        fail();
+        return *this;
+    }
+    m_source->commit();
+    return *this;
+}
+
+DataModelPack &DataModelPack::importPack(const QString &path, QStringList *errors, std::int32_t *result,
+                                         IProgressSender &progress)
+{
+    const auto fail = [&](std::int32_t code) {
+        if (errors)
+            errors->append(fileNameOf(path));
+        if (result)
+            *result = code;
+    };
+    if (!isOpen()) {
+        fail(PackImportResult_Error);
+        return *this;
+    }
+    const std::uint8_t packLsb = lsb();
+    if (packLsb == 255) {
+        fail(PackImportResult_Error);
+        return *this;
+    }
+    const PackFile::Importer::Source source =
+        PackFile::Importer::buildSource(path, packLsb, progress);
+    const std::shared_ptr<std::istream> stream = std::get<0>(source);
+    const std::int32_t built = std::get<0>(std::get<1>(source));
+    if (!stream || built != 0) {
+        fail(built != 0 ? built : PackImportResult_Error);
+        return *this;
+    }
+    PackFile::Importer importer(*m_source, m_waves);
+    const int answer = importer.append(packKey(), *stream, packLsb, progress);
+    if (answer == 0) {
+        m_source->commit();
+        if (errors) {
+            importer.errors(*errors);
+            for (const QString &text : *errors)
+                PackFile::Importer::toLog(text);
+        }
+        return *this;
+    }
+    fail(answer == 4 ? PackImportResult_NameExists
+                     : answer == 5 ? PackImportResult_TooManySlices : PackImportResult_Error);
+    return *this;
+}
+
+} // namespace Application

@@ -1,0 +1,107 @@
+// The voice numbers of one item of the open pack: read, and the program
+// number rewritten by the external converter.
+
+#include "DataModelPack.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "application/converter/UVxConverter.h"
+#include "VoiceNumbers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <iterator>
+#include <sstream>
+
+namespace Application {
+
+DataModelPack::Command::GetItemPCN::ResultType DataModelPack::referPCN(const Database::KeyType &key) const
+{
+    Command::GetItemPCN::ResultType out;
+    if (key.empty() || m_source == nullptr)
+        return out;
+    const auto read = ToVoiceMap::toVoiceNumber(m_source->query(key));
+    if (!read.second)
+        return out;
+    out.found = true;
+    out.msb = read.first.msb;
+    out.lsb = read.first.lsb;
+    out.pcn = read.first.program;
+    return out;
+}
+
+DataModelPack &DataModelPack::getPCN(IndexType row, Command::GetItemPCN::ResultType &out)
+{
+    out = Command::GetItemPCN::ResultType();
+    if (row < size())
+        out = referPCN(m_rows[row].key);
+    return *this;
+}
+
+// The item's bytes go through a private copy that the converter rewrites;
+// they return to the store only when the converter succeeded (for a voice:
+// the copy reads back with the new number), so any item the store can write
+// is served and `ok` means the item was rewritten and committed.
+DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
+{
+    ok = false;
+    if (pcn < 0 || row >= size() || m_rows[row].key.empty() || m_source == nullptr)
+        return *this;
+    const std::shared_ptr<Database::IBlob> item = m_source->query(m_rows[row].key);
+    if (!item)
+        return *this;
+    const std::shared_ptr<std::istream> in = item->reader();
+    if (!in)
+        return *this;
+
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return *this;
+    Database::Tag tag;
+    item->tag(&tag);
+    const QString path = folder.filePath(QStringLiteral("item.%1").arg(QString::fromStdString(
+                                             ContentTraits::toPrimaryType(tag).empty() ? std::string("bin")
+                                                                                       : ContentTraits::toPrimaryType(tag))));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return *this;
+        const std::string bytes((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+        if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+            return *this;
+        if (!file.flush())
+            return *this;
+    }
+    if (!UVxConverter::changeProgramChange(path, static_cast<std::uint8_t>(pcn)))
+        return *this;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return *this;
+    const QByteArray rewritten = file.readAll();
+    if (file.error() != QFile::NoError)
+        return *this;
+    const ContentId::Type kind = ContentTraits::lookup(tag);
+    if (kind == ContentId::VOICE || kind == ContentId::DRUM || kind == ContentId::PRESETVOICE ||
+        kind == ContentId::PRESETDRUM) {
+        std::istringstream check(rewritten.toStdString());
+        const std::unique_ptr<VSF::VOICEDATA> voice = VsfFacade::Uneditable::open(check);
+        if (!voice || !voice->HasInformation() ||
+            static_cast<const VSF::VOICEDATA &>(*voice).Information().voicePcNum != static_cast<std::uint8_t>(pcn))
+            return *this;
+    }
+    std::shared_ptr<std::ostream> out = item->writer();
+    if (!out)
+        return *this;
+    out->write(rewritten.constData(), rewritten.size());
+    out->flush();
+    const bool written = static_cast<bool>(*out);
+    out.reset();
+    if (!written)
+        return *this;
+    m_source->commit();
+    ok = true;
+    return *this;
+}
+
+} // namespace Application

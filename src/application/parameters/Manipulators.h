@@ -1,0 +1,60 @@
+#pragma once
+// Voice manipulators: one per editable content kind, each carrying out the
+// structural edits of an open voice on both the voice data and the parameter
+// tree (build, element rebuilds, banks, waves, element clipboard) and lending
+// the preview a temporary mute.
+
+#include "CommonBuilder.h"
+#include "ElementBuilders.h"
+#include "VoiceTree.h"
+#include "foundation/soft-synth/Target.h"
+#include "vsf/utility/vsf_types.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VSF {
+class VOICEDATA;
+}
+
+namespace Application {
+namespace Voice {
+
+// The saved levels of a temporary mute: each muted element's level and the
+// value it had. Releasing the token writes the values back.
+using TemporalMute = std::shared_ptr<std::vector<std::pair<VSF::UVF_DB &, VSF::UVF_DB>>>;
+
+class IManipulator {
+public:
+    virtual ~IManipulator() = default;
+
+    virtual ContentId::Type who() const = 0;
+    virtual bool build(VoiceTree &tree, SoftSynth::TARGET target) = 0;
+    virtual bool rebuildElement(VoiceTree &tree, unsigned long element) = 0;
+    virtual bool addBank(VoiceTree &tree, unsigned long element) = 0;
+    virtual bool removeBank(VoiceTree &tree, unsigned long element, unsigned long bank) = 0;
+    virtual bool importWave(VoiceTree &tree, unsigned long element, unsigned long bank, std::istream &wave) = 0;
+    virtual bool assignWave(VoiceTree &tree, unsigned long element, unsigned long bank, const std::vector<std::string> &waves,
+                            bool oneShot) = 0;
+    virtual bool deleteElement(VoiceTree &tree, unsigned long element) = 0;
+    virtual bool copyElement(VoiceTree &tree, unsigned long element, std::ostream &out) = 0;
+    virtual bool pasteElement(VoiceTree &tree, unsigned long element, std::istream &in) = 0;
+    virtual bool isElementActive(const VoiceTree &tree, unsigned long element) const = 0;
+    virtual bool isElementPreset(const VoiceTree &tree, unsigned long element) const = 0;
+    virtual TemporalMute makeTemporalMute(VoiceTree &tree) = 0;
+};
+
+// The manipulator of the voice's kind (tried in the order 17, 18, 0, 1), or
+// null when the voice is of none of them. `product` is the install target's
+// preset-waveform product (empty without a target).
+std::unique_ptr<IManipulator> makeManipulator(VSF::VOICEDATA *voice, const std::string &product);
+
+// The one of kind K, or null when the voice is not of K's class.
+template <ContentId::Type K>
+std::unique_ptr<IManipulator> makeManipulatorIf(VSF::VOICEDATA *voice, const std::string &product);
+
+} // namespace Voice
+} // namespace Application

@@ -1,0 +1,573 @@
+#include "DataModelRoot.h"
+
+#include "database/KeyRules.h"
+
+#include "database/LocalConfig.h"
+
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/PackEntry.h"
+#include "application/namer/Namer.h"
+#include "application/target/InstallTarget.h"
+#include "database/Manipulator.h"
+#include "foundation/io/PackParser.h"
+#include "database/WholePack.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QMessageLogger>
+
+#include <algorithm>
+
+namespace Application {
+
+namespace {
+
+QString toQString(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::string toStd(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QImage decodeIcon(const Database::IStorage &store, const Database::IBlob &item)
+{
+    QByteArray bytes;
+    Database::Manipulator::icon(store, item, &bytes);
+    QImage image;
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes);
+    return image;
+}
+
+QMessageLogger logger(const char *function)
+{
+    return QMessageLogger(__FILE__, __LINE__, function, "default");
+}
+
+// The pack keys of a data source, as a name maker reads them.
+Namer::Uniq<void> packNames(const DataSource &source, const std::string &except = std::string())
+{
+    std::vector<std::string> keys;
+    for (const std::string &key : source.catalogue())
+        if (except.empty() || key != except)
+            keys.push_back(key);
+    return Namer::Uniq<void>(keys.begin(), keys.end(), Database::Manipulator::ToName(source));
+}
+
+} // namespace
+
+// --- rows -------------------------------------------------------------------
+
+std::size_t DataModelRoot::Item::count() const
+{
+    if (!source || key.empty() || !source->isCached(key))
+        return 0;
+    return source->size(key);
+}
+
+std::size_t DataModelRoot::Item::selected() const
+{
+    if (!source || !target || key.empty() || !source->isCached(key))
+        return 0;
+    return static_cast<std::size_t>(
+        std::count_if(source->begin(key), source->end(key), [this](const std::string &item) { return target->query(item); }));
+}
+
+DataModelRoot::Item &DataModelRoot::Item::setIcon(const QString &path)
+{
+    icon = path.isEmpty() ? QImage() : QImage(path);
+    return *this;
+}
+
+Database::Tag *DataModelRoot::Item::edit(Database::Tag *tag) const
+{
+    tag->title = toStd(name);
+    if (!source || icon.isNull())
+        return tag;
+    const std::shared_ptr<Database::IBlob> pack = source->query(key);
+    if (!pack)
+        return tag;
+    if (decodeIcon(*source, *pack) == icon)
+        return tag;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!icon.save(&buffer, "PNG", -1))
+            return tag;
+    }
+    if (png.isEmpty())
+        return tag;
+    const Database::Tag iconTag(tag->title, std::string(), std::string(), std::string());
+    const std::shared_ptr<Database::IBlob> item = Database::Manipulator::import(
+        *source,
+        [&png](std::ostream &out) -> std::ostream & {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return out.write(png.constData(), png.size());
+        },
+        iconTag, key);
+    if (item)
+        tag->icon = item->key();
+    return tag;
+}
+
+DataModelRoot::Item &DataModelRoot::Item::assign(const DataSource *newSource, const InstallTarget *newTarget,
+                                                 const Database::IBlob &pack, const Database::Tag &tag, int newLsb)
+{
+    source = newSource;
+    target = newTarget;
+    key = pack.key();
+    name = toQString(tag.title);
+    archive = Database::WholePack<IO::PackParser>::isArchive(tag);
+    if (source) {
+        const QImage image = decodeIcon(*source, pack);
+        if (!image.isNull())
+            icon = image;
+    } else {
+        icon = QImage();
+    }
+    lsb = newLsb;
+    return *this;
+}
+
+// --- model ------------------------------------------------------------------
+
+DataModelRoot::DataModelRoot(InstallTarget &target, Database::IStorage &waves)
+    : m_installTarget(target), m_storage(waves)
+{
+    connect(&target, &InstallTarget::reset, this, &DataModelRoot::onTargetReset);
+    connect(&target, &InstallTarget::add, this, &DataModelRoot::onTargetAdd);
+    connect(&target, &InstallTarget::remove, this, &DataModelRoot::onTargetRemove);
+}
+
+DataModelRoot::~DataModelRoot() = default;
+
+const DataModelRoot::Item &DataModelRoot::query(IndexType row) const
+{
+    static const Item empty;
+    return row < m_items.size() ? m_items[row] : empty;
+}
+
+std::pair<DataSource *, std::string> DataModelRoot::toSource(IndexType row) const
+{
+    return {m_dataSource, row < m_items.size() ? m_items[row].key : std::string()};
+}
+
+void DataModelRoot::build(IProgressSender &progress)
+{
+    m_items.clear();
+    if (m_dataSource) {
+        if (!m_dataSource->isCached())
+            m_dataSource->cache(progress);
+        const std::vector<std::string> keys = m_dataSource->catalogue();
+        for (const std::string &key : keys) {
+            if (!m_bankMap.isExist(key))
+                continue;
+            const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(key);
+            if (!pack)
+                continue;
+            Database::Tag tag;
+            pack->tag(&tag);
+            if (tag.title.empty())
+                continue;
+            m_items.emplace_back(m_dataSource, &m_installTarget, key, toQString(tag.title), m_bankMap.lsb(key));
+            m_items.back().icon = decodeIcon(*m_dataSource, *pack);
+            m_items.back().archive = Database::WholePack<IO::PackParser>::isArchive(tag);
+        }
+        std::sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) { return a.name < b.name; });
+    }
+    emit reset(*this);
+}
+
+void DataModelRoot::touch(IndexType row, IProgressSender &progress)
+{
+    if (!m_dataSource || row >= m_items.size() || m_items[row].key.empty())
+        return;
+    const std::string key = m_items[row].key;
+    if (!m_dataSource->isCached())
+        m_dataSource->cache(progress);
+    if (!m_dataSource->isCached(key))
+        return;
+    // Only what the target can take counts: a pack whose every item the
+    // target can take is toggled whole.
+    std::vector<std::string> items;
+    std::size_t selected = 0;
+    for (auto it = m_dataSource->begin(key); it != m_dataSource->end(key); ++it) {
+        if (!m_installTarget.selectable(*it))
+            continue;
+        items.push_back(*it);
+        if (m_installTarget.query(*it))
+            ++selected;
+    }
+    if (items.empty())
+        return;
+    const bool select = selected != items.size();
+    progress.reset(0, static_cast<int>(items.size()));
+    try {
+        for (const std::string &item : items) {
+            if (select)
+                m_installTarget.select(item);
+            else
+                m_installTarget.unselect(item);
+            progress.increment();
+        }
+    } catch (...) {
+        progress.finish();
+        throw;
+    }
+    progress.finish();
+}
+
+void DataModelRoot::onTargetReset(const InstallTarget &)
+{
+    emitAllChanged();
+}
+
+void DataModelRoot::onTargetAdd(const Database::KeyType &)
+{
+    emitAllChanged();
+}
+
+void DataModelRoot::onTargetRemove(const Database::KeyType &)
+{
+    emitAllChanged();
+}
+
+void DataModelRoot::emitAllChanged() const
+{
+    if (!m_dataSource)
+        return;
+    for (IndexType row = 0; row < m_items.size(); ++row)
+        emit itemChanged(row);
+}
+
+void DataModelRoot::cacheIfNeeded(IProgressSender &progress)
+{
+    if (m_dataSource && !m_dataSource->isCached())
+        m_dataSource->cache(progress);
+}
+
+// --- commands ---------------------------------------------------------------
+
+void DataModelRoot::open(DataSource *source, IProgressSender &progress)
+{
+    m_dataSource = source;
+    cacheIfNeeded(progress);
+    m_bankMap.open(m_dataSource, bankMapName());
+    build(progress);
+}
+
+void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
+{
+    if (!m_dataSource)
+        return;
+    cacheIfNeeded(progress);
+    const int lsb = m_bankMap.searchLsb();
+    if (!Pack::BankMap::isValidLsb(lsb))
+        return;
+    const Namer::Uniq<void> namer = packNames(*m_dataSource);
+    const std::string requested = name.isEmpty() ? std::string("My Pack") : toStd(name);
+    // A title that can name no file would give a pack file no library takes.
+    const std::string unique = Database::KeyRules::isNameable(requested) ? namer(requested) : std::string();
+    if (unique.empty()) {
+        logger(Q_FUNC_INFO).critical("no name %s", qUtf8Printable(name));
+        return;
+    }
+    const std::shared_ptr<Database::IBlob> pack =
+        m_dataSource->insert(std::string(), Database::Tag(unique, std::string(), std::string(), std::string()));
+    if (pack)
+        m_bankMap.setLsb(pack->key(), lsb);
+    m_dataSource->commit();
+    build(progress);
+}
+
+DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const QString &path, IProgressSender &progress)
+{
+    Command::ImportPack::ResultType result;
+    if (!m_dataSource)
+        return result;
+    cacheIfNeeded(progress);
+    const int lsb = m_bankMap.searchLsb();
+    if (!Pack::BankMap::isValidLsb(lsb)) {
+        result.code = PackImportResult_PackLimit;
+        return result;
+    }
+    Database::Tag fileTag;
+    IO::fromFile(fileTag, IO::FileSystem::toPath(path));
+    if (fileTag.title.empty())
+        return result;
+
+    const PackFile::Importer::Source source =
+        PackFile::Importer::buildSource(path, Pack::BankMap::toUint8(lsb), progress);
+    const std::int32_t conversion = std::get<0>(std::get<1>(source));
+    if (conversion != 0) {
+        result.code = conversion;
+        return result;
+    }
+    const std::shared_ptr<std::istream> stream = std::get<0>(source);
+    if (!stream)
+        return result;
+
+    Namer::Uniq<void> namer = packNames(*m_dataSource);
+    PackFile::Importer importer(*m_dataSource, m_storage);
+    int kept = importer.load(*stream, Pack::BankMap::toUint8(lsb), progress);
+    std::shared_ptr<Database::IBlob> pack = kept == 0 ? importer.pack() : nullptr;
+    if (pack) {
+        Database::Tag tag;
+        pack->tag(&tag);
+        if (namer.isExist(tag.title)) {
+            const std::string unique = namer(tag.title);
+            if (unique.empty()) {
+                m_dataSource->erase(pack->key());
+                pack.reset();
+                kept = 4;
+            } else {
+                tag.title = unique;
+                pack->setTag(tag);
+            }
+        }
+    }
+    QStringList messages;
+    importer.errors(messages);
+    for (const QString &message : messages)
+        PackFile::Importer::toLog(message);
+    if (pack) {
+        m_bankMap.setLsb(pack->key(), lsb);
+        if (!m_dataSource->isCached(pack->key()))
+            m_dataSource->cache(pack->key(), progress);
+    }
+    m_dataSource->commit();
+    build(progress);
+
+    if (kept == 4)
+        result.code = PackImportResult_NameExists;
+    else if (kept == 5)
+        result.code = PackImportResult_TooManySlices;
+    else if (kept != 0 || !pack)
+        result.code = PackImportResult_Error;
+    else
+        result.code = PackImportResult_OK;
+    result.lsb = result.code == PackImportResult_OK ? lsb : -1;
+    if (result.code == PackImportResult_OK) {
+        result.items = importer.counts().items;
+        result.voices = importer.counts().voices;
+    }
+    result.messages = std::get<2>(source) + messages;
+    return result;
+}
+
+DataModelRoot::Command::ExportPack::ResultType DataModelRoot::exportPack(IndexType row, const QString &path,
+                                                                         IProgressSender &progress)
+{
+    Command::ExportPack::ResultType result;
+    result.code = 6;
+    if (!m_dataSource || row >= m_items.size())
+        return result;
+    cacheIfNeeded(progress);
+    const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(m_items[row].key);
+    if (!pack)
+        return result;
+    Database::Tag tag;
+    pack->tag(&tag);
+    if (tag.title.empty()) {
+        result.code = 1;
+        return result;
+    }
+    const std::string key = pack->key();
+    if (!m_dataSource->isCached(key))
+        m_dataSource->cache(key, progress);
+    const std::vector<std::string> items(m_dataSource->begin(key), m_dataSource->end(key));
+    const bool saved = PackFile::save(PackFile::DataSource(m_dataSource, &m_storage), key, items,
+                                      IO::FileSystem::toPath(path), progress);
+    result.code = saved ? 0 : 2;
+    return result;
+}
+
+bool DataModelRoot::deletePack(IndexType row, IProgressSender &progress)
+{
+    if (!m_dataSource || row >= m_items.size())
+        return true;
+    cacheIfNeeded(progress);
+    const std::string key = m_items[row].key;
+    m_dataSource->erase(key);
+    // A pack the store could not remove keeps its bank, and the rows show
+    // the library as the disk holds it.
+    const bool gone = !m_dataSource->query(key);
+    if (gone)
+        m_bankMap.erase(key);
+    else
+        logger(Q_FUNC_INFO).critical("not deleted: %s", key.c_str());
+    m_dataSource->commit();
+    build(progress);
+    return gone;
+}
+
+bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &progress)
+{
+    if (!m_dataSource)
+        return false;
+    cacheIfNeeded(progress);
+    if (row >= m_items.size())
+        return false;
+    const std::string key = m_items[row].key;
+    const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(key);
+    if (!pack)
+        return false;
+
+    const int storedLsb = m_bankMap.lsb(key);
+    const bool lsbChanges = Pack::BankMap::isValidLsb(item.lsb) && item.lsb != storedLsb;
+    if (lsbChanges) {
+        const std::string holder = m_bankMap.holder(item.lsb);
+        if (!holder.empty() && holder != key) {
+            logger(Q_FUNC_INFO).critical("lsb %d is held by %s", item.lsb, holder.c_str());
+            return false;
+        }
+    }
+
+    const Namer::Uniq<void> namer = packNames(*m_dataSource, key);
+    Database::Tag tag;
+    pack->tag(&tag);
+    const std::string oldIcon = tag.icon;
+    item.edit(&tag);
+    const bool newIcon = tag.icon != oldIcon && tag.isIqon();
+    const std::string unique = Database::KeyRules::isNameable(tag.title) ? namer(tag.title) : std::string();
+    if (unique.empty()) {
+        logger(Q_FUNC_INFO).critical("no name");
+        if (newIcon)
+            m_dataSource->erase(tag.icon);
+        return false;
+    }
+    tag.title = unique;
+    pack->setTag(tag);
+    Database::Tag kept;
+    pack->tag(&kept);
+    const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
+    if (kept.title != asked.title || kept.icon != asked.icon) {
+        // The store could not write the tag and reads the pack from disk
+        // again: the row shows what the disk holds.
+        logger(Q_FUNC_INFO).critical("not written: %s", key.c_str());
+        m_dataSource->commit();
+        m_items[row].assign(m_dataSource, &m_installTarget, *pack, kept, m_bankMap.lsb(key));
+        emit itemChanged(row);
+        return false;
+    }
+    if (newIcon && oldIcon.size() > 4)
+        m_dataSource->erase(oldIcon);
+
+    bool ok = true;
+    if (lsbChanges)
+        ok = rewriteLsb(key, storedLsb, item.lsb, progress);
+    m_dataSource->commit();
+    const std::shared_ptr<Database::IBlob> written = m_dataSource->query(key);
+    if (written) {
+        Database::Tag stored;
+        written->tag(&stored);
+        m_items[row].assign(m_dataSource, &m_installTarget, *written, stored, m_bankMap.lsb(key));
+    }
+    emit itemChanged(row);
+    return ok;
+}
+
+bool DataModelRoot::rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress)
+{
+    if (!m_dataSource->isCached(key))
+        m_dataSource->cache(key, progress);
+    const std::vector<std::string> items(m_dataSource->begin(key), m_dataSource->end(key));
+    progress.reset(0, static_cast<int>(items.size()));
+    std::vector<std::shared_ptr<Database::IBlob>> rewritten;
+    bool ok = true;
+    for (const std::string &itemKey : items) {
+        if (const std::shared_ptr<Database::IBlob> content = m_dataSource->query(itemKey)) {
+            Database::Tag tag;
+            content->tag(&tag);
+            progress.setMessage(toQString(tag.title));
+            if (!Pack::Bank::editLsb(*content, Pack::BankMap::toUint8(to))) {
+                ok = false;
+                break;
+            }
+            rewritten.push_back(content);
+        }
+        progress.increment();
+    }
+    if (ok) {
+        m_bankMap.setLsb(key, to);
+    } else if (Pack::BankMap::isValidLsb(from)) {
+        // Every item keeps the LSB the map keeps.
+        for (const auto &content : rewritten)
+            Pack::Bank::editLsb(*content, Pack::BankMap::toUint8(from));
+    }
+    progress.finish();
+    return ok;
+}
+
+CommandFacade<DataModelRoot::Command::Open>::Body DataModelRoot::bodyOf(Command::Open) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::Open>(
+        [self](CommandContext<Command::Open> &context) { self->open(context.argument, context.progress()); });
+}
+
+CommandFacade<DataModelRoot::Command::ReOpen>::Body DataModelRoot::bodyOf(Command::ReOpen) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::ReOpen>(
+        [self](CommandContext<Command::ReOpen> &context) { self->open(self->m_dataSource, context.progress()); });
+}
+
+CommandFacade<DataModelRoot::Command::NewPack>::Body DataModelRoot::bodyOf(Command::NewPack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::NewPack>([self](CommandContext<Command::NewPack> &context) {
+        self->newPack(context.argument.name, context.progress());
+    });
+}
+
+CommandFacade<DataModelRoot::Command::ImportPack>::Body DataModelRoot::bodyOf(Command::ImportPack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::ImportPack>([self](CommandContext<Command::ImportPack> &context) {
+        return self->importPack(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelRoot::Command::ExportPack>::Body DataModelRoot::bodyOf(Command::ExportPack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::ExportPack>([self](CommandContext<Command::ExportPack> &context) {
+        return self->exportPack(context.argument.row, context.argument.path, context.progress());
+    });
+}
+
+CommandFacade<DataModelRoot::Command::DeletePack>::Body DataModelRoot::bodyOf(Command::DeletePack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::DeletePack>([self](CommandContext<Command::DeletePack> &context) {
+        return self->deletePack(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelRoot::Command::EditPack>::Body DataModelRoot::bodyOf(Command::EditPack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::EditPack>([self](CommandContext<Command::EditPack> &context) {
+        return self->editPack(context.argument.row, context.argument.item, context.progress());
+    });
+}
+
+CommandFacade<DataModelRoot::Command::TouchPack>::Body DataModelRoot::bodyOf(Command::TouchPack) const
+{
+    auto *self = const_cast<DataModelRoot *>(this);
+    return makeBody<Command::TouchPack>(
+        [self](CommandContext<Command::TouchPack> &context) { self->touch(context.argument, context.progress()); });
+}
+
+CommandFacade<DataModelRoot::Command::MoveItem>::Body DataModelRoot::bodyOf(Command::MoveItem) const
+{
+    return CommandFacade<Command::MoveItem>::Body();
+}
+
+} // namespace Application

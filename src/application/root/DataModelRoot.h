@@ -1,0 +1,208 @@
+#pragma once
+// The library root: one row per pack of the packs store that the bank map
+// lists, with its title, icon and bank-select LSB, sorted by title. It
+// changes the library only through its commands.
+
+#include "application/bank-map/BankMap.h"
+#include "application/command/CommandFacade.h"
+#include "application/pack-file/PackFile.h"
+#include "database/DataSource.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Application {
+
+class InstallTarget;
+class DataModelPack;
+
+class DataModelRoot : public QObject {
+    Q_OBJECT
+public:
+    using IndexType = unsigned long;
+
+    class Item {
+    public:
+        Item() = default;
+        Item(const DataSource *source, const InstallTarget *target, const std::string &key, const QString &name,
+             int lsb)
+            : source(source), target(target), key(key), name(name), lsb(lsb)
+        {
+        }
+
+        // Content keys the data source holds for the pack (0 when not cached).
+        std::size_t count() const;
+        // How many of them the install target selects.
+        std::size_t selected() const;
+
+        Item &setName(const QString &value)
+        {
+            name = value;
+            return *this;
+        }
+        Item &setIcon(const QImage &value)
+        {
+            icon = value;
+            return *this;
+        }
+        // Loads the image file; an empty path or an unreadable file gives none.
+        Item &setIcon(const QString &path);
+        Item &setLsb(int value)
+        {
+            lsb = value;
+            return *this;
+        }
+        // The pack is a pack archive: a pack file kept whole, read-only.
+        bool isArchive() const { return archive; }
+
+        // Writes the name into the tag and, for a changed image, stores it as
+        // a new PNG item of the pack whose key goes into the tag's icon field.
+        Database::Tag *edit(Database::Tag *tag) const;
+        Item &assign(const DataSource *source, const InstallTarget *target, const Database::IBlob &pack,
+                     const Database::Tag &tag, int lsb);
+
+        const DataSource *source = nullptr;
+        const InstallTarget *target = nullptr;
+        std::string key;
+        QString name;
+        QImage icon;
+        int lsb = 255;
+        bool archive = false;
+    };
+
+    struct Command {
+        struct Open {
+            using ArgumentType = DataSource *;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct ReOpen {
+            using ArgumentType = void;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct NewPack {
+            struct ArgumentType {
+                QString name;
+            };
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct ImportPack {
+            using ArgumentType = QString;
+            using ProgressType = Progress::Type::Standard;
+            struct ResultType {
+                std::int32_t code = PackImportResult_Error;
+                std::int32_t lsb = -1;
+                QStringList messages;
+                // What the new pack holds once the import committed: its
+                // items, and the voices among them.
+                std::int32_t items = 0;
+                std::int32_t voices = 0;
+            };
+            static bool succeeded(const ResultType &result) { return static_cast<std::uint32_t>(result.code) <= 2u; }
+        };
+        struct ExportPack {
+            struct ArgumentType {
+                IndexType row = 0;
+                QString path;
+            };
+            using ProgressType = Progress::Type::Standard;
+            struct ResultType {
+                std::int32_t code = 0;
+            };
+            static bool succeeded(const ResultType &result) { return result.code == 0; }
+        };
+        // Answers false when the pack is still in the library afterwards
+        // (the store could not write its removal).
+        struct DeletePack {
+            using ArgumentType = IndexType;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        // Answers false when the edit was refused or left undone (also when
+        // the store could not write it).
+        struct EditPack {
+            struct ArgumentType {
+                IndexType row = 0;
+                Item item;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        struct TouchPack {
+            using ArgumentType = IndexType;
+            using ProgressType = Progress::Type::Standard;
+        };
+        // Handed out without a body: never usable.
+        struct MoveItem {
+            struct ArgumentType {
+                Selection<DataModelPack> selection;
+                IndexType row = 0;
+            };
+            static bool succeeded(bool result) { return result; }
+        };
+    };
+
+    // The user-wave store serves the import and export of pack files.
+    DataModelRoot(InstallTarget &target, Database::IStorage &waves);
+    ~DataModelRoot() override;
+
+    std::size_t size() const { return m_items.size(); }
+    const Item &query(IndexType row) const;
+    std::pair<DataSource *, std::string> toSource(IndexType row) const;
+
+    void build(IProgressSender &progress);
+    void touch(IndexType row, IProgressSender &progress);
+
+    // The command of a tag, made on first request and kept.
+    template <typename Tag>
+    ICommandFacade<Tag> &command(Tag tag = Tag()) const
+    {
+        return m_commands.get<Tag>([this, tag] { return bodyOf(tag); });
+    }
+
+    const Pack::BankMap &bankMap() const { return m_bankMap; }
+
+signals:
+    void reset(const Application::DataModelRoot &model);
+    void itemChanged(Application::DataModelRoot::IndexType row) const;
+
+public slots:
+    void onTargetReset(const Application::InstallTarget &target);
+    void onTargetAdd(const Database::KeyType &key);
+    void onTargetRemove(const Database::KeyType &key);
+
+private:
+    CommandFacade<Command::Open>::Body bodyOf(Command::Open) const;
+    CommandFacade<Command::ReOpen>::Body bodyOf(Command::ReOpen) const;
+    CommandFacade<Command::NewPack>::Body bodyOf(Command::NewPack) const;
+    CommandFacade<Command::ImportPack>::Body bodyOf(Command::ImportPack) const;
+    CommandFacade<Command::ExportPack>::Body bodyOf(Command::ExportPack) const;
+    CommandFacade<Command::DeletePack>::Body bodyOf(Command::DeletePack) const;
+    CommandFacade<Command::EditPack>::Body bodyOf(Command::EditPack) const;
+    CommandFacade<Command::TouchPack>::Body bodyOf(Command::TouchPack) const;
+    CommandFacade<Command::MoveItem>::Body bodyOf(Command::MoveItem) const;
+
+    void open(DataSource *source, IProgressSender &progress);
+    void newPack(const QString &name, IProgressSender &progress);
+    Command::ImportPack::ResultType importPack(const QString &path, IProgressSender &progress);
+    Command::ExportPack::ResultType exportPack(IndexType row, const QString &path, IProgressSender &progress);
+    bool deletePack(IndexType row, IProgressSender &progress);
+    bool editPack(IndexType row, const Item &item, IProgressSender &progress);
+    bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress);
+    void cacheIfNeeded(IProgressSender &progress);
+    void emitAllChanged() const;
+
+    InstallTarget &m_installTarget;
+    Database::IStorage &m_storage;
+    DataSource *m_dataSource = nullptr;
+    std::vector<Item> m_items;
+    Pack::BankMap m_bankMap;
+    CommandSlots m_commands;
+};
+
+} // namespace Application

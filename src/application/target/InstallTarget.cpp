@@ -1,0 +1,688 @@
+#include "InstallTarget.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/ParameterFacade.h"
+#include "application/facade/Facade.h"
+#include "foundation/io/PackForms.h"
+#include "foundation/io/XPIDProvider.h"
+#include "application/network/NetworkFacade.h"
+#include "InstalledWaves.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfFacade.h"
+#include "database/KeyRules.h"
+#include "database/Manipulator.h"
+#include "model-specs/ModelSpec.h"
+
+#include <QDebug>
+#include <QMessageLogger>
+
+#include <new>
+#include <sstream>
+
+namespace Application {
+
+namespace ModelSpec = Instrument::ModelSpec;
+
+namespace {
+
+QMessageLogger logger(const char *function)
+{
+    return QMessageLogger(__FILE__, __LINE__, function, "default");
+}
+
+constexpr std::uint64_t KiB = 1024;
+// Wave sizes are fitted to their areas in whole KiB.
+constexpr std::uint64_t Alignment = 1024;
+
+std::uint64_t ceilKiB(std::uint64_t bytes)
+{
+    return (bytes + KiB - 1) / KiB;
+}
+
+QString fromLocal(const std::string &text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
+}
+
+// A figure: a number (unsigned 32-bit on the display) and, for the target
+// name, a text.
+class FigureHolder : public ParameterFacade::IHolder {
+public:
+    explicit FigureHolder(bool isText) : m_isText(isText) {}
+    int value() const override { return m_value; }
+    void setValue(const int &value) override { m_value = value; }
+    QString text() const override { return m_isText ? m_text : QString::number(static_cast<quint32>(m_value)); }
+    void setText(const QString &text) override { m_text = text; }
+    int min() const override { return 0; }
+    int max() const override { return -1; }
+    int init() const override { return 0; }
+    QString toString(const int &value) const override { return QString::number(static_cast<quint32>(value)); }
+    QString prefix() const override { return QString(); }
+    QString suffix() const override { return QString(); }
+
+private:
+    bool m_isText;
+    int m_value = 0;
+    QString m_text;
+};
+
+const char *const FigureNames[InstallTarget::DisplayItem::Count] = {
+    "Target Name",          "Wave Size",           "Unusable Wave Capacity",    "Download Wave Size",
+    "Wave Capacity",        "Installed Wave Size", "Audio Style Wave Size",     "Audio Style Wave Capacity",
+    "Voice Parameter Size", "Content Size",        "Pack Install File Size",
+};
+
+// How many keys a stored drum kit has (79 or 128); 0 for an item that reads
+// as no voice, which is logged.
+int drumKitKeys(const Database::IBlob &item)
+{
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    if (const std::shared_ptr<std::istream> in = item.reader())
+        voice = VsfFacade::Uneditable::open(*in);
+    if (!voice) {
+        qWarning().noquote() << "drum kit unreadable:" << QString::fromStdString(item.key());
+        return 0;
+    }
+    return VsfFacade::getDrumKitElementCount(*voice);
+}
+
+std::vector<char> encode(int charCode, const std::string &text)
+{
+    return charCode == 0 ? IO::PPI_L::encode(text) : IO::PPF::encode(text);
+}
+
+// Runs a step when the scope ends, however it ends.
+template <typename F>
+class Finally {
+public:
+    explicit Finally(F f) : m_f(std::move(f)) {}
+    ~Finally()
+    {
+        try {
+            m_f();
+        } catch (const std::exception &e) {
+            logger(Q_FUNC_INFO).critical("%s", e.what());
+        } catch (...) {
+            logger(Q_FUNC_INFO).critical("...");
+        }
+    }
+    Finally(const Finally &) = delete;
+    Finally &operator=(const Finally &) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+InstallTarget::InstallTarget(Database::IStorage &targets, const DataSource &packs, const Database::IStorage &waves)
+    : m_targets(targets), m_packs(packs), m_waves(waves)
+{
+    for (int item = 0; item < DisplayItem::Count; ++item)
+        m_figures[item] = std::make_shared<ParameterFacade>(std::make_shared<FigureHolder>(item == DisplayItem::TargetName),
+                                                            QString::fromLatin1(FigureNames[item]), nullptr);
+}
+
+InstallTarget::~InstallTarget()
+{
+    m_current = nullptr;
+    // Compilers read their proxies until they are gone.
+    for (auto &opened : m_opened)
+        opened.second.compiler.reset();
+}
+
+IParameterFacade &InstallTarget::parameter(DisplayItem::Type item) const
+{
+    const int index = static_cast<int>(item);
+    if (index < 0 || index >= DisplayItem::Count)
+        return ParameterFacade::empty();
+    return *m_figures[index];
+}
+
+void InstallTarget::setFigure(int item, std::uint64_t value)
+{
+    m_figures[item]->setValue(static_cast<int>(static_cast<quint32>(value > 0xFFFFFFFFu ? 0xFFFFFFFFu : value)));
+}
+
+std::array<std::uint64_t, InstallTarget::DisplayItem::Count>
+InstallTarget::figures(const Sizes &sizes, std::uint64_t partialKiB, std::uint64_t waveKiB, std::uint64_t unusableKiB)
+{
+    std::array<std::uint64_t, DisplayItem::Count> out{};
+    const std::uint64_t streamKiB = waveKiB > unusableKiB ? waveKiB - unusableKiB : 0;
+    const PackCompiler::VoiceWaveSizes d = sizes.download.wrap(partialKiB, Alignment);
+    const PackCompiler::VoiceWaveSizes s = sizes.stream.wrap(streamKiB, Alignment);
+    out[DisplayItem::WaveSize] = d.toAdd + s.toAdd;
+    out[DisplayItem::UnusableWaveCapacity] = unusableKiB;
+    out[DisplayItem::DownloadWaveSize] = d.toAdd + d.installedUsed + d.installedUnused;
+    out[DisplayItem::WaveCapacity] = waveKiB;
+    out[DisplayItem::InstalledWaveSize] = d.installedUsed + d.installedUnused + s.installedUsed + s.installedUnused;
+    out[DisplayItem::AudioStyleWaveSize] = sizes.audioStyleKiB;
+    out[DisplayItem::VoiceParameterSize] = sizes.voiceParameterBytes;
+    out[DisplayItem::ContentSize] = ceilKiB(sizes.contentBytes);
+    out[DisplayItem::PackInstallFileSize] =
+        out[DisplayItem::WaveSize] +
+        ceilKiB(sizes.voiceParameterBytes + sizes.contentBytes + sizes.audioStyleKiB * KiB) + 1;
+    return out;
+}
+
+void InstallTarget::onSizesChanged()
+{
+    if (m_current == nullptr)
+        return;
+    const PackCompiler &compiler = *m_current->compiler;
+    Sizes sizes;
+    sizes.download = compiler.download();
+    sizes.stream = compiler.stream();
+    sizes.audioStyleKiB = compiler.audioStyleWaveToBeInstalled();
+    sizes.voiceParameterBytes = compiler.voiceParameterToBeInstalled();
+    sizes.contentBytes = compiler.contentToBeInstalled();
+    const std::string &model = m_current->proxy->modelName();
+    const auto values = figures(sizes, ceilKiB(ModelSpec::size(model, ModelSpec::Capacity::PartialVoiceWave)),
+                                static_cast<std::uint64_t>(m_figures[DisplayItem::WaveCapacity]->value()),
+                                static_cast<std::uint64_t>(m_figures[DisplayItem::UnusableWaveCapacity]->value()));
+    for (int item : {DisplayItem::WaveSize, DisplayItem::DownloadWaveSize, DisplayItem::InstalledWaveSize,
+                     DisplayItem::AudioStyleWaveSize, DisplayItem::VoiceParameterSize, DisplayItem::ContentSize,
+                     DisplayItem::PackInstallFileSize})
+        setFigure(item, values[item]);
+}
+
+bool InstallTarget::isVoiceWaveInstallableOnSize() const
+{
+    if (m_current == nullptr)
+        return false;
+    const auto value = [this](int item) { return static_cast<std::uint64_t>(static_cast<quint32>(m_figures[item]->value())); };
+    const std::uint64_t wave = value(DisplayItem::WaveCapacity);
+    const std::uint64_t unusable = value(DisplayItem::UnusableWaveCapacity);
+    const std::uint64_t stream = wave > unusable ? wave - unusable : 0;
+    return unusable + value(DisplayItem::WaveSize) + value(DisplayItem::InstalledWaveSize) <= wave &&
+           !m_current->compiler->stream().over(stream, Alignment);
+}
+
+void InstallTarget::setPending(bool pending)
+{
+    if (pending == m_pending)
+        return;
+    m_pending = pending;
+    emit command<Command::ExportPack>().stateChanged(!pending);
+    emit command<Command::SendPack>().stateChanged(!pending);
+}
+
+void InstallTarget::onCompiled(unsigned int remaining)
+{
+    setPending(remaining > 0);
+}
+
+void InstallTarget::close()
+{
+    m_key.clear();
+    m_current = nullptr;
+    m_selectionList.reset();
+    m_selection.clear();
+    m_selected.clear();
+    m_waveSelection.clear();
+    m_kept.reset();
+    setPending(false);
+    for (int item = 0; item < DisplayItem::Count; ++item) {
+        m_figures[item]->setValue(0);
+        m_figures[item]->setText(QString());
+    }
+}
+
+bool InstallTarget::open(const std::string &key, IProgressSender &progress)
+{
+    close();
+    if (key.empty())
+        return false;
+    if (!Database::KeyRules::isValidComponent(key)) {
+        logger(Q_FUNC_INFO).warning("no install target can be kept under %s", key.c_str());
+        return false;
+    }
+    const INetworkFacade *network = NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+    const std::string model = network->getModelNameBy(fromLocal(key)).toLocal8Bit().toStdString();
+    if (!ModelSpec::available(model)) {
+        logger(Q_FUNC_INFO).warning("no model is known for the install target %s", key.c_str());
+        return false;
+    }
+    // Activation: the target's pack, titled with its key.
+    if (!m_targets.query(key)) {
+        const std::shared_ptr<Database::IBlob> pack = m_targets.insert(std::string(), Database::Tag(key, "", "", ""));
+        if (!pack || pack->key() != key) {
+            if (pack)
+                m_targets.erase(pack->key());
+            logger(Q_FUNC_INFO).warning("the install target %s cannot be activated", key.c_str());
+            return false;
+        }
+        m_targets.commit();
+    }
+
+    Opened &opened = m_opened[key];
+    if (!opened.proxy)
+        opened.proxy = std::make_unique<Target::Proxy>(m_targets, key);
+    else
+        opened.proxy->sync();
+    if (!opened.compiler) {
+        opened.compiler = std::make_unique<PackCompiler>(m_packs.source(), m_waves, *opened.proxy);
+        const PackCompiler *compiler = opened.compiler.get();
+        connect(compiler, &PackCompiler::compiled, this, [this, compiler](unsigned int remaining) {
+            if (m_current && m_current->compiler.get() == compiler)
+                onCompiled(remaining);
+        });
+        connect(compiler, &PackCompiler::sizesChanged, this, [this, compiler] {
+            if (m_current && m_current->compiler.get() == compiler)
+                onSizesChanged();
+        });
+    }
+    m_key = key;
+    m_current = &opened;
+    PackCompiler &compiler = *opened.compiler;
+
+    m_figures[DisplayItem::TargetName]->setText(QString::fromStdString(model));
+    setFigure(DisplayItem::UnusableWaveCapacity, ceilKiB(ModelSpec::size(model, ModelSpec::Capacity::WaveCapacity)));
+    setFigure(DisplayItem::WaveCapacity, opened.proxy->spec().waveCapacity / KiB);
+    setFigure(DisplayItem::AudioStyleWaveCapacity, network->getAudioStyleWaveRomSizeBy(fromLocal(key)));
+
+    applyWaveROMCache(loadWaveROMCache(queryOptimumInstallationEnabled(
+        ModelSpec::available(model, ModelSpec::Function::OptimumInstallation))));
+
+    // The stored selection; items erased since are skipped here and dropped
+    // from the list at its next write.
+    std::vector<std::string> stored;
+    m_selectionList = std::make_shared<Database::PropertyTreeList>(m_targets.table(key, Target::selectionTableName()));
+    m_selectionList->childs(&stored);
+    std::vector<std::shared_ptr<Database::IBlob>> items;
+    for (const std::string &content : stored) {
+        if (m_selected.count(content) != 0)
+            continue;
+        if (std::shared_ptr<Database::IBlob> item = m_packs.query(content)) {
+            m_selection.push_back(content);
+            m_selected.insert(content);
+            items.push_back(std::move(item));
+        }
+    }
+    std::vector<std::string> waveKeys;
+    if (const auto list = opened.proxy->selectedWaves())
+        list->childs(&waveKeys);
+    std::vector<std::shared_ptr<Database::IBlob>> waves;
+    for (const std::string &wave : waveKeys) {
+        if (std::shared_ptr<Database::IBlob> blob = m_waves.query(wave)) {
+            if (m_waveSelection.insert(wave).second)
+                waves.push_back(std::move(blob));
+        }
+    }
+
+    progress.reset(0, static_cast<int>(items.size() + waves.size()));
+    {
+        auto batch = compiler.queue().lock();
+        for (const auto &item : items) {
+            compiler.pushContent(item, &batch);
+            progress.increment();
+        }
+    }
+    {
+        auto batch = compiler.queue().lock();
+        for (const auto &wave : waves) {
+            compiler.pushWave(wave, &batch);
+            progress.increment();
+        }
+    }
+    progress.finish();
+    onSizesChanged();
+    return true;
+}
+
+bool InstallTarget::isWave(const Database::KeyType &key) const
+{
+    if (m_packs.query(key))
+        return false;
+    const std::shared_ptr<Database::IBlob> wave = m_waves.query(key);
+    if (!wave)
+        return false;
+    Database::Tag tag;
+    wave->tag(&tag);
+    return !tag.title.empty();
+}
+
+bool InstallTarget::takes(const Database::Tag &tag) const
+{
+    if (tag.title.empty() || m_current == nullptr)
+        return false;
+    const std::string &model = m_current->proxy->modelName();
+    const ContentId::Type kind = ContentTraits::lookup(tag);
+    switch (kind) {
+    case ContentId::VOICE:
+    case ContentId::DRUM:
+        return true;
+    case ContentId::PRESETVOICE:
+    case ContentId::PRESETDRUM:
+        return ModelSpec::available(model, ModelSpec::Function::CustomVoice);
+    case ContentId::CONTENT:
+    case ContentId::SLAVE:
+    case ContentId::EMPTY:
+        return false;
+    default:
+        return ModelSpec::available(model, ContentTraits::toPrimaryType(tag));
+    }
+}
+
+bool InstallTarget::query(const Database::KeyType &key) const
+{
+    return isOpen() && (m_selected.count(key) != 0 || m_waveSelection.count(key) != 0);
+}
+
+bool InstallTarget::selectable(const Database::KeyType &key) const
+{
+    if (!isOpen())
+        return false;
+    if (const std::shared_ptr<Database::IBlob> item = m_packs.query(key)) {
+        Database::Tag tag;
+        item->tag(&tag);
+        return takes(tag);
+    }
+    return isWave(key);
+}
+
+void InstallTarget::writeSelection()
+{
+    if (!m_selectionList)
+        return;
+    m_selectionList->replace(m_selection);
+    if (m_selectionList->failed())
+        logger(Q_FUNC_INFO).warning("the selection of %s was not stored", m_key.c_str());
+    m_targets.commit();
+}
+
+void InstallTarget::select(const Database::KeyType &key)
+{
+    if (!isOpen() || query(key) || !selectable(key))
+        return;
+    PackCompiler &compiler = *m_current->compiler;
+    if (isWave(key)) {
+        compiler.pushWave(m_waves.query(key), &compiler.queue());
+        m_waveSelection.insert(key);
+    } else {
+        m_selection.push_back(key);
+        m_selected.insert(key);
+        writeSelection();
+        compiler.pushContent(m_packs.query(key), &compiler.queue());
+    }
+    emit add(key);
+}
+
+void InstallTarget::unselect(const Database::KeyType &key)
+{
+    if (!isOpen())
+        return;
+    PackCompiler &compiler = *m_current->compiler;
+    if (m_waveSelection.erase(key) != 0) {
+        compiler.eraseWave(m_waves.query(key), &compiler.queue());
+    } else if (m_selected.erase(key) != 0) {
+        m_selection.erase(std::find(m_selection.begin(), m_selection.end(), key));
+        writeSelection();
+        // An item erased from the library since leaves no cache behind.
+        const std::shared_ptr<Database::IBlob> item = m_packs.query(key);
+        if (item)
+            compiler.eraseContent(item, &compiler.queue());
+    } else {
+        return;
+    }
+    emit remove(key);
+}
+
+bool InstallTarget::queryOptimumInstallationEnabled(bool flag) const
+{
+    if (m_current == nullptr)
+        return false;
+    const Target::Proxy &proxy = *m_current->proxy;
+    if (!flag && !ModelSpec::available(proxy.modelName(), ModelSpec::Function::OptimumInstallation))
+        return false;
+    if (proxy.installDataIdentification() == 0)
+        return false;
+    const std::shared_ptr<Database::IBlob> record = proxy.installedWaves();
+    return record && Target::InstalledWaves(record).isLoaded();
+}
+
+std::shared_ptr<std::istream> InstallTarget::loadWaveROMCache(bool enabled) const
+{
+    if (!enabled || m_current == nullptr)
+        return nullptr;
+    const std::shared_ptr<Database::IBlob> record = m_current->proxy->installedWaves();
+    return record ? record->reader() : nullptr;
+}
+
+void InstallTarget::applyWaveROMCache(const std::shared_ptr<std::istream> &record)
+{
+    if (m_current == nullptr)
+        return;
+    PackCompiler &compiler = *m_current->compiler;
+    if (!record || !compiler.loadInstalledWaveInfo(*record))
+        compiler.clearInstalledWaveInfo();
+}
+
+InstallTarget::Command::InspectSelection::ResultType InstallTarget::inspect() const
+{
+    Command::InspectSelection::ResultType result;
+    if (m_current == nullptr)
+        return result;
+    const std::string &model = m_current->proxy->modelName();
+    const int charCode = ModelSpec::getFileSystemCharCode(model);
+    const bool shrinks = ModelSpec::getSupportedDrumKitElementCount(model) == ModelSpec::DrumKitElementCount::Keys79;
+    for (const std::string &key : m_selection) {
+        const std::shared_ptr<Database::IBlob> item = m_packs.query(key);
+        if (!item)
+            continue;
+        Database::Tag tag;
+        item->tag(&tag);
+        const Database::Tag packTag = Database::Manipulator::ToTag(m_packs)(item->ownership().parent());
+        const QString packName = QString::fromStdString(packTag.title);
+        if (ModelSpec::isValidPackName(model, encode(charCode, packTag.title)) != 0)
+            result.packs[packName] = QString::fromStdString(item->ownership().parent());
+        std::string name = tag.title;
+        if (!tag.icon.empty())
+            name += "." + tag.icon;
+        if (ModelSpec::isValidFileName(model, encode(charCode, name), encode(charCode, ContentTraits::toPrimaryType(tag))) != 0)
+            result.contents.emplace_back(packName, QString::fromStdString(ContentTraits::toFilename(tag)));
+        const ContentId::Type kind = ContentTraits::lookup(tag);
+        if (shrinks && (kind == ContentId::DRUM || kind == ContentId::PRESETDRUM)) {
+            if (drumKitKeys(*item) == 128)
+                result.drumKits.push_back(key);
+        }
+    }
+    return result;
+}
+
+InstallTarget::Command::ExportPack::ResultType
+InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IProgressSender &progress)
+{
+    using Export = Command::ExportPack;
+    Export::ResultType result;
+    if (m_current == nullptr)
+        return result;
+    // Whatever happens, the compiler again holds the installed waves stored
+    // for the target.
+    const Finally restore(
+        [this, argument] { applyWaveROMCache(loadWaveROMCache(queryOptimumInstallationEnabled(argument.optimum))); });
+
+    const Target::Proxy &proxy = *m_current->proxy;
+    PackCompiler &compiler = *m_current->compiler;
+    std::vector<std::string> pendingWaves;
+    proxy.pendingWaves(m_waves, &pendingWaves);
+    if (m_selection.empty() && pendingWaves.empty()) {
+        result.code = Export::NO_SOURCE;
+        return result;
+    }
+    compiler.sync(progress);
+
+    const std::string &model = proxy.modelName();
+    const std::uint64_t wave = static_cast<quint32>(m_figures[DisplayItem::WaveCapacity]->value());
+    const std::uint64_t unusable = static_cast<quint32>(m_figures[DisplayItem::UnusableWaveCapacity]->value());
+    const std::uint64_t partial = ceilKiB(ModelSpec::size(model, ModelSpec::Capacity::PartialVoiceWave));
+    PackCompiler::Headers headers;
+    headers.XPID = IO::XPIDProvider::generate();
+    bool quick = false;
+    if (argument.quick && queryOptimumInstallationEnabled(argument.optimum)) {
+        const Target::InstalledWaves installed(proxy.installedWaves());
+        quick = installed.isLoaded() && !compiler.download().needsPurge(partial, Alignment) &&
+                !compiler.stream().needsPurge(wave > unusable ? wave - unusable : 0, Alignment);
+        if (quick) {
+            headers.XPIP = proxy.installDataIdentification();
+            headers.download = proxy.spec().calcWaveOffsetAddress(installed.downloadEnd());
+            headers.stream = proxy.spec().calcWaveOffsetAddress(installed.streamEnd());
+        }
+    }
+    if (!quick)
+        compiler.clearInstalledWaveInfo();
+
+    IO::ChunkContainer chunks;
+    try {
+        bool built = false;
+        if (compiler.isWorkableOnMemory()) {
+            try {
+                built = PPI::toChunks<PackCompiler::Temporary::Memory>(headers, m_packs, proxy, compiler, progress, chunks);
+            } catch (const std::bad_alloc &) {
+                logger(Q_FUNC_INFO).warning("failed via %llu", static_cast<unsigned long long>(compiler.wholeWaveToBeInstalled()));
+                compiler.swapOut();
+                chunks = IO::ChunkContainer();
+                built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
+            }
+        } else {
+            built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
+        }
+        if (!built) {
+            result.code = Export::NG;
+            return result;
+        }
+    } catch (const std::bad_alloc &) {
+        result.code = Export::NO_MEMORY;
+        return result;
+    } catch (const PackCompiler::TooManyWaveformException &) {
+        result.code = Export::TOO_MANY_WAVEFORMS;
+        return result;
+    } catch (const std::exception &e) {
+        logger(Q_FUNC_INFO).critical("%s", e.what());
+        result.code = Export::NG;
+        return result;
+    } catch (...) {
+        logger(Q_FUNC_INFO).critical("...");
+        result.code = Export::NG;
+        return result;
+    }
+    result.leftOut = compiler.leftOut();
+    result.findings = compiler.findings();
+    for (const QString &line : result.leftOut + result.findings)
+        logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
+
+    if (!PPI::isValidOnChunkSize(chunks)) {
+        result.code = Export::TOO_LARGE;
+        return result;
+    }
+    if (!PPI::toFile(chunks, progress, IO::FileSystem::toPath(argument.path))) {
+        result.code = Export::NO_FILE;
+        return result;
+    }
+    headers.add(proxy, chunks);
+    m_kept.reset();
+    if (argument.keep) {
+        std::ostringstream record;
+        if (compiler.saveInstalledWaveInfo(record)) {
+            m_kept = std::make_unique<Kept>();
+            m_kept->xpid = headers.XPID;
+            m_kept->record = record.str();
+        }
+    }
+    result.code = argument.quick && !quick ? Export::SUCCESS_AS_FULL_WAVE_INSTALLATION : Export::SUCCESS;
+    return result;
+}
+
+bool InstallTarget::updateWaveROMCache(int argument)
+{
+    if (argument == 0 || !m_kept || m_current == nullptr)
+        return false;
+    const std::string title = std::to_string(m_kept->xpid);
+    const std::string itemKey = m_key + "/" + title;
+    if (m_targets.query(itemKey))
+        m_targets.erase(itemKey);
+    const std::string record = m_kept->record;
+    const std::shared_ptr<Database::IBlob> stored = Database::Manipulator::import(
+        m_targets, [&record](std::ostream &out) -> std::ostream & { return out.write(record.data(), static_cast<std::streamsize>(record.size())); },
+        Database::Tag(title, "WaveROMCache", "", ""), m_key);
+    if (!stored) {
+        logger(Q_FUNC_INFO).warning("the installed waves of %s were not stored", itemKey.c_str());
+        return false;
+    }
+    m_targets.commit();
+    applyWaveROMCache(std::make_shared<std::istringstream>(record));
+    m_kept.reset();
+    m_current->proxy->sync();
+    return true;
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::Open> &InstallTarget::command(InstallTarget::Command::Open) const
+{
+    using Tag = Command::Open;
+    return m_commands.get<Tag>([this] {
+        return makeBody<Tag>([this](CommandContext<Tag> &context) {
+            auto *self = const_cast<InstallTarget *>(this);
+            const bool opened = self->open(context.argument, context.progress());
+            emit self->reset(*self);
+            return opened;
+        });
+    });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::InspectSelection> &InstallTarget::command(InstallTarget::Command::InspectSelection) const
+{
+    using Tag = Command::InspectSelection;
+    return m_commands.get<Tag>([this] { return makeBody<Tag>([this](CommandContext<Tag> &) { return inspect(); }); });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::QueryOptimumInstallationEnabled> &
+InstallTarget::command(InstallTarget::Command::QueryOptimumInstallationEnabled) const
+{
+    using Tag = Command::QueryOptimumInstallationEnabled;
+    return m_commands.get<Tag>([this] {
+        return makeBody<Tag>([this](CommandContext<Tag> &context) { return queryOptimumInstallationEnabled(context.argument); });
+    });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::ExportPack> &InstallTarget::command(InstallTarget::Command::ExportPack) const
+{
+    using Tag = Command::ExportPack;
+    return m_commands.get<Tag>(
+        [this] {
+            return makeBody<Tag>([this](CommandContext<Tag> &context) {
+                return const_cast<InstallTarget *>(this)->exportPack(context.argument, context.progress());
+            });
+        },
+        [this] { return !m_pending; });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::UpdateWaveROMCache> &InstallTarget::command(InstallTarget::Command::UpdateWaveROMCache) const
+{
+    using Tag = Command::UpdateWaveROMCache;
+    return m_commands.get<Tag>([this] {
+        return makeBody<Tag>([this](CommandContext<Tag> &context) {
+            return const_cast<InstallTarget *>(this)->updateWaveROMCache(context.argument);
+        });
+    });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::Save> &InstallTarget::command(InstallTarget::Command::Save) const
+{
+    return m_commands.get<Command::Save>([] { return CommandFacade<Command::Save>::Body(); });
+}
+
+template <>
+ICommandFacade<InstallTarget::Command::SendPack> &InstallTarget::command(InstallTarget::Command::SendPack) const
+{
+    using Tag = Command::SendPack;
+    return m_commands.get<Tag>([] { return makeBody<Tag>([](CommandContext<Tag> &) { return Tag::ResultType(); }); },
+                               [this] { return !m_pending; });
+}
+
+} // namespace Application

@@ -1,0 +1,989 @@
+#include "DataModelVoice.h"
+
+#include "application/compiler/CombinedWaves.h"
+#include "application/facade/Facade.h"
+#include "application/parameters/Manipulators.h"
+#include "application/target/DataModelTarget.h"
+#include "application/target/Proxy.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VoiceTraits.h"
+#include "application/voice/VsfCompatibility.h"
+#include "application/voice/VsfFacade.h"
+#include "ElementClipboard.h"
+#include "EngineSelection.h"
+#include "SendQx.h"
+#include "Synth.h"
+#include "WaveKeys.h"
+#include "application/waves/WavesDataSource.h"
+#include "database/Manipulator.h"
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/StreamFactory.h"
+#include "vsf/voice-base/vsf_element_clipboard.h"
+#include "database/AsideWriter.h"
+#include "foundation/core/ContentTraits.h"
+#include "model-specs/ModelSpec.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+#include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit_editable.h"
+#include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy_editable.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+
+#include <QFile>
+#include <QMessageLogger>
+
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace Application {
+
+namespace {
+
+QMessageLogger logger()
+{
+    return QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+}
+
+Facade *facadeIfAny()
+{
+    return Facade::exists() ? &Facade::instance() : nullptr;
+}
+
+} // namespace
+
+class DataModelVoice::PImpl {
+public:
+    using OpenResult = Command::Open::ResultType;
+
+    ~PImpl()
+    {
+        // The voice data goes before its wave stream factory.
+        target.reset();
+        manipulator.reset();
+        synth.reset();
+        voice.reset();
+        waves.reset();
+    }
+
+    static std::unique_ptr<VSF::VOICEDATA> buildVsf(const Database::IBlob &item, VSF::IOSTREAM_FACTORY &factory,
+                                                    const std::string &owner)
+    {
+        if (item.key().empty())
+            return nullptr;
+        const std::shared_ptr<std::istream> in = item.reader();
+        if (!in)
+            return nullptr;
+        std::unique_ptr<VSF::VOICEDATA> read = VsfFacade::createVoiceData(*in, factory, owner);
+        if (read)
+            VsfFacade::loadInsertion(*read);
+        return read;
+    }
+
+    OpenResult open(DataModelVoice *model, Database::IStorage *storage, const Database::KeyType &packKey,
+                    const Database::KeyType &itemKey, const std::string &instrumentId)
+    {
+        try {
+            // An open voice is closed first: the tree is only built right from
+            // the closed state.
+            if (voice || item)
+                close();
+            return openSteps(model, storage, packKey, itemKey, instrumentId);
+        } catch (const std::exception &error) {
+            logger().critical("%s", error.what());
+        } catch (...) {
+        }
+        close();
+        return OpenResult{};
+    }
+
+    void close()
+    {
+        Facade *facade = facadeIfAny();
+        if (synth && synth->engine()) {
+            SoftSynth::ISoftSynth &engine = *synth->engine();
+            engine.stop();
+            if (facade && facade->midiOutDevice)
+                engine.clearMIDIOutDevice(*facade->midiOutDevice);
+            if (facade && facade->midiInDevice)
+                engine.clearMIDIInDevice(*facade->midiInDevice);
+        }
+        if (facade && facade->midiInDevice)
+            facade->midiInDevice->stop();
+        if (facade && facade->midiOutDevice)
+            facade->midiOutDevice->stop();
+        if (facade)
+            eraseElementEntries(facade->clipboard);
+        synth.reset();
+        tree.close();
+        manipulator.reset();
+        voice.reset();
+        waves.reset();
+        target.reset();
+        item.reset();
+        pack.reset();
+        packs = nullptr;
+    }
+
+    // False, with the item's stored bytes kept, when the voice could not be
+    // written whole.
+    bool save()
+    {
+        if (!item || !voice)
+            return false;
+        if (voice->HasInformation() || voice->CreateInformation())
+            VsfFacade::signature(voice->Information());
+        VsfFacade::saveInsertion(*voice);
+        std::ostringstream text;
+        voice->Output(text);
+        if (!text) {
+            logger().critical("save: the voice could not be written");
+            return false;
+        }
+        const std::string bytes = text.str();
+        {
+            std::shared_ptr<std::ostream> out = item->writer();
+            if (!out) {
+                logger().critical("save: no writer");
+                return false;
+            }
+            out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out->flush();
+            const bool written = static_cast<bool>(*out);
+            // The store moves the content into place when the writer is
+            // released; the save succeeds only when that move did.
+            const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
+            out.reset();
+            if (!written || (outcome && !outcome->committed())) {
+                logger().critical("save: the write failed");
+                return false;
+            }
+        }
+        Database::Tag tag;
+        item->tag(&tag);
+        if (tag && tag.type == "uvf") {
+            ContentTraits::Unofficial::toDatabase(*voice, tag);
+            item->setTag(tag);
+        }
+        return true;
+    }
+
+    void editTag(const QString &title, const QString &detail)
+    {
+        if (!item)
+            return;
+        Database::Tag tag;
+        item->tag(&tag);
+        tag.title = title.toStdString();
+        tag.text3 = detail.toStdString();
+        item->setTag(tag);
+    }
+
+    void resetSoftSynth()
+    {
+        if (!synth || !voice || !waves)
+            return;
+        upload([this] { synth->send(*voice, *waves); });
+    }
+
+    void syncSoftSynth()
+    {
+        if (!synth || !voice)
+            return;
+        upload([this] { synth->send(*voice); });
+    }
+
+    void sendMidi(const std::vector<unsigned char> &bytes)
+    {
+        if (synth)
+            synth->send(bytes);
+    }
+
+    bool isElementActive(unsigned long element) const
+    {
+        return manipulator && manipulator->isElementActive(tree, element);
+    }
+    bool isElementPreset(unsigned long element) const
+    {
+        return manipulator && manipulator->isElementPreset(tree, element);
+    }
+
+    // Element, bank and wave operations. A refusal is a false answer with
+    // nothing changed and nothing sent; what changes the voice image sends
+    // the whole voice again (resetSoftSynth).
+
+    bool addBank(unsigned long element)
+    {
+        return hasElement(element) && manipulator && manipulator->addBank(tree, element);
+    }
+
+    bool removeBank(unsigned long element, unsigned long bank)
+    {
+        if (!hasBank(element, bank) || !manipulator || !manipulator->removeBank(tree, element, bank))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool importWave(unsigned long element, unsigned long bank, const IO::FileSystem::Path &path)
+    {
+        if (!packs || !pack || !item || !voice || !manipulator || !hasElement(element))
+            return false;
+        const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+        if (!in)
+            return false;
+        if (waves && waves->writer())
+            waves->writer()->reserveName(path.title()).reserveType("APCp");
+        if (!manipulator->importWave(tree, element, bank, *in))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool assignWave(unsigned long element, unsigned long bank, const std::string &waveKey)
+    {
+        if (!userWaves || !voice || !manipulator || !hasElement(element) || waveKey.empty())
+            return false;
+        Waves::DataSource::Summary summary;
+        std::vector<std::string> keys;
+        if (!userWave(waveKey, summary, keys))
+            return false;
+        if (!manipulator->assignWave(tree, element, bank, keys, summary.oneShot))
+            return false;
+        resetSoftSynth();
+        return true;
+    }
+
+    bool copyElement(unsigned long element, const std::shared_ptr<Database::IBlob> &blob)
+    {
+        if (!blob || !hasElement(element) || !manipulator)
+            return false;
+        const std::shared_ptr<std::ostream> out = blob->writer();
+        if (!out)
+            return false;
+        return manipulator->copyElement(tree, element, *out);
+    }
+
+    bool pasteElement(unsigned long element, const std::shared_ptr<Database::IBlob> &blob)
+    {
+        if (!blob || !hasElement(element) || !manipulator)
+            return false;
+        const std::shared_ptr<std::istream> in = blob->reader();
+        if (!in)
+            return false;
+        const bool pasted = manipulator->pasteElement(tree, element, *in);
+        resendAndRebuild(element);
+        return pasted;
+    }
+
+    bool deleteElement(unsigned long element)
+    {
+        if (!hasElement(element) || !manipulator || !voice)
+            return false;
+        const bool deleted = manipulator->deleteElement(tree, element);
+        resendAndRebuild(element);
+        return deleted;
+    }
+
+    bool presetElement(unsigned long element, const std::string &, const std::string &voicePath,
+                       const std::pair<std::string, unsigned long> &source)
+    {
+        if (!hasElement(element) || !manipulator || !voice || !isEditableKind() || !target)
+            return false;
+        const std::string folder = Instrument::ModelSpec::getPresetVoiceDataUVFFilePath(target->modelName());
+        Facade *facade = facadeIfAny();
+        if (folder.empty() || !facade)
+            return false;
+        std::string path = IO::FileSystem::Path(QFile::encodeName(facade->environment.preInstalledDataPath));
+        IO::FileSystem::Path::append(path, folder);
+        IO::FileSystem::Path::append(path, voicePath);
+        const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+        if (!in)
+            return false;
+        const std::unique_ptr<VSF::VOICEDATA> preset = VsfFacade::Uneditable::open(*in);
+        if (!preset)
+            return false;
+        const std::shared_ptr<std::iostream> text = IO::StreamFactory::temporary();
+        if (!text || !VSF::ELEMENTEDIT::Copy(*text, *preset, static_cast<std::int32_t>(source.second)))
+            return false;
+        if (!manipulator->deleteElement(tree, element))
+            return false;
+        text->seekg(0);
+        const bool pasted = manipulator->pasteElement(tree, element, *text);
+        resendAndRebuild(element);
+        return pasted;
+    }
+
+    bool userElement(unsigned long element, const std::string &waveKey)
+    {
+        if (!hasElement(element) || !manipulator || !voice || !userWaves || !isEditableKind() || waveKey.empty())
+            return false;
+        Waves::DataSource::Summary summary;
+        std::vector<std::string> keys;
+        if (!userWave(waveKey, summary, keys))
+            return false;
+        if (!manipulator->deleteElement(tree, element))
+            return false;
+        if (!manipulator->addBank(tree, element)) {
+            resendAndRebuild(element);
+            return false;
+        }
+        const unsigned long count = tree.bankNum(element);
+        const unsigned long bank = count == 0 ? 0 : count - 1;
+        bool assigned = false;
+        try {
+            assigned = manipulator->assignWave(tree, element, bank, keys, summary.oneShot);
+        } catch (...) {
+            manipulator->removeBank(tree, element, bank);
+            resendAndRebuild(element);
+            throw;
+        }
+        if (!assigned)
+            manipulator->removeBank(tree, element, bank);
+        resendAndRebuild(element);
+        return assigned;
+    }
+
+    bool isEditableKind() const
+    {
+        if (!manipulator)
+            return false;
+        const ContentId::Type kind = manipulator->who();
+        return kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM;
+    }
+
+    VoiceTree tree;
+    Database::IStorage *packs = nullptr;
+    Database::IStorage *userWaves = nullptr;
+    Database::IStorage *targets = nullptr;
+    std::shared_ptr<Database::IBlob> pack;
+    std::shared_ptr<Database::IBlob> item;
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    std::unique_ptr<Voice::CombinedWaves> waves;
+    std::unique_ptr<Voice::Synth> synth;
+    std::unique_ptr<Voice::IManipulator> manipulator;
+    std::unique_ptr<Target::Proxy> target;
+
+private:
+    // Element entries do not outlive the voice they came from; whatever else
+    // the clipboard holds (contents copied in the pack manager) stays.
+    static void eraseElementEntries(Database::IStorage &clipboard)
+    {
+        if (!Application::Clipboard::isOwn(clipboard))
+            return;
+        bool erased = false;
+        for (Database::Manipulator::ListIterator it(clipboard, Database::KeyType()), end; it != end; ++it) {
+            if (Voice::Clipboard::isOwn(clipboard.query(*it))) {
+                clipboard.erase(*it);
+                erased = true;
+            }
+        }
+        if (erased)
+            clipboard.commit();
+    }
+
+    bool hasElement(unsigned long element) const { return element < tree.elementNum(); }
+    bool hasBank(unsigned long element, unsigned long bank) const
+    {
+        return hasElement(element) && bank < tree.bankNum(element);
+    }
+
+    void resendAndRebuild(unsigned long element)
+    {
+        resetSoftSynth();
+        if (manipulator)
+            manipulator->rebuildElement(tree, element);
+    }
+
+    // The summary and VSF keys of a user wave; false when the wave is not
+    // stored, not valid or has no key.
+    bool userWave(const std::string &waveKey, Waves::DataSource::Summary &summary, std::vector<std::string> &keys) const
+    {
+        if (const std::shared_ptr<Database::IBlob> blob = userWaves->query(waveKey))
+            Waves::DataSource::summary(*blob, summary);
+        if (!summary)
+            return false;
+        const std::string wanted[] = {waveKey};
+        Voice::toVsfKeys(*userWaves, std::begin(wanted), std::end(wanted), keys);
+        return !keys.empty();
+    }
+
+    // Uploads under a temporary mute of the muted elements (without a
+    // manipulator, without one), then the QX changes; a failure closes the
+    // model and is passed on.
+    template <typename Send>
+    void upload(Send send)
+    {
+        try {
+            Voice::TemporalMute mute;
+            if (manipulator)
+                mute = manipulator->makeTemporalMute(tree);
+            send();
+            Voice::sendQx(*voice, *synth);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+
+    static int contentKindOf(const VSF::VOICEDATA &voice)
+    {
+        if (dynamic_cast<const VSF::VOICEDATA_EKB_LEGACY_EDITABLE *>(&voice))
+            return ContentId::PRESETVOICE;
+        if (dynamic_cast<const VSF::VOICEDATA_DRUM_KIT_EDITABLE *>(&voice))
+            return ContentId::PRESETDRUM;
+        if (dynamic_cast<const VSF::VOICEDATA_UNIVERSAL *>(&voice))
+            return ContentId::VOICE;
+        if (dynamic_cast<const VSF::VOICEDATA_DRUM_KIT *>(&voice))
+            return ContentId::DRUM;
+        return 19;
+    }
+
+    std::string chooseTarget(const std::set<std::string> &products, const std::string &instrumentId) const
+    {
+        if (!instrumentId.empty())
+            return instrumentId;
+        if (products.empty())
+            return std::string();
+        Facade *facade = facadeIfAny();
+        const DataModelTarget *list = facade ? facade->data.model.target.get() : nullptr;
+        if (!list || list->size() == 0)
+            return std::string();
+        for (std::uint64_t row = 0; row < list->size(); ++row) {
+            const auto &entry = list->query(row);
+            if (products.count(Instrument::ModelSpec::vsfModelName(entry.name.toStdString())))
+                return entry.key;
+        }
+        return list->query(0).key;
+    }
+
+    OpenResult openSteps(DataModelVoice *model, Database::IStorage *storage, const Database::KeyType &packKey,
+                         const Database::KeyType &itemKey, const std::string &instrumentId)
+    {
+        if (!userWaves)
+            throw std::invalid_argument("waves");
+        if (packKey.empty())
+            throw std::invalid_argument("no pack");
+        if (itemKey.empty())
+            throw std::invalid_argument("no uvf");
+        packs = storage;
+        if (!packs)
+            throw std::invalid_argument("db");
+        pack = packs->query(packKey);
+        if (!pack)
+            throw std::invalid_argument(packKey);
+        const auto *inPack = dynamic_cast<const Database::IPack *>(pack.get());
+        item = inPack ? inPack->query(itemKey) : packs->query(itemKey);
+        if (!item)
+            throw std::invalid_argument(itemKey);
+        Database::Tag tag;
+        item->tag(&tag);
+        if (!tag || !ContentTraits::get(ContentTraits::lookup(tag)).isVsf())
+            throw std::invalid_argument(itemKey);
+
+        waves.reset();
+        waves = std::make_unique<Voice::CombinedWaves>(*userWaves, *packs, packKey);
+        if (!waves->isComplete())
+            throw std::runtime_error("_waves");
+        voice.reset();
+        voice = buildVsf(*item, *waves, pack->key());
+        if (!voice)
+            throw std::runtime_error(tag.title);
+
+        const std::set<std::string> products = VsfFacade::getWaveformProducts(*voice);
+        const std::string targetKey = chooseTarget(products, instrumentId);
+        target.reset();
+        if (!targetKey.empty() && targets)
+            target = std::make_unique<Target::Proxy>(*targets, targetKey);
+
+        const int kind = contentKindOf(*voice);
+        if (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM)
+            voice->SetLabel(std::string());
+        const int drumCount = VsfFacade::getDrumKitElementCount(*voice);
+        if (target) {
+            const int grade = Instrument::ModelSpec::getVoiceCompatibility(target->modelName(), products);
+            if (grade != 2)
+                return OpenResult{kind, grade, drumCount};
+        }
+
+        const Voice::EngineSelection::Observers observers{model, model};
+        synth.reset();
+        synth = Voice::EngineSelection::buildSynthExternalInstrument(observers, userWaves, target.get(),
+                                                                     static_cast<ContentId::Type>(kind), *voice);
+        if (!synth)
+            synth = Voice::EngineSelection::buildSynthInternal(observers, *voice);
+        if (!synth)
+            logger().critical("_synth");
+
+        Facade *facade = facadeIfAny();
+        if (model && synth) {
+            if (facade && facade->midiIn)
+                QObject::connect(facade->midiIn.get(), &ParameterFacade::textChanged, model,
+                                 &DataModelVoice::inputChanged, Qt::UniqueConnection);
+            if (synth->engine() && facade) {
+                if (facade->midiInDevice) {
+                    facade->midiInDevice->start();
+                    synth->engine()->setMIDIInDevice(*facade->midiInDevice);
+                }
+                if (facade->midiOutDevice) {
+                    facade->midiOutDevice->start();
+                    synth->engine()->setMIDIOutDevice(*facade->midiOutDevice);
+                }
+            }
+            QObject::connect(&synth->output(), &ParameterFacade::textChanged, model, &DataModelVoice::outputChanged);
+        }
+
+        // Building the tree runs the observers of the settings it binds; what
+        // they write back (clamped values) must not change the opened voice.
+        const Voice::KeepSettings keep(*voice);
+        const std::string product = target ? target->modelName() : std::string();
+        manipulator.reset();
+        manipulator = Voice::makeManipulator(voice.get(), product);
+        if (!manipulator) {
+            logger().warning("%d", VoiceTraits::toVoiceType(*voice));
+        } else if (!manipulator->build(tree, synth ? synth->target() : SoftSynth::SOFT_SYNTH)) {
+            logger().critical("uneditable: %s", tag.title.c_str());
+            manipulator.reset();
+            tree.close();
+        }
+
+        if (synth) {
+            synth->startup();
+            synth->send(*voice, *waves);
+            if (manipulator && (kind == ContentId::PRESETVOICE || kind == ContentId::PRESETDRUM))
+                manipulator->rebuildElement(tree, 0);
+            Voice::sendQx(*voice, *synth);
+        }
+        const int reported = manipulator ? manipulator->who() : (kind == 19 ? 0 : kind);
+        return OpenResult{reported, 2, drumCount};
+    }
+};
+
+DataModelVoice::DataModelVoice() : m_impl(std::make_shared<PImpl>())
+{
+    m_previousRoute = Voice::setOpenVoice(this);
+}
+
+DataModelVoice::DataModelVoice(Database::IStorage &waves, Database::IStorage &targets) : DataModelVoice()
+{
+    m_impl->userWaves = &waves;
+    m_impl->targets = &targets;
+}
+
+DataModelVoice::~DataModelVoice()
+{
+    if (Voice::openVoice() == this)
+        Voice::setOpenVoice(m_previousRoute);
+    m_commands.clear();
+    m_impl.reset();
+}
+
+IParameterFacade *DataModelVoice::parameter(const VsfParameterId::VoiceCommon::Type &type) const
+{
+    return &m_impl->tree.parameter(type);
+}
+
+IParameterFacade *DataModelVoice::parameter(const IndexType &element, const VsfParameterId::Element::Type &type) const
+{
+    return &m_impl->tree.parameter(element, type);
+}
+
+IParameterFacade *DataModelVoice::parameter(const IndexType &element, const IndexType &bank,
+                                            const VsfParameterId::Bank::Type &type) const
+{
+    return &m_impl->tree.parameter(element, bank, type);
+}
+
+IParameterFacade *DataModelVoice::name(const IndexType &element) const
+{
+    return &m_impl->tree.elementName(element);
+}
+
+IParameterFacade *DataModelVoice::name(const IndexType &element, const IndexType &bank) const
+{
+    return &m_impl->tree.name(element, bank);
+}
+
+IParameterFacade *DataModelVoice::mute(const IndexType &element) const
+{
+    VoiceTree &tree = m_impl->tree;
+    if (!tree.root.elements.contains(element))
+        return &ParameterFacade::empty();
+    auto &tag = tree.root.elements.at(element).tag();
+    const bool made = static_cast<bool>(tag.mute);
+    ParameterFacade &facade = tag.muteFacade();
+    if (!made)
+        connect(&facade, &ParameterFacade::valueChanged, this,
+                &DataModelVoice::notifyVsfParameterChangedForUpdatingSoftSynth);
+    return &facade;
+}
+
+DataModelVoice::IndexType DataModelVoice::elementNum() const
+{
+    return m_impl->tree.elementNum();
+}
+
+DataModelVoice::IndexType DataModelVoice::bankNum(const IndexType &element) const
+{
+    return m_impl->tree.bankNum(element);
+}
+
+bool DataModelVoice::isElementActive(const IndexType &element) const
+{
+    return element < elementNum() && m_impl->manipulator && m_impl->manipulator->isElementActive(m_impl->tree, element);
+}
+
+bool DataModelVoice::isElementPreset(const IndexType &element) const
+{
+    return element < elementNum() && m_impl->manipulator && m_impl->manipulator->isElementPreset(m_impl->tree, element);
+}
+
+bool DataModelVoice::isOpen() const
+{
+    return static_cast<bool>(m_impl->voice);
+}
+
+QString DataModelVoice::target() const
+{
+    return m_impl->target ? QString::fromStdString(m_impl->target->key()) : QString();
+}
+
+std::string DataModelVoice::softSynthName() const
+{
+    return m_impl->target ? m_impl->target->modelName() : std::string();
+}
+
+SoftSynth::TARGET DataModelVoice::softSynthTarget() const
+{
+    return m_impl->synth ? m_impl->synth->target() : SoftSynth::SOFT_SYNTH;
+}
+
+const SoftSynth::ISoftSynth &DataModelVoice::softSynth() const
+{
+    return Voice::Synth::toRef(m_impl->synth ? m_impl->synth->engine() : nullptr);
+}
+
+void DataModelVoice::send(const std::vector<unsigned char> &message)
+{
+    m_impl->sendMidi(message);
+}
+
+void DataModelVoice::resend()
+{
+    m_impl->syncSoftSynth();
+}
+
+IParameterFacade &DataModelVoice::commonParameter(VsfParameterId::VoiceCommon::Type id)
+{
+    return m_impl->tree.parameter(id);
+}
+
+void DataModelVoice::signal()
+{
+    emit inputSignal();
+}
+
+void DataModelVoice::signal(float level)
+{
+    emit outputSignal(level);
+}
+
+void DataModelVoice::notifyVsfParameterChangedForUpdatingSoftSynth()
+{
+    if (m_impl)
+        m_impl->syncSoftSynth();
+}
+
+void DataModelVoice::notifyVsfQxParameterChangedForUpdatingSoftSynthWithMidi(const std::vector<std::uint8_t> &message)
+{
+    m_impl->sendMidi(message);
+}
+
+CommandFacade<DataModelVoice::Command::Open>::Body DataModelVoice::bodyOf(Command::Open) const
+{
+    return makeBody<Command::Open>([this](CommandContext<Command::Open> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        const auto result =
+            model.m_impl->open(&model, argument.storage, argument.packKey, argument.itemKey, argument.instrumentId);
+        emit model.reset(model);
+        emit model.resetSoftSynth(model.softSynth());
+        return result;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::Close>::Body DataModelVoice::bodyOf(Command::Close) const
+{
+    return makeBody<Command::Close>([this](CommandContext<Command::Close> &) {
+        DataModelVoice &model = self();
+        model.m_impl->close();
+        emit model.reset(model);
+        emit model.resetSoftSynth(model.softSynth());
+    });
+}
+
+CommandFacade<DataModelVoice::Command::Save>::Body DataModelVoice::bodyOf(Command::Save) const
+{
+    return makeBody<Command::Save>([this](CommandContext<Command::Save> &) { return self().m_impl->save(); });
+}
+
+CommandFacade<DataModelVoice::Command::EditTag>::Body DataModelVoice::bodyOf(Command::EditTag) const
+{
+    return makeBody<Command::EditTag>([this](CommandContext<Command::EditTag> &context) {
+        self().m_impl->editTag(context.argument.title, context.argument.detail);
+    });
+}
+
+namespace {
+
+// The application clipboard; null without a facade.
+Database::IStorage *applicationClipboard()
+{
+    return Facade::exists() ? &Facade::instance().clipboard : nullptr;
+}
+
+IO::FileSystem::Path toPath(const QString &file)
+{
+    return IO::FileSystem::Path(QFile::encodeName(file));
+}
+
+// Imports the file (when given), then assigns the user wave (when given);
+// the last step run decides.
+template <typename Argument>
+bool giveWave(DataModelVoice::PImpl &impl, const Argument &argument, unsigned long bank)
+{
+    bool ok = false;
+    if (!argument.file.isEmpty())
+        ok = impl.importWave(argument.element, bank, toPath(argument.file));
+    if (!argument.waveKey.empty())
+        ok = impl.assignWave(argument.element, bank, argument.waveKey);
+    return ok;
+}
+
+} // namespace
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::AddBank) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::RemoveBank) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::AssignWave) const
+{
+    return [] { return true; };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::PasteElement) const
+{
+    return [] {
+        Database::IStorage *clipboard = applicationClipboard();
+        if (!clipboard || !Application::Clipboard::isOwn(*clipboard))
+            return false;
+        for (Database::Manipulator::ListIterator it(*clipboard, Database::KeyType()), end; it != end; ++it)
+            if (Voice::Clipboard::isOwn(clipboard->query(*it)))
+                return true;
+        return false;
+    };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::PresetElement) const
+{
+    return [this] { return m_impl && m_impl->isEditableKind(); };
+}
+
+StatusableAssigned::Predicate DataModelVoice::availabilityOf(Command::UserElement) const
+{
+    return [this] { return m_impl && m_impl->isEditableKind(); };
+}
+
+CommandFacade<DataModelVoice::Command::AddBank>::Body DataModelVoice::bodyOf(Command::AddBank) const
+{
+    return makeBody<Command::AddBank>([this](CommandContext<Command::AddBank> &context) {
+        using Result = Command::AddBank::ResultType;
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        PImpl &impl = *model.m_impl;
+        const unsigned long element = argument.element;
+        if (element >= model.elementNum())
+            return Result{false, 0};
+        const unsigned long before = model.bankNum(element);
+        if (!impl.addBank(element))
+            return Result{false, before};
+        const unsigned long bank = model.bankNum(element) - 1;
+        bool ok = false;
+        try {
+            ok = giveWave(impl, argument, bank);
+        } catch (...) {
+            // Never leave the empty bank behind.
+            impl.removeBank(element, bank);
+            throw;
+        }
+        if (ok) {
+            emit model.resetElement(element);
+            return Result{true, bank};
+        }
+        impl.removeBank(element, bank);
+        emit model.resetElement(element);
+        return Result{false, model.bankNum(element)};
+    });
+}
+
+CommandFacade<DataModelVoice::Command::RemoveBank>::Body DataModelVoice::bodyOf(Command::RemoveBank) const
+{
+    return makeBody<Command::RemoveBank>([this](CommandContext<Command::RemoveBank> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        if (argument.element >= model.elementNum() || argument.bank >= model.bankNum(argument.element))
+            return false;
+        const bool removed = model.m_impl->removeBank(argument.element, argument.bank);
+        if (removed)
+            emit model.resetElement(argument.element);
+        return removed;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::AssignWave>::Body DataModelVoice::bodyOf(Command::AssignWave) const
+{
+    return makeBody<Command::AssignWave>([this](CommandContext<Command::AssignWave> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        if (argument.element >= model.elementNum() || argument.bank >= model.bankNum(argument.element))
+            return false;
+        const bool ok = giveWave(*model.m_impl, argument, argument.bank);
+        emit model.resetElement(argument.element);
+        return ok;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::DeleteElement>::Body DataModelVoice::bodyOf(Command::DeleteElement) const
+{
+    return makeBody<Command::DeleteElement>([this](CommandContext<Command::DeleteElement> &context) {
+        DataModelVoice &model = self();
+        for (const std::uint64_t row : context.argument.rows) {
+            if (row >= model.elementNum())
+                continue;
+            if (model.m_impl->deleteElement(row))
+                emit model.resetElement(row);
+        }
+    });
+}
+
+namespace {
+
+// Empties the clipboard, then makes one entry per existing element of the
+// selection, holding the element's text.
+template <typename Tag>
+void toClipboard(DataModelVoice &model, const Selection<DataModelVoice> &selection)
+{
+    Database::IStorage *clipboard = applicationClipboard();
+    if (!clipboard)
+        return;
+    Database::Manipulator::purge(*clipboard, [&model, &selection](Database::IStorage &store) {
+        for (const std::uint64_t row : selection.rows) {
+            if (row >= model.elementNum())
+                continue;
+            const std::shared_ptr<Database::IBlob> entry = Voice::Clipboard::inserter(store, model, row, Tag());
+            model.impl().copyElement(row, entry);
+        }
+    });
+}
+
+} // namespace
+
+CommandFacade<DataModelVoice::Command::CutElement>::Body DataModelVoice::bodyOf(Command::CutElement) const
+{
+    return makeBody<Command::CutElement>([this](CommandContext<Command::CutElement> &context) {
+        toClipboard<Command::CutElement>(self(), context.argument);
+    });
+}
+
+CommandFacade<DataModelVoice::Command::CopyElement>::Body DataModelVoice::bodyOf(Command::CopyElement) const
+{
+    return makeBody<Command::CopyElement>([this](CommandContext<Command::CopyElement> &context) {
+        toClipboard<Command::CopyElement>(self(), context.argument);
+    });
+}
+
+CommandFacade<DataModelVoice::Command::PasteElement>::Body DataModelVoice::bodyOf(Command::PasteElement) const
+{
+    return makeBody<Command::PasteElement>([this](CommandContext<Command::PasteElement> &context) {
+        DataModelVoice &model = self();
+        PImpl &impl = *model.m_impl;
+        Database::IStorage *clipboard = applicationClipboard();
+        unsigned long target = context.argument;
+        if (!clipboard || target >= model.elementNum())
+            return;
+        std::vector<std::pair<Database::KeyType, unsigned long>> cuts;
+        std::set<unsigned long> pasted;
+        for (Database::Manipulator::ListIterator it(*clipboard, Database::KeyType()), end; it != end; ++it) {
+            if (target >= model.elementNum())
+                continue;
+            const std::shared_ptr<Database::IBlob> entry = clipboard->query(*it);
+            if (!Voice::Clipboard::isOwn(entry) || !impl.pasteElement(target, entry))
+                continue;
+            emit model.resetElement(target);
+            const unsigned long source = Voice::Clipboard::toCutIndex<unsigned long>(entry, model.elementNum());
+            if (source < model.elementNum())
+                cuts.emplace_back(*it, source);
+            pasted.insert(target);
+            ++target;
+        }
+        // A cut completes as a move: its entry leaves the clipboard and its
+        // source is emptied, unless the source itself received a paste in
+        // this run (pasting a cut element onto itself keeps it).
+        for (const auto &cut : cuts) {
+            clipboard->erase(cut.first);
+            if (pasted.count(cut.second) != 0)
+                continue;
+            if (impl.deleteElement(cut.second))
+                emit model.resetElement(cut.second);
+        }
+        if (!cuts.empty())
+            clipboard->commit();
+    });
+}
+
+CommandFacade<DataModelVoice::Command::PresetElement>::Body DataModelVoice::bodyOf(Command::PresetElement) const
+{
+    return makeBody<Command::PresetElement>([this](CommandContext<Command::PresetElement> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        const bool replaced =
+            model.m_impl->presetElement(argument.element, argument.source.voiceName, argument.source.voicePath,
+                                        {argument.source.elementLabel, argument.source.elementIndex});
+        emit model.resetElement(argument.element);
+        return replaced;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::UserElement>::Body DataModelVoice::bodyOf(Command::UserElement) const
+{
+    return makeBody<Command::UserElement>([this](CommandContext<Command::UserElement> &context) {
+        const auto &argument = context.argument;
+        DataModelVoice &model = self();
+        const bool made = model.m_impl->userElement(argument.element, argument.waveKey);
+        emit model.resetElement(argument.element);
+        return made;
+    });
+}
+
+CommandFacade<DataModelVoice::Command::Output>::Body DataModelVoice::bodyOf(Command::Output) const
+{
+    return makeBody<Command::Output>([this](CommandContext<Command::Output> &context) {
+        PImpl &impl = *self().m_impl;
+        if (!impl.synth)
+            return;
+        impl.synth->output().setText(context.argument);
+        impl.syncSoftSynth();
+    });
+}
+
+CommandFacade<DataModelVoice::Command::Midi>::Body DataModelVoice::bodyOf(Command::Midi) const
+{
+    return makeBody<Command::Midi>(
+        [this](CommandContext<Command::Midi> &context) { self().m_impl->sendMidi(context.argument.bytes); });
+}
+
+} // namespace Application

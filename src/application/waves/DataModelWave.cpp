@@ -1,0 +1,296 @@
+#include "DataModelWave.h"
+
+#include "foundation/io/StreamFactory.h"
+#include "application/target/InstalledWaves.h"
+#include "database/KeyRules.h"
+#include "database/LocalConfig.h"
+#include "database/Manipulator.h"
+#include "vsf/waverom/vsf_wave_file.h"
+
+#include <QMessageLogger>
+
+namespace Application {
+
+namespace {
+
+QString toQString(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+DataModelWave::Item::Item(const std::string &key, const Database::Tag &tag, const Waves::DataSource::Summary &summary,
+                          bool installed)
+    : key(key), summary(summary), installed(installed), name(toQString(tag.title))
+{
+}
+
+const QImage &DataModelWave::Item::icon()
+{
+    static QImage image;
+    if (image.isNull())
+        image.load(QStringLiteral(":/UI/Contents/Contents_AudioSong.png"));
+    return image;
+}
+
+std::uint64_t DataModelWave::Item::byte() const
+{
+    const std::uint64_t bytesPerSample = (static_cast<std::uint64_t>(summary.resolution) + 7u) / 8u;
+    return static_cast<std::uint64_t>(summary.frames) * summary.channels * bytesPerSample;
+}
+
+void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<DataModelWave::Item> &rows,
+           IProgressSender &progress)
+{
+    const std::shared_ptr<Database::PropertyTreeList> list = target.selectedWaves();
+    if (!list)
+        return;
+    std::vector<std::string> keys;
+    list->childs(&keys);
+    if (keys.empty())
+        return;
+    progress.reset(0, static_cast<int>(keys.size()));
+    const Target::InstalledWaves cache(target.installedWaves());
+    for (const std::string &key : keys) {
+        if (const std::shared_ptr<Database::IBlob> blob = waves.query(key)) {
+            Database::Tag tag;
+            blob->tag(&tag);
+            Waves::DataSource::Summary summary;
+            if (!tag.title.empty() && Waves::DataSource::summary(*blob, summary)) {
+                std::vector<std::string> vsfKeys;
+                Waves::DataSource::toVsfKey(*blob, vsfKeys);
+                bool installed = !vsfKeys.empty();
+                for (const std::string &vsfKey : vsfKeys)
+                    installed = installed && cache.isRegistered(vsfKey);
+                rows.emplace_back(key, tag, summary, installed);
+            }
+        }
+        progress.increment();
+    }
+    progress.finish();
+}
+
+// Why an audio file that gives no valid summary is no user wave.
+const char *unusable(std::istream &in)
+{
+    in.clear();
+    in.seekg(0);
+    const std::unique_ptr<VSF::AUDIO_FILE> file = VSF::AUDIOFILE_FACTORY::CreateAudioFile(in);
+    if (!file || !file->Load(in))
+        return "not an audio file this program reads";
+    if (file->IsKCFormat())
+        return file->GetSampleFrames() == 0 ? "a wave in the stored form without its wave data"
+                                            : "a wave in the stored form this program cannot use";
+    switch (VSF::CONVERT_AUDIOFILE::Refusal(*file)) {
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_CHANNELS:
+        return "not one or two channels";
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_SIZE:
+        return "not 8, 16, 24 or 32 bits per sample";
+    case VSF::CONVERT_AUDIOFILE::REFUSAL_SAMPLE_RATE:
+        return "not sampled at 44100 Hz";
+    default:
+        return "no sample frames";
+    }
+}
+
+void refuse(const IO::FileSystem::Path &path, const char *reason)
+{
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default")
+        .warning("wave refused : %s : %s", path.c_str(), reason);
+}
+
+// Stores the audio file as a user wave: its key, or empty (the reason
+// logged) when it is no wave the instruments can play.
+std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+{
+    const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
+    if (!in) {
+        refuse(path, "cannot be read");
+        return std::string();
+    }
+    Waves::DataSource::Summary summary;
+    if (!Waves::DataSource::summary(*in, summary)) {
+        refuse(path, unusable(*in));
+        return std::string();
+    }
+    in->clear();
+    in->seekg(0);
+    if (!*in) {
+        refuse(path, "cannot be read");
+        return std::string();
+    }
+    const Database::Tag tag(path.title(), "s", std::string(), std::string());
+    if (!Database::KeyRules::isNameable(tag.title)) {
+        refuse(path, "its title can name no file");
+        return std::string();
+    }
+    const std::shared_ptr<Database::IBlob> blob = Database::Manipulator::import(waves, *in, tag, std::string());
+    if (!blob)
+        refuse(path, "cannot be stored");
+    return blob ? blob->key() : std::string();
+}
+
+DataModelWave::DataModelWave(Database::IStorage &waves, Database::IStorage &targets, InstallTarget &target)
+    : m_waves(waves), m_targets(targets), m_installTarget(target)
+{
+}
+
+DataModelWave::~DataModelWave() = default;
+
+QString DataModelWave::target() const
+{
+    return m_target ? toQString(m_target->key()) : QString();
+}
+
+const DataModelWave::Item &DataModelWave::query(std::uint64_t row) const
+{
+    static const Item empty;
+    return row < m_items.size() ? m_items[row] : empty;
+}
+
+void DataModelWave::emitItemChanged(unsigned long row)
+{
+    if (row < m_items.size())
+        emit itemChanged(row);
+}
+
+void DataModelWave::open(const QString &key, IProgressSender &progress)
+{
+    m_items.clear();
+    m_target = std::make_unique<Target::Proxy>(m_targets, key.toUtf8().toStdString());
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+void DataModelWave::reopen(IProgressSender &progress)
+{
+    m_items.clear();
+    if (m_target)
+        build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+void DataModelWave::close()
+{
+    m_target.reset();
+    emit reset(*this);
+}
+
+bool DataModelWave::importWave(const QString &path, IProgressSender &progress)
+{
+    if (!m_target)
+        return false;
+    const std::shared_ptr<Database::PropertyTreeList> list = m_target->selectedWaves();
+    if (!list)
+        return false;
+    const std::string key = import(m_waves, IO::FileSystem::toPath(path));
+    if (key.empty())
+        return false;
+    m_waves.commit();
+    list->assign(key);
+    list->commit();
+    m_installTarget.select(key);
+    m_items.clear();
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+    return true;
+}
+
+void DataModelWave::removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress)
+{
+    if (!m_target || selection.rows.empty())
+        return;
+    const std::shared_ptr<Database::PropertyTreeList> list = m_target->selectedWaves();
+    if (!list)
+        return;
+    progress.reset(0, static_cast<int>(selection.rows.size()));
+    for (const std::uint64_t row : selection.rows) {
+        if (row < m_items.size()) {
+            const std::string key = m_items[row].key;
+            list->erase(key);
+            m_installTarget.unselect(key);
+        }
+        progress.increment();
+    }
+    progress.finish();
+    list->commit();
+    m_items.clear();
+    build(m_waves, *m_target, m_items, progress);
+    emit reset(*this);
+}
+
+bool DataModelWave::renameWave(std::uint64_t row, const QString &name)
+{
+    if (row >= m_items.size() || name.isEmpty())
+        return true;
+    const std::shared_ptr<Database::IBlob> blob = m_waves.query(m_items[row].key);
+    if (!blob)
+        return true;
+    Database::Tag tag;
+    blob->tag(&tag);
+    if (tag.title.empty())
+        return true;
+    if (!Database::KeyRules::isNameable(name.toUtf8().toStdString())) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("no name: %s", qUtf8Printable(name));
+        return false;
+    }
+    tag.title = name.toUtf8().toStdString();
+    blob->setTag(tag);
+    m_waves.commit();
+    // The row shows what the store holds: the old name when it could not
+    // write the new one.
+    Database::Tag stored;
+    blob->tag(&stored);
+    m_items[row].name = toQString(stored.title);
+    emit itemChanged(static_cast<unsigned long>(row));
+    const bool written = stored.title == Config::LocalStorage::TagSerializer::stored(tag).title;
+    if (!written)
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("not written: %s", m_items[row].key.c_str());
+    return written;
+}
+
+CommandFacade<DataModelWave::Command::Open>::Body DataModelWave::bodyOf(Command::Open) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::Open>(
+        [self](CommandContext<Command::Open> &context) { self->open(context.argument, context.progress()); });
+}
+
+CommandFacade<DataModelWave::Command::ReOpen>::Body DataModelWave::bodyOf(Command::ReOpen) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::ReOpen>([self](CommandContext<Command::ReOpen> &context) { self->reopen(context.progress()); });
+}
+
+CommandFacade<DataModelWave::Command::Close>::Body DataModelWave::bodyOf(Command::Close) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::Close>([self](CommandContext<Command::Close> &) { self->close(); });
+}
+
+CommandFacade<DataModelWave::Command::ImportWave>::Body DataModelWave::bodyOf(Command::ImportWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::ImportWave>([self](CommandContext<Command::ImportWave> &context) {
+        return self->importWave(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelWave::Command::RemoveWave>::Body DataModelWave::bodyOf(Command::RemoveWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::RemoveWave>([self](CommandContext<Command::RemoveWave> &context) {
+        self->removeWave(context.argument, context.progress());
+    });
+}
+
+CommandFacade<DataModelWave::Command::RenameWave>::Body DataModelWave::bodyOf(Command::RenameWave) const
+{
+    auto *self = const_cast<DataModelWave *>(this);
+    return makeBody<Command::RenameWave>([self](CommandContext<Command::RenameWave> &context) {
+        return self->renameWave(context.argument.row, context.argument.name);
+    });
+}
+
+} // namespace Application

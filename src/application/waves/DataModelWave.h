@@ -1,0 +1,130 @@
+#pragma once
+// The user waves of one install target (the waves on its user-wave list),
+// each with its format facts and whether the instrument already holds it.
+
+#include "application/command/CommandFacade.h"
+#include "foundation/io/FileSystem.h"
+#include "application/target/InstallTarget.h"
+#include "WavesDataSource.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Application {
+
+class DataModelWave : public QObject {
+    Q_OBJECT
+public:
+    class Item {
+    public:
+        Item() = default;
+        Item(const std::string &key, const Database::Tag &tag, const Waves::DataSource::Summary &summary,
+             bool installed);
+
+        static const QImage &icon();
+        // Bytes of the wave's samples: frames × channels × whole bytes per sample.
+        std::uint64_t byte() const;
+        std::uint16_t resolution() const { return summary.resolution; }
+        std::uint16_t channel() const { return summary.channels; }
+        std::uint32_t length() const { return summary.frames; }
+        std::uint32_t rate() const { return summary.rate; }
+        bool isInstalled() const { return installed; }
+        bool isSelected() const { return true; }
+        Item &setName(const QString &value)
+        {
+            name = value;
+            return *this;
+        }
+
+        std::string key;
+        Waves::DataSource::Summary summary;
+        bool installed = false;
+        QString name;
+    };
+
+    struct Command {
+        struct Open {
+            using ArgumentType = QString;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct ReOpen {
+            using ArgumentType = void;
+            using ProgressType = Progress::Type::Standard;
+        };
+        struct Close {
+            using ArgumentType = void;
+        };
+        struct ImportWave {
+            using ArgumentType = QString;
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+        struct RemoveWave {
+            using ArgumentType = Selection<DataModelWave>;
+            using ProgressType = Progress::Type::Standard;
+        };
+        // Answers false when the store could not write the new name.
+        struct RenameWave {
+            struct ArgumentType {
+                std::uint64_t row = 0;
+                QString name;
+            };
+            using ProgressType = Progress::Type::Standard;
+            static bool succeeded(bool result) { return result; }
+        };
+    };
+
+    DataModelWave(Database::IStorage &waves, Database::IStorage &targets, InstallTarget &target);
+    ~DataModelWave() override;
+
+    QString target() const;
+    std::uint64_t size() const { return m_items.size(); }
+    const Item &query(std::uint64_t row) const;
+    void emitReset() { emit reset(*this); }
+    void emitItemChanged(unsigned long row);
+
+    template <typename Tag>
+    ICommandFacade<Tag> &command(Tag tag = Tag()) const
+    {
+        return m_commands.get<Tag>([this, tag] { return bodyOf(tag); });
+    }
+
+signals:
+    void reset(const Application::DataModelWave &model);
+    void itemChanged(unsigned long row);
+
+private:
+    CommandFacade<Command::Open>::Body bodyOf(Command::Open) const;
+    CommandFacade<Command::ReOpen>::Body bodyOf(Command::ReOpen) const;
+    CommandFacade<Command::Close>::Body bodyOf(Command::Close) const;
+    CommandFacade<Command::ImportWave>::Body bodyOf(Command::ImportWave) const;
+    CommandFacade<Command::RemoveWave>::Body bodyOf(Command::RemoveWave) const;
+    CommandFacade<Command::RenameWave>::Body bodyOf(Command::RenameWave) const;
+
+    void open(const QString &key, IProgressSender &progress);
+    void reopen(IProgressSender &progress);
+    void close();
+    bool importWave(const QString &path, IProgressSender &progress);
+    void removeWave(const Selection<DataModelWave> &selection, IProgressSender &progress);
+    bool renameWave(std::uint64_t row, const QString &name);
+
+    Database::IStorage &m_waves;
+    Database::IStorage &m_targets;
+    std::unique_ptr<Target::Proxy> m_target;
+    InstallTarget &m_installTarget;
+    std::vector<Item> m_items;
+    CommandSlots m_commands;
+};
+
+// Appends the rows of the target's user-wave list.
+void build(Database::IStorage &waves, const Target::Proxy &target, std::vector<DataModelWave::Item> &rows,
+           IProgressSender &progress);
+// Stores an audio file as a user wave; its wave key, or empty.
+std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path);
+
+} // namespace Application

@@ -1,0 +1,265 @@
+#include "AsideWriter.h"
+
+#include "foundation/io/FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageLogger>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Database {
+namespace Detail {
+
+using Application::IO::FileSystem;
+
+#define ASIDE_LOG(level) QMessageLogger("Database/AsideWriter", __LINE__, Q_FUNC_INFO).level
+
+namespace {
+
+const char kPending[] = ".pending";
+
+// The temporary files of this process's writers that are still open.
+std::mutex g_openMutex;
+std::set<std::string> &openFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+void opened(const std::string &path)
+{
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    openFiles().insert(FileSystem::toAbsolute(path));
+}
+
+void closed(const std::string &path)
+{
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    openFiles().erase(FileSystem::toAbsolute(path));
+}
+
+bool isOpen(const std::string &path)
+{
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    return openFiles().count(FileSystem::toAbsolute(path)) != 0;
+}
+
+class AsideStream : public std::fstream {
+public:
+    AsideStream(const std::string &path)
+        : std::fstream(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary),
+          outcome(std::make_shared<CommitOutcome>())
+    {
+    }
+    const std::shared_ptr<CommitOutcome> outcome;
+};
+
+void commitOrDiscard(AsideStream *stream, const std::string &temporary, const CommitAction &commit)
+{
+    const std::shared_ptr<CommitOutcome> outcome = stream->outcome;
+    CommitOutcome::State state = CommitOutcome::Failed;
+    try {
+        if (stream->fail())
+            throw std::runtime_error(temporary);
+        stream->flush();
+        stream->seekg(0);
+        if (stream->fail())
+            throw std::runtime_error(temporary);
+        commit(*stream, temporary);
+        state = CommitOutcome::Committed;
+    } catch (const std::exception &error) {
+        ASIDE_LOG(critical)("commit failed: %s", error.what());
+    } catch (...) {
+        ASIDE_LOG(critical)("commit failed: %s", temporary.c_str());
+    }
+    if (stream->is_open())
+        stream->close();
+    delete stream;
+    if (FileSystem::isExist(temporary))
+        FileSystem::remove(temporary);
+    closed(temporary);
+    outcome->set(state);
+}
+
+} // namespace
+
+std::shared_ptr<std::ostream> writeAside(const std::string &folder, CommitAction commit)
+{
+    if (folder.empty() || !FileSystem::isDirectory(folder))
+        return nullptr;
+    const std::string temporary = FileSystem::uniquePath(folder, kPending);
+    if (temporary.empty())
+        return nullptr;
+    opened(temporary);
+    auto *stream = new AsideStream(temporary);
+    if (!stream->is_open()) {
+        delete stream;
+        FileSystem::remove(temporary);
+        closed(temporary);
+        return nullptr;
+    }
+    return std::shared_ptr<std::ostream>(stream, [temporary, commit](std::ostream *out) {
+        commitOrDiscard(static_cast<AsideStream *>(out), temporary, commit);
+    });
+}
+
+std::shared_ptr<const CommitOutcome> outcomeOf(const std::shared_ptr<std::ostream> &stream)
+{
+    const auto *aside = dynamic_cast<const AsideStream *>(stream.get());
+    return aside ? aside->outcome : nullptr;
+}
+
+bool isPendingName(const std::string &name)
+{
+    const std::size_t prefix = sizeof kPending - 1;
+    if (name.size() != prefix + 7 || name.compare(0, prefix, kPending) != 0 || name[prefix] != '.')
+        return false;
+    for (std::size_t i = prefix + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int removeUnfinished(const std::string &folder)
+{
+    const QDir dir(FileSystem::Path(folder).toQString());
+    if (folder.empty() || !dir.exists())
+        return 0;
+    int removed = 0;
+    const QFileInfoList entries =
+        dir.entryInfoList({QString::fromLatin1(kPending) + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const std::string name = FileSystem::toPath(entry.fileName());
+        const std::string path = FileSystem::toPath(entry.absoluteFilePath());
+        if (!isPendingName(name) || isOpen(path))
+            continue;
+        if (FileSystem::remove(path)) {
+            ++removed;
+            ASIDE_LOG(warning)("removed the unfinished write %s", path.c_str());
+        }
+    }
+    return removed;
+}
+
+const char kUnfinishedMark[] = ".unfinished";
+
+namespace {
+
+// The kind of a folder entry, read without following links: the entry's own
+// type where the system gives it, else from its status.
+enum class EntryKind { File, Folder, Other };
+
+EntryKind kindOf(const std::string &folder, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat status {};
+    if (::lstat((folder + "/" + entry.d_name).c_str(), &status) != 0)
+        return EntryKind::Other;
+    return S_ISREG(status.st_mode) ? EntryKind::File : S_ISDIR(status.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+// The names of the entries of one kind in a folder ("." and ".." left out).
+std::vector<std::string> entries(const std::string &folder, EntryKind kind)
+{
+    std::vector<std::string> names;
+    DIR *dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (kindOf(folder, *entry) == kind)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> subfolders(const std::string &folder) { return entries(folder, EntryKind::Folder); }
+
+void hold(const std::string &path) { opened(path); }
+
+void release(const std::string &path) { closed(path); }
+
+bool isHeld(const std::string &path) { return isOpen(path); }
+
+bool placeUnsynced(const std::string &from, const std::string &to)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    ASIDE_LOG(critical)("could not move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+    return false;
+}
+
+namespace {
+std::atomic<std::uint64_t> g_batchSyncs{0};
+} // namespace
+
+bool syncBatch(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        ASIDE_LOG(critical)("could not open %s to sync it: %s", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    ++g_batchSyncs;
+    int result;
+    do {
+        result = ::syncfs(fd);
+    } while (result != 0 && errno == EINTR);
+    bool synced = result == 0;
+    if (!synced)
+        ASIDE_LOG(critical)("could not sync the file system of %s: %s", folder.c_str(), std::strerror(errno));
+    // The new names in the folder, whatever the file system's journal did.
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return synced && result == 0;
+}
+
+std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
+
+int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed)
+{
+    int removed = 0;
+    for (const std::string &name : entries(folder, EntryKind::File)) {
+        const std::string path = folder + "/" + name;
+        if (name[0] == '.' || isListed(name) || isOpen(path))
+            continue;
+        if (FileSystem::remove(path)) {
+            ++removed;
+            ASIDE_LOG(warning)("removed %s: no committed index names it", path.c_str());
+        }
+    }
+    return removed;
+}
+
+} // namespace Detail
+} // namespace Database

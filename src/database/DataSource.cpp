@@ -1,0 +1,391 @@
+#include "DataSource.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "foundation/core/Progress.h"
+#include "foundation/utility/detail/LexicalCast.h"
+#include "Manipulator.h"
+#include "PropertyTree.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace Application {
+
+using Database::IStorage;
+using Database::KeyType;
+
+namespace {
+
+const char *const kCatalog = ".catalog";
+const char *const kRefresh = ".catalog-refresh";
+
+QString toText(const std::string &text)
+{
+    return Utility::Detail::LexicalCast::lexical_cast<QString>(text, Utility::Detail::LexicalCast::TagThrow{});
+}
+
+// The refresh flag of one item, kept in the store. A cleared flag erases its
+// table when the object ends.
+class PermanentFlag {
+public:
+    PermanentFlag(const IStorage &store, const KeyType &key) : store_(store), key_(key) {}
+    ~PermanentFlag()
+    {
+        if (read())
+            return;
+        if (const auto table = store_.table(key_, kRefresh))
+            store_.erase(table->key());
+    }
+
+    void write(bool set) const
+    {
+        const auto table = store_.table(key_, kRefresh);
+        if (!table)
+            return;
+        // A cleared flag is no file at all: nothing to write or sync.
+        if (!set) {
+            if (read())
+                store_.erase(table->key());
+            return;
+        }
+        std::shared_ptr<std::ostream> out = table->writer();
+        if (out)
+            *out << key_ << '\n';
+    }
+
+    bool read() const
+    {
+        const auto table = store_.table(key_, kRefresh);
+        const std::shared_ptr<std::istream> in = table ? table->reader() : nullptr;
+        if (!in)
+            return false;
+        char first = 0;
+        return static_cast<bool>(in->get(first));
+    }
+
+private:
+    const IStorage &store_;
+    KeyType key_;
+};
+
+bool isVisible(const IStorage &store, const KeyType &key)
+{
+    const auto item = store.query(key);
+    if (!item)
+        return false;
+    Database::Tag tag;
+    item->tag(&tag);
+    return tag && ContentTraits::lookup(tag) != ContentId::SLAVE;
+}
+
+// Whether a stored order lists exactly the pack's visible items; only the
+// items it leaves out have their tags read.
+bool agreesWithItems(const IStorage &store, const KeyType &key, const DataSource::KeyList &list)
+{
+    const DataSource::KeyList items = Database::Manipulator::ToChilds(store)(key);
+    const std::set<KeyType> held(items.begin(), items.end());
+    const std::set<KeyType> listed(list.begin(), list.end());
+    for (const KeyType &entry : list)
+        if (held.count(entry) == 0)
+            return false;
+    for (const KeyType &item : items)
+        if (listed.count(item) == 0 && isVisible(store, item))
+            return false;
+    return true;
+}
+
+// Makes the list table hold `keys` in order, in one rewrite of the table (a
+// failed write leaves the stored order as it was). False when the new order
+// did not reach the disk.
+bool rewrite(Database::PropertyTreeList &list, const DataSource::KeyList &keys)
+{
+    try {
+        list.replace(keys);
+        list.commit();
+    } catch (...) {
+        list.vacuum();
+        throw;
+    }
+    return !list.failed();
+}
+
+// Progress that is finished on every path once it was reset.
+class Finisher {
+public:
+    explicit Finisher(IProgressSender *progress) : progress_(progress) {}
+    ~Finisher()
+    {
+        if (progress_)
+            progress_->finish();
+    }
+
+private:
+    IProgressSender *progress_;
+};
+
+const DataSource::KeyList &noKeys()
+{
+    static const DataSource::KeyList empty;
+    return empty;
+}
+
+} // namespace
+
+DataSource::DataSource(std::shared_ptr<IStorage> source) : source_(std::move(source))
+{
+    open();
+}
+
+IStorage &DataSource::source()
+{
+    if (!source_)
+        throw std::logic_error("DataSource");
+    return *source_;
+}
+
+const IStorage &DataSource::source() const
+{
+    if (!source_)
+        throw std::logic_error("DataSource");
+    return *source_;
+}
+
+void DataSource::open()
+{
+    doOpen(nullptr);
+}
+
+void DataSource::open(IProgressSender &progress)
+{
+    doOpen(&progress);
+}
+
+DataSource &DataSource::cache()
+{
+    doOpen(nullptr);
+    return *this;
+}
+
+DataSource &DataSource::cache(IProgressSender &progress)
+{
+    doOpen(&progress);
+    return *this;
+}
+
+DataSource &DataSource::cache(const KeyType &key)
+{
+    if (key.empty())
+        doOpen(nullptr);
+    else
+        doCache(key, nullptr);
+    return *this;
+}
+
+DataSource &DataSource::cache(const KeyType &key, IProgressSender &progress)
+{
+    if (key.empty())
+        doOpen(&progress);
+    else
+        doCache(key, &progress);
+    return *this;
+}
+
+void DataSource::doOpen(IProgressSender *progress)
+{
+    if (!source_)
+        throw std::runtime_error("DataSource");
+    const auto root = source_->query(KeyType());
+    if (!root)
+        return;
+    KeyList keys;
+    root->ownership().childs(&keys);
+    catalogue_ = keys;
+    if (progress)
+        progress->reset(0, static_cast<int>(catalogue_.size()));
+    Finisher finisher(progress);
+    const Database::Manipulator::ToTag toTag(*source_);
+    for (const KeyType &key : catalogue_) {
+        if (progress)
+            progress->setMessage(toText(toTag(key).title));
+        if (packs_.find(key) == packs_.end())
+            packs_[key] = std::make_shared<Pack>();
+        if (progress)
+            progress->increment();
+    }
+    PermanentFlag(*source_, KeyType()).write(false);
+}
+
+DataSource::KeyList *DataSource::shallowCache(const KeyType &key)
+{
+    if (key.empty() || !source_)
+        return nullptr;
+    auto found = packs_.find(key);
+    if (found == packs_.end()) {
+        doOpen(nullptr);
+        found = packs_.find(key);
+        if (found == packs_.end())
+            return nullptr;
+    }
+    KeyList &list = found->second->keys;
+    list.clear();
+    if (const auto table = source_->table(key, kCatalog)) {
+        const Database::PropertyTreeList stored(table);
+        stored.childs(&list);
+    }
+    if (list.empty())
+        return &list;
+    if (PermanentFlag(*source_, key).read())
+        return &list;
+    // A change of the pack that never reached the stored order (a process
+    // ended between the two writes) shows here: the order names an item the
+    // pack no longer holds, or leaves out one it shows.
+    return agreesWithItems(*source_, key, list) ? nullptr : &list;
+}
+
+void DataSource::doCache(const KeyType &key, IProgressSender *progress)
+{
+    if (!source_)
+        return;
+    KeyList *list = shallowCache(key);
+    if (!list)
+        return;
+    const auto table = source_->table(key, kCatalog);
+    Database::PropertyTreeList stored(table);
+    const KeyList items = Database::Manipulator::ToChilds(*source_)(key);
+
+    KeyList visible;
+    {
+        const bool reporting = progress && !items.empty();
+        if (reporting)
+            progress->reset(0, static_cast<int>(items.size()));
+        Finisher finisher(reporting ? progress : nullptr);
+        const Database::Manipulator::ToName toName(*source_);
+        for (const KeyType &item : items) {
+            const bool shown = isVisible(*source_, item);
+            if (shown)
+                visible.push_back(item);
+            if (reporting) {
+                progress->setMessage(shown ? toText(toName(item)) : QString());
+                progress->increment();
+            }
+        }
+    }
+
+    // Keep the user's order, drop what vanished, append what is new.
+    KeyList fresh = visible;
+    KeyList kept;
+    for (const KeyType &listed : *list) {
+        const auto match = std::find(fresh.begin(), fresh.end(), listed);
+        if (match == fresh.end())
+            continue;
+        fresh.erase(match);
+        kept.push_back(listed);
+    }
+    kept.insert(kept.end(), fresh.begin(), fresh.end());
+    *list = kept;
+    // The flag is cleared only once the order it asks for is on disk.
+    if (!rewrite(stored, *list))
+        return;
+    PermanentFlag(*source_, key).write(false);
+}
+
+bool DataSource::isCached(const KeyType &key) const
+{
+    if (key.empty())
+        return isCached();
+    const auto found = packs_.find(key);
+    return found != packs_.end() && !found->second->keys.empty();
+}
+
+const DataSource::KeyList &DataSource::keys(const KeyType &key) const
+{
+    const auto found = packs_.find(key);
+    return found == packs_.end() ? noKeys() : found->second->keys;
+}
+
+void DataSource::discard(const KeyType &key)
+{
+    if (key.empty()) {
+        catalogue_.clear();
+        return;
+    }
+    const auto found = packs_.find(key);
+    if (found != packs_.end())
+        found->second->keys.clear();
+}
+
+DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
+{
+    if (!source_ || key.empty())
+        return *this;
+    discard(key);
+    const auto table = source_->table(key, kCatalog);
+    if (!table)
+        return *this;
+    // The mark goes first: should the process end half-way, the next cache
+    // of the pack still brings its order into line.
+    PermanentFlag(*source_, key).write(true);
+    Database::PropertyTreeList stored(table);
+    rewrite(stored, keys);
+    return *this;
+}
+
+std::shared_ptr<Database::IBlob> DataSource::table(const KeyType &name,
+                                                   const Database::StringType &fileName) const
+{
+    return source_ ? source_->table(name, fileName) : nullptr;
+}
+
+std::shared_ptr<Database::IBlob> DataSource::query(const KeyType &key) const
+{
+    return source_ ? source_->query(key) : nullptr;
+}
+
+void DataSource::dropAndFlag(const KeyType &key) const
+{
+    const_cast<DataSource *>(this)->discard(key);
+    // A flag already set stays set until the order is brought into line:
+    // the many items of one import write it once.
+    const PermanentFlag flag(*source_, key);
+    if (!flag.read())
+        flag.write(true);
+}
+
+std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const Database::Tag &tag) const
+{
+    if (!source_)
+        return nullptr;
+    const auto item = source_->insert(pack, tag);
+    if (item)
+        dropAndFlag(pack);
+    return item;
+}
+
+void DataSource::erase(const KeyType &key) const
+{
+    if (!source_)
+        return;
+    KeyType parent;
+    if (const auto item = source_->query(key))
+        parent = item->ownership().parent();
+    // Marked before the store changes, as `order` does.
+    dropAndFlag(parent);
+    source_->erase(key);
+}
+
+DataSource &DataSource::commit()
+{
+    if (source_)
+        source_->commit();
+    return *this;
+}
+
+DataSource &DataSource::vacuum()
+{
+    if (source_)
+        source_->vacuum();
+    return *this;
+}
+
+} // namespace Application

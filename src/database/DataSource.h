@@ -1,0 +1,76 @@
+#pragma once
+// The cached, ordered view through which every data model reads a store. It
+// caches the keys of the store's top-level items (the packs) and, per pack,
+// the keys of its visible items in the order the user arranged. That order
+// lives in the store as the list table ".catalog" of each pack; the table
+// ".catalog-refresh" flags a pack whose stored order must be brought into
+// line with its items before it is used again. Writing operations pass
+// through to the store, drop the affected cache and set that flag.
+
+#include "foundation/store/Interfaces.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Application {
+
+class IProgressSender;
+
+class DataSource : public Database::IStorage {
+public:
+    using KeyType = Database::KeyType;
+    using KeyList = std::vector<KeyType>;
+    using const_iterator = KeyList::const_iterator;
+
+    struct Pack {
+        KeyList keys; // empty: not cached
+    };
+
+    // Keeps the store and reads its catalogue.
+    explicit DataSource(std::shared_ptr<Database::IStorage> source);
+
+    // The store; throws std::logic_error "DataSource" when there is none.
+    Database::IStorage &source();
+    const Database::IStorage &source() const;
+
+    // Reads the catalogue of top-level items; throws std::runtime_error
+    // "DataSource" when there is no store.
+    void open();
+    void open(IProgressSender &progress);
+    DataSource &cache();
+    DataSource &cache(IProgressSender &progress);
+    DataSource &cache(const KeyType &key);
+    DataSource &cache(const KeyType &key, IProgressSender &progress);
+
+    bool isCached() const { return !catalogue_.empty(); }
+    bool isCached(const KeyType &key) const;
+    const KeyList &catalogue() const { return catalogue_; }
+    std::size_t size(const KeyType &key) const { return keys(key).size(); }
+    const_iterator begin(const KeyType &key) const { return keys(key).begin(); }
+    const_iterator end(const KeyType &key) const { return keys(key).end(); }
+    void discard(const KeyType &key);
+    // Stores a new order for a pack's items and flags the pack.
+    DataSource &order(const KeyType &key, const KeyList &keys);
+
+    std::shared_ptr<Database::IBlob> table(const KeyType &name,
+                                           const Database::StringType &fileName) const override;
+    std::shared_ptr<Database::IBlob> query(const KeyType &key) const override;
+    std::shared_ptr<Database::IBlob> insert(const KeyType &pack, const Database::Tag &tag) const override;
+    void erase(const KeyType &key) const override;
+    DataSource &commit() override;
+    DataSource &vacuum() override;
+
+private:
+    void doOpen(IProgressSender *progress);
+    void doCache(const KeyType &key, IProgressSender *progress);
+    KeyList *shallowCache(const KeyType &key);
+    const KeyList &keys(const KeyType &key) const;
+    void dropAndFlag(const KeyType &key) const;
+
+    std::shared_ptr<Database::IStorage> source_;
+    mutable KeyList catalogue_;
+    mutable std::map<KeyType, std::shared_ptr<Pack>> packs_;
+};
+
+} // namespace Application

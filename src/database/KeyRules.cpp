@@ -1,0 +1,121 @@
+#include "KeyRules.h"
+
+#include "AsideWriter.h"
+
+namespace Database {
+namespace KeyRules {
+
+namespace {
+
+bool isForbiddenByte(char c)
+{
+    return c == '\0' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool onlyDots(const std::string &text)
+{
+    return text.find_first_not_of('.') == std::string::npos;
+}
+
+} // namespace
+
+bool isReservedName(const std::string &name)
+{
+    if (Detail::isPendingName(name))
+        return true;
+    static const char *const reserved[] = {".index", ".relation", ".catalog", ".catalog-refresh", ".unfinished"};
+    for (const char *own : reserved) {
+        const std::string text(own);
+        if (text.size() != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < text.size() && same; ++i) {
+            const char c = name[i];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == text[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool isValidComponent(const std::string &component)
+{
+    if (component.empty() || component == "." || component == "..")
+        return false;
+    for (char c : component)
+        if (c == '/' || isForbiddenByte(c))
+            return false;
+    return true;
+}
+
+bool isValidKey(const KeyType &key)
+{
+    if (key.empty())
+        return false;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto slash = key.find('/', start);
+        const std::string component =
+            key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!isValidComponent(component))
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+KeyType packOf(const KeyType &key)
+{
+    return key.substr(0, key.find('/'));
+}
+
+KeyType nameOf(const KeyType &key)
+{
+    const auto slash = key.find('/');
+    return slash == std::string::npos ? KeyType() : key.substr(slash + 1);
+}
+
+std::string toFileName(const std::string &title)
+{
+    std::string name = title;
+    for (char &c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            c = '_';
+    }
+    if (onlyDots(name) || isReservedName(name))
+        return std::string();
+    return name;
+}
+
+bool isNameable(const std::string &title)
+{
+    return !toFileName(title).empty();
+}
+
+std::string toField(const std::string &text)
+{
+    std::string field = text;
+    for (char &c : field)
+        if (isForbiddenByte(c))
+            c = '_';
+    return field;
+}
+
+Tag toIndexable(const Tag &tag)
+{
+    Tag out;
+    out.title = toField(tag.title);
+    out.type = toField(tag.type);
+    out.text3 = toField(tag.text3);
+    out.text4 = toField(tag.text4);
+    out.created = toField(tag.created);
+    out.modified = toField(tag.modified);
+    out.icon = toField(tag.icon);
+    return out;
+}
+
+} // namespace KeyRules
+} // namespace Database

@@ -1,0 +1,142 @@
+#include "LocalConfig.h"
+
+#include "foundation/core/ContentTraits.h"
+#include "foundation/io/FileSystem.h"
+#include "KeyRules.h"
+#include "model-specs/ContentFileName.h"
+
+#include <stdexcept>
+
+namespace Database {
+namespace LocalConfig {
+
+Tag *Serializer::operator()(const std::string &record, Tag *out) const
+{
+    const Record text(record);
+    std::string *fields[] = {&out->title,   &out->type,     &out->text3, &out->text4,
+                             &out->created, &out->modified, &out->icon};
+    auto position = text.begin();
+    for (std::string *field : fields) {
+        *field = Record::ConstIterator::value(record, position.position());
+        ++position;
+    }
+    return out;
+}
+
+std::string *Serializer::operator()(const Tag &tag, std::string *out) const
+{
+    // Every field keeps its delimiter, so a record always holds seven fields
+    // and a tag with an empty title cannot shift its fields when read back.
+    Record record(*out);
+    record.at(0) = tag.title;
+    for (const std::string *field : {&tag.type, &tag.text3, &tag.text4, &tag.created,
+                                     &tag.modified, &tag.icon})
+        record.str() += Csv::delimiter + *field;
+    *out = record.str();
+    return out;
+}
+
+std::string Namer::pack(const Tag &tag)
+{
+    std::string name = tag.title;
+    if (!tag.icon.empty() && !tag.isIqon())
+        name += "." + tag.icon;
+    if (!tag.type.empty())
+        name += "." + tag.type;
+    return KeyRules::toFileName(name);
+}
+
+} // namespace LocalConfig
+} // namespace Database
+
+namespace Application {
+namespace Config {
+namespace LocalStorage {
+
+using Application::IO::FileSystem;
+
+std::string toHash(std::istream &in)
+{
+    FileSystem::Hash hash(QCryptographicHash::Sha1);
+    hash.addData(in);
+    std::string text;
+    return hash.toString(text);
+}
+
+std::string *TagSerializer::operator()(const Database::Tag &tag, std::string *out) const
+{
+    Database::Tag fixed = Database::KeyRules::toIndexable(tag);
+    if (fixed.icon.empty())
+        fixIcon(&fixed);
+    return Database::LocalConfig::Serializer()(fixed, out);
+}
+
+Database::Tag TagSerializer::stored(const Database::Tag &tag)
+{
+    Database::Tag fixed = Database::KeyRules::toIndexable(tag);
+    if (fixed.icon.empty())
+        fixIcon(&fixed);
+    return fixed;
+}
+
+Database::Tag *TagSerializer::fixIcon(Database::Tag *tag)
+{
+    const Instrument::ModelSpec::ContentFileName name(ContentTraits::toFilename(*tag));
+    if (Instrument::ModelSpec::ContentFileName::isValidIconId(name.iconId())) {
+        tag->title = name.name();
+        tag->icon = name.iconId();
+    }
+    return tag;
+}
+
+namespace {
+
+std::string checked(const std::string &name)
+{
+    if (!Database::KeyRules::isValidComponent(name) || Database::KeyRules::isReservedName(name))
+        throw std::runtime_error("no file name");
+    return name;
+}
+
+} // namespace
+
+std::string Packs::packKey(const Database::Tag &)
+{
+    return FileSystem::guid();
+}
+
+std::string Packs::fileName(const Database::Tag &tag, const std::string &fileKey,
+                            std::istream &content)
+{
+    if (ContentTraits::lookup(tag) == ContentId::SLAVE)
+        return toHash(content);
+    if (!fileKey.empty())
+        return checked(fileKey);
+    return FileSystem::guid();
+}
+
+std::string Targets::packKey(const Database::Tag &tag)
+{
+    return Database::LocalConfig::Namer::pack(tag);
+}
+
+std::string Targets::fileName(const Database::Tag &tag, const std::string &fileKey, std::istream &)
+{
+    if (!fileKey.empty())
+        return checked(fileKey);
+    return checked(Database::KeyRules::toFileName(tag.title));
+}
+
+std::string Waves::packKey(const Database::Tag &tag)
+{
+    return Database::LocalConfig::Namer::pack(tag);
+}
+
+std::string Waves::fileName(const Database::Tag &, const std::string &, std::istream &content)
+{
+    return toHash(content);
+}
+
+} // namespace LocalStorage
+} // namespace Config
+} // namespace Application

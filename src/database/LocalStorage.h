@@ -1,0 +1,291 @@
+#pragma once
+// The folder store: one folder R holding a list of its packs (".index"), one
+// folder per pack with the pack's index table (".index": key, TAB, the seven
+// tag fields) and one content file per item. Keys are checked before they
+// reach the disk; index files and content are written aside and swapped in.
+//
+// LocalStorage is the store, LocalPack a pack folder, LocalProxy the part of
+// a pack that knows its folder and tables, LocalBlob one item. An item keeps
+// a plain pointer to its pack, so a store must outlive its packs and a pack
+// its items.
+
+#include "LocalConfig.h"
+#include "LocalFile.h"
+#include "PropertyTree.h"
+#include "Batch.h"
+#include "foundation/store/Interfaces.h"
+
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Application {
+namespace IO {
+class FileSystem;
+}
+} // namespace Application
+
+namespace Database {
+
+template <typename StorageT>
+class LocalProxy {
+public:
+    // Detached until `attach`.
+    explicit LocalProxy(const StorageT *store) : store_(store) {}
+    LocalProxy(const StorageT *store, const KeyType &pack) : store_(store) { attach(pack); }
+    ~LocalProxy() { detach(); }
+    LocalProxy(const LocalProxy &) = delete;
+    LocalProxy &operator=(const LocalProxy &) = delete;
+
+    // Opens the pack's tables; answers the pack folder, empty (and detached)
+    // for an empty or invalid pack key.
+    std::string attach(const KeyType &pack);
+    std::string detach();
+
+    // The name of a key's row in this pack's index: F for the key P/F, P for
+    // the pack key itself, empty for anything else.
+    KeyType toFileKey(const KeyType &key) const;
+    KeyType pack() const;
+    KeyType blob(const std::string &name) const;
+
+    Tag *tag(const KeyType &key, Tag *out) const;
+    LocalProxy &setTag(const KeyType &key, const Tag &tag);
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const;
+    LocalProxy &add(const IBlob &item);
+    LocalProxy &add(const KeyType &fileKey, const Tag &tag);
+    LocalProxy &remove(const IBlob &item);
+    LocalProxy &exchange(const IBlob &item, const KeyType &newKey);
+    void commit();
+    void openBatch()
+    {
+        if (index_)
+            index_->openBatch();
+    }
+    // False when the batch's write (or an earlier one) did not reach the disk.
+    bool closeBatch() { return !index_ || index_->closeBatch(); }
+    // How many times the index was written.
+    std::uint64_t indexWrites() const { return index_ ? index_->writes() : 0; }
+    // After a change written at once (the index was written since
+    // `writesBefore`): when that write failed, memory follows the disk again
+    // and the answer is false.
+    bool settle(std::uint64_t writesBefore);
+    // Memory follows the index on disk again, dropping rows that did not
+    // reach it.
+    void revert()
+    {
+        if (index_)
+            index_->load();
+    }
+
+    // A commit batch (see CommitBatch): begun and ended in pairs; the
+    // outermost end commits or undoes it.
+    void beginStaging();
+    bool endStaging(bool keep);
+    bool isStaging() const { return static_cast<bool>(staging_); }
+    // Puts a complete temporary file under a content file's name. In a commit
+    // batch a new name (or one the batch made) is taken without a sync;
+    // otherwise, and for content the committed index names, the file is
+    // synced and replaces the old one whole. False when it did not move.
+    bool place(const std::string &temporary, const std::string &destination);
+    // Removes a content file whose row is gone: at once, or in a commit batch
+    // for a file the committed index names, once the batch committed.
+    void removeContent(const std::string &path);
+
+    const StorageT *store() const { return store_; }
+    const std::string &folder() const { return folder_; }
+    bool isAttached() const { return static_cast<bool>(index_); }
+
+private:
+    struct Staging {
+        int depth = 0;
+        bool undo = false;
+        // New content files of the batch, and committed ones it made obsolete.
+        std::set<std::string> placed;
+        std::vector<std::string> obsolete;
+    };
+    bool commitStaged(Staging &staging);
+    void undoStaged(Staging &staging);
+    void dropUnlisted();
+
+    const StorageT *store_;
+    std::string folder_;
+    std::shared_ptr<PropertyTreeTable> index_;
+    std::shared_ptr<PropertyTreeTable> relation_;
+    std::unique_ptr<Staging> staging_;
+};
+
+template <typename StorageT>
+class LocalBlob;
+
+template <typename StorageT>
+class LocalPack : public IPack, public IRelation, public IBatchable, public ICommitBatchable {
+public:
+    // Opens an existing pack folder; invalid (empty key) when it is missing.
+    LocalPack(const StorageT *store, const KeyType &key);
+    // Creates a new pack with the tag under the store's root; throws what
+    // the creation threw.
+    LocalPack(const StorageT *store, const Tag &tag);
+
+    LocalPack &create(IBlob &parent, const Tag &tag);
+
+    KeyType key() const override { return key_; }
+    IRelation &ownership() const override { return const_cast<LocalPack &>(*this); }
+    Tag *tag(Tag *out) const override { return proxy_.tag(key_, out); }
+    LocalPack &setTag(const Tag &tag) override;
+    std::shared_ptr<IBlob> query(const KeyType &key) const override;
+    // A new, unwritten item; null for an invalid pack.
+    std::shared_ptr<IBlob> insert(const Tag &tag) const override;
+    LocalPack &commit() override;
+    LocalPack &vacuum() override { return *this; }
+
+    KeyType parent() const override { return KeyType(); }
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return proxy_.childs(out); }
+    IRelation &add(const IBlob &item) override;
+    IRelation &remove(const IBlob &item) override;
+
+    // Index rows changed while a batch is open are written once at its end.
+    void openBatch() override { proxy_.openBatch(); }
+    void closeBatch() override { proxy_.closeBatch(); }
+    // New items committed together (see CommitBatch); a commit also takes
+    // the pack's unfinished mark away.
+    void beginCommitBatch() override { proxy_.beginStaging(); }
+    bool endCommitBatch(bool keep) override;
+
+    LocalProxy<StorageT> &proxy() const { return proxy_; }
+
+private:
+    mutable LocalProxy<StorageT> proxy_;
+    KeyType key_;
+};
+
+template <typename StorageT>
+class LocalBlob : public IBlob, public IRelation, public std::enable_shared_from_this<LocalBlob<StorageT>> {
+public:
+    class IState {
+    public:
+        virtual ~IState() = default;
+        virtual void bye(const KeyType &newKey) = 0;
+        virtual KeyType key() const = 0;
+        virtual void add(const IBlob &item) = 0;
+        virtual void remove(const IBlob &item) = 0;
+        virtual std::vector<KeyType> *childs(std::vector<KeyType> *out) const = 0;
+        virtual void setTag(const Tag &tag) = 0;
+        virtual Tag *tag(Tag *out) const = 0;
+    };
+
+    // A registered item (it has a key and an index row).
+    LocalBlob(LocalProxy<StorageT> *proxy, const KeyType &key);
+    // A new item that exists only in memory until its first writer is released.
+    LocalBlob(LocalProxy<StorageT> *proxy, const Tag &tag);
+
+    KeyType key() const override { return state_->key(); }
+    IRelation &ownership() const override { return const_cast<LocalBlob &>(*this); }
+    Tag *tag(Tag *out) const override { return state_->tag(out); }
+    LocalBlob &setTag(const Tag &tag) override;
+    std::shared_ptr<std::istream> reader() const override;
+    std::shared_ptr<std::ostream> writer() override;
+
+    KeyType parent() const override { return proxy_->pack(); }
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return state_->childs(out); }
+    IRelation &add(const IBlob &item) override;
+    IRelation &remove(const IBlob &item) override;
+
+    // Registers the item under `newKey` and stamps its modified dates.
+    void changeState(const KeyType &newKey);
+
+private:
+    class RegisteredState;
+    class TemporaryState;
+
+    LocalProxy<StorageT> *proxy_;
+    std::shared_ptr<IState> state_;
+};
+
+template <typename FileSystemT, typename ConfigT>
+class LocalStorage : public IStorage, public IUnfinishedPacks {
+public:
+    using FileSystem = FileSystemT;
+    using Config = ConfigT;
+    using Pack = LocalPack<LocalStorage>;
+
+    class LocalRoot : public IBlob, public IRelation {
+    public:
+        explicit LocalRoot(const LocalStorage *store) : store_(store) {}
+        LocalRoot &open();
+        KeyType key() const override { return KeyType(); }
+        IRelation &ownership() const override { return const_cast<LocalRoot &>(*this); }
+        KeyType parent() const override { return KeyType(); }
+        std::vector<KeyType> *childs(std::vector<KeyType> *out) const override;
+        IRelation &add(const IBlob &item) override;
+        IRelation &remove(const IBlob &item) override;
+        bool holds(const KeyType &key) const { return list_ && list_->query(key); }
+        void commit()
+        {
+            if (list_)
+                list_->commit();
+        }
+
+    private:
+        void dropUnfinishedPacks();
+
+        const LocalStorage *store_;
+        std::shared_ptr<PropertyTreeList> list_;
+    };
+
+    explicit LocalStorage(const std::string &path);
+    ~LocalStorage() override;
+
+    std::shared_ptr<IBlob> table(const KeyType &name, const StringType &fileName) const override;
+    std::shared_ptr<IBlob> query(const KeyType &key) const override;
+    std::shared_ptr<IBlob> insert(const KeyType &pack, const Tag &tag) const override;
+    void erase(const KeyType &key) const override;
+    LocalStorage &commit() override;
+    LocalStorage &vacuum() override { return *this; }
+
+    void setNewPacksUnfinished(bool on) const override { newPacksUnfinished_ = on; }
+    bool newPacksUnfinished() const { return newPacksUnfinished_; }
+
+    const std::string &path() const { return path_; }
+    // R joined with the key.
+    std::string toPath(const KeyType &key) const;
+
+    std::shared_ptr<IBlob> _query(const KeyType &key) const;
+    std::shared_ptr<IPack> pack(const KeyType &key) const;
+    std::shared_ptr<IPack> pack(const Tag &tag) const;
+
+private:
+    std::string path_;
+    std::shared_ptr<LocalRoot> root_;
+    mutable std::map<KeyType, std::shared_ptr<IPack>> packs_;
+    mutable bool newPacksUnfinished_ = false;
+};
+
+namespace Factory {
+
+// Opens the folder store of a configuration over `path`, creating the folder
+// when it is missing. Never null.
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IStorage> localStorage(const std::string &path)
+{
+    return std::make_shared<LocalStorage<FileSystemT, ConfigT>>(path);
+}
+
+} // namespace Factory
+
+using PacksStorage = LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Packs>;
+using TargetsStorage = LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Targets>;
+using WavesStorage = LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Waves>;
+
+extern template class LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Packs>;
+extern template class LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Targets>;
+extern template class LocalStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Waves>;
+extern template class LocalPack<PacksStorage>;
+extern template class LocalPack<TargetsStorage>;
+extern template class LocalPack<WavesStorage>;
+extern template class LocalBlob<PacksStorage>;
+extern template class LocalBlob<TargetsStorage>;
+extern template class LocalBlob<WavesStorage>;
+
+} // namespace Database

@@ -1,0 +1,930 @@
+#pragma once
+// Definitions of the folder store templates; included where the three store
+// configurations are instantiated.
+
+#include "LocalStorage.h"
+
+#include "foundation/io/FileSystem.h"
+#include "ArchiveOpener.h"
+#include "AsideWriter.h"
+#include "IndexRecovery.h"
+#include "KeyRules.h"
+#include "Manipulator.h"
+#include "foundation/store/ruleset/Date.h"
+
+#include <QMessageLogger>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace Database {
+
+// Messages of the folder store name where they come from, in every build type.
+#define LOCALSTORE_LOG(source, level) QMessageLogger(source, __LINE__, Q_FUNC_INFO).level
+
+// True for the type text "cpf" in any letter case: a pack archive.
+inline bool isArchiveType(const Tag &tag)
+{
+    const std::string &type = tag.type;
+    return type.size() == 3 && (type[0] | 0x20) == 'c' && (type[1] | 0x20) == 'p' && (type[2] | 0x20) == 'f';
+}
+
+// ---------------------------------------------------------------- proxy
+
+template <typename StorageT>
+std::string LocalProxy<StorageT>::attach(const KeyType &pack)
+{
+    detach();
+    if (!KeyRules::isValidComponent(pack))
+        return std::string();
+    folder_ = store_->toPath(pack);
+    if (StorageT::FileSystem::isDirectory(folder_)) {
+        // A pack's index holds the pack's own row: "P", TAB, its tag.
+        Detail::recoverIndex(folder_, ".index", [&pack](const std::vector<std::string> &lines) {
+            for (const std::string &line : lines)
+                if (line.size() > pack.size() && line.compare(0, pack.size(), pack) == 0 &&
+                    line[pack.size()] == '\t')
+                    return true;
+            return false;
+        });
+        // What a process stopped in the middle of a write left behind.
+        Detail::removeUnfinished(folder_);
+    }
+    index_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".index"));
+    relation_ = std::make_shared<PropertyTreeTable>(store_->table(pack, ".relation"));
+    dropUnlisted();
+    return folder_;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::dropUnlisted()
+{
+    // Only an index read whole that holds the pack's own row says which
+    // files are the pack's: a missing or damaged one takes nothing away.
+    const KeyType own = pack();
+    if (!index_ || !index_->isComplete() || own.empty() || index_->query(own).empty() ||
+        !StorageT::FileSystem::isFile(folder_ + "/.index"))
+        return;
+    std::vector<std::string> rows;
+    index_->childs(&rows);
+    const std::set<std::string> listed(rows.begin(), rows.end());
+    Detail::removeUnlisted(folder_, [&listed](const std::string &name) { return listed.count(name) != 0; });
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::beginStaging()
+{
+    if (!index_)
+        return;
+    if (!staging_) {
+        staging_ = std::make_unique<Staging>();
+        index_->openBatch();
+    }
+    ++staging_->depth;
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::endStaging(bool keep)
+{
+    if (!staging_)
+        return keep && index_ && !index_->failed();
+    if (!keep)
+        staging_->undo = true;
+    if (--staging_->depth > 0)
+        return keep;
+    const std::unique_ptr<Staging> staging = std::move(staging_);
+    if (staging->undo) {
+        undoStaged(*staging);
+        return false;
+    }
+    return commitStaged(*staging);
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::commitStaged(Staging &staging)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    // Every new file on disk before the index names it; then the index in
+    // one write, which syncs the folder again for its own name.
+    if (!staging.placed.empty() && !Detail::syncBatch(folder_)) {
+        undoStaged(staging);
+        return false;
+    }
+    if (!index_ || !index_->closeBatch()) {
+        LOCALSTORE_LOG("LocalProxy", critical)("%s/.index was not written: the batch is undone", folder_.c_str());
+        std::set<std::string> none;
+        staging.placed.swap(none);
+        revert();
+        for (const std::string &path : none) {
+            if (FileSystem::isFile(path))
+                FileSystem::remove(path);
+            Detail::release(path);
+        }
+        return false;
+    }
+    for (const std::string &path : staging.placed)
+        Detail::release(path);
+    for (const std::string &path : staging.obsolete)
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+    return true;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::undoStaged(Staging &staging)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (index_)
+        index_->discardBatch();
+    for (const std::string &path : staging.placed) {
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+        Detail::release(path);
+    }
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (staging_) {
+        const bool isNew = !FileSystem::isExist(destination);
+        if (isNew || staging_->placed.count(destination) != 0) {
+            if (isNew)
+                Detail::hold(destination);
+            if (!Detail::placeUnsynced(temporary, destination)) {
+                if (isNew)
+                    Detail::release(destination);
+                return false;
+            }
+            if (isNew)
+                staging_->placed.insert(destination);
+            return true;
+        }
+    }
+    // The index written next lies in the same folder: its replacement syncs
+    // the folder for both names.
+    return FileSystem::overwrite(temporary, destination, FileSystem::FolderSync::Deferred);
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::removeContent(const std::string &path)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    if (staging_) {
+        if (staging_->placed.erase(path) == 0) {
+            staging_->obsolete.push_back(path);
+            return;
+        }
+        Detail::release(path);
+    }
+    if (FileSystem::isFile(path))
+        FileSystem::remove(path);
+}
+
+template <typename StorageT>
+std::string LocalProxy<StorageT>::detach()
+{
+    // A commit batch still open when the pack goes is undone.
+    if (staging_) {
+        const std::unique_ptr<Staging> staging = std::move(staging_);
+        undoStaged(*staging);
+    }
+    commit();
+    folder_.clear();
+    index_.reset();
+    relation_.reset();
+    return std::string();
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::toFileKey(const KeyType &key) const
+{
+    const KeyType own = pack();
+    if (key.empty() || own.empty())
+        return KeyType();
+    if (key == own)
+        return own;
+    // A row under one of the store's own file names (a damaged or hand-made
+    // index) names no item: its content would be the store's own file.
+    const KeyType name = KeyRules::nameOf(key);
+    if (KeyRules::packOf(key) == own && KeyRules::isValidComponent(name) && !KeyRules::isReservedName(name))
+        return name;
+    return KeyType();
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::pack() const
+{
+    if (folder_.empty())
+        return KeyType();
+    return Application::IO::FileSystem::Path::tail(folder_, "/", folder_);
+}
+
+template <typename StorageT>
+KeyType LocalProxy<StorageT>::blob(const std::string &name) const
+{
+    return pack() + "/" + name;
+}
+
+template <typename StorageT>
+Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
+{
+    if (!index_)
+        return out;
+    const KeyType row = toFileKey(key);
+    const std::string record = row.empty() ? std::string() : index_->query(row);
+    LocalConfig::Serializer()(record, out);
+    if (out->icon.empty())
+        Application::Config::LocalStorage::TagSerializer::fixIcon(out);
+    return out;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::setTag(const KeyType &key, const Tag &tag)
+{
+    const std::uint64_t before = indexWrites();
+    add(toFileKey(key), tag);
+    settle(before);
+    return *this;
+}
+
+template <typename StorageT>
+bool LocalProxy<StorageT>::settle(std::uint64_t writesBefore)
+{
+    if (!index_ || index_->writes() == writesBefore || !index_->failed())
+        return true;
+    LOCALSTORE_LOG("LocalProxy", critical)("%s/.index was not written: the pack is read again from disk",
+                                            folder_.c_str());
+    revert();
+    return false;
+}
+
+template <typename StorageT>
+std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) const
+{
+    if (!index_)
+        return out;
+    std::vector<std::string> rows;
+    index_->childs(&rows);
+    const KeyType own = pack();
+    for (const std::string &row : rows)
+        if (row != own && !KeyRules::isReservedName(row))
+            out->push_back(blob(row));
+    return out;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::add(const IBlob &item)
+{
+    Tag tag;
+    item.tag(&tag);
+    return add(toFileKey(item.key()), tag);
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::add(const KeyType &fileKey, const Tag &tag)
+{
+    if (!index_ || fileKey.empty())
+        return *this;
+    std::string record;
+    Application::Config::LocalStorage::TagSerializer()(tag, &record);
+    index_->assign(fileKey, record);
+    return *this;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::remove(const IBlob &item)
+{
+    const KeyType row = toFileKey(item.key());
+    if (index_ && !row.empty()) {
+        const std::uint64_t before = indexWrites();
+        index_->erase(row);
+        settle(before);
+    }
+    return *this;
+}
+
+template <typename StorageT>
+LocalProxy<StorageT> &LocalProxy<StorageT>::exchange(const IBlob &item, const KeyType &newKey)
+{
+    Tag tag;
+    item.tag(&tag);
+    if (!index_)
+        return *this;
+    const KeyType row = toFileKey(item.key());
+    if (!row.empty())
+        index_->erase(row);
+    return add(toFileKey(newKey), tag);
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::commit()
+{
+    if (index_)
+        index_->commit();
+    if (relation_)
+        relation_->commit();
+}
+
+// ---------------------------------------------------------------- pack
+
+template <typename StorageT>
+LocalPack<StorageT>::LocalPack(const StorageT *store, const KeyType &key) : proxy_(store, key), key_(key)
+{
+    if (proxy_.folder().empty() || !StorageT::FileSystem::isDirectory(proxy_.folder())) {
+        key_.clear();
+        proxy_.detach();
+    }
+}
+
+template <typename StorageT>
+LocalPack<StorageT>::LocalPack(const StorageT *store, const Tag &tag) : proxy_(store)
+{
+    if (const std::shared_ptr<IBlob> root = store->query(KeyType()))
+        create(*root, tag);
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    std::string made;
+    std::string mark;
+    try {
+        const KeyType key = StorageT::Config::packKey(tag);
+        const std::string folder = proxy_.attach(key);
+        if (folder.empty())
+            throw std::runtime_error(folder);
+        key_ = key;
+        if (FileSystem::isExist(folder))
+            LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create: %s", folder.c_str());
+        Tag copy = tag;
+        Ruleset::Date::now(&copy.created);
+        copy.modified = copy.created;
+        // The pack exists only once its folder and its own row are on disk;
+        // only then does its parent list it.
+        const bool existed = FileSystem::isExist(folder);
+        if (!FileSystem::makeDirectory(folder) || !FileSystem::isDirectory(folder))
+            throw std::runtime_error(folder);
+        if (!existed)
+            made = folder;
+        // A pack made for a commit batch is marked unfinished before its
+        // index and its listing reach the disk (the index's write syncs the
+        // folder with the mark); the batch's commit takes the mark away.
+        if (!existed && proxy_.store()->newPacksUnfinished()) {
+            mark = folder + "/" + Detail::kUnfinishedMark;
+            Detail::hold(mark);
+            if (!std::ofstream(mark, std::ios::binary | std::ios::trunc))
+                throw std::runtime_error(mark);
+        }
+        proxy_.openBatch();
+        proxy_.add(key, copy);
+        if (!proxy_.closeBatch())
+            throw std::runtime_error(folder + "/.index");
+        parent.ownership().add(*this);
+        std::vector<KeyType> listed;
+        parent.ownership().childs(&listed);
+        if (std::find(listed.begin(), listed.end(), key) == listed.end())
+            throw std::runtime_error("not listed");
+    } catch (const std::exception &error) {
+        LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create %s %s", tag.title.c_str(), error.what());
+        key_.clear();
+        proxy_.detach();
+        // A folder this creation made goes again; one taken over stays.
+        if (!made.empty())
+            FileSystem::removeAll(made);
+        if (!mark.empty())
+            Detail::release(mark);
+        throw;
+    }
+    return *this;
+}
+
+template <typename StorageT>
+bool LocalPack<StorageT>::endCommitBatch(bool keep)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    const bool kept = proxy_.endStaging(keep);
+    if (proxy_.isStaging() || !kept || proxy_.folder().empty())
+        return kept;
+    const std::string mark = proxy_.folder() + "/" + Detail::kUnfinishedMark;
+    if (FileSystem::isFile(mark)) {
+        if (!FileSystem::remove(mark) || !FileSystem::syncFolder(proxy_.folder()))
+            return false;
+        Detail::release(mark);
+    }
+    return true;
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::setTag(const Tag &tag)
+{
+    proxy_.setTag(key_, tag);
+    return *this;
+}
+
+template <typename StorageT>
+std::shared_ptr<IBlob> LocalPack<StorageT>::query(const KeyType &key) const
+{
+    return std::make_shared<LocalBlob<StorageT>>(&proxy_, key);
+}
+
+template <typename StorageT>
+std::shared_ptr<IBlob> LocalPack<StorageT>::insert(const Tag &tag) const
+{
+    if (key_.empty() || !proxy_.isAttached())
+        return nullptr;
+    // A tag that can give its content no file name (a title such as ".index")
+    // is refused now, not when its content is committed.
+    try {
+        std::istringstream nothing;
+        StorageT::Config::fileName(tag, KeyType(), nothing);
+    } catch (const std::exception &error) {
+        LOCALSTORE_LOG("LocalPack::insert", warning)("LocalPack::insert %s %s", tag.title.c_str(), error.what());
+        return nullptr;
+    }
+    return std::make_shared<LocalBlob<StorageT>>(&proxy_, tag);
+}
+
+template <typename StorageT>
+LocalPack<StorageT> &LocalPack<StorageT>::commit()
+{
+    proxy_.commit();
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalPack<StorageT>::add(const IBlob &item)
+{
+    proxy_.add(item);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalPack<StorageT>::remove(const IBlob &item)
+{
+    proxy_.remove(item);
+    return *this;
+}
+
+// ---------------------------------------------------------------- item states
+
+template <typename StorageT>
+class LocalBlob<StorageT>::RegisteredState : public LocalBlob<StorageT>::IState {
+public:
+    RegisteredState(LocalBlob *item, LocalProxy<StorageT> *proxy, const KeyType &key)
+        : item_(item), proxy_(proxy), key_(key)
+    {
+    }
+
+    void bye(const KeyType &newKey) override
+    {
+        if (newKey == key_)
+            return;
+        proxy_->exchange(*item_, newKey);
+        // The old content file lost its row with the exchange: it goes too.
+        proxy_->removeContent(proxy_->store()->toPath(key_));
+    }
+    KeyType key() const override { return key_; }
+    void add(const IBlob &) override {}
+    void remove(const IBlob &) override {}
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override { return proxy_->childs(out); }
+    void setTag(const Tag &tag) override { proxy_->setTag(key_, tag); }
+    Tag *tag(Tag *out) const override { return proxy_->tag(key_, out); }
+
+private:
+    LocalBlob *item_;
+    LocalProxy<StorageT> *proxy_;
+    KeyType key_;
+};
+
+template <typename StorageT>
+class LocalBlob<StorageT>::TemporaryState : public LocalBlob<StorageT>::IState {
+public:
+    TemporaryState(LocalBlob *item, LocalProxy<StorageT> *proxy, const Tag &tag)
+        : item_(item), proxy_(proxy), tag_(tag)
+    {
+    }
+
+    void bye(const KeyType &newKey) override
+    {
+        if (tag_.created.empty())
+            Ruleset::Date::now(&tag_.created);
+        if (tag_.modified.empty())
+            tag_.modified = tag_.created;
+        key_ = newKey;
+        proxy_->add(*item_);
+    }
+    KeyType key() const override { return key_; }
+    void add(const IBlob &item) override { childs_.push_back(item.key()); }
+    void remove(const IBlob &item) override
+    {
+        childs_.erase(std::remove(childs_.begin(), childs_.end(), item.key()), childs_.end());
+    }
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const override
+    {
+        out->insert(out->end(), childs_.begin(), childs_.end());
+        return out;
+    }
+    void setTag(const Tag &tag) override { tag_ = tag; }
+    Tag *tag(Tag *out) const override
+    {
+        *out = tag_;
+        return out;
+    }
+
+private:
+    LocalBlob *item_;
+    LocalProxy<StorageT> *proxy_;
+    std::vector<KeyType> childs_;
+    Tag tag_;
+    KeyType key_;
+};
+
+// ---------------------------------------------------------------- item
+
+template <typename StorageT>
+LocalBlob<StorageT>::LocalBlob(LocalProxy<StorageT> *proxy, const KeyType &key)
+    : proxy_(proxy), state_(std::make_shared<RegisteredState>(this, proxy, key))
+{
+}
+
+template <typename StorageT>
+LocalBlob<StorageT>::LocalBlob(LocalProxy<StorageT> *proxy, const Tag &tag)
+    : proxy_(proxy), state_(std::make_shared<TemporaryState>(this, proxy, tag))
+{
+}
+
+template <typename StorageT>
+LocalBlob<StorageT> &LocalBlob<StorageT>::setTag(const Tag &tag)
+{
+    state_->setTag(tag);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalBlob<StorageT>::add(const IBlob &item)
+{
+    state_->add(item);
+    return *this;
+}
+
+template <typename StorageT>
+IRelation &LocalBlob<StorageT>::remove(const IBlob &item)
+{
+    state_->remove(item);
+    return *this;
+}
+
+template <typename StorageT>
+std::shared_ptr<std::istream> LocalBlob<StorageT>::reader() const
+{
+    const KeyType key = state_->key();
+    if (key.empty() || !KeyRules::isValidKey(key))
+        return nullptr;
+    const std::string path = proxy_->store()->toPath(key);
+    if (!StorageT::FileSystem::isFile(path))
+        return nullptr;
+    auto in = std::make_shared<std::ifstream>(path, std::ios::in | std::ios::binary);
+    if (!in->good())
+        return nullptr;
+    return in;
+}
+
+template <typename StorageT>
+std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
+{
+    using FileSystem = typename StorageT::FileSystem;
+    const std::shared_ptr<LocalBlob> self = this->shared_from_this();
+    return Detail::writeAside(proxy_->folder(), [self](std::fstream &stream, const std::string &temporary) {
+        LocalProxy<StorageT> *proxy = self->proxy_;
+        if (proxy->folder().empty())
+            throw std::runtime_error(temporary);
+        const KeyType fileKey = proxy->toFileKey(self->key());
+        Tag tag;
+        self->tag(&tag);
+        const std::string name = StorageT::Config::fileName(tag, fileKey, stream);
+        stream.close();
+        const KeyType newKey = proxy->blob(name);
+        const std::string destination = proxy->store()->toPath(newKey);
+        const bool isNew = !FileSystem::isExist(destination);
+        if (!proxy->place(temporary, destination))
+            throw std::runtime_error(destination);
+        // The row, the item's date and the pack's date reach the index in one
+        // write; the commit succeeds only when that write did.
+        const std::uint64_t writesBefore = proxy->indexWrites();
+        proxy->openBatch();
+        try {
+            self->changeState(newKey);
+        } catch (...) {
+            proxy->closeBatch();
+            throw;
+        }
+        if (!proxy->closeBatch()) {
+            proxy->revert();
+            if (isNew)
+                proxy->removeContent(destination);
+            throw std::runtime_error(destination + ": the index was not written");
+        }
+        // A commit batch syncs the folder once, when it commits.
+        if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
+            FileSystem::syncFolder(proxy->folder());
+    });
+}
+
+template <typename StorageT>
+void LocalBlob<StorageT>::changeState(const KeyType &newKey)
+{
+    if (state_->key() != newKey)
+        state_->bye(newKey);
+    state_ = std::make_shared<RegisteredState>(this, proxy_, newKey);
+    Manipulator::updateModifiedTime(*this, *proxy_->store());
+}
+
+// ---------------------------------------------------------------- root
+
+template <typename FileSystemT, typename ConfigT>
+typename LocalStorage<FileSystemT, ConfigT>::LocalRoot &LocalStorage<FileSystemT, ConfigT>::LocalRoot::open()
+{
+    // The root list names only pack folders of the store.
+    const LocalStorage *store = store_;
+    Detail::recoverIndex(store->path(), ".index", [store](const std::vector<std::string> &lines) {
+        for (const std::string &line : lines)
+            if (!KeyRules::isValidComponent(line) || !FileSystemT::isDirectory(store->toPath(line)))
+                return false;
+        return !lines.empty();
+    });
+    Detail::removeUnfinished(store->path());
+    list_ = std::make_shared<PropertyTreeList>(store_->table(KeyType(), ".index"));
+    dropUnfinishedPacks();
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::LocalRoot::dropUnfinishedPacks()
+{
+    // Packs whose making a process never finished, listed or not: their
+    // folder carries the mark. Packs this process is making are kept.
+    std::set<KeyType> unfinished;
+    for (const std::string &name : Detail::subfolders(store_->path())) {
+        const std::string mark = store_->toPath(name) + "/" + Detail::kUnfinishedMark;
+        if (KeyRules::isValidComponent(name) && FileSystemT::isFile(mark) && !Detail::isHeld(mark))
+            unfinished.insert(name);
+    }
+    if (unfinished.empty())
+        return;
+    // The list first: a pack it still names keeps its folder.
+    std::vector<KeyType> listed;
+    list_->childs(&listed);
+    std::vector<KeyType> kept;
+    for (const KeyType &key : listed)
+        if (unfinished.count(key) == 0)
+            kept.push_back(key);
+    if (kept.size() != listed.size()) {
+        list_->replace(kept);
+        if (list_->failed()) {
+            list_->load();
+            return;
+        }
+    }
+    for (const KeyType &name : unfinished) {
+        LOCALSTORE_LOG("LocalStorage", warning)("removed the unfinished pack %s", store_->toPath(name).c_str());
+        FileSystemT::removeAll(store_->toPath(name));
+    }
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::vector<KeyType> *LocalStorage<FileSystemT, ConfigT>::LocalRoot::childs(std::vector<KeyType> *out) const
+{
+    if (list_)
+        list_->childs(out);
+    return out;
+}
+
+template <typename FileSystemT, typename ConfigT>
+IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::add(const IBlob &item)
+{
+    if (list_ && KeyRules::isValidComponent(item.key())) {
+        list_->assign(item.key());
+        // An entry that did not reach the disk is not kept in memory either,
+        // so no later write lists a pack whose creation failed.
+        if (list_->failed())
+            list_->load();
+    }
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::remove(const IBlob &item)
+{
+    if (list_ && !item.key().empty()) {
+        list_->erase(item.key());
+        // As for `add`: memory keeps only what reached the disk.
+        if (list_->failed())
+            list_->load();
+    }
+    return *this;
+}
+
+// ---------------------------------------------------------------- store
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT>::LocalStorage(const std::string &path)
+    : path_(path), root_(std::make_shared<LocalRoot>(this))
+{
+    if (!FileSystem::isDirectory(path_))
+        FileSystem::makeDirectory(path_);
+    root_->open();
+}
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT>::~LocalStorage()
+{
+    packs_.clear();
+    try {
+        root_->commit();
+    } catch (const std::exception &) {
+    }
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::string LocalStorage<FileSystemT, ConfigT>::toPath(const KeyType &key) const
+{
+    std::string path = path_;
+    return FileSystem::Path::append(path, key);
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::table(const KeyType &name,
+                                                                const StringType &fileName) const
+{
+    if ((!name.empty() && !KeyRules::isValidKey(name)) || !KeyRules::isValidComponent(fileName)) {
+        LOCALSTORE_LOG("LocalStorage::table", warning)("invalid table %s %s", name.c_str(), fileName.c_str());
+        return nullptr;
+    }
+    const std::string folder = name.empty() ? path_ + "/" : toPath(name);
+    return std::make_shared<LocalFile>(folder, fileName);
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::query(const KeyType &key) const
+{
+    if (key.empty())
+        return _query(key);
+    if (!KeyRules::isValidKey(key)) {
+        LOCALSTORE_LOG("LocalStorage::query", warning)("invalid key %s", key.c_str());
+        return nullptr;
+    }
+    const std::shared_ptr<IBlob> item = _query(key);
+    if (!item)
+        return nullptr;
+    Tag tag;
+    item->tag(&tag);
+    return tag ? item : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::insert(const KeyType &packKey, const Tag &tag) const
+{
+    if (packKey.empty()) {
+        std::shared_ptr<IPack> created;
+        try {
+            created = pack(tag);
+        } catch (const std::exception &) {
+            // Logged by the pack's creation; the store answers none.
+            return nullptr;
+        }
+        Tag own;
+        if (created)
+            created->tag(&own);
+        return own ? created : nullptr;
+    }
+    if (!KeyRules::isValidComponent(packKey)) {
+        LOCALSTORE_LOG("LocalStorage::insert", warning)("invalid pack key %s", packKey.c_str());
+        return nullptr;
+    }
+    const std::shared_ptr<IPack> found = pack(packKey);
+    if (!found)
+        return nullptr;
+    const std::shared_ptr<IBlob> item = found->insert(tag);
+    return item && tag ? item : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+void LocalStorage<FileSystemT, ConfigT>::erase(const KeyType &key) const
+{
+    const std::string last = FileSystem::Path::tail(key, "/", key);
+    const bool isTable = last == ".catalog" || last == ".catalog-refresh";
+    if (!KeyRules::isValidKey(key) || (KeyRules::isReservedName(last) && !isTable)) {
+        LOCALSTORE_LOG("LocalStorage::erase", warning)("erase refused for the key %s", key.c_str());
+        return;
+    }
+    const std::string path = toPath(key);
+    // The store's own tables have no row: their file goes, never a folder
+    // that happens to carry the name.
+    if (isTable) {
+        if (FileSystem::isFile(path))
+            FileSystem::remove(path);
+        return;
+    }
+    if (KeyRules::isValidComponent(key)) {
+        const std::shared_ptr<IBlob> found = _query(key);
+        const auto *pack = dynamic_cast<const IPack *>(found.get());
+        if (!pack || pack->key().empty()) {
+            LOCALSTORE_LOG("LocalStorage::erase", warning)("erase: no pack %s", key.c_str());
+            return;
+        }
+        // The pack leaves the list first; a list that could not be written
+        // keeps it, and then its folder stays too.
+        const bool listed = root_->holds(key);
+        root_->remove(*found);
+        if (listed && root_->holds(key)) {
+            LOCALSTORE_LOG("LocalStorage::erase", critical)("erase: the list of packs was not written, %s stays",
+                                                            key.c_str());
+            return;
+        }
+        packs_.erase(key);
+        if (FileSystem::isDirectory(path))
+            FileSystem::removeAll(path);
+        return;
+    }
+    // An item: its row goes, then its content file. Where no item answers,
+    // nothing on disk is touched.
+    const std::shared_ptr<IBlob> item = query(key);
+    if (!item) {
+        LOCALSTORE_LOG("LocalStorage::erase", warning)("erase: no item %s", key.c_str());
+        return;
+    }
+    if (const std::shared_ptr<IBlob> parent = _query(item->ownership().parent()))
+        parent->ownership().remove(*item);
+    // A row that could not be taken out of the index keeps its content.
+    if (query(key)) {
+        LOCALSTORE_LOG("LocalStorage::erase", critical)("erase: %s stays in its pack", key.c_str());
+        return;
+    }
+    if (const auto *owner = dynamic_cast<const Pack *>(pack(KeyRules::packOf(key)).get()))
+        owner->proxy().removeContent(path);
+    else if (FileSystem::isFile(path))
+        FileSystem::remove(path);
+}
+
+template <typename FileSystemT, typename ConfigT>
+LocalStorage<FileSystemT, ConfigT> &LocalStorage<FileSystemT, ConfigT>::commit()
+{
+    if (!FileSystem::isDirectory(path_))
+        FileSystem::makeDirectory(path_);
+    for (auto &entry : packs_)
+        entry.second->commit();
+    root_->commit();
+    return *this;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IBlob> LocalStorage<FileSystemT, ConfigT>::_query(const KeyType &key) const
+{
+    if (key.empty())
+        return root_;
+    if (!KeyRules::isValidKey(key))
+        return nullptr;
+    if (KeyRules::isValidComponent(key)) {
+        if (root_->holds(key) || FileSystem::isDirectory(toPath(key)))
+            return pack(key);
+        return nullptr;
+    }
+    const std::shared_ptr<IPack> owner = pack(KeyRules::packOf(key));
+    return owner ? owner->query(key) : nullptr;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const KeyType &key) const
+{
+    const auto found = packs_.find(key);
+    if (found != packs_.end())
+        return found->second;
+    std::shared_ptr<IPack> opened = std::make_shared<Pack>(this, key);
+    if (Config::opensArchives) {
+        Tag tag;
+        opened->tag(&tag);
+        if (tag && isArchiveType(tag))
+            opened = Detail::openArchive(opened);
+    }
+    packs_[key] = opened;
+    return opened;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::shared_ptr<IPack> LocalStorage<FileSystemT, ConfigT>::pack(const Tag &tag) const
+{
+    std::shared_ptr<IPack> created = std::make_shared<Pack>(this, tag);
+    if (Config::opensArchives && isArchiveType(tag))
+        created = Detail::createArchive(created, tag);
+    if (!created->key().empty())
+        packs_[created->key()] = created;
+    return created;
+}
+
+} // namespace Database

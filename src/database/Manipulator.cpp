@@ -1,0 +1,258 @@
+#include "Manipulator.h"
+
+#include "AsideWriter.h"
+#include "PropertyTree.h"
+#include "foundation/store/ruleset/Date.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace Database {
+namespace Manipulator {
+
+namespace {
+
+// Lets the calling thread handle its pending events, user input excluded.
+void processPendingEvents()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+const KeyType &emptyKey()
+{
+    static const KeyType empty;
+    return empty;
+}
+
+} // namespace
+
+// ---- ListIterator ----
+
+ListIterator::ListIterator(const IBlob &item)
+{
+    head(item);
+}
+
+ListIterator::ListIterator(const IStorage &store, const KeyType &key)
+{
+    if (const std::shared_ptr<IBlob> item = store.query(key))
+        head(*item);
+}
+
+ListIterator &ListIterator::head(const IBlob &item)
+{
+    keys_ = std::make_shared<std::vector<KeyType>>();
+    item.ownership().childs(keys_.get());
+    position_ = 0;
+    return sync();
+}
+
+ListIterator &ListIterator::tail()
+{
+    keys_.reset();
+    position_ = 0;
+    return *this;
+}
+
+ListIterator &ListIterator::sync()
+{
+    if (keys_ && position_ >= keys_->size())
+        tail();
+    return *this;
+}
+
+const KeyType &ListIterator::operator*() const
+{
+    return keys_ ? (*keys_)[position_] : emptyKey();
+}
+
+ListIterator &ListIterator::operator++()
+{
+    if (keys_) {
+        ++position_;
+        sync();
+    }
+    return *this;
+}
+
+ListIterator ListIterator::operator++(int)
+{
+    ListIterator before = *this;
+    ++*this;
+    return before;
+}
+
+bool ListIterator::operator==(const ListIterator &other) const
+{
+    if (!keys_ || !other.keys_)
+        return !keys_ && !other.keys_;
+    return keys_ == other.keys_ && position_ == other.position_;
+}
+
+// ---- UpperIterator ----
+
+UpperIterator::UpperIterator(const IStorage &store, const IBlob &item) : store_(&store)
+{
+    if (!item.key().empty())
+        current_ = store.query(item.ownership().parent());
+}
+
+UpperIterator::UpperIterator(const IStorage &store, const KeyType &key) : store_(&store)
+{
+    const std::shared_ptr<IBlob> item = store.query(key);
+    if (item && !item->key().empty())
+        current_ = store.query(item->ownership().parent());
+}
+
+UpperIterator &UpperIterator::operator++()
+{
+    if (!current_)
+        return *this;
+    if (current_->key().empty())
+        current_.reset();
+    else
+        current_ = store_->query(current_->ownership().parent());
+    return *this;
+}
+
+UpperIterator UpperIterator::operator++(int)
+{
+    UpperIterator before = *this;
+    ++*this;
+    return before;
+}
+
+// ---- key adapters ----
+
+std::vector<KeyType> ToChilds::operator()(const KeyType &key) const
+{
+    std::vector<KeyType> keys;
+    if (const std::shared_ptr<IBlob> item = store_->query(key))
+        item->ownership().childs(&keys);
+    return keys;
+}
+
+std::string ToName::operator()(const KeyType &key) const
+{
+    Tag tag;
+    if (const std::shared_ptr<IBlob> item = store_->query(key))
+        item->tag(&tag);
+    return tag.title;
+}
+
+Tag ToTag::operator()(const KeyType &key) const
+{
+    Tag tag;
+    if (const std::shared_ptr<IBlob> item = store_->query(key))
+        item->tag(&tag);
+    return tag;
+}
+
+std::shared_ptr<std::istream> ToReader::operator()(const KeyType &key) const
+{
+    const std::shared_ptr<IBlob> item = store_->query(key);
+    return item ? item->reader() : nullptr;
+}
+
+std::shared_ptr<std::ostream> ToWriter::operator()(const KeyType &key) const
+{
+    return (*this)(store_->query(key));
+}
+
+std::shared_ptr<std::ostream> ToWriter::operator()(const std::shared_ptr<IBlob> &item) const
+{
+    return item ? item->writer() : nullptr;
+}
+
+// ---- import ----
+
+std::shared_ptr<IBlob> import(const IStorage &store, const WriterFunction &write, const Tag &tag,
+                              const KeyType &pack)
+{
+    processPendingEvents();
+    const std::shared_ptr<IBlob> item = store.insert(pack, tag);
+    if (!item)
+        return nullptr;
+    std::shared_ptr<std::ostream> out = item->writer();
+    if (!out)
+        return nullptr;
+    write(*out);
+    const bool written = !out->fail();
+    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+    // Releasing the writer hands the content to the store; the import
+    // succeeds only when the content and its index row reached the disk.
+    out.reset();
+    if (!written || (outcome && !outcome->committed()))
+        return nullptr;
+    // A store that could not take the content leaves a new item without key.
+    if (item->key().empty())
+        return nullptr;
+    return item;
+}
+
+std::shared_ptr<IBlob> import(const IStorage &store, std::istream &in, const Tag &tag,
+                              const KeyType &pack)
+{
+    if (!in.good() || in.peek() == std::char_traits<char>::eof())
+        return nullptr;
+    return import(
+        store,
+        [&in](std::ostream &out) -> std::ostream & {
+            processPendingEvents();
+            out << in.rdbuf();
+            return out;
+        },
+        tag, pack);
+}
+
+// ---- dates ----
+
+std::string updateModifiedTime(IBlob &item)
+{
+    Tag tag;
+    item.tag(&tag);
+    if (!tag)
+        return std::string();
+    Ruleset::Date::now(&tag.modified);
+    item.setTag(tag);
+    return tag.modified;
+}
+
+std::string updateModifiedTime(IBlob &item, const IStorage &store)
+{
+    const std::string stamp = updateModifiedTime(item);
+    for (UpperIterator it(store, item), end; it != end; ++it) {
+        Tag tag;
+        (*it)->tag(&tag);
+        if (!tag)
+            continue;
+        tag.modified = stamp;
+        (*it)->setTag(tag);
+    }
+    return stamp;
+}
+
+// ---- emptying ----
+
+IPropertyTree<void> &clear(IPropertyTree<void> &list)
+{
+    std::vector<std::string> entries;
+    list.childs(&entries);
+    for (const std::string &entry : entries)
+        list.erase(entry);
+    return list;
+}
+
+IStorage &clear(IStorage &store)
+{
+    std::vector<KeyType> keys;
+    if (const std::shared_ptr<IBlob> root = store.query(KeyType()))
+        root->ownership().childs(&keys);
+    for (const KeyType &key : keys)
+        store.erase(key);
+    return store;
+}
+
+} // namespace Manipulator
+} // namespace Database

@@ -1,0 +1,327 @@
+#include "PropertyTree.h"
+
+#include "AsideWriter.h"
+#include "foundation/store/utility/Csv.h"
+
+#include <QMessageLogger>
+
+
+#include <algorithm>
+#include <cstring>
+
+namespace Database {
+
+namespace {
+
+// Messages name the tree's own kind as their source, in every build type.
+#define TREE_LOG(source) QMessageLogger(source, __LINE__, Q_FUNC_INFO).critical
+
+std::shared_ptr<IBlob> borrow(IBlob &blob)
+{
+    return std::shared_ptr<IBlob>(&blob, [](IBlob *) {});
+}
+
+// Reads every line of the blob through `take`; false (and a critical message
+// naming the blob) when there is no reader or the stream did not reach its end.
+template <typename Take>
+bool readLines(const char *source, const IBlob &blob, bool *opened, Take take)
+{
+    const std::shared_ptr<std::istream> in = blob.reader();
+    *opened = static_cast<bool>(in);
+    if (!in) {
+        TREE_LOG(source)("%s", blob.key().c_str());
+        return false;
+    }
+    Utility::Csv::File file(*in);
+    for (auto it = file.begin(); it != file.end(); ++it)
+        take(*it);
+    if (in->eof() && !in->bad())
+        return true;
+    TREE_LOG(source)("%s", blob.key().c_str());
+    return false;
+}
+
+// Writes the lines made by `write` through the blob's writer; the blob takes
+// the new content when the writer is released. True only when the new
+// content took the blob's place: a stream that went bad, or a swap that
+// failed on release, answers false.
+template <typename Write>
+bool writeLines(const char *source, IBlob &blob, Write write)
+{
+    std::shared_ptr<std::ostream> out = blob.writer();
+    if (!out) {
+        TREE_LOG(source)("%s", blob.key().c_str());
+        return false;
+    }
+    write(*out);
+    out->flush();
+    bool good = out->good();
+    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+    // A failed stream is discarded by the store on release.
+    out.reset();
+    if (good && outcome && !outcome->committed())
+        good = false;
+    if (!good)
+        TREE_LOG(source)("%s", blob.key().c_str());
+    return good;
+}
+
+const char *const kListSource = "PropertyTreeList";
+const char *const kTableSource = "PropertyTreeTable";
+
+std::string beforeZero(const std::string &text)
+{
+    const auto zero = text.find('\0');
+    return zero == std::string::npos ? text : text.substr(0, zero);
+}
+
+} // namespace
+
+// ---- list ----
+
+PropertyTreeList::PropertyTreeList(const std::shared_ptr<IBlob> &blob) : blob_(blob)
+{
+    load();
+}
+
+PropertyTreeList::PropertyTreeList(IBlob &blob) : blob_(borrow(blob))
+{
+    load();
+}
+
+bool PropertyTreeList::load()
+{
+    if (!blob_)
+        return false;
+    auto entries = std::make_shared<std::vector<std::string>>();
+    bool opened = false;
+    const bool whole = readLines(kListSource, *blob_, &opened,
+                                 [&](const std::string &line) { entries->push_back(line); });
+    if (opened) {
+        entries_ = entries;
+        // A list read only in part is never written back over the whole file.
+        writable_ = whole;
+        failed_ = false;
+    }
+    return whole;
+}
+
+bool PropertyTreeList::save()
+{
+    if (!blob_ || !entries_)
+        return false;
+    if (!writable_) {
+        TREE_LOG(kListSource)("%s (read only in part)", blob_->key().c_str());
+        failed_ = true;
+        return false;
+    }
+    const bool saved = writeLines(kListSource, *blob_, [this](std::ostream &out) {
+        for (const std::string &entry : *entries_)
+            if (!entry.empty())
+                out << entry << '\n';
+    });
+    failed_ = !saved;
+    return saved;
+}
+
+std::vector<std::string> *PropertyTreeList::childs(std::vector<std::string> *out,
+                                                   const std::string &prefix) const
+{
+    if (entries_ && prefix.empty())
+        *out = *entries_;
+    return out;
+}
+
+bool PropertyTreeList::query(const std::string &entry) const
+{
+    return entries_ && std::find(entries_->begin(), entries_->end(), entry) != entries_->end();
+}
+
+PropertyTreeList &PropertyTreeList::assign(const std::string &entry)
+{
+    if (!entries_ || query(entry))
+        return *this;
+    entries_->push_back(entry);
+    save();
+    return *this;
+}
+
+PropertyTreeList &PropertyTreeList::replace(const std::vector<std::string> &entries)
+{
+    if (!entries_)
+        return *this;
+    std::vector<std::string> unique;
+    for (const std::string &entry : entries)
+        if (std::find(unique.begin(), unique.end(), entry) == unique.end())
+            unique.push_back(entry);
+    *entries_ = unique;
+    save();
+    return *this;
+}
+
+PropertyTreeList &PropertyTreeList::erase(const std::string &entry)
+{
+    if (!entries_)
+        return *this;
+    if (entry.empty()) {
+        entries_->clear();
+        save();
+        return *this;
+    }
+    const auto found = std::find(entries_->begin(), entries_->end(), entry);
+    if (found == entries_->end())
+        return *this;
+    entries_->erase(found);
+    save();
+    return *this;
+}
+
+// ---- table ----
+
+PropertyTreeTable::PropertyTreeTable(const std::shared_ptr<IBlob> &blob) : blob_(blob)
+{
+    load();
+}
+
+PropertyTreeTable::PropertyTreeTable(IBlob &blob) : blob_(borrow(blob))
+{
+    load();
+}
+
+bool PropertyTreeTable::load()
+{
+    if (!blob_)
+        return false;
+    auto entries = std::make_shared<std::vector<Pair>>();
+    bool opened = false;
+    const bool whole = readLines(kTableSource, *blob_, &opened, [&](const std::string &line) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos)
+            entries->emplace_back(line, std::string());
+        else
+            entries->emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    });
+    if (opened) {
+        entries_ = entries;
+        writable_ = whole;
+        failed_ = false;
+        pending_ = false;
+    }
+    return whole;
+}
+
+bool PropertyTreeTable::save()
+{
+    if (!blob_ || !entries_)
+        return false;
+    if (!writable_) {
+        TREE_LOG(kTableSource)("%s (read only in part)", blob_->key().c_str());
+        failed_ = true;
+        return false;
+    }
+    ++writes_;
+    const bool saved = writeLines(kTableSource, *blob_, [this](std::ostream &out) {
+        for (const Pair &pair : *entries_) {
+            const std::string value = beforeZero(pair.second);
+            if (pair.first.empty() && value.empty())
+                continue;
+            out << pair.first;
+            if (!pair.first.empty())
+                out << '\t';
+            out << value << '\n';
+        }
+    });
+    failed_ = !saved;
+    return saved;
+}
+
+std::vector<std::string> *PropertyTreeTable::childs(std::vector<std::string> *out,
+                                                    const std::string &prefix) const
+{
+    if (!entries_)
+        return out;
+    for (const Pair &pair : *entries_) {
+        const std::string &key = pair.first;
+        if (prefix.empty() ||
+            (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+             key[prefix.size()] == '/'))
+            out->push_back(key);
+    }
+    return out;
+}
+
+std::string *PropertyTreeTable::query(const std::string &key, std::string *value) const
+{
+    if (!entries_)
+        return value;
+    for (const Pair &pair : *entries_)
+        if (pair.first == key) {
+            *value = pair.second;
+            break;
+        }
+    return value;
+}
+
+PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::string &value)
+{
+    if (!entries_)
+        return *this;
+    const auto found = std::find_if(entries_->begin(), entries_->end(),
+                                    [&](const Pair &pair) { return pair.first == key; });
+    if (found == entries_->end()) {
+        entries_->emplace_back(key, value);
+    } else {
+        // The same value again leaves the blob as it is: nothing to rewrite.
+        if (found->second == value)
+            return *this;
+        found->second = value;
+    }
+    changed();
+    return *this;
+}
+
+PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
+{
+    if (!entries_)
+        return *this;
+    if (key.empty()) {
+        entries_->clear();
+        changed();
+        return *this;
+    }
+    const auto found = std::find_if(entries_->begin(), entries_->end(),
+                                    [&](const Pair &pair) { return pair.first == key; });
+    if (found == entries_->end())
+        return *this;
+    entries_->erase(found);
+    changed();
+    return *this;
+}
+
+void PropertyTreeTable::changed()
+{
+    if (batches_ > 0)
+        pending_ = true;
+    else
+        save();
+}
+
+bool PropertyTreeTable::closeBatch()
+{
+    if (batches_ == 0 || --batches_ > 0)
+        return true;
+    if (!pending_)
+        return !failed_;
+    pending_ = false;
+    return save();
+}
+
+void PropertyTreeTable::discardBatch()
+{
+    if (batches_ == 0 || --batches_ > 0)
+        return;
+    pending_ = false;
+    load();
+}
+
+} // namespace Database

@@ -1,6 +1,0 @@
-#pragma once
-// The V distortion family's deferred tempo-delay routine.
-
-#include "effects/up_types.h"
-
-void u5m_SetVdstTempoDelay(UP_CBlock_s* ctx);

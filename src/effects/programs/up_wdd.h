@@ -1,6 +1,0 @@
-#pragma once
-// The wah, distortion and delay family's deferred tempo-delay routine.
-
-#include "effects/up_types.h"
-
-void u5m_SetWddTempoDelay(UP_CBlock_s* ctx);

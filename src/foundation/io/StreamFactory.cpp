@@ -1,0 +1,334 @@
+#include "StreamFactory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace Application {
+namespace IO {
+
+namespace {
+
+// A file output stream that writes through a 64 KiB buffer of its own. The
+// buffer is installed before the file is opened: the standard file buffer
+// ignores a buffer offered once its file is open.
+class OFStreamWithBuffer : public std::ofstream
+{
+public:
+    explicit OFStreamWithBuffer(const std::string &path)
+    {
+        rdbuf()->pubsetbuf(m_buffer.get(), StreamFactory::kBufferSize);
+        open(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
+    }
+    ~OFStreamWithBuffer() override
+    {
+        // Flushed and closed while the buffer still exists.
+        if (is_open())
+            close();
+    }
+
+private:
+    std::unique_ptr<char[]> m_buffer{new char[StreamFactory::kBufferSize]};
+};
+
+// Accepts every byte and keeps none; shared by every stream that uses it.
+class Blackhole : public std::streambuf
+{
+protected:
+    int_type overflow(int_type c) override
+    {
+        return traits_type::eq_int_type(c, traits_type::eof()) ? traits_type::not_eof(c) : c;
+    }
+    std::streamsize xsputn(const char_type *, std::streamsize n) override { return n; }
+};
+
+Blackhole &blackhole()
+{
+    static Blackhole instance;
+    return instance;
+}
+
+// Reads up to n bytes of the buffer into bytes, in blocks; memory grows only
+// with what the source delivers (and never beyond what a seekable source
+// says it still holds).
+void readUpTo(std::streambuf *source, std::uint64_t n, std::int64_t known, std::vector<char> &bytes)
+{
+    std::uint64_t want = n;
+    if (known >= 0)
+        want = std::min<std::uint64_t>(want, static_cast<std::uint64_t>(known));
+    bytes.clear();
+    if (known >= 0)
+        bytes.reserve(static_cast<std::size_t>(want));
+    while (bytes.size() < want) {
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(want - bytes.size(), Stream::kBlockSize));
+        const std::size_t at = bytes.size();
+        bytes.resize(at + step);
+        const std::streamsize got = source->sgetn(bytes.data() + at, static_cast<std::streamsize>(step));
+        bytes.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+        if (got < static_cast<std::streamsize>(step))
+            break;
+    }
+}
+
+std::int64_t remainingOf(std::streambuf *buffer)
+{
+    using off = std::streambuf::off_type;
+    const off here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (here == off(-1))
+        return -1;
+    const off end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    const off back = buffer->pubseekpos(here, std::ios_base::in);
+    if (end == off(-1) || back == off(-1) || end < here)
+        return -1;
+    return static_cast<std::int64_t>(end - here);
+}
+
+using ChunkHolder = std::pair<std::shared_ptr<std::vector<char>>, std::shared_ptr<std::istream>>;
+using DirectBuf = Detail::AsDirectBuf<char>;
+
+} // namespace
+
+std::shared_ptr<std::ostream> StreamFactory::outputStream()
+{
+    return std::make_shared<std::ostream>(&blackhole());
+}
+
+std::shared_ptr<std::ostream> StreamFactory::outputStream(const Path &path)
+{
+    auto stream = std::make_shared<OFStreamWithBuffer>(path);
+    if (!stream->is_open())
+        return nullptr;
+    return stream;
+}
+
+namespace {
+
+std::string lowerExtension(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+std::uint32_t littleEndian32(const char *bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+// The kind's signature test on the first bytes of a file (`read` of them
+// were read) of `size` bytes: empty when they read as the kind the extension
+// names.
+std::string kindRefusal(const std::string &extension, const char (&head)[12], std::uint64_t read, std::uint64_t size)
+{
+    static const char *const signed_[] = {"wav", "wave", "aif", "aiff", "aifc", "sf2", "mid", "midi", "smf"};
+    const bool known = std::any_of(std::begin(signed_), std::end(signed_),
+                                   [&extension](const char *kind) { return extension == kind; });
+    if (known && size == 0)
+        return "empty file";
+    const auto at = [&head, read](std::size_t offset, const char *text) {
+        const std::size_t n = std::strlen(text);
+        return read >= offset + n && std::memcmp(head + offset, text, n) == 0;
+    };
+    if (extension == "wav" || extension == "wave") {
+        if ((at(0, "RIFF") || at(0, "RIFX") || at(0, "RF64")) && at(8, "WAVE"))
+            return std::string();
+        return "not a WAV file";
+    }
+    if (extension == "aif" || extension == "aiff" || extension == "aifc") {
+        if (at(0, "FORM") && (at(8, "AIFF") || at(8, "AIFC")))
+            return std::string();
+        return "not an AIFF file";
+    }
+    if (extension == "sf2") {
+        if (!at(0, "RIFF") || !at(8, "sfbk"))
+            return "not a SoundFont 2 bank";
+        if (std::uint64_t(littleEndian32(head + 4)) + 8 > size)
+            return "truncated SoundFont 2 bank";
+        return std::string();
+    }
+    if (extension == "mid" || extension == "midi" || extension == "smf") {
+        if (at(0, "MThd"))
+            return std::string();
+        return "not a standard MIDI file";
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string StreamFactory::contentRefusal(const Path &path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return "no such file";
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    const auto size = std::uint64_t(status.st_size);
+    if (size > kMaxContentBytes)
+        return "larger than 2 GiB";
+    const std::string extension = lowerExtension(path);
+    if (extension.empty())
+        return std::string();
+    char head[12] = {};
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    if (!file.is_open())
+        return "cannot be read";
+    file.read(head, sizeof head);
+    return kindRefusal(extension, head, std::uint64_t(file.gcount()), size);
+}
+
+std::shared_ptr<std::istream> StreamFactory::inputStream(const Path &path)
+{
+    if (!contentRefusal(path).empty())
+        return nullptr;
+    auto stream = std::make_shared<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
+    if (!stream->is_open())
+        return nullptr;
+    return stream;
+}
+
+std::shared_ptr<std::iostream> StreamFactory::temporary()
+{
+    auto stream = std::make_shared<std::stringstream>(std::ios_base::in | std::ios_base::out |
+                                                      std::ios_base::binary);
+    if (!stream->good())
+        return nullptr;
+    return stream;
+}
+
+std::shared_ptr<std::iostream> StreamFactory::tmpfile(const Path &path)
+{
+    if (path.empty())
+        return nullptr;
+    const Path owned = path;
+    std::shared_ptr<std::fstream> stream(
+        new std::fstream(path, std::ios_base::in | std::ios_base::out | std::ios_base::binary),
+        [owned](std::fstream *file) {
+            file->close();
+            delete file;
+            FileSystem::remove(owned);
+        });
+    if (!stream->is_open())
+        return nullptr; // the deleter removes whatever is at the path
+    return stream;
+}
+
+std::shared_ptr<std::iostream> StreamFactory::chunkStream(std::istream &source, std::uint64_t n)
+{
+    auto out = temporary();
+    if (!out || !source.rdbuf())
+        return out;
+    std::vector<char> bytes;
+    readUpTo(source.rdbuf(), n, remainingOf(source.rdbuf()), bytes);
+    out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (bytes.size() < n)
+        source.setstate(std::ios_base::eofbit);
+    return out;
+}
+
+std::shared_ptr<std::istream> StreamFactory::chunkStream(const std::shared_ptr<std::istream> &source,
+                                                         std::uint64_t n)
+{
+    if (!source || !source->rdbuf())
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<char>>();
+    readUpTo(source->rdbuf(), n, remainingOf(source->rdbuf()), *bytes);
+    if (bytes->size() < n)
+        source->setstate(std::ios_base::eofbit);
+    auto *buffer = new DirectBuf(bytes->data(), bytes->size(), std::ios_base::in);
+    return customStream<std::istream>(buffer, ChunkHolder(bytes, source));
+}
+
+// --- Stream ----------------------------------------------------------------
+
+namespace {
+template <typename S, typename Tell, typename Seek, typename SeekEnd>
+std::int64_t lengthOf(S &stream, Tell tell, Seek seek, SeekEnd seekEnd)
+{
+    if (stream.rdstate() != std::ios_base::goodbit)
+        return 0;
+    const auto here = tell();
+    if (stream.fail() || here == decltype(here)(-1))
+        return 0;
+    seekEnd();
+    const auto end = tell();
+    if (stream.fail() || end == decltype(end)(-1))
+        return 0;
+    seek(here);
+    return static_cast<std::int64_t>(end);
+}
+} // namespace
+
+std::int64_t Stream::length(std::istream &stream)
+{
+    return lengthOf(
+        stream, [&] { return stream.tellg(); }, [&](std::streampos p) { stream.seekg(p); },
+        [&] { stream.seekg(0, std::ios_base::end); });
+}
+
+std::int64_t Stream::length(std::ostream &stream)
+{
+    return lengthOf(
+        stream, [&] { return stream.tellp(); }, [&](std::streampos p) { stream.seekp(p); },
+        [&] { stream.seekp(0, std::ios_base::end); });
+}
+
+std::streambuf *Stream::copy(std::streambuf *from, std::streambuf *to)
+{
+    if (!from || !to)
+        return to;
+    std::vector<char> block(kBlockSize);
+    bool writing = true;
+    for (;;) {
+        const std::streamsize got = from->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        if (got <= 0)
+            break;
+        if (writing && to->sputn(block.data(), got) < got)
+            writing = false;
+    }
+    return to;
+}
+
+std::uint64_t Stream::copy_n(std::streambuf *from, std::streambuf *to, std::uint64_t n)
+{
+    if (!from || !to)
+        return 0;
+    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(n, kBlockSize)));
+    std::uint64_t written = 0;
+    while (written < n) {
+        const std::streamsize step =
+            static_cast<std::streamsize>(std::min<std::uint64_t>(n - written, block.size()));
+        const std::streamsize got = from->sgetn(block.data(), step);
+        if (got <= 0)
+            break;
+        const std::streamsize put = to->sputn(block.data(), got);
+        written += static_cast<std::uint64_t>(std::max<std::streamsize>(put, 0));
+        if (put < got || got < step)
+            break;
+    }
+    return written;
+}
+
+std::int64_t Stream::remaining(std::istream &stream)
+{
+    if (!stream.rdbuf())
+        return -1;
+    return remainingOf(stream.rdbuf());
+}
+
+} // namespace IO
+} // namespace Application

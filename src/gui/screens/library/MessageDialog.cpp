@@ -1,0 +1,73 @@
+#include "MessageDialog.h"
+
+#include "ScreenPartsGeneral.h"
+#include "UserAnswers.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSpacerItem>
+
+MessageDialog::MessageDialog(QWidget *parent) : QMessageBox(parent) { setFontStyle(); }
+
+MessageDialog::MessageDialog(QMessageBox::Icon icon, const QString &title, const QString &text,
+                             QMessageBox::StandardButtons buttons, QWidget *parent)
+    : QMessageBox(icon, title, text, buttons, parent)
+{
+    setFontStyle();
+}
+
+void MessageDialog::setFontStyle()
+{
+    QFont font(ScreenParts::_fontFamily_());
+    font.setPointSize(ScreenParts::_fontPoint_);
+    setFont(font);
+    setStyleSheet(QStringLiteral("color: rgb( 70, 70, 70 )"));
+}
+
+int MessageDialog::openDialog()
+{
+    QGuiApplication::restoreOverrideCursor();
+    setWindowModality(Qt::ApplicationModal);
+    ScreenParts::setWindowFlags(*this, Qt::Tool, Qt::WindowFlags());
+    resize(400, height());
+    ScreenParts::setPushButtonStyle(QFontMetrics(font()), buttons());
+    raise();
+    activateWindow();
+    return UserAnswers::exec(*this);
+}
+
+int MessageDialog::openDialog(const QString &title, const QString &text)
+{
+    setWindowTitle(title);
+    setText(text);
+    return openDialog();
+}
+
+int MessageDialog::openDialog(const QString &title, const QString &text, int minimumWidth)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return openDialog(title, text);
+}
+
+int MessageDialog::openDialog(const QString &title, const QString &text, const QString &informativeText)
+{
+    setInformativeText(informativeText);
+    return openDialog(title, text);
+}
+
+int MessageDialog::openDialog(const QString &title, const QString &text, const QString &informativeText,
+                              const QString &detailedText)
+{
+    setDetailedText(detailedText);
+    setInformativeText(informativeText);
+    return openDialog(title, text);
+}
+
+void MessageDialog::setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)
+{
+    ScreenParts::setPushButtonSize(metrics, button);
+}

@@ -1,0 +1,267 @@
+#include "ProgressDisplay.h"
+
+#include "MessageDialog.h"
+#include "ProgressDialog.h"
+#include "ScreenPartsGeneral.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTime>
+#include <QTimerEvent>
+#include <QWidget>
+
+ProgressDisplay::ProgressDisplay(QObject *parent)
+    : QObject(parent), m_minimumDisplayTime(ScreenParts::_minimum_display_time_progress_dialog_)
+{
+}
+
+ProgressDisplay::~ProgressDisplay() { delete m_dialog; }
+
+int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, const QString &text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
+{
+    return openMessageDialog(parent, title, text, QString(), buttons, defaultButton, icon);
+}
+
+int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, const QString &text,
+                                       const QString &informativeText, QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
+{
+    return openMessageDialog(parent, title, text, informativeText, QString(), buttons, defaultButton, icon);
+}
+
+int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, const QString &text,
+                                       const QString &informativeText, const QString &detailedText,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
+{
+    closeInvisibleProgressDialog();
+    MessageDialog box(&parent);
+    box.setIcon(icon);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(defaultButton);
+    return box.openDialog(title, text, informativeText, detailedText);
+}
+
+int ProgressDisplay::openMessageDialog(QWidget &parent, const QString &title, const QString &text, int minimumWidth,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
+{
+    closeInvisibleProgressDialog();
+    MessageDialog box(&parent);
+    box.setIcon(icon);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(defaultButton);
+    return box.openDialog(title, text, minimumWidth);
+}
+
+int ProgressDisplay::openWithAddedButton(QWidget &parent, const QString &title, const QString &text,
+                                         const QString &informativeText, const QString &buttonText)
+{
+    closeInvisibleProgressDialog();
+    MessageDialog box(&parent);
+    box.setStandardButtons(QMessageBox::Cancel);
+    box.addButton(buttonText, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setIcon(QMessageBox::NoIcon);
+    return box.openDialog(title, text, informativeText);
+}
+
+int ProgressDisplay::openDeleteMessage(QWidget &parent, const QString &title, const QString &text,
+                                       const QString &informativeText)
+{
+    return openWithAddedButton(parent, title, text, informativeText, tr("Delete"));
+}
+
+int ProgressDisplay::openPasteMessage(QWidget &parent, const QString &title, const QString &text,
+                                      const QString &informativeText)
+{
+    return openWithAddedButton(parent, title, text, informativeText, tr("Paste"));
+}
+
+void ProgressDisplay::postEventMessage(QObject *receiver, QEvent *event, int priority)
+{
+    QCoreApplication::postEvent(receiver, event, priority);
+}
+
+void ProgressDisplay::openProgressDialog(QWidget &parent, const QString &label, int minimumDuration)
+{
+    delete m_dialog;
+    m_dialog = new ProgressDialog(&parent, false);
+    m_parent = &parent;
+    m_canceled = false;
+    m_dialog->setMinimumDuration(minimumDuration);
+    m_dialog->setMinimumDisplayTime(m_minimumDisplayTime);
+    m_dialog->openProgressDialog(label);
+}
+
+void ProgressDisplay::openProgressDialog(QWidget &parent, const QString &label, const QString &cancelText,
+                                         int minimum, int maximum, int minimumDuration)
+{
+    delete m_dialog;
+    m_dialog = new ProgressDialog(&parent, true);
+    m_parent = &parent;
+    m_canceled = false;
+    m_dialog->setMinimumDuration(minimumDuration);
+    m_dialog->setMinimumDisplayTime(m_minimumDisplayTime);
+    m_dialog->openProgressDialog(label, cancelText, minimum, maximum);
+}
+
+void ProgressDisplay::setLabelTextProgressDialog(const QString &text)
+{
+    if (m_dialog) {
+        m_dialog->setLabelText(text);
+        m_dialog->resizeDialog();
+    }
+}
+
+void ProgressDisplay::setInformativeTextProgressDialog(const QString &text)
+{
+    if (m_dialog) {
+        m_dialog->setInformativeText(text);
+        m_dialog->resizeDialog();
+    }
+}
+
+void ProgressDisplay::setCancelButtonTextProgressDialog(const QString &text)
+{
+    if (m_dialog)
+        m_dialog->setCancelButtonText(text);
+}
+
+int ProgressDisplay::getMinimumProgressDialog() const { return m_dialog ? m_dialog->getMinimum() : 0; }
+int ProgressDisplay::getMaximumProgressDialog() const { return m_dialog ? m_dialog->getMaximum() : 0; }
+int ProgressDisplay::getValueProgressDialog() const { return m_dialog ? m_dialog->getValue() : 0; }
+
+void ProgressDisplay::setMinimumProgressDialog(int value)
+{
+    if (m_dialog)
+        m_dialog->setMinimum(value);
+}
+
+void ProgressDisplay::setMaximumProgressDialog(int value)
+{
+    if (m_dialog)
+        m_dialog->setMaximum(value);
+}
+
+void ProgressDisplay::setValueProgressDialog(int value)
+{
+    if (m_dialog)
+        m_dialog->setValue(value);
+}
+
+void ProgressDisplay::setWindowModalityProgressDialog(Qt::WindowModality modality)
+{
+    if (m_dialog)
+        m_dialog->setWindowModality(modality);
+}
+
+void ProgressDisplay::setWindowFlagsProgressDialog(Qt::WindowFlags flags)
+{
+    if (m_dialog)
+        m_dialog->setWindowFlags(flags);
+}
+
+void ProgressDisplay::setMarqueeStyleProgressDialog()
+{
+    if (m_dialog)
+        m_dialog->setMarqueeStyle();
+}
+
+void ProgressDisplay::resizeProgressDialog()
+{
+    if (m_dialog)
+        m_dialog->resizeDialog();
+}
+
+void ProgressDisplay::resetProgressDialog()
+{
+    if (m_dialog)
+        m_dialog->reset();
+}
+
+bool ProgressDisplay::isEnabledCancelButtonProgressDialog() const
+{
+    return m_dialog && m_dialog->isEnabledCancelButton();
+}
+
+void ProgressDisplay::setEnabledCancelButtonProgressDialog(bool enabled)
+{
+    if (m_dialog)
+        m_dialog->setEnabledCancelButton(enabled);
+}
+
+void ProgressDisplay::closeProgressDialog()
+{
+    if (m_parent) {
+        if (m_dialog)
+            QObject::disconnect(m_dialog, nullptr, m_parent, nullptr);
+        m_parent->setEnabled(true);
+        m_parent->activateWindow();
+    }
+    m_parent = nullptr;
+    if (m_dialog) {
+        ProgressDialog *dialog = m_dialog;
+        dialog->setExecuting(false);
+        dialog->close();
+        // The close may have waited in an event loop; forget the dialog only
+        // when no new one replaced it meanwhile.
+        if (m_dialog == dialog)
+            m_dialog = nullptr;
+        delete dialog;
+    }
+}
+
+void ProgressDisplay::closeInvisibleProgressDialog()
+{
+    if (m_dialog && !m_dialog->isShowed())
+        closeProgressDialog();
+}
+
+QString ProgressDisplay::installText(qint64 elapsedSeconds, qint64 remainingSeconds)
+{
+    const auto clock = [](qint64 seconds) {
+        const int inDay = static_cast<int>(((seconds % 86400) + 86400) % 86400);
+        return tr("%1").arg(QTime(0, 0).addSecs(inDay).toString(QStringLiteral("hh:mm:ss")));
+    };
+    return tr("Installing.\n") + tr("Estimated time left=") + clock(remainingSeconds) + tr(" / Elapsed time=") +
+           clock(elapsedSeconds);
+}
+
+void ProgressDisplay::updateInstallText()
+{
+    setLabelTextProgressDialog(installText(m_elapsedSeconds, m_remainingSeconds));
+}
+
+void ProgressDisplay::processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds)
+{
+    m_elapsedSeconds = elapsedSeconds;
+    m_remainingSeconds = remainingSeconds;
+    if (m_installTimerId != m_noTimerId)
+        return;
+    m_installTimerId = startTimer(1000, Qt::CoarseTimer);
+    if (m_installTimerId == m_noTimerId) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug("startTimer failure.");
+        updateInstallText();
+    }
+}
+
+void ProgressDisplay::postProcessingInstallProgress()
+{
+    if (m_installTimerId == m_noTimerId)
+        return;
+    killTimer(m_installTimerId);
+    m_installTimerId = m_noTimerId;
+    m_elapsedSeconds = 0;
+    m_remainingSeconds = 0;
+}
+
+void ProgressDisplay::timerEvent(QTimerEvent *)
+{
+    // Every tick, the display's own or one a screen hands on, refreshes the
+    // text while the install runs.
+    if (m_installTimerId != m_noTimerId)
+        updateInstallText();
+}

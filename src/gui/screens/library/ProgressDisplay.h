@@ -1,0 +1,97 @@
+#pragma once
+// The one object all screens share for message boxes, the progress dialog,
+// the running install text and the application-wide process type.
+
+#include "ProcessType.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+class ProgressDialog;
+class QEvent;
+class QWidget;
+
+class ProgressDisplay : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgressDisplay(QObject *parent);
+    ~ProgressDisplay() override;
+
+    int openMessageDialog(QWidget &parent, const QString &title, const QString &text,
+                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                          QMessageBox::Icon icon);
+    int openMessageDialog(QWidget &parent, const QString &title, const QString &text, const QString &informativeText,
+                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                          QMessageBox::Icon icon);
+    int openMessageDialog(QWidget &parent, const QString &title, const QString &text, const QString &informativeText,
+                          const QString &detailedText, QMessageBox::StandardButtons buttons,
+                          QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon);
+    int openMessageDialog(QWidget &parent, const QString &title, const QString &text, int minimumWidth,
+                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                          QMessageBox::Icon icon);
+    // Cancel's value, or 0 for "Delete" / "Paste".
+    int openDeleteMessage(QWidget &parent, const QString &title, const QString &text, const QString &informativeText);
+    int openPasteMessage(QWidget &parent, const QString &title, const QString &text, const QString &informativeText);
+    void postEventMessage(QObject *receiver, QEvent *event, int priority);
+
+    void beginProcess(ProcessType type) { m_processType = type; }
+    void endingProcess() { m_processType = ProcessType::Nothing; }
+    ProcessType getProcessType() const { return m_processType; }
+    bool isProcessTypeNothing() const { return m_processType == ProcessType::Nothing; }
+
+    ProgressDialog *getProgressDialog() const { return m_dialog; }
+    void openProgressDialog(QWidget &parent, const QString &label, int minimumDuration);
+    void openProgressDialog(QWidget &parent, const QString &label, const QString &cancelText, int minimum,
+                            int maximum, int minimumDuration);
+    void setLabelTextProgressDialog(const QString &text);
+    void setInformativeTextProgressDialog(const QString &text);
+    void setCancelButtonTextProgressDialog(const QString &text);
+    int getMinimumProgressDialog() const;
+    int getMaximumProgressDialog() const;
+    int getValueProgressDialog() const;
+    void setMinimumProgressDialog(int value);
+    void setMaximumProgressDialog(int value);
+    void setValueProgressDialog(int value);
+    void setWindowModalityProgressDialog(Qt::WindowModality modality);
+    void setWindowFlagsProgressDialog(Qt::WindowFlags flags);
+    void setMarqueeStyleProgressDialog();
+    void resizeProgressDialog();
+    void resetProgressDialog();
+    bool isEnabledCancelButtonProgressDialog() const;
+    void setEnabledCancelButtonProgressDialog(bool enabled);
+    bool getCanceledProgressDialog() const { return m_canceled; }
+    void setCanceledProgressDialog(bool canceled) { m_canceled = canceled; }
+    void closeProgressDialog();
+    void closeInvisibleProgressDialog();
+
+    // Remembers the install's times and keeps the label's running text
+    // ("Installing." with time left and elapsed) fresh once a second.
+    void processingInstallProgress(qint64 elapsedSeconds, qint64 remainingSeconds);
+    void postProcessingInstallProgress();
+
+    // The time a shown dialog stays up at least (2000 ms unless changed).
+    void setMinimumDisplayTime(qint64 ms) { m_minimumDisplayTime = ms; }
+    qint64 minimumDisplayTime() const { return m_minimumDisplayTime; }
+
+    // The running install text for these times.
+    static QString installText(qint64 elapsedSeconds, qint64 remainingSeconds);
+
+    // The tick handler; the screens hand their timer events here too.
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    int openWithAddedButton(QWidget &parent, const QString &title, const QString &text,
+                            const QString &informativeText, const QString &buttonText);
+    void updateInstallText();
+
+    QPointer<QWidget> m_parent;
+    ProcessType m_processType = ProcessType::Nothing;
+    ProgressDialog *m_dialog = nullptr;
+    bool m_canceled = false;
+    const int m_noTimerId = 0;
+    qint64 m_minimumDisplayTime;
+    int m_installTimerId = 0;
+    qint64 m_elapsedSeconds = 0;
+    qint64 m_remainingSeconds = 0;
+};

@@ -1,0 +1,116 @@
+#include "ScreenPartsGeneral.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+namespace ScreenParts {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("QObject", text); }
+
+} // namespace
+
+QString _fontFamily_() { return tr("Helvetica"); }
+
+const QString &_pushButtonSstyleSheet_()
+{
+    static const QString sheet = QStringLiteral(
+        "QPushButton[flat=\"true\"] { background-color: transparent; border-style: solid; border-width: 0px; "
+        "border-color: transparent; border-radius: 2px; }\n"
+        "QPushButton[flat=\"true\"]:hover { background-color: rgba(0, 0, 0, 20); }\n"
+        "QPushButton[flat=\"true\"]:pressed { background-color: rgba(0, 0, 0, 40); }\n"
+        "QPushButton[flat=\"false\"], .MenuButton[flat=\"false\"] { background-color: qlineargradient(spread:pad, "
+        "x1:0, y1:0, x2:0, y2:1, stop:0 rgb(254, 254, 254), stop:1 rgb(222, 222, 222)); border-style: solid; "
+        "border-width: 1px; border-color: rgb(130, 130, 130); border-radius: 2px; }\n"
+        "QPushButton[flat=\"false\"]:hover, .MenuButton[flat=\"false\"]:hover { background-color: "
+        "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(233, 233, 233), stop:1 rgb(200, 200, 200)); }\n"
+        "QPushButton[flat=\"false\"]:pressed, .MenuButton[flat=\"false\"]:pressed { background-color: "
+        "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(173, 173, 173), stop:1 rgb(140, 140, 140)); }\n");
+    return sheet;
+}
+
+QString pleaseWaitString() { return tr("Processing. Please wait."); }
+QString packCannotBeInstalled() { return tr("This pack cannot be installed on the selected instrument."); }
+QString contentCannotBeInstalled() { return tr("This content cannot be installed on the selected instrument."); }
+QString restrictionsDueToUsageOfUserDrive()
+{
+    return tr("Complete installation may not be possible if there is not enough space available in the "
+              "instrument's User drive.");
+}
+QString soundSourceSpecificationWithoutReproduce()
+{
+    return tr("ZELTA-R60: With certain tone generator specifications, some EQ settings from the Common window and "
+              "the General settings from the Element and Drum Key windows (Filter HPF, HPF6, and BPF) may not affect "
+              "the sound.");
+}
+QString processEndedInFailure(const QString &detail) { return tr("Process ended in failure. (%1)").arg(detail); }
+QString numberOfSlicesInREXIsLimitedUpTo500() { return tr("Up to 500 slices per one REX can be loaded."); }
+QString nameOfContentTooLong_ShortenIt(bool plural)
+{
+    return plural ? tr("The content names are too long to be installed. Try shortening the names.")
+                  : tr("The content name is too long to be installed. Try shortening the name.");
+}
+QString drum128WillBeShrinkTo79()
+{
+    return tr("The selected keyboard does not support 128-note Drum Kits. All unsupported Drum Keys were deleted.");
+}
+QString someInstrumentsAreNotComaptibleWithExtendedDrumElements()
+{
+    return tr("Keep in mind that the selected Drum Key is not available on some keyboards that do not support "
+              "128-note Drum Kits.");
+}
+QString pitchUpLimitedUpTo2OctaveWhenEdit()
+{
+    return tr("Wave files pitched up over 2 octaves from their originals are not played back during editing of "
+              "Voices.");
+}
+
+void setPushButtonSize(const QFontMetrics &metrics, QPushButton &button)
+{
+    const int h = metrics.height();
+    button.setMinimumSize(metrics.horizontalAdvance(button.text()) + 50, h + (2 * h) / 3);
+}
+
+void setPushButtonStyle(const QFontMetrics &metrics, const QList<QAbstractButton *> &buttons)
+{
+    for (QAbstractButton *button : buttons) {
+        if (!button)
+            continue;
+        button->setStyleSheet(_pushButtonSstyleSheet_());
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            setPushButtonSize(metrics, *push);
+    }
+}
+
+void setWindowFlags(QWidget &widget, Qt::WindowFlags add, Qt::WindowFlags remove)
+{
+    widget.setWindowFlags((widget.windowFlags() | add) & ~remove);
+}
+
+void setWindowFlags(QWidget *widget, Qt::WindowFlags flags)
+{
+    if (widget)
+        widget->setWindowFlags(flags);
+}
+
+bool isObjectButtonOfMouse(const QMouseEvent &event)
+{
+    if (event.type() == QEvent::MouseMove)
+        return event.buttons().testFlag(Qt::LeftButton);
+    return event.button() == Qt::LeftButton;
+}
+
+bool isChildInPlace(const QPoint &point, const QWidget &widget, const QWidget &child)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    const QRect area(child.mapToGlobal(QPoint(0, 0)), child.size());
+    return area.contains(global);
+}
+
+} // namespace ScreenParts

@@ -1,0 +1,140 @@
+#include "FlowList.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+FlowList::FlowList(QWidget *parent) : QListWidget(parent)
+{
+    setMouseTracking(true);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+}
+
+int FlowList::cellsAcross(int extent, int cell)
+{
+    int across = 1;
+    if (cell > 0)
+        across = extent / cell;
+    else if (extent != 0)
+        across = extent / extent;
+    return across > 0 ? across : 1;
+}
+
+int FlowList::minimumExtent(int count, int across, int minimumLines, int cell, int spacing)
+{
+    across = std::max(across, 1);
+    const int lines = std::max((std::max(count, 0) + across - 1) / across, minimumLines);
+    int step = cell + 2 * spacing;
+    if (step <= 0)
+        step = 1;
+    return (lines + 1) * step;
+}
+
+void FlowList::adjustFlowList(QResizeEvent *e)
+{
+    if (flow() == QListView::TopToBottom)
+        adjustTopToBottom(e);
+    else
+        adjustLeftToRightOnPurpose(e);
+}
+
+void FlowList::adjustTopToBottom(QResizeEvent *e)
+{
+    const int w = e ? e->size().width() : width();
+    const int columns = cellsAcross(w, m_gridWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    setMinimumHeight(minimumExtent(count(), columns, m_minimumRow, m_gridHeight, spacing()));
+}
+
+void FlowList::adjustLeftToRight(QResizeEvent *e)
+{
+    const int h = e ? e->size().height() : height();
+    const int rows = cellsAcross(h, m_gridHeight);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(minimumExtent(count(), rows, m_minimumCol, m_gridWidth, spacing()));
+}
+
+void FlowList::adjustLeftToRightOnPurpose(QResizeEvent *)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+}
+
+void FlowList::currentScrollTo(QAbstractItemView::ScrollHint hint)
+{
+    scrollTo(currentIndex(), hint);
+}
+
+QListWidgetItem *FlowList::getItemAt(QMouseEvent *e) const
+{
+    if (!e)
+        return nullptr;
+    return itemAt(e->pos());
+}
+
+bool FlowList::hoverEnterEvent(QEvent *e)
+{
+    if (e)
+        emit hoverEntered(e);
+    return false;
+}
+
+bool FlowList::hoverLeaveEvent(QEvent *e)
+{
+    if (e)
+        emit hoverLeaved(e);
+    return false;
+}
+
+bool FlowList::hoverMoveEvent(QEvent *e)
+{
+    if (e)
+        emit hoverMoved(e);
+    return false;
+}
+
+bool FlowList::event(QEvent *e)
+{
+    if (!e)
+        return false;
+    bool handled = false;
+    switch (e->type()) {
+    case QEvent::HoverEnter:
+        handled = hoverEnterEvent(e);
+        break;
+    case QEvent::HoverMove:
+        handled = hoverMoveEvent(e);
+        break;
+    case QEvent::HoverLeave:
+        handled = hoverLeaveEvent(e);
+        break;
+    default:
+        break;
+    }
+    if (handled)
+        return true;
+    // Whatever the list does with it, the event also goes on to the parent
+    // widgets: the screen's key handling sees keys pressed in a list.
+    QListWidget::event(e);
+    return false;
+}
+
+void FlowList::mousePressEvent(QMouseEvent *e)
+{
+    emit mousePressed(e);
+    QListWidget::mousePressEvent(e);
+}
+
+void FlowList::resizeEvent(QResizeEvent *e)
+{
+    adjustFlowList(e);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && flow() == QListView::LeftToRight
+        && resizeMode() == QListView::Adjust) {
+        updateGeometries();
+        update();
+    }
+    QListWidget::resizeEvent(e);
+}

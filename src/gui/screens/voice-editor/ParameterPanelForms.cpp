@@ -1,0 +1,200 @@
+#include "ParameterPanelForms.h"
+
+#include "FormBuilding.h"
+#include "ParameterPanels.h"
+#include "gui/widgets/LineGraph.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+
+using FormBuilding::flatLayout;
+using FormBuilding::namedWidget;
+using FormBuilding::style;
+
+void nameRoot(QWidget *root, const char *className)
+{
+    if (root->objectName().isEmpty())
+        root->setObjectName(QString::fromLatin1(className));
+}
+
+QLabel *nameLabel(QWidget *parent)
+{
+    auto *label = namedWidget<QLabel>(parent, "parameterName");
+    style(label, ":/UI/Label/ParameterName.qss");
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// The name row shared by the on/off, slider and list panels: 22 pixels
+// high, taking the vertical stretch.
+QWidget *parameterArea(QWidget *root, QHBoxLayout *&layout, QLabel *&name)
+{
+    auto *area = namedWidget<QWidget>(root, "parameterArea");
+    area->setFixedHeight(22);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setVerticalStretch(1);
+    area->setSizePolicy(policy);
+    layout = flatLayout<QHBoxLayout>(area, "horizontalLayout_2");
+    name = nameLabel(area);
+    layout->addWidget(name);
+    return area;
+}
+
+QGridLayout *panelGrid(QWidget *root)
+{
+    auto *grid = flatLayout<QGridLayout>(root, "gridLayout", QMargins(10, 0, 10, 0));
+    return grid;
+}
+
+QString formTitle(const char *context)
+{
+    return QCoreApplication::translate(context, "Form");
+}
+
+} // namespace
+
+void Ui_LabelPanel::setupUi(QWidget *root)
+{
+    nameRoot(root, "LabelPanel");
+    root->resize(421, 22);
+    root->setMinimumHeight(20);
+    root->setMaximumHeight(22);
+    verticalLayout = flatLayout<QVBoxLayout>(root, "verticalLayout");
+    parameterName = namedWidget<QLabel>(root, "parameterName");
+    style(parameterName, ":/UI/Label/ParameterGroupName.qss");
+    verticalLayout->addWidget(parameterName, 0, Qt::AlignLeft);
+    separator = namedWidget<QFrame>(root, "separator");
+    separator->setFixedHeight(1);
+    style(separator, ":/UI/Frame/Separator_SolidLine.qss");
+    verticalLayout->addWidget(separator);
+    retranslateUi(root);
+    QMetaObject::connectSlotsByName(root);
+}
+
+void Ui_LabelPanel::retranslateUi(QWidget *root)
+{
+    root->setWindowTitle(formTitle("LabelPanel"));
+}
+
+void Ui_ValuePanelFrame::setupFrame(QWidget *root, const char *className, int height)
+{
+    m_className = className;
+    nameRoot(root, className);
+    root->resize(108, height);
+    root->setFixedHeight(height);
+    gridLayout = panelGrid(root);
+    parameterArea = ::parameterArea(root, horizontalLayout_2, parameterName);
+    gridLayout->addWidget(parameterArea, 0, 0, Qt::AlignLeft);
+    valueArea = namedWidget<QWidget>(root, "valueArea");
+}
+
+void Ui_ValuePanelFrame::finishFrame(QWidget *root)
+{
+    gridLayout->addWidget(valueArea, 1, 0, 1, 2);
+    retranslateUi(root);
+    QMetaObject::connectSlotsByName(root);
+}
+
+void Ui_ValuePanelFrame::retranslateUi(QWidget *root)
+{
+    root->setWindowTitle(formTitle(m_className));
+    parameterName->setText(QString());
+}
+
+void Ui_OnOffButtonPanel::setupUi(QWidget *root)
+{
+    setupFrame(root, "OnOffButtonPanel", 42);
+    horizontalLayout_3 = flatLayout<QHBoxLayout>(valueArea, "horizontalLayout_3", QMargins(0, 0, 0, 6));
+    button = namedWidget<QPushButton>(valueArea, "button");
+    button->setFixedSize(40, 14);
+    style(button, ":/UI/PushButton/OnOff.qss");
+    button->setCheckable(true);
+    button->setChecked(true);
+    horizontalLayout_3->addWidget(button, 0, Qt::AlignLeft);
+    finishFrame(root);
+}
+
+void Ui_SliderPanel::setupUi(QWidget *root)
+{
+    setupFrame(root, "SliderPanel", 42);
+
+    valueTextArea = namedWidget<QWidget>(root, "valueTextArea");
+    horizontalLayout = flatLayout<QHBoxLayout>(valueTextArea, "horizontalLayout");
+    const auto textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    prefix = namedWidget<QLabel>(valueTextArea, "prefix");
+    prefix->setAlignment(textAlignment);
+    horizontalLayout->addWidget(prefix);
+    value = namedWidget<QLabel>(valueTextArea, "value");
+    style(value, ":/UI/Label/ParameterValue.qss");
+    value->setMargin(1);
+    value->setAlignment(textAlignment);
+    horizontalLayout->addWidget(value);
+    suffix = namedWidget<QLabel>(valueTextArea, "suffix");
+    style(suffix, ":/UI/Label/ParameterSuffix.qss");
+    suffix->setAlignment(textAlignment);
+    horizontalLayout->addWidget(suffix);
+    gridLayout->addWidget(valueTextArea, 0, 1, Qt::AlignRight);
+
+    verticalLayout = flatLayout<QVBoxLayout>(valueArea, "verticalLayout", QMargins(0, 0, 0, 6));
+    slider = new QSlider(Qt::Horizontal, valueArea);
+    slider->setObjectName(QStringLiteral("slider"));
+    slider->setFixedHeight(14);
+    verticalLayout->addWidget(slider, 0, Qt::AlignTop);
+    finishFrame(root);
+}
+
+void Ui_ComboBoxPanel::setupUi(QWidget *root)
+{
+    setupFrame(root, "ComboBoxPanel", 44);
+    parameterName->setFixedHeight(22);
+    horizontalLayout_3 = flatLayout<QHBoxLayout>(valueArea, "horizontalLayout_3");
+    comboBox = namedWidget<QComboBox>(valueArea, "comboBox");
+    comboBox->setFixedHeight(22);
+    horizontalLayout_3->addWidget(comboBox);
+    finishFrame(root);
+}
+
+void Ui_GraphPanel::setupUi(QWidget *root)
+{
+    nameRoot(root, "GraphPanel");
+    root->resize(258, 200);
+    verticalLayout_3 = flatLayout<QVBoxLayout>(root, "verticalLayout_3", QMargins(10, 0, 0, 0));
+
+    parameterNameArea = namedWidget<QWidget>(root, "parameterNameArea");
+    parameterNameArea->setFixedHeight(22);
+    horizontalLayout = flatLayout<QHBoxLayout>(parameterNameArea, "horizontalLayout", QMargins(4, 0, 17, 0));
+    parameterName = nameLabel(parameterNameArea);
+    parameterName->setFixedHeight(22);
+    horizontalLayout->addWidget(parameterName, 0, Qt::AlignLeft);
+    graphType = namedWidget<QComboBox>(parameterNameArea, "graphType");
+    graphType->setFixedWidth(80);
+    graphType->setMinimumHeight(22);
+    horizontalLayout->addWidget(graphType, 0, Qt::AlignRight);
+    verticalLayout_3->addWidget(parameterNameArea);
+
+    graphArea = namedWidget<QWidget>(root, "graphArea");
+    gridLayout = flatLayout<QGridLayout>(graphArea, "gridLayout");
+    graph = namedWidget<LineGraph>(graphArea, "graph");
+    style(graph, ":/UI/BaseStyle/BaseStyle.qss");
+    gridLayout->addWidget(graph, 0, 0);
+    horizontalAxis = namedWidget<QLabel>(graphArea, "horizontalAxis");
+    horizontalAxis->setFixedHeight(14);
+    style(horizontalAxis, ":/UI/Label/GraphAxisName.qss");
+    horizontalAxis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gridLayout->addWidget(horizontalAxis, 1, 0);
+    verticalAxis = namedWidget<VerticalLabel>(graphArea, "verticalAxis");
+    verticalAxis->setFixedWidth(14);
+    style(verticalAxis, ":/UI/Label/GraphAxisName.qss");
+    gridLayout->addWidget(verticalAxis, 0, 1);
+    verticalLayout_3->addWidget(graphArea);
+    retranslateUi(root);
+    QMetaObject::connectSlotsByName(root);
+}
+
+void Ui_GraphPanel::retranslateUi(QWidget *root)
+{
+    root->setWindowTitle(formTitle("GraphPanel"));
+    parameterName->setText(QString());
+}

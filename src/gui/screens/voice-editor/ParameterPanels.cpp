@@ -1,0 +1,304 @@
+#include "ParameterPanels.h"
+
+#include "GraphBehavior.h"
+
+#include "foundation/core/IParameterFacade.h"
+
+#include <QEvent>
+#include <QPainter>
+
+LabelPanel::LabelPanel(QWidget *parent) : QWidget(parent)
+{
+    m_ui.setupUi(this);
+}
+
+void LabelPanel::setParameterName(const QString &name)
+{
+    m_ui.parameterName->setText(name);
+}
+
+// --- on/off switch ---------------------------------------------------------
+
+OnOffButtonPanel::OnOffButtonPanel(QWidget *parent) : QWidget(parent)
+{
+    // setupUi connects the button's clicked(bool) to on_button_clicked by
+    // name; a second connection would make one click write twice.
+    m_ui.setupUi(this);
+    connect(this, &OnOffButtonPanel::valueChanged, &m_parameter, &Parameter::setValue);
+    connect(&m_parameter, &Parameter::valueChanged, this, &OnOffButtonPanel::setValue);
+}
+
+void OnOffButtonPanel::connectParameter(Application::IParameterFacade &facade)
+{
+    m_parameter.attachApplicationParameter(facade);
+    m_offValue = m_parameter.min();
+    m_onValue = m_parameter.max();
+    const bool twoStates = m_offValue != m_onValue;
+    m_ui.button->setEnabled(twoStates);
+    m_ui.button->setChecked(false);
+    if (!twoStates)
+        return;
+    m_ui.button->setChecked(toChecked(m_parameter.value()));
+    m_parameter.connectApplication();
+}
+
+void OnOffButtonPanel::setParameterName(const QString &name)
+{
+    m_ui.parameterName->setText(name);
+}
+
+void OnOffButtonPanel::on_button_clicked(bool checked)
+{
+    emit valueChanged(toValue(checked));
+}
+
+void OnOffButtonPanel::setValue(int value)
+{
+    m_ui.button->setChecked(toChecked(value));
+}
+
+// --- mute button -----------------------------------------------------------
+
+PushButtonPanel::PushButtonPanel(QWidget *parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, &PushButtonPanel::onClicked);
+    connect(this, &PushButtonPanel::valueChanged, &m_parameter, &Parameter::setValue);
+    connect(&m_parameter, &Parameter::valueChanged, this, &PushButtonPanel::setValue);
+}
+
+void PushButtonPanel::connectParameter(Application::IParameterFacade &facade)
+{
+    m_parameter.attachApplicationParameter(facade);
+    setEnabled(m_parameter.isEditable());
+    m_offValue = m_parameter.min();
+    m_onValue = m_parameter.max();
+    if (m_connected)
+        setChecked(toChecked(m_parameter.value()));
+    m_parameter.connectApplication();
+    m_connected = true;
+}
+
+void PushButtonPanel::onClicked(bool checked)
+{
+    if (m_connected)
+        emit valueChanged(toValue(checked));
+}
+
+void PushButtonPanel::setValue(int value)
+{
+    if (m_connected)
+        setChecked(toChecked(value));
+}
+
+// --- slider ----------------------------------------------------------------
+
+SliderPanel::SliderPanel(QWidget *parent) : QWidget(parent)
+{
+    m_ui.setupUi(this);
+    connect(m_ui.slider, &QSlider::valueChanged, &m_parameter, &Parameter::setValue);
+    connect(&m_parameter, &Parameter::valueChanged, m_ui.slider, &QSlider::setValue);
+    connect(&m_parameter, &Parameter::textChanged, m_ui.value, &QLabel::setText);
+    m_ui.slider->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void SliderPanel::connectParameter(Application::IParameterFacade &facade)
+{
+    m_parameter.attachApplicationParameter(facade);
+    const bool editable = m_parameter.isEditable();
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_ui.slider),
+                            static_cast<QWidget *>(m_ui.value), static_cast<QWidget *>(m_ui.suffix)})
+        widget->setEnabled(editable);
+    m_ui.slider->setRange(m_parameter.min(), m_parameter.max());
+    m_ui.slider->setValue(m_parameter.value());
+    m_ui.value->setText(m_parameter.text());
+    m_ui.suffix->setText(m_parameter.suffix());
+    m_parameter.connectApplication();
+}
+
+void SliderPanel::setParameterName(const QString &name)
+{
+    m_ui.parameterName->setText(name);
+}
+
+bool SliderPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched && event) {
+        if (watched == m_ui.slider)
+            sliderEventFilter(m_ui.slider, event);
+        else if (watched == this)
+            panelEventFilter(this, event);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SliderPanel::sliderEventFilter(QSlider *slider, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && slider->isVisible() && slider->isEnabled())
+        slider->setFocus(Qt::TabFocusReason);
+    return false;
+}
+
+bool SliderPanel::panelEventFilter(QWidget *panel, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && panel->isVisible() && panel->isEnabled()) {
+        if (auto *slider = panel->findChild<QSlider *>(QStringLiteral("slider")))
+            slider->setFocus(Qt::TabFocusReason);
+    }
+    return false;
+}
+
+// --- list ------------------------------------------------------------------
+
+ComboBoxPanel::ComboBoxPanel(QWidget *parent) : QWidget(parent)
+{
+    m_ui.setupUi(this);
+    connectChoices();
+    connect(&m_parameter, &Parameter::valueChanged, this, &ComboBoxPanel::setValue);
+    connect(&m_parameter, qOverload<Parameter &>(&Parameter::reset), this, &ComboBoxPanel::onParameterReset);
+}
+
+void ComboBoxPanel::connectParameter(Application::IParameterFacade &facade)
+{
+    m_parameter.attachApplicationParameter(facade);
+    renew();
+    m_parameter.connectApplication();
+}
+
+void ComboBoxPanel::setParameterName(const QString &name)
+{
+    m_ui.parameterName->setText(name);
+}
+
+void ComboBoxPanel::renew()
+{
+    // The list's own index changes while it is rebuilt (-1 on clearing, 0 on
+    // the first entry) are not the user's choices: they must not reach the
+    // parameter, which would write and send them.
+    disconnect(m_choices);
+    m_ui.comboBox->clear();
+    m_ui.comboBox->setEnabled(m_parameter.isEditable());
+    if (!m_parameter.isEmpty()) {
+        const int max = m_parameter.max();
+        for (int v = m_parameter.min(); v <= max; ++v) {
+            m_ui.comboBox->addItem(m_parameter.toString(v));
+            if (v == max)
+                break; // keeps the loop finite at the top of the int range
+        }
+        m_ui.comboBox->setCurrentIndex(m_parameter.value());
+    }
+    connectChoices();
+}
+
+void ComboBoxPanel::connectChoices()
+{
+    m_choices = connect(m_ui.comboBox, qOverload<int>(&QComboBox::currentIndexChanged), &m_parameter,
+                        &Parameter::setValue);
+}
+
+void ComboBoxPanel::onParameterReset()
+{
+    renew();
+}
+
+void ComboBoxPanel::setValue(int value)
+{
+    m_ui.comboBox->setCurrentIndex(value);
+}
+
+// --- vertical caption ------------------------------------------------------
+
+VerticalLabel::VerticalLabel(QWidget *parent) : QWidget(parent) {}
+
+void VerticalLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.translate(width(), height());
+    painter.rotate(270);
+    painter.drawText(QPoint(0, -6), m_text);
+}
+
+// --- graph -----------------------------------------------------------------
+
+GraphPanel::GraphPanel(QWidget *parent) : QWidget(parent)
+{
+    m_ui.setupUi(this);
+    m_ui.graphType->setVisible(false);
+}
+
+GraphBehavior &GraphPanel::behaviour() const
+{
+    Q_CHECK_PTR(m_behaviour);
+    return *m_behaviour;
+}
+
+bool GraphPanel::isModified() const
+{
+    return behaviour().isModified();
+}
+
+void GraphPanel::resetModified()
+{
+    behaviour().resetModified();
+}
+
+void GraphPanel::setMaskModified(bool mask)
+{
+    behaviour().setMaskModified(mask);
+}
+
+void GraphPanel::setParameterName(const QString &name)
+{
+    m_ui.parameterName->setText(name);
+}
+
+void GraphPanel::setAxisName(const QString &horizontal, const QString &vertical)
+{
+    m_ui.horizontalAxis->setText(horizontal + QStringLiteral("   "));
+    m_ui.verticalAxis->setText(QStringLiteral("   ") + vertical);
+}
+
+QString GraphPanel::horizontalAxisName() const
+{
+    return m_ui.horizontalAxis->text();
+}
+
+QString GraphPanel::verticalAxisName() const
+{
+    return m_ui.verticalAxis->text();
+}
+
+void GraphPanel::connectParameter(int id, Application::IParameterFacade &facade)
+{
+    behaviour().connectParameter(id, facade);
+    if (m_keyId == -1)
+        m_keyId = id;
+}
+
+void GraphPanel::initialize()
+{
+    if (m_keyId != -1)
+        renew();
+    behaviour().initialize();
+}
+
+void GraphPanel::renew()
+{
+    Parameter &key = behaviour().parameter(m_keyId);
+    const bool shown = !key.isEmpty();
+    behaviour().setVisibleGraph(shown);
+    if (shown) {
+        if (!m_keyReset)
+            m_keyReset = connect(&key, qOverload<Parameter &>(&Parameter::reset), this, &GraphPanel::onParameterReset);
+    } else if (m_keyReset) {
+        disconnect(m_keyReset);
+        m_keyReset = {};
+    }
+}
+
+void GraphPanel::onParameterReset()
+{
+    if (m_keyId != -1)
+        renew();
+    m_keyId = -1;
+}

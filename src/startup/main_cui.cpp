@@ -1,0 +1,34 @@
+#include "StartUp.h"
+
+#include "console/Dispatcher.h"
+#include "Arguments.h"
+#include "Interactive.h"
+#include "application/facade/Facade.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+namespace Main {
+
+int main_cui(int &argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const Arguments arguments(application);
+    arguments.apply(application);
+
+    Application::Facade facade(arguments.environment(), nullptr);
+    const std::string name = Interactive::name(application);
+    const CLI::Dispatcher dispatcher(facade, std::cout, name.c_str());
+    dispatcher("version");
+
+    facade.initialize();
+    facade.requiresTimeInitialize();
+
+    arguments.batch(dispatcher);
+    if (dispatcher.isStopped())
+        return dispatcher.status();
+    return Interactive::exec(std::cin, std::cout, dispatcher, &Interactive::standardInputEnded);
+}
+
+} // namespace Main

@@ -1,0 +1,546 @@
+#include "sef_mcd_mod.h"
+
+#include "synth/engine/dsp-util/KlibVec4.h"
+
+#include <cstring>
+#include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+namespace {
+
+constexpr float kEps = 1.0f / 32768.0f;
+
+inline float clampTo(float v, float lo, float hi)
+{
+    return sef_min(sef_max(v, lo), hi);
+}
+
+// The scale of a coefficient register; 0 for the registers the module
+// ignores and for the sweep registers, which have their own encodings.
+float scaleOf(unsigned reg)
+{
+    switch (reg) {
+    case 0: case 23: return 16.0f;
+    case 2: case 25: case 46: case 3: case 26: case 47: return 0.0f;
+    case 50: case 51: case 57: case 58: case 62: case 63: case 69: case 70: return 0.0f;
+    default: break;
+    }
+    if ((reg >= 18 && reg <= 22) || (reg >= 41 && reg <= 45))
+        return 16.0f;
+    if ((reg >= 13 && reg <= 17) || (reg >= 36 && reg <= 40))
+        return 4.0f;
+    if ((reg >= 8 && reg <= 12) || (reg >= 31 && reg <= 35) || (reg >= 52 && reg <= 54) || (reg >= 59 && reg <= 61))
+        return 2.0f;
+    return 1.0f;
+}
+
+// EQ registers: line, section, coefficient (0 a0, 1 a1, 2 a2, 3 b1, 4 b2).
+bool eqOf(unsigned reg, int& line, int& section, int& which)
+{
+    static const int bases[2][3] = {{8, 13, 18}, {31, 36, 41}};
+    for (int l = 0; l < 2; ++l)
+        for (int s = 0; s < 3; ++s) {
+            const int b = bases[l][s];
+            if (static_cast<int>(reg) >= b && static_cast<int>(reg) <= b + 4) {
+                line = l;
+                section = s;
+                // Sent as a1, a2, b1, b2 at b..b+3 and a0 at b+4.
+                which = static_cast<int>(reg) == b + 4 ? 0 : static_cast<int>(reg) - b + 1;
+                return true;
+            }
+        }
+    return false;
+}
+
+inline uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Whether the n samples are all +0.0, bit for bit.
+bool allPlusZero(const float* p, int n)
+{
+    typedef uint32_t Bits4 __attribute__((vector_size(16)));
+    Bits4 acc4 = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bits4 b;
+        std::memcpy(&b, p + i, sizeof b);
+        acc4 |= b;
+    }
+    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
+    for (; i < n; ++i)
+        acc |= bitsOf(p[i]);
+    return acc == 0;
+}
+
+// The count of samples since the last write other than +0.0, after a page
+// of n samples whose writes OR'd to `written`: at most the memory's size.
+inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_t size)
+{
+    if (written != 0)
+        return 0;
+    const uint32_t next = count + static_cast<uint32_t>(n);
+    return next < size ? next : size;
+}
+
+} // namespace
+
+McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
+
+void McdU5mMod::Reset()
+{
+    wp_ = 0;
+    zeroWrites_ = 0;
+    rested_ = false;
+    for (int k = 0; k < 4; ++k)
+        tapPrev_[k] = phiPrev_[k] = 0.0f;
+    for (auto& line : eq_)
+        for (IirD1M& s : line)
+            s.Reset();
+    for (KlibItpLvl* l : {&inMix_, &lineMix_, &dry_, &tap1_, &tap2_, &taps34_})
+        l->Reset();
+}
+
+void McdU5mMod::SetSampleRate(float rate)
+{
+    for (KlibItpLvl* l : {&inMix_, &lineMix_, &dry_, &tap1_, &tap2_, &taps34_})
+        l->SetSampleRate(rate);
+}
+
+void McdU5mMod::SetCoef(short value, unsigned short reg)
+{
+    if (reg > 88)
+        return;
+    const float v = static_cast<float>(value) * s_fNrm16;
+    switch (reg) {
+    case 2: case 25: case 46:
+        phase_[reg == 2 ? 0 : (reg == 25 ? 1 : 2)] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
+        return;
+    case 3: case 26: case 47:
+        depth_[reg == 3 ? 0 : (reg == 26 ? 1 : 2)] = v * (1.0f / 2147483648.0f);
+        return;
+    default: break;
+    }
+    const float s = scaleOf(reg);
+    if (s == 0.0f)
+        return;
+    r_[reg] = v * s;
+    int line, section, which;
+    if (eqOf(reg, line, section, which)) {
+        IirD1M& q = eq_[line][section];
+        switch (which) {
+        case 0: q.SetA0(r_[reg]); break;
+        case 1: q.SetA1(r_[reg]); break;
+        case 2: q.SetA2(r_[reg]); break;
+        case 3: q.SetB1(r_[reg]); break;
+        default: q.SetB2(r_[reg]); break;
+        }
+        return;
+    }
+    refresh(reg);
+}
+
+// Refreshes the vector or the ramp targets a register enters. The constant
+// lanes take effect with the first write to their vector.
+void McdU5mMod::refresh(unsigned reg)
+{
+    const float* r = r_;
+    switch (reg) {
+    case 0: case 23: case 1: case 24:
+        scale_[0] = r[0], scale_[1] = r[23], scale_[2] = 1.0f, scale_[3] = 1.0f;
+        offset_[0] = r[1], offset_[1] = r[24], offset_[2] = 0.0f, offset_[3] = 0.0f;
+        break;
+    case 4: case 27: case 48: case 55:
+        posGain_[0] = r[4], posGain_[1] = r[27], posGain_[2] = r[48], posGain_[3] = r[55];
+        break;
+    case 5: case 28: case 49: case 56:
+        amDepth_[0] = r[5], amDepth_[1] = r[28], amDepth_[2] = r[49], amDepth_[3] = r[56];
+        break;
+    case 54: case 61: case 66: case 73:
+        fbCur_[0] = r[54], fbCur_[1] = r[61], fbCur_[2] = r[66], fbCur_[3] = r[73];
+        break;
+    case 52: case 59:
+        fbPrevTap_[0] = r[52], fbPrevTap_[1] = r[59];
+        break;
+    case 53: case 60:
+        fbPrevOut_[0] = r[53], fbPrevOut_[1] = r[60];
+        break;
+    case 64: case 65:
+        toLine1_[0] = r[64], toLine1_[1] = r[65], toLine1_[2] = 1.0f, toLine1_[3] = 0.0f;
+        break;
+    case 71: case 72:
+        toLine2_[0] = r[72], toLine2_[1] = r[71], toLine2_[2] = 0.0f, toLine2_[3] = 1.0f;
+        break;
+    default: updateTargets(); break;
+    }
+}
+
+void McdU5mMod::updateTargets()
+{
+    const float* r = r_;
+    inMix_.targetLevel[0] = 4.0f * r[7];
+    inMix_.targetLevel[3] = 4.0f * r[6];
+    inMix_.targetLevel[1] = 4.0f * r[29];
+    inMix_.targetLevel[2] = 4.0f * r[30];
+    lineMix_.targetLevel[0] = r[67];
+    lineMix_.targetLevel[3] = r[68];
+    lineMix_.targetLevel[1] = 0.0f;
+    lineMix_.targetLevel[2] = r[74];
+    dry_.targetLevel[0] = 16.0f * r[80] * r[81];
+    dry_.targetLevel[3] = 16.0f * r[79] * r[81];
+    dry_.targetLevel[1] = 16.0f * r[86] * r[88];
+    dry_.targetLevel[2] = 16.0f * r[87] * r[88];
+    tap1_.targetLevel[0] = 16.0f * r[75] * r[78] * r[81];
+    tap2_.targetLevel[0] = 16.0f * r[82] * r[85] * r[88];
+    taps34_.targetLevel[0] = 16.0f * r[76] * r[78] * r[81];
+    taps34_.targetLevel[3] = 16.0f * r[77] * r[78] * r[81];
+    taps34_.targetLevel[1] = 16.0f * r[84] * r[85] * r[88];
+    taps34_.targetLevel[2] = 16.0f * r[83] * r[85] * r[88];
+}
+
+void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
+{
+    switch (reg) {
+    case 6: read_[0] = value; break;
+    case 30: read_[1] = value; break;
+    case 51: read_[2] = value; break;
+    case 57: read_[3] = value; break;
+    case 9: read2_[0] = value + 1; break;
+    case 33: read2_[1] = value + 1; break;
+    case 54: read2_[2] = value + 1; break;
+    case 60: read2_[3] = value + 1; break;
+    case 69: write1_ = value; break;
+    case 75: write2_ = value; break;
+    default: return;
+    }
+    // The memory is known to hold +0.0 only after a whole sweep of one
+    // write address over it.
+    zeroWrites_ = 0;
+    a_[reg / 3] = value;
+}
+
+void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    float* const outs[4] = {t1, t2, t3, t4};
+    const float* const L1 = lfo_[0];
+    const float* const L2 = lfo_[1];
+    const float* const L3 = lfo_[2];
+    const float* const L4 = lfo_[3];
+    const float* const L5 = lfo_[4];
+    uint32_t w = wp_;
+    uint32_t written = 0;
+    for (int i = 0; i < n; ++i) {
+        const float lv[4] = {L1[i], L2[i], L3[i], L4[i]};
+        const int32_t sweepBase = sef_trunc32(L5[i] * 2147483648.0f);
+        float phi[4];
+        for (int k = 0; k < 4; ++k) {
+            float mod = clampTo(lv[k] * scale_[k], -1.0f, 1.0f - kEps) + offset_[k];
+            mod = k < 2 ? clampTo(mod, 0.0f, 1.0f - kEps) : clampTo(mod, -1.0f, 1.0f - kEps);
+            const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(sweepBase) + static_cast<uint32_t>(phase_[k]));
+            const float s = static_cast<float>(sum) * depth_[k];
+            const float as = sef_min(sef_abs(s), 1.0f - kEps);
+            const float P = 2048.0f * clampTo(as + mod * posGain_[k], -1.0f, 1.0f - kEps);
+            const int32_t N = static_cast<int32_t>(P);
+            const float f = P - static_cast<float>(N);
+            const float a = m[(read_[k] + static_cast<uint32_t>(N) + w) & mask];
+            const float b = m[(read2_[k] + static_cast<uint32_t>(N) + w) & mask];
+            const float tap = a + (b - a) * f;
+            outs[k][i] = (1.0f + amDepth_[k] * mod) * tap;
+            phi[k] = fbCur_[k] * tap + fbPrevTap_[k] * tapPrev_[k] + fbPrevOut_[k] * phiPrev_[k];
+            tapPrev_[k] = tap;
+            phiPrev_[k] = phi[k];
+        }
+        const float x1 = (((line1[i] + toLine1_[0] * phi[0]) + toLine1_[1] * phi[1]) + toLine1_[2] * phi[2]) +
+                         toLine1_[3] * phi[3];
+        const float x2 = (((line2[i] + toLine2_[0] * phi[0]) + toLine2_[1] * phi[1]) + toLine2_[2] * phi[2]) +
+                         toLine2_[3] * phi[3];
+        const float v1 = clampTo(x1, -1.0f, 1.0f - kEps), v2 = clampTo(x2, -1.0f, 1.0f - kEps);
+        m[(write1_ + w) & mask] = v1;
+        m[(write2_ + w) & mask] = v2;
+        written |= bitsOf(v1) | bitsOf(v2);
+        w = (w - 1) & mask;
+    }
+    wp_ = w;
+    zeroWrites_ = countZeroWrites(zeroWrites_, written, n, mask + 1);
+}
+
+void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
+{
+    for (int s = 0; s < 3; ++s) {
+        eq_[0][s].Process2(line1, line1, n);
+        eq_[1][s].Process2(line2, line2, n);
+    }
+}
+
+namespace {
+
+// One EQ section of both lines: coefficients and state, line 1 in lane 0
+// and line 2 in lane 1 (lanes 2 and 3 run at zero).
+struct EqPair {
+    KlibV4 a0, a1, a2, b1, b2, x1, x2, y1, y2;
+
+    EqPair(const IirD1M& p, const IirD1M& q)
+        : a0{p.A0, q.A0, 0.0f, 0.0f}, a1{p.A1, q.A1, 0.0f, 0.0f}, a2{p.A2, q.A2, 0.0f, 0.0f},
+          b1{p.B1, q.B1, 0.0f, 0.0f}, b2{p.B2, q.B2, 0.0f, 0.0f}, x1{p.x1, q.x1, 0.0f, 0.0f},
+          x2{p.x2, q.x2, 0.0f, 0.0f}, y1{p.y1, q.y1, 0.0f, 0.0f}, y2{p.y2, q.y2, 0.0f, 0.0f}
+    {
+    }
+
+    KlibV4 step(KlibV4 x)
+    {
+        const KlibV4 v = a0 * x + a1 * x1 + a2 * x2 + b1 * y1 + b2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = v;
+        return v;
+    }
+
+    void store(IirD1M& p, IirD1M& q) const
+    {
+        p.x1 = x1[0], p.x2 = x2[0], p.y1 = y1[0], p.y2 = y2[0];
+        q.x1 = x1[1], q.x2 = x2[1], q.y1 = y1[1], q.y2 = y2[1];
+    }
+};
+
+} // namespace
+
+// Both lines' three sections sample by sample, each section's two lines as
+// two lanes of one vector: each lane does what the section's own loop
+// does, in the same order, so the results are the same bits. The sections
+// of the cascade and the two lines overlap instead of each section waiting
+// on its own last output a page long. (Named sections, not an array, so
+// that their states stay in registers.)
+void McdU5mMod::equalise(float* line1, float* line2, int n)
+{
+    EqPair s0(eq_[0][0], eq_[1][0]), s1(eq_[0][1], eq_[1][1]), s2(eq_[0][2], eq_[1][2]);
+    for (int i = 0; i < n; ++i) {
+        const KlibV4 v = s2.step(s1.step(s0.step(KlibV4{line1[i], line2[i], 0.0f, 0.0f})));
+        line1[i] = v[0];
+        line2[i] = v[1];
+    }
+    s0.store(eq_[0][0], eq_[1][0]);
+    s1.store(eq_[0][1], eq_[1][1]);
+    s2.store(eq_[0][2], eq_[1][2]);
+}
+
+namespace {
+
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline KlibV4 clamp4(KlibV4 v, KlibV4 lo, KlibV4 hi)
+{
+    return klib_v4_min(klib_v4_max(v, lo), hi);
+}
+
+} // namespace
+
+// The four taps as the four lanes of one vector: each lane does what the
+// plain form does for its tap, operation for operation (the clamps are the
+// same a > b ? a : b and a < b ? a : b lane rules, the conversions the same
+// round-to-nearest and truncation), so the results are the same bits. The
+// line sums keep their order, tap by tap.
+//
+// In two passes over up to a page: first what depends on the modulation
+// alone (each tap's read addresses, interpolation weight and level, for
+// every sample), then the reads, the feedback and the line writes in sample
+// order. The memory is touched only in the second pass, in the plain form's
+// order.
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+{
+    float* const m = mem_;
+    const uint32_t mask = mask_;
+    const KlibV4 top = klib_v4_splat(1.0f - kEps), minusOne = klib_v4_splat(-1.0f);
+    const KlibV4 modLow = KlibV4{0.0f, 0.0f, -1.0f, -1.0f};
+    const KlibV4 scale = klib_v4_load(scale_), offset = klib_v4_load(offset_);
+    const KlibV4 depth = klib_v4_load(depth_), posGain = klib_v4_load(posGain_), amDepth = klib_v4_load(amDepth_);
+    const KlibV4 fbCur = klib_v4_load(fbCur_), fbPrevTap = klib_v4_load(fbPrevTap_);
+    const KlibV4 fbPrevOut = klib_v4_load(fbPrevOut_);
+    const KlibV4 toLine1 = klib_v4_load(toLine1_), toLine2 = klib_v4_load(toLine2_);
+    const U4 phase = U4{static_cast<uint32_t>(phase_[0]), static_cast<uint32_t>(phase_[1]),
+                        static_cast<uint32_t>(phase_[2]), static_cast<uint32_t>(phase_[3])};
+    const U4 read1 = U4{read_[0], read_[1], read_[2], read_[3]};
+    const U4 read2 = U4{read2_[0], read2_[1], read2_[2], read2_[3]};
+    const U4 maskV = U4{mask, mask, mask, mask};
+    const uint32_t write1 = write1_, write2 = write2_;
+    KlibV4 tapPrev = klib_v4_load(tapPrev_), phiPrev = klib_v4_load(phiPrev_);
+    uint32_t w = wp_;
+    U4 written = U4{0, 0, 0, 0};
+    U4 ia[kPage], ib[kPage];
+    KlibV4 frac[kPage], level[kPage], outs[kPage];
+    for (int done = 0; done < n; done += kPage) {
+        const int len = n - done < kPage ? n - done : kPage;
+        const float* const L1 = lfo_[0] + done;
+        const float* const L2 = lfo_[1] + done;
+        const float* const L3 = lfo_[2] + done;
+        const float* const L4 = lfo_[3] + done;
+        const float* const L5 = lfo_[4] + done;
+        // One sample's taps from its modulation values and sweep.
+        auto prepare = [&](int i, KlibV4 lv, uint32_t sweepBase) {
+            KlibV4 mod = clamp4(lv * scale, minusOne, top) + offset;
+            mod = clamp4(mod, modLow, top);
+            const U4 sum = U4{sweepBase, sweepBase, sweepBase, sweepBase} + phase;
+            const KlibV4 s = __builtin_convertvector(reinterpret_cast<const I4&>(sum), KlibV4) * depth;
+            const KlibV4 as = klib_v4_min(klib_v4_abs(s), top);
+            const KlibV4 P = 2048.0f * clamp4(as + mod * posGain, minusOne, top);
+            const I4 N = __builtin_convertvector(P, I4);
+            frac[i] = P - __builtin_convertvector(N, KlibV4);
+            const uint32_t wi = w - static_cast<uint32_t>(i);
+            const U4 wv = U4{wi, wi, wi, wi};
+            ia[i] = (read1 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            ib[i] = (read2 + reinterpret_cast<const U4&>(N) + wv) & maskV;
+            level[i] = 1.0f + amDepth * mod;
+        };
+        int i = 0;
+#if defined(__SSE2__)
+        // Four samples at a time: the four modulation pages turned into
+        // one vector per sample, the four sweeps converted at once (the
+        // processor's truncation gives the lowest value out of range and
+        // for NaN, as sef_trunc32 does).
+        for (; i + 4 <= len; i += 4) {
+            const KlibV4 r0 = klib_v4_load(L1 + i), r1 = klib_v4_load(L2 + i);
+            const KlibV4 r2 = klib_v4_load(L3 + i), r3 = klib_v4_load(L4 + i);
+            const KlibV4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+            const KlibV4 sweep = klib_v4_load(L5 + i) * 2147483648.0f;
+            const I4 base = reinterpret_cast<I4>(_mm_cvttps_epi32(reinterpret_cast<__m128>(sweep)));
+            prepare(i, __builtin_shufflevector(t0, t1, 0, 1, 4, 5), static_cast<uint32_t>(base[0]));
+            prepare(i + 1, __builtin_shufflevector(t0, t1, 2, 3, 6, 7), static_cast<uint32_t>(base[1]));
+            prepare(i + 2, __builtin_shufflevector(t2, t3, 0, 1, 4, 5), static_cast<uint32_t>(base[2]));
+            prepare(i + 3, __builtin_shufflevector(t2, t3, 2, 3, 6, 7), static_cast<uint32_t>(base[3]));
+        }
+#endif
+        for (; i < len; ++i)
+            prepare(i, KlibV4{L1[i], L2[i], L3[i], L4[i]},
+                    static_cast<uint32_t>(sef_trunc32(L5[i] * 2147483648.0f)));
+        const float* const in1 = line1 + done;
+        const float* const in2 = line2 + done;
+        for (int i = 0; i < len; ++i) {
+            const U4 a4 = ia[i], b4 = ib[i];
+            const KlibV4 a = KlibV4{m[a4[0]], m[a4[1]], m[a4[2]], m[a4[3]]};
+            const KlibV4 b = KlibV4{m[b4[0]], m[b4[1]], m[b4[2]], m[b4[3]]};
+            const KlibV4 tap = a + (b - a) * frac[i];
+            outs[i] = level[i] * tap;
+            const KlibV4 phi = fbCur * tap + fbPrevTap * tapPrev + fbPrevOut * phiPrev;
+            tapPrev = tap;
+            phiPrev = phi;
+            // Both lines' sums side by side: lanes 0 and 1 add the taps'
+            // terms in tap order.
+            const KlibV4 g1 = toLine1 * phi, g2 = toLine2 * phi;
+            const KlibV4 lo = __builtin_shufflevector(g1, g2, 0, 4, 1, 5);
+            const KlibV4 hi = __builtin_shufflevector(g1, g2, 2, 6, 3, 7);
+            KlibV4 x = KlibV4{in1[i], in2[i], 0.0f, 0.0f} + lo;
+            x = x + __builtin_shufflevector(lo, lo, 2, 3, 2, 3);
+            x = x + hi;
+            x = x + __builtin_shufflevector(hi, hi, 2, 3, 2, 3);
+            x = clamp4(x, minusOne, top);
+            written |= reinterpret_cast<U4>(x);
+            m[(write1 + w) & mask] = x[0];
+            m[(write2 + w) & mask] = x[1];
+            w = (w - 1) & mask;
+        }
+        for (int i = 0; i < len; ++i) {
+            t1[done + i] = outs[i][0];
+            t2[done + i] = outs[i][1];
+            t3[done + i] = outs[i][2];
+            t4[done + i] = outs[i][3];
+        }
+    }
+    klib_v4_store(tapPrev_, tapPrev);
+    klib_v4_store(phiPrev_, phiPrev);
+    wp_ = w;
+    // Lanes 0 and 1 hold the two lines' writes.
+    zeroWrites_ = countZeroWrites(zeroWrites_, written[0] | written[1], n, mask + 1);
+}
+
+// The sections hold +0.0 in every state and give +0.0 for a sample of +0.0
+// (a sum of signed zeros is -0.0 only when every term is; a coefficient
+// that is not finite gives NaN): a page of +0.0 then leaves the lines and
+// the states as they are.
+bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
+{
+    for (const auto& line : eq_)
+        for (const IirD1M& q : line) {
+            if ((bitsOf(q.x1) | bitsOf(q.x2) | bitsOf(q.y1) | bitsOf(q.y2)) != 0)
+                return false;
+            const float v = q.A0 * q.x1 + q.A1 * q.x1 + q.A2 * q.x2 + q.B1 * q.y1 + q.B2 * q.y2;
+            if (bitsOf(v) != 0)
+                return false;
+        }
+    return allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+// With the memory all +0.0 every tap reads +0.0 (a + (b - a) f is +0.0 for
+// a = b = +0.0 and any finite f; f always is). The feedback sum of the
+// zero taps and the zero previous values must be +0.0, so that it stays
+// so; a tap's level 1 + d m (m bounded to [-1, 1), never NaN) is not below
+// zero while |d| <= 1, so the taps come out +0.0; and each line's write,
+// its sample plus the feedback terms (signed zeros), is +0.0 when the
+// sample is +0.0, and keeps the memory as it is.
+bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
+{
+    if (zeroWrites_ < mask_ + 1)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        if ((bitsOf(tapPrev_[k]) | bitsOf(phiPrev_[k])) != 0 || !(sef_abs(amDepth_[k]) <= 1.0f))
+            return false;
+        const float phi = fbCur_[k] * tapPrev_[k] + fbPrevTap_[k] * tapPrev_[k] + fbPrevOut_[k] * phiPrev_[k];
+        if (bitsOf(phi) != 0)
+            return false;
+    }
+    return allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
+{
+    float* const line1 = work_ + kLfoPages;
+    float* const line2 = line1 + kPage;
+    float* const t1 = line2 + kPage;
+    float* const t2 = t1 + kPage;
+    float* const t3 = t2 + kPage;
+    float* const t4 = t3 + kPage;
+    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
+    const bool plain = sef_EffectsBaseline();
+    // A silent send into a module whose memory and states hold +0.0 (the
+    // variation block, mostly) skips the EQ and the network: what they
+    // would leave is known to the bit. The level ramps run as ever.
+    rested_ = false;
+    if (plain)
+        equalisePlain(line1, line2, n);
+    else if (!eqAtRest(line1, line2, n))
+        equalise(line1, line2, n);
+    dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
+    lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
+    if (plain) {
+        networkPlain(line1, line2, t1, t2, t3, t4, n);
+    } else if (n > 0 && networkAtRest(line1, line2, n)) {
+        for (float* t : {t1, t2, t3, t4})
+            std::memset(t, 0, sizeof(float) * static_cast<size_t>(n));
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+    } else {
+        network(line1, line2, t1, t2, t3, t4, n);
+    }
+    tap1_.ProcessMulAdd(t1, outputs[0], n);
+    tap2_.ProcessMulAdd(t2, outputs[1], n);
+    taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
+    return true;
+}
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff

@@ -1,0 +1,200 @@
+#include "sef_mcd_ring.h"
+
+#include <initializer_list>
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+namespace {
+// The follower's output shaping: LOFT, ONE_1, DIR0, DIR1.
+const DynaFront::ShapeRegs kRingShape = {38, 40, 42, 41};
+} // namespace
+
+McdU5mRing::McdU5mRing(float* work, float* memory, uint32_t size, const float* table)
+    : McdModule(work), mem_(memory), mask_(size - 1), front_(kRingShape), table_(table, kBlockTable)
+{
+}
+
+void McdU5mRing::Reset()
+{
+    wp_ = 0;
+    phi_ = 0;
+    mPrev_[0] = mPrev_[1] = hPrev_[0] = hPrev_[1] = 0.0f;
+    front_.Reset();
+    for (int k = 0; k < 2; ++k) {
+        bq1_[k].Reset();
+        bq2_[k].Reset();
+    }
+    for (KlibItpLvl* l : {&wetL_, &wetR_, &dryL_, &dryR_, &eqL_, &eqR_})
+        l->Reset();
+}
+
+void McdU5mRing::SetSampleRate(float rate)
+{
+    rate_ = rate;
+    SetIR15();
+    front_.SetSampleRate(rate);
+    for (KlibItpLvl* l : {&wetL_, &wetR_, &dryL_, &dryR_, &eqL_, &eqR_})
+        l->SetSampleRate(rate);
+}
+
+void McdU5mRing::SendBlockIpr(unsigned char index)
+{
+    index_ = index;
+    SetIR15();
+}
+
+void McdU5mRing::SetIR15()
+{
+    smoother_.SetIR(itp_GetRateCoef(index_, rate_));
+}
+
+void McdU5mRing::updateTargets()
+{
+    const float* r = r_;
+    wetL_.targetLevel[0] = 16.0f * r[85] * r[89];
+    wetL_.targetLevel[2] = 16.0f * r[86] * r[89];
+    dryL_.targetLevel[0] = 16.0f * r[87] * r[89];
+    eqL_.targetLevel[0] = 16.0f * r[88] * r[89];
+    wetR_.targetLevel[0] = 16.0f * r[90] * r[94];
+    wetR_.targetLevel[2] = 16.0f * r[91] * r[94];
+    dryR_.targetLevel[0] = 16.0f * r[92] * r[94];
+    eqR_.targetLevel[0] = 16.0f * r[93] * r[94];
+}
+
+void McdU5mRing::SetCoef(short value, unsigned short reg)
+{
+    if (reg > 94)
+        return;
+    const float v = coefValue(value, 1);
+    if (front_.SetCoef(reg, value, v))
+        return;
+    const float v4 = coefValue(value, 4);
+    switch (reg) {
+    case 49: bq1_[0].SetA0(v4); break;
+    case 45: bq1_[0].SetA1(v4); break;
+    case 46: bq1_[0].SetA2(v4); break;
+    case 47: bq1_[0].SetB1(v4); break;
+    case 48: bq1_[0].SetB2(v4); break;
+    case 54: bq2_[0].SetA0(v4); break;
+    case 50: bq2_[0].SetA1(v4); break;
+    case 51: bq2_[0].SetA2(v4); break;
+    case 52: bq2_[0].SetB1(v4); break;
+    case 53: bq2_[0].SetB2(v4); break;
+    case 71: bq1_[1].SetA0(v4); break;
+    case 67: bq1_[1].SetA1(v4); break;
+    case 68: bq1_[1].SetA2(v4); break;
+    case 69: bq1_[1].SetB1(v4); break;
+    case 70: bq1_[1].SetB2(v4); break;
+    case 76: bq2_[1].SetA0(v4); break;
+    case 72: bq2_[1].SetA1(v4); break;
+    case 73: bq2_[1].SetA2(v4); break;
+    case 74: bq2_[1].SetB1(v4); break;
+    case 75: bq2_[1].SetB2(v4); break;
+    case 34: smoother_.SetCoef(v); break;
+    case 61: case 29: case 63: case 55: case 56: case 57: case 81: case 80: case 84: case 83:
+        r_[reg] = v;
+        break;
+    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92: case 93: case 94:
+        r_[reg] = v;
+        updateTargets();
+        break;
+    default: break;
+    }
+}
+
+void McdU5mRing::SetAdrs(unsigned int value, unsigned short reg)
+{
+    switch (reg) {
+    case 57: read1_ = value; break;
+    case 60: read2_ = value + 1u; break;
+    case 81: write_ = value; break;
+    case 66: table_.A = value; break;
+    case 69: table_.B = static_cast<int32_t>(value); break;
+    default: break;
+    }
+}
+
+void McdU5mRing::ProcessPageRing(float* sL, float* sR, const float* carrier, float* mL, float* mR, int n)
+{
+    float* s[2] = {sL, sR};
+    float* m[2] = {mL, mR};
+    const float fb[2] = {r_[56], r_[57]};
+    const float a0[2] = {r_[81], r_[84]}, a1[2] = {r_[80], r_[83]};
+    for (int i = 0; i < n; ++i) {
+        const float c = carrier[i];
+        for (int ch = 0; ch < 2; ++ch) {
+            const float x = mcdLimit(s[ch][i] + fb[ch] * hPrev_[ch]);
+            const float y = x * c;
+            hPrev_[ch] = a0[ch] * y + a1[ch] * mPrev_[ch];
+            mPrev_[ch] = y;
+            s[ch][i] = x;
+            m[ch][i] = y;
+        }
+    }
+}
+
+bool McdU5mRing::ProcessPage(float** inputs, float** outputs, int n)
+{
+    if (!clampPage(n))
+        return true;
+    float* w[2] = {scratch(0), scratch(1)};
+    float* e[2] = {scratch(2), scratch(3)};
+    float* c = scratch(4);
+    float* carrier = scratch(5);
+    float* m[2] = {scratch(6), scratch(7)};
+    float* outL = outputs[0];
+    float* outR = outputs[1];
+
+    // Inputs, dry paths, the first-order EQ and its own mix, the detector.
+    front_.Input(inputs, w[0], w[1], n);
+    dryL_.ProcessMulRep(inputs[0], outL, n);
+    dryR_.ProcessMulRep(inputs[1], outR, n);
+    front_.Sections(w[0], w[1], n);
+    eqL_.ProcessMulAdd(w[0], outL, n);
+    eqR_.ProcessMulAdd(w[1], outR, n);
+    front_.Control(w[0], w[1], e[0], e[1], c, n);
+    // The pre-modulation filters.
+    for (int ch = 0; ch < 2; ++ch) {
+        bq1_[ch].Process2(w[ch], w[ch], n);
+        bq2_[ch].Process2(w[ch], w[ch], n);
+    }
+
+    // Frequency control, then the carrier's phase and table lookup.
+    for (int i = 0; i < n; ++i)
+        c[i] *= r_[61];
+    smoother_.ProcessAdd(c, n);
+    const float scale = r_[63] * s_fNrm32;
+    for (int i = 0; i < n; ++i) {
+        const float f = mcdLimit(c[i] + r_[29]);
+        phi_ = static_cast<int32_t>(static_cast<uint32_t>(phi_) + static_cast<uint32_t>(sef_trunc32(f * s_fScl32)));
+        carrier[i] = mcdLimit(static_cast<float>(phi_) * scale);
+    }
+    table_.ProcessNormal(carrier, carrier, n);
+
+    // The carrier's modulated delay.
+    const float* lfo = lfo_[0];
+    for (int i = 0; i < n; ++i) {
+        const float P = s_fX16F * mcdLimit(lfo[i] * r_[55]);
+        const int32_t N = static_cast<int32_t>(P);
+        const float f = P - static_cast<float>(N);
+        const uint32_t base = wp_ + static_cast<uint32_t>(N);
+        const float x = mem_[(base + read1_) & mask_];
+        const float z = mem_[(base + read2_) & mask_];
+        mem_[(wp_ + write_) & mask_] = carrier[i];
+        carrier[i] = x + (z - x) * f;
+        wp_ = (wp_ - 1u) & mask_;
+    }
+
+    ProcessPageRing(w[0], w[1], carrier, m[0], m[1], n);
+    wetL_.ProcessMixAdd(m[0], w[0], outL, n);
+    wetR_.ProcessMixAdd(m[1], w[1], outR, n);
+    return true;
+}
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff

@@ -1,0 +1,57 @@
+#include "sef_mcd_room.h"
+
+#include <initializer_list>
+
+namespace keff {
+namespace dmi {
+namespace up {
+namespace sef {
+
+void McdRoom::resetFrame()
+{
+    wp_ = 0;
+    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
+        l->Reset();
+}
+
+void McdRoom::SetSampleRate(float rate)
+{
+    for (KlibItpLvl* l : {&mix_, &dryL_, &wetL_, &dryR_, &wetR_})
+        l->SetSampleRate(rate);
+}
+
+void McdRoom::updateTargets(int dryL, int wetL, int dryR, int wetR, int outL, int outR)
+{
+    mix_.targetLevel[0] = 8.0f * r_[0] * r_[2];
+    mix_.targetLevel[2] = 8.0f * r_[1] * r_[3];
+    dryL_.targetLevel[0] = 64.0f * r_[0] * r_[dryL] * r_[outL];
+    wetL_.targetLevel[0] = 16.0f * r_[wetL] * r_[outL];
+    dryR_.targetLevel[0] = 64.0f * r_[1] * r_[dryR] * r_[outR];
+    wetR_.targetLevel[0] = 16.0f * r_[wetR] * r_[outR];
+}
+
+void McdRoom::SetAdrs(unsigned int value, unsigned short reg)
+{
+    if (reg > 93 || reg % 3 != 0 || !usesAdrs(reg))
+        return;
+    a_[reg / 3] = value;
+}
+
+bool McdRoom::ProcessPage(float** inputs, float** outputs, int n)
+{
+    float* const mono = work_ + kLfoPages;
+    float* const wetL = mono + kPage;
+    float* const wetR = wetL + kPage;
+    mix_.ProcessMixRep(inputs[0], inputs[1], mono, n);
+    dryL_.ProcessMulRep(inputs[0], outputs[0], n);
+    dryR_.ProcessMulRep(inputs[1], outputs[1], n);
+    wet(mono, wetL, wetR, n);
+    wetL_.ProcessMulAdd(wetL, outputs[0], n);
+    wetR_.ProcessMulAdd(wetR, outputs[1], n);
+    return true;
+}
+
+} // namespace sef
+} // namespace up
+} // namespace dmi
+} // namespace keff

@@ -1,0 +1,25 @@
+#include "up_cmp_tables.h"
+
+namespace {
+
+const int16_t up_tAttack[24] = {
+    0x7D21, 0x7E8E, 0x7F09, 0x7F46, 0x7F6B, 0x7F84, 0x7F96, 0x7FA3, 0x7FAD, 0x7FB5, 0x7FC2, 0x7FCA,
+    0x7FD1, 0x7FD6, 0x7FDA, 0x7FDF, 0x7FE3, 0x7FE7, 0x7FEA, 0x7FED, 0,      0,      0,      0,
+};
+
+const uint16_t up_tRelease[16] = {
+    0x7F61, 0x7F96, 0x7FC0, 0x7FD3, 0x7FDD, 0x7FE3, 0x7FE8, 0x7FEB,
+    0x7FED, 0x7FF0, 0x7FF2, 0x7FF5, 0x7FF7, 0x7FF9, 0x7FFB, 0x7FFE,
+};
+
+} // namespace
+
+int16_t up_cmp_Attack(int32_t index)
+{
+    return up_tAttack[index < 0 ? 0 : (index < 24 ? index : 23)];
+}
+
+uint16_t up_cmp_Release(int32_t index)
+{
+    return up_tRelease[index < 0 ? 0 : (index < 16 ? index : 15)];
+}

@@ -1,0 +1,989 @@
+#include "Osc.h"
+
+#include "synth/engine/dsp-util/KlibVec4.h"
+#include "synth/engine/element-units/VtgTables.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ksyn {
+namespace SoftGLS2 {
+
+namespace {
+constexpr uint32_t kOne = 1u << 23;
+bool s_itp8Baseline = false;
+
+#if defined(__x86_64__)
+// Asked once when the program loads, so that rendering never meets the
+// guard of a first use.
+bool detectAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+const bool s_hasAvx2 = detectAvx2();
+
+bool detectAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+const bool s_hasAvx512 = detectAvx512();
+bool s_itp8NoAvx512 = false;
+
+// Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
+// by one shuffle, widened with their sign, converted. Returns how many it
+// did (a multiple of eight).
+__attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, int n)
+{
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), swap);
+        _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)));
+    }
+    return i;
+}
+#endif
+} // namespace
+
+void ksyn_sgls2_Itp8UseBaseline(bool on)
+{
+    s_itp8Baseline = on;
+}
+
+bool ksyn_sgls2_Itp8AllowAvx512(bool on)
+{
+#if defined(__x86_64__)
+    s_itp8NoAvx512 = !on;
+    return s_hasAvx512 && on;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+bool ksyn_sgls2_UseAvx2()
+{
+#if defined(__x86_64__)
+    return s_hasAvx2 && !s_itp8Baseline;
+#else
+    return false;
+#endif
+}
+
+bool CWavLnr::Initialize(const uint8_t* wave, size_t waveSize, const VTG_TAG_VR* block, int index)
+{
+    if (!wave || !block || index < 0 || index > 1)
+        return false;
+    wave_ = wave;
+    waveSize_ = waveSize;
+    vr_ = block;
+    index_ = index;
+    off_ = true;
+    return true;
+}
+
+void CWavLnr::SetKeyOn()
+{
+    off_ = true;
+    if (vr_->waveMode != 9 && vr_->waveMode != 10)
+        return;
+    if (!wave_ || !vr_->wave)
+        return;
+    const VTG_VR_WAVE& rec = vr_->wave[index_];
+
+    const int32_t t = rec.loopTune & 0x40 ? static_cast<int32_t>(rec.loopTune & 0x7F) - 128
+                                           : static_cast<int32_t>(rec.loopTune & 0x7F);
+    const float x = 1.0f - static_cast<float>(t) / 1024.0f;
+    const float whole = std::floor(x);
+    tune_ = 2.0f * unit2::g_tblLogLin_Thr[static_cast<int>((x - whole) * 4096.0f)] *
+            unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
+
+    oneShot_ = rec.oneShot == 1;
+    ended_ = false;
+    loopReached_ = false;
+    const uint64_t base = uint64_t(rec.startAddress) * (rec.addressFormat == 2 ? 4096u : 32u);
+    read_ = base + 2u * rec.startOffset;
+    loopStart_ = base + 32u * uint64_t(rec.loopStart) + 2u * rec.loopStartOffset;
+    end_ = base + 32u * uint64_t(rec.end) + 2u * rec.endOffset;
+    // The reader plays only a wave whose start, loop start and end lie in
+    // order and, when the data size is known, inside the data.
+    if (read_ > loopStart_ || loopStart_ > end_)
+        return;
+    if (waveSize_ != kUnknownSize && (waveSize_ < 2 || end_ > uint64_t(waveSize_) - 2))
+        return;
+    data_ = wave_;
+    off_ = false;
+}
+
+bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
+{
+    if (off_) {
+        sample = 0;
+        factor = 1.0f;
+        return true;
+    }
+    if (oneShot_) {
+        if (ended_)
+            read_ = end_;
+        else if (read_ >= end_)
+            ended_ = true;
+    } else if (read_ >= end_ + 2) {
+        read_ = loopStart_;
+    }
+    if (read_ == loopStart_)
+        loopReached_ = true;
+    factor = loopReached_ ? tune_ : 1.0f;
+    const uint8_t* p = data_ + read_;
+    sample = static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
+    read_ += 2;
+    return ended_;
+}
+
+bool CWavLnr::steadyFor(int n) const
+{
+    if (off_ || ended_)
+        return false;
+    const uint64_t span = 2u * uint64_t(n);
+    if (oneShot_)
+        return read_ + span < end_; // no fetch reaches the end sample
+    // The factor changes only on the first fetch of the loop start.
+    return loopReached_ || tune_ == 1.0f || read_ + span <= loopStart_;
+}
+
+float CWavLnr::FetchRun(float* out, int n)
+{
+    while (n > 0) {
+        if (!oneShot_ && read_ >= end_ + 2)
+            read_ = loopStart_;
+        // Up to the end sample (a one-shot run never reaches it).
+        const uint64_t left = (end_ + 2 - read_) / 2;
+        const int m = left < uint64_t(n) ? static_cast<int>(left) : n;
+        if (read_ <= loopStart_ && loopStart_ < read_ + 2u * uint64_t(m))
+            loopReached_ = true;
+        const uint8_t* p = data_ + read_;
+        int i = 0;
+#if defined(__x86_64__)
+        if (s_hasAvx2 && !s_itp8Baseline)
+            i = swapRunAvx2(p, out, m);
+#endif
+#if defined(__SSE2__)
+        // Eight samples at a time: swap the bytes, widen with the sign.
+        for (; i + 8 <= m; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+            const __m128i s = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(zero, s), 16)));
+            _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(zero, s), 16)));
+        }
+#endif
+        for (; i < m; ++i)
+            out[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1])));
+        out += m;
+        read_ += 2u * uint64_t(m);
+        n -= m;
+    }
+    return loopReached_ ? tune_ : 1.0f;
+}
+
+bool CItp8::Initialize(CWavLnr* reader, float* out)
+{
+    if (!reader || !out)
+        return false;
+    reader_ = reader;
+    out_ = out;
+    return true;
+}
+
+float CItp8::fetch()
+{
+    int16_t s;
+    ended_ = reader_->GetNewWave(s, rateFactor_);
+    return static_cast<float>(s);
+}
+
+void CItp8::SetKeyOn()
+{
+    off_ = false;
+    frac_ = 0;
+    reader_->SetKeyOn();
+    for (float& h : window_)
+        h = 0.0f;
+    ended_ = false;
+    for (int i = 3; i < 8; ++i)
+        window_[i] = fetch();
+}
+
+void CItp8::SetOff()
+{
+    off_ = true;
+    frac_ = 0;
+    reader_->SetOff();
+    for (float& h : window_)
+        h = 0.0f;
+    ended_ = true;
+}
+
+namespace {
+
+// One page of interpolation worked out ahead: the samples fetched on the
+// page follow the window the page starts with, so sample i's window is
+// run[pos[i]] .. run[pos[i] + 7]; with its phase and its bandwidth terms.
+struct Itp8Plan {
+    static constexpr int kRun = 8 + CItp8::kMaxFetch;
+    float run[kRun];
+    int32_t pos[unit2::kPage];
+    uint32_t frac[unit2::kPage];
+    float gain[unit2::kPage];
+    float e[unit2::kPage];
+    // Every sample of the page has the same gain and bandwidth (e[0]).
+    bool uniform;
+    // On such a page sample i's phase is start + i x step (modulo 2^32):
+    // its window position is the upper bits (>> 23), its phase the lower
+    // 23. The AVX2 passes work pos and frac out from these; for the others
+    // the rows are filled.
+    uint32_t start, step;
+};
+
+// The narrowed kernel's table positions, as the rule computes them:
+// v_k = e x (phi + 3) + 4 - e x k, unfused.
+inline float narrowBase(float e, uint32_t frac)
+{
+    const float phi = static_cast<float>(frac) / float(kOne);
+    return e * (phi + 3.0f) + 4.0f;
+}
+
+typedef int32_t KlibI4 __attribute__((vector_size(16)));
+
+// The sinc weights of the narrowed kernel for four taps k (as floats). The
+// table holds whole steps of 2^-13, so value + difference x weight is
+// (32 a + (b - a) x weight) x 2^-18 with a the entry and b the next one:
+// every step of it is exact in floats, whatever the order.
+inline KlibV4 narrowSinc4(float base, float e, KlibV4 taps)
+{
+    const KlibI4 zero = {0, 0, 0, 0}, seven = {7, 7, 7, 7};
+    const KlibV4 ek = klib_v4_splat(e) * taps;
+    const KlibI4 V = __builtin_convertvector((klib_v4_splat(base) - ek) * klib_v4_splat(float(kOne)), KlibI4);
+    KlibI4 n = V >> 23;
+    n = n < zero ? zero : n;
+    n = n > seven ? seven : n;
+    const KlibI4 index = n * 2048 + ((V >> 12) & 2047);
+    const KlibV4 weight = __builtin_convertvector((V >> 7) & 31, KlibV4);
+    KlibV4 a, b;
+    for (int k = 0; k < 4; ++k) {
+        a[k] = g_tblItp8_Sinc_Run[index[k]];
+        b[k] = g_tblItp8_Sinc_Run[index[k] + 1];
+    }
+    return (a * 32.0f + (b - a) * weight) * klib_v4_splat(1.0f / 262144.0f);
+}
+
+// The interpolation pass, four taps at a time (any SIMD the target has).
+__attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan& p, float* out)
+{
+    const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f}, taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
+    for (int i = 0; i < unit2::kPage; ++i) {
+        const float* x = p.run + p.pos[i];
+        const uint32_t q = p.frac[i] >> 7;
+        const uint32_t r = q >> 6;
+        const float w = static_cast<float>(q & 63);
+        const float* wr = g_tblItp8_Wnd_Rows[r];
+        const KlibV4 W0 = klib_v4_load(wr) + klib_v4_load(wr + 8) * w;
+        const KlibV4 W1 = klib_v4_load(wr + 4) + klib_v4_load(wr + 12) * w;
+        KlibV4 S0, S1;
+        if (p.e[i] >= 1.0f) {
+            const uint32_t r2 = q >> 5;
+            const float w2 = static_cast<float>(q & 31);
+            const float* sr = g_tblItp8_Sinc_Rows[r2];
+            S0 = klib_v4_load(sr) + klib_v4_load(sr + 8) * w2;
+            S1 = klib_v4_load(sr + 4) + klib_v4_load(sr + 12) * w2;
+        } else {
+            const float base = narrowBase(p.e[i], p.frac[i]);
+            S0 = narrowSinc4(base, p.e[i], taps0);
+            S1 = narrowSinc4(base, p.e[i], taps1);
+        }
+        out[i] = klib_v4_sum(klib_v4_load(x) * W0 * S0 + klib_v4_load(x + 4) * W1 * S1) * p.gain[i];
+    }
+}
+
+#if defined(__x86_64__)
+// Eight 32-bit reads at 16-bit steps into the table: the pairs of entries
+// the narrowed kernel's taps start at, from indices in memory (plain loads
+// of the indices, the reads put together from memory operands). Eight
+// plain loads put together cost less than a gather instruction does on the
+// processors measured.
+__attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
+{
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k)
+        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[5]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[2]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[6]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[3]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[7]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, __m256i index)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return readPairs8At(table, at);
+}
+
+// The same with eight taps in one AVX2 vector, fused multiply-adds for the
+// table steps and one vector of table pairs per sample for the narrowed
+// kernel. The narrowed kernel's positions are computed without fusing, as
+// the generic pass does: they select table rows, so they must match it
+// exactly.
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAvx2(const Itp8Plan& p, float* out)
+{
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
+    const __m256i rowMask = _mm256_set1_epi32(2047), wMask = _mm256_set1_epi32(31);
+    const int16_t* run = g_tblItp8_Sinc_Run;
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    const __m256 taps = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    // The products of eight output samples, summed across their taps
+    // together at the end.
+    const __m256i m63 = _mm256_set1_epi32(63);
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        // The eight samples' row weights and narrowed-kernel bases side by
+        // side (each lane as narrowBase works it out), read back one by one.
+        alignas(32) float wndWeight[8], sincWeight[8], base[8];
+        {
+            const __m256i frac = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.frac + i0));
+            const __m256i q = _mm256_srli_epi32(frac, 7);
+            _mm256_store_ps(wndWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, m63)));
+            _mm256_store_ps(sincWeight, _mm256_cvtepi32_ps(_mm256_and_si256(q, wMask)));
+            const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+            _mm256_store_ps(base, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p.e + i0), _mm256_add_ps(phi, three)), four));
+        }
+        __m256 t[8];
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + p.pos[i]);
+            const uint32_t q = p.frac[i] >> 7;
+            const uint32_t r = q >> 6;
+            const __m256 W = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Wnd_Rows[r] + 8), _mm256_set1_ps(wndWeight[j]),
+                                             _mm256_load_ps(g_tblItp8_Wnd_Rows[r]));
+            __m256 S;
+            if (p.e[i] >= 1.0f) {
+                const uint32_t r2 = q >> 5;
+                S = _mm256_fmadd_ps(_mm256_load_ps(g_tblItp8_Sinc_Rows[r2] + 8), _mm256_set1_ps(sincWeight[j]),
+                                    _mm256_load_ps(g_tblItp8_Sinc_Rows[r2]));
+            } else {
+                const __m256 ek = _mm256_mul_ps(_mm256_set1_ps(p.e[i]), taps);
+                const __m256i V = _mm256_cvttps_epi32(
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(base[j]), ek), scale));
+                const __m256i n = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 23), zero), seven);
+                const __m256i index = _mm256_or_si256(_mm256_slli_epi32(n, 11),
+                                                      _mm256_and_si256(_mm256_srai_epi32(V, 12), rowMask));
+                const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+                // One 32-bit read per tap: its entry a below, the next b
+                // above; with the weights 32 - w and w beside them, one
+                // multiply-add of 16-bit pairs gives 32 a + (b - a) w.
+                const __m256i ab = readPairs8(run, index);
+                const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w));
+                S = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, weights)), step);
+            }
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
+        const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
+        const __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20),
+                                          _mm256_permute2f128_ps(s0123, s4567, 0x31));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sums, _mm256_loadu_ps(p.gain + i0)));
+    }
+}
+
+// The sums of eight samples' tap products t[0..7].
+__attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
+{
+    const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
+    const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
+    return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+}
+
+// The phases of eight samples of a uniform page from i0 on, and their
+// window positions (the planning loop's sums; a position is below 512).
+__attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0, __m256i& pos)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start + uint32_t(i0) * p.step)),
+                                        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(p.step))));
+    pos = _mm256_srli_epi32(at, 23);
+    return _mm256_and_si256(at, _mm256_set1_epi32(int(kOne - 1)));
+}
+
+
+// itp8PassAvx2 for a page whose samples all have the full bandwidth
+// (e = 1): the window positions, row numbers and weights of the page's
+// samples worked out eight to a vector and left in memory, then each
+// sample's taps with its position and rows loaded into a general register
+// (packed in one word: position, window row << 9, sinc row << 19) and its
+// weights broadcast straight from memory (no vector-to-register moves or
+// shuffles for them). The rows come from the tables of whole steps: one
+// 16-bit multiply-add of a row's pairs (a, b) with the weights (64 - w, w)
+// or (32 - w, w) gives 2^18 times the value the row's value, difference and
+// weight give (every step of that is exact in floats), so each tap's
+// product is 2^36 times the plain one, with the same rounding; the factor
+// 2^-36 joins the page's gain.
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
+                                                                                        float* out)
+{
+    using unit2::kPage;
+    const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
+    const __m256i sixtyFour = _mm256_set1_epi32(64), thirtyTwo = _mm256_set1_epi32(32);
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    const int32_t* sinc = g_tblItp8_Sinc_Pairs[0];
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step); // the page's one gain
+    alignas(32) int32_t wndWeight[kPage], sincWeight[kPage];
+    alignas(32) uint32_t at[kPage];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256i pos;
+        const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
+        const __m256i ww = _mm256_and_si256(q, m63), sw = _mm256_and_si256(q, m31);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(sw, 16), _mm256_sub_epi32(thirtyTwo, sw)));
+        // Window rows below 1024, sinc rows below 2048.
+        const __m256i rows = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9),
+                                             _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 19));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + i0), _mm256_or_si256(pos, rows));
+    }
+    // (Keeps the compiler from carrying these over in vector registers.)
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(at) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const uint32_t a = at[i];
+            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
+            // Rows of 8 pairs: row r starts at 8 r.
+            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * ((a >> 9) & 1023u)));
+            const __m256i sr = _mm256_load_si256(reinterpret_cast<const __m256i*>(sinc + 8u * (a >> 19)));
+            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(sr, _mm256_set1_epi32(sincWeight[i])));
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
+
+// The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
+constexpr int32_t narrowWeightPair(int w)
+{
+    return (w << 16) | (32 - w);
+}
+#define P(w) narrowWeightPair(w)
+alignas(64) constexpr int32_t kNarrowWeightPairs[32] = {
+    P(0),  P(1),  P(2),  P(3),  P(4),  P(5),  P(6),  P(7),  P(8),  P(9),  P(10), P(11), P(12), P(13), P(14), P(15),
+    P(16), P(17), P(18), P(19), P(20), P(21), P(22), P(23), P(24), P(25), P(26), P(27), P(28), P(29), P(30), P(31)};
+#undef P
+
+// The narrowed pass's second stage (every tap's table index and weight
+// pair) two samples to a 16-lane vector, where the processor has AVX-512:
+// the same lane arithmetic as the eight-lane loop, the weight pair taken
+// from a table of the 32 pairs instead of worked out.
+__attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseScaled, const float* ekScaled8,
+                                                               int32_t (*at)[8], int32_t (*weights)[8])
+{
+    alignas(64) float ek16[16];
+    for (int k = 0; k < 16; ++k)
+        ek16[k] = ekScaled8[k % 8];
+    const __m512 ek = _mm512_load_ps(ek16);
+    // The weight pair (w << 16) | (32 - w) of w = (V >> 7) & 31 looked up by
+    // one two-table permute, which reads only the index's low five bits.
+    const __m512i pairsLo = _mm512_load_si512(kNarrowWeightPairs),
+                  pairsHi = _mm512_load_si512(kNarrowWeightPairs + 16);
+    // Sample i's base in the low eight lanes, sample i + 1's above.
+    const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    // (The all-lanes masked forms: the plain ones' undefined sources set
+    // off uninitialised-value warnings.)
+    for (int i = 0; i < unit2::kPage; i += 2) {
+        const __m512 b = _mm512_maskz_permutexvar_ps(
+            0xFFFF, sel,
+            _mm512_castps128_ps512(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(baseScaled + i)))));
+        // Truncates, as the eight-lane loop does.
+        const __m512i V = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_sub_ps(b, ek));
+        _mm512_storeu_si512(at[i], _mm512_maskz_srai_epi32(0xFFFF, V, 12));
+        _mm512_storeu_si512(weights[i],
+                            _mm512_permutex2var_epi32(pairsLo, _mm512_maskz_srli_epi32(0xFFFF, V, 7), pairsHi));
+    }
+}
+
+// itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
+// (e < 1): the taps' scaled positions follow from each sample's base and
+// the page's e x k, worked out in the generic pass's order. Three things
+// the page's kernel allows, each leaving every bit as it was:
+// - the positions are scaled before the subtraction: scaling by 2^23 is
+//   exact and commutes with the subtraction's rounding, so base x 2^23 and
+//   e k x 2^23 are worked out once per sample and once per page;
+// - with e < 1 every position lies in [4 - 4e, 4 + 4e), inside the table's
+//   eight columns, so the column needs no clamp: the index is V >> 12;
+// - the table's step 2^-18 is a power of two, exact whatever the order, so
+//   it joins the page's gain instead of each tap's weight; so does the
+//   window's, whose rows come from the whole-step pairs as in the
+//   full-bandwidth pass.
+// The pass runs in stages over the whole page: the samples' window rows,
+// weights and bases; then every tap's table index and weight pair; then the
+// table reads and the sums. Each stage leaves its results in memory, and
+// the next reads them back with plain loads: the table indices come into
+// general registers by loads instead of vector-to-register moves, and a
+// sample's weights are broadcast straight from memory, which leaves the
+// vector units to the arithmetic (that, not the reads' latency, bounds the
+// loop).
+__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
+                                                                                          float* out)
+{
+    using unit2::kPage;
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32), sixtyFour = _mm256_set1_epi32(64);
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    const __m256 e = _mm256_set1_ps(p.e[0]);
+    const __m256 ekScaled =
+        _mm256_mul_ps(_mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f)), scale);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step);
+    const int16_t* run = g_tblItp8_Sinc_Run;
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    alignas(32) float baseScaled[kPage];
+    // Each sample's window weight pair (64 - w, w) as 16-bit halves.
+    alignas(32) int32_t wndWeight[kPage];
+    // Each sample's window position and window row << 9.
+    alignas(32) uint32_t posRow[kPage];
+    // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
+    alignas(32) int32_t at[kPage][8], weights[kPage][8];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256i pos;
+        const __m256i frac = phases8(p, i0, pos);
+        const __m256i q = _mm256_srli_epi32(frac, 7);
+        const __m256i ww = _mm256_and_si256(q, m63);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
+                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        _mm256_store_ps(baseScaled + i0,
+                        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
+    }
+    // (Keeps the compiler from carrying the stages' results over in vector
+    // registers, which would take a shuffle or a move for every element.)
+    __asm__ volatile("" : : "r"(baseScaled), "r"(wndWeight), "r"(posRow) : "memory");
+    if (s_hasAvx512 && !s_itp8NoAvx512) {
+        alignas(32) float ek[8];
+        _mm256_store_ps(ek, ekScaled);
+        narrowTapsAvx512(baseScaled, ek, at, weights);
+    } else
+        for (int i = 0; i < kPage; ++i) {
+            const __m256i V = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_broadcast_ss(baseScaled + i), ekScaled));
+            const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at[i]), _mm256_srai_epi32(V, 12));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(weights[i]),
+                               _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
+        }
+    __asm__ volatile("" : : "r"(at), "r"(weights) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const uint32_t a = posRow[i];
+            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
+            // Rows of 8 pairs; 2^18 times the window (see itp8PassWideAvx2).
+            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (a >> 9)));
+            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            // One 32-bit read per tap: its entry a below, the next b above;
+            // with the weights 32 - w and w beside them, one multiply-add
+            // of 16-bit pairs gives 32 a + (b - a) w.
+            const __m256i ab = readPairs8At(run, at[i]);
+            const __m256i wt = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[i]));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, wt));
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
+#endif
+
+void itp8Pass(const Itp8Plan& p, float* out)
+{
+#if defined(__x86_64__)
+    if (s_hasAvx2 && !s_itp8Baseline) {
+        if (p.uniform && p.e[0] >= 1.0f)
+            itp8PassWideAvx2(p, out);
+        else if (p.uniform)
+            itp8PassNarrowAvx2(p, out);
+        else
+            itp8PassAvx2(p, out);
+        return;
+    }
+#endif
+    itp8PassGeneric(p, out);
+}
+
+} // namespace
+
+bool CItp8::ProcessPage()
+{
+    using namespace unit2;
+    if (off_) {
+        for (int i = 0; i < kPage; ++i)
+            out_[i] = 0.0f;
+        return ended_;
+    }
+    Itp8Plan plan;
+    std::memcpy(plan.run, window_, sizeof window_);
+    int fetched = 0;
+    // The step terms follow the reader's rate factor, which changes only
+    // when a fetch reaches the loop.
+    float factor = 0.0f, G = 0.0f, e = 1.0f;
+    uint32_t stepFixed = 0;
+    bool fresh = true;
+    auto terms = [&](int i) {
+        if (fresh || rateFactor_ != factor) {
+            fresh = false;
+            factor = rateFactor_;
+            const float s = std::fmin(4.0f, pitch_ * factor);
+            // The terms follow from s alone: a step the last page had takes
+            // them as they were (the gain table is large, and its entry is
+            // seldom still in the cache a page later).
+            if (!(s == termsStep_)) {
+                const float u = s - 1.0f < 0.0f ? 0.0f : (s - 1.0f > 1.0f ? 1.0f : s - 1.0f);
+                termsStep_ = s;
+                termsGain_ = g_tblItp8_Gain[static_cast<int>(u * 32768.0f)];
+                termsE_ = (u - 1.0f) * (u - 1.0f) * 0.875f + 0.125f;
+                termsFixed_ = static_cast<uint32_t>(s * float(kOne));
+            }
+            G = termsGain_;
+            e = termsE_;
+            stepFixed = termsFixed_;
+        }
+        plan.frac[i] = frac_;
+        plan.pos[i] = fetched;
+        plan.gain[i] = G;
+        plan.e[i] = e;
+    };
+    if (!ended_ && reader_->steadyFor(CItp8::kMaxFetch)) {
+        // The rate factor holds for the page: the phase walks by a fixed
+        // step, so sample i's phase is start + i x step (no more than
+        // 2^23 + 64 x 2^25 < 2^32: the carries the walk would count are its
+        // upper bits). Then the page's samples are fetched in runs.
+        terms(0);
+        plan.uniform = true;
+        const uint32_t start = frac_;
+        // Four samples at a time (the same sums modulo 2^32).
+        typedef uint32_t KlibU4 __attribute__((vector_size(16)));
+        const KlibU4 lanes = {0, 1, 2, 3};
+        KlibU4 at = start + lanes * stepFixed;
+        const KlibU4 step4 = KlibU4{stepFixed, stepFixed, stepFixed, stepFixed} * 4u;
+        const KlibV4 gain4 = klib_v4_splat(G), e4 = klib_v4_splat(e);
+        plan.start = start;
+        plan.step = stepFixed;
+        // (The AVX2 passes work the rows out themselves.)
+        for (int i = 0; i < (ksyn_sgls2_UseAvx2() ? 0 : kPage); i += 4) {
+            const KlibU4 frac = at & (kOne - 1);
+            const KlibU4 pos = at >> 23;
+            std::memcpy(plan.frac + i, &frac, sizeof frac);
+            std::memcpy(plan.pos + i, &pos, sizeof pos);
+            klib_v4_store(plan.gain + i, gain4);
+            klib_v4_store(plan.e + i, e4);
+            at += step4;
+        }
+        const uint32_t end = start + static_cast<uint32_t>(kPage) * stepFixed;
+        frac_ = end & (kOne - 1);
+        fetched = static_cast<int>(end >> 23);
+        if (fetched > 0)
+            rateFactor_ = reader_->FetchRun(plan.run + 8, fetched);
+    } else {
+        plan.uniform = false;
+        for (int i = 0; i < kPage; ++i) {
+            terms(i);
+            if (!ended_) {
+                const uint32_t c = stepFixed + frac_;
+                frac_ = c & (kOne - 1);
+                // An ended reader keeps returning its end sample.
+                for (uint32_t n = c >> 23; n > 0; --n)
+                    plan.run[8 + fetched++] = fetch();
+            }
+        }
+    }
+    std::memcpy(window_, plan.run + fetched, sizeof window_);
+    itp8Pass(plan, out_);
+    return ended_;
+}
+
+bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TAG_VR* block, float* groupOutL,
+                      float* groupOutR, int index)
+{
+    if (!cmn || !wave || !block || !groupOutL || !groupOutR || index < 0 || index >= unit2::kChannels)
+        return false;
+    if (!porta_.Initialize(unit2::kPage) || !peg_.Initialize(unit2::kPage))
+        return false;
+    cmn_ = cmn;
+    vr_ = block;
+    const int lane = index % 4;
+    mono_ = &cmn->mono[index / 4][lane];
+    set_ = index / 4;
+    laneL_ = cmn->lane[set_][0][lane];
+    laneR_ = cmn->lane[set_][1][lane];
+    groupL_ = groupOutL;
+    groupR_ = groupOutR;
+    for (int i = 0; i < 2; ++i)
+        if (!reader_[i].Initialize(wave, waveSize, block, i))
+            return false;
+    return itp_[0].Initialize(&reader_[0], laneL_) && itp_[1].Initialize(&reader_[1], laneR_);
+}
+
+void TOsc::SetWave(const uint8_t* wave, size_t waveSize)
+{
+    reader_[0].SetWave(wave, waveSize);
+    reader_[1].SetWave(wave, waveSize);
+}
+
+void TOsc::SetSampleRate(float rate)
+{
+    porta_.SetSampleRate(rate);
+    peg_.SetSampleRate(rate);
+}
+
+void TOsc::SetParameter(int kind, float value)
+{
+    if (kind == 6)
+        peg_.SetSusRate(static_cast<int32_t>(value));
+    else if (kind == 7)
+        tenthCent_ = value == 1.0f;
+}
+
+void TOsc::readPitch()
+{
+    pitch_ = static_cast<float>(vr_->pitch) * (tenthCent_ ? 0.1f : 1.0f);
+    fine_ = static_cast<float>(vr_->finePitch) * (1.0f / 16384.0f) * 1200.0f;
+}
+
+void TOsc::SetActivate(int reg)
+{
+    const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
+    switch (reg) {
+    case 19: pm_.SetLegDepth(lfo.legDepth[0]); break;
+    case 22: readPitch(); break;
+    case 23: porta_.SetRate(vr_->portaRate); break;
+    case 24: porta_.SetSource(vr_->portaSource); break;
+    case 25: porta_.SetTarget(vr_->portaTarget); break;
+    case 26: pm_.SetDepth(lfo.pmDepth); break;
+    case 27: peg_.SetHldTime(vr_->pegHold); break;
+    case 28: peg_.Set1stRate(vr_->pegRate[0]); break;
+    case 29: peg_.Set2ndRate(vr_->pegRate[1]); break;
+    case 30: peg_.Set3rdRate(vr_->pegRate[2]); break;
+    case 31: peg_.SetRlsRate(vr_->pegRlsRate); break;
+    case 32: peg_.Set1stLevel(vr_->pegLevel[0]); break;
+    case 33: peg_.Set2ndLevel(vr_->pegLevel[1]); break;
+    case 34: peg_.Set3rdLevel(vr_->pegLevel[2]); break;
+    case 35: peg_.SetRlsLevel(vr_->pegRlsLevel); break;
+    default: break;
+    }
+}
+
+void TOsc::SetKeyOn(int32_t lfoPhase, float lfoEg)
+{
+    stereo_ = vr_->waveMode == 7 || vr_->waveMode == 10;
+    *mono_ = stereo_ ? 0.0f : 1.0f;
+    itp_[0].SetKeyOn();
+    if (stereo_)
+        itp_[1].SetKeyOn();
+    readPitch();
+    porta_.SetKeyOn(vr_->portaOn == 1, vr_->portaRate, vr_->portaSource, vr_->portaTarget);
+    peg_.SetKeyOn(vr_->pegOn == 1, vr_->pegExpRate == 1, vr_->pegHold, vr_->pegRate[0], vr_->pegRate[1],
+                  vr_->pegRate[2], vr_->pegInitLevel, vr_->pegLevel[0], vr_->pegLevel[1], vr_->pegLevel[2]);
+    const VTG_VR_LFO_UNIT& l = vr_->lfo[0];
+    pm_.SetFreeWaveSlot(l.freeWaveSlot);
+    pm_.SetKeyOn(lfoPhase, lfoEg, static_cast<int32_t>(l.wave > 17 ? 17 : l.wave), l.phase, l.invert[0] == 1,
+                 l.pmDepth, 0, l.legSwitch[0] == 1, l.legDepth[0], l.maxDepth[0]);
+}
+
+void TOsc::SetWaveOff()
+{
+    itp_[0].SetOff();
+    if (stereo_)
+        itp_[1].SetOff();
+}
+
+void TOsc::ClearWaveBuffer()
+{
+    std::memset(laneL_, 0, unit2::kPage * sizeof(float));
+    std::memset(laneR_, 0, unit2::kPage * sizeof(float));
+}
+
+void TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
+{
+    float mod = peg_.GetCurrent() + pm_.GetCurrent();
+    mod = mod < -9600.0f ? -9600.0f : (mod > 9600.0f ? 9600.0f : mod);
+    peg_.Process();
+    pm_.Process(lfoPhase, lfoEg);
+    float total = porta_.GetCurrent() + mod + pitch_ + fine_;
+    total = total < -9600.0f ? -9600.0f : (total > 2400.0f ? 2400.0f : total);
+    porta_.Process();
+    const float g = (2400.0f - total) / 1200.0f;
+    const float whole = std::floor(g);
+    step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] *
+            unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
+    itp_[0].SetPitch(step_);
+    if (stereo_)
+        itp_[1].SetPitch(step_);
+}
+
+bool TOsc::ProcessWave()
+{
+    bool ended = itp_[0].ProcessPage();
+    if (stereo_)
+        ended = itp_[1].ProcessPage() || ended;
+    return ended;
+}
+
+namespace {
+#if defined(__x86_64__)
+// TOsc::ProcessPage eight frames at a time: the four lanes' eight samples
+// turned into eight frames of four lanes (two frames to a vector). The same
+// operations on every value as the four-frame loop.
+__attribute__((target("avx2"))) inline void lanesToFrames8(const float* lanes, int i, __m256 f[4])
+{
+    const __m256 l0 = _mm256_loadu_ps(lanes + i), l1 = _mm256_loadu_ps(lanes + unit2::kPage + i);
+    const __m256 l2 = _mm256_loadu_ps(lanes + 2 * unit2::kPage + i), l3 = _mm256_loadu_ps(lanes + 3 * unit2::kPage + i);
+    const __m256 t0 = _mm256_unpacklo_ps(l0, l1), t1 = _mm256_unpacklo_ps(l2, l3);
+    const __m256 t2 = _mm256_unpackhi_ps(l0, l1), t3 = _mm256_unpackhi_ps(l2, l3);
+    // Frames (i, i + 4), (i + 1, i + 5), (i + 2, i + 6), (i + 3, i + 7).
+    const __m256 a = _mm256_shuffle_ps(t0, t1, 0x44), b = _mm256_shuffle_ps(t0, t1, 0xEE);
+    const __m256 c = _mm256_shuffle_ps(t2, t3, 0x44), d = _mm256_shuffle_ps(t2, t3, 0xEE);
+    f[0] = _mm256_permute2f128_ps(a, b, 0x20); // frames i, i + 1
+    f[1] = _mm256_permute2f128_ps(c, d, 0x20);
+    f[2] = _mm256_permute2f128_ps(a, b, 0x31);
+    f[3] = _mm256_permute2f128_ps(c, d, 0x31);
+}
+
+__attribute__((target("avx2"))) void oscPageAvx2(const float* lanesL, const float* lanesR, const float* monoFlags,
+                                                 const float* silence, float preGain, float* groupL, float* groupR,
+                                                 float* scaledL, float* scaledR, bool allMono)
+{
+    const __m128 zero4 = _mm_setzero_ps();
+    const __m128 sounding4 = _mm_cmpeq_ps(_mm_loadu_ps(silence), zero4);
+    const __m128 mono4 = _mm_cmpeq_ps(_mm_loadu_ps(monoFlags), _mm_set1_ps(1.0f));
+    const __m256 sounding = _mm256_set_m128(sounding4, sounding4), mono = _mm256_set_m128(mono4, mono4);
+    const __m256 quarter = _mm256_set1_ps(0.25f), pre = _mm256_set1_ps(preGain);
+    for (int i = 0; i < unit2::kPage; i += 8) {
+        __m256 l[4];
+        lanesToFrames8(lanesL, i, l);
+        if (allMono) {
+            for (int k = 0; k < 4; ++k) {
+                const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+                _mm256_storeu_ps(groupL + (i + 2 * k) * 4, left);
+                _mm256_storeu_ps(scaledL + (i + 2 * k) * 4, _mm256_mul_ps(left, pre));
+            }
+            continue;
+        }
+        __m256 r[4];
+        lanesToFrames8(lanesR, i, r);
+        for (int k = 0; k < 4; ++k) {
+            const __m256 left = _mm256_and_ps(_mm256_mul_ps(l[k], quarter), sounding);
+            const __m256 right =
+                _mm256_blendv_ps(_mm256_and_ps(_mm256_mul_ps(r[k], quarter), sounding), left, mono);
+            const int at = (i + 2 * k) * 4;
+            _mm256_storeu_ps(groupL + at, left);
+            _mm256_storeu_ps(groupR + at, right);
+            _mm256_storeu_ps(scaledL + at, _mm256_mul_ps(left, pre));
+            _mm256_storeu_ps(scaledR + at, _mm256_mul_ps(right, pre));
+        }
+    }
+}
+#endif
+} // namespace
+
+void TOsc::ProcessPage(float preGain, float* scaledL, float* scaledR, const float* silence)
+{
+#if defined(__x86_64__)
+    if (ksyn_sgls2_UseAvx2()) {
+        oscPageAvx2(cmn_->lane[set_][0][0], cmn_->lane[set_][1][0], mono_, silence, preGain, groupL_, groupR_, scaledL,
+                    scaledR, groupMono());
+        return;
+    }
+#endif
+    // Four samples of the four lanes at a time, turned from lane-major to
+    // frame-major. A lane that took the silent step contributes zeros (as
+    // its cleared lane buffers would).
+    typedef int32_t KlibI4 __attribute__((vector_size(16)));
+    const KlibV4 zero = klib_v4_splat(0.0f);
+    const KlibI4 sounding = klib_v4_load(silence) == zero;
+    const KlibI4 mono = klib_v4_load(mono_) == klib_v4_splat(1.0f); // lane 0 of the group
+    const KlibV4 quarter = klib_v4_splat(0.25f), pre = klib_v4_splat(preGain);
+    if (groupMono()) {
+        // Every lane mono: the right sides would repeat the left ones, and
+        // nothing reads them (the right filter and EQ take the left ones'
+        // output, the amplifier's level detection reads the left side twice).
+        for (int i = 0; i < unit2::kPage; i += 4) {
+            KlibV4 l[4];
+            for (int k = 0; k < 4; ++k)
+                l[k] = klib_v4_load(&cmn_->lane[set_][0][k][i]);
+            const KlibV4 t0 = __builtin_shufflevector(l[0], l[1], 0, 4, 1, 5);
+            const KlibV4 t1 = __builtin_shufflevector(l[2], l[3], 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(l[0], l[1], 2, 6, 3, 7);
+            const KlibV4 t3 = __builtin_shufflevector(l[2], l[3], 2, 6, 3, 7);
+            const KlibV4 f[4] = {__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+                                 __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
+            for (int k = 0; k < 4; ++k) {
+                const KlibV4 left = sounding ? f[k] * quarter : zero;
+                klib_v4_store(groupL_ + (i + k) * 4, left);
+                klib_v4_store(scaledL + (i + k) * 4, left * pre);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < unit2::kPage; i += 4) {
+        KlibV4 l[4], r[4];
+        for (int k = 0; k < 4; ++k) {
+            l[k] = klib_v4_load(&cmn_->lane[set_][0][k][i]);
+            r[k] = klib_v4_load(&cmn_->lane[set_][1][k][i]);
+        }
+        for (KlibV4* m : {l, r}) {
+            const KlibV4 t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+            const KlibV4 t1 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+            const KlibV4 t2 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+            const KlibV4 t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+            m[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+            m[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+            m[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+            m[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+        }
+        for (int f = 0; f < 4; ++f) {
+            const KlibV4 left = sounding ? l[f] * quarter : zero;
+            // (l - r) x mono + r with a mono flag of 1.0 or 0.0: a mono
+            // lane's right buffer is not read.
+            const KlibV4 right = mono ? left : (sounding ? r[f] * quarter : zero);
+            const int at = (i + f) * 4;
+            klib_v4_store(groupL_ + at, left);
+            klib_v4_store(groupR_ + at, right);
+            klib_v4_store(scaledL + at, left * pre);
+            klib_v4_store(scaledR + at, right * pre);
+        }
+    }
+}
+
+} // namespace SoftGLS2
+} // namespace ksyn

@@ -1,0 +1,18 @@
+// The organ-flute voice type compiled once: every class template
+// specialization of the type, instantiated for its descriptor.
+
+#include "vsf_vcedata_organ_flute.h"
+
+#include "vsf/voice-derived/vsf_keyboard_voice_impl.h"
+
+namespace VSF {
+
+template class BLOCK_DERIVED<TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_ORGAN_FLUTE>;
+template class RATE_BLOCK_DERIVED<TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_ORGAN_FLUTE, 4u>;
+template class TRG_DERIVED<UVF_TRIGGER_BLOCK_ORGAN_FLUTE, 4u>;
+template class BLOCK_FACTORY_DERIVED<TRIGGER_BLOCK, TRIGGER_BLOCK_ORGAN_FLUTE>;
+VSF_KEYBOARD_TREE_INSTANCES(, ORGAN_FLUTE_TYPE, VSF_RATE_LFO_INSTANCES)
+VSF_KEYBOARD_ELEMENT_INSTANCES(, ORGAN_FLUTE_TYPE)
+VSF_KEYBOARD_COMMON_INSTANCES(, ORGAN_FLUTE_TYPE)
+
+}  // namespace VSF

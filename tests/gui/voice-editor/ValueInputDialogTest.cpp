@@ -1,0 +1,85 @@
+// The value input dialog's keyboard and window behaviour: Return presses
+// OK from the first spin box, and the dialog comes back where it was
+// closed while the screens stay the same.
+
+#include "gui/screens/voice-editor/EnvelopeGraphs.h"
+#include "gui/screens/voice-editor/ValueInputDialog.h"
+
+#include "../support/FacadeFixture.h"
+#include "RangeFacade.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using GuiTest::RangeFacade;
+
+namespace {
+
+class ValueInputDialogWindow : public GuiTest::FacadeFixture {
+protected:
+    ValueInputDialogWindow()
+    {
+        start();
+        behaviour = new TimeGraph(graph);
+        behaviour->connectParameter(1, delay);
+        behaviour->connectParameter(2, fade);
+        behaviour->setVisibleGraph(true);
+        behaviour->initialize();
+    }
+
+    // Right-clicks the graph and runs `act` on the dialog it opens.
+    bool rightClickWith(const std::function<void(ValueInputDialog &)> &act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<ValueInputDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ran = true;
+            act(*dialog);
+        });
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&graph, &release);
+        return ran;
+    }
+
+    LineGraph graph;
+    TimeGraph *behaviour = nullptr;
+    RangeFacade delay{"delay", 0, 50, 12};
+    RangeFacade fade{"fade", 0, 50, 3};
+};
+
+TEST_F(ValueInputDialogWindow, ReturnInTheFirstSpinBoxPressesOk)
+{
+    EXPECT_TRUE(rightClickWith([&](ValueInputDialog &dialog) {
+        auto *first = dialog.findChildren<QSpinBox *>().value(0);
+        ASSERT_NE(first, nullptr);
+        first->setValue(3000);
+        QTest::keyClick(first, Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.reject(); // Return did not accept: end the run so the check below fails
+    }));
+    EXPECT_EQ(delay.value(), 30);
+}
+
+TEST_F(ValueInputDialogWindow, ReopensWhereItWasClosed)
+{
+    QPoint closedAt;
+    EXPECT_TRUE(rightClickWith([&](ValueInputDialog &dialog) {
+        dialog.move(dialog.pos() + QPoint(37, 21));
+        closedAt = dialog.pos();
+        dialog.close();
+    }));
+    EXPECT_TRUE(rightClickWith([&](ValueInputDialog &dialog) {
+        EXPECT_EQ(dialog.pos(), closedAt);
+        dialog.reject();
+    }));
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The voice editor tried as a new user would: the program in console mode
+// makes a pack with a voice and a 128-key kit, the window opens on that
+// profile, the voice is edited, saved and opened again, the kit is opened.
+// Pictures of the window are kept under "screenshots" beside the tests.
+
+#include "gui/screens/library/MainWindow.h"
+#include "gui/screens/library/ProgressDisplay.h"
+#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/voice-editor/VoiceEditor.h"
+#include "gui/support/AsMain.h"
+#include "gui/support/ConsoleBatch.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/Screenshot.h"
+
+#include "console/Wav.h"
+#include "gui/widgets/WaveBlockLocation.h"
+
+#include "application/facade/Facade.h"
+#include "application/voice-model/DataModelVoice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using GuiTest::MessageAnswers;
+
+class VoiceEditorWindow : public ::testing::Test {
+protected:
+    VoiceEditorWindow()
+    {
+        GuiTest::setUpAsMain();
+        VoiceEditor::resetOneTimeNotes();
+        profile = home.filePath("profile");
+        GuiTest::prepareConsoleHome(home, profile);
+    }
+    ~VoiceEditorWindow() override
+    {
+        UserAnswers::setMessageAnswer(nullptr);
+        window.reset();
+        facade.reset();
+        Screen::progressDisplay().endingProcess();
+    }
+
+    void openWindow()
+    {
+        facade = GuiTest::startConsoleFacade(home, profile);
+        window.reset(UI::Factory::create("Veltra Ombrel"));
+        window->resize(1100, 800);
+        window->show();
+        GuiTest::spin(0);
+    }
+
+    PackManager &packManager() const { return *window->form().packManager; }
+    VoiceEditor &editor() const { return *window->form().voiceEditor; }
+    const Ui_VoiceEditor &form() const { return editor().form(); }
+
+    // Chooses the pack, then Edit Voice on the content named `name`; the
+    // notes shown on opening are answered Ok and kept.
+    void edit(const QString &pack, const QString &name)
+    {
+        PackManager &s = packManager();
+        for (int row = 0; row < s.form().packList->count(); ++row)
+            if (s.packListSelector().getPackListItem(row)->text() == pack)
+                s.on_packList_currentRowChanged(row);
+        int item = -1;
+        for (int row = 0; row < s.form().contentsList->count(); ++row)
+            if (s.contentsListSelector().getListItemName(row) == name)
+                item = row;
+        ASSERT_GE(item, 0) << name.toStdString();
+        MessageAnswers answers({QMessageBox::Ok});
+        s.contentsListSelector().setCurrentIndex(item);
+        s.onEditVoiceTriggered();
+        typeOnReturn = int(s.getProcessType());
+        notes.insert(notes.end(), answers.texts.begin(), answers.texts.end());
+        GuiTest::spinUntil([this] { return !editor().isTransiting(); });
+        GuiTest::spin(50);
+    }
+
+    // A picture of the whole window for the closing note.
+    void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
+
+    QTemporaryDir home;
+    QString profile;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<MainWindow> window;
+    std::vector<QString> notes;
+    // The process type right after Edit Voice returned.
+    int typeOnReturn = -1;
+};
+
+TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
+{
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
+                             "exit\n",
+                             120000);
+    openWindow();
+    edit("Demo", "Lead");
+    ASSERT_TRUE(editor().isOpen());
+    EXPECT_EQ(typeOnReturn, 23) << "the editor's idle type as Edit Voice returns";
+    EXPECT_EQ(int(editor().getProcessType()), 23) << "and while the editor is open, before any click";
+    EXPECT_TRUE(editor().isProcessRunning());
+    EXPECT_EQ(form().packName->text(), "Demo");
+    EXPECT_EQ(form().voiceName->text(), "Lead");
+    EXPECT_TRUE(form().element1Button->button()->isChecked());
+    EXPECT_EQ(form().page_Stack->currentWidget(), form().elementPage);
+    EXPECT_EQ(form().lfo_Wave->comboBox()->currentText(), "Triangle");
+    EXPECT_EQ(form().general_Filter->graphType()->currentText(), "LPF");
+    picture("voice-editor-element-1");
+
+    form().normalVoice_Common->button()->click();
+    GuiTest::spin(20);
+    QSlider *volume = form().common_Volume->slider();
+    const int moved = volume->value() == 64 ? 70 : 64;
+    volume->setValue(moved);
+    picture("voice-editor-common");
+
+    {
+        MessageAnswers answers({QMessageBox::Save});
+        form().closeButton->click();
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0], "Voice settings have changed. Do you wish to save them?");
+        EXPECT_EQ(answers.buttons[0], QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    }
+    GuiTest::spinUntil([this] { return !editor().isOpen() && !editor().isTransiting(); });
+    EXPECT_FALSE(editor().isOpen());
+    EXPECT_EQ(int(packManager().getProcessType()), 53) << "nothing runs once the editor is left";
+
+    edit("Demo", "Lead");
+    form().normalVoice_Common->button()->click();
+    EXPECT_EQ(form().common_Volume->slider()->value(), moved) << "the save was kept";
+    // A mute and an element pasted over another send the voice to the
+    // preview again; neither is a change of a setting.
+    form().element2RightButton->ensurePolished();
+    form().element2RightButton->click();
+    form().element1Button->button()->click();
+    editor().actionMenu(VoiceEditor::ElementEditMenu::Copy)->trigger();
+    form().element2Button->button()->click();
+    {
+        MessageAnswers answers({QMessageBox::Ok});
+        editor().actionMenu(VoiceEditor::ElementEditMenu::Paste)->trigger();
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0],
+                  "The data in Element 2 will be overwritten with Element 1. Do you wish to proceed?");
+    }
+    {
+        MessageAnswers answers({QMessageBox::Cancel});
+        form().closeButton->click();
+        EXPECT_TRUE(answers.texts.empty()) << "no setting changed since opening";
+    }
+    GuiTest::spinUntil([this] { return !editor().isOpen() && !editor().isTransiting(); });
+
+    edit("Demo", "Kit");
+    ASSERT_TRUE(editor().isOpen());
+    EXPECT_EQ(form().voiceName->text(), "Kit");
+    EXPECT_EQ(form().drumKey->selectedNote(), Keyboard::NOTE_NAME_G_5);
+    EXPECT_EQ(form().globalNavigation_Stack->currentWidget(), form().globalNavigation_DrumVoice);
+
+    // A WAV dropped on the grid of key 91 gives the key a bank.
+    const QString wav = home.filePath("Snare.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(2000));
+    }
+    Application::DataModelVoice &voice = *facade->data.model.voice;
+    const unsigned long banks = voice.bankNum(91);
+    QWidget *grid = form().waveAssign_WaveLocation->waveLocation();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(wav)});
+    const QPoint at = grid->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    {
+        MessageAnswers answers({QMessageBox::Ok});
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &drop);
+    }
+    EXPECT_EQ(voice.bankNum(91), banks + 1);
+    EXPECT_FALSE(form().drumKey->key(91)->isEmpty()) << "the key shows it holds data";
+    GuiTest::spin(50);
+    picture("voice-editor-drum-kit");
+    MessageAnswers answers({QMessageBox::Discard});
+    form().closeButton->click();
+}
+
+} // namespace
