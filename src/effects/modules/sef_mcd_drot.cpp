@@ -17,7 +17,6 @@ int scaleOf(unsigned reg)
     switch (reg) {
     case 0: case 17: case 47: case 65: return 2048;
     case 20: return 256;
-    case 31: return s_iDwnRotary;
     case 19: return 16;
     default: break;
     }
@@ -114,7 +113,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case 13: f2_.SetA2(v); break;
     case 14: f2_.SetB1(v); break;
     case 15: f2_.SetB2(v); break;
-    case 19: clip_.SetUP0(v); break;
+    case 19: clip_.SetUP0(v / s_fClipRoomRotary); break;
     case 20: clip_.SetUP1(v); break;
     case 21: clip_.SetSC0(v); break;
     case 22: clip_.SetSC1(v); break;
@@ -126,7 +125,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case 28: clip_.SetMX2(v); break;
     case 27: clip_.SetMX3(v); break;
     case 26: clip_.SetMX4(v); break;
-    case 31: clip_.SetDWN(v); break;
+    case 31: clip_.SetDWN(v * s_fClipRoomRotary); break;
     case 36: f3_.SetA0(v); break;
     case 32: f3_.SetA1(v); break;
     case 33: f3_.SetA2(v); break;
