@@ -290,9 +290,10 @@ TEST(CddModule, SameSamplesForAnyPageSplit)
     }
 }
 
-// The clipper's output gain register nearest to unity (DWN is read at x68).
-const int kDwnUnitReg = static_cast<int>(32768.0f / sef::s_fDwn);
-const float kDwnUnit = static_cast<float>(kDwnUnitReg) * sef::s_fDwn / 32768.0f;
+// The clipper's output gain register at unity: the headroom that multiplies
+// DWN also divides UP0, so unit registers pass a signal through unchanged.
+const int kDwnUnitReg = 0x7FFF;
+const float kDwnUnit = 32767.0f / 32768.0f;
 
 // Unit gains along the effect path: the clamped mono mix reaches the left output.
 TEST(CddModule, MonoMixIsClampedFirst)

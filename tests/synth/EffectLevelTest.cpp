@@ -127,14 +127,16 @@ void judge(const Case& c)
     // and "Auto Wah1" (255) on noise, up to +6 dB. The plain auto wah voices
     // its drive path with a fixed +8 dB low shelf and +10 dB mid peak after
     // the clipper, and a clipped noise fills them; the wah types' own spread
-    // on noise (15.5 dB) is wider than the band, so no one clipper scale
+    // on noise (16.8 dB) is wider than the band, so no one clipper headroom
     // holds them all.
     if (c.base == 255 && c.signal == Signal::Noise)
         b.hi = 6.0;
-    // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges: its
-    // crossover sits near 500 Hz and a 1 kHz sine meets the woofer's
-    // low-pass on one side and the horn's deep amplitude swing on the other,
-    // -12.8 dB with no dry path in insertion; on noise it is -10 dB.
+    // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
+    // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
+    // high-passed at 1.6 kHz, so a 1 kHz sine falls between them (-9.2 dB
+    // with the rotors' depths at 0); the middle depth is already the deepest
+    // amplitude swing of its curve (full from 43 up), -12.8 dB in all. It
+    // has no dry path, and on noise it is -10 dB.
     if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
         b.lo = -13.5;
     const double db = t.levelDb();
@@ -186,6 +188,38 @@ TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysInsideFullSc
                 const Case c{4, row->key, row->baseTypeId, connection, Signal::Noise};
                 ASSERT_TRUE(t.finite) << describe(c) << (atMax ? " at max" : " at min");
                 EXPECT_LE(t.peak, 1.0f) << describe(c) << (atMax ? " at max" : " at min");
+            }
+        }
+    }
+}
+
+// Turning the drive of a distortion chain down to 0 leaves a clean signal
+// at about the output level's gain: never above the family's band, never
+// pinned at full scale (with the clipper's headroom applied to its output
+// gain alone, small signals came out 36 dB up and "Dist Heavy" at drive 0
+// sat at full scale, +9 dB).
+TEST(EffectLevelDrive, DriveAtZeroIsCleanAndInsideTheBandsTop)
+{
+    const struct {
+        uint32_t key;
+        short driveIndex;
+    } rows[] = {{0x4900, 0}, {0x4908, 0}, {0x4B10, 0}};
+    for (const auto& row : rows) {
+        for (short connection : {kInsertion, kSend}) {
+            for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+                CorePtr core = coreFor(4, row.key, connection);
+                core->SetDmiParameter(3, row.driveIndex, 0);
+                Plan plan;
+                plan.silenceSamples = 0;
+                plan.keepSineWindow = s == Signal::Sine1k;
+                const Take t = render(*core, s, plan);
+                const Case c{4, row.key, core->block()->pending().baseTypeId, connection, s};
+                ASSERT_TRUE(t.finite) << describe(c);
+                EXPECT_LT(t.peak, 0.99f) << describe(c) << " at drive 0";
+                EXPECT_LE(t.levelDb(), 3.0) << describe(c) << " at drive 0";
+                if (plan.keepSineWindow) {
+                    EXPECT_LT(harmonicsDb(t.sineWindow), -60.0) << describe(c) << " at drive 0";
+                }
             }
         }
     }

@@ -25,20 +25,26 @@ constexpr float s_fS2 = 4.0f;
 constexpr float s_fS4 = 16.0f;
 constexpr float s_fS8 = 256.0f;
 constexpr float s_fS12 = 4096.0f;
-// The scale of the staged clipper's output gain register (DWN). The drive
-// helper sets it to tVol[level] x 8192 x 4096 / (drive reference x h), h the
-// small-signal gain of the drive stages (held from drive 10 up); read at x1,
-// a clipper driven to full scale (its mix of stages is at most 1) came out
-// at most 0.0075 at full output level, 35-50 dB under its input, for any
-// drive. No scale of the processor's registers (x16: 15-18 dB under, x256:
-// 3-9 dB over) puts the types at a sane level; these do, measured over every
-// row of the variation table (fully wet, a -6 dBFS sine and noise): the
-// distortion chains x68, the wahs x144 (their band-pass takes more of a
-// noise input away), the rotary speakers with drive x24 (their rotor taps
-// add up after the clipper).
-constexpr float s_fDwn = 68.0f;
-constexpr float s_fDwnWah = 144.0f;
-constexpr int s_iDwnRotary = 24;
+// The staged clipper's headroom. The drive helper sets the clipper's input
+// gains (UP0 at x16, UP1 at x256) and its output gain (DWN at x1) so that
+// their product, with the clip curve's small-signal gain of 16, is
+// 704^2 / 2^19 x tVol[level] (0.945 x the output volume) up to drive 10:
+// read at these scales the registers give the drive stage exactly the
+// small-signal gain the helper is built for, so none of them is read at a
+// wrong scale. What the helper leaves out is that every stage saturates at
+// full scale: a clipped signal leaves at DWN, 0.0075 x tVol[level] from
+// drive 10 up, 35-50 dB under its input. The stages are therefore run with
+// headroom: UP0 is divided by it and DWN multiplied by it, which is the same
+// as clamping every stage at +-headroom. Small signals keep the helper's
+// gain at every drive (no boost at low drive); a clipped signal leaves
+// headroom times louder. Nothing in the registers fixes the headroom; these
+// are measured over every row of the variation table (fully wet, a -6 dBFS
+// sine and noise): the distortion chains 68, the wahs 144 (their band-pass
+// takes more of a noise input away), the rotary speakers with drive 24
+// (their rotor taps add up after the clipper).
+constexpr float s_fClipRoom = 68.0f;
+constexpr float s_fClipRoomWah = 144.0f;
+constexpr float s_fClipRoomRotary = 24.0f;
 // The amp waveshaper's output gain (OUTG) has the same fault: its output is
 // at most 1 and the programs' level word put it 30-40 dB under the input;
 // read at x32 (x2 and x1 before) the amp-simulator and vintage distortion

@@ -7,6 +7,16 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 2, kInR = 3, kMixL = 4, kMixR = 5, kTap3L = 79, kTap2L = 80, kTap1R = 81, kTap2R = 82,
+    kDryL = 83, kEffL = 84, kDlyL = 85, kDryR = 86, kEffR = 87, kDlyR = 88, kOutL = 93, kOutR = 94,
+};
+
+} // namespace
+
 McdU5mCdd::McdU5mCdd(float* work, float* delay, int32_t delaySize) : McdModule(work), dly_(delay, delaySize) {}
 
 void McdU5mCdd::Reset()
@@ -30,16 +40,16 @@ void McdU5mCdd::SetSampleRate(float rate)
 void McdU5mCdd::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 8.0f * r[2] * r[4];
-    inMix_.targetLevel[2] = 8.0f * r[3] * r[5];
-    dryL_.targetLevel[0] = 64.0f * r[2] * r[83] * r[93];
-    dryR_.targetLevel[0] = 64.0f * r[3] * r[86] * r[94];
-    effL_.targetLevel[0] = 16.0f * r[84] * r[93];
-    effR_.targetLevel[0] = 16.0f * r[87] * r[94];
-    dlyL_.targetLevel[0] = 16.0f * r[79] * r[85] * r[93];
-    dlyL_.targetLevel[2] = 16.0f * r[80] * r[85] * r[93];
-    dlyR_.targetLevel[0] = 16.0f * r[82] * r[88] * r[94];
-    dlyR_.targetLevel[2] = 16.0f * r[81] * r[88] * r[94];
+    inMix_.targetLevel[0] = 8.0f * r[kInL] * r[kMixL];
+    inMix_.targetLevel[2] = 8.0f * r[kInR] * r[kMixR];
+    dryL_.targetLevel[0] = 64.0f * r[kInL] * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 64.0f * r[kInR] * r[kDryR] * r[kOutR];
+    effL_.targetLevel[0] = 16.0f * r[kEffL] * r[kOutL];
+    effR_.targetLevel[0] = 16.0f * r[kEffR] * r[kOutR];
+    dlyL_.targetLevel[0] = 16.0f * r[kTap3L] * r[kDlyL] * r[kOutL];
+    dlyL_.targetLevel[2] = 16.0f * r[kTap2L] * r[kDlyL] * r[kOutL];
+    dlyR_.targetLevel[0] = 16.0f * r[kTap2R] * r[kDlyR] * r[kOutR];
+    dlyR_.targetLevel[2] = 16.0f * r[kTap1R] * r[kDlyR] * r[kOutR];
 }
 
 void McdU5mCdd::SetCoef(short value, unsigned short reg)
@@ -48,9 +58,9 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
-    case 2: case 3: case 4: case 5:
-    case 79: case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88:
-    case 93: case 94:
+    case kInL: case kInR: case kMixL: case kMixR:
+    case kTap3L: case kTap2L: case kTap1R: case kTap2R: case kDryL: case kEffL: case kDlyL:
+    case kDryR: case kEffR: case kDlyR: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -88,7 +98,7 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 43: eq7_.SetA0(v); break;
     case 41: eq7_.SetA1(v); break;
     case 42: eq7_.SetB1(v); break;
-    case 44: clip_.SetUP0(v * s_fS4); break;
+    case 44: clip_.SetUP0(v * s_fS4 / s_fClipRoom); break;
     case 45: clip_.SetUP1(v * s_fS8); break;
     case 46: clip_.SetSC0(v * s_fS4); break;
     case 47: clip_.SetSC1(v * s_fS4); break;
@@ -100,7 +110,7 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 53: clip_.SetMX2(v); break;
     case 54: clip_.SetMX3(v); break;
     case 55: clip_.SetMX4(v); break;
-    case 57: clip_.SetDWN(v * s_fDwn); break;
+    case 57: clip_.SetDWN(v * s_fClipRoom); break;
     case 62: eq3_.SetA0(v * s_fS1); break;
     case 58: eq3_.SetA1(v * s_fS1); break;
     case 59: eq3_.SetA2(v * s_fS1); break;

@@ -10,6 +10,15 @@ namespace sef {
 
 namespace {
 
+// The level registers: each is a factor of one or more ramp targets. The
+// taps' levels: rotor A's taps U0-U3 and rotor B's V0-V3, to the left (L)
+// or right (R) output; V2 and V3 change sides when the rotors are swapped.
+enum LevelReg : unsigned short {
+    kInMixR = 14, kInMixL = 15, kRotorInL = 31, kRotorInR = 69,
+    kU0L = 81, kU1L = 82, kU2L = 83, kV0L = 84, kV1L = 85, kV2L = 86, kOutL = 87,
+    kU0R = 88, kU1R = 89, kU3R = 90, kV0R = 91, kV1R = 92, kV3R = 93, kOutR = 94,
+};
+
 // 0: ignored.
 float scaleOf(unsigned reg)
 {
@@ -18,7 +27,7 @@ float scaleOf(unsigned reg)
     switch (reg) {
     // The input mix (14, 15) and the rotor inputs (31, 69) take their x4
     // and x2 in their ramps' ranges, once.
-    case 15: case 14: case 31: case 69: return 1.0f;
+    case kInMixL: case kInMixR: case kRotorInL: case kRotorInR: return 1.0f;
     case 1: case 6: case 9: case 13: case 39: case 44: case 49: case 53: return 32768.0f;
     default: break;
     }
@@ -152,22 +161,22 @@ void McdU5mDlrot::rebuild(unsigned reg)
 void McdU5mDlrot::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 4.0f * r[15];
-    inMix_.targetLevel[2] = 4.0f * r[14];
-    rotorInL_.targetLevel[0] = 2.0f * r[31];
-    rotorInR_.targetLevel[0] = 2.0f * r[69];
-    taps0_.targetLevel[0] = 8.0f * r[81] * r[87];
-    taps0_.targetLevel[1] = 8.0f * r[88] * r[94];
-    taps0_.targetLevel[2] = 8.0f * r[91] * r[94];
-    taps0_.targetLevel[3] = 8.0f * r[84] * r[87];
-    taps1_.targetLevel[0] = 8.0f * r[82] * r[87];
-    taps1_.targetLevel[1] = 8.0f * r[89] * r[94];
-    taps1_.targetLevel[2] = 8.0f * r[92] * r[94];
-    taps1_.targetLevel[3] = 8.0f * r[85] * r[87];
-    u2_.targetLevel[0] = 8.0f * r[83] * r[87];
-    u3_.targetLevel[0] = 8.0f * r[90] * r[94];
-    vL_.targetLevel[0] = 8.0f * r[86] * r[87];
-    vR_.targetLevel[0] = 8.0f * r[93] * r[94];
+    inMix_.targetLevel[0] = 4.0f * r[kInMixL];
+    inMix_.targetLevel[2] = 4.0f * r[kInMixR];
+    rotorInL_.targetLevel[0] = 2.0f * r[kRotorInL];
+    rotorInR_.targetLevel[0] = 2.0f * r[kRotorInR];
+    taps0_.targetLevel[0] = 8.0f * r[kU0L] * r[kOutL];
+    taps0_.targetLevel[1] = 8.0f * r[kU0R] * r[kOutR];
+    taps0_.targetLevel[2] = 8.0f * r[kV0R] * r[kOutR];
+    taps0_.targetLevel[3] = 8.0f * r[kV0L] * r[kOutL];
+    taps1_.targetLevel[0] = 8.0f * r[kU1L] * r[kOutL];
+    taps1_.targetLevel[1] = 8.0f * r[kU1R] * r[kOutR];
+    taps1_.targetLevel[2] = 8.0f * r[kV1R] * r[kOutR];
+    taps1_.targetLevel[3] = 8.0f * r[kV1L] * r[kOutL];
+    u2_.targetLevel[0] = 8.0f * r[kU2L] * r[kOutL];
+    u3_.targetLevel[0] = 8.0f * r[kU3R] * r[kOutR];
+    vL_.targetLevel[0] = 8.0f * r[kV2L] * r[kOutL];
+    vR_.targetLevel[0] = 8.0f * r[kV3R] * r[kOutR];
 }
 
 void McdU5mDlrot::SetAdrs(unsigned int value, unsigned short reg)

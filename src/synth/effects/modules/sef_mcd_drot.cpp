@@ -9,6 +9,14 @@ namespace sef {
 
 namespace {
 
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 2, kInR = 3, kMixL = 4, kMixR = 5, kDriveToEqL = 53, kDryToEqL = 54, kDriveToEqR = 69,
+    kDryToEqR = 70, kEqRToDelay2 = 81, kEqLToDelay1 = 82, kEqRToDelay1 = 83, kLane0L = 86, kLane2L = 87,
+    kLane3L = 88, kDirectL = 89, kOutL = 90, kLane1R = 91, kLane3R = 92, kLane2R = 93, kDirectR = 94,
+    kOutR = 95,
+};
+
 // The scale of a coefficient register; 0: ignored.
 int scaleOf(unsigned reg)
 {
@@ -17,7 +25,6 @@ int scaleOf(unsigned reg)
     switch (reg) {
     case 0: case 17: case 47: case 65: return 2048;
     case 20: return 256;
-    case 31: return s_iDwnRotary;
     case 19: return 16;
     default: break;
     }
@@ -65,24 +72,24 @@ void McdU5mDrot::SetSampleRate(float rate)
 void McdU5mDrot::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 8.0f * r[2] * r[4];
-    inMix_.targetLevel[2] = 8.0f * r[3] * r[5];
-    dryL_.targetLevel[0] = 4.0f * r[2] * r[54];
-    dryL_.targetLevel[2] = 4.0f * r[53];
-    dryR_.targetLevel[0] = 4.0f * r[3] * r[70];
-    dryR_.targetLevel[2] = 4.0f * r[69];
-    delayIn_.targetLevel[0] = r[82];
+    inMix_.targetLevel[0] = 8.0f * r[kInL] * r[kMixL];
+    inMix_.targetLevel[2] = 8.0f * r[kInR] * r[kMixR];
+    dryL_.targetLevel[0] = 4.0f * r[kInL] * r[kDryToEqL];
+    dryL_.targetLevel[2] = 4.0f * r[kDriveToEqL];
+    dryR_.targetLevel[0] = 4.0f * r[kInR] * r[kDryToEqR];
+    dryR_.targetLevel[2] = 4.0f * r[kDriveToEqR];
+    delayIn_.targetLevel[0] = r[kEqLToDelay1];
     delayIn_.targetLevel[1] = 0.0f;
-    delayIn_.targetLevel[2] = r[81];
-    delayIn_.targetLevel[3] = r[83];
-    directL_.targetLevel[0] = 16.0f * r[89] * r[90];
-    directR_.targetLevel[0] = 16.0f * r[94] * r[95];
-    tap0_.targetLevel[0] = 16.0f * r[86] * r[90];
-    tap1_.targetLevel[0] = 16.0f * r[91] * r[95];
-    taps23_.targetLevel[0] = 16.0f * r[87] * r[90];
-    taps23_.targetLevel[1] = 16.0f * r[93] * r[95];
-    taps23_.targetLevel[2] = 16.0f * r[92] * r[95];
-    taps23_.targetLevel[3] = 16.0f * r[88] * r[90];
+    delayIn_.targetLevel[2] = r[kEqRToDelay2];
+    delayIn_.targetLevel[3] = r[kEqRToDelay1];
+    directL_.targetLevel[0] = 16.0f * r[kDirectL] * r[kOutL];
+    directR_.targetLevel[0] = 16.0f * r[kDirectR] * r[kOutR];
+    tap0_.targetLevel[0] = 16.0f * r[kLane0L] * r[kOutL];
+    tap1_.targetLevel[0] = 16.0f * r[kLane1R] * r[kOutR];
+    taps23_.targetLevel[0] = 16.0f * r[kLane2L] * r[kOutL];
+    taps23_.targetLevel[1] = 16.0f * r[kLane2R] * r[kOutR];
+    taps23_.targetLevel[2] = 16.0f * r[kLane3R] * r[kOutR];
+    taps23_.targetLevel[3] = 16.0f * r[kLane3L] * r[kOutL];
 }
 
 void McdU5mDrot::SetCoef(short value, unsigned short reg)
@@ -114,7 +121,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case 13: f2_.SetA2(v); break;
     case 14: f2_.SetB1(v); break;
     case 15: f2_.SetB2(v); break;
-    case 19: clip_.SetUP0(v); break;
+    case 19: clip_.SetUP0(v / s_fClipRoomRotary); break;
     case 20: clip_.SetUP1(v); break;
     case 21: clip_.SetSC0(v); break;
     case 22: clip_.SetSC1(v); break;
@@ -126,7 +133,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case 28: clip_.SetMX2(v); break;
     case 27: clip_.SetMX3(v); break;
     case 26: clip_.SetMX4(v); break;
-    case 31: clip_.SetDWN(v); break;
+    case 31: clip_.SetDWN(v * s_fClipRoomRotary); break;
     case 36: f3_.SetA0(v); break;
     case 32: f3_.SetA1(v); break;
     case 33: f3_.SetA2(v); break;

@@ -7,6 +7,16 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 0, kSendL = 43, kInR = 44, kSendR = 87, kDelayedL = 88, kDistL = 89, kDryL = 90,
+    kDelayedR = 91, kDistR = 92, kDryR = 93, kOutL = 94, kOutR = 95,
+};
+
+} // namespace
+
 McdU5mSdst::McdU5mSdst(float* work, float* delay, int32_t delaySize)
     : McdModule(work), mem_(delay), mask_(static_cast<uint32_t>(delaySize - 1))
 {
@@ -39,16 +49,16 @@ void McdU5mSdst::updateTargets()
     const float* r = r_;
     Channel& L = ch_[0];
     Channel& R = ch_[1];
-    L.input.targetLevel[0] = 4.0f * r[0];
-    R.input.targetLevel[0] = 4.0f * r[44];
-    L.dry.targetLevel[0] = 64.0f * r[0] * r[90] * r[94];
-    R.dry.targetLevel[0] = 64.0f * r[44] * r[93] * r[95];
-    L.dist.targetLevel[0] = 16.0f * r[89] * r[94];
-    R.dist.targetLevel[0] = 16.0f * r[92] * r[95];
-    L.delayed.targetLevel[0] = 16.0f * r[88] * r[94];
-    R.delayed.targetLevel[0] = 16.0f * r[91] * r[95];
-    L.send.targetLevel[0] = 2.0f * r[43];
-    R.send.targetLevel[0] = 2.0f * r[87];
+    L.input.targetLevel[0] = 4.0f * r[kInL];
+    R.input.targetLevel[0] = 4.0f * r[kInR];
+    L.dry.targetLevel[0] = 64.0f * r[kInL] * r[kDryL] * r[kOutL];
+    R.dry.targetLevel[0] = 64.0f * r[kInR] * r[kDryR] * r[kOutR];
+    L.dist.targetLevel[0] = 16.0f * r[kDistL] * r[kOutL];
+    R.dist.targetLevel[0] = 16.0f * r[kDistR] * r[kOutR];
+    L.delayed.targetLevel[0] = 16.0f * r[kDelayedL] * r[kOutL];
+    R.delayed.targetLevel[0] = 16.0f * r[kDelayedR] * r[kOutR];
+    L.send.targetLevel[0] = 2.0f * r[kSendL];
+    R.send.targetLevel[0] = 2.0f * r[kSendR];
 }
 
 // A channel's own register (0-43, the right channel's less 44).
@@ -67,7 +77,7 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 8: c.inBq.SetA2(v2); break;
     case 9: c.inBq.SetB1(v2); break;
     case 10: c.inBq.SetB2(v2); break;
-    case 12: c.clip.SetUP0(v16); break;
+    case 12: c.clip.SetUP0(v16 / s_fClipRoom); break;
     case 13: c.clip.SetUP1(v * s_fS8); break;
     case 14: c.clip.SetSC0(v16); break;
     case 15: c.clip.SetSC1(v16); break;
@@ -79,7 +89,7 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 21: c.clip.SetMX2(v); break;
     case 22: c.clip.SetMX3(v); break;
     case 23: c.clip.SetMX4(v); break;
-    case 24: c.clip.SetDWN(v * s_fDwn); break;
+    case 24: c.clip.SetDWN(v * s_fClipRoom); break;
     case 28:
     case 25:
         c.cab1A0[reg == 28 ? 0 : 1] = v2;
@@ -111,8 +121,8 @@ void McdU5mSdst::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
-    case 0: case 44: case 43: case 87:
-    case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kInL: case kInR: case kSendL: case kSendR:
+    case kDelayedL: case kDistL: case kDryL: case kDelayedR: case kDistR: case kDryR: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         return;

@@ -7,6 +7,17 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 0, kInR = 10, kMonoL = 17, kMonoR = 18, kPostWah = 25, kDlyInProcessed = 82, kDlyInMono = 83,
+    kTap1L = 84, kTap2L = 85, kTap3R = 86, kTap2R = 87, kWahDstL = 88, kReturnL = 89, kDryL = 90,
+    kWahDstR = 91, kReturnR = 92, kDryR = 93, kOutL = 94, kOutR = 95,
+};
+
+} // namespace
+
 // No LFO scale register: the LFO enters raw.
 const WahRegs McdU5mWdd::kRegs = {21, 19, 20, 22, 23, 63, 64, 66, 70, 68, 69, 0xFFFF, 71, 72, 73, 76};
 
@@ -35,21 +46,21 @@ void McdU5mWdd::SetSampleRate(float rate)
 void McdU5mWdd::updateTargets()
 {
     const float* r = r_;
-    inL_.targetLevel[0] = 4.0f * r[0];
-    inR_.targetLevel[0] = 4.0f * r[10];
-    mono_.targetLevel[0] = 2.0f * r[17];
-    mono_.targetLevel[2] = 2.0f * r[18];
-    postWah_.targetLevel[0] = 4.0f * r[25];
-    dlyIn_.targetLevel[0] = 2.0f * r[82];
-    dlyIn_.targetLevel[2] = 2.0f * r[83];
-    tapsL_.targetLevel[0] = 16.0f * r[84] * r[89] * r[94];
-    tapsL_.targetLevel[2] = 16.0f * r[85] * r[89] * r[94];
-    tapsR_.targetLevel[0] = 16.0f * r[87] * r[92] * r[95];
-    tapsR_.targetLevel[2] = 16.0f * r[86] * r[92] * r[95];
-    dryL_.targetLevel[0] = 16.0f * r[90] * r[94];
-    dryR_.targetLevel[0] = 16.0f * r[93] * r[95];
-    wdL_.targetLevel[0] = 16.0f * r[88] * r[94];
-    wdR_.targetLevel[0] = 16.0f * r[91] * r[95];
+    inL_.targetLevel[0] = 4.0f * r[kInL];
+    inR_.targetLevel[0] = 4.0f * r[kInR];
+    mono_.targetLevel[0] = 2.0f * r[kMonoL];
+    mono_.targetLevel[2] = 2.0f * r[kMonoR];
+    postWah_.targetLevel[0] = 4.0f * r[kPostWah];
+    dlyIn_.targetLevel[0] = 2.0f * r[kDlyInProcessed];
+    dlyIn_.targetLevel[2] = 2.0f * r[kDlyInMono];
+    tapsL_.targetLevel[0] = 16.0f * r[kTap1L] * r[kReturnL] * r[kOutL];
+    tapsL_.targetLevel[2] = 16.0f * r[kTap2L] * r[kReturnL] * r[kOutL];
+    tapsR_.targetLevel[0] = 16.0f * r[kTap2R] * r[kReturnR] * r[kOutR];
+    tapsR_.targetLevel[2] = 16.0f * r[kTap3R] * r[kReturnR] * r[kOutR];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kOutR];
+    wdL_.targetLevel[0] = 16.0f * r[kWahDstL] * r[kOutL];
+    wdR_.targetLevel[0] = 16.0f * r[kWahDstR] * r[kOutR];
 }
 
 void McdU5mWdd::SetCoef(short value, unsigned short reg)
@@ -61,8 +72,9 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
         return;
     const float v2 = v * s_fS1, v4 = v * s_fS2, v16 = v * s_fS4;
     switch (reg) {
-    case 0: case 10: case 17: case 18: case 25: case 82: case 83: case 84: case 85: case 86: case 87:
-    case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kInL: case kInR: case kMonoL: case kMonoR: case kPostWah: case kDlyInProcessed: case kDlyInMono:
+    case kTap1L: case kTap2L: case kTap3R: case kTap2R: case kWahDstL: case kReturnL: case kDryL:
+    case kWahDstR: case kReturnR: case kDryR: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -85,7 +97,7 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
     case 31: dst2_.SetA0(v2); break;
     case 29: dst2_.SetA1(v2); break;
     case 30: dst2_.SetB1(v2); break;
-    case 33: clip_.SetUP0(v16); break;
+    case 33: clip_.SetUP0(v16 / s_fClipRoomWah); break;
     case 34: clip_.SetUP1(v * s_fS8); break;
     case 35: clip_.SetSC0(v16); break;
     case 36: clip_.SetSC1(v16); break;
@@ -97,7 +109,7 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
     case 42: clip_.SetMX2(v); break;
     case 43: clip_.SetMX3(v); break;
     case 44: clip_.SetMX4(v); break;
-    case 45: clip_.SetDWN(v * s_fDwnWah); break;
+    case 45: clip_.SetDWN(v * s_fClipRoomWah); break;
     case 50: post1_.SetA0(v2); break;
     case 46: post1_.SetA1(v2); break;
     case 47: post1_.SetA2(v2); break;

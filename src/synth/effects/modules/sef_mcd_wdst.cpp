@@ -7,6 +7,16 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 0, kInR = 7, kDetMixL = 14, kDetMixR = 15, kDstMixL = 30, kDstMixR = 31, kDstDirect = 32,
+    kWahL = 88, kDstL = 89, kDryL = 90, kWahR = 91, kDstR = 92, kDryR = 93, kOutL = 94, kOutR = 95,
+};
+
+} // namespace
+
 // ---- The wah control chain ----
 
 void WahControl::Reset()
@@ -102,19 +112,19 @@ void McdU5mWdst::SetSampleRate(float rate)
 void McdU5mWdst::updateTargets()
 {
     const float* r = r_;
-    inL_.targetLevel[0] = 4.0f * r[0];
-    inR_.targetLevel[0] = 4.0f * r[7];
-    detMix_.targetLevel[0] = 2.0f * r[14];
-    detMix_.targetLevel[2] = 2.0f * r[15];
-    dstMix_.targetLevel[0] = 16.0f * r[30];
-    dstMix_.targetLevel[2] = 16.0f * r[31];
-    dstDirect_.targetLevel[0] = 16.0f * r[32];
-    dryL_.targetLevel[0] = 16.0f * r[90] * r[94];
-    dryR_.targetLevel[0] = 16.0f * r[93] * r[95];
-    wahOutL_.targetLevel[0] = 16.0f * r[88] * r[94];
-    wahOutR_.targetLevel[0] = 16.0f * r[91] * r[95];
-    dstL_.targetLevel[0] = 16.0f * r[89] * r[94];
-    dstR_.targetLevel[0] = 16.0f * r[92] * r[95];
+    inL_.targetLevel[0] = 4.0f * r[kInL];
+    inR_.targetLevel[0] = 4.0f * r[kInR];
+    detMix_.targetLevel[0] = 2.0f * r[kDetMixL];
+    detMix_.targetLevel[2] = 2.0f * r[kDetMixR];
+    dstMix_.targetLevel[0] = 16.0f * r[kDstMixL];
+    dstMix_.targetLevel[2] = 16.0f * r[kDstMixR];
+    dstDirect_.targetLevel[0] = 16.0f * r[kDstDirect];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kOutR];
+    wahOutL_.targetLevel[0] = 16.0f * r[kWahL] * r[kOutL];
+    wahOutR_.targetLevel[0] = 16.0f * r[kWahR] * r[kOutR];
+    dstL_.targetLevel[0] = 16.0f * r[kDstL] * r[kOutL];
+    dstR_.targetLevel[0] = 16.0f * r[kDstR] * r[kOutR];
 }
 
 void McdU5mWdst::SetCoef(short value, unsigned short reg)
@@ -126,8 +136,8 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
         return;
     const float v2 = v * s_fS1, v4 = v * s_fS2, v16 = v * s_fS4;
     switch (reg) {
-    case 0: case 7: case 14: case 15: case 30: case 31: case 32:
-    case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kInL: case kInR: case kDetMixL: case kDetMixR: case kDstMixL: case kDstMixR: case kDstDirect:
+    case kWahL: case kDstL: case kDryL: case kWahR: case kDstR: case kDryR: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -156,7 +166,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
     case 48: dstBq_.SetA2(v2); break;
     case 49: dstBq_.SetB1(v2); break;
     case 50: dstBq_.SetB2(v2); break;
-    case 60: clip_.SetUP0(v16); break;
+    case 60: clip_.SetUP0(v16 / s_fClipRoomWah); break;
     case 61: clip_.SetUP1(v * s_fS8); break;
     case 62: clip_.SetSC0(v16); break;
     case 63: clip_.SetSC1(v16); break;
@@ -168,7 +178,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
     case 69: clip_.SetMX2(v); break;
     case 70: clip_.SetMX3(v); break;
     case 71: clip_.SetMX4(v); break;
-    case 72: clip_.SetDWN(v * s_fDwnWah); break;
+    case 72: clip_.SetDWN(v * s_fClipRoomWah); break;
     case 77: post1_.SetA0(v2); break;
     case 73: post1_.SetA1(v2); break;
     case 74: post1_.SetA2(v2); break;
