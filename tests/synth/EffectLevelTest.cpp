@@ -124,19 +124,21 @@ void judge(const Case& c)
     }
     Band b = bandOf(k, c.connection);
     // Short of the ruling, by measure (see the effects README): "Auto Wah2"
-    // and "Auto Wah1" (255) on noise, up to +6 dB. The plain auto wah voices
-    // its drive path with a fixed +8 dB low shelf and +10 dB mid peak after
-    // the clipper, and a clipped noise fills them; the wah types' own spread
-    // on noise (16.8 dB) is wider than the band, so no one clipper headroom
-    // holds them all.
+    // and "Auto Wah1" (255) on noise, +5.5 dB in insertion. At its middle
+    // drive the plain auto wah voices its drive path with fixed words after
+    // the clipper, and a clipped noise fills their +10 dB bell at 2.8 kHz
+    // (5.3 dB of the excess); the wah types' own spread on noise (16.8 dB)
+    // is wider than the band, so no one clipper headroom holds them all.
     if (c.base == 255 && c.signal == Signal::Noise)
         b.hi = 6.0;
     // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
     // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
-    // high-passed at 1.6 kHz, so a 1 kHz sine falls between them (-9.2 dB
-    // with the rotors' depths at 0); the middle depth is already the deepest
-    // amplitude swing of its curve (full from 43 up), -12.8 dB in all. It
-    // has no dry path, and on noise it is -10 dB.
+    // high-passed at 1.6 kHz, so a 1 kHz sine falls between them where
+    // their phases nearly oppose (-9.2 dB with the rotors' depths at 0).
+    // Its rotors' LFOs are unipolar, so its amplitude depth (full from 43
+    // up) only attenuates, and the lanes' Doppler-shifted copies of the sine
+    // interfere: -12.8 dB in all. It has no dry path, and on noise it is
+    // -10 dB.
     if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
         b.lo = -13.5;
     const double db = t.levelDb();
