@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTcpServer>
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,60 @@ TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)
     QSettings store(QDir(profile()).filePath(QStringLiteral("Instruments.ini")), QSettings::IniFormat);
     EXPECT_TRUE(store.contains(QStringLiteral("ARV-PEER/ID")));
     EXPECT_FALSE(store.contains(QStringLiteral("ARV-PEER/IPAddress")));
+}
+
+// Ctrl-C while the data go out (the instrument has stopped reading them):
+// "failed:target-send-pack cancelled" and the script goes on; the
+// installation file the sending wrote is gone, nothing was read from it
+// after it was closed, and the instrument never got the whole data.
+TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
+{
+    // Two seconds of sound, more than the instrument takes before it stops
+    // reading.
+    write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(88200));
+    peer.setReadLimit(64 * 1024);
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcess program;
+    startProgram(program,
+                 "target-open ARV-PEER\n"
+                 "root-new-pack Demo\n"
+                 "pack-open demo\n"
+                 "pack-import-item Kick.wav\n"
+                 "pack-touch-item #0\n"
+                 "target-send-pack\n"
+                 "root-view\n"
+                 "exit\n",
+                 temporary);
+    // Sent once the instrument holds the connection and the sending has
+    // told how far it got.
+    QByteArray log;
+    program.setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
+    while (!(peer.isHolding() && log.contains("progress:target-send-pack ") && log.contains("% (")) &&
+           program.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+        program.waitForReadyRead(100);
+        log += program.readAllStandardError();
+    }
+    ASSERT_TRUE(peer.isHolding()) << log.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the cancel waits for no instrument";
+    log += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(program.readAllStandardOutput()));
+    ASSERT_EQ(printed.size(), 3) << printed.join('\n').toStdString() << log.toStdString();
+    EXPECT_EQ(printed[0], QStringLiteral("done:pack-import-item Kick.wav"));
+    EXPECT_EQ(printed[1], QStringLiteral("failed:target-send-pack cancelled")) << log.toStdString();
+    EXPECT_TRUE(printed[2].startsWith(QStringLiteral("#0\t@"))) << "the script went on";
+    EXPECT_FALSE(log.contains("device not open")) << "the data were read after they were let go: " << log.toStdString();
+    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+    peer.setReadLimit(-1);
+    for (const Request &request : peer.requests())
+        EXPECT_NE(request.header.getCommand(), 4u) << "the instrument got the whole data";
 }
 
 TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)

@@ -163,11 +163,9 @@ TEST_F(VoiceAudition, APreviewAtTheOriginalKeyRendersTheWaveAtItsPitchTheSameEve
             count += x[i] != y[i];
         return count;
     };
-    // The first note the process plays starts about 3 dB louder for its
-    // first 640 frames (a level that glides to its place once): past them it
-    // is the later renders sample for sample, and every later render is the
-    // one before it sample for sample.
-    EXPECT_EQ(differing(first, second, 1024), 0u) << "the second render differs from the first";
+    // The whole second, the first note of the process included, sounds the
+    // same every time.
+    EXPECT_EQ(differing(first, second, 0), 0u) << "the second render differs from the first";
     const std::vector<float> third = render();
     ASSERT_EQ(third.size(), second.size());
     EXPECT_EQ(differing(second, third, 0), 0u) << "the third render differs from the second";

@@ -353,6 +353,34 @@ TEST(PartController, AmplitudeControlStaysWithinSilentAndFull)
     EXPECT_EQ(c.GetPartValue_Volume(0, 2, 60), 0);
 }
 
+// A note keyed on between a controller change and the next tick hears the
+// change already, as pitch and filter do; the tick still publishes it.
+TEST(PartController, TheVolumeANoteReadsIsUpToDateBeforeTheTick)
+{
+    Tg tg;
+    CTRLR_C& c = tg.ctrlr();
+    tg.tick();
+    const UTG::AFCTDRV_C& afct = tg.part()->Afct();
+    // Amplitude control of the modulation wheel, row 0: full wheel is silent.
+    tg.multi(0x1F, 0);
+    tg.cc(1, 127);
+    EXPECT_EQ(c.GetPartValue_Volume(0, 0, 60), 257) << "the amplitude sum before the tick";
+    // Volume factor of the wheel: a positive depth lowers at controller 0.
+    tg.multi(0x1F, 64);
+    tg.multi2(0x40, 127);
+    tg.cc(1, 0);
+    EXPECT_EQ(c.GetPartValue_Volume(0, 2, 60), 257) << "the volume-factor sum before the tick";
+    const uint32_t published = afct.Published(UTG::kAfctAmplitude);
+    tg.tick();
+    const uint32_t afterTick = afct.Published(UTG::kAfctAmplitude);
+    EXPECT_GT(afterTick, published) << "the tick still publishes the change";
+    tg.tick();
+    EXPECT_EQ(afct.Published(UTG::kAfctAmplitude), afterTick) << "and only once";
+    EXPECT_EQ(c.GetPartValue_Volume(0, 2, 60), 257);
+    tg.cc(1, 127);
+    EXPECT_EQ(c.GetPartValue_Volume(0, 2, 60), 0);
+}
+
 TEST(PartController, FilterOffsetAndControllers)
 {
     Tg tg;

@@ -80,13 +80,16 @@ protected:
         QString log;
     };
 
-    // Starts the program on the script in the temporary folder.
-    void startProgram(QProcess &program, const QByteArray &script)
+    // Starts the program on the script in the temporary folder; with
+    // `tmpdir`, the program's temporary files go there.
+    void startProgram(QProcess &program, const QByteArray &script, const QString &tmpdir = QString())
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!tmpdir.isEmpty())
+            environment.insert(QStringLiteral("TMPDIR"), tmpdir);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
         program.start(QStringLiteral(OMBREL_EXECUTABLE),

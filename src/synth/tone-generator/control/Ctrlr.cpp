@@ -430,6 +430,13 @@ int32_t CTRLR_C::GetPartValue_Modulation(uint8_t id, uint8_t note)
 int16_t CTRLR_C::GetPartValue_Volume(uint8_t type, int connection, uint8_t note)
 {
     CTRLR_C* c = RootEnd();
+    // As for pitch and filter, a sum still waiting for the tick is brought up
+    // to date first (the tick still publishes it): a key-on right after the
+    // part's set-up would otherwise sound at the level before it.
+    if (c->flags_ & kFlgAmp)
+        c->CalcAllAmp();
+    if (c->flags_ & kFlgVolFactor)
+        c->CalcAllInstAmp();
     int32_t partVol = c->partAmp_;
     if (partVol <= 254)
         partVol += c->ampSum_ + c->PatTerm(kDAmp, note);
