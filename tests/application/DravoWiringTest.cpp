@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "common/DynamicType.h"
 
 using namespace Application;
 using VoiceTest::reference;
@@ -53,7 +54,7 @@ TEST_F(DravoWiring, StoredFileAnswersItsTypeAndIsNotEditable)
         std::istringstream in(text);
         const auto read = VsfFacade::Uneditable::open(in);
         ASSERT_TRUE(read);
-        EXPECT_EQ(typeid(*read), typeid(VSF::VOICEDATA_DRAVO));
+        EXPECT_EQ(TestSupport::dynamicType(*read), typeid(VSF::VOICEDATA_DRAVO));
         EXPECT_EQ(VoiceTraits::toVoiceType(*read), 7);
         EXPECT_EQ(VoiceTraits::toContentType(*read), ContentId::VOICE);
         EXPECT_EQ(VoiceTraits::toString(7), "dravo");

@@ -25,6 +25,7 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include "common/DynamicType.h"
 
 using namespace Application;
 using VoiceTest::reference;
@@ -101,7 +102,7 @@ TEST_F(ReadOnlyVoiceTypesWiring, StoredFilesAnswerTheirTypeAndAreNotEditable)
         std::istringstream in(file.str());
         const auto read = VsfFacade::Uneditable::open(in);
         ASSERT_TRUE(read);
-        EXPECT_EQ(typeid(*read), c.voiceClass);
+        EXPECT_EQ(TestSupport::dynamicType(*read), c.voiceClass);
         EXPECT_EQ(VoiceTraits::toVoiceType(*read), c.word);
         EXPECT_EQ(VoiceTraits::toContentType(*read), ContentId::VOICE);
         EXPECT_EQ(VoiceTraits::toString(c.word), c.text);

@@ -38,12 +38,14 @@ protected:
         process.setWorkingDirectory(home.path());
         process.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
         Outcome outcome;
-        // The bounds only keep a broken build from hanging the test run.
+        // The bounds only keep a broken build from hanging the test run; a
+        // window start-up in the sanitizers' build takes a minute on a busy
+        // machine.
         if (!process.waitForStarted(30000))
             return outcome;
         process.write(input);
         process.closeWriteChannel();
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(240000)) {
             process.kill();
             process.waitForFinished();
             return outcome;

@@ -89,7 +89,8 @@ TEST(BindingTemplates, ElementAssignmentCopiesRecordCompositionAndBanks)
     EXPECT_TRUE(*target.GetpElmBnk(7) == *source.GetpElmBnk(7));
     EXPECT_NE(target.GetpElmBnk(7), source.GetpElmBnk(7));
     EXPECT_TRUE(target.Composition() == source.Composition());
-    target = target;
+    const VOICE_ELEMENT_TEST &same = target;
+    target = same;
     EXPECT_TRUE(target.HasElementBank(0));
 }
 

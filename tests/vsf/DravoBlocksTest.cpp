@@ -638,7 +638,8 @@ TEST_F(DravoBlocks, TheLfoSlotHoldsThePlainBlock)
     EXPECT_EQ(WriteNode(composition).find("lfoBlock"), std::string::npos);
     // 4 + 12 + 4 + 0 + 8 + 16 + 80 bytes, the EQ block writing none.
     EXPECT_EQ(composition.GetBinByteSize(Setting()), 124u);
-    EXPECT_EQ(typeid(composition.TrgBlock<UVF_TRIGGER_BLOCK_DRAVO>()), typeid(UVF_TRIGGER_BLOCK_DRAVO));
+    const auto &trigger = composition.TrgBlock<UVF_TRIGGER_BLOCK_DRAVO>();
+    EXPECT_EQ(typeid(trigger), typeid(UVF_TRIGGER_BLOCK_DRAVO));
 
     // A copy keeps every block; an "lfoBlock" in a file ends the read.
     BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_DRAVO> factory;

@@ -335,7 +335,6 @@ struct COPY_TRAITS {
     static constexpr const char *NAME = "DRAVO";
     using COMMON_RECORD = UVF_VOICE_COMMON_DRAVO;
     using ELEMENT = VOICE_ELEMENT_TEST;
-    static constexpr unsigned COMMON_RECORD_SIZE = VOICE_COMMON_DRAVO_BASE::RECORD_SIZE;
 };
 
 class COMMON : public COMMON_DERIVED<COPY_TRAITS, VOICE_COMMON_DRAVO_BASE> {

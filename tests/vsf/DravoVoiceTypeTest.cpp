@@ -118,9 +118,11 @@ TEST_F(DravoVoiceType, ReadAsTheTypeWhateverEditableSays)
         SCOPED_TRACE(attributes);
         const auto voice = Read(DravoFile(attributes, "<voiceElement number=\"4\"><name>A</name></voiceElement>"));
         ASSERT_NE(voice, nullptr);
-        EXPECT_EQ(typeid(*voice), typeid(VOICEDATA_DRAVO));
+        const VOICEDATA &read = *voice;
+        EXPECT_EQ(typeid(read), typeid(VOICEDATA_DRAVO));
         EXPECT_TRUE(voice->GetpVcCmn()->HasVoiceElement(4));
-        EXPECT_EQ(typeid(*voice->GetpVcCmn()->GetpVcElm(4)), typeid(VOICE_ELEMENT_DRAVO));
+        const auto &element = *voice->GetpVcCmn()->GetpVcElm(4);
+        EXPECT_EQ(typeid(element), typeid(VOICE_ELEMENT_DRAVO));
     }
 }
 
@@ -198,7 +200,8 @@ TEST_F(DravoVoiceType, ElementRecordAndGetters)
     VOICE_ELEMENT_DRAVO fresh;
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS)
         EXPECT_TRUE(fresh.Composition().HasBlock(kind));
-    EXPECT_EQ(typeid(fresh.EditLfoBlock()), typeid(UVF_LFO_BLOCK));
+    const auto &lfo = fresh.EditLfoBlock();
+    EXPECT_EQ(typeid(lfo), typeid(UVF_LFO_BLOCK));
     EXPECT_EQ(fresh.EditAmpBlock().volume.value, 0.0);
     EXPECT_EQ(fresh.EditTrgBlock().RoleWord(), 0);
     EXPECT_EQ(fresh.EditFltBlock().dcfCutoff.value, 120000.0);
@@ -261,10 +264,12 @@ TEST_F(DravoVoiceType, CopiesBetweenVoices)
 
     // A clone is a whole copy of its own class.
     std::unique_ptr<VOICEDATA> clone(source.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_DRAVO));
+    const VOICEDATA &cloned = *clone;
+    ASSERT_EQ(typeid(cloned), typeid(VOICEDATA_DRAVO));
     ExpectTreesEqual(source, *clone);
     std::unique_ptr<VOICE_COMMON> common(source.GetpVcCmn()->Clone());
-    EXPECT_EQ(typeid(*common), typeid(VOICE_COMMON_DRAVO));
+    const VOICE_COMMON &commonRead = *common;
+    EXPECT_EQ(typeid(commonRead), typeid(VOICE_COMMON_DRAVO));
     EXPECT_TRUE(common->GetData() == source.GetpVcCmn()->GetData());
 }
 

@@ -18,6 +18,7 @@
 #include "vsf/voice-derived/drum-kit/vsf_vcedata_drum_kit.h"
 #include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice-derived/vsf_voice_types.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -228,7 +229,7 @@ TEST(DrumKitVoice, ElementAndBankCopies)
     // A copy replaces the target, takes its number and keeps its class; it is deep.
     ASSERT_TRUE(kit.CopyVoiceElement(other, 1, 3));
     const VOICE_ELEMENT *copied = kit.GetpVcCmn()->GetpVcElm(3);
-    EXPECT_EQ(typeid(*copied), typeid(VOICE_ELEMENT_DRUM_KIT));
+    EXPECT_EQ(TestSupport::dynamicType(*copied), typeid(VOICE_ELEMENT_DRUM_KIT));
     EXPECT_EQ(copied->GetData().number, 3u);
     EXPECT_TRUE(copied->GetData() == from.GetData());
     EXPECT_EQ(kit.GetWaveformNumElementOscBlock(3), 10);
@@ -276,7 +277,7 @@ TEST(DrumKitVoice, ElementAndBankCopies)
     EXPECT_TRUE(common.CreateElementBank(3, 0));
     EXPECT_FALSE(common.CreateElementBank(3, 0));
     EXPECT_FALSE(common.CreateElementBank(3, 255));
-    EXPECT_EQ(typeid(*common.GetpVcElm(3)->GetpElmBnk(0)), typeid(ELEMENT_BANK_DRUM_KIT));
+    EXPECT_EQ(TestSupport::dynamicType(*common.GetpVcElm(3)->GetpElmBnk(0)), typeid(ELEMENT_BANK_DRUM_KIT));
     EXPECT_TRUE(messenger.texts().empty());
 }
 

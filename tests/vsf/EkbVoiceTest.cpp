@@ -15,6 +15,7 @@
 #include "vsf/voice-derived/ekb-legacy/vsf_vcedata_ekb_legacy.h"
 #include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice-derived/vsf_voice_types.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -240,13 +241,13 @@ TEST_F(EkbVoice, CloneAndCopiesKeepTheType)
     ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(5, 254));
     voice.VoiceCommon().gs = 1;
     std::unique_ptr<VOICEDATA> clone(voice.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_EKB_LEGACY));
+    ASSERT_EQ(TestSupport::dynamicType(*clone), typeid(VOICEDATA_EKB_LEGACY));
     auto &copy = static_cast<VOICEDATA_EKB_LEGACY &>(*clone);
     EXPECT_EQ(copy.GetWaveformNumElementOscBlock(5), 7);
     EXPECT_TRUE(copy.GetpVcCmn()->GetpVcElm(5)->HasElementBank(254));
     EXPECT_TRUE(static_cast<const VOICEDATA_EKB_LEGACY &>(copy).VoiceCommon() ==
                 static_cast<const VOICEDATA_EKB_LEGACY &>(voice).VoiceCommon());
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(5)), typeid(VOICE_ELEMENT_EKB_LEGACY));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(5)), typeid(VOICE_ELEMENT_EKB_LEGACY));
 
     // Copies between voices of the type, refused across the two types.
     EXPECT_TRUE(copy.CopyVoiceElement(voice, 5, 9));

@@ -16,6 +16,7 @@
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
 #include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -364,7 +365,7 @@ TEST_F(NaturalPiano, SetupSectionRead)
         SCOPED_TRACE(c.setup);
         auto voice = Read(Voice(std::string("<naturalPianoSetup>") + c.setup + "</naturalPianoSetup><unknownKey>1</unknownKey>"));
         ASSERT_NE(voice, nullptr);
-        ASSERT_EQ(typeid(*voice), typeid(VOICEDATA_NATURAL_PIANO));
+        ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_NATURAL_PIANO));
         const auto &piano = static_cast<const VOICEDATA_NATURAL_PIANO &>(*voice);
         c.check(piano.VoiceCommon().naturalPianoSetup);
     }
@@ -439,11 +440,11 @@ TEST_F(NaturalPiano, ElementAndRecordComparisons)
     piano.VoiceCommon().naturalPianoSetup.damperSoundOffRate = 9;
     piano.ElementTrgBlock(4).mainSound = 1;
     std::unique_ptr<VOICEDATA> clone(piano.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_NATURAL_PIANO));
+    ASSERT_EQ(TestSupport::dynamicType(*clone), typeid(VOICEDATA_NATURAL_PIANO));
     const auto &copy = static_cast<const VOICEDATA_NATURAL_PIANO &>(*clone);
     EXPECT_EQ(copy.VoiceCommon().naturalPianoSetup.damperSoundOffRate, 9);
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()), typeid(VOICE_COMMON_NATURAL_PIANO));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()), typeid(VOICE_COMMON_NATURAL_PIANO));
     EXPECT_TRUE(copy.ElementTrgBlock(4).mainSound);
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
               typeid(TRIGGER_BLOCK_NATURAL_PIANO));
 }

@@ -19,6 +19,7 @@
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
 #include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -316,7 +317,7 @@ TEST_F(OrganFlute, SetupSectionRead)
         SCOPED_TRACE(c.common);
         auto voice = Read(Voice(c.common));
         ASSERT_NE(voice, nullptr);
-        ASSERT_EQ(typeid(*voice), typeid(VOICEDATA_ORGAN_FLUTE));
+        ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_ORGAN_FLUTE));
         c.check(static_cast<const VOICEDATA_ORGAN_FLUTE &>(*voice).VoiceCommon().organFluteSetup);
     }
     // The common's own volume sits beside the setup's.
@@ -375,7 +376,7 @@ TEST_F(OrganFlute, WholeVoiceWrittenAndReadBack)
     }
     auto back = Read(written);
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(typeid(*back), typeid(VOICEDATA_ORGAN_FLUTE));
+    ASSERT_EQ(TestSupport::dynamicType(*back), typeid(VOICEDATA_ORGAN_FLUTE));
     const auto &organ = static_cast<const VOICEDATA_ORGAN_FLUTE &>(*back);
     EXPECT_TRUE(organ.VoiceCommon() == voice.VoiceCommon());
     EXPECT_TRUE(organ.ElementTrgBlock(0).drawbarSound);
@@ -410,14 +411,14 @@ TEST_F(OrganFlute, RecordEqualityAndCopies)
     VOICE_ELEMENT &element = *organ.GetpVcCmn()->GetpVcElm(4);
     ASSERT_TRUE(element.CreateElementBank(254u));
     std::unique_ptr<VOICEDATA> clone(organ.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_ORGAN_FLUTE));
+    ASSERT_EQ(TestSupport::dynamicType(*clone), typeid(VOICEDATA_ORGAN_FLUTE));
     const auto &copy = static_cast<const VOICEDATA_ORGAN_FLUTE &>(*clone);
     EXPECT_EQ(copy.VoiceCommon().organFluteSetup.drawbar16, 6);
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()), typeid(VOICE_COMMON_ORGAN_FLUTE));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)), typeid(VOICE_ELEMENT_ORGAN_FLUTE));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)->GetpElmBnk(254)), typeid(ELEMENT_BANK_ORGAN_FLUTE));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()), typeid(VOICE_COMMON_ORGAN_FLUTE));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)), typeid(VOICE_ELEMENT_ORGAN_FLUTE));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)->GetpElmBnk(254)), typeid(ELEMENT_BANK_ORGAN_FLUTE));
     EXPECT_TRUE(copy.ElementTrgBlock(4).noiseSound);
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
               typeid(TRIGGER_BLOCK_ORGAN_FLUTE));
     // A deep copy: editing the source leaves the copy.
     organ.ElementTrgBlock(4).noiseSound = 0;

@@ -18,6 +18,7 @@
 #include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
 #include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -380,10 +381,10 @@ TEST_F(OxAbsoluteVoice, FileReadsAsTheTypeAndWritesItsWord)
                             "<oxAbsoluteVoiceSetup><ampAttackOffset>-6.0</ampAttackOffset></oxAbsoluteVoiceSetup>"
                             "</voiceElement><sustainMode>PF_DAMPER</sustainMode>"));
     ASSERT_NE(voice, nullptr);
-    ASSERT_EQ(typeid(*voice), typeid(VOICEDATA_OX_ABSOLUTE_VOICE));
+    ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_OX_ABSOLUTE_VOICE));
     auto &ox = static_cast<VOICEDATA_OX_ABSOLUTE_VOICE &>(*voice);
     EXPECT_EQ(ox.VoiceCommon().sustainMode, SUS_MODE_PF_DAMPER);
-    ASSERT_EQ(typeid(*ox.GetpVcCmn()->GetpVcElm(2)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
+    ASSERT_EQ(TestSupport::dynamicType(*ox.GetpVcCmn()->GetpVcElm(2)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
     EXPECT_EQ(ox.GetpVcCmn()->GetpVcElm(2)->GetData().oxAbsoluteVoiceSetup.ampAttackOffset.value, -6.0);
     const std::string written = voice->MakeUVF().ToString(0);
     const std::size_t type = written.find("<voiceType>OX_ABSOLUTE_VOICE</voiceType>");
@@ -430,19 +431,19 @@ TEST_F(OxAbsoluteVoice, CloneAndCopiesKeepTheirClasses)
     voice.GetpVcCmn()->GetpVcElm(5)->GetData().oxAbsoluteVoiceSetup.cutoffAttackOffset = 300.0;
     ASSERT_TRUE(voice.GetpVcCmn()->CreateElementBank(5, 254));
     std::unique_ptr<VOICEDATA> clone(voice.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_OX_ABSOLUTE_VOICE));
+    ASSERT_EQ(TestSupport::dynamicType(*clone), typeid(VOICEDATA_OX_ABSOLUTE_VOICE));
     auto &copy = static_cast<VOICEDATA_OX_ABSOLUTE_VOICE &>(*clone);
-    ASSERT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(5)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(5)->GetpElmBnk(254)), typeid(ELEMENT_BANK_OX_ABSOLUTE_VOICE));
+    ASSERT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(5)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(5)->GetpElmBnk(254)), typeid(ELEMENT_BANK_OX_ABSOLUTE_VOICE));
     EXPECT_EQ(copy.GetpVcCmn()->GetpVcElm(5)->GetData().oxAbsoluteVoiceSetup.cutoffAttackOffset.value, 300.0);
 
     EXPECT_TRUE(copy.CopyVoiceElement(voice, 5, 9));
-    ASSERT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(9)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
+    ASSERT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(9)), typeid(VOICE_ELEMENT_OX_ABSOLUTE_VOICE));
     EXPECT_EQ(copy.GetpVcCmn()->GetpVcElm(9)->GetData().number, 9u);
     EXPECT_EQ(copy.GetpVcCmn()->GetpVcElm(9)->GetData().oxAbsoluteVoiceSetup.cutoffAttackOffset.value, 300.0);
     EXPECT_FALSE(copy.CopyVoiceElement(voice, 2, 5));
     EXPECT_TRUE(copy.CopyElementBank(voice, 5, 254, 9, 3));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(9)->GetpElmBnk(3)), typeid(ELEMENT_BANK_OX_ABSOLUTE_VOICE));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(9)->GetpElmBnk(3)), typeid(ELEMENT_BANK_OX_ABSOLUTE_VOICE));
     VOICEDATA_NATURAL_PIANO piano(factory);
     piano.ElementOscBlock(0);
     EXPECT_FALSE(piano.CopyVoiceElement(voice, 5, 0));

@@ -17,6 +17,7 @@
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice-base/vsf_version_updater.h"
 #include "vsf/voice-derived/dravo/vsf_vcedata_dravo.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -91,7 +92,7 @@ TEST_F(VersionUpdaterDravo, WrittenBackAt1_10WithoutASecondChange)
 
     const auto again = Read(written);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(typeid(*again), typeid(VOICEDATA_DRAVO));
+    EXPECT_EQ(TestSupport::dynamicType(*again), typeid(VOICEDATA_DRAVO));
     EXPECT_EQ(Dravo(again).VoiceCommon().insertionInputVolume.value, 6.0);
     EXPECT_EQ(Dravo(again).VoiceCommon().insertionOutputVolume.value, -3.5);
     EXPECT_TRUE(Dravo(again).VoiceCommon() == Dravo(voice).VoiceCommon());

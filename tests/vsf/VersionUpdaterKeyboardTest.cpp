@@ -25,6 +25,7 @@
 #include "vsf/voice-derived/ekb-normal/vsf_vcedata_ekb_normal.h"
 #include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 #include "vsf/voice-derived/vsf_voice_types.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -87,7 +88,7 @@ TEST_F(VersionUpdaterKeyboard, InsertionVolumesOfFilesBefore1_7ChangeSign)
             SCOPED_TRACE(std::string(c.type) + (c.editable ? " editable " : " ") + (v.version ? v.version : "(none)"));
             const auto voice = Read(KeyboardFile(c, v.version, "-6.0", "3.5"));
             ASSERT_NE(voice, nullptr);
-            EXPECT_EQ(std::type_index(typeid(*voice)), c.voiceClass);
+            EXPECT_EQ(std::type_index(TestSupport::dynamicType(*voice)), c.voiceClass);
             const auto volumes = InsertionVolumes(*voice);
             EXPECT_EQ(volumes.first, v.negated ? 6.0 : -6.0);
             EXPECT_EQ(volumes.second, v.negated ? -3.5 : 3.5);
@@ -144,7 +145,7 @@ TEST_F(VersionUpdaterKeyboard, TheUpdatedFileIsWrittenAt1_10AndReadsBackUnchange
 
         const auto again = Read(written);
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*again)), c.voiceClass);
+        EXPECT_EQ(std::type_index(TestSupport::dynamicType(*again)), c.voiceClass);
         EXPECT_EQ(InsertionVolumes(*again), std::make_pair(6.0, -3.0));
         std::ostringstream rewritten;
         again->Output(rewritten);

@@ -17,6 +17,7 @@
 #include "vsf/voice-base/vsf_version_updater.h"
 #include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -130,7 +131,7 @@ TYPED_TEST(VersionUpdaterOrganFluteAndXa, WrittenBackAt1_10WithoutASecondChange)
         EXPECT_EQ(written.find("<waveformFile>"), std::string::npos);
         const auto again = this->Read(written);
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(typeid(*again), typeid(typename TypeParam::VOICE));
+        EXPECT_EQ(TestSupport::dynamicType(*again), typeid(typename TypeParam::VOICE));
         EXPECT_EQ(this->Typed(again).VoiceCommon().insertionInputVolume.value, 6.0);
         EXPECT_EQ(this->Typed(again).ElementLfoBlock(0).amDepth.value,
                   this->Typed(voice).ElementLfoBlock(0).amDepth.value);

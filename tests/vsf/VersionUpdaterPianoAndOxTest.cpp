@@ -19,6 +19,7 @@
 #include "vsf/voice-base/vsf_version_updater.h"
 #include "vsf/voice-derived/natural-piano/vsf_vcedata_natural_piano.h"
 #include "vsf/voice-derived/ox-absolute-voice/vsf_vcedata_ox_absolute_voice.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -76,7 +77,7 @@ TEST_F(VersionUpdaterPianoAndOx, PianoFilesBefore1_4TakeTheCommonsTableIntoEvery
         SCOPED_TRACE(c.version);
         const auto voice = Read(File("NATURAL_PIANO", c.version, "0", "0"));
         ASSERT_NE(voice, nullptr);
-        ASSERT_EQ(typeid(*voice), typeid(VOICEDATA_NATURAL_PIANO));
+        ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_NATURAL_PIANO));
         const auto &piano = static_cast<const VOICEDATA_NATURAL_PIANO &>(*voice);
         const UVF_TABLE &source = piano.VoiceCommon().naturalPianoSetup.keyOnTimeToKeyOffLevelTable;
         ASSERT_EQ(source.kind, UVF_TABLE::KIND_BREAK_POINT);
@@ -127,7 +128,7 @@ TEST_F(VersionUpdaterPianoAndOx, WrittenBackAt1_10WithoutASecondChange)
         EXPECT_NE(written.find("version=\"1.10\""), std::string::npos);
         const auto again = Read(written);
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(typeid(*again), typeid(*voice));
+        EXPECT_EQ(TestSupport::dynamicType(*again), TestSupport::dynamicType(*voice));
         ExpectSameFileAndBytes(*voice, *again, written);
     }
 }

@@ -14,6 +14,7 @@
 #include "vsf/voice-base/vsf_factory.h"
 #include "vsf/voice-base/vsf_vcedata_derived.h"
 #include "vsf/voice-base/vsf_voice_type_registry.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -60,7 +61,7 @@ TEST_F(VoiceData, FactoryPicksTheRegisteredClass)
     // Without "voiceCommon": the generic voice, loaded.
     auto generic = Create(File("<information/>"));
     ASSERT_NE(generic, nullptr);
-    EXPECT_EQ(typeid(*generic), typeid(VOICEDATA));
+    EXPECT_EQ(TestSupport::dynamicType(*generic), typeid(VOICEDATA));
     EXPECT_TRUE(generic->HasInformation());
 }
 

@@ -18,6 +18,7 @@
 #include "vsf/support/VoiceFileTest.h"
 #include "vsf/voice-derived/organ-flute/vsf_vcedata_organ_flute.h"
 #include "vsf/voice-derived/xa/vsf_vcedata_xa.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 using namespace VsfTest;
@@ -556,7 +557,7 @@ TEST_F(Xa, SetupSectionRead)
         messenger.clear();
         auto voice = Read(c.file);
         ASSERT_NE(voice, nullptr);
-        ASSERT_EQ(typeid(*voice), typeid(VOICEDATA_XA));
+        ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_XA));
         EXPECT_EQ(voice->GetData().voiceType, VOICE_TYPE_XA_PHRASE);
         c.check(Typed(voice).VoiceCommon().xaSetup);
         EXPECT_TRUE(CommonTexts(messenger).empty());
@@ -642,7 +643,7 @@ TEST_F(Xa, EverySetIsWrittenBackAndTheRecordKeepsTheModeSet)
     }
     auto back = Read(written);
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(typeid(*back), typeid(VOICEDATA_XA));
+    ASSERT_EQ(TestSupport::dynamicType(*back), typeid(VOICEDATA_XA));
     EXPECT_TRUE(Typed(back).VoiceCommon() == voice->VoiceCommon());
     EXPECT_EQ(Typed(back).VoiceCommon().xaSetup.legato.velocity, 99);
     EXPECT_EQ(Typed(back).VoiceCommon().xaSetup.waveCycle.maxNumber, 6);
@@ -684,7 +685,7 @@ TEST_F(Xa, WholeVoiceWritten)
     EXPECT_LT(written.find("<voiceType>"), written.find("<voiceCommon"));
     auto back = Read(written);
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(typeid(*back), typeid(VOICEDATA_XA));
+    ASSERT_EQ(TestSupport::dynamicType(*back), typeid(VOICEDATA_XA));
     EXPECT_TRUE(Typed(back).ElementTrgBlock(0).portamento);
     EXPECT_TRUE(back->GetpVcCmn()->GetpVcElm(0)->HasElementBank(3));
 }
@@ -720,13 +721,13 @@ TEST_F(Xa, RecordEqualityAndCopies)
     VOICE_ELEMENT &element = *xa.GetpVcCmn()->GetpVcElm(4);
     ASSERT_TRUE(element.CreateElementBank(254u));
     std::unique_ptr<VOICEDATA> clone(xa.Clone());
-    ASSERT_EQ(typeid(*clone), typeid(VOICEDATA_XA));
+    ASSERT_EQ(TestSupport::dynamicType(*clone), typeid(VOICEDATA_XA));
     const auto &copy = static_cast<const VOICEDATA_XA &>(*clone);
     EXPECT_EQ(copy.VoiceCommon().xaSetup.legato.holdTime, 5);
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()), typeid(VOICE_COMMON_XA));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)), typeid(VOICE_ELEMENT_XA));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)->GetpElmBnk(254)), typeid(ELEMENT_BANK_XA));
-    EXPECT_EQ(typeid(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()), typeid(VOICE_COMMON_XA));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)), typeid(VOICE_ELEMENT_XA));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)->GetpElmBnk(254)), typeid(ELEMENT_BANK_XA));
+    EXPECT_EQ(TestSupport::dynamicType(*copy.GetpVcCmn()->GetpVcElm(4)->Composition().GetBlock(BLOCK_KIND::TRG)),
               typeid(TRIGGER_BLOCK_XA));
     EXPECT_TRUE(copy.ElementTrgBlock(4).waveCycle1);
     // A deep copy: editing the source leaves the copy.
@@ -739,7 +740,7 @@ TEST_F(Xa, RecordEqualityAndCopies)
     VOICEDATA_XA target(factory);
     target.VoiceCommon();
     ASSERT_TRUE(target.CopyVoiceElement(xa, 4, 9));
-    EXPECT_EQ(typeid(*target.GetpVcCmn()->GetpVcElm(9)), typeid(VOICE_ELEMENT_XA));
+    EXPECT_EQ(TestSupport::dynamicType(*target.GetpVcCmn()->GetpVcElm(9)), typeid(VOICE_ELEMENT_XA));
     EXPECT_EQ(target.GetpVcCmn()->GetpVcElm(9)->GetData().number, 9);
     EXPECT_FALSE(target.CopyVoiceElement(xa, 4, 65535));
     EXPECT_FALSE(target.GetpVcCmn()->HasVoiceElement(65535));

@@ -84,8 +84,10 @@ bool BlockLocation::keyPressEvent(QObject* watched, QKeyEvent* event)
         if (!b || !b->isSelected() || !b->isVisible() || !b->isEnabled()) continue;
         setSelectedIndex(entry.second);
         QPainter inactive;
-        if (ctrl) resizeBlock(inactive, *b, key, step);
-        else moveBlock(inactive, *b, key, step);
+        if (ctrl)
+            resizeBlock(inactive, *b, key, step);
+        else
+            moveBlock(inactive, *b, key, step);
         emit blockChanged(entry.second);
         if (entry.second == c0) {
             const QRect r = b->drawingRect();

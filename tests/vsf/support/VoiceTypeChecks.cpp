@@ -6,6 +6,7 @@
 
 #include "vsf/support/TreeHelpers.h"
 #include "vsf/voice-base/vsf_factory.h"
+#include "common/DynamicType.h"
 
 using namespace VSF;
 
@@ -144,7 +145,7 @@ void ExpectRoundTrip(VOICEDATA &voice, IOSTREAM_FACTORY &factory)
     std::istringstream in(file.str());
     std::unique_ptr<VOICEDATA> read = FACTORY::CreateVoiceData(in, factory, "");
     ASSERT_NE(read, nullptr) << file.str();
-    EXPECT_EQ(typeid(*read), typeid(voice));
+    EXPECT_EQ(TestSupport::dynamicType(*read), typeid(voice));
     ExpectTreesEqual(voice, *read);
     std::ostringstream again;
     read->Output(again);

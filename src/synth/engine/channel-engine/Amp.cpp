@@ -1,6 +1,7 @@
 #include "Amp.h"
 #include "Osc.h"
 
+#include "synth/engine/dsp-util/KlibNoFma.h"
 #include "synth/engine/dsp-util/KlibVec4.h"
 #include "synth/engine/element-units/VtgDcf.h"
 #include "synth/engine/element-units/VtgTables.h"
@@ -661,7 +662,7 @@ __attribute__((target("avx2"))) inline __m256 abs8(__m256 v)
 // the clamped input serves both sides, and the level detection's two sides
 // are one value (max(v, v) is v, NaN included).
 template <bool SameSides>
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void ampPageTwoAvx2(
+__attribute__((target("avx2"))) KLIB_NO_FP_CONTRACT void ampPageTwoAvx2(
     float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3, float postA, float* rb,
     const float* b0, const float* b1, float* b2, const float* b3in, float* b3, float postB)
 {

@@ -1,5 +1,6 @@
 #include "Osc.h"
 
+#include "synth/engine/dsp-util/KlibNoFma.h"
 #include "synth/engine/dsp-util/KlibVec4.h"
 #include "synth/engine/element-units/VtgTables.h"
 
@@ -287,7 +288,7 @@ inline KlibV4 narrowSinc4(float base, float e, KlibV4 taps)
 }
 
 // The interpolation pass, four taps at a time (any SIMD the target has).
-__attribute__((optimize("fp-contract=off"))) void itp8PassGeneric(const Itp8Plan& p, float* out)
+KLIB_NO_FP_CONTRACT void itp8PassGeneric(const Itp8Plan& p, float* out)
 {
     const KlibV4 taps0 = {0.0f, 1.0f, 2.0f, 3.0f}, taps1 = {4.0f, 5.0f, 6.0f, 7.0f};
     for (int i = 0; i < unit2::kPage; ++i) {
@@ -348,7 +349,7 @@ __attribute__((target("avx2"))) inline __m256i readPairs8(const int16_t* table, 
 // kernel. The narrowed kernel's positions are computed without fusing, as
 // the generic pass does: they select table rows, so they must match it
 // exactly.
-__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassAvx2(const Itp8Plan& p, float* out)
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassAvx2(const Itp8Plan& p, float* out)
 {
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
@@ -443,7 +444,7 @@ __attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0
 // weight give (every step of that is exact in floats), so each tap's
 // product is 2^36 times the plain one, with the same rounding; the factor
 // 2^-36 joins the page's gain.
-__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassWideAvx2(const Itp8Plan& p,
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
     using unit2::kPage;
@@ -551,7 +552,7 @@ __attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseS
 // sample's weights are broadcast straight from memory, which leaves the
 // vector units to the arithmetic (that, not the reads' latency, bounds the
 // loop).
-__attribute__((target("avx2,fma"), optimize("fp-contract=off"))) void itp8PassNarrowAvx2(const Itp8Plan& p,
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(const Itp8Plan& p,
                                                                                           float* out)
 {
     using unit2::kPage;
