@@ -85,6 +85,8 @@ void ProgressDisplay::postEventMessage(QObject *receiver, QEvent *event, int pri
     QCoreApplication::postEvent(receiver, event, priority);
 }
 
+ProgressDialog *ProgressDisplay::getProgressDialog() const { return m_dialog; }
+
 void ProgressDisplay::openProgressDialog(QWidget &parent, const QString &label, int minimumDuration)
 {
     delete m_dialog;

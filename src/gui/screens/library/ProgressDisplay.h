@@ -40,7 +40,7 @@ public:
     ProcessType getProcessType() const { return m_processType; }
     bool isProcessTypeNothing() const { return m_processType == ProcessType::Nothing; }
 
-    ProgressDialog *getProgressDialog() const { return m_dialog; }
+    ProgressDialog *getProgressDialog() const;
     void openProgressDialog(QWidget &parent, const QString &label, int minimumDuration);
     void openProgressDialog(QWidget &parent, const QString &label, const QString &cancelText, int minimum,
                             int maximum, int minimumDuration);
@@ -87,7 +87,8 @@ private:
 
     QPointer<QWidget> m_parent;
     ProcessType m_processType = ProcessType::Nothing;
-    ProgressDialog *m_dialog = nullptr;
+    // Cleared when the dialog goes with the screen it belongs to.
+    QPointer<ProgressDialog> m_dialog;
     bool m_canceled = false;
     const int m_noTimerId = 0;
     qint64 m_minimumDisplayTime;

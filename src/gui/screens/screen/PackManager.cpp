@@ -288,7 +288,14 @@ PackManager::~PackManager()
     delete m_arvenaNormalVoices;
     delete m_arvenaDrumVoices;
     delete m_waveSelection;
+    // Closed mid-transfer: the sending stops once the link has let go of its
+    // data, the file goes and the process ends with the window.
+    const bool sending = m_sending && m_sending->isTransferring();
     removeInstallationDataFile();
+    if (sending) {
+        postProcessingInstallProgress();
+        endingProcess();
+    }
 }
 
 Application::INetworkFacade &PackManager::network() const
