@@ -1,6 +1,9 @@
 // Test entry point for the window layer: one QApplication for the whole run
 // (widgets need it), so event loops, timers, QSignalSpy and QTest events work
 // in every test. Tests run offscreen (QT_QPA_PLATFORM=offscreen).
+#include "Form/Library/ProgressDisplay.h"
+#include "Form/Library/Screen.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@ int main(int argc, char **argv)
     // Tests read texts untranslated and numbers in the C locale.
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    // A shown progress dialog closes as soon as its work ends: the two
+    // seconds it stays up for the eye would only be sat through here. The
+    // tests of that minimum set it themselves.
+    Screen::progressDisplay().setMinimumDisplayTime(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -199,11 +199,12 @@ TEST_F(ScreenTest, OnlyInitializedScreensOpenTheProgressDialog)
     EXPECT_FALSE(popup->openProgressDialog("x", 0));
     EXPECT_EQ(popup->getProgressDialog(), nullptr);
     base->setInitizlized(true);
+    const qint64 minimum = Screen::progressDisplay().minimumDisplayTime();
     Screen::progressDisplay().setMinimumDisplayTime(0);
     EXPECT_TRUE(base->openProgressDialog("x", 0));
     EXPECT_NE(popup->getProgressDialog(), nullptr) << "the dialog is shared";
     base->closeProgressDialog();
     EXPECT_EQ(base->getProgressDialog(), nullptr);
-    Screen::progressDisplay().setMinimumDisplayTime(2000);
+    Screen::progressDisplay().setMinimumDisplayTime(minimum);
     GuiTest::clearOverrideCursors();
 }
