@@ -17,7 +17,16 @@ jobs=${OMBREL_JOBS:-$(nproc)}
 # Let ccache share results between checkouts in other folders (worktrees,
 # CI's fresh clone): paths below the root are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# OMBREL_CPU_LOG=file (on a fresh build folder) records each compile's
+# processor time there (scripts/cpu-time-launcher, read by build-times.py).
+launcher=()
+if [ -n "${OMBREL_CPU_LOG:-}" ]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/cpu-time-launcher"
+            -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/cpu-time-launcher")
+  export OMBREL_CPU_LOG
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_SANITIZE="$sanitize"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_SANITIZE="$sanitize" \
+    "${launcher[@]}"
 fi
 cmake --build "$build" -j "$jobs"
