@@ -113,14 +113,27 @@ protected:
         Screen::progressDisplay().endingProcess();
     }
 
-    void SetUp() override
+    // The program fills the profile every case starts from once: two packs,
+    // three voices and a kit in the first.
+    static void SetUpTestSuite()
     {
-        fillProfile("root-new-pack First\nroot-new-pack Second\npack-open First\n"
-                    "pack-create-voice Alpha\npack-create-voice Beta\npack-create-voice Gamma\n"
-                    "pack-create-drum Kit\n");
+        filled = new GuiTest::FilledProfile;
+        filled->fill("root-new-pack First\nroot-new-pack Second\npack-open First\n"
+                     "pack-create-voice Alpha\npack-create-voice Beta\npack-create-voice Gamma\n"
+                     "pack-create-drum Kit\n");
+        filledWhole = !HasFatalFailure();
+    }
+    static void TearDownTestSuite()
+    {
+        delete filled;
+        filled = nullptr;
     }
 
-    void fillProfile(const QByteArray &batch) { GuiTest::runConsoleBatch(home, profile, batch); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(filled && filledWhole) << "the program did not fill the profile";
+        GuiTest::copyProfile(filled->profile(), profile);
+    }
 
     void instrument(const QString &id, const QString &model) const
     {
@@ -192,6 +205,8 @@ protected:
     QTemporaryDir home;
     QString profile;
     QString previousConverter;
+    static inline GuiTest::FilledProfile *filled = nullptr;
+    static inline bool filledWhole = false;
     std::unique_ptr<Application::Facade> facade;
     std::unique_ptr<MainWindow> window;
 };

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -60,6 +61,40 @@ inline void runConsoleBatch(const QTemporaryDir &home, const QString &profile, c
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(finishMs));
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+}
+
+// A profile the program filled once for the cases of a fixture that all
+// start from it (made in the fixture's suite set-up); each case copies it
+// into its own home with copyProfile.
+class FilledProfile {
+public:
+    void fill(const QByteArray &batch)
+    {
+        prepareConsoleHome(home, profile());
+        runConsoleBatch(home, profile(), batch);
+    }
+    QString profile() const { return home.filePath(QStringLiteral("profile")); }
+
+    QTemporaryDir home;
+};
+
+// Copies every folder and file of the profile `from` into `to`, but the
+// lock the program that filled it held.
+inline void copyProfile(const QString &from, const QString &to)
+{
+    const QDir source(from), target(to);
+    ASSERT_TRUE(QDir().mkpath(to));
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = target.filePath(source.relativeFilePath(path));
+        if (it.fileInfo().isDir()) {
+            ASSERT_TRUE(QDir().mkpath(copy)) << copy.toStdString();
+        } else if (!it.fileName().startsWith(QStringLiteral(".instance-"))) {
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
+        }
+    }
 }
 
 // The facade on `profile`, its other folders in `home`, as the window
