@@ -107,8 +107,18 @@ function(ombrel_add_tests layer)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_compile_definitions(${exe} PRIVATE OMBREL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8"
-    DISCOVERY_TIMEOUT 60)
+  # One CTest test per GoogleTest suite, listed after each build of the
+  # program (cmake/OmbrelListSuites.cmake).
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DEXE=$<TARGET_FILE:${exe}>" "-DOUT=${suites}"
+            "-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}"
+            "-DENV=QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8|LANG=C.UTF-8"
+            -P "${PROJECT_SOURCE_DIR}/cmake/OmbrelListSuites.cmake"
+    VERBATIM)
+  set(loader "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(WRITE "${loader}"
+    "if(EXISTS [=[${suites}]=])\n  include([=[${suites}]=])\nelse()\n"
+    "  add_test([=[${exe}_NOT_BUILT]=] [=[${exe}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${loader}")
 endfunction()

@@ -1,0 +1,32 @@
+# Run after a test program is built: lists its GoogleTest suites and writes
+# one CTest test per suite (the program run with --gtest_filter=Suite.*).
+# A suite's cases share one process, so the run does not pay a program
+# start-up per case; CTest still runs the suites in parallel.
+#   cmake -DEXE=... -DOUT=... -DWORKDIR=... -DENV=... -P OmbrelListSuites.cmake
+# ENV: the tests' environment, "|" between its entries.
+string(REPLACE "|" ";" ENV "${ENV}")
+foreach(entry IN LISTS ENV)
+  if(entry MATCHES "^([^=]+)=(.*)$")
+    set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKDIR}"
+  OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${rc})")
+endif()
+get_filename_component(exe_name "${EXE}" NAME)
+string(REPLACE "\n" ";" lines "${listing}")
+set(content "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    string(APPEND content
+      "add_test([=[${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+      "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=]"
+      " ENVIRONMENT [=[${ENV}]=] LABELS [=[${exe_name}]=])\n")
+  endif()
+endforeach()
+file(WRITE "${OUT}.tmp" "${content}")
+file(RENAME "${OUT}.tmp" "${OUT}")
