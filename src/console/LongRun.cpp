@@ -9,6 +9,8 @@
 #include "foundation/io/StreamFactory.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 
+#include <QPointer>
+
 #include <fstream>
 #include <utility>
 
@@ -41,6 +43,7 @@ InputEndCancels::~InputEndCancels()
 struct LongRun::Saved {
     Interruption interruption;
     bool inputEnded = false;
+    QPointer<Application::IProgressReceiver> progress;
 };
 
 LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err)
@@ -53,10 +56,21 @@ LongRun::LongRun(Application::IProgressReceiver &progress, std::string command, 
     connect(&m_progress, &Application::IProgressReceiver::valueChanged, this, [this] { poll(); });
     connect(&m_watch, &QTimer::timeout, this, [this] { poll(); });
     m_watch.start(kWatchMs);
+    // Every look the command takes sees Ctrl-C at once, also one that came
+    // after its last notification (between its last step and its commit).
+    m_saved->progress = &m_progress;
+    m_progress.cancelWhen([this] {
+        noteInputEnd();
+        return cancelled();
+    });
 }
 
 LongRun::~LongRun()
 {
+    // A command ends its progress with its run; one that did not run keeps
+    // it, and it must not ask this run any more.
+    if (m_saved->progress)
+        m_saved->progress->cancelWhen(nullptr);
     m_watch.stop();
     delete m_saved;
     m_err.flush();
@@ -67,12 +81,17 @@ bool LongRun::cancelled() const
     return m_saved->interruption.requested() || m_saved->inputEnded;
 }
 
+void LongRun::noteInputEnd() const
+{
+    if (!m_saved->inputEnded && inputEnded && inputEnded())
+        m_saved->inputEnded = true;
+}
+
 void LongRun::poll()
 {
     // The command may reset its progress (and the cancel with it) between
     // steps: the request is handed on again at every notification.
-    if (!m_saved->inputEnded && inputEnded && inputEnded())
-        m_saved->inputEnded = true;
+    noteInputEnd();
     if (cancelled())
         m_progress.cancel();
 }

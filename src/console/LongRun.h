@@ -45,6 +45,7 @@ public:
     bool cancelled() const;
 
 private:
+    void noteInputEnd() const;
     void poll();
     void show(const QString &message);
 

@@ -113,11 +113,15 @@ bool writeWave(const std::string &path, const float *samples, std::uint32_t fram
     return true;
 }
 
-// Renders every slice and writes its wave files; 0 or -3.
+bool stopped(const rex_Context &c) { return c.callbacks.stop && c.callbacks.stop(); }
+
+// Renders every slice and writes its wave files; 0, -3, or -1 when stopped.
 long long renderSlices(rex_Context &c, const rex_Library &lib, rex_Handle handle)
 {
     const auto channels = std::uint32_t(c.info.channels);
     for (std::uint32_t s = 0; s < std::uint32_t(c.info.sliceCount); ++s) {
+        if (stopped(c))
+            return -1;
         rex_SliceInfo slice{};
         if (lib.getSliceInfo(handle, std::int32_t(s), sizeof slice, &slice) != 1)
             return -3;
@@ -172,6 +176,8 @@ long long makePass(rex_Context &c, bool drum)
     for (std::uint32_t first = 0; first < count; first += perVoice) {
         c.firstSlice = first;
         c.endSlice = std::min(count, first + perVoice);
+        if (stopped(c))
+            return -1;
         const std::string name = c.baseName + kind + "-" + std::to_string(c.voiceIndex + 1);
         std::uint8_t program = 0;
         std::uint8_t lsb = c.lsb;
@@ -207,11 +213,15 @@ long long makePass(rex_Context &c, bool drum)
     std::copy(c.programs.begin(), c.programs.end(), part.programs.begin());
     part.source = c.baseName + ".rx2";
     c.styleName = c.baseName + kind;
+    if (stopped(c))
+        return -1;
     long long result = rex_MakeStyle(c, &part, 1);
     if (result != 0)
         return result;
     part.channel = 0;
     c.padName = c.baseName + kind;
+    if (stopped(c))
+        return -1;
     return rex_MakeMultiPad(c, part);
 }
 
@@ -258,7 +268,7 @@ long long rex_Convert(const rex_Library *library, const std::string &input, cons
             return -1;
         c.log = log.get();
     }
-    if (!library || !library->complete())
+    if (!library || !library->complete() || stopped(c))
         return -1;
     long long result = 0;
     {
@@ -288,7 +298,7 @@ long long rex_Convert(const rex_Library *library, const std::string &input, cons
         c.slices.reserve(std::size_t(c.info.sliceCount));
         result = renderSlices(c, *library, session.handle());
         if (result != 0) {
-            logLine(c, "A slice could not be rendered.\n");
+            logLine(c, result == -1 ? "The conversion was stopped.\n" : "A slice could not be rendered.\n");
             return result;
         }
     }

@@ -38,6 +38,10 @@ struct rex_Callbacks {
     // voice, style or pad is made; non-zero stops the conversion with that
     // value.
     std::function<long long(const rex_Info &info, std::uint32_t slices)> decoded;
+    // Asked before each slice is rendered and before each voice, style and
+    // multi pad is written; true ends the conversion there with -1 (what
+    // was written stays in the folder).
+    std::function<bool()> stop;
 };
 
 struct rex_Event {
@@ -128,7 +132,8 @@ long long rex_Init();
 // Answers 2: the library goes on decoding.
 std::int32_t rex_MyCallback(std::int32_t percent);
 // 0 success; -1 a file could not be opened, the library not initialised,
-// the name refused or the loop length not positive; -2 no slices; -3 the
+// the name refused, the loop length not positive or the stop callback
+// answered true; -2 no slices; -3 the
 // input unreadable or a library call failed; -4 time signature, channels,
 // tempo or bar count out of range; -5 more than 500 slices; else the style
 // or multi-pad callback's refusal.

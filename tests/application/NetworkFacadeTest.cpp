@@ -318,6 +318,63 @@ TEST_F(NetworkFacadeTest, TheImportedFileIsRememberedAndReadThroughTheFacadesFil
     EXPECT_EQ(check.readAll(), recordBytes("ARV-8"));
 }
 
+// The facade's own fields, read and written as they are: the record and
+// address a refresh leaves, the host-list count the search writes by, and
+// the values a caller sets, which change nothing else.
+TEST_F(NetworkFacadeTest, ThePlainAccessorsAreTheFieldsTheProcessesKeep)
+{
+    peer.setUdpScript([](const QByteArray &) {
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    peer.setTcpScript([](const Request &, int) {
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-77")))};
+    });
+    EXPECT_TRUE(network->getHostAddress().isNull());
+    EXPECT_EQ(network->getInstrumentInformationBuffer(), Network::InstrumentInformationBuffer());
+    QList<int> countWhenTold;
+    QObject::connect(network.get(), &NetworkFacade::emitReceivedHostName, network.get(),
+                     [&] { countWhenTold << network->getHostListCount(); });
+    QSignalSpy records(network.get(), &NetworkFacade::emitInstrumentInformation);
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+    network->updateHostListAndRenewInstrumentInformation();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(countWhenTold, QList<int>{1}) << "the host's entry is written before it is told";
+    EXPECT_EQ(network->getHostListCount(), 0) << "the renewal walked the list to its end";
+    EXPECT_EQ(Application::InstrumentStore::instrumentId(network->getInstrumentInformationBuffer()), "ARV-77");
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_TRUE(records[0][0].value<Network::InstrumentInformationBuffer>() == network->getInstrumentInformationBuffer())
+        << "the record the listeners were told of";
+    EXPECT_EQ(network->getHostAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(network->getResponseDiscoverService(), Network::ResponseDiscoverService())
+        << "the search keeps no reply of its own";
+
+    Network::InstrumentInformationBuffer other;
+    other.setIdentification(QByteArray("ARV-5"));
+    network->setInstrumentInformationBuffer(other);
+    network->setHostAddress(QHostAddress(QStringLiteral("10.0.0.9")));
+    network->setHostListCount(3);
+    network->setKTCPStatus(Network::KTCP_STATUS_BUSY);
+    network->setStatus(NetworkFacadeStatus::CommunicationError);
+    network->setProcess(Application::NetworkFacadeProcess::InstallViaWirelessLAN);
+    Network::ResponseDiscoverService reply;
+    reply.setAddress(0x0A000009);
+    reply.setPort(5000);
+    network->setResponseDiscoverService(reply);
+    EXPECT_EQ(Application::InstrumentStore::instrumentId(network->getInstrumentInformationBuffer()), "ARV-5");
+    EXPECT_EQ(network->getHostAddress(), QHostAddress(QStringLiteral("10.0.0.9")));
+    EXPECT_EQ(network->getHostListCount(), 3);
+    EXPECT_EQ(network->getKTCPStatus(), Network::KTCP_STATUS_BUSY);
+    EXPECT_EQ(network->status(), NetworkFacadeStatus::CommunicationError);
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::InstallViaWirelessLAN);
+    EXPECT_EQ(network->getResponseDiscoverService(), reply);
+    EXPECT_EQ(network->getResponseDiscoverService().getAddress(), 0x0A000009u);
+    // The store is not touched by any of them.
+    EXPECT_EQ(network->getInstrumentCount(), 1);
+    EXPECT_EQ(storedAddress("ARV-77"), "127.0.0.1");
+    EXPECT_EQ(network->getModelNameBy("ARV-5"), "");
+    EXPECT_TRUE(network->getHostAddressFrom(3).isNull());
+}
+
 TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
 {
     peer.setUdpScript([](const QByteArray &) {

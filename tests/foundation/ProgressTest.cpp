@@ -148,6 +148,27 @@ TEST_F(ProgressLog, CancelIsClearedOnlyByReset)
     EXPECT_FALSE(progress.isCancel());
 }
 
+// A request from outside (Ctrl-C) is seen whenever the operation looks,
+// with no notification in between, and a reset does not clear it; once the
+// request is taken away only the progress's own cancel counts.
+TEST_F(ProgressLog, ARequestFromOutsideIsSeenAtEveryLookUntilTakenAway)
+{
+    bool raised = false;
+    progress.cancelWhen([&raised] { return raised; });
+    progress.reset(0, 4);
+    take();
+    EXPECT_FALSE(progress.isCancel());
+    raised = true;
+    EXPECT_TRUE(progress.isCancel()) << "seen without a notification";
+    EXPECT_TRUE(take().isEmpty()) << "looking does not notify";
+    progress.reset(0, 2);
+    EXPECT_TRUE(progress.isCancel()) << "a reset does not clear a request from outside";
+    progress.cancelWhen(nullptr);
+    EXPECT_FALSE(progress.isCancel());
+    progress.cancel();
+    EXPECT_TRUE(progress.isCancel());
+}
+
 TEST(ProgressChaining, SenderCallsReturnTheSameObject)
 {
     BasicProgress progress;

@@ -325,6 +325,55 @@ TEST_F(RexCoreTest, RefusalsOfTheCallbacks)
     EXPECT_FALSE(c.files.contains(QStringLiteral("Beat.txt")));
 }
 
+// The stop callback is asked before every slice, voice, style and pad: a
+// stop asked for at any of these ends the conversion there with -1, and
+// nothing after it is rendered or written.
+TEST_F(RexCoreTest, AStopEndsTheConversionAtTheNextSliceVoiceStyleOrPad)
+{
+    Loop loop;
+    loop.slices = 100;
+    loop.length = 100 * 3840;
+    // How often a whole conversion asks, and what it writes.
+    int asked = 0;
+    rex_Callbacks counting;
+    counting.stop = [&asked] {
+        ++asked;
+        return false;
+    };
+    const Converted whole = convert(loop, "Beat.rx2", counting);
+    ASSERT_EQ(whole.result, 0);
+    // 100 slices, two kits and a normal voice, two styles and two pads.
+    EXPECT_EQ(asked, 1 + 100 + 3 + 2 + 2);
+
+    struct Case {
+        int at; // the look that answers true, counted from 1
+        QString lastWritten, notWritten;
+    };
+    const std::vector<Case> cases = {
+        {1, QString(), QStringLiteral("Beat-Slice001-L.APCp")},
+        {2, QString(), QStringLiteral("Beat-Slice001-L.APCp")},
+        {51, QStringLiteral("Beat-Slice049-R.APCp"), QStringLiteral("Beat-Slice050-L.APCp")},
+        {102, QStringLiteral("Beat-Slice100-R.APCp"), QStringLiteral("Beat-1.uvf")},
+        {104, QStringLiteral("Beat-2.uvf"), QStringLiteral("Beat.STY")},
+        {105, QStringLiteral("Beat.STY"), QStringLiteral("Beat.PAD")},
+        {108, QStringLiteral("Beat-Normal.STY"), QStringLiteral("Beat-Normal.PAD")},
+    };
+    for (const Case &c : cases) {
+        int looks = 0;
+        rex_Callbacks stopping;
+        stopping.stop = [&looks, &c] { return ++looks >= c.at; };
+        const Converted stopped = convert(loop, "Beat.rx2", stopping);
+        const std::string what = "stopped at look " + std::to_string(c.at);
+        EXPECT_EQ(stopped.result, -1) << what;
+        EXPECT_EQ(looks, c.at) << what << ": not asked again";
+        if (!c.lastWritten.isEmpty()) {
+            EXPECT_TRUE(stopped.files.contains(c.lastWritten)) << what;
+        }
+        EXPECT_FALSE(stopped.files.contains(c.notWritten)) << what << ": " << stopped.files.join(' ').toStdString();
+        EXPECT_FALSE(stopped.files.contains(QStringLiteral("Beat.txt"))) << what << ": the timing file goes";
+    }
+}
+
 // The importer and rex2ppf, with the library named in the settings of a
 // facade on a temporary profile, as the program sets it up.
 class Recorder : public Application::IProgressSender {

@@ -260,6 +260,10 @@ int convert(const QString &input, const QString &folder, const QString &logPath,
         return 0LL;
     };
 
+    // A cancel ends the conversion before its next slice, voice, style or
+    // pad.
+    callbacks.stop = [] { return allocator.progress && allocator.progress->isCancel(); };
+
     const long long result = Importers::rex_Convert(
         table.complete() ? &table : nullptr, QFile::encodeName(input).toStdString(),
         QFile::encodeName(folder).toStdString(), QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks);

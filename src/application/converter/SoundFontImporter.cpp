@@ -181,6 +181,9 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     };
     callbacks.progress = [](const std::string &presetName, const std::string &sampleName) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Stopped: the sample is not announced, nor converted.
+        if (currentProgress->isCancel())
+            return 1;
         currentProgress->setMessage(QCoreApplication::translate("QObject", "Processing [%1 / %2]")
                                         .arg(text(presetName), text(sampleName)));
         return currentProgress->isCancel() ? 1 : 0;

@@ -121,6 +121,9 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
     const QString path = program();
     if (!QFileInfo(path).isFile())
         return kNotRun;
+    // A cancel that came before the run starts none.
+    if (progress && progress->isCancel())
+        return kNotRun;
 
     QProcess process;
     QEventLoop loop;
@@ -176,7 +179,9 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
     for (const QByteArray &line : process.readAllStandardError().split('\n'))
         if (!line.trimmed().isEmpty())
             qWarning("Vorcast: %s", line.constData());
-    if (timedOut || cancelled || process.exitStatus() != QProcess::NormalExit)
+    // A cancel that came while it ran fails the run, even when the program
+    // ended before the watch saw the cancel.
+    if (timedOut || cancelled || (progress && progress->isCancel()) || process.exitStatus() != QProcess::NormalExit)
         return kNotRun;
     int result = 0;
     if (printedResult(process.readAllStandardOutput(), result))

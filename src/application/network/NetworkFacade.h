@@ -252,6 +252,25 @@ public:
     Network::KTCPStatus getKTCPStatus() const { return m_keptStatus; }
 
     // Plain accessors: each reads or writes its field and does nothing else.
+    // The result and the name of the running process, and the result of the
+    // installation sequence that ends it.
+    void setStatus(NetworkFacadeStatus status) { m_status = status; }
+    void setProcess(NetworkFacadeProcess process) { m_process = process; }
+    void setKTCPStatus(Network::KTCPStatus status) { m_keptStatus = status; }
+    // The "HostList" entries written by the running search (or walked by the
+    // running renewal).
+    int getHostListCount() const { return m_hostCount; }
+    void setHostListCount(int count) { m_hostCount = count; }
+    // The last instrument information record received or imported, and the
+    // address a received one came from.
+    const Network::InstrumentInformationBuffer &getInstrumentInformationBuffer() const { return m_record; }
+    void setInstrumentInformationBuffer(const Network::InstrumentInformationBuffer &record) { m_record = record; }
+    const QHostAddress &getHostAddress() const { return m_hostAddress; }
+    void setHostAddress(const QHostAddress &address) { m_hostAddress = address; }
+    // A discovery reply kept for whoever sets it; the search itself does not
+    // write it.
+    const Network::ResponseDiscoverService &getResponseDiscoverService() const { return m_discoveryReply; }
+    void setResponseDiscoverService(const Network::ResponseDiscoverService &reply) { m_discoveryReply = reply; }
     // The last installation estimate (seconds so far, seconds left, percent
     // sent), kept as it is passed on.
     qint64 getElapsedTime() const { return m_elapsedTime; }
@@ -324,6 +343,7 @@ private:
     Network::KTCPStatus m_keptStatus = Network::KTCP_UNSET;
     QHostAddress m_hostAddress;
     Network::InstrumentInformationBuffer m_record;
+    Network::ResponseDiscoverService m_discoveryReply;
     QStringList m_instruments;
     // The information requests of a renewal, one per host.
     std::vector<std::unique_ptr<Network::KTCPCommunicator>> m_renewals;

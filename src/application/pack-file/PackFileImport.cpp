@@ -174,7 +174,8 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
         return false;
     progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
     try {
-        for (; it != end; ++it) {
+        // A cancel stops the walk; the caller then drops what was added.
+        for (; it != end && !progress.isCancel(); ++it) {
             const std::uint64_t length = it->length;
             if (it->identifier == IO::Id::BLOB) {
                 IO::Chunk chunk;
@@ -319,10 +320,14 @@ bool Importer::check(IProgressSender &progress)
     progress.reset(0, static_cast<int>(2 * keys.size()));
     try {
         for (const Database::KeyType &key : keys) {
+            if (progress.isCancel())
+                return false;
             relink(key);
             progress.increment();
         }
         for (const Database::KeyType &key : keys) {
+            if (progress.isCancel())
+                return false;
             relinkPcExceptVoice(key);
             progress.increment();
         }
@@ -605,6 +610,13 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         if (importer->dropAddedWaves(false))
             m_waves.commit();
         m_counts = importer->counts();
+        // The last look: a cancel that came while the waves were kept still
+        // leaves the library as it was.
+        if (progress.isCancel()) {
+            dropAll();
+            m_counts = Counts();
+            return failure(1, "");
+        }
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();
@@ -651,6 +663,11 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
         if (importer.dropAddedWaves(false))
             m_waves.commit();
         m_counts = importer.counts();
+        if (progress.isCancel()) {
+            dropAll();
+            m_counts = Counts();
+            return failure(1, "");
+        }
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();

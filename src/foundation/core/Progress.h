@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace Application {
 
 class IProgressReceiver : public QObject, public Utility::IStatusable {
@@ -22,6 +25,11 @@ public:
     virtual QString message() const = 0;
     // Asks the operation to stop.
     virtual void cancel() = 0;
+    // While set, the operation also stops once `requested` answers true. It
+    // is asked whenever the operation looks whether to stop, so a request
+    // raised outside the event loop (Ctrl-C) is seen at the next look even
+    // when no notification comes in between. Empty: none.
+    virtual void cancelWhen(std::function<bool()> requested) { (void)requested; }
 
 signals:
     void valueChanged(int numerator, int denominator);
@@ -54,13 +62,14 @@ public:
     int denominator() const override { return m_denominator; }
     QString message() const override { return m_message; }
     void cancel() override { m_cancel = true; }
+    void cancelWhen(std::function<bool()> requested) override { m_requested = std::move(requested); }
     bool isEnable() const override { return m_status.isEnable(); }
 
     IProgressSender &reset(int numerator, int denominator) override;
     IProgressSender &advance(int steps) override;
     IProgressSender &setMessage(const QString &message) override;
     IProgressSender &finish() override;
-    bool isCancel() const override { return m_cancel; }
+    bool isCancel() const override { return m_cancel || (m_requested && m_requested()); }
 
 private:
     void activate();
@@ -70,6 +79,7 @@ private:
     int m_denominator = 0;
     QString m_message;
     bool m_cancel = false;
+    std::function<bool()> m_requested;
     StatusableBasic m_status{false};
     Callback m_callback;
 };
