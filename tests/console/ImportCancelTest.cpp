@@ -6,9 +6,9 @@
 // does no more of the work, leaves the library file for file as it was and
 // no temporary behind.
 #include "ConsoleFixture.h"
-#include "Application/Converter/UVxConverter.h"
-#include "Application/Pack/DataModelPack.h"
-#include "Application/Root/DataModelRoot.h"
+#include "application/converter/UVxConverter.h"
+#include "application/pack/DataModelPack.h"
+#include "application/root/DataModelRoot.h"
 #include "importers/support/BankWriter.h"
 
 #include <QDirIterator>

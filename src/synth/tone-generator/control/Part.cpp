@@ -479,7 +479,7 @@ void PART_C::AllCtrlReset(bool full)
         composite_.Front()->Sost(false);
     }
     SetPartPrm(PartPrmIndex::kPortamentoSwitch, 0);
-    SetPartPrm(159, 0);
+    SetPartPrm(PartPrmIndex::kSoftPedal, 0);
     composite_.ResetPrtmCtrl();
     rpn_.RcvMsg(127, 0);
 }
