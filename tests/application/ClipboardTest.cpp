@@ -52,7 +52,7 @@ TEST(ClipboardKey, PlainValuesKeepTheExactForm)
 TEST(ClipboardKey, AwkwardValuesRoundTrip)
 {
     const char *titles[] = {"A", "a;b", "x=y=z", "\"quoted\"", "100%", "%41", " lead", "trail\t", "  ", "=;\"%",
-                            "Stra\xC3\x9F" "e", "semi;colon; and = more"};
+                            "Stra\303\237e", "semi;colon; and = more"};
     for (const char *title : titles) {
         const Database::Tag tag(title, "vce", "", "a;b=c");
         Database::Tag back;

@@ -30,7 +30,6 @@ const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
 const UVF_BINARY_VERSION &V11() { return UVF_BINARY_VERSION::Version1_1(); }
 const UVF_BINARY_VERSION &V12() { return UVF_BINARY_VERSION::Version1_2(); }
 
-const char *const kRounded = ": Rounded to the range. (";
 const char *const kModeWarning = "xaBasicMode: Out of range. (0-4)\n";
 
 std::string Voice(const std::string &common, const std::string &version = "1.10")
