@@ -1,10 +1,13 @@
 #include "ScratchFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace Fuzz {
@@ -69,18 +72,35 @@ const std::string &scratchFolder()
 
 void emptyScratchFolder()
 {
+    // Read with getdents64 into a buffer on the stack: opendir's buffer is
+    // a large allocation, and under the address sanitizer one per input
+    // cost more than the conversion it follows.
     const std::string &path = folder().path;
     if (path.empty())
         return;
-    DIR *dir = ::opendir(path.c_str());
-    if (!dir)
+    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
         return;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            ::unlink((path + "/" + name).c_str());
+    alignas(8) char buffer[2048];
+    bool removed = true;
+    while (removed) {
+        // Reading again from the start after each batch: unlinking while
+        // reading may skip entries.
+        removed = false;
+        ::lseek(dir, 0, SEEK_SET);
+        long read;
+        while ((read = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+            for (long at = 0; at < read;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+                at += entry->d_reclen;
+                const char *name = entry->d_name;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+                    ::unlinkat(dir, name, 0) == 0)
+                    removed = true;
+            }
+        }
     }
-    ::closedir(dir);
+    ::close(dir);
 }
 
 } // namespace Fuzz

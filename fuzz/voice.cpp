@@ -1,5 +1,5 @@
-// A voice file read as the library opens a stored voice: the version of its
-// first voice, then the whole voice of whatever type it names, written back.
+// A voice file read as the library opens a stored voice (the whole voice of
+// whatever type it names, its version read on the way), written back.
 
 #include "FuzzTarget.h"
 
@@ -26,10 +26,18 @@ std::string written(const std::unique_ptr<VSF::VOICEDATA> &voice)
 std::vector<Seed> seeds()
 {
     using Application::VsfFacade::Uneditable::nowaves;
+    using VSF::FACTORY;
+    // Voices of one and two elements: every kind of record a voice holds is
+    // there, and an input of a few kilobytes reads in a fraction of the time
+    // of a full voice.
     return {
-        {"universal.uvf", written(VSF::FACTORY::CreateUniversalVoiceData(nowaves(), "Fresh"))},
-        {"drum-kit.uvf", written(VSF::FACTORY::CreateDrumKitVoiceData(4, nowaves(), "Kit"))},
-        {"empty-universal.uvf", written(VSF::FACTORY::CreateEmptyVoiceData("universal", true, nowaves()))},
+        {"universal-1.uvf", written(FACTORY::CreateUVFBlock(
+                                FACTORY::CreateEmptyVoiceData(FACTORY::UNIVERSAL_TYPE_TEXT, false, nowaves()), 1,
+                                "Fresh"))},
+        {"universal-2.uvf", written(FACTORY::CreateUVFBlock(
+                                FACTORY::CreateEmptyVoiceData(FACTORY::UNIVERSAL_TYPE_TEXT, false, nowaves()), 2,
+                                "Fresh"))},
+        {"drum-kit-2.uvf", written(FACTORY::CreateDrumKitVoiceData(2, nowaves(), "Kit"))},
     };
 }
 
@@ -46,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     using namespace Application::VsfFacade;
     std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
-    (void)uvfVersion(in, Uneditable::nowaves());
     try {
         const std::unique_ptr<VSF::VOICEDATA> voice = Uneditable::open(in);
         if (voice) {

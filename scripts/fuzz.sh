@@ -6,6 +6,9 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer), writes the target's seeds
 # into its corpus folder and fuzzes from there; a finding stops the run with
 # the input that caused it beside the corpus ("crash-...", "leak-...").
+# OMBREL_FUZZ_DIR may name a build configured already, for instance one with
+# OMBREL_FUZZERS=ON over the sanitizer build's layers (only each reader's own
+# sources carry coverage there, and most objects come from the compiler cache).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ $# -ne 2 ]; then

@@ -55,7 +55,8 @@ private:
 bool readInput(const std::string &path, std::vector<char> &data)
 {
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-    if (!in || std::fseek(in.get(), 0, SEEK_END) != 0)
+    // Read whole in one call: no buffer of the stream's own is needed.
+    if (!in || std::setvbuf(in.get(), nullptr, _IONBF, 0) != 0 || std::fseek(in.get(), 0, SEEK_END) != 0)
         return false;
     const long size = std::ftell(in.get());
     if (size < 0 || std::uint64_t(size) > rex_MaxInputBytes || std::fseek(in.get(), 0, SEEK_SET) != 0)

@@ -87,8 +87,10 @@ struct rex_Context {
     std::vector<rex_SliceInfo> slices;  // the first 500
     std::int32_t tempo = 500000;        // microseconds per quarter note
     // The style's events, reused for every section (no allocation while
-    // merging), and the sections' length in bars.
-    std::vector<rex_Event> events = std::vector<rex_Event>(rex_MaxEvents);
+    // merging), and the sections' length in bars. Their room (rex_MaxEvents)
+    // is taken when the first style or pad is made: a loop that is refused
+    // before needs none.
+    std::vector<rex_Event> events;
     std::size_t eventCount = 0;
     std::uint32_t bars = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace Importers {
 
@@ -105,6 +106,19 @@ const rex_Part *firstPart(const rex_Part *parts, int count, const char *section,
     return nullptr;
 }
 
+// Takes the events' room once per conversion; false when there is no memory for it.
+bool roomForEvents(rex_Context &c)
+{
+    if (c.events.size() >= rex_MaxEvents)
+        return true;
+    try {
+        c.events.resize(rex_MaxEvents);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 bool add(rex_Context &c, const rex_Event &e)
 {
     if (c.eventCount >= rex_MaxEvents)
@@ -126,7 +140,7 @@ void rex_QuickSort(rex_Event *events, long left, long right)
 void rex_MergeSeqData(rex_Context &c, int section, const rex_Part *parts, int count)
 {
     c.eventCount = 0;
-    if (!parts || count <= 0 || section < 0 || section >= kSections)
+    if (!parts || count <= 0 || section < 0 || section >= kSections || !roomForEvents(c))
         return;
     const char *name = kSectionOrder[section];
     const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
@@ -193,6 +207,8 @@ long long rex_MakeStyle(rex_Context &c, const rex_Part *parts, int count)
         if (answer != 0)
             return answer;
     }
+    if (!roomForEvents(c))
+        return -1;
     const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
     Smf f;
     f.header(0, 1);
@@ -274,6 +290,8 @@ long long rex_MakeMultiPad(rex_Context &c, const rex_Part &part)
         if (answer != 0)
             return answer;
     }
+    if (!roomForEvents(c))
+        return -1;
     const std::uint32_t ticksPerBar = rex_TicksPerBar(c.info.numerator, c.info.denominator);
     Smf f;
     f.header(1, 5);

@@ -2,7 +2,9 @@
 
 #include <QDebug>
 
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace Application {
@@ -27,11 +29,28 @@ VSF::String toUtf8(const QString &text)
 
 QByteArray readAll(std::istream &in)
 {
-    std::ostringstream copy;
-    copy << in.rdbuf();
-    const std::string bytes = copy.str();
-    // The reader sees the document up to its first zero byte.
-    return QByteArray(bytes.c_str());
+    // Straight from the stream's buffer into the reader's bytes: a voice is
+    // read several times on opening, and each copy on the way cost as much
+    // as the parse.
+    QByteArray bytes;
+    std::streambuf *source = in.rdbuf();
+    if (!source)
+        return bytes;
+    const std::streamsize left = source->in_avail();
+    if (left > 0 && left < std::numeric_limits<int>::max())
+        bytes.reserve(int(left));
+    // The stream is read to its end; the reader sees the document up to
+    // its first zero byte.
+    char chunk[16384];
+    bool cut = false;
+    for (std::streamsize n; (n = source->sgetn(chunk, sizeof chunk)) > 0;) {
+        if (cut)
+            continue;
+        const void *zero = std::memchr(chunk, 0, std::size_t(n));
+        cut = zero != nullptr;
+        bytes.append(chunk, cut ? int(static_cast<const char *>(zero) - chunk) : int(n));
+    }
+    return bytes;
 }
 
 }  // namespace
