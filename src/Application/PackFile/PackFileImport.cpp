@@ -238,8 +238,15 @@ void Importer::pushBack(const IO::Chunk &blob)
         return;
     }
 
+    // The content chunk read above with the entries gives the bytes, rather
+    // than the BLOB read once more.
     std::stringstream bytes;
-    fbin.body(bytes);
+    const auto content = std::find_if(inner.begin(), inner.end(),
+                                      [](const IO::Chunk &chunk) { return chunk.identifier == IO::Id::FBIN; });
+    if (content != inner.end() && content->body)
+        content->body(bytes);
+    else
+        fbin.body(bytes);
     if (!bytes.good()) {
         error(damaged(tag));
         return;
