@@ -37,6 +37,10 @@
 #include <utility>
 #include <vector>
 
+namespace VSF {
+class VOICEDATA;
+}
+
 namespace Application {
 
 enum PackImportResult : std::int32_t {
@@ -190,6 +194,9 @@ private:
     Namer::Uniq<Instrument::ModelSpec::ContentFileName> m_names;
     BankMap m_bankMap;
     UVxConverter::MsbPcnPairVec m_moves;
+    // Voices read while they were stored, kept for their relinking so that
+    // each is read once; each goes when it has been relinked.
+    std::map<Database::KeyType, std::shared_ptr<VSF::VOICEDATA>> m_read;
 };
 
 } // namespace Detail

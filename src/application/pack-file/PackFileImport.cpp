@@ -7,7 +7,10 @@
 #include "foundation/io/PackForms.h"
 #include "foundation/io/PackParser.h"
 #include "foundation/io/StreamFactory.h"
+#include "foundation/utility/StrICmp.h"
 #include "VoiceFiles.h"
+#include "application/voice/VoiceKeywords.h"
+#include "application/voice/VsfFacade.h"
 #include "application/converter/UVxConverter.h"
 #include "database/Batch.h"
 #include "database/KeyRules.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <typeinfo>
 
 namespace Application {
 namespace PackFile {
@@ -65,6 +69,16 @@ bool toSafeTag(Database::Tag &tag)
         tag.title = Database::KeyRules::toFileName(tag.title);
     }
     return isSafeType(tag.type);
+}
+
+// A voice file is read once, as it is stored, where the content traits and
+// the relinking read voices alike (with the voice library, no waves).
+bool readsVoiceOnce(const Database::Tag &tag)
+{
+    if (!Utility::StrICmp()(ContentTraits::toPrimaryType(tag), "uvf"))
+        return false;
+    const ContentTraits::IVoiceContentReader &reader = ContentTraits::voiceContentReader();
+    return typeid(reader) == typeid(ContentTraits::VsfVoiceContentReader) && Voices::opensPlain();
 }
 
 // Rewinds to the start of a pack file and passes its header; the iterator
@@ -225,15 +239,37 @@ void Importer::pushBack(const IO::Chunk &blob)
         return;
     }
 
+    // The content chunk read above with the entries gives the bytes, rather
+    // than the BLOB read once more.
     std::stringstream bytes;
-    fbin.body(bytes);
+    const auto content = std::find_if(inner.begin(), inner.end(),
+                                      [](const IO::Chunk &chunk) { return chunk.identifier == IO::Id::FBIN; });
+    if (content != inner.end() && content->body)
+        content->body(bytes);
+    else
+        fbin.body(bytes);
     if (!bytes.good()) {
         error(damaged(tag));
         return;
     }
     Database::Tag real;
     bytes.seekg(0);
-    ContentTraits::FromFile::identity(bytes, tag, &real);
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    if (readsVoiceOnce(tag)) {
+        // The voice read here names its keywords and is relinked later
+        // without being read again.
+        try {
+            voice = VsfFacade::Uneditable::open(bytes);
+        } catch (...) {
+            voice.reset();
+        }
+        if (voice) {
+            real = tag;
+            ContentTraits::Unofficial::toDatabase(*voice, real);
+        }
+    } else {
+        ContentTraits::FromFile::identity(bytes, tag, &real);
+    }
     if (real.title.empty()) {
         error(tag);
         return;
@@ -262,6 +298,8 @@ void Importer::pushBack(const IO::Chunk &blob)
     normalizeName(*item);
     m_packMatcher.push_back(*item, origin);
     m_imported.push_back(item->key());
+    if (voice)
+        m_read[item->key()] = std::move(voice);
 }
 
 Counts Importer::counts() const
@@ -368,9 +406,14 @@ void Importer::relink(const Database::KeyType &key)
 
 bool Importer::relinkVoice(Database::IBlob &item)
 {
-    std::unique_ptr<VSF::VOICEDATA> voice;
-    if (const std::shared_ptr<std::istream> in = item.reader())
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    const auto read = m_read.find(item.key());
+    if (read != m_read.end()) {
+        voice = std::move(read->second);
+        m_read.erase(read);
+    } else if (const std::shared_ptr<std::istream> in = item.reader()) {
         voice = Voices::open(*in);
+    }
     if (!voice || !voice->HasInformation())
         return false;
     VSF::UVF_INFORMATION &information = voice->Information();

@@ -54,6 +54,14 @@ Opener setOpener(Opener opener)
     return previous;
 }
 
+bool opensPlain()
+{
+    using Plain = std::unique_ptr<VSF::VOICEDATA> (*)(std::istream &);
+    std::lock_guard<std::mutex> lock(openerMutex);
+    const Plain *target = installed().target<Plain>();
+    return target && *target == &openPlain;
+}
+
 void forEachWaveKey(VSF::VOICEDATA &voice, const std::function<void(std::string &)> &f)
 {
     VsfFacade::ForEachSample(voice, [&f](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {

@@ -25,6 +25,8 @@ using Opener = std::function<std::unique_ptr<VSF::VOICEDATA>(std::istream &)>;
 std::unique_ptr<VSF::VOICEDATA> open(std::istream &in);
 // Answers the opener set before; null restores the built-in one.
 Opener setOpener(Opener opener);
+// True while the built-in opener is installed.
+bool opensPlain();
 
 // Every sample's wave key, in waveform, key-bank and slot order; the function
 // may change the key.
