@@ -20,9 +20,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -646,6 +649,173 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealBankTest,
                          [](const ::testing::TestParamInfo<RealBank> &info) {
                              return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
                          });
+
+// Debian's FluidR3_GM, its kits alone: every keybank of every kit plays a
+// sample one of the key's zones names, with a second channel only when the
+// two samples are a true stereo pair in the bank's sample headers (each the
+// other's link, one left and one right). A sample whose link is broken plays
+// alone on both positions, never beside a foreign sample.
+TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
+{
+    const std::string path = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        GTEST_SKIP() << path << " is not installed (Debian package fluid-soundfont-gm)";
+
+    // The true links and each kit key's samples, read through the reader.
+    sf2_Bank bank(path);
+    ASSERT_TRUE(bank.isOpen());
+    ASSERT_TRUE(bank.checkStructure());
+    const std::uint32_t sampleCount = bank.count(SHDR) - 1;
+    std::vector<sf2_SampleHeader> headers;
+    std::map<std::string, std::vector<std::uint32_t>> byName;  // cleaned names
+    for (std::uint32_t s = 0; s < sampleCount; ++s) {
+        headers.push_back(bank.sampleHeader(s));
+        sf2_FixSampleHeader(headers.back());
+        char name[21];
+        std::memcpy(name, headers.back().name, sizeof name);
+        sf2_CleanName(name);
+        byName[name].push_back(s);
+    }
+    const auto sided = [&](std::uint32_t s) { return headers[s].sampleType == 2 || headers[s].sampleType == 4; };
+    const auto truePair = [&](std::uint32_t s) {
+        const std::uint32_t link = headers[s].sampleLink;
+        return sided(s) && link != s && link < sampleCount &&
+               headers[link].sampleType == (headers[s].sampleType == 4 ? 2 : 4) && headers[link].sampleLink == s;
+    };
+    std::uint32_t brokenLinks = 0;
+    for (std::uint32_t s = 0; s < sampleCount; ++s)
+        brokenLinks += sided(s) && !truePair(s) ? 1 : 0;
+
+    const sf2_Zone defaults = sf2_DefaultZone();
+    std::map<std::uint32_t, std::array<std::set<std::uint32_t>, 128>> kits;  // by preset header
+    for (std::uint32_t p = 0; p + 1 < bank.count(PHDR); ++p) {
+        const sf2_PresetHeader h = bank.presetHeader(p);
+        if ((h.bank != 127 && h.bank != 128) || h.preset >= 128)
+            continue;
+        std::array<std::set<std::uint32_t>, 128> &keys = kits[p];
+        sf2_Zone presetGlobal = sf2_EmptyZone();
+        for (std::uint32_t b = h.bagIndex; b < bank.presetHeader(p + 1).bagIndex; ++b) {
+            sf2_Zone preset = sf2_EmptyZone();
+            for (std::uint32_t g = bank.presetBag(b).genIndex; g < bank.presetBag(b + 1).genIndex; ++g)
+                sf2_TranslateGen(preset, bank.presetGen(g), true);
+            if (!preset.isSet(GEN_instrument)) {
+                if (b == h.bagIndex)
+                    presetGlobal = preset;
+                continue;
+            }
+            const std::uint32_t inst = std::uint16_t(preset.gen[GEN_instrument]);
+            sf2_Zone instrumentGlobal = sf2_EmptyZone();
+            for (std::uint32_t i = bank.instrument(inst).bagIndex; i < bank.instrument(inst + 1).bagIndex; ++i) {
+                sf2_Zone zone = sf2_EmptyZone();
+                for (std::uint32_t g = bank.instrumentBag(i).genIndex; g < bank.instrumentBag(i + 1).genIndex; ++g)
+                    sf2_TranslateGen(zone, bank.instrumentGen(g), false);
+                if (!zone.isSet(GEN_sampleID)) {
+                    if (i == bank.instrument(inst).bagIndex)
+                        instrumentGlobal = zone;
+                    continue;
+                }
+                std::uint8_t limits[4];
+                if (!sf2_FinalRanges(presetGlobal, preset, instrumentGlobal, zone, defaults, limits))
+                    continue;
+                for (int k = limits[0]; k <= limits[1]; ++k)
+                    keys[std::size_t(k)].insert(std::uint16_t(zone.gen[GEN_sampleID]));
+            }
+        }
+    }
+    ASSERT_FALSE(bank.failed());
+    EXPECT_EQ(kits.size(), 31u);
+
+    // The kits converted; every other preset is skipped. A wave cut from a
+    // sample by address offsets is known by the sample's name.
+    QTemporaryDir out;
+    std::map<std::string, std::string> sampleOfWave;
+    sf2_Callbacks callbacks;
+    callbacks.voiceFile = [](const std::string &, const std::string &, std::uint16_t preset, std::uint16_t,
+                             bool drum, std::uint8_t &program, std::uint8_t &lsb) {
+        program = std::uint8_t(preset);
+        lsb = 0;
+        return drum ? 0 : 1;
+    };
+    callbacks.waveFile = [&](const std::string &wave, const std::string &sample) {
+        sampleOfWave[wave] = sample;
+        return 0;
+    };
+    ASSERT_EQ(sf2_Convert(path, out.path().toStdString(), "", "APCp", "uvf", callbacks), 0);
+    std::set<std::string> cutWaves;
+    const auto samplesOf = [&](const std::string &wave) {
+        const std::uint32_t index = std::uint32_t(std::stoul(wave.substr(6, 10)) / 2);
+        if (index < sampleCount)
+            return std::vector<std::uint32_t>{index};
+        cutWaves.insert(wave);
+        const auto name = sampleOfWave.find(wave);
+        return name == sampleOfWave.end() ? std::vector<std::uint32_t>{} : byName[name->second];
+    };
+
+    std::uint32_t keybanks = 0, stereo = 0, broken = 0;
+    std::set<std::uint32_t> brokenPlayed;
+    for (const auto &kit : kits) {
+        char file[32];
+        std::snprintf(file, sizeof file, "voice%010u.uvf", unsigned(kit.first));
+        const std::string v = readAll(out.filePath(QString::fromLatin1(file)).toStdString());
+        ASSERT_FALSE(v.empty()) << file;
+        for (int k = 0; k < 79; ++k) {
+            const int note = k + 13;
+            const std::size_t from = v.find(" <waveform number=\"" + std::to_string(k) + "\">\n");
+            ASSERT_NE(from, std::string::npos) << file << " key " << note;
+            const std::size_t to = v.find(" </waveform>\n", from);
+            int number = 0;
+            for (std::size_t at = v.find("<keybank ", from); at < to; at = v.find("<keybank ", at + 1), ++number) {
+                ++keybanks;
+                const std::string where = std::string(file) + " key " + std::to_string(note) + " keybank " +
+                                          std::to_string(number);
+                std::string waves[2];
+                for (int side = 0; side < 2; ++side) {
+                    const std::string tag = std::string("<sample position=\"") + (side ? "RIGHT" : "LEFT") +
+                                            "\">\n    <waveFile>";
+                    const std::size_t s = v.find(tag, at);
+                    ASSERT_LT(s, to) << where;
+                    waves[side] = v.substr(s + tag.size(), 16);
+                }
+                const std::set<std::uint32_t> &named = kit.second[std::size_t(note)];
+                const auto inKey = [&](const std::vector<std::uint32_t> &candidates) {
+                    for (std::uint32_t s : candidates)
+                        if (named.count(s))
+                            return true;
+                    return false;
+                };
+                const std::vector<std::uint32_t> left = samplesOf(waves[0]), right = samplesOf(waves[1]);
+                ASSERT_EQ(left.size(), 1u) << where << " " << waves[0];
+                ASSERT_EQ(right.size(), 1u) << where << " " << waves[1];
+                const std::uint32_t l = left[0], r = right[0];
+                if (waves[0] != waves[1]) {
+                    ++stereo;
+                    EXPECT_TRUE(inKey(left) || inKey(right)) << where << ": a sample no zone of the key names";
+                    EXPECT_EQ(headers[l].sampleType, 4) << where << ": LEFT plays " << headers[l].name;
+                    EXPECT_EQ(headers[r].sampleType, 2) << where << ": RIGHT plays " << headers[r].name;
+                    EXPECT_EQ(headers[l].sampleLink, r) << where << ": " << headers[l].name << " beside "
+                                                        << headers[r].name;
+                    EXPECT_EQ(headers[r].sampleLink, l) << where << ": " << headers[r].name << " beside "
+                                                        << headers[l].name;
+                } else {
+                    EXPECT_TRUE(inKey(left)) << where << ": plays " << headers[l].name
+                                             << ", which no zone of the key names";
+                    EXPECT_FALSE(truePair(l)) << where << ": " << headers[l].name << " plays without its partner";
+                    if (sided(l)) {
+                        ++broken;
+                        brokenPlayed.insert(l);
+                    }
+                }
+            }
+        }
+    }
+    std::cout << "FluidR3_GM kits: " << kits.size() << ", keybanks " << keybanks << " (stereo " << stereo
+              << ", mono over a broken link " << broken << "), samples with a broken link " << brokenLinks
+              << " (" << brokenPlayed.size() << " played by the kits), waves cut by offsets " << cutWaves.size()
+              << "\n";
+    // The bank holds broken links and its kits play them: without them the
+    // checks above would have nothing to catch.
+    EXPECT_GT(broken, 0u);
+}
 
 TEST(Sf2ppf, TheBankBecomesAPackFileAndAFailureKeepsItsLog)
 {
