@@ -24,7 +24,6 @@ struct OnOff {
 };
 using Switch = BasicParameterTraits<VSF::UVF_FLAG, 0, 1, 0, Detail::VsfParameterTraits::ArrayStz<OnOff>, LexicalVlz<VSF::UVF_FLAG, int>>;
 
-constexpr auto Common = [](int id) { return static_cast<VsfParameterId::VoiceCommon::Type>(id); };
 
 TEST(QxObservers, ObservedValueSendsOneQxChangePerChange)
 {

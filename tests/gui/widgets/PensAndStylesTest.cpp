@@ -98,7 +98,7 @@ TEST(StyleRecordTest, DefaultsAndCopies)
     changed.setPointerShape(POINTER_SHAPE_RECTANGLE);
     changed.setPointerLocking(POINTER_LOCKING_TOP_RIGHT);
     changed.setPointerSize(QSize(8, 8));
-    PointerPen pen(QPen(Qt::red));
+    PointerPen pen{QPen(Qt::red)};
     changed.setPointerPen(pen);
     EXPECT_NE(changed, pointer);
     PointerInfo copy(changed);
