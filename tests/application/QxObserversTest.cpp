@@ -24,7 +24,6 @@ struct OnOff {
 };
 using Switch = BasicParameterTraits<VSF::UVF_FLAG, 0, 1, 0, Detail::VsfParameterTraits::ArrayStz<OnOff>, LexicalVlz<VSF::UVF_FLAG, int>>;
 
-
 TEST(QxObservers, ObservedValueSendsOneQxChangePerChange)
 {
     TestSupport::RecordingOpenVoice voice;
