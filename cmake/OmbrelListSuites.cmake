@@ -10,6 +10,9 @@ foreach(entry IN LISTS ENV)
     set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
   endif()
 endforeach()
+# Listing runs no test: a sanitizer build's leak report at its exit (the
+# toolkit's own) must not fail the build.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(COMMAND "${EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
