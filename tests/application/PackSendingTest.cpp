@@ -144,6 +144,9 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
         QSignalSpy finished(network.get(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
         ASSERT_EQ(send(16 * 1024 * 1024), PackSending::Outcome::Started);
+        // The instrument answers one connection at a time: the next round
+        // starts once it has let go of this transfer.
+        const int answered = peer.requests().size();
         const QString path = sending->path();
         ASSERT_TRUE(QFile::exists(path));
         ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, 20000));
@@ -158,6 +161,8 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         EXPECT_EQ(progress.count(), seen) << "nothing of the stopped transfer arrives afterwards";
         EXPECT_EQ(finished.count(), 0);
         EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+        ASSERT_TRUE(eventually([&] { return peer.requests().size() > answered; }, 20000))
+            << "the instrument never let go of the stopped transfer";
     }
 }
 
