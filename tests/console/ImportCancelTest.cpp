@@ -9,7 +9,7 @@
 #include "application/converter/UVxConverter.h"
 #include "application/pack/DataModelPack.h"
 #include "application/root/DataModelRoot.h"
-#include "importers/support/BankWriter.h"
+#include "support/SineBank.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -217,28 +217,7 @@ protected:
 
     QString bank()
     {
-        ImportersTest::Bank bank;
-        bank.name = "Cancel Bank";
-        constexpr std::uint32_t spacing = 256, length = 150;
-        constexpr int presets = 12;
-        bank.frames.assign(presets * spacing, 0);
-        for (int p = 0; p < presets; ++p) {
-            for (std::uint32_t f = 0; f < length; ++f)
-                bank.frames[p * spacing + f] = std::int16_t(8000.0 * std::sin(0.05 * (p + 1) * f));
-            ImportersTest::Sample sample;
-            sample.name = "Wave " + std::to_string(p);
-            sample.start = p * spacing;
-            sample.end = sample.start + length;
-            sample.loopStart = sample.start + 10;
-            sample.loopEnd = sample.start + 140;
-            bank.samples.push_back(sample);
-            ImportersTest::Zone instrumentZone;
-            instrumentZone.gens.push_back({53, std::uint16_t(p)});
-            bank.instruments.push_back({"Instrument " + std::to_string(p), {instrumentZone}});
-            ImportersTest::Zone presetZone;
-            presetZone.gens.push_back({41, std::uint16_t(p)});
-            bank.presets.push_back({"Preset " + std::to_string(p), std::uint16_t(p), 0, {presetZone}});
-        }
+        const ImportersTest::Bank bank = ConsoleTest::sineBank("Cancel Bank", 12);
         const QString path = dir.filePath(QStringLiteral("Bank.sf2"));
         bank.write(path.toStdString());
         return path;

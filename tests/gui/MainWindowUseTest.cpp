@@ -19,6 +19,7 @@
 #include "support/ConsoleBatch.h"
 #include "support/GuiSupport.h"
 #include "support/Screenshot.h"
+#include "support/WindowClicks.h"
 
 #include "console/Wav.h"
 
@@ -95,19 +96,8 @@ protected:
     FlowList &packList() const { return *form().packList; }
     PackListItem *tile(int row) const { return packManager().packListSelector().getPackListItem(row); }
 
-    // Clicks the middle of `target` where the window shows it: the widget
-    // found at that place must be the target or lie inside it.
-    void clickAt(QWidget &target)
-    {
-        ASSERT_TRUE(target.isVisible()) << target.objectName().toStdString();
-        const QPoint place = target.mapTo(window.get(), target.rect().center());
-        QWidget *hit = window->childAt(place);
-        ASSERT_TRUE(hit == &target || target.isAncestorOf(hit))
-            << target.objectName().toStdString() << " is covered by "
-            << (hit ? hit->metaObject()->className() + std::string(" ") + hit->objectName().toStdString()
-                    : std::string("nothing"));
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window.get(), place));
-    }
+    // Clicks the middle of `target` where the window shows it.
+    void clickAt(QWidget &target) { GuiTest::clickAt(*window, target); }
 
     // Clicks `button`, then the entry `text` of the menu it opens; whether the
     // entry was there, enabled, and clicked.
