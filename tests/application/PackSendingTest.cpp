@@ -46,7 +46,9 @@ protected:
     {
         const QString ini =
             QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
-        TestSupport::keepLinkLocal(ini, 100);
+        // A discovery window long enough for a slow (sanitizer) build to hear the
+        // instrument while it finishes with a stopped transfer.
+        TestSupport::keepLinkLocal(ini, 1000);
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
         settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"),
