@@ -96,7 +96,9 @@ protected:
     {
         for (const QString &name : {QStringLiteral("Ombrel"), QCoreApplication::applicationName()}) {
             const QString ini = QDir(profile).filePath(name + ".ini");
-            TestSupport::keepLinkLocal(ini, 100);
+            // Discovery waits a second: a sanitizer build on a busy machine can miss
+            // the instrument's reply in less.
+            TestSupport::keepLinkLocal(ini, 1000);
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue("Custom/Network/KSDP/Port", peer.udpPort());
             settings.setValue("Custom/Network/SocketCommunicator/UDPSocketPortPlus", 65536 - peer.udpPort());
