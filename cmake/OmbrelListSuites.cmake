@@ -25,9 +25,11 @@ set(content "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    # Named after its program too: two programs may hold suites of one name.
+    set(name "${exe_name}:${suite}")
     string(APPEND content
-      "add_test([=[${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-      "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=]"
+      "add_test([=[${name}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+      "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=]"
       " ENVIRONMENT [=[${ENV}]=] LABELS [=[${exe_name}]=])\n")
   endif()
 endforeach()
