@@ -1,6 +1,7 @@
 // The interpolator's page passes where their forms differ: the tables of
 // whole steps give the float rows' values exactly, the narrowed pass with
-// and without its 16-lane index stage gives the same bits, and an
+// and without its 16-lane index stage gives the same bits, so does the
+// pass for the narrowest bandwidth (an octave up or more), and an
 // interpolator whose pitch moves between pages follows the rule at every
 // page (its step terms must be the current step's, never an earlier one's).
 
@@ -93,6 +94,46 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         EXPECT_TRUE(sounding); // full scale is about 1
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
+}
+
+TEST(InterpolatorStages, OctavePassGivesTheNarrowedPassBits)
+{
+    // An octave up or more every tap of the narrowest kernel comes from the
+    // side-by-side table with one weight: the same bits as the narrowed
+    // pass's eight reads, at every phase the pages walk through (steps just
+    // at and above the octave, odd ones that walk all phases, the top).
+    ksyn_sgls2_Itp8UseBaseline(false);
+    if (!ksyn_sgls2_UseAvx2()) {
+        std::printf("[ SKIPPED  ] the octave pass: this processor lacks AVX2 or FMA (nothing to compare)\n");
+        return;
+    }
+    const TestWave wave = richWave();
+    std::vector<float> steps = {2.0f, 2.000001f, 2.0594631f, 2.5f, 2.9999f, 3.1f, 3.999999f, 4.0f, 6.0f};
+    for (int i = 1; i < 64; ++i)
+        steps.push_back(2.0f + 2.0f * static_cast<float>(i) / 64.0f + 1.0f / 8191.0f);
+    for (const bool avx512 : {false, true}) {
+        ksyn_sgls2_Itp8AllowAvx512(avx512);
+        for (const float step : steps) {
+            SCOPED_TRACE("step " + std::to_string(step) + (avx512 ? " (AVX-512 index stage)" : ""));
+            Itp8Player general(wave), octave(wave);
+            EXPECT_TRUE(general.ready && octave.ready);
+            general.itp.SetPitch(step);
+            octave.itp.SetPitch(step);
+            bool sounding = false;
+            for (int page = 0; page < 20; ++page) {
+                ksyn_sgls2_Itp8UseOctavePass(false);
+                general.itp.ProcessPage();
+                ksyn_sgls2_Itp8UseOctavePass(true);
+                octave.itp.ProcessPage();
+                ASSERT_EQ(std::memcmp(general.out, octave.out, sizeof octave.out), 0) << "page " << page;
+                for (float v : octave.out)
+                    sounding = sounding || std::fabs(v) > 0.1f;
+            }
+            EXPECT_TRUE(sounding); // full scale is about 1
+        }
+    }
+    ksyn_sgls2_Itp8AllowAvx512(true);
+    ksyn_sgls2_Itp8UseOctavePass(true);
 }
 
 TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)

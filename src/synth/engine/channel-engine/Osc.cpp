@@ -22,6 +22,7 @@ namespace SoftGLS2 {
 namespace {
 constexpr uint32_t kOne = 1u << 23;
 bool s_itp8Baseline = false;
+bool s_itp8Octave = true;
 
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
@@ -60,6 +61,11 @@ __attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, in
 void ksyn_sgls2_Itp8UseBaseline(bool on)
 {
     s_itp8Baseline = on;
+}
+
+void ksyn_sgls2_Itp8UseOctavePass(bool on)
+{
+    s_itp8Octave = on;
 }
 
 bool ksyn_sgls2_Itp8AllowAvx512(bool on)
@@ -648,6 +654,71 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
+
+// itp8PassNarrowAvx2 at the narrowest bandwidth (e = 1/8 exactly, every
+// step of an octave up or more). There each tap's scaled position is the
+// sample's base less k x 2^20, exactly (the base x 2^23 is a multiple of 4
+// in [4.375, 4.5] x 2^23, the difference lies above 2^24 and is a multiple
+// of 4, so the float subtraction leaves nothing out): tap k's table index is
+// the base's less 256 k and every tap has the base's weight. So the eight
+// reads of a sample are one row of the side-by-side table, and one weight
+// pair serves all taps: the same values, multiplied in the same order.
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(const Itp8Plan& p,
+                                                                                          float* out)
+{
+    using unit2::kPage;
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32), sixtyFour = _mm256_set1_epi32(64);
+    const __m256i first = _mm256_set1_epi32(kItp8OctaveFirst), lastRow = _mm256_set1_epi32(256);
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    const __m256 e = _mm256_set1_ps(p.e[0]);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step);
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    const int32_t* octave = g_tblItp8_Octave_Pairs[0];
+    // Each sample's window weight pair, window position and row (as in
+    // itp8PassNarrowAvx2), its sinc row and its sinc weight pair.
+    alignas(32) int32_t wndWeight[kPage], sincRow[kPage], sincWeight[kPage];
+    alignas(32) uint32_t posRow[kPage];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256i pos;
+        const __m256i frac = phases8(p, i0, pos);
+        const __m256i q = _mm256_srli_epi32(frac, 7);
+        const __m256i ww = _mm256_and_si256(q, m63);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
+                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        const __m256i V = _mm256_cvttps_epi32(
+            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
+        // (The clamp only keeps the read inside the table; the base's row
+        // always lies in it.)
+        const __m256i row = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_sub_epi32(_mm256_srai_epi32(V, 12), first), _mm256_setzero_si256()), lastRow);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincRow + i0), _mm256_slli_epi32(row, 3));
+        const __m256i w = _mm256_and_si256(_mm256_srai_epi32(V, 7), wMask);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sincWeight + i0),
+                           _mm256_or_si256(_mm256_slli_epi32(w, 16), _mm256_sub_epi32(thirtyTwo, w)));
+    }
+    __asm__ volatile("" : : "r"(wndWeight), "r"(sincRow), "r"(sincWeight), "r"(posRow) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const uint32_t a = posRow[i];
+            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
+            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (a >> 9)));
+            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            const __m256i ab = _mm256_load_si256(reinterpret_cast<const __m256i*>(octave + sincRow[i]));
+            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, _mm256_set1_epi32(sincWeight[i])));
+            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
@@ -656,6 +727,8 @@ void itp8Pass(const Itp8Plan& p, float* out)
     if (s_hasAvx2 && !s_itp8Baseline) {
         if (p.uniform && p.e[0] >= 1.0f)
             itp8PassWideAvx2(p, out);
+        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave)
+            itp8PassOctaveAvx2(p, out);
         else if (p.uniform)
             itp8PassNarrowAvx2(p, out);
         else

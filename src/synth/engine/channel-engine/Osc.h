@@ -33,6 +33,10 @@ void ksyn_sgls2_Itp8UseBaseline(bool on);
 // AVX-512 (the default) or keeps them to AVX2, so that tests can hold the
 // two against each other; returns whether AVX-512 parts now run.
 bool ksyn_sgls2_Itp8AllowAvx512(bool on);
+// Lets the AVX2 loops take their pass for the narrowest bandwidth (an
+// octave up or more; the default) or keeps them to the general narrowed
+// pass, so that tests can hold the two against each other.
+void ksyn_sgls2_Itp8UseOctavePass(bool on);
 // Whether the channel engine runs its AVX2 loops (the processor has AVX2
 // and FMA, and the baseline is not asked for).
 bool ksyn_sgls2_UseAvx2();

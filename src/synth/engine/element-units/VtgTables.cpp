@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 namespace ksyn {
@@ -417,6 +418,7 @@ alignas(64) float s_sincRows[2048][16];
 alignas(64) int16_t s_sincRun[kItp8SincRunSize];
 alignas(32) int32_t s_wndPairs[1024][8];
 alignas(32) int32_t s_sincPairs[2048][8];
+alignas(32) int32_t s_octavePairs[257][8];
 float s_wndData[1024][8];
 float s_wndDiff[1024][8];
 float s_gain[32772];
@@ -500,6 +502,13 @@ struct Builder {
             for (int r = 0; r < 2048; ++r)
                 s_sincRun[2048 * n + r] = static_cast<int16_t>(s_sincData[r][7 - n] * 8192.0f);
         s_sincRun[8 * 2048] = static_cast<int16_t>(std::round(sinc(-4.0) * 8192.0));
+        for (int r = 0; r <= 256; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const int n = kItp8OctaveFirst + r - 256 * k;
+                uint32_t pair;
+                std::memcpy(&pair, s_sincRun + n, sizeof pair);
+                s_octavePairs[r][k] = static_cast<int32_t>(pair);
+            }
         for (int r = 0; r < 1024; ++r)
             for (int k = 0; k < 8; ++k)
                 s_wndData[r][k] = static_cast<float>(std::round(kaiser(k - 3 - r / 1024.0) * 4096.0) / 4096.0);
@@ -596,6 +605,7 @@ const float (&g_tblItp8_Sinc_Rows)[2048][16] = s_sincRows;
 const int32_t (&g_tblItp8_Wnd_Pairs)[1024][8] = s_wndPairs;
 const int32_t (&g_tblItp8_Sinc_Pairs)[2048][8] = s_sincPairs;
 const int16_t (&g_tblItp8_Sinc_Run)[kItp8SincRunSize] = s_sincRun;
+const int32_t (&g_tblItp8_Octave_Pairs)[257][8] = s_octavePairs;
 
 double ksyn_sgls2_Itp8WorstDcGainError()
 {

@@ -164,6 +164,13 @@ extern const int32_t (&g_tblItp8_Sinc_Pairs)[2048][8];
 // after the last row of column 0; the rest is padding.
 constexpr int kItp8SincRunSize = 8 * 2048 + 8;
 extern const int16_t (&g_tblItp8_Sinc_Run)[kItp8SincRunSize];
+// The narrowest kernel's pairs side by side. At the narrowest bandwidth
+// (e = 1/8, every step of an octave up or more) a sample's eight taps lie
+// 256 entries apart in the run, all with one weight: the run's 32-bit reads
+// at n - 256 k (k = 0 ... 7) for n = kItp8OctaveFirst + r are row r here
+// (n from 4.375 x 2048 to 4.5 x 2048, both ends included).
+constexpr int kItp8OctaveFirst = 8960; // 4.375 x 2048
+extern const int32_t (&g_tblItp8_Octave_Pairs)[257][8];
 // Largest |DC gain - 1| of the gain-corrected kernel over the bandwidths.
 double ksyn_sgls2_Itp8WorstDcGainError();
 } // namespace SoftGLS2
