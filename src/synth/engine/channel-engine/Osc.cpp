@@ -4,7 +4,6 @@
 #include "synth/engine/dsp-util/KlibVec4.h"
 #include "synth/engine/element-units/VtgTables.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -201,29 +200,6 @@ float CWavLnr::FetchRun(float* out, int n)
         n -= m;
     }
     return loopReached_ ? tune_ : 1.0f;
-}
-
-void CWavLnr::Prefetch(int n) const
-{
-    if (off_ || ended_ || n <= 0)
-        return;
-    uint64_t from = read_;
-    uint64_t left = 2u * uint64_t(n);
-    // Up to the end sample, then (a looped wave) on from the loop start.
-    for (int part = 0; part < 2 && left > 0; ++part) {
-        if (from >= end_ + 2) {
-            if (oneShot_)
-                return;
-            from = loopStart_;
-        }
-        const uint64_t span = std::min<uint64_t>(left, end_ + 2 - from);
-        const uint8_t* p = data_ + from;
-        // One touch per 64-byte line, the last byte's line included.
-        for (uint64_t at = 0; at < span + 63; at += 64)
-            __builtin_prefetch(p + std::min<uint64_t>(at, span - 1), 0, 3);
-        from += span;
-        left -= span;
-    }
 }
 
 bool CItp8::Initialize(CWavLnr* reader, float* out)
@@ -830,15 +806,6 @@ bool CItp8::ProcessPage()
     return ended_;
 }
 
-void CItp8::PrefetchPage() const
-{
-    if (off_ || ended_)
-        return;
-    const float s = std::fmin(4.0f, pitch_ * rateFactor_);
-    const uint64_t end = uint64_t(frac_) + uint64_t(double(s) * double(kOne)) * unit2::kPage;
-    reader_->Prefetch(static_cast<int>(end >> 23) + 1);
-}
-
 bool TOsc::Initialize(TOscCmn* cmn, const uint8_t* wave, size_t waveSize, VTG_TAG_VR* block, float* groupOutL,
                       float* groupOutR, int index)
 {
@@ -954,11 +921,8 @@ void TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] *
             unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
     itp_[0].SetPitch(step_);
-    itp_[0].PrefetchPage();
-    if (stereo_) {
+    if (stereo_)
         itp_[1].SetPitch(step_);
-        itp_[1].PrefetchPage();
-    }
 }
 
 bool TOsc::ProcessWave()

@@ -61,10 +61,6 @@ public:
     // Fetches n samples as GetNewWave would, in runs up to the loop end
     // (only when steadyFor(n)); returns the factor of the last one.
     float FetchRun(float* out, int n);
-    // Asks the processor to bring the bytes of the next n fetches into its
-    // cache (no read, no state change): the parameter step calls it a while
-    // before the wave step fetches them.
-    void Prefetch(int n) const;
 
 private:
     const uint8_t* wave_ = nullptr;
@@ -89,8 +85,6 @@ public:
     void SetOff();
     // Renders one page into the lane buffer; returns the ended flag.
     bool ProcessPage();
-    // Prefetches the samples the next page fetches at the current pitch.
-    void PrefetchPage() const;
 
     // Largest number of samples one page fetches (4 per output sample).
     static constexpr int kMaxFetch = 4 * 64;
