@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace Network {
 
 namespace {
@@ -105,6 +109,28 @@ struct SocketCommunicator::Exchange {
             socket.waitForDisconnected(slice(deadline));
         }
         return true;
+    }
+
+    // A stopped exchange resets its connection: what the system still holds
+    // for the instrument is dropped and the instrument learns at once that
+    // nothing more comes. Closed the ordinary way, the instrument would read
+    // the rest of a stopped transfer and wait for its end, and miss the
+    // next request meanwhile (the search before the next sending).
+    ~Exchange()
+    {
+        if (stopped()) reset();
+    }
+
+    void reset()
+    {
+#ifdef Q_OS_UNIX
+        const qintptr descriptor = socket.socketDescriptor();
+        if (descriptor != -1) {
+            const linger now{1, 0};
+            ::setsockopt(int(descriptor), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        }
+#endif
+        socket.abort();
     }
 };
 

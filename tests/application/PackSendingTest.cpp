@@ -109,6 +109,16 @@ protected:
         return sending->send(target(), environment.temporaryLocation, steps);
     }
 
+    // The installation requests the instrument has finished with.
+    QList<Request> installations() const
+    {
+        QList<Request> found;
+        for (const Request &request : peer.requests())
+            if (request.header.getCommand() == 4)
+                found.append(request);
+        return found;
+    }
+
     bool temporaryFilesLeft() const
     {
         return !QDir(environment.temporaryLocation)
@@ -145,10 +155,8 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         SCOPED_TRACE(destroy ? "destroyed" : "cancelled");
         QSignalSpy progress(network.get(), &Application::INetworkFacade::emitInstallProgress);
         QSignalSpy finished(network.get(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+        const int installs = installations().size();
         ASSERT_EQ(send(16 * 1024 * 1024), PackSending::Outcome::Started);
-        // The instrument answers one connection at a time: the next round
-        // starts once it has let go of this transfer.
-        const int answered = peer.requests().size();
         const QString path = sending->path();
         ASSERT_TRUE(QFile::exists(path));
         ASSERT_TRUE(eventually([&] { return progress.count() > 0; }, 20000));
@@ -163,8 +171,12 @@ TEST_F(PackSendingTest, StoppedMidTransferTheDataGoOnlyAfterTheLinkLetGoOfThem)
         EXPECT_EQ(progress.count(), seen) << "nothing of the stopped transfer arrives afterwards";
         EXPECT_EQ(finished.count(), 0);
         EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
-        ASSERT_TRUE(eventually([&] { return peer.requests().size() > answered; }, 20000))
+        // The instrument, which answers one connection at a time, is let go
+        // of the stopped transfer (the reset tells it nothing more comes)
+        // and has not got the whole data.
+        ASSERT_TRUE(eventually([&] { return installations().size() > installs; }, 20000))
             << "the instrument never let go of the stopped transfer";
+        EXPECT_LT(installations().last().body.size(), 9 + 16 * 1024 * 1024);
     }
 }
 

@@ -1,6 +1,7 @@
 // Every picture and style sheet the sources name under ":/UI/" is compiled in:
-// the names written out whole in the C++ sources and the style sheets, and
-// the names the code builds from a prefix, in each form it builds.
+// the names written out whole in the C++ sources, the style sheets and the
+// forms (.ui), and the names the code builds from a prefix, in each form it
+// builds.
 
 #include "foundation/core/ContentTraits.h"
 
@@ -26,7 +27,7 @@ std::vector<Named> namesInSources()
 {
     std::vector<Named> found;
     const QRegularExpression pattern(QStringLiteral(":/UI/[A-Za-z0-9_./-]*"));
-    QDirIterator files(QStringLiteral(OMBREL_SOURCE_DIR), {"*.cpp", "*.h", "*.qss"}, QDir::Files,
+    QDirIterator files(QStringLiteral(OMBREL_SOURCE_DIR), {"*.cpp", "*.h", "*.qss", "*.ui"}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -114,7 +115,7 @@ TEST(ResourceNames, EveryNameTheSourcesGiveIsCompiledIn)
     // Names of the menus, the install buttons and the combo boxes are among
     // the names read.
     for (const char *name : {":/UI/MenuIcon/CreatePack.png", ":/UI/PushButton/Button_Icon_USBMemory.png",
-                             ":/UI/BaseStyle/ComboBox_DropDown_Normal.png"})
+                             ":/UI/BaseStyle/ComboBox_DropDown_Normal.png", ":/UI/Frame/Background_VoiceEdit.qss"})
         EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name;
 }
 

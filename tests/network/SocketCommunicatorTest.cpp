@@ -14,6 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace Network;
 using NetworkTest::Answer;
 using NetworkTest::Request;
@@ -70,6 +80,73 @@ bool eventually(Condition condition, int ms)
     }
     return true;
 }
+
+// An instrument on 127.0.0.1 built on the system's own sockets, so a test
+// can tell how the link ends a connection: the end of the data (the rest
+// delivered, then the end of the stream) or a reset. Its receive buffer is
+// small, so a sender soon waits for it.
+class RawInstrument {
+public:
+    RawInstrument()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int buffer = 64 * 1024;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0 && ::listen(m_listener, 1) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~RawInstrument()
+    {
+        if (m_connection >= 0) ::close(m_connection);
+        if (m_listener >= 0) ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+    // Takes the link's connection; false when none comes within `ms`.
+    bool accept(int ms)
+    {
+        pollfd wanted{m_listener, POLLIN, 0};
+        if (::poll(&wanted, 1, ms) != 1) return false;
+        m_connection = ::accept(m_listener, nullptr, nullptr);
+        return m_connection >= 0;
+    }
+    // The most the system holds for this end before the reader takes it.
+    int receiveBuffer() const
+    {
+        int size = 0;
+        socklen_t length = sizeof size;
+        ::getsockopt(m_connection, SOL_SOCKET, SO_RCVBUF, &size, &length);
+        return size;
+    }
+
+    enum class End { Open, Stream, Reset, Other };
+    // Reads until `bytes` have come or the connection ends, waiting at most
+    // `ms` for each piece; how much came and how the reading ended.
+    std::pair<qint64, End> read(qint64 bytes, int ms)
+    {
+        qint64 got = 0;
+        char buffer[16384];
+        while (got < bytes) {
+            pollfd wanted{m_connection, POLLIN, 0};
+            if (::poll(&wanted, 1, ms) != 1) return {got, End::Open};
+            const ssize_t n = ::recv(m_connection, buffer, size_t(std::min<qint64>(sizeof buffer, bytes - got)), 0);
+            if (n == 0) return {got, End::Stream};
+            if (n < 0) return {got, errno == ECONNRESET ? End::Reset : End::Other};
+            got += n;
+        }
+        return {got, End::Open};
+    }
+
+private:
+    int m_listener = -1;
+    int m_connection = -1;
+    quint16 m_port = 0;
+};
 
 quint16 closedPort()
 {
@@ -353,6 +430,40 @@ TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumen
     ASSERT_TRUE(communicator.wait(1000));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_LT(progress.last()[0].toLongLong(), data.size()) << "stopped mid-transfer";
+    EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
+    EXPECT_EQ(responses.count(), 0);
+}
+
+TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
+{
+    // The instrument reads the start of the data, then nothing while the
+    // link fills what the system buffers and is stopped. Afterwards it gets
+    // only what its own buffer already held, then a reset: it is not left
+    // to read what was still on its way and wait for the end of the stream,
+    // so it is free for the next request at once.
+    LinkSettings s = communicator.settings();
+    s.installTimeoutMs = 120000;
+    s.chunkWriteWaitMs = 10000;
+    s.installChunkSize = 64 * 1024;
+    communicator.setSettings(s);
+    RawInstrument instrument;
+    ASSERT_NE(instrument.port(), 0);
+    QSignalSpy progress(&communicator, &SocketCommunicator::installProgress);
+    QByteArray data(32 * 1024 * 1024, 'p');
+    QDataStream stream(data);
+    communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
+    ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, instrument.port(), &stream, quint32(data.size())));
+    ASSERT_TRUE(instrument.accept(10000));
+    const auto start = instrument.read(256 * 1024, 10000);
+    ASSERT_EQ(start.first, 256 * 1024) << "the transfer began";
+    ASSERT_TRUE(eventually([&] { return progress.count() > 0 && !progress.wait(300); }, 10000))
+        << "the link waits for the instrument";
+    communicator.quitRequest();
+    ASSERT_TRUE(communicator.wait(5000));
+
+    const auto rest = instrument.read(data.size(), 10000);
+    EXPECT_EQ(int(rest.second), int(RawInstrument::End::Reset)) << "ended by a reset, not by the end of the data";
+    EXPECT_LE(rest.first, instrument.receiveBuffer()) << "nothing came after what the instrument's buffer held";
     EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
     EXPECT_EQ(responses.count(), 0);
 }
