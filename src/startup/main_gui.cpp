@@ -94,6 +94,7 @@ int main_gui(int &argc, char **argv)
     splash.finish(window.get());
     window->activateWindow();
     window->raise();
+    qInfo("The main window is shown.");
 
     const CLI::Dispatcher dispatcher(facade, "");
     arguments.batch(dispatcher);

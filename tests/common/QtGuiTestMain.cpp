@@ -21,6 +21,10 @@ int main(int argc, char **argv)
     // seconds it stays up for the eye would only be sat through here. The
     // tests of that minimum set it themselves.
     Screen::progressDisplay().setMinimumDisplayTime(0);
+    // Screens slide and fade twenty times faster: a test that opens the
+    // voice editor would otherwise sit through 600 ms each way. The tests
+    // of the animations run them at their own pace.
+    Screen::setAnimationSpeedUp(20);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "gui/screens/library/StyleSheetFileLoader.h"
 #include "support/GuiSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimerEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -254,7 +256,9 @@ TEST_F(DialogsTest, InstallTextCountsTimeLeftAndElapsedAsClockTimes)
     }));
     display.postProcessingInstallProgress();
     display.setLabelTextProgressDialog("after");
-    GuiTest::spin(1100);
+    // A tick that was already on its way when the install ended.
+    QTimerEvent late(1);
+    QCoreApplication::sendEvent(&display, &late);
     EXPECT_EQ(display.getProgressDialog()->findChildren<QTextEdit *>().front()->toPlainText(), "after")
         << "no tick changes the text once the install ended";
     display.closeProgressDialog();

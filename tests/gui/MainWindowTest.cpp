@@ -214,17 +214,24 @@ TEST_F(MainWindowTest, TheProgramStartsItsWindowOnTheProfileAndRunsUntilEnded)
     // lacks would show in the log.
     process.start(QStringLiteral(OMBREL_EXECUTABLE), {"-p", profile, "--log", "9999"});
     ASSERT_TRUE(process.waitForStarted(30000));
-    // Still running after its start-up: the window's event loop runs.
-    EXPECT_FALSE(process.waitForFinished(4000));
+    // The log says when the window is up; the program is still running
+    // then, into the window's event loop.
+    const QString logPath = QDir(profile).filePath("Ombrel.log");
+    const auto logged = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(GuiTest::spinUntil(
+        [&] { return process.state() != QProcess::Running || logged().contains("The main window is shown."); },
+        60000));
+    EXPECT_TRUE(logged().contains("The main window is shown."));
     EXPECT_EQ(process.state(), QProcess::Running);
     process.terminate();
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished();
     }
-    QFile log(QDir(profile).filePath("Ombrel.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = logged();
     EXPECT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains("cannot open")) << "every style sheet the window names is compiled in";
 }

@@ -780,7 +780,7 @@ TEST_F(PackManagerScreen, TheGaugeDrawsItsTextAndSegments)
 
 TEST_F(PackManagerScreen, SendingToAnInstrumentWithoutAnAddressStopsCleanly)
 {
-    TestSupport::keepLinkLocal(QDir(environment.profileLocation).filePath("Ombrel.ini"));
+    TestSupport::keepLinkLocal(settingsPath());
     instrument("ARV-1", "Arvena", 20);
     start();
     network = std::make_unique<Application::NetworkFacade>();

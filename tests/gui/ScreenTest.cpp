@@ -30,7 +30,8 @@ public:
 
 class ScreenTest : public ::testing::Test {
 protected:
-    ScreenTest()
+    // These cases watch the animations themselves: at their own pace.
+    ScreenTest() : paceBefore(Screen::setAnimationSpeedUp(1))
     {
         stack.resize(400, 300);
         base = new HookedScreen("packManager");
@@ -43,7 +44,13 @@ protected:
         stack.show();
         GuiTest::spin(0); // the state machines enter their first state
     }
-    ~ScreenTest() override { Screen::progressDisplay().endingProcess(); }
+    ~ScreenTest() override
+    {
+        Screen::progressDisplay().endingProcess();
+        Screen::setAnimationSpeedUp(paceBefore);
+    }
+
+    const int paceBefore;
 
     bool opened(Screen &screen) { return GuiTest::spinUntil([&] { return screen.isOpen(); }); }
     bool closed(Screen &screen) { return GuiTest::spinUntil([&] { return !screen.isOpen(); }); }

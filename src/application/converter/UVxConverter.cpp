@@ -47,6 +47,12 @@ int &timeoutSetting()
     return milliseconds;
 }
 
+int &graceSetting()
+{
+    static int milliseconds = kTerminateGrace;
+    return milliseconds;
+}
+
 QString threeDigits(std::uint8_t value)
 {
     return QString::number(value).rightJustified(3, QLatin1Char('0'));
@@ -110,6 +116,13 @@ int setTimeout(int milliseconds)
     return before;
 }
 
+int setTerminateGrace(int milliseconds)
+{
+    const int before = graceSetting();
+    graceSetting() = milliseconds > 0 ? milliseconds : kTerminateGrace;
+    return before;
+}
+
 bool isAvailable()
 {
     const QFileInfo info(program());
@@ -146,7 +159,7 @@ int callVorcast(const QStringList &arguments, const IProgressSender *progress)
         timedOut = true;
         qWarning("Vorcast did not end in time; it is stopped");
         process.terminate();
-        killer.start(kTerminateGrace);
+        killer.start(graceSetting());
     });
     QObject::connect(&killer, &QTimer::timeout, &loop, [&] { process.kill(); });
     QTimer watch;

@@ -86,10 +86,12 @@ int toImportResult(int converterResult);
 // The program's path: "Vorcast" beside the application.
 QString program();
 // For tests: another program (empty restores the one beside the
-// application) and another time limit in milliseconds (0 restores ten
-// minutes). Each answers the setting before.
+// application), another time limit in milliseconds (0 restores ten
+// minutes) and another time a stopped program has to end before it is
+// killed (0 restores five seconds). Each answers the setting before.
 QString setProgram(const QString &path);
 int setTimeout(int milliseconds);
+int setTerminateGrace(int milliseconds);
 
 } // namespace UVxConverter
 } // namespace Application

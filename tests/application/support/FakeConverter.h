@@ -133,14 +133,24 @@ public:
     QStringList messages;
 };
 
-// Sets a short time limit for the converter while it lives.
+// Sets a short time limit for the converter while it lives, and as short a
+// time for a stopped converter to end before it is killed.
 class ShortTimeout {
 public:
-    explicit ShortTimeout(int milliseconds) : before_(Application::UVxConverter::setTimeout(milliseconds)) {}
-    ~ShortTimeout() { Application::UVxConverter::setTimeout(before_); }
+    explicit ShortTimeout(int milliseconds)
+        : before_(Application::UVxConverter::setTimeout(milliseconds)),
+          graceBefore_(Application::UVxConverter::setTerminateGrace(milliseconds))
+    {
+    }
+    ~ShortTimeout()
+    {
+        Application::UVxConverter::setTimeout(before_);
+        Application::UVxConverter::setTerminateGrace(graceBefore_);
+    }
 
 private:
     int before_;
+    int graceBefore_;
 };
 
 } // namespace ConverterPathsTest

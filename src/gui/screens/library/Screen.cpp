@@ -92,6 +92,23 @@ void Screen::setMenuButton(const QList<MenuSetter::MenuAction> &actions, MenuBut
     MenuSetter::setMenuButton(*this, actions, button);
 }
 
+namespace {
+int &animationSpeedUp()
+{
+    static int factor = 1;
+    return factor;
+}
+// An animation's time at the pace the tests may have set.
+int paced(int milliseconds) { return milliseconds / animationSpeedUp(); }
+} // namespace
+
+int Screen::setAnimationSpeedUp(int factor)
+{
+    const int before = animationSpeedUp();
+    animationSpeedUp() = factor > 1 ? factor : 1;
+    return before;
+}
+
 void Screen::setUpAnimations()
 {
     QObject *effect = graphicsEffect();
@@ -108,8 +125,8 @@ void Screen::setUpAnimations()
             animation->setPropertyName("opacity");
             animation->setEasingCurve(QEasingCurve::Linear);
         }
-        m_openAnimation->setDuration(openTime);
-        m_closeAnimation->setDuration(closeTime);
+        m_openAnimation->setDuration(paced(openTime));
+        m_closeAnimation->setDuration(paced(closeTime));
         break;
     }
     case GrowUpward:
@@ -126,7 +143,7 @@ void Screen::setUpAnimations()
             animation->setTargetObject(this);
             animation->setPropertyName("geometry");
             animation->setEasingCurve(QEasingCurve::OutExpo);
-            animation->setDuration(600);
+            animation->setDuration(paced(600));
         }
         break;
     }

@@ -88,6 +88,10 @@ public:
 
     // The one display all screens share.
     static ProgressDisplay &progressDisplay();
+    // For tests: every screen's opening and closing animations run `factor`
+    // times faster (1, the default, is their own pace); answers the factor
+    // before.
+    static int setAnimationSpeedUp(int factor);
 
     virtual Screen *searchGroupScreen(const QString &name) const;
     virtual int openMessageDialog(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,

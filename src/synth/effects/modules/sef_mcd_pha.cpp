@@ -12,14 +12,30 @@ namespace {
 constexpr float kEps = 1.0f / 32768.0f;
 constexpr float kTop = 1.0f - kEps;
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    kPhaseL = 0, kDepthL = 1, kOffsetL = 2, kPhaseR = 3, kDepthR = 4, kOffsetR = 5,
+    kBaseL = 9, kBaseR = 11,
+    kInGainL = 12, kInL1A1 = 13, kInL1A0 = 14, kInL1B1 = 15, kInL2A1 = 16, kInL2A0 = 17, kInL2B1 = 18,
+    kInGainR = 19, kInR1A1 = 20, kInR1A0 = 21, kInR1B1 = 22, kInR2A1 = 23, kInR2A0 = 24, kInR2B1 = 25,
+    kTapsL = 26, kTapsR = 36, kTapsEnd = 45, // ten stage taps per chain
+    kOutRA1 = 46, kOutRA2 = 47, kOutRA0 = 48, kOutRB1 = 49, kOutRB2 = 50,
+    kWetR = 51, kDryR = 52, kLevelR = 53, kWetMixA = 54, kWetMixB = 55, kTapMixA = 56, kTapMixB = 57, kTap10 = 58,
+    kOutLA1 = 59, kOutLA2 = 60, kOutLA0 = 61, kOutLB1 = 62, kOutLB2 = 63,
+    kWetL = 64, kDryL = 65, kLevelL = 66, kChainMixA = 67, kChainMixD = 68,
+    kFeedbackLL = 69, kFeedbackLR = 70, kChainMixC = 82, kFeedbackRR = 83, kFeedbackRL = 84,
+    kRegCount = 85,
+};
+
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
-    if (reg > 84 || (reg >= 6 && reg <= 8) || reg == 10 || (reg >= 71 && reg <= 81))
+    if (reg >= kRegCount || (reg >= 6 && reg <= 8) || reg == 10 || (reg >= 71 && reg <= 81))
         return 0;
-    if (reg == 16 || reg == 17 || reg == 23 || reg == 24 || (reg >= 46 && reg <= 50) || (reg >= 59 && reg <= 63))
+    if (reg == kInL2A1 || reg == kInL2A0 || reg == kInR2A1 || reg == kInR2A0 || (reg >= kOutRA1 && reg <= kOutRB2) ||
+        (reg >= kOutLA1 && reg <= kOutLB2))
         return 4;
-    if (reg == 13 || reg == 14 || reg == 20 || reg == 21 || (reg >= 26 && reg <= 45))
+    if (reg == kInL1A1 || reg == kInL1A0 || reg == kInR1A1 || reg == kInR1A0 || (reg >= kTapsL && reg <= kTapsEnd))
         return 2;
     return 1;
 }
@@ -62,51 +78,52 @@ void McdU5mPha::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 14: inL1_.SetA0(v); break;
-    case 13: inL1_.SetA1(v); break;
-    case 15: inL1_.SetB1(v); break;
-    case 17: inL2_.SetA0(v); break;
-    case 16: inL2_.SetA1(v); break;
-    case 18: inL2_.SetB1(v); break;
-    case 21: inR1_.SetA0(v); break;
-    case 20: inR1_.SetA1(v); break;
-    case 22: inR1_.SetB1(v); break;
-    case 24: inR2_.SetA0(v); break;
-    case 23: inR2_.SetA1(v); break;
-    case 25: inR2_.SetB1(v); break;
-    case 48: outR_.SetA0(v); break;
-    case 46: outR_.SetA1(v); break;
-    case 47: outR_.SetA2(v); break;
-    case 49: outR_.SetB1(v); break;
-    case 50: outR_.SetB2(v); break;
-    case 61: outL_.SetA0(v); break;
-    case 59: outL_.SetA1(v); break;
-    case 60: outL_.SetA2(v); break;
-    case 62: outL_.SetB1(v); break;
-    case 63: outL_.SetB2(v); break;
-    case 12: case 19: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 64: case 65:
-    case 66: case 67: case 68: case 82: updateTargets(); break;
+    case kInL1A0: inL1_.SetA0(v); break;
+    case kInL1A1: inL1_.SetA1(v); break;
+    case kInL1B1: inL1_.SetB1(v); break;
+    case kInL2A0: inL2_.SetA0(v); break;
+    case kInL2A1: inL2_.SetA1(v); break;
+    case kInL2B1: inL2_.SetB1(v); break;
+    case kInR1A0: inR1_.SetA0(v); break;
+    case kInR1A1: inR1_.SetA1(v); break;
+    case kInR1B1: inR1_.SetB1(v); break;
+    case kInR2A0: inR2_.SetA0(v); break;
+    case kInR2A1: inR2_.SetA1(v); break;
+    case kInR2B1: inR2_.SetB1(v); break;
+    case kOutRA0: outR_.SetA0(v); break;
+    case kOutRA1: outR_.SetA1(v); break;
+    case kOutRA2: outR_.SetA2(v); break;
+    case kOutRB1: outR_.SetB1(v); break;
+    case kOutRB2: outR_.SetB2(v); break;
+    case kOutLA0: outL_.SetA0(v); break;
+    case kOutLA1: outL_.SetA1(v); break;
+    case kOutLA2: outL_.SetA2(v); break;
+    case kOutLB1: outL_.SetB1(v); break;
+    case kOutLB2: outL_.SetB2(v); break;
+    case kInGainL: case kInGainR: case kWetR: case kDryR: case kLevelR: case kWetMixA: case kWetMixB:
+    case kTapMixA: case kTapMixB: case kTap10: case kWetL: case kDryL: case kLevelL: case kChainMixA:
+    case kChainMixD: case kChainMixC: updateTargets(); break;
     default: break;
     }
 }
 
 void McdU5mPha::updateTargets()
 {
-    inGainL_.targetLevel[0] = 4.0f * r_[12];
-    inGainR_.targetLevel[0] = 4.0f * r_[19];
-    wetMix_.targetLevel[0] = 2.0f * r_[54];
-    wetMix_.targetLevel[2] = 2.0f * r_[55];
-    tapMix_.targetLevel[0] = 2.0f * r_[56];
-    tapMix_.targetLevel[2] = 2.0f * r_[57];
-    tap10_.targetLevel[0] = 2.0f * r_[58];
-    dryL_.targetLevel[0] = 16.0f * r_[65] * r_[66];
-    wetL_.targetLevel[0] = 16.0f * r_[64] * r_[66];
-    dryR_.targetLevel[0] = 16.0f * r_[52] * r_[53];
-    wetR_.targetLevel[0] = 16.0f * r_[51] * r_[53];
-    chainMix_.targetLevel[0] = 2.0f * r_[67];
+    inGainL_.targetLevel[0] = 4.0f * r_[kInGainL];
+    inGainR_.targetLevel[0] = 4.0f * r_[kInGainR];
+    wetMix_.targetLevel[0] = 2.0f * r_[kWetMixA];
+    wetMix_.targetLevel[2] = 2.0f * r_[kWetMixB];
+    tapMix_.targetLevel[0] = 2.0f * r_[kTapMixA];
+    tapMix_.targetLevel[2] = 2.0f * r_[kTapMixB];
+    tap10_.targetLevel[0] = 2.0f * r_[kTap10];
+    dryL_.targetLevel[0] = 16.0f * r_[kDryL] * r_[kLevelL];
+    wetL_.targetLevel[0] = 16.0f * r_[kWetL] * r_[kLevelL];
+    dryR_.targetLevel[0] = 16.0f * r_[kDryR] * r_[kLevelR];
+    wetR_.targetLevel[0] = 16.0f * r_[kWetR] * r_[kLevelR];
+    chainMix_.targetLevel[0] = 2.0f * r_[kChainMixA];
     chainMix_.targetLevel[1] = 0.0f;
-    chainMix_.targetLevel[2] = 2.0f * r_[82];
-    chainMix_.targetLevel[3] = 2.0f * r_[68];
+    chainMix_.targetLevel[2] = 2.0f * r_[kChainMixC];
+    chainMix_.targetLevel[3] = 2.0f * r_[kChainMixD];
 }
 
 float McdU5mPha::sweep(float lfo, float phase, float depth, float offset, float base)
@@ -129,16 +146,16 @@ void McdU5mPha::runChains(const float* a, const float* b, const float* cL, const
     for (int i = 0; i < n; ++i) {
         float SL = 0.0f, SR = 0.0f;
         for (int k = 2; k <= 11; ++k) {
-            SL += r[24 + k] * sL_[k];
-            SR += r[34 + k] * sR_[k];
+            SL += r[kTapsL - 2 + k] * sL_[k];
+            SR += r[kTapsR - 2 + k] * sR_[k];
         }
         sumL[i] = SL;
         sumR[i] = SR;
         r1[i] = sR_[1];
         r8[i] = sR_[8];
         r10[i] = sR_[10];
-        const float uL = mcdLimit(a[i] + r[69] * SL + r[70] * SR);
-        const float uR = mcdLimit(b[i] + r[83] * SR + r[84] * SL);
+        const float uL = mcdLimit(a[i] + r[kFeedbackLL] * SL + r[kFeedbackLR] * SR);
+        const float uR = mcdLimit(b[i] + r[kFeedbackRR] * SR + r[kFeedbackRL] * SL);
         float prevL = sL_[0], prevR = sR_[0];
         sL_[0] = uL;
         sR_[0] = uR;
@@ -177,8 +194,8 @@ bool McdU5mPha::ProcessPage(float** inputs, float** outputs, int n)
     dryR_.ProcessMulRep(b, outputs[1], n);
     chainMix_.ProcessXfdRep(a, b, a, b, n);
     for (int i = 0; i < n; ++i) {
-        cL[i] = sweep(L[i], r_[0], r_[1], r_[2], r_[9]);
-        cR[i] = sweep(L[i], r_[3], r_[4], r_[5], r_[11]);
+        cL[i] = sweep(L[i], r_[kPhaseL], r_[kDepthL], r_[kOffsetL], r_[kBaseL]);
+        cR[i] = sweep(L[i], r_[kPhaseR], r_[kDepthR], r_[kOffsetR], r_[kBaseR]);
     }
     runChains(a, b, cL, cR, sumL, sumR, r1, r8, r10, n);
     wetMix_.ProcessMixRep(sumL, sumR, w, n);

@@ -195,20 +195,20 @@ void CTRLR_C::BendCtrlrEv(int16_t value)
         bend_ = value < -8192 ? -8192 : value > 8191 ? 8191 : value;
     const int16_t v = bend_;
     int16_t* calc = calc_[0];
-    calc[kDPit] = Calc8191mul24(v, Prm(PartPrmIndex::kBendRange));
+    calc[kDPit] = Calc8191mul24(v, Prm(kPartCommand[0][kDPit]));
     flags_ |= kFlgPit;
-    uint8_t depth = Prm(46);
+    uint8_t depth = Prm(kPartCommand[0][kDFlt]);
     if (refresh || depth != 64) {
         calc[kDFlt] = Calc8191mul64(v, depth);
         flags_ |= kFlgFlt;
     }
-    depth = Prm(47);
+    depth = Prm(kPartCommand[0][kDAmp]);
     if (refresh || depth != 64) {
         const int i = Calc8191to127(v);
         calc[kDAmp] = static_cast<int16_t>(i >= 0 ? tCnvtAmpToDb()[depth & 127][i] : -tCnvtAmpToDb()[depth & 127][-i]);
         flags_ |= kFlgAmp;
     }
-    depth = Prm(144);
+    depth = Prm(kPartCommand[0][kDVol]);
     if (refresh || depth != 64) {
         const int mag = std::abs(int(v)) >> 6;
         calc[kDVol] = VolumeFactor(depth, tCnv127To128(Lim127(mag)));
@@ -287,9 +287,9 @@ void CTRLR_C::RcvPartFlt()
 
 void CTRLR_C::RcvPartPitch()
 {
-    const int f = ((int(Prm(189)) << 7) | Prm(PartPrmIndex::kFineTuneLsb)) - 8192;
+    const int f = ((int(Prm(PartPrmIndex::kFineTuneMsb)) << 7) | Prm(PartPrmIndex::kFineTuneLsb)) - 8192;
     const int fine = f > 8127 ? 100 : ((f >> 6) * 100) >> 7;
-    partPitch_ = int32_t(Prm(191)) * 100 - 6400 + fine;
+    partPitch_ = int32_t(Prm(PartPrmIndex::kCoarseTune)) * 100 - 6400 + fine;
     PublishPart(kAfctPitch);
 }
 

@@ -71,7 +71,7 @@ void NKEY_BASE_C::CopyFrom(const KEY_ON_INFO* info, bool withSetup)
     intSetup_ = info->intSetup;
     setup_ = withSetup ? info->setup : nullptr;
     source_ = info->portamentoSource;
-    scaleTune_ = UsesScaleTune() ? PartValue(68 + note_ % 12) : 64;
+    scaleTune_ = UsesScaleTune() ? PartValue(PartPrmIndex::kScaleTuneC + note_ % 12) : 64;
     if (parent_ && (parent_->GetNkInfo() & VKEY_C::kNkHoldDefers))
         atrb_ |= kFollowsHold;
 }

@@ -218,27 +218,27 @@ void PART_C::RcvMessage(uint8_t kind, uint8_t d1, uint8_t d2, uint8_t d3, uint8_
                 link_.RegardAsKeyOnReceivedInAllLinkingAndLinkedPart(true);
             }
         } else if (status == 0xA0) {
-            if (GetPartPrm(55))
+            if (GetPartPrm(PartPrmIndex::kReceivePolyAftertouch))
                 ctrlr_.RcvCtrlrValue(CTRLR_C::kPat, value, note);
         } else if (status == 0xC0) {
-            if (GetPartPrm(53)) {
+            if (GetPartPrm(PartPrmIndex::kReceiveProgramChange)) {
                 prg_.RcvMsg(2, note);
                 link_.ReflectParameterInLinkedPart(kPrmChannel, 0xC0, note);
             }
         } else if (status == 0xD0) {
-            if (GetPartPrm(52)) {
+            if (GetPartPrm(PartPrmIndex::kReceiveChannelAftertouch)) {
                 ctrlr_.RcvCtrlrValue(CTRLR_C::kCat, note, 0);
                 afct_.AfctPart(kAfctCat);
                 CallGetChMsgFunc(0xD0, note);
             }
         } else if (status == 0xE0) {
-            if (GetPartPrm(51))
+            if (GetPartPrm(PartPrmIndex::kReceivePitchBend))
                 ctrlr_.RcvCtrlrValue(CTRLR_C::kBend, static_cast<int16_t>(value * 128 + note - 8192), 0);
         }
         break;
     }
     case kPrmControl:
-        if (GetPartPrm(54))
+        if (GetPartPrm(PartPrmIndex::kReceiveControlChange))
             CCRcvMsg(d1, d2, port);
         break;
     case kPrmNrpn:
@@ -306,13 +306,13 @@ void PART_C::CCRcvMsg(uint8_t controller, uint8_t value, uint8_t port)
     switch (c) {
     case 0:
     case 32:
-        if (GetPartPrm(67)) {
+        if (GetPartPrm(PartPrmIndex::kReceiveBankSelect)) {
             prg_.RcvMsg(c == 0 ? 0 : 1, v);
             link_.ReflectParameterInLinkedPart(kPrmControl, c, v);
         }
         break;
     case 1:
-        if (GetPartPrm(59))
+        if (GetPartPrm(PartPrmIndex::kReceiveModulation))
             ctrlr_.RcvCtrlrValue(CTRLR_C::kMw, v, 0);
         break;
     case 6:
@@ -487,7 +487,7 @@ void PART_C::AllCtrlReset(bool full)
 void PART_C::RcvSost(uint8_t value)
 {
     const bool down = value >= 64;
-    if (GetPartPrm(65)) {
+    if (GetPartPrm(PartPrmIndex::kReceiveSostenuto)) {
         if (down && GetRaw(157) >= 64 && !SostenutoFront()) {
             SetSostenuto(true, SostenutoBehind());
             React(kAftRcvSus);
@@ -532,11 +532,11 @@ void PART_C::React(PART_REACTION reaction)
         break;
     case kCallNewRev:
         if (tg_)
-            tg_->Tgr()->ChgRev(this, GetPartPrm(5));
+            tg_->Tgr()->ChgRev(this, GetPartPrm(PartPrmIndex::kReverbSend));
         break;
     case kCallNewCho:
         if (tg_)
-            tg_->Tgr()->ChgCho(this, GetPartPrm(6));
+            tg_->Tgr()->ChgCho(this, GetPartPrm(PartPrmIndex::kChorusSend));
         break;
     case kCallNewVar:
         if (tg_)

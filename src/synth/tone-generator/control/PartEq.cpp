@@ -2,6 +2,7 @@
 
 #include "synth/engine/channel-engine/vtg_shims.h"
 #include "PartPrm.h"
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
@@ -66,20 +67,20 @@ void EQ_RETENTION_C::InitForPart(const APART_C* part)
 
 void EQ_RETENTION_C::SetBassTrebleCoef()
 {
-    vtg_GetEqCoef(0, static_cast<uint32_t>(tFreqHz[Clamp(Prm(118), 63)]), Gain(Prm(114)),
-                  static_cast<uint32_t>(tFreqHz[Clamp(Prm(119), 63)]), Gain(Prm(115)), 0, -60, bassTreble_);
+    vtg_GetEqCoef(0, static_cast<uint32_t>(tFreqHz[Clamp(Prm(PartPrmIndex::kEqBassFrequency), 63)]), Gain(Prm(PartPrmIndex::kEqBassGain)),
+                  static_cast<uint32_t>(tFreqHz[Clamp(Prm(PartPrmIndex::kEqTrebleFrequency), 63)]), Gain(Prm(PartPrmIndex::kEqTrebleGain)), 0, -60, bassTreble_);
 }
 
 void EQ_RETENTION_C::SetMidBassCoef()
 {
-    vtg_GetEqCoef(1, static_cast<uint32_t>(tFreqHz[Clamp(Prm(120), 63)]), Gain(Prm(116)), 0, 0,
-                  static_cast<int16_t>(tResonance[Clamp(Prm(124), 127)]), -60, midBass_);
+    vtg_GetEqCoef(1, static_cast<uint32_t>(tFreqHz[Clamp(Prm(PartPrmIndex::kEqMidBassFrequency), 63)]), Gain(Prm(PartPrmIndex::kEqMidBassGain)), 0, 0,
+                  static_cast<int16_t>(tResonance[Clamp(Prm(PartPrmIndex::kEqMidBassQ), 127)]), -60, midBass_);
 }
 
 void EQ_RETENTION_C::SetMidTrebleCoef()
 {
-    vtg_GetEqCoef(1, static_cast<uint32_t>(tFreqHz[Clamp(Prm(121), 63)]), Gain(Prm(117)), 0, 0,
-                  static_cast<int16_t>(tResonance[Clamp(Prm(125), 127)]), -60, midTreble_);
+    vtg_GetEqCoef(1, static_cast<uint32_t>(tFreqHz[Clamp(Prm(PartPrmIndex::kEqMidTrebleFrequency), 63)]), Gain(Prm(PartPrmIndex::kEqMidTrebleGain)), 0, 0,
+                  static_cast<int16_t>(tResonance[Clamp(Prm(PartPrmIndex::kEqMidTrebleQ), 127)]), -60, midTreble_);
 }
 
 } // namespace UTG

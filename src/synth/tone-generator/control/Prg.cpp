@@ -424,7 +424,7 @@ void RPN_C::RcvDataLsb(uint8_t v)
     dataLsb_ = v;
     if (dataMsb_ == 255)
         return;
-    part_->SetPartPrm(rpnLsb_ == 1 ? 190 : 193, v);
+    part_->SetPartPrm(rpnLsb_ == 1 ? PartPrmIndex::kFineTuneLsb : PartPrmIndex::kModDepthRangeLsb, v);
     part_->RcvMessage(kPrmRpn, rpnLsb_, dataMsb_, 0, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "synth/Suef.h"
 
 #include <cmath>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
@@ -74,20 +75,20 @@ void ABSTRACT_RSC::SetNewPartValue(PART_C* part, const CONNECTION& conn)
         RcvPan(part, (conn.index & 1) ? 127 : 1);
         panFixed_ = true;
     } else {
-        RcvPan(part, Prm(part, 3));
+        RcvPan(part, Prm(part, PartPrmIndex::kPan));
     }
     RcvVol(part);
     if (conn.target == 1)
         return;
     if (tgr_ && tgr_->GetVarSysIns()) {
-        RcvDry(part, Prm(part, 4));
-        RcvVar(part, Prm(part, 7));
+        RcvDry(part, Prm(part, PartPrmIndex::kDryLevel));
+        RcvVar(part, Prm(part, PartPrmIndex::kVariationSend));
     } else {
         RcvDry(part, 127);
         RcvVar(part, 0);
     }
-    RcvRev(part, Prm(part, 5));
-    RcvCho(part, Prm(part, 6));
+    RcvRev(part, Prm(part, PartPrmIndex::kReverbSend));
+    RcvCho(part, Prm(part, PartPrmIndex::kChorusSend));
 }
 
 // ---------------------------------------------------------------- TGPART_RSC
@@ -295,7 +296,7 @@ void VARIATION_RSC::ChgSysIns(uint8_t mode)
 
 ABSTRACT_RSC* VARIATION_RSC::GetRscPrev_NeedsToRcv(PART_C* part)
 {
-    if (!part || !tgr_ || Prm(part, 17) < 2)
+    if (!part || !tgr_ || Prm(part, PartPrmIndex::kPartMode) < 2)
         return nullptr;
     ABSTRACT_RSC* r = tgr_->SearchConnectiveRsc(TGR_CONCRETE::kSearchGoesTo, this);
     return r == tgr_->SearchTgPartRsc() ? r : nullptr;

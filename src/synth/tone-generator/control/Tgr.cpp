@@ -28,7 +28,7 @@ bool OUTPUT_DEST_QM2::IsValid(const PART_C* part) const
 
 bool OUTPUT_DEST_INDIV::IsValid(const PART_C* part) const
 {
-    return part && indiv_ != 0 && indiv_ == part->GetPartPrm(138);
+    return part && indiv_ != 0 && indiv_ == part->GetPartPrm(PartPrmIndex::kIndividualOutput);
 }
 
 void TGR_CONTROL_OUTPUT_DEST::Init(ksyn::sutg::CSuef* host)

@@ -410,13 +410,13 @@ uint16_t VKDRAVO_BASE_C::BasicRule(uint8_t kind, uint8_t mode, uint8_t velocity,
 void VKDRAVO_BASE_C::StartPtnDyn(KEY_ON_INFO* record)
 {
     PlayOrStop(kNtrlArtDyn,
-               BasicRule(kPtnDyn, vce_->GetDynPtnMode(), record->velocity, record->note, PartValue(153)));
+               BasicRule(kPtnDyn, vce_->GetDynPtnMode(), record->velocity, record->note, PartValue(PartPrmIndex::kGeneralPurpose1)));
 }
 
 void VKDRAVO_BASE_C::StartPtnPit(KEY_ON_INFO* record)
 {
     PlayOrStop(kNtrlArtPit,
-               BasicRule(kPtnPit, vce_->GetPitPtnMode(), record->velocity, record->note, PartValue(155)));
+               BasicRule(kPtnPit, vce_->GetPitPtnMode(), record->velocity, record->note, PartValue(PartPrmIndex::kGeneralPurpose3)));
 }
 
 void VKDRAVO_BASE_C::StartPtnLfo(KEY_ON_INFO* record, KAS_TYPE* kas)

@@ -76,14 +76,14 @@ void VKEY_BASE_C::InitVce(const uint8_t* voice, uint16_t attribute)
 
 int VKEY_BASE_C::ChkKeyOnforQx(uint8_t note, uint8_t velocity) const
 {
-    if (velocity < PartValue(112) || velocity > PartValue(113) || note < PartValue(25) || note > PartValue(26))
+    if (velocity < PartValue(PartPrmIndex::kVelocityLimitLow) || velocity > PartValue(PartPrmIndex::kVelocityLimitHigh) || note < PartValue(PartPrmIndex::kNoteLimitLow) || note > PartValue(PartPrmIndex::kNoteLimitHigh))
         return -1;
     return 0;
 }
 
 uint8_t VKEY_BASE_C::LimitVelocity(uint8_t velocity) const
 {
-    const uint8_t low = PartValue(136), high = PartValue(137);
+    const uint8_t low = PartValue(PartPrmIndex::kVelocityClampLow), high = PartValue(PartPrmIndex::kVelocityClampHigh);
     return velocity < low ? low : velocity > high ? high : velocity;
 }
 
@@ -97,10 +97,10 @@ uint8_t VKEY_BASE_C::CalcVel(uint8_t velocity) const
             x = (t == 0 || t > 127) ? 1 : t;
         }
     }
-    const int d = PartValue(22);
+    const int d = PartValue(PartPrmIndex::kVelocitySenseDepth);
     if (d != 64)
         x = x * d / 64;
-    int l = x + 2 * PartValue(23) - 127;
+    int l = x + 2 * PartValue(PartPrmIndex::kVelocitySenseOffset) - 127;
     return static_cast<uint8_t>(l < 2 ? 2 : l > 128 ? 128 : l);
 }
 
@@ -251,7 +251,7 @@ void VKEY_BASE_C::GetPrtmSrcKey(KEY_ON_INFO* record, uint8_t n, MONO_POLY_TYPE m
             return;
         GetPrtmSrcInfo(record, n, source, m);
     }
-    const uint8_t t = PartValue(141);
+    const uint8_t t = PartValue(PartPrmIndex::kTrillWindow);
     if (t > 0) {
         trill_ = true;
         trillTimer_.AttachOnce(&VKEY_BASE_C::TrillEnd, this, t);
@@ -310,7 +310,7 @@ void VKEY_BASE_C::GetPrtmSrcInfo(KEY_ON_INFO* record, uint8_t n, NKEY_BASE_C* so
 
 void VKEY_BASE_C::JudgeTypeOfMonoPortamento(KEY_ON_INFO* record, uint8_t n, NKEY_BASE_C* source)
 {
-    if (PartValue(134) == 0) {
+    if (PartValue(PartPrmIndex::kMonoPortamentoType) == 0) {
         record->velocity = source->GetVel();
         record->logicalVelocity = source->GetLogVel();
     }

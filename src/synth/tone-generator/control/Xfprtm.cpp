@@ -51,13 +51,13 @@ bool XFPRTM_C::IsAvailable(const uint8_t* voice) const
 uint8_t XFPRTM_C::CalcPortamentoTime(uint8_t velocity, uint8_t distance, uint32_t speed) const
 {
     if (speed == 1)
-        return DRV_PRTM::GetPrtmTrillTime(distance, PartValue(142));
+        return DRV_PRTM::GetPrtmTrillTime(distance, PartValue(PartPrmIndex::kXfPortamentoValue4));
     if (speed != 2)
         return 0;
-    uint8_t t = DRV_PRTM::GetPrtmTimeWithVelocitySens(PartValue(107), velocity, PartValue(132), PartValue(133));
-    if (PartValue(131) == 1)
+    uint8_t t = DRV_PRTM::GetPrtmTimeWithVelocitySens(PartValue(PartPrmIndex::kPortamentoTime), velocity, PartValue(PartPrmIndex::kXfPortamentoValue1), PartValue(PartPrmIndex::kXfPortamentoValue2));
+    if (PartValue(PartPrmIndex::kPortamentoTimeMode) == 1)
         t = DRV_PRTM::GetPrtmTimeWithAbsTimeMode(distance, t);
-    return DRV_PRTM::GetPrtmTimeWithMinimumTimeLimiter(t, distance, PartValue(135));
+    return DRV_PRTM::GetPrtmTimeWithMinimumTimeLimiter(t, distance, PartValue(PartPrmIndex::kXfPortamentoValue3));
 }
 
 bool XFPRTM_C::ShouldDoPortamento(uint8_t velocity, uint8_t from, uint8_t to, uint32_t speed) const

@@ -23,7 +23,7 @@ class DRV_AMP : public DRV_AMP_IF {
 public:
     // Part values the amplitude reads.
     static constexpr int kPartSoftPedal = PartPrmIndex::kSoftPedal;
-    static constexpr int kPartSoftPedalDepth = 194;
+    static constexpr int kPartSoftPedalDepth = PartPrmIndex::kSoftPedalDepth;
     // The fixed volume rate of a key-on.
     static constexpr int16_t kRateAmp = 80;
 
@@ -85,7 +85,7 @@ protected:
 // elements only.
 class DRV_AMP_KIT : public DRV_AMP {
 public:
-    static constexpr int kPartElementVolume = 205;
+    static constexpr int kPartElementVolume = PartPrmIndex::kKeyboardValue;
 
     int16_t CalcVceFixedAmp(int16_t* velocityLevel, const UTG_D_CNCTN& c) override;
     int16_t ReflectVceVariableAmp(int16_t amp, const UTG_D_CNCTN& c) override;

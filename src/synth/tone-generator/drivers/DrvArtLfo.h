@@ -13,6 +13,7 @@
 #include "DrvLfo.h"
 
 #include <cstdint>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
@@ -62,7 +63,8 @@ struct ART_LFO {
     // Bank bytes of the external phase and percentage.
     static constexpr int kExtPhase = 33, kExtPercent = 34;
     // Part parameters.
-    static constexpr int kPrmRate = 31, kPrmPitchDepth = 32, kPrmAmpDepth = 168;
+    static constexpr int kPrmRate = PartPrmIndex::kVibratoRate, kPrmPitchDepth = PartPrmIndex::kVibratoDepth,
+                         kPrmAmpDepth = PartPrmIndex::kGeneralPurpose5;
 
     // A slope or offset byte: a stored 127 counts as 128.
     static int16_t Signed128(int8_t v) { return static_cast<int16_t>(v == 127 ? 128 : v); }

@@ -26,8 +26,8 @@ struct DCF_STAGE {
 class DRV_DCF : public DRV_DCF_IF {
 public:
     // Part values the filter reads.
-    static constexpr int kPartResonance = 35;
-    static constexpr int kPartHpfCutoff = 140;
+    static constexpr int kPartResonance = PartPrmIndex::kFilterResonance;
+    static constexpr int kPartHpfCutoff = PartPrmIndex::kHighPassCutoff;
     static constexpr int kPartSoftPedal = PartPrmIndex::kSoftPedal;
     static constexpr int16_t kCutoffRate = 68;
 

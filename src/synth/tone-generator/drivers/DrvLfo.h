@@ -31,8 +31,8 @@ public:
     // Part parameters read.
     static constexpr int kPrmProgram = PartPrmIndex::kProgram;
     static constexpr int kPrmLfoRate = PartPrmIndex::kVibratoRate;
-    static constexpr int kPrmLfoDepth = 32;
-    static constexpr int kPrmLfoDelay = 33;
+    static constexpr int kPrmLfoDepth = PartPrmIndex::kVibratoDepth;
+    static constexpr int kPrmLfoDelay = PartPrmIndex::kVibratoDelay;
 
     // Voice wave code -> engine wave type.
     static const uint8_t tCnvLfoWaveType[16];

@@ -5,14 +5,15 @@
 
 #include "DrvAeg.h"
 #include "DrvAmp.h"
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 class DRV_AEG_OGFL : public DRV_AEG {
 public:
     // Part values the organ's response sets.
-    static constexpr int kPartResponseAttack = 195;
-    static constexpr int kPartResponseRelease = 196;
+    static constexpr int kPartResponseAttack = PartPrmIndex::kOrganAttackOffset;
+    static constexpr int kPartResponseRelease = PartPrmIndex::kOrganReleaseOffset;
 
     int16_t ReflectVceVariableAtk(int16_t fixed) override;
     int16_t ReflectVceVariableReleaseRate(int16_t fixed) override;

@@ -9,12 +9,13 @@
 #include "DrvSnd.h"
 
 #include <algorithm>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 namespace {
 
-constexpr int kPartPan = 24;
+constexpr int kPartPan = PartPrmIndex::kPanMulti;
 
 uint16_t Rd16le(const uint8_t* p)
 {

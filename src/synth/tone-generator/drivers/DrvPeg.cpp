@@ -3,13 +3,15 @@
 #include "synth/engine/channel-engine/vtg_shims.h"
 #include "DrvChBase.h"
 #include "TimeTables.h"
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 namespace {
 
-constexpr int kEnvAttack = 36, kEnvDecay = 37, kEnvRelease = 38, kPegInit = 108, kPegAttack = 109,
-              kPegRlsLevel = 110, kPegRlsTime = 111;
+constexpr int kEnvAttack = PartPrmIndex::kEgAttack, kEnvDecay = PartPrmIndex::kEgDecay, kEnvRelease = PartPrmIndex::kEgRelease,
+              kPegInit = PartPrmIndex::kPitchEgInitialLevel, kPegAttack = PartPrmIndex::kPitchEgAttackTime,
+              kPegRlsLevel = PartPrmIndex::kPitchEgReleaseLevel, kPegRlsTime = PartPrmIndex::kPitchEgReleaseTime;
 
 int16_t Rd16s(const uint8_t* p)
 {

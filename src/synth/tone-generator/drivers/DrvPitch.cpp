@@ -7,12 +7,13 @@
 #include "DrvTables.h"
 
 #include <cmath>
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 namespace {
 
-constexpr int kPartDetuneMsb = 19, kPartDetuneLsb = 20;
+constexpr int kPartDetuneMsb = PartPrmIndex::kDetuneMsb, kPartDetuneLsb = PartPrmIndex::kDetuneLsb;
 
 uint16_t Rd16le(const uint8_t* p)
 {

@@ -3,13 +3,16 @@
 #include "synth/engine/channel-engine/vtg_shims.h"
 #include "synth/tone-generator/control/Nkey.h"
 #include "DrvChBase.h"
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 namespace {
 
-constexpr int kPrmTime = 107, kPrmTimeMode = 131, kPrmVelSens = 132, kPrmVelBase = 133, kPrmLimiter = 135,
-              kPrmTrill = 142, kPrmScaleTune = 68;
+constexpr int kPrmTime = PartPrmIndex::kPortamentoTime, kPrmTimeMode = PartPrmIndex::kPortamentoTimeMode,
+              kPrmVelSens = PartPrmIndex::kXfPortamentoValue1, kPrmVelBase = PartPrmIndex::kXfPortamentoValue2,
+              kPrmLimiter = PartPrmIndex::kXfPortamentoValue3, kPrmTrill = PartPrmIndex::kXfPortamentoValue4,
+              kPrmScaleTune = PartPrmIndex::kScaleTuneC;
 
 int Pm64(uint8_t v)
 {

@@ -3,11 +3,13 @@
 #include "synth/engine/channel-engine/vtg_shims.h"
 #include "DrvChBase.h"
 #include "DrvTables.h"
+#include "synth/tone-generator/control/PartPrmIndex.h"
 
 namespace UTG {
 
 namespace {
-constexpr int kPartDry = 27, kPartCho = 28, kPartRev = 29, kPartVar = 30;
+constexpr int kPartDry = PartPrmIndex::kDryLevelMulti, kPartCho = PartPrmIndex::kChorusSendMulti,
+              kPartRev = PartPrmIndex::kReverbSendMulti, kPartVar = PartPrmIndex::kVariationSendMulti;
 }
 
 void DRV_SND::Init(DRV_CH_BASE_C* ch)
