@@ -2,7 +2,9 @@
 # Installs what is missing, builds and runs every test.
 # OMBREL_SANITIZE=address,undefined runs them in a build with those
 # sanitizers (build-sanitize, clang when installed), leaks detected: any
-# report fails its test.
+# report fails its test; a suite may then take up to 30 minutes, as the
+# voice file corruption seeds (a minute in the plain build) take there on a
+# busy machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
@@ -13,7 +15,9 @@ if [ -n "${OMBREL_SANITIZE:-}" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+  timeout=1800
 else
   cd "${OMBREL_BUILD_DIR:-$root/build}"
+  timeout=300
 fi
-ctest --output-on-failure --no-tests=error -j "${OMBREL_JOBS:-$(nproc)}" --timeout 300
+ctest --output-on-failure --no-tests=error -j "${OMBREL_JOBS:-$(nproc)}" --timeout "$timeout"

@@ -59,16 +59,17 @@ std::optional<std::vector<std::uint8_t>> readWhole(std::istream &in)
     std::vector<std::uint8_t> bytes;
     if (!in)
         return std::nullopt;
-    const std::size_t block = 1 << 20;
+    // Read through a small block and append: a file of a few hundred bytes
+    // costs no megabyte cleared and given back (a damaged-file sweep reads
+    // thousands of them).
+    char block[1 << 16];
     while (true) {
-        const std::size_t old = bytes.size();
-        if (old + block > MAX_FILE_BYTES)
-            return std::nullopt;
-        bytes.resize(old + block);
-        in.read(reinterpret_cast<char *>(bytes.data() + old), static_cast<std::streamsize>(block));
+        in.read(block, static_cast<std::streamsize>(sizeof block));
         const auto got = static_cast<std::size_t>(in.gcount());
-        bytes.resize(old + got);
-        if (got < block)
+        if (bytes.size() + got > MAX_FILE_BYTES)
+            return std::nullopt;
+        bytes.insert(bytes.end(), block, block + got);
+        if (got < sizeof block)
             break;
     }
     if (in.bad())

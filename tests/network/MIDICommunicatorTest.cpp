@@ -54,12 +54,15 @@ Bytes informationReply(const QByteArray &bytes)
 
 bool accepted(const MIDIBytes &reply) { return reply == arvenaIdentity; }
 
-// An instrument that answers both requests.
+// An instrument that answers both requests. One that answers at once has
+// answered before the request is sent: the reply does not depend on the
+// wait's 200 ms being enough for the test's thread on a busy machine.
 FakeMIDIInstrument::Script answering(const Bytes &identity, const Bytes &information, int delayMs = 0)
 {
+    const bool atOnce = delayMs == 0;
     return [=](const Bytes &request) -> std::vector<MIDIAnswer> {
-        if (request == MIDIIdentityRequest) return {{identity, delayMs}};
-        if (request == MIDIInstrumentInfoRequest) return {{information, delayMs}};
+        if (request == MIDIIdentityRequest) return {{identity, delayMs, atOnce}};
+        if (request == MIDIInstrumentInfoRequest) return {{information, delayMs, atOnce}};
         return {};
     };
 }
