@@ -197,7 +197,10 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     timer.start();
     const ProgramRun run = runProgram("help\nexit\n", 30000);
     ASSERT_TRUE(run.finished);
-    EXPECT_LT(timer.elapsed(), 2500);
+    // A start-up that waited for the answer would sit out the link's full
+    // 60 s time limit; anything well under it shows it did not wait (a
+    // loaded machine takes a few seconds just to start the program).
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_TRUE(afterVersionLine(run.out).contains(QStringLiteral("target-send-pack"))) << run.out.toStdString();
     EXPECT_EQ(run.status, 0);
 }
