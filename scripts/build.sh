@@ -25,11 +25,14 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 # information, full by default; CI's throw-away build takes none.
 debug_info=${OMBREL_DEBUG_INFO:-full}
 # OMBREL_CPU_LOG=file (on a fresh build folder) records each compile's
-# processor time there (scripts/cpu-time-launcher, read by build-times.py).
+# and link's processor time there (scripts/cpu-time-launcher, read by
+# build-times.py).
 launcher=()
 if [ -n "${OMBREL_CPU_LOG:-}" ]; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/cpu-time-launcher"
-            -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/cpu-time-launcher")
+            -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/cpu-time-launcher"
+            -DCMAKE_CXX_LINKER_LAUNCHER="$root/scripts/cpu-time-launcher"
+            -DCMAKE_C_LINKER_LAUNCHER="$root/scripts/cpu-time-launcher")
   export OMBREL_CPU_LOG
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
