@@ -28,11 +28,34 @@ function(ombrel_write_layer_map path)
   file(GENERATE OUTPUT "${path}" CONTENT "{\"layers\": [\n  ${joined}\n]}\n")
 endfunction()
 
+# The headers precompiled for a target (OMBREL_PCH): the standard library's
+# that most files include, Qt's for the layers over Qt, its widgets' for the
+# window, GoogleTest's for the test programs. Only headers every user of a
+# set includes anyway belong here: a file still includes what it uses.
+set(OMBREL_PCH_STD <algorithm> <cstdint> <functional> <map> <memory> <sstream> <string> <vector>)
+set(OMBREL_PCH_QT <QCoreApplication> <QDebug> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>)
+set(OMBREL_PCH_WIDGETS <QWidget> <QLabel> <QPushButton> <QVBoxLayout> <QMouseEvent> <QPixmap>)
+set(OMBREL_PCH_TEST <gtest/gtest.h>)
+set(OMBREL_PCH_QT_TEST <QSignalSpy> <QTemporaryDir>)
+
+# Precompiles, for `target`, the header sets named (STD, QT, WIDGETS, TEST,
+# QT_TEST).
+function(ombrel_precompile target)
+  if(NOT OMBREL_PCH)
+    return()
+  endif()
+  set(headers)
+  foreach(set IN LISTS ARGN)
+    list(APPEND headers ${OMBREL_PCH_${set}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # One static library per layer. The sources of a layer are every .cpp/.h
 # below its folders (relative to src/); EXCLUDE drops folders (or single
 # files) that belong to another target. Adding a file needs no edit here.
 function(ombrel_add_layer name)
-  cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES;PCH" ${ARGN})
   _ombrel_record_layer(${name} DIRS ${L_DIRS} EXCLUDE ${L_EXCLUDE} LINKS ${L_LINKS})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
@@ -59,6 +82,10 @@ function(ombrel_add_layer name)
   add_library(${name} STATIC ${sources} ${L_RESOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${L_LINKS})
+  # PCH: the header sets precompiled for the layer (ombrel_precompile).
+  if(L_PCH)
+    ombrel_precompile(${name} ${L_PCH})
+  endif()
   if(L_AUTOMOC)
     # Designer forms (".ui" beside the source that includes "ui_<form>.h")
     # are generated with the layer; their headers are visible to its users.
@@ -107,6 +134,15 @@ function(ombrel_add_tests layer)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_compile_definitions(${exe} PRIVATE OMBREL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # GoogleTest's headers and the standard library's are most of what a test
+  # file compiles; Qt's too where the run has a Qt application.
+  if(T_QT_GUI_MAIN)
+    ombrel_precompile(${exe} STD QT WIDGETS TEST QT_TEST)
+  elseif(T_QT_MAIN)
+    ombrel_precompile(${exe} STD QT TEST QT_TEST)
+  else()
+    ombrel_precompile(${exe} STD TEST)
+  endif()
   # One CTest test per GoogleTest suite, listed after each build of the
   # program (cmake/OmbrelListSuites.cmake).
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")

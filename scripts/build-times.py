@@ -53,8 +53,17 @@ def read_cpu_log(path):
     return latest
 
 
+def is_link(output):
+    """Whether a record is a link (a program or shared library, not an object
+    or a precompiled header)."""
+    return not output.endswith((".o", ".gch", ".pch"))
+
+
 def target_of(output):
-    """The CMake target an object belongs to (its folder below CMakeFiles/)."""
+    """The CMake target an object belongs to (its folder below CMakeFiles/);
+    links count apart."""
+    if is_link(output):
+        return "(links)"
     parts = output.split("/")
     if "CMakeFiles" in parts:
         index = parts.index("CMakeFiles")
@@ -85,8 +94,9 @@ def print_cpu(path, top):
     for target, (secs, count) in sorted(per_target.items(), key=lambda kv: -kv[1][0])[:top]:
         print(f"  {secs:8.1f}  {count:5d} compiles  {secs / count:6.1f} each  {target}")
     total = sum(secs for secs, _ in records.values())
-    print(f"  {total:8.1f}  all {len(records)} compiles "
-          f"({total / 2 / 60:.1f} min on two cores, links not included)")
+    links = [secs for output, (secs, _peak) in records.items() if is_link(output)]
+    print(f"  {total:8.1f}  all {len(records)} compiles and links "
+          f"({total / 2 / 60:.1f} min on two cores; the {len(links)} links: {sum(links):.1f} s)")
     over = sum(1 for secs, peak in records.values() if secs > SLOW_SECONDS or peak > LARGE_KIB)
     print(f"  {over} compiles over {SLOW_SECONDS:.0f} s or 1 GiB\n")
 
