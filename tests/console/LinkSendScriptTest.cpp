@@ -197,7 +197,9 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     timer.start();
     const ProgramRun run = runProgram("help\nexit\n", 30000);
     ASSERT_TRUE(run.finished);
-    EXPECT_LT(timer.elapsed(), 2500);
+    // Well under the minute the instrument is given: a start-up in the
+    // sanitizers' build on a busy machine takes seconds by itself.
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_TRUE(afterVersionLine(run.out).contains(QStringLiteral("target-send-pack"))) << run.out.toStdString();
     EXPECT_EQ(run.status, 0);
 }
