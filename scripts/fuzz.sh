@@ -34,7 +34,11 @@ seeds=$build/fuzz/seeds/$target
 mkdir -p "$corpus" "$seeds"
 "$build/fuzz/fuzz_${target}_seeds" --write "$seeds"
 cd "$build/fuzz"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# A quarantine of 16 MB rather than 256: one input frees far less, so a use
+# after free within an input is still seen, while the large quarantine (let
+# go every second by libFuzzer's purge) made each allocation touch fresh
+# pages and cost the readers more than half their time.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$build/fuzz/$target-" "$corpus" "$seeds"

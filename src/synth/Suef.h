@@ -90,7 +90,6 @@ private:
     uint8_t varLsb_[16] = {};
     uint8_t gm2RevMsb_ = 0x01;
     uint8_t gm2ChoMsb_ = 0x41;
-    int16_t levelType_ = 2;
     // Settings, as listed by the tone generator.
     uint16_t revReturn_ = 64, revPan_ = 64, choReturn_ = 64, choPan_ = 64, choToRev_ = 0, varReturn_ = 64,
              varPan_ = 64, varToRev_ = 0, varToCho_ = 0, insVolume_ = 0, insPan_ = 64, insToRev_ = 127,

@@ -111,3 +111,23 @@ TEST(UniversalFacade, NewVoicesAreUniversalOnceTheTypeIsRegistered)
     EXPECT_EQ(anonymous->MakeBin(out, setting), size);
     VSF::VOICE_TYPE_REGISTRY::Unregister(VSF::FACTORY::UNIVERSAL_TYPE_TEXT, VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY);
 }
+
+// A voice reads its texts back byte for byte, ASCII or not (element names
+// and values are converted on a short path for ASCII and by the codec else).
+TEST(UniversalFacade, OpenedVoicesKeepTheirNamesAsciiOrNot)
+{
+    VSF::RegisterUniversalVoiceType();
+    for (const std::string &name : {std::string("Grand Piano"), std::string("Fl\xc3\xbcgel \xe2\x99\xaf"),
+                                   std::string("A name longer than a short string holds")}) {
+        auto voice = VsfFacade::Uneditable::create(VSF::VOICE_TYPE_UNIVERSAL, VsfFacade::VoiceNumber{0, 112, 5}, 1);
+        ASSERT_TRUE(voice);
+        voice->Information().voiceName = name;
+        std::stringstream file;
+        voice->Output(file);
+        file.seekg(0);
+        const auto opened = VsfFacade::Uneditable::open(file);
+        ASSERT_TRUE(opened) << name;
+        EXPECT_EQ(opened->Information().voiceName, name);
+    }
+    VSF::VOICE_TYPE_REGISTRY::Unregister(VSF::FACTORY::UNIVERSAL_TYPE_TEXT, VSF::VOICE_TYPE_REGISTRY::EDITABLE::ANY);
+}

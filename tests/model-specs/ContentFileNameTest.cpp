@@ -3,7 +3,12 @@
 #include "model-specs/ContentFileName.h"
 #include "model-specs/ModelSpec.h"
 
+#include <QRegExp>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace Instrument::ModelSpec;
 
@@ -36,6 +41,41 @@ TEST(ContentFileName, ParsesNameIconIdAndExtension)
         EXPECT_EQ(parsed.name(), c.name) << c.file;
         EXPECT_EQ(parsed.iconId(), c.iconId) << c.file;
         EXPECT_EQ(parsed.extension(), c.extension) << c.file;
+    }
+}
+
+// The split is read by hand; the regular expressions that state the rule
+// decide the same parts for names of dots, icon-like groups, word and
+// non-word characters (a letter with a combining mark, a non-ASCII digit).
+TEST(ContentFileName, SplitsAsTheRuleExpressionsDo)
+{
+    const char *const pieces[] = {".", ".", "S", "s", "0", "1", "9", "_", "-", " ", "\xc3\xa9", "e\xcc\x81",
+                                  "\xd9\xa3", "x", "vce"};
+    std::mt19937 random(65);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    QRegExp withIcon(QStringLiteral("^(.*)\\.([A-Za-z][0-9][0-9][0-9])\\.(\\w+)$"));
+    QRegExp withExtension(QStringLiteral("^(.*)\\.(\\w+)$"));
+    for (int n = 0; n < 20000; ++n) {
+        std::string file;
+        for (int i = length(random); i > 0; --i)
+            file += pieces[piece(random)];
+        if (n % 3 == 0)
+            file += ".S" + std::to_string(n % 1000 + 1000).substr(1) + ".vce";
+        const QString text = QString::fromUtf8(file.c_str());
+        std::string name = file, iconId, extension;
+        if (withIcon.exactMatch(text)) {
+            name = withIcon.cap(1).toStdString();
+            iconId = withIcon.cap(2).toStdString();
+            extension = withIcon.cap(3).toStdString();
+        } else if (withExtension.exactMatch(text)) {
+            name = withExtension.cap(1).toStdString();
+            extension = withExtension.cap(2).toStdString();
+        }
+        const ContentFileName parsed(file);
+        ASSERT_EQ(parsed.name(), name) << file;
+        ASSERT_EQ(parsed.iconId(), iconId) << file;
+        ASSERT_EQ(parsed.extension(), extension) << file;
     }
 }
 

@@ -115,9 +115,9 @@ std::unique_ptr<VSF::VOICEDATA> createVoiceData(std::istream &in, VSF::IOSTREAM_
                                                 const std::string &ownership)
 {
     std::unique_ptr<VSF::VOICEDATA> voice = VSF::FACTORY::CreateVoiceData(in, waves, ownership);
-    const VSF::UVF_VERSION version = uvfVersion(in, waves);
     if (!voice)
         return nullptr;
+    const VSF::UVF_VERSION version = uvfVersion(in, waves);
     if (!isUndefined(version) && isBefore(version, has_portamentoSw))
         adjust_voiceSet_portamentoSw(*voice);
     return voice;

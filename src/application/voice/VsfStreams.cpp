@@ -17,14 +17,29 @@ QString fromUtf8(const VSF::String &text)
     return QString::fromUtf8(text.c_str());
 }
 
+// Names and values of a voice are nearly always ASCII and short: those are
+// copied straight into the string (no heap for a short one), the rest go
+// through the codec. Every element's name is read this way.
+VSF::String toUtf8(const QChar *text, int size)
+{
+    VSF::String out(std::size_t(size), '\0');
+    for (int i = 0; i < size; ++i) {
+        const ushort c = text[i].unicode();
+        if (c >= 0x80)
+            return QString::fromRawData(text, size).toUtf8().toStdString();
+        out[std::size_t(i)] = char(c);
+    }
+    return out;
+}
+
 VSF::String toUtf8(const QStringRef &text)
 {
-    return text.toString().toUtf8().toStdString();
+    return toUtf8(text.unicode(), text.size());
 }
 
 VSF::String toUtf8(const QString &text)
 {
-    return text.toUtf8().toStdString();
+    return toUtf8(text.unicode(), text.size());
 }
 
 QByteArray readAll(std::istream &in)
@@ -61,7 +76,6 @@ XmlReader::~XmlReader()
 {
     if (q_.hasError())
         qDebug() << "_q.hasError()";
-    q_.clear();
 }
 
 VSF::XML_STREAM_READER *XmlReader::create(std::istream &in)

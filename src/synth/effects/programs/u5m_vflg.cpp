@@ -34,7 +34,6 @@ const UP_ConstAdrs_s tc_vflg_adrs[10] = {{0x54, 0},      {0x03, 0},      {0x06, 
 
 const uint16_t tacm_vflg_eq6[3] = {0x48, 0x46, 0x47};
 const uint16_t tacm_vflg_eq7[3] = {0x4C, 0x4A, 0x4B};
-const uint16_t tacm_vflg_modfrq[2] = {0x02, 0x10};
 const uint16_t tacm_vflg_lpf[6] = {0x2D, 0x2E, 0x2F, 0x30, 0x3F, 0x41};
 const uint16_t tacm_vflg_depth[2] = {0x37, 0x38};
 const uint16_t tacm_vflg_dlyofst[1] = {0x31};
@@ -89,7 +88,7 @@ struct Tables {
 void makeFlangTable(uint16_t* out)
 {
     const int n = static_cast<int>(kFlangTableSize);
-    auto curve = [n](double tau, int i) {
+    auto curve = [](double tau, int i) {
         return 32.0 + i + 18.0 * (i - tau * (1.0 - std::exp(-i / tau)));
     };
     double lo = 1.0, hi = 5000.0;

@@ -32,11 +32,6 @@ const int s_width = detectWidth();
 const int s_width = 0;
 #endif
 
-inline float sat(float v)
-{
-    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-}
-
 float q0(float x)
 {
     if (x < 0.5f)

@@ -9,8 +9,10 @@
 namespace UTG {
 
 namespace {
-constexpr int kPosVolume = 26, kPosPan = 29, kPosDry = 32, kPosCho = 33, kPosRev = 34, kPosVar = 35;
-constexpr int kPosPcGate = 58, kPosMute = 61, kPosAc1 = 97, kPosAc2 = 104, kPosExpPosition = 107;
+// Also in the block, read elsewhere: pan 29, dry 32, chorus 33, reverb 34,
+// variation 35, mute 61.
+constexpr int kPosVolume = 26;
+constexpr int kPosPcGate = 58, kPosAc1 = 97, kPosAc2 = 104, kPosExpPosition = 107;
 constexpr int kPosExpression = 109, kPosAc1Value = 110, kPosAc2Value = 111, kPosOffset = 112, kPosAtt = 113;
 constexpr int kPosInputExp = 116, kPosVolumeExp = 117;
 } // namespace

@@ -38,7 +38,6 @@ constexpr int kAmpGroup = 16;
 constexpr int kCutoffGroup = 22;
 constexpr uint8_t kGroupScaling = 0x20;
 constexpr uint8_t kGroupEg = 0x40;
-constexpr uint8_t kGroupInvert = 0x80;
 
 } // namespace
 

@@ -12,11 +12,11 @@ namespace VSF {
 unsigned AMPLITUDE_BLOCK_UNIVERSAL::EncodeBin(BIN_SINK &sink, const UVF_BINARY_SETTING &)
 {
     UVF_AMPLITUDE_BLOCK_UNIVERSAL &r = GetData();
-    const std::uint32_t code = MSGCODE_AMPLITUDE_BLOCK;
-    auto sens = [code](const char *name, std::int64_t value, std::int8_t lo, std::int8_t hi) {
+    constexpr std::uint32_t code = MSGCODE_AMPLITUDE_BLOCK;
+    auto sens = [](const char *name, std::int64_t value, std::int8_t lo, std::int8_t hi) {
         return static_cast<std::uint8_t>(LIB::_limitsc_log(code, name, VSF_UNIT_FILE, __LINE__, value, lo, hi));
     };
-    auto unsignedByte = [code](const char *name, std::int64_t value, std::uint8_t hi) {
+    auto unsignedByte = [](const char *name, std::int64_t value, std::uint8_t hi) {
         return LIB::_limituc_log(code, name, VSF_UNIT_FILE, __LINE__, value, 0, hi);
     };
     auto attenuation = [&unsignedByte](const char *name, double db) {
