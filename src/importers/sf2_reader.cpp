@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Importers {
 
@@ -345,15 +346,16 @@ bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
         return false;
     if (!seekTo(file_, smplData_ + 2 * std::uint64_t(start)))
         return false;
-    std::uint8_t block[1024];
+    // Large blocks: a bank's sample data is most of its bytes.
+    std::vector<std::uint8_t> block(1 << 16);
     std::uint64_t left = 2 * std::uint64_t(end - start);
     while (left) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof block));
-        if (std::fread(block, 1, n, file_) != n)
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, block.size()));
+        if (std::fread(block.data(), 1, n, file_) != n)
             return false;
         for (std::size_t i = 0; i + 1 < n; i += 2)
             std::swap(block[i], block[i + 1]);
-        if (std::fwrite(block, 1, n, out) != n)
+        if (std::fwrite(block.data(), 1, n, out) != n)
             return false;
         left -= n;
     }
