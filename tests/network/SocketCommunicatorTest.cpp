@@ -81,6 +81,26 @@ bool eventually(Condition condition, int ms)
     return true;
 }
 
+// The installation's progress as the test's own thread sees it: the link
+// reports from its worker thread, where a signal spy would be filled while
+// the test reads it.
+struct ProgressSeen {
+    QObject context;
+    QList<qint64> sent;
+    explicit ProgressSeen(SocketCommunicator &communicator)
+    {
+        QObject::connect(
+            &communicator, &SocketCommunicator::installProgress, &context,
+            [this](qint64 bytes, qint64) { sent.append(bytes); }, Qt::QueuedConnection);
+    }
+    // True once progress has come and then none for `quietMs`.
+    bool stalled(int quietMs)
+    {
+        const int n = sent.size();
+        return n > 0 && !eventually([&] { return sent.size() > n; }, quietMs);
+    }
+};
+
 // An instrument on 127.0.0.1 built on the system's own sockets, so a test
 // can tell how the link ends a connection: the end of the data (the rest
 // delivered, then the end of the stream) or a reset. Its receive buffer is
@@ -416,20 +436,20 @@ TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumen
     s.installChunkSize = 64 * 1024;
     communicator.setSettings(s);
     peer.setReadLimit(64 * 1024);
-    QSignalSpy progress(&communicator, &SocketCommunicator::installProgress);
+    ProgressSeen progress(communicator);
     QByteArray data(64 * 1024 * 1024, 'p');
     QDataStream stream(data);
     communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
     ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, peer.tcpPort(), &stream, quint32(data.size())));
     ASSERT_TRUE(eventually([&] { return peer.isHolding(); }, 10000));
     // The link has filled what the system buffers and waits for the write.
-    ASSERT_TRUE(eventually([&] { return progress.count() > 0 && !progress.wait(300); }, 10000));
+    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000));
     QElapsedTimer timer;
     timer.start();
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(1000));
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_LT(progress.last()[0].toLongLong(), data.size()) << "stopped mid-transfer";
+    EXPECT_LT(progress.sent.last(), data.size()) << "stopped mid-transfer";
     EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
     EXPECT_EQ(responses.count(), 0);
 }
@@ -448,7 +468,7 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     communicator.setSettings(s);
     RawInstrument instrument;
     ASSERT_NE(instrument.port(), 0);
-    QSignalSpy progress(&communicator, &SocketCommunicator::installProgress);
+    ProgressSeen progress(communicator);
     QByteArray data(32 * 1024 * 1024, 'p');
     QDataStream stream(data);
     communicator.setProtocolCommand(PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA);
@@ -456,7 +476,7 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     ASSERT_TRUE(instrument.accept(10000));
     const auto start = instrument.read(256 * 1024, 10000);
     ASSERT_EQ(start.first, 256 * 1024) << "the transfer began";
-    ASSERT_TRUE(eventually([&] { return progress.count() > 0 && !progress.wait(300); }, 10000))
+    ASSERT_TRUE(eventually([&] { return progress.stalled(300); }, 10000))
         << "the link waits for the instrument";
     communicator.quitRequest();
     ASSERT_TRUE(communicator.wait(5000));
