@@ -437,6 +437,23 @@ __attribute__((target("avx2"))) inline __m256i phases8(const Itp8Plan& p, int i0
     return _mm256_and_si256(at, _mm256_set1_epi32(int(kOne - 1)));
 }
 
+// The window stage of eight narrowed samples from i0 on: each sample's
+// window weight pair (64 - w, w) as 16-bit halves, and its window position
+// and window row << 9, stored from i0; gives the samples' phases.
+__attribute__((target("avx2"))) inline __m256i narrowWindow8(const Itp8Plan& p, int i0, int32_t* wndWeight,
+                                                             uint32_t* posRow)
+{
+    __m256i pos;
+    const __m256i frac = phases8(p, i0, pos);
+    const __m256i q = _mm256_srli_epi32(frac, 7);
+    const __m256i ww = _mm256_and_si256(q, _mm256_set1_epi32(63));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
+                       _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(_mm256_set1_epi32(64), ww)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
+                       _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
+    return frac;
+}
+
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
 // (e = 1): the window positions, row numbers and weights of the page's
@@ -563,8 +580,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
 {
     using unit2::kPage;
     const __m256 scale = _mm256_set1_ps(float(kOne));
-    const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32), sixtyFour = _mm256_set1_epi32(64);
+    const __m256i wMask = _mm256_set1_epi32(31), thirtyTwo = _mm256_set1_epi32(32);
     const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
     const __m256 e = _mm256_set1_ps(p.e[0]);
     const __m256 ekScaled =
@@ -581,14 +597,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
     // Each tap's table index and its weight pair (32 - w, w) as 16-bit halves.
     alignas(32) int32_t at[kPage][8], weights[kPage][8];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256i pos;
-        const __m256i frac = phases8(p, i0, pos);
-        const __m256i q = _mm256_srli_epi32(frac, 7);
-        const __m256i ww = _mm256_and_si256(q, m63);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
-                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
-                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
+        const __m256i frac = narrowWindow8(p, i0, wndWeight, posRow);
         const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
         _mm256_store_ps(baseScaled + i0,
                         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
@@ -644,8 +653,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
 {
     using unit2::kPage;
     const __m256 scale = _mm256_set1_ps(float(kOne));
-    const __m256i wMask = _mm256_set1_epi32(31), m63 = _mm256_set1_epi32(63);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32), sixtyFour = _mm256_set1_epi32(64);
+    const __m256i wMask = _mm256_set1_epi32(31), thirtyTwo = _mm256_set1_epi32(32);
     const __m256i first = _mm256_set1_epi32(kItp8OctaveFirst), lastRow = _mm256_set1_epi32(256);
     const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
     const __m256 e = _mm256_set1_ps(p.e[0]);
@@ -658,14 +666,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
     alignas(32) int32_t wndWeight[kPage], sincRow[kPage], sincWeight[kPage];
     alignas(32) uint32_t posRow[kPage];
     for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256i pos;
-        const __m256i frac = phases8(p, i0, pos);
-        const __m256i q = _mm256_srli_epi32(frac, 7);
-        const __m256i ww = _mm256_and_si256(q, m63);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
-                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(posRow + i0),
-                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9)));
+        const __m256i frac = narrowWindow8(p, i0, wndWeight, posRow);
         const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
         const __m256i V = _mm256_cvttps_epi32(
             _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(e, _mm256_add_ps(phi, three)), four), scale));
