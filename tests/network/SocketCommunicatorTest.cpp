@@ -58,6 +58,17 @@ struct SocketCommunicatorTest : ::testing::Test {
         communicator.setSettings(s);
     }
 
+    // Long waits for an installation's replies and writes, so only a stop
+    // can end it; chunks of 64 KB.
+    void waitLongForTheInstrument()
+    {
+        LinkSettings s = communicator.settings();
+        s.installTimeoutMs = 120000;
+        s.chunkWriteWaitMs = 10000;
+        s.installChunkSize = 64 * 1024;
+        communicator.setSettings(s);
+    }
+
     // Runs one job against the peer and waits for its end.
     void run(ProtocolCommand command, quint16 port = 0, QDataStream *data = nullptr, quint32 size = 0)
     {
@@ -429,12 +440,7 @@ TEST_F(SocketCommunicatorTest, AReplyTricklingPastTheTimeOutFailsTheExchangeAtTh
 
 TEST_F(SocketCommunicatorTest, AStopLetsGoOfTheDataWithinASecondWhenTheInstrumentStopsReading)
 {
-    // Long waits, so only the stop can end the job.
-    LinkSettings s = communicator.settings();
-    s.installTimeoutMs = 120000;
-    s.chunkWriteWaitMs = 10000;
-    s.installChunkSize = 64 * 1024;
-    communicator.setSettings(s);
+    waitLongForTheInstrument();
     peer.setReadLimit(64 * 1024);
     ProgressSeen progress(communicator);
     QByteArray data(64 * 1024 * 1024, 'p');
@@ -461,11 +467,7 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     // only what its own buffer already held, then a reset: it is not left
     // to read what was still on its way and wait for the end of the stream,
     // so it is free for the next request at once.
-    LinkSettings s = communicator.settings();
-    s.installTimeoutMs = 120000;
-    s.chunkWriteWaitMs = 10000;
-    s.installChunkSize = 64 * 1024;
-    communicator.setSettings(s);
+    waitLongForTheInstrument();
     RawInstrument instrument;
     ASSERT_NE(instrument.port(), 0);
     ProgressSeen progress(communicator);

@@ -454,6 +454,19 @@ __attribute__((target("avx2"))) inline __m256i narrowWindow8(const Itp8Plan& p, 
     return frac;
 }
 
+// A narrowed sample's eight taps of the run times their window weights,
+// from its window position and row (posRow) and weight pair (wndWeight).
+// The window's rows are of 8 pairs, 2^18 times the window (see
+// itp8PassWideAvx2).
+__attribute__((target("avx2"))) inline __m256 windowedTaps8(const Itp8Plan& p, const int32_t* wnd, uint32_t posRow,
+                                                            int32_t wndWeight)
+{
+    const __m256 x = _mm256_loadu_ps(p.run + (posRow & 511u));
+    const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (posRow >> 9)));
+    const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight)));
+    return _mm256_mul_ps(x, W);
+}
+
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
 // (e = 1): the window positions, row numbers and weights of the page's
@@ -623,18 +636,14 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const uint32_t a = posRow[i];
-            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            // Rows of 8 pairs; 2^18 times the window (see itp8PassWideAvx2).
-            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (a >> 9)));
-            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            const __m256 xW = windowedTaps8(p, wnd, posRow[i], wndWeight[i]);
             // One 32-bit read per tap: its entry a below, the next b above;
             // with the weights 32 - w and w beside them, one multiply-add
             // of 16-bit pairs gives 32 a + (b - a) w.
             const __m256i ab = readPairs8At(run, at[i]);
             const __m256i wt = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[i]));
             const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, wt));
-            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+            t[j] = _mm256_mul_ps(xW, S);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
@@ -685,13 +694,10 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int i = i0 + j;
-            const uint32_t a = posRow[i];
-            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * (a >> 9)));
-            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
+            const __m256 xW = windowedTaps8(p, wnd, posRow[i], wndWeight[i]);
             const __m256i ab = _mm256_load_si256(reinterpret_cast<const __m256i*>(octave + sincRow[i]));
             const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(ab, _mm256_set1_epi32(sincWeight[i])));
-            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+            t[j] = _mm256_mul_ps(xW, S);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
