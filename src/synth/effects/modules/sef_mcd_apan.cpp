@@ -9,18 +9,37 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    kDelayL = 0, kInGainL = 1,
+    kEq1LA1 = 2, kEq1LA2 = 3, kEq1LB1 = 4, kEq1LB2 = 5, kEq1LA0 = 6,
+    kEq2LA1 = 7, kEq2LA2 = 8, kEq2LB1 = 9, kEq2LB2 = 10, kEq2LA0 = 11,
+    kEq3LA1 = 12, kEq3LA2 = 13, kEq3LB1 = 14, kEq3LB2 = 15, kEq3LA0 = 16,
+    kDelayR = 18, kInGainR = 19,
+    kEq1RA1 = 20, kEq1RA2 = 21, kEq1RB1 = 22, kEq1RB2 = 23, kEq1RA0 = 24,
+    kEq2RA1 = 25, kEq2RA2 = 26, kEq2RB1 = 27, kEq2RB2 = 28, kEq2RA0 = 29,
+    kEq3RA1 = 30, kEq3RA2 = 31, kEq3RB1 = 32, kEq3RB2 = 33, kEq3RA0 = 34,
+    kAmpModL = 37, kAmpModR = 38, kLfoA = 39, kLfoB = 40, kLfoDepthL = 43, kOffsetL = 44, kLfoDepthR = 45,
+    kOffsetR = 46, kRangeL1 = 47, kRangeR1 = 48, kRangeL2 = 49, kRangeR2 = 50,
+    kDryL = 54, kEqL = 55, kWetL = 56, kLevelL = 57, kDryR = 58, kEqR = 59, kWetR = 60, kLevelR = 61,
+    kMatrixA = 62, kMatrixD = 63, kMatrixC = 66,
+    kRegCount = 67,
+};
+
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
-    if (reg > 66 || reg == 17 || reg == 35 || reg == 36 || reg == 41 || reg == 42 || (reg >= 51 && reg <= 53) ||
+    if (reg >= kRegCount || reg == 17 || reg == 35 || reg == 36 || reg == 41 || reg == 42 || (reg >= 51 && reg <= 53) ||
         reg == 64 || reg == 65)
         return 0;
-    // The input gains (1, 19) take their x4 in their ramps' range, once.
-    if ((reg >= 7 && reg <= 11) || (reg >= 25 && reg <= 29))
+    // The input gains take their x4 in their ramps' range, once.
+    if ((reg >= kEq2LA1 && reg <= kEq2LA0) || (reg >= kEq2RA1 && reg <= kEq2RA0))
         return 4;
-    if ((reg >= 2 && reg <= 6) || (reg >= 20 && reg <= 24) || reg == 43 || reg == 45)
+    if ((reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) || reg == kLfoDepthL ||
+        reg == kLfoDepthR)
         return 2;
-    if ((reg >= 12 && reg <= 16) || (reg >= 30 && reg <= 34) || (reg >= 47 && reg <= 50))
+    if ((reg >= kEq3LA1 && reg <= kEq3LA0) || (reg >= kEq3RA1 && reg <= kEq3RA0) ||
+        (reg >= kRangeL1 && reg <= kRangeR2))
         return 16;
     return 1;
 }
@@ -53,38 +72,38 @@ void McdU5mAPan::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 6: bq1_.SetA0L(v); break;
-    case 2: bq1_.SetA1L(v); break;
-    case 3: bq1_.SetA2L(v); break;
-    case 4: bq1_.SetB1L(v); break;
-    case 5: bq1_.SetB2L(v); break;
-    case 11: bq2_.SetA0L(v); break;
-    case 7: bq2_.SetA1L(v); break;
-    case 8: bq2_.SetA2L(v); break;
-    case 9: bq2_.SetB1L(v); break;
-    case 10: bq2_.SetB2L(v); break;
-    case 16: bq3_.SetA0L(v); break;
-    case 12: bq3_.SetA1L(v); break;
-    case 13: bq3_.SetA2L(v); break;
-    case 14: bq3_.SetB1L(v); break;
-    case 15: bq3_.SetB2L(v); break;
-    case 24: bq1_.SetA0R(v); break;
-    case 20: bq1_.SetA1R(v); break;
-    case 21: bq1_.SetA2R(v); break;
-    case 22: bq1_.SetB1R(v); break;
-    case 23: bq1_.SetB2R(v); break;
-    case 29: bq2_.SetA0R(v); break;
-    case 25: bq2_.SetA1R(v); break;
-    case 26: bq2_.SetA2R(v); break;
-    case 27: bq2_.SetB1R(v); break;
-    case 28: bq2_.SetB2R(v); break;
-    case 34: bq3_.SetA0R(v); break;
-    case 30: bq3_.SetA1R(v); break;
-    case 31: bq3_.SetA2R(v); break;
-    case 32: bq3_.SetB1R(v); break;
-    case 33: bq3_.SetB2R(v); break;
-    case 1: case 19: case 54: case 55: case 56: case 57: case 58: case 59: case 60: case 61: case 62: case 63:
-    case 66:
+    case kEq1LA0: bq1_.SetA0L(v); break;
+    case kEq1LA1: bq1_.SetA1L(v); break;
+    case kEq1LA2: bq1_.SetA2L(v); break;
+    case kEq1LB1: bq1_.SetB1L(v); break;
+    case kEq1LB2: bq1_.SetB2L(v); break;
+    case kEq2LA0: bq2_.SetA0L(v); break;
+    case kEq2LA1: bq2_.SetA1L(v); break;
+    case kEq2LA2: bq2_.SetA2L(v); break;
+    case kEq2LB1: bq2_.SetB1L(v); break;
+    case kEq2LB2: bq2_.SetB2L(v); break;
+    case kEq3LA0: bq3_.SetA0L(v); break;
+    case kEq3LA1: bq3_.SetA1L(v); break;
+    case kEq3LA2: bq3_.SetA2L(v); break;
+    case kEq3LB1: bq3_.SetB1L(v); break;
+    case kEq3LB2: bq3_.SetB2L(v); break;
+    case kEq1RA0: bq1_.SetA0R(v); break;
+    case kEq1RA1: bq1_.SetA1R(v); break;
+    case kEq1RA2: bq1_.SetA2R(v); break;
+    case kEq1RB1: bq1_.SetB1R(v); break;
+    case kEq1RB2: bq1_.SetB2R(v); break;
+    case kEq2RA0: bq2_.SetA0R(v); break;
+    case kEq2RA1: bq2_.SetA1R(v); break;
+    case kEq2RA2: bq2_.SetA2R(v); break;
+    case kEq2RB1: bq2_.SetB1R(v); break;
+    case kEq2RB2: bq2_.SetB2R(v); break;
+    case kEq3RA0: bq3_.SetA0R(v); break;
+    case kEq3RA1: bq3_.SetA1R(v); break;
+    case kEq3RA2: bq3_.SetA2R(v); break;
+    case kEq3RB1: bq3_.SetB1R(v); break;
+    case kEq3RB2: bq3_.SetB2R(v); break;
+    case kInGainL: case kInGainR: case kDryL: case kEqL: case kWetL: case kLevelL: case kDryR: case kEqR: case kWetR:
+    case kLevelR: case kMatrixA: case kMatrixD: case kMatrixC:
         updateTargets();
         break;
     default: break;
@@ -94,18 +113,18 @@ void McdU5mAPan::SetCoef(short value, unsigned short reg)
 void McdU5mAPan::updateTargets()
 {
     const float* r = r_;
-    inL_.targetLevel[0] = 4.0f * r[1];
-    inR_.targetLevel[0] = 4.0f * r[19];
-    matrix_.targetLevel[0] = r[62];
+    inL_.targetLevel[0] = 4.0f * r[kInGainL];
+    inR_.targetLevel[0] = 4.0f * r[kInGainR];
+    matrix_.targetLevel[0] = r[kMatrixA];
     matrix_.targetLevel[1] = 0.0f;
-    matrix_.targetLevel[2] = r[66];
-    matrix_.targetLevel[3] = r[63];
-    wetL_.targetLevel[0] = 16.0f * r[56] * r[57];
-    wetR_.targetLevel[0] = 16.0f * r[60] * r[61];
-    dryL_.targetLevel[0] = 16.0f * r[54] * r[57];
-    dryR_.targetLevel[0] = 16.0f * r[58] * r[61];
-    eqL_.targetLevel[0] = 16.0f * r[55] * r[57];
-    eqR_.targetLevel[0] = 16.0f * r[59] * r[61];
+    matrix_.targetLevel[2] = r[kMatrixC];
+    matrix_.targetLevel[3] = r[kMatrixD];
+    wetL_.targetLevel[0] = 16.0f * r[kWetL] * r[kLevelL];
+    wetR_.targetLevel[0] = 16.0f * r[kWetR] * r[kLevelR];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kLevelL];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kLevelR];
+    eqL_.targetLevel[0] = 16.0f * r[kEqL] * r[kLevelL];
+    eqR_.targetLevel[0] = 16.0f * r[kEqR] * r[kLevelR];
 }
 
 void McdU5mAPan::SetAdrs(unsigned int value, unsigned short reg)
@@ -140,16 +159,19 @@ bool McdU5mAPan::ProcessPage(float** inputs, float** outputs, int n)
     eqR_.ProcessMulAdd(wR, outputs[1], n);
     matrix_.ProcessXfdRep(wL, wR, wL, wR, n);
 
-    const float a0 = r[39] * r[43], a1 = r[43] * r[40], b0 = r[39] * r[45], b1 = r[45] * r[40];
+    const float a0 = r[kLfoA] * r[kLfoDepthL], a1 = r[kLfoDepthL] * r[kLfoB];
+    const float b0 = r[kLfoA] * r[kLfoDepthR], b1 = r[kLfoDepthR] * r[kLfoB];
     float* const m = mem_;
     const uint32_t mask = mask_;
     uint32_t p = wp_;
     for (int i = 0; i < n; ++i) {
         float mL = lfo_[0][i] * a0 + lfo_[1][i] * a1;
         float mR = lfo_[2][i] * b0 + lfo_[3][i] * b1;
-        mL = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mL, -1.0f) + r[44], 0.0f) * r[47], 0.0f) * r[49], 0.0f);
-        mR = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mR, -1.0f) + r[46], 0.0f) * r[48], 0.0f) * r[50], 0.0f);
-        const float dL = r[0] * mL * s_fX16F, dR = r[18] * mR * s_fX16F;
+        mL = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mL, -1.0f) + r[kOffsetL], 0.0f) * r[kRangeL1], 0.0f) * r[kRangeL2],
+                      0.0f);
+        mR = mcdLimit(mcdLimit(mcdLimit(mcdLimit(mR, -1.0f) + r[kOffsetR], 0.0f) * r[kRangeR1], 0.0f) * r[kRangeR2],
+                      0.0f);
+        const float dL = r[kDelayL] * mL * s_fX16F, dR = r[kDelayR] * mR * s_fX16F;
         const int32_t iL = sef_trunc32(dL), iR = sef_trunc32(dR);
         const float fL = dL - static_cast<float>(iL), fR = dR - static_cast<float>(iR);
         const uint32_t uL = static_cast<uint32_t>(iL), uR = static_cast<uint32_t>(iR);
@@ -158,8 +180,8 @@ bool McdU5mAPan::ProcessPage(float** inputs, float** outputs, int n)
         m[(p + writeL_) & mask] = wL[i];
         m[(p + writeR_) & mask] = wR[i];
         p = (p - 1) & mask;
-        yL[i] = (tL1 + (tL2 - tL1) * fL) * (1.0f + r[37] * mL);
-        yR[i] = (tR1 + (tR2 - tR1) * fR) * (1.0f + r[38] * mR);
+        yL[i] = (tL1 + (tL2 - tL1) * fL) * (1.0f + r[kAmpModL] * mL);
+        yR[i] = (tR1 + (tR2 - tR1) * fR) * (1.0f + r[kAmpModR] * mR);
     }
     wp_ = p;
     wetL_.ProcessMulAdd(yL, outputs[0], n);

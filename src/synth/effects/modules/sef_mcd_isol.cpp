@@ -9,20 +9,47 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    kDelay = 0, kDelayL = 15, kDelayR = 35,
+    // The two band splitters.
+    kSplit1KL = 1, kSplit1Tx0L = 3, kSplit1KR = 4, kSplit1Tx0R = 6, kSplit1CL = 13, kSplit1CR = 14, kSplit1DvL = 16,
+    kSplit1Tx1L = 22, kSplit1DvR = 23, kSplit1Tx1R = 29, kSplit1Tx2L = 34, kSplit1Tx2R = 43,
+    kSplit2KL = 7, kSplit2Tx0L = 9, kSplit2KR = 10, kSplit2Tx0R = 12, kSplit2CL = 31, kSplit2CR = 32, kSplit2DvL = 52,
+    kSplit2DvR = 58, kSplit2Tx1L = 64, kSplit2Tx1R = 65, kSplit2Tx2L = 70, kSplit2Tx2R = 74,
+    // The band equalisers.
+    kEq0LA1 = 17, kEq0LA2 = 18, kEq0LB1 = 19, kEq0LB2 = 20, kEq0LA0 = 21,
+    kEq0RA1 = 24, kEq0RA2 = 25, kEq0RB1 = 26, kEq0RB2 = 27, kEq0RA0 = 28,
+    kEq1LA1 = 38, kEq1LA2 = 39, kEq1LB1 = 40, kEq1LB2 = 41, kEq1LA0 = 42,
+    kEq1RA1 = 47, kEq1RA2 = 48, kEq1RB1 = 49, kEq1RB2 = 50, kEq1RA0 = 51,
+    kEq2LA1 = 53, kEq2LA2 = 54, kEq2LB1 = 55, kEq2LB2 = 56, kEq2LA0 = 57,
+    kEq2RA1 = 59, kEq2RA2 = 60, kEq2RB1 = 61, kEq2RB2 = 62, kEq2RA0 = 63,
+    kEq3LA0 = 78, kEq3LA3 = 79, kEq3LA4 = 80, kEq3LA1 = 81, kEq3LA2 = 82,
+    kEq3RA0 = 83, kEq3RA3 = 84, kEq3RA4 = 85, kEq3RA1 = 86, kEq3RA2 = 87,
+    // The levels.
+    kDryL = 44, kDryR = 71, kLowL = 88, kMidL = 89, kHighL = 90, kLevelL = 91,
+    kLowR = 92, kMidR = 93, kHighR = 94, kLevelR = 95,
+};
+
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
     switch (reg) {
-    case 16: case 3: case 22: case 34: case 23: case 6: case 29: case 43: case 52: case 9: case 64: case 70: case 58:
-    case 12: case 65: case 74: case 81: case 82: case 86: case 87: case 0: case 15: case 35: case 44: case 71:
-    case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kSplit1DvL: case kSplit1Tx0L: case kSplit1Tx1L: case kSplit1Tx2L:
+    case kSplit1DvR: case kSplit1Tx0R: case kSplit1Tx1R: case kSplit1Tx2R:
+    case kSplit2DvL: case kSplit2Tx0L: case kSplit2Tx1L: case kSplit2Tx2L:
+    case kSplit2DvR: case kSplit2Tx0R: case kSplit2Tx1R: case kSplit2Tx2R:
+    case kEq3LA1: case kEq3LA2: case kEq3RA1: case kEq3RA2: case kDelay: case kDelayL: case kDelayR:
+    case kDryL: case kDryR: case kLowL: case kMidL: case kHighL: case kLevelL: case kLowR: case kMidR: case kHighR:
+    case kLevelR:
         return 1;
-    case 1: case 13: case 4: case 14: case 7: case 31: case 10: case 32: case 78: case 79: case 80: case 83:
-    case 84: case 85:
+    case kSplit1KL: case kSplit1CL: case kSplit1KR: case kSplit1CR: case kSplit2KL: case kSplit2CL: case kSplit2KR:
+    case kSplit2CR: case kEq3LA0: case kEq3LA3: case kEq3LA4: case kEq3RA0: case kEq3RA3: case kEq3RA4:
         return 2;
     default:
-        if ((reg >= 17 && reg <= 21) || (reg >= 24 && reg <= 28) || (reg >= 38 && reg <= 42) ||
-            (reg >= 47 && reg <= 51) || (reg >= 53 && reg <= 57) || (reg >= 59 && reg <= 63))
+        if ((reg >= kEq0LA1 && reg <= kEq0LA0) || (reg >= kEq0RA1 && reg <= kEq0RA0) ||
+            (reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) ||
+            (reg >= kEq2LA1 && reg <= kEq2LA0) || (reg >= kEq2RA1 && reg <= kEq2RA0))
             return 2;
         return 0;
     }
@@ -59,85 +86,88 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 16: split1_.SetDVL(v); break;
-    case 3: split1_.SetTX0L(v); break;
-    case 22: split1_.SetTX1L(v); break;
-    case 34: split1_.SetTX2L(v); break;
-    case 1: split1_.SetKL(v); break;
-    case 13: split1_.SetCL(v); break;
-    case 23: split1_.SetDVR(v); break;
-    case 6: split1_.SetTX0R(v); break;
-    case 29: split1_.SetTX1R(v); break;
-    case 43: split1_.SetTX2R(v); break;
-    case 4: split1_.SetKR(v); break;
-    case 14: split1_.SetCR(v); break;
-    case 52: split2_.SetDVL(v); break;
-    case 9: split2_.SetTX0L(v); break;
-    case 64: split2_.SetTX1L(v); break;
-    case 70: split2_.SetTX2L(v); break;
-    case 7: split2_.SetKL(v); break;
-    case 31: split2_.SetCL(v); break;
-    case 58: split2_.SetDVR(v); break;
-    case 12: split2_.SetTX0R(v); break;
-    case 65: split2_.SetTX1R(v); break;
-    case 74: split2_.SetTX2R(v); break;
-    case 10: split2_.SetKR(v); break;
-    case 32: split2_.SetCR(v); break;
-    case 21: eq0_.SetA0L(v); break;
-    case 17: eq0_.SetA1L(v); break;
-    case 18: eq0_.SetA2L(v); break;
-    case 19: eq0_.SetB1L(v); break;
-    case 20: eq0_.SetB2L(v); break;
-    case 28: eq0_.SetA0R(v); break;
-    case 24: eq0_.SetA1R(v); break;
-    case 25: eq0_.SetA2R(v); break;
-    case 26: eq0_.SetB1R(v); break;
-    case 27: eq0_.SetB2R(v); break;
-    case 42: eq1_.SetA0L(v); break;
-    case 38: eq1_.SetA1L(v); break;
-    case 39: eq1_.SetA2L(v); break;
-    case 40: eq1_.SetB1L(v); break;
-    case 41: eq1_.SetB2L(v); break;
-    case 51: eq1_.SetA0R(v); break;
-    case 47: eq1_.SetA1R(v); break;
-    case 48: eq1_.SetA2R(v); break;
-    case 49: eq1_.SetB1R(v); break;
-    case 50: eq1_.SetB2R(v); break;
-    case 57: eq2_.SetA0L(v); break;
-    case 53: eq2_.SetA1L(v); break;
-    case 54: eq2_.SetA2L(v); break;
-    case 55: eq2_.SetB1L(v); break;
-    case 56: eq2_.SetB2L(v); break;
-    case 63: eq2_.SetA0R(v); break;
-    case 59: eq2_.SetA1R(v); break;
-    case 60: eq2_.SetA2R(v); break;
-    case 61: eq2_.SetB1R(v); break;
-    case 62: eq2_.SetB2R(v); break;
-    case 78: eq3_.SetA0L(v); break;
-    case 81: eq3_.SetA1L(v); break;
-    case 82: eq3_.SetA2L(v); break;
-    case 79: eq3_.SetA3L(v); break;
-    case 80: eq3_.SetA4L(v); break;
-    case 83: eq3_.SetA0R(v); break;
-    case 86: eq3_.SetA1R(v); break;
-    case 87: eq3_.SetA2R(v); break;
-    case 84: eq3_.SetA3R(v); break;
-    case 85: eq3_.SetA4R(v); break;
-    case 44: case 71: case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95: updateTargets(); break;
+    case kSplit1DvL: split1_.SetDVL(v); break;
+    case kSplit1Tx0L: split1_.SetTX0L(v); break;
+    case kSplit1Tx1L: split1_.SetTX1L(v); break;
+    case kSplit1Tx2L: split1_.SetTX2L(v); break;
+    case kSplit1KL: split1_.SetKL(v); break;
+    case kSplit1CL: split1_.SetCL(v); break;
+    case kSplit1DvR: split1_.SetDVR(v); break;
+    case kSplit1Tx0R: split1_.SetTX0R(v); break;
+    case kSplit1Tx1R: split1_.SetTX1R(v); break;
+    case kSplit1Tx2R: split1_.SetTX2R(v); break;
+    case kSplit1KR: split1_.SetKR(v); break;
+    case kSplit1CR: split1_.SetCR(v); break;
+    case kSplit2DvL: split2_.SetDVL(v); break;
+    case kSplit2Tx0L: split2_.SetTX0L(v); break;
+    case kSplit2Tx1L: split2_.SetTX1L(v); break;
+    case kSplit2Tx2L: split2_.SetTX2L(v); break;
+    case kSplit2KL: split2_.SetKL(v); break;
+    case kSplit2CL: split2_.SetCL(v); break;
+    case kSplit2DvR: split2_.SetDVR(v); break;
+    case kSplit2Tx0R: split2_.SetTX0R(v); break;
+    case kSplit2Tx1R: split2_.SetTX1R(v); break;
+    case kSplit2Tx2R: split2_.SetTX2R(v); break;
+    case kSplit2KR: split2_.SetKR(v); break;
+    case kSplit2CR: split2_.SetCR(v); break;
+    case kEq0LA0: eq0_.SetA0L(v); break;
+    case kEq0LA1: eq0_.SetA1L(v); break;
+    case kEq0LA2: eq0_.SetA2L(v); break;
+    case kEq0LB1: eq0_.SetB1L(v); break;
+    case kEq0LB2: eq0_.SetB2L(v); break;
+    case kEq0RA0: eq0_.SetA0R(v); break;
+    case kEq0RA1: eq0_.SetA1R(v); break;
+    case kEq0RA2: eq0_.SetA2R(v); break;
+    case kEq0RB1: eq0_.SetB1R(v); break;
+    case kEq0RB2: eq0_.SetB2R(v); break;
+    case kEq1LA0: eq1_.SetA0L(v); break;
+    case kEq1LA1: eq1_.SetA1L(v); break;
+    case kEq1LA2: eq1_.SetA2L(v); break;
+    case kEq1LB1: eq1_.SetB1L(v); break;
+    case kEq1LB2: eq1_.SetB2L(v); break;
+    case kEq1RA0: eq1_.SetA0R(v); break;
+    case kEq1RA1: eq1_.SetA1R(v); break;
+    case kEq1RA2: eq1_.SetA2R(v); break;
+    case kEq1RB1: eq1_.SetB1R(v); break;
+    case kEq1RB2: eq1_.SetB2R(v); break;
+    case kEq2LA0: eq2_.SetA0L(v); break;
+    case kEq2LA1: eq2_.SetA1L(v); break;
+    case kEq2LA2: eq2_.SetA2L(v); break;
+    case kEq2LB1: eq2_.SetB1L(v); break;
+    case kEq2LB2: eq2_.SetB2L(v); break;
+    case kEq2RA0: eq2_.SetA0R(v); break;
+    case kEq2RA1: eq2_.SetA1R(v); break;
+    case kEq2RA2: eq2_.SetA2R(v); break;
+    case kEq2RB1: eq2_.SetB1R(v); break;
+    case kEq2RB2: eq2_.SetB2R(v); break;
+    case kEq3LA0: eq3_.SetA0L(v); break;
+    case kEq3LA1: eq3_.SetA1L(v); break;
+    case kEq3LA2: eq3_.SetA2L(v); break;
+    case kEq3LA3: eq3_.SetA3L(v); break;
+    case kEq3LA4: eq3_.SetA4L(v); break;
+    case kEq3RA0: eq3_.SetA0R(v); break;
+    case kEq3RA1: eq3_.SetA1R(v); break;
+    case kEq3RA2: eq3_.SetA2R(v); break;
+    case kEq3RA3: eq3_.SetA3R(v); break;
+    case kEq3RA4: eq3_.SetA4R(v); break;
+    case kDryL: case kDryR: case kLowL: case kMidL: case kHighL: case kLevelL: case kLowR: case kMidR: case kHighR:
+    case kLevelR:
+        updateTargets();
+        break;
     default: break;
     }
 }
 
 void McdU5mIsol::updateTargets()
 {
-    dryL_.targetLevel[0] = 128.0f * r_[44] * r_[91];
-    dryR_.targetLevel[0] = 128.0f * r_[71] * r_[95];
-    highL_.targetLevel[0] = 64.0f * r_[90] * r_[91];
-    highR_.targetLevel[0] = 64.0f * r_[94] * r_[95];
-    bandsL_.targetLevel[0] = 128.0f * r_[89] * r_[91];
-    bandsL_.targetLevel[2] = 128.0f * r_[88] * r_[91];
-    bandsR_.targetLevel[0] = 128.0f * r_[93] * r_[95];
-    bandsR_.targetLevel[2] = 128.0f * r_[92] * r_[95];
+    dryL_.targetLevel[0] = 128.0f * r_[kDryL] * r_[kLevelL];
+    dryR_.targetLevel[0] = 128.0f * r_[kDryR] * r_[kLevelR];
+    highL_.targetLevel[0] = 64.0f * r_[kHighL] * r_[kLevelL];
+    highR_.targetLevel[0] = 64.0f * r_[kHighR] * r_[kLevelR];
+    bandsL_.targetLevel[0] = 128.0f * r_[kMidL] * r_[kLevelL];
+    bandsL_.targetLevel[2] = 128.0f * r_[kLowL] * r_[kLevelL];
+    bandsR_.targetLevel[0] = 128.0f * r_[kMidR] * r_[kLevelR];
+    bandsR_.targetLevel[2] = 128.0f * r_[kLowR] * r_[kLevelR];
 }
 
 void McdU5mIsol::SetAdrs(unsigned int value, unsigned short reg)
@@ -156,8 +186,8 @@ void McdU5mIsol::SetAdrs(unsigned int value, unsigned short reg)
 void McdU5mIsol::delayLowBands(float* lowL, float* lowR, int n)
 {
     // The delay amounts hold for the whole page.
-    const float dL = r_[0] * r_[15] * 32768.0f;
-    const float dR = r_[0] * r_[35] * 32768.0f;
+    const float dL = r_[kDelay] * r_[kDelayL] * 32768.0f;
+    const float dR = r_[kDelay] * r_[kDelayR] * 32768.0f;
     const int32_t iL = sef_trunc32(dL), iR = sef_trunc32(dR);
     const float fL = dL - static_cast<float>(iL), fR = dR - static_cast<float>(iR);
     float* const m = mem_;
