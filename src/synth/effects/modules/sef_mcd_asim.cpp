@@ -7,6 +7,17 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 0, kInR = 1, kMixL = 2, kMixR = 3, kAmpA = 48, kAmpB = 49, kAmpToDly = 54, kTap1L = 56, kTap2L = 57,
+    kTap3R = 58, kTap2R = 59, kDryL = 60, kAmpL = 61, kDlyL = 62, kDryR = 63, kAmpR = 64, kDlyR = 65, kOutL = 66,
+    kOutR = 67,
+};
+
+} // namespace
+
 McdU5mAsim::McdU5mAsim(float* work, float* delay, int32_t delaySize) : McdModule(work), dly_(delay, delaySize) {}
 
 void McdU5mAsim::Reset()
@@ -28,17 +39,17 @@ void McdU5mAsim::SetSampleRate(float rate)
 void McdU5mAsim::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 8.0f * r[0] * r[2];
-    inMix_.targetLevel[2] = 8.0f * r[1] * r[3];
-    dryL_.targetLevel[0] = 64.0f * r[0] * r[60] * r[66];
-    dryR_.targetLevel[0] = 64.0f * r[1] * r[63] * r[67];
-    ampL_.targetLevel[0] = 128.0f * r[48] * r[49] * r[61] * r[66];
-    ampR_.targetLevel[0] = 128.0f * r[48] * r[49] * r[64] * r[67];
-    dlyL_.targetLevel[0] = 16.0f * r[56] * r[62] * r[66];
-    dlyL_.targetLevel[2] = 16.0f * r[57] * r[62] * r[66];
-    dlyR_.targetLevel[0] = 16.0f * r[59] * r[65] * r[67];
-    dlyR_.targetLevel[2] = 16.0f * r[58] * r[65] * r[67];
-    ampToDly_.targetLevel[0] = 16.0f * r[48] * r[49] * r[54];
+    inMix_.targetLevel[0] = 8.0f * r[kInL] * r[kMixL];
+    inMix_.targetLevel[2] = 8.0f * r[kInR] * r[kMixR];
+    dryL_.targetLevel[0] = 64.0f * r[kInL] * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 64.0f * r[kInR] * r[kDryR] * r[kOutR];
+    ampL_.targetLevel[0] = 128.0f * r[kAmpA] * r[kAmpB] * r[kAmpL] * r[kOutL];
+    ampR_.targetLevel[0] = 128.0f * r[kAmpA] * r[kAmpB] * r[kAmpR] * r[kOutR];
+    dlyL_.targetLevel[0] = 16.0f * r[kTap1L] * r[kDlyL] * r[kOutL];
+    dlyL_.targetLevel[2] = 16.0f * r[kTap2L] * r[kDlyL] * r[kOutL];
+    dlyR_.targetLevel[0] = 16.0f * r[kTap2R] * r[kDlyR] * r[kOutR];
+    dlyR_.targetLevel[2] = 16.0f * r[kTap3R] * r[kDlyR] * r[kOutR];
+    ampToDly_.targetLevel[0] = 16.0f * r[kAmpA] * r[kAmpB] * r[kAmpToDly];
 }
 
 void McdU5mAsim::SetCoef(short value, unsigned short reg)
@@ -47,8 +58,9 @@ void McdU5mAsim::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
-    case 0: case 1: case 2: case 3: case 48: case 49: case 54:
-    case 56: case 57: case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+    case kInL: case kInR: case kMixL: case kMixR: case kAmpA: case kAmpB: case kAmpToDly:
+    case kTap1L: case kTap2L: case kTap3R: case kTap2R: case kDryL: case kAmpL: case kDlyL: case kDryR: case kAmpR:
+    case kDlyR: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;

@@ -15,6 +15,9 @@ enum LevelReg : unsigned short {
     kDryL = 83, kEffL = 84, kDlyL = 85, kDryR = 86, kEffR = 87, kDlyR = 88, kOutL = 93, kOutR = 94,
 };
 
+// The envelope's release step, low word and high word.
+enum : unsigned short { kRldLow = 16, kRldHigh = 17 };
+
 } // namespace
 
 McdU5mCdd::McdU5mCdd(float* work, float* delay, int32_t delaySize) : McdModule(work), dly_(delay, delaySize) {}
@@ -72,9 +75,9 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 11: driveIn_.targetLevel[0] = v * s_fS1; break;
     case 12: side_.targetLevel[0] = v * s_fS4; break;
     case 13: env_.SetRL(v); break;
-    case 16:
-    case 17: {
-        rld_[reg - 16] = static_cast<uint16_t>(value);
+    case kRldLow:
+    case kRldHigh: {
+        rld_[reg - kRldLow] = static_cast<uint16_t>(value);
         const double h = static_cast<int16_t>(rld_[1]);
         const double l = rld_[0] & 0x7FFF;
         env_.SetRLD(static_cast<float>((h * 65536.0 + l * 2.0) / 2147483648.0));

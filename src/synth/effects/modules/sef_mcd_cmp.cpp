@@ -7,6 +7,20 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets (the mixes' letters are
+// their ramps' slots, A to D).
+enum LevelReg : unsigned short {
+    kInL = 2, kInR = 3, kMixC = 4, kMixD = 11, kMixA = 12, kDryL = 89, kOutMixA = 90, kOutMixB = 91, kDryR = 92,
+    kOutMixC = 93, kOutL = 94, kOutR = 95,
+};
+
+// The envelope's release step, low word and high word.
+enum : unsigned short { kRldLow = 25, kRldHigh = 26 };
+
+} // namespace
+
 McdU5mCmp::McdU5mCmp(float* work) : McdModule(work) {}
 
 void McdU5mCmp::Reset()
@@ -41,15 +55,15 @@ void McdU5mCmp::SetIR15()
 void McdU5mCmp::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 8.0f * r[2] * r[12];
+    inMix_.targetLevel[0] = 8.0f * r[kInL] * r[kMixA];
     inMix_.targetLevel[1] = 0.0f;
-    inMix_.targetLevel[2] = 8.0f * r[3] * r[4];
-    inMix_.targetLevel[3] = 8.0f * r[3] * r[11];
-    dryL_.targetLevel[0] = 64.0f * r[2] * r[89] * r[94];
-    dryR_.targetLevel[0] = 64.0f * r[3] * r[92] * r[95];
-    outMix_.targetLevel[0] = 16.0f * r[90] * r[94];
-    outMix_.targetLevel[1] = 16.0f * r[91] * r[95];
-    outMix_.targetLevel[2] = 16.0f * r[93] * r[95];
+    inMix_.targetLevel[2] = 8.0f * r[kInR] * r[kMixC];
+    inMix_.targetLevel[3] = 8.0f * r[kInR] * r[kMixD];
+    dryL_.targetLevel[0] = 64.0f * r[kInL] * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 64.0f * r[kInR] * r[kDryR] * r[kOutR];
+    outMix_.targetLevel[0] = 16.0f * r[kOutMixA] * r[kOutL];
+    outMix_.targetLevel[1] = 16.0f * r[kOutMixB] * r[kOutR];
+    outMix_.targetLevel[2] = 16.0f * r[kOutMixC] * r[kOutR];
     outMix_.targetLevel[3] = 0.0f;
 }
 
@@ -59,8 +73,8 @@ void McdU5mCmp::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
-    case 2: case 3: case 4: case 11: case 12:
-    case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kInL: case kInR: case kMixC: case kMixD: case kMixA:
+    case kDryL: case kOutMixA: case kOutMixB: case kDryR: case kOutMixC: case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -80,9 +94,9 @@ void McdU5mCmp::SetCoef(short value, unsigned short reg)
     case 19: sideMix_.targetLevel[0] = v * s_fS4; break;
     case 20: sideMix_.targetLevel[2] = v * s_fS4; break;
     case 23: env_.SetRL(v); break;
-    case 25:
-    case 26: {
-        rld_[reg - 25] = static_cast<uint16_t>(value);
+    case kRldLow:
+    case kRldHigh: {
+        rld_[reg - kRldLow] = static_cast<uint16_t>(value);
         const double h = static_cast<int16_t>(rld_[1]);
         const double l = rld_[0] & 0x7FFF;
         env_.SetRLD(static_cast<float>((h * 65536.0 + l * 2.0) / 2147483648.0));
