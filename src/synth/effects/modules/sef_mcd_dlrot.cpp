@@ -19,21 +19,38 @@ enum LevelReg : unsigned short {
     kU0R = 88, kU1R = 89, kU3R = 90, kV0R = 91, kV1R = 92, kV3R = 93, kOutR = 94,
 };
 
+// The rotors' registers: each tap's depth, its span and its amplitude
+// modulation (rotor A's taps 0-3, rotor B's 0-3; tap 1 also takes a scale and
+// an offset); then the three equalisers of either side.
+enum Reg : unsigned short {
+    kDepthA0 = 0, kSpanA0 = 1, kAmpA0 = 2, kScaleA1 = 3, kOffsetA1 = 4, kDepthA1 = 5, kSpanA1 = 6, kAmpA1 = 7,
+    kDepthA2 = 8, kSpanA2 = 9, kAmpA2 = 10, kAmpA3 = 11, kDepthA3 = 12, kSpanA3 = 13,
+    kDepthB0 = 38, kSpanB0 = 39, kAmpB0 = 40, kScaleB1 = 41, kOffsetB1 = 42, kDepthB1 = 43, kSpanB1 = 44,
+    kAmpB1 = 45, kDepthB2 = 48, kSpanB2 = 49, kAmpB2 = 50, kAmpB3 = 51, kDepthB3 = 52, kSpanB3 = 53,
+    kEq1LA1 = 16, kEq1LA2 = 17, kEq1LB1 = 18, kEq1LB2 = 19, kEq1LA0 = 20,
+    kEq2LA1 = 21, kEq2LA2 = 22, kEq2LB1 = 23, kEq2LB2 = 24, kEq2LA0 = 25,
+    kEq3LA1 = 26, kEq3LA2 = 27, kEq3LB1 = 28, kEq3LB2 = 29, kEq3LA0 = 30,
+    kEq1RA1 = 54, kEq1RA2 = 55, kEq1RB1 = 56, kEq1RB2 = 57, kEq1RA0 = 58,
+    kEq2RA1 = 59, kEq2RA2 = 60, kEq2RB1 = 61, kEq2RB2 = 62, kEq2RA0 = 63,
+    kEq3RA1 = 64, kEq3RA2 = 65, kEq3RB1 = 66, kEq3RB2 = 67, kEq3RA0 = 68,
+};
+
 // 0: ignored.
 float scaleOf(unsigned reg)
 {
     if (reg > 94 || (reg >= 32 && reg <= 37) || reg == 46 || reg == 47 || (reg >= 70 && reg <= 80))
         return 0.0f;
     switch (reg) {
-    // The input mix (14, 15) and the rotor inputs (31, 69) take their x4
-    // and x2 in their ramps' ranges, once.
+    // The input mix and the rotor inputs take their x4 and x2 in their
+    // ramps' ranges, once.
     case kInMixL: case kInMixR: case kRotorInL: case kRotorInR: return 1.0f;
-    case 1: case 6: case 9: case 13: case 39: case 44: case 49: case 53: return 32768.0f;
+    case kSpanA0: case kSpanA1: case kSpanA2: case kSpanA3: case kSpanB0: case kSpanB1: case kSpanB2: case kSpanB3:
+        return 32768.0f;
     default: break;
     }
-    if ((reg >= 16 && reg <= 25) || (reg >= 54 && reg <= 63))
+    if ((reg >= kEq1LA1 && reg <= kEq2LA0) || (reg >= kEq1RA1 && reg <= kEq2RA0))
         return 2.0f;
-    if ((reg >= 26 && reg <= 30) || (reg >= 64 && reg <= 68))
+    if ((reg >= kEq3LA1 && reg <= kEq3LA0) || (reg >= kEq3RA1 && reg <= kEq3RA0))
         return 16.0f;
     return 1.0f;
 }
@@ -89,38 +106,38 @@ void McdU5mDlrot::SetCoef(short value, unsigned short reg)
     const float v = static_cast<float>(value) * s_fNrm16 * s;
     r_[reg] = v;
     switch (reg) {
-    case 20: bq1_.SetA0L(v); break;
-    case 16: bq1_.SetA1L(v); break;
-    case 17: bq1_.SetA2L(v); break;
-    case 18: bq1_.SetB1L(v); break;
-    case 19: bq1_.SetB2L(v); break;
-    case 25: bq2_.SetA0L(v); break;
-    case 21: bq2_.SetA1L(v); break;
-    case 22: bq2_.SetA2L(v); break;
-    case 23: bq2_.SetB1L(v); break;
-    case 24: bq2_.SetB2L(v); break;
-    case 30: bq3_.SetA0L(v); break;
-    case 26: bq3_.SetA1L(v); break;
-    case 27: bq3_.SetA2L(v); break;
-    case 28: bq3_.SetB1L(v); break;
-    case 29: bq3_.SetB2L(v); break;
-    case 58: bq1_.SetA0R(v); break;
-    case 54: bq1_.SetA1R(v); break;
-    case 55: bq1_.SetA2R(v); break;
-    case 56: bq1_.SetB1R(v); break;
-    case 57: bq1_.SetB2R(v); break;
-    case 63: bq2_.SetA0R(v); break;
-    case 59: bq2_.SetA1R(v); break;
-    case 60: bq2_.SetA2R(v); break;
-    case 61: bq2_.SetB1R(v); break;
-    case 62: bq2_.SetB2R(v); break;
-    case 68: bq3_.SetA0R(v); break;
-    case 64: bq3_.SetA1R(v); break;
-    case 65: bq3_.SetA2R(v); break;
-    case 66: bq3_.SetB1R(v); break;
-    case 67: bq3_.SetB2R(v); break;
+    case kEq1LA0: bq1_.SetA0L(v); break;
+    case kEq1LA1: bq1_.SetA1L(v); break;
+    case kEq1LA2: bq1_.SetA2L(v); break;
+    case kEq1LB1: bq1_.SetB1L(v); break;
+    case kEq1LB2: bq1_.SetB2L(v); break;
+    case kEq2LA0: bq2_.SetA0L(v); break;
+    case kEq2LA1: bq2_.SetA1L(v); break;
+    case kEq2LA2: bq2_.SetA2L(v); break;
+    case kEq2LB1: bq2_.SetB1L(v); break;
+    case kEq2LB2: bq2_.SetB2L(v); break;
+    case kEq3LA0: bq3_.SetA0L(v); break;
+    case kEq3LA1: bq3_.SetA1L(v); break;
+    case kEq3LA2: bq3_.SetA2L(v); break;
+    case kEq3LB1: bq3_.SetB1L(v); break;
+    case kEq3LB2: bq3_.SetB2L(v); break;
+    case kEq1RA0: bq1_.SetA0R(v); break;
+    case kEq1RA1: bq1_.SetA1R(v); break;
+    case kEq1RA2: bq1_.SetA2R(v); break;
+    case kEq1RB1: bq1_.SetB1R(v); break;
+    case kEq1RB2: bq1_.SetB2R(v); break;
+    case kEq2RA0: bq2_.SetA0R(v); break;
+    case kEq2RA1: bq2_.SetA1R(v); break;
+    case kEq2RA2: bq2_.SetA2R(v); break;
+    case kEq2RB1: bq2_.SetB1R(v); break;
+    case kEq2RB2: bq2_.SetB2R(v); break;
+    case kEq3RA0: bq3_.SetA0R(v); break;
+    case kEq3RA1: bq3_.SetA1R(v); break;
+    case kEq3RA2: bq3_.SetA2R(v); break;
+    case kEq3RB1: bq3_.SetB1R(v); break;
+    case kEq3RB2: bq3_.SetB2R(v); break;
     default:
-        if ((reg <= 13) || (reg >= 38 && reg <= 53))
+        if ((reg <= kSpanA3) || (reg >= kDepthB0 && reg <= kSpanB3))
             rebuild(reg);
         else
             updateTargets();
@@ -132,27 +149,29 @@ void McdU5mDlrot::rebuild(unsigned reg)
 {
     const float* r = r_;
     switch (reg) {
-    case 3: case 4:
+    case kScaleA1: case kOffsetA1:
         a_.s[0] = a_.s[2] = a_.s[3] = 1.0f;
-        a_.s[1] = r[3];
-        a_.o[1] = r[4];
+        a_.s[1] = r[kScaleA1];
+        a_.o[1] = r[kOffsetA1];
         break;
-    case 41: case 42:
+    case kScaleB1: case kOffsetB1:
         b_.s[0] = b_.s[2] = b_.s[3] = 1.0f;
-        b_.s[1] = r[41];
-        b_.o[1] = r[42];
+        b_.s[1] = r[kScaleB1];
+        b_.o[1] = r[kOffsetB1];
         break;
-    case 2: case 7: case 10: case 11:
-        a_.w[0] = r[2], a_.w[1] = r[7], a_.w[2] = r[10], a_.w[3] = r[11];
+    case kAmpA0: case kAmpA1: case kAmpA2: case kAmpA3:
+        a_.w[0] = r[kAmpA0], a_.w[1] = r[kAmpA1], a_.w[2] = r[kAmpA2], a_.w[3] = r[kAmpA3];
         break;
-    case 40: case 45: case 50: case 51:
-        b_.w[0] = r[40], b_.w[1] = r[45], b_.w[2] = r[50], b_.w[3] = r[51];
+    case kAmpB0: case kAmpB1: case kAmpB2: case kAmpB3:
+        b_.w[0] = r[kAmpB0], b_.w[1] = r[kAmpB1], b_.w[2] = r[kAmpB2], b_.w[3] = r[kAmpB3];
         break;
-    case 0: case 1: case 5: case 6: case 8: case 9: case 12: case 13:
-        a_.d[0] = r[0] * r[1], a_.d[1] = r[5] * r[6], a_.d[2] = r[8] * r[9], a_.d[3] = r[12] * r[13];
+    case kDepthA0: case kSpanA0: case kDepthA1: case kSpanA1: case kDepthA2: case kSpanA2: case kDepthA3: case kSpanA3:
+        a_.d[0] = r[kDepthA0] * r[kSpanA0], a_.d[1] = r[kDepthA1] * r[kSpanA1];
+        a_.d[2] = r[kDepthA2] * r[kSpanA2], a_.d[3] = r[kDepthA3] * r[kSpanA3];
         break;
-    case 38: case 39: case 43: case 44: case 48: case 49: case 52: case 53:
-        b_.d[0] = r[38] * r[39], b_.d[1] = r[43] * r[44], b_.d[2] = r[48] * r[49], b_.d[3] = r[52] * r[53];
+    case kDepthB0: case kSpanB0: case kDepthB1: case kSpanB1: case kDepthB2: case kSpanB2: case kDepthB3: case kSpanB3:
+        b_.d[0] = r[kDepthB0] * r[kSpanB0], b_.d[1] = r[kDepthB1] * r[kSpanB1];
+        b_.d[2] = r[kDepthB2] * r[kSpanB2], b_.d[3] = r[kDepthB3] * r[kSpanB3];
         break;
     default: break;
     }

@@ -17,20 +17,40 @@ enum LevelReg : unsigned short {
     kOutR = 95,
 };
 
+// The other coefficient registers: the rotor lanes' depths and amplitude
+// modulations, the drive path's filters (F0-F5) and clipper, and the output
+// equalisers.
+enum Reg : unsigned short {
+    kDepth0 = 0, kDepth1 = 17, kDepth2 = 47, kDepth3 = 65, kAmp0 = 1, kAmp1 = 18, kAmp2 = 48, kAmp3 = 66,
+    kF0A1 = 6, kF0B1 = 7, kF0A0 = 8, kF1A1 = 9, kF1B1 = 10, kF1A0 = 11,
+    kF2A1 = 12, kF2A2 = 13, kF2B1 = 14, kF2B2 = 15, kF2A0 = 16,
+    kClipUp0 = 19, kClipUp1 = 20, kClipSc0 = 21, kClipSc1 = 22, kClipSc2 = 23, kClipSc3 = 24, kClipSc4 = 25,
+    kClipMx4 = 26, kClipMx3 = 27, kClipMx2 = 28, kClipMx1 = 29, kClipMx0 = 30, kClipDwn = 31,
+    kF3A1 = 32, kF3A2 = 33, kF3B1 = 34, kF3B2 = 35, kF3A0 = 36,
+    kF4A1 = 37, kF4A2 = 38, kF4B1 = 39, kF4B2 = 40, kF4A0 = 41,
+    kF5A1 = 42, kF5A2 = 43, kF5B1 = 44, kF5B2 = 45, kF5A0 = 46,
+    kEq1LA1 = 55, kEq1LA2 = 56, kEq1LB1 = 57, kEq1LB2 = 58, kEq1LA0 = 59,
+    kEq2LA1 = 60, kEq2LA2 = 61, kEq2LB1 = 62, kEq2LB2 = 63, kEq2LA0 = 64,
+    kEq1RA1 = 71, kEq1RA2 = 72, kEq1RB1 = 73, kEq1RB2 = 74, kEq1RA0 = 75,
+    kEq2RA1 = 76, kEq2RA2 = 77, kEq2RB1 = 78, kEq2RB2 = 79, kEq2RA0 = 80,
+};
+
 // The scale of a coefficient register; 0: ignored.
 int scaleOf(unsigned reg)
 {
     if (reg > 95 || (reg >= 49 && reg <= 52) || reg == 67 || reg == 68 || reg == 84 || reg == 85)
         return 0;
     switch (reg) {
-    case 0: case 17: case 47: case 65: return 2048;
-    case 20: return 256;
-    case 19: return 16;
+    case kDepth0: case kDepth1: case kDepth2: case kDepth3: return 2048;
+    case kClipUp1: return 256;
+    case kClipUp0: return 16;
     default: break;
     }
-    if ((reg >= 6 && reg <= 16) || (reg >= 32 && reg <= 41) || (reg >= 55 && reg <= 59) || (reg >= 71 && reg <= 75))
+    if ((reg >= kF0A1 && reg <= kF2A0) || (reg >= kF3A1 && reg <= kF4A0) || (reg >= kEq1LA1 && reg <= kEq1LA0) ||
+        (reg >= kEq1RA1 && reg <= kEq1RA0))
         return 2;
-    if ((reg >= 21 && reg <= 25) || (reg >= 42 && reg <= 46) || (reg >= 60 && reg <= 64) || (reg >= 76 && reg <= 80))
+    if ((reg >= kClipSc0 && reg <= kClipSc4) || (reg >= kF5A1 && reg <= kF5A0) || (reg >= kEq2LA1 && reg <= kEq2LA0) ||
+        (reg >= kEq2RA1 && reg <= kEq2RA0))
         return 16;
     return 1;
 }
@@ -43,8 +63,8 @@ int laneOf(unsigned reg, const unsigned (&regs)[4])
     return -1;
 }
 
-const unsigned kDepthRegs[4] = {0, 17, 47, 65};
-const unsigned kAmpRegs[4] = {1, 18, 48, 66};
+const unsigned kDepthRegs[4] = {kDepth0, kDepth1, kDepth2, kDepth3};
+const unsigned kAmpRegs[4] = {kAmp0, kAmp1, kAmp2, kAmp3};
 const unsigned kTap1Regs[4] = {3, 21, 51, 69};
 const unsigned kTap2Regs[4] = {6, 24, 54, 72};
 
@@ -110,65 +130,65 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
         return;
     }
     switch (reg) {
-    case 8: f0_.SetA0(v); break;
-    case 6: f0_.SetA1(v); break;
-    case 7: f0_.SetB1(v); break;
-    case 11: f1_.SetA0(v); break;
-    case 9: f1_.SetA1(v); break;
-    case 10: f1_.SetB1(v); break;
-    case 16: f2_.SetA0(v); break;
-    case 12: f2_.SetA1(v); break;
-    case 13: f2_.SetA2(v); break;
-    case 14: f2_.SetB1(v); break;
-    case 15: f2_.SetB2(v); break;
-    case 19: clip_.SetUP0(v / s_fClipRoomRotary); break;
-    case 20: clip_.SetUP1(v); break;
-    case 21: clip_.SetSC0(v); break;
-    case 22: clip_.SetSC1(v); break;
-    case 23: clip_.SetSC2(v); break;
-    case 24: clip_.SetSC3(v); break;
-    case 25: clip_.SetSC4(v); break;
-    case 30: clip_.SetMX0(v); break;
-    case 29: clip_.SetMX1(v); break;
-    case 28: clip_.SetMX2(v); break;
-    case 27: clip_.SetMX3(v); break;
-    case 26: clip_.SetMX4(v); break;
-    case 31: clip_.SetDWN(v * s_fClipRoomRotary); break;
-    case 36: f3_.SetA0(v); break;
-    case 32: f3_.SetA1(v); break;
-    case 33: f3_.SetA2(v); break;
-    case 34: f3_.SetB1(v); break;
-    case 35: f3_.SetB2(v); break;
-    case 41: f4_.SetA0(v); break;
-    case 37: f4_.SetA1(v); break;
-    case 38: f4_.SetA2(v); break;
-    case 39: f4_.SetB1(v); break;
-    case 40: f4_.SetB2(v); break;
-    case 46: f5_.SetA0(v); break;
-    case 42: f5_.SetA1(v); break;
-    case 43: f5_.SetA2(v); break;
-    case 44: f5_.SetB1(v); break;
-    case 45: f5_.SetB2(v); break;
-    case 59: eq1_.SetA0L(v); break;
-    case 55: eq1_.SetA1L(v); break;
-    case 56: eq1_.SetA2L(v); break;
-    case 57: eq1_.SetB1L(v); break;
-    case 58: eq1_.SetB2L(v); break;
-    case 75: eq1_.SetA0R(v); break;
-    case 71: eq1_.SetA1R(v); break;
-    case 72: eq1_.SetA2R(v); break;
-    case 73: eq1_.SetB1R(v); break;
-    case 74: eq1_.SetB2R(v); break;
-    case 64: eq2_.SetA0L(v); break;
-    case 60: eq2_.SetA1L(v); break;
-    case 61: eq2_.SetA2L(v); break;
-    case 62: eq2_.SetB1L(v); break;
-    case 63: eq2_.SetB2L(v); break;
-    case 80: eq2_.SetA0R(v); break;
-    case 76: eq2_.SetA1R(v); break;
-    case 77: eq2_.SetA2R(v); break;
-    case 78: eq2_.SetB1R(v); break;
-    case 79: eq2_.SetB2R(v); break;
+    case kF0A0: f0_.SetA0(v); break;
+    case kF0A1: f0_.SetA1(v); break;
+    case kF0B1: f0_.SetB1(v); break;
+    case kF1A0: f1_.SetA0(v); break;
+    case kF1A1: f1_.SetA1(v); break;
+    case kF1B1: f1_.SetB1(v); break;
+    case kF2A0: f2_.SetA0(v); break;
+    case kF2A1: f2_.SetA1(v); break;
+    case kF2A2: f2_.SetA2(v); break;
+    case kF2B1: f2_.SetB1(v); break;
+    case kF2B2: f2_.SetB2(v); break;
+    case kClipUp0: clip_.SetUP0(v / s_fClipRoomRotary); break;
+    case kClipUp1: clip_.SetUP1(v); break;
+    case kClipSc0: clip_.SetSC0(v); break;
+    case kClipSc1: clip_.SetSC1(v); break;
+    case kClipSc2: clip_.SetSC2(v); break;
+    case kClipSc3: clip_.SetSC3(v); break;
+    case kClipSc4: clip_.SetSC4(v); break;
+    case kClipMx0: clip_.SetMX0(v); break;
+    case kClipMx1: clip_.SetMX1(v); break;
+    case kClipMx2: clip_.SetMX2(v); break;
+    case kClipMx3: clip_.SetMX3(v); break;
+    case kClipMx4: clip_.SetMX4(v); break;
+    case kClipDwn: clip_.SetDWN(v * s_fClipRoomRotary); break;
+    case kF3A0: f3_.SetA0(v); break;
+    case kF3A1: f3_.SetA1(v); break;
+    case kF3A2: f3_.SetA2(v); break;
+    case kF3B1: f3_.SetB1(v); break;
+    case kF3B2: f3_.SetB2(v); break;
+    case kF4A0: f4_.SetA0(v); break;
+    case kF4A1: f4_.SetA1(v); break;
+    case kF4A2: f4_.SetA2(v); break;
+    case kF4B1: f4_.SetB1(v); break;
+    case kF4B2: f4_.SetB2(v); break;
+    case kF5A0: f5_.SetA0(v); break;
+    case kF5A1: f5_.SetA1(v); break;
+    case kF5A2: f5_.SetA2(v); break;
+    case kF5B1: f5_.SetB1(v); break;
+    case kF5B2: f5_.SetB2(v); break;
+    case kEq1LA0: eq1_.SetA0L(v); break;
+    case kEq1LA1: eq1_.SetA1L(v); break;
+    case kEq1LA2: eq1_.SetA2L(v); break;
+    case kEq1LB1: eq1_.SetB1L(v); break;
+    case kEq1LB2: eq1_.SetB2L(v); break;
+    case kEq1RA0: eq1_.SetA0R(v); break;
+    case kEq1RA1: eq1_.SetA1R(v); break;
+    case kEq1RA2: eq1_.SetA2R(v); break;
+    case kEq1RB1: eq1_.SetB1R(v); break;
+    case kEq1RB2: eq1_.SetB2R(v); break;
+    case kEq2LA0: eq2_.SetA0L(v); break;
+    case kEq2LA1: eq2_.SetA1L(v); break;
+    case kEq2LA2: eq2_.SetA2L(v); break;
+    case kEq2LB1: eq2_.SetB1L(v); break;
+    case kEq2LB2: eq2_.SetB2L(v); break;
+    case kEq2RA0: eq2_.SetA0R(v); break;
+    case kEq2RA1: eq2_.SetA1R(v); break;
+    case kEq2RA2: eq2_.SetA2R(v); break;
+    case kEq2RB1: eq2_.SetB1R(v); break;
+    case kEq2RB2: eq2_.SetB2R(v); break;
     default: updateTargets(); break;
     }
 }
