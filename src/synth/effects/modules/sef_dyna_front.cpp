@@ -7,6 +7,13 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The follower's attack and release rates, each in two words: low, then high.
+enum RateReg : unsigned short { kAttackLow = 22, kAttackHigh = 23, kReleaseLow = 31, kReleaseHigh = 32 };
+
+} // namespace
+
 void DynaFront::Reset()
 {
     env.Reset();
@@ -22,7 +29,7 @@ void DynaFront::SetSampleRate(float rate)
         r->SetSampleRate(rate);
 }
 
-// AT from registers 23 (high) and 22 (low), RR from 32 and 31.
+// AT from the attack words, RR from the release words.
 void DynaFront::setRate(int which)
 {
     const double h = static_cast<int16_t>(raw_[2 * which + 1]);
@@ -76,12 +83,12 @@ bool DynaFront::SetCoef(unsigned short reg, short value, float v)
         return true;
     case 21: env.SetTHSH(v); return true;
     case 25: env.SetZERO(v); return true;
-    case 22: case 23:
-        raw_[reg - 22] = static_cast<uint16_t>(value);
+    case kAttackLow: case kAttackHigh:
+        raw_[reg - kAttackLow] = static_cast<uint16_t>(value);
         setRate(0);
         return true;
-    case 31: case 32:
-        raw_[reg - 31 + 2] = static_cast<uint16_t>(value);
+    case kReleaseLow: case kReleaseHigh:
+        raw_[reg - kReleaseLow + 2] = static_cast<uint16_t>(value);
         setRate(1);
         return true;
     case 26: env.SetTS_0(v); return true;

@@ -11,6 +11,36 @@ namespace {
 const DynaFront::ShapeRegs kFlgShape = {38, 40, 42, 41};
 const DynaFront::ShapeRegs kFltShape = {38, 40, 42, 41};
 const DynaFront::ShapeRegs kPhaShape = {38, 39, 41, 40};
+
+// The coefficient registers the programs write, by number. The dynamic
+// flanger's: the control's scale and offset, the delay depths, the feedback
+// taps and gains, and the levels.
+enum FlgReg : unsigned short {
+    kFlgCtlOffset = 34, kFlgFbBL = 52, kFlgFbAL = 53, kFlgFbGainL = 54, kFlgFbBR = 58, kFlgFbAR = 59,
+    kFlgFbGainR = 60, kFlgCtlScale = 63, kFlgDepthL = 64, kFlgDepthR = 76,
+    kFlgWetL = 88, kFlgDryL = 89, kFlgFilL = 90, kFlgOutL = 91, kFlgWetR = 92, kFlgDryR = 93, kFlgFilR = 94,
+    kFlgOutR = 95,
+};
+
+// The dynamic filter's: the control's scale and offset, the resonance and
+// drive shaping, and the levels (each band output has two, A and C).
+enum FltReg : unsigned short {
+    kFltCtlOffset = 29, kFltQOffset = 34, kFltCtlScale = 57, kFltQScale = 58, kFltQGain = 66, kFltTilt = 69,
+    kFltDrive = 84,
+    kFltBand2CL = 46, kFltBand1CL = 47, kFltBand2AL = 48, kFltBand1AL = 49, kFltBand0CL = 50, kFltBand0AL = 51,
+    kFltFilL = 52, kFltBand2CR = 59, kFltBand1CR = 60, kFltBand2AR = 61, kFltBand1AR = 62, kFltBand0CR = 63,
+    kFltBand0AR = 64, kFltFilR = 65, kFltOutL = 68, kFltOutR = 71, kFltDryL = 75, kFltDryR = 85,
+};
+
+// The dynamic phaser's: the stage taps of either chain, the control's scale
+// and offset, the feedbacks and the levels.
+enum PhaReg : unsigned short {
+    kPhaCtlOffset = 34, kPhaTapsL = 43, kPhaTapsLEnd = 51, kPhaCtlScale = 54, kPhaTapsR = 55, kPhaTapsREnd = 63,
+    kPhaFeedbackL = 72, kPhaFeedbackR = 84,
+    kPhaWetL = 64, kPhaDryL = 65, kPhaFilL = 66, kPhaOutL = 67, kPhaWetR = 68, kPhaDryR = 69, kPhaFilR = 70,
+    kPhaOutR = 71,
+};
+
 } // namespace
 
 // ---- Dynamic flanger ----
@@ -39,12 +69,12 @@ void McdU5mDFlg::SetSampleRate(float rate)
 void McdU5mDFlg::updateTargets()
 {
     const float* r = r_;
-    flgL_.targetLevel[0] = 16.0f * r[88] * r[91];
-    dryL_.targetLevel[0] = 16.0f * r[89] * r[91];
-    filL_.targetLevel[0] = 16.0f * r[90] * r[91];
-    flgR_.targetLevel[0] = 16.0f * r[92] * r[95];
-    dryR_.targetLevel[0] = 16.0f * r[93] * r[95];
-    filR_.targetLevel[0] = 16.0f * r[94] * r[95];
+    flgL_.targetLevel[0] = 16.0f * r[kFlgWetL] * r[kFlgOutL];
+    dryL_.targetLevel[0] = 16.0f * r[kFlgDryL] * r[kFlgOutL];
+    filL_.targetLevel[0] = 16.0f * r[kFlgFilL] * r[kFlgOutL];
+    flgR_.targetLevel[0] = 16.0f * r[kFlgWetR] * r[kFlgOutR];
+    dryR_.targetLevel[0] = 16.0f * r[kFlgDryR] * r[kFlgOutR];
+    filR_.targetLevel[0] = 16.0f * r[kFlgFilR] * r[kFlgOutR];
 }
 
 void McdU5mDFlg::SetCoef(short value, unsigned short reg)
@@ -55,10 +85,12 @@ void McdU5mDFlg::SetCoef(short value, unsigned short reg)
     if (front_.SetCoef(reg, value, v))
         return;
     switch (reg) {
-    case 63: case 34: case 64: case 76: case 53: case 52: case 59: case 58: case 54: case 60:
+    case kFlgCtlScale: case kFlgCtlOffset: case kFlgDepthL: case kFlgDepthR: case kFlgFbAL: case kFlgFbBL:
+    case kFlgFbAR: case kFlgFbBR: case kFlgFbGainL: case kFlgFbGainR:
         r_[reg] = v;
         break;
-    case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+    case kFlgWetL: case kFlgDryL: case kFlgFilL: case kFlgOutL: case kFlgWetR: case kFlgDryR: case kFlgFilR:
+    case kFlgOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -99,13 +131,14 @@ bool McdU5mDFlg::ProcessPage(float** inputs, float** outputs, int n)
     filR_.ProcessMulAdd(w[1], outR, n);
     front_.Control(w[0], w[1], e[0], e[1], c, n);
 
-    const float depth[2] = {r_[64], r_[76]};
+    const float depth[2] = {r_[kFlgDepthL], r_[kFlgDepthR]};
     for (int i = 0; i < n; ++i) {
-        const float cc = c[i] * r_[63] + r_[34];
+        const float cc = c[i] * r_[kFlgCtlScale] + r_[kFlgCtlOffset];
         m[0][i] = sef_clamp(cc * depth[0]);
         m[1][i] = sef_clamp(cc * depth[1]);
     }
-    const float fbA[2] = {r_[53], r_[59]}, fbB[2] = {r_[52], r_[58]}, fbG[2] = {r_[54], r_[60]};
+    const float fbA[2] = {r_[kFlgFbAL], r_[kFlgFbAR]}, fbB[2] = {r_[kFlgFbBL], r_[kFlgFbBR]};
+    const float fbG[2] = {r_[kFlgFbGainL], r_[kFlgFbGainR]};
     for (int i = 0; i < n; ++i) {
         for (int ch = 0; ch < 2; ++ch) {
             const float fb = sef_clamp((fbA[ch] * z_[ch] + fbB[ch] * zPrev_[ch]) * fbG[ch] + w[ch][i]);
@@ -155,17 +188,17 @@ void McdU5mDFlt::SetSampleRate(float rate)
 void McdU5mDFlt::updateTargets()
 {
     const float* r = r_;
-    dryL_.targetLevel[0] = 16.0f * r[75] * r[68];
-    dryR_.targetLevel[0] = 16.0f * r[85] * r[71];
-    filL_.targetLevel[0] = 16.0f * r[52] * r[68];
-    filR_.targetLevel[0] = 16.0f * r[65] * r[71];
-    const int left[6] = {51, 50, 49, 47, 48, 46};
-    const int right[6] = {64, 63, 62, 60, 61, 59};
+    dryL_.targetLevel[0] = 16.0f * r[kFltDryL] * r[kFltOutL];
+    dryR_.targetLevel[0] = 16.0f * r[kFltDryR] * r[kFltOutR];
+    filL_.targetLevel[0] = 16.0f * r[kFltFilL] * r[kFltOutL];
+    filR_.targetLevel[0] = 16.0f * r[kFltFilR] * r[kFltOutR];
+    const int left[6] = {kFltBand0AL, kFltBand0CL, kFltBand1AL, kFltBand1CL, kFltBand2AL, kFltBand2CL};
+    const int right[6] = {kFltBand0AR, kFltBand0CR, kFltBand1AR, kFltBand1CR, kFltBand2AR, kFltBand2CR};
     for (int k = 0; k < 3; ++k) {
-        outL_[k].targetLevel[0] = 16.0f * r[left[2 * k]] * r[68];
-        outL_[k].targetLevel[2] = 16.0f * r[left[2 * k + 1]] * r[68];
-        outR_[k].targetLevel[0] = 16.0f * r[right[2 * k]] * r[71];
-        outR_[k].targetLevel[2] = 16.0f * r[right[2 * k + 1]] * r[71];
+        outL_[k].targetLevel[0] = 16.0f * r[left[2 * k]] * r[kFltOutL];
+        outL_[k].targetLevel[2] = 16.0f * r[left[2 * k + 1]] * r[kFltOutL];
+        outR_[k].targetLevel[0] = 16.0f * r[right[2 * k]] * r[kFltOutR];
+        outR_[k].targetLevel[2] = 16.0f * r[right[2 * k + 1]] * r[kFltOutR];
     }
 }
 
@@ -177,16 +210,18 @@ void McdU5mDFlt::SetCoef(short value, unsigned short reg)
     if (front_.SetCoef(reg, value, v))
         return;
     switch (reg) {
-    case 57: case 29: case 34: case 58: case 66: case 69: case 84: case 67:
+    case kFltCtlScale: case kFltCtlOffset: case kFltQOffset: case kFltQScale: case kFltQGain: case kFltTilt:
+    case kFltDrive: case 67:
         r_[reg] = v;
         break;
     case 39:
         notch_.l.SetNTC(v);
         notch_.r.SetNTC(v);
         break;
-    case 46: case 47: case 48: case 49: case 50: case 51: case 52:
-    case 59: case 60: case 61: case 62: case 63: case 64: case 65:
-    case 68: case 71: case 75: case 85:
+    case kFltBand2CL: case kFltBand1CL: case kFltBand2AL: case kFltBand1AL: case kFltBand0CL: case kFltBand0AL:
+    case kFltFilL: case kFltBand2CR: case kFltBand1CR: case kFltBand2AR: case kFltBand1AR: case kFltBand0CR:
+    case kFltBand0AR: case kFltFilR:
+    case kFltOutL: case kFltOutR: case kFltDryL: case kFltDryR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -221,13 +256,13 @@ bool McdU5mDFlt::ProcessPage(float** inputs, float** outputs, int n)
 
     const float* r = r_;
     for (int i = 0; i < n; ++i) {
-        float f = c[i] * r[57] + r[29];
-        float q = sef_clamp(-r[34] + r[58] * f);
-        q = sef_clamp(q * r[66] + r[34]);
+        float f = c[i] * r[kFltCtlScale] + r[kFltCtlOffset];
+        float q = sef_clamp(-r[kFltQOffset] + r[kFltQScale] * f);
+        q = sef_clamp(q * r[kFltQGain] + r[kFltQOffset]);
         float t = sef_clamp(q * -2.0f);
-        t = sef_clamp(t * r[69]);
+        t = sef_clamp(t * r[kFltTilt]);
         const float s = sef_clamp(f * f);
-        const float g = sef_min(sef_max(4.0f * f + 4.0f * r[84] * s, 0.0f), s_fOVmax);
+        const float g = sef_min(sef_max(4.0f * f + 4.0f * r[kFltDrive] * s, 0.0f), s_fOVmax);
         f = sef_min(sef_max(f + t * s, 0.0f), s_fOVmax);
         q = sef_clamp(sef_clamp(q - f) + f);
         F[i] = f;
@@ -273,12 +308,12 @@ void McdU5mDPha::SetSampleRate(float rate)
 void McdU5mDPha::updateTargets()
 {
     const float* r = r_;
-    dryL_.targetLevel[0] = 16.0f * r[65] * r[67];
-    filL_.targetLevel[0] = 16.0f * r[66] * r[67];
-    wetL_.targetLevel[0] = 16.0f * r[64] * r[67];
-    dryR_.targetLevel[0] = 16.0f * r[69] * r[71];
-    filR_.targetLevel[0] = 16.0f * r[70] * r[71];
-    wetR_.targetLevel[0] = 16.0f * r[68] * r[71];
+    dryL_.targetLevel[0] = 16.0f * r[kPhaDryL] * r[kPhaOutL];
+    filL_.targetLevel[0] = 16.0f * r[kPhaFilL] * r[kPhaOutL];
+    wetL_.targetLevel[0] = 16.0f * r[kPhaWetL] * r[kPhaOutL];
+    dryR_.targetLevel[0] = 16.0f * r[kPhaDryR] * r[kPhaOutR];
+    filR_.targetLevel[0] = 16.0f * r[kPhaFilR] * r[kPhaOutR];
+    wetR_.targetLevel[0] = 16.0f * r[kPhaWetR] * r[kPhaOutR];
 }
 
 void McdU5mDPha::SetCoef(short value, unsigned short reg)
@@ -288,19 +323,20 @@ void McdU5mDPha::SetCoef(short value, unsigned short reg)
     const float v = static_cast<float>(value) * s_fNrm16;
     if (front_.SetCoef(reg, value, v))
         return;
-    if (reg >= 43 && reg <= 51) {
-        tap_[0][reg - 43 + 2] = v * s_fS1;
+    if (reg >= kPhaTapsL && reg <= kPhaTapsLEnd) {
+        tap_[0][reg - kPhaTapsL + 2] = v * s_fS1;
         return;
     }
-    if (reg >= 55 && reg <= 63) {
-        tap_[1][reg - 55 + 2] = v * s_fS1;
+    if (reg >= kPhaTapsR && reg <= kPhaTapsREnd) {
+        tap_[1][reg - kPhaTapsR + 2] = v * s_fS1;
         return;
     }
     switch (reg) {
-    case 54: case 34: r_[reg] = v; break;
-    case 72: feedback_[0] = v; break;
-    case 84: feedback_[1] = v; break;
-    case 64: case 65: case 66: case 67: case 68: case 69: case 70: case 71:
+    case kPhaCtlScale: case kPhaCtlOffset: r_[reg] = v; break;
+    case kPhaFeedbackL: feedback_[0] = v; break;
+    case kPhaFeedbackR: feedback_[1] = v; break;
+    case kPhaWetL: case kPhaDryL: case kPhaFilL: case kPhaOutL: case kPhaWetR: case kPhaDryR: case kPhaFilR:
+    case kPhaOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -349,7 +385,7 @@ bool McdU5mDPha::ProcessPage(float** inputs, float** outputs, int n)
     filR_.ProcessMulAdd(wR, outR, n);
     front_.Control(wL, wR, eL, eR, c, n);
     for (int i = 0; i < n; ++i)
-        c[i] = c[i] * r_[54] + r_[34];
+        c[i] = c[i] * r_[kPhaCtlScale] + r_[kPhaCtlOffset];
     ProcessPagePhaser(wL, wR, c, n);
     wetL_.ProcessMulAdd(wL, outL, n);
     wetR_.ProcessMulAdd(wR, outR, n);
