@@ -9,14 +9,44 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number: the three input
+// filters first.
+enum Reg : unsigned {
+    kF0A1 = 4, kF0A2 = 5, kF0A0 = 6, kF0B1 = 7, kF0B2 = 8,
+    kF1A1 = 9, kF1A2 = 10, kF1A0 = 11, kF1B1 = 12, kF1B2 = 13,
+    kF2A1 = 14, kF2A2 = 15, kF2A0 = 16, kF2B1 = 17, kF2B2 = 18,
+    // The two input all-passes: the delayed and the direct sample to the
+    // output (Out, Direct) and into the delay (Fb, In).
+    kAp1Out = 19, kAp1Direct = 20, kAp1Fb = 21, kAp1In = 22, kAp2Out = 23, kAp2Direct = 24, kAp2Fb = 25, kAp2In = 26,
+    // The feedback line's filter and its input gains.
+    kFbA0 = 27, kFbA1 = 28, kFbB1 = 29, kLineIn = 36, kLineFb = 37,
+    // The tap sums and their cross mixes.
+    kCrossL0 = 30, kCrossL1 = 31, kCrossR0 = 33, kCrossR1 = 34,
+    kTapsA = 42, kTapsB = 51, kTapsD = 78, kTapsC = 87,
+    // Each side's mix of its tap sum and the other's, and its output all-pass.
+    kMixLSum = 60, kMixLCross = 61, kMixRSum = 62, kMixRCross = 63,
+    kOutLApIn = 64, kOutLApFb = 65, kOutLApDirect = 66, kOutLApOut = 67,
+    kOutRApIn = 68, kOutRApFb = 69, kOutRApDirect = 70, kOutRApOut = 71,
+    // The levels.
+    kDryL = 72, kWetL = 73, kDryR = 74, kWetR = 75, kOutL = 76, kOutR = 77,
+    kRegCount = 96,
+};
+
+// The address registers of the delay lines (each tap's are in kTapReg).
+enum Adrs : unsigned {
+    kAp1Read = 0, kAp2Read = 3, kAp1Write = 24, kAp2Write = 27, kCrossRWrite = 33, kCrossLWrite = 36,
+    kOutLRead = 45, kOutRRead = 48, kLineWrite = 63, kOutLWrite = 66, kOutRWrite = 84, kFbRead = 87,
+    kCrossLRead = 90, kCrossRRead = 93,
+};
+
 int scaleOf(unsigned reg)
 {
-    if (reg > 95 || reg == 32 || reg == 35 || (reg >= 38 && reg <= 41))
+    if (reg >= kRegCount || reg == 32 || reg == 35 || (reg >= 38 && reg <= 41))
         return 0;
-    if (reg >= 14 && reg <= 18)
+    if (reg >= kF2A1 && reg <= kF2B2)
         return 4;
-    if ((reg >= 4 && reg <= 13) || (reg >= 19 && reg <= 29) || reg == 30 || reg == 31 || reg == 33 || reg == 34 ||
-        (reg >= 64 && reg <= 71))
+    if ((reg >= kF0A1 && reg <= kF1B2) || (reg >= kAp1Out && reg <= kFbB1) || reg == kCrossL0 || reg == kCrossL1 ||
+        reg == kCrossR0 || reg == kCrossR1 || (reg >= kOutLApIn && reg <= kOutRApOut))
         return 2;
     return 1;
 }
@@ -30,8 +60,9 @@ bool usedAdrs(unsigned reg)
         if (static_cast<unsigned>(r) == reg)
             return true;
     switch (reg) {
-    case 0: case 24: case 3: case 27: case 63: case 87: case 36: case 90: case 33: case 93: case 45: case 66: case 48:
-    case 84: return true;
+    case kAp1Read: case kAp1Write: case kAp2Read: case kAp2Write: case kLineWrite: case kFbRead: case kCrossLWrite:
+    case kCrossLRead: case kCrossRWrite: case kCrossRRead: case kOutLRead: case kOutLWrite: case kOutRRead:
+    case kOutRWrite: return true;
     default: return false;
     }
 }
@@ -60,22 +91,25 @@ void McdU5mEr::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 6: f0_.SetA0(v); break;
-    case 4: f0_.SetA1(v); break;
-    case 5: f0_.SetA2(v); break;
-    case 7: f0_.SetB1(v); break;
-    case 8: f0_.SetB2(v); break;
-    case 11: f1_.SetA0(v); break;
-    case 9: f1_.SetA1(v); break;
-    case 10: f1_.SetA2(v); break;
-    case 12: f1_.SetB1(v); break;
-    case 13: f1_.SetB2(v); break;
-    case 16: f2_.SetA0(v); break;
-    case 14: f2_.SetA1(v); break;
-    case 15: f2_.SetA2(v); break;
-    case 17: f2_.SetB1(v); break;
-    case 18: f2_.SetB2(v); break;
-    case 0: case 1: case 2: case 3: case 72: case 73: case 74: case 75: case 76: case 77: updateTargets(72, 73, 74, 75, 76, 77); break;
+    case kF0A0: f0_.SetA0(v); break;
+    case kF0A1: f0_.SetA1(v); break;
+    case kF0A2: f0_.SetA2(v); break;
+    case kF0B1: f0_.SetB1(v); break;
+    case kF0B2: f0_.SetB2(v); break;
+    case kF1A0: f1_.SetA0(v); break;
+    case kF1A1: f1_.SetA1(v); break;
+    case kF1A2: f1_.SetA2(v); break;
+    case kF1B1: f1_.SetB1(v); break;
+    case kF1B2: f1_.SetB2(v); break;
+    case kF2A0: f2_.SetA0(v); break;
+    case kF2A1: f2_.SetA1(v); break;
+    case kF2A2: f2_.SetA2(v); break;
+    case kF2B1: f2_.SetB1(v); break;
+    case kF2B2: f2_.SetB2(v); break;
+    case kInL: case kInR: case kMixL: case kMixR: case kDryL: case kWetL: case kDryR: case kWetR: case kOutL:
+    case kOutR:
+        updateTargets(kDryL, kWetL, kDryR, kWetR, kOutL, kOutR);
+        break;
     default: break;
     }
 }
@@ -94,49 +128,50 @@ void McdU5mEr::ProcessPageDelay(const float* in, float* wetL, float* wetR, int n
     uint32_t tap[18];
     for (int k = 0; k < 18; ++k)
         tap[k] = A(kTapReg[k]);
-    const uint32_t ap1R = A(0), ap1W = A(24), ap2R = A(3), ap2W = A(27), lineW = A(63), fbTap = A(87);
-    const uint32_t cLW = A(36), cLR = A(90), cRW = A(33), cRR = A(93);
-    const uint32_t oLR = A(45), oLW = A(66), oRR = A(48), oRW = A(84);
+    const uint32_t ap1R = A(kAp1Read), ap1W = A(kAp1Write), ap2R = A(kAp2Read), ap2W = A(kAp2Write);
+    const uint32_t lineW = A(kLineWrite), fbTap = A(kFbRead);
+    const uint32_t cLW = A(kCrossLWrite), cLR = A(kCrossLRead), cRW = A(kCrossRWrite), cRR = A(kCrossRRead);
+    const uint32_t oLR = A(kOutLRead), oLW = A(kOutLWrite), oRR = A(kOutRRead), oRW = A(kOutRWrite);
     uint32_t w = wp_;
     for (int i = 0; i < n; ++i) {
         const float x = in[i];
         const float a = m[(ap1R + w) & mask];
-        m[(ap1W + w) & mask] = r[21] * a + r[22] * x;
-        const float d1 = r[19] * a + r[20] * x;
+        m[(ap1W + w) & mask] = r[kAp1Fb] * a + r[kAp1In] * x;
+        const float d1 = r[kAp1Out] * a + r[kAp1Direct] * x;
         const float b = m[(ap2R + w) & mask];
-        m[(ap2W + w) & mask] = r[25] * b + r[26] * d1;
-        const float d2 = r[23] * b + r[24] * d1;
-        const float L = r[30] * S_[0] + r[31] * S_[1];
-        const float R = r[33] * S_[2] + r[34] * S_[3];
+        m[(ap2W + w) & mask] = r[kAp2Fb] * b + r[kAp2In] * d1;
+        const float d2 = r[kAp2Out] * b + r[kAp2Direct] * d1;
+        const float L = r[kCrossL0] * S_[0] + r[kCrossL1] * S_[1];
+        const float R = r[kCrossR0] * S_[2] + r[kCrossR1] * S_[3];
         float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
         for (int k = 0; k < 9; ++k) {
             const float t1 = m[(tap[k] + w) & mask];
             const float t2 = m[(tap[9 + k] + w) & mask];
-            s0 += r[42 + k] * t1;
-            s1 += r[51 + k] * t1;
-            s2 += r[87 + k] * t2;
-            s3 += r[78 + k] * t2;
+            s0 += r[kTapsA + k] * t1;
+            s1 += r[kTapsB + k] * t1;
+            s2 += r[kTapsC + k] * t2;
+            s3 += r[kTapsD + k] * t2;
         }
         S_[0] = s0;
         S_[1] = s1;
         S_[2] = s2;
         S_[3] = s3;
-        y3_ = r[27] * x3_ + r[28] * x3b_ + r[29] * y3_;
+        y3_ = r[kFbA0] * x3_ + r[kFbA1] * x3b_ + r[kFbB1] * y3_;
         x3b_ = x3_;
         x3_ = m[(fbTap + w) & mask];
-        m[(lineW + w) & mask] = sef_clamp(r[36] * d2 + r[37] * y3_);
-        const float uL = r[60] * L + r[61] * cL_;
+        m[(lineW + w) & mask] = sef_clamp(r[kLineIn] * d2 + r[kLineFb] * y3_);
+        const float uL = r[kMixLSum] * L + r[kMixLCross] * cL_;
         cL_ = m[(cLR + w) & mask];
         m[(cLW + w) & mask] = R;
         const float eL = m[(oLR + w) & mask];
-        m[(oLW + w) & mask] = r[65] * eL + r[64] * uL;
-        wetL[i] = r[67] * eL + r[66] * uL;
-        const float uR = r[62] * R + r[63] * cR_;
+        m[(oLW + w) & mask] = r[kOutLApFb] * eL + r[kOutLApIn] * uL;
+        wetL[i] = r[kOutLApOut] * eL + r[kOutLApDirect] * uL;
+        const float uR = r[kMixRSum] * R + r[kMixRCross] * cR_;
         cR_ = m[(cRR + w) & mask];
         m[(cRW + w) & mask] = L;
         const float eR = m[(oRR + w) & mask];
-        m[(oRW + w) & mask] = r[69] * eR + r[68] * uR;
-        wetR[i] = r[71] * eR + r[70] * uR;
+        m[(oRW + w) & mask] = r[kOutRApFb] * eR + r[kOutRApIn] * uR;
+        wetR[i] = r[kOutRApOut] * eR + r[kOutRApDirect] * uR;
         w = (w - 1) & mask;
     }
     wp_ = w;

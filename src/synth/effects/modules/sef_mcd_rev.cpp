@@ -12,19 +12,74 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // The two input sections.
+    kIn1A1 = 4, kIn1A0 = 5, kIn1B1 = 6, kIn2A1 = 7, kIn2A0 = 8, kIn2B1 = 9,
+    // The pre-delay's output gain and feedback, and the one-pole filter after it.
+    kPreOut = 10, kPreFb = 90, kDampA1 = 11, kDampA0 = 12, kDampB1 = 13,
+    // The two diffusers: the delayed and the direct sample to the output
+    // (Out, Direct) and into the delay (Fb, In).
+    kDiff1Out = 14, kDiff1Direct = 15, kDiff1Fb = 16, kDiff1In = 17,
+    kDiff2Out = 18, kDiff2Direct = 19, kDiff2Fb = 20, kDiff2In = 21,
+    // The comb lanes: six filter coefficients from each lane's base, then its
+    // input and feedback gains.
+    kLane0 = 22, kLane1 = 28, kLane2 = 36, kLane3 = 49,
+    kLane0In = 34, kLane0Fb = 35, kLane1In = 42, kLane1Fb = 43, kLane2In = 55, kLane2Fb = 56, kLane3In = 92,
+    kLane3Fb = 93,
+    // The early reflection and the four comb taps of either side, then its
+    // two output all-passes (A, B).
+    kErL = 44, kTapsL = 45, kErR = 60, kTapsR = 61,
+    kApLADirect = 66, kApLAOut = 67, kApLAIn = 68, kApLAFb = 69,
+    kApLBDirect = 72, kApLBOut = 73, kApLBIn = 74, kApLBFb = 75,
+    kApRADirect = 78, kApRAOut = 79, kApRAIn = 80, kApRAFb = 81,
+    kApRBDirect = 84, kApRBOut = 85, kApRBIn = 86, kApRBFb = 87,
+    // The levels.
+    kDryL = 76, kWetL = 77, kDryR = 88, kWetR = 89, kOutL = 94, kOutR = 95,
+    kRegCount = 96,
+};
+
+// The address registers of the delay lines, by number.
+enum Adrs : unsigned {
+    kPreRead = 0, kPreWrite = 90, kDiff1Read = 3, kDiff1Write = 18, kDiff2Read = 6, kDiff2Write = 21,
+    kLane0Read = 9, kLane0Write = 36, kLane1Read = 12, kLane1Write = 45, kLane2Read = 15, kLane2Write = 66,
+    kLane3Read = 42, kLane3Write = 93,
+    kErLRead = 24, kTapL0 = 27, kTapL1 = 30, kTapL2 = 33, kTapL3 = 39,
+    kErRRead = 48, kTapR0 = 51, kTapR1 = 54, kTapR2 = 57, kTapR3 = 60,
+    kApLARead = 63, kApLAWrite = 72, kApLBRead = 69, kApLBWrite = 78,
+    kApRARead = 75, kApRAWrite = 84, kApRBRead = 81, kApRBWrite = 87,
+};
+
+// The comb lanes' register bases and their read, write, input-gain and
+// feedback-gain registers.
+constexpr int kLaneBase[4] = {kLane0, kLane1, kLane2, kLane3};
+constexpr int kLaneRead[4] = {kLane0Read, kLane1Read, kLane2Read, kLane3Read};
+constexpr int kLaneWrite[4] = {kLane0Write, kLane1Write, kLane2Write, kLane3Write};
+constexpr int kLaneIn[4] = {kLane0In, kLane1In, kLane2In, kLane3In};
+constexpr int kLaneFb[4] = {kLane0Fb, kLane1Fb, kLane2Fb, kLane3Fb};
+
 // The scale of each coefficient register: 1, 2 or 4 (0: not used).
 struct Scales {
-    uint8_t s[96] = {};
+    uint8_t s[kRegCount] = {};
     constexpr Scales()
     {
-        for (int r : {0, 1, 2, 3, 34, 42, 55, 92, 35, 43, 56, 93, 44, 60, 45, 46, 47, 48, 61, 62, 63, 64, 76, 77,
-                      88, 89, 90, 94, 95})
+        for (int r = McdRoom::kInL; r <= McdRoom::kMixR; ++r)
             s[r] = 1;
-        for (int r : {4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 29, 30, 36, 37, 38, 49,
-                      50, 51, 25, 26, 27, 31, 32, 33, 39, 40, 41, 52, 53, 54, 66, 67, 68, 69, 72, 73, 74, 75, 78, 79,
-                      80, 81, 84, 85, 86, 87})
+        for (int r : {kPreFb, kErL, kErR, kDryL, kWetL, kDryR, kWetR, kOutL, kOutR})
+            s[r] = 1;
+        for (int k = 0; k < 4; ++k)
+            s[kLaneIn[k]] = s[kLaneFb[k]] = s[kTapsL + k] = s[kTapsR + k] = 1;
+        for (unsigned r = kIn1A1; r <= kPreOut; ++r)
             s[r] = 2;
-        for (int r : {11, 12, 13})
+        for (unsigned r = kDiff1Out; r <= kDiff2In; ++r)
+            s[r] = 2;
+        for (int b : kLaneBase)
+            for (int k = 0; k < 6; ++k)
+                s[b + k] = 2;
+        for (int b : {kApLADirect, kApLBDirect, kApRADirect, kApRBDirect})
+            for (int k = 0; k < 4; ++k)
+                s[b + k] = 2;
+        for (unsigned r = kDampA1; r <= kDampB1; ++r)
             s[r] = 4;
     }
 };
@@ -34,20 +89,14 @@ constexpr Scales kScale;
 constexpr bool usedAdrs(unsigned reg)
 {
     switch (reg) {
-    case 0: case 90: case 24: case 48: case 3: case 6: case 63: case 69: case 75: case 81: case 18: case 21:
-    case 72: case 78: case 84: case 87: case 9: case 12: case 15: case 42: case 36: case 45: case 66: case 93:
-    case 27: case 30: case 33: case 39: case 51: case 54: case 57: case 60: return true;
+    case kPreRead: case kPreWrite: case kErLRead: case kErRRead: case kDiff1Read: case kDiff2Read: case kApLARead:
+    case kApLBRead: case kApRARead: case kApRBRead: case kDiff1Write: case kDiff2Write: case kApLAWrite:
+    case kApLBWrite: case kApRAWrite: case kApRBWrite: case kLane0Read: case kLane1Read: case kLane2Read:
+    case kLane3Read: case kLane0Write: case kLane1Write: case kLane2Write: case kLane3Write: case kTapL0:
+    case kTapL1: case kTapL2: case kTapL3: case kTapR0: case kTapR1: case kTapR2: case kTapR3: return true;
     default: return false;
     }
 }
-
-// Register bases of the comb lanes and their read, write, input-gain and
-// feedback-gain registers.
-const int kLaneBase[4] = {22, 28, 36, 49};
-const int kLaneRead[4] = {9, 12, 15, 42};
-const int kLaneWrite[4] = {36, 45, 66, 93};
-const int kLaneIn[4] = {34, 42, 55, 92};
-const int kLaneFb[4] = {35, 43, 56, 93};
 
 // Reads one float in each cache line a page of n samples reads or writes
 // below base + w (the pointer runs down). The delay memory of a block is
@@ -72,8 +121,10 @@ struct NetAdrs {
 NetAdrs netAdrs(const uint32_t* a)
 {
     auto A = [a](int reg) { return a[reg / 3]; };
-    NetAdrs n{A(0), A(90), A(24), A(48), A(3), A(18), A(6), A(21), A(63), A(72), A(69), A(78), A(75), A(84), A(81), A(87),
-              {}, {}, {A(27), A(30), A(33), A(39)}, {A(51), A(54), A(57), A(60)}};
+    NetAdrs n{A(kPreRead), A(kPreWrite), A(kErLRead), A(kErRRead), A(kDiff1Read), A(kDiff1Write), A(kDiff2Read),
+              A(kDiff2Write), A(kApLARead), A(kApLAWrite), A(kApLBRead), A(kApLBWrite), A(kApRARead), A(kApRAWrite),
+              A(kApRBRead), A(kApRBWrite), {}, {}, {A(kTapL0), A(kTapL1), A(kTapL2), A(kTapL3)},
+              {A(kTapR0), A(kTapR1), A(kTapR2), A(kTapR3)}};
     for (int k = 0; k < 4; ++k) {
         n.lr[k] = A(kLaneRead[k]);
         n.lw[k] = A(kLaneWrite[k]);
@@ -88,17 +139,17 @@ __attribute__((always_inline)) inline float diffuse(const float* r, float* m, ui
                                                     const NetAdrs& a, float x, float& jPrev, float& kPrev)
 {
     const float J = m[(a.preR + w) & mask];
-    m[(a.preW + w) & mask] = r[90] * J + x;
-    const float Jd = r[10] * J;
-    const float K = r[12] * Jd + r[11] * jPrev + r[13] * kPrev;
+    m[(a.preW + w) & mask] = r[kPreFb] * J + x;
+    const float Jd = r[kPreOut] * J;
+    const float K = r[kDampA0] * Jd + r[kDampA1] * jPrev + r[kDampB1] * kPrev;
     jPrev = Jd;
     kPrev = K;
     const float L = m[(a.d1R + w) & mask];
-    m[(a.d1W + w) & mask] = r[16] * L + r[17] * K;
-    const float Lo = r[14] * L + r[15] * K;
+    m[(a.d1W + w) & mask] = r[kDiff1Fb] * L + r[kDiff1In] * K;
+    const float Lo = r[kDiff1Out] * L + r[kDiff1Direct] * K;
     const float M = m[(a.d2R + w) & mask];
-    m[(a.d2W + w) & mask] = r[20] * M + r[21] * Lo;
-    return r[18] * M + r[19] * Lo;
+    m[(a.d2W + w) & mask] = r[kDiff2Fb] * M + r[kDiff2In] * Lo;
+    return r[kDiff2Out] * M + r[kDiff2Direct] * Lo;
 }
 
 // One sample of the early-reflection and comb-output taps and the output
@@ -106,24 +157,24 @@ __attribute__((always_inline)) inline float diffuse(const float* r, float* m, ui
 __attribute__((always_inline)) inline void outputTaps(const float* r, float* m, uint32_t mask, uint32_t w,
                                                       const NetAdrs& a, float& wetL, float& wetR)
 {
-    float aL = r[44] * m[(a.erL + w) & mask];
-    float aR = r[60] * m[(a.erR + w) & mask];
+    float aL = r[kErL] * m[(a.erL + w) & mask];
+    float aR = r[kErR] * m[(a.erR + w) & mask];
     for (int k = 0; k < 4; ++k) {
-        aL += r[45 + k] * m[(a.tl[k] + w) & mask];
-        aR += r[61 + k] * m[(a.tr[k] + w) & mask];
+        aL += r[kTapsL + k] * m[(a.tl[k] + w) & mask];
+        aR += r[kTapsR + k] * m[(a.tr[k] + w) & mask];
     }
     const float p = m[(a.laR + w) & mask];
     const float q = m[(a.raR + w) & mask];
-    m[(a.laW + w) & mask] = r[68] * aL + r[69] * p;
-    m[(a.raW + w) & mask] = r[80] * aR + r[81] * q;
-    const float uL = r[66] * aL + r[67] * p;
-    const float uR = r[78] * aR + r[79] * q;
+    m[(a.laW + w) & mask] = r[kApLAIn] * aL + r[kApLAFb] * p;
+    m[(a.raW + w) & mask] = r[kApRAIn] * aR + r[kApRAFb] * q;
+    const float uL = r[kApLADirect] * aL + r[kApLAOut] * p;
+    const float uR = r[kApRADirect] * aR + r[kApRAOut] * q;
     const float s = m[(a.lbR + w) & mask];
     const float z = m[(a.rbR + w) & mask];
-    m[(a.lbW + w) & mask] = r[74] * uL + r[75] * s;
-    m[(a.rbW + w) & mask] = r[86] * uR + r[87] * z;
-    wetL = r[72] * uL + r[73] * s;
-    wetR = r[84] * uR + r[85] * z;
+    m[(a.lbW + w) & mask] = r[kApLBIn] * uL + r[kApLBFb] * s;
+    m[(a.rbW + w) & mask] = r[kApRBIn] * uR + r[kApRBFb] * z;
+    wetL = r[kApLBDirect] * uL + r[kApLBOut] * s;
+    wetR = r[kApRBDirect] * uR + r[kApRBOut] * z;
 }
 
 } // namespace
@@ -142,18 +193,21 @@ void McdU5mRev::Reset()
 
 void McdU5mRev::SetCoef(short value, unsigned short reg)
 {
-    if (reg > 95 || kScale.s[reg] == 0)
+    if (reg >= kRegCount || kScale.s[reg] == 0)
         return;
     const float v = static_cast<float>(value) * s_fNrm16 * kScale.s[reg];
     r_[reg] = v;
     switch (reg) {
-    case 5: in1_.SetA0(v); break;
-    case 4: in1_.SetA1(v); break;
-    case 6: in1_.SetB1(v); break;
-    case 8: in2_.SetA0(v); break;
-    case 7: in2_.SetA1(v); break;
-    case 9: in2_.SetB1(v); break;
-    case 0: case 1: case 2: case 3: case 76: case 77: case 88: case 89: case 94: case 95: updateTargets(76, 77, 88, 89, 94, 95); break;
+    case kIn1A0: in1_.SetA0(v); break;
+    case kIn1A1: in1_.SetA1(v); break;
+    case kIn1B1: in1_.SetB1(v); break;
+    case kIn2A0: in2_.SetA0(v); break;
+    case kIn2A1: in2_.SetA1(v); break;
+    case kIn2B1: in2_.SetB1(v); break;
+    case kInL: case kInR: case kMixL: case kMixR: case kDryL: case kWetL: case kDryR: case kWetR: case kOutL:
+    case kOutR:
+        updateTargets(kDryL, kWetL, kDryR, kWetR, kOutL, kOutR);
+        break;
     default: break;
     }
 }

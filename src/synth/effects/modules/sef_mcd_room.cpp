@@ -22,11 +22,11 @@ void McdRoom::SetSampleRate(float rate)
 
 void McdRoom::updateTargets(int dryL, int wetL, int dryR, int wetR, int outL, int outR)
 {
-    mix_.targetLevel[0] = 8.0f * r_[0] * r_[2];
-    mix_.targetLevel[2] = 8.0f * r_[1] * r_[3];
-    dryL_.targetLevel[0] = 64.0f * r_[0] * r_[dryL] * r_[outL];
+    mix_.targetLevel[0] = 8.0f * r_[kInL] * r_[kMixL];
+    mix_.targetLevel[2] = 8.0f * r_[kInR] * r_[kMixR];
+    dryL_.targetLevel[0] = 64.0f * r_[kInL] * r_[dryL] * r_[outL];
     wetL_.targetLevel[0] = 16.0f * r_[wetL] * r_[outL];
-    dryR_.targetLevel[0] = 64.0f * r_[1] * r_[dryR] * r_[outR];
+    dryR_.targetLevel[0] = 64.0f * r_[kInR] * r_[dryR] * r_[outR];
     wetR_.targetLevel[0] = 16.0f * r_[wetR] * r_[outR];
 }
 

@@ -15,6 +15,10 @@ class McdRoom : public McdModule {
 public:
     McdRoom(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
 
+    // The registers every room module reads the same way: the input gain and
+    // the mono mix's gain of either side.
+    enum FrameReg : unsigned short { kInL = 0, kInR = 1, kMixL = 2, kMixR = 3 };
+
     void SetSampleRate(float rate) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
