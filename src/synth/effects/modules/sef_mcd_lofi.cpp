@@ -9,19 +9,42 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // The input mix's slots (A, D; C from InC and InD, or InDAlt when InD is 0)
+    // and its gain.
+    kInA = 0, kInD = 1, kInDAlt = 2, kInGain = 7, kInC = 16,
+    // The sample hold and its slew limit.
+    kHoldStep = 3, kSlew = 4, kHoldThreshold = 5,
+    kEq0LA1 = 8, kEq0LB1 = 9, kEq0LA0 = 10, kEq0RA1 = 17, kEq0RB1 = 18, kEq0RA0 = 19,
+    kEq1LA1 = 11, kEq1LA2 = 12, kEq1LB1 = 13, kEq1LB2 = 14, kEq1LA0 = 15,
+    kEq1RA1 = 20, kEq1RA2 = 21, kEq1RB1 = 22, kEq1RB2 = 23, kEq1RA0 = 24,
+    // The gain stages after the hold.
+    kGain1 = 42, kGain2L = 48, kGain2R = 49, kGain3 = 51,
+    kEq4LA1 = 52, kEq4LB1 = 53, kEq4LA0 = 54, kEq4RA1 = 67, kEq4RB1 = 68, kEq4RA0 = 69,
+    kEq5LA1 = 55, kEq5LA2 = 56, kEq5LB1 = 57, kEq5LB2 = 58, kEq5LA0 = 59,
+    kEq5RA1 = 70, kEq5RA2 = 71, kEq5RB1 = 72, kEq5RB2 = 73, kEq5RA0 = 74,
+    kEq6LA1 = 60, kEq6LB1 = 61, kEq6LA0 = 62, kEq6RA1 = 75, kEq6RB1 = 76, kEq6RA0 = 77,
+    kEq7LA1 = 63, kEq7LB1 = 64, kEq7LA0 = 65, kEq7RA1 = 78, kEq7RB1 = 79, kEq7RA0 = 80,
+    // The levels (the output mix's slots A to C).
+    kWet = 82, kDryL = 85, kOutMixA = 86, kLevelL = 87, kDryR = 88, kOutMixC = 89, kOutMixB = 90, kLevelR = 91,
+};
+
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
     switch (reg) {
-    case 0: case 1: case 2: case 4: case 7: case 16: case 82: case 85: case 86: case 87: case 88: case 89: case 90:
-    case 91:
+    case kInA: case kInD: case kInDAlt: case kSlew: case kInGain: case kInC: case kWet: case kDryL: case kOutMixA:
+    case kLevelL: case kDryR: case kOutMixC: case kOutMixB: case kLevelR:
         return 1;
-    case 42: case 48: case 49: case 51: return 16;
+    case kGain1: case kGain2L: case kGain2R: case kGain3: return 16;
     default: break;
     }
-    if ((reg >= 8 && reg <= 10) || (reg >= 17 && reg <= 19) || (reg >= 55 && reg <= 65) || (reg >= 70 && reg <= 80))
+    if ((reg >= kEq0LA1 && reg <= kEq0LA0) || (reg >= kEq0RA1 && reg <= kEq0RA0) ||
+        (reg >= kEq5LA1 && reg <= kEq7LA0) || (reg >= kEq5RA1 && reg <= kEq7RA0))
         return 4;
-    if ((reg >= 11 && reg <= 15) || (reg >= 20 && reg <= 24) || (reg >= 52 && reg <= 54) || (reg >= 67 && reg <= 69))
+    if ((reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) ||
+        (reg >= kEq4LA1 && reg <= kEq4LA0) || (reg >= kEq4RA1 && reg <= kEq4RA0))
         return 2;
     return 0;
 }
@@ -48,11 +71,11 @@ void McdU5mLofi::SetSampleRate(float rate)
 
 void McdU5mLofi::SetCoef(short value, unsigned short reg)
 {
-    if (reg == 3) {
+    if (reg == kHoldStep) {
         holdStep_ = value;
         return;
     }
-    if (reg == 5) {
+    if (reg == kHoldThreshold) {
         holdThreshold_ = value;
         return;
     }
@@ -62,51 +85,52 @@ void McdU5mLofi::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 10: eq0_.SetA0L(v); break;
-    case 8: eq0_.SetA1L(v); break;
-    case 9: eq0_.SetB1L(v); break;
-    case 19: eq0_.SetA0R(v); break;
-    case 17: eq0_.SetA1R(v); break;
-    case 18: eq0_.SetB1R(v); break;
-    case 15: eq1_.SetA0L(v); break;
-    case 11: eq1_.SetA1L(v); break;
-    case 12: eq1_.SetA2L(v); break;
-    case 13: eq1_.SetB1L(v); break;
-    case 14: eq1_.SetB2L(v); break;
-    case 24: eq1_.SetA0R(v); break;
-    case 20: eq1_.SetA1R(v); break;
-    case 21: eq1_.SetA2R(v); break;
-    case 22: eq1_.SetB1R(v); break;
-    case 23: eq1_.SetB2R(v); break;
-    case 54: eq4_.SetA0L(v); break;
-    case 52: eq4_.SetA1L(v); break;
-    case 53: eq4_.SetB1L(v); break;
-    case 69: eq4_.SetA0R(v); break;
-    case 67: eq4_.SetA1R(v); break;
-    case 68: eq4_.SetB1R(v); break;
-    case 59: eq5_.SetA0L(v); break;
-    case 55: eq5_.SetA1L(v); break;
-    case 56: eq5_.SetA2L(v); break;
-    case 57: eq5_.SetB1L(v); break;
-    case 58: eq5_.SetB2L(v); break;
-    case 74: eq5_.SetA0R(v); break;
-    case 70: eq5_.SetA1R(v); break;
-    case 71: eq5_.SetA2R(v); break;
-    case 72: eq5_.SetB1R(v); break;
-    case 73: eq5_.SetB2R(v); break;
-    case 62: eq6_.SetA0L(v); break;
-    case 60: eq6_.SetA1L(v); break;
-    case 61: eq6_.SetB1L(v); break;
-    case 77: eq6_.SetA0R(v); break;
-    case 75: eq6_.SetA1R(v); break;
-    case 76: eq6_.SetB1R(v); break;
-    case 65: eq7_.SetA0L(v); break;
-    case 63: eq7_.SetA1L(v); break;
-    case 64: eq7_.SetB1L(v); break;
-    case 80: eq7_.SetA0R(v); break;
-    case 78: eq7_.SetA1R(v); break;
-    case 79: eq7_.SetB1R(v); break;
-    case 0: case 1: case 2: case 7: case 16: case 82: case 85: case 86: case 87: case 88: case 89: case 90: case 91:
+    case kEq0LA0: eq0_.SetA0L(v); break;
+    case kEq0LA1: eq0_.SetA1L(v); break;
+    case kEq0LB1: eq0_.SetB1L(v); break;
+    case kEq0RA0: eq0_.SetA0R(v); break;
+    case kEq0RA1: eq0_.SetA1R(v); break;
+    case kEq0RB1: eq0_.SetB1R(v); break;
+    case kEq1LA0: eq1_.SetA0L(v); break;
+    case kEq1LA1: eq1_.SetA1L(v); break;
+    case kEq1LA2: eq1_.SetA2L(v); break;
+    case kEq1LB1: eq1_.SetB1L(v); break;
+    case kEq1LB2: eq1_.SetB2L(v); break;
+    case kEq1RA0: eq1_.SetA0R(v); break;
+    case kEq1RA1: eq1_.SetA1R(v); break;
+    case kEq1RA2: eq1_.SetA2R(v); break;
+    case kEq1RB1: eq1_.SetB1R(v); break;
+    case kEq1RB2: eq1_.SetB2R(v); break;
+    case kEq4LA0: eq4_.SetA0L(v); break;
+    case kEq4LA1: eq4_.SetA1L(v); break;
+    case kEq4LB1: eq4_.SetB1L(v); break;
+    case kEq4RA0: eq4_.SetA0R(v); break;
+    case kEq4RA1: eq4_.SetA1R(v); break;
+    case kEq4RB1: eq4_.SetB1R(v); break;
+    case kEq5LA0: eq5_.SetA0L(v); break;
+    case kEq5LA1: eq5_.SetA1L(v); break;
+    case kEq5LA2: eq5_.SetA2L(v); break;
+    case kEq5LB1: eq5_.SetB1L(v); break;
+    case kEq5LB2: eq5_.SetB2L(v); break;
+    case kEq5RA0: eq5_.SetA0R(v); break;
+    case kEq5RA1: eq5_.SetA1R(v); break;
+    case kEq5RA2: eq5_.SetA2R(v); break;
+    case kEq5RB1: eq5_.SetB1R(v); break;
+    case kEq5RB2: eq5_.SetB2R(v); break;
+    case kEq6LA0: eq6_.SetA0L(v); break;
+    case kEq6LA1: eq6_.SetA1L(v); break;
+    case kEq6LB1: eq6_.SetB1L(v); break;
+    case kEq6RA0: eq6_.SetA0R(v); break;
+    case kEq6RA1: eq6_.SetA1R(v); break;
+    case kEq6RB1: eq6_.SetB1R(v); break;
+    case kEq7LA0: eq7_.SetA0L(v); break;
+    case kEq7LA1: eq7_.SetA1L(v); break;
+    case kEq7LB1: eq7_.SetB1L(v); break;
+    case kEq7RA0: eq7_.SetA0R(v); break;
+    case kEq7RA1: eq7_.SetA1R(v); break;
+    case kEq7RB1: eq7_.SetB1R(v); break;
+    case kInA: case kInD: case kInDAlt: case kInGain: case kInC: case kWet: case kDryL: case kOutMixA: case kLevelL:
+    case kDryR: case kOutMixC: case kOutMixB: case kLevelR:
         updateTargets();
         break;
     default: break;
@@ -115,27 +139,27 @@ void McdU5mLofi::SetCoef(short value, unsigned short reg)
 
 void McdU5mLofi::SetVIE_LV2()
 {
-    in_.targetLevel[2] = 4.0f * r_[16] * (r_[1] != 0.0f ? 2.0f * r_[1] : r_[2]);
+    in_.targetLevel[2] = 4.0f * r_[kInC] * (r_[kInD] != 0.0f ? 2.0f * r_[kInD] : r_[kInDAlt]);
 }
 
 void McdU5mLofi::updateTargets()
 {
     const float* r = r_;
-    in_.targetLevel[0] = 4.0f * r[0] * r[7];
+    in_.targetLevel[0] = 4.0f * r[kInA] * r[kInGain];
     in_.targetLevel[1] = 0.0f;
-    in_.targetLevel[3] = 4.0f * r[1] * r[7];
+    in_.targetLevel[3] = 4.0f * r[kInD] * r[kInGain];
     SetVIE_LV2();
-    dryL_.targetLevel[0] = 16.0f * r[85] * r[87];
-    dryR_.targetLevel[0] = 16.0f * r[88] * r[91];
-    out_.targetLevel[0] = 64.0f * r[82] * r[86] * r[87];
-    out_.targetLevel[1] = 64.0f * r[82] * r[90] * r[91];
-    out_.targetLevel[2] = 64.0f * r[82] * r[89] * r[91];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kLevelL];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kLevelR];
+    out_.targetLevel[0] = 64.0f * r[kWet] * r[kOutMixA] * r[kLevelL];
+    out_.targetLevel[1] = 64.0f * r[kWet] * r[kOutMixB] * r[kLevelR];
+    out_.targetLevel[2] = 64.0f * r[kWet] * r[kOutMixC] * r[kLevelR];
     out_.targetLevel[3] = 0.0f;
 }
 
 void McdU5mLofi::ProcessPageLoFi(float* left, float* right, int n)
 {
-    const float slew = r_[4];
+    const float slew = r_[kSlew];
     for (int i = 0; i < n; ++i) {
         counter_ += holdStep_;
         if (counter_ > holdThreshold_) {
@@ -163,7 +187,7 @@ bool McdU5mLofi::ProcessPage(float** inputs, float** outputs, int n)
     eq0_.Process1(L, R, L, R, n);
     eq1_.Process2(L, R, L, R, n);
     ProcessPageLoFi(L, R, n);
-    const float g1 = r_[42], g2L = r_[48], g2R = r_[49], g3 = r_[51];
+    const float g1 = r_[kGain1], g2L = r_[kGain2L], g2R = r_[kGain2R], g3 = r_[kGain3];
     for (int i = 0; i < n; ++i) {
         L[i] = mcdLimit(mcdLimit(mcdLimit(L[i] * g1) * g2L) * g3);
         R[i] = mcdLimit(mcdLimit(mcdLimit(R[i] * g1) * g2R) * g3);

@@ -7,6 +7,17 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets (the
+// bands' levels, low to high, from kBandL and kBandR).
+enum LevelReg : unsigned short {
+    kInGainL = 0, kInGainR = 4, kBandL = 74, kBandR = 77, kWetL = 81, kDryL = 82, kLevelL = 83, kWetR = 85,
+    kDryR = 86, kLevelR = 87,
+};
+
+} // namespace
+
 McdU5mMCmp::McdU5mMCmp(float* work) : McdModule(work)
 {
     // Every coefficient starts as its register: 0.
@@ -41,16 +52,16 @@ void McdU5mMCmp::SetSampleRate(float rate)
 void McdU5mMCmp::updateTargets()
 {
     const float* r = r_;
-    inGainL_.targetLevel[0] = 4.0f * r[0];
-    inGainR_.targetLevel[0] = 4.0f * r[4];
+    inGainL_.targetLevel[0] = 4.0f * r[kInGainL];
+    inGainR_.targetLevel[0] = 4.0f * r[kInGainR];
     for (int b = 0; b < 3; ++b) {
-        bandL_[b].targetLevel[0] = 16.0f * r[74 + b];
-        bandR_[b].targetLevel[0] = 16.0f * r[77 + b];
+        bandL_[b].targetLevel[0] = 16.0f * r[kBandL + b];
+        bandR_[b].targetLevel[0] = 16.0f * r[kBandR + b];
     }
-    dryL_.targetLevel[0] = 16.0f * r[82] * r[83];
-    wetL_.targetLevel[0] = 16.0f * r[81] * r[83];
-    dryR_.targetLevel[0] = 16.0f * r[86] * r[87];
-    wetR_.targetLevel[0] = 16.0f * r[85] * r[87];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kLevelL];
+    wetL_.targetLevel[0] = 16.0f * r[kWetL] * r[kLevelL];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kLevelR];
+    wetR_.targetLevel[0] = 16.0f * r[kWetR] * r[kLevelR];
 }
 
 void McdU5mMCmp::SetCoef(short value, unsigned short reg)
@@ -60,8 +71,8 @@ void McdU5mMCmp::SetCoef(short value, unsigned short reg)
     const float v = static_cast<float>(value) * s_fNrm16;
     const float v2 = v * s_fS1, v16 = v * s_fS4;
     switch (reg) {
-    case 0: case 4: case 74: case 75: case 76: case 77: case 78: case 79:
-    case 81: case 82: case 83: case 85: case 86: case 87:
+    case kInGainL: case kInGainR: case kBandL: case kBandL + 1: case kBandL + 2: case kBandR: case kBandR + 1:
+    case kBandR + 2: case kWetL: case kDryL: case kLevelL: case kWetR: case kDryR: case kLevelR:
         r_[reg] = v;
         updateTargets();
         break;

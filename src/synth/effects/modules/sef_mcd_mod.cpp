@@ -22,21 +22,43 @@ inline float clampTo(float v, float lo, float hi)
     return sef_min(sef_max(v, lo), hi);
 }
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // Each tap's sweep: scale and offset (taps 0, 1), phase and depth (taps
+    // 0-2, in their own encodings), position gain and amplitude modulation.
+    kScale0 = 0, kOffset0 = 1, kPhase0 = 2, kDepth0 = 3, kPosGain0 = 4, kAmDepth0 = 5,
+    kScale1 = 23, kOffset1 = 24, kPhase1 = 25, kDepth1 = 26, kPosGain1 = 27, kAmDepth1 = 28,
+    kPhase2 = 46, kDepth2 = 47, kPosGain2 = 48, kAmDepth2 = 49, kPosGain3 = 55, kAmDepth3 = 56,
+    // The equaliser sections of either line, five coefficients from each base.
+    kEq1Sec0 = 8, kEq1Sec1 = 13, kEq1Sec2 = 18, kEq2Sec0 = 31, kEq2Sec1 = 36, kEq2Sec2 = 41,
+    // The feedback gains: from the previous tap and the previous output
+    // (lines 1, 2), and from the current tap (taps 0-3).
+    kFbPrevTap0 = 52, kFbPrevOut0 = 53, kFb0 = 54, kFbPrevTap1 = 59, kFbPrevOut1 = 60, kFb1 = 61, kFb2 = 66,
+    kFb3 = 73,
+    // Into the two lines.
+    kToLine1A = 64, kToLine1B = 65, kToLine2B = 71, kToLine2A = 72,
+    // The levels (the letters are the ramps' slots, A to D).
+    kInMixD = 6, kInMixA = 7, kInMixB = 29, kInMixC = 30, kLineMixA = 67, kLineMixD = 68, kLineMixC = 74,
+    kTap1 = 75, kTaps34A = 76, kTaps34D = 77, kTapLevel1 = 78, kDryD = 79, kDryA = 80, kLevel1 = 81,
+    kTap2 = 82, kTaps34C = 83, kTaps34B = 84, kTapLevel2 = 85, kDryB = 86, kDryC = 87, kLevel2 = 88,
+};
+
 // The scale of a coefficient register; 0 for the registers the module
 // ignores and for the sweep registers, which have their own encodings.
 float scaleOf(unsigned reg)
 {
     switch (reg) {
-    case 0: case 23: return 16.0f;
-    case 2: case 25: case 46: case 3: case 26: case 47: return 0.0f;
+    case kScale0: case kScale1: return 16.0f;
+    case kPhase0: case kPhase1: case kPhase2: case kDepth0: case kDepth1: case kDepth2: return 0.0f;
     case 50: case 51: case 57: case 58: case 62: case 63: case 69: case 70: return 0.0f;
     default: break;
     }
-    if ((reg >= 18 && reg <= 22) || (reg >= 41 && reg <= 45))
+    if ((reg >= kEq1Sec2 && reg <= kEq1Sec2 + 4) || (reg >= kEq2Sec2 && reg <= kEq2Sec2 + 4))
         return 16.0f;
-    if ((reg >= 13 && reg <= 17) || (reg >= 36 && reg <= 40))
+    if ((reg >= kEq1Sec1 && reg <= kEq1Sec1 + 4) || (reg >= kEq2Sec1 && reg <= kEq2Sec1 + 4))
         return 4.0f;
-    if ((reg >= 8 && reg <= 12) || (reg >= 31 && reg <= 35) || (reg >= 52 && reg <= 54) || (reg >= 59 && reg <= 61))
+    if ((reg >= kEq1Sec0 && reg <= kEq1Sec0 + 4) || (reg >= kEq2Sec0 && reg <= kEq2Sec0 + 4) ||
+        (reg >= kFbPrevTap0 && reg <= kFb0) || (reg >= kFbPrevTap1 && reg <= kFb1))
         return 2.0f;
     return 1.0f;
 }
@@ -44,7 +66,7 @@ float scaleOf(unsigned reg)
 // EQ registers: line, section, coefficient (0 a0, 1 a1, 2 a2, 3 b1, 4 b2).
 bool eqOf(unsigned reg, int& line, int& section, int& which)
 {
-    static const int bases[2][3] = {{8, 13, 18}, {31, 36, 41}};
+    static const int bases[2][3] = {{kEq1Sec0, kEq1Sec1, kEq1Sec2}, {kEq2Sec0, kEq2Sec1, kEq2Sec2}};
     for (int l = 0; l < 2; ++l)
         for (int s = 0; s < 3; ++s) {
             const int b = bases[l][s];
@@ -123,11 +145,12 @@ void McdU5mMod::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
-    case 2: case 25: case 46:
-        phase_[reg == 2 ? 0 : (reg == 25 ? 1 : 2)] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
+    case kPhase0: case kPhase1: case kPhase2:
+        phase_[reg == kPhase0 ? 0 : (reg == kPhase1 ? 1 : 2)] =
+            static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
         return;
-    case 3: case 26: case 47:
-        depth_[reg == 3 ? 0 : (reg == 26 ? 1 : 2)] = v * (1.0f / 2147483648.0f);
+    case kDepth0: case kDepth1: case kDepth2:
+        depth_[reg == kDepth0 ? 0 : (reg == kDepth1 ? 1 : 2)] = v * (1.0f / 2147483648.0f);
         return;
     default: break;
     }
@@ -156,30 +179,32 @@ void McdU5mMod::refresh(unsigned reg)
 {
     const float* r = r_;
     switch (reg) {
-    case 0: case 23: case 1: case 24:
-        scale_[0] = r[0], scale_[1] = r[23], scale_[2] = 1.0f, scale_[3] = 1.0f;
-        offset_[0] = r[1], offset_[1] = r[24], offset_[2] = 0.0f, offset_[3] = 0.0f;
+    case kScale0: case kScale1: case kOffset0: case kOffset1:
+        scale_[0] = r[kScale0], scale_[1] = r[kScale1], scale_[2] = 1.0f, scale_[3] = 1.0f;
+        offset_[0] = r[kOffset0], offset_[1] = r[kOffset1], offset_[2] = 0.0f, offset_[3] = 0.0f;
         break;
-    case 4: case 27: case 48: case 55:
-        posGain_[0] = r[4], posGain_[1] = r[27], posGain_[2] = r[48], posGain_[3] = r[55];
+    case kPosGain0: case kPosGain1: case kPosGain2: case kPosGain3:
+        posGain_[0] = r[kPosGain0], posGain_[1] = r[kPosGain1];
+        posGain_[2] = r[kPosGain2], posGain_[3] = r[kPosGain3];
         break;
-    case 5: case 28: case 49: case 56:
-        amDepth_[0] = r[5], amDepth_[1] = r[28], amDepth_[2] = r[49], amDepth_[3] = r[56];
+    case kAmDepth0: case kAmDepth1: case kAmDepth2: case kAmDepth3:
+        amDepth_[0] = r[kAmDepth0], amDepth_[1] = r[kAmDepth1];
+        amDepth_[2] = r[kAmDepth2], amDepth_[3] = r[kAmDepth3];
         break;
-    case 54: case 61: case 66: case 73:
-        fbCur_[0] = r[54], fbCur_[1] = r[61], fbCur_[2] = r[66], fbCur_[3] = r[73];
+    case kFb0: case kFb1: case kFb2: case kFb3:
+        fbCur_[0] = r[kFb0], fbCur_[1] = r[kFb1], fbCur_[2] = r[kFb2], fbCur_[3] = r[kFb3];
         break;
-    case 52: case 59:
-        fbPrevTap_[0] = r[52], fbPrevTap_[1] = r[59];
+    case kFbPrevTap0: case kFbPrevTap1:
+        fbPrevTap_[0] = r[kFbPrevTap0], fbPrevTap_[1] = r[kFbPrevTap1];
         break;
-    case 53: case 60:
-        fbPrevOut_[0] = r[53], fbPrevOut_[1] = r[60];
+    case kFbPrevOut0: case kFbPrevOut1:
+        fbPrevOut_[0] = r[kFbPrevOut0], fbPrevOut_[1] = r[kFbPrevOut1];
         break;
-    case 64: case 65:
-        toLine1_[0] = r[64], toLine1_[1] = r[65], toLine1_[2] = 1.0f, toLine1_[3] = 0.0f;
+    case kToLine1A: case kToLine1B:
+        toLine1_[0] = r[kToLine1A], toLine1_[1] = r[kToLine1B], toLine1_[2] = 1.0f, toLine1_[3] = 0.0f;
         break;
-    case 71: case 72:
-        toLine2_[0] = r[72], toLine2_[1] = r[71], toLine2_[2] = 0.0f, toLine2_[3] = 1.0f;
+    case kToLine2B: case kToLine2A:
+        toLine2_[0] = r[kToLine2A], toLine2_[1] = r[kToLine2B], toLine2_[2] = 0.0f, toLine2_[3] = 1.0f;
         break;
     default: updateTargets(); break;
     }
@@ -188,24 +213,24 @@ void McdU5mMod::refresh(unsigned reg)
 void McdU5mMod::updateTargets()
 {
     const float* r = r_;
-    inMix_.targetLevel[0] = 4.0f * r[7];
-    inMix_.targetLevel[3] = 4.0f * r[6];
-    inMix_.targetLevel[1] = 4.0f * r[29];
-    inMix_.targetLevel[2] = 4.0f * r[30];
-    lineMix_.targetLevel[0] = r[67];
-    lineMix_.targetLevel[3] = r[68];
+    inMix_.targetLevel[0] = 4.0f * r[kInMixA];
+    inMix_.targetLevel[3] = 4.0f * r[kInMixD];
+    inMix_.targetLevel[1] = 4.0f * r[kInMixB];
+    inMix_.targetLevel[2] = 4.0f * r[kInMixC];
+    lineMix_.targetLevel[0] = r[kLineMixA];
+    lineMix_.targetLevel[3] = r[kLineMixD];
     lineMix_.targetLevel[1] = 0.0f;
-    lineMix_.targetLevel[2] = r[74];
-    dry_.targetLevel[0] = 16.0f * r[80] * r[81];
-    dry_.targetLevel[3] = 16.0f * r[79] * r[81];
-    dry_.targetLevel[1] = 16.0f * r[86] * r[88];
-    dry_.targetLevel[2] = 16.0f * r[87] * r[88];
-    tap1_.targetLevel[0] = 16.0f * r[75] * r[78] * r[81];
-    tap2_.targetLevel[0] = 16.0f * r[82] * r[85] * r[88];
-    taps34_.targetLevel[0] = 16.0f * r[76] * r[78] * r[81];
-    taps34_.targetLevel[3] = 16.0f * r[77] * r[78] * r[81];
-    taps34_.targetLevel[1] = 16.0f * r[84] * r[85] * r[88];
-    taps34_.targetLevel[2] = 16.0f * r[83] * r[85] * r[88];
+    lineMix_.targetLevel[2] = r[kLineMixC];
+    dry_.targetLevel[0] = 16.0f * r[kDryA] * r[kLevel1];
+    dry_.targetLevel[3] = 16.0f * r[kDryD] * r[kLevel1];
+    dry_.targetLevel[1] = 16.0f * r[kDryB] * r[kLevel2];
+    dry_.targetLevel[2] = 16.0f * r[kDryC] * r[kLevel2];
+    tap1_.targetLevel[0] = 16.0f * r[kTap1] * r[kTapLevel1] * r[kLevel1];
+    tap2_.targetLevel[0] = 16.0f * r[kTap2] * r[kTapLevel2] * r[kLevel2];
+    taps34_.targetLevel[0] = 16.0f * r[kTaps34A] * r[kTapLevel1] * r[kLevel1];
+    taps34_.targetLevel[3] = 16.0f * r[kTaps34D] * r[kTapLevel1] * r[kLevel1];
+    taps34_.targetLevel[1] = 16.0f * r[kTaps34B] * r[kTapLevel2] * r[kLevel2];
+    taps34_.targetLevel[2] = 16.0f * r[kTaps34C] * r[kTapLevel2] * r[kLevel2];
 }
 
 void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
