@@ -19,6 +19,28 @@ inline int32_t wrapAbs(int32_t a)
     return a < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(a)) : a;
 }
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // The shift amounts and the window sweeps of the four voices (read as
+    // integers shifted by 16), with the windows' gains and biases.
+    kAmount1 = 0, kAmount2 = 36,
+    kSweepPhase1 = 1, kSweepPhase3 = 6, kWinOffset0 = 7, kWinPhase1 = 8, kWinOffset1 = 9,
+    kWinPhase0 = 37, kWinPhase2 = 42, kWinOffset2 = 43, kWinPhase3 = 44, kWinOffset3 = 45,
+    kWinBias1 = 10, kWinGain0 = 11, kWinGain1 = 12, kWinBias3 = 46, kWinGain2 = 47, kWinGain3 = 48,
+    // The filters of either line: two first-order sections, two biquads.
+    kL1Fo1A1 = 14, kL1Fo1A0 = 15, kL1Fo1B1 = 16, kL1Fo2A1 = 17, kL1Fo2A0 = 18, kL1Fo2B1 = 19,
+    kL1Bq1A1 = 20, kL1Bq1A2 = 21, kL1Bq1A0 = 22, kL1Bq1B1 = 23, kL1Bq1B2 = 24,
+    kL1Bq2A1 = 25, kL1Bq2A2 = 26, kL1Bq2A0 = 27, kL1Bq2B1 = 28, kL1Bq2B2 = 29,
+    kL2Fo1A1 = 50, kL2Fo1A0 = 51, kL2Fo1B1 = 52, kL2Fo2A1 = 53, kL2Fo2A0 = 54, kL2Fo2B1 = 55,
+    kL2Bq1A1 = 56, kL2Bq1A2 = 57, kL2Bq1A0 = 58, kL2Bq1B1 = 59, kL2Bq1B2 = 60,
+    kL2Bq2A1 = 61, kL2Bq2A2 = 62, kL2Bq2A0 = 63, kL2Bq2B1 = 64, kL2Bq2B2 = 65,
+    // The feedbacks and the levels (the letters are the ramps' slots, A to D).
+    kFb1A = 74, kFb1B = 75, kFb2B = 78, kFb2A = 79,
+    kInL = 13, kInR = 49, kLineMixA = 72, kLineMixD = 73, kLineMixC = 76, kLineMixB = 77,
+    kVoicesA = 80, kVoicesD = 81, kVoiceLevelL = 82, kLinesA = 83, kLinesD = 84, kLevelL = 85, kDryL = 86,
+    kVoicesC = 87, kVoicesB = 88, kVoiceLevelR = 89, kLinesC = 90, kLinesB = 91, kLevelR = 92, kDryR = 93,
+};
+
 // 0: ignored; -1: read as an integer shifted by 16.
 int scaleOf(unsigned reg)
 {
@@ -26,12 +48,13 @@ int scaleOf(unsigned reg)
         (reg >= 66 && reg <= 71))
         return 0;
     switch (reg) {
-    case 1: case 6: case 37: case 8: case 42: case 44: case 7: case 9: case 43: case 45: return -1;
+    case kSweepPhase1: case kSweepPhase3: case kWinPhase0: case kWinPhase1: case kWinPhase2: case kWinPhase3:
+    case kWinOffset0: case kWinOffset1: case kWinOffset2: case kWinOffset3: return -1;
     default: break;
     }
-    if ((reg >= 25 && reg <= 29) || (reg >= 61 && reg <= 65))
+    if ((reg >= kL1Bq2A1 && reg <= kL1Bq2B2) || (reg >= kL2Bq2A1 && reg <= kL2Bq2B2))
         return 16;
-    if ((reg >= 14 && reg <= 24) || (reg >= 50 && reg <= 60))
+    if ((reg >= kL1Fo1A1 && reg <= kL1Bq1B2) || (reg >= kL2Fo1A1 && reg <= kL2Bq1B2))
         return 4;
     return 1;
 }
@@ -77,26 +100,26 @@ void McdU5mPch::SetCoef(short value, unsigned short reg)
     }
     const float v = coefValue(value, s);
     r_[reg] = v;
-    const int line = reg >= 50 ? 1 : 0;
+    const int line = reg >= kL2Fo1A1 ? 1 : 0;
     switch (reg) {
-    case 15: case 51: fo1_[line].SetA0(v); break;
-    case 14: case 50: fo1_[line].SetA1(v); break;
-    case 16: case 52: fo1_[line].SetB1(v); break;
-    case 18: case 54: fo2_[line].SetA0(v); break;
-    case 17: case 53: fo2_[line].SetA1(v); break;
-    case 19: case 55: fo2_[line].SetB1(v); break;
-    case 22: case 58: bq1_[line].SetA0(v); break;
-    case 20: case 56: bq1_[line].SetA1(v); break;
-    case 21: case 57: bq1_[line].SetA2(v); break;
-    case 23: case 59: bq1_[line].SetB1(v); break;
-    case 24: case 60: bq1_[line].SetB2(v); break;
-    case 27: case 63: bq2_[line].SetA0(v); break;
-    case 25: case 61: bq2_[line].SetA1(v); break;
-    case 26: case 62: bq2_[line].SetA2(v); break;
-    case 28: case 64: bq2_[line].SetB1(v); break;
-    case 29: case 65: bq2_[line].SetB2(v); break;
+    case kL1Fo1A0: case kL2Fo1A0: fo1_[line].SetA0(v); break;
+    case kL1Fo1A1: case kL2Fo1A1: fo1_[line].SetA1(v); break;
+    case kL1Fo1B1: case kL2Fo1B1: fo1_[line].SetB1(v); break;
+    case kL1Fo2A0: case kL2Fo2A0: fo2_[line].SetA0(v); break;
+    case kL1Fo2A1: case kL2Fo2A1: fo2_[line].SetA1(v); break;
+    case kL1Fo2B1: case kL2Fo2B1: fo2_[line].SetB1(v); break;
+    case kL1Bq1A0: case kL2Bq1A0: bq1_[line].SetA0(v); break;
+    case kL1Bq1A1: case kL2Bq1A1: bq1_[line].SetA1(v); break;
+    case kL1Bq1A2: case kL2Bq1A2: bq1_[line].SetA2(v); break;
+    case kL1Bq1B1: case kL2Bq1B1: bq1_[line].SetB1(v); break;
+    case kL1Bq1B2: case kL2Bq1B2: bq1_[line].SetB2(v); break;
+    case kL1Bq2A0: case kL2Bq2A0: bq2_[line].SetA0(v); break;
+    case kL1Bq2A1: case kL2Bq2A1: bq2_[line].SetA1(v); break;
+    case kL1Bq2A2: case kL2Bq2A2: bq2_[line].SetA2(v); break;
+    case kL1Bq2B1: case kL2Bq2B1: bq2_[line].SetB1(v); break;
+    case kL1Bq2B2: case kL2Bq2B2: bq2_[line].SetB2(v); break;
     default:
-        if (reg == 13 || reg == 49 || reg >= 72)
+        if (reg == kInL || reg == kInR || reg >= kLineMixA)
             updateTargets();
         break;
     }
@@ -105,22 +128,22 @@ void McdU5mPch::SetCoef(short value, unsigned short reg)
 void McdU5mPch::updateTargets()
 {
     const float* r = r_;
-    inL_.targetLevel[0] = 4.0f * r[13];
-    inR_.targetLevel[0] = 4.0f * r[49];
-    dryL_.targetLevel[0] = 4.0f * r[86];
-    dryR_.targetLevel[0] = 4.0f * r[93];
-    lineMix_.targetLevel[0] = 2.0f * r[72];
-    lineMix_.targetLevel[3] = 2.0f * r[73];
-    lineMix_.targetLevel[1] = 2.0f * r[77];
-    lineMix_.targetLevel[2] = 2.0f * r[76];
-    voices_.targetLevel[0] = 32.0f * r[80] * r[82] * r[85];
-    voices_.targetLevel[3] = 32.0f * r[81] * r[82] * r[85];
-    voices_.targetLevel[1] = 32.0f * r[88] * r[89] * r[92];
-    voices_.targetLevel[2] = 32.0f * r[87] * r[89] * r[92];
-    lines_.targetLevel[0] = 16.0f * r[83] * r[85];
-    lines_.targetLevel[3] = 16.0f * r[84] * r[85];
-    lines_.targetLevel[1] = 16.0f * r[91] * r[92];
-    lines_.targetLevel[2] = 16.0f * r[90] * r[92];
+    inL_.targetLevel[0] = 4.0f * r[kInL];
+    inR_.targetLevel[0] = 4.0f * r[kInR];
+    dryL_.targetLevel[0] = 4.0f * r[kDryL];
+    dryR_.targetLevel[0] = 4.0f * r[kDryR];
+    lineMix_.targetLevel[0] = 2.0f * r[kLineMixA];
+    lineMix_.targetLevel[3] = 2.0f * r[kLineMixD];
+    lineMix_.targetLevel[1] = 2.0f * r[kLineMixB];
+    lineMix_.targetLevel[2] = 2.0f * r[kLineMixC];
+    voices_.targetLevel[0] = 32.0f * r[kVoicesA] * r[kVoiceLevelL] * r[kLevelL];
+    voices_.targetLevel[3] = 32.0f * r[kVoicesD] * r[kVoiceLevelL] * r[kLevelL];
+    voices_.targetLevel[1] = 32.0f * r[kVoicesB] * r[kVoiceLevelR] * r[kLevelR];
+    voices_.targetLevel[2] = 32.0f * r[kVoicesC] * r[kVoiceLevelR] * r[kLevelR];
+    lines_.targetLevel[0] = 16.0f * r[kLinesA] * r[kLevelL];
+    lines_.targetLevel[3] = 16.0f * r[kLinesD] * r[kLevelL];
+    lines_.targetLevel[1] = 16.0f * r[kLinesB] * r[kLevelR];
+    lines_.targetLevel[2] = 16.0f * r[kLinesC] * r[kLevelR];
 }
 
 void McdU5mPch::SetAdrs(unsigned int value, unsigned short reg)
@@ -143,13 +166,14 @@ void McdU5mPch::SetAdrs(unsigned int value, unsigned short reg)
 void McdU5mPch::network(const float* line1, const float* line2, float* t[4], int n)
 {
     const float* r = r_;
-    const int32_t sweepPhase[4] = {0, i_[1], 0, i_[6]};
-    const int32_t winPhase[4] = {i_[37], i_[8], i_[42], i_[44]};
-    const int32_t winOffset[4] = {i_[7], i_[9], i_[43], i_[45]};
-    const float a0 = r[0] < 0.0f ? -r[0] : r[0], a36 = r[36] < 0.0f ? -r[36] : r[36];
+    const int32_t sweepPhase[4] = {0, i_[kSweepPhase1], 0, i_[kSweepPhase3]};
+    const int32_t winPhase[4] = {i_[kWinPhase0], i_[kWinPhase1], i_[kWinPhase2], i_[kWinPhase3]};
+    const int32_t winOffset[4] = {i_[kWinOffset0], i_[kWinOffset1], i_[kWinOffset2], i_[kWinOffset3]};
+    const float a0 = r[kAmount1] < 0.0f ? -r[kAmount1] : r[kAmount1];
+    const float a36 = r[kAmount2] < 0.0f ? -r[kAmount2] : r[kAmount2];
     const float base[4] = {a0 * 0.5f, flag_ ? a0 * 0.5f : a0, a36 * 0.5f, flag_ ? a36 * 0.5f : a36};
-    const float amount[4] = {r[0] * 0.5f, r[0] * 0.5f, r[36] * 0.5f, r[36] * 0.5f};
-    const float fb1[4] = {r[74], r[74], r[75], r[75]}, fb2[4] = {r[79], r[79], r[78], r[78]};
+    const float amount[4] = {r[kAmount1] * 0.5f, r[kAmount1] * 0.5f, r[kAmount2] * 0.5f, r[kAmount2] * 0.5f};
+    const float fb1[4] = {r[kFb1A], r[kFb1A], r[kFb1B], r[kFb1B]}, fb2[4] = {r[kFb2A], r[kFb2A], r[kFb2B], r[kFb2B]};
     float* const m = mem_;
     const uint32_t mask = mask_;
     uint32_t w = wp_;
@@ -163,8 +187,10 @@ void McdU5mPch::network(const float* line1, const float* line2, float* t[4], int
             const int32_t W = wrapAbs(wrapAdd(winPhase[k], P[k]));
             win[k] = mcdLimit(static_cast<float>(wrapAdd(winOffset[k], W)) * (1.0f / 1073741824.0f), 0.0f);
         }
-        const float G[4] = {mcdLimit(r[11] * win[1] + win[0], -1.0f), mcdLimit(r[12] * win[1] - win[0] + r[10], -1.0f),
-                            mcdLimit(r[47] * win[3] + win[2], -1.0f), mcdLimit(r[48] * win[3] - win[2] + r[46], -1.0f)};
+        const float G[4] = {mcdLimit(r[kWinGain0] * win[1] + win[0], -1.0f),
+                            mcdLimit(r[kWinGain1] * win[1] - win[0] + r[kWinBias1], -1.0f),
+                            mcdLimit(r[kWinGain2] * win[3] + win[2], -1.0f),
+                            mcdLimit(r[kWinGain3] * win[3] - win[2] + r[kWinBias3], -1.0f)};
         float out[4];
         for (int k = 0; k < 4; ++k) {
             const int32_t N = sef_trunc32(pos[k]);

@@ -10,6 +10,22 @@ namespace sef {
 namespace {
 // The follower's output shaping: LOFT, ONE_1, DIR0, DIR1.
 const DynaFront::ShapeRegs kRingShape = {38, 40, 42, 41};
+
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // The carrier: its frequency's offset, smoother and gain, its phase's
+    // scale into the table, and the depth of its delay's sweep.
+    kFreqOffset = 29, kSmoother = 34, kSweepDepth = 55, kFreqGain = 61, kPhaseScale = 63,
+    // The ring's feedbacks and filters of either side.
+    kFbL = 56, kFbR = 57, kFiltA1L = 80, kFiltA0L = 81, kFiltA1R = 83, kFiltA0R = 84,
+    kEq1LA1 = 45, kEq1LA2 = 46, kEq1LB1 = 47, kEq1LB2 = 48, kEq1LA0 = 49,
+    kEq2LA1 = 50, kEq2LA2 = 51, kEq2LB1 = 52, kEq2LB2 = 53, kEq2LA0 = 54,
+    kEq1RA1 = 67, kEq1RA2 = 68, kEq1RB1 = 69, kEq1RB2 = 70, kEq1RA0 = 71,
+    kEq2RA1 = 72, kEq2RA2 = 73, kEq2RB1 = 74, kEq2RB2 = 75, kEq2RA0 = 76,
+    // The levels.
+    kWetAL = 85, kWetCL = 86, kDryL = 87, kEqL = 88, kLevelL = 89,
+    kWetAR = 90, kWetCR = 91, kDryR = 92, kEqR = 93, kLevelR = 94,
+};
 } // namespace
 
 McdU5mRing::McdU5mRing(float* work, float* memory, uint32_t size, const float* table)
@@ -54,14 +70,14 @@ void McdU5mRing::SetIR15()
 void McdU5mRing::updateTargets()
 {
     const float* r = r_;
-    wetL_.targetLevel[0] = 16.0f * r[85] * r[89];
-    wetL_.targetLevel[2] = 16.0f * r[86] * r[89];
-    dryL_.targetLevel[0] = 16.0f * r[87] * r[89];
-    eqL_.targetLevel[0] = 16.0f * r[88] * r[89];
-    wetR_.targetLevel[0] = 16.0f * r[90] * r[94];
-    wetR_.targetLevel[2] = 16.0f * r[91] * r[94];
-    dryR_.targetLevel[0] = 16.0f * r[92] * r[94];
-    eqR_.targetLevel[0] = 16.0f * r[93] * r[94];
+    wetL_.targetLevel[0] = 16.0f * r[kWetAL] * r[kLevelL];
+    wetL_.targetLevel[2] = 16.0f * r[kWetCL] * r[kLevelL];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kLevelL];
+    eqL_.targetLevel[0] = 16.0f * r[kEqL] * r[kLevelL];
+    wetR_.targetLevel[0] = 16.0f * r[kWetAR] * r[kLevelR];
+    wetR_.targetLevel[2] = 16.0f * r[kWetCR] * r[kLevelR];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kLevelR];
+    eqR_.targetLevel[0] = 16.0f * r[kEqR] * r[kLevelR];
 }
 
 void McdU5mRing::SetCoef(short value, unsigned short reg)
@@ -73,31 +89,33 @@ void McdU5mRing::SetCoef(short value, unsigned short reg)
         return;
     const float v4 = coefValue(value, 4);
     switch (reg) {
-    case 49: bq1_[0].SetA0(v4); break;
-    case 45: bq1_[0].SetA1(v4); break;
-    case 46: bq1_[0].SetA2(v4); break;
-    case 47: bq1_[0].SetB1(v4); break;
-    case 48: bq1_[0].SetB2(v4); break;
-    case 54: bq2_[0].SetA0(v4); break;
-    case 50: bq2_[0].SetA1(v4); break;
-    case 51: bq2_[0].SetA2(v4); break;
-    case 52: bq2_[0].SetB1(v4); break;
-    case 53: bq2_[0].SetB2(v4); break;
-    case 71: bq1_[1].SetA0(v4); break;
-    case 67: bq1_[1].SetA1(v4); break;
-    case 68: bq1_[1].SetA2(v4); break;
-    case 69: bq1_[1].SetB1(v4); break;
-    case 70: bq1_[1].SetB2(v4); break;
-    case 76: bq2_[1].SetA0(v4); break;
-    case 72: bq2_[1].SetA1(v4); break;
-    case 73: bq2_[1].SetA2(v4); break;
-    case 74: bq2_[1].SetB1(v4); break;
-    case 75: bq2_[1].SetB2(v4); break;
-    case 34: smoother_.SetCoef(v); break;
-    case 61: case 29: case 63: case 55: case 56: case 57: case 81: case 80: case 84: case 83:
+    case kEq1LA0: bq1_[0].SetA0(v4); break;
+    case kEq1LA1: bq1_[0].SetA1(v4); break;
+    case kEq1LA2: bq1_[0].SetA2(v4); break;
+    case kEq1LB1: bq1_[0].SetB1(v4); break;
+    case kEq1LB2: bq1_[0].SetB2(v4); break;
+    case kEq2LA0: bq2_[0].SetA0(v4); break;
+    case kEq2LA1: bq2_[0].SetA1(v4); break;
+    case kEq2LA2: bq2_[0].SetA2(v4); break;
+    case kEq2LB1: bq2_[0].SetB1(v4); break;
+    case kEq2LB2: bq2_[0].SetB2(v4); break;
+    case kEq1RA0: bq1_[1].SetA0(v4); break;
+    case kEq1RA1: bq1_[1].SetA1(v4); break;
+    case kEq1RA2: bq1_[1].SetA2(v4); break;
+    case kEq1RB1: bq1_[1].SetB1(v4); break;
+    case kEq1RB2: bq1_[1].SetB2(v4); break;
+    case kEq2RA0: bq2_[1].SetA0(v4); break;
+    case kEq2RA1: bq2_[1].SetA1(v4); break;
+    case kEq2RA2: bq2_[1].SetA2(v4); break;
+    case kEq2RB1: bq2_[1].SetB1(v4); break;
+    case kEq2RB2: bq2_[1].SetB2(v4); break;
+    case kSmoother: smoother_.SetCoef(v); break;
+    case kFreqGain: case kFreqOffset: case kPhaseScale: case kSweepDepth: case kFbL: case kFbR: case kFiltA0L:
+    case kFiltA1L: case kFiltA0R: case kFiltA1R:
         r_[reg] = v;
         break;
-    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92: case 93: case 94:
+    case kWetAL: case kWetCL: case kDryL: case kEqL: case kLevelL: case kWetAR: case kWetCR: case kDryR: case kEqR:
+    case kLevelR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -121,8 +139,8 @@ void McdU5mRing::ProcessPageRing(float* sL, float* sR, const float* carrier, flo
 {
     float* s[2] = {sL, sR};
     float* m[2] = {mL, mR};
-    const float fb[2] = {r_[56], r_[57]};
-    const float a0[2] = {r_[81], r_[84]}, a1[2] = {r_[80], r_[83]};
+    const float fb[2] = {r_[kFbL], r_[kFbR]};
+    const float a0[2] = {r_[kFiltA0L], r_[kFiltA0R]}, a1[2] = {r_[kFiltA1L], r_[kFiltA1R]};
     for (int i = 0; i < n; ++i) {
         const float c = carrier[i];
         for (int ch = 0; ch < 2; ++ch) {
@@ -164,11 +182,11 @@ bool McdU5mRing::ProcessPage(float** inputs, float** outputs, int n)
 
     // Frequency control, then the carrier's phase and table lookup.
     for (int i = 0; i < n; ++i)
-        c[i] *= r_[61];
+        c[i] *= r_[kFreqGain];
     smoother_.ProcessAdd(c, n);
-    const float scale = r_[63] * s_fNrm32;
+    const float scale = r_[kPhaseScale] * s_fNrm32;
     for (int i = 0; i < n; ++i) {
-        const float f = mcdLimit(c[i] + r_[29]);
+        const float f = mcdLimit(c[i] + r_[kFreqOffset]);
         phi_ = static_cast<int32_t>(static_cast<uint32_t>(phi_) + static_cast<uint32_t>(sef_trunc32(f * s_fScl32)));
         carrier[i] = mcdLimit(static_cast<float>(phi_) * scale);
     }
@@ -177,7 +195,7 @@ bool McdU5mRing::ProcessPage(float** inputs, float** outputs, int n)
     // The carrier's modulated delay.
     const float* lfo = lfo_[0];
     for (int i = 0; i < n; ++i) {
-        const float P = s_fX16F * mcdLimit(lfo[i] * r_[55]);
+        const float P = s_fX16F * mcdLimit(lfo[i] * r_[kSweepDepth]);
         const int32_t N = static_cast<int32_t>(P);
         const float f = P - static_cast<float>(N);
         const uint32_t base = wp_ + static_cast<uint32_t>(N);
