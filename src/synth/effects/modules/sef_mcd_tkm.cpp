@@ -9,6 +9,13 @@ namespace sef {
 
 namespace {
 
+// The level registers: each is a factor of one or more ramp targets (the
+// modulator's and the carrier's input mixes take the input level of their side).
+enum LevelReg : unsigned short {
+    kModL = 0, kModR = 1, kEnvIn = 6, kCarL = 46, kCarR = 47, kModReturn = 48, kTap1 = 90, kTap2 = 91, kInL = 92,
+    kInR = 93, kOutL = 94, kOutR = 95,
+};
+
 // Formant filters: K, Q, B registers.
 const unsigned kFormant[8][3] = {{22, 23, 27}, {29, 32, 36}, {39, 49, 53}, {55, 56, 60},
                                  {62, 63, 67}, {69, 70, 74}, {76, 77, 81}, {83, 84, 88}};
@@ -89,7 +96,8 @@ void McdU5mTkm::SetCoef(short value, unsigned short reg)
     case 21: curve_.G3 = r_[reg] = v1; break;
     case 41: gain_.SetDL(r_[reg] = 16.0f * v1); break;
     case 42: gain_.SetEL(r_[reg] = 16.0f * v1); break;
-    case 0: case 1: case 46: case 47: case 92: case 93: case 6: case 48: case 90: case 91: case 94: case 95:
+    case kModL: case kModR: case kCarL: case kCarR: case kInL: case kInR: case kEnvIn: case kModReturn: case kTap1:
+    case kTap2: case kOutL: case kOutR:
         r_[reg] = v1;
         updateTargets();
         break;
@@ -100,16 +108,16 @@ void McdU5mTkm::SetCoef(short value, unsigned short reg)
 void McdU5mTkm::updateTargets()
 {
     const float* r = r_;
-    modMix_.targetLevel[0] = 64.0f * r[0] * r[92];
-    modMix_.targetLevel[2] = 64.0f * r[1] * r[93];
-    carMix_.targetLevel[0] = 8.0f * r[46] * r[92];
-    carMix_.targetLevel[2] = 8.0f * r[47] * r[93];
-    envIn_.targetLevel[0] = 2.0f * r[6];
-    modRet_.targetLevel[0] = 2.0f * r[48];
-    tap1_.targetLevel[0] = 4.0f * r[90];
-    tap2_.targetLevel[0] = 4.0f * r[91];
-    outL_.targetLevel[0] = 4.0f * r[94];
-    outR_.targetLevel[0] = 4.0f * r[95];
+    modMix_.targetLevel[0] = 64.0f * r[kModL] * r[kInL];
+    modMix_.targetLevel[2] = 64.0f * r[kModR] * r[kInR];
+    carMix_.targetLevel[0] = 8.0f * r[kCarL] * r[kInL];
+    carMix_.targetLevel[2] = 8.0f * r[kCarR] * r[kInR];
+    envIn_.targetLevel[0] = 2.0f * r[kEnvIn];
+    modRet_.targetLevel[0] = 2.0f * r[kModReturn];
+    tap1_.targetLevel[0] = 4.0f * r[kTap1];
+    tap2_.targetLevel[0] = 4.0f * r[kTap2];
+    outL_.targetLevel[0] = 4.0f * r[kOutL];
+    outR_.targetLevel[0] = 4.0f * r[kOutR];
 }
 
 void McdU5mTkm::SetAdrs(unsigned int value, unsigned short reg)

@@ -9,18 +9,46 @@ namespace sef {
 
 namespace {
 
+// The coefficient registers the program writes, by number.
+enum Reg : unsigned {
+    // The sweep: its rate (two factors) and phase offset, each side's scale,
+    // offset, triangle and random amounts, smoothing (A, B), modulation and
+    // depth, the centre of the comb's coefficient and the offsets' smoother.
+    kScaleL = 0, kScaleR = 1, kRateA = 2, kRateB = 16, kPhaseOffset = 33,
+    kOffsetL = 31, kRandomL = 35, kTriL = 36, kOffsetR = 37, kRandomR = 43, kTriR = 44,
+    kSmoothBL = 45, kSmoothAL = 46, kSmoothBR = 47, kSmoothAR = 48, kOffsetSmoother = 49,
+    kDepthL = 55, kDepthR = 56, kCenter = 58, kModL = 61, kModR = 62,
+    // The input filters of either side.
+    kFo1LA1 = 5, kFo1LB1 = 6, kFo1LA0 = 7, kBqLA1 = 8, kBqLA2 = 9, kBqLB1 = 10, kBqLB2 = 11, kBqLA0 = 12,
+    kFo2LA1 = 13, kFo2LB1 = 14, kFo2LA0 = 15,
+    kFo1RA1 = 18, kFo1RB1 = 19, kFo1RA0 = 20, kBqRA1 = 21, kBqRA2 = 22, kBqRB1 = 23, kBqRB2 = 24, kBqRA0 = 25,
+    kFo2RA1 = 26, kFo2RB1 = 27, kFo2RA0 = 28,
+    // Each side's tap gain and low pass, its all-pass (A0, A1, B1) and the
+    // feedback into its line.
+    kTapGainL = 54, kTapGainR = 57, kLowPassL = 63, kLowPassR = 65, kFbL = 42, kFbR = 60,
+    kApLA1 = 70, kApLB1 = 71, kApLA0 = 72, kApRA1 = 74, kApRB1 = 75, kApRA0 = 76,
+    // The levels (the letters are the ramps' slots); the line mix's D is also
+    // the wet mix's B, one register under two numbers.
+    kInL = 4, kInR = 17, kLineMixD = 40, kLineMixA = 41, kLineMixC = 59,
+    kWetA = 86, kEqL = 87, kDryL = 88, kLevelL = 89, kWetB = 90, kWetC = 91, kEqR = 92, kDryR = 93, kLevelR = 94,
+};
+
 // 0: ignored.
 int scaleOf(unsigned reg)
 {
     switch (reg) {
-    case 2: case 16: case 31: case 37: case 36: case 44: case 35: case 43: case 45: case 46: case 47: case 48:
-    case 58: case 61: case 62: case 55: case 56: case 49: case 0: case 1: case 54: case 57: case 63: case 65:
-    case 72: case 70: case 71: case 76: case 74: case 75: case 42: case 60: case 4: case 17: case 41: case 40:
-    case 90: case 59: case 87: case 88: case 86: case 92: case 93: case 91: case 89: case 94:
+    case kRateA: case kRateB: case kOffsetL: case kOffsetR: case kTriL: case kTriR: case kRandomL: case kRandomR:
+    case kSmoothBL: case kSmoothAL: case kSmoothBR: case kSmoothAR: case kCenter: case kModL: case kModR:
+    case kDepthL: case kDepthR: case kOffsetSmoother: case kScaleL: case kScaleR: case kTapGainL: case kTapGainR:
+    case kLowPassL: case kLowPassR: case kApLA0: case kApLA1: case kApLB1: case kApRA0: case kApRA1: case kApRB1:
+    case kFbL: case kFbR: case kInL: case kInR: case kLineMixA: case kLineMixD: case kWetB: case kLineMixC:
+    case kEqL: case kDryL: case kWetA: case kEqR: case kDryR: case kWetC: case kLevelL: case kLevelR:
         return 1;
-    case 7: case 5: case 6: case 20: case 18: case 19: return 2;
-    case 12: case 8: case 9: case 10: case 11: case 25: case 21: case 22: case 23: case 24: return 4;
-    case 15: case 13: case 14: case 28: case 26: case 27: return 16;
+    case kFo1LA0: case kFo1LA1: case kFo1LB1: case kFo1RA0: case kFo1RA1: case kFo1RB1: return 2;
+    case kBqLA0: case kBqLA1: case kBqLA2: case kBqLB1: case kBqLB2: case kBqRA0: case kBqRA1: case kBqRA2:
+    case kBqRB1: case kBqRB2:
+        return 4;
+    case kFo2LA0: case kFo2LA1: case kFo2LB1: case kFo2RA0: case kFo2RA1: case kFo2RB1: return 16;
     default: return 0;
     }
 }
@@ -75,7 +103,7 @@ void McdU5mVFlg::SetIR15()
 
 void McdU5mVFlg::SetCoef(short value, unsigned short reg)
 {
-    if (reg == 33) {
+    if (reg == kPhaseOffset) {
         phaseOffset_ = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(value)) << 16);
         return;
     }
@@ -85,37 +113,38 @@ void McdU5mVFlg::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     switch (reg) {
-    case 7: fo1_[0].SetA0(v); break;
-    case 5: fo1_[0].SetA1(v); break;
-    case 6: fo1_[0].SetB1(v); break;
-    case 12: bq_[0].SetA0(v); break;
-    case 8: bq_[0].SetA1(v); break;
-    case 9: bq_[0].SetA2(v); break;
-    case 10: bq_[0].SetB1(v); break;
-    case 11: bq_[0].SetB2(v); break;
-    case 15: fo2_[0].SetA0(v); break;
-    case 13: fo2_[0].SetA1(v); break;
-    case 14: fo2_[0].SetB1(v); break;
-    case 20: fo1_[1].SetA0(v); break;
-    case 18: fo1_[1].SetA1(v); break;
-    case 19: fo1_[1].SetB1(v); break;
-    case 25: bq_[1].SetA0(v); break;
-    case 21: bq_[1].SetA1(v); break;
-    case 22: bq_[1].SetA2(v); break;
-    case 23: bq_[1].SetB1(v); break;
-    case 24: bq_[1].SetB2(v); break;
-    case 28: fo2_[1].SetA0(v); break;
-    case 26: fo2_[1].SetA1(v); break;
-    case 27: fo2_[1].SetB1(v); break;
-    case 49:
+    case kFo1LA0: fo1_[0].SetA0(v); break;
+    case kFo1LA1: fo1_[0].SetA1(v); break;
+    case kFo1LB1: fo1_[0].SetB1(v); break;
+    case kBqLA0: bq_[0].SetA0(v); break;
+    case kBqLA1: bq_[0].SetA1(v); break;
+    case kBqLA2: bq_[0].SetA2(v); break;
+    case kBqLB1: bq_[0].SetB1(v); break;
+    case kBqLB2: bq_[0].SetB2(v); break;
+    case kFo2LA0: fo2_[0].SetA0(v); break;
+    case kFo2LA1: fo2_[0].SetA1(v); break;
+    case kFo2LB1: fo2_[0].SetB1(v); break;
+    case kFo1RA0: fo1_[1].SetA0(v); break;
+    case kFo1RA1: fo1_[1].SetA1(v); break;
+    case kFo1RB1: fo1_[1].SetB1(v); break;
+    case kBqRA0: bq_[1].SetA0(v); break;
+    case kBqRA1: bq_[1].SetA1(v); break;
+    case kBqRA2: bq_[1].SetA2(v); break;
+    case kBqRB1: bq_[1].SetB1(v); break;
+    case kBqRB2: bq_[1].SetB2(v); break;
+    case kFo2RA0: fo2_[1].SetA0(v); break;
+    case kFo2RA1: fo2_[1].SetA1(v); break;
+    case kFo2RB1: fo2_[1].SetB1(v); break;
+    case kOffsetSmoother:
         for (DcfItp& d : offset_)
             d.SetCoef(v);
         break;
-    case 40: case 90:
-        r_[40] = r_[90] = v; // one register under two numbers
+    case kLineMixD: case kWetB:
+        r_[kLineMixD] = r_[kWetB] = v;
         updateTargets();
         break;
-    case 4: case 17: case 41: case 59: case 86: case 87: case 88: case 89: case 91: case 92: case 93: case 94:
+    case kInL: case kInR: case kLineMixA: case kLineMixC: case kWetA: case kEqL: case kDryL: case kLevelL: case kWetC:
+    case kEqR: case kDryR: case kLevelR:
         updateTargets();
         break;
     default: break;
@@ -125,19 +154,19 @@ void McdU5mVFlg::SetCoef(short value, unsigned short reg)
 void McdU5mVFlg::updateTargets()
 {
     const float* r = r_;
-    inL_.targetLevel[0] = 4.0f * r[4];
-    inR_.targetLevel[0] = 4.0f * r[17];
-    lineMix_.targetLevel[0] = r[41];
+    inL_.targetLevel[0] = 4.0f * r[kInL];
+    inR_.targetLevel[0] = 4.0f * r[kInR];
+    lineMix_.targetLevel[0] = r[kLineMixA];
     lineMix_.targetLevel[1] = 0.0f;
-    lineMix_.targetLevel[2] = r[59];
-    lineMix_.targetLevel[3] = r[40];
-    eqL_.targetLevel[0] = 16.0f * r[87] * r[89];
-    dryL_.targetLevel[0] = 16.0f * r[88] * r[89];
-    eqR_.targetLevel[0] = 16.0f * r[92] * r[94];
-    dryR_.targetLevel[0] = 16.0f * r[93] * r[94];
-    wet_.targetLevel[0] = 16.0f * r[86] * r[89];
-    wet_.targetLevel[1] = 16.0f * r[90] * r[89];
-    wet_.targetLevel[2] = 16.0f * r[91] * r[94];
+    lineMix_.targetLevel[2] = r[kLineMixC];
+    lineMix_.targetLevel[3] = r[kLineMixD];
+    eqL_.targetLevel[0] = 16.0f * r[kEqL] * r[kLevelL];
+    dryL_.targetLevel[0] = 16.0f * r[kDryL] * r[kLevelL];
+    eqR_.targetLevel[0] = 16.0f * r[kEqR] * r[kLevelR];
+    dryR_.targetLevel[0] = 16.0f * r[kDryR] * r[kLevelR];
+    wet_.targetLevel[0] = 16.0f * r[kWetA] * r[kLevelL];
+    wet_.targetLevel[1] = 16.0f * r[kWetB] * r[kLevelL];
+    wet_.targetLevel[2] = 16.0f * r[kWetC] * r[kLevelR];
     wet_.targetLevel[3] = 0.0f;
 }
 
@@ -170,16 +199,17 @@ void McdU5mVFlg::modulation(const float* phase, const float* held, int side, flo
 {
     const float* r = r_;
     const bool left = side == 0;
-    const float offset = r[left ? 31 : 37], tri = r[left ? 36 : 44], random = r[left ? 35 : 43];
-    const float a = r[left ? 46 : 48], b = r[left ? 45 : 47], mod = r[left ? 61 : 62];
-    const float depth = r[left ? 55 : 56], scale = r[left ? 0 : 1];
+    const float offset = r[left ? kOffsetL : kOffsetR], tri = r[left ? kTriL : kTriR];
+    const float random = r[left ? kRandomL : kRandomR];
+    const float a = r[left ? kSmoothAL : kSmoothAR], b = r[left ? kSmoothBL : kSmoothBR], mod = r[left ? kModL : kModR];
+    const float depth = r[left ? kDepthL : kDepthR], scale = r[left ? kScaleL : kScaleR];
     Side& s = side_[side];
     for (int i = 0; i < n; ++i) {
         const float p = phase[i] < 0.0f ? -phase[i] : phase[i];
         float x = mcdLimit(2.0f * (p + offset));
         x = mcdLimit(x * tri + held[i] * random);
         s.xs = a * x + (1.0f - b) * s.xs;
-        k[i] = mcdLimit(r[58] + s.xs * mod);
+        k[i] = mcdLimit(r[kCenter] + s.xs * mod);
         pos[i] = s.xs * depth;
     }
     offset_[side].ProcessAdd(pos, n);
@@ -200,8 +230,8 @@ void McdU5mVFlg::ProcessPageDelay(const float* lineL, const float* lineR, const 
     const float* kk[2] = {kL, kR};
     const float* pp[2] = {pL, pR};
     float* out[2] = {wL, wR};
-    static const int tapGain[2] = {54, 57}, lowPass[2] = {63, 65}, fb[2] = {42, 60};
-    static const int a0[2] = {72, 76}, a1[2] = {70, 74}, b1[2] = {71, 75};
+    static const int tapGain[2] = {kTapGainL, kTapGainR}, lowPass[2] = {kLowPassL, kLowPassR}, fb[2] = {kFbL, kFbR};
+    static const int a0[2] = {kApLA0, kApRA0}, a1[2] = {kApLA1, kApRA1}, b1[2] = {kApLB1, kApRB1};
     uint32_t w = wp_;
     for (int i = 0; i < n; ++i) {
         for (int c = 0; c < 2; ++c) {
@@ -257,7 +287,7 @@ bool McdU5mVFlg::ProcessPage(float** inputs, float** outputs, int n)
         heldL[i] = noise();
     for (int i = 0; i < n; ++i)
         heldR[i] = noise();
-    const int32_t inc = sef_trunc32(r_[2] * r_[16] * s_fScl32);
+    const int32_t inc = sef_trunc32(r_[kRateA] * r_[kRateB] * s_fScl32);
     for (int i = 0; i < n; ++i) {
         const int32_t before = phi_, beforeR = phiR_;
         phi_ = static_cast<int32_t>(static_cast<uint32_t>(phi_) + static_cast<uint32_t>(inc));
