@@ -15,6 +15,13 @@ enum LevelReg : unsigned short {
     kDelayedR = 91, kDistR = 92, kDryR = 93, kOutL = 94, kOutR = 95,
 };
 
+// Each channel's own registers: the left channel's from 0, the right
+// channel's the same less kChannelRegs.
+constexpr int kChannelRegs = 44;
+
+// Of a channel's registers: the first cabinet section's A0, the sum of two.
+enum CabReg : int { kCab1A0Part1 = 25, kCab1A0Part0 = 28 };
+
 } // namespace
 
 McdU5mSdst::McdU5mSdst(float* work, float* delay, int32_t delaySize)
@@ -61,7 +68,7 @@ void McdU5mSdst::updateTargets()
     R.send.targetLevel[0] = 2.0f * r[kSendR];
 }
 
-// A channel's own register (0-43, the right channel's less 44).
+// A channel's own register (the right channel's less kChannelRegs).
 void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
 {
     const float v2 = v * s_fS1, v4 = v * s_fS2, v16 = v * s_fS4;
@@ -90,9 +97,9 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 22: c.clip.SetMX3(v); break;
     case 23: c.clip.SetMX4(v); break;
     case 24: c.clip.SetDWN(v * s_fClipRoom); break;
-    case 28:
-    case 25:
-        c.cab1A0[reg == 28 ? 0 : 1] = v2;
+    case kCab1A0Part0:
+    case kCab1A0Part1:
+        c.cab1A0[reg == kCab1A0Part0 ? 0 : 1] = v2;
         c.cab1.SetA0(c.cab1A0[0] + c.cab1A0[1]);
         break;
     case 26: c.cab1.SetA1(v2); break;
@@ -128,10 +135,10 @@ void McdU5mSdst::SetCoef(short value, unsigned short reg)
         return;
     default: break;
     }
-    if (reg < 44)
+    if (reg < kChannelRegs)
         setChannelCoef(ch_[0], reg, v);
-    else if (reg < 88)
-        setChannelCoef(ch_[1], reg - 44, v);
+    else if (reg < 2 * kChannelRegs)
+        setChannelCoef(ch_[1], reg - kChannelRegs, v);
 }
 
 void McdU5mSdst::SetAdrs(unsigned int value, unsigned short reg)

@@ -7,6 +7,20 @@ namespace dmi {
 namespace up {
 namespace sef {
 
+namespace {
+
+// The level registers: each is a factor of one or more ramp targets.
+enum LevelReg : unsigned short {
+    kInL = 0, kInR = 1, kDstInL = 2, kDstInR = 3, kDist = 63, kDistL = 68, kDryL = 69, kDistR = 70, kDryR = 71,
+    kDlyInL = 76, kDlyInR = 77, kTapL0 = 78, kTapL1 = 79, kTapR1 = 80, kTapR0 = 81, kTapsL = 91, kTapsR = 92,
+    kOutL = 93, kOutR = 94,
+};
+
+// The first post filter's A1, the sum of two registers.
+enum : unsigned short { kPost1A1Part0 = 33, kPost1A1Part1 = 35 };
+
+} // namespace
+
 McdU5mVdst::McdU5mVdst(float* work, float* delay, int32_t delaySize) : McdModule(work), dly_(delay, delaySize) {}
 
 void McdU5mVdst::Reset()
@@ -28,19 +42,19 @@ void McdU5mVdst::SetSampleRate(float rate)
 void McdU5mVdst::updateTargets()
 {
     const float* r = r_;
-    dstIn_.targetLevel[0] = 4.0f * r[0] * r[2];
-    dstIn_.targetLevel[2] = 4.0f * r[1] * r[3];
-    dryL_.targetLevel[0] = 64.0f * r[0] * r[69] * r[93];
-    dryR_.targetLevel[0] = 64.0f * r[1] * r[71] * r[94];
-    dstL_.targetLevel[0] = 256.0f * r[63] * r[68] * r[93];
-    dstR_.targetLevel[0] = 256.0f * r[63] * r[70] * r[94];
-    dlyIn_.targetLevel[0] = 32.0f * r[0] * r[69] * r[76];
-    dlyIn_.targetLevel[2] = 32.0f * r[1] * r[71] * r[77];
-    dstToDly_.targetLevel[0] = 128.0f * r[63] * (r[68] * r[76] + r[70] * r[77]);
-    tapsL_.targetLevel[0] = 4.0f * r[78] * r[91] * r[93];
-    tapsL_.targetLevel[2] = 4.0f * r[79] * r[91] * r[93];
-    tapsR_.targetLevel[0] = 4.0f * r[81] * r[92] * r[94];
-    tapsR_.targetLevel[2] = 4.0f * r[80] * r[92] * r[94];
+    dstIn_.targetLevel[0] = 4.0f * r[kInL] * r[kDstInL];
+    dstIn_.targetLevel[2] = 4.0f * r[kInR] * r[kDstInR];
+    dryL_.targetLevel[0] = 64.0f * r[kInL] * r[kDryL] * r[kOutL];
+    dryR_.targetLevel[0] = 64.0f * r[kInR] * r[kDryR] * r[kOutR];
+    dstL_.targetLevel[0] = 256.0f * r[kDist] * r[kDistL] * r[kOutL];
+    dstR_.targetLevel[0] = 256.0f * r[kDist] * r[kDistR] * r[kOutR];
+    dlyIn_.targetLevel[0] = 32.0f * r[kInL] * r[kDryL] * r[kDlyInL];
+    dlyIn_.targetLevel[2] = 32.0f * r[kInR] * r[kDryR] * r[kDlyInR];
+    dstToDly_.targetLevel[0] = 128.0f * r[kDist] * (r[kDistL] * r[kDlyInL] + r[kDistR] * r[kDlyInR]);
+    tapsL_.targetLevel[0] = 4.0f * r[kTapL0] * r[kTapsL] * r[kOutL];
+    tapsL_.targetLevel[2] = 4.0f * r[kTapL1] * r[kTapsL] * r[kOutL];
+    tapsR_.targetLevel[0] = 4.0f * r[kTapR0] * r[kTapsR] * r[kOutR];
+    tapsR_.targetLevel[2] = 4.0f * r[kTapR1] * r[kTapsR] * r[kOutR];
 }
 
 void McdU5mVdst::SetCoef(short value, unsigned short reg)
@@ -50,8 +64,9 @@ void McdU5mVdst::SetCoef(short value, unsigned short reg)
     const float v = static_cast<float>(value) * s_fNrm16;
     const float v2 = v * s_fS1, v4 = v * s_fS2, v16 = v * s_fS4;
     switch (reg) {
-    case 0: case 1: case 2: case 3: case 63: case 68: case 69: case 70: case 71: case 76: case 77:
-    case 78: case 79: case 80: case 81: case 91: case 92: case 93: case 94:
+    case kInL: case kInR: case kDstInL: case kDstInR: case kDist: case kDistL: case kDryL: case kDistR: case kDryR:
+    case kDlyInL: case kDlyInR: case kTapL0: case kTapL1: case kTapR1: case kTapR0: case kTapsL: case kTapsR:
+    case kOutL: case kOutR:
         r_[reg] = v;
         updateTargets();
         break;
@@ -80,9 +95,9 @@ void McdU5mVdst::SetCoef(short value, unsigned short reg)
     case 30: clip_.SetBB2(v2); break;
     case 31: clip_.SetCC2(v2); break;
     case 37: post1_.SetA0(v); break;
-    case 33:
-    case 35:
-        post1A1_[reg == 33 ? 0 : 1] = reg == 33 ? v2 : v;
+    case kPost1A1Part0:
+    case kPost1A1Part1:
+        post1A1_[reg == kPost1A1Part0 ? 0 : 1] = reg == kPost1A1Part0 ? v2 : v;
         post1_.SetA1(post1A1_[0] + post1A1_[1]);
         break;
     case 34: post1_.SetB1(v2); break;
