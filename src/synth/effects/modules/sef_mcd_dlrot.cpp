@@ -33,12 +33,13 @@ enum Reg : unsigned short {
     kEq1RA1 = 54, kEq1RA2 = 55, kEq1RB1 = 56, kEq1RB2 = 57, kEq1RA0 = 58,
     kEq2RA1 = 59, kEq2RA2 = 60, kEq2RB1 = 61, kEq2RB2 = 62, kEq2RA0 = 63,
     kEq3RA1 = 64, kEq3RA2 = 65, kEq3RB1 = 66, kEq3RB2 = 67, kEq3RA0 = 68,
+    kRegCount = 95,
 };
 
 // 0: ignored.
 float scaleOf(unsigned reg)
 {
-    if (reg > 94 || (reg >= 32 && reg <= 37) || reg == 46 || reg == 47 || (reg >= 70 && reg <= 80))
+    if (reg >= kRegCount || (reg >= 32 && reg <= 37) || reg == 46 || reg == 47 || (reg >= 70 && reg <= 80))
         return 0.0f;
     switch (reg) {
     // The input mix and the rotor inputs take their x4 and x2 in their

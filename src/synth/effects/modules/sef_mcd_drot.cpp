@@ -33,12 +33,13 @@ enum Reg : unsigned short {
     kEq2LA1 = 60, kEq2LA2 = 61, kEq2LB1 = 62, kEq2LB2 = 63, kEq2LA0 = 64,
     kEq1RA1 = 71, kEq1RA2 = 72, kEq1RB1 = 73, kEq1RB2 = 74, kEq1RA0 = 75,
     kEq2RA1 = 76, kEq2RA2 = 77, kEq2RB1 = 78, kEq2RB2 = 79, kEq2RA0 = 80,
+    kRegCount = 96,
 };
 
 // The scale of a coefficient register; 0: ignored.
 int scaleOf(unsigned reg)
 {
-    if (reg > 95 || (reg >= 49 && reg <= 52) || reg == 67 || reg == 68 || reg == 84 || reg == 85)
+    if (reg >= kRegCount || (reg >= 49 && reg <= 52) || reg == 67 || reg == 68 || reg == 84 || reg == 85)
         return 0;
     switch (reg) {
     case kDepth0: case kDepth1: case kDepth2: case kDepth3: return 2048;

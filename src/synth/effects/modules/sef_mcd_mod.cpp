@@ -41,6 +41,7 @@ enum Reg : unsigned {
     kInMixD = 6, kInMixA = 7, kInMixB = 29, kInMixC = 30, kLineMixA = 67, kLineMixD = 68, kLineMixC = 74,
     kTap1 = 75, kTaps34A = 76, kTaps34D = 77, kTapLevel1 = 78, kDryD = 79, kDryA = 80, kLevel1 = 81,
     kTap2 = 82, kTaps34C = 83, kTaps34B = 84, kTapLevel2 = 85, kDryB = 86, kDryC = 87, kLevel2 = 88,
+    kRegCount = 89,
 };
 
 // The scale of a coefficient register; 0 for the registers the module
@@ -141,7 +142,7 @@ void McdU5mMod::SetSampleRate(float rate)
 
 void McdU5mMod::SetCoef(short value, unsigned short reg)
 {
-    if (reg > 88)
+    if (reg >= kRegCount)
         return;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {

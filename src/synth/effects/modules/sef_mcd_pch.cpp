@@ -39,12 +39,13 @@ enum Reg : unsigned {
     kInL = 13, kInR = 49, kLineMixA = 72, kLineMixD = 73, kLineMixC = 76, kLineMixB = 77,
     kVoicesA = 80, kVoicesD = 81, kVoiceLevelL = 82, kLinesA = 83, kLinesD = 84, kLevelL = 85, kDryL = 86,
     kVoicesC = 87, kVoicesB = 88, kVoiceLevelR = 89, kLinesC = 90, kLinesB = 91, kLevelR = 92, kDryR = 93,
+    kRegCount = 94,
 };
 
 // 0: ignored; -1: read as an integer shifted by 16.
 int scaleOf(unsigned reg)
 {
-    if (reg > 93 || (reg >= 2 && reg <= 5) || (reg >= 30 && reg <= 35) || (reg >= 38 && reg <= 41) ||
+    if (reg >= kRegCount || (reg >= 2 && reg <= 5) || (reg >= 30 && reg <= 35) || (reg >= 38 && reg <= 41) ||
         (reg >= 66 && reg <= 71))
         return 0;
     switch (reg) {

@@ -25,6 +25,7 @@ enum Reg : unsigned {
     // The levels.
     kWetAL = 85, kWetCL = 86, kDryL = 87, kEqL = 88, kLevelL = 89,
     kWetAR = 90, kWetCR = 91, kDryR = 92, kEqR = 93, kLevelR = 94,
+    kRegCount = 95,
 };
 } // namespace
 
@@ -82,7 +83,7 @@ void McdU5mRing::updateTargets()
 
 void McdU5mRing::SetCoef(short value, unsigned short reg)
 {
-    if (reg > 94)
+    if (reg >= kRegCount)
         return;
     const float v = coefValue(value, 1);
     if (front_.SetCoef(reg, value, v))

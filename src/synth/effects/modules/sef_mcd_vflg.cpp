@@ -31,6 +31,7 @@ enum Reg : unsigned {
     // the wet mix's B, one register under two numbers.
     kInL = 4, kInR = 17, kLineMixD = 40, kLineMixA = 41, kLineMixC = 59,
     kWetA = 86, kEqL = 87, kDryL = 88, kLevelL = 89, kWetB = 90, kWetC = 91, kEqR = 92, kDryR = 93, kLevelR = 94,
+    kRegCount = 95,
 };
 
 // 0: ignored.
@@ -107,7 +108,7 @@ void McdU5mVFlg::SetCoef(short value, unsigned short reg)
         phaseOffset_ = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(value)) << 16);
         return;
     }
-    const int s = reg > 94 ? 0 : scaleOf(reg);
+    const int s = reg >= kRegCount ? 0 : scaleOf(reg);
     if (s == 0)
         return;
     const float v = coefValue(value, s);
