@@ -37,7 +37,7 @@ private:
     void setRate(int which);
 
     ShapeRegs shape_;
-    uint16_t raw_[4] = {}; // registers 22, 23, 31, 32
+    uint16_t raw_[4] = {}; // the attack's and the release's low and high words
     IirD1M l1_, l2_, r1_, r2_;
     KlibItpLvl inL_{s_timeItpLvl, 4.0f};
     KlibItpLvl inR_{s_timeItpLvl, 4.0f};

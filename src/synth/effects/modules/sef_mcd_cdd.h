@@ -28,7 +28,7 @@ private:
     void updateTargets();
 
     float r_[96] = {};
-    uint16_t rld_[2] = {}; // registers 16, 17
+    uint16_t rld_[2] = {}; // the release step's low and high words
 
     Clip30 clip_;
     Gain30 gain_;

@@ -35,7 +35,7 @@ private:
     // Register values that enter ramp products, by register number.
     float r_[96] = {};
     float sideConst_ = 0.0f;
-    uint16_t rld_[2] = {}; // registers 25, 26
+    uint16_t rld_[2] = {}; // the release step's low and high words
 
     DcfItp dcf_;
     Env30 env_;

@@ -30,7 +30,7 @@ public:
     // pages receive the signals with their feedback added.
     void ProcessPageRing(float* sL, float* sR, const float* carrier, float* mL, float* mR, int n);
 
-    // The smoother's current value (register 34's glide).
+    // The smoother's current value (the glide its register sets).
     float smootherValue() const { return smoother_.v; }
     int32_t phase() const { return phi_; }
 

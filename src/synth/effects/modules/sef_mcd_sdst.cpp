@@ -16,7 +16,7 @@ enum LevelReg : unsigned short {
 };
 
 // Each channel's own registers: the left channel's from 0, the right
-// channel's the same less kChannelRegs.
+// channel's the same plus kChannelRegs.
 constexpr int kChannelRegs = 44;
 
 // Of a channel's registers: the first cabinet section's A0, the sum of two.

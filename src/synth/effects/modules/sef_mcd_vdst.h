@@ -26,7 +26,7 @@ private:
     void updateTargets();
 
     float r_[95] = {};
-    float post1A1_[2] = {}; // registers 33 (x2) and 35 (x1)
+    float post1A1_[2] = {}; // the first post filter's A1 in two parts (x2, x1)
     ClipWG clip_;
     DlyMini dly_;
     IirD1M in1_, inBq_, in2_, post1_, post2_, post3_, post4_, post5_, post6_, post7_, post8_;
