@@ -1,5 +1,7 @@
 #include "VsfStreams.h"
 
+#include "PlainXmlReader.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -72,6 +74,8 @@ QByteArray readAll(std::istream &in)
 
 XmlReader::XmlReader(std::istream &in) : q_(readAll(in)) {}
 
+XmlReader::XmlReader(const QByteArray &bytes) : q_(bytes) {}
+
 XmlReader::~XmlReader()
 {
     if (q_.hasError())
@@ -80,7 +84,12 @@ XmlReader::~XmlReader()
 
 VSF::XML_STREAM_READER *XmlReader::create(std::istream &in)
 {
-    return new XmlReader(in);
+    // The plain voice files this program writes are read by the quick
+    // reader; anything else, damaged files included, by the toolkit's.
+    const QByteArray bytes = readAll(in);
+    if (std::unique_ptr<PlainXmlReader> plain = PlainXmlReader::read(bytes))
+        return plain.release();
+    return new XmlReader(bytes);
 }
 
 void XmlReader::destroy(VSF::XML_STREAM_READER *reader)

@@ -34,10 +34,13 @@ namespace VsfParts {
 class XmlReader : public VSF::XML_STREAM_READER {
 public:
     explicit XmlReader(std::istream &in);
+    explicit XmlReader(const QByteArray &bytes);
     ~XmlReader() override;
     XmlReader(const XmlReader &) = delete;
     XmlReader &operator=(const XmlReader &) = delete;
 
+    // A reader over the whole of `in`: the quick reader of plain voice files
+    // (PlainXmlReader) where it takes the document, else this one.
     static VSF::XML_STREAM_READER *create(std::istream &in);
     static void destroy(VSF::XML_STREAM_READER *reader);
 

@@ -1,0 +1,589 @@
+#include "PlainXmlReader.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace Application {
+namespace VsfParts {
+
+namespace {
+
+struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+};
+
+struct Attribute {
+    Span name;  // qualified
+    Span value;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// Printable ASCII, tab and line feed; a carriage return (which the toolkit
+// folds into line feeds) and every other byte leave the document to it.
+bool isPlainByte(unsigned char c)
+{
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n';
+}
+
+// The five predefined entities, at `p` just after the ampersand: the
+// character and the length of the reference after the ampersand, or 0.
+char entityAt(const char *p, const char *end, int &length)
+{
+    struct Entity {
+        const char *name;
+        int size;
+        char value;
+    };
+    static const Entity entities[] = {{"lt;", 3, '<'}, {"gt;", 3, '>'}, {"amp;", 4, '&'},
+                                      {"quot;", 5, '"'}, {"apos;", 5, '\''}};
+    for (const Entity &entity : entities)
+        if (end - p >= entity.size && std::memcmp(p, entity.name, std::size_t(entity.size)) == 0) {
+            length = entity.size;
+            return entity.value;
+        }
+    length = 0;
+    return 0;
+}
+
+constexpr std::size_t kMostAttributes = 4096;
+
+class Scanner {
+public:
+    Scanner(const char *data, std::size_t size) : base_(data), p_(data), end_(data + size) {}
+
+    bool document()
+    {
+        if (startsWith("<?xml") && !declaration())
+            return false;
+        skipSpace();
+        if (!(at('<') && p_ + 1 < end_ && isNameStart(p_[1])))
+            return false;
+        if (!content())
+            return false;
+        skipSpace();
+        return p_ == end_;
+    }
+
+    // Where the content starts: past the declaration (when there is one).
+    std::size_t afterDeclaration() const { return afterDeclaration_; }
+
+private:
+    struct Open {
+        Span name;                 // qualified
+        std::size_t prefixes = 0;  // declared prefixes before this element's own
+    };
+
+    bool at(char c) const { return p_ < end_ && *p_ == c; }
+
+    bool startsWith(const char *text) const
+    {
+        const std::size_t size = std::strlen(text);
+        return std::size_t(end_ - p_) >= size && std::memcmp(p_, text, size) == 0;
+    }
+
+    bool skipSpace()
+    {
+        const char *start = p_;
+        while (p_ < end_ && isSpace(*p_))
+            ++p_;
+        return p_ != start;
+    }
+
+    Span span(const char *from, const char *to) const
+    {
+        return Span{std::uint32_t(from - base_), std::uint32_t(to - from)};
+    }
+
+    bool same(Span a, Span b) const
+    {
+        return a.size == b.size && std::memcmp(base_ + a.begin, base_ + b.begin, a.size) == 0;
+    }
+
+    bool is(Span a, const char *text) const
+    {
+        const std::size_t size = std::strlen(text);
+        return a.size == size && std::memcmp(base_ + a.begin, text, size) == 0;
+    }
+
+    // A name with at most one colon, both parts plain: the qualified name,
+    // and the prefix (empty without one).
+    bool name(Span &qualified, Span &prefix)
+    {
+        const char *start = p_;
+        if (!(p_ < end_ && isNameStart(*p_)))
+            return false;
+        while (p_ < end_ && isNameChar(*p_))
+            ++p_;
+        prefix = Span();
+        if (at(':')) {
+            prefix = span(start, p_);
+            ++p_;
+            if (!(p_ < end_ && isNameStart(*p_)))
+                return false;
+            while (p_ < end_ && isNameChar(*p_))
+                ++p_;
+            if (at(':'))
+                return false;
+        }
+        qualified = span(start, p_);
+        return true;
+    }
+
+    // `="..."` or `='...'` with spaces about the sign; the value between
+    // the quotes.
+    bool quoted(Span &value)
+    {
+        skipSpace();
+        if (!at('='))
+            return false;
+        ++p_;
+        skipSpace();
+        if (!(at('"') || at('\'')))
+            return false;
+        const char quote = *p_++;
+        const char *start = p_;
+        while (p_ < end_ && *p_ != quote) {
+            // Tabs and line feeds are folded into spaces by the toolkit.
+            if (*p_ == '<' || *p_ == '\t' || *p_ == '\n')
+                return false;
+            if (*p_ == '&') {
+                int length = 0;
+                if (!entityAt(p_ + 1, end_, length))
+                    return false;
+                p_ += length;
+            }
+            ++p_;
+        }
+        if (p_ == end_)
+            return false;
+        value = span(start, p_);
+        ++p_;
+        return true;
+    }
+
+    // <?xml version="1.0" [encoding="UTF-8"] [standalone="yes|no"] ?>
+    bool declaration()
+    {
+        p_ += 5;
+        Span value, prefix, key;
+        if (!skipSpace() || !name(key, prefix) || !is(key, "version") || !quoted(value) || !is(value, "1.0"))
+            return false;
+        bool spaced = skipSpace();
+        if (spaced && startsWith("encoding")) {
+            if (!name(key, prefix) || !is(key, "encoding") || !quoted(value) || value.size != 5 ||
+                !(std::memcmp(base_ + value.begin, "UTF-8", 5) == 0 || std::memcmp(base_ + value.begin, "utf-8", 5) == 0))
+                return false;
+            spaced = skipSpace();
+        }
+        if (spaced && startsWith("standalone")) {
+            if (!name(key, prefix) || !is(key, "standalone") || !quoted(value) ||
+                !(is(value, "yes") || is(value, "no")))
+                return false;
+            skipSpace();
+        }
+        if (!startsWith("?>"))
+            return false;
+        p_ += 2;
+        afterDeclaration_ = std::size_t(p_ - base_);
+        return true;
+    }
+
+    bool declared(Span prefix) const
+    {
+        for (const Span &known : prefixes_)
+            if (same(known, prefix))
+                return true;
+        return false;
+    }
+
+    bool startTag()
+    {
+        ++p_;
+        Open open;
+        Span prefix;
+        if (!name(open.name, prefix))
+            return false;
+        open.prefixes = prefixes_.size();
+        // Every attribute, namespace declarations included, for the checks.
+        std::vector<Attribute> &all = scratch_;
+        std::vector<Span> &prefixesOf = scratchPrefixes_;
+        all.clear();
+        prefixesOf.clear();
+        for (;;) {
+            const bool spaced = skipSpace();
+            if (at('>') || at('/'))
+                break;
+            Attribute attribute;
+            Span attributePrefix;
+            // The checks below compare every pair: an element of very many
+            // attributes is left to the toolkit.
+            if (!spaced || all.size() == kMostAttributes || !name(attribute.name, attributePrefix) ||
+                !quoted(attribute.value))
+                return false;
+            all.push_back(attribute);
+            prefixesOf.push_back(attributePrefix);
+        }
+        bool empty = false;
+        if (at('/')) {
+            ++p_;
+            if (!at('>'))
+                return false;
+            empty = true;
+        }
+        ++p_;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j)
+                if (same(all[i].name, all[j].name))
+                    return false;
+            if (is(all[i].name, "xmlns"))
+                continue;
+            if (is(prefixesOf[i], "xmlns")) {
+                const Span local{all[i].name.begin + 6, all[i].name.size - 6};
+                if (is(local, "xml") || is(local, "xmlns") || all[i].value.size == 0)
+                    return false;
+                prefixes_.push_back(local);
+            }
+        }
+        if (prefix.size != 0 && (is(prefix, "xml") || is(prefix, "xmlns") || !declared(prefix)))
+            return false;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (is(all[i].name, "xmlns") || is(prefixesOf[i], "xmlns"))
+                continue;
+            if (prefixesOf[i].size != 0 && (is(prefixesOf[i], "xml") || !declared(prefixesOf[i])))
+                return false;
+            // Two attributes of one local name may name one attribute
+            // through two prefixes: left to the toolkit.
+            const Span local = localName(all[i].name, prefixesOf[i]);
+            for (std::size_t j = 0; j < i; ++j)
+                if (!is(all[j].name, "xmlns") && !is(prefixesOf[j], "xmlns") &&
+                    same(localName(all[j].name, prefixesOf[j]), local))
+                    return false;
+        }
+        if (empty) {
+            prefixes_.resize(open.prefixes);
+        } else {
+            open_.push_back(open);
+        }
+        return true;
+    }
+
+    Span localName(Span qualified, Span prefix) const
+    {
+        if (prefix.size == 0)
+            return qualified;
+        return Span{qualified.begin + prefix.size + 1, qualified.size - prefix.size - 1};
+    }
+
+    bool endTag()
+    {
+        p_ += 2;
+        Span qualified, prefix;
+        if (open_.empty() || !name(qualified, prefix))
+            return false;
+        skipSpace();
+        if (!at('>') || !same(qualified, open_.back().name))
+            return false;
+        ++p_;
+        prefixes_.resize(open_.back().prefixes);
+        open_.pop_back();
+        return true;
+    }
+
+    bool text()
+    {
+        const char *start = p_;
+        while (p_ < end_ && *p_ != '<') {
+            if (*p_ == '&') {
+                int length = 0;
+                if (!entityAt(p_ + 1, end_, length))
+                    return false;
+                p_ += length;
+            } else if (*p_ == '>' && p_ - start >= 2 && p_[-1] == ']' && p_[-2] == ']') {
+                return false;
+            }
+            ++p_;
+        }
+        return true;
+    }
+
+    // The root element and all inside it.
+    bool content()
+    {
+        do {
+            if (!at('<')) {
+                if (p_ == end_ || !text())
+                    return false;
+                continue;
+            }
+            if (p_ + 1 < end_ && p_[1] == '/') {
+                if (!endTag())
+                    return false;
+            } else if (p_ + 1 < end_ && isNameStart(p_[1])) {
+                if (!startTag())
+                    return false;
+            } else {
+                return false;
+            }
+        } while (!open_.empty());
+        return true;
+    }
+
+    const char *base_;
+    const char *p_;
+    const char *end_;
+    std::size_t afterDeclaration_ = 0;
+    std::vector<Open> open_;
+    std::vector<Span> prefixes_;
+    std::vector<Attribute> scratch_;
+    std::vector<Span> scratchPrefixes_;
+};
+
+// Past a name (with its prefix) in a document already checked.
+const char *skipName(const char *p)
+{
+    while (isNameChar(*p) || *p == ':')
+        ++p;
+    return p;
+}
+
+const char *skipSpaces(const char *p)
+{
+    while (isSpace(*p))
+        ++p;
+    return p;
+}
+
+bool isNamespaceDeclaration(const char *name, std::size_t size)
+{
+    return (size == 5 && std::memcmp(name, "xmlns", 5) == 0) || (size > 6 && std::memcmp(name, "xmlns:", 6) == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
+{
+    const std::size_t size = std::size_t(bytes.size());
+    if (size == 0)
+        return nullptr;
+    // A voice is opened by several readers in turn (its type, its version,
+    // its content): the last document this thread found plain, and where
+    // its content starts, spare the same bytes a second check.
+    thread_local QByteArray lastPlain;
+    thread_local std::size_t lastStart = 0;
+    std::size_t start = 0;
+    if (std::size_t(lastPlain.size()) == size && std::memcmp(lastPlain.constData(), bytes.constData(), size) == 0) {
+        start = lastStart;
+    } else {
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        for (std::size_t i = 0; i < size; ++i)
+            if (!isPlainByte(data[i]))
+                return nullptr;
+        Scanner scanner(bytes.constData(), size);
+        if (!scanner.document())
+            return nullptr;
+        start = scanner.afterDeclaration();
+        lastPlain = bytes;
+        lastStart = start;
+    }
+    std::unique_ptr<PlainXmlReader> reader(new PlainXmlReader);
+    reader->bytes_ = bytes;
+    reader->at_ = start;
+    return reader;
+}
+
+VSF::String PlainXmlReader::text(std::size_t begin, std::size_t size) const
+{
+    const char *p = bytes_.constData() + begin;
+    const char *end = p + size;
+    if (!std::memchr(p, '&', size))
+        return VSF::String(p, size);
+    VSF::String out;
+    out.reserve(size);
+    while (p < end) {
+        if (*p == '&') {
+            int length = 0;
+            out += entityAt(p + 1, end, length);
+            p += length + 1;
+        } else {
+            out += *p++;
+        }
+    }
+    return out;
+}
+
+bool PlainXmlReader::onElement() const
+{
+    return type_ == START_ELEMENT || type_ == END_ELEMENT || (error_ && kind_ == START_ELEMENT);
+}
+
+VSF::XML_STREAM_READER::TOKEN_TYPE PlainXmlReader::ReadNext()
+{
+    if (error_)
+        return type_;
+    // Past the end of the document the toolkit's reader answers "premature
+    // end" and then the end of the document again, by turns.
+    if (type_ == END_DOCUMENT) {
+        type_ = INVALID;
+        return type_;
+    }
+    if (type_ == INVALID) {
+        type_ = END_DOCUMENT;
+        return type_;
+    }
+    if (type_ == NO_TOKEN) {
+        type_ = kind_ = START_DOCUMENT;
+        return type_;
+    }
+    // The end of an element written empty ("<a/>") follows its start.
+    if (emptyElement_) {
+        emptyElement_ = false;
+        --depth_;
+        type_ = kind_ = END_ELEMENT;
+        return type_;
+    }
+    if (rootSeen_ && depth_ == 0) {
+        type_ = kind_ = END_DOCUMENT;
+        return type_;
+    }
+    // The document was checked whole: every tag ends, every quote closes.
+    const char *data = bytes_.constData();
+    const char *end = data + bytes_.size();
+    const char *p = data + at_;
+    if (!rootSeen_)
+        p = skipSpaces(p);
+    if (*p != '<') {
+        const void *next = std::memchr(p, '<', std::size_t(end - p));
+        const char *stop = next ? static_cast<const char *>(next) : end;
+        textBegin_ = std::size_t(p - data);
+        textSize_ = std::size_t(stop - p);
+        at_ = std::size_t(stop - data);
+        type_ = kind_ = CHARACTERS;
+        return type_;
+    }
+    const bool closing = p[1] == '/';
+    const char *name = p + (closing ? 2 : 1);
+    const char *nameEnd = skipName(name);
+    const void *colon = std::memchr(name, ':', std::size_t(nameEnd - name));
+    const char *local = colon ? static_cast<const char *>(colon) + 1 : name;
+    nameBegin_ = std::size_t(local - data);
+    nameSize_ = std::size_t(nameEnd - local);
+    if (closing) {
+        p = static_cast<const char *>(std::memchr(nameEnd, '>', std::size_t(end - nameEnd))) + 1;
+        --depth_;
+        type_ = kind_ = END_ELEMENT;
+    } else {
+        tag_ = std::size_t(p - data);
+        p = nameEnd;
+        while (*p != '>') {
+            if (*p == '"' || *p == '\'')
+                p = static_cast<const char *>(std::memchr(p + 1, *p, std::size_t(end - p - 1)));
+            ++p;
+        }
+        emptyElement_ = p[-1] == '/';
+        ++p;
+        ++depth_;
+        rootSeen_ = true;
+        type_ = kind_ = START_ELEMENT;
+    }
+    at_ = std::size_t(p - data);
+    return type_;
+}
+
+bool PlainXmlReader::ReadNextStartElement()
+{
+    while (ReadNext() != INVALID) {
+        if (type_ == END_ELEMENT)
+            return false;
+        if (type_ == START_ELEMENT)
+            return true;
+    }
+    return false;
+}
+
+bool PlainXmlReader::AtEnd()
+{
+    return type_ == END_DOCUMENT || type_ == INVALID;
+}
+
+VSF::String PlainXmlReader::AttributeValue(const VSF::String &name)
+{
+    if (!(type_ == START_ELEMENT || (error_ && kind_ == START_ELEMENT)))
+        return VSF::String();
+    const char *data = bytes_.constData();
+    const char *p = skipName(data + tag_ + 1);
+    for (;;) {
+        p = skipSpaces(p);
+        if (*p == '>' || *p == '/')
+            return VSF::String();
+        const char *key = p;
+        p = skipName(p);
+        const std::size_t keySize = std::size_t(p - key);
+        p = skipSpaces(skipSpaces(p) + 1);
+        const char quote = *p++;
+        const char *value = p;
+        p = static_cast<const char *>(std::memchr(p, quote, std::size_t(data + bytes_.size() - p)));
+        // Namespace declarations are not attributes to the toolkit's reader.
+        if (keySize == name.size() && std::memcmp(key, name.data(), keySize) == 0 &&
+            !isNamespaceDeclaration(key, keySize))
+            return text(std::size_t(value - data), std::size_t(p - value));
+        ++p;
+    }
+}
+
+VSF::String PlainXmlReader::Name()
+{
+    if (!onElement())
+        return VSF::String();
+    return VSF::String(bytes_.constData() + nameBegin_, nameSize_);
+}
+
+VSF::XML_STREAM_READER::TOKEN_TYPE PlainXmlReader::TokenType()
+{
+    return type_;
+}
+
+VSF::String PlainXmlReader::ReadElementText()
+{
+    if (type_ != START_ELEMENT)
+        return VSF::String();
+    VSF::String result;
+    for (;;) {
+        switch (ReadNext()) {
+        case CHARACTERS:
+            result += text(textBegin_, textSize_);
+            break;
+        case END_ELEMENT:
+            return result;
+        default:
+            // A child element: the toolkit raises "expected character data"
+            // and stays on the child.
+            error_ = true;
+            type_ = INVALID;
+            return result;
+        }
+    }
+}
+
+bool PlainXmlReader::IsStartElement()
+{
+    return type_ == START_ELEMENT;
+}
+
+}  // namespace VsfParts
+}  // namespace Application
