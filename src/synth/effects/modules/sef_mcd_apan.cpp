@@ -71,37 +71,11 @@ void McdU5mAPan::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setStereoBiquadCoef(bq1_, reg, biquadFrom(kEq1LA1), biquadFrom(kEq1RA1), v) ||
+        setStereoBiquadCoef(bq2_, reg, biquadFrom(kEq2LA1), biquadFrom(kEq2RA1), v) ||
+        setStereoBiquadCoef(bq3_, reg, biquadFrom(kEq3LA1), biquadFrom(kEq3RA1), v))
+        return;
     switch (reg) {
-    case kEq1LA0: bq1_.SetA0L(v); break;
-    case kEq1LA1: bq1_.SetA1L(v); break;
-    case kEq1LA2: bq1_.SetA2L(v); break;
-    case kEq1LB1: bq1_.SetB1L(v); break;
-    case kEq1LB2: bq1_.SetB2L(v); break;
-    case kEq2LA0: bq2_.SetA0L(v); break;
-    case kEq2LA1: bq2_.SetA1L(v); break;
-    case kEq2LA2: bq2_.SetA2L(v); break;
-    case kEq2LB1: bq2_.SetB1L(v); break;
-    case kEq2LB2: bq2_.SetB2L(v); break;
-    case kEq3LA0: bq3_.SetA0L(v); break;
-    case kEq3LA1: bq3_.SetA1L(v); break;
-    case kEq3LA2: bq3_.SetA2L(v); break;
-    case kEq3LB1: bq3_.SetB1L(v); break;
-    case kEq3LB2: bq3_.SetB2L(v); break;
-    case kEq1RA0: bq1_.SetA0R(v); break;
-    case kEq1RA1: bq1_.SetA1R(v); break;
-    case kEq1RA2: bq1_.SetA2R(v); break;
-    case kEq1RB1: bq1_.SetB1R(v); break;
-    case kEq1RB2: bq1_.SetB2R(v); break;
-    case kEq2RA0: bq2_.SetA0R(v); break;
-    case kEq2RA1: bq2_.SetA1R(v); break;
-    case kEq2RA2: bq2_.SetA2R(v); break;
-    case kEq2RB1: bq2_.SetB1R(v); break;
-    case kEq2RB2: bq2_.SetB2R(v); break;
-    case kEq3RA0: bq3_.SetA0R(v); break;
-    case kEq3RA1: bq3_.SetA1R(v); break;
-    case kEq3RA2: bq3_.SetA2R(v); break;
-    case kEq3RB1: bq3_.SetB1R(v); break;
-    case kEq3RB2: bq3_.SetB2R(v); break;
     case kInGainL: case kInGainR: case kDryL: case kEqL: case kWetL: case kLevelL: case kDryR: case kEqR: case kWetR:
     case kLevelR: case kMatrixA: case kMatrixD: case kMatrixC:
         updateTargets();

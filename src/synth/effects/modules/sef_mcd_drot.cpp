@@ -130,18 +130,14 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
         w_[lane] = v;
         return;
     }
+    if (setBiquadCoef(f0_, reg, firstOrder(kF0A0, kF0A1, kF0B1), v) ||
+        setBiquadCoef(f1_, reg, firstOrder(kF1A0, kF1A1, kF1B1), v) || setBiquadCoef(f2_, reg, biquadFrom(kF2A1), v) ||
+        setBiquadCoef(f3_, reg, biquadFrom(kF3A1), v) || setBiquadCoef(f4_, reg, biquadFrom(kF4A1), v) ||
+        setBiquadCoef(f5_, reg, biquadFrom(kF5A1), v) ||
+        setStereoBiquadCoef(eq1_, reg, biquadFrom(kEq1LA1), biquadFrom(kEq1RA1), v) ||
+        setStereoBiquadCoef(eq2_, reg, biquadFrom(kEq2LA1), biquadFrom(kEq2RA1), v))
+        return;
     switch (reg) {
-    case kF0A0: f0_.SetA0(v); break;
-    case kF0A1: f0_.SetA1(v); break;
-    case kF0B1: f0_.SetB1(v); break;
-    case kF1A0: f1_.SetA0(v); break;
-    case kF1A1: f1_.SetA1(v); break;
-    case kF1B1: f1_.SetB1(v); break;
-    case kF2A0: f2_.SetA0(v); break;
-    case kF2A1: f2_.SetA1(v); break;
-    case kF2A2: f2_.SetA2(v); break;
-    case kF2B1: f2_.SetB1(v); break;
-    case kF2B2: f2_.SetB2(v); break;
     case kClipUp0: clip_.SetUP0(v / s_fClipRoomRotary); break;
     case kClipUp1: clip_.SetUP1(v); break;
     case kClipSc0: clip_.SetSC0(v); break;
@@ -155,41 +151,6 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case kClipMx3: clip_.SetMX3(v); break;
     case kClipMx4: clip_.SetMX4(v); break;
     case kClipDwn: clip_.SetDWN(v * s_fClipRoomRotary); break;
-    case kF3A0: f3_.SetA0(v); break;
-    case kF3A1: f3_.SetA1(v); break;
-    case kF3A2: f3_.SetA2(v); break;
-    case kF3B1: f3_.SetB1(v); break;
-    case kF3B2: f3_.SetB2(v); break;
-    case kF4A0: f4_.SetA0(v); break;
-    case kF4A1: f4_.SetA1(v); break;
-    case kF4A2: f4_.SetA2(v); break;
-    case kF4B1: f4_.SetB1(v); break;
-    case kF4B2: f4_.SetB2(v); break;
-    case kF5A0: f5_.SetA0(v); break;
-    case kF5A1: f5_.SetA1(v); break;
-    case kF5A2: f5_.SetA2(v); break;
-    case kF5B1: f5_.SetB1(v); break;
-    case kF5B2: f5_.SetB2(v); break;
-    case kEq1LA0: eq1_.SetA0L(v); break;
-    case kEq1LA1: eq1_.SetA1L(v); break;
-    case kEq1LA2: eq1_.SetA2L(v); break;
-    case kEq1LB1: eq1_.SetB1L(v); break;
-    case kEq1LB2: eq1_.SetB2L(v); break;
-    case kEq1RA0: eq1_.SetA0R(v); break;
-    case kEq1RA1: eq1_.SetA1R(v); break;
-    case kEq1RA2: eq1_.SetA2R(v); break;
-    case kEq1RB1: eq1_.SetB1R(v); break;
-    case kEq1RB2: eq1_.SetB2R(v); break;
-    case kEq2LA0: eq2_.SetA0L(v); break;
-    case kEq2LA1: eq2_.SetA1L(v); break;
-    case kEq2LA2: eq2_.SetA2L(v); break;
-    case kEq2LB1: eq2_.SetB1L(v); break;
-    case kEq2LB2: eq2_.SetB2L(v); break;
-    case kEq2RA0: eq2_.SetA0R(v); break;
-    case kEq2RA1: eq2_.SetA1R(v); break;
-    case kEq2RA2: eq2_.SetA2R(v); break;
-    case kEq2RB1: eq2_.SetB1R(v); break;
-    case kEq2RB2: eq2_.SetB2R(v); break;
     default: updateTargets(); break;
     }
 }

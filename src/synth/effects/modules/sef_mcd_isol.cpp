@@ -85,6 +85,10 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setStereoBiquadCoef(eq0_, reg, biquadFrom(kEq0LA1), biquadFrom(kEq0RA1), v) ||
+        setStereoBiquadCoef(eq1_, reg, biquadFrom(kEq1LA1), biquadFrom(kEq1RA1), v) ||
+        setStereoBiquadCoef(eq2_, reg, biquadFrom(kEq2LA1), biquadFrom(kEq2RA1), v))
+        return;
     switch (reg) {
     case kSplit1DvL: split1_.SetDVL(v); break;
     case kSplit1Tx0L: split1_.SetTX0L(v); break;
@@ -110,36 +114,6 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
     case kSplit2Tx2R: split2_.SetTX2R(v); break;
     case kSplit2KR: split2_.SetKR(v); break;
     case kSplit2CR: split2_.SetCR(v); break;
-    case kEq0LA0: eq0_.SetA0L(v); break;
-    case kEq0LA1: eq0_.SetA1L(v); break;
-    case kEq0LA2: eq0_.SetA2L(v); break;
-    case kEq0LB1: eq0_.SetB1L(v); break;
-    case kEq0LB2: eq0_.SetB2L(v); break;
-    case kEq0RA0: eq0_.SetA0R(v); break;
-    case kEq0RA1: eq0_.SetA1R(v); break;
-    case kEq0RA2: eq0_.SetA2R(v); break;
-    case kEq0RB1: eq0_.SetB1R(v); break;
-    case kEq0RB2: eq0_.SetB2R(v); break;
-    case kEq1LA0: eq1_.SetA0L(v); break;
-    case kEq1LA1: eq1_.SetA1L(v); break;
-    case kEq1LA2: eq1_.SetA2L(v); break;
-    case kEq1LB1: eq1_.SetB1L(v); break;
-    case kEq1LB2: eq1_.SetB2L(v); break;
-    case kEq1RA0: eq1_.SetA0R(v); break;
-    case kEq1RA1: eq1_.SetA1R(v); break;
-    case kEq1RA2: eq1_.SetA2R(v); break;
-    case kEq1RB1: eq1_.SetB1R(v); break;
-    case kEq1RB2: eq1_.SetB2R(v); break;
-    case kEq2LA0: eq2_.SetA0L(v); break;
-    case kEq2LA1: eq2_.SetA1L(v); break;
-    case kEq2LA2: eq2_.SetA2L(v); break;
-    case kEq2LB1: eq2_.SetB1L(v); break;
-    case kEq2LB2: eq2_.SetB2L(v); break;
-    case kEq2RA0: eq2_.SetA0R(v); break;
-    case kEq2RA1: eq2_.SetA1R(v); break;
-    case kEq2RA2: eq2_.SetA2R(v); break;
-    case kEq2RB1: eq2_.SetB1R(v); break;
-    case kEq2RB2: eq2_.SetB2R(v); break;
     case kEq3LA0: eq3_.SetA0L(v); break;
     case kEq3LA1: eq3_.SetA1L(v); break;
     case kEq3LA2: eq3_.SetA2L(v); break;
