@@ -89,27 +89,10 @@ void McdU5mRing::SetCoef(short value, unsigned short reg)
     if (front_.SetCoef(reg, value, v))
         return;
     const float v4 = coefValue(value, 4);
+    if (setBiquadCoef(bq1_[0], reg, biquadFrom(kEq1LA1), v4) || setBiquadCoef(bq2_[0], reg, biquadFrom(kEq2LA1), v4) ||
+        setBiquadCoef(bq1_[1], reg, biquadFrom(kEq1RA1), v4) || setBiquadCoef(bq2_[1], reg, biquadFrom(kEq2RA1), v4))
+        return;
     switch (reg) {
-    case kEq1LA0: bq1_[0].SetA0(v4); break;
-    case kEq1LA1: bq1_[0].SetA1(v4); break;
-    case kEq1LA2: bq1_[0].SetA2(v4); break;
-    case kEq1LB1: bq1_[0].SetB1(v4); break;
-    case kEq1LB2: bq1_[0].SetB2(v4); break;
-    case kEq2LA0: bq2_[0].SetA0(v4); break;
-    case kEq2LA1: bq2_[0].SetA1(v4); break;
-    case kEq2LA2: bq2_[0].SetA2(v4); break;
-    case kEq2LB1: bq2_[0].SetB1(v4); break;
-    case kEq2LB2: bq2_[0].SetB2(v4); break;
-    case kEq1RA0: bq1_[1].SetA0(v4); break;
-    case kEq1RA1: bq1_[1].SetA1(v4); break;
-    case kEq1RA2: bq1_[1].SetA2(v4); break;
-    case kEq1RB1: bq1_[1].SetB1(v4); break;
-    case kEq1RB2: bq1_[1].SetB2(v4); break;
-    case kEq2RA0: bq2_[1].SetA0(v4); break;
-    case kEq2RA1: bq2_[1].SetA1(v4); break;
-    case kEq2RA2: bq2_[1].SetA2(v4); break;
-    case kEq2RB1: bq2_[1].SetB1(v4); break;
-    case kEq2RB2: bq2_[1].SetB2(v4); break;
     case kSmoother: smoother_.SetCoef(v); break;
     case kFreqGain: case kFreqOffset: case kPhaseScale: case kSweepDepth: case kFbL: case kFbR: case kFiltA0L:
     case kFiltA1L: case kFiltA0R: case kFiltA1R:
