@@ -28,9 +28,16 @@ struct BiquadRegs {
 constexpr unsigned kNoReg = ~0u;
 
 // The layout most programs use: a1, a2, b1, b2, a0 in a row from first.
+// Modules name such a section by its first register.
 constexpr BiquadRegs biquadFrom(unsigned first)
 {
     return {first + 4, first, first + 1, first + 2, first + 3};
+}
+
+// Whether reg is one of the five registers of the section biquadFrom(first).
+constexpr bool inBiquad(unsigned reg, unsigned first)
+{
+    return reg - first < 5u;
 }
 
 constexpr BiquadRegs firstOrder(unsigned a0, unsigned a1, unsigned b1)

@@ -18,10 +18,8 @@ enum Reg : unsigned {
     kFreqOffset = 29, kSmoother = 34, kSweepDepth = 55, kFreqGain = 61, kPhaseScale = 63,
     // The ring's feedbacks and filters of either side.
     kFbL = 56, kFbR = 57, kFiltA1L = 80, kFiltA0L = 81, kFiltA1R = 83, kFiltA0R = 84,
-    kEq1LA1 = 45, kEq1LA2 = 46, kEq1LB1 = 47, kEq1LB2 = 48, kEq1LA0 = 49,
-    kEq2LA1 = 50, kEq2LA2 = 51, kEq2LB1 = 52, kEq2LB2 = 53, kEq2LA0 = 54,
-    kEq1RA1 = 67, kEq1RA2 = 68, kEq1RB1 = 69, kEq1RB2 = 70, kEq1RA0 = 71,
-    kEq2RA1 = 72, kEq2RA2 = 73, kEq2RB1 = 74, kEq2RB2 = 75, kEq2RA0 = 76,
+    // The equalisers, named by their first register (the usual run of five).
+    kEq1L = 45, kEq2L = 50, kEq1R = 67, kEq2R = 72,
     // The levels.
     kWetAL = 85, kWetCL = 86, kDryL = 87, kEqL = 88, kLevelL = 89,
     kWetAR = 90, kWetCR = 91, kDryR = 92, kEqR = 93, kLevelR = 94,
@@ -89,8 +87,8 @@ void McdU5mRing::SetCoef(short value, unsigned short reg)
     if (front_.SetCoef(reg, value, v))
         return;
     const float v4 = coefValue(value, 4);
-    if (setBiquadCoef(bq1_[0], reg, biquadFrom(kEq1LA1), v4) || setBiquadCoef(bq2_[0], reg, biquadFrom(kEq2LA1), v4) ||
-        setBiquadCoef(bq1_[1], reg, biquadFrom(kEq1RA1), v4) || setBiquadCoef(bq2_[1], reg, biquadFrom(kEq2RA1), v4))
+    if (setBiquadCoef(bq1_[0], reg, biquadFrom(kEq1L), v4) || setBiquadCoef(bq2_[0], reg, biquadFrom(kEq2L), v4) ||
+        setBiquadCoef(bq1_[1], reg, biquadFrom(kEq1R), v4) || setBiquadCoef(bq2_[1], reg, biquadFrom(kEq2R), v4))
         return;
     switch (reg) {
     case kSmoother: smoother_.SetCoef(v); break;
