@@ -12,13 +12,11 @@ namespace {
 // The coefficient registers the program writes, by number.
 enum Reg : unsigned {
     kDelayL = 0, kInGainL = 1,
-    kEq1LA1 = 2, kEq1LA2 = 3, kEq1LB1 = 4, kEq1LB2 = 5, kEq1LA0 = 6,
-    kEq2LA1 = 7, kEq2LA2 = 8, kEq2LB1 = 9, kEq2LB2 = 10, kEq2LA0 = 11,
-    kEq3LA1 = 12, kEq3LA2 = 13, kEq3LB1 = 14, kEq3LB2 = 15, kEq3LA0 = 16,
+    // The equalisers of either side, named by their first register (the
+    // usual run of five).
+    kEq1L = 2, kEq2L = 7, kEq3L = 12,
     kDelayR = 18, kInGainR = 19,
-    kEq1RA1 = 20, kEq1RA2 = 21, kEq1RB1 = 22, kEq1RB2 = 23, kEq1RA0 = 24,
-    kEq2RA1 = 25, kEq2RA2 = 26, kEq2RB1 = 27, kEq2RB2 = 28, kEq2RA0 = 29,
-    kEq3RA1 = 30, kEq3RA2 = 31, kEq3RB1 = 32, kEq3RB2 = 33, kEq3RA0 = 34,
+    kEq1R = 20, kEq2R = 25, kEq3R = 30,
     kAmpModL = 37, kAmpModR = 38, kLfoA = 39, kLfoB = 40, kLfoDepthL = 43, kOffsetL = 44, kLfoDepthR = 45,
     kOffsetR = 46, kRangeL1 = 47, kRangeR1 = 48, kRangeL2 = 49, kRangeR2 = 50,
     kDryL = 54, kEqL = 55, kWetL = 56, kLevelL = 57, kDryR = 58, kEqR = 59, kWetR = 60, kLevelR = 61,
@@ -33,13 +31,11 @@ int scaleOf(unsigned reg)
         reg == 64 || reg == 65)
         return 0;
     // The input gains take their x4 in their ramps' range, once.
-    if ((reg >= kEq2LA1 && reg <= kEq2LA0) || (reg >= kEq2RA1 && reg <= kEq2RA0))
+    if (inBiquad(reg, kEq2L) || inBiquad(reg, kEq2R))
         return 4;
-    if ((reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) || reg == kLfoDepthL ||
-        reg == kLfoDepthR)
+    if (inBiquad(reg, kEq1L) || inBiquad(reg, kEq1R) || reg == kLfoDepthL || reg == kLfoDepthR)
         return 2;
-    if ((reg >= kEq3LA1 && reg <= kEq3LA0) || (reg >= kEq3RA1 && reg <= kEq3RA0) ||
-        (reg >= kRangeL1 && reg <= kRangeR2))
+    if (inBiquad(reg, kEq3L) || inBiquad(reg, kEq3R) || (reg >= kRangeL1 && reg <= kRangeR2))
         return 16;
     return 1;
 }
@@ -71,37 +67,11 @@ void McdU5mAPan::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setStereoBiquadCoef(bq1_, reg, biquadFrom(kEq1L), biquadFrom(kEq1R), v) ||
+        setStereoBiquadCoef(bq2_, reg, biquadFrom(kEq2L), biquadFrom(kEq2R), v) ||
+        setStereoBiquadCoef(bq3_, reg, biquadFrom(kEq3L), biquadFrom(kEq3R), v))
+        return;
     switch (reg) {
-    case kEq1LA0: bq1_.SetA0L(v); break;
-    case kEq1LA1: bq1_.SetA1L(v); break;
-    case kEq1LA2: bq1_.SetA2L(v); break;
-    case kEq1LB1: bq1_.SetB1L(v); break;
-    case kEq1LB2: bq1_.SetB2L(v); break;
-    case kEq2LA0: bq2_.SetA0L(v); break;
-    case kEq2LA1: bq2_.SetA1L(v); break;
-    case kEq2LA2: bq2_.SetA2L(v); break;
-    case kEq2LB1: bq2_.SetB1L(v); break;
-    case kEq2LB2: bq2_.SetB2L(v); break;
-    case kEq3LA0: bq3_.SetA0L(v); break;
-    case kEq3LA1: bq3_.SetA1L(v); break;
-    case kEq3LA2: bq3_.SetA2L(v); break;
-    case kEq3LB1: bq3_.SetB1L(v); break;
-    case kEq3LB2: bq3_.SetB2L(v); break;
-    case kEq1RA0: bq1_.SetA0R(v); break;
-    case kEq1RA1: bq1_.SetA1R(v); break;
-    case kEq1RA2: bq1_.SetA2R(v); break;
-    case kEq1RB1: bq1_.SetB1R(v); break;
-    case kEq1RB2: bq1_.SetB2R(v); break;
-    case kEq2RA0: bq2_.SetA0R(v); break;
-    case kEq2RA1: bq2_.SetA1R(v); break;
-    case kEq2RA2: bq2_.SetA2R(v); break;
-    case kEq2RB1: bq2_.SetB1R(v); break;
-    case kEq2RB2: bq2_.SetB2R(v); break;
-    case kEq3RA0: bq3_.SetA0R(v); break;
-    case kEq3RA1: bq3_.SetA1R(v); break;
-    case kEq3RA2: bq3_.SetA2R(v); break;
-    case kEq3RB1: bq3_.SetB1R(v); break;
-    case kEq3RB2: bq3_.SetB2R(v); break;
     case kInGainL: case kInGainR: case kDryL: case kEqL: case kWetL: case kLevelL: case kDryR: case kEqR: case kWetR:
     case kLevelR: case kMatrixA: case kMatrixD: case kMatrixC:
         updateTargets();

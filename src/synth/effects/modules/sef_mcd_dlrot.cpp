@@ -21,18 +21,14 @@ enum LevelReg : unsigned short {
 
 // The rotors' registers: each tap's depth, its span and its amplitude
 // modulation (rotor A's taps 0-3, rotor B's 0-3; tap 1 also takes a scale and
-// an offset); then the three equalisers of either side.
+// an offset); then the three equalisers of either side, named by their first
+// register (the usual run of five).
 enum Reg : unsigned short {
     kDepthA0 = 0, kSpanA0 = 1, kAmpA0 = 2, kScaleA1 = 3, kOffsetA1 = 4, kDepthA1 = 5, kSpanA1 = 6, kAmpA1 = 7,
     kDepthA2 = 8, kSpanA2 = 9, kAmpA2 = 10, kAmpA3 = 11, kDepthA3 = 12, kSpanA3 = 13,
     kDepthB0 = 38, kSpanB0 = 39, kAmpB0 = 40, kScaleB1 = 41, kOffsetB1 = 42, kDepthB1 = 43, kSpanB1 = 44,
     kAmpB1 = 45, kDepthB2 = 48, kSpanB2 = 49, kAmpB2 = 50, kAmpB3 = 51, kDepthB3 = 52, kSpanB3 = 53,
-    kEq1LA1 = 16, kEq1LA2 = 17, kEq1LB1 = 18, kEq1LB2 = 19, kEq1LA0 = 20,
-    kEq2LA1 = 21, kEq2LA2 = 22, kEq2LB1 = 23, kEq2LB2 = 24, kEq2LA0 = 25,
-    kEq3LA1 = 26, kEq3LA2 = 27, kEq3LB1 = 28, kEq3LB2 = 29, kEq3LA0 = 30,
-    kEq1RA1 = 54, kEq1RA2 = 55, kEq1RB1 = 56, kEq1RB2 = 57, kEq1RA0 = 58,
-    kEq2RA1 = 59, kEq2RA2 = 60, kEq2RB1 = 61, kEq2RB2 = 62, kEq2RA0 = 63,
-    kEq3RA1 = 64, kEq3RA2 = 65, kEq3RB1 = 66, kEq3RB2 = 67, kEq3RA0 = 68,
+    kEq1L = 16, kEq2L = 21, kEq3L = 26, kEq1R = 54, kEq2R = 59, kEq3R = 64,
     kRegCount = 95,
 };
 
@@ -49,9 +45,9 @@ float scaleOf(unsigned reg)
         return 32768.0f;
     default: break;
     }
-    if ((reg >= kEq1LA1 && reg <= kEq2LA0) || (reg >= kEq1RA1 && reg <= kEq2RA0))
+    if (inBiquad(reg, kEq1L) || inBiquad(reg, kEq2L) || inBiquad(reg, kEq1R) || inBiquad(reg, kEq2R))
         return 2.0f;
-    if ((reg >= kEq3LA1 && reg <= kEq3LA0) || (reg >= kEq3RA1 && reg <= kEq3RA0))
+    if (inBiquad(reg, kEq3L) || inBiquad(reg, kEq3R))
         return 16.0f;
     return 1.0f;
 }
@@ -106,37 +102,11 @@ void McdU5mDlrot::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16 * s;
     r_[reg] = v;
+    if (setStereoBiquadCoef(bq1_, reg, biquadFrom(kEq1L), biquadFrom(kEq1R), v) ||
+        setStereoBiquadCoef(bq2_, reg, biquadFrom(kEq2L), biquadFrom(kEq2R), v) ||
+        setStereoBiquadCoef(bq3_, reg, biquadFrom(kEq3L), biquadFrom(kEq3R), v))
+        return;
     switch (reg) {
-    case kEq1LA0: bq1_.SetA0L(v); break;
-    case kEq1LA1: bq1_.SetA1L(v); break;
-    case kEq1LA2: bq1_.SetA2L(v); break;
-    case kEq1LB1: bq1_.SetB1L(v); break;
-    case kEq1LB2: bq1_.SetB2L(v); break;
-    case kEq2LA0: bq2_.SetA0L(v); break;
-    case kEq2LA1: bq2_.SetA1L(v); break;
-    case kEq2LA2: bq2_.SetA2L(v); break;
-    case kEq2LB1: bq2_.SetB1L(v); break;
-    case kEq2LB2: bq2_.SetB2L(v); break;
-    case kEq3LA0: bq3_.SetA0L(v); break;
-    case kEq3LA1: bq3_.SetA1L(v); break;
-    case kEq3LA2: bq3_.SetA2L(v); break;
-    case kEq3LB1: bq3_.SetB1L(v); break;
-    case kEq3LB2: bq3_.SetB2L(v); break;
-    case kEq1RA0: bq1_.SetA0R(v); break;
-    case kEq1RA1: bq1_.SetA1R(v); break;
-    case kEq1RA2: bq1_.SetA2R(v); break;
-    case kEq1RB1: bq1_.SetB1R(v); break;
-    case kEq1RB2: bq1_.SetB2R(v); break;
-    case kEq2RA0: bq2_.SetA0R(v); break;
-    case kEq2RA1: bq2_.SetA1R(v); break;
-    case kEq2RA2: bq2_.SetA2R(v); break;
-    case kEq2RB1: bq2_.SetB1R(v); break;
-    case kEq2RB2: bq2_.SetB2R(v); break;
-    case kEq3RA0: bq3_.SetA0R(v); break;
-    case kEq3RA1: bq3_.SetA1R(v); break;
-    case kEq3RA2: bq3_.SetA2R(v); break;
-    case kEq3RB1: bq3_.SetB1R(v); break;
-    case kEq3RB2: bq3_.SetB2R(v); break;
     default:
         if ((reg <= kSpanA3) || (reg >= kDepthB0 && reg <= kSpanB3))
             rebuild(reg);

@@ -19,20 +19,15 @@ enum LevelReg : unsigned short {
 
 // The other coefficient registers: the rotor lanes' depths and amplitude
 // modulations, the drive path's filters (F0-F5) and clipper, and the output
-// equalisers.
+// equalisers. The second-order sections are named by their first register
+// (the usual run of five).
 enum Reg : unsigned short {
     kDepth0 = 0, kDepth1 = 17, kDepth2 = 47, kDepth3 = 65, kAmp0 = 1, kAmp1 = 18, kAmp2 = 48, kAmp3 = 66,
     kF0A1 = 6, kF0B1 = 7, kF0A0 = 8, kF1A1 = 9, kF1B1 = 10, kF1A0 = 11,
-    kF2A1 = 12, kF2A2 = 13, kF2B1 = 14, kF2B2 = 15, kF2A0 = 16,
+    kF2 = 12,
     kClipUp0 = 19, kClipUp1 = 20, kClipSc0 = 21, kClipSc1 = 22, kClipSc2 = 23, kClipSc3 = 24, kClipSc4 = 25,
     kClipMx4 = 26, kClipMx3 = 27, kClipMx2 = 28, kClipMx1 = 29, kClipMx0 = 30, kClipDwn = 31,
-    kF3A1 = 32, kF3A2 = 33, kF3B1 = 34, kF3B2 = 35, kF3A0 = 36,
-    kF4A1 = 37, kF4A2 = 38, kF4B1 = 39, kF4B2 = 40, kF4A0 = 41,
-    kF5A1 = 42, kF5A2 = 43, kF5B1 = 44, kF5B2 = 45, kF5A0 = 46,
-    kEq1LA1 = 55, kEq1LA2 = 56, kEq1LB1 = 57, kEq1LB2 = 58, kEq1LA0 = 59,
-    kEq2LA1 = 60, kEq2LA2 = 61, kEq2LB1 = 62, kEq2LB2 = 63, kEq2LA0 = 64,
-    kEq1RA1 = 71, kEq1RA2 = 72, kEq1RB1 = 73, kEq1RB2 = 74, kEq1RA0 = 75,
-    kEq2RA1 = 76, kEq2RA2 = 77, kEq2RB1 = 78, kEq2RB2 = 79, kEq2RA0 = 80,
+    kF3 = 32, kF4 = 37, kF5 = 42, kEq1L = 55, kEq2L = 60, kEq1R = 71, kEq2R = 76,
     kRegCount = 96,
 };
 
@@ -47,11 +42,10 @@ int scaleOf(unsigned reg)
     case kClipUp0: return 16;
     default: break;
     }
-    if ((reg >= kF0A1 && reg <= kF2A0) || (reg >= kF3A1 && reg <= kF4A0) || (reg >= kEq1LA1 && reg <= kEq1LA0) ||
-        (reg >= kEq1RA1 && reg <= kEq1RA0))
+    if ((reg >= kF0A1 && reg <= kF1A0) || inBiquad(reg, kF2) || inBiquad(reg, kF3) || inBiquad(reg, kF4) ||
+        inBiquad(reg, kEq1L) || inBiquad(reg, kEq1R))
         return 2;
-    if ((reg >= kClipSc0 && reg <= kClipSc4) || (reg >= kF5A1 && reg <= kF5A0) || (reg >= kEq2LA1 && reg <= kEq2LA0) ||
-        (reg >= kEq2RA1 && reg <= kEq2RA0))
+    if ((reg >= kClipSc0 && reg <= kClipSc4) || inBiquad(reg, kF5) || inBiquad(reg, kEq2L) || inBiquad(reg, kEq2R))
         return 16;
     return 1;
 }
@@ -130,18 +124,14 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
         w_[lane] = v;
         return;
     }
+    if (setBiquadCoef(f0_, reg, firstOrder(kF0A0, kF0A1, kF0B1), v) ||
+        setBiquadCoef(f1_, reg, firstOrder(kF1A0, kF1A1, kF1B1), v) || setBiquadCoef(f2_, reg, biquadFrom(kF2), v) ||
+        setBiquadCoef(f3_, reg, biquadFrom(kF3), v) || setBiquadCoef(f4_, reg, biquadFrom(kF4), v) ||
+        setBiquadCoef(f5_, reg, biquadFrom(kF5), v) ||
+        setStereoBiquadCoef(eq1_, reg, biquadFrom(kEq1L), biquadFrom(kEq1R), v) ||
+        setStereoBiquadCoef(eq2_, reg, biquadFrom(kEq2L), biquadFrom(kEq2R), v))
+        return;
     switch (reg) {
-    case kF0A0: f0_.SetA0(v); break;
-    case kF0A1: f0_.SetA1(v); break;
-    case kF0B1: f0_.SetB1(v); break;
-    case kF1A0: f1_.SetA0(v); break;
-    case kF1A1: f1_.SetA1(v); break;
-    case kF1B1: f1_.SetB1(v); break;
-    case kF2A0: f2_.SetA0(v); break;
-    case kF2A1: f2_.SetA1(v); break;
-    case kF2A2: f2_.SetA2(v); break;
-    case kF2B1: f2_.SetB1(v); break;
-    case kF2B2: f2_.SetB2(v); break;
     case kClipUp0: clip_.SetUP0(v / s_fClipRoomRotary); break;
     case kClipUp1: clip_.SetUP1(v); break;
     case kClipSc0: clip_.SetSC0(v); break;
@@ -155,41 +145,6 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case kClipMx3: clip_.SetMX3(v); break;
     case kClipMx4: clip_.SetMX4(v); break;
     case kClipDwn: clip_.SetDWN(v * s_fClipRoomRotary); break;
-    case kF3A0: f3_.SetA0(v); break;
-    case kF3A1: f3_.SetA1(v); break;
-    case kF3A2: f3_.SetA2(v); break;
-    case kF3B1: f3_.SetB1(v); break;
-    case kF3B2: f3_.SetB2(v); break;
-    case kF4A0: f4_.SetA0(v); break;
-    case kF4A1: f4_.SetA1(v); break;
-    case kF4A2: f4_.SetA2(v); break;
-    case kF4B1: f4_.SetB1(v); break;
-    case kF4B2: f4_.SetB2(v); break;
-    case kF5A0: f5_.SetA0(v); break;
-    case kF5A1: f5_.SetA1(v); break;
-    case kF5A2: f5_.SetA2(v); break;
-    case kF5B1: f5_.SetB1(v); break;
-    case kF5B2: f5_.SetB2(v); break;
-    case kEq1LA0: eq1_.SetA0L(v); break;
-    case kEq1LA1: eq1_.SetA1L(v); break;
-    case kEq1LA2: eq1_.SetA2L(v); break;
-    case kEq1LB1: eq1_.SetB1L(v); break;
-    case kEq1LB2: eq1_.SetB2L(v); break;
-    case kEq1RA0: eq1_.SetA0R(v); break;
-    case kEq1RA1: eq1_.SetA1R(v); break;
-    case kEq1RA2: eq1_.SetA2R(v); break;
-    case kEq1RB1: eq1_.SetB1R(v); break;
-    case kEq1RB2: eq1_.SetB2R(v); break;
-    case kEq2LA0: eq2_.SetA0L(v); break;
-    case kEq2LA1: eq2_.SetA1L(v); break;
-    case kEq2LA2: eq2_.SetA2L(v); break;
-    case kEq2LB1: eq2_.SetB1L(v); break;
-    case kEq2LB2: eq2_.SetB2L(v); break;
-    case kEq2RA0: eq2_.SetA0R(v); break;
-    case kEq2RA1: eq2_.SetA1R(v); break;
-    case kEq2RA2: eq2_.SetA2R(v); break;
-    case kEq2RB1: eq2_.SetB1R(v); break;
-    case kEq2RB2: eq2_.SetB2R(v); break;
     default: updateTargets(); break;
     }
 }

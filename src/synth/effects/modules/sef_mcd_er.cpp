@@ -90,22 +90,11 @@ void McdU5mEr::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setBiquadCoef(f0_, reg, {kF0A0, kF0A1, kF0A2, kF0B1, kF0B2}, v) ||
+        setBiquadCoef(f1_, reg, {kF1A0, kF1A1, kF1A2, kF1B1, kF1B2}, v) ||
+        setBiquadCoef(f2_, reg, {kF2A0, kF2A1, kF2A2, kF2B1, kF2B2}, v))
+        return;
     switch (reg) {
-    case kF0A0: f0_.SetA0(v); break;
-    case kF0A1: f0_.SetA1(v); break;
-    case kF0A2: f0_.SetA2(v); break;
-    case kF0B1: f0_.SetB1(v); break;
-    case kF0B2: f0_.SetB2(v); break;
-    case kF1A0: f1_.SetA0(v); break;
-    case kF1A1: f1_.SetA1(v); break;
-    case kF1A2: f1_.SetA2(v); break;
-    case kF1B1: f1_.SetB1(v); break;
-    case kF1B2: f1_.SetB2(v); break;
-    case kF2A0: f2_.SetA0(v); break;
-    case kF2A1: f2_.SetA1(v); break;
-    case kF2A2: f2_.SetA2(v); break;
-    case kF2B1: f2_.SetB1(v); break;
-    case kF2B2: f2_.SetB2(v); break;
     case kInL: case kInR: case kMixL: case kMixR: case kDryL: case kWetL: case kDryR: case kWetR: case kOutL:
     case kOutR:
         updateTargets(kDryL, kWetL, kDryR, kWetR, kOutL, kOutR);

@@ -17,13 +17,9 @@ enum Reg : unsigned {
     kSplit1Tx1L = 22, kSplit1DvR = 23, kSplit1Tx1R = 29, kSplit1Tx2L = 34, kSplit1Tx2R = 43,
     kSplit2KL = 7, kSplit2Tx0L = 9, kSplit2KR = 10, kSplit2Tx0R = 12, kSplit2CL = 31, kSplit2CR = 32, kSplit2DvL = 52,
     kSplit2DvR = 58, kSplit2Tx1L = 64, kSplit2Tx1R = 65, kSplit2Tx2L = 70, kSplit2Tx2R = 74,
-    // The band equalisers.
-    kEq0LA1 = 17, kEq0LA2 = 18, kEq0LB1 = 19, kEq0LB2 = 20, kEq0LA0 = 21,
-    kEq0RA1 = 24, kEq0RA2 = 25, kEq0RB1 = 26, kEq0RB2 = 27, kEq0RA0 = 28,
-    kEq1LA1 = 38, kEq1LA2 = 39, kEq1LB1 = 40, kEq1LB2 = 41, kEq1LA0 = 42,
-    kEq1RA1 = 47, kEq1RA2 = 48, kEq1RB1 = 49, kEq1RB2 = 50, kEq1RA0 = 51,
-    kEq2LA1 = 53, kEq2LA2 = 54, kEq2LB1 = 55, kEq2LB2 = 56, kEq2LA0 = 57,
-    kEq2RA1 = 59, kEq2RA2 = 60, kEq2RB1 = 61, kEq2RB2 = 62, kEq2RA0 = 63,
+    // The band equalisers: the first three named by their first register
+    // (the usual run of five), the last by each of its five.
+    kEq0L = 17, kEq0R = 24, kEq1L = 38, kEq1R = 47, kEq2L = 53, kEq2R = 59,
     kEq3LA0 = 78, kEq3LA3 = 79, kEq3LA4 = 80, kEq3LA1 = 81, kEq3LA2 = 82,
     kEq3RA0 = 83, kEq3RA3 = 84, kEq3RA4 = 85, kEq3RA1 = 86, kEq3RA2 = 87,
     // The levels.
@@ -47,9 +43,8 @@ int scaleOf(unsigned reg)
     case kSplit2CR: case kEq3LA0: case kEq3LA3: case kEq3LA4: case kEq3RA0: case kEq3RA3: case kEq3RA4:
         return 2;
     default:
-        if ((reg >= kEq0LA1 && reg <= kEq0LA0) || (reg >= kEq0RA1 && reg <= kEq0RA0) ||
-            (reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) ||
-            (reg >= kEq2LA1 && reg <= kEq2LA0) || (reg >= kEq2RA1 && reg <= kEq2RA0))
+        if (inBiquad(reg, kEq0L) || inBiquad(reg, kEq0R) || inBiquad(reg, kEq1L) || inBiquad(reg, kEq1R) ||
+            inBiquad(reg, kEq2L) || inBiquad(reg, kEq2R))
             return 2;
         return 0;
     }
@@ -85,6 +80,10 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setStereoBiquadCoef(eq0_, reg, biquadFrom(kEq0L), biquadFrom(kEq0R), v) ||
+        setStereoBiquadCoef(eq1_, reg, biquadFrom(kEq1L), biquadFrom(kEq1R), v) ||
+        setStereoBiquadCoef(eq2_, reg, biquadFrom(kEq2L), biquadFrom(kEq2R), v))
+        return;
     switch (reg) {
     case kSplit1DvL: split1_.SetDVL(v); break;
     case kSplit1Tx0L: split1_.SetTX0L(v); break;
@@ -110,36 +109,6 @@ void McdU5mIsol::SetCoef(short value, unsigned short reg)
     case kSplit2Tx2R: split2_.SetTX2R(v); break;
     case kSplit2KR: split2_.SetKR(v); break;
     case kSplit2CR: split2_.SetCR(v); break;
-    case kEq0LA0: eq0_.SetA0L(v); break;
-    case kEq0LA1: eq0_.SetA1L(v); break;
-    case kEq0LA2: eq0_.SetA2L(v); break;
-    case kEq0LB1: eq0_.SetB1L(v); break;
-    case kEq0LB2: eq0_.SetB2L(v); break;
-    case kEq0RA0: eq0_.SetA0R(v); break;
-    case kEq0RA1: eq0_.SetA1R(v); break;
-    case kEq0RA2: eq0_.SetA2R(v); break;
-    case kEq0RB1: eq0_.SetB1R(v); break;
-    case kEq0RB2: eq0_.SetB2R(v); break;
-    case kEq1LA0: eq1_.SetA0L(v); break;
-    case kEq1LA1: eq1_.SetA1L(v); break;
-    case kEq1LA2: eq1_.SetA2L(v); break;
-    case kEq1LB1: eq1_.SetB1L(v); break;
-    case kEq1LB2: eq1_.SetB2L(v); break;
-    case kEq1RA0: eq1_.SetA0R(v); break;
-    case kEq1RA1: eq1_.SetA1R(v); break;
-    case kEq1RA2: eq1_.SetA2R(v); break;
-    case kEq1RB1: eq1_.SetB1R(v); break;
-    case kEq1RB2: eq1_.SetB2R(v); break;
-    case kEq2LA0: eq2_.SetA0L(v); break;
-    case kEq2LA1: eq2_.SetA1L(v); break;
-    case kEq2LA2: eq2_.SetA2L(v); break;
-    case kEq2LB1: eq2_.SetB1L(v); break;
-    case kEq2LB2: eq2_.SetB2L(v); break;
-    case kEq2RA0: eq2_.SetA0R(v); break;
-    case kEq2RA1: eq2_.SetA1R(v); break;
-    case kEq2RA2: eq2_.SetA2R(v); break;
-    case kEq2RB1: eq2_.SetB1R(v); break;
-    case kEq2RB2: eq2_.SetB2R(v); break;
     case kEq3LA0: eq3_.SetA0L(v); break;
     case kEq3LA1: eq3_.SetA1L(v); break;
     case kEq3LA2: eq3_.SetA2L(v); break;

@@ -16,19 +16,29 @@ enum Reg : unsigned {
     kInA = 0, kInD = 1, kInDAlt = 2, kInGain = 7, kInC = 16,
     // The sample hold and its slew limit.
     kHoldStep = 3, kSlew = 4, kHoldThreshold = 5,
+    // The equalisers: the first-order ones by each register, the second-order
+    // ones by their first register (the usual run of five).
     kEq0LA1 = 8, kEq0LB1 = 9, kEq0LA0 = 10, kEq0RA1 = 17, kEq0RB1 = 18, kEq0RA0 = 19,
-    kEq1LA1 = 11, kEq1LA2 = 12, kEq1LB1 = 13, kEq1LB2 = 14, kEq1LA0 = 15,
-    kEq1RA1 = 20, kEq1RA2 = 21, kEq1RB1 = 22, kEq1RB2 = 23, kEq1RA0 = 24,
+    kEq1L = 11, kEq1R = 20,
     // The gain stages after the hold.
     kGain1 = 42, kGain2L = 48, kGain2R = 49, kGain3 = 51,
     kEq4LA1 = 52, kEq4LB1 = 53, kEq4LA0 = 54, kEq4RA1 = 67, kEq4RB1 = 68, kEq4RA0 = 69,
-    kEq5LA1 = 55, kEq5LA2 = 56, kEq5LB1 = 57, kEq5LB2 = 58, kEq5LA0 = 59,
-    kEq5RA1 = 70, kEq5RA2 = 71, kEq5RB1 = 72, kEq5RB2 = 73, kEq5RA0 = 74,
+    kEq5L = 55, kEq5R = 70,
     kEq6LA1 = 60, kEq6LB1 = 61, kEq6LA0 = 62, kEq6RA1 = 75, kEq6RB1 = 76, kEq6RA0 = 77,
     kEq7LA1 = 63, kEq7LB1 = 64, kEq7LA0 = 65, kEq7RA1 = 78, kEq7RB1 = 79, kEq7RA0 = 80,
     // The levels (the output mix's slots A to C).
     kWet = 82, kDryL = 85, kOutMixA = 86, kLevelL = 87, kDryR = 88, kOutMixC = 89, kOutMixB = 90, kLevelR = 91,
 };
+
+// The first-order equalisers' registers, by side.
+constexpr BiquadRegs kFirstOrder0L = firstOrder(kEq0LA0, kEq0LA1, kEq0LB1);
+constexpr BiquadRegs kFirstOrder0R = firstOrder(kEq0RA0, kEq0RA1, kEq0RB1);
+constexpr BiquadRegs kFirstOrder4L = firstOrder(kEq4LA0, kEq4LA1, kEq4LB1);
+constexpr BiquadRegs kFirstOrder4R = firstOrder(kEq4RA0, kEq4RA1, kEq4RB1);
+constexpr BiquadRegs kFirstOrder6L = firstOrder(kEq6LA0, kEq6LA1, kEq6LB1);
+constexpr BiquadRegs kFirstOrder6R = firstOrder(kEq6RA0, kEq6RA1, kEq6RB1);
+constexpr BiquadRegs kFirstOrder7L = firstOrder(kEq7LA0, kEq7LA1, kEq7LB1);
+constexpr BiquadRegs kFirstOrder7R = firstOrder(kEq7RA0, kEq7RA1, kEq7RB1);
 
 // 0: ignored.
 int scaleOf(unsigned reg)
@@ -41,9 +51,9 @@ int scaleOf(unsigned reg)
     default: break;
     }
     if ((reg >= kEq0LA1 && reg <= kEq0LA0) || (reg >= kEq0RA1 && reg <= kEq0RA0) ||
-        (reg >= kEq5LA1 && reg <= kEq7LA0) || (reg >= kEq5RA1 && reg <= kEq7RA0))
+        (reg >= kEq5L && reg <= kEq7LA0) || (reg >= kEq5R && reg <= kEq7RA0))
         return 4;
-    if ((reg >= kEq1LA1 && reg <= kEq1LA0) || (reg >= kEq1RA1 && reg <= kEq1RA0) ||
+    if (inBiquad(reg, kEq1L) || inBiquad(reg, kEq1R) ||
         (reg >= kEq4LA1 && reg <= kEq4LA0) || (reg >= kEq4RA1 && reg <= kEq4RA0))
         return 2;
     return 0;
@@ -84,51 +94,14 @@ void McdU5mLofi::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setStereoBiquadCoef(eq0_, reg, kFirstOrder0L, kFirstOrder0R, v) ||
+        setStereoBiquadCoef(eq1_, reg, biquadFrom(kEq1L), biquadFrom(kEq1R), v) ||
+        setStereoBiquadCoef(eq4_, reg, kFirstOrder4L, kFirstOrder4R, v) ||
+        setStereoBiquadCoef(eq5_, reg, biquadFrom(kEq5L), biquadFrom(kEq5R), v) ||
+        setStereoBiquadCoef(eq6_, reg, kFirstOrder6L, kFirstOrder6R, v) ||
+        setStereoBiquadCoef(eq7_, reg, kFirstOrder7L, kFirstOrder7R, v))
+        return;
     switch (reg) {
-    case kEq0LA0: eq0_.SetA0L(v); break;
-    case kEq0LA1: eq0_.SetA1L(v); break;
-    case kEq0LB1: eq0_.SetB1L(v); break;
-    case kEq0RA0: eq0_.SetA0R(v); break;
-    case kEq0RA1: eq0_.SetA1R(v); break;
-    case kEq0RB1: eq0_.SetB1R(v); break;
-    case kEq1LA0: eq1_.SetA0L(v); break;
-    case kEq1LA1: eq1_.SetA1L(v); break;
-    case kEq1LA2: eq1_.SetA2L(v); break;
-    case kEq1LB1: eq1_.SetB1L(v); break;
-    case kEq1LB2: eq1_.SetB2L(v); break;
-    case kEq1RA0: eq1_.SetA0R(v); break;
-    case kEq1RA1: eq1_.SetA1R(v); break;
-    case kEq1RA2: eq1_.SetA2R(v); break;
-    case kEq1RB1: eq1_.SetB1R(v); break;
-    case kEq1RB2: eq1_.SetB2R(v); break;
-    case kEq4LA0: eq4_.SetA0L(v); break;
-    case kEq4LA1: eq4_.SetA1L(v); break;
-    case kEq4LB1: eq4_.SetB1L(v); break;
-    case kEq4RA0: eq4_.SetA0R(v); break;
-    case kEq4RA1: eq4_.SetA1R(v); break;
-    case kEq4RB1: eq4_.SetB1R(v); break;
-    case kEq5LA0: eq5_.SetA0L(v); break;
-    case kEq5LA1: eq5_.SetA1L(v); break;
-    case kEq5LA2: eq5_.SetA2L(v); break;
-    case kEq5LB1: eq5_.SetB1L(v); break;
-    case kEq5LB2: eq5_.SetB2L(v); break;
-    case kEq5RA0: eq5_.SetA0R(v); break;
-    case kEq5RA1: eq5_.SetA1R(v); break;
-    case kEq5RA2: eq5_.SetA2R(v); break;
-    case kEq5RB1: eq5_.SetB1R(v); break;
-    case kEq5RB2: eq5_.SetB2R(v); break;
-    case kEq6LA0: eq6_.SetA0L(v); break;
-    case kEq6LA1: eq6_.SetA1L(v); break;
-    case kEq6LB1: eq6_.SetB1L(v); break;
-    case kEq6RA0: eq6_.SetA0R(v); break;
-    case kEq6RA1: eq6_.SetA1R(v); break;
-    case kEq6RB1: eq6_.SetB1R(v); break;
-    case kEq7LA0: eq7_.SetA0L(v); break;
-    case kEq7LA1: eq7_.SetA1L(v); break;
-    case kEq7LB1: eq7_.SetB1L(v); break;
-    case kEq7RA0: eq7_.SetA0R(v); break;
-    case kEq7RA1: eq7_.SetA1R(v); break;
-    case kEq7RB1: eq7_.SetB1R(v); break;
     case kInA: case kInD: case kInDAlt: case kInGain: case kInC: case kWet: case kDryL: case kOutMixA: case kLevelL:
     case kDryR: case kOutMixC: case kOutMixB: case kLevelR:
         updateTargets();

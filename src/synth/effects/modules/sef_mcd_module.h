@@ -1,7 +1,8 @@
 #pragma once
 // Common ground of the micro-program modules: the entry points most modules
-// leave empty, the scaling of a written coefficient register and the clamp
-// to the signed full-scale range.
+// leave empty, the scaling of a written coefficient register, the clamp
+// to the signed full-scale range and the writing of a filter section's
+// coefficients from the registers that hold them.
 
 #include "synth/effects/sef_block.h"
 
@@ -16,6 +17,60 @@ constexpr float kMcdTop = 1.0f - 1.0f / 32768.0f;
 inline float mcdLimit(float v, float lo = -1.0f)
 {
     return v < lo ? lo : (v > kMcdTop ? kMcdTop : v);
+}
+
+// The coefficient registers of one filter section. A first-order section
+// has no a2 and b2: those hold kNoReg.
+struct BiquadRegs {
+    unsigned a0, a1, a2, b1, b2;
+};
+
+constexpr unsigned kNoReg = ~0u;
+
+// The layout most programs use: a1, a2, b1, b2, a0 in a row from first.
+// Modules name such a section by its first register.
+constexpr BiquadRegs biquadFrom(unsigned first)
+{
+    return {first + 4, first, first + 1, first + 2, first + 3};
+}
+
+// Whether reg is one of the five registers of the section biquadFrom(first).
+constexpr bool inBiquad(unsigned reg, unsigned first)
+{
+    return reg - first < 5u;
+}
+
+constexpr BiquadRegs firstOrder(unsigned a0, unsigned a1, unsigned b1)
+{
+    return {a0, a1, kNoReg, b1, kNoReg};
+}
+
+// Writes v to the coefficient of section q that reg holds; false when reg is
+// none of the section's registers.
+template <class Section>
+bool setBiquadCoef(Section& q, unsigned reg, const BiquadRegs& at, float v)
+{
+    if (reg == at.a0)
+        q.SetA0(v);
+    else if (reg == at.a1)
+        q.SetA1(v);
+    else if (reg == at.a2)
+        q.SetA2(v);
+    else if (reg == at.b1)
+        q.SetB1(v);
+    else if (reg == at.b2)
+        q.SetB2(v);
+    else
+        return false;
+    return true;
+}
+
+// The same for a stereo pair of sections, whose left side is at left and
+// right side at right.
+template <class Stereo>
+bool setStereoBiquadCoef(Stereo& q, unsigned reg, const BiquadRegs& left, const BiquadRegs& right, float v)
+{
+    return setBiquadCoef(q.l, reg, left, v) || setBiquadCoef(q.r, reg, right, v);
 }
 
 class McdModule : public McdBase {

@@ -42,6 +42,14 @@ enum Reg : unsigned {
     kRegCount = 94,
 };
 
+// Either line's filter sections' registers.
+constexpr BiquadRegs kFo1[2] = {firstOrder(kL1Fo1A0, kL1Fo1A1, kL1Fo1B1), firstOrder(kL2Fo1A0, kL2Fo1A1, kL2Fo1B1)};
+constexpr BiquadRegs kFo2[2] = {firstOrder(kL1Fo2A0, kL1Fo2A1, kL1Fo2B1), firstOrder(kL2Fo2A0, kL2Fo2A1, kL2Fo2B1)};
+constexpr BiquadRegs kBq1[2] = {{kL1Bq1A0, kL1Bq1A1, kL1Bq1A2, kL1Bq1B1, kL1Bq1B2},
+                                {kL2Bq1A0, kL2Bq1A1, kL2Bq1A2, kL2Bq1B1, kL2Bq1B2}};
+constexpr BiquadRegs kBq2[2] = {{kL1Bq2A0, kL1Bq2A1, kL1Bq2A2, kL1Bq2B1, kL1Bq2B2},
+                                {kL2Bq2A0, kL2Bq2A1, kL2Bq2A2, kL2Bq2B1, kL2Bq2B2}};
+
 // 0: ignored; -1: read as an integer shifted by 16.
 int scaleOf(unsigned reg)
 {
@@ -102,28 +110,11 @@ void McdU5mPch::SetCoef(short value, unsigned short reg)
     const float v = coefValue(value, s);
     r_[reg] = v;
     const int line = reg >= kL2Fo1A1 ? 1 : 0;
-    switch (reg) {
-    case kL1Fo1A0: case kL2Fo1A0: fo1_[line].SetA0(v); break;
-    case kL1Fo1A1: case kL2Fo1A1: fo1_[line].SetA1(v); break;
-    case kL1Fo1B1: case kL2Fo1B1: fo1_[line].SetB1(v); break;
-    case kL1Fo2A0: case kL2Fo2A0: fo2_[line].SetA0(v); break;
-    case kL1Fo2A1: case kL2Fo2A1: fo2_[line].SetA1(v); break;
-    case kL1Fo2B1: case kL2Fo2B1: fo2_[line].SetB1(v); break;
-    case kL1Bq1A0: case kL2Bq1A0: bq1_[line].SetA0(v); break;
-    case kL1Bq1A1: case kL2Bq1A1: bq1_[line].SetA1(v); break;
-    case kL1Bq1A2: case kL2Bq1A2: bq1_[line].SetA2(v); break;
-    case kL1Bq1B1: case kL2Bq1B1: bq1_[line].SetB1(v); break;
-    case kL1Bq1B2: case kL2Bq1B2: bq1_[line].SetB2(v); break;
-    case kL1Bq2A0: case kL2Bq2A0: bq2_[line].SetA0(v); break;
-    case kL1Bq2A1: case kL2Bq2A1: bq2_[line].SetA1(v); break;
-    case kL1Bq2A2: case kL2Bq2A2: bq2_[line].SetA2(v); break;
-    case kL1Bq2B1: case kL2Bq2B1: bq2_[line].SetB1(v); break;
-    case kL1Bq2B2: case kL2Bq2B2: bq2_[line].SetB2(v); break;
-    default:
-        if (reg == kInL || reg == kInR || reg >= kLineMixA)
-            updateTargets();
-        break;
-    }
+    if (setBiquadCoef(fo1_[line], reg, kFo1[line], v) || setBiquadCoef(fo2_[line], reg, kFo2[line], v) ||
+        setBiquadCoef(bq1_[line], reg, kBq1[line], v) || setBiquadCoef(bq2_[line], reg, kBq2[line], v))
+        return;
+    if (reg == kInL || reg == kInR || reg >= kLineMixA)
+        updateTargets();
 }
 
 void McdU5mPch::updateTargets()

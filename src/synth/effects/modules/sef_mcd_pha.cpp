@@ -77,29 +77,14 @@ void McdU5mPha::SetCoef(short value, unsigned short reg)
         return;
     const float v = coefValue(value, s);
     r_[reg] = v;
+    if (setBiquadCoef(inL1_, reg, firstOrder(kInL1A0, kInL1A1, kInL1B1), v) ||
+        setBiquadCoef(inL2_, reg, firstOrder(kInL2A0, kInL2A1, kInL2B1), v) ||
+        setBiquadCoef(inR1_, reg, firstOrder(kInR1A0, kInR1A1, kInR1B1), v) ||
+        setBiquadCoef(inR2_, reg, firstOrder(kInR2A0, kInR2A1, kInR2B1), v) ||
+        setBiquadCoef(outR_, reg, {kOutRA0, kOutRA1, kOutRA2, kOutRB1, kOutRB2}, v) ||
+        setBiquadCoef(outL_, reg, {kOutLA0, kOutLA1, kOutLA2, kOutLB1, kOutLB2}, v))
+        return;
     switch (reg) {
-    case kInL1A0: inL1_.SetA0(v); break;
-    case kInL1A1: inL1_.SetA1(v); break;
-    case kInL1B1: inL1_.SetB1(v); break;
-    case kInL2A0: inL2_.SetA0(v); break;
-    case kInL2A1: inL2_.SetA1(v); break;
-    case kInL2B1: inL2_.SetB1(v); break;
-    case kInR1A0: inR1_.SetA0(v); break;
-    case kInR1A1: inR1_.SetA1(v); break;
-    case kInR1B1: inR1_.SetB1(v); break;
-    case kInR2A0: inR2_.SetA0(v); break;
-    case kInR2A1: inR2_.SetA1(v); break;
-    case kInR2B1: inR2_.SetB1(v); break;
-    case kOutRA0: outR_.SetA0(v); break;
-    case kOutRA1: outR_.SetA1(v); break;
-    case kOutRA2: outR_.SetA2(v); break;
-    case kOutRB1: outR_.SetB1(v); break;
-    case kOutRB2: outR_.SetB2(v); break;
-    case kOutLA0: outL_.SetA0(v); break;
-    case kOutLA1: outL_.SetA1(v); break;
-    case kOutLA2: outL_.SetA2(v); break;
-    case kOutLB1: outL_.SetB1(v); break;
-    case kOutLB2: outL_.SetB2(v); break;
     case kInGainL: case kInGainR: case kWetR: case kDryR: case kLevelR: case kWetMixA: case kWetMixB:
     case kTapMixA: case kTapMixB: case kTap10: case kWetL: case kDryL: case kLevelL: case kChainMixA:
     case kChainMixD: case kChainMixC: updateTargets(); break;

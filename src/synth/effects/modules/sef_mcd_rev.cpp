@@ -197,13 +197,10 @@ void McdU5mRev::SetCoef(short value, unsigned short reg)
         return;
     const float v = static_cast<float>(value) * s_fNrm16 * kScale.s[reg];
     r_[reg] = v;
+    if (setBiquadCoef(in1_, reg, firstOrder(kIn1A0, kIn1A1, kIn1B1), v) ||
+        setBiquadCoef(in2_, reg, firstOrder(kIn2A0, kIn2A1, kIn2B1), v))
+        return;
     switch (reg) {
-    case kIn1A0: in1_.SetA0(v); break;
-    case kIn1A1: in1_.SetA1(v); break;
-    case kIn1B1: in1_.SetB1(v); break;
-    case kIn2A0: in2_.SetA0(v); break;
-    case kIn2A1: in2_.SetA1(v); break;
-    case kIn2B1: in2_.SetB1(v); break;
     case kInL: case kInR: case kMixL: case kMixR: case kDryL: case kWetL: case kDryR: case kWetR: case kOutL:
     case kOutR:
         updateTargets(kDryL, kWetL, kDryR, kWetR, kOutL, kOutR);

@@ -18,10 +18,8 @@ enum Reg : unsigned {
     kFreqOffset = 29, kSmoother = 34, kSweepDepth = 55, kFreqGain = 61, kPhaseScale = 63,
     // The ring's feedbacks and filters of either side.
     kFbL = 56, kFbR = 57, kFiltA1L = 80, kFiltA0L = 81, kFiltA1R = 83, kFiltA0R = 84,
-    kEq1LA1 = 45, kEq1LA2 = 46, kEq1LB1 = 47, kEq1LB2 = 48, kEq1LA0 = 49,
-    kEq2LA1 = 50, kEq2LA2 = 51, kEq2LB1 = 52, kEq2LB2 = 53, kEq2LA0 = 54,
-    kEq1RA1 = 67, kEq1RA2 = 68, kEq1RB1 = 69, kEq1RB2 = 70, kEq1RA0 = 71,
-    kEq2RA1 = 72, kEq2RA2 = 73, kEq2RB1 = 74, kEq2RB2 = 75, kEq2RA0 = 76,
+    // The equalisers, named by their first register (the usual run of five).
+    kEq1L = 45, kEq2L = 50, kEq1R = 67, kEq2R = 72,
     // The levels.
     kWetAL = 85, kWetCL = 86, kDryL = 87, kEqL = 88, kLevelL = 89,
     kWetAR = 90, kWetCR = 91, kDryR = 92, kEqR = 93, kLevelR = 94,
@@ -89,27 +87,10 @@ void McdU5mRing::SetCoef(short value, unsigned short reg)
     if (front_.SetCoef(reg, value, v))
         return;
     const float v4 = coefValue(value, 4);
+    if (setBiquadCoef(bq1_[0], reg, biquadFrom(kEq1L), v4) || setBiquadCoef(bq2_[0], reg, biquadFrom(kEq2L), v4) ||
+        setBiquadCoef(bq1_[1], reg, biquadFrom(kEq1R), v4) || setBiquadCoef(bq2_[1], reg, biquadFrom(kEq2R), v4))
+        return;
     switch (reg) {
-    case kEq1LA0: bq1_[0].SetA0(v4); break;
-    case kEq1LA1: bq1_[0].SetA1(v4); break;
-    case kEq1LA2: bq1_[0].SetA2(v4); break;
-    case kEq1LB1: bq1_[0].SetB1(v4); break;
-    case kEq1LB2: bq1_[0].SetB2(v4); break;
-    case kEq2LA0: bq2_[0].SetA0(v4); break;
-    case kEq2LA1: bq2_[0].SetA1(v4); break;
-    case kEq2LA2: bq2_[0].SetA2(v4); break;
-    case kEq2LB1: bq2_[0].SetB1(v4); break;
-    case kEq2LB2: bq2_[0].SetB2(v4); break;
-    case kEq1RA0: bq1_[1].SetA0(v4); break;
-    case kEq1RA1: bq1_[1].SetA1(v4); break;
-    case kEq1RA2: bq1_[1].SetA2(v4); break;
-    case kEq1RB1: bq1_[1].SetB1(v4); break;
-    case kEq1RB2: bq1_[1].SetB2(v4); break;
-    case kEq2RA0: bq2_[1].SetA0(v4); break;
-    case kEq2RA1: bq2_[1].SetA1(v4); break;
-    case kEq2RA2: bq2_[1].SetA2(v4); break;
-    case kEq2RB1: bq2_[1].SetB1(v4); break;
-    case kEq2RB2: bq2_[1].SetB2(v4); break;
     case kSmoother: smoother_.SetCoef(v); break;
     case kFreqGain: case kFreqOffset: case kPhaseScale: case kSweepDepth: case kFbL: case kFbR: case kFiltA0L:
     case kFiltA1L: case kFiltA0R: case kFiltA1R:

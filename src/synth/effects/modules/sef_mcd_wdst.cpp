@@ -30,13 +30,10 @@ void WahControl::Reset()
 bool WahControl::SetCoef(unsigned short reg, short value, float v)
 {
     const WahRegs& m = regs_;
-    if (reg == m.inA0)
-        in.SetA0(v * s_fS1);
-    else if (reg == m.inA1)
-        in.SetA1(v * s_fS1);
-    else if (reg == m.inB1)
-        in.SetB1(v * s_fS1);
-    else if (reg == m.gain)
+    if (setBiquadCoef(in, reg, firstOrder(m.inA0, m.inA1, m.inB1), v * s_fS1) ||
+        setBiquadCoef(smooth, reg, firstOrder(m.smA0, m.smA1, m.smB1), v))
+        return true;
+    if (reg == m.gain)
         input.targetLevel[0] = 16.0f * v;
     else if (reg == m.rl)
         env.SetRL(v);
@@ -47,12 +44,6 @@ bool WahControl::SetCoef(unsigned short reg, short value, float v)
         env.SetRLD(static_cast<float>(static_cast<double>(word) / 2147483648.0));
     } else if (reg == m.envGain)
         env.SetAD(v);
-    else if (reg == m.smA0)
-        smooth.SetA0(v);
-    else if (reg == m.smA1)
-        smooth.SetA1(v);
-    else if (reg == m.smB1)
-        smooth.SetB1(v);
     else if (reg == m.lfoScale)
         lfoScale = v * s_fS1;
     else if (reg == m.envScale)
