@@ -158,3 +158,28 @@ function(ombrel_add_tests layer)
     "  add_test([=[${exe}_NOT_BUILT]=] [=[${exe}_NOT_BUILT]=])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${loader}")
 endfunction()
+
+# Compiles the files of test program `target` in batches of `size` files
+# (OMBREL_UNITY): the files of a batch are included one after another in one
+# source, so that the headers and template instantiations they share are
+# compiled once per batch instead of once per file. The files of one program
+# therefore keep their file-local names (anonymous namespaces, statics)
+# distinct. SKIP names files compiled alone: those that are a heavy compile
+# by themselves, so that no batch grows past 30 s or 1 GiB.
+function(ombrel_unity target size)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT OMBREL_UNITY OR NOT TARGET ${target})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  foreach(file IN LISTS U_SKIP)
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/${file}" TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A class deriving from a fixture in an anonymous namespace is fine in
+    # its own file; included into a batch it looks to GCC as though it were
+    # defined in a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()

@@ -15,7 +15,7 @@ namespace Key = Application::Detail::Clipboard;
 
 namespace {
 
-std::string readAll(const std::shared_ptr<Database::IBlob> &item)
+std::string clipboardReadAll(const std::shared_ptr<Database::IBlob> &item)
 {
     if (!item)
         return "<none>";
@@ -88,15 +88,15 @@ TEST(ClipboardStore, CommittedItemsStayOnTheBoardInMemory)
 
     const auto piano = clipboard.insert("", Database::Tag("Piano", "vce", "", ""));
     write(piano, "bytes-1");
-    EXPECT_EQ(readAll(clipboard.query(piano->key())), "bytes-1");
+    EXPECT_EQ(clipboardReadAll(clipboard.query(piano->key())), "bytes-1");
     EXPECT_TRUE(Clipboard::isOwn(clipboard));
     clipboard.commit();
-    EXPECT_EQ(readAll(clipboard.query(piano->key())), "bytes-1");
+    EXPECT_EQ(clipboardReadAll(clipboard.query(piano->key())), "bytes-1");
     EXPECT_TRUE(Clipboard::isOwn(clipboard));
 
     // Every paste finds it again; a vacuum drops only what is pending.
     clipboard.vacuum();
-    EXPECT_EQ(readAll(clipboard.query(piano->key())), "bytes-1");
+    EXPECT_EQ(clipboardReadAll(clipboard.query(piano->key())), "bytes-1");
     Database::Tag tag;
     clipboard.query(piano->key())->tag(&tag);
     EXPECT_EQ(tag.title, "Piano");
@@ -120,7 +120,7 @@ TEST(ClipboardStore, EqualTagsGetKeysOfTheirOwn)
         const auto item = clipboard.query(key);
         item->tag(&tag);
         EXPECT_EQ(tag.title, "Same");
-        contents.push_back(readAll(item));
+        contents.push_back(clipboardReadAll(item));
     }
     EXPECT_EQ(contents, (std::vector<std::string>{"one", "two", "three"}));
 }
@@ -137,7 +137,7 @@ TEST(ClipboardStore, ErasedFormatsLeaveAtTheNextCommitAndOthersStay)
     clipboard.commit();
     const std::vector<std::string> keys = rootKeys(clipboard);
     ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(readAll(clipboard.query(keys.front())), "k");
+    EXPECT_EQ(clipboardReadAll(clipboard.query(keys.front())), "k");
 
     // The facade's purge at the end empties it.
     Database::Manipulator::purge(clipboard, [](Database::IStorage &store) { Database::Manipulator::clear(store); });

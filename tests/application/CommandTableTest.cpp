@@ -27,7 +27,7 @@ std::string text(const DataModelRoot::Command::ExportPack::ResultType &r)
     return std::to_string(r.code);
 }
 
-struct Row {
+struct CommandTableRow {
     std::string name;
     bool sameObject;
     bool enabled;
@@ -36,17 +36,17 @@ struct Row {
 };
 
 template <typename Tag, typename Owner>
-Row describe(Owner &owner)
+CommandTableRow describe(Owner &owner)
 {
     auto &command = owner.template command<Tag>();
     TestSupport::MessageCapture capture; // result() before a run logs once
-    Row row{command.objectName().toStdString(), &command == &owner.template command<Tag>(), command.isEnable(),
+    CommandTableRow row{command.objectName().toStdString(), &command == &owner.template command<Tag>(), command.isEnable(),
             text(command.result()), static_cast<bool>(command)};
     EXPECT_EQ(row.name, typeid(Tag).name());
     return row;
 }
 
-void expectRow(const Row &row, bool enabled, const std::string &result, bool passes)
+void expectRow(const CommandTableRow &row, bool enabled, const std::string &result, bool passes)
 {
     SCOPED_TRACE(row.name);
     EXPECT_TRUE(row.sameObject);

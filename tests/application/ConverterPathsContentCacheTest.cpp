@@ -83,7 +83,7 @@ protected:
 };
 
 // Rewrites the copy as the real program does: a new file renamed over it.
-const char *const kRewrite = ApplicationTest::kRewriteLsbByRename;
+const char *const kConverterPathsContentCacheRewrite = ApplicationTest::kRewriteLsbByRename;
 
 } // namespace
 
@@ -96,7 +96,7 @@ TEST_F(ConverterPathsContentCache, TheConvertersAnswerDecidesTheItemChunk)
         bool written;
         std::string fbin;
     } cases[] = {
-        {"a copy renamed over the file", kRewrite, true, "LSB 007|" + body},
+        {"a copy renamed over the file", kConverterPathsContentCacheRewrite, true, "LSB 007|" + body},
         {"the file rewritten in place", R"(printf '+' >> "$6"; echo result=0)", true, body + "+"},
         {"nothing to change", "echo result=1", true, body},
         {"a zero status without a result line", "exit 0", true, body},
@@ -153,7 +153,7 @@ TEST_F(ConverterPathsContentCache, AMissingOrHangingConverterGivesNoChunkAndLeav
 
 TEST_F(ConverterPathsContentCache, OnlyAnLsbToSetRunsTheConverter)
 {
-    FakeConverter converter(kRewrite);
+    FakeConverter converter(kConverterPathsContentCacheRewrite);
     PrivateTemp temp;
     const std::string style = "MThd-style-bytes";
 

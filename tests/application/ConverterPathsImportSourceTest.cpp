@@ -21,14 +21,14 @@ using namespace ConverterPathsTest;
 
 namespace {
 
-using Source = PackFile::Importer::Source;
+using ConverterPathsImportSourceSource = PackFile::Importer::Source;
 
-int resultOf(const Source &source)
+int resultOf(const ConverterPathsImportSourceSource &source)
 {
     return std::get<0>(std::get<1>(source));
 }
 
-std::string contentOf(const Source &source)
+std::string contentOf(const ConverterPathsImportSourceSource &source)
 {
     const std::shared_ptr<std::istream> &in = std::get<0>(source);
     return in ? std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()) : "<none>";
@@ -74,7 +74,7 @@ TEST(ConverterPathsImportSource, EachConversionWritesIntoAPrivateFolderOfItsOwn)
         const int runsBefore = converter.runs().size();
         QString out;
         {
-            const Source source = PackFile::Importer::buildSource(path, 5, progress);
+            const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(path, 5, progress);
             EXPECT_EQ(resultOf(source), PackImportResult_OK);
             EXPECT_EQ(contentOf(source), std::string("PACK:") + row.command);
             const QList<QStringList> runs = converter.runs();
@@ -122,8 +122,8 @@ TEST(ConverterPathsImportSource, TwoSourcesOfOneNameNeverShareAnOutput)
     ASSERT_TRUE(writeFile(shared, "someone else's"));
 
     RecordingProgress progress;
-    const Source one = PackFile::Importer::buildSource(first, 1, progress);
-    const Source two = PackFile::Importer::buildSource(second, 1, progress);
+    const ConverterPathsImportSourceSource one = PackFile::Importer::buildSource(first, 1, progress);
+    const ConverterPathsImportSourceSource two = PackFile::Importer::buildSource(second, 1, progress);
     EXPECT_EQ(contentOf(one), "PACK:/n-first");
     EXPECT_EQ(contentOf(two), "PACK:/n-second");
     const QList<QStringList> runs = converter.runs();
@@ -156,7 +156,7 @@ TEST(ConverterPathsImportSource, AFailedConversionLeavesNothingAndPassesItsResul
         PrivateTemp temp;
         RecordingProgress progress;
         {
-            const Source source = PackFile::Importer::buildSource(QStringLiteral("/in/Pack.ppf"), 3, progress);
+            const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(QStringLiteral("/in/Pack.ppf"), 3, progress);
             EXPECT_EQ(resultOf(source), c.result);
             EXPECT_EQ(bool(std::get<0>(source)), c.stream);
             EXPECT_EQ(converter.runs().size(), 1);
@@ -181,7 +181,7 @@ TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGenera
         FakeConverter converter(writingOutput(hang));
         ShortTimeout timeout(300);
         PrivateTemp temp;
-        const Source source = PackFile::Importer::buildSource(QStringLiteral("/in/Pack.ppf"), 3, progress);
+        const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(QStringLiteral("/in/Pack.ppf"), 3, progress);
         EXPECT_EQ(resultOf(source), PackImportResult_Error);
         EXPECT_FALSE(std::get<0>(source));
         EXPECT_EQ(converter.runs().size(), 1);
@@ -193,7 +193,7 @@ TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGenera
         QFile::setPermissions(converter.program(), QFile::ReadOwner | QFile::WriteOwner);
         PrivateTemp temp;
         for (const char *file : {"Pack.ppf", "Voice.uvi", "Bank.uvd", "Loop.rx2", "Font.sf2", "Expansion.qvx"}) {
-            const Source source = PackFile::Importer::buildSource(QStringLiteral("/in/") + file, 3, progress);
+            const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(QStringLiteral("/in/") + file, 3, progress);
             EXPECT_EQ(resultOf(source), PackImportResult_Error) << file;
             EXPECT_FALSE(std::get<0>(source)) << file;
         }
@@ -206,7 +206,7 @@ TEST(ConverterPathsImportSource, AHangingMissingOrStandInConverterGivesTheGenera
         FakeConverter converter(writingOutput("echo result=0"));
         PrivateTemp temp;
         for (const char *file : {"Font.sf2", "Loop.rx2", "Loop.rex", "Loop.rcy"}) {
-            const Source source = PackFile::Importer::buildSource(QStringLiteral("/in/") + file, 3, progress);
+            const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(QStringLiteral("/in/") + file, 3, progress);
             EXPECT_EQ(resultOf(source), PackImportResult_Error) << file;
             EXPECT_FALSE(std::get<0>(source)) << file;
         }
@@ -238,7 +238,7 @@ TEST(ConverterPathsImportSource, TheRealConverterNormalisesAPackFileForTheImport
 
     PrivateTemp temp;
     {
-        const Source source = PackFile::Importer::buildSource(file, 9, progress);
+        const ConverterPathsImportSourceSource source = PackFile::Importer::buildSource(file, 9, progress);
         ASSERT_EQ(resultOf(source), PackImportResult_OK);
         ASSERT_TRUE(std::get<0>(source));
         PackFile::Importer importer(*to.packs, *to.waves);
@@ -256,7 +256,7 @@ TEST(ConverterPathsImportSource, TheRealConverterNormalisesAPackFileForTheImport
     // The maker's formats cannot be read here: the general failure, nothing left.
     const QString voices = from.dir.filePath(QStringLiteral("Voices.uvi"));
     ASSERT_TRUE(writeFile(voices, "not read here"));
-    const Source refused = PackFile::Importer::buildSource(voices, 9, progress);
+    const ConverterPathsImportSourceSource refused = PackFile::Importer::buildSource(voices, 9, progress);
     EXPECT_EQ(resultOf(refused), PackImportResult_Error);
     EXPECT_FALSE(std::get<0>(refused));
     EXPECT_TRUE(temp.left().isEmpty()) << temp.left().join(' ').toStdString();

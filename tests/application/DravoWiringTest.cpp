@@ -27,7 +27,7 @@ using VoiceTest::reference;
 
 namespace {
 
-std::unique_ptr<VSF::VOICEDATA_DRAVO> twoElementVoice()
+std::unique_ptr<VSF::VOICEDATA_DRAVO> dravoWiringTwoElementVoice()
 {
     return VoiceTest::twoElementVoice<VSF::VOICEDATA_DRAVO>();
 }
@@ -43,7 +43,7 @@ TEST_F(DravoWiring, StoredFileAnswersItsTypeAndIsNotEditable)
 {
     for (const char *editable : {"", "ON", "OFF"}) {
         SCOPED_TRACE(editable);
-        const auto made = twoElementVoice();
+        const auto made = dravoWiringTwoElementVoice();
         std::ostringstream file;
         made->Output(file);
         std::string text = file.str();
@@ -67,7 +67,7 @@ TEST_F(DravoWiring, StoredFileAnswersItsTypeAndIsNotEditable)
 
 TEST_F(DravoWiring, TheModelCheckFindsPresetWaveformsOfElementsAndBanks)
 {
-    auto voice = twoElementVoice();
+    auto voice = dravoWiringTwoElementVoice();
     voice->ElementOscBlock(0).presetWaveformProduct = reference("Corvik5", 1);
     VSF::VOICE_ELEMENT_DRAVO &element = *voice->GetpVcCmn()->GetpVcElm(1);
     element.GetData().oscillatorBankEnable = 1;

@@ -30,14 +30,14 @@ using Application::VoiceTraits::Factory::toRangeString;
 
 namespace {
 
-struct Row {
+struct ElementBuildersRow {
     int id;
     const char *name;
     bool userOnly;
 };
 
 // 51 rows
-const std::vector<Row> LegacyRows = {
+const std::vector<ElementBuildersRow> LegacyRows = {
     {0, "Volume", false}, {1, "Pan", false}, {2, "Note Shift", false}, {3, "Tuning", false},
     {4, "Key On Delay", false}, {5, "Note", false}, {6, "Depth", false}, {7, "Type", false},
     {8, "Gain", false}, {9, "Cutoff", false}, {10, "Resonance", false}, {12, "Sens", false},
@@ -53,7 +53,7 @@ const std::vector<Row> LegacyRows = {
     {70, "3rd Level", false}, {71, "Release Time", false}, {72, "Release Level", false},
 };
 // 53 rows
-const std::vector<Row> UniversalRows = {
+const std::vector<ElementBuildersRow> UniversalRows = {
     {0, "Volume", false}, {1, "Pan", false}, {2, "Note Shift", false}, {3, "Tuning", false},
     {4, "Key On Delay", false}, {5, "Note", false}, {6, "Depth", false}, {7, "Type", false},
     {8, "Gain", false}, {9, "Cutoff", false}, {10, "Resonance", false}, {12, "Sens", false},
@@ -70,7 +70,7 @@ const std::vector<Row> UniversalRows = {
     {72, "Release Level", false},
 };
 // 54 rows
-const std::vector<Row> DrumRows = {
+const std::vector<ElementBuildersRow> DrumRows = {
     {0, "Volume", false}, {1, "Pan", false}, {2, "Coarse Tune", false}, {3, "Tuning", false},
     {5, "Note", false}, {6, "Depth", false}, {7, "Type", false}, {8, "Gain", false},
     {9, "Cutoff", false}, {10, "Resonance", false}, {12, "Sens", false}, {14, "Cutoff", true},
@@ -111,10 +111,10 @@ struct MarkedNode {
     }
 };
 
-void expectRows(const MarkedNode &marked, const std::vector<Row> &rows, bool userWave)
+void expectRows(const MarkedNode &marked, const std::vector<ElementBuildersRow> &rows, bool userWave)
 {
-    std::map<int, const Row *> byId;
-    for (const Row &row : rows) {
+    std::map<int, const ElementBuildersRow *> byId;
+    for (const ElementBuildersRow &row : rows) {
         if (userWave || !row.userOnly)
             byId[row.id] = &row;
     }

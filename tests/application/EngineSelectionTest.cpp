@@ -24,14 +24,14 @@ using Testing::RecordingEngine;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noStreams()
+VSF::IOSTREAM_FACTORY &engineSelectionNoStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
 
 std::unique_ptr<VSF::VOICEDATA> universalVoice()
 {
-    return VSF::FACTORY::CreateUniversalVoiceData(noStreams(), "Lead");
+    return VSF::FACTORY::CreateUniversalVoiceData(engineSelectionNoStreams(), "Lead");
 }
 
 template <class V>
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(EngineSelection, PresetElementsAreFoundAndEmptied)
 {
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE legacy(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE legacy(engineSelectionNoStreams());
     legacy.ElementOscBlock(0);
     legacy.ElementOscBlock(1);
     EXPECT_FALSE(isExistPreset(legacy));
@@ -78,7 +78,7 @@ TEST_F(EngineSelection, PresetElementsAreFoundAndEmptied)
     EXPECT_NE(legacy.GetpVcCmn()->GetpVcElm(1), nullptr);
     EXPECT_NE(legacy.GetpVcCmn()->GetpVcElm(3), nullptr);
 
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE empty(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE empty(engineSelectionNoStreams());
     EXPECT_FALSE(isExistPreset(empty));
     clearPreset(empty);
     EXPECT_FALSE(empty.HasVoiceCommon());

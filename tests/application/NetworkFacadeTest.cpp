@@ -24,7 +24,7 @@ using NetworkTest::TestPeer;
 
 namespace {
 
-QByteArray recordBytes(const QByteArray &id, const QByteArray &model = "Arvena")
+QByteArray networkFacadeRecordBytes(const QByteArray &id, const QByteArray &model = "Arvena")
 {
     Network::InstrumentInformationBuffer record;
     record.setModelName(model);
@@ -74,7 +74,7 @@ TEST_F(NetworkFacadeTest, RefreshFindsThePeerAndStoresItsRecordWithItsAddress)
         return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
     });
     peer.setTcpScript([](const Request &, int) {
-        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-77")))};
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(networkFacadeRecordBytes("ARV-77")))};
     });
     QSignalSpy records(network.get(), &NetworkFacade::emitInstrumentInformation);
     QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
@@ -103,8 +103,8 @@ TEST_F(NetworkFacadeTest, RecordsWithBadIdsOrUnknownModelsChangeNothing)
     peer.setUdpScript([](const QByteArray &) {
         return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
     });
-    for (const QByteArray &bytes : {recordBytes("HostList"), recordBytes(""), recordBytes("a/b"),
-                                    recordBytes("ARV-1", "Harmonium")}) {
+    for (const QByteArray &bytes : {networkFacadeRecordBytes("HostList"), networkFacadeRecordBytes(""), networkFacadeRecordBytes("a/b"),
+                                    networkFacadeRecordBytes("ARV-1", "Harmonium")}) {
         peer.setTcpScript([bytes](const Request &, int) {
             return Answer{TestPeer::reply(5, TestPeer::informationBody(bytes))};
         });
@@ -189,7 +189,7 @@ TEST_F(NetworkFacadeTest, ImportKeepsTheStoredAddressAndRefusesBadFiles)
     facade->instruments.query("ARV-5", "IPAddress").setText("10.0.0.9");
     const QString path = home.filePath("arv.n27");
     QSignalSpy imported(network.get(), &NetworkFacade::emitFinishedImportInstrumentInformation);
-    for (const QByteArray &bytes : {recordBytes("ARV-5").left(143), recordBytes("ARV-5") + "x"}) {
+    for (const QByteArray &bytes : {networkFacadeRecordBytes("ARV-5").left(143), networkFacadeRecordBytes("ARV-5") + "x"}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -201,7 +201,7 @@ TEST_F(NetworkFacadeTest, ImportKeepsTheStoredAddressAndRefusesBadFiles)
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(recordBytes("ARV-5"));
+    f.write(networkFacadeRecordBytes("ARV-5"));
     f.close();
     network->importInstrumentInformation(path);
     ASSERT_EQ(imported.count(), 1);
@@ -285,7 +285,7 @@ TEST_F(NetworkFacadeTest, TheImportedFileIsRememberedAndReadThroughTheFacadesFil
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(recordBytes("ARV-8"));
+        f.write(networkFacadeRecordBytes("ARV-8"));
     }
     QSignalSpy imported(network.get(), &NetworkFacade::emitFinishedImportInstrumentInformation);
     network->importInstrumentInformation(path);
@@ -303,7 +303,7 @@ TEST_F(NetworkFacadeTest, TheImportedFileIsRememberedAndReadThroughTheFacadesFil
     EXPECT_EQ(network->sizeFile(), 144);
     EXPECT_EQ(network->readFile(nullptr, 10), 0);
     EXPECT_EQ(network->readFile(buffer, sizeof buffer), 144);
-    EXPECT_EQ(QByteArray(buffer, 144), recordBytes("ARV-8"));
+    EXPECT_EQ(QByteArray(buffer, 144), networkFacadeRecordBytes("ARV-8"));
     network->closeFile();
     EXPECT_EQ(network->readFile(buffer, sizeof buffer), -1);
 
@@ -315,7 +315,7 @@ TEST_F(NetworkFacadeTest, TheImportedFileIsRememberedAndReadThroughTheFacadesFil
     // Opening only reads: the file is as it was.
     QFile check(path);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), recordBytes("ARV-8"));
+    EXPECT_EQ(check.readAll(), networkFacadeRecordBytes("ARV-8"));
 }
 
 // The facade's own fields, read and written as they are: the record and
@@ -327,7 +327,7 @@ TEST_F(NetworkFacadeTest, ThePlainAccessorsAreTheFieldsTheProcessesKeep)
         return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
     });
     peer.setTcpScript([](const Request &, int) {
-        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-77")))};
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(networkFacadeRecordBytes("ARV-77")))};
     });
     EXPECT_TRUE(network->getHostAddress().isNull());
     EXPECT_EQ(network->getInstrumentInformationBuffer(), Network::InstrumentInformationBuffer());
@@ -381,7 +381,7 @@ TEST_F(NetworkFacadeTest, TheCommunicatorsAreTheOnesTheFacadeDrives)
         return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
     });
     peer.setTcpScript([](const Request &, int) {
-        return Answer{TestPeer::reply(5, TestPeer::informationBody(recordBytes("ARV-9")))};
+        return Answer{TestPeer::reply(5, TestPeer::informationBody(networkFacadeRecordBytes("ARV-9")))};
     });
     QSignalSpy hosts(&network->communicatorKSDP(), &Network::KSDPCommunicator::emitReceivedHostName);
     QSignalSpy searched(network.get(), &NetworkFacade::emitFinishedHostList);

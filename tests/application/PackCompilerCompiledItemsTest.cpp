@@ -17,7 +17,7 @@ namespace {
 
 using ApplicationTest::bytesOf;
 
-std::string chunk(const std::string &identifier, const std::string &body)
+std::string packCompilerCompiledItemsChunk(const std::string &identifier, const std::string &body)
 {
     const auto n = static_cast<std::uint32_t>(body.size());
     std::string out = identifier;
@@ -36,7 +36,7 @@ TEST_F(PackCompilerCompiledItemsTest, ItemsOfAPackAreWrittenAsStoredAndSasStyles
     arvena(QStringLiteral("AR-1"));
     start();
     const std::string packKey = pack("Pack");
-    const std::string style = chunk("MThd", "abcdef") + chunk("AASM", std::string(64, 'w'));
+    const std::string style = packCompilerCompiledItemsChunk("MThd", "abcdef") + packCompilerCompiledItemsChunk("AASM", std::string(64, 'w'));
     const std::string song = item(packKey, "Song", "mid", "MThd-song-bytes");
     const std::string aus = item(packKey, "Style", "aus", style);
     const std::string sas = item(packKey, "Old", "sas", style);
@@ -77,7 +77,7 @@ TEST_F(PackCompilerCompiledItemsTest, ItemsOfAPackAreWrittenAsStoredAndSasStyles
 
 namespace {
 
-struct Recorder : IProgressSender {
+struct PackCompilerCompiledItemsRecorder : IProgressSender {
     IProgressSender &reset(int, int denominator) override
     {
         resets.push_back(denominator);
@@ -116,7 +116,7 @@ TEST_F(PackCompilerCompiledItemsTest, AWaitWithProgressShowsEachJobItSeesAndAlwa
     ASSERT_TRUE(open("AR-1"));
     settle();
 
-    Recorder idle;
+    PackCompilerCompiledItemsRecorder idle;
     target().compiler()->sync(idle);
     EXPECT_TRUE(idle.resets.empty()) << "nothing ran: no range";
     EXPECT_EQ(idle.advanced, 0);
@@ -125,7 +125,7 @@ TEST_F(PackCompilerCompiledItemsTest, AWaitWithProgressShowsEachJobItSeesAndAlwa
     const QStringList titles = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
     for (const QString &title : titles)
         target().select(item(packKey, title.toStdString(), "mid"));
-    Recorder busy;
+    PackCompilerCompiledItemsRecorder busy;
     target().compiler()->sync(busy);
     EXPECT_EQ(busy.finished, 1);
     EXPECT_EQ(busy.advanced, busy.messages.size()) << "every job shown ends";

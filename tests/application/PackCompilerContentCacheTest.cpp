@@ -12,7 +12,7 @@ using namespace Application;
 namespace {
 
 // One chunk as it stands in a file: identifier, big-endian length, body.
-std::string chunk(const std::string &identifier, const std::string &body)
+std::string packCompilerContentCacheChunk(const std::string &identifier, const std::string &body)
 {
     const auto n = static_cast<std::uint32_t>(body.size());
     std::string out = identifier;
@@ -31,14 +31,14 @@ TEST(PackCompilerContentCacheTest, AudioStyleContentCountsTheChunksBeforeTheFirs
         std::uint64_t expected;
     } cases[] = {
         {"chunks before AASM count with their headers",
-         chunk("MThd", "abcdef") + chunk("CASM", "xyz") + chunk("AASM", std::string(100, 'w')) + chunk("OTS ", "q"),
+         packCompilerContentCacheChunk("MThd", "abcdef") + packCompilerContentCacheChunk("CASM", "xyz") + packCompilerContentCacheChunk("AASM", std::string(100, 'w')) + packCompilerContentCacheChunk("OTS ", "q"),
          (8 + 6) + (8 + 3)},
-        {"AASM first counts nothing", chunk("AASM", "wave") + chunk("MThd", "abc"), 0},
-        {"no AASM counts nothing", chunk("MThd", "abcdef") + chunk("CASM", "xyz"), 0},
+        {"AASM first counts nothing", packCompilerContentCacheChunk("AASM", "wave") + packCompilerContentCacheChunk("MThd", "abc"), 0},
+        {"no AASM counts nothing", packCompilerContentCacheChunk("MThd", "abcdef") + packCompilerContentCacheChunk("CASM", "xyz"), 0},
         {"no chunk at all", std::string(), 0},
-        {"a header cut short before AASM", chunk("MThd", "ab").substr(0, 5), 0},
-        {"a chunk longer than the file before AASM", std::string("MThd\x7F\xFF\xFF\xF0", 8) + chunk("AASM", "w"), 0},
-        {"a body cut short before AASM", chunk("CASM", "xyz").substr(0, 10), 0},
+        {"a header cut short before AASM", packCompilerContentCacheChunk("MThd", "ab").substr(0, 5), 0},
+        {"a chunk longer than the file before AASM", std::string("MThd\x7F\xFF\xFF\xF0", 8) + packCompilerContentCacheChunk("AASM", "w"), 0},
+        {"a body cut short before AASM", packCompilerContentCacheChunk("CASM", "xyz").substr(0, 10), 0},
     };
     for (const auto &c : cases) {
         std::istringstream in(c.bytes);
@@ -51,7 +51,7 @@ TEST(PackCompilerContentCacheTest, TheTypeTextChoosesTheCache)
 {
     PackFileTest::Library library;
     const std::string pack = library.pack("Pack");
-    const std::string style = chunk("MThd", "abcdef") + chunk("AASM", std::string(64, 'w'));
+    const std::string style = packCompilerContentCacheChunk("MThd", "abcdef") + packCompilerContentCacheChunk("AASM", std::string(64, 'w'));
     const struct {
         const char *type;
         ContentId::Type kind;
@@ -87,7 +87,7 @@ TEST(PackCompilerContentCacheTest, TheTypeTextChoosesTheCache)
 TEST(PackCompilerContentCacheTest, AnAudioStyleWithoutWavesStillCountsItsRoundedWaveBytes)
 {
     PackFileTest::Library library;
-    const auto item = library.packs->query(library.item(library.pack("Pack"), "Dry", "aus", chunk("MThd", "abc")));
+    const auto item = library.packs->query(library.item(library.pack("Pack"), "Dry", "aus", packCompilerContentCacheChunk("MThd", "abc")));
     ASSERT_TRUE(item);
     Database::Tag tag;
     item->tag(&tag);

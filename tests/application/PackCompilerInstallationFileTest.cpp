@@ -35,7 +35,7 @@ std::string ids(const IO::ChunkContainer &container)
     return out;
 }
 
-std::string be32(std::uint32_t v)
+std::string packCompilerInstallationFileBe32(std::uint32_t v)
 {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};
@@ -54,8 +54,8 @@ Target::Spec spec(const std::string &model, int romType, std::uint64_t alignment
 std::shared_ptr<std::iostream> waveImage(const std::string &download, const std::string &stream)
 {
     auto image = std::make_shared<std::stringstream>();
-    *image << "VWDL" << be32(static_cast<std::uint32_t>(download.size())) << download << "VWST"
-           << be32(static_cast<std::uint32_t>(stream.size())) << stream;
+    *image << "VWDL" << packCompilerInstallationFileBe32(static_cast<std::uint32_t>(download.size())) << download << "VWST"
+           << packCompilerInstallationFileBe32(static_cast<std::uint32_t>(stream.size())) << stream;
     return image;
 }
 
@@ -69,9 +69,9 @@ TEST(InstallationHeader, LaidOutAsTheInstrumentReadsIt)
     ASSERT_TRUE(PPI::appendHeader(headers, spec("Arvena", 3), out));
     out.push_back(IO::Chunk::make(IO::Chunk::id("NEXT"), std::string()));
     const std::string file = written(out);
-    const std::string expected = std::string("XPIH") + be32(44) + "XMDL" + be32(6) + "Arvena" + std::string(2, '\0') +
-                                 "XCCC" + be32(5) + "UTF-8" + std::string(3, '\0') + "XPID" + be32(4) +
-                                 be32(0x01020304) + "NEXT" + be32(0);
+    const std::string expected = std::string("XPIH") + packCompilerInstallationFileBe32(44) + "XMDL" + packCompilerInstallationFileBe32(6) + "Arvena" + std::string(2, '\0') +
+                                 "XCCC" + packCompilerInstallationFileBe32(5) + "UTF-8" + std::string(3, '\0') + "XPID" + packCompilerInstallationFileBe32(4) +
+                                 packCompilerInstallationFileBe32(0x01020304) + "NEXT" + packCompilerInstallationFileBe32(0);
     EXPECT_EQ(file, expected);
     EXPECT_EQ(file.find("NEXT"), 52u);
 
@@ -83,9 +83,9 @@ TEST(InstallationHeader, LaidOutAsTheInstrumentReadsIt)
     };
     const std::vector<Case> cases{
         {"code 0, builds on 7", "CORVIK5", 7,
-         "XMDL" + be32(7) + "CORVIK5" + std::string(1, '\0') + "XPID" + be32(4) + be32(9) + "XPIP" + be32(4) + be32(7)},
+         "XMDL" + packCompilerInstallationFileBe32(7) + "CORVIK5" + std::string(1, '\0') + "XPID" + packCompilerInstallationFileBe32(4) + packCompilerInstallationFileBe32(9) + "XPIP" + packCompilerInstallationFileBe32(4) + packCompilerInstallationFileBe32(7)},
         {"no model: the empty specification takes UTF-8", "", 0,
-         "XCCC" + be32(5) + "UTF-8" + std::string(3, '\0') + "XPID" + be32(4) + be32(9)},
+         "XCCC" + packCompilerInstallationFileBe32(5) + "UTF-8" + std::string(3, '\0') + "XPID" + packCompilerInstallationFileBe32(4) + packCompilerInstallationFileBe32(9)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +94,7 @@ TEST(InstallationHeader, LaidOutAsTheInstrumentReadsIt)
         numbers.XPIP = c.xpip;
         IO::ChunkContainer header;
         PPI::appendHeader(numbers, spec(c.model, 0), header);
-        EXPECT_EQ(written(header), "XPIH" + be32(static_cast<std::uint32_t>(c.body.size())) + c.body);
+        EXPECT_EQ(written(header), "XPIH" + packCompilerInstallationFileBe32(static_cast<std::uint32_t>(c.body.size())) + c.body);
     }
 }
 
@@ -124,8 +124,8 @@ TEST(InstallationSections, ChunksByRomType)
         EXPECT_EQ(capture.messages().size(), c.romType == 4 ? 2u : 0u) << "a warning each for an unknown type";
         if (c.romType == 2) {
             // Each part of the image is taken over with its own bytes.
-            EXPECT_EQ(written(out), "VWDL" + be32(3) + "abc" + std::string(1, '\0') + "VWST" + be32(2) + "de" +
-                                        std::string(2, '\0') + "VPRS" + be32(5) + "voice" +
+            EXPECT_EQ(written(out), "VWDL" + packCompilerInstallationFileBe32(3) + "abc" + std::string(1, '\0') + "VWST" + packCompilerInstallationFileBe32(2) + "de" +
+                                        std::string(2, '\0') + "VPRS" + packCompilerInstallationFileBe32(5) + "voice" +
                                         std::string(3, '\0'));
         }
     }
@@ -136,7 +136,7 @@ TEST(InstallationSections, ChunksByRomType)
     EXPECT_EQ(ids(out), "VWDL");
     IO::ChunkContainer cut;
     auto image = std::make_shared<std::stringstream>();
-    *image << "VWDL" << be32(100) << "abc";
+    *image << "VWDL" << packCompilerInstallationFileBe32(100) << "abc";
     EXPECT_EQ(PackFile::toVwdt(3, image, cut), (std::pair<std::uint64_t, std::uint64_t>(0, 0)));
     EXPECT_TRUE(cut.empty());
     // An image that shrinks after the section was taken fails the write.

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct Voice {
+struct SetupMidiVoice {
     std::uint8_t msb = 63, lsb = 5, program = 10;
     VSF::UVF_VOICE_SET set;
     VSF::UVF_EFFECT_SET effects;
@@ -32,7 +32,7 @@ Bytes bodyOf(const IO::Chunk &chunk)
     return Bytes(s.begin(), s.end());
 }
 
-Bytes track(const Voice &v)
+Bytes track(const SetupMidiVoice &v)
 {
     IO::ChunkContainer container;
     IO::toSmf(v.msb, v.lsb, v.program, v.set, v.effects, v.insertion, v.extra, container);
@@ -60,7 +60,7 @@ Bytes after(const Bytes &track, const Bytes &prefix, std::size_t count)
 TEST(SetupMidiFile, HeaderAndTheEventsThatSelectTheVoice)
 {
     IO::ChunkContainer container;
-    const Voice v;
+    const SetupMidiVoice v;
     IO::toSmf(v.msb, v.lsb, v.program, v.set, v.effects, v.insertion, v.extra, container);
     ASSERT_EQ(container.size(), 2u);
     EXPECT_EQ(IO::Chunk::toText(container[0].identifier), "MThd");
@@ -83,7 +83,7 @@ TEST(SetupMidiFile, ValuesOutOfRangeAndTheirCodings)
 {
     struct Case {
         const char *name;
-        void (*change)(Voice &);
+        void (*change)(SetupMidiVoice &);
         Bytes prefix;
         Bytes expected;
     };
@@ -94,29 +94,29 @@ TEST(SetupMidiFile, ValuesOutOfRangeAndTheirCodings)
     const Bytes limiterLo{0xF0, 0x08, 0x43, 0x10, 0x4C, 0x0A, 0x00, 0x08};
     const Bytes variation{0xF0, 0x0B, 0x43, 0x73, 0x01, 0x51, 0x08, 0x00, 0x11, 0x02};
     const std::vector<Case> cases{
-        {"program 200", [](Voice &v) { v.program = 200; }, {0x05, 0xC0}, {0x00}},
-        {"volume 130", [](Voice &v) { v.set.volume = 130; }, {0x05, 0xB0, 0x0B}, {0x00}},
-        {"data byte 130", [](Voice &v) { v.set.mwPmodDepth = 130; }, {0xF0, 0x08, 0x43, 0x10, 0x4C, 0x08, 0x00, 0x20},
+        {"program 200", [](SetupMidiVoice &v) { v.program = 200; }, {0x05, 0xC0}, {0x00}},
+        {"volume 130", [](SetupMidiVoice &v) { v.set.volume = 130; }, {0x05, 0xB0, 0x0B}, {0x00}},
+        {"data byte 130", [](SetupMidiVoice &v) { v.set.mwPmodDepth = 130; }, {0xF0, 0x08, 0x43, 0x10, 0x4C, 0x08, 0x00, 0x20},
          {0x82}},
-        {"octave 0", [](Voice &v) { v.set.partOctaveRight = 0; }, octaveRight, {0x40}},
-        {"octave 5", [](Voice &v) { v.set.partOctaveRight = 5; }, octaveRight, {0x42}},
-        {"octave -5", [](Voice &v) { v.set.partOctaveRight = -5; }, octaveRight, {0x3E}},
-        {"harmony type 7", [](Voice &v) { v.set.harmonyType = 7; }, harmony, {0x04, 0x00}},
-        {"harmony type 0", [](Voice &v) { v.set.harmonyType = 0; }, harmony, {0x00, 0x00}},
-        {"harmony type 26", [](Voice &v) { v.set.harmonyType = 26; }, harmony, {0x00, 0x00}},
-        {"harmony by MSB", [](Voice &v) { v.set.harmonyMsb = 2; v.set.harmonyType = 7; }, harmony, {0x02, 0x00}},
-        {"assign part 1", [](Voice &v) { v.set.harmonyAssignPart = 1; }, assign, {0x11}},
-        {"assign part 0", [](Voice &v) { v.set.harmonyAssignPart = 0; }, assign, {0x10}},
-        {"legato 5", [](Voice &v) { v.set.monoLegato = 5; }, legato, {0x02}},
-        {"legato negative", [](Voice &v) { v.set.monoLegato = 0xF0; }, legato, {0xF0}},
-        {"limiter 0", [](Voice &v) { v.set.inputVelocityLimiterLo = 0; }, limiterLo, {0x01}},
-        {"limiter negative", [](Voice &v) { v.set.inputVelocityLimiterLo = 0x80; }, limiterLo, {0x01}},
-        {"variation 258", [](Voice &v) { v.effects.dspVariationParameter = 258; }, variation, {0x01, 0x02}},
-        {"portamento switch", [](Voice &v) { v.set.portamentoSw = 1; }, {0x05, 0xB0, 0x41}, {0x7F}},
+        {"octave 0", [](SetupMidiVoice &v) { v.set.partOctaveRight = 0; }, octaveRight, {0x40}},
+        {"octave 5", [](SetupMidiVoice &v) { v.set.partOctaveRight = 5; }, octaveRight, {0x42}},
+        {"octave -5", [](SetupMidiVoice &v) { v.set.partOctaveRight = -5; }, octaveRight, {0x3E}},
+        {"harmony type 7", [](SetupMidiVoice &v) { v.set.harmonyType = 7; }, harmony, {0x04, 0x00}},
+        {"harmony type 0", [](SetupMidiVoice &v) { v.set.harmonyType = 0; }, harmony, {0x00, 0x00}},
+        {"harmony type 26", [](SetupMidiVoice &v) { v.set.harmonyType = 26; }, harmony, {0x00, 0x00}},
+        {"harmony by MSB", [](SetupMidiVoice &v) { v.set.harmonyMsb = 2; v.set.harmonyType = 7; }, harmony, {0x02, 0x00}},
+        {"assign part 1", [](SetupMidiVoice &v) { v.set.harmonyAssignPart = 1; }, assign, {0x11}},
+        {"assign part 0", [](SetupMidiVoice &v) { v.set.harmonyAssignPart = 0; }, assign, {0x10}},
+        {"legato 5", [](SetupMidiVoice &v) { v.set.monoLegato = 5; }, legato, {0x02}},
+        {"legato negative", [](SetupMidiVoice &v) { v.set.monoLegato = 0xF0; }, legato, {0xF0}},
+        {"limiter 0", [](SetupMidiVoice &v) { v.set.inputVelocityLimiterLo = 0; }, limiterLo, {0x01}},
+        {"limiter negative", [](SetupMidiVoice &v) { v.set.inputVelocityLimiterLo = 0x80; }, limiterLo, {0x01}},
+        {"variation 258", [](SetupMidiVoice &v) { v.effects.dspVariationParameter = 258; }, variation, {0x01, 0x02}},
+        {"portamento switch", [](SetupMidiVoice &v) { v.set.portamentoSw = 1; }, {0x05, 0xB0, 0x41}, {0x7F}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Voice v;
+        SetupMidiVoice v;
         c.change(v);
         EXPECT_EQ(after(track(v), c.prefix, c.expected.size()), c.expected);
     }
@@ -138,7 +138,7 @@ TEST(SetupMidiFile, EffectDepthByInsertionType)
         {5, -7, {0x05, 0xF0, 0x09, 0x43, 0x10, 0x4C, 0x03, 0x00, 0x42, 0x00, 0x00, 0xF7}},
     };
     for (const Case &c : cases) {
-        Voice v;
+        SetupMidiVoice v;
         v.insertion.typeMsb = c.typeMsb;
         v.effects.dspDepth = c.depth;
         EXPECT_TRUE(contains(track(v), c.expected)) << int(c.typeMsb) << " " << c.depth;
@@ -147,7 +147,7 @@ TEST(SetupMidiFile, EffectDepthByInsertionType)
 
 TEST(SetupMidiFile, ExtraEventsGoBeforeTheEndOfTrack)
 {
-    Voice v;
+    SetupMidiVoice v;
     v.extra = {{0xB0, 0x0C, 0x140}, {0xF0, 0x01, 0xF7}};
     const Bytes t = track(v);
     const Bytes tail{0x05, 0xB0, 0x0C, 0x40, 0x05, 0xF0, 0x01, 0xF7, 0x05, 0xFF, 0x2F, 0x00};

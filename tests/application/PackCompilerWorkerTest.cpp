@@ -58,9 +58,9 @@ std::vector<Part> partsOf(const std::string &bytes, unsigned alignment)
 
 using ApplicationTest::bytesOf;
 
-std::string bodyOf(const IO::Chunk &chunk) { return bytesOf(chunk).substr(8, chunk.length); }
+std::string packCompilerWorkerBodyOf(const IO::Chunk &chunk) { return bytesOf(chunk).substr(8, chunk.length); }
 
-std::string ids(const std::vector<Part> &parts)
+std::string packCompilerWorkerIds(const std::vector<Part> &parts)
 {
     std::string out;
     for (const Part &part : parts)
@@ -68,7 +68,7 @@ std::string ids(const std::vector<Part> &parts)
     return out;
 }
 
-std::string ids(const IO::ChunkContainer &container)
+std::string packCompilerWorkerIds(const IO::ChunkContainer &container)
 {
     std::string out;
     for (const IO::Chunk &chunk : container)
@@ -253,7 +253,7 @@ TEST_F(PackCompilerWorker, VoicesTheVoiceImageCannotHoldAreDroppedAndReported)
     EXPECT_TRUE(report.contains(QString::fromStdString(first))) << report.toStdString();
     EXPECT_TRUE(report.contains(QString::fromStdString(broken))) << report.toStdString();
     EXPECT_FALSE(report.contains(QString::fromStdString(second))) << report.toStdString();
-    EXPECT_EQ(ids(out), "XPIH VPRS PACK") << "the fake's voice image, no wave";
+    EXPECT_EQ(packCompilerWorkerIds(out), "XPIH VPRS PACK") << "the fake's voice image, no wave";
 
     // Deselected, an item no longer counts as left out.
     compiling->eraseContent(blob(broken), &compiling->queue());
@@ -339,12 +339,12 @@ TEST(PackCompilerSections, TheImagesGiveTheSectionsOfTheRomType)
                                       IO::StreamFactory::temporary(), IO::StreamFactory::temporary(), out, 1u << 20,
                                       &report))
             << c.romType;
-        EXPECT_EQ(ids(out), c.ids) << c.romType;
+        EXPECT_EQ(packCompilerWorkerIds(out), c.ids) << c.romType;
         EXPECT_TRUE(report.findings.isEmpty()) << c.romType;
         if (c.romType == 3 && c.waveImage == runOfWaves) {
-            EXPECT_EQ(bodyOf(out.at(0)), "abc");
-            EXPECT_EQ(bodyOf(out.at(1)), "de");
-            EXPECT_EQ(bodyOf(out.at(2)), state->voiceImage);
+            EXPECT_EQ(packCompilerWorkerBodyOf(out.at(0)), "abc");
+            EXPECT_EQ(packCompilerWorkerBodyOf(out.at(1)), "de");
+            EXPECT_EQ(packCompilerWorkerBodyOf(out.at(2)), state->voiceImage);
         }
     }
 }
@@ -371,7 +371,7 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
     PPI::SectionReport report;
     ASSERT_TRUE(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
                                   IO::StreamFactory::temporary(), out, 4, &report));
-    EXPECT_EQ(ids(out), "VWDL VWST VPRS");
+    EXPECT_EQ(packCompilerWorkerIds(out), "VWDL VWST VPRS");
     EXPECT_EQ(report.findings, (QStringList{QStringLiteral("WAVE over actual:5 to estimation:4"),
                                             QStringLiteral("WAVE over 3/2"), QStringLiteral("VPRM over 11/5")}));
     EXPECT_EQ(state->offsets.download, 4096u);
@@ -407,7 +407,7 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
         PPI::SectionReport noted;
         EXPECT_TRUE(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
                                       IO::StreamFactory::temporary(), clamped, 1u << 20, &noted));
-        EXPECT_EQ(ids(clamped), "VWDL VWST VPRS");
+        EXPECT_EQ(packCompilerWorkerIds(clamped), "VWDL VWST VPRS");
         EXPECT_EQ(noted.findings.filter(QStringLiteral("waveform number out of range")).size(), 1)
             << noted.findings.join(QStringLiteral("; ")).toStdString();
     }
@@ -488,7 +488,7 @@ TEST_F(PackCompilerWorker, AVoiceCacheWritesTheSetupFileTextsAndDemoAndRegisters
         IO::Chunk chunk;
         ASSERT_TRUE(cache.toBlob(blob(c.key), facade->target(QStringLiteral("AR-1")), chunk)) << c.what;
         EXPECT_EQ(chunk.length, cache.size()) << c.what << ": the size is the chunk's";
-        const std::vector<Part> parts = partsOf(bodyOf(chunk), 4);
+        const std::vector<Part> parts = partsOf(packCompilerWorkerBodyOf(chunk), 4);
         ASSERT_FALSE(parts.empty());
         EXPECT_EQ(parts.back().id, "FBIN") << c.what;
         for (const Part &part : parts) {
@@ -497,7 +497,7 @@ TEST_F(PackCompilerWorker, AVoiceCacheWritesTheSetupFileTextsAndDemoAndRegisters
             }
         }
         const std::vector<Part> fbin = partsOf(parts.back().body, 1);
-        EXPECT_EQ(ids(fbin), c.fbin) << c.what;
+        EXPECT_EQ(packCompilerWorkerIds(fbin), c.fbin) << c.what;
         // Bank select LSB (CC 32) on channel 1.
         const std::string track = fbin.at(1).body;
         EXPECT_NE(track.find(std::string{'\xB0', 0x20, static_cast<char>(c.midiLsb)}), std::string::npos) << c.what;
@@ -702,7 +702,7 @@ TEST_F(PackCompilerWorker, TheSetupFileCarriesTheEffectTypeTheModelHas)
             << c.what << ": the model's own mapping";
         IO::Chunk chunk;
         ASSERT_TRUE(VoiceCache::toBlobStatic(data.get(), spec, blob(key), std::nullopt, chunk)) << c.what;
-        const std::vector<Part> parts = partsOf(bodyOf(chunk), 4);
+        const std::vector<Part> parts = partsOf(packCompilerWorkerBodyOf(chunk), 4);
         ASSERT_FALSE(parts.empty()) << c.what;
         const std::vector<Part> fbin = partsOf(parts.back().body, 1);
         ASSERT_GE(fbin.size(), 2u) << c.what;

@@ -39,7 +39,7 @@ std::vector<TopChunk> topChunks(const std::string &file)
     return out;
 }
 
-std::vector<std::string> ids(const std::vector<TopChunk> &chunks)
+std::vector<std::string> packFileExportIds(const std::vector<TopChunk> &chunks)
 {
     std::vector<std::string> out;
     for (const TopChunk &c : chunks)
@@ -81,13 +81,13 @@ TEST_F(PackFileExport, WritesHeaderPackEntriesThenOneBlobPerItem)
     EXPECT_EQ(file.substr(0, 8), std::string("XPFH\0\0\0\0", 8));
 
     const auto chunks = topChunks(file);
-    EXPECT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "EICO", "BLOB", "BLOB"}));
+    EXPECT_EQ(packFileExportIds(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "EICO", "BLOB", "BLOB"}));
     EXPECT_EQ(chunks[1].body, pack);
     EXPECT_EQ(chunks[2].body, "Strings");
     EXPECT_EQ(chunks[3].body, "A001");
     // Items in the order given, keyed by their public key.
     const auto first = inner(chunks[4].body);
-    EXPECT_EQ(ids(first), (std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"}));
+    EXPECT_EQ(packFileExportIds(first), (std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"}));
     EXPECT_EQ(first[0].body, PackFile::PacksKey::toPublic(text));
     EXPECT_EQ(first[1].body, "Notes");
     EXPECT_EQ(first[2].body, "txt");
@@ -126,7 +126,7 @@ TEST_F(PackFileExport, PackIconIsAnIdOrAPicture)
         tag.icon = iconKey;
         from.packs->query(pack)->setTag(tag);
         const auto chunks = topChunks(save(pack, {}));
-        EXPECT_EQ(ids(chunks), c.expected);
+        EXPECT_EQ(packFileExportIds(chunks), c.expected);
         if (c.expected.back() == "EICQ") {
             EXPECT_EQ(chunks.back().body, c.bytes);
         }
@@ -155,7 +155,7 @@ TEST_F(PackFileExport, TypeWrittenIsThePrimaryTypeOrTheWaveMark)
         EXPECT_EQ(PackFile::Exporter::toPrimaryType(from.tag(*from.packs, key), from.packs->query(key)),
                   c.expected ? c.expected : "");
         const auto blob = inner(topChunks(save(pack, {key})).back().body);
-        const bool hasType = ids(blob) == std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"};
+        const bool hasType = packFileExportIds(blob) == std::vector<std::string>{"EUID", "ETIT", "EEXT", "FBIN"};
         EXPECT_EQ(hasType, c.expected != nullptr);
         if (hasType) {
             EXPECT_EQ(blob[2].body, c.expected);
@@ -172,7 +172,7 @@ TEST_F(PackFileExport, MissingOrUntitledItemsBecomeEmptyBlobs)
     tag.title.clear();
     from.packs->query(untitled)->setTag(tag);
     const auto chunks = topChunks(save(pack, {pack + "/gone", untitled}));
-    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB"}));
+    ASSERT_EQ(packFileExportIds(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB"}));
     EXPECT_EQ(chunks[3].body, "");
     EXPECT_EQ(chunks[4].body, "");
 }
@@ -189,7 +189,7 @@ TEST_F(PackFileExport, VoicesBringTheirWavesOnceEach)
                                     voiceFile(63, 0, 1, {kick + "/0", PackFile::PacksKey::toPublic(held)}));
     const std::string c = from.item(pack, "C", "uvf", voiceFile(63, 0, 2, {"Loop"}));
     const auto chunks = topChunks(save(pack, {a, b, c}));
-    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB", "BLOB", "BLOB", "BLOB"}));
+    ASSERT_EQ(packFileExportIds(chunks), (std::vector<std::string>{"XPFH", "EUID", "ETIT", "BLOB", "BLOB", "BLOB", "BLOB", "BLOB"}));
     const auto packWave = inner(chunks[6].body);
     EXPECT_EQ(packWave[0].body, PackFile::PacksKey::toPublic(held));
     EXPECT_EQ(packWave.back().body, "held-wave");

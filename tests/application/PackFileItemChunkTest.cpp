@@ -43,7 +43,7 @@ std::vector<Sub> open(const IO::Chunk &blob)
     return out;
 }
 
-std::string bytesOf(const QString &text, const char *codec)
+std::string packFileItemChunkBytesOf(const QString &text, const char *codec)
 {
     const QByteArray encoded = QTextCodec::codecForName(codec)->fromUnicode(text);
     return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
@@ -80,9 +80,9 @@ TEST_F(ItemChunk, EntriesInTheTextFormOfTheInstrument)
     };
     const std::vector<Case> cases{
         {"UTF-8 form", 1, "Café", "Café"},
-        {"Windows-1252 when it fits", 0, "Café", bytesOf(QString::fromUtf8("Café"), "Windows-1252")},
+        {"Windows-1252 when it fits", 0, "Café", packFileItemChunkBytesOf(QString::fromUtf8("Café"), "Windows-1252")},
         {"Shift-JIS otherwise, hostile characters replaced", 0, japanese.toStdString(),
-         bytesOf(QString::fromUtf8("ピアノ_________"), "Shift-JIS")},
+         packFileItemChunkBytesOf(QString::fromUtf8("ピアノ_________"), "Shift-JIS")},
         {"UTF-8 keeps them", 1, japanese.toStdString(), japanese.toStdString()},
     };
     for (const Case &c : cases) {
@@ -109,7 +109,7 @@ TEST_F(ItemChunk, TheModelChoosesTheTextForm)
         const char *model;
         std::string expected;
     };
-    for (const Case &c : {Case{"Arvena", "Café"}, Case{"CORVIK5", bytesOf(QString::fromUtf8("Café"), "Windows-1252")}}) {
+    for (const Case &c : {Case{"Arvena", "Café"}, Case{"CORVIK5", packFileItemChunkBytesOf(QString::fromUtf8("Café"), "Windows-1252")}}) {
         Target::Spec spec;
         spec.model = c.model;
         IO::ChunkContainer entries;

@@ -13,7 +13,7 @@ namespace ContentId = Application::ContentId;
 using Command = DataModelPack::Command;
 using Application::VsfFacade::VoiceNumber;
 
-DataModelPack::SelectionType selection(const DataModelPack &model, std::vector<std::uint64_t> rows)
+DataModelPack::SelectionType packPasteSelection(const DataModelPack &model, std::vector<std::uint64_t> rows)
 {
     DataModelPack::SelectionType out;
     out.model = &model;
@@ -33,7 +33,7 @@ TEST_F(PackPaste, ACutOfThisPackMovesItsRowsToTheEnd)
     for (const char *title : {"A", "B", "C", "D"})
         put(pack, title, title);
     open(pack);
-    model->command<Command::Cut>()(selection(*model, {2, 0}));
+    model->command<Command::Cut>()(packPasteSelection(*model, {2, 0}));
     paste();
     EXPECT_EQ(titles(), (std::vector<std::string>{"B", "D", "C", "A"}));
     EXPECT_EQ(packTitles(pack), titles());
@@ -46,7 +46,7 @@ TEST_F(PackPaste, ACopyOfThisPackDuplicatesWithSerials)
     put(pack, "Piano", "p");
     put(pack, "Organ", "o");
     open(pack);
-    model->command<Command::Copy>()(selection(*model, {0, 1, 0}));
+    model->command<Command::Copy>()(packPasteSelection(*model, {0, 1, 0}));
     paste();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Piano", "Organ", "Piano 001", "Organ 001", "Piano 002"}));
     EXPECT_EQ(contentOfTitle(pack, "Piano 002"), "p");
@@ -59,7 +59,7 @@ TEST_F(PackPaste, ACutFromAnotherPackMovesOnce)
     put(other, "Stay", "s", "mid");
     const std::string mine = newPack("Mine");
     open(other);
-    model->command<Command::Cut>()(selection(*model, {0}));
+    model->command<Command::Cut>()(packPasteSelection(*model, {0}));
     open(mine);
     paste();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Loop"}));
@@ -125,7 +125,7 @@ TEST_F(PackPaste, VoicesNeedThePacksLsbOtherKindsDoNot)
     put(other, "Style", "s", "sty");
     const std::string mine = newPack("Mine");
     open(other);
-    model->command<Command::Cut>()(selection(*model, {0, 1}));
+    model->command<Command::Cut>()(packPasteSelection(*model, {0, 1}));
     open(mine);
     VoiceTest::QtMessages messages;
     paste();

@@ -60,7 +60,7 @@ std::string legacyFile(int msb, int lsb, int pcn, int elements = 1)
     return fileOf<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(msb, lsb, pcn, elements);
 }
 
-std::string universalFile(int msb, int lsb, int pcn, int elements = 1)
+std::string packVoiceCreationUniversalFile(int msb, int lsb, int pcn, int elements = 1)
 {
     return fileOf<VSF::VOICEDATA_UNIVERSAL>(msb, lsb, pcn, elements);
 }
@@ -154,8 +154,8 @@ TEST_F(PackVoiceCreation, NewVoicesAndKitsAreNumberedNamedAndStampedInTheirOwnBa
     // Normal voices at 0, 1 and 3 of LSB 2, one of another LSB, a kit at 0.
     const std::string pack = newPack("Mine", 2);
     for (int pcn : {0, 1, 3})
-        putAs(pack, "Voice" + std::to_string(pcn), universalFile(63, 2, pcn), ContentId::VOICE);
-    putAs(pack, "Elsewhere", universalFile(63, 5, 2), ContentId::VOICE);
+        putAs(pack, "Voice" + std::to_string(pcn), packVoiceCreationUniversalFile(63, 2, pcn), ContentId::VOICE);
+    putAs(pack, "Elsewhere", packVoiceCreationUniversalFile(63, 5, 2), ContentId::VOICE);
     open(pack);
 
     struct Case {
@@ -296,7 +296,7 @@ TEST_F(PackVoiceCreation, AFullBankTakesNoMoreVoicesOfItsMsb)
 {
     const std::string pack = newPack("Mine", 2);
     for (int pcn = 0; pcn < 128; ++pcn)
-        putAs(pack, "v" + std::to_string(pcn), universalFile(63, 2, pcn, 0), ContentId::VOICE);
+        putAs(pack, "v" + std::to_string(pcn), packVoiceCreationUniversalFile(63, 2, pcn, 0), ContentId::VOICE);
     open(pack);
     VoiceTest::QtMessages messages;
     EXPECT_FALSE(createVoice());

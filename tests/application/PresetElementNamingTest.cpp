@@ -20,7 +20,7 @@ using namespace Application;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noStreams()
+VSF::IOSTREAM_FACTORY &presetElementNamingNoStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
@@ -42,7 +42,7 @@ VSF::UVF_ELEMENT_EDITABLE &originOf(VSF::VOICEDATA &voice, std::int32_t element)
     return dynamic_cast<VSF::VOICE_ELEMENT_DRUM_KIT_EDITABLE &>(*voice.GetpVcCmn()->GetpVcElm(element)).OriginalInfo();
 }
 
-std::string nameOf(VSF::VOICEDATA &voice, std::int32_t element)
+std::string presetElementNamingNameOf(VSF::VOICEDATA &voice, std::int32_t element)
 {
     return voice.GetpVcCmn()->GetpVcElm(element)->GetData().name;
 }
@@ -86,7 +86,7 @@ TEST_F(PresetElementNaming, JoinsVoiceNameAndLabelWithAColon)
 
 TEST_F(PresetElementNaming, LegacyElementGetsReferenceAndName)
 {
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(presetElementNamingNoStreams());
     playPresetWave(voice, 0, "Corvik5", 1);   // waveform 1 has one preset element
     voice.ElementOscBlock(1);                  // a user-wave element is left alone
 
@@ -98,15 +98,15 @@ TEST_F(PresetElementNaming, LegacyElementGetsReferenceAndName)
     const std::string expected = presetName(0, 112, 50, 0);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names.at(0), expected);
-    EXPECT_EQ(nameOf(voice, 0), expected);
+    EXPECT_EQ(presetElementNamingNameOf(voice, 0), expected);
     EXPECT_NE(expected.find(':'), std::string::npos);
-    EXPECT_EQ(nameOf(voice, 1), "");
+    EXPECT_EQ(presetElementNamingNameOf(voice, 1), "");
 }
 
 TEST_F(PresetElementNaming, StoredReferenceAndNameAreKeptUnlessForced)
 {
     // Another real preset element, stored as if found earlier.
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(presetElementNamingNoStreams());
     playPresetWave(voice, 0, "Corvik5", 1);
     VSF::UVF_ELEMENT_EDITABLE &origin = originOf(voice, 0);
     origin.originalProduct = "Corvik5";
@@ -124,7 +124,7 @@ TEST_F(PresetElementNaming, StoredReferenceAndNameAreKeptUnlessForced)
     // A name once given stays.
     voice.GetpVcCmn()->GetpVcElm(0)->GetData().name = "Mine";
     EXPECT_TRUE(setPresetElementName(&voice, "Corvik5", false).empty());
-    EXPECT_EQ(nameOf(voice, 0), "Mine");
+    EXPECT_EQ(presetElementNamingNameOf(voice, 0), "Mine");
 
     // Forced, the search and the name are done again.
     EXPECT_EQ(setPresetElementOriginalInfo(&voice, "Corvik5", true), 1);
@@ -147,29 +147,29 @@ TEST_F(PresetElementNaming, ElementsLeftAlone)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(noStreams());
+        VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(presetElementNamingNoStreams());
         playPresetWave(voice, 0, c.waveProduct, c.waveform);
         EXPECT_EQ(setPresetElementOriginalInfo(&voice, c.askedProduct, false), 0);
         EXPECT_TRUE(setPresetElementName(&voice, c.askedProduct, false).empty());
         expectOrigin(originOf(voice, 0), "", 0, 0, 0, 0);
-        EXPECT_EQ(nameOf(voice, 0), "");
+        EXPECT_EQ(presetElementNamingNameOf(voice, 0), "");
     }
 }
 
 TEST_F(PresetElementNaming, VoicesThatAreNotEditableGetNothing)
 {
-    VSF::VOICEDATA_UNIVERSAL universal(noStreams());
+    VSF::VOICEDATA_UNIVERSAL universal(presetElementNamingNoStreams());
     playPresetWave(universal, 0, "Corvik5", 1);
-    VSF::VOICEDATA_DRUM_KIT kit(noStreams());
+    VSF::VOICEDATA_DRUM_KIT kit(presetElementNamingNoStreams());
     playPresetWave(kit, 36, "Corvik5", 1064);
     for (VSF::VOICEDATA *voice : {static_cast<VSF::VOICEDATA *>(&universal), static_cast<VSF::VOICEDATA *>(&kit)}) {
         EXPECT_EQ(setPresetElementOriginalInfo(voice, "Corvik5", true), 0);
         EXPECT_TRUE(setPresetElementName(voice, "Corvik5", true).empty());
     }
-    EXPECT_EQ(nameOf(kit, 36), "");
+    EXPECT_EQ(presetElementNamingNameOf(kit, 36), "");
     EXPECT_EQ(setPresetElementOriginalInfo(nullptr, "Corvik5", false), 0);
     EXPECT_TRUE(setPresetElementName(nullptr, "Corvik5", false).empty());
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE empty(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE empty(presetElementNamingNoStreams());
     EXPECT_TRUE(setPresetElementName(&empty, "Corvik5", false).empty());
     EXPECT_FALSE(empty.HasVoiceCommon());
 }
@@ -178,9 +178,9 @@ TEST_F(PresetElementNaming, DrumKeysSearchWithoutNoteLimits)
 {
     // Waveform 1064 has a drum-kit row (both note limits -1) and a keyboard
     // row (full-range high key); the same element finds one or the other.
-    VSF::VOICEDATA_DRUM_KIT_EDITABLE kit(noStreams());
+    VSF::VOICEDATA_DRUM_KIT_EDITABLE kit(presetElementNamingNoStreams());
     playPresetWave(kit, 36, "Corvik5", 1064);
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE legacy(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE legacy(presetElementNamingNoStreams());
     playPresetWave(legacy, 0, "Corvik5", 1064);
 
     EXPECT_EQ(setPresetElementOriginalInfo(&kit, "Corvik5", false), 1);
@@ -193,7 +193,7 @@ TEST_F(PresetElementNaming, DrumKeysSearchWithoutNoteLimits)
 
 TEST_F(PresetElementNaming, ReferenceToAnUnlistedElementLeavesTheName)
 {
-    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(noStreams());
+    VSF::VOICEDATA_EKB_LEGACY_EDITABLE voice(presetElementNamingNoStreams());
     playPresetWave(voice, 0, "Corvik5", 1);
     VSF::UVF_ELEMENT_EDITABLE &origin = originOf(voice, 0);
     origin.originalProduct = "Corvik5";
@@ -201,7 +201,7 @@ TEST_F(PresetElementNaming, ReferenceToAnUnlistedElementLeavesTheName)
     origin.originalPcNum = 50;
     origin.originalElementNum = 99;
     EXPECT_TRUE(setPresetElementName(&voice, "Corvik5", false).empty());
-    EXPECT_EQ(nameOf(voice, 0), "");
+    EXPECT_EQ(presetElementNamingNameOf(voice, 0), "");
     origin.originalPcNum = 51;   // no preset voice there either
     origin.originalLsb = 0;
     origin.originalMsb = 1;

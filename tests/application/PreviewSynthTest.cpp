@@ -28,14 +28,14 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noStreams()
+VSF::IOSTREAM_FACTORY &previewSynthNoStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
 
-std::unique_ptr<VSF::VOICEDATA> universalVoice(int msb, int lsb, int program)
+std::unique_ptr<VSF::VOICEDATA> previewSynthUniversalVoice(int msb, int lsb, int program)
 {
-    auto voice = VSF::FACTORY::CreateUniversalVoiceData(noStreams(), "Lead");
+    auto voice = VSF::FACTORY::CreateUniversalVoiceData(previewSynthNoStreams(), "Lead");
     auto &information = voice->Information();
     information.voiceMsb = std::uint8_t(msb);
     information.voiceLsb = std::uint8_t(lsb);
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(PreviewSynth, EachUploadEndsWithBankSelectAndProgramChange)
 {
-    auto voice = universalVoice(63, 5, 17);
+    auto voice = previewSynthUniversalVoice(63, 5, 17);
     {
         Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
         synth.send(*voice);
@@ -86,7 +86,7 @@ TEST_F(PreviewSynth, EachUploadEndsWithBankSelectAndProgramChange)
         log.calls.clear();
         log.midi.clear();
         voice->Information().voicePcNum = 18;
-        synth.send(*voice, noStreams());
+        synth.send(*voice, previewSynthNoStreams());
         EXPECT_EQ(log.midi, program(63, 5, 18));
         const auto calls = without(log.calls, "midi");
         ASSERT_FALSE(calls.empty());
@@ -109,7 +109,7 @@ TEST_F(PreviewSynth, EachUploadEndsWithBankSelectAndProgramChange)
 
 TEST_F(PreviewSynth, FiltersWorkOnACopy)
 {
-    auto voice = universalVoice(0, 0, 0);
+    auto voice = previewSynthUniversalVoice(0, 0, 0);
     Voice::Synth plain(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
     ASSERT_NE(plain.resetVoiceData(*voice), nullptr);
     plain.send(*voice);
@@ -133,12 +133,12 @@ TEST_F(PreviewSynth, FiltersWorkOnACopy)
 
 TEST_F(PreviewSynth, RefusedVoiceLeavesTheEngineBuffersAlone)
 {
-    auto voice = universalVoice(1, 2, 3);
+    auto voice = previewSynthUniversalVoice(1, 2, 3);
     Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
     synth.send(*voice);
     const Bytes sounding = log.voice;
     // A sample whose size cannot be counted makes the generator refuse the voice.
-    auto refused = universalVoice(1, 2, 3);
+    auto refused = previewSynthUniversalVoice(1, 2, 3);
     VSF::WAVEFORM *waveform = refused->GetpWvfm(0);
     ASSERT_TRUE(waveform->CreateKeybank(0));
     ASSERT_TRUE(waveform->CreateSample(0, 0));
@@ -147,7 +147,7 @@ TEST_F(PreviewSynth, RefusedVoiceLeavesTheEngineBuffersAlone)
     log.calls.clear();
     EXPECT_EQ(synth.resetVoiceData(*refused), nullptr);
     synth.send(*refused);
-    synth.send(*refused, noStreams());
+    synth.send(*refused, previewSynthNoStreams());
     EXPECT_TRUE(log.calls.empty());
     EXPECT_EQ(log.voice, sounding);   // the previous sound continues
 }
@@ -190,7 +190,7 @@ TEST_F(PreviewSynth, ObserversAreAttachedAndDetached)
     {
         Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", &in, &out, nullptr);
         EXPECT_EQ(log.calls, (std::vector<std::string>{"attachIn", "attachOut"}));
-        synth.send(*universalVoice(0, 0, 0));
+        synth.send(*previewSynthUniversalVoice(0, 0, 0));
         log.calls.clear();
     }
     EXPECT_EQ(log.calls, (std::vector<std::string>{"stop", "detachIn", "detachOut"}));
@@ -227,10 +227,10 @@ TEST_F(PreviewSynth, NoEngineAndTheNullEngine)
     SoftSynth::Makers previous = SoftSynth::SoftSynthFactory::install(SoftSynth::Makers{});
     {
         Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
-        auto voice = universalVoice(0, 0, 0);
+        auto voice = previewSynthUniversalVoice(0, 0, 0);
         EXPECT_EQ(synth.engine(), nullptr);
         EXPECT_EQ(synth.resetVoiceData(*voice), nullptr);
-        synth.startup().send(*voice).send(*voice, noStreams()).send(Bytes{0x90, 60, 100});
+        synth.startup().send(*voice).send(*voice, previewSynthNoStreams()).send(Bytes{0x90, 60, 100});
         EXPECT_EQ(synth.output().text(), QString());
     }
     SoftSynth::SoftSynthFactory::install(std::move(previous));
@@ -269,7 +269,7 @@ TEST_F(PreviewSynthSettings, StoredOutputAndBufferMarginsComeFromTheProfile)
         Voice::Synth synth(SoftSynth::SOFT_SYNTH, "", nullptr, nullptr, nullptr);
         synth.startup();
         EXPECT_TRUE(log.calls.empty());
-        synth.send(*universalVoice(0, 0, 0));
+        synth.send(*previewSynthUniversalVoice(0, 0, 0));
         ASSERT_GE(log.calls.size(), 2u);
         EXPECT_EQ(std::stoull(log.calls[0].substr(15)), 0x40000u + log.voice.size());
     }
@@ -281,7 +281,7 @@ TEST_F(PreviewSynthSettings, StoredOutputAndBufferMarginsComeFromTheProfile)
     synth.startup();
     EXPECT_EQ(log.calls, (std::vector<std::string>{"setAudioOut Null: out"}));
     log.calls.clear();
-    synth.send(*universalVoice(0, 0, 0));
+    synth.send(*previewSynthUniversalVoice(0, 0, 0));
     ASSERT_GE(log.calls.size(), 2u);
     EXPECT_EQ(std::stoull(log.calls[0].substr(15)), 1000u + log.voice.size());
 

@@ -22,7 +22,7 @@ using VariationValue = BasicParameterTraits<std::int32_t, 0, 16383, 0, LexicalSt
 struct OnOff {
     static constexpr const char *A[] = {"Off", "On"};
 };
-using Switch = BasicParameterTraits<VSF::UVF_FLAG, 0, 1, 0, Detail::VsfParameterTraits::ArrayStz<OnOff>, LexicalVlz<VSF::UVF_FLAG, int>>;
+using QxObserversSwitch = BasicParameterTraits<VSF::UVF_FLAG, 0, 1, 0, Detail::VsfParameterTraits::ArrayStz<OnOff>, LexicalVlz<VSF::UVF_FLAG, int>>;
 
 TEST(QxObservers, ObservedValueSendsOneQxChangePerChange)
 {
@@ -62,7 +62,7 @@ TEST(QxObservers, QxBoundParameterMessages)
     TestSupport::RecordingOpenVoice voice;
     VSF::UVF_FLAG insertion = 1;
     const QxConverter sw = EffectObserver::insertionSwMidiConverterF();
-    auto facade = VoiceTraits::Factory::QxParameterFactory<Switch>("Insertion")(insertion, 0x02, 0x01, 0x5B, 1, &sw);
+    auto facade = VoiceTraits::Factory::QxParameterFactory<QxObserversSwitch>("Insertion")(insertion, 0x02, 0x01, 0x5B, 1, &sw);
     facade->setValue(0);
     facade->setValue(0);
     facade->setValue(1);
@@ -171,7 +171,7 @@ TEST(QxObservers, VariationValueIsClampedToTheTypeMaximumAndSentOnlyWhenOn)
     VsfEffectTypeHolder::getInstance().lsb = set->lsb;
     auto onOff = EffectObserver::dspVariationOnOff_ObsF(effects);
     auto valueObserver = EffectObserver::dspVariationParameter_ObsF(effects);
-    voice.common[24] = VoiceTraits::Factory::ParameterFactory<Switch>("Variation")(effects.dspVariationOnOff, &onOff);
+    voice.common[24] = VoiceTraits::Factory::ParameterFactory<QxObserversSwitch>("Variation")(effects.dspVariationOnOff, &onOff);
     voice.common[25] = VoiceTraits::Factory::ParameterFactory<VariationValue>("Value")(effects.dspVariationParameter, &valueObserver);
 
     voice.common[25]->setValue(max); // variation off: nothing

@@ -27,15 +27,15 @@ using Export = InstallTarget::Command::ExportPack;
 
 namespace {
 
-struct TopChunk {
+struct TargetEndToEndTopChunk {
     std::string id;
     std::string body;
 };
 
 // The chunks of a stream at an alignment: identifier and body, in order.
-std::vector<TopChunk> readChunks(std::istream &in, unsigned alignment)
+std::vector<TargetEndToEndTopChunk> readChunks(std::istream &in, unsigned alignment)
 {
-    std::vector<TopChunk> out;
+    std::vector<TargetEndToEndTopChunk> out;
     for (IO::ChunkReader::iterator it(in, IO::Aligner{alignment}), end; it != end; ++it) {
         const auto body = it.toStream();
         std::ostringstream bytes;
@@ -46,30 +46,30 @@ std::vector<TopChunk> readChunks(std::istream &in, unsigned alignment)
     return out;
 }
 
-std::vector<TopChunk> chunksOf(const QString &path)
+std::vector<TargetEndToEndTopChunk> chunksOf(const QString &path)
 {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return readChunks(in, 4);
 }
 
-std::vector<std::string> idsOf(const std::vector<TopChunk> &chunks)
+std::vector<std::string> idsOf(const std::vector<TargetEndToEndTopChunk> &chunks)
 {
     std::vector<std::string> ids;
-    for (const TopChunk &chunk : chunks)
+    for (const TargetEndToEndTopChunk &chunk : chunks)
         ids.push_back(chunk.id);
     return ids;
 }
 
 // The sub-chunks of a body at an alignment.
-std::vector<TopChunk> inside(const std::string &body, unsigned alignment)
+std::vector<TargetEndToEndTopChunk> inside(const std::string &body, unsigned alignment)
 {
     std::istringstream in(body);
     return readChunks(in, alignment);
 }
 
-std::uint32_t numberIn(const std::vector<TopChunk> &header, const std::string &id)
+std::uint32_t numberIn(const std::vector<TargetEndToEndTopChunk> &header, const std::string &id)
 {
-    for (const TopChunk &chunk : header)
+    for (const TargetEndToEndTopChunk &chunk : header)
         if (chunk.id == id && chunk.body.size() == 4)
             return (std::uint32_t(std::uint8_t(chunk.body[0])) << 24) | (std::uint32_t(std::uint8_t(chunk.body[1])) << 16) |
                    (std::uint32_t(std::uint8_t(chunk.body[2])) << 8) | std::uint32_t(std::uint8_t(chunk.body[3]));
@@ -123,7 +123,7 @@ TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickI
     ASSERT_EQ(full.code, Export::SUCCESS);
     EXPECT_TRUE(full.leftOut.isEmpty()) << full.leftOut.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(full.findings.isEmpty()) << full.findings.join(QStringLiteral("; ")).toStdString();
-    const std::vector<TopChunk> written = chunksOf(out("full.ppi"));
+    const std::vector<TargetEndToEndTopChunk> written = chunksOf(out("full.ppi"));
     const std::vector<std::string> ids = idsOf(written);
     // ROM type 3: the wave image's download and stream parts (each when it
     // holds something), then the voice image, then the pack.
@@ -141,11 +141,11 @@ TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickI
     EXPECT_EQ(numberIn(inside(written.front().body, 4), "XPIP"), 0u);
 
     // The pack holds the song as stored and the voice as its setup MIDI file.
-    const std::vector<TopChunk> pack = inside(written.back().body, 4);
+    const std::vector<TargetEndToEndTopChunk> pack = inside(written.back().body, 4);
     std::vector<std::string> blobs;
-    for (const TopChunk &chunk : pack)
+    for (const TargetEndToEndTopChunk &chunk : pack)
         if (chunk.id == "BLOB") {
-            const std::vector<TopChunk> parts = inside(chunk.body, 4);
+            const std::vector<TargetEndToEndTopChunk> parts = inside(chunk.body, 4);
             ASSERT_FALSE(parts.empty());
             blobs.push_back(parts.front().body + ":" + parts.back().body.substr(0, 4));
         }
@@ -167,7 +167,7 @@ TEST_F(TargetEndToEnd, PackItemsAndAUserWaveInstallWithTheirSectionsAndTheQuickI
 
     const Export::ResultType quick = exportPack(out("quick.pqi"), true, false, false);
     ASSERT_EQ(quick.code, Export::SUCCESS);
-    const std::vector<TopChunk> again = chunksOf(out("quick.pqi"));
+    const std::vector<TargetEndToEndTopChunk> again = chunksOf(out("quick.pqi"));
     EXPECT_EQ(numberIn(inside(again.front().body, 4), "XPIP"), xpid);
     EXPECT_NE(numberIn(inside(again.front().body, 4), "XPID"), xpid);
     EXPECT_EQ(idsOf(again), (std::vector<std::string>{"XPIH", "VPRS", "PACK"})) << "no wave to add";

@@ -29,7 +29,7 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noWaves()
+VSF::IOSTREAM_FACTORY &voiceBuildNoWaves()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
@@ -54,7 +54,7 @@ private:
 template <class V>
 std::unique_ptr<V> makeVoice(int elements, int banks, bool drum, const std::vector<int> &preset = {})
 {
-    auto voice = std::make_unique<V>(noWaves());
+    auto voice = std::make_unique<V>(voiceBuildNoWaves());
     voice->CreateVoiceCommon();
     for (int e = 0; e < elements; ++e) {
         auto &osc = voice->ElementOscBlock(e);
@@ -282,7 +282,7 @@ TEST_F(VoiceBuild, UniversalAndDrumKitCounts)
 
 TEST_F(VoiceBuild, BuildRefusesAVoiceWithoutVoiceCommon)
 {
-    VSF::VOICEDATA_UNIVERSAL voice(noWaves());
+    VSF::VOICEDATA_UNIVERSAL voice(voiceBuildNoWaves());
     auto m = Voice::makeManipulator(&voice, "");
     VoiceTree tree;
     EXPECT_FALSE(m->build(tree, SoftSynth::SOFT_SYNTH));

@@ -48,7 +48,7 @@ std::string wav(const std::vector<Samples> &channels)
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-Samples ramp(std::int16_t from, std::int16_t step, std::size_t n)
+Samples voiceCompilerRamp(std::int16_t from, std::int16_t step, std::size_t n)
 {
     Samples out;
     for (std::size_t i = 0; i < n; ++i)
@@ -134,9 +134,9 @@ protected:
         return out.str();
     }
 
-    const Samples left = ramp(-300, 7, 48);
-    const Samples right = ramp(500, -11, 48);
-    const Samples packSamples = ramp(20, 3, 32);
+    const Samples left = voiceCompilerRamp(-300, 7, 48);
+    const Samples right = voiceCompilerRamp(500, -11, 48);
+    const Samples packSamples = voiceCompilerRamp(20, 3, 32);
     VSF::IWAVE_CODEC *previousCodec = nullptr;
     std::shared_ptr<Waves::DataSource> waves;
     std::shared_ptr<Database::IBlob> pack, userWave, packWave;
@@ -145,7 +145,7 @@ protected:
 TEST_F(VoiceCompiler, CombinedWavesFindUserWavesFirstThenThePacksOwn)
 {
     // A mono user wave titled like the pack's wave: the user waves are asked first.
-    const auto shadow = storeWave(nameIn(packWave->key()), wav({ramp(1, 1, 16)}));
+    const auto shadow = storeWave(nameIn(packWave->key()), wav({voiceCompilerRamp(1, 1, 16)}));
     ASSERT_TRUE(shadow);
     ASSERT_NE(shadow->key(), userWave->key());
     Voice::CombinedWaves combined(*waves, *store, pack->key());
@@ -158,8 +158,8 @@ TEST_F(VoiceCompiler, CombinedWavesFindUserWavesFirstThenThePacksOwn)
         {userWave->key() + "/0", left, "a user wave's channel 0"},
         {userWave->key() + "/1", right, "and its channel 1, each as a mono wave"},
         {"Kick", left, "a user wave's title names its channel 0"},
-        {nameIn(packWave->key()), ramp(1, 1, 16), "a user wave shadows a pack item of its name"},
-        {shadow->key() + "/0", ramp(1, 1, 16), "by key as well"},
+        {nameIn(packWave->key()), voiceCompilerRamp(1, 1, 16), "a user wave shadows a pack item of its name"},
+        {shadow->key() + "/0", voiceCompilerRamp(1, 1, 16), "by key as well"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(heard(combined, c.name), c.expected) << c.name << ": " << c.why;

@@ -26,12 +26,12 @@ using namespace Application;
 
 namespace {
 
-constexpr auto C = [](int id) { return static_cast<VsfParameterId::VoiceCommon::Type>(id); };
+constexpr auto VoiceEditRoundTripC = [](int id) { return static_cast<VsfParameterId::VoiceCommon::Type>(id); };
 
 // `elements` elements on their own waveforms with one key bank each (a kit's
 // element e on key e), a stored insertion effect and effect set.
 template <class V>
-std::string storedVoice(int elements, bool drum)
+std::string voiceEditRoundTripStoredVoice(int elements, bool drum)
 {
     V voice(VsfFacade::Uneditable::nowaves());
     voice.CreateVoiceCommon();
@@ -60,7 +60,7 @@ std::string storedVoice(int elements, bool drum)
     return out.str();
 }
 
-std::unique_ptr<VSF::VOICEDATA> read(const std::string &text)
+std::unique_ptr<VSF::VOICEDATA> voiceEditRoundTripRead(const std::string &text)
 {
     std::istringstream in(text);
     auto voice = VsfFacade::Uneditable::open(in);
@@ -69,7 +69,7 @@ std::unique_ptr<VSF::VOICEDATA> read(const std::string &text)
     return voice;
 }
 
-std::string write(VSF::VOICEDATA &voice)
+std::string voiceEditRoundTripWrite(VSF::VOICEDATA &voice)
 {
     VsfFacade::saveInsertion(voice);
     std::ostringstream out;
@@ -105,7 +105,7 @@ TEST_P(VoiceEditRoundTrip, OnlyTheEditsChange)
     const std::string stored = contentOf(item->key());
 
     // Open, build and edit through the parameters.
-    auto edited = read(stored);
+    auto edited = voiceEditRoundTripRead(stored);
     ASSERT_TRUE(edited);
     auto manipulator = Voice::makeManipulator(edited.get(), "Corvik5");
     ASSERT_TRUE(manipulator);
@@ -113,20 +113,20 @@ TEST_P(VoiceEditRoundTrip, OnlyTheEditsChange)
     VoiceTree tree;
     TestSupport::RecordingOpenVoice preview;
     ASSERT_TRUE(manipulator->build(tree, SoftSynth::SOFT_SYNTH));
-    EXPECT_EQ(write(*read(stored)), write(*edited)) << "building changes nothing";
+    EXPECT_EQ(voiceEditRoundTripWrite(*voiceEditRoundTripRead(stored)), voiceEditRoundTripWrite(*edited)) << "building changes nothing";
 
-    tree.parameter(C(0)).setValue(90);
-    tree.parameter(C(18)).setValue(10);
-    IParameterFacade &type = tree.parameter(C(22));
+    tree.parameter(VoiceEditRoundTripC(0)).setValue(90);
+    tree.parameter(VoiceEditRoundTripC(18)).setValue(10);
+    IParameterFacade &type = tree.parameter(VoiceEditRoundTripC(22));
     type.setValue(type.value() + 1);
     tree.parameter(0, static_cast<VsfParameterId::Element::Type>(0)).setValue(50);
     ASSERT_EQ(tree.bankNum(0), 1u);
     tree.parameter(0, 0, static_cast<VsfParameterId::Bank::Type>(4)).setValue(70);
-    const std::string written = write(*edited);
+    const std::string written = voiceEditRoundTripWrite(*edited);
     EXPECT_NE(written, stored);
 
     // The same edits made on the records directly.
-    auto expected = read(stored);
+    auto expected = voiceEditRoundTripRead(stored);
     expected->VoiceSet().volume = 90;
     expected->EffectSet().reverbSend = 10;
     expected->EffectSet().dspType = edited->EffectSet().dspType;
@@ -137,10 +137,10 @@ TEST_P(VoiceEditRoundTrip, OnlyTheEditsChange)
     const std::uint32_t w = static_cast<std::uint32_t>(edited->GetWaveformNumElementOscBlock(n));
     const std::uint32_t k = tree.root.elements.at(0).banks.at(0).tag().number;
     expected->GetpWvfm(w)->Keybank(k).volume = edited->GetpWvfm(w)->Keybank(k).volume;
-    EXPECT_EQ(written, write(*expected));
+    EXPECT_EQ(written, voiceEditRoundTripWrite(*expected));
 
     // What the edits wrote, read back from the file.
-    auto reread = read(written);
+    auto reread = voiceEditRoundTripRead(written);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->VoiceSet().volume, 90);
     EXPECT_EQ(reread->EffectSet().reverbSend, 10);
@@ -155,13 +155,13 @@ TEST_P(VoiceEditRoundTrip, OnlyTheEditsChange)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, VoiceEditRoundTrip,
     ::testing::Values(
-        Case{"Universal", [] { return storedVoice<VSF::VOICEDATA_UNIVERSAL>(8, false); }, ContentId::VOICE,
+        Case{"Universal", [] { return voiceEditRoundTripStoredVoice<VSF::VOICEDATA_UNIVERSAL>(8, false); }, ContentId::VOICE,
              [](VSF::VOICEDATA &voice, std::int32_t e) -> VSF::UVF_DB & {
                  return dynamic_cast<VSF::VOICEDATA_UNIVERSAL &>(voice).ElementAmpBlock(e).level;
              }},
-        Case{"Legacy", [] { return storedVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8, false); }, ContentId::PRESETVOICE,
+        Case{"Legacy", [] { return voiceEditRoundTripStoredVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8, false); }, ContentId::PRESETVOICE,
              recordVolume<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>},
-        Case{"Kit128", [] { return storedVoice<VSF::VOICEDATA_DRUM_KIT>(128, true); }, ContentId::DRUM,
+        Case{"Kit128", [] { return voiceEditRoundTripStoredVoice<VSF::VOICEDATA_DRUM_KIT>(128, true); }, ContentId::DRUM,
              recordVolume<VSF::VOICEDATA_DRUM_KIT>}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 

@@ -39,7 +39,7 @@ namespace {
 // `elements` elements named "E<n>", each on a waveform of its own with one
 // key bank.
 template <class V>
-std::string storedVoice(int elements)
+std::string voiceElementCommandsStoredVoice(int elements)
 {
     V voice(VsfFacade::Uneditable::nowaves());
     voice.CreateVoiceCommon();
@@ -79,8 +79,8 @@ protected:
         environment.preInstalledDataPath = dir.filePath(QStringLiteral("data"));
         start();
         packKey = pack("P");
-        leadKey = item(packKey, "Lead", "uvf.universal.n.user", storedVoice<VSF::VOICEDATA_UNIVERSAL>(8));
-        legacyKey = item(packKey, "Legacy", "uvf.legacy.n.preset", storedVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8));
+        leadKey = item(packKey, "Lead", "uvf.universal.n.user", voiceElementCommandsStoredVoice<VSF::VOICEDATA_UNIVERSAL>(8));
+        legacyKey = item(packKey, "Legacy", "uvf.legacy.n.preset", voiceElementCommandsStoredVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8));
     }
 
     DataModelVoice &model() { return *facade->data.model.voice; }
@@ -465,7 +465,7 @@ TEST_F(VoiceElementCommands, PresetElementsAreReadFromTheModelsPresetVoices)
     const QString folder = dir.filePath(QStringLiteral("data/voices/arvena/Piano"));
     ASSERT_TRUE(QDir().mkpath(folder));
     {
-        std::istringstream text(storedVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(2));
+        std::istringstream text(voiceElementCommandsStoredVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(2));
         auto preset = VsfFacade::Uneditable::open(text);
         ASSERT_TRUE(preset);
         auto &legacy = dynamic_cast<VSF::VOICEDATA_EKB_LEGACY_EDITABLE &>(*preset);

@@ -26,7 +26,7 @@ namespace {
 // `elements` elements on waveforms of their own with one key bank each; a
 // kit's element e covers key e.
 template <class V>
-std::string storedVoice(int elements, bool drum)
+std::string voiceModelRoundTripStoredVoice(int elements, bool drum)
 {
     V voice(VsfFacade::Uneditable::nowaves());
     voice.CreateVoiceCommon();
@@ -52,14 +52,14 @@ std::string storedVoice(int elements, bool drum)
     return out.str();
 }
 
-struct Case {
+struct VoiceModelRoundTripCase {
     const char *name;
     std::function<std::string()> stored;
     ContentId::Type kind;
     int drumCount;
 };
 
-class VoiceModelRoundTrip : public PackTest::PackFixture, public ::testing::WithParamInterface<Case> {
+class VoiceModelRoundTrip : public PackTest::PackFixture, public ::testing::WithParamInterface<VoiceModelRoundTripCase> {
 protected:
     static void SetUpTestSuite() { VsfFacade::startUp(); }
 
@@ -111,7 +111,7 @@ protected:
 
 TEST_P(VoiceModelRoundTrip, SavesHoldTheEditsAndNothingElse)
 {
-    const Case &c = GetParam();
+    const VoiceModelRoundTripCase &c = GetParam();
     const std::string original = storedText();
     const auto result = open();
     ASSERT_EQ(result.contentType, c.kind);
@@ -153,10 +153,10 @@ TEST_P(VoiceModelRoundTrip, SavesHoldTheEditsAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, VoiceModelRoundTrip,
     ::testing::Values(
-        Case{"Universal", [] { return storedVoice<VSF::VOICEDATA_UNIVERSAL>(8, false); }, ContentId::VOICE, 79},
-        Case{"Legacy", [] { return storedVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8, false); }, ContentId::PRESETVOICE,
+        VoiceModelRoundTripCase{"Universal", [] { return voiceModelRoundTripStoredVoice<VSF::VOICEDATA_UNIVERSAL>(8, false); }, ContentId::VOICE, 79},
+        VoiceModelRoundTripCase{"Legacy", [] { return voiceModelRoundTripStoredVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>(8, false); }, ContentId::PRESETVOICE,
              79},
-        Case{"Kit128", [] { return storedVoice<VSF::VOICEDATA_DRUM_KIT>(128, true); }, ContentId::DRUM, 128}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+        VoiceModelRoundTripCase{"Kit128", [] { return voiceModelRoundTripStoredVoice<VSF::VOICEDATA_DRUM_KIT>(128, true); }, ContentId::DRUM, 128}),
+    [](const ::testing::TestParamInfo<VoiceModelRoundTripCase> &info) { return std::string(info.param.name); });
 
 } // namespace

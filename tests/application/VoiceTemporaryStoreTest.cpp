@@ -24,7 +24,7 @@ using VoiceTest::QtMessages;
 
 namespace {
 
-std::string read(VSF::IOSTREAM_FACTORY &factory, const std::string &name)
+std::string voiceTemporaryStoreRead(VSF::IOSTREAM_FACTORY &factory, const std::string &name)
 {
     VSF::IStream *in = factory.CreateIStream(name);
     if (!in)
@@ -34,7 +34,7 @@ std::string read(VSF::IOSTREAM_FACTORY &factory, const std::string &name)
     return bytes;
 }
 
-std::string write(VSF::IOSTREAM_FACTORY &factory, const std::string &bytes)
+std::string voiceTemporaryStoreWrite(VSF::IOSTREAM_FACTORY &factory, const std::string &bytes)
 {
     VSF::OStream *out = factory.CreateOStream();
     if (!out)
@@ -66,11 +66,11 @@ TEST_F(VoiceTemporaryStore, NamesFollowCreationAndWavesReadBack)
     *first << "first";
     EXPECT_EQ(store.DestroyOStream(second), "2");
     EXPECT_EQ(store.DestroyOStream(first), "1");
-    EXPECT_EQ(write(store, ""), "3");
-    EXPECT_EQ(read(store, "1"), "first");
-    EXPECT_EQ(read(store, "2"), "second");
-    EXPECT_EQ(read(store, "3"), "") << "an empty wave is still a wave";
-    EXPECT_EQ(read(store, "4"), "<none>");
+    EXPECT_EQ(voiceTemporaryStoreWrite(store, ""), "3");
+    EXPECT_EQ(voiceTemporaryStoreRead(store, "1"), "first");
+    EXPECT_EQ(voiceTemporaryStoreRead(store, "2"), "second");
+    EXPECT_EQ(voiceTemporaryStoreRead(store, "3"), "") << "an empty wave is still a wave";
+    EXPECT_EQ(voiceTemporaryStoreRead(store, "4"), "<none>");
     std::ostringstream stranger;
     EXPECT_EQ(store.DestroyOStream(&stranger), "");
 
@@ -78,14 +78,14 @@ TEST_F(VoiceTemporaryStore, NamesFollowCreationAndWavesReadBack)
     std::string large(200000, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i * 7);
-    EXPECT_EQ(read(store, write(store, large)), large);
+    EXPECT_EQ(voiceTemporaryStoreRead(store, voiceTemporaryStoreWrite(store, large)), large);
 }
 
 TEST_F(VoiceTemporaryStore, SwapOutMovesEveryWaveIntoFilesAndTheStoreCleansUp)
 {
     auto store = std::make_unique<Temporary>(folder());
-    const std::string a = write(*store, std::string(1000, 'a'));
-    const std::string b = write(*store, std::string(70000, 'b'));
+    const std::string a = voiceTemporaryStoreWrite(*store, std::string(1000, 'a'));
+    const std::string b = voiceTemporaryStoreWrite(*store, std::string(70000, 'b'));
     Temporary::Statistic s;
     store->statistic(&s);
     EXPECT_EQ(s.buffers, 2u);
@@ -105,11 +105,11 @@ TEST_F(VoiceTemporaryStore, SwapOutMovesEveryWaveIntoFilesAndTheStoreCleansUp)
     EXPECT_EQ(filesIn(dir.path()).size(), 2);
     EXPECT_EQ(VoiceTest::readAll(*early), std::string(1000, 'a'));
     store->DestroyIStream(early);
-    EXPECT_EQ(read(*store, a), std::string(1000, 'a'));
-    EXPECT_EQ(read(*store, b), std::string(70000, 'b'));
+    EXPECT_EQ(voiceTemporaryStoreRead(*store, a), std::string(1000, 'a'));
+    EXPECT_EQ(voiceTemporaryStoreRead(*store, b), std::string(70000, 'b'));
 
     // Written after a swap-out: in memory again, beside the files.
-    const std::string c = write(*store, "c");
+    const std::string c = voiceTemporaryStoreWrite(*store, "c");
     s = Temporary::Statistic();
     store->statistic(&s);
     EXPECT_EQ(s.buffers, 1u);
@@ -125,7 +125,7 @@ TEST_F(VoiceTemporaryStore, AFailedSwapOutKeepsTheWaveInMemoryAndLeavesNoFile)
     const QString gone = dir.path() + "/gone";
     ASSERT_TRUE(QDir().mkpath(gone));
     Temporary store(gone.toStdString());
-    const std::string name = write(store, "kept");
+    const std::string name = voiceTemporaryStoreWrite(store, "kept");
     ASSERT_TRUE(QDir(gone).removeRecursively());
     QtMessages messages;
     store.swapOut();
@@ -134,7 +134,7 @@ TEST_F(VoiceTemporaryStore, AFailedSwapOutKeepsTheWaveInMemoryAndLeavesNoFile)
     store.statistic(&s);
     EXPECT_EQ(s.buffers, 1u);
     EXPECT_EQ(s.files, 0u);
-    EXPECT_EQ(read(store, name), "kept");
+    EXPECT_EQ(voiceTemporaryStoreRead(store, name), "kept");
 }
 
 // While it lives, files of this process cannot grow beyond `bytes`: writes
@@ -165,8 +165,8 @@ private:
 TEST_F(VoiceTemporaryStore, AWaveThatCannotBeWrittenWholeStaysInMemoryAndLeavesNoFile)
 {
     Temporary store(folder());
-    const std::string small = write(store, std::string(100, 's'));
-    const std::string large = write(store, std::string(300000, 'l'));
+    const std::string small = voiceTemporaryStoreWrite(store, std::string(100, 's'));
+    const std::string large = voiceTemporaryStoreWrite(store, std::string(300000, 'l'));
     QtMessages messages;
     {
         FileSizeLimit limit(200000);
@@ -180,8 +180,8 @@ TEST_F(VoiceTemporaryStore, AWaveThatCannotBeWrittenWholeStaysInMemoryAndLeavesN
     EXPECT_EQ(s.bytes, 300000u);
     EXPECT_EQ(s.files, 1u) << "the small one went out";
     EXPECT_EQ(filesIn(dir.path()).size(), 1) << "no cut-short file is left behind";
-    EXPECT_EQ(read(store, large), std::string(300000, 'l'));
-    EXPECT_EQ(read(store, small), std::string(100, 's'));
+    EXPECT_EQ(voiceTemporaryStoreRead(store, large), std::string(300000, 'l'));
+    EXPECT_EQ(voiceTemporaryStoreRead(store, small), std::string(100, 's'));
 }
 
 TEST_F(VoiceTemporaryStore, ReadWriteStreamsAreRefused)
@@ -202,19 +202,19 @@ TEST_F(VoiceTemporaryStore, TheCascadeReadsInTurnAndWritesToTheFirst)
     memory->put("both", "from the pack");
     Cuscade cascade(temporary);
     cascade.push_back(memory);
-    const std::string written = write(cascade, "pitched");
+    const std::string written = voiceTemporaryStoreWrite(cascade, "pitched");
     EXPECT_EQ(written, "1");
-    EXPECT_EQ(read(*temporary, written), "pitched");
-    EXPECT_EQ(read(cascade, "1"), "pitched");
-    EXPECT_EQ(read(cascade, "pack wave"), "from the pack");
-    EXPECT_EQ(read(cascade, "no such wave"), "<none>");
+    EXPECT_EQ(voiceTemporaryStoreRead(*temporary, written), "pitched");
+    EXPECT_EQ(voiceTemporaryStoreRead(cascade, "1"), "pitched");
+    EXPECT_EQ(voiceTemporaryStoreRead(cascade, "pack wave"), "from the pack");
+    EXPECT_EQ(voiceTemporaryStoreRead(cascade, "no such wave"), "<none>");
     EXPECT_EQ(memory->openCount(), 0u) << "every stream went back to the factory that made it";
 
     // A predicate sends a name to its factory first.
     Cuscade routed(temporary);
     routed.push_back(memory, [](const std::string &name) { return name == "1"; });
     memory->put("1", "routed");
-    EXPECT_EQ(read(routed, "1"), "routed");
+    EXPECT_EQ(voiceTemporaryStoreRead(routed, "1"), "routed");
 }
 
 TEST_F(VoiceTemporaryStore, AnEmptyCascadeUsesTheEmptyFactory)

@@ -15,7 +15,7 @@ using namespace Application::VoiceTraits;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noStreams()
+VSF::IOSTREAM_FACTORY &voiceTypeLabelsNoStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
@@ -33,7 +33,7 @@ TEST_F(VoiceTypeLabels, RangeText)
 
 TEST_F(VoiceTypeLabels, KeyboardElementAndBankNames)
 {
-    VSF::VOICEDATA_UNIVERSAL voice(noStreams());
+    VSF::VOICEDATA_UNIVERSAL voice(voiceTypeLabelsNoStreams());
     Type<ContentId::VOICE>::bare(&voice);
     using T = Type<ContentId::VOICE>;
     EXPECT_EQ(T::elementName(&voice, 7), "Element 8");
@@ -56,7 +56,7 @@ TEST_F(VoiceTypeLabels, KeyboardElementAndBankNames)
 
 TEST_F(VoiceTypeLabels, DrumElementAndBankNames)
 {
-    VSF::VOICEDATA_DRUM_KIT voice(noStreams());
+    VSF::VOICEDATA_DRUM_KIT voice(voiceTypeLabelsNoStreams());
     Type<ContentId::DRUM>::bare(&voice);
     using T = Type<ContentId::DRUM>;
     voice.GetpVcCmn()->GetpVcElm(5)->GetData().noteLimitLo = 36;
@@ -79,7 +79,7 @@ TEST_F(VoiceTypeLabels, DrumElementAndBankNames)
 
 TEST_F(VoiceTypeLabels, EditableDrumKeyPlacementMovesTheElementAndItsBanks)
 {
-    VSF::VOICEDATA_DRUM_KIT_EDITABLE voice(noStreams());
+    VSF::VOICEDATA_DRUM_KIT_EDITABLE voice(voiceTypeLabelsNoStreams());
     voice.CreateVoiceCommon();
     const std::int32_t element = voice.GetpVcCmn()->CreateVoiceElement();
     for (int i = 0; i < 3; ++i)
@@ -109,7 +109,7 @@ TEST_F(VoiceTypeLabels, EditableDrumKeyPlacementMovesTheElementAndItsBanks)
 TEST_F(VoiceTypeLabels, ElementActivity)
 {
     // Plain drum kit: a user waveform counts only with a key bank.
-    VSF::VOICEDATA_DRUM_KIT kit(noStreams());
+    VSF::VOICEDATA_DRUM_KIT kit(voiceTypeLabelsNoStreams());
     Type<ContentId::DRUM>::bare(&kit);
     kit.ElementOscBlock(0).waveformNum = kit.CreateWaveform();
     EXPECT_FALSE(Type<ContentId::DRUM>::isElementActive(&kit, 0, ""));
@@ -119,7 +119,7 @@ TEST_F(VoiceTypeLabels, ElementActivity)
     EXPECT_FALSE(Type<ContentId::DRUM>::isElementActive(nullptr, 0, ""));
 
     // Editable drum kit: a preset waveform of the product (any when empty).
-    VSF::VOICEDATA_DRUM_KIT_EDITABLE editable(noStreams());
+    VSF::VOICEDATA_DRUM_KIT_EDITABLE editable(voiceTypeLabelsNoStreams());
     editable.CreateVoiceCommon();
     const std::int32_t e = editable.GetpVcCmn()->CreateVoiceElement();
     auto &osc = editable.ElementOscBlock(e);
@@ -129,7 +129,7 @@ TEST_F(VoiceTypeLabels, ElementActivity)
     EXPECT_TRUE(Type<ContentId::PRESETDRUM>::isElementActive(&editable, static_cast<unsigned>(e), "Corvik5"));
     EXPECT_FALSE(Type<ContentId::PRESETDRUM>::isElementActive(&editable, static_cast<unsigned>(e), "Arvena"));
     // The plain test refuses a preset waveform.
-    VSF::VOICEDATA_UNIVERSAL universal(noStreams());
+    VSF::VOICEDATA_UNIVERSAL universal(voiceTypeLabelsNoStreams());
     Type<ContentId::VOICE>::bare(&universal);
     universal.ElementOscBlock(1).presetWaveformProduct.present = true;
     EXPECT_FALSE(Type<ContentId::VOICE>::isElementActive(&universal, 1, ""));

@@ -32,22 +32,22 @@ using VoiceTest::twoElementVoice;
 
 namespace {
 
-VSF::IOSTREAM_FACTORY &noStreams()
+VSF::IOSTREAM_FACTORY &voiceTypeWiringNoStreams()
 {
     return VsfParts::StreamFactory::Empty::instance();
 }
 
-std::unique_ptr<VSF::VOICEDATA> universalVoice()
+std::unique_ptr<VSF::VOICEDATA> voiceTypeWiringUniversalVoice()
 {
-    return VSF::FACTORY::CreateUniversalVoiceData(noStreams(), "");
+    return VSF::FACTORY::CreateUniversalVoiceData(voiceTypeWiringNoStreams(), "");
 }
 
 std::unique_ptr<VSF::VOICEDATA> drumKit()
 {
-    return VSF::FACTORY::CreateDrumKitVoiceData(3, noStreams(), "");
+    return VSF::FACTORY::CreateDrumKitVoiceData(3, voiceTypeWiringNoStreams(), "");
 }
 
-std::string fileOf(VSF::VOICEDATA &voice)
+std::string voiceTypeWiringFileOf(VSF::VOICEDATA &voice)
 {
     std::ostringstream out;
     voice.Output(out);
@@ -77,7 +77,7 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
          ContentId::VOICE},
         {"editable keyboard legacy", twoElementVoice<VSF::VOICEDATA_EKB_LEGACY_EDITABLE>, VSF::VOICE_TYPE_EKB_LEGACY,
          "legacy", ContentId::PRESETVOICE},
-        {"universal", universalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
+        {"universal", voiceTypeWiringUniversalVoice, VSF::VOICE_TYPE_UNIVERSAL, "universal", ContentId::VOICE},
         {"drum kit", drumKit, VSF::VOICE_TYPE_DRUM_KIT, "drum", ContentId::DRUM},
         {"editable drum kit", twoElementVoice<VSF::VOICEDATA_DRUM_KIT_EDITABLE>, VSF::VOICE_TYPE_DRUM_KIT, "drum",
          ContentId::PRESETDRUM},
@@ -86,7 +86,7 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
         SCOPED_TRACE(c.name);
         const auto made = c.make();
         ASSERT_TRUE(made);
-        std::istringstream in(fileOf(*made));
+        std::istringstream in(voiceTypeWiringFileOf(*made));
         const auto read = VsfFacade::Uneditable::open(in);
         ASSERT_TRUE(read);
         EXPECT_EQ(VoiceTraits::toVoiceType(*read), static_cast<int>(c.type));
@@ -98,7 +98,7 @@ TEST_F(VoiceTypeWiring, StoredVoiceFilesAnswerTheirTypeAndContentKind)
 }
 
 template <class V>
-void checkPresetReferences()
+void voiceTypeWiringCheckPresetReferences()
 {
     auto voice = twoElementVoice<V>();
     voice->ElementOscBlock(0).presetWaveformProduct = reference("Corvik5", 1);
@@ -119,19 +119,19 @@ TEST_F(VoiceTypeWiring, CompatibilityReadsTheKeyboardOscillatorsPresetReference)
 {
     {
         SCOPED_TRACE("keyboard normal");
-        checkPresetReferences<VSF::VOICEDATA_EKB_NORMAL>();
+        voiceTypeWiringCheckPresetReferences<VSF::VOICEDATA_EKB_NORMAL>();
     }
     {
         SCOPED_TRACE("keyboard legacy");
-        checkPresetReferences<VSF::VOICEDATA_EKB_LEGACY>();
+        voiceTypeWiringCheckPresetReferences<VSF::VOICEDATA_EKB_LEGACY>();
     }
     {
         SCOPED_TRACE("drum kit");
-        checkPresetReferences<VSF::VOICEDATA_DRUM_KIT>();
+        voiceTypeWiringCheckPresetReferences<VSF::VOICEDATA_DRUM_KIT>();
     }
     {
         SCOPED_TRACE("editable drum kit");
-        checkPresetReferences<VSF::VOICEDATA_DRUM_KIT_EDITABLE>();
+        voiceTypeWiringCheckPresetReferences<VSF::VOICEDATA_DRUM_KIT_EDITABLE>();
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(VoiceTypeWiring, ANewDrumKitHasTheElementCountAskedAndTheNumberGiven)
 
 TEST_F(VoiceTypeWiring, AUniversalVoiceAModelTakesPlaysItsPortamentoFingered)
 {
-    auto voice = universalVoice();
+    auto voice = voiceTypeWiringUniversalVoice();
     ASSERT_TRUE(voice);
     auto &common = dynamic_cast<VSF::UVF_VOICE_COMMON_UNIVERSAL &>(voice->GetpVcCmn()->GetData());
     common.portamentoFingered = 0;

@@ -34,7 +34,7 @@ protected:
     QWidget parent;
 };
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString dialogsWriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -48,8 +48,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 TEST_F(DialogsTest, StyleSheetLoaderReadsQssFilesAndPassesEverythingElseThrough)
 {
     QTemporaryDir dir;
-    const QString first = writeFile(dir, "a.qss", QByteArray("QLabel { color: red; }\0trailing", 31));
-    const QString second = writeFile(dir, "b.qss", "QFrame { }");
+    const QString first = dialogsWriteFile(dir, "a.qss", QByteArray("QLabel { color: red; }\0trailing", 31));
+    const QString second = dialogsWriteFile(dir, "b.qss", "QFrame { }");
 
     const QString &sheet = loadStyleSheetFile(first);
     EXPECT_EQ(sheet, "QLabel { color: red; }") << "the text ends at the first zero byte";
@@ -61,7 +61,7 @@ TEST_F(DialogsTest, StyleSheetLoaderReadsQssFilesAndPassesEverythingElseThrough)
     EXPECT_EQ(loadStyleSheetFile(QString()), QString());
     const QString inline_ = "background-image: url(:/x.png);";
     EXPECT_EQ(loadStyleSheetFile(inline_), inline_);
-    const QString upper = writeFile(dir, "c.QSS", "x");
+    const QString upper = dialogsWriteFile(dir, "c.QSS", "x");
     EXPECT_EQ(loadStyleSheetFile(upper), upper) << "the suffix is compared case-sensitively";
 }
 

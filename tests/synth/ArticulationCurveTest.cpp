@@ -43,7 +43,7 @@ Bytes Curve(bool wide, uint16_t loop, uint16_t end, const std::vector<int>& valu
 
 enum : unsigned short {
     kLooped8,   // 10 -20 30 40 50, loop from index 2
-    kWide,      // two 16-bit values, loop from 0
+    kWide16,      // two 16-bit values, loop from 0
     kLastHeld,  // loop start = end - 1
     kSingle,    // one value
     kEndZero,   // refused: no values
@@ -105,7 +105,7 @@ TEST(ArticulationCurve, ValuesPlayOnceThenTheLoopRepeats)
         std::vector<int> values; // right after Play, then one per tick
     } cases[] = {
         {"looped 8-bit", kLooped8, false, 2, {10, -20, 30, 40, 50, 30, 40, 50, 30, 40}},
-        {"16-bit, high byte first", kWide, true, 0, {0x1234, 0xABCD, 0x1234, 0xABCD, 0x1234}},
+        {"16-bit, high byte first", kWide16, true, 0, {0x1234, 0xABCD, 0x1234, 0xABCD, 0x1234}},
         {"loop on the last value", kLastHeld, false, 2, {1, 2, 3, 3, 3, 3, 3}},
         {"one value", kSingle, false, 0, {-7, -7, -7, -7}},
     };
@@ -135,7 +135,7 @@ TEST(ArticulationCurve, CurvesStepTogetherInTheirOwnTables)
 {
     Fixture f;
     f.player.Play(kNtrlArtLfo, kLooped8);
-    f.player.Play(kNtrlArtDyn, kWide);
+    f.player.Play(kNtrlArtDyn, kWide16);
     f.player.Play(kNtrlArtPit, kLastHeld);
     f.tick(3);
     EXPECT_EQ(f.player.TickCount(), 3u);
@@ -207,7 +207,7 @@ TEST(ArticulationCurve, TablesThatCannotBePlayedStopTheCurveAtZero)
         for (bool paused : {false, true}) {
             Fixture f;
             // A curve that was playing (or paused) with values of its own.
-            f.player.Play(kNtrlArtPit, kWide);
+            f.player.Play(kNtrlArtPit, kWide16);
             f.player.Play(kNtrlArtDyn, kLooped8);
             f.tick(2);
             if (paused)

@@ -39,7 +39,7 @@ struct XavChannel : XavRig {
 // Bank header: normal set rate 1, time 2, rate 2, time 3, rate 3 (bytes
 // 11-15), the BT set (18-22) and its sub-IDs (23, 24), the second set
 // (25-29).
-const std::map<int, uint8_t> kReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 4},  {15, 60}, {18, 30}, {19, 2},
+const std::map<int, uint8_t> kArticulationDriverReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 4},  {15, 60}, {18, 30}, {19, 2},
                                              {20, 50}, {21, 2},  {22, 70}, {23, 5},  {24, 6},  {25, 10}, {26, 1},
                                              {27, 90}, {28, 1},  {29, 100}};
 
@@ -47,7 +47,7 @@ const std::map<int, uint8_t> kReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 
 
 TEST(ArticulationDriver, XavChannelsComposeTheirDriversAndCycleWhilePlaying)
 {
-    XavChannel x(kReleaseBank);
+    XavChannel x(kArticulationDriverReleaseBank);
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Kind(), 11u);
@@ -66,7 +66,7 @@ TEST(ArticulationDriver, XavChannelsComposeTheirDriversAndCycleWhilePlaying)
 
 TEST(ArticulationDriver, XavEnvelopeHoldsAtFullLevel)
 {
-    XavChannel x(kReleaseBank);
+    XavChannel x(kArticulationDriverReleaseBank);
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);
     const VTG_TAG_VR& r = d->VtgChnl()->vr;
@@ -94,7 +94,7 @@ TEST(ArticulationDriver, XavReleaseRunsThreeTimedStagesOfTheChosenSet)
         {"wide", 255, true, 2, {10, 10, 90, 100, 100}},
     };
     for (const auto& c : cases) {
-        XavChannel x(kReleaseBank);
+        XavChannel x(kArticulationDriverReleaseBank);
         DRV_CH_XAV* d = x.Key();
         ASSERT_NE(d, nullptr);
         auto* aeg = static_cast<DRV_AEG_XAV*>(d->AegC());
@@ -118,7 +118,7 @@ TEST(ArticulationDriver, XavReleaseRunsThreeTimedStagesOfTheChosenSet)
 
 TEST(ArticulationDriver, XavReleaseRunsOnTheTick)
 {
-    XavChannel x(kReleaseBank);
+    XavChannel x(kArticulationDriverReleaseBank);
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);
     x.nk->KeyOff();
@@ -131,7 +131,7 @@ TEST(ArticulationDriver, XavReleaseRunsOnTheTick)
 TEST(ArticulationDriver, XavPitchAddsTheNotesArticulationPitch)
 {
     // Dynamics 100 (initial and target), pitch by dynamics: 50 cents.
-    XavChannel x(kReleaseBank, VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 0}, {kDynToPit, 1}}),
+    XavChannel x(kArticulationDriverReleaseBank, VoiceSetup(0x69, {{kDynInit, 0}, {kDynTarget, 0}, {kDynToPit, 1}}),
                  {ValueTable(100), ValueTable(50)});
     DRV_CH_XAV* d = x.Key();
     ASSERT_NE(d, nullptr);

@@ -47,7 +47,7 @@ Bytes XaCommon(std::initializer_list<std::pair<int, uint8_t>> bytes)
 }
 
 // The sine element and key bank of the driver tests, once per trigger word.
-Bytes Image(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff, bool withFootSw)
+Bytes ArticulationVoiceKeyImage(const Bytes& common, std::vector<Bytes> tables, bool withKeyOff, bool withFootSw)
 {
     ElementSpec element;
     KeyBankSpec bank;
@@ -83,7 +83,7 @@ struct Xa {
     explicit Xa(const Bytes& common, std::vector<Bytes> tables = {}, bool recording = true, bool withKeyOff = true,
                 bool withFootSw = true)
         : recorder(recording ? std::make_unique<RecordingDrivers>() : nullptr),
-          image(Image(common, std::move(tables), withKeyOff, withFootSw))
+          image(ArticulationVoiceKeyImage(common, std::move(tables), withKeyOff, withFootSw))
     {
         synth.reset(ksyn_sutg_lnr_CreateSized(wave.bytes.data(), wave.bytes.size(), image.data(), image.size(),
                                               nullptr));

@@ -18,7 +18,7 @@ using namespace UTG;
 
 namespace {
 
-constexpr uint8_t kXaf = 0x6A;
+constexpr uint8_t kArticulationXafDriverXaf = 0x6A;
 
 // One XAF voice on part 0 with the given elements, keyed through the test
 // voice key; the drivers of a note's elements by their trigger word.
@@ -27,7 +27,7 @@ using XafNote = ArticulationNoteRig<NKXAF_C, DRV_CH_XAF, DRV_AMP_XAF_HARD>;
 // Bank header: normal set rate 1, time 2, rate 2, time 3, rate 3 (bytes
 // 11-15), the BT set (18-22) and its sub-IDs (23, 24), a second set (25-29)
 // that only the XAV family reads.
-const std::map<int, uint8_t> kReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 4},  {15, 60}, {18, 30}, {19, 2},
+const std::map<int, uint8_t> kArticulationXafDriverReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 4},  {15, 60}, {18, 30}, {19, 2},
                                              {20, 50}, {21, 2},  {22, 70}, {23, 5},  {24, 6},  {25, 10}, {26, 1},
                                              {27, 90}, {28, 1},  {29, 100}};
 
@@ -35,7 +35,7 @@ const std::map<int, uint8_t> kReleaseBank = {{11, 20}, {12, 3},  {13, 40}, {14, 
 
 TEST(ArticulationXafDriver, ChannelsComposeTheirDriversAndCycleWhilePlaying)
 {
-    XafNote x({DravoElement({kHead, 0, 0, kReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kXaf, {}));
+    XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kArticulationXafDriverXaf, {}));
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
@@ -74,7 +74,7 @@ TEST(ArticulationXafDriver, ReleaseRunsItsThreeStagesAtTheirTimes)
         {"wide interval", 255, true, 0, {20, 20, 20, 20, 40}, {2, 2, 2, 2, 3}},
     };
     for (const auto& c : cases) {
-        XafNote x({DravoElement({kHead, 0, 0, kReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kXaf, {}));
+        XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kArticulationXafDriverXaf, {}));
         ASSERT_NE(x.Key(kHead), nullptr);
         DRV_CH_XAF* d = x.Channel(kHead);
         ASSERT_NE(d, nullptr);
@@ -102,7 +102,7 @@ TEST(ArticulationXafDriver, ReleaseRunsItsThreeStagesAtTheirTimes)
 
 TEST(ArticulationXafDriver, ReleaseStagesRunOnTheTick)
 {
-    XafNote x({DravoElement({kHead, 0, 0, kReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kXaf, {}));
+    XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank}), DravoElement({kTail, 1})}, VoiceSetup(kArticulationXafDriverXaf, {}));
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
@@ -120,7 +120,7 @@ TEST(ArticulationXafDriver, ReleaseRatesKeepTheirRange)
 {
     // A first rate of 0 is the fastest; later rates of 0 become 1, and
     // stored rates above 127 are held at 127.
-    XafNote x({DravoElement({kHead, 0, 0, {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 200}}})}, VoiceSetup(kXaf, {}));
+    XafNote x({DravoElement({kHead, 0, 0, {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 200}}})}, VoiceSetup(kArticulationXafDriverXaf, {}));
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
@@ -136,8 +136,8 @@ TEST(ArticulationXafDriver, ReleaseRatesKeepTheirRange)
 TEST(ArticulationXafDriver, PitchAddsTheNotesArticulationPitch)
 {
     // Dynamics 100 (initial and target), pitch by dynamics: 50 cents.
-    XafNote x({DravoElement({kHead, 0, 0, kReleaseBank})},
-              VoiceSetup(kXaf, {{kDynInit, 0}, {kDynTarget, 0}, {kDynToPit, 1}}), {ValueTable(100), ValueTable(50)});
+    XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank})},
+              VoiceSetup(kArticulationXafDriverXaf, {{kDynInit, 0}, {kDynTarget, 0}, {kDynToPit, 1}}), {ValueTable(100), ValueTable(50)});
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
@@ -169,7 +169,7 @@ TEST(ArticulationXafDriver, HeadCrossfadeFadesInTheSilentGroups)
         // Centre note 60; dynamics 100 throughout, bounds 0 and 127.
         XafNote x({DravoElement({kHead, 0, 0, {{8, 5}, {9, 10}, {10, 60}}}), DravoElement({0x4000}),
                    DravoElement({0x0400}), DravoElement({0x2000})},
-                  VoiceSetup(kXaf, {{kDynInit, 0}, {kDynTarget, 0}}, {{0x7A, 127}, {0x7B, 0}}), {ValueTable(100)});
+                  VoiceSetup(kArticulationXafDriverXaf, {{kDynInit, 0}, {kDynTarget, 0}}, {{0x7A, 127}, {0x7B, 0}}), {ValueTable(100)});
         ASSERT_NE(x.Key(0x6420, c.note), nullptr);
         DRV_AMP_XAF_HARD* head = x.Amp(kHead);
         ASSERT_NE(head, nullptr);
@@ -227,7 +227,7 @@ TEST(ArticulationXafDriver, ElementsWithTheirOwnTimingCrossfadeFromTheBank)
     for (const auto& c : cases) {
         XafNote x({DravoElement({kHead, 0, 0, {{8, 255}, {10, 60}, {30, c.start}, {31, c.time}}}),
                    DravoElement({0x0200})},
-                  VoiceSetup(kXaf, {{kDynInit, 0}, {kDynTarget, 0}, {0x12C, 1}}, {{0x7A, 127}, {0x7B, 0}}),
+                  VoiceSetup(kArticulationXafDriverXaf, {{kDynInit, 0}, {kDynTarget, 0}, {0x12C, 1}}, {{0x7A, 127}, {0x7B, 0}}),
                   {ValueTable(100), ValueTable(c.depth)});
         ASSERT_NE(x.Key(0x0220), nullptr) << c.what;
         DRV_AMP_XAF_HARD* own = x.Amp(0x0200);
@@ -261,7 +261,7 @@ TEST(ArticulationXafDriver, CrossfadeLevelsFollowTheDynamics)
     // Dynamics 100 for 20 ticks, then quickly down to 20; a falling and a
     // rising element fade in when the head crossfade starts.
     XafNote x({DravoElement({kHead, 0, 0, {{8, 2}, {9, 4}, {10, 60}}}), DravoElement({0x4000}), DravoElement({0x0400})},
-              VoiceSetup(kXaf, {{kDynInit, 0}, {kDynTarget, 1}, {kDynDecay, 2}},
+              VoiceSetup(kArticulationXafDriverXaf, {{kDynInit, 0}, {kDynTarget, 1}, {kDynDecay, 2}},
                          {{kDynDelay, 20}, {0x7A, 127}, {0x7B, 0}}),
               {ValueTable(100), ValueTable(20), ValueTable(127)});
     ASSERT_NE(x.Key(0x4420), nullptr);
@@ -278,7 +278,7 @@ TEST(ArticulationXafDriver, CrossfadeLevelsFollowTheDynamics)
 
 TEST(ArticulationXafDriver, VolumeChangesOnlyWhenItMoves)
 {
-    XafNote x({DravoElement({kHead, 0, 0, kReleaseBank})}, VoiceSetup(kXaf, {}));
+    XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank})}, VoiceSetup(kArticulationXafDriverXaf, {}));
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);
@@ -305,7 +305,7 @@ TEST(ArticulationXafDriver, EachChannelOfAPairPansByItself)
 {
     // Either channel of a stereo pair writes both sides as a mono channel
     // does, instead of silencing the other side.
-    XafNote x({DravoElement({kHead, 0, 0, kReleaseBank})}, VoiceSetup(kXaf, {}));
+    XafNote x({DravoElement({kHead, 0, 0, kArticulationXafDriverReleaseBank})}, VoiceSetup(kArticulationXafDriverXaf, {}));
     ASSERT_NE(x.Key(kHead), nullptr);
     DRV_CH_XAF* d = x.Channel(kHead);
     ASSERT_NE(d, nullptr);

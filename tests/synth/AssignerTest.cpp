@@ -58,8 +58,8 @@ public:
     APART_C* part = nullptr;
 };
 
-struct Fixture {
-    Fixture()
+struct AssignerFixture {
+    AssignerFixture()
     {
         part.InitAll(0, 0);
         nk.part = &part;
@@ -108,7 +108,7 @@ struct Fixture {
 
 TEST(Assigner, OneGroupOfAllChannels)
 {
-    Fixture f;
+    AssignerFixture f;
     EXPECT_EQ(f.asgn().GroupCount(), 1);
     EXPECT_EQ(f.group().Usable(), 128);
     EXPECT_EQ(f.asgn().Group(1), nullptr);
@@ -119,7 +119,7 @@ TEST(Assigner, OneGroupOfAllChannels)
 
 TEST(Assigner, FreedChannelsGoToTheTailOfTheFreeList)
 {
-    Fixture f;
+    AssignerFixture f;
     f.take(3);
     f.utg->GetCkey(1)->ReleaseDrvCh();
     const std::vector<CKEY_C*> next = f.take(126);
@@ -148,7 +148,7 @@ TEST(Assigner, StealOrder)
         {"keyed-off ones first, then the rest", {300, 10, 50}, {false, true, true}, {2, 2}},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        AssignerFixture f;
         f.take(static_cast<int>(c.levels.size()));
         for (size_t i = 0; i < c.levels.size(); ++i) {
             f.ch(static_cast<int>(i)).level = c.levels[i];
@@ -167,7 +167,7 @@ TEST(Assigner, StealOrder)
 
 TEST(Assigner, HeldBackKeyOffCountsAsKeyedOff)
 {
-    Fixture f;
+    AssignerFixture f;
     TestNoteKey other;
     other.part = &f.part;
     f.take(2);
@@ -186,7 +186,7 @@ TEST(Assigner, HeldBackKeyOffCountsAsKeyedOff)
 
 TEST(Assigner, NoStealOnAnEmptyUsedList)
 {
-    Fixture f;
+    AssignerFixture f;
     EXPECT_EQ(f.asgn().GetChKeyToTruncate(0, 0), nullptr);
     EXPECT_EQ(f.asgn().GetChKeyToTruncate(0, 9), nullptr);
     f.asgn().ReleaseChForSpareTruncate(200, 0); // nothing to steal: nothing happens
@@ -195,7 +195,7 @@ TEST(Assigner, NoStealOnAnEmptyUsedList)
 
 TEST(Assigner, SpareChannelsAreStolenAhead)
 {
-    Fixture f;
+    AssignerFixture f;
     f.take(126);
     f.ch(7).level = 400;
     f.ch(9).level = 300;
@@ -251,7 +251,7 @@ TEST(Assigner, StealingLevelOfAChannel)
         {"segment 1: envelope not read", {1, 0, 300, false, 10, 0}, 0, 127, 200, 10, 10},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        AssignerFixture f;
         f.take(1);
         f.part.ReceivePartPrm(UTG::PartPrmIndex::kVolumeMulti, c.partVolume);
         f.drv(0)->level = c.level;
@@ -269,7 +269,7 @@ TEST(Assigner, StealingLevelOfAChannel)
 
 TEST(Assigner, PeriodicJobFreesInaudibleChannels)
 {
-    Fixture f;
+    AssignerFixture f;
     f.take(128);
     // One part at full volume, the group full: threshold 242.
     f.part.ReceivePartPrm(UTG::PartPrmIndex::kVolumeMulti, 127);
@@ -295,7 +295,7 @@ TEST(Assigner, PeriodicJobFreesInaudibleChannels)
 
 TEST(Assigner, PolyphonyCountsAndLimits)
 {
-    Fixture f;
+    AssignerFixture f;
     f.take(5, 2);
     f.take(3, 7);
     EXPECT_EQ(f.asgn().Truncate().SoundingParts(), 2);
@@ -336,7 +336,7 @@ TEST(ChannelKey, DriverKindsByAlgorithm)
         {0x00, 6}, {0x08, 2}, {0x09, 4}, {0x10, 2}, {0x20, 3},  {0x21, 5},  {0x22, 3},  {0x23, 5},
         {0x60, 8}, {0x61, 8}, {0x64, 7}, {0x66, 9}, {0x68, 10}, {0x69, 11}, {0x6A, 12}, {0x6B, 2}, {0xFF, 2},
     };
-    Fixture f;
+    AssignerFixture f;
     CKEY_C* ck = f.utg->GetCkey(0);
     for (auto c : cases) {
         f.voice[0] = c.first;
@@ -365,7 +365,7 @@ TEST(ChannelKey, DampModes)
         {3, 9, 0, false, 0},   // unknown damp mode: untouched
     };
     for (const Case& c : cases) {
-        Fixture f;
+        AssignerFixture f;
         f.h.noteOn(Note{}); // channel 0 sounds
         const std::vector<CKEY_C*> got = f.take(1);
         CKEY_C* ck = got[0];
@@ -381,7 +381,7 @@ TEST(ChannelKey, DampModes)
         EXPECT_EQ(drv->calls.release, c.freed ? 1 : 0);
     }
     // TgDamp queues rate 126 and keeps the channel and its driver.
-    Fixture f;
+    AssignerFixture f;
     f.h.noteOn(Note{});
     CKEY_C* ck = f.take(1)[0];
     ck->TgDamp(kRlsSteal);
@@ -393,7 +393,7 @@ TEST(ChannelKey, DampModes)
 
 TEST(ChannelKey, SilentChannelsAreNotDamped)
 {
-    Fixture f;
+    AssignerFixture f;
     // An idle channel is silent with nothing left to damp.
     ASSERT_EQ(f.utg->GetCkey(6)->GetChStatus(), 3u);
     f.utg->GetCkey(6)->TgDamp(3);

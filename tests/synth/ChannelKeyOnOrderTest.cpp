@@ -31,7 +31,7 @@ struct Journal {
 
 Journal* gJournal = nullptr;
 
-void Note(const char* role, const std::string& form)
+void ChannelKeyOnOrderNote(const char* role, const std::string& form)
 {
     gJournal->calls.push_back(std::string(role) + ":" + form);
 }
@@ -51,52 +51,52 @@ constexpr char kSnd[] = "snd";
 
 template <class BASE, const char* NAME>
 struct RecPlain : BASE {
-    void SetKeyOn() override { Note(NAME, "mono"); }
-    void SetKeyOnLt() override { Note(NAME, "lt"); }
-    void SetKeyOnRt(DRV_CH_BASE_C* p) override { Note(NAME, "rt/" + gJournal->Who(p)); }
+    void SetKeyOn() override { ChannelKeyOnOrderNote(NAME, "mono"); }
+    void SetKeyOnLt() override { ChannelKeyOnOrderNote(NAME, "lt"); }
+    void SetKeyOnRt(DRV_CH_BASE_C* p) override { ChannelKeyOnOrderNote(NAME, "rt/" + gJournal->Who(p)); }
 };
 
 template <class BASE, const char* NAME>
 struct RecEg : BASE {
-    void SetKeyOn() override { Note(NAME, "mono"); }
-    void SetKeyOnPrtm(DRV_CH_BASE_C* s) override { Note(NAME, "prtm/" + gJournal->Who(s)); }
-    void SetKeyOnLt() override { Note(NAME, "lt"); }
-    void SetKeyOnLtPrtm(DRV_CH_BASE_C* s) override { Note(NAME, "ltprtm/" + gJournal->Who(s)); }
-    void SetKeyOnRt(DRV_CH_BASE_C* p) override { Note(NAME, "rt/" + gJournal->Who(p)); }
-    void SetKeyOnRtPrtm(DRV_CH_BASE_C* p) override { Note(NAME, "rtprtm/" + gJournal->Who(p)); }
+    void SetKeyOn() override { ChannelKeyOnOrderNote(NAME, "mono"); }
+    void SetKeyOnPrtm(DRV_CH_BASE_C* s) override { ChannelKeyOnOrderNote(NAME, "prtm/" + gJournal->Who(s)); }
+    void SetKeyOnLt() override { ChannelKeyOnOrderNote(NAME, "lt"); }
+    void SetKeyOnLtPrtm(DRV_CH_BASE_C* s) override { ChannelKeyOnOrderNote(NAME, "ltprtm/" + gJournal->Who(s)); }
+    void SetKeyOnRt(DRV_CH_BASE_C* p) override { ChannelKeyOnOrderNote(NAME, "rt/" + gJournal->Who(p)); }
+    void SetKeyOnRtPrtm(DRV_CH_BASE_C* p) override { ChannelKeyOnOrderNote(NAME, "rtprtm/" + gJournal->Who(p)); }
 };
 
 template <class BASE, const char* NAME>
 struct RecOut : BASE {
-    void SetKeyOn(const UTG_D_CNCTN&) override { Note(NAME, "mono"); }
-    void SetKeyOnLt(const UTG_D_CNCTN&) override { Note(NAME, "lt"); }
-    void SetKeyOnRt(const UTG_D_CNCTN&, DRV_CH_BASE_C* p) override { Note(NAME, "rt/" + gJournal->Who(p)); }
+    void SetKeyOn(const UTG_D_CNCTN&) override { ChannelKeyOnOrderNote(NAME, "mono"); }
+    void SetKeyOnLt(const UTG_D_CNCTN&) override { ChannelKeyOnOrderNote(NAME, "lt"); }
+    void SetKeyOnRt(const UTG_D_CNCTN&, DRV_CH_BASE_C* p) override { ChannelKeyOnOrderNote(NAME, "rt/" + gJournal->Who(p)); }
 };
 
 struct RecPrtm : RecPlain<DRV_PRTM_INERT, kPrtm> {
     void SetKeyOnPrtm(DRV_CH_BASE_C* s, PORTAMENTO_SPEED v) override
     {
-        Note(kPrtm, "prtm/" + gJournal->Who(s) + "/" + std::to_string(v));
+        ChannelKeyOnOrderNote(kPrtm, "prtm/" + gJournal->Who(s) + "/" + std::to_string(v));
     }
     void SetKeyOnLtPrtm(DRV_CH_BASE_C* s, PORTAMENTO_SPEED v) override
     {
-        Note(kPrtm, "ltprtm/" + gJournal->Who(s) + "/" + std::to_string(v));
+        ChannelKeyOnOrderNote(kPrtm, "ltprtm/" + gJournal->Who(s) + "/" + std::to_string(v));
     }
     void SetKeyOnRtPrtm(DRV_CH_BASE_C* s, DRV_CH_BASE_C* p) override
     {
-        Note(kPrtm, "rtprtm/" + gJournal->Who(s) + "/" + gJournal->Who(p));
+        ChannelKeyOnOrderNote(kPrtm, "rtprtm/" + gJournal->Who(s) + "/" + gJournal->Who(p));
     }
 };
 
 struct RecWave : DRV_WAVE_INERT {
-    void SetKeyOn(uint8_t which) override { Note("wave", "sample" + std::to_string(which)); }
-    void SetKeyOnStereoCh() override { Note("wave", "stereoch"); }
+    void SetKeyOn(uint8_t which) override { ChannelKeyOnOrderNote("wave", "sample" + std::to_string(which)); }
+    void SetKeyOnStereoCh() override { ChannelKeyOnOrderNote("wave", "stereoch"); }
 };
 
 struct RecCeq : DRV_CEQ_INERT {
-    void SetKeyOnMono() override { Note("ceq", "mono"); }
-    void SetKeyOnLt() override { Note("ceq", "lt"); }
-    void SetKeyOnRt(DRV_CH_BASE_C* p) override { Note("ceq", "rt/" + gJournal->Who(p)); }
+    void SetKeyOnMono() override { ChannelKeyOnOrderNote("ceq", "mono"); }
+    void SetKeyOnLt() override { ChannelKeyOnOrderNote("ceq", "lt"); }
+    void SetKeyOnRt(DRV_CH_BASE_C* p) override { ChannelKeyOnOrderNote("ceq", "rt/" + gJournal->Who(p)); }
 };
 
 struct RecAlg

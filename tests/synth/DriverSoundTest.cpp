@@ -19,9 +19,9 @@ using namespace synthtest;
 namespace {
 
 
-const std::vector<uint8_t> kNoteA4 = {0x90, 0x45, 0x64};
+const std::vector<uint8_t> kDriverSoundNoteA4 = {0x90, 0x45, 0x64};
 
-double Frequency(const Messages& setup, std::vector<uint8_t> note = kNoteA4)
+double Frequency(const Messages& setup, std::vector<uint8_t> note = kDriverSoundNoteA4)
 {
     VoiceSynth s;
     s.send(setup);
@@ -34,7 +34,7 @@ double LevelDb(const Messages& setup)
 {
     VoiceSynth s;
     s.send(setup);
-    s.send({kNoteA4});
+    s.send({kDriverSoundNoteA4});
     s.render(22050);
     return 20.0 * std::log10(rms(s.left, 4410, 22050));
 }
@@ -96,7 +96,7 @@ TEST(DriverSound, VolumesScaleTheLevel)
 TEST(DriverSound, ExpressionZeroIsExactSilence)
 {
     VoiceSynth s;
-    s.send({{0xB0, 11, 0}, kNoteA4});
+    s.send({{0xB0, 11, 0}, kDriverSoundNoteA4});
     s.render(22050);
     for (size_t i = 0; i < s.left.size(); ++i) {
         ASSERT_EQ(s.left[i], 0.0f) << "sample " << i;
@@ -104,7 +104,7 @@ TEST(DriverSound, ExpressionZeroIsExactSilence)
     }
     // The same note with expression up is heard.
     VoiceSynth heard;
-    heard.send({kNoteA4});
+    heard.send({kDriverSoundNoteA4});
     heard.render(22050);
     EXPECT_GT(rms(heard.left, 4410, 22050), 0.1);
 }
@@ -128,8 +128,8 @@ TEST(DriverSound, AttackRate64ReachesFullLevelAfterItsCycleCount)
     slow.attackRate = 64;
     slow.initialLevel = 255;
     VoiceSynth s(slow), instant;
-    s.send({kNoteA4});
-    instant.send({kNoteA4});
+    s.send({kDriverSoundNoteA4});
+    instant.send({kDriverSoundNoteA4});
     s.render(8192);
     instant.render(8192);
     EXPECT_NEAR(FullLevelAt(s.left, instant.left), 3037, 64);
@@ -141,7 +141,7 @@ TEST(DriverSound, KeyOnDelayHoldsTheStartBack)
     VoiceSettings delayed;
     delayed.keyOnDelay = 10;
     VoiceSynth s(delayed);
-    s.send({kNoteA4});
+    s.send({kDriverSoundNoteA4});
     s.render(8192);
     int first = -1;
     for (size_t i = 0; i < s.left.size(); ++i)
@@ -158,7 +158,7 @@ TEST(DriverSound, TheSynthIsIdleSoonAfterAReleaseEnds)
     VoiceSettings quick;
     quick.releaseRate = 127;
     VoiceSynth s(quick);
-    s.send({kNoteA4});
+    s.send({kDriverSoundNoteA4});
     s.render(4410);
     ASSERT_FALSE(s.Idle());
     s.send({{0x80, 0x45, 0x40}});

@@ -25,11 +25,11 @@ Bytes KitElement(uint16_t wave, uint8_t note, uint8_t level, uint8_t pan)
     e.sizes = kKit12Blocks;
     e.noteLow = e.noteHigh = note;
     e.extraHeader = {1, 0, 0, 60, 61, level, 0, pan};
-    e.blocks[kOsc] = OscBlock(wave);
+    e.blocks[synthtest::kOsc] = OscBlock(wave);
     return e.Build();
 }
 
-Bytes Image()
+Bytes DrumSetupImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
@@ -39,8 +39,8 @@ Bytes Image()
     return b.Build();
 }
 
-struct Tg {
-    Tg() : image(Image())
+struct DrumSetupTg {
+    DrumSetupTg() : image(DrumSetupImage())
     {
         startOnImage(*utg, image);
     }
@@ -60,7 +60,7 @@ struct Tg {
 
 TEST(DrumSetup, SetupsComeFromTheImagesKit)
 {
-    Tg tg;
+    DrumSetupTg tg;
     struct Case {
         uint8_t note;
         int position;
@@ -80,7 +80,7 @@ TEST(DrumSetup, SetupsComeFromTheImagesKit)
 
 TEST(DrumSetup, MessagesAndReadBack)
 {
-    Tg tg;
+    DrumSetupTg tg;
     // Level of note 36 in kit 0 through the 0x30 family.
     tg.send({0x30, 36, 0x02, 100});
     EXPECT_EQ(tg.record(0, 36)[2], 100);
@@ -108,7 +108,7 @@ TEST(DrumSetup, MessagesAndReadBack)
 
 TEST(DrumSetup, BulksAndTheSourceInstrument)
 {
-    Tg tg;
+    DrumSetupTg tg;
     const uint8_t five[5] = {0xF1, 38, 0x04, 0, 9};
     tg.utg->MessageHandler(five, 5);
     EXPECT_EQ(tg.record(0, 38)[4], 9);
@@ -135,7 +135,7 @@ TEST(DrumSetup, BulksAndTheSourceInstrument)
 
 TEST(DrumSetup, NrpnDrumData)
 {
-    Tg tg;
+    DrumSetupTg tg;
     auto nrpn = [&](uint8_t part, uint8_t msb, uint8_t lsb, uint8_t v) {
         tg.send({0xB0, 99, msb, part});
         tg.send({0xB0, 98, lsb, part});
@@ -152,7 +152,7 @@ TEST(DrumSetup, NrpnDrumData)
 
 TEST(DrumSetup, KeyBasedControllers)
 {
-    Tg tg;
+    DrumSetupTg tg;
     tg.send({0x73, 0x80, 0, 9});
     tg.send({0x73, 36, 7, 100}); // the voice's level byte is 64: unchanged
     EXPECT_EQ(tg.record(0, 36)[2], 100);
@@ -173,7 +173,7 @@ TEST(DrumSetup, KeyBasedControllers)
 
 TEST(DrumSetup, KitsRememberTheirBankForProgramSelection)
 {
-    Tg tg;
+    DrumSetupTg tg;
     // Part 8 takes kit 1 for drum banks (drum part mode 3).
     tg.send({0xB0, 0, 127, 8});
     tg.send({0xB0, 32, 5, 8});
@@ -192,7 +192,7 @@ TEST(DrumSetup, KitsRememberTheirBankForProgramSelection)
 
 TEST(DrumSetup, ChangesArePublishedToThePartsUsingTheSetup)
 {
-    Tg tg;
+    DrumSetupTg tg;
     UTG::PART_C* user = tg.utg->GetPartDirect(0);
     UTG::PART_C* other = tg.utg->GetPartDirect(1);
     user->SetPartPrm(UTG::PartPrmIndex::kPartMode, 2); // drum setup 0

@@ -20,7 +20,7 @@ namespace {
 
 // A kit element for one note with its wave-cycle parameter and its drum
 // setup (positions 0-15 from element byte 12).
-Bytes KitElement(uint16_t wave, uint8_t note, uint8_t waveCycle, std::vector<std::pair<int, uint8_t>> setup = {},
+Bytes DrumVoiceKeyKitElement(uint16_t wave, uint8_t note, uint8_t waveCycle, std::vector<std::pair<int, uint8_t>> setup = {},
                  uint8_t cycleBits = 0)
 {
     ElementSpec e;
@@ -41,19 +41,19 @@ Bytes KitElement(uint16_t wave, uint8_t note, uint8_t waveCycle, std::vector<std
     return e.Build();
 }
 
-Bytes Image()
+Bytes DrumVoiceKeyImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
     b.Add(127, 0, 0, Common(0x22),
-          {KitElement(w, 36, 0), KitElement(w, 38, 0, {{9, 1}}), KitElement(w, 42, 0, {{3, 65}}),
-           KitElement(w, 44, 0, {{3, 97}}), KitElement(w, 46, 0, {{10, 0}}), KitElement(w, 50, 0x23, {}, 1),
-           KitElement(w, 50, 0x23, {}, 2), KitElement(w, 50, 0x23, {}, 4), KitElement(w, 52, 0x1A, {}, 0x0F)});
+          {DrumVoiceKeyKitElement(w, 36, 0), DrumVoiceKeyKitElement(w, 38, 0, {{9, 1}}), DrumVoiceKeyKitElement(w, 42, 0, {{3, 65}}),
+           DrumVoiceKeyKitElement(w, 44, 0, {{3, 97}}), DrumVoiceKeyKitElement(w, 46, 0, {{10, 0}}), DrumVoiceKeyKitElement(w, 50, 0x23, {}, 1),
+           DrumVoiceKeyKitElement(w, 50, 0x23, {}, 2), DrumVoiceKeyKitElement(w, 50, 0x23, {}, 4), DrumVoiceKeyKitElement(w, 52, 0x1A, {}, 0x0F)});
     return b.Build();
 }
 
-struct Tg {
-    Tg() : image(Image())
+struct DrumVoiceKeyTg {
+    DrumVoiceKeyTg() : image(DrumVoiceKeyImage())
     {
         startOnImage(*utg, image, h.core());
     }
@@ -81,7 +81,7 @@ struct Tg {
 
 TEST(DrumVoiceKey, ANoteWithItsSetup)
 {
-    Tg tg;
+    DrumVoiceKeyTg tg;
     ASSERT_EQ(tg.drum()->GetVkeyType(), kVkeyDrum);
     tg.on(36);
     NKEY_BASE_C* nk = tg.newest();
@@ -109,7 +109,7 @@ TEST(DrumVoiceKey, ANoteWithItsSetup)
 
 TEST(DrumVoiceKey, AssignmentAndAlternateGroups)
 {
-    Tg tg;
+    DrumVoiceKeyTg tg;
     for (int i = 0; i < 8; ++i)
         tg.on(36);
     EXPECT_EQ(tg.count(36), 7); // the eighth hit released the oldest first
@@ -134,7 +134,7 @@ TEST(DrumVoiceKey, AssignmentAndAlternateGroups)
 
 TEST(DrumVoiceKey, WaveCycles)
 {
-    Tg tg;
+    DrumVoiceKeyTg tg;
     // Mode 2, three steps: hits 100 ms apart cycle, a pause restarts.
     std::vector<int> indexes;
     for (int hit = 0; hit < 4; ++hit) {

@@ -91,7 +91,7 @@ TEST(APanProgram, EventsReachOnlyTheTempoTypeOnBlocksThatAllowIt)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectAutoPanRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mAPan m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> left, right;
@@ -118,7 +118,7 @@ struct Rig {
 
 TEST(APanModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectAutoPanRig rig;
     for (int k = 0; k < 4; ++k)
         rig.lfo(k, 0.7f);
     rig.run(1024, 0.5f);
@@ -130,7 +130,7 @@ TEST(APanModule, SilentWhenEverythingIsZero)
 
 TEST(APanModule, WithoutModulationTheWetIsAFixedDelay)
 {
-    Rig rig;
+    EffectAutoPanRig rig;
     rig.wetPath(25);
     rig.run(1024, 0.0f);
     rig.left.clear();
@@ -142,7 +142,7 @@ TEST(APanModule, WithoutModulationTheWetIsAFixedDelay)
 
 TEST(APanModule, NegativeLfoWithoutOffsetLeavesGainAndDelayAtRest)
 {
-    Rig rig;
+    EffectAutoPanRig rig;
     rig.wetPath(25);
     rig.m.SetCoef(0x7FFF, 37); // amplitude depth ~1
     rig.m.SetCoef(0x4000, 0);  // delay depth 0.5 * 32768 samples
@@ -157,7 +157,7 @@ TEST(APanModule, NegativeLfoWithoutOffsetLeavesGainAndDelayAtRest)
     const float g = 32767.0f / 32768.0f;
     EXPECT_NEAR(rig.left[25], 0.5f * g, 1e-6f);
     // A positive LFO moves the tap and scales it.
-    Rig moving;
+    EffectAutoPanRig moving;
     moving.wetPath(25);
     moving.m.SetCoef(0x7FFF, 37);
     moving.m.SetCoef(0x0001, 0);   // 1 sample per unit of wave

@@ -500,10 +500,10 @@ TEST(EffectBlockHost, AModuleMadeCurrentTakesTheBlocksRate)
 
 // ---- Cores ----
 
-struct CoreDeleter {
+struct EffectBlockCoreDeleter {
     void operator()(CCore* c) const { delete c; }
 };
-using CorePtr = std::unique_ptr<CCore, CoreDeleter>;
+using EffectBlockCorePtr = std::unique_ptr<CCore, EffectBlockCoreDeleter>;
 
 short get(CCore* c, int kind, int index = 0)
 {
@@ -514,7 +514,7 @@ short get(CCore* c, int kind, int index = 0)
 
 TEST(EffectCore, VersionAndStartTypes)
 {
-    CorePtr rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()), var(keff_dmi_CreateVarNew());
+    EffectBlockCorePtr rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()), var(keff_dmi_CreateVarNew());
     ASSERT_TRUE(rev && cho && var);
     uint32_t v[4];
     EXPECT_EQ(rev->GetVersion(&v[0], &v[1], &v[2], &v[3]), 0);
@@ -531,7 +531,7 @@ TEST(EffectCore, VersionAndStartTypes)
     EXPECT_EQ(rev->SetParameter(0, 0, 1.0f), kUnsupported);
     float f;
     EXPECT_EQ(rev->GetParameter(0, 0, &f), kUnsupported);
-    CorePtr oldVar(keff_dmi_CreateVar());
+    EffectBlockCorePtr oldVar(keff_dmi_CreateVar());
     ASSERT_TRUE(oldVar);
     EXPECT_EQ(oldVar->block()->working().driveRef, 64);
     EXPECT_EQ(var->block()->working().driveRef, 68);
@@ -539,7 +539,7 @@ TEST(EffectCore, VersionAndStartTypes)
 
 TEST(EffectCore, NewVariationFadesThruInAndReverbChorusAreSilent)
 {
-    CorePtr var(keff_dmi_CreateVarNew()), rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew());
+    EffectBlockCorePtr var(keff_dmi_CreateVarNew()), rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew());
     std::vector<float> out;
     float l[64], r[64];
     float* io[2] = {l, r};
@@ -572,7 +572,7 @@ TEST(EffectCore, NewVariationFadesThruInAndReverbChorusAreSilent)
 
 TEST(EffectCore, TypeSelectionAndFallBacks)
 {
-    CorePtr rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()), var(keff_dmi_CreateVarNew());
+    EffectBlockCorePtr rev(keff_dmi_CreateRevNew()), cho(keff_dmi_CreateChoNew()), var(keff_dmi_CreateVarNew());
     // Out-of-range MSB: refused, nothing changed.
     ASSERT_EQ(cho->SetDmiParameter(1, 0, 65), 0);
     EXPECT_EQ(cho->SetDmiParameter(1, 0, 200), kBad);
@@ -609,7 +609,7 @@ TEST(EffectCore, TypeSelectionAndFallBacks)
 
 TEST(EffectCore, ResultCodesAndIndexes)
 {
-    CorePtr rev(keff_dmi_CreateRevNew()), var(keff_dmi_CreateVarNew());
+    EffectBlockCorePtr rev(keff_dmi_CreateRevNew()), var(keff_dmi_CreateVarNew());
     EXPECT_EQ(rev->SetDmiParameter(0, 0, 1), kUnsupported);
     EXPECT_EQ(var->SetDmiParameter(0, 0, 2), kBad);
     EXPECT_EQ(var->SetDmiParameter(0, 0, 0), 0);
@@ -630,7 +630,7 @@ TEST(EffectCore, ResultCodesAndIndexes)
 
 TEST(EffectCore, ControlListGatesOffsets)
 {
-    CorePtr var(keff_dmi_CreateVarNew());
+    EffectBlockCorePtr var(keff_dmi_CreateVarNew());
     ASSERT_EQ(var->SetDmiParameter(1, 0, 99), 0); // dual rotary: only 15 takes offsets
     EXPECT_EQ(get(var.get(), 7, 15), 1);
     EXPECT_EQ(get(var.get(), 7, 9), 0);
@@ -654,7 +654,7 @@ TEST(EffectCore, ControlListGatesOffsets)
 
 TEST(EffectCore, SampleRateRefusesNonPositiveAndNonFinite)
 {
-    CorePtr var(keff_dmi_CreateVarNew());
+    EffectBlockCorePtr var(keff_dmi_CreateVarNew());
     const float bad[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     for (float r : bad) {

@@ -167,7 +167,7 @@ TEST(DlrotProgram, DepthBalanceAndSpread)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectDualRotorRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mDlrot m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> left, right;
@@ -200,7 +200,7 @@ struct Rig {
 
 TEST(DlrotModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectDualRotorRig rig;
     rig.lfo(0, 0.5f);
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
@@ -218,7 +218,7 @@ TEST(DlrotModule, AmplitudeDepthFollowsTheLfoOnceTheScaleIsWritten)
     } rows[] = {{true, -1.0f, 1.0f / 32768.0f}, {true, 0.0f, 1.0f}, {true, 1.0f, 2.0f - 1.0f / 32768.0f},
                 {false, -1.0f, 1.0f}};
     for (const auto& row : rows) {
-        Rig rig;
+        EffectDualRotorRig rig;
         rig.plainPath();
         rig.m.SetCoef(0x7FFF, 83); // U2 to the left
         rig.m.SetCoef(0x7FFF, 10); // lane 2 amplitude depth ~1
@@ -236,7 +236,7 @@ TEST(DlrotModule, AmplitudeDepthFollowsTheLfoOnceTheScaleIsWritten)
 TEST(DlrotModule, SwapExchangesOnlyTheLastTwoTapsOfTheSecondRotor)
 {
     for (bool swap : {false, true}) {
-        Rig rig;
+        EffectDualRotorRig rig;
         rig.plainPath();
         rig.m.SetCoef(0x7FFF, 41); // rotor B scale written (lane 1 scale ~1)
         rig.m.SetAdrs(140, 72);    // V3 reads 30 samples later than V2

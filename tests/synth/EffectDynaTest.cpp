@@ -210,7 +210,7 @@ TEST(DynaProgram, FlangerDelaysFilterTypesAndPhaserStages)
 
 // ---- The modules ----
 
-struct Rig {
+struct EffectDynaRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     template <class M>
     void run(M& m, const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol,
@@ -233,7 +233,7 @@ std::vector<float> noise(int n, float amp)
 
 TEST(DynaModules, AllRegistersZeroAreSilent)
 {
-    Rig g;
+    EffectDynaRig g;
     sef::McdU5mDFlg flg(g.work.data(), g.work.data() + sef::kLfoPages + sef::kScratch,
                         static_cast<int32_t>(sef::kDelayMemory));
     sef::McdU5mDFlt flt(g.work.data());
@@ -256,7 +256,7 @@ TEST(DynaModules, AllRegistersZeroAreSilent)
 TEST(DynaModules, PhaserTapDelays)
 {
     for (int k = 2; k <= 10; ++k) {
-        Rig g;
+        EffectDynaRig g;
         sef::McdU5mDPha pha(g.work.data());
         const std::pair<int, int> regs[] = {{0, 0x2000}, {3, 0x4000}, {6, 0x2000}, {64, 0x1000}, {67, 0x4000}};
         for (const auto& r : regs)
@@ -273,7 +273,7 @@ TEST(DynaModules, PhaserTapDelays)
 
 TEST(DynaModules, FilterFrequencyPageStaysInRange)
 {
-    Rig g;
+    EffectDynaRig g;
     sef::McdU5mDFlt flt(g.work.data());
     // Loud input, full detector gains, an extreme control scale and offset.
     const std::pair<int, int> regs[] = {{0, 0x7FFF}, {8, 0x7FFF}, {3, 0x4000}, {6, 0x2000}, {11, 0x4000},
@@ -301,7 +301,7 @@ TEST(DynaModules, FilterFrequencyPageStaysInRange)
 
 TEST(DynaModules, FlangerReadsWhatItJustWrote)
 {
-    Rig g;
+    EffectDynaRig g;
     sef::McdU5mDFlg flg(g.work.data(), g.work.data() + sef::kLfoPages + sef::kScratch,
                         static_cast<int32_t>(sef::kDelayMemory));
     const std::pair<int, int> regs[] = {{0, 0x2000}, {8, 0x2000}, {3, 0x4000}, {6, 0x2000}, {11, 0x4000},

@@ -91,7 +91,7 @@ TEST(ErProgram, GateZeroesItsLastThreeTapsAndCrossDelaysFollowDiffusion)
     EXPECT_EQ(send.ctx.sendModeFlag, 1);
 }
 
-struct Rig {
+struct EffectErRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mEr m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, int impulseAt)
@@ -112,14 +112,14 @@ struct Rig {
 
 TEST(ErModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectErRig rig;
     for (float v : rig.run(2048, 10))
         ASSERT_EQ(v, 0.0f);
 }
 
 TEST(ErModule, OneTapGivesOneReflectionAtItsDelayPlusOne)
 {
-    Rig rig;
+    EffectErRig rig;
     auto& m = rig.m;
     for (int reg : {0, 1, 76, 77})
         m.SetCoef(32767, static_cast<unsigned short>(reg));
@@ -155,7 +155,7 @@ TEST(ErModule, OneTapGivesOneReflectionAtItsDelayPlusOne)
 
 TEST(ErModule, ReflectionLineWritesSaturate)
 {
-    Rig rig;
+    EffectErRig rig;
     auto& m = rig.m;
     m.SetCoef(32767, 0);
     m.SetCoef(32767, 2);

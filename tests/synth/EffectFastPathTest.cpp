@@ -203,7 +203,7 @@ TEST(EffectFastPath, OnePoleLowPassMatchesItsPlainReading)
 
 // The rows of the reverb, chorus and variation blocks whose type runs one
 // of the given modules.
-std::vector<Row> rowsRunning(std::initializer_list<sef::McdKind> kinds)
+std::vector<Row> effectFastPathRowsRunning(std::initializer_list<sef::McdKind> kinds)
 {
     return synthtest::rowsRunning({2, 3, 4}, kinds);
 }
@@ -263,7 +263,7 @@ long fastAgainstPlain(const Row& row, sef::McdKind& ran)
 
 void expectRowsMatch(std::initializer_list<sef::McdKind> kinds)
 {
-    const std::vector<Row> rows = rowsRunning(kinds);
+    const std::vector<Row> rows = effectFastPathRowsRunning(kinds);
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
         sef::McdKind ran;

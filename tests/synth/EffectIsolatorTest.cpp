@@ -100,7 +100,7 @@ TEST(IsolProgram, InitialiseEndsWithTheMixTwice)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectIsolatorRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mIsol m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> left, right;
@@ -112,7 +112,7 @@ struct Rig {
 
 TEST(IsolModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectIsolatorRig rig;
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
         ASSERT_EQ(rig.left[i], 0.0f) << i;
@@ -123,7 +123,7 @@ TEST(IsolModule, SilentWhenEverythingIsZero)
 TEST(IsolModule, NoDelayScaleMakesTheLowBandAPlainDelay)
 {
     for (uint32_t delay : {1u, 17u, 200u}) {
-        Rig rig;
+        EffectIsolatorRig rig;
         rig.m.SetCoef(0x4000, 16); // first splitter: DV 0.5, TX1 0.5, TX2 0.25
         rig.m.SetCoef(0x4000, 22);
         rig.m.SetCoef(0x2000, 34);
@@ -153,7 +153,7 @@ TEST(IsolModule, NoDelayScaleMakesTheLowBandAPlainDelay)
 
 TEST(IsolModule, BandsAtZeroLeaveTheDryGain)
 {
-    Rig rig;
+    EffectIsolatorRig rig;
     rig.m.SetCoef(0x4000, 16);
     rig.m.SetCoef(0x4000, 52);
     rig.m.SetCoef(0x2000, 44);  // dry left 0.25

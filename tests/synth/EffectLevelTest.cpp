@@ -110,7 +110,7 @@ void judge(const Case& c)
     plan.echoAllowance = k.longTail ? 2 * kRate : 0; // the echoes of a delay up to about 1.5 s
     plan.keepSineWindow = c.signal == Signal::Sine1k && k.harmonics;
     plan.leftOnly = c.base == 158; // the voice canceller removes what both channels share
-    CorePtr core = coreFor(c.blockType, c.key, c.connection);
+    effectlevels::CorePtr core = coreFor(c.blockType, c.key, c.connection);
     const Take t = render(*core, c.signal, plan);
     const std::string what = describe(c);
     ASSERT_TRUE(t.finite) << what;
@@ -178,7 +178,7 @@ TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysInsideFullSc
     for (const auto* row : rowsOf(4)) {
         for (short connection : {kInsertion, kSend}) {
             for (bool atMax : {false, true}) {
-                CorePtr core = coreFor(4, row->key, connection);
+                effectlevels::CorePtr core = coreFor(4, row->key, connection);
                 for (short i = 0; i < 32; ++i) {
                     auto* b = core->block();
                     const uint16_t v = atMax ? b->GetUmax(static_cast<uint8_t>(i)) : b->GetUmin(static_cast<uint8_t>(i));
@@ -209,7 +209,7 @@ TEST(EffectLevelDrive, DriveAtZeroIsCleanAndInsideTheBandsTop)
     for (const auto& row : rows) {
         for (short connection : {kInsertion, kSend}) {
             for (Signal s : {Signal::Sine1k, Signal::Noise}) {
-                CorePtr core = coreFor(4, row.key, connection);
+                effectlevels::CorePtr core = coreFor(4, row.key, connection);
                 core->SetDmiParameter(3, row.driveIndex, 0);
                 Plan plan;
                 plan.silenceSamples = 0;
@@ -238,7 +238,7 @@ TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRange)
             if (row->origin != M::kStandInMidRange)
                 continue;
             ++standIns;
-            CorePtr core = coreFor(blockType, row->key, kSend);
+            effectlevels::CorePtr core = coreFor(blockType, row->key, kSend);
             auto* b = core->block();
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetUmin(i), hi = b->GetUmax(i);
@@ -257,7 +257,7 @@ TEST(EffectLevelTails, TwoWayRotarySpeakerFallsSilentAfterADcInput)
     for (bool plain : {false, true}) {
         keff::dmi::up::sef::sef_EffectsUseBaseline(plain);
         for (short connection : {kInsertion, kSend}) {
-            CorePtr core = coreFor(4, 0x5600, connection);
+            effectlevels::CorePtr core = coreFor(4, 0x5600, connection);
             ASSERT_EQ(core->block()->pending().baseTypeId, 138u);
             Plan plan;
             plan.inputSamples = 4 * kRate;

@@ -118,7 +118,7 @@ TEST(LofiProgram, SendConnectionIsFullWet)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectLofiRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mLofi m{work.data()};
     std::vector<float> left, right;
@@ -149,7 +149,7 @@ struct Rig {
 
 TEST(LofiModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectLofiRig rig;
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
         ASSERT_EQ(rig.left[i], 0.0f) << i;
@@ -160,7 +160,7 @@ TEST(LofiModule, SilentWhenEverythingIsZero)
 TEST(LofiModule, HoldAndSlew)
 {
     // A negative threshold holds every sample; a large slew limit follows.
-    Rig rig;
+    EffectLofiRig rig;
     rig.path();
     rig.m.SetCoef(1, 3);
     rig.m.SetCoef(-1, 5);
@@ -178,7 +178,7 @@ TEST(LofiModule, HoldAndSlew)
     EXPECT_NEAR(rig.left.back(), 0.5f, 2e-3f);
 
     // Slew limit 0: after a reset the output never leaves 0.
-    Rig still;
+    EffectLofiRig still;
     still.path();
     still.m.SetCoef(1, 3);
     still.m.SetCoef(-1, 5);
@@ -188,7 +188,7 @@ TEST(LofiModule, HoldAndSlew)
 
     // A hold every floor(t / s) + 1 samples with a slew limit that always
     // reaches the held value: steps of that length.
-    Rig steps;
+    EffectLofiRig steps;
     steps.path();
     steps.m.SetCoef(3, 3);
     steps.m.SetCoef(10, 5); // every 4 samples

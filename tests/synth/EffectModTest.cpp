@@ -181,7 +181,7 @@ TEST(ModProgram, ThroughAndNoEffectTypesRunNothing)
     EXPECT_EQ(k.coefs, nullptr);
 }
 
-struct Rig {
+struct EffectModRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mMod m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, float value)
@@ -194,14 +194,14 @@ struct Rig {
 
 TEST(ModModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectModRig rig;
     for (float v : rig.run(1024, 0.5f))
         ASSERT_EQ(v, 0.0f);
 }
 
 TEST(ModModule, LineWritesSaturateAndTapsReadTheirOffset)
 {
-    Rig rig;
+    EffectModRig rig;
     auto& m = rig.m;
     m.SetCoef(0x7FFF, 7);    // left input into line 1, gain 4
     m.SetCoef(0x7FFF, 67);   // line 1 into its delay input
@@ -228,7 +228,7 @@ TEST(ModModule, LineWritesSaturateAndTapsReadTheirOffset)
 
 // ---- Through the variation core ----
 
-struct CoreDeleter {
+struct EffectModCoreDeleter {
     void operator()(keff::dmi::CCore* c) const { delete c; }
 };
 
@@ -243,7 +243,7 @@ std::vector<int> onsets(const std::vector<float>& v)
 
 TEST(ModCore, DelayLcr1ImpulseTaps)
 {
-    std::unique_ptr<keff::dmi::CCore, CoreDeleter> var(keff_dmi_CreateVarNew());
+    std::unique_ptr<keff::dmi::CCore, EffectModCoreDeleter> var(keff_dmi_CreateVarNew());
     ASSERT_EQ(var->SetDmiParameter(1, 0, 5), 0);
     ASSERT_EQ(var->SetDmiParameter(2, 0, 16), 0);
     float l[64], r[64];
@@ -281,7 +281,7 @@ namespace {
 // an early-reflection type and back to a modulation type.
 TEST(ModCore, ModulesMadeCurrentRunAtTheBlocksRate)
 {
-    std::unique_ptr<keff::dmi::CCore, CoreDeleter> var(keff_dmi_CreateVarNew());
+    std::unique_ptr<keff::dmi::CCore, EffectModCoreDeleter> var(keff_dmi_CreateVarNew());
     float l[64] = {}, r[64] = {};
     float* io[2] = {l, r};
     auto settle = [&]() {

@@ -122,7 +122,7 @@ TEST(PhaProgram, TempoTypesRestartTheLfoOnlyOnBlocksThatAllowIt)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectPhaserRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mPha m{work.data()};
     std::vector<float> left, right;
@@ -146,7 +146,7 @@ struct Rig {
 
 TEST(PhaModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectPhaserRig rig;
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
         ASSERT_EQ(rig.left[i], 0.0f) << i;
@@ -157,7 +157,7 @@ TEST(PhaModule, SilentWhenEverythingIsZero)
 TEST(PhaModule, ZeroCoefficientMakesEveryStageOneSample)
 {
     for (int stage = 2; stage <= 11; ++stage) {
-        Rig rig;
+        EffectPhaserRig rig;
         rig.leftWetPath();
         rig.m.SetCoef(0x4000, static_cast<unsigned short>(26 + stage - 2));
         rig.run(1024, 0.0f);
@@ -188,7 +188,7 @@ TEST(PhaModule, SweepWrapsAndLimits)
 
 TEST(PhaModule, StrongFeedbackSaturatesTheChainInput)
 {
-    Rig rig;
+    EffectPhaserRig rig;
     rig.leftWetPath();
     rig.m.SetCoef(0x4000, 35);   // last stage tapped
     rig.m.SetCoef(0x7FFF, 69);   // left sum fed back at almost 1

@@ -207,7 +207,7 @@ TEST(PchProgram, EqualiserAndVoiceCancel)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectPitchRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mPch m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> left, right;
@@ -219,7 +219,7 @@ struct Rig {
 
 TEST(PchModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectPitchRig rig;
     std::fill(rig.work.begin(), rig.work.begin() + 128, 0.3f);
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
@@ -230,7 +230,7 @@ TEST(PchModule, SilentWhenEverythingIsZero)
 
 TEST(PchModule, MicrocodeFlagHalvesTheSecondTapsBaseUntilReset)
 {
-    Rig rig;
+    EffectPitchRig rig;
     EXPECT_FALSE(rig.m.microcodeFlag());
     rig.m.SendMcode16bitData(4, 0, 17);
     EXPECT_FALSE(rig.m.microcodeFlag());
@@ -242,7 +242,7 @@ TEST(PchModule, MicrocodeFlagHalvesTheSecondTapsBaseUntilReset)
 
 TEST(PchModule, LineWritesSaturateAndZeroSweepReadsTheOffsets)
 {
-    Rig rig;
+    EffectPitchRig rig;
     rig.m.SetCoef(0x2000, 13);            // input left 4 * 0.25
     rig.m.SetCoef(0x2000, 15);            // line 1 sections pass (x4 scale)
     rig.m.SetCoef(0x2000, 18);

@@ -191,7 +191,7 @@ TEST(ReverbPrograms, EarlyReflectionGainUsesTheFirstTap)
 
 // ---- The module alone ----
 
-struct ModuleRig {
+struct EffectReverbModuleRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mRev m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};
     std::vector<float> run(int samples, float impulseL, float impulseR)
@@ -214,7 +214,7 @@ struct ModuleRig {
 
 TEST(ReverbModule, SilentWhenEverythingIsZero)
 {
-    ModuleRig rig;
+    EffectReverbModuleRig rig;
     for (float v : rig.run(4096, 1.0f, 1.0f))
         ASSERT_EQ(v, 0.0f);
 }
@@ -225,7 +225,7 @@ TEST(ReverbModule, AllPassWithEqualOffsetsDelaysTheWholeMemory)
     // 4, filters passing, the left early-reflection tap reading the
     // pre-delay write; the all-pass writes its input and outputs its
     // delayed value, at equal read and write offsets.
-    ModuleRig rig;
+    EffectReverbModuleRig rig;
     auto& m = rig.m;
     m.SetCoef(32767, 0);
     m.SetCoef(16384, 2);
@@ -256,7 +256,7 @@ TEST(ReverbModule, AllPassWithEqualOffsetsDelaysTheWholeMemory)
 
 TEST(ReverbModule, ScalesAndIgnoredRegisters)
 {
-    ModuleRig rig;
+    EffectReverbModuleRig rig;
     rig.m.SetCoef(-32768, 12);
     EXPECT_EQ(rig.m.coef(12), -4.0f);
     rig.m.SetCoef(-32768, 15);
@@ -274,10 +274,10 @@ TEST(ReverbModule, ScalesAndIgnoredRegisters)
 
 // ---- Through the cores ----
 
-struct CoreDeleter {
+struct EffectReverbCoreDeleter {
     void operator()(keff::dmi::CCore* c) const { delete c; }
 };
-using CorePtr = std::unique_ptr<keff::dmi::CCore, CoreDeleter>;
+using EffectReverbCorePtr = std::unique_ptr<keff::dmi::CCore, EffectReverbCoreDeleter>;
 
 // Lets a type settle (fades out, full initialise, fades in), then sends an
 // impulse on both inputs and returns `samples` output samples per side.
@@ -318,7 +318,7 @@ TEST(ReverbCore, HallImpulsesStartAtTheirReflections)
         int left, right;
     } rows[] = {{0, 560, 687}, {16, 1115, 1242}};
     for (const auto& row : rows) {
-        CorePtr rev(keff_dmi_CreateRevNew());
+        EffectReverbCorePtr rev(keff_dmi_CreateRevNew());
         ASSERT_EQ(rev->SetDmiParameter(1, 0, 1), 0);
         ASSERT_EQ(rev->SetDmiParameter(2, 0, static_cast<short>(row.lsb)), 0);
         std::vector<float> l, r;

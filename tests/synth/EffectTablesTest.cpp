@@ -15,7 +15,7 @@
 
 namespace {
 
-using Preset = uef::PresetEffectTypeManager;
+using EffectTablesPreset = uef::PresetEffectTypeManager;
 
 // ---- Base effect-type table ----
 
@@ -117,9 +117,9 @@ TEST(EffectTypeTables, PresetRows)
 TEST(EffectTypeTables, EveryTableIsSortedStartsWithNoEffectAndNamesKnownTypes)
 {
     const uint32_t counts[5] = {26, 24, 183, 1, 1};
-    EXPECT_EQ(Preset::BLOCK::TABLE_SIZE, 5u);
-    for (uint32_t t = 0; t < Preset::BLOCK::TABLE_SIZE; ++t) {
-        const Preset::BLOCK& b = Preset::BLOCK::TABLE[t];
+    EXPECT_EQ(EffectTablesPreset::BLOCK::TABLE_SIZE, 5u);
+    for (uint32_t t = 0; t < EffectTablesPreset::BLOCK::TABLE_SIZE; ++t) {
+        const EffectTablesPreset::BLOCK& b = EffectTablesPreset::BLOCK::TABLE[t];
         EXPECT_EQ(b.presetCount, counts[t]);
         EXPECT_EQ(b.presets[0].key, 0u);
         EXPECT_EQ(b.presets[0].baseTypeId, 123u);
@@ -149,7 +149,7 @@ TEST(EffectTypeTables, ControlRows)
     uef_GetControlParameterList(2, 1, 0, flags);
     for (uint8_t f : flags)
         EXPECT_EQ(f, 0);
-    EXPECT_EQ(Preset::BLOCK::TABLE[2].controlCount, 58u);
+    EXPECT_EQ(EffectTablesPreset::BLOCK::TABLE[2].controlCount, 58u);
     uef_GetControlParameterList(4, 78, 0, flags);
     EXPECT_EQ(flags[2], 127);
 }
@@ -457,7 +457,7 @@ TEST(EffectHelpers, MathWrappers)
 
 namespace {
 
-std::vector<int> g_halts;
+std::vector<int> g_effectTablesHalts;
 uint32_t g_tableStart, g_tableCount;
 const uint16_t* g_tableWords;
 
@@ -465,15 +465,15 @@ TEST(EffectHelpers, SpecialTables)
 {
     UP_CBlock_s ctx;
     ctx.tableBase = 256;
-    ctx.uS_SendHalt = [](UP_CBlock_s*, uint8_t h) { g_halts.push_back(h); };
+    ctx.uS_SendHalt = [](UP_CBlock_s*, uint8_t h) { g_effectTablesHalts.push_back(h); };
     ctx.uS_SendBlockTbl = [](UP_CBlock_s*, uint32_t s, uint32_t n, const uint16_t* w) {
         g_tableStart = s;
         g_tableCount = n;
         g_tableWords = w;
     };
-    g_halts.clear();
+    g_effectTablesHalts.clear();
     up_SetSpecialTable(&ctx, 0, 0);
-    EXPECT_EQ(g_halts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(g_effectTablesHalts, (std::vector<int>{1, 0}));
     EXPECT_EQ(g_tableStart, 256u);
     EXPECT_EQ(g_tableCount, 8192u);
     EXPECT_EQ(g_tableWords, reinterpret_cast<const uint16_t*>(up_table_buff));
@@ -514,10 +514,10 @@ TEST(EffectHelpers, SpecialTables)
     }
     // Another kind leaves the table as it was and still sends it.
     const int16_t before = up_table_buff[77];
-    g_halts.clear();
+    g_effectTablesHalts.clear();
     up_SetSpecialTable(&ctx, 9, 0);
     EXPECT_EQ(up_table_buff[77], before);
-    EXPECT_EQ(g_halts.size(), 2u);
+    EXPECT_EQ(g_effectTablesHalts.size(), 2u);
     // The stand-in curves are monotone.
     up_SetSpecialTable(nullptr, 5, 0);
     for (int i = 1; i < 8192; ++i)

@@ -54,7 +54,7 @@ TEST(TkmProgram, GainOutputVowelAndSpeed)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectTalkModRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mTkm m{work.data()};
     std::vector<float> left, right;
@@ -66,7 +66,7 @@ struct Rig {
 
 TEST(TkmModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectTalkModRig rig;
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
         ASSERT_EQ(rig.left[i], 0.0f) << i;
@@ -76,7 +76,7 @@ TEST(TkmModule, SilentWhenEverythingIsZero)
 
 TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
 {
-    Rig rig;
+    EffectTalkModRig rig;
     rig.m.SetCoef(0x4000, 46); // carrier: 8 * 0.5 * 0.25 = 1 from the left
     rig.m.SetCoef(0x2000, 92);
     rig.m.SetCoef(0x2000, 91); // second tap 4 * 0.25
@@ -92,7 +92,7 @@ TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
 
 TEST(TkmModule, GlideRateFollowsTheRateIndex)
 {
-    Rig rig;
+    EffectTalkModRig rig;
     rig.m.SetSampleRate(44100.0f);
     EXPECT_EQ(rig.m.glideRate(), 1.0f);
     rig.m.SendBlockIpr(8);
@@ -103,9 +103,9 @@ TEST(TkmModule, GlideRateFollowsTheRateIndex)
     EXPECT_EQ(rig.m.glideRate(), 1.0f);
     // A formant change glides: right after it the output differs from an
     // instant change, and both settle to the same sound.
-    Rig instant, gliding;
+    EffectTalkModRig instant, gliding;
     gliding.m.SendBlockIpr(20); // 1/128 of the distance per sample
-    for (Rig* r : {&instant, &gliding}) {
+    for (EffectTalkModRig* r : {&instant, &gliding}) {
         r->m.SetCoef(0x4000, 46);
         r->m.SetCoef(0x2000, 92);
         r->m.SetCoef(0x2000, 91);

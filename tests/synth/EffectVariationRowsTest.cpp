@@ -18,7 +18,7 @@ namespace {
 
 using keff::dmi::up::sef::McdKind;
 
-struct CoreDeleter {
+struct EffectVariationRowsCoreDeleter {
     void operator()(keff::dmi::CCore* c) const { delete c; }
 };
 
@@ -43,7 +43,7 @@ TEST(VariationRows, EveryRowRendersASweepAndSilenceInBothConnections)
             continue;
         seen.insert(kind);
         for (short connection : {0, 1}) {
-            std::unique_ptr<keff::dmi::CCore, CoreDeleter> var(keff_dmi_CreateVarNew());
+            std::unique_ptr<keff::dmi::CCore, EffectVariationRowsCoreDeleter> var(keff_dmi_CreateVarNew());
             ASSERT_EQ(var->SetDmiParameter(0, 0, connection), 0);
             ASSERT_EQ(var->SetDmiParameter(1, 0, static_cast<short>(row.key >> 8)), 0);
             ASSERT_EQ(var->SetDmiParameter(2, 0, static_cast<short>(row.key & 0xFF)), 0);

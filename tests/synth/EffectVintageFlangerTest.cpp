@@ -119,7 +119,7 @@ TEST(VFlgProgram, WaveSmoothingPhaseAndDamp)
 
 // ---- The module ----
 
-struct Rig {
+struct EffectVintageFlangerRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     std::vector<float> table = std::vector<float>(sef::kBlockTable, 0.0f);
     sef::McdU5mVFlg m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory, table.data()};
@@ -132,7 +132,7 @@ struct Rig {
 
 TEST(VFlgModule, SilentWhenEverythingIsZero)
 {
-    Rig rig;
+    EffectVintageFlangerRig rig;
     rig.run(1024, 0.5f);
     for (size_t i = 0; i < rig.left.size(); ++i) {
         ASSERT_EQ(rig.left[i], 0.0f) << i;
@@ -154,7 +154,7 @@ TEST(VFlgModule, SaturatingWriteStaysWithinOne)
 // stays finite and nothing outside the table is read.
 TEST(VFlgModule, TableReadsPastTheEndReadTheEdge)
 {
-    Rig rig;
+    EffectVintageFlangerRig rig;
     for (size_t i = 0; i < rig.table.size(); ++i)
         rig.table[i] = 0.01f * static_cast<float>(i) / static_cast<float>(rig.table.size());
     rig.m.SetCoef(0x2000, 4);
@@ -201,7 +201,7 @@ TEST(VFlgModule, RateZeroFreezesThePhase)
 {
     // With the phase frozen and no random amount the sweep holds still: two
     // runs a page apart give the same delayed copy.
-    Rig rig;
+    EffectVintageFlangerRig rig;
     for (size_t i = 0; i < rig.table.size(); ++i)
         rig.table[i] = 0.01f;
     rig.m.SetCoef(0x2000, 4);

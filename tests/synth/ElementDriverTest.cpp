@@ -19,9 +19,9 @@ using namespace UTG;
 
 namespace {
 
-const std::vector<uint8_t> kNoteA4 = {0x90, 0x45, 0x64};
+const std::vector<uint8_t> kElementDriverNoteA4 = {0x90, 0x45, 0x64};
 
-std::vector<uint8_t> Multi(uint8_t address, uint8_t value)
+std::vector<uint8_t> ElementDriverMulti(uint8_t address, uint8_t value)
 {
     return {0xF0, 0x43, 0x10, 0x4C, 0x08, 0x00, address, value, 0xF7};
 }
@@ -222,7 +222,7 @@ TEST(ChannelDriver, ADrumKeyOnTakesTheRecordsLogicalNote)
 TEST(ChannelDriver, VolumeChangesReachTheAmplitudeOnlyWhenTheyChangeSomething)
 {
     VoiceSynth s;
-    s.send({kNoteA4});
+    s.send({kElementDriverNoteA4});
     DRV_CH_BASE_C* d = s.Driver();
     ASSERT_NE(d, nullptr);
     const int16_t volume = d->VtgChnl()->vr.volume;
@@ -242,13 +242,13 @@ TEST(PitchEnvelope, OffWithoutLevelsAndOnWithThePartsInitialLevel)
     };
     const Case cases[] = {
         {"no levels", {}, 0, 0},
-        {"part initial level 70", {Multi(0x69, 70)}, 1, 6 * 75 / 8},
-        {"part initial level 0", {Multi(0x69, 0)}, 1, -64 * 75 / 8},
+        {"part initial level 70", {ElementDriverMulti(0x69, 70)}, 1, 6 * 75 / 8},
+        {"part initial level 0", {ElementDriverMulti(0x69, 0)}, 1, -64 * 75 / 8},
     };
     for (const Case& c : cases) {
         VoiceSynth s;
         s.send(c.setup);
-        s.send({kNoteA4});
+        s.send({kElementDriverNoteA4});
         DRV_CH_BASE_C* d = s.Driver();
         ASSERT_NE(d, nullptr) << c.what;
         EXPECT_EQ(d->VtgChnl()->vr.pegOn, c.on) << c.what;
@@ -279,11 +279,11 @@ TEST(PitchEnvelope, LevelsScaleWithDepthAndRatesWithTheParts)
         Messages setup;
         int16_t rate1;
     };
-    for (const Case& c : {Case{"plain", {}, 100}, Case{"part attack 127", {Multi(0x6A, 127)}, 0},
-                          Case{"part attack 0", {Multi(0x6A, 0)}, 127}}) {
+    for (const Case& c : {Case{"plain", {}, 100}, Case{"part attack 127", {ElementDriverMulti(0x6A, 127)}, 0},
+                          Case{"part attack 0", {ElementDriverMulti(0x6A, 0)}, 127}}) {
         VoiceSynth s(v);
         s.send(c.setup);
-        s.send({kNoteA4});
+        s.send({kElementDriverNoteA4});
         DRV_CH_BASE_C* d = s.Driver();
         ASSERT_NE(d, nullptr) << c.what;
         const VTG_TAG_VR& r = d->VtgChnl()->vr;
@@ -317,7 +317,7 @@ TEST(WaveDriver, AddressKindsOfTheKeyBank)
             kb.address = {4, 2, 3, 100};
         };
         VoiceSynth s(v);
-        s.send({kNoteA4});
+        s.send({kElementDriverNoteA4});
         DRV_CH_BASE_C* d = s.Driver();
         ASSERT_NE(d, nullptr);
         const VTG_VR_WAVE* w = d->VtgChnl()->vr.wave;
@@ -336,7 +336,7 @@ TEST(StereoPair, TheRightChannelCopiesTheLeftOne)
     v.keyOnDelay = 10;
     v.samples = {{12, 0}, {12, 0}}; // two mono samples: a pair of channels
     VoiceSynth s(v);
-    s.send({{0xB0, 10, 30}, kNoteA4});
+    s.send({{0xB0, 10, 30}, kElementDriverNoteA4});
     const auto drivers = s.Drivers();
     ASSERT_EQ(drivers.size(), 2u);
     DRV_CH_BASE_C* left = drivers[0]->GetChMode() == 1 ? drivers[0] : drivers[1];
@@ -369,7 +369,7 @@ TEST(StereoPair, AStereoSampleOnOneChannelFillsBothRecords)
     VoiceSettings v;
     v.samples = {{14, 0}, {14, 0}};
     VoiceSynth s(v);
-    s.send({kNoteA4});
+    s.send({kElementDriverNoteA4});
     DRV_CH_BASE_C* d = s.Driver();
     ASSERT_NE(d, nullptr);
     const VTG_TAG_VR& r = d->VtgChnl()->vr;
@@ -425,7 +425,7 @@ namespace {
 TEST(ChannelDriver, ANormalChannelStaysOutOfThePeriodicList)
 {
     VoiceSynth s;
-    s.send({kNoteA4});
+    s.send({kElementDriverNoteA4});
     s.render(441 * 3);
     ASSERT_NE(s.Driver(), nullptr);
     EXPECT_EQ(s.Object().toneGenerator().Drv()->Cycle().Head(), nullptr);

@@ -14,7 +14,7 @@ using ksyn::SoftGLS2::TCore;
 
 namespace {
 
-constexpr int32_t kBad = static_cast<int32_t>(0x80000002u);
+constexpr int32_t kEngineBad = static_cast<int32_t>(0x80000002u);
 
 // An engine on its own, over the test wave, with a bus stock.
 struct Engine {
@@ -61,7 +61,7 @@ TEST(Engine, InterfaceAnswers)
     ASSERT_TRUE(e.ok);
     TCore& core = *e.core;
     uint32_t a, b, c, d;
-    EXPECT_EQ(core.GetVersion(&a, &b, &c, nullptr), kBad);
+    EXPECT_EQ(core.GetVersion(&a, &b, &c, nullptr), kEngineBad);
     EXPECT_EQ(core.GetVersion(&a, &b, &c, &d), 0);
     EXPECT_EQ(core.SetSampleRate(48000.0f), static_cast<int32_t>(0x80000001u));
     EXPECT_EQ(core.GetChNums(), 128);
@@ -73,21 +73,21 @@ TEST(Engine, InterfaceAnswers)
     EXPECT_EQ(core.GetAdditionalData(4, &idle, 4), 0);
     EXPECT_EQ(idle, 1u);
     uint32_t v;
-    EXPECT_EQ(core.GetAdditionalData(1, &v, 4), kBad);
-    EXPECT_EQ(core.GetAdditionalData(0, &v, 2), kBad);
+    EXPECT_EQ(core.GetAdditionalData(1, &v, 4), kEngineBad);
+    EXPECT_EQ(core.GetAdditionalData(0, &v, 2), kEngineBad);
     EXPECT_EQ(vtg_GetTgLsiTypeOfCh(nullptr, &core), 8);
     EXPECT_EQ(vtg_GetTgLsiNumberOfCh(17, &core), 0);
     EXPECT_EQ(vtg_DoesKeyOffImmediately(nullptr), 1);
-    EXPECT_EQ(core.SetParameter(1, 0, 0.0f), kBad);
-    EXPECT_EQ(core.SetAdditionalData(5, &v, 4), kBad);
+    EXPECT_EQ(core.SetParameter(1, 0, 0.0f), kEngineBad);
+    EXPECT_EQ(core.SetAdditionalData(5, &v, 4), kEngineBad);
 
     e.page(10);
     EXPECT_EQ(vtg_GetDacCounter32(&core), 20480u);
     EXPECT_EQ(vtg_GetDacCounter(nullptr, &core), 20480u);
 
     int32_t out = 1234;
-    EXPECT_EQ(core.channel(0).GetStatus(20, 0, 0, &out), kBad);
-    EXPECT_EQ(core.channel(0).GetStatus(-1, 0, 0, &out), kBad);
+    EXPECT_EQ(core.channel(0).GetStatus(20, 0, 0, &out), kEngineBad);
+    EXPECT_EQ(core.channel(0).GetStatus(-1, 0, 0, &out), kEngineBad);
     EXPECT_EQ(out, 1234);
     EXPECT_EQ(vtg_GetCeqCount(e.ch(0)), 3);
     EXPECT_EQ(vtg_GetDcfCount(e.ch(0)), 2);
@@ -148,7 +148,7 @@ TEST(Engine, RegisterRereadsFollowTheChannelState)
     e.page();
     EXPECT_FLOAT_EQ(e.core->channel(0).osc().currentStep(), 1.0f);
     for (float reg : {73.0f, 15.0f, 82.0f, -1.0f})
-        EXPECT_EQ(e.core->channel(0).SetParameter(15, 0, reg), kBad) << reg;
+        EXPECT_EQ(e.core->channel(0).SetParameter(15, 0, reg), kEngineBad) << reg;
     EXPECT_EQ(vtg_SetPitch(e.ch(0), 1200), 0);
     e.page();
     EXPECT_FLOAT_EQ(e.core->channel(0).osc().currentStep(), 2.0f);

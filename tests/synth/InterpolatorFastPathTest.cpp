@@ -25,7 +25,7 @@ using namespace ksyn::SoftGLS2;
 
 namespace {
 
-const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+const bool s_interpolatorFastPathTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 
 // A bright looped tone: eleven partials and a little noise, so that every
 // tap's weight shows in the sum.

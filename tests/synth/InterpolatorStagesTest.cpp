@@ -26,7 +26,7 @@ using namespace ksyn::SoftGLS2;
 
 namespace {
 
-const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+const bool s_interpolatorStagesTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 
 // A looped tone with many partials and some noise, so that every tap shows.
 TestWave richWave()

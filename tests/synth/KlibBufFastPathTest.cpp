@@ -41,14 +41,14 @@ const Placement kPlacements[] = {
 
 using Op = std::function<void(float* arena, const Placement& p, int n)>;
 
-struct Case {
+struct KlibBufFastPathCase {
     const char* name;
     Op fast, plain;
 };
 
 const float g1 = 0.7f, g2 = -1.3f, g3 = 3.0e-39f, g4 = 2.5f;
 
-const Case kCases[] = {
+const KlibBufFastPathCase kCases[] = {
     {"MulAdd", [](float* m, const Placement& p, int n) { klib_buf_MulAdd(m + p.in1, g1, m + p.out1, n); },
      [](float* m, const Placement& p, int n) {
          for (int i = 0; i < n; ++i)
@@ -107,7 +107,7 @@ TEST(KlibBufFastPath, LoopsMatchTheOneSampleLoopsOnEveryPlacement)
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> d(-2.0f, 2.0f);
     const float odd[] = {-0.0f, 0.0f, std::numeric_limits<float>::infinity(), 1.0e-40f, -3.0e38f};
-    for (const Case& c : kCases)
+    for (const KlibBufFastPathCase& c : kCases)
         for (const Placement& p : kPlacements)
             for (int n : {0, 1, 3, 4, 5, 8, 63, 64, 67}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + p.name + ", n " + std::to_string(n));

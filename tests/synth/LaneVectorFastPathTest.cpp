@@ -31,7 +31,7 @@ using namespace ksyn::unit2;
 
 namespace {
 
-const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+const bool s_laneVectorFastPathTablesBuilt = (ksyn_unit2_EnsureTables(), true);
 
 constexpr int kGroupsTogether = 4;
 
@@ -46,14 +46,14 @@ class LaneVectorFastPath : public synthtest::LaneWidthTest {};
 
 // Filter units of four mono groups (the right units take the left ones'
 // states), as the engine renders them.
-struct FilterScene {
+struct LaneVectorFastPathFilterScene {
     // Stage types per channel: 0 passes, 1 ... 13 filter.
     int firstType[16];
     int secondType[16];
     bool parallel[16];
 };
 
-std::vector<uint32_t> renderFilters(int width, const FilterScene& scene)
+std::vector<uint32_t> laneVectorFastPathRenderFilters(int width, const LaneVectorFastPathFilterScene& scene)
 {
     Width limit(width);
     auto cmnL = std::make_unique<TVtgDcfCmn>();
@@ -108,7 +108,7 @@ TEST_P(LaneVectorFastPath, FilterUnitsOfFourMonoGroupsEqualTheBaseline)
     // Three scenes: every second stage passes (the routed loop), some
     // second stages filter (two passes of the four-group loop), and one
     // group's first stage passes (the pairs take over).
-    FilterScene routed{}, serial{}, onePasses{};
+    LaneVectorFastPathFilterScene routed{}, serial{}, onePasses{};
     for (int c = 0; c < 16; ++c) {
         routed.firstType[c] = 1 + c % 13;
         routed.secondType[c] = 0;
@@ -122,15 +122,15 @@ TEST_P(LaneVectorFastPath, FilterUnitsOfFourMonoGroupsEqualTheBaseline)
     }
     struct {
         const char* name;
-        const FilterScene* scene;
+        const LaneVectorFastPathFilterScene* scene;
     } cases[] = {{"routed", &routed}, {"serial", &serial}, {"one group passes", &onePasses}};
     for (const auto& c : cases) {
-        const std::vector<uint32_t> base = renderFilters(0, *c.scene);
-        synthtest::expectSameBits(base, renderFilters(GetParam(), *c.scene), c.name);
+        const std::vector<uint32_t> base = laneVectorFastPathRenderFilters(0, *c.scene);
+        synthtest::expectSameBits(base, laneVectorFastPathRenderFilters(GetParam(), *c.scene), c.name);
     }
 }
 
-std::vector<uint32_t> renderEqs(int width)
+std::vector<uint32_t> laneVectorFastPathRenderEqs(int width)
 {
     Width limit(width);
     const synthtest::EqStageShapes eq;
@@ -202,7 +202,7 @@ std::vector<uint32_t> renderEqs(int width)
 
 TEST_P(LaneVectorFastPath, EqualisersOfFourMonoGroupsEqualTheBaseline)
 {
-    synthtest::expectSameBits(renderEqs(0), renderEqs(GetParam()), "equalisers");
+    synthtest::expectSameBits(laneVectorFastPathRenderEqs(0), laneVectorFastPathRenderEqs(GetParam()), "equalisers");
 }
 
 TEST_P(LaneVectorFastPath, EngineRenderEqualsTheBaseline)

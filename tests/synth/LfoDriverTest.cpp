@@ -108,8 +108,8 @@ struct Universal {
     }
 };
 
-struct Voice {
-    Voice(uint8_t a, Bytes l, std::vector<Bytes> t = {}) : algorithm(a), lfo(std::move(l)), tables(std::move(t)) {}
+struct LfoDriverVoice {
+    LfoDriverVoice(uint8_t a, Bytes l, std::vector<Bytes> t = {}) : algorithm(a), lfo(std::move(l)), tables(std::move(t)) {}
     bool Kit() const { return algorithm >= 0x20 && algorithm <= 0x23; }
     uint8_t algorithm;
     Bytes lfo;
@@ -117,7 +117,7 @@ struct Voice {
     bool stereo = false;
 };
 
-Bytes ImageOf(const Voice& v)
+Bytes ImageOf(const LfoDriverVoice& v)
 {
     VoiceImageBuilder b;
     const uint16_t w = v.stereo ? b.AddWave(WaveSpec{2, {KeyBankSpec{}}, {{14, 0}, {14, 1}}}) : b.AddWave();
@@ -158,8 +158,8 @@ Bytes ImageOf(const Voice& v)
     return b.Build();
 }
 
-struct Fixture {
-    explicit Fixture(const Voice& v) : image(ImageOf(v)), partNumber(v.Kit() ? 9 : 0)
+struct LfoDriverFixture {
+    explicit LfoDriverFixture(const LfoDriverVoice& v) : image(ImageOf(v)), partNumber(v.Kit() ? 9 : 0)
     {
         startOnImage(*utg, image, h.core());
     }
@@ -215,7 +215,7 @@ TEST(LfoDriver, ThreeLfoBlockKeyOn)
     t.egAmp = 200; // counts as 128
     t.cutoffGroup = 0x40 | 9; // LFO-EG, sample wave
     t.egCutoff = 6000;
-    Fixture f(Voice{0x10, t.Build()});
+    LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfo);
@@ -260,7 +260,7 @@ TEST(LfoDriver, WaveCodes)
     for (uint8_t code = 0; code < 16; ++code) {
         Three t;
         t.pitchGroup = code;
-        Fixture f(Voice{0x10, t.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(Reg(ch).lfo[0].wave, expected[code]) << int(code);
@@ -282,7 +282,7 @@ TEST(LfoDriver, FrequencyAndRateControl)
     for (const Case& c : cases) {
         Three t;
         t.freq = c.index;
-        Fixture f(Voice{0x10, t.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
@@ -310,7 +310,7 @@ TEST(LfoDriver, DelayFadeInAndDepthControls)
         t.delay = c.delay;
         t.fadeIn = 700;
         t.egPitch = c.egPitch;
-        Fixture f(Voice{0x10, t.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoDelay, c.delayCtrl);
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
@@ -335,7 +335,7 @@ TEST(LfoDriver, AmplitudeAndCutoffDepths)
         Three t;
         t.egAmp = c.egAmp;
         t.egCutoff = c.egCutoff;
-        Fixture f(Voice{0x10, t.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
         f.prm(DRV_LFO::kPrmLfoDepth, 127); // the part's depth control acts on pitch only
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
@@ -374,7 +374,7 @@ TEST(LfoDriver, DepthScalingByNote)
         t.egPitch = 100;
         t.egAmp = 10;
         t.egCutoff = 1000;
-        Fixture f(Voice{0x10, t.Build(), {ValueTable(c.tableValue)}});
+        LfoDriverFixture f(LfoDriverVoice{0x10, t.Build(), {ValueTable(c.tableValue)}});
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(Lfo(ch)->Computed().depthScaling, c.scaling) << c.name;
@@ -396,7 +396,7 @@ TEST(LfoDriver, SingleLfoBlockDrivesAllUnitsWithOneWave)
     s.delayAndEnables = 0x8000 | 0x2000 | 30;
     s.fadeIn = 20;
     s.inverts = 0x40;
-    Fixture f(Voice{0x09, s.Build(), {ValueTable(64)}});
+    LfoDriverFixture f(LfoDriverVoice{0x09, s.Build(), {ValueTable(64)}});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfoGs);
@@ -429,7 +429,7 @@ TEST(LfoDriver, ModulationWheelAndRealTimeChanges)
     Three t;
     t.egPitch = 100;
     t.freq = 40;
-    Fixture f(Voice{0x10, t.Build()});
+    LfoDriverFixture f(LfoDriverVoice{0x10, t.Build()});
     f.wheel(127);
     CTRLR_C& ctrlr = f.part()->Ctrlr();
     const int32_t pitch = ctrlr.GetPartValue_Modulation(3, 60);
@@ -476,9 +476,9 @@ TEST(LfoDriver, StereoRightChannelCopiesTheLeft)
     t.delay = 40;
     t.pitchGroup = 0x44;
     t.egPitch = 150;
-    Voice v{0x10, t.Build()};
+    LfoDriverVoice v{0x10, t.Build()};
     v.stereo = true;
-    Fixture f(v);
+    LfoDriverFixture f(v);
     DRV_CH_BASE_C* left = f.on(60, 0);
     ASSERT_NE(left, nullptr);
     VKEY_C* k = f.part()->Composite().Front();
@@ -517,7 +517,7 @@ TEST(LfoDriver, GsControlsFollowTheResponseTables)
         Single s;
         s.wave = c.wave;
         s.egPitch = c.egPitch;
-        Fixture f(Voice{0x09, s.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x09, s.Build()});
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
         ASSERT_NE(ch, nullptr) << c.name;
@@ -548,7 +548,7 @@ TEST(LfoDriver, GsFrequencyAndDelayByProgram)
         Single s;
         s.freq = 50;
         s.delayAndEnables = 10;
-        Fixture f(Voice{0x09, s.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x09, s.Build()});
         f.prm(DRV_LFO::kPrmProgram, c.program);
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         f.prm(DRV_LFO::kPrmLfoDelay, c.delayCtrl);
@@ -566,7 +566,7 @@ TEST(LfoDriver, GsModulationSetsTheTotalDepth)
         Single s;
         s.egAmp = egAmp;
         s.egCutoff = 100;
-        Fixture f(Voice{0x09, s.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x09, s.Build()});
         f.wheel(127);
         CTRLR_C& ctrlr = f.part()->Ctrlr();
         const int32_t pitch = ctrlr.GetPartValue_Modulation(3, 60);
@@ -593,7 +593,7 @@ TEST(LfoDriver, GsKitUsesDelayCurveZeroAndThePitchGroup)
     t.delay = 10;
     t.pitchGroup = 3; // random
     t.egPitch = 300;
-    Fixture f(Voice{0x23, t.Build()});
+    LfoDriverFixture f(LfoDriverVoice{0x23, t.Build()});
     f.prm(DRV_LFO::kPrmProgram, 22); // curve 1 for a GS voice
     f.prm(DRV_LFO::kPrmLfoDelay, 127);
     f.prm(DRV_LFO::kPrmLfoDepth, 127);
@@ -631,7 +631,7 @@ TEST(LfoDriver, UniversalKeyOn)
         u.egAmp = 200;
         u.delay = 100;
         u.fadeIn = 1000;
-        Fixture f(Voice{0x00, u.Build()});
+        LfoDriverFixture f(LfoDriverVoice{0x00, u.Build()});
         f.prm(DRV_LFO::kPrmLfoRate, c.rate);
         f.prm(DRV_LFO::kPrmLfoDepth, c.depthCtrl);
         DRV_CH_BASE_C* ch = f.on();
@@ -666,7 +666,7 @@ TEST(LfoDriver, UniversalRealTimeChanges)
     u.egPitch = 100;
     u.egAmp = 20;
     u.egCutoff = 300;
-    Fixture f(Voice{0x00, u.Build()});
+    LfoDriverFixture f(LfoDriverVoice{0x00, u.Build()});
     DRV_CH_BASE_C* ch = f.on();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->LfoC()->Kind(), DRV_LFO::kKindLfoUnv);

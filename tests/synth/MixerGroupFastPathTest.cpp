@@ -23,7 +23,7 @@ using namespace ksyn::unit2;
 
 namespace {
 
-const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+const bool s_mixerGroupFastPathTablesBuilt = (ksyn_unit2_EnsureTables(), true);
 
 constexpr int kPageLen = ksyn::sutg::CStock::kPage;
 constexpr int kBuses = ksyn::sutg::CStock::kBuffers;

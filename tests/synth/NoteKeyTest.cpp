@@ -74,8 +74,8 @@ private:
     const VD_C* view_;
 };
 
-struct Fixture {
-    explicit Fixture(const VoiceImageBuilder& b) : image(b.Build())
+struct NoteKeyFixture {
+    explicit NoteKeyFixture(const VoiceImageBuilder& b) : image(b.Build())
     {
         startOnImage(*utg, image, h.core());
     }
@@ -167,7 +167,7 @@ TEST(NoteKey, ChannelTypesOfElements)
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave(c.wave);
         b.Add(0, 0, 0, Common(0x10), {Element(w)});
-        Fixture f(b);
+        NoteKeyFixture f(b);
         TestVoiceKey& v = f.vkey(0);
         int result = 0;
         NKEY_BASE_C* nk = f.start(v, 60, &result);
@@ -187,7 +187,7 @@ TEST(NoteKey, ChannelTypesOfElements)
 
 TEST(NoteKey, ANoteTakesItsChannelsAndStartsItsDrivers)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     TestVoiceKey& v = f.vkey(0);
     int result = -1;
     NKEY_BASE_C* nk = f.start(v, 60, &result);
@@ -222,7 +222,7 @@ TEST(NoteKey, ANoteTakesItsChannelsAndStartsItsDrivers)
 
 TEST(NoteKey, NotesBeyondSixteenRecordsOrChannelsAreRefused)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     for (uint8_t program : {1, 2}) {
         TestVoiceKey& v = f.vkey(program);
         int result = 0;
@@ -236,7 +236,7 @@ TEST(NoteKey, NotesBeyondSixteenRecordsOrChannelsAreRefused)
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave(WaveSpec{1, {KeyBankSpec{50, 40, 127, 0}}});
     b.Add(0, 0, 0, Common(0x10), {Element(w)});
-    Fixture g(b);
+    NoteKeyFixture g(b);
     int result = 0;
     NKEY_BASE_C* nk = g.start(g.vkey(0), 60, &result);
     EXPECT_EQ(result, -1);
@@ -245,7 +245,7 @@ TEST(NoteKey, NotesBeyondSixteenRecordsOrChannelsAreRefused)
 
 TEST(NoteKey, ShortfallTakesNothingAndFails)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     const uint8_t limit[4] = {0x7F, 0x02, 2, 0};
     f.utg->MessageHandler(limit, 4);
     TestVoiceKey& v = f.vkey(3); // three channels
@@ -260,7 +260,7 @@ TEST(NoteKey, ShortfallTakesNothingAndFails)
 
 TEST(NoteKey, StealingTakesChannelsFromOlderNotes)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     const uint8_t limit[4] = {0x7F, 0x02, 4, 0};
     f.utg->MessageHandler(limit, 4);
     TestVoiceKey& v = f.vkey(3);
@@ -289,7 +289,7 @@ TEST(NoteKey, StealingTakesChannelsFromOlderNotes)
 
 TEST(NoteKey, KeyOffWithHoldAndSostenuto)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     TestVoiceKey& v = f.vkey(3);
     v.nkInfo |= VKEY_C::kNkHoldDefers;
     PART_C* part = f.utg->GetPartDirect(0);
@@ -316,7 +316,7 @@ TEST(NoteKey, KeyOffWithHoldAndSostenuto)
 
 TEST(NoteKey, ReleasingChannels)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     TestVoiceKey& v = f.vkey(3);
     NKEY_BASE_C* nk = f.start(v, 60);
     // A channel key that is not among the slots still lowers the count.
@@ -345,7 +345,7 @@ TEST(NoteKey, ReleasingChannels)
 
 TEST(NoteKey, ChangePitchAndElementVolumes)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     TestVoiceKey& v = f.vkey(3);
     NKEY_SLOT* slot = f.utg->Asgn()->GetNewNkey();
     NKEY_BASE_C* nk = slot->MakeNormal(&v);
@@ -373,7 +373,7 @@ TEST(NoteKey, ChangePitchAndElementVolumes)
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
     b.Add(0, 0, 0, Common(0x10), {Element(w, 0x80)});
-    Fixture k(b);
+    NoteKeyFixture k(b);
     TestVoiceKey& kv = k.vkey(0);
     kv.kofVol = -400;
     NKEY_BASE_C* off = k.utg->Asgn()->GetNewNkey()->MakeNormal(&kv);
@@ -385,7 +385,7 @@ TEST(NoteKey, ChangePitchAndElementVolumes)
 
 TEST(NoteKey, PoolHandsOutFreeSlotsThenTakesEndedNotes)
 {
-    Fixture f(Voices());
+    NoteKeyFixture f(Voices());
     TestVoiceKey& v = f.vkey(3);
     NKEY_SLOT* first = f.utg->Asgn()->GetNewNkey();
     EXPECT_EQ(first->Key(), f.utg->GetNkey(0));

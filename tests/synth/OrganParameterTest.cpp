@@ -14,8 +14,8 @@ using namespace synthtest;
 
 namespace {
 
-struct Tg {
-    Tg()
+struct OrganParameterTg {
+    OrganParameterTg()
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
@@ -44,7 +44,7 @@ std::vector<uint8_t> Bulk(uint8_t part, const std::vector<uint8_t>& setup)
 
 TEST(OrganParameters, RecordStartsAtItsInitialSetting)
 {
-    Tg tg;
+    OrganParameterTg tg;
     struct Case {
         uint8_t number, value;
     };
@@ -56,7 +56,7 @@ TEST(OrganParameters, RecordStartsAtItsInitialSetting)
 
 TEST(OrganParameters, FamilyMessagesAndResponseRates)
 {
-    Tg tg;
+    OrganParameterTg tg;
     tg.send({0x62, 0x03, 6, 2});
     EXPECT_EQ(tg.org(2, 3), 6);
     EXPECT_EQ(tg.org(1, 3), 0) << "other parts keep their own record";
@@ -80,7 +80,7 @@ TEST(OrganParameters, FamilyMessagesAndResponseRates)
 
 TEST(OrganParameters, BulkSetsTheWholeRecord)
 {
-    Tg tg;
+    OrganParameterTg tg;
     // Footage 1..8, 9 (limited to 8); attack 2, 3, 4; length 5; response 3;
     // attack mode 7 (limited to 1); wave variation 9 (limited to 2); volume 6.
     tg.send(Bulk(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 3, 7, 9, 6}));

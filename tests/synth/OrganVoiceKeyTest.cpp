@@ -49,7 +49,7 @@ Bytes OrganElement(uint16_t wave, uint8_t flags, uint8_t variation)
     return e.Build();
 }
 
-Bytes Image()
+Bytes OrganVoiceKeyImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
@@ -61,7 +61,7 @@ Bytes Image()
 }
 
 struct Organ {
-    explicit Organ(uint8_t msb = 10) : image(Image())
+    explicit Organ(uint8_t msb = 10) : image(OrganVoiceKeyImage())
     {
         startOnImage(*utg, image, h.core());
         send({0xB0, 0, msb, 0});
@@ -435,7 +435,7 @@ TEST(OrganVoiceKey, WheelPitchesReachTheChannelRegisters)
     };
     for (const auto& c : cases) {
         Harness h;
-        const Bytes image = Image();
+        const Bytes image = OrganVoiceKeyImage();
         auto utg = std::make_unique<UTG_CONCRETE>();
         startOnImage(*utg, image, h.core());
         auto send = [&](std::initializer_list<uint8_t> m) { sendMessage(*utg, m); };

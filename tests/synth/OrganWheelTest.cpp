@@ -17,7 +17,7 @@ double WheelHz(uint8_t wheel)
     return 440.0 * std::pow(2.0, (36 + wheel - 69) / 12.0);
 }
 
-KEYC_KON_PRM Key(uint8_t note, uint8_t velocity = 100)
+KEYC_KON_PRM OrganWheelKey(uint8_t note, uint8_t velocity = 100)
 {
     KEYC_KON_PRM k;
     k.note = note;
@@ -118,7 +118,7 @@ TEST(OrganWheel, PlainWheelKeepsOneKeyOnPerDrawbar)
     EXPECT_EQ(w.GetWheelOnNote(), 255);
     EXPECT_EQ(w.GetWheelLvlByFootage(), 255);
 
-    KEYC_KON_PRM a = Key(60), b = Key(48);
+    KEYC_KON_PRM a = OrganWheelKey(60), b = OrganWheelKey(48);
     w.WheelOnByFootage(&a, 7, 40);
     w.WheelOnByFootage(&a, 7, 30); // same note: level only
     EXPECT_EQ(w.FootageCount(), 1);
@@ -148,7 +148,7 @@ TEST(OrganWheel, FoldbackWheelKeepsKeysAnOctaveApart)
     w.Init(0, nullptr);
     // Notes 24 and 12 at 8' both reach wheel 0.
     ASSERT_EQ(wheelIndexOf(24), wheelIndexOf(12));
-    KEYC_KON_PRM lo = Key(12), hi = Key(24);
+    KEYC_KON_PRM lo = OrganWheelKey(12), hi = OrganWheelKey(24);
     w.WheelOnByFootage(&hi, 7, 20);
     w.WheelOnByFootage(&lo, 7, 50);
     w.WheelOnByFootage(&lo, 7, 0); // already there: unchanged
@@ -164,7 +164,7 @@ TEST(OrganWheel, FoldbackWheelKeepsKeysAnOctaveApart)
 
     // Six slots per drawbar; a seventh key is not stored.
     for (uint8_t n = 0; n < 8; ++n) {
-        KEYC_KON_PRM k = Key(static_cast<uint8_t>(100 + n));
+        KEYC_KON_PRM k = OrganWheelKey(static_cast<uint8_t>(100 + n));
         w.WheelOnByFootage(&k, 0, 10);
     }
     EXPECT_EQ(w.FootageSlots(0), kOrgFoldbackSlots);
@@ -178,7 +178,7 @@ TEST(OrganWheel, AttackLevelsDecayAndAddToTheFootage)
         VKORG_WLI_FOLDBACK_C fb;
         VKORG_WLI_C& w = foldback ? static_cast<VKORG_WLI_C&>(fb) : plain;
         w.Init(foldback ? 70 : 40, nullptr);
-        KEYC_KON_PRM k = Key(60);
+        KEYC_KON_PRM k = OrganWheelKey(60);
 
         w.WheelOnByFootage(&k, 7, 0);
         EXPECT_EQ(w.GetCalcWheelLevel(8), 16) << foldback; // footage only: half of full scale

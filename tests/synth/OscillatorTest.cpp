@@ -19,7 +19,7 @@ using namespace ksyn::SoftGLS2;
 namespace {
 
 // The references below read the tables outside an engine.
-const bool s_tablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+const bool s_oscillatorTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
 
 TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
 {

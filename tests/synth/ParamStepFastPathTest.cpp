@@ -25,7 +25,7 @@ using namespace synthtest;
 
 namespace {
 
-uint32_t bitsOf(float v)
+uint32_t paramStepFastPathBitsOf(float v)
 {
     uint32_t b;
     std::memcpy(&b, &v, sizeof b);
@@ -41,8 +41,8 @@ TEST(ParamStepHelpers, MinAndMaxGiveTheLibrarysBits)
     const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1.0f + 1e-7f, 19200.0f, 9600.0f, kTiny, -kTiny, kInf, -kInf, kNaN};
     for (float x : values)
         for (float y : values) {
-            EXPECT_EQ(bitsOf(ksyn::unit2::ksyn_unit2_MinOf(x, y)), bitsOf(std::fmin(x, y))) << x << ", " << y;
-            EXPECT_EQ(bitsOf(ksyn::unit2::ksyn_unit2_MaxOf(x, y)), bitsOf(std::fmax(x, y))) << x << ", " << y;
+            EXPECT_EQ(paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_MinOf(x, y)), paramStepFastPathBitsOf(std::fmin(x, y))) << x << ", " << y;
+            EXPECT_EQ(paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_MaxOf(x, y)), paramStepFastPathBitsOf(std::fmax(x, y))) << x << ", " << y;
         }
 }
 
@@ -72,12 +72,12 @@ TEST(ParamStepHelpers, StepTowardLeavesWhatSetTargetAndProcessLeave)
                             const float before = a.current;
                             a.Process();
                             const float returned = ksyn::unit2::ksyn_unit2_StepToward(b, target, direct);
-                            if (start == target && bitsOf(start) == bitsOf(target))
+                            if (start == target && paramStepFastPathBitsOf(start) == paramStepFastPathBitsOf(target))
                                 ++shortcuts;
-                            ASSERT_EQ(bitsOf(b.current), bitsOf(a.current)) << start << " -> " << target;
-                            ASSERT_EQ(bitsOf(b.target), bitsOf(a.target)) << start << " -> " << target;
+                            ASSERT_EQ(paramStepFastPathBitsOf(b.current), paramStepFastPathBitsOf(a.current)) << start << " -> " << target;
+                            ASSERT_EQ(paramStepFastPathBitsOf(b.target), paramStepFastPathBitsOf(a.target)) << start << " -> " << target;
                             ASSERT_EQ(b.stopped, a.stopped) << start << " -> " << target;
-                            ASSERT_EQ(bitsOf(returned), bitsOf(before)) << start << " -> " << target;
+                            ASSERT_EQ(paramStepFastPathBitsOf(returned), paramStepFastPathBitsOf(before)) << start << " -> " << target;
                         }
     EXPECT_GT(shortcuts, 0); // the table does reach the shortcut
 }
@@ -90,7 +90,7 @@ TEST(ParamStepHelpers, HeldGainEqualsTheLookUpOverAnySequence)
                             15.93749f, 15.9375f, kNaN, kNaN, 7.0f, kInf, -kInf, 0.001f, 0.001f, 11.999f, 12.0f};
     ksyn::SoftGLS2::CLogLinMemo memo;
     for (float l : levels)
-        EXPECT_EQ(bitsOf(memo(l)), bitsOf(ksyn::unit2::LogLin(l))) << l;
+        EXPECT_EQ(paramStepFastPathBitsOf(memo(l)), paramStepFastPathBitsOf(ksyn::unit2::LogLin(l))) << l;
 }
 
 // The filter holder's right unit takes only what the left unit's step
@@ -145,7 +145,7 @@ TEST_P(RightFilterUnit, HoldsTheLeftUnitsRegistersAfterEveryStep)
     auto expectAlike = [&](int page) {
         for (int s = 0; s < 2; ++s)
             for (int k : {2, 3, 4, 5, 6, 7, 8, 10, 11})
-                ASSERT_EQ(bitsOf(right->stage[s][group][k][lane]), bitsOf(left->stage[s][group][k][lane]))
+                ASSERT_EQ(paramStepFastPathBitsOf(right->stage[s][group][k][lane]), paramStepFastPathBitsOf(left->stage[s][group][k][lane]))
                     << "page " << page << ", stage " << s << ", register " << k;
     };
 
@@ -318,8 +318,8 @@ TEST(HeldParameterSteps, RenderTheSameBitsAsFullSteps)
 
     ASSERT_EQ(skipping.left.size(), full.left.size());
     for (size_t i = 0; i < full.left.size(); ++i) {
-        ASSERT_EQ(bitsOf(skipping.left[i]), bitsOf(full.left[i])) << "left sample " << i;
-        ASSERT_EQ(bitsOf(skipping.right[i]), bitsOf(full.right[i])) << "right sample " << i;
+        ASSERT_EQ(paramStepFastPathBitsOf(skipping.left[i]), paramStepFastPathBitsOf(full.left[i])) << "left sample " << i;
+        ASSERT_EQ(paramStepFastPathBitsOf(skipping.right[i]), paramStepFastPathBitsOf(full.right[i])) << "right sample " << i;
     }
     // The changes are heard: each third of the run has its own level.
     const size_t third = full.left.size() / 3;
@@ -364,12 +364,12 @@ TEST_P(HeldSettingChange, IsTakenUpAfterALongHold)
     // The old and the new setting sound different before the change...
     bool differs = false;
     for (size_t i = 0; i < 300 * 64 && !differs; ++i)
-        differs = bitsOf(changed.left[i]) != bitsOf(fresh.left[i]) || bitsOf(changed.right[i]) != bitsOf(fresh.right[i]);
+        differs = paramStepFastPathBitsOf(changed.left[i]) != paramStepFastPathBitsOf(fresh.left[i]) || paramStepFastPathBitsOf(changed.right[i]) != paramStepFastPathBitsOf(fresh.right[i]);
     EXPECT_TRUE(differs);
     // ...and alike once the change has arrived (the last 200 pages).
     for (size_t i = 800 * 64; i < changed.left.size(); ++i) {
-        ASSERT_EQ(bitsOf(changed.left[i]), bitsOf(fresh.left[i])) << "left sample " << i;
-        ASSERT_EQ(bitsOf(changed.right[i]), bitsOf(fresh.right[i])) << "right sample " << i;
+        ASSERT_EQ(paramStepFastPathBitsOf(changed.left[i]), paramStepFastPathBitsOf(fresh.left[i])) << "left sample " << i;
+        ASSERT_EQ(paramStepFastPathBitsOf(changed.right[i]), paramStepFastPathBitsOf(fresh.right[i])) << "right sample " << i;
     }
 }
 

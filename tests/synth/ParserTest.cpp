@@ -31,14 +31,14 @@ struct Parser {
     synthtest::RecordingToneGenerator rec;
 };
 
-struct Case {
+struct ParserCase {
     Bytes in;
     std::vector<Bytes> out;
 };
 
-void expectCases(Parser& p, std::initializer_list<Case> cases)
+void expectCases(Parser& p, std::initializer_list<ParserCase> cases)
 {
-    for (const Case& c : cases) {
+    for (const ParserCase& c : cases) {
         std::string name;
         for (uint8_t b : c.in)
             name += std::to_string(b) + " ";

@@ -21,7 +21,7 @@ using UTG::CTRLR_C;
 
 namespace {
 
-Bytes Image()
+Bytes PartControllerImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
@@ -29,8 +29,8 @@ Bytes Image()
     return b.Build();
 }
 
-struct Tg {
-    explicit Tg(ksyn::sutg::CSuef* host = nullptr) : image(Image())
+struct PartControllerTg {
+    explicit PartControllerTg(ksyn::sutg::CSuef* host = nullptr) : image(PartControllerImage())
     {
         startOnImage(*utg, image, nullptr, host);
     }
@@ -167,7 +167,7 @@ TEST(PartControllerTables, ArithmeticHelpers)
 
 TEST(PartController, BendAndTuningReachTheNotePitch)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     EXPECT_EQ(c.GetPartValue_Pitch(0, 60), 0);
     const std::pair<int, int> bends[] = {{8191, 200}, {-8192, -200}, {0, 0}, {4096, 100}};
@@ -221,7 +221,7 @@ TEST(PartController, BendAndTuningReachTheNotePitch)
 
 TEST(PartController, ModulationDepthsArePublishedOncePerTick)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     tg.tick();
     const UTG::AFCTDRV_C& afct = tg.part()->Afct();
@@ -253,7 +253,7 @@ TEST(PartController, ModulationDepthsArePublishedOncePerTick)
 
 TEST(PartController, PolyphonicAftertouchPerNote)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     tg.multi(0x56, 127); // polyphonic aftertouch LFO pitch depth
     const std::pair<uint8_t, bool> notes[] = {{35, false}, {36, true}, {97, true}, {98, false}};
@@ -282,7 +282,7 @@ TEST(PartController, PolyphonicAftertouchPerNote)
 
 TEST(PartController, VolumeExpressionAndConnections)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     // Volume 100, expression and master volume full: tCnvSquareDB[200].
     EXPECT_EQ(c.PartAmplitude(), 11);
@@ -328,7 +328,7 @@ TEST(PartController, VolumeExpressionAndConnections)
 
 TEST(PartController, AmplitudeControlStaysWithinSilentAndFull)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     tg.multi(0x1F, 0); // modulation wheel amplitude control: row 0
     tg.cc(1, 127);
@@ -357,7 +357,7 @@ TEST(PartController, AmplitudeControlStaysWithinSilentAndFull)
 // change already, as pitch and filter do; the tick still publishes it.
 TEST(PartController, TheVolumeANoteReadsIsUpToDateBeforeTheTick)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     tg.tick();
     const UTG::AFCTDRV_C& afct = tg.part()->Afct();
@@ -383,7 +383,7 @@ TEST(PartController, TheVolumeANoteReadsIsUpToDateBeforeTheTick)
 
 TEST(PartController, FilterOffsetAndControllers)
 {
-    Tg tg;
+    PartControllerTg tg;
     CTRLR_C& c = tg.ctrlr();
     const uint32_t before = tg.part()->Afct().Published(UTG::kAfctCutoff);
     const std::pair<uint8_t, int> cutoff[] = {{64, 0}, {127, 4800}, {0, -4800}, {96, 2400}};
@@ -400,7 +400,7 @@ TEST(PartController, FilterOffsetAndControllers)
 
 TEST(PartController, ResetAndTheBehindVoiceCopy)
 {
-    Tg tg;
+    PartControllerTg tg;
     UTG::PART_C* p = tg.part();
     tg.bend(8191);
     tg.cc(1, 90);
@@ -441,7 +441,7 @@ TEST(PartController, EffectHostReadsTheControllersOfEitherVoice)
         UEF_PART_CTRL_FUNC read = nullptr;
         int depthRefreshes = 0;
     } host;
-    Tg tg(&host);
+    PartControllerTg tg(&host);
     ASSERT_NE(host.read, nullptr);
     const int refreshes = host.depthRefreshes;
     tg.bend(8191);

@@ -16,8 +16,8 @@ using namespace UTG;
 
 namespace {
 
-struct Tg {
-    Tg()
+struct PartEqLinkTg {
+    PartEqLinkTg()
     {
         VoiceImageBuilder b;
         const uint16_t w = b.AddWave();
@@ -71,7 +71,7 @@ TEST(PartEq, TablesOfGainFrequencyAndQ)
 
 TEST(PartEq, CoefficientsFollowTheParameters)
 {
-    Tg tg;
+    PartEqLinkTg tg;
     const EQ_RETENTION_C& eq = tg.part(0)->Eq();
     EXPECT_EQ(Set(eq.BassTreble()), Coef(0, 800, 0, 100000, 0, 0));
     EXPECT_EQ(Set(eq.MidBass()), Coef(1, 10000, 0, 0, 0, 7));
@@ -93,7 +93,7 @@ TEST(PartEq, CoefficientsFollowTheParameters)
 
 TEST(PartLink, ChainsOfUpToThreeParts)
 {
-    Tg tg;
+    PartEqLinkTg tg;
     tg.send({0xB0, 7, 50, 0});
     tg.send({0xC0, 0, 5, 0});
     tg.link(1, 0); // part 1 follows part 0

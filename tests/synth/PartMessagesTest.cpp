@@ -15,12 +15,12 @@ using namespace synthtest;
 
 namespace {
 
-Bytes Image()
+Bytes PartMessagesImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
     ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
+    e.blocks[synthtest::kOsc] = OscBlock(w);
     const Bytes el = e.Build();
     for (uint8_t p : {0, 10, 20})
         b.Add(0, 0, p, Common(0x10), {el});
@@ -31,8 +31,8 @@ Bytes Image()
     return b.Build();
 }
 
-struct Tg {
-    Tg() : image(Image())
+struct PartMessagesTg {
+    PartMessagesTg() : image(PartMessagesImage())
     {
         startOnImage(*utg, image);
     }
@@ -52,7 +52,7 @@ struct Tg {
 
 TEST(PartMessages, PartsAndTheirNumbers)
 {
-    Tg tg;
+    PartMessagesTg tg;
     EXPECT_EQ(tg.utg->GetTgPart(127), nullptr);
     EXPECT_EQ(tg.utg->GetTgPart(224), nullptr);
     EXPECT_EQ(tg.utg->GetTgPart(255), nullptr);
@@ -69,7 +69,7 @@ TEST(PartMessages, PartsAndTheirNumbers)
 
 TEST(PartMessages, DispatchToParts)
 {
-    Tg tg;
+    PartMessagesTg tg;
     // A program change carries its program in b2.
     tg.send({0xC0, 0x00, 20, 2});
     EXPECT_EQ(tg.prm(2, 13), 20);
@@ -101,7 +101,7 @@ TEST(PartMessages, DispatchToParts)
 
 TEST(PartMessages, NoteOnSeenAndTheFrontEffectCommand)
 {
-    Tg tg;
+    PartMessagesTg tg;
     EXPECT_FALSE(tg.utg->NoteOnSeen());
     tg.send({0x90, 60, 0, 0}); // a note-off
     EXPECT_FALSE(tg.utg->NoteOnSeen());
@@ -128,7 +128,7 @@ TEST(PartMessages, ProgramChangeFallbacks)
     };
     // The first case runs on a fresh part; the second after bank (0, 5) was
     // found once (program 1), so its LSB is remembered.
-    Tg tg;
+    PartMessagesTg tg;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
         if (i == 1) {
@@ -170,7 +170,7 @@ TEST(PartMessages, ProgramChangeFallbacks)
 
 TEST(PartMessages, RpnAndNrpn)
 {
-    Tg tg;
+    PartMessagesTg tg;
     auto rpn = [&](uint8_t msb, uint8_t lsb) {
         tg.cc(0, 101, msb);
         tg.cc(0, 100, lsb);
@@ -219,7 +219,7 @@ TEST(PartMessages, RpnAndNrpn)
 
 TEST(PartMessages, SystemTuning)
 {
-    Tg tg;
+    PartMessagesTg tg;
     auto tune = [&]() { return tg.utg->Sys()->TotalTune(); };
     auto nibbles = [&]() {
         return std::vector<uint8_t>{tg.get(0x00, 0, 0), tg.get(0x00, 1, 0), tg.get(0x00, 2, 0), tg.get(0x00, 3, 0)};
@@ -264,7 +264,7 @@ TEST(PartMessages, SystemTuning)
 
 TEST(PartMessages, ControllersOfAPart)
 {
-    Tg tg;
+    PartMessagesTg tg;
     UTG::PART_C* p = tg.utg->GetPartDirect(0);
     tg.send({0xE0, 0, 64, 0});
     EXPECT_EQ(p->CtrlrSource(0), 0);
@@ -327,7 +327,7 @@ TEST(PartMessages, ControllersOfAPart)
 
 TEST(PartMessages, GmControllerDestinations)
 {
-    Tg tg;
+    PartMessagesTg tg;
     struct Case {
         uint8_t kind, value;
         int index;
@@ -356,7 +356,7 @@ TEST(PartMessages, GmControllerDestinations)
 
 TEST(PartMessages, ReloadReselectsEveryVoice)
 {
-    Tg tg;
+    PartMessagesTg tg;
     tg.cc(2, 0, 0);
     tg.cc(2, 32, 0);
     tg.send({0xC0, 0, 20, 2});

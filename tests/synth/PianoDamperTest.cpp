@@ -85,9 +85,9 @@ public:
     NKEY_C* end = nullptr;
 };
 
-class Owner : public VF_OWNER_C {
+class PianoDamperOwner : public VF_OWNER_C {
 public:
-    Owner() { afct.Init(); }
+    PianoDamperOwner() { afct.Init(); }
     VKEY_C* VfVkey() const override { return const_cast<ChainVkey*>(&vkey); }
     uint32_t VfTicks() const override { return ticks; }
     AFCTDRV_C* VfAfct() const override { return const_cast<AFCTDRV_C*>(&afct); }
@@ -121,7 +121,7 @@ protected:
     }
     uint32_t Notified() const { return o.afct.Published(VF_C::kAfctFelt); }
 
-    Owner o;
+    PianoDamperOwner o;
     VF_C vf{&o};
     std::vector<std::unique_ptr<TestNkey>> keys;
 };

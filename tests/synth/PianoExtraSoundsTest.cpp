@@ -17,7 +17,7 @@ using namespace UTG;
 namespace {
 
 // Conditions of the piano's elements (trigger byte 2).
-constexpr uint8_t kNormal = 0x04, kKeyOff = 0x02, kStringReso = 0x08, kDmpReso = 0x10, kStaccato = 0x20,
+constexpr uint8_t kNormal = 0x04, kPianoExtraSoundsKeyOff = 0x02, kStringReso = 0x08, kDmpReso = 0x10, kStaccato = 0x20,
                   kNoise = 0x80;
 // Table numbers after the two damper tables.
 constexpr uint16_t kTblSrOffset = 2, kTblSrLevel = 3, kTblSrZero = 4;
@@ -28,7 +28,7 @@ PianoSettings Extras()
 {
     PianoSettings p;
     p.trigger = kNormal;
-    p.extraTriggers = {kDmpReso, kNoise, kKeyOff, kStaccato, kStringReso};
+    p.extraTriggers = {kDmpReso, kNoise, kPianoExtraSoundsKeyOff, kStaccato, kStringReso};
     p.edit = [](Bytes& common, std::vector<Bytes>& tables) {
         Put16(common, 12, kTblSrOffset);
         Put16(common, 14, kTblSrLevel);
@@ -147,8 +147,8 @@ TEST(PianoKeyOffSound, DampedStringPlaysIt)
         bool volumeOff;
         int conditions; // of the sound's element, or -1 for none
     };
-    const Case cases[] = {{10, false, kStaccato}, {49, false, kStaccato}, {50, false, kKeyOff},
-                          {200, false, kKeyOff},  {10, true, -1}};
+    const Case cases[] = {{10, false, kStaccato}, {49, false, kStaccato}, {50, false, kPianoExtraSoundsKeyOff},
+                          {200, false, kPianoExtraSoundsKeyOff},  {10, true, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.held << " ticks" << (c.volumeOff ? ", volume off" : ""));
         PianoSynth s(Extras());

@@ -23,7 +23,7 @@ using namespace ksyn::unit2;
 
 namespace {
 
-const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+const bool s_plainReadingTablesBuilt = (ksyn_unit2_EnsureTables(), true);
 
 float sat(float v)
 {

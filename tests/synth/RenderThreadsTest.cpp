@@ -23,7 +23,7 @@ struct ThreadRun {
     int threads[3];
 };
 
-std::vector<float> render(const ThreadRun& run)
+std::vector<float> renderThreadsRender(const ThreadRun& run)
 {
     ksyn::SoftGLS2::ksyn_sgls2_GroupsPerStep(run.groupsPerStep);
     synthtest::Harness h;
@@ -84,7 +84,7 @@ std::vector<float> render(const ThreadRun& run)
 TEST(RenderThreads, SecondThreadRendersTheSameBits)
 {
     const ThreadRun one{8, {1, 1, 1}};
-    const std::vector<float> base = render(one);
+    const std::vector<float> base = renderThreadsRender(one);
     double energy = 0.0;
     for (float v : base)
         energy += double(v) * v;
@@ -94,7 +94,7 @@ TEST(RenderThreads, SecondThreadRendersTheSameBits)
         const std::string name = std::to_string(run.groupsPerStep) + " groups a step, threads " +
                                  std::to_string(run.threads[0]) + std::to_string(run.threads[1]) +
                                  std::to_string(run.threads[2]);
-        const std::vector<float> got = render(run);
+        const std::vector<float> got = renderThreadsRender(run);
         ASSERT_EQ(got.size(), base.size()) << name;
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(std::memcmp(&got[i], &base[i], sizeof(float)), 0) << name << ": sample " << i;
@@ -125,9 +125,9 @@ TEST(RenderThreads, RepeatedRunsOnTwoThreadsAgree)
 {
     // The hand-over's timing differs from run to run; the bits do not.
     const ThreadRun two{8, {2, 2, 2}};
-    const std::vector<float> first = render(two);
+    const std::vector<float> first = renderThreadsRender(two);
     for (int i = 0; i < 3; ++i) {
-        const std::vector<float> again = render(two);
+        const std::vector<float> again = renderThreadsRender(two);
         ASSERT_EQ(again.size(), first.size());
         EXPECT_EQ(std::memcmp(again.data(), first.data(), first.size() * sizeof(float)), 0) << "run " << i;
     }

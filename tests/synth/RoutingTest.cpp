@@ -23,7 +23,7 @@ using UTG::CONNECTION;
 namespace {
 
 // An effect host that records what the routing tells it.
-struct Host : ksyn::sutg::CSuef {
+struct RoutingHost : ksyn::sutg::CSuef {
     void Reset() override {}
     void ProcessMessage(uint8_t kind, uint8_t index, uint8_t value) override
     {
@@ -47,20 +47,20 @@ struct Host : ksyn::sutg::CSuef {
     std::vector<std::tuple<int, int, uint8_t>> sends;
 };
 
-Bytes Image()
+Bytes RoutingImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
     ElementSpec e;
-    e.blocks[kOsc] = OscBlock(w);
+    e.blocks[synthtest::kOsc] = OscBlock(w);
     const Bytes el = e.Build();
     b.Add(0, 0, 0, Common(0x10), {el});
     b.Add(0, 0, 1, Common(0x10), {el});
     return b.Build();
 }
 
-struct Tg {
-    Tg() : image(Image())
+struct RoutingTg {
+    RoutingTg() : image(RoutingImage())
     {
         startOnImage(*utg, image, nullptr, &host);
     }
@@ -73,7 +73,7 @@ struct Tg {
         return c;
     }
     UTG::TGR_CONCRETE* tgr() { return utg->Tgr(); }
-    Host host;
+    RoutingHost host;
     Bytes image;
     std::unique_ptr<UTG::UTG_CONCRETE> utg = std::make_unique<UTG::UTG_CONCRETE>();
 };
@@ -100,7 +100,7 @@ TEST(Routing, SendLevelConversions)
 
 TEST(Routing, ConnectionOfAPartAtKeyOn)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p = tg.utg->GetPartDirect(0);
     EXPECT_EQ(tg.connection(0), kSet0);
     // Part output (parameter 206): 1-4 select the direct outputs 64-67.
@@ -120,7 +120,7 @@ TEST(Routing, ConnectionOfAPartAtKeyOn)
 
 TEST(Routing, VariationAsInsertionFollowsItsPart)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
     tg.host.clear();
     tg.send({0x02, 0x01, 0x5B, 3}); // variation part: 3
@@ -164,7 +164,7 @@ TEST(Routing, VariationAsInsertionFollowsItsPart)
 
 TEST(Routing, VariationModeDisconnectsAndReconnects)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
     tg.send({0x02, 0x01, 0x5B, 3});
     tg.host.clear();
@@ -197,7 +197,7 @@ TEST(Routing, VariationModeDisconnectsAndReconnects)
 
 TEST(Routing, TheVariationBlockTellsTheHostWhereItsOutputGoes)
 {
-    Tg tg;
+    RoutingTg tg;
     using A = ksyn::sutg::CSuef::InsAssign;
     auto is = [](A a, A b) { return a.target == b.target && a.kind == b.kind && a.index == b.index; };
     UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
@@ -220,7 +220,7 @@ TEST(Routing, TheVariationBlockTellsTheHostWhereItsOutputGoes)
 
 TEST(Routing, FrontSystemEffectSetAndTheBehindVoice)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p = tg.utg->GetPartDirect(0);
     p->Composite().ChangeAcceptableCountOfInsertionReplacing(2);
     tg.send({0x90, 60, 100, 0});
@@ -247,7 +247,7 @@ TEST(Routing, FrontSystemEffectSetAndTheBehindVoice)
 
 TEST(Routing, PartChangesReachTheChannels)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p = tg.utg->GetPartDirect(0);
     const UTG::AFCTDRV_C& a = p->Afct();
     struct Case {
@@ -272,7 +272,7 @@ TEST(Routing, PartChangesReachTheChannels)
 
 TEST(Routing, IndividualMonoOutputFixesThePan)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p3 = tg.utg->GetPartDirect(3);
     tg.send({0x02, 0x01, 0x5B, 3});
     UTG::VARIATION_RSC* v = tg.tgr()->Variation();
@@ -294,7 +294,7 @@ TEST(Routing, IndividualMonoOutputFixesThePan)
 
 TEST(Routing, ParameterChangesAreToldToTheSoundingChannels)
 {
-    Tg tg;
+    RoutingTg tg;
     UTG::PART_C* p = tg.utg->GetPartDirect(0);
     const UTG::AFCTDRV_C& a = p->Afct();
     struct Case {

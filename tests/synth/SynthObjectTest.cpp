@@ -16,10 +16,10 @@ using namespace synthtest;
 
 namespace {
 
-constexpr int32_t kBad = static_cast<int32_t>(0x80000002u);
+constexpr int32_t kSynthObjectBad = static_cast<int32_t>(0x80000002u);
 constexpr int32_t kNotSupported = static_cast<int32_t>(0x80000001u);
 
-using Recorder = synthtest::RecordingToneGenerator;
+using SynthObjectRecorder = synthtest::RecordingToneGenerator;
 
 uint32_t counter(Harness& h)
 {
@@ -41,7 +41,7 @@ TEST(SynthObject, ResultCodes)
     Harness h;
     CKsyn2IF* s = h.synth();
     uint32_t a = 9, b = 9, c = 9, d = 9;
-    EXPECT_EQ(s->GetVersion(&a, &b, nullptr, &d), kBad);
+    EXPECT_EQ(s->GetVersion(&a, &b, nullptr, &d), kSynthObjectBad);
     EXPECT_EQ(a, 9u);
     EXPECT_EQ(s->GetVersion(&a, &b, &c, &d), 0);
     EXPECT_EQ(a * 1000 + b * 100 + c * 10 + d, 1020u);
@@ -51,22 +51,22 @@ TEST(SynthObject, ResultCodes)
     EXPECT_EQ(s->GetParameter(0, 0, &f), kNotSupported);
 
     const uint8_t msg[4] = {0x90, 0x3C, 0x64, 0x00};
-    EXPECT_EQ(s->SetAdditionalData(0, msg, 3), kBad);
-    EXPECT_EQ(s->SetAdditionalData(0, nullptr, 4), kBad);
+    EXPECT_EQ(s->SetAdditionalData(0, msg, 3), kSynthObjectBad);
+    EXPECT_EQ(s->SetAdditionalData(0, nullptr, 4), kSynthObjectBad);
     EXPECT_EQ(s->SetAdditionalData(0, msg, 4), 0);
-    EXPECT_EQ(s->SetAdditionalData(2, msg, 8), kBad);
-    EXPECT_EQ(s->SetAdditionalData(9, msg, 4), kBad);
+    EXPECT_EQ(s->SetAdditionalData(2, msg, 8), kSynthObjectBad);
+    EXPECT_EQ(s->SetAdditionalData(9, msg, 4), kSynthObjectBad);
 
     uint32_t idle = 7;
     EXPECT_EQ(s->GetAdditionalData(1, &idle, 4), 0);
     EXPECT_EQ(idle, 1u);
-    EXPECT_EQ(s->GetAdditionalData(1, &idle, 2), kBad);
-    EXPECT_EQ(s->GetAdditionalData(0, &idle, 4), kBad);
+    EXPECT_EQ(s->GetAdditionalData(1, &idle, 2), kSynthObjectBad);
+    EXPECT_EQ(s->GetAdditionalData(0, &idle, 4), kSynthObjectBad);
 
     float l[8], r[8];
     float* out[2] = {l, r};
-    EXPECT_EQ(s->Process(nullptr, nullptr, nullptr, 8), kBad);
-    EXPECT_EQ(s->Process(nullptr, out, nullptr, 0), kBad);
+    EXPECT_EQ(s->Process(nullptr, nullptr, nullptr, 8), kSynthObjectBad);
+    EXPECT_EQ(s->Process(nullptr, out, nullptr, 0), kSynthObjectBad);
     EXPECT_EQ(s->Process(nullptr, out, nullptr, 8), 0);
     EXPECT_EQ(s->ProcessMessage(0, 0, msg, 3), 0);
 }
@@ -77,7 +77,7 @@ TEST(SynthObject, RefusedRatesChangeNothing)
                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     for (float rate : refused) {
         Harness h(48000.0f);
-        EXPECT_EQ(h.synth()->SetSampleRate(rate), kBad) << rate;
+        EXPECT_EQ(h.synth()->SetSampleRate(rate), kSynthObjectBad) << rate;
         // Still converting to 48 kHz: 480 host frames need 441 engine samples.
         h.render(480, 480);
         EXPECT_EQ(counter(h), 7u * 2048u) << rate;
@@ -111,7 +111,7 @@ TEST(SynthObject, PagesAreSplitToTheHostBlock)
 TEST(SynthObject, TimerRunsEvery441EngineSamples)
 {
     Harness h;
-    Recorder rec;
+    SynthObjectRecorder rec;
     h.object().SetToneGenerator(&rec);
     std::vector<int> pages;
     for (int page = 1; page <= 76; ++page) {
@@ -129,7 +129,7 @@ TEST(SynthObject, TimerRunsEvery441EngineSamples)
 TEST(SynthObject, AdditionalDataReachesTheToneGeneratorAndEngine)
 {
     Harness h;
-    Recorder rec;
+    SynthObjectRecorder rec;
     h.object().SetToneGenerator(&rec);
     ASSERT_EQ(h.synth()->SetAdditionalData(1, nullptr, 0), 0);
     ASSERT_EQ(rec.messages.size(), 16u);

@@ -36,8 +36,8 @@ public:
     UEF_PART_CTRL_FUNC attached = nullptr;
 };
 
-struct Tg {
-    Tg() { prm.effectHost = &host; }
+struct ToneGeneratorTg {
+    ToneGeneratorTg() { prm.effectHost = &host; }
     void init() { utg->InitWithPrm(&prm); }
     void send(std::initializer_list<uint8_t> bytes)
     {
@@ -60,7 +60,7 @@ struct Counter {
 
 TEST(ToneGenerator, NothingWorksBeforeInitialisation)
 {
-    Tg tg;
+    ToneGeneratorTg tg;
     tg.probe();
     tg.utg->TimerHandler();
     const uint8_t query[5] = {0x00, 0x00, 0x00, 0x00, 0};
@@ -80,7 +80,7 @@ TEST(ToneGenerator, NothingWorksBeforeInitialisation)
 
 TEST(ToneGenerator, TimersCountTicks)
 {
-    Tg tg;
+    ToneGeneratorTg tg;
     tg.init();
     UTG::TMR_C every3, once, none, self;
     Counter c3, c1, c0;
@@ -193,7 +193,7 @@ TEST(ToneGenerator, PeriodicDriverListRates)
     };
     const Case cases[] = {{1, 10, 13}, {2, 5, 26}, {3, 3, 39}, {4, 2, 52}, {5, 2, 65}, {6, 1, 77},
                           {7, 1, 90}, {8, 1, 103}, {9, 1, 116}, {10, 1, 128}, {40, 1, 128}};
-    Tg tg;
+    ToneGeneratorTg tg;
     tg.init();
     for (const Case& c : cases) {
         UTG::DRV_CYCLE list;
@@ -217,7 +217,7 @@ UTG::DRV_CH_C* Ch(int n)
 
 TEST(ToneGenerator, PeriodicDriverListSweeps)
 {
-    Tg tg;
+    ToneGeneratorTg tg;
     tg.init();
     UTG::DRV_CYCLE list;
     list.Init(1, tg.utg.get());
@@ -267,7 +267,7 @@ TEST(ToneGenerator, RandomSource)
 
 TEST(ToneGenerator, ControlByteBlocksAndFilters)
 {
-    Tg tg;
+    ToneGeneratorTg tg;
     tg.init();
     // 7F 00 05 blocks everything, itself included, from the effect host too.
     tg.send({0x7F, 0x00, 0x05, 0x00});

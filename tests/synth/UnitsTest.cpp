@@ -21,7 +21,7 @@ using namespace ksyn::unit2;
 
 namespace {
 // These units run outside an engine: their tables are built here.
-const bool s_tablesBuilt = (ksyn_unit2_EnsureTables(), true);
+const bool s_unitsTablesBuilt = (ksyn_unit2_EnsureTables(), true);
 } // namespace
 
 namespace {

@@ -19,7 +19,7 @@ using namespace UTG;
 
 namespace {
 
-Bytes Image()
+Bytes VoiceKeyImage()
 {
     VoiceImageBuilder b;
     const uint16_t w = b.AddWave();
@@ -54,8 +54,8 @@ Bytes Image()
     return b.Build();
 }
 
-struct Tg {
-    Tg() : image(Image())
+struct VoiceKeyTg {
+    VoiceKeyTg() : image(VoiceKeyImage())
     {
         startOnImage(*utg, image, h.core());
     }
@@ -97,7 +97,7 @@ struct Tg {
 
 TEST(VoiceKey, ANoteReachesItsDrivers)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     ASSERT_EQ(tg.front()->GetVkeyType(), kVkeyNormal);
     tg.on(60, 100);
     NKEY_BASE_C* nk = tg.newest();
@@ -142,7 +142,7 @@ TEST(VoiceKey, LimitsAndLogicalVelocity)
         {"table", 1, 52, 64, 64, 78},
     };
     for (const Case& c : cases) {
-        Tg tg;
+        VoiceKeyTg tg;
         tg.program(c.program);
         tg.multi(0x0C, c.depth);
         tg.multi(0x0D, c.offset);
@@ -151,7 +151,7 @@ TEST(VoiceKey, LimitsAndLogicalVelocity)
         ASSERT_NE(nk, nullptr) << c.name;
         EXPECT_EQ(tg.record(nk).logicalVelocity, c.logical) << c.name;
     }
-    Tg tg;
+    VoiceKeyTg tg;
     tg.multi(0x0F, 40); // note limit low
     tg.multi(0x6D, 20); // velocity limit low
     tg.on(39, 100);
@@ -170,7 +170,7 @@ TEST(VoiceKey, LogicalNote)
     };
     const Case cases[] = {{120, 76, 120}, {127, 76, 127}, {5, 52, 5}, {60, 64, 60}, {116, 76, 128 - 12}};
     for (const Case& c : cases) {
-        Tg tg;
+        VoiceKeyTg tg;
         tg.multi(0x08, c.shift);
         tg.on(c.note, 100);
         ASSERT_NE(tg.newest(), nullptr) << int(c.note);
@@ -180,7 +180,7 @@ TEST(VoiceKey, LogicalNote)
 
 TEST(VoiceKey, SameNoteAssignment)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     tg.on(60, 100, 0x80); // owner 2
     tg.on(60, 100, 0x40); // owner 1
     EXPECT_EQ(tg.count(), 2);
@@ -196,7 +196,7 @@ TEST(VoiceKey, SameNoteAssignment)
 
 TEST(VoiceKey, MonoPriorities)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     tg.multi(0x05, 0);    // mono
     tg.multiEx(0x01, 1);  // highest-note priority
     tg.cc(65, 127);       // portamento on
@@ -217,7 +217,7 @@ TEST(VoiceKey, MonoPriorities)
     EXPECT_EQ(r.sourceNote, 60);
 
     // Last-note priority: releasing a note that is not the newest re-keys nothing.
-    Tg last;
+    VoiceKeyTg last;
     last.multi(0x05, 0);
     last.on(60, 90);
     last.on(64, 90);
@@ -238,7 +238,7 @@ TEST(VoiceKey, PortamentoControl)
         uint32_t type;
     };
     for (const Case& c : {Case{64, 7}, Case{76, 5}, Case{50, 7}, Case{40, 6}}) {
-        Tg tg;
+        VoiceKeyTg tg;
         tg.on(60, 30);
         NKEY_BASE_C* source = tg.newest();
         RECORDING_DRV_CH* sourceDrv = static_cast<RECORDING_DRV_CH*>(source->GetCkey(0)->Drv());
@@ -261,7 +261,7 @@ TEST(VoiceKey, PortamentoControl)
         }
     }
     // PrtmCtrl(60, 255) does nothing; (0x80, 255) clears every set.
-    Tg tg;
+    VoiceKeyTg tg;
     tg.front()->PrtmCtrl(60, 255);
     tg.on(60, 30);
     tg.on(64, 100);
@@ -271,7 +271,7 @@ TEST(VoiceKey, PortamentoControl)
 
 TEST(VoiceKey, HoldAndSostenuto)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     tg.program(2); // note-off pended
     tg.cc(64, 127);
     tg.on(60, 100);
@@ -289,7 +289,7 @@ TEST(VoiceKey, HoldAndSostenuto)
     EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(first->GetCkey(0)->Drv())->calls.keyOff, 1);
 
     // Sostenuto holds the notes on when it was pressed.
-    Tg s;
+    VoiceKeyTg s;
     s.on(62, 100);
     s.cc(64, 127);
     s.cc(66, 127);
@@ -308,7 +308,7 @@ TEST(VoiceKey, CrossfadePortamentoSchedule)
         uint32_t start, release, end;
     };
     for (const Case& c : {Case{60, 72, 0, 35, 62}, Case{72, 60, 24, 59, 62}}) {
-        Tg tg;
+        VoiceKeyTg tg;
         tg.multi(0x05, 0);   // mono
         tg.multiEx(0x02, 2); // crossfade portamento
         tg.cc(65, 127);
@@ -337,7 +337,7 @@ TEST(VoiceKey, CrossfadePortamentoSchedule)
         EXPECT_EQ(tg.used(), 1);
     }
     // A short glide does not crossfade: the note starts without a glide.
-    Tg tg;
+    VoiceKeyTg tg;
     tg.multi(0x05, 0);
     tg.multiEx(0x02, 2);
     tg.cc(65, 127);
@@ -356,7 +356,7 @@ TEST(VoiceKey, CrossfadePortamentoSchedule)
 
 TEST(VoiceKey, VoiceChangesAndTheBehindVoice)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     VKEY_C* first = tg.key();
     tg.program(3); // no note since: the front voice key is rebuilt in place
     EXPECT_EQ(tg.key()->GetVkeyType(), kVkeyUniversal);
@@ -386,7 +386,7 @@ TEST(VoiceKey, VoiceChangesAndTheBehindVoice)
 
 TEST(VoiceKey, HeldNoteListCommands)
 {
-    Tg tg;
+    VoiceKeyTg tg;
     tg.on(60, 100);
     tg.on(64, 100);
     tg.on(67, 100);
@@ -403,7 +403,7 @@ TEST(VoiceKey, HeldNoteListCommands)
 TEST(VoiceKey, KeyOffSounds)
 {
     for (uint8_t program : {5, 6}) {
-        Tg tg;
+        VoiceKeyTg tg;
         tg.program(program);
         ASSERT_EQ(tg.front()->GetNkInfo() & VKEY_C::kNkKeyOffSound, VKEY_C::kNkKeyOffSound);
         tg.on(60, 100);
@@ -426,7 +426,7 @@ TEST(VoiceKey, KeyOffSounds)
         EXPECT_EQ(kof->calls.keyOff, program == 5 ? 1 : 0) << int(program);
     }
     // A key released in the tick it was pressed still passes key-on time 1.
-    Tg tg;
+    VoiceKeyTg tg;
     tg.program(5);
     tg.on(60, 100);
     tg.off(60);
@@ -434,7 +434,7 @@ TEST(VoiceKey, KeyOffSounds)
     ASSERT_EQ(nk->GetMaxChNum(), 2);
     EXPECT_EQ(static_cast<RECORDING_DRV_CH*>(nk->GetCkey(1)->Drv())->record.keyOnTime, 1);
     // The hold pedal defers the key-off sound of a note that follows it.
-    Tg h;
+    VoiceKeyTg h;
     h.program(6);
     h.cc(64, 127);
     h.on(62, 100);

@@ -34,12 +34,12 @@ std::string Rounded(const std::string &key, const std::string &range)
 // The record of a block or bank, its announced size checked against the
 // bytes and against the sizing pass.
 template <class NODE>
-std::string Record(NODE &node, const UVF_BINARY_SETTING &setting)
+std::string DravoBlocksRecord(NODE &node, const UVF_BINARY_SETTING &setting)
 {
     return Hex(CheckedRecord(node, setting));
 }
 
-UVF_TABLE_SENS Preset(std::int32_t number)
+UVF_TABLE_SENS DravoBlocksPreset(std::int32_t number)
 {
     UVF_TABLE_SENS table;
     table.kind = UVF_TABLE::KIND_PRESET;
@@ -107,16 +107,16 @@ TEST_F(DravoBlocks, AmplitudeRecord)
         {"+1 dB", [](auto &r) { r.volume = 1.0; }, false, "00 00 FF FF FF FF FF FF FF FF FF FF F0 F0 00 FF", "volume"},
         {"-0.1875 dB, half away from zero", [](auto &r) { r.volume = -0.1875; }, false,
          "01 00 FF FF FF FF FF FF FF FF FF FF F0 F0 00 FF", nullptr},
-        {"touch curve preset 5, big-endian", [](auto &r) { r.touchCurveTable = Preset(5); }, false,
+        {"touch curve preset 5, big-endian", [](auto &r) { r.touchCurveTable = DravoBlocksPreset(5); }, false,
          "00 00 FF FF FF FF 80 05 FF FF FF FF F0 F0 00 FF", nullptr},
-        {"touch curve preset 5, little-endian", [](auto &r) { r.touchCurveTable = Preset(5); }, true,
+        {"touch curve preset 5, little-endian", [](auto &r) { r.touchCurveTable = DravoBlocksPreset(5); }, true,
          "00 00 FF FF FF FF 05 80 FF FF FF FF F0 F0 00 FF", nullptr},
         {"the four references in their places",
          [](auto &r) {
-             r.levelScalingTable = Preset(1);
-             r.touchCurveTable = Preset(2);
-             r.softPedalLevelScalingTable = Preset(3);
-             r.softPedalVelToLevelTable = Preset(4);
+             r.levelScalingTable = DravoBlocksPreset(1);
+             r.touchCurveTable = DravoBlocksPreset(2);
+             r.softPedalLevelScalingTable = DravoBlocksPreset(3);
+             r.softPedalVelToLevelTable = DravoBlocksPreset(4);
          },
          false, "00 00 80 01 FF FF 80 02 80 03 80 04 F0 F0 00 FF", nullptr},
         {"sensitivities in their nibbles",
@@ -133,7 +133,7 @@ TEST_F(DravoBlocks, AmplitudeRecord)
         AMPLITUDE_BLOCK_DRAVO block;
         c.set(block.GetData());
         messenger.clear();
-        EXPECT_EQ(Record(block, Setting(c.little)), c.expected);
+        EXPECT_EQ(DravoBlocksRecord(block, Setting(c.little)), c.expected);
         const std::vector<std::string> expected =
             c.message ? std::vector<std::string>{Rounded(c.message, "0..255")} : std::vector<std::string>{};
         EXPECT_EQ(Texts(messenger, 0x11000), expected);
@@ -144,7 +144,7 @@ TEST_F(DravoBlocks, AmplitudeRecord)
         SCOPED_TRACE(sens);
         AMPLITUDE_BLOCK_DRAVO block;
         block.GetData().touchCurveTable.sens = sens;
-        EXPECT_EQ(ByteAt(Record(block, Setting()), 13), nibble);
+        EXPECT_EQ(ByteAt(DravoBlocksRecord(block, Setting()), 13), nibble);
     }
 }
 
@@ -236,9 +236,9 @@ TEST_F(DravoBlocks, PitchRecord)
          {Rounded("pitchScalingCenterNote", "0..127")}},
         {"centre -1", [](auto &r) { r.pitchScalingCenterNote = -1; }, false, "00 00 FF FF 00 00 00 00",
          {Rounded("pitchScalingCenterNote", "0..127")}},
-        {"preset curve 3, little-endian", [](auto &r) { r.tuningCurveTable = Preset(3); }, true,
+        {"preset curve 3, little-endian", [](auto &r) { r.tuningCurveTable = DravoBlocksPreset(3); }, true,
          "00 00 03 80 3C 00 00 00", {}},
-        {"preset curve 3, big-endian", [](auto &r) { r.tuningCurveTable = Preset(3); }, false,
+        {"preset curve 3, big-endian", [](auto &r) { r.tuningCurveTable = DravoBlocksPreset(3); }, false,
          "00 00 80 03 3C 00 00 00", {}},
     };
     for (const CASE &c : cases) {
@@ -246,7 +246,7 @@ TEST_F(DravoBlocks, PitchRecord)
         PITCH_BLOCK_DRAVO block;
         c.set(block.GetData());
         messenger.clear();
-        EXPECT_EQ(Record(block, Setting(c.little)), c.expected);
+        EXPECT_EQ(DravoBlocksRecord(block, Setting(c.little)), c.expected);
         EXPECT_EQ(Texts(messenger, 0x10F00), c.messages);
     }
     // The scaling sensitivity's step code; never clamped, never logged.
@@ -258,7 +258,7 @@ TEST_F(DravoBlocks, PitchRecord)
         PITCH_BLOCK_DRAVO block;
         block.GetData().pitchScalingSens = sens;
         messenger.clear();
-        EXPECT_EQ(ByteAt(Record(block, Setting()), 5), code);
+        EXPECT_EQ(ByteAt(DravoBlocksRecord(block, Setting()), 5), code);
         EXPECT_TRUE(messenger.texts().empty());
     }
 }
@@ -291,7 +291,7 @@ TEST_F(DravoBlocks, PitchVoiceFileAndTable)
     for (bool own : {true, false}) {
         SCOPED_TRACE(own ? "own table" : "preset table");
         PITCH_BLOCK_DRAVO numbered;
-        numbered.GetData().tuningCurveTable = own ? DataTable(1) : Preset(2);
+        numbered.GetData().tuningCurveTable = own ? DataTable(1) : DravoBlocksPreset(2);
         numbered.SetPackagedTableNumber(4);
         numbered.GetBinByteSize(Setting());
         EXPECT_EQ(numbered.GetAssignedPackagedTableNumber(), own ? 5u : 4u);
@@ -340,7 +340,7 @@ TEST_F(DravoBlocks, TriggerRecord)
          "00 00 00 00 FF F0 FF FF 00 00 00 00", {Rounded("keyOffSoundKeyOffTime", "1..255")}},
         {"piano lower, little-endian", [](auto &r) { r.dvPianoLower = 1; }, true,
          "00 00 00 00 00 F0 FF FF 00 40 00 00", {}},
-        {"preset table 3, little-endian", [](auto &r) { r.keyOffTimeToLevelTable = Preset(3); }, true,
+        {"preset table 3, little-endian", [](auto &r) { r.keyOffTimeToLevelTable = DravoBlocksPreset(3); }, true,
          "00 00 00 00 00 F0 03 80 00 00 00 00", {}},
         {"sub-ID 44, sensitivity 10", [](auto &r) {
              r.subID = 44;
@@ -360,7 +360,7 @@ TEST_F(DravoBlocks, TriggerRecord)
         TRIGGER_BLOCK_DRAVO block;
         c.set(block.GetData());
         messenger.clear();
-        EXPECT_EQ(Record(block, Setting(c.little)), c.expected);
+        EXPECT_EQ(DravoBlocksRecord(block, Setting(c.little)), c.expected);
         EXPECT_EQ(Texts(messenger, 0x10C00), c.messages);
     }
     // Each role's bit in the role word.
@@ -429,7 +429,7 @@ TEST_F(DravoBlocks, TriggerTableAndCompare)
     for (bool own : {true, false}) {
         SCOPED_TRACE(own ? "own table" : "preset table");
         TRIGGER_BLOCK_DRAVO block;
-        block.GetData().keyOffTimeToLevelTable = own ? DataTable(1) : Preset(2);
+        block.GetData().keyOffTimeToLevelTable = own ? DataTable(1) : DravoBlocksPreset(2);
         block.SetPackagedTableNumber(10);
         std::ostringstream out;
         block.MakeBin(out, Setting());
@@ -470,7 +470,7 @@ TEST_F(DravoBlocks, PanRecordAndVoiceFile)
             PAN_BLOCK_DRAVO block;
             block.GetData().pan = c.pan;
             messenger.clear();
-            EXPECT_EQ(Record(block, Setting(little)), c.expected);
+            EXPECT_EQ(DravoBlocksRecord(block, Setting(little)), c.expected);
             EXPECT_EQ(messenger.has(VMSG::LEVEL_WARNING, 0x10D00, Rounded("pan", "1..127")), c.rounded);
         }
     }
@@ -485,7 +485,7 @@ TEST_F(DravoBlocks, PanRecordAndVoiceFile)
     EXPECT_NE(written.find("xsi:type=\"uvf:PAN_BLOCK_DRAVO\""), std::string::npos);
     EXPECT_NE(written.find("<pan>-0.500000</pan>"), std::string::npos);
     EXPECT_EQ(written.find("panScalingTable"), std::string::npos);
-    EXPECT_EQ(Record(block, Setting()), "21 00 FF FF");  // rint(32.5)
+    EXPECT_EQ(DravoBlocksRecord(block, Setting()), "21 00 FF FF");  // rint(32.5)
     std::vector<const UVF_TABLE *> tables;
     block.SetValidTableTo(tables, Setting());
     EXPECT_TRUE(tables.empty());
@@ -554,7 +554,7 @@ TEST_F(DravoBlocks, OscillatorRecord)
         UVF_BINARY_SETTING setting = Setting(c.little);
         setting.product = c.product;
         messenger.clear();
-        EXPECT_EQ(Record(block, setting), c.expected);
+        EXPECT_EQ(DravoBlocksRecord(block, setting), c.expected);
         EXPECT_EQ(Texts(messenger, 0x10B00),
                   c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
@@ -610,7 +610,7 @@ TEST_F(DravoBlocks, FilterRecord)
     FILTER_BLOCK_DRAVO block;
     messenger.clear();
     const std::string twenty = "10 20 5D C0 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF";
-    EXPECT_EQ(Record(block, Setting()),
+    EXPECT_EQ(DravoBlocksRecord(block, Setting()),
               "00 00 00 00 80 80 80 80 80 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
               "0F FF FF 00 FF FF 00 F0 " +
                   twenty + " " + twenty);
@@ -618,7 +618,7 @@ TEST_F(DravoBlocks, FilterRecord)
               (std::vector<std::string>{Rounded("dcfCutoff", "0..24000"), Rounded("dcf2Cutoff", "0..24000")}));
     UVF_BINARY_SETTING soft = Setting();
     soft.binType = BIN_TYPE_SOFT_SYNTH;
-    const std::string record = Record(block, soft);
+    const std::string record = DravoBlocksRecord(block, soft);
     EXPECT_EQ(ByteAt(record, 40), "00");
     EXPECT_EQ(ByteAt(record, 60), "00");
     const std::string written = WriteNode(block);
@@ -665,7 +665,7 @@ TEST_F(DravoBlocks, NewBankRecord)
     ELEMENT_BANK_DRAVO bank;
     messenger.clear();
     for (bool little : {false, true}) {
-        EXPECT_EQ(Record(bank, Setting(little)),
+        EXPECT_EQ(DravoBlocksRecord(bank, Setting(little)),
                   "7F 00 7F 01 00 00 00 00 0A 0A 3C 7F 00 7F 00 7F 80 64 7F 00 7F 00 7F FF FF 7F 00 7F 00 7F 00 00 "
                   "00 00 00 00");
     }
@@ -736,14 +736,14 @@ TEST_F(DravoBlocks, BankRecordFields)
         ELEMENT_BANK_DRAVO bank;
         c.set(bank.GetData());
         messenger.clear();
-        EXPECT_EQ(ByteAt(Record(bank, Setting()), c.byte), c.value);
+        EXPECT_EQ(ByteAt(DravoBlocksRecord(bank, Setting()), c.byte), c.value);
         EXPECT_EQ(Texts(messenger, 0x10800), c.messages);
     }
     // A high velocity below the low one is written as it stands.
     ELEMENT_BANK_DRAVO bank;
     bank.GetData().velocityLimitHi = 10;
     bank.GetData().velocityLimitLo = 20;
-    EXPECT_EQ(Record(bank, Setting()).substr(6, 5), "0A 14");
+    EXPECT_EQ(DravoBlocksRecord(bank, Setting()).substr(6, 5), "0A 14");
     // Several clamps report in the record's test order.
     ELEMENT_BANK_DRAVO many;
     many.GetData().noteLimitHi = 200;
@@ -751,7 +751,7 @@ TEST_F(DravoBlocks, BankRecordFields)
     many.GetData().dravoBankSetup.aeg3rdReleaseTimeBT = -10;
     many.GetData().dravoBankSetup.lfoDvPitchSlope = 300;
     messenger.clear();
-    Record(many, Setting());
+    DravoBlocksRecord(many, Setting());
     EXPECT_EQ(Texts(messenger, 0x10800),
               (std::vector<std::string>{Rounded("noteLimitHi", "0..127"), Rounded("aeg3rdReleaseTimeBT", "0..255"),
                                         Rounded("lfoDvPitchSlope", "-128..127"),
@@ -807,7 +807,7 @@ TEST_F(DravoBlocks, BankVoiceFile)
     EXPECT_EQ(s.headCrossfadeCenterNote.value, -1);
     EXPECT_EQ(s.lfoExtDvPitchDepthRate, 0.5);
     EXPECT_TRUE(bank.Composition().HasBlock(BLOCK_KIND::PIT));
-    const std::string record = Record(bank, Setting());
+    const std::string record = DravoBlocksRecord(bank, Setting());
     EXPECT_EQ(ByteAt(record, 11), "2C");
     EXPECT_EQ(ByteAt(record, 10), "7F");
     EXPECT_EQ(ByteAt(record, 32), "01");

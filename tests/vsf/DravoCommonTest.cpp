@@ -26,7 +26,7 @@ using namespace VsfTest;
 namespace {
 
 constexpr std::uint32_t kCommon = 0x10600;
-const char *const kRounded = ": Rounded to the range. (";
+const char *const kDravoCommonRounded = ": Rounded to the range. (";
 
 const UVF_BINARY_VERSION &V050() { return UVF_BINARY_VERSION::Version0_50(); }
 const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
@@ -35,7 +35,7 @@ const UVF_BINARY_VERSION &V12() { return UVF_BINARY_VERSION::Version1_2(); }
 
 using BYTES = std::array<std::uint8_t, 420>;
 
-BYTES Bytes(const std::string &record)
+BYTES DravoCommonBytes(const std::string &record)
 {
     BYTES bytes{};
     EXPECT_EQ(record.size(), bytes.size());
@@ -80,7 +80,7 @@ BYTES NewRecord()
 class DravoCommon : public ::testing::Test {
 protected:
     std::string Record(const UVF_BINARY_SETTING &setting = Setting()) { return DravoCommonRecord(node, setting); }
-    BYTES RecordBytes(const UVF_BINARY_SETTING &setting = Setting()) { return Bytes(Record(setting)); }
+    BYTES RecordBytes(const UVF_BINARY_SETTING &setting = Setting()) { return DravoCommonBytes(Record(setting)); }
     UVF_VOICE_COMMON_DRAVO &R() { return node.Record(); }
     UVF_DRAVO_SETUP &S() { return node.Record().dravoSetup; }
 
@@ -253,7 +253,7 @@ TEST_F(DravoCommon, SavedAndReadAgainTheRecordStays)
     // The entries numbered 2, 0, 1 stand in slots 2, 0, 1.
     DravoCommonNode read;
     ASSERT_TRUE(LoadDravoCommon(read, DravoCommonXml(fileEntries)));
-    const BYTES b = Bytes(DravoCommonRecord(read, Setting()));
+    const BYTES b = DravoCommonBytes(DravoCommonRecord(read, Setting()));
     EXPECT_EQ(b[208], 10);
     EXPECT_EQ(b[216], 11);
     EXPECT_EQ(b[212], 12);
@@ -394,7 +394,7 @@ TEST_F(DravoCommon, FieldConversions)
         const char *bytes;
         std::string message;
     };
-    auto rounded = [](const std::string &key, const char *range) { return key + kRounded + range + ")"; };
+    auto rounded = [](const std::string &key, const char *range) { return key + kDravoCommonRounded + range + ")"; };
     const std::vector<CASE> cases = {
         {"type 6", [](auto &r) { r.dravoSetup.dravoType = 6; }, 0, "6A", ""},
         {"type -1", [](auto &r) { r.dravoSetup.dravoType = -1; }, 0, "6B", ""},
@@ -527,7 +527,7 @@ TEST_F(DravoCommon, FieldConversions)
         DravoCommonNode fresh;
         c.set(fresh.Record());
         messenger.clear();
-        const BYTES b = Bytes(DravoCommonRecord(fresh, Setting(false, V11())));
+        const BYTES b = DravoCommonBytes(DravoCommonRecord(fresh, Setting(false, V11())));
         const std::size_t n = (std::string(c.bytes).size() + 1) / 3;
         EXPECT_EQ(Range(b, c.at, n), c.bytes);
         // Nothing else moved.
@@ -582,15 +582,15 @@ TEST_F(DravoCommon, EntryConversions)
          },
          224, "00 00 00 00 00 00 C0 00", ""},
         {"rule velocity 0", [](auto &s) { s.articElementSelect.autoSel[0].velocity = 0; }, 224,
-         "00 00 00 00 00 00 01 00", std::string("velocity") + kRounded + "1..127)"},
+         "00 00 00 00 00 00 01 00", std::string("velocity") + kDravoCommonRounded + "1..127)"},
         {"rule note differences",
          [](auto &s) {
              s.articElementSelect.autoSel[0].lastNoteDiffLo = -3;
              s.articElementSelect.autoSel[0].lastNoteDiffHi = 13;
          },
-         224, "00 00 00 00 FD 0C 01 00", std::string("lastNoteDiffHi") + kRounded + "-12..12)"},
+         224, "00 00 00 00 FD 0C 01 00", std::string("lastNoteDiffHi") + kDravoCommonRounded + "-12..12)"},
         {"rule max time", [](auto &s) { s.articElementSelect.autoSel[0].maxTime = 9000; }, 224,
-         "00 00 00 FF 00 00 01 00", std::string("maxTime") + kRounded + "0..255)"},
+         "00 00 00 FF 00 00 01 00", std::string("maxTime") + kDravoCommonRounded + "0..255)"},
         {"release",
          [](auto &s) {
              UVF_EXT_RELEASE_EXTEND &e = s.extReleaseExtend[0];
@@ -601,7 +601,7 @@ TEST_F(DravoCommon, EntryConversions)
          },
          404, "03 7F 40 32", ""},
         {"release time", [](auto &s) { s.extReleaseExtend[0].extendTime = 3000; }, 404, "00 00 00 FF",
-         std::string("extendTime") + kRounded + "0..255)"},
+         std::string("extendTime") + kDravoCommonRounded + "0..255)"},
         // Placed by number: numbered 1, 1, 2 leave slot 0 to the default,
         // the first numbered 1 fills slot 1.
         {"switches numbered 1, 1, 2",
@@ -634,7 +634,7 @@ TEST_F(DravoCommon, EntryConversions)
         DravoCommonNode fresh;
         c.set(fresh.Record().dravoSetup);
         messenger.clear();
-        const BYTES b = Bytes(DravoCommonRecord(fresh, Setting(false, V11())));
+        const BYTES b = DravoCommonBytes(DravoCommonRecord(fresh, Setting(false, V11())));
         const std::size_t n = (std::string(c.bytes).size() + 1) / 3;
         EXPECT_EQ(Range(b, c.at, n), c.bytes);
         if (c.message.empty()) {
@@ -692,7 +692,7 @@ TEST_F(DravoCommon, TableReferences)
     EXPECT_EQ(own.GetPackagedTableNumber(), 43u);
     EXPECT_EQ(r.dravoSetup.articLfoParameter.lfoControllerSpeedSensTable.packagedNumber, 28);
     EXPECT_EQ(r.dravoSetup.specialParameter.noteOffsetTable.packagedNumber, 42);
-    const BYTES b = Bytes(DravoCommonRecord(own, Setting()));
+    const BYTES b = DravoCommonBytes(DravoCommonRecord(own, Setting()));
     EXPECT_EQ(own.GetPackagedTableNumber(), 43u);
     for (const auto &e : expected) {
         SCOPED_TRACE(e.at);

@@ -18,7 +18,7 @@ using namespace VsfTest;
 
 namespace {
 
-constexpr std::uint32_t kCommon = 0x10600;
+constexpr std::uint32_t kDravoReaderCommon = 0x10600;
 
 class DravoReader : public ::testing::Test {
 protected:
@@ -116,7 +116,7 @@ TEST_F(DravoReader, BadNumbersAreReportedAndFailTheRead)
             EXPECT_THROW(Read(DravoCommonXml(c.xml)), std::out_of_range);
         else
             EXPECT_THROW(Read(DravoCommonXml(c.xml)), std::invalid_argument);
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kCommon, c.message)) << ::testing::PrintToString(messenger.texts());
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kDravoReaderCommon, c.message)) << ::testing::PrintToString(messenger.texts());
         EXPECT_EQ(messenger.messages().size(), 1u);
     }
 }
@@ -280,7 +280,7 @@ TEST_F(DravoReader, ReleaseExtensionsFillInFileOrder)
     // Without a number: a note, -1, and the entry is read and counted.
     messenger.clear();
     EXPECT_TRUE(Read(DravoSetupXml(entry("", "<subID>5</subID>") + entry(" number=\"\"", "<subID>6</subID>"))));
-    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kCommon, "extReleaseExtend > number: Empty."));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kDravoReaderCommon, "extReleaseExtend > number: Empty."));
     EXPECT_EQ(messenger.messages().size(), 2u);
     EXPECT_EQ(S().extReleaseExtend[0].number, -1);
     EXPECT_EQ(S().extReleaseExtend[0].subID, 5);
@@ -292,7 +292,7 @@ TEST_F(DravoReader, ReleaseExtensionsFillInFileOrder)
     for (int i = 0; i < 5; ++i)
         five += entry(" number=\"" + std::to_string(i) + "\"", "<subID>" + std::to_string(10 + i) + "</subID>");
     EXPECT_FALSE(Read(DravoSetupXml(five)));
-    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kCommon, "extReleaseExtend: Max count over."));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kDravoReaderCommon, "extReleaseExtend: Max count over."));
     EXPECT_EQ(S().extReleaseExtend[3].subID, 13);
 }
 
@@ -348,8 +348,8 @@ TEST_F(DravoReader, ElementSelectionCountsAndNumbersItsEntries)
     // Without a number: a note, -1, the children still read.
     messenger.clear();
     EXPECT_TRUE(Read(select(rule("", "<subID>9</subID>") + sw("", "<keyOffRsvSubID>4</keyOffRsvSubID>"))));
-    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kCommon, "autoSel > number: Empty."));
-    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kCommon, "swSel > number: Empty."));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kDravoReaderCommon, "autoSel > number: Empty."));
+    EXPECT_TRUE(messenger.has(VMSG::LEVEL_NOTE, kDravoReaderCommon, "swSel > number: Empty."));
     EXPECT_EQ(S().articElementSelect.autoSel[0].number, -1);
     EXPECT_EQ(S().articElementSelect.autoSel[0].subID, 9);
     EXPECT_EQ(S().articElementSelect.swSel[0].keyOffRsvSubID, 4);
@@ -380,7 +380,7 @@ TEST_F(DravoReader, ElementSelectionCountsAndNumbersItsEntries)
         SCOPED_TRACE(limit.message);
         messenger.clear();
         EXPECT_FALSE(Read(select(limit.entries)));
-        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kCommon, limit.message));
+        EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, kDravoReaderCommon, limit.message));
     }
     EXPECT_EQ(S().articElementSelect.autoSel[7].number, 7);
 

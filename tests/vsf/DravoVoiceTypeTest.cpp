@@ -48,7 +48,7 @@ void TwoElements(VOICEDATA_DRAVO &voice)
         voice.ElementOscBlock(e).waveformNum = e;
 }
 
-std::string Bytes(VOICEDATA &voice, const UVF_BINARY_SETTING &setting)
+std::string DravoVoiceTypeBytes(VOICEDATA &voice, const UVF_BINARY_SETTING &setting)
 {
     return CheckedRecord(voice, setting);
 }
@@ -153,7 +153,7 @@ TEST_F(DravoVoiceType, VoiceFileNamesTheTypeAndEveryElement)
     ASSERT_NE(read, nullptr);
     // Read back, the voice writes the same file and the same record (the
     // plain LFO blocks, which no file carries, write no byte).
-    EXPECT_EQ(Bytes(*read, Setting()), Bytes(voice, Setting()));
+    EXPECT_EQ(DravoVoiceTypeBytes(*read, Setting()), DravoVoiceTypeBytes(voice, Setting()));
     std::ostringstream again;
     read->Output(again);
     EXPECT_EQ(again.str(), file);

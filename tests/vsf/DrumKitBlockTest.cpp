@@ -17,7 +17,7 @@ using namespace VsfTest;
 namespace {
 
 template <class BLOCK>
-std::string Record(BLOCK &block, const UVF_BINARY_SETTING &setting, unsigned *written = nullptr)
+std::string DrumKitBlockRecord(BLOCK &block, const UVF_BINARY_SETTING &setting, unsigned *written = nullptr)
 {
     std::ostringstream out;
     const unsigned count = block.MakeBin(out, setting);
@@ -77,7 +77,7 @@ TEST_F(DrumKitBlock, OscillatorRecords)
             osc.GetData().presetWaveformProduct.number = c.presetNumber;
             osc.GetData().presetWaveformProduct.present = true;
         }
-        EXPECT_EQ(Record(osc, ProductSetting(c.settingProduct, c.little)), c.bytes);
+        EXPECT_EQ(DrumKitBlockRecord(osc, ProductSetting(c.settingProduct, c.little)), c.bytes);
         EXPECT_EQ(osc.GetBinByteSize(ProductSetting(c.settingProduct, c.little)), 4u);
         if (c.message) {
             EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10B00, c.message));
@@ -97,7 +97,7 @@ TEST_F(DrumKitBlock, OscillatorOfAnotherProductWritesNothing)
         osc.GetData().presetWaveformProduct.number = 300;
         osc.GetData().presetWaveformProduct.present = true;
         unsigned written = 99;
-        EXPECT_EQ(Record(osc, ProductSetting("PSR"), &written), "");
+        EXPECT_EQ(DrumKitBlockRecord(osc, ProductSetting("PSR"), &written), "");
         EXPECT_EQ(written, 0u);
         EXPECT_EQ(osc.GetPresetWaveformNum("PSR"), 0xFFFFFFFFu);
         EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10B00, "presetWaveformProduct: Unknown product."));
@@ -171,7 +171,7 @@ TEST_F(DrumKitBlock, PanRecords)
         messenger.clear();
         PAN_BLOCK_DRUM_KIT pan;
         pan.GetData().pan = c.pan;
-        EXPECT_EQ(Record(pan, Setting(c.little)), c.bytes);
+        EXPECT_EQ(DrumKitBlockRecord(pan, Setting(c.little)), c.bytes);
         EXPECT_EQ(messenger.has(VMSG::LEVEL_WARNING, 0x10D00, "pan: Rounded to the range. (1..127)"), c.clamped);
     }
 }
@@ -202,9 +202,9 @@ TEST_F(DrumKitBlock, PanFileElement)
 
 namespace {
 
-const UVF_BINARY_VERSION &V050() { return UVF_BINARY_VERSION::Version0_50(); }
-const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
-const UVF_BINARY_VERSION &V11() { return UVF_BINARY_VERSION::Version1_1(); }
+const UVF_BINARY_VERSION &DrumKitBlockV050() { return UVF_BINARY_VERSION::Version0_50(); }
+const UVF_BINARY_VERSION &DrumKitBlockV10() { return UVF_BINARY_VERSION::Version1_0(); }
+const UVF_BINARY_VERSION &DrumKitBlockV11() { return UVF_BINARY_VERSION::Version1_1(); }
 
 }  // namespace
 
@@ -221,32 +221,32 @@ TEST_F(DrumKitBlock, TriggerRecordsByVersion)
     const auto none = [](UVF_TRIGGER_BLOCK_DRUM_KIT &) {};
     const auto cycles = [](UVF_TRIGGER_BLOCK_DRUM_KIT &r) { r.waveCycle2 = r.waveCycle4 = 1; };
     const CASE cases[] = {
-        {"new, 1.1", none, V11(), false, "00 00 00 00 00 00 FF FF 00 F0 FF FF", nullptr},
+        {"new, 1.1", none, DrumKitBlockV11(), false, "00 00 00 00 00 00 FF FF 00 F0 FF FF", nullptr},
         {"new, latest, little", none, UVF_BINARY_VERSION::LatestVersion(), true, "00 00 00 00 00 00 FF FF 00 F0 FF FF",
          nullptr},
-        {"new, 1.0", none, V10(), true, "00 00 00 00 00 00 FF FF", nullptr},
-        {"new, 0.50", none, V050(), false, "00 00 00 00 00 00 FF FF", nullptr},
-        {"delay 15 rounds away from zero", [](auto &r) { r.keyOnDelayTime = 15; }, V11(), false,
+        {"new, 1.0", none, DrumKitBlockV10(), true, "00 00 00 00 00 00 FF FF", nullptr},
+        {"new, 0.50", none, DrumKitBlockV050(), false, "00 00 00 00 00 00 FF FF", nullptr},
+        {"delay 15 rounds away from zero", [](auto &r) { r.keyOnDelayTime = 15; }, DrumKitBlockV11(), false,
          "00 02 00 00 00 00 FF FF 00 F0 FF FF", nullptr},
-        {"delay 300 big", [](auto &r) { r.keyOnDelayTime = 300; }, V10(), false, "00 1E 00 00 00 00 FF FF", nullptr},
-        {"delay 300 little", [](auto &r) { r.keyOnDelayTime = 300; }, V10(), true, "1E 00 00 00 00 00 FF FF", nullptr},
-        {"delay 25000", [](auto &r) { r.keyOnDelayTime = 25000; }, V10(), false, "07 D0 00 00 00 00 FF FF",
+        {"delay 300 big", [](auto &r) { r.keyOnDelayTime = 300; }, DrumKitBlockV10(), false, "00 1E 00 00 00 00 FF FF", nullptr},
+        {"delay 300 little", [](auto &r) { r.keyOnDelayTime = 300; }, DrumKitBlockV10(), true, "1E 00 00 00 00 00 FF FF", nullptr},
+        {"delay 25000", [](auto &r) { r.keyOnDelayTime = 25000; }, DrumKitBlockV10(), false, "07 D0 00 00 00 00 FF FF",
          "keyOnDelayTime: Rounded to the range. (0..2000)"},
-        {"key-off time 4", [](auto &r) { r.keyOffSoundKeyOffTime = 4; }, V11(), false,
+        {"key-off time 4", [](auto &r) { r.keyOffSoundKeyOffTime = 4; }, DrumKitBlockV11(), false,
          "00 00 00 00 00 00 FF FF 01 F0 FF FF", "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"},
-        {"key-off time 3000", [](auto &r) { r.keyOffSoundKeyOffTime = 3000; }, V11(), false,
+        {"key-off time 3000", [](auto &r) { r.keyOffSoundKeyOffTime = 3000; }, DrumKitBlockV11(), false,
          "00 00 00 00 00 00 FF FF FF F0 FF FF", "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"},
-        {"key-off time 0", [](auto &r) { r.keyOffSoundKeyOffTime = 0; }, V11(), false,
+        {"key-off time 0", [](auto &r) { r.keyOffSoundKeyOffTime = 0; }, DrumKitBlockV11(), false,
          "00 00 00 00 00 00 FF FF 00 F0 FF FF", nullptr},
-        {"key-off time -50", [](auto &r) { r.keyOffSoundKeyOffTime = -50; }, V11(), false,
+        {"key-off time -50", [](auto &r) { r.keyOffSoundKeyOffTime = -50; }, DrumKitBlockV11(), false,
          "00 00 00 00 00 00 FF FF 00 F0 FF FF", nullptr},
-        {"key-off time ignored before 1.1", [](auto &r) { r.keyOffSoundKeyOffTime = 3000; }, V10(), false,
+        {"key-off time ignored before 1.1", [](auto &r) { r.keyOffSoundKeyOffTime = 3000; }, DrumKitBlockV10(), false,
          "00 00 00 00 00 00 FF FF", nullptr},
-        {"wave cycles 2 and 4, 1.0", cycles, V10(), false, "00 00 00 0A 00 00 FF FF", nullptr},
-        {"wave cycles 2 and 4, 0.50", cycles, V050(), false, "00 00 00 00 00 00 FF FF", nullptr},
-        {"key-off sound and cycle 1, 1.1", [](auto &r) { r.keyOffSound = r.waveCycle1 = 1; }, V11(), false,
+        {"wave cycles 2 and 4, 1.0", cycles, DrumKitBlockV10(), false, "00 00 00 0A 00 00 FF FF", nullptr},
+        {"wave cycles 2 and 4, 0.50", cycles, DrumKitBlockV050(), false, "00 00 00 00 00 00 FF FF", nullptr},
+        {"key-off sound and cycle 1, 1.1", [](auto &r) { r.keyOffSound = r.waveCycle1 = 1; }, DrumKitBlockV11(), false,
          "00 00 00 81 00 00 FF FF 00 F0 FF FF", nullptr},
-        {"sensitivity 50", [](auto &r) { r.keyOffTimeToLevelTable.sens = 50; }, V11(), false,
+        {"sensitivity 50", [](auto &r) { r.keyOffTimeToLevelTable.sens = 50; }, DrumKitBlockV11(), false,
          "00 00 00 00 00 00 FF FF 00 70 FF FF", nullptr},
     };
     for (const CASE &c : cases) {
@@ -255,7 +255,7 @@ TEST_F(DrumKitBlock, TriggerRecordsByVersion)
         TRIGGER_BLOCK_DRUM_KIT trigger;
         c.set(trigger.GetData());
         const UVF_BINARY_SETTING setting = Setting(c.little, c.version);
-        const std::string bytes = Record(trigger, setting);
+        const std::string bytes = DrumKitBlockRecord(trigger, setting);
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(trigger.GetBinByteSize(setting) * 3 - 1, bytes.size());
         if (c.message) {
@@ -269,13 +269,13 @@ TEST_F(DrumKitBlock, TriggerRecordsByVersion)
 
 TEST_F(DrumKitBlock, TriggerKeyOffSoundBeforeOnePointOneIsRefused)
 {
-    for (const UVF_BINARY_VERSION &version : {V10(), V050()}) {
+    for (const UVF_BINARY_VERSION &version : {DrumKitBlockV10(), DrumKitBlockV050()}) {
         messenger.clear();
         TRIGGER_BLOCK_DRUM_KIT trigger;
         trigger.GetData().keyOffSound = 1;
         trigger.GetData().waveCycle1 = 1;
         EXPECT_FALSE(trigger.IsConvertible(version));
-        EXPECT_TRUE(trigger.IsConvertible(V11()));
+        EXPECT_TRUE(trigger.IsConvertible(DrumKitBlockV11()));
         std::ostringstream out;
         EXPECT_THROW(trigger.MakeBin(out, Setting(false, version)), std::string);
         EXPECT_TRUE(out.str().empty());
@@ -291,7 +291,7 @@ TEST_F(DrumKitBlock, TriggerTablesNumberedOnlyWhereTheRecordCarriesThem)
         unsigned numbers;       // tables numbered and handed to the table area
         const char *volumeRef;  // bytes 6-7
     };
-    for (const CASE &c : {CASE{V050(), 0, "FF FF"}, CASE{V10(), 1, "00 05"}, CASE{V11(), 2, "00 05"}}) {
+    for (const CASE &c : {CASE{DrumKitBlockV050(), 0, "FF FF"}, CASE{DrumKitBlockV10(), 1, "00 05"}, CASE{DrumKitBlockV11(), 2, "00 05"}}) {
         SCOPED_TRACE(c.numbers);
         TRIGGER_BLOCK_DRUM_KIT trigger;
         trigger.GetData().elementVolumeControlTable = DataTable(3);
@@ -302,7 +302,7 @@ TEST_F(DrumKitBlock, TriggerTablesNumberedOnlyWhereTheRecordCarriesThem)
         trigger.GetBinByteSize(setting);
         const unsigned afterSize = trigger.GetAssignedPackagedTableNumber();
         trigger.SetPackagedTableNumber(5);
-        const std::string bytes = Record(trigger, setting);
+        const std::string bytes = DrumKitBlockRecord(trigger, setting);
         EXPECT_EQ(trigger.GetAssignedPackagedTableNumber(), afterSize);
         EXPECT_EQ(afterSize, 5 + c.numbers);
         EXPECT_EQ(bytes.substr(18, 5), c.volumeRef);
@@ -402,7 +402,7 @@ TEST_F(DrumKitBlock, AmplitudeRecords)
         messenger.clear();
         AMPLITUDE_BLOCK_DRUM_KIT amp;
         c.set(amp.GetData());
-        const std::string bytes = Record(amp, Setting());
+        const std::string bytes = DrumKitBlockRecord(amp, Setting());
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes);
         if (c.message) {
             EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x11000, c.message));
@@ -422,7 +422,7 @@ TEST_F(DrumKitBlock, AmplitudeTablesAndFileElement)
         EXPECT_EQ(amp.GetBinByteSize(Setting(little)), 32u);
         EXPECT_EQ(amp.GetAssignedPackagedTableNumber(), 8u);
         amp.SetPackagedTableNumber(7);
-        const std::string bytes = Record(amp, Setting(little));
+        const std::string bytes = DrumKitBlockRecord(amp, Setting(little));
         EXPECT_EQ(bytes.substr(36, 5), little ? "07 00" : "00 07");
         EXPECT_EQ(bytes.substr(48, 5), little ? "05 80" : "80 05");
     }
@@ -497,7 +497,7 @@ TEST_F(DrumKitBlock, PitchRecords)
         messenger.clear();
         PITCH_BLOCK_DRUM_KIT pitch;
         c.set(pitch.GetData());
-        const std::string bytes = Record(pitch, Setting(c.little));
+        const std::string bytes = DrumKitBlockRecord(pitch, Setting(c.little));
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes);
         if (c.message) {
             EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10F00, c.message));
@@ -516,7 +516,7 @@ TEST_F(DrumKitBlock, PitchMessagesInRecordOrder)
     r.EGDepth = 300;
     r.velToRateSens = 500;
     r.rateScalingSens = 500;
-    Record(pitch, Setting());
+    DrumKitBlockRecord(pitch, Setting());
     std::vector<std::string> keys;
     for (const VMSG &m : messenger.messages())
         keys.push_back(m.text.substr(0, m.text.find(':')));
@@ -594,7 +594,7 @@ TEST_F(DrumKitBlock, LfoRecords)
         messenger.clear();
         LFO_BLOCK_DRUM_KIT lfo;
         c.set(lfo.GetData());
-        const std::string bytes = Record(lfo, Setting());
+        const std::string bytes = DrumKitBlockRecord(lfo, Setting());
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes);
         if (c.message) {
             EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10E00, c.message));
@@ -650,7 +650,7 @@ TEST_F(DrumKitBlock, FilterDefaultRecordInBothByteOrders)
         messenger.clear();
         FILTER_BLOCK_DRUM_KIT filter;
         const std::string cutoff = little ? "C0 5D" : "5D C0";
-        const std::string bytes = Record(filter, Setting(little));
+        const std::string bytes = DrumKitBlockRecord(filter, Setting(little));
         EXPECT_EQ(bytes.substr(0, 40 * 3 - 1),
                   "00 00 00 00 80 80 80 80 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF "
                   "00 FF FF 00 FF FF 00 00");
@@ -709,7 +709,7 @@ TEST_F(DrumKitBlock, FilterConversionsAndClamps)
         filter.GetData().dcf2Cutoff = 1000.0;
         c.set(filter.GetData());
         messenger.clear();
-        const std::string bytes = Record(filter, Setting(c.little));
+        const std::string bytes = DrumKitBlockRecord(filter, Setting(c.little));
         EXPECT_EQ(bytes.size(), 80u * 3 - 1);
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes);
         if (c.message) {
@@ -730,7 +730,7 @@ TEST_F(DrumKitBlock, FilterTablesAndFileElement)
     EXPECT_EQ(filter.GetBinByteSize(setting), 80u);
     EXPECT_EQ(filter.GetAssignedPackagedTableNumber(), 5u);
     filter.SetPackagedTableNumber(3);
-    const std::string bytes = Record(filter, setting);
+    const std::string bytes = DrumKitBlockRecord(filter, setting);
     EXPECT_EQ(bytes.substr(30 * 3, 5), "00 03");
     EXPECT_EQ(bytes.substr(76 * 3, 5), "00 04");
     std::vector<const UVF_TABLE *> tables;
@@ -781,7 +781,7 @@ TEST_F(DrumKitBlock, FilterTypeCodesPerBinaryType)
         filter.GetData().dcf2CegEnable = 1;
         UVF_BINARY_SETTING setting = Setting();
         setting.binType = static_cast<BIN_TYPE>(c.binType);
-        const std::string bytes = Record(filter, setting);
+        const std::string bytes = DrumKitBlockRecord(filter, setting);
         EXPECT_EQ(bytes.substr(40 * 3, 2), c.first);
         EXPECT_EQ(bytes.substr(60 * 3, 2), c.second);
     }
@@ -798,7 +798,7 @@ TEST_F(DrumKitBlock, LfoSampleWaveNumberedAlikeInBothPasses)
         EXPECT_EQ(lfo.GetBinByteSize(setting), 28u);
         EXPECT_EQ(lfo.GetAssignedPackagedTableNumber(), 10u);
         lfo.SetPackagedTableNumber(9);
-        const std::string bytes = Record(lfo, setting);
+        const std::string bytes = DrumKitBlockRecord(lfo, setting);
         EXPECT_EQ(lfo.GetAssignedPackagedTableNumber(), 10u);
         EXPECT_EQ(bytes.substr(20 * 3, 5), little ? "09 00" : "00 09");
         EXPECT_EQ(bytes.substr(14 * 3, 5), "FF FF");

@@ -15,7 +15,7 @@ using namespace VsfTest;
 
 namespace {
 
-std::string Bytes(const UVF_DRUM_SETUP &setup)
+std::string DrumKitSetupBytes(const UVF_DRUM_SETUP &setup)
 {
     UVF_DRUM_SETUP copy = setup;
     DRUM_SETUP_SECTION section(copy);
@@ -30,7 +30,7 @@ std::string Bytes(const UVF_DRUM_SETUP &setup)
 TEST(DrumKitSetup, DefaultBytesAndFixedBytes)
 {
     UVF_DRUM_SETUP setup;
-    EXPECT_EQ(Bytes(setup), "40 40 7F 00 40 00 00 7F 01 00 01 40 40 40 40 40 40 40 0C 36 00 40 40 40");
+    EXPECT_EQ(DrumKitSetupBytes(setup), "40 40 7F 00 40 00 00 7F 01 00 01 40 40 40 40 40 40 40 0C 36 00 40 40 40");
 
     // Bit 7 goes; the fixed bytes stay whatever the setup holds.
     UVF_DRUM_SETUP high;
@@ -39,7 +39,7 @@ TEST(DrumKitSetup, DefaultBytesAndFixedBytes)
                                 &high.filterCutoffFrequency, &high.filterResonance, &high.egAttack, &high.egDecay1,
                                 &high.egDecay2, &high.velocitySensPitch, &high.velocitySensCutoff})
         *field = 200;
-    EXPECT_EQ(Bytes(high), "48 48 48 48 48 48 48 7F 48 48 48 48 48 48 48 48 40 40 0C 36 00 40 48 48");
+    EXPECT_EQ(DrumKitSetupBytes(high), "48 48 48 48 48 48 48 7F 48 48 48 48 48 48 48 48 40 40 0C 36 00 40 48 48");
 }
 
 TEST(DrumKitSetup, ReadsNumbersAsTheirLowByte)

@@ -274,7 +274,7 @@ struct BANK_VALUES {
 };
 
 template <class E>
-TRG &BankTrigger(E &key, unsigned slot)
+TRG &EditableDrumKitBankTrigger(E &key, unsigned slot)
 {
     return key.GetpElmBnk(slot)->Composition().template BlockRecord<TRG>(BLOCK_KIND::TRG);
 }
@@ -320,7 +320,7 @@ void MakeEditableKey(EDITABLE_KEY &key, const std::vector<BANK_VALUES> &values)
     key.InitializeEditBlock();
 }
 
-std::string Record(VOICE_ELEMENT &key, bool little = false)
+std::string EditableDrumKitRecord(VOICE_ELEMENT &key, bool little = false)
 {
     std::ostringstream out;
     const unsigned size = key.GetBinByteSize(Setting(little));
@@ -345,7 +345,7 @@ TEST(EditableDrumKitElement, CoarseTuneAtTheRecordsTopIsKept)
         MakeEditableKey(key, banks);
         VOICE_ELEMENT_DRUM_KIT plain;
         MakeKey(plain, banks);
-        EXPECT_EQ(Hex(Record(key)), Hex(Record(plain))) << banks[0].coarse << " " << banks[1].coarse;
+        EXPECT_EQ(Hex(EditableDrumKitRecord(key)), Hex(EditableDrumKitRecord(plain))) << banks[0].coarse << " " << banks[1].coarse;
     }
     // An edit that lifts every bank past the top leaves them at +64.
     EDITABLE_KEY key;
@@ -353,7 +353,7 @@ TEST(EditableDrumKitElement, CoarseTuneAtTheRecordsTopIsKept)
     key.EditPitBlock().tuneCoarse = 71;  // the mean is 61
     VOICE_ELEMENT_DRUM_KIT plain;
     MakeKey(plain, {{100, 64, -10.0, 100.0}, {300, 64, -20.0, 300.0}});
-    EXPECT_EQ(Hex(Record(key)), Hex(Record(plain)));
+    EXPECT_EQ(Hex(EditableDrumKitRecord(key)), Hex(EditableDrumKitRecord(plain)));
 }
 
 // The record of an edited key is the record of a plain key whose banks hold
@@ -379,31 +379,31 @@ TEST(EditableDrumKitElement, EditsReachTheRecordOnlyAndTheFileKeepsTheBanks)
     MakeKey(plain, {{150, -64, -15.0, 19000.0}, {350, 0, -25.0, 19200.0}});
     for (bool little : {false, true}) {
         SCOPED_TRACE(little ? "little endian" : "big endian");
-        const std::string first = Record(key, little);
-        EXPECT_EQ(Hex(first), Hex(Record(plain, little)));
-        EXPECT_EQ(first, Record(key, little));  // two records in a row are identical
+        const std::string first = EditableDrumKitRecord(key, little);
+        EXPECT_EQ(Hex(first), Hex(EditableDrumKitRecord(plain, little)));
+        EXPECT_EQ(first, EditableDrumKitRecord(key, little));  // two records in a row are identical
     }
     EXPECT_FALSE(key.Applied());
-    EXPECT_EQ(BankTrigger(key, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 0).keyOnDelayTime, 100);
     EXPECT_EQ(BankPitch(key, 0).tuneCoarse, -60);
-    EXPECT_EQ(BankTrigger(key, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 1).keyOnDelayTime, 300);
 
     // Written while applied, the file still holds the banks' own values.
     key.ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(key, 1).keyOnDelayTime, 350);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 1).keyOnDelayTime, 350);
     const std::string file = WriteNode(key);
-    EXPECT_EQ(BankTrigger(key, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 1).keyOnDelayTime, 300);
 
     EDITABLE_KEY read;
     ASSERT_TRUE(ReadNode(read, file, "voiceElement"));
-    EXPECT_EQ(BankTrigger(read, 0).keyOnDelayTime, 100);
-    EXPECT_EQ(BankTrigger(read, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableDrumKitBankTrigger(read, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableDrumKitBankTrigger(read, 1).keyOnDelayTime, 300);
     EXPECT_EQ(BankPitch(read, 0).tuneCoarse, -60);
     EXPECT_EQ(read.EditTrgBlock().keyOnDelayTime, 250);
     EXPECT_EQ(read.EditPitBlock().tuneCoarse, -35);
     EXPECT_EQ(read.EditLfoBlock().fmDepth.value, 19100.0);
     EXPECT_EQ(static_cast<const UVF_VOICE_ELEMENT_DRUM_KIT &>(read.GetData()).drumSetup.level, 100);
-    EXPECT_EQ(Record(read), Record(key));
+    EXPECT_EQ(EditableDrumKitRecord(read), EditableDrumKitRecord(key));
 }
 
 TEST(EditableDrumKitElement, ElementEditableFollowsTheDrumSetupAndNoteShiftIsSkipped)
@@ -433,7 +433,7 @@ TEST(EditableDrumKitElement, ElementEditableFollowsTheDrumSetupAndNoteShiftIsSki
     EXPECT_EQ(read.EditTrgBlock().keyOnDelayTime, 200);
     EXPECT_EQ(read.EditAmpBlock().volume.value, -15.0);
     EXPECT_TRUE(read.OriginalInfo() == UVF_ELEMENT_EDITABLE());
-    EXPECT_EQ(Record(read), Record(plain));  // edit blocks at the means change nothing
+    EXPECT_EQ(EditableDrumKitRecord(read), EditableDrumKitRecord(plain));  // edit blocks at the means change nothing
 
     // The origin reads back.
     EDITABLE_KEY again;
@@ -452,30 +452,30 @@ TEST(EditableDrumKitElement, StaleBanksAreLeftAlone)
     key.DeleteElementBank(1);                // bank gone
     key.DeleteBankTrgBlock(2);               // block replaced
     key.CreateBankTrgBlock(2);
-    BankTrigger(key, 2).keyOnDelayTime = 7;
+    EditableDrumKitBankTrigger(key, 2).keyOnDelayTime = 7;
     key.DeleteElementBank(3);                // bank made anew in the same slot
     ASSERT_TRUE(key.CreateElementBank(3));
     key.CreateBankTrgBlock(3);
-    BankTrigger(key, 3).keyOnDelayTime = 9;
+    EditableDrumKitBankTrigger(key, 3).keyOnDelayTime = 9;
 
     key.ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(key, 0).keyOnDelayTime, 150);
-    EXPECT_EQ(BankTrigger(key, 2).keyOnDelayTime, 7);
-    EXPECT_EQ(BankTrigger(key, 3).keyOnDelayTime, 9);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 0).keyOnDelayTime, 150);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 2).keyOnDelayTime, 7);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 3).keyOnDelayTime, 9);
     key.Restore();
-    EXPECT_EQ(BankTrigger(key, 0).keyOnDelayTime, 100);
-    EXPECT_EQ(BankTrigger(key, 2).keyOnDelayTime, 7);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 2).keyOnDelayTime, 7);
 
-    const std::string record = Record(key);
-    EXPECT_EQ(record, Record(key));
-    EXPECT_EQ(BankTrigger(key, 0).keyOnDelayTime, 100);
+    const std::string record = EditableDrumKitRecord(key);
+    EXPECT_EQ(record, EditableDrumKitRecord(key));
+    EXPECT_EQ(EditableDrumKitBankTrigger(key, 0).keyOnDelayTime, 100);
 
     // Set up again (here by a copy), the new banks take part.
     std::unique_ptr<EDITABLE_KEY> copy(key.Clone());
     copy->ApplyEditBlock();
-    EXPECT_NE(BankTrigger(*copy, 3).keyOnDelayTime, 9);
+    EXPECT_NE(EditableDrumKitBankTrigger(*copy, 3).keyOnDelayTime, 9);
     copy->Restore();
-    EXPECT_EQ(BankTrigger(*copy, 3).keyOnDelayTime, 9);
+    EXPECT_EQ(EditableDrumKitBankTrigger(*copy, 3).keyOnDelayTime, 9);
 }
 
 // --- the editable kit as a voice ------------------------------------------------------
@@ -545,7 +545,7 @@ TEST(EditableDrumKitVoice, OnlyEditableOnReadsAsTheEditableKit)
         VOICE_ELEMENT *key = read.GetpVcCmn()->GetpVcElm(0);
         EXPECT_EQ(dynamic_cast<const EDITABLE_KEY *>(key) != nullptr, editable);
         // Either way the banks are the file's own.
-        EXPECT_EQ(BankTrigger(*key, 1).keyOnDelayTime, 300);
+        EXPECT_EQ(EditableDrumKitBankTrigger(*key, 1).keyOnDelayTime, 300);
     }));
 }
 
@@ -578,9 +578,9 @@ TEST(EditableDrumKitVoice, RoundTripKeepsEditsAndClassAndCopiesStayEditable)
     auto *copiedKey = dynamic_cast<EDITABLE_KEY *>(copy->GetpVcCmn()->GetpVcElm(0));
     ASSERT_NE(copiedKey, nullptr);
     copiedKey->ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(*copiedKey, 0).keyOnDelayTime, 150);
+    EXPECT_EQ(EditableDrumKitBankTrigger(*copiedKey, 0).keyOnDelayTime, 150);
     auto *originalKey = dynamic_cast<EDITABLE_KEY *>(kit.GetpVcCmn()->GetpVcElm(0));
-    EXPECT_EQ(BankTrigger(*originalKey, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableDrumKitBankTrigger(*originalKey, 0).keyOnDelayTime, 100);
     copiedKey->Restore();
 
     // A key copied within the kit stays editable and keeps its edits.
@@ -589,7 +589,7 @@ TEST(EditableDrumKitVoice, RoundTripKeepsEditsAndClassAndCopiesStayEditable)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->GetData().number, 5);
     EXPECT_EQ(moved->EditTrgBlock().keyOnDelayTime, 250);
-    EXPECT_EQ(Record(*moved), Record(*originalKey));
+    EXPECT_EQ(EditableDrumKitRecord(*moved), EditableDrumKitRecord(*originalKey));
 }
 
 namespace {

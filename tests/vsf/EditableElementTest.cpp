@@ -16,11 +16,11 @@ using namespace VSF;
 namespace {
 
 using ELEMENT = VOICE_ELEMENT_EKB_LEGACY_EDITABLE;
-using TRG = UVF_TRIGGER_BLOCK_EKB_LEGACY;
+using EDITABLEELEMENT_TRG = UVF_TRIGGER_BLOCK_EKB_LEGACY;
 
-TRG &BankTrigger(ELEMENT &element, unsigned slot)
+EDITABLEELEMENT_TRG &EditableElementBankTrigger(ELEMENT &element, unsigned slot)
 {
-    return element.GetpElmBnk(slot)->Composition().BlockRecord<TRG>(BLOCK_KIND::TRG);
+    return element.GetpElmBnk(slot)->Composition().BlockRecord<EDITABLEELEMENT_TRG>(BLOCK_KIND::TRG);
 }
 
 // An element with trigger banks at slots 0 and 1 holding the given delays.
@@ -32,13 +32,13 @@ void MakeBanks(ELEMENT &element, int first, int second)
         element.CreateBankTrgBlock(slot);
         element.GetpElmBnk(slot)->GetData().bankEnable = 1;
     }
-    BankTrigger(element, 0).keyOnDelayTime = first;
-    BankTrigger(element, 1).keyOnDelayTime = second;
+    EditableElementBankTrigger(element, 0).keyOnDelayTime = first;
+    EditableElementBankTrigger(element, 1).keyOnDelayTime = second;
     element.Clear();  // as when read from a file without edit blocks
     element.InitializeEditBlock();
 }
 
-std::string Record(ELEMENT &element)
+std::string EditableElementRecord(ELEMENT &element)
 {
     std::ostringstream out;
     UVF_BINARY_SETTING setting;
@@ -53,23 +53,23 @@ TEST(EditableElement, EditsReachTheRecordOnlyAndTheBanksKeepTheirValues)
     ELEMENT element;
     MakeBanks(element, 100, 300);
     EXPECT_EQ(element.EditTrgBlock().keyOnDelayTime, 200);  // the banks' mean
-    const std::string unedited = Record(element);
+    const std::string unedited = EditableElementRecord(element);
 
     element.EditTrgBlock().keyOnDelayTime = 250;
-    const std::string first = Record(element);
-    EXPECT_EQ(first, Record(element));  // two records in a row are identical
+    const std::string first = EditableElementRecord(element);
+    EXPECT_EQ(first, EditableElementRecord(element));  // two records in a row are identical
     EXPECT_NE(first, unedited);
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 100);
-    EXPECT_EQ(BankTrigger(element, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableElementBankTrigger(element, 1).keyOnDelayTime, 300);
     EXPECT_FALSE(element.Applied());
 
     // While applied, the banks carry base + offset; the voice file does not.
     element.ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 150);
-    EXPECT_EQ(BankTrigger(element, 1).keyOnDelayTime, 350);
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 150);
+    EXPECT_EQ(EditableElementBankTrigger(element, 1).keyOnDelayTime, 350);
     element.MakeUVF();
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 100);
-    EXPECT_EQ(BankTrigger(element, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableElementBankTrigger(element, 1).keyOnDelayTime, 300);
 }
 
 TEST(EditableElement, EditBlocksFollowTheBankEnableFlags)
@@ -106,13 +106,13 @@ TEST(EditableElement, ElementEditableIsLastAndReadsBack)
     ELEMENT read;
     ASSERT_TRUE(VsfTest::loadNode(read, text, "voiceElement"));
     EXPECT_EQ(read.EditTrgBlock().keyOnDelayTime, 250);
-    EXPECT_EQ(BankTrigger(read, 0).keyOnDelayTime, 100);
-    EXPECT_EQ(BankTrigger(read, 1).keyOnDelayTime, 300);
+    EXPECT_EQ(EditableElementBankTrigger(read, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableElementBankTrigger(read, 1).keyOnDelayTime, 300);
     EXPECT_EQ(read.OriginalInfo().originalProduct, "Model X");
     EXPECT_EQ(read.OriginalInfo().originalMsb, 104);
     EXPECT_TRUE(read.OriginalInfo() == element.OriginalInfo());
     EXPECT_EQ(read.OriginalInfo().originalElementNum, -3);
-    EXPECT_EQ(Record(read), Record(element));
+    EXPECT_EQ(EditableElementRecord(read), EditableElementRecord(element));
 }
 
 TEST(EditableElement, OriginReadingAndEquality)
@@ -150,10 +150,10 @@ TEST(EditableElement, CopiesWorkOnTheirOwnBanks)
     std::unique_ptr<ELEMENT> copy(element.Clone());
     EXPECT_EQ(copy->EditTrgBlock().keyOnDelayTime, 250);
     copy->ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(*copy, 0).keyOnDelayTime, 150);
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 100);
+    EXPECT_EQ(EditableElementBankTrigger(*copy, 0).keyOnDelayTime, 150);
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 100);
     copy->Restore();
-    EXPECT_EQ(Record(*copy), Record(element));
+    EXPECT_EQ(EditableElementRecord(*copy), EditableElementRecord(element));
 }
 
 TEST(EditableElement, BanksDeletedOrReplacedAfterSetUpAreLeftAlone)
@@ -164,7 +164,7 @@ TEST(EditableElement, BanksDeletedOrReplacedAfterSetUpAreLeftAlone)
         ASSERT_TRUE(element.CreateElementBank(slot));
         element.CreateBankTrgBlock(slot);
         element.GetpElmBnk(slot)->GetData().bankEnable = 1;
-        BankTrigger(element, slot).keyOnDelayTime = static_cast<int>(100 + 200 * slot);
+        EditableElementBankTrigger(element, slot).keyOnDelayTime = static_cast<int>(100 + 200 * slot);
     }
     element.Clear();
     element.InitializeEditBlock();  // mean 300
@@ -173,12 +173,12 @@ TEST(EditableElement, BanksDeletedOrReplacedAfterSetUpAreLeftAlone)
     element.DeleteElementBank(1);
     element.DeleteBankTrgBlock(2);
     element.CreateBankTrgBlock(2);
-    BankTrigger(element, 2).keyOnDelayTime = 7;
+    EditableElementBankTrigger(element, 2).keyOnDelayTime = 7;
 
     element.ApplyEditBlock();
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 150);
-    EXPECT_EQ(BankTrigger(element, 2).keyOnDelayTime, 7);
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 150);
+    EXPECT_EQ(EditableElementBankTrigger(element, 2).keyOnDelayTime, 7);
     element.Restore();
-    EXPECT_EQ(BankTrigger(element, 0).keyOnDelayTime, 100);
-    EXPECT_FALSE(Record(element).empty());
+    EXPECT_EQ(EditableElementBankTrigger(element, 0).keyOnDelayTime, 100);
+    EXPECT_FALSE(EditableElementRecord(element).empty());
 }

@@ -12,9 +12,9 @@ using namespace VSF::PRESETEDIT;
 
 namespace {
 
-using TRG = UVF_TRIGGER_BLOCK_EKB_LEGACY;
-using PAN = UVF_PAN_BLOCK_EKB_LEGACY;
-using PIT = UVF_PITCH_BLOCK_EKB_LEGACY;
+using EDITABLESCALER_TRG = UVF_TRIGGER_BLOCK_EKB_LEGACY;
+using EDITABLESCALER_PAN = UVF_PAN_BLOCK_EKB_LEGACY;
+using EDITABLESCALER_PIT = UVF_PITCH_BLOCK_EKB_LEGACY;
 
 template <class T>
 std::vector<T *> Pointers(std::vector<T> &blocks)
@@ -25,9 +25,9 @@ std::vector<T *> Pointers(std::vector<T> &blocks)
     return out;
 }
 
-std::vector<TRG> Triggers(const std::vector<int> &delays)
+std::vector<EDITABLESCALER_TRG> Triggers(const std::vector<int> &delays)
 {
-    std::vector<TRG> out(delays.size());
+    std::vector<EDITABLESCALER_TRG> out(delays.size());
     for (std::size_t i = 0; i < delays.size(); ++i)
         out[i].keyOnDelayTime = delays[i];
     return out;
@@ -70,7 +70,7 @@ TEST(EditableScaler, EditsAreOffsetsFromTheMeanClampedPerBank)
         auto banks = Triggers(c.bases);
         TRIGGER_SCALER_EKB_LEGACY scaler;
         ASSERT_TRUE(scaler.Reset(Pointers(banks)));
-        TRG edit;
+        EDITABLESCALER_TRG edit;
         edit.keyOnDelayTime = c.edit;
         scaler.ApplyScaledValue(edit);
         for (std::size_t i = 0; i < banks.size(); ++i)
@@ -83,14 +83,14 @@ TEST(EditableScaler, EditsAreOffsetsFromTheMeanClampedPerBank)
 
 TEST(EditableScaler, DoublePanAndIntegerTuneOffsets)
 {
-    std::vector<PAN> pans(3);
+    std::vector<EDITABLESCALER_PAN> pans(3);
     pans[0].pan = -0.8;
     pans[1].pan = 0.2;
     pans[2].pan = 0.9;
     PAN_SCALER_EKB_LEGACY panScaler;
     ASSERT_TRUE(panScaler.Reset(Pointers(pans)));
     EXPECT_NEAR(panScaler.Parameters()[0].mean, 0.1, 1e-12);
-    PAN panEdit;
+    EDITABLESCALER_PAN panEdit;
     panEdit.pan = 0.5;
     panScaler.ApplyScaledValue(panEdit);
     EXPECT_NEAR(pans[0].pan, -0.4, 1e-12);
@@ -102,12 +102,12 @@ TEST(EditableScaler, DoublePanAndIntegerTuneOffsets)
         int first, second;
     } cases[] = {{-20, -55, 15}, {-35, -64, 0}};
     for (const auto &c : cases) {
-        std::vector<PIT> pitch(2);
+        std::vector<EDITABLESCALER_PIT> pitch(2);
         pitch[0].tuneCoarse = -60;
         pitch[1].tuneCoarse = 10;
         PITCH_SCALER_EKB_LEGACY scaler;
         ASSERT_TRUE(scaler.Reset(Pointers(pitch)));
-        PIT edit;
+        EDITABLESCALER_PIT edit;
         scaler.FillMeans(edit);
         EXPECT_EQ(edit.tuneCoarse, -25);
         edit.tuneCoarse = c.edit;
@@ -119,14 +119,14 @@ TEST(EditableScaler, DoublePanAndIntegerTuneOffsets)
 
 TEST(EditableScaler, UnscaledFieldsStayUntouched)
 {
-    std::vector<TRG> banks(2);
+    std::vector<EDITABLESCALER_TRG> banks(2);
     banks[0].keyOffSound = 1;
     banks[0].keyOffSoundKeyOffTime = 77;
     banks[1].keyOffTimeToLevelTable.sens = 42;
-    const std::vector<TRG> before = banks;
+    const std::vector<EDITABLESCALER_TRG> before = banks;
     TRIGGER_SCALER_EKB_LEGACY scaler;
     ASSERT_TRUE(scaler.Reset(Pointers(banks)));
-    TRG edit;
+    EDITABLESCALER_TRG edit;
     edit.keyOnDelayTime = 500;
     edit.keyOffSound = 0;
     edit.keyOffSoundKeyOffTime = 3;
@@ -146,7 +146,7 @@ TEST(EditableScaler, RestoreFollowsTheLastApplicationAndDirectChanges)
     auto banks = Triggers({100, 300});
     TRIGGER_SCALER_EKB_LEGACY scaler;
     ASSERT_TRUE(scaler.Reset(Pointers(banks)));
-    TRG edit;
+    EDITABLESCALER_TRG edit;
     edit.keyOnDelayTime = 250;
 
     // Restore without an application writes the values of Reset.
@@ -175,11 +175,11 @@ TEST(EditableScaler, EmptyResetKeepsTheScalerAndCopiesShareBanks)
 {
     TRIGGER_SCALER_EKB_LEGACY never;
     EXPECT_FALSE(never.Reset({}));
-    TRG edit;
+    EDITABLESCALER_TRG edit;
     edit.keyOnDelayTime = 1000;
     EXPECT_TRUE(never.ApplyScaledValue(edit));
     EXPECT_TRUE(never.Restore());
-    TRG filled;
+    EDITABLESCALER_TRG filled;
     filled.keyOnDelayTime = 5;
     never.FillMeans(filled);
     EXPECT_EQ(filled.keyOnDelayTime, 0);
@@ -199,21 +199,21 @@ TEST(EditableScaler, EmptyResetKeepsTheScalerAndCopiesShareBanks)
 TEST(EditableScaler, BlocksGoneAfterSetUpAreNeverTouchedAgain)
 {
     // Banks on the heap, so a freed one is caught by the address sanitizer.
-    std::vector<std::unique_ptr<TRG>> banks;
+    std::vector<std::unique_ptr<EDITABLESCALER_TRG>> banks;
     for (int d : {100, 300, 500}) {
-        banks.push_back(std::make_unique<TRG>());
+        banks.push_back(std::make_unique<EDITABLESCALER_TRG>());
         banks.back()->keyOnDelayTime = d;
     }
-    std::vector<TRG *> pointers{banks[0].get(), banks[1].get(), banks[2].get()};
+    std::vector<EDITABLESCALER_TRG *> pointers{banks[0].get(), banks[1].get(), banks[2].get()};
     TRIGGER_SCALER_EKB_LEGACY scaler;
     ASSERT_TRUE(scaler.Reset(pointers));
 
     banks[1].reset();                     // deleted
-    banks[2] = std::make_unique<TRG>();  // replaced
+    banks[2] = std::make_unique<EDITABLESCALER_TRG>();  // replaced
     banks[2]->keyOnDelayTime = 7;
     scaler.Retain({banks[0].get(), nullptr, banks[2].get()});
 
-    TRG edit;
+    EDITABLESCALER_TRG edit;
     edit.keyOnDelayTime = 350;  // mean 300, offset +50
     scaler.ApplyScaledValue(edit);
     EXPECT_EQ(banks[0]->keyOnDelayTime, 150);

@@ -20,7 +20,7 @@ using namespace VsfTest;
 namespace {
 
 template <class BLOCK>
-std::string Record(BLOCK &block, const UVF_BINARY_SETTING &setting)
+std::string EkbBlockRecordRecord(BLOCK &block, const UVF_BINARY_SETTING &setting)
 {
     std::ostringstream out;
     const unsigned written = block.MakeBin(out, setting);
@@ -46,26 +46,26 @@ TEST_F(EkbBlockRecord, DefaultRecordsInBothByteOrders)
         SCOPED_TRACE(c.little);
         const UVF_BINARY_SETTING setting = Setting(c.little);
         AMPLITUDE_BLOCK_EKB_NORMAL amp;
-        EXPECT_EQ(Record(amp, setting), "00 80 80 80 80 80 80 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF FF "
+        EXPECT_EQ(EkbBlockRecordRecord(amp, setting), "00 80 80 80 80 80 80 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF FF "
                                         "FF FF FF FF FF FF FF");
         AMPLITUDE_BLOCK_EKB_LEGACY ampLegacy;
-        EXPECT_EQ(Record(ampLegacy, setting), Record(amp, setting));
+        EXPECT_EQ(EkbBlockRecordRecord(ampLegacy, setting), EkbBlockRecordRecord(amp, setting));
         PITCH_BLOCK_EKB_NORMAL pitch;
-        EXPECT_EQ(Record(pitch, setting), "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 00 00 00 00 00 00 00 00 00 00 "
+        EXPECT_EQ(EkbBlockRecordRecord(pitch, setting), "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 00 00 00 00 00 00 00 00 00 00 "
                                           "FF FF 0F 00 00 00 00 00");
         LFO_BLOCK_EKB_NORMAL lfo;
-        EXPECT_EQ(Record(lfo, setting), "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 "
+        EXPECT_EQ(EkbBlockRecordRecord(lfo, setting), "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 "
                                         "00 00 FF FF");
         LFO_BLOCK_EKB_LEGACY lfoLegacy;
-        EXPECT_EQ(Record(lfoLegacy, setting), c.lfoLegacy);
+        EXPECT_EQ(EkbBlockRecordRecord(lfoLegacy, setting), c.lfoLegacy);
         PAN_BLOCK_EKB_NORMAL pan;
-        EXPECT_EQ(Record(pan, setting), "40 F0 FF FF");
+        EXPECT_EQ(EkbBlockRecordRecord(pan, setting), "40 F0 FF FF");
         TRIGGER_BLOCK_EKB_NORMAL trigger;
-        EXPECT_EQ(Record(trigger, setting), "00 00 00 00 01 F0 FF FF");
+        EXPECT_EQ(EkbBlockRecordRecord(trigger, setting), "00 00 00 00 01 F0 FF FF");
         FILTER_BLOCK_EKB_NORMAL filter;
         const std::string cutoff = c.little ? "C0 5D" : "5D C0";
         const std::string stage = "10 20 " + cutoff + " 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF";
-        EXPECT_EQ(Record(filter, setting), "00 00 00 00 80 80 80 80 80 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF "
+        EXPECT_EQ(EkbBlockRecordRecord(filter, setting), "00 00 00 00 80 80 80 80 80 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF "
                                            "FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 " +
                                                stage + " " + stage);
     }
@@ -73,7 +73,7 @@ TEST_F(EkbBlockRecord, DefaultRecordsInBothByteOrders)
     // the application recognises.
     OSCILLATOR_BLOCK_EKB_NORMAL osc;
     messenger.clear();
-    EXPECT_EQ(Record(osc, Setting()), "00 00 00 00");
+    EXPECT_EQ(EkbBlockRecordRecord(osc, Setting()), "00 00 00 00");
     EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10B00, "waveformNum: Rounded to the range. (0..32767)"));
 }
 
@@ -82,7 +82,7 @@ namespace {
 // Bytes `offset` .. `offset + length - 1` of a block's record, after `set`
 // changed its record.
 template <class BLOCK>
-std::function<std::string()> Bytes(std::function<void(typename BLOCK::DATA &)> set, int offset, int length,
+std::function<std::string()> EkbBlockRecordBytes(std::function<void(typename BLOCK::DATA &)> set, int offset, int length,
                                    bool little = false, BIN_TYPE binType = BIN_TYPE_TGM2)
 {
     return [=]() {
@@ -125,74 +125,74 @@ TEST_F(EkbBlockRecord, ConversionsAndClamps)
     const char *rounded = nullptr;
     const std::vector<CONVERSION> cases = {
         // amplitude
-        {"volume +3 dB", Bytes<AMP>([](auto &r) { r.volume = 3.0; }, 0, 1), "00", "volume: Rounded to the range. (0..255)"},
-        {"volume -100 dB", Bytes<AMP>([](auto &r) { r.volume = -100.0; }, 0, 1), "FF", "volume: Rounded to the range. (0..255)"},
-        {"volume -0.1875 dB", Bytes<AMP>([](auto &r) { r.volume = -0.1875; }, 0, 1), "01", rounded},
-        {"attackRate 0.9995", Bytes<AMP>([](auto &r) { r.attackRate = 0.9995; }, 1, 1), "7F", rounded},
-        {"decay1Rate 0.158", Bytes<AMP>([](auto &r) { r.decay1Rate = 0.158; }, 2, 1), "00", rounded},
-        {"decay1Rate 0.159", Bytes<AMP>([](auto &r) { r.decay1Rate = 0.159; }, 2, 1), "01", rounded},
-        {"sens 50 / 6", Bytes<AMP>([](auto &r) { r.levelScalingTable.sens = 50; r.rateScalingTable.sens = 6; }, 28, 1), "70", rounded},
-        {"sens 10 / 150", Bytes<AMP>([](auto &r) { r.touchCurveTable.sens = 10; r.velToAttackRateTable.sens = 150; }, 29, 1), "1F", rounded},
-        {"preset table 5, little", Bytes<AMP>([](auto &r) { r.levelScalingTable.SetPresetNumber(5); }, 12, 2, true), "05 80", rounded},
+        {"volume +3 dB", EkbBlockRecordBytes<AMP>([](auto &r) { r.volume = 3.0; }, 0, 1), "00", "volume: Rounded to the range. (0..255)"},
+        {"volume -100 dB", EkbBlockRecordBytes<AMP>([](auto &r) { r.volume = -100.0; }, 0, 1), "FF", "volume: Rounded to the range. (0..255)"},
+        {"volume -0.1875 dB", EkbBlockRecordBytes<AMP>([](auto &r) { r.volume = -0.1875; }, 0, 1), "01", rounded},
+        {"attackRate 0.9995", EkbBlockRecordBytes<AMP>([](auto &r) { r.attackRate = 0.9995; }, 1, 1), "7F", rounded},
+        {"decay1Rate 0.158", EkbBlockRecordBytes<AMP>([](auto &r) { r.decay1Rate = 0.158; }, 2, 1), "00", rounded},
+        {"decay1Rate 0.159", EkbBlockRecordBytes<AMP>([](auto &r) { r.decay1Rate = 0.159; }, 2, 1), "01", rounded},
+        {"sens 50 / 6", EkbBlockRecordBytes<AMP>([](auto &r) { r.levelScalingTable.sens = 50; r.rateScalingTable.sens = 6; }, 28, 1), "70", rounded},
+        {"sens 10 / 150", EkbBlockRecordBytes<AMP>([](auto &r) { r.touchCurveTable.sens = 10; r.velToAttackRateTable.sens = 150; }, 29, 1), "1F", rounded},
+        {"preset table 5, little", EkbBlockRecordBytes<AMP>([](auto &r) { r.levelScalingTable.SetPresetNumber(5); }, 12, 2, true), "05 80", rounded},
         // filter
-        {"dcfOutputLevel -77.3", Bytes<FLT>([](auto &r) { r.dcfOutputLevel = -77.3; }, 46, 2), "01 31", rounded},
-        {"dcfOutputLevel -77.25, little", Bytes<FLT>([](auto &r) { r.dcfOutputLevel = -77.25; }, 46, 2, true), "32 01", rounded},
-        {"dcfOutputLevel +20", Bytes<FLT>([](auto &r) { r.dcfOutputLevel = 20.0; }, 46, 2), "00 30", "dcfOutputLevel: Rounded to the range. (-206..48)"},
-        {"dcfInputLevel -3", Bytes<FLT>([](auto &r) { r.dcfInputLevel = -3.0; }, 45, 1), "07", rounded},
-        {"dcfInputLevel -24", Bytes<FLT>([](auto &r) { r.dcfInputLevel = -24.0; }, 45, 1), "04", rounded},
-        {"dcfInputLevel +20 (3.33 rounds into the range)", Bytes<FLT>([](auto &r) { r.dcfInputLevel = 20.0; }, 45, 1), "03", rounded},
-        {"dcfInputLevel +30", Bytes<FLT>([](auto &r) { r.dcfInputLevel = 30.0; }, 45, 1), "03", "dcfInputLevel: Rounded to the range. (-4..3)"},
-        {"dcfResonance 42", Bytes<FLT>([](auto &r) { r.dcfResonance = 42.0; }, 41, 1), "FF", "dcfResonance: Rounded to the range. (0..255)"},
-        {"dcfGain 20", Bytes<FLT>([](auto &r) { r.dcfGain = 20.0; }, 44, 1), "00", "dcfGain: Rounded to the range. (0..255)"},
-        {"dcfCutoff 1000 Hz", Bytes<FLT>([](auto &r) { r.dcfCutoff = 1000.0; }, 42, 2), "3D D3", rounded},
-        {"dcfCutoff 0 Hz", Bytes<FLT>([](auto &r) { r.dcfCutoff = 0.0; }, 42, 2), "00 00", "dcfCutoff: Rounded to the range. (0..24000)"},
-        {"EGDepth 50", Bytes<FLT>([](auto &r) { r.EGDepth = 50; }, 0, 1), "20", rounded},
-        {"EGDepth -150", Bytes<FLT>([](auto &r) { r.EGDepth = -150; }, 0, 1), "C0", "EGDepth: Rounded to the range. (-64..64)"},
-        {"cegHoldTime 25", Bytes<FLT>([](auto &r) { r.cegHoldTime = 25; }, 2, 2), "00 03", rounded},
-        {"cegHoldTime 30000", Bytes<FLT>([](auto &r) { r.cegHoldTime = 30000; }, 2, 2), "07 D0", "cegHoldTime: Rounded to the range. (0..2000)"},
-        {"LPF6 on TGM3", Bytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(2); }, 40, 1, false, BIN_TYPE_TGM3), "0E", rounded},
-        {"LPF6 on TGL4", Bytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(2); }, 40, 1, false, BIN_TYPE_TGL4), "08", rounded},
-        {"HPF on TGL4", Bytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(3); }, 40, 1, false, BIN_TYPE_TGL4), "10", rounded},
-        {"THRU on the soft synth, switches", Bytes<FLT>([](auto &r) { r.dcf2CutoffModulationEnable = 1; r.dcf2CegEnable = 1; }, 60, 1, false, BIN_TYPE_SOFT_SYNTH), "C0", rounded},
+        {"dcfOutputLevel -77.3", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfOutputLevel = -77.3; }, 46, 2), "01 31", rounded},
+        {"dcfOutputLevel -77.25, little", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfOutputLevel = -77.25; }, 46, 2, true), "32 01", rounded},
+        {"dcfOutputLevel +20", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfOutputLevel = 20.0; }, 46, 2), "00 30", "dcfOutputLevel: Rounded to the range. (-206..48)"},
+        {"dcfInputLevel -3", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfInputLevel = -3.0; }, 45, 1), "07", rounded},
+        {"dcfInputLevel -24", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfInputLevel = -24.0; }, 45, 1), "04", rounded},
+        {"dcfInputLevel +20 (3.33 rounds into the range)", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfInputLevel = 20.0; }, 45, 1), "03", rounded},
+        {"dcfInputLevel +30", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfInputLevel = 30.0; }, 45, 1), "03", "dcfInputLevel: Rounded to the range. (-4..3)"},
+        {"dcfResonance 42", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfResonance = 42.0; }, 41, 1), "FF", "dcfResonance: Rounded to the range. (0..255)"},
+        {"dcfGain 20", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfGain = 20.0; }, 44, 1), "00", "dcfGain: Rounded to the range. (0..255)"},
+        {"dcfCutoff 1000 Hz", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfCutoff = 1000.0; }, 42, 2), "3D D3", rounded},
+        {"dcfCutoff 0 Hz", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfCutoff = 0.0; }, 42, 2), "00 00", "dcfCutoff: Rounded to the range. (0..24000)"},
+        {"EGDepth 50", EkbBlockRecordBytes<FLT>([](auto &r) { r.EGDepth = 50; }, 0, 1), "20", rounded},
+        {"EGDepth -150", EkbBlockRecordBytes<FLT>([](auto &r) { r.EGDepth = -150; }, 0, 1), "C0", "EGDepth: Rounded to the range. (-64..64)"},
+        {"cegHoldTime 25", EkbBlockRecordBytes<FLT>([](auto &r) { r.cegHoldTime = 25; }, 2, 2), "00 03", rounded},
+        {"cegHoldTime 30000", EkbBlockRecordBytes<FLT>([](auto &r) { r.cegHoldTime = 30000; }, 2, 2), "07 D0", "cegHoldTime: Rounded to the range. (0..2000)"},
+        {"LPF6 on TGM3", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(2); }, 40, 1, false, BIN_TYPE_TGM3), "0E", rounded},
+        {"LPF6 on TGL4", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(2); }, 40, 1, false, BIN_TYPE_TGL4), "08", rounded},
+        {"HPF on TGL4", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcfFilterType = UVF_FILTER_TYPE(3); }, 40, 1, false, BIN_TYPE_TGL4), "10", rounded},
+        {"THRU on the soft synth, switches", EkbBlockRecordBytes<FLT>([](auto &r) { r.dcf2CutoffModulationEnable = 1; r.dcf2CegEnable = 1; }, 60, 1, false, BIN_TYPE_SOFT_SYNTH), "C0", rounded},
         // pitch
-        {"rateScalingSens -100", Bytes<PIT>([](auto &r) { r.rateScalingSens = -100; }, 27, 1), "30", rounded},
-        {"rateScalingSens 150", Bytes<PIT>([](auto &r) { r.rateScalingSens = 150; }, 27, 1), "10", "rateScalingSens: Rounded to the range. (-16..16)"},
-        {"tuneCoarse 70", Bytes<PIT>([](auto &r) { r.tuneCoarse = 70; }, 0, 1), "3F", "tuneCoarse: Rounded to the range. (-64..63)"},
-        {"tuneFine 100.5", Bytes<PIT>([](auto &r) { r.tuneFine = 100.5; }, 1, 1), "64", "tuneFine: Rounded to the range. (-100..100)"},
-        {"tuneFine -0.5", Bytes<PIT>([](auto &r) { r.tuneFine = -0.5; }, 1, 1), "FF", rounded},
-        {"pegInitialLevel -3000, little", Bytes<PIT>([](auto &r) { r.pegInitialLevel = -3000.0; }, 14, 2, true), "A0 F6", "pegInitialLevel: Rounded to the range. (-2400..2400)"},
-        {"centre note -1", Bytes<PIT>([](auto &r) { r.pitchScalingCenterNote = -1; }, 4, 1), "00", "pitchScalingCenterNote: Rounded to the range. (0..127)"},
-        {"holdTime 15", Bytes<PIT>([](auto &r) { r.holdTime = 15; }, 8, 2), "00 02", rounded},
+        {"rateScalingSens -100", EkbBlockRecordBytes<PIT>([](auto &r) { r.rateScalingSens = -100; }, 27, 1), "30", rounded},
+        {"rateScalingSens 150", EkbBlockRecordBytes<PIT>([](auto &r) { r.rateScalingSens = 150; }, 27, 1), "10", "rateScalingSens: Rounded to the range. (-16..16)"},
+        {"tuneCoarse 70", EkbBlockRecordBytes<PIT>([](auto &r) { r.tuneCoarse = 70; }, 0, 1), "3F", "tuneCoarse: Rounded to the range. (-64..63)"},
+        {"tuneFine 100.5", EkbBlockRecordBytes<PIT>([](auto &r) { r.tuneFine = 100.5; }, 1, 1), "64", "tuneFine: Rounded to the range. (-100..100)"},
+        {"tuneFine -0.5", EkbBlockRecordBytes<PIT>([](auto &r) { r.tuneFine = -0.5; }, 1, 1), "FF", rounded},
+        {"pegInitialLevel -3000, little", EkbBlockRecordBytes<PIT>([](auto &r) { r.pegInitialLevel = -3000.0; }, 14, 2, true), "A0 F6", "pegInitialLevel: Rounded to the range. (-2400..2400)"},
+        {"centre note -1", EkbBlockRecordBytes<PIT>([](auto &r) { r.pitchScalingCenterNote = -1; }, 4, 1), "00", "pitchScalingCenterNote: Rounded to the range. (0..127)"},
+        {"holdTime 15", EkbBlockRecordBytes<PIT>([](auto &r) { r.holdTime = 15; }, 8, 2), "00 02", rounded},
         // LFO
-        {"frequency 2.5 Hz", Bytes<LFO>([](auto &r) { r.frequency = 2.5; }, 0, 1), "42", rounded},
-        {"frequency 20 Hz", Bytes<LFO>([](auto &r) { r.frequency = 20.0; }, 0, 1), "5D", rounded},
-        {"phases 45 / -90 / 725", Bytes<LFO>([](auto &r) { r.pmInitialPhase = 45; r.amInitialPhase = -90; r.fmInitialPhase = 725; }, 11, 1), "05", rounded},
-        {"phase -90", Bytes<LFO>([](auto &r) { r.amInitialPhase = -90; }, 17, 1), "1B", rounded},
-        {"phase 355", Bytes<LFO>([](auto &r) { r.fmInitialPhase = 355; }, 23, 1), "00", rounded},
-        {"amDepth -3 dB", Bytes<LFO>([](auto &r) { r.amDepth = -3.0; }, 19, 1), "08", rounded},
-        {"amDepth +1 dB", Bytes<LFO>([](auto &r) { r.amDepth = 1.0; }, 19, 1), "00", "amDepth: Rounded to the range. (0..255)"},
-        {"fmDepth 20000", Bytes<LFO>([](auto &r) { r.fmDepth = 20000.0; }, 24, 2), "4B 00", "fmDepth: Rounded to the range. (0..19200)"},
-        {"SAMPLE_WAVE code", Bytes<LFO>([](auto &r) { r.pmWaveType = LFO_WAVE_SAMPLE_WAVE; r.pmInvert = 1; }, 10, 1), "E9", rounded},
-        {"legacy delay 20000", Bytes<LFOL>([](auto &r) { r.delayTime = 20000; }, 8, 2), "E7 D0", rounded},
-        {"legacy delay 30000", Bytes<LFOL>([](auto &r) { r.delayTime = 30000; }, 8, 2), "E7 D0", "delayTime: Rounded to the range. (0..2000)"},
+        {"frequency 2.5 Hz", EkbBlockRecordBytes<LFO>([](auto &r) { r.frequency = 2.5; }, 0, 1), "42", rounded},
+        {"frequency 20 Hz", EkbBlockRecordBytes<LFO>([](auto &r) { r.frequency = 20.0; }, 0, 1), "5D", rounded},
+        {"phases 45 / -90 / 725", EkbBlockRecordBytes<LFO>([](auto &r) { r.pmInitialPhase = 45; r.amInitialPhase = -90; r.fmInitialPhase = 725; }, 11, 1), "05", rounded},
+        {"phase -90", EkbBlockRecordBytes<LFO>([](auto &r) { r.amInitialPhase = -90; }, 17, 1), "1B", rounded},
+        {"phase 355", EkbBlockRecordBytes<LFO>([](auto &r) { r.fmInitialPhase = 355; }, 23, 1), "00", rounded},
+        {"amDepth -3 dB", EkbBlockRecordBytes<LFO>([](auto &r) { r.amDepth = -3.0; }, 19, 1), "08", rounded},
+        {"amDepth +1 dB", EkbBlockRecordBytes<LFO>([](auto &r) { r.amDepth = 1.0; }, 19, 1), "00", "amDepth: Rounded to the range. (0..255)"},
+        {"fmDepth 20000", EkbBlockRecordBytes<LFO>([](auto &r) { r.fmDepth = 20000.0; }, 24, 2), "4B 00", "fmDepth: Rounded to the range. (0..19200)"},
+        {"SAMPLE_WAVE code", EkbBlockRecordBytes<LFO>([](auto &r) { r.pmWaveType = LFO_WAVE_SAMPLE_WAVE; r.pmInvert = 1; }, 10, 1), "E9", rounded},
+        {"legacy delay 20000", EkbBlockRecordBytes<LFOL>([](auto &r) { r.delayTime = 20000; }, 8, 2), "E7 D0", rounded},
+        {"legacy delay 30000", EkbBlockRecordBytes<LFOL>([](auto &r) { r.delayTime = 30000; }, 8, 2), "E7 D0", "delayTime: Rounded to the range. (0..2000)"},
         // trigger
-        {"keyOnDelayTime 15", Bytes<TRG>([](auto &r) { r.keyOnDelayTime = 15; }, 0, 2), "00 02", rounded},
-        {"keyOnDelayTime 20004", Bytes<TRG>([](auto &r) { r.keyOnDelayTime = 20004; }, 0, 2), "07 D0", rounded},
-        {"keyOnDelayTime 20005", Bytes<TRG>([](auto &r) { r.keyOnDelayTime = 20005; }, 0, 2), "07 D0", "keyOnDelayTime: Rounded to the range. (0..2000)"},
-        {"keyOnDelayTime 300, little", Bytes<TRG>([](auto &r) { r.keyOnDelayTime = 300; }, 0, 2, true), "1E 00", rounded},
-        {"key-off time -3", Bytes<TRG>([](auto &r) { r.keyOffSoundKeyOffTime = -3; }, 4, 1), "00", rounded},
-        {"key-off time 4", Bytes<TRG>([](auto &r) { r.keyOffSoundKeyOffTime = 4; }, 4, 1), "01", "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"},
-        {"key-off sound", Bytes<TRG>([](auto &r) { r.keyOffSound = 1; }, 3, 1), "80", rounded},
+        {"keyOnDelayTime 15", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOnDelayTime = 15; }, 0, 2), "00 02", rounded},
+        {"keyOnDelayTime 20004", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOnDelayTime = 20004; }, 0, 2), "07 D0", rounded},
+        {"keyOnDelayTime 20005", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOnDelayTime = 20005; }, 0, 2), "07 D0", "keyOnDelayTime: Rounded to the range. (0..2000)"},
+        {"keyOnDelayTime 300, little", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOnDelayTime = 300; }, 0, 2, true), "1E 00", rounded},
+        {"key-off time -3", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOffSoundKeyOffTime = -3; }, 4, 1), "00", rounded},
+        {"key-off time 4", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOffSoundKeyOffTime = 4; }, 4, 1), "01", "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"},
+        {"key-off sound", EkbBlockRecordBytes<TRG>([](auto &r) { r.keyOffSound = 1; }, 3, 1), "80", rounded},
         // pan
-        {"pan -0.5", Bytes<PAN>([](auto &r) { r.pan = -0.5; }, 0, 1), "21", rounded},
-        {"pan +0.5", Bytes<PAN>([](auto &r) { r.pan = 0.5; }, 0, 1), "60", rounded},
-        {"pan 1.2", Bytes<PAN>([](auto &r) { r.pan = 1.2; }, 0, 1), "7F", "pan: Rounded to the range. (1..127)"},
-        {"pan sens 10", Bytes<PAN>([](auto &r) { r.panScalingTable.sens = 10; }, 1, 1), "10", rounded},
+        {"pan -0.5", EkbBlockRecordBytes<PAN>([](auto &r) { r.pan = -0.5; }, 0, 1), "21", rounded},
+        {"pan +0.5", EkbBlockRecordBytes<PAN>([](auto &r) { r.pan = 0.5; }, 0, 1), "60", rounded},
+        {"pan 1.2", EkbBlockRecordBytes<PAN>([](auto &r) { r.pan = 1.2; }, 0, 1), "7F", "pan: Rounded to the range. (1..127)"},
+        {"pan sens 10", EkbBlockRecordBytes<PAN>([](auto &r) { r.panScalingTable.sens = 10; }, 1, 1), "10", rounded},
         // oscillator
-        {"waveformNum 5, little", Bytes<OSC>([](auto &r) { r.waveformNum = 5; }, 0, 4, true), "05 00 00 00", rounded},
-        {"waveformNum 40000", Bytes<OSC>([](auto &r) { r.waveformNum = 40000; }, 0, 2), "7F FF", "waveformNum: Rounded to the range. (0..32767)"},
-        {"preset 300, release only", Bytes<OSC>([](auto &r) { r.presetWaveformProduct = {}; r.presetWaveformProduct.present = true; r.presetWaveformProduct.number = 300; r.releaseOnlyAEG = 1; }, 0, 4), "01 2C C0 00", rounded},
-        {"preset -5", Bytes<OSC>([](auto &r) { r.presetWaveformProduct.present = true; r.presetWaveformProduct.number = -5; r.waveformNum = 3; }, 0, 2), "00 00", "presetWaveformProduct: Rounded to the range. (0..32767)"},
+        {"waveformNum 5, little", EkbBlockRecordBytes<OSC>([](auto &r) { r.waveformNum = 5; }, 0, 4, true), "05 00 00 00", rounded},
+        {"waveformNum 40000", EkbBlockRecordBytes<OSC>([](auto &r) { r.waveformNum = 40000; }, 0, 2), "7F FF", "waveformNum: Rounded to the range. (0..32767)"},
+        {"preset 300, release only", EkbBlockRecordBytes<OSC>([](auto &r) { r.presetWaveformProduct = {}; r.presetWaveformProduct.present = true; r.presetWaveformProduct.number = 300; r.releaseOnlyAEG = 1; }, 0, 4), "01 2C C0 00", rounded},
+        {"preset -5", EkbBlockRecordBytes<OSC>([](auto &r) { r.presetWaveformProduct.present = true; r.presetWaveformProduct.number = -5; r.waveformNum = 3; }, 0, 2), "00 00", "presetWaveformProduct: Rounded to the range. (0..32767)"},
     };
     for (const CONVERSION &c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,7 +46,7 @@ void AddElement(VOICEDATA &voice, std::int32_t element, const std::string &name,
 }
 
 // A keyboard-legacy element plays a preset waveform of `product`.
-void PlayPreset(VOICEDATA_EKB_LEGACY &voice, std::int32_t element, const std::string &product)
+void ElementClipboardPlayPreset(VOICEDATA_EKB_LEGACY &voice, std::int32_t element, const std::string &product)
 {
     UVF_TEXT_AND_NUMBER &preset = voice.ElementOscBlock(element).presetWaveformProduct;
     preset.present = true;
@@ -72,7 +72,7 @@ std::string Copied(const VOICEDATA &voice, std::int32_t element)
     return out.str();
 }
 
-std::string VoiceFile(VOICEDATA &voice)
+std::string ElementClipboardVoiceFile(VOICEDATA &voice)
 {
     std::ostringstream out;
     voice.Output(out);
@@ -167,7 +167,7 @@ TEST_F(ElementClipboard, CopyOfAPresetWaveformElementCarriesNoWaveform)
     AddWaveform(voice, 0, "W0");
     AddElement(voice, 0, "E0", 0);
     AddElement(voice, 1, "E1", 0);
-    PlayPreset(voice, 1, "PX");
+    ElementClipboardPlayPreset(voice, 1, "PX");
 
     const std::unique_ptr<VOICEDATA> clip = Read(Copied(voice, 1), factory);
     ASSERT_TRUE(clip);
@@ -195,11 +195,11 @@ TEST_F(ElementClipboard, CopyRefusesWhatCannotTravelAndWritesNothing)
         VOICEDATA_TEST voice(factory);
         AddWaveform(voice, 0, "W0");
         c.setUp(voice);
-        const std::string before = VoiceFile(voice);
+        const std::string before = ElementClipboardVoiceFile(voice);
         std::ostringstream out;
         EXPECT_FALSE(ELEMENTEDIT::Copy(out, voice, c.element));
         EXPECT_TRUE(out.str().empty());
-        EXPECT_EQ(VoiceFile(voice), before);
+        EXPECT_EQ(ElementClipboardVoiceFile(voice), before);
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(ElementClipboard, CanPasteElementNumbersAndProducts)
     AddWaveform(source, 3, "W3");
     AddElement(source, 0, "own", 3);
     AddElement(source, 1, "preset", -1);
-    PlayPreset(source, 1, "PX");
+    ElementClipboardPlayPreset(source, 1, "PX");
     const std::string own = Copied(source, 0);
     const std::string preset = Copied(source, 1);
 
@@ -277,10 +277,10 @@ TEST_F(ElementClipboard, CanPasteElementNumbersAndProducts)
         EXPECT_EQ(CanPasteText(c.text, target, c.element, c.product), c.expected);
     }
     // A refused paste changes nothing.
-    const std::string before = VoiceFile(target);
+    const std::string before = ElementClipboardVoiceFile(target);
     EXPECT_FALSE(PasteText(preset, target, 0, "PY"));
     EXPECT_FALSE(PasteText(own, target, 65535));
-    EXPECT_EQ(VoiceFile(target), before);
+    EXPECT_EQ(ElementClipboardVoiceFile(target), before);
 }
 
 // Where the pasted element's waveform goes, and what becomes of the old
@@ -314,7 +314,7 @@ TEST_F(ElementClipboard, PasteGivesTheElementAWaveformOfItsOwn)
     AddWaveform(source, 9, "C9");
     AddElement(source, 4, "CLIP", 9);
     AddElement(source, 5, "CLIP", -1);
-    PlayPreset(source, 5, "PX");
+    ElementClipboardPlayPreset(source, 5, "PX");
     const std::string own = Copied(source, 4);
     const std::string preset = Copied(source, 5);
 
@@ -325,7 +325,7 @@ TEST_F(ElementClipboard, PasteGivesTheElementAWaveformOfItsOwn)
             AddWaveform(target, w, "T" + std::to_string(w));
         AddElement(target, 0, "T0", 0);
         AddElement(target, 1, "preset", -1);
-        PlayPreset(target, 1, "PX");
+        ElementClipboardPlayPreset(target, 1, "PX");
         AddElement(target, 3, "T7", 7);
         AddElement(target, 4, "T2", 2);
         if (c.share == SHARE::ELEMENT) {
@@ -410,7 +410,7 @@ TEST_F(ElementClipboard, DeleteClearsTheElementAndGivesItAnEmptyWaveform)
         AddElement(voice, 1, "E1", 1);
         AddElement(voice, 3, "E3", c.plays == PLAYS::OWN_MISSING_6 ? 6 : 4);
         if (c.plays == PLAYS::PRESET)
-            PlayPreset(voice, 3, "PX");
+            ElementClipboardPlayPreset(voice, 3, "PX");
         if (c.plays == PLAYS::OWN_4_SHARED)
             AddElement(voice, 5, "E5", 4);
         voice.ElementAmpBlock(3).volume = -12.0;
@@ -436,11 +436,11 @@ TEST_F(ElementClipboard, DeleteOfAMissingElementChangesNothing)
     VOICEDATA_EKB_LEGACY voice(factory);
     AddWaveform(voice, 0, "W0");
     AddElement(voice, 0, "E0", 0);
-    const std::string before = VoiceFile(voice);
+    const std::string before = ElementClipboardVoiceFile(voice);
     EXPECT_FALSE(ELEMENTEDIT::Delete(voice, 1));
     EXPECT_FALSE(ELEMENTEDIT::Delete(voice, -1));
     EXPECT_FALSE(ELEMENTEDIT::Delete(voice, 65535));
-    EXPECT_EQ(VoiceFile(voice), before);
+    EXPECT_EQ(ElementClipboardVoiceFile(voice), before);
 
     VOICEDATA_EKB_LEGACY empty(factory);
     EXPECT_FALSE(ELEMENTEDIT::Delete(empty, 0));
@@ -486,20 +486,20 @@ TEST_F(ElementClipboard, BadClipboardTextIsRefused)
         {"non-numeric waveform number", replaced("<waveformNum>9</waveformNum>", "<waveformNum>x9</waveformNum>")},
         {"waveform number out of range", replaced("<waveform number=\"9\"", "<waveform number=\"4294967296\"")},
         {"unregistered voice type", replaced(TEST_TYPE_TEXT, "uvf:VOICE_COMMON_UNKNOWN")},
-        {"voice common without element", VoiceFile(noElement)},
-        {"own waveform not carried", VoiceFile(ownWaveformMissing)},
+        {"voice common without element", ElementClipboardVoiceFile(noElement)},
+        {"own waveform not carried", ElementClipboardVoiceFile(ownWaveformMissing)},
     };
 
     VOICEDATA_TEST target(factory);
     AddWaveform(target, 0, "T0");
     AddElement(target, 0, "T0", 0);
-    const std::string before = VoiceFile(target);
+    const std::string before = ElementClipboardVoiceFile(target);
     ASSERT_TRUE(CanPasteText(good, target, 0));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(CanPasteText(c.text, target, 0));
         EXPECT_FALSE(PasteText(c.text, target, 0));
-        EXPECT_EQ(VoiceFile(target), before);
+        EXPECT_EQ(ElementClipboardVoiceFile(target), before);
         EXPECT_EQ(factory.openCount(), 0u);
     }
 }

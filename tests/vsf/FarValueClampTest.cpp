@@ -31,7 +31,7 @@ template <class BLOCK>
 using RECORD = std::decay_t<decltype(std::declval<BLOCK &>().GetData())>;
 
 template <class BLOCK>
-std::string Bytes(BLOCK &block)
+std::string FarValueClampBytes(BLOCK &block)
 {
     std::ostringstream out;
     block.MakeBin(out, Setting());
@@ -75,7 +75,7 @@ void ExpectFarValuesGiveTheNearestBound(const char *blockName)
                     real = true;
                 }
             });
-            return real ? Bytes(block) : std::string();
+            return real ? FarValueClampBytes(block) : std::string();
         };
         RecordingMessenger quiet;
         if (withValue(0.0).empty())
@@ -133,19 +133,19 @@ TEST(FarValueClamps, NamedFieldsAtTheirBoundsAndFarBeyond)
         double step;   // one code of the field, signed away from the range
     };
     const CASE cases[] = {
-        {"pan right", [](double v) { PAN_BLOCK_EKB_NORMAL b; b.GetData().pan = v; return Bytes(b); }, 1.0, 1.0 / 63},
-        {"pan left", [](double v) { PAN_BLOCK_EKB_NORMAL b; b.GetData().pan = v; return Bytes(b); }, -1.0, -1.0 / 63},
-        {"tuneFine up", [](double v) { PITCH_BLOCK_EKB_NORMAL b; b.GetData().tuneFine = v; return Bytes(b); }, 100, 1},
-        {"tuneFine down", [](double v) { PITCH_BLOCK_DRUM_KIT b; b.GetData().tuneFine = v; return Bytes(b); }, -100, -1},
+        {"pan right", [](double v) { PAN_BLOCK_EKB_NORMAL b; b.GetData().pan = v; return FarValueClampBytes(b); }, 1.0, 1.0 / 63},
+        {"pan left", [](double v) { PAN_BLOCK_EKB_NORMAL b; b.GetData().pan = v; return FarValueClampBytes(b); }, -1.0, -1.0 / 63},
+        {"tuneFine up", [](double v) { PITCH_BLOCK_EKB_NORMAL b; b.GetData().tuneFine = v; return FarValueClampBytes(b); }, 100, 1},
+        {"tuneFine down", [](double v) { PITCH_BLOCK_DRUM_KIT b; b.GetData().tuneFine = v; return FarValueClampBytes(b); }, -100, -1},
         {"volume quietest",
-         [](double v) { AMPLITUDE_BLOCK_EKB_LEGACY b; b.GetData().volume = v; return Bytes(b); }, -0.375 * 255, -0.375},
-        {"volume loudest", [](double v) { AMPLITUDE_BLOCK_DRUM_KIT b; b.GetData().volume = v; return Bytes(b); }, 0, 0.375},
-        {"universal pan right", [](double v) { PAN_BLOCK_UNIVERSAL b; b.GetData().pan = v; return Bytes(b); }, 1.0,
+         [](double v) { AMPLITUDE_BLOCK_EKB_LEGACY b; b.GetData().volume = v; return FarValueClampBytes(b); }, -0.375 * 255, -0.375},
+        {"volume loudest", [](double v) { AMPLITUDE_BLOCK_DRUM_KIT b; b.GetData().volume = v; return FarValueClampBytes(b); }, 0, 0.375},
+        {"universal pan right", [](double v) { PAN_BLOCK_UNIVERSAL b; b.GetData().pan = v; return FarValueClampBytes(b); }, 1.0,
          1.0 / 63},
         {"universal tuneFine up",
-         [](double v) { PITCH_BLOCK_UNIVERSAL b; b.GetData().tuneFine = v; return Bytes(b); }, 100, 1},
+         [](double v) { PITCH_BLOCK_UNIVERSAL b; b.GetData().tuneFine = v; return FarValueClampBytes(b); }, 100, 1},
         {"universal tuneFine down",
-         [](double v) { PITCH_BLOCK_UNIVERSAL b; b.GetData().tuneFine = v; return Bytes(b); }, -100, -1},
+         [](double v) { PITCH_BLOCK_UNIVERSAL b; b.GetData().tuneFine = v; return FarValueClampBytes(b); }, -100, -1},
     };
     for (const CASE &c : cases) {
         const std::string atBound = c.bytes(c.bound);
@@ -159,7 +159,7 @@ TEST(FarValueClamps, NamedFieldsAtTheirBoundsAndFarBeyond)
     auto cutoff = [](double hz) {
         FILTER_BLOCK_EKB_NORMAL b;
         b.GetData().dcfCutoff = hz;
-        return Bytes(b);
+        return FarValueClampBytes(b);
     };
     for (double hz : {1e300, 1e308, std::numeric_limits<double>::max()})
         EXPECT_EQ(cutoff(hz), cutoff(1e30)) << hz;
@@ -172,16 +172,16 @@ TEST(FarValueClamps, MessagesNameTheirUnitBelowSrc)
     RecordingMessenger messenger;
     PAN_BLOCK_UNIVERSAL universal;
     universal.GetData().pan = 2.0;
-    Bytes(universal);
+    FarValueClampBytes(universal);
     PAN_BLOCK_EKB_NORMAL normal;
     normal.GetData().pan = 2.0;
-    Bytes(normal);
+    FarValueClampBytes(normal);
     PAN_BLOCK_EKB_LEGACY legacy;
     legacy.GetData().pan = 2.0;
-    Bytes(legacy);
+    FarValueClampBytes(legacy);
     PAN_BLOCK_DRUM_KIT kit;
     kit.GetData().pan = 2.0;
-    Bytes(kit);
+    FarValueClampBytes(kit);
     ASSERT_EQ(messenger.messages().size(), 4u);
     const char *folders[] = {"vsf/voice_derived/universal/", "vsf/voice_derived/ekb_normal/",
                              "vsf/voice_derived/ekb_legacy/", "vsf/voice_derived/drum_kit/"};

@@ -275,7 +275,7 @@ TEST(SplitString, KeepsEmptyAndLastFields)
 }
 
 // Counts the writes that reach the buffer.
-class CountingBuf : public std::stringbuf {
+class MessagesAndLibCountingBuf : public std::stringbuf {
 public:
     std::vector<std::streamsize> writes;
 
@@ -290,7 +290,7 @@ protected:
 TEST(StretchSeekp, PadsWithZerosInPiecesAndPositions)
 {
     RecordingMessenger log;
-    CountingBuf buf;
+    MessagesAndLibCountingBuf buf;
     std::ostream os(&buf);
     os << std::string(100, 'a');
     buf.writes.clear();

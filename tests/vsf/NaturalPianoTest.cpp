@@ -37,12 +37,12 @@ protected:
     }
 };
 
-const UVF_BINARY_VERSION &V050() { return UVF_BINARY_VERSION::Version0_50(); }
-const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
-const UVF_BINARY_VERSION &V11() { return UVF_BINARY_VERSION::Version1_1(); }
-const UVF_BINARY_VERSION &V12() { return UVF_BINARY_VERSION::Version1_2(); }
+const UVF_BINARY_VERSION &NaturalPianoV050() { return UVF_BINARY_VERSION::Version0_50(); }
+const UVF_BINARY_VERSION &NaturalPianoV10() { return UVF_BINARY_VERSION::Version1_0(); }
+const UVF_BINARY_VERSION &NaturalPianoV11() { return UVF_BINARY_VERSION::Version1_1(); }
+const UVF_BINARY_VERSION &NaturalPianoV12() { return UVF_BINARY_VERSION::Version1_2(); }
 
-std::string Voice(const std::string &common, const std::string &version = "1.10")
+std::string NaturalPianoVoice(const std::string &common, const std::string &version = "1.10")
 {
     return "<?xml version=\"1.0\"?><voiceData version=\"" + version +
            "\" xmlns:xsi=\"x\" xmlns:uvf=\"u\"><voiceCommon xsi:type=\"uvf:VOICE_COMMON_NATURAL_PIANO\">" + common +
@@ -66,21 +66,21 @@ TEST_F(NaturalPiano, TriggerRecordByVersion)
             r.staccatoKeyOffSound = 1;
     };
     const std::vector<CASE> cases = {
-        {"default, 0.50", [](auto &) {}, V050(), "00 00 00 00"},
-        {"default, 1.0", [](auto &) {}, V10(), "00 00 00 00 00 F0 FF FF"},
-        {"default, 1.1", [](auto &) {}, V11(), "00 00 00 00 00 F0 FF FF"},
-        {"default, 1.2", [](auto &) {}, V12(), "00 00 00 00 00 F0 FF FF"},
-        {"all roles, 0.50", all, V050(), "00 00 BE 00"},
-        {"all roles, 1.0", all, V10(), "00 00 BE 00 00 F0 FF FF"},
-        {"all roles, 1.1", all, V11(), "00 00 BE 00 00 F0 FF FF"},
-        {"all roles, 1.2", all, V12(), "00 00 AE 00 00 F0 FF FF"},
-        {"damper, 1.1", [](auto &r) { r.damperSound = 1; }, V11(), "00 00 10 00 00 F0 FF FF"},
-        {"damper, 1.2", [](auto &r) { r.damperSound = 1; }, V12(), "00 00 00 00 00 F0 FF FF"},
-        {"main", [](auto &r) { r.mainSound = 1; }, V12(), "00 00 04 00 00 F0 FF FF"},
-        {"piano key-off", [](auto &r) { r.pianoKeyOffSound = 1; }, V12(), "00 00 02 00 00 F0 FF FF"},
-        {"staccato key-off", [](auto &r) { r.staccatoKeyOffSound = 1; }, V12(), "00 00 20 00 00 F0 FF FF"},
-        {"delay 1235 ms", [](auto &r) { r.keyOnDelayTime = 1235; }, V12(), "00 7C 00 00 00 F0 FF FF"},
-        {"preset table 5, sens 50", [](auto &r) { r.keyOffTimeToLevelTable.SetPresetNumber(5); r.keyOffTimeToLevelTable.sens = 50; }, V12(),
+        {"default, 0.50", [](auto &) {}, NaturalPianoV050(), "00 00 00 00"},
+        {"default, 1.0", [](auto &) {}, NaturalPianoV10(), "00 00 00 00 00 F0 FF FF"},
+        {"default, 1.1", [](auto &) {}, NaturalPianoV11(), "00 00 00 00 00 F0 FF FF"},
+        {"default, 1.2", [](auto &) {}, NaturalPianoV12(), "00 00 00 00 00 F0 FF FF"},
+        {"all roles, 0.50", all, NaturalPianoV050(), "00 00 BE 00"},
+        {"all roles, 1.0", all, NaturalPianoV10(), "00 00 BE 00 00 F0 FF FF"},
+        {"all roles, 1.1", all, NaturalPianoV11(), "00 00 BE 00 00 F0 FF FF"},
+        {"all roles, 1.2", all, NaturalPianoV12(), "00 00 AE 00 00 F0 FF FF"},
+        {"damper, 1.1", [](auto &r) { r.damperSound = 1; }, NaturalPianoV11(), "00 00 10 00 00 F0 FF FF"},
+        {"damper, 1.2", [](auto &r) { r.damperSound = 1; }, NaturalPianoV12(), "00 00 00 00 00 F0 FF FF"},
+        {"main", [](auto &r) { r.mainSound = 1; }, NaturalPianoV12(), "00 00 04 00 00 F0 FF FF"},
+        {"piano key-off", [](auto &r) { r.pianoKeyOffSound = 1; }, NaturalPianoV12(), "00 00 02 00 00 F0 FF FF"},
+        {"staccato key-off", [](auto &r) { r.staccatoKeyOffSound = 1; }, NaturalPianoV12(), "00 00 20 00 00 F0 FF FF"},
+        {"delay 1235 ms", [](auto &r) { r.keyOnDelayTime = 1235; }, NaturalPianoV12(), "00 7C 00 00 00 F0 FF FF"},
+        {"preset table 5, sens 50", [](auto &r) { r.keyOffTimeToLevelTable.SetPresetNumber(5); r.keyOffTimeToLevelTable.sens = 50; }, NaturalPianoV12(),
          "00 00 00 00 00 70 80 05"},
     };
     for (const CASE &c : cases) {
@@ -91,7 +91,7 @@ TEST_F(NaturalPiano, TriggerRecordByVersion)
     }
     TRIGGER_BLOCK_NATURAL_PIANO late;
     late.GetData().keyOnDelayTime = 30000;
-    EXPECT_EQ(Trigger(late, Setting(true, V12())), "D0 07 00 00 00 F0 FF FF");
+    EXPECT_EQ(Trigger(late, Setting(true, NaturalPianoV12())), "D0 07 00 00 00 F0 FF FF");
     EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10C00, "keyOnDelayTime: Rounded to the range. (0..2000)"));
 }
 
@@ -101,14 +101,14 @@ TEST_F(NaturalPiano, TriggerTableOnlyFromVersion1_0)
     block.GetData().keyOffTimeToLevelTable = DataTable(2);
     std::vector<const UVF_TABLE *> tables;
     block.SetPackagedTableNumber(4);
-    EXPECT_EQ(block.GetBinByteSize(Setting(false, V050())), 4u);
-    block.SetValidTableTo(tables, Setting(false, V050()));
+    EXPECT_EQ(block.GetBinByteSize(Setting(false, NaturalPianoV050())), 4u);
+    block.SetValidTableTo(tables, Setting(false, NaturalPianoV050()));
     EXPECT_TRUE(tables.empty());
     EXPECT_EQ(block.GetData().keyOffTimeToLevelTable.packagedNumber, -1);
 
     block.SetPackagedTableNumber(4);
-    EXPECT_EQ(Trigger(block, Setting(false, V10())).substr(18), "00 04");
-    block.SetValidTableTo(tables, Setting(false, V10()));
+    EXPECT_EQ(Trigger(block, Setting(false, NaturalPianoV10())).substr(18), "00 04");
+    block.SetValidTableTo(tables, Setting(false, NaturalPianoV10()));
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0], &block.GetData().keyOffTimeToLevelTable);
 }
@@ -171,10 +171,10 @@ TEST_F(NaturalPiano, FreshCommonRecordByVersion)
         const char *expected;
     };
     const std::vector<CASE> cases = {
-        {V12(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00 FF FF FF FF 00 00 00 00 00 F3 FF FF"},
-        {V11(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF 00 00 FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
-        {V10(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF 00 00 FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
-        {V050(), "60 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
+        {NaturalPianoV12(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00 FF FF FF FF 00 00 00 00 00 F3 FF FF"},
+        {NaturalPianoV11(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF 00 00 FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
+        {NaturalPianoV10(), "61 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF 00 00 FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
+        {NaturalPianoV050(), "60 00 00 00 00 00 FF FF 00 00 00 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF 7F 02 02 00 00 03 FF FF"},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(std::to_string(c.version.major) + "." + std::to_string(c.version.minor));
@@ -201,23 +201,23 @@ TEST_F(NaturalPiano, CommonValueConversions)
         const char *message;
     };
     const std::vector<CASE> cases = {
-        {"volume +1 dB", [](auto &r) { r.volume = 1.0; }, V12(), 1, "00", "volume: Rounded to the range. (0..255)"},
-        {"insertion input -6 dB", [](auto &r) { r.insertionInputVolume = -6.0; }, V12(), 4, "10", nullptr},
-        {"note-off pended, fingered off", [](auto &r) { r.sustainMode = SUS_MODE_NOTE_OFF_PENDED; r.portamentoFingered = 0; }, V12(), 2, "31", nullptr},
-        {"damper off level -95.25 dB", [](auto &r) { r.naturalPianoSetup.damperSoundOffLevel = -95.25; }, V11(), 32, "00", nullptr},
-        {"damper off level -100 dB", [](auto &r) { r.naturalPianoSetup.damperSoundOffLevel = -100.0; }, V11(), 32, "00",
+        {"volume +1 dB", [](auto &r) { r.volume = 1.0; }, NaturalPianoV12(), 1, "00", "volume: Rounded to the range. (0..255)"},
+        {"insertion input -6 dB", [](auto &r) { r.insertionInputVolume = -6.0; }, NaturalPianoV12(), 4, "10", nullptr},
+        {"note-off pended, fingered off", [](auto &r) { r.sustainMode = SUS_MODE_NOTE_OFF_PENDED; r.portamentoFingered = 0; }, NaturalPianoV12(), 2, "31", nullptr},
+        {"damper off level -95.25 dB", [](auto &r) { r.naturalPianoSetup.damperSoundOffLevel = -95.25; }, NaturalPianoV11(), 32, "00", nullptr},
+        {"damper off level -100 dB", [](auto &r) { r.naturalPianoSetup.damperSoundOffLevel = -100.0; }, NaturalPianoV11(), 32, "00",
          "damperSoundOffLevel: Rounded to the range. (0..127)"},
-        {"staccato 15", [](auto &r) { r.naturalPianoSetup.staccatoKeyOffSoundMaxKeyOnTime = 15; }, V12(), 35, "02", nullptr},
-        {"staccato 2000", [](auto &r) { r.naturalPianoSetup.staccatoKeyOffSoundMaxKeyOnTime = 2000; }, V12(), 35, "7F",
+        {"staccato 15", [](auto &r) { r.naturalPianoSetup.staccatoKeyOffSoundMaxKeyOnTime = 15; }, NaturalPianoV12(), 35, "02", nullptr},
+        {"staccato 2000", [](auto &r) { r.naturalPianoSetup.staccatoKeyOffSoundMaxKeyOnTime = 2000; }, NaturalPianoV12(), 35, "7F",
          "stacatoKeyOffSoundMaxKeyOnTime: Rounded to the range. (0..127)"},
-        {"mya volume -6 dB, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundVolumeAdjustment = -6.0; }, V12(), 32, "10", nullptr},
-        {"mya attack 200, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundAttackRateAdjustment = 200; }, V12(), 33, "7F",
+        {"mya volume -6 dB, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundVolumeAdjustment = -6.0; }, NaturalPianoV12(), 32, "10", nullptr},
+        {"mya attack 200, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundAttackRateAdjustment = 200; }, NaturalPianoV12(), 33, "7F",
          "myaSoundAttackRateAdjustment: Rounded to the range. (0..127)"},
-        {"smooth release off, key-off by damper, 1.2", [](auto &r) { r.naturalPianoSetup.smoothRelease = 0; r.naturalPianoSetup.keyOffSoundByDamperOff = 1; }, V12(), 36, "03", nullptr},
-        {"smooth release off, key-off by damper, 1.1", [](auto &r) { r.naturalPianoSetup.smoothRelease = 0; r.naturalPianoSetup.keyOffSoundByDamperOff = 1; }, V11(), 36, "01", nullptr},
-        {"mya sens 50, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundTimeToLevelSensitivity = 50; }, V12(), 37, "70", nullptr},
-        {"preset 5 in every version that writes it", [](auto &r) { r.naturalPianoSetup.damperReverbPedalToLevelTable.SetPresetNumber(5); }, V050(), 20, "80 05", nullptr},
-        {"damper reverb table unwritten in 1.2", [](auto &r) { r.naturalPianoSetup.damperReverbPedalToLevelTable.SetPresetNumber(5); }, V12(), 20, "00 00", nullptr},
+        {"smooth release off, key-off by damper, 1.2", [](auto &r) { r.naturalPianoSetup.smoothRelease = 0; r.naturalPianoSetup.keyOffSoundByDamperOff = 1; }, NaturalPianoV12(), 36, "03", nullptr},
+        {"smooth release off, key-off by damper, 1.1", [](auto &r) { r.naturalPianoSetup.smoothRelease = 0; r.naturalPianoSetup.keyOffSoundByDamperOff = 1; }, NaturalPianoV11(), 36, "01", nullptr},
+        {"mya sens 50, 1.2", [](auto &r) { r.naturalPianoSetup.myaSoundTimeToLevelSensitivity = 50; }, NaturalPianoV12(), 37, "70", nullptr},
+        {"preset 5 in every version that writes it", [](auto &r) { r.naturalPianoSetup.damperReverbPedalToLevelTable.SetPresetNumber(5); }, NaturalPianoV050(), 20, "80 05", nullptr},
+        {"damper reverb table unwritten in 1.2", [](auto &r) { r.naturalPianoSetup.damperReverbPedalToLevelTable.SetPresetNumber(5); }, NaturalPianoV12(), 20, "00 00", nullptr},
         {"a newer version takes the 1.2 layout", [](auto &r) { r.naturalPianoSetup.myaSoundVolumeAdjustment = -6.0; }, UVF_BINARY_VERSION{2, 0}, 32, "10", nullptr},
         {"an older version takes the 0.50 layout", [](auto &) {}, UVF_BINARY_VERSION{0, 10}, 0, "60", nullptr},
     };
@@ -244,10 +244,10 @@ TEST_F(NaturalPiano, CommonTablesNumberedAlikeInBothPasses)
         const char *references;  // bytes 6, 7 and 12 to 31, then 38 and 39
     };
     const std::vector<CASE> cases = {
-        {V12(), "00 00 | 00 01 00 02 00 03 00 04 00 00 00 00 00 00 00 00 00 05 00 06 | 00 07"},
-        {V11(), "00 00 | 00 01 00 02 00 03 00 04 00 08 00 09 00 00 00 0A 00 05 00 06 | 00 07"},
-        {V10(), "00 00 | 00 01 00 02 00 03 00 04 00 08 00 09 00 00 00 0A 00 05 00 06 | 00 07"},
-        {V050(), "00 00 | 00 01 00 02 00 03 00 04 00 09 00 0A 00 05 00 0B 00 06 00 07 | 00 08"},
+        {NaturalPianoV12(), "00 00 | 00 01 00 02 00 03 00 04 00 00 00 00 00 00 00 00 00 05 00 06 | 00 07"},
+        {NaturalPianoV11(), "00 00 | 00 01 00 02 00 03 00 04 00 08 00 09 00 00 00 0A 00 05 00 06 | 00 07"},
+        {NaturalPianoV10(), "00 00 | 00 01 00 02 00 03 00 04 00 08 00 09 00 00 00 0A 00 05 00 06 | 00 07"},
+        {NaturalPianoV050(), "00 00 | 00 01 00 02 00 03 00 04 00 09 00 0A 00 05 00 0B 00 06 00 07 | 00 08"},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.references);
@@ -278,7 +278,7 @@ TEST_F(NaturalPiano, CommonTablesNumberedAlikeInBothPasses)
 
 TEST_F(NaturalPiano, KeyOffTableOfTheC3Key)
 {
-    UVF_BINARY_SETTING old = Setting(false, V050());
+    UVF_BINARY_SETTING old = Setting(false, NaturalPianoV050());
     const std::string notFound = "C3 KeyOffTimeToLevelTable is not found.";
 
     // The element itself when its trigger does not come from banks.
@@ -291,7 +291,7 @@ TEST_F(NaturalPiano, KeyOffTableOfTheC3Key)
         EXPECT_EQ(Common(voice, old).substr(24 * 3, 5), "80 08");
         EXPECT_FALSE(messenger.has(VMSG::LEVEL_ERROR, 0x10600, notFound));
         // Not from 1.0 on.
-        EXPECT_EQ(Common(voice, Setting(false, V10())).substr(24 * 3, 5), "00 00");
+        EXPECT_EQ(Common(voice, Setting(false, NaturalPianoV10())).substr(24 * 3, 5), "00 00");
     }
     // An element whose trigger comes from banks: its first bank holding C3,
     // never its own trigger; without such a bank, not found.
@@ -324,13 +324,13 @@ TEST_F(NaturalPiano, ElementCountsAndTheForeignWave)
     VOICEDATA_NATURAL_PIANO voice(factory);
     for (int i = 0; i < 256; ++i)
         voice.ElementOscBlock(i).waveformNum = 0;
-    EXPECT_EQ(Common(voice, Setting(false, V11())).substr(10 * 3, 5), "01 00");
-    EXPECT_EQ(Common(voice, Setting(true, V11())).substr(10 * 3, 5), "00 01");
+    EXPECT_EQ(Common(voice, Setting(false, NaturalPianoV11())).substr(10 * 3, 5), "01 00");
+    EXPECT_EQ(Common(voice, Setting(true, NaturalPianoV11())).substr(10 * 3, 5), "00 01");
     std::ostringstream out;
-    EXPECT_THROW(voice.MakeBin(out, Setting(false, V10())), std::string);
+    EXPECT_THROW(voice.MakeBin(out, Setting(false, NaturalPianoV10())), std::string);
     EXPECT_TRUE(out.str().empty());
     voice.GetpVcCmn()->DeleteVoiceElement(255);
-    EXPECT_EQ(Common(voice, Setting(false, V10())).substr(10 * 3, 5), "00 FF");
+    EXPECT_EQ(Common(voice, Setting(false, NaturalPianoV10())).substr(10 * 3, 5), "00 FF");
 
     auto &foreign = voice.ElementOscBlock(3).presetWaveformProduct;
     foreign.present = true;
@@ -363,7 +363,7 @@ TEST_F(NaturalPiano, SetupSectionRead)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.setup);
-        auto voice = Read(Voice(std::string("<naturalPianoSetup>") + c.setup + "</naturalPianoSetup><unknownKey>1</unknownKey>"));
+        auto voice = Read(NaturalPianoVoice(std::string("<naturalPianoSetup>") + c.setup + "</naturalPianoSetup><unknownKey>1</unknownKey>"));
         ASSERT_NE(voice, nullptr);
         ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_NATURAL_PIANO));
         const auto &piano = static_cast<const VOICEDATA_NATURAL_PIANO &>(*voice);
@@ -371,9 +371,9 @@ TEST_F(NaturalPiano, SetupSectionRead)
     }
     messenger.clear();
     // The conversion's error passes on to the reader's caller.
-    EXPECT_ANY_THROW(Read(Voice("<naturalPianoSetup><damperSoundOnRate>x</damperSoundOnRate></naturalPianoSetup>")));
+    EXPECT_ANY_THROW(Read(NaturalPianoVoice("<naturalPianoSetup><damperSoundOnRate>x</damperSoundOnRate></naturalPianoSetup>")));
     EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10600, "damperSoundOnRate: Invalid value."));
-    EXPECT_EQ(Read(Voice("<naturalPianoSetup></naturalPianoSetup>")), nullptr);
+    EXPECT_EQ(Read(NaturalPianoVoice("<naturalPianoSetup></naturalPianoSetup>")), nullptr);
 }
 
 TEST_F(NaturalPiano, SetupSectionWritten)
@@ -418,7 +418,7 @@ TEST_F(NaturalPiano, ElementAndRecordComparisons)
 {
     // A piano element reads over another type's section without a message.
     messenger.clear();
-    auto voice = Read(Voice("<voiceElement number=\"0\"><name>P</name><oxAbsoluteVoiceSetup><ampAttackOffset>-3"
+    auto voice = Read(NaturalPianoVoice("<voiceElement number=\"0\"><name>P</name><oxAbsoluteVoiceSetup><ampAttackOffset>-3"
                             "</ampAttackOffset></oxAbsoluteVoiceSetup><volume>-6.0</volume></voiceElement>"));
     ASSERT_NE(voice, nullptr);
     const VOICE_ELEMENT &element = *voice->GetpVcCmn()->GetpVcElm(0);

@@ -21,7 +21,7 @@ namespace {
 enum class OUTCOME { VALUE, INVALID, OUT_OF_RANGE };
 
 template <class T>
-OUTCOME Read(const std::string &text, int base, T &value, RecordingMessenger &log)
+OUTCOME NumberReadingRead(const std::string &text, int base, T &value, RecordingMessenger &log)
 {
     try {
         value = ReadNumber<T>(text, "x", 0x10600, base);
@@ -54,7 +54,7 @@ TEST(NumberReader, RealsRefuseNanAndInfinities)
     for (const Case &c : cases) {
         RecordingMessenger log;
         double value = 0;
-        EXPECT_EQ(Read<double>(c.text, 10, value, log), c.outcome) << c.text;
+        EXPECT_EQ(NumberReadingRead<double>(c.text, 10, value, log), c.outcome) << c.text;
         if (c.outcome == OUTCOME::VALUE) {
             EXPECT_EQ(value, c.value) << c.text;
         }
@@ -83,16 +83,16 @@ TEST(NumberReader, IntegersInEitherBaseAndWidth)
     for (const Case &c : int32Cases) {
         RecordingMessenger log;
         std::int32_t value = 0;
-        EXPECT_EQ(Read<std::int32_t>(c.text, c.base, value, log), c.outcome) << c.text;
+        EXPECT_EQ(NumberReadingRead<std::int32_t>(c.text, c.base, value, log), c.outcome) << c.text;
         if (c.outcome == OUTCOME::VALUE) {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
     RecordingMessenger log;
     std::uint64_t address = 0;
-    EXPECT_EQ(Read<std::uint64_t>("FFFFFFFFFFFFFFFF", 16, address, log), OUTCOME::VALUE);
+    EXPECT_EQ(NumberReadingRead<std::uint64_t>("FFFFFFFFFFFFFFFF", 16, address, log), OUTCOME::VALUE);
     EXPECT_EQ(address, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(Read<std::uint64_t>("10000000000000000", 16, address, log), OUTCOME::OUT_OF_RANGE);
+    EXPECT_EQ(NumberReadingRead<std::uint64_t>("10000000000000000", 16, address, log), OUTCOME::OUT_OF_RANGE);
 }
 
 TEST(NumberReader, ALevelOfMinusInfinityFailsTheRead)

@@ -40,19 +40,19 @@ protected:
     }
 };
 
-const UVF_BINARY_VERSION &V050() { return UVF_BINARY_VERSION::Version0_50(); }
-const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
-const UVF_BINARY_VERSION &V11() { return UVF_BINARY_VERSION::Version1_1(); }
-const UVF_BINARY_VERSION &V12() { return UVF_BINARY_VERSION::Version1_2(); }
+const UVF_BINARY_VERSION &OrganFluteV050() { return UVF_BINARY_VERSION::Version0_50(); }
+const UVF_BINARY_VERSION &OrganFluteV10() { return UVF_BINARY_VERSION::Version1_0(); }
+const UVF_BINARY_VERSION &OrganFluteV11() { return UVF_BINARY_VERSION::Version1_1(); }
+const UVF_BINARY_VERSION &OrganFluteV12() { return UVF_BINARY_VERSION::Version1_2(); }
 
-std::string Voice(const std::string &common, const std::string &version = "1.10")
+std::string OrganFluteVoice(const std::string &common, const std::string &version = "1.10")
 {
     return "<?xml version=\"1.0\"?><voiceData version=\"" + version +
            "\" xmlns:xsi=\"x\" xmlns:uvf=\"u\"><voiceCommon xsi:type=\"uvf:VOICE_COMMON_ORGAN_FLUTE\">" + common +
            "</voiceCommon></voiceData>";
 }
 
-const char *const kRounded = ": Rounded to the range. (";
+const char *const kOrganFluteRounded = ": Rounded to the range. (";
 
 // The messages of the common's code (the element's default blocks send
 // their own).
@@ -97,13 +97,13 @@ TEST_F(OrganFlute, TriggerRecord)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const UVF_BINARY_VERSION &version : {V050(), V10(), V11(), V12()}) {
+        for (const UVF_BINARY_VERSION &version : {OrganFluteV050(), OrganFluteV10(), OrganFluteV11(), OrganFluteV12()}) {
             TRIGGER_BLOCK_ORGAN_FLUTE block;
             c.set(block.GetData());
             messenger.clear();
             EXPECT_EQ(Trigger(block, Setting(c.little, version)), c.expected);
             EXPECT_EQ(messenger.has(VMSG::LEVEL_WARNING, 0x10C00,
-                                    std::string("keyOnDelayTime") + kRounded + "0..2000)"),
+                                    std::string("keyOnDelayTime") + kOrganFluteRounded + "0..2000)"),
                       c.rounded);
             std::vector<const UVF_TABLE *> tables;
             block.SetValidTableTo(tables, Setting(c.little, version));
@@ -190,8 +190,8 @@ TEST_F(OrganFlute, FreshCommonRecordByVersion)
         const char *expected;
     };
     const std::vector<CASE> cases = {
-        {V12(), false, "64 00 00 00 00 00 FF FF 00 00 00 01 00 00 00 00 00 00 00 08 00 00 00 00 00 00 01 00 08 00 00 00"},
-        {V12(), true, "64 00 00 00 00 00 FF FF 00 00 01 00 00 00 00 00 00 00 00 08 00 00 00 00 00 00 01 00 08 00 00 00"},
+        {OrganFluteV12(), false, "64 00 00 00 00 00 FF FF 00 00 00 01 00 00 00 00 00 00 00 08 00 00 00 00 00 00 01 00 08 00 00 00"},
+        {OrganFluteV12(), true, "64 00 00 00 00 00 FF FF 00 00 01 00 00 00 00 00 00 00 00 08 00 00 00 00 00 00 01 00 08 00 00 00"},
         {UVF_BINARY_VERSION{2, 0}, false,
          "64 00 00 00 00 00 FF FF 00 00 00 01 00 00 00 00 00 00 00 08 00 00 00 00 00 00 01 00 08 00 00 00"},
     };
@@ -216,33 +216,33 @@ TEST_F(OrganFlute, CommonValueConversions)
         const char *message;  // level 2, 0x10600
     };
     const std::vector<CASE> cases = {
-        {"drawbar 9", [](auto &r) { r.organFluteSetup.drawbar1 = 9; }, V12(), 12, "08", "drawbar1: Rounded to the range. (0..8)"},
-        {"drawbar 255 (read from -1)", [](auto &r) { r.organFluteSetup.drawbar16 = 255; }, V12(), 20, "08", "drawbar16: Rounded to the range. (0..8)"},
+        {"drawbar 9", [](auto &r) { r.organFluteSetup.drawbar1 = 9; }, OrganFluteV12(), 12, "08", "drawbar1: Rounded to the range. (0..8)"},
+        {"drawbar 255 (read from -1)", [](auto &r) { r.organFluteSetup.drawbar16 = 255; }, OrganFluteV12(), 20, "08", "drawbar16: Rounded to the range. (0..8)"},
         {"every step in place", [](auto &r) {
              auto &s = r.organFluteSetup;
              s.drawbar1 = 1; s.drawbar1_1_3 = 2; s.drawbar1_3_5 = 3; s.drawbar2 = 4; s.drawbar2_2_3 = 5; s.drawbar4 = 6;
              s.drawbar5_1_3 = 7; s.drawbar8 = 0; s.drawbar16 = 8; s.attack2 = 1; s.attack2_2_3 = 2; s.attack4 = 3;
              s.attackLength = 4; s.response = 5; s.attackMode = 0; s.volume = 6; },
-         V12(), 12, "01 02 03 04 05 06 07 00 08 01 02 03 04 05 00 00 06", nullptr},
-        {"setup volume 9", [](auto &r) { r.organFluteSetup.volume = 9; }, V12(), 28, "08", "volume: Rounded to the range. (0..8)"},
-        {"wave variation 5", [](auto &r) { r.organFluteSetup.waveVariation = 5; }, V12(), 27, "01", nullptr},
-        {"tone wheel 2, fixed release", [](auto &r) { r.organFluteSetup.toneWheelCountType = 2; r.organFluteSetup.fixReleaseRate = 1; }, V12(), 29, "02", nullptr},
-        {"tone wheel 1", [](auto &r) { r.organFluteSetup.toneWheelCountType = 1; }, V12(), 29, "01", nullptr},
-        {"percussion -6 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = -6.0; }, V12(), 30, "10", nullptr},
-        {"percussion +1.5 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = 1.5; }, V12(), 30, "00", "percussionLevelAdjustment: Rounded to the range. (0..16)"},
-        {"percussion -0.1875 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = -0.1875; }, V12(), 30, "01", nullptr},
-        {"1.1 writes no tone wheel, release or percussion", [](auto &r) { r.organFluteSetup.toneWheelCountType = 1; r.organFluteSetup.fixReleaseRate = 1; r.organFluteSetup.percussionLevelAdjustment = -6.0; }, V11(), 29, "00 00", nullptr},
-        {"1.0 neither", [](auto &r) { r.organFluteSetup.fixReleaseRate = 1; r.organFluteSetup.percussionLevelAdjustment = -6.0; }, V10(), 29, "00 00", nullptr},
-        {"volume +1 dB", [](auto &r) { r.volume = 1.0; }, V12(), 1, "00", "volume: Rounded to the range. (0..255)"},
-        {"insertion input -48 dB", [](auto &r) { r.insertionInputVolume = -48.0; }, V12(), 4, "7F", "insertionInputVolume: Rounded to the range. (-127..127)"},
-        {"insertion input +48 dB", [](auto &r) { r.insertionInputVolume = 48.0; }, V12(), 4, "81", "insertionInputVolume: Rounded to the range. (-127..127)"},
-        {"insertion output -6 dB", [](auto &r) { r.insertionOutputVolume = -6.0; }, V12(), 5, "10", nullptr},
-        {"note-off pended, fingered off", [](auto &r) { r.sustainMode = SUS_MODE_NOTE_OFF_PENDED; r.portamentoFingered = 0; }, V12(), 2, "31", nullptr},
-        {"chip TGL4", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGL4; }, V12(), 3, "02", nullptr},
-        {"chip TGL2", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGL2; }, V12(), 3, "00", nullptr},
-        {"chip TGM2 family", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGM2_FAMILY; }, V12(), 3, "01", nullptr},
-        {"velocity preset table 5", [](auto &r) { r.velocityConvertTable.SetPresetNumber(5); }, V12(), 6, "80 05", nullptr},
-        {"own velocity table: the first number", [](auto &r) { r.velocityConvertTable = DataTable(3); }, V12(), 6, "00 00", nullptr},
+         OrganFluteV12(), 12, "01 02 03 04 05 06 07 00 08 01 02 03 04 05 00 00 06", nullptr},
+        {"setup volume 9", [](auto &r) { r.organFluteSetup.volume = 9; }, OrganFluteV12(), 28, "08", "volume: Rounded to the range. (0..8)"},
+        {"wave variation 5", [](auto &r) { r.organFluteSetup.waveVariation = 5; }, OrganFluteV12(), 27, "01", nullptr},
+        {"tone wheel 2, fixed release", [](auto &r) { r.organFluteSetup.toneWheelCountType = 2; r.organFluteSetup.fixReleaseRate = 1; }, OrganFluteV12(), 29, "02", nullptr},
+        {"tone wheel 1", [](auto &r) { r.organFluteSetup.toneWheelCountType = 1; }, OrganFluteV12(), 29, "01", nullptr},
+        {"percussion -6 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = -6.0; }, OrganFluteV12(), 30, "10", nullptr},
+        {"percussion +1.5 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = 1.5; }, OrganFluteV12(), 30, "00", "percussionLevelAdjustment: Rounded to the range. (0..16)"},
+        {"percussion -0.1875 dB", [](auto &r) { r.organFluteSetup.percussionLevelAdjustment = -0.1875; }, OrganFluteV12(), 30, "01", nullptr},
+        {"1.1 writes no tone wheel, release or percussion", [](auto &r) { r.organFluteSetup.toneWheelCountType = 1; r.organFluteSetup.fixReleaseRate = 1; r.organFluteSetup.percussionLevelAdjustment = -6.0; }, OrganFluteV11(), 29, "00 00", nullptr},
+        {"1.0 neither", [](auto &r) { r.organFluteSetup.fixReleaseRate = 1; r.organFluteSetup.percussionLevelAdjustment = -6.0; }, OrganFluteV10(), 29, "00 00", nullptr},
+        {"volume +1 dB", [](auto &r) { r.volume = 1.0; }, OrganFluteV12(), 1, "00", "volume: Rounded to the range. (0..255)"},
+        {"insertion input -48 dB", [](auto &r) { r.insertionInputVolume = -48.0; }, OrganFluteV12(), 4, "7F", "insertionInputVolume: Rounded to the range. (-127..127)"},
+        {"insertion input +48 dB", [](auto &r) { r.insertionInputVolume = 48.0; }, OrganFluteV12(), 4, "81", "insertionInputVolume: Rounded to the range. (-127..127)"},
+        {"insertion output -6 dB", [](auto &r) { r.insertionOutputVolume = -6.0; }, OrganFluteV12(), 5, "10", nullptr},
+        {"note-off pended, fingered off", [](auto &r) { r.sustainMode = SUS_MODE_NOTE_OFF_PENDED; r.portamentoFingered = 0; }, OrganFluteV12(), 2, "31", nullptr},
+        {"chip TGL4", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGL4; }, OrganFluteV12(), 3, "02", nullptr},
+        {"chip TGL2", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGL2; }, OrganFluteV12(), 3, "00", nullptr},
+        {"chip TGM2 family", [](auto &r) { r.chipCompatibility = CHIP_TYPE_TGM2_FAMILY; }, OrganFluteV12(), 3, "01", nullptr},
+        {"velocity preset table 5", [](auto &r) { r.velocityConvertTable.SetPresetNumber(5); }, OrganFluteV12(), 6, "80 05", nullptr},
+        {"own velocity table: the first number", [](auto &r) { r.velocityConvertTable = DataTable(3); }, OrganFluteV12(), 6, "00 00", nullptr},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,15 +265,15 @@ TEST_F(OrganFlute, ElementCountsAndTheForeignWave)
     VOICEDATA_ORGAN_FLUTE voice(factory);
     for (int i = 0; i < 256; ++i)
         voice.ElementOscBlock(i).waveformNum = 0;
-    EXPECT_EQ(Common(voice, Setting(false, V11())).substr(10 * 3, 5), "01 00");
-    EXPECT_EQ(Common(voice, Setting(true, V11())).substr(10 * 3, 5), "00 01");
+    EXPECT_EQ(Common(voice, Setting(false, OrganFluteV11())).substr(10 * 3, 5), "01 00");
+    EXPECT_EQ(Common(voice, Setting(true, OrganFluteV11())).substr(10 * 3, 5), "00 01");
     std::ostringstream out;
     messenger.clear();
-    EXPECT_THROW(voice.MakeBin(out, Setting(false, V10())), std::string);
+    EXPECT_THROW(voice.MakeBin(out, Setting(false, OrganFluteV10())), std::string);
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10600, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE));
     voice.GetpVcCmn()->DeleteVoiceElement(255);
-    EXPECT_EQ(Common(voice, Setting(false, V10())).substr(10 * 3, 5), "00 FF");
+    EXPECT_EQ(Common(voice, Setting(false, OrganFluteV10())).substr(10 * 3, 5), "00 FF");
 
     // A preset waveform of another product: the voice is refused whole.
     auto &foreign = voice.ElementOscBlock(3).presetWaveformProduct;
@@ -315,13 +315,13 @@ TEST_F(OrganFlute, SetupSectionRead)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.common);
-        auto voice = Read(Voice(c.common));
+        auto voice = Read(OrganFluteVoice(c.common));
         ASSERT_NE(voice, nullptr);
         ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_ORGAN_FLUTE));
         c.check(static_cast<const VOICEDATA_ORGAN_FLUTE &>(*voice).VoiceCommon().organFluteSetup);
     }
     // The common's own volume sits beside the setup's.
-    auto voice = Read(Voice("<volume>-3</volume><organFluteSetup><volume>2</volume></organFluteSetup>"));
+    auto voice = Read(OrganFluteVoice("<volume>-3</volume><organFluteSetup><volume>2</volume></organFluteSetup>"));
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(static_cast<const VOICEDATA_ORGAN_FLUTE &>(*voice).VoiceCommon().volume.value, -3.0);
 
@@ -333,11 +333,11 @@ TEST_F(OrganFlute, SetupSectionRead)
                            BAD{"<waveVariation>99999999999</waveVariation>", "waveVariation: Out of range."}}) {
         SCOPED_TRACE(bad.setup);
         messenger.clear();
-        EXPECT_ANY_THROW(Read(Voice(std::string("<organFluteSetup>") + bad.setup + "</organFluteSetup>")));
+        EXPECT_ANY_THROW(Read(OrganFluteVoice(std::string("<organFluteSetup>") + bad.setup + "</organFluteSetup>")));
         EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10600, bad.message));
     }
     // A setup without a child element fails the reading.
-    EXPECT_EQ(Read(Voice("<organFluteSetup></organFluteSetup>")), nullptr);
+    EXPECT_EQ(Read(OrganFluteVoice("<organFluteSetup></organFluteSetup>")), nullptr);
 }
 
 TEST_F(OrganFlute, WholeVoiceWrittenAndReadBack)

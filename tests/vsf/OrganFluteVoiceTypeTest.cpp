@@ -23,12 +23,12 @@ using namespace VsfTest;
 namespace {
 
 // Break points here keep their even spacing.
-constexpr bool kNudgePoints = false;
+constexpr bool kOrganFluteVoiceTypeNudgePoints = false;
 
 template <class R>
 void Randomize(R &record, std::mt19937 &random)
 {
-    RandomizeRecord(record, random, kNudgePoints);
+    RandomizeRecord(record, random, kOrganFluteVoiceTypeNudgePoints);
 }
 
 class OrganFluteVoiceType : public ::testing::TestWithParam<unsigned> {
@@ -44,12 +44,12 @@ TEST_P(OrganFluteVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
     std::mt19937 random(GetParam());
     VOICEDATA_ORGAN_FLUTE voice(factory);
     BuildRandomTree(voice, random, [](VOICE_ELEMENT &element, std::mt19937 &r) {
-        RandomizeElementCompositions<ORGAN_FLUTE_TYPE>(element, r, kNudgePoints);
+        RandomizeElementCompositions<ORGAN_FLUTE_TYPE>(element, r, kOrganFluteVoiceTypeNudgePoints);
     });
     auto &common = voice.VoiceCommon();
     RandomizeFields(UVF_VOICE_COMMON_KB<ORGAN_FLUTE_TYPE>::Table(),
-                    static_cast<UVF_VOICE_COMMON_KB<ORGAN_FLUTE_TYPE> &>(common), random, kNudgePoints);
-    common.velocityConvertTable = RandomTable(random, kNudgePoints);
+                    static_cast<UVF_VOICE_COMMON_KB<ORGAN_FLUTE_TYPE> &>(common), random, kOrganFluteVoiceTypeNudgePoints);
+    common.velocityConvertTable = RandomTable(random, kOrganFluteVoiceTypeNudgePoints);
     Randomize(common.organFluteSetup, random);
     RandomizeByteFields(UVF_ORGAN_FLUTE_SETUP::Table(), common.organFluteSetup, random);
     ExpectSizesAndRoundTrip(voice, factory, {0, 2, 5, 7, 8},

@@ -53,7 +53,7 @@ protected:
 const char *const kDefaultElement =
     "00 40 00 00 7F 00 7F 01 00 00 00 00 FF FF FF FF FF FF 00 0F 0F 0F FF FF FF FF FF FF 00 00 FF 0F";
 
-std::string Voice(const std::string &common, const std::string &version = "1.10")
+std::string OxAbsoluteVoiceVoice(const std::string &common, const std::string &version = "1.10")
 {
     return "<?xml version=\"1.0\"?><voiceData version=\"" + version +
            "\" xmlns:xsi=\"x\" xmlns:uvf=\"u\"><voiceCommon xsi:type=\"uvf:VOICE_COMMON_OX_ABSOLUTE_VOICE\" "
@@ -377,7 +377,7 @@ TEST_F(OxAbsoluteVoice, PresetWaveformOfAnotherProductRefusesTheVoiceOnce)
 
 TEST_F(OxAbsoluteVoice, FileReadsAsTheTypeAndWritesItsWord)
 {
-    auto voice = Read(Voice("<volume>-3.0</volume><voiceElement number=\"2\"><name>E</name>"
+    auto voice = Read(OxAbsoluteVoiceVoice("<volume>-3.0</volume><voiceElement number=\"2\"><name>E</name>"
                             "<oxAbsoluteVoiceSetup><ampAttackOffset>-6.0</ampAttackOffset></oxAbsoluteVoiceSetup>"
                             "</voiceElement><sustainMode>PF_DAMPER</sustainMode>"));
     ASSERT_NE(voice, nullptr);

@@ -25,24 +25,24 @@ using namespace VsfTest;
 namespace {
 
 // Break points here keep their even spacing.
-constexpr bool kNudgePoints = false;
+constexpr bool kPianoAndOxVoiceTypeNudgePoints = false;
 
 template <class R>
-void Randomize(R &record, std::mt19937 &random)
+void PianoAndOxVoiceTypeRandomize(R &record, std::mt19937 &random)
 {
-    RandomizeRecord(record, random, kNudgePoints);
+    RandomizeRecord(record, random, kPianoAndOxVoiceTypeNudgePoints);
 }
 
 template <class TYPE>
 void TypeValues(VOICE_ELEMENT &element, std::mt19937 &random)
 {
     if constexpr (std::is_same_v<TYPE, OX_ABSOLUTE_VOICE_TYPE>)
-        Randomize(static_cast<UVF_VOICE_ELEMENT_OX_ABSOLUTE_VOICE &>(element.GetData()).oxAbsoluteVoiceSetup, random);
-    RandomizeElementCompositions<TYPE>(element, random, kNudgePoints);
+        PianoAndOxVoiceTypeRandomize(static_cast<UVF_VOICE_ELEMENT_OX_ABSOLUTE_VOICE &>(element.GetData()).oxAbsoluteVoiceSetup, random);
+    RandomizeElementCompositions<TYPE>(element, random, kPianoAndOxVoiceTypeNudgePoints);
 }
 
 template <class VOICE>
-void CheckRandomVoice(unsigned seed)
+void PianoAndOxVoiceTypeCheckRandomVoice(unsigned seed)
 {
     using TYPE = typename VOICE::DESCRIPTOR;
     MemoryStreamFactory factory;
@@ -51,10 +51,10 @@ void CheckRandomVoice(unsigned seed)
     BuildRandomTree(voice, random, [](VOICE_ELEMENT &element, std::mt19937 &r) { TypeValues<TYPE>(element, r); });
     auto &common = voice.VoiceCommon();
     RandomizeFields(UVF_VOICE_COMMON_KB<TYPE>::Table(), static_cast<UVF_VOICE_COMMON_KB<TYPE> &>(common), random,
-                    kNudgePoints);
-    common.velocityConvertTable = RandomTable(random, kNudgePoints);
+                    kPianoAndOxVoiceTypeNudgePoints);
+    common.velocityConvertTable = RandomTable(random, kPianoAndOxVoiceTypeNudgePoints);
     if constexpr (std::is_same_v<TYPE, NATURAL_PIANO_TYPE>) {
-        Randomize(common.naturalPianoSetup, random);
+        PianoAndOxVoiceTypeRandomize(common.naturalPianoSetup, random);
         common.naturalPianoSetup.keyOnTimeToKeyOffLevelTable = UVF_NATURAL_PIANO_SETUP().keyOnTimeToKeyOffLevelTable;
     }
     ExpectSizesAndRoundTrip(voice, factory, {0, 2, 5, 7, 8},
@@ -71,12 +71,12 @@ protected:
 
 TEST_P(PianoAndOxVoiceType, RandomOxAbsoluteTreesRoundTripAndSizesMatchBytes)
 {
-    CheckRandomVoice<VOICEDATA_OX_ABSOLUTE_VOICE>(GetParam());
+    PianoAndOxVoiceTypeCheckRandomVoice<VOICEDATA_OX_ABSOLUTE_VOICE>(GetParam());
 }
 
 TEST_P(PianoAndOxVoiceType, RandomNaturalPianoTreesRoundTripAndSizesMatchBytes)
 {
-    CheckRandomVoice<VOICEDATA_NATURAL_PIANO>(GetParam());
+    PianoAndOxVoiceTypeCheckRandomVoice<VOICEDATA_NATURAL_PIANO>(GetParam());
 }
 
 TEST_P(PianoAndOxVoiceType, FamilyBlocksWriteTheKeyboardRecordsByteForByte)

@@ -15,11 +15,11 @@ using namespace VsfTest;
 
 namespace {
 
-struct Fixture {
+struct RomPitchupFixture {
     MemoryStreamFactory waves;
     SampleWaveCodec codec;
 
-    Fixture() { RegisterTestVoiceType(); }
+    RomPitchupFixture() { RegisterTestVoiceType(); }
 
     // A voice whose element plays waveform 0 over the whole keyboard, with
     // one key bank (centre 60) playing up to `bankHigh`.
@@ -61,7 +61,7 @@ TEST(RomPitchup, LimitsFollowTheHighestPitchEachKeyBankPlays)
         {"coarse and fine tune", 60, 44100, 24, 1, 0, 127, 1},
     };
     for (const Case &c : cases) {
-        Fixture f;
+        RomPitchupFixture f;
         auto v = f.voice(c.bankHigh);
         v->GetpWvfm(0)->Keybank(0).samplingFrequency = c.samplingFrequency;
         v->pitch[0].tuneCoarse = c.tuneCoarse;
@@ -82,7 +82,7 @@ TEST(RomPitchup, AHugeTuneSaturatesTheSemitonesInsteadOfWrapping)
     const double highest = static_cast<double>(std::numeric_limits<int>::max());
     for (double tune : {1e300, 1e20, 1000.0 * highest, std::numeric_limits<double>::max()}) {
         for (bool onTheBank : {true, false}) {
-            Fixture f;
+            RomPitchupFixture f;
             auto v = f.voice(60);
             if (onTheBank)
                 v->GetpWvfm(0)->Keybank(0).tuneFine = tune;
@@ -97,7 +97,7 @@ TEST(RomPitchup, AHugeTuneSaturatesTheSemitonesInsteadOfWrapping)
 
 TEST(RomPitchup, KeyBanksOutsideTheElementAndOtherWaveformsAreLeftAlone)
 {
-    Fixture f;
+    RomPitchupFixture f;
     auto v = f.voice(127);
     v->pitch[0].noteLimitLo = 0;
     v->pitch[0].noteLimitHi = 60;
@@ -110,7 +110,7 @@ TEST(RomPitchup, KeyBanksOutsideTheElementAndOtherWaveformsAreLeftAlone)
 
 TEST(RomPitchup, AVoiceTypeWithoutAReadingIsRefusedWith4102)
 {
-    Fixture f;
+    RomPitchupFixture f;
     VOICEDATA_TEST plain(f.waves);
     try {
         PITCHUP::calcPitchupLimits(plain, BIN_TYPE_TGM3_NAND);
@@ -136,7 +136,7 @@ TEST(RomPitchup, TheLimitRatioOfTheOlderChipFollowsTheSample)
 
 TEST(RomPitchup, CopiesAreMadeBoundAndReused)
 {
-    Fixture f;
+    RomPitchupFixture f;
     auto first = f.voice(90);
     auto second = f.voice(90);
     PITCHUP::PitchupWaveMap copies;
@@ -170,7 +170,7 @@ TEST(RomPitchup, CopiesAreMadeBoundAndReused)
 
 TEST(RomPitchup, NoPointsChangeNothingAndAMissingWaveFails)
 {
-    Fixture f;
+    RomPitchupFixture f;
     auto v = f.voice(90);
     PITCHUP::PitchupWaveMap copies;
     EXPECT_TRUE(PITCHUP::pitchupVoiceAndMakeWaves(*v, f.waves, copies, {}, true));

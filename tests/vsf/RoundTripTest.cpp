@@ -14,7 +14,7 @@ using namespace VSF;
 
 namespace {
 
-struct Record {
+struct RoundTripRecord {
     std::string name;
     UVF_DB volume = 0.0;
     UVF_NOTE noteLimitHi = 127;
@@ -28,7 +28,7 @@ struct Record {
 
 class Node : public UVF_COMPLEX_SERIALIZER {
 public:
-    Record record;
+    RoundTripRecord record;
 
     DOM_DOCUMENT MakeUVF() override
     {
@@ -122,7 +122,7 @@ TEST(RoundTrip, ANodeReadsBackWhatItWrote)
     EXPECT_EQ(0u, factory.openCount());
     EXPECT_EQ(0, factory.misuseCount());
     EXPECT_TRUE(log.messages().empty());
-    const Record &a = written.record, &b = read.record;
+    const RoundTripRecord &a = written.record, &b = read.record;
     EXPECT_EQ(a.name, b.name);
     EXPECT_EQ(a.volume, b.volume);
     EXPECT_EQ(a.noteLimitHi.value, b.noteLimitHi.value);

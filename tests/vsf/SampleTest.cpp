@@ -27,7 +27,7 @@ std::string sampleXml(const std::string &content, const std::string &attributes 
 }
 
 // One record written for `bin`, as bytes.
-struct Record {
+struct SampleRecord {
     std::string bytes;
     unsigned result = 0;
 
@@ -48,14 +48,14 @@ struct Record {
     std::uint8_t format() const { return u8(16); }
 };
 
-Record write(SAMPLE &sample, BIN_TYPE bin, bool stereo = false, bool oneShot = false,
+SampleRecord sampleWrite(SAMPLE &sample, BIN_TYPE bin, bool stereo = false, bool oneShot = false,
              const SAMPLE_SYNC_INFO *sync = nullptr, ENDIAN_TYPE endian = ENDIAN_BIG)
 {
     UVF_BINARY_SETTING setting;
     setting.binType = bin;
     setting.endian = endian;
     std::ostringstream out;
-    Record r;
+    SampleRecord r;
     r.result = sample.MakeBin(out, setting, stereo, oneShot, sync);
     r.bytes = out.str();
     return r;
@@ -365,7 +365,7 @@ TEST(SampleBinary, DefaultRecordLayout)
     s.z1 = 0x1234;
     s.coef3 = 0xABCD;
     s.loopStartData = 0x5555;
-    const Record r = write(sample, BIN_TYPE_TGM2);
+    const SampleRecord r = sampleWrite(sample, BIN_TYPE_TGM2);
     ASSERT_EQ(r.result, 36u);
     ASSERT_EQ(r.bytes.size(), 36u);
     EXPECT_EQ(r.address(), 0x11223344u);
@@ -382,7 +382,7 @@ TEST(SampleBinary, DefaultRecordLayout)
     EXPECT_EQ(r.u16(34), 0xFFFF);
 
     // The same record least significant byte first.
-    const Record le = write(sample, BIN_TYPE_TGM2, false, false, nullptr, ENDIAN_LITTLE);
+    const SampleRecord le = sampleWrite(sample, BIN_TYPE_TGM2, false, false, nullptr, ENDIAN_LITTLE);
     EXPECT_EQ(std::uint8_t(le.bytes[0]), 0x44);
     EXPECT_EQ(std::uint8_t(le.bytes[20]), 0x34);
 
@@ -391,14 +391,14 @@ TEST(SampleBinary, DefaultRecordLayout)
     s.startFrame = 1;
     s.loopStartFrame = 3;
     s.loopEndFrame = 9;
-    const Record f = write(sample, BIN_TYPE_1);
+    const SampleRecord f = sampleWrite(sample, BIN_TYPE_1);
     EXPECT_EQ(f.address(), 32u);
     EXPECT_EQ(f.start(), 16u);
     EXPECT_EQ(f.loopStart(), 48u);
     EXPECT_EQ(f.loopEnd(), 160u);
     EXPECT_EQ(f.format(), 255);
 
-    const Record soft = write(sample, BIN_TYPE_SOFT_SYNTH);
+    const SampleRecord soft = sampleWrite(sample, BIN_TYPE_SOFT_SYNTH);
     EXPECT_EQ(soft.format(), 10);
     EXPECT_EQ(soft.u16(32), 0);
 }
@@ -409,7 +409,7 @@ TEST(SampleBinary, ClampsChipNumberAndPitchUpLimitWithMessages)
     SAMPLE sample;
     sample.GetData().chipNumber = 20;
     sample.GetData().pitchUpLimit = -3;
-    const Record r = write(sample, BIN_TYPE_TGM2);
+    const SampleRecord r = sampleWrite(sample, BIN_TYPE_TGM2);
     EXPECT_EQ(r.u8(17), 15);
     EXPECT_EQ(r.u8(18) & 1, 0);
     EXPECT_EQ(log.messages().size(), 2u);
@@ -420,9 +420,9 @@ TEST(SampleBinary, MissingAddressIsWrittenAsZeroForEveryTarget)
     for (BIN_TYPE bin : {BIN_TYPE_TGM2, BIN_TYPE_TGL4, BIN_TYPE_TGM3, BIN_TYPE_TGM3_NAND, BIN_TYPE_SOFT_SYNTH}) {
         SAMPLE sample;
         sample.GetData().waveStartAddress = UVF_SAMPLE::NO_ADDRESS;
-        EXPECT_EQ(write(sample, bin).address(), 0u) << bin;
+        EXPECT_EQ(sampleWrite(sample, bin).address(), 0u) << bin;
         sample.GetData().preloadIndex = 3;  // a stream wave on NAND
-        EXPECT_EQ(write(sample, bin).address(), 0u) << bin;
+        EXPECT_EQ(sampleWrite(sample, bin).address(), 0u) << bin;
     }
 }
 
@@ -444,7 +444,7 @@ TEST(SampleBinary, FrameWaveWithoutAddressIsWrittenAsZeroForEveryTarget)
                     sample.GetData().waveStartAddress = c.address;
                     sample.GetData().waveStartFrame = c.frame;
                     sample.GetData().preloadIndex = preload;
-                    EXPECT_EQ(write(sample, bin).address(), 0u) << type << " " << bin << " " << c.frame;
+                    EXPECT_EQ(sampleWrite(sample, bin).address(), 0u) << type << " " << bin << " " << c.frame;
                 }
             }
             // With both fields set the frame gives the address (TGM3 takes
@@ -455,9 +455,9 @@ TEST(SampleBinary, FrameWaveWithoutAddressIsWrittenAsZeroForEveryTarget)
             placed.GetData().waveStartFrame = 7;
             placed.GetData().preloadIndex = 0xFFFF;
             if (bin == BIN_TYPE_TGM3)
-                EXPECT_EQ(write(placed, bin).address(), 7u) << type;
+                EXPECT_EQ(sampleWrite(placed, bin).address(), 7u) << type;
             else
-                EXPECT_NE(write(placed, bin).address(), 0u) << type << " " << bin;
+                EXPECT_NE(sampleWrite(placed, bin).address(), 0u) << type << " " << bin;
         }
     }
 }
@@ -472,11 +472,11 @@ TEST(SampleBinary, NandLoopEndOfAWaveWithoutLoopPointsIsMinusOne)
     s.loopStartPoint = 0;
     s.loopEndPoint = 0;
     s.preloadIndex = 0xFFFF;
-    EXPECT_EQ(write(sample, BIN_TYPE_TGM3_NAND).loopEnd(), 0xFFFFFFFFu);
-    EXPECT_EQ(write(sample, BIN_TYPE_TGM3_NAND, false, true).loopEnd(), 0xFFFFFFFFu);
+    EXPECT_EQ(sampleWrite(sample, BIN_TYPE_TGM3_NAND).loopEnd(), 0xFFFFFFFFu);
+    EXPECT_EQ(sampleWrite(sample, BIN_TYPE_TGM3_NAND, false, true).loopEnd(), 0xFFFFFFFFu);
     s.preloadIndex = 5;  // a stream wave starting one page in
     s.startPoint = 2048;
-    const Record r = write(sample, BIN_TYPE_TGM3_NAND);
+    const SampleRecord r = sampleWrite(sample, BIN_TYPE_TGM3_NAND);
     EXPECT_EQ(r.loopEnd(), static_cast<std::uint32_t>(-129));
     EXPECT_EQ(r.loopStart(), static_cast<std::uint32_t>(-128));
     EXPECT_EQ(r.start(), 0u);
@@ -504,7 +504,7 @@ TEST(SampleBinary, FormatCodesPerChip)
     for (const Case &c : cases) {
         SAMPLE sample;
         sample.GetData().waveType = c.type;
-        EXPECT_EQ(write(sample, c.bin, c.stereo).format(), c.format) << c.bin << " " << c.type << " " << c.stereo;
+        EXPECT_EQ(sampleWrite(sample, c.bin, c.stereo).format(), c.format) << c.bin << " " << c.type << " " << c.stereo;
     }
 }
 
@@ -518,7 +518,7 @@ TEST(SampleBinary, TGM3BringsPointLoopsToFrames)
     s.waveStartAddress = 33;
     s.beginLoopIndex = 2;
     s.preloadIndex = 0x1234;
-    const Record r = write(sample, BIN_TYPE_TGM3);
+    const SampleRecord r = sampleWrite(sample, BIN_TYPE_TGM3);
     EXPECT_EQ(r.loopStart(), 1u);
     EXPECT_EQ(r.u8(19), 6 | (2 << 4));
     EXPECT_EQ(r.loopEnd(), 6u);
@@ -536,11 +536,11 @@ TEST(SampleBinary, TGL4StartCorrectionAndClamp)
     s.loopStartFrame = 20;
     s.loopEndFrame = 30;
     const SAMPLE_SYNC_INFO sync{1};
-    const Record r = write(sample, BIN_TYPE_TGL4, false, false, &sync);
+    const SampleRecord r = sampleWrite(sample, BIN_TYPE_TGL4, false, false, &sync);
     EXPECT_EQ(r.start(), 8u);
     EXPECT_EQ(r.loopStart(), 21u);
     EXPECT_EQ(r.loopEnd(), 31u);
-    const Record oneShot = write(sample, BIN_TYPE_TGL4, false, true, &sync);
+    const SampleRecord oneShot = sampleWrite(sample, BIN_TYPE_TGL4, false, true, &sync);
     EXPECT_EQ(oneShot.start(), 13u);
     EXPECT_EQ(oneShot.loopStart(), 21u);
 
@@ -549,7 +549,7 @@ TEST(SampleBinary, TGL4StartCorrectionAndClamp)
     s.loopStartPoint = 10;
     s.loopEndPoint = 100;
     s.waveStartAddress = 17;  // / 16 rounded up
-    const Record points = write(sample, BIN_TYPE_TGL4);
+    const SampleRecord points = sampleWrite(sample, BIN_TYPE_TGL4);
     EXPECT_EQ(points.start(), 0u);
     EXPECT_EQ(points.loopStart(), 1u);
     EXPECT_EQ(points.loopEnd(), 6u);
@@ -562,7 +562,7 @@ TEST(SampleBinary, TGL4StartCorrectionAndClamp)
     EXPECT_FALSE(sample.ValidateWaveSize(BIN_TYPE_TGL4, false, nullptr));
     EXPECT_TRUE(sample.ValidateWaveSize(BIN_TYPE_TGM3, false, nullptr));
     RecordingMessenger log;
-    EXPECT_EQ(write(sample, BIN_TYPE_TGL4).loopEnd(), 65519u);
+    EXPECT_EQ(sampleWrite(sample, BIN_TYPE_TGL4).loopEnd(), 65519u);
     EXPECT_EQ(log.messages().size(), 1u);
     s.loopEndFrame = 65519;
     EXPECT_TRUE(sample.ValidateWaveSize(BIN_TYPE_TGL4, false, nullptr));
@@ -578,14 +578,14 @@ TEST(SampleBinary, NandDownloadAndStreamWaves)
     s.waveStartAddress = 4096;
     s.preloadIndex = 0xFFFF;
     s.loopStartData = 7;
-    Record r = write(sample, BIN_TYPE_TGM3_NAND);
+    SampleRecord r = sampleWrite(sample, BIN_TYPE_TGM3_NAND);
     EXPECT_EQ(r.loopEnd(), 5u);
     EXPECT_EQ(r.loopStart(), 1u);  // 10 + 6 = 16
     EXPECT_EQ(r.u8(19) & 0x0F, 0);
     EXPECT_EQ(r.address(), 256u);
     EXPECT_EQ(r.u16(32), 0);
     EXPECT_EQ(r.u16(34), 0xFFFF);
-    r = write(sample, BIN_TYPE_TGM3_NAND, false, true);  // one-shot: the loop is kept
+    r = sampleWrite(sample, BIN_TYPE_TGM3_NAND, false, true);  // one-shot: the loop is kept
     EXPECT_EQ(r.loopEnd(), 1u);                           // 30 snapped to 32
 
     // A stream wave starting at sample 5000 skips two pages.
@@ -594,18 +594,18 @@ TEST(SampleBinary, NandDownloadAndStreamWaves)
     s.loopStartPoint = 4096;
     s.loopEndPoint = 8192;
     s.waveStartAddress = 2048 * 16 * 3;  // page 48
-    r = write(sample, BIN_TYPE_TGM3_NAND);
+    r = sampleWrite(sample, BIN_TYPE_TGM3_NAND);
     EXPECT_EQ(r.start(), 904u);
     EXPECT_EQ(r.loopStart(), 256u - 256u);
     EXPECT_EQ(r.loopEnd(), 511u - 256u);
     EXPECT_EQ(r.address(), 48u + 2u);
     EXPECT_EQ(r.u16(34), 12);
     s.preloadIndex = 0;
-    EXPECT_EQ(write(sample, BIN_TYPE_TGM3_NAND).u16(34), 0);
+    EXPECT_EQ(sampleWrite(sample, BIN_TYPE_TGM3_NAND).u16(34), 0);
 
     RecordingMessenger log;
     s.preloadIndex = 0xFFFD;
-    EXPECT_THROW(write(sample, BIN_TYPE_TGM3_NAND), std::domain_error);
+    EXPECT_THROW(sampleWrite(sample, BIN_TYPE_TGM3_NAND), std::domain_error);
     EXPECT_TRUE(log.has(3, 0x11500, "VSF::SAMPLE::MakeBin_TGM3_NAND() preloadIndex over."));
 }
 

@@ -17,7 +17,7 @@ using VsfTest::XmlText;
 namespace {
 
 // A node with a few known children; unknown ones are passed over whole.
-class Node : public UVF_SERIALIZER {
+class SerializerNode : public UVF_SERIALIZER {
 public:
     bool SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader) override
     {
@@ -83,7 +83,7 @@ TEST(ElementLoop, ReadsEveryChildAndStopsOnTheEndTag)
                 "  <b64> QUJD </b64>\n"
                 "</node><after/></root>");
     ASSERT_TRUE(xml.moveTo("node"));
-    Node node;
+    SerializerNode node;
     EXPECT_TRUE(node.Load(&xml.reader, UVF_VERSION::LatestVersion()));
     EXPECT_EQ(XML_STREAM_READER::END_ELEMENT, xml.reader.TokenType());
     EXPECT_EQ("node", xml.reader.Name());
@@ -104,7 +104,7 @@ TEST(ElementLoop, StartedOffAStartElementReadsNothing)
     XmlText xml("<root>text<a/></root>");
     ASSERT_TRUE(xml.moveTo("root"));
     xml.reader.ReadNext();  // on the text
-    Node node;
+    SerializerNode node;
     EXPECT_FALSE(node.Load(&xml.reader, UVF_VERSION::LatestVersion()));
     EXPECT_EQ(XML_STREAM_READER::CHARACTERS, xml.reader.TokenType());
     xml.reader.ReadNext();
@@ -117,7 +117,7 @@ TEST(ElementLoop, ACallbackThatReturnsFalseStopsEveryLoop)
 {
     XmlText xml("<node><text>a</text><stop/><flag>OFF</flag></node>");
     ASSERT_TRUE(xml.moveTo("node"));
-    Node node;
+    SerializerNode node;
     EXPECT_FALSE(node.Load(&xml.reader, UVF_VERSION::LatestVersion()));
     EXPECT_EQ((std::vector<std::string>{"node", "text", "stop"}), node.seen);
     EXPECT_EQ(1, node.flag.value);
@@ -137,7 +137,7 @@ TEST(ElementLoop, MalformedOrTruncatedInputFailsWithASyntaxError)
         RecordingMessenger log;
         XmlText xml(input);
         ASSERT_TRUE(xml.moveTo("node")) << input;
-        Node node;
+        SerializerNode node;
         EXPECT_FALSE(node.Load(&xml.reader, UVF_VERSION::LatestVersion())) << input;
         EXPECT_TRUE(log.has(3, 0x10100, "UVF: syntax error.")) << input;
         EXPECT_EQ(1u, log.messages().size()) << input;  // once, by the loop that met it
@@ -149,7 +149,7 @@ TEST(ElementLoop, UnknownElementsWithChildrenArePassedOverWhole)
     RecordingMessenger log;
     XmlText xml("<node><future><a><b>1</b></a><c/></future><text>kept</text></node>");
     ASSERT_TRUE(xml.moveTo("node"));
-    Node node;
+    SerializerNode node;
     EXPECT_TRUE(node.Load(&xml.reader, UVF_VERSION::LatestVersion()));
     EXPECT_EQ("kept", node.text);
     EXPECT_TRUE(log.messages().empty());
@@ -170,7 +170,7 @@ TEST(ValueReaders, Flags)
     for (const auto &[text, expected] : cases) {
         XmlText xml(std::string("<flag>") + text + "</flag>");
         ASSERT_TRUE(xml.moveTo("flag"));
-        Node node;
+        SerializerNode node;
         UVF_FLAG flag = 7;
         node.ReadElement(&xml.reader, flag);
         EXPECT_EQ(expected, flag.value) << text;
@@ -185,7 +185,7 @@ TEST(ValueReaders, NotesAndEnumerations)
                 "<filter>BEF(KZ2)</filter><filter>bogus</filter>"
                 "<sustain> NOTE_OFF_PENDED\n</sustain><sustain>note_off_pended</sustain><sustain/>"
                 "<chip>TGL4</chip><nand>STREAM</nand><wt>LPC</wt><wp>OFFSET_ADDRESS</wp><b64>\t</b64></n>");
-    Node node;
+    SerializerNode node;
     const auto next = [&](const char *name) { EXPECT_TRUE(xml.moveTo(name)) << name; };
     UVF_NOTE note;
     next("note"); node.ReadElement(&xml.reader, note); EXPECT_EQ(-1, note.value);
@@ -220,7 +220,7 @@ TEST(ValueReaders, LfoWaveTypesFollowTheFileVersion)
     for (const Case &c : cases) {
         XmlText xml(std::string("<lfo>") + c.text + "</lfo>");
         ASSERT_TRUE(xml.moveTo("lfo"));
-        Node node;
+        SerializerNode node;
         UVF_LFO_WAVE_TYPE lfo = LFO_WAVE_SINE;
         node.ReadElement(&xml.reader, lfo, c.version);
         EXPECT_EQ(c.expected, lfo) << c.text << " " << c.version.major << "." << c.version.minor;
@@ -231,7 +231,7 @@ TEST(ValueReaders, Attributes)
 {
     XmlText xml("<e a=\"70000\" b=\"\" c=\"x\" d=\"99999999999\" e=\" -1\"/>");
     ASSERT_TRUE(xml.moveTo("e"));
-    Node node;
+    SerializerNode node;
     unsigned short out = 9;
     node.ReadAttribute("a", &xml.reader, out);
     EXPECT_EQ(4464, out);

@@ -15,7 +15,7 @@ using VsfTest::RecordingMessenger;
 namespace {
 
 // A node owning a list of tables and continuous data.
-class Node : public UVF_COMPLEX_SERIALIZER {
+class TableAreaNode : public UVF_COMPLEX_SERIALIZER {
 public:
     bool SetPrm(const UVF_VERSION &, XML_STREAM_READER *) override { return true; }
     unsigned int MakeBin(std::ostream &, const UVF_BINARY_SETTING &) override { return 0; }
@@ -47,7 +47,7 @@ public:
     bool collectEverything = false;
 };
 
-UVF_TABLE DataTable(int base)
+UVF_TABLE TableAreaDataTable(int base)
 {
     UVF_TABLE t;
     t.kind = UVF_TABLE::KIND_DATA;
@@ -75,7 +75,7 @@ std::uint32_t Be32(const std::string &bytes, std::size_t at)
     return v;
 }
 
-std::string Hex(const std::string &bytes)
+std::string TableAreaHex(const std::string &bytes)
 {
     std::string out;
     char buffer[4];
@@ -96,7 +96,7 @@ struct Area {
 TEST(TableReferences, NumbersAndPresets)
 {
     RecordingMessenger log;
-    Node node;
+    TableAreaNode node;
     node.SetPackagedTableNumber(5);
     UVF_TABLE preset;
     preset.SetPresetNumber(5);
@@ -104,7 +104,7 @@ TEST(TableReferences, NumbersAndPresets)
     UVF_TABLE fresh;  // preset -1: no table
     EXPECT_EQ(0xFFFF, node.Calculate16bitTableNumber(&fresh));
     EXPECT_EQ(0xFFFF, node.Calculate16bitTableNumber(static_cast<UVF_TABLE *>(nullptr)));
-    UVF_TABLE data = DataTable(0), bp = BreakPointTable({{1, 1}});
+    UVF_TABLE data = TableAreaDataTable(0), bp = BreakPointTable({{1, 1}});
     EXPECT_EQ(5, node.Calculate16bitTableNumber(&data));
     EXPECT_EQ(6, node.Calculate16bitTableNumber(&bp));
     EXPECT_EQ(5, data.packagedNumber);
@@ -132,9 +132,9 @@ TEST(TableReferences, NumbersAndPresets)
 TEST(TableReferences, MoreTablesThanARecordCanNumber)
 {
     RecordingMessenger log;
-    Node node;
+    TableAreaNode node;
     node.SetPackagedTableNumber(0x7FFF);
-    UVF_TABLE a = DataTable(0), b = DataTable(0), c = DataTable(0);
+    UVF_TABLE a = TableAreaDataTable(0), b = TableAreaDataTable(0), c = TableAreaDataTable(0);
     EXPECT_EQ(0x7FFF, node.Calculate16bitTableNumber(&a));
     EXPECT_EQ(0xFFFF, node.Calculate16bitTableNumber(&b));
     EXPECT_EQ(0xFFFF, node.Calculate16bitTableNumber(&c));
@@ -146,7 +146,7 @@ TEST(TableReferences, MoreTablesThanARecordCanNumber)
 
 TEST(TableReferences, FourBitSensitivity)
 {
-    Node node;
+    TableAreaNode node;
     const std::pair<int, int> cases[] = {{6, 0}, {7, 0}, {10, 1}, {50, 7}, {100, 15}, {101, 15}, {-50, 0}};
     for (const auto &[sens, code] : cases)
         EXPECT_EQ(code, node.Get4bitSensitivity(sens)) << sens;
@@ -155,17 +155,17 @@ TEST(TableReferences, FourBitSensitivity)
 TEST(TableBinary, DataAndBreakPointForms)
 {
     RecordingMessenger log;
-    Node node;
+    TableAreaNode node;
     const IWORD_ENDIAN &be = GetWordEndian(ENDIAN_BIG);
     std::ostringstream dt;
-    EXPECT_EQ(132u, node.MakeTableDTBin(dt, DataTable(-3), be));
+    EXPECT_EQ(132u, node.MakeTableDTBin(dt, TableAreaDataTable(-3), be));
     ASSERT_EQ(132u, dt.str().size());
-    EXPECT_EQ("08 00 00 00 FD FE FF ", Hex(dt.str().substr(0, 7)));
+    EXPECT_EQ("08 00 00 00 FD FE FF ", TableAreaHex(dt.str().substr(0, 7)));
 
     std::ostringstream bp;
     UVF_TABLE points = BreakPointTable({{10, -1}, {200, 0x180}});
     EXPECT_EQ(8u, node.MakeTableBPBin(bp, points, be));
-    EXPECT_EQ("10 00 00 02 0A FF 7F 80 ", Hex(bp.str()));
+    EXPECT_EQ("10 00 00 02 0A FF 7F 80 ", TableAreaHex(bp.str()));
     EXPECT_EQ((std::vector<std::string>{"bp: Rounded to the range. (0..127)"}), log.texts());
     EXPECT_EQ(8u, node.GetTableBPBinSize(points));
     UVF_TABLE none = BreakPointTable({});
@@ -175,7 +175,7 @@ TEST(TableBinary, DataAndBreakPointForms)
 
 TEST(TableBinary, ContinuousData)
 {
-    Node node;
+    TableAreaNode node;
     UVF_CNTN_DATA c;
     c.sampleSize = 2;
     c.timeResolution = 10;
@@ -184,26 +184,26 @@ TEST(TableBinary, ContinuousData)
     c.data = {1, -1};
     std::ostringstream be, le;
     EXPECT_EQ(16u, node.MakeCNTNBin(be, c, GetWordEndian(ENDIAN_BIG)));
-    EXPECT_EQ("20 00 00 01 00 0A 00 02 00 01 00 02 01 00 FF FF ", Hex(be.str()));
+    EXPECT_EQ("20 00 00 01 00 0A 00 02 00 01 00 02 01 00 FF FF ", TableAreaHex(be.str()));
     EXPECT_EQ(16u, node.MakeCNTNBin(le, c, GetWordEndian(ENDIAN_LITTLE)));
-    EXPECT_EQ("20 00 00 01 0A 00 02 00 01 00 02 00 01 00 FF FF ", Hex(le.str()));
+    EXPECT_EQ("20 00 00 01 0A 00 02 00 01 00 02 00 01 00 FF FF ", TableAreaHex(le.str()));
     EXPECT_EQ(16u, node.GetCNTNBinSize(c));
 
     c.sampleSize = 4;
     std::ostringstream four;
     EXPECT_EQ(20u, node.MakeCNTNBin(four, c, GetWordEndian(ENDIAN_BIG)));
-    EXPECT_EQ("20 00 00 02 ", Hex(four.str().substr(0, 4)));
-    EXPECT_EQ("01 00 00 00 FF FF FF FF ", Hex(four.str().substr(12)));
+    EXPECT_EQ("20 00 00 02 ", TableAreaHex(four.str().substr(0, 4)));
+    EXPECT_EQ("01 00 00 00 FF FF FF FF ", TableAreaHex(four.str().substr(12)));
     c.sampleSize = 1;
     std::ostringstream one;
     EXPECT_EQ(14u, node.MakeCNTNBin(one, c, GetWordEndian(ENDIAN_BIG)));
-    EXPECT_EQ("20 00 00 00 ", Hex(one.str().substr(0, 4)));
+    EXPECT_EQ("20 00 00 00 ", TableAreaHex(one.str().substr(0, 4)));
 }
 
 TEST(TableBinary, ContinuousDataHeaderValuesAreClamped)
 {
     RecordingMessenger log;
-    Node node;
+    TableAreaNode node;
     UVF_CNTN_DATA c;
     c.timeResolution = 5000;
     c.loopStart = -3;
@@ -211,7 +211,7 @@ TEST(TableBinary, ContinuousDataHeaderValuesAreClamped)
     c.data = {7};
     std::ostringstream os;
     EXPECT_EQ(13u, node.MakeCNTNBin(os, c, GetWordEndian(ENDIAN_BIG)));
-    EXPECT_EQ("20 00 00 00 03 E8 00 01 00 00 FF FF 07 ", Hex(os.str()));
+    EXPECT_EQ("20 00 00 00 03 E8 00 01 00 00 FF FF 07 ", TableAreaHex(os.str()));
     EXPECT_EQ((std::vector<std::string>{"timeResolution: Rounded to the range. (0..1000)",
                                         "loopStart: Rounded to the range. (0..65535)",
                                         "loopEnd: Rounded to the range. (0..65535)"}),
@@ -221,7 +221,7 @@ TEST(TableBinary, ContinuousDataHeaderValuesAreClamped)
 TEST(TableBinary, UnusableSampleSizeFailsBeforeWriting)
 {
     RecordingMessenger log;
-    Node node;
+    TableAreaNode node;
     UVF_CNTN_DATA c;
     c.data = {1, 2};
     for (int size : {8, 3, 0, -2}) {
@@ -240,8 +240,8 @@ TEST(TableBinary, UnusableSampleSizeFailsBeforeWriting)
 
 TEST(TableComparison, SameAs)
 {
-    Node node;
-    UVF_TABLE a = DataTable(1), b = DataTable(1);
+    TableAreaNode node;
+    UVF_TABLE a = TableAreaDataTable(1), b = TableAreaDataTable(1);
     b.name = "other";
     b.number = 9;
     EXPECT_TRUE(node.SameAs(&a, &b));
@@ -258,7 +258,7 @@ TEST(TableComparison, SameAs)
     EXPECT_FALSE(node.SameAs(&twice1, &twice2));
     UVF_TABLE converted = p1;
     node.ConvertBPToDATA(converted);
-    UVF_TABLE sameValues = DataTable(0);
+    UVF_TABLE sameValues = TableAreaDataTable(0);
     for (int i = 0; i < 128; ++i)
         sameValues.SetData(i, converted.Data(i));
     EXPECT_FALSE(node.SameAs(&p1, &sameValues));  // kinds differ
@@ -276,8 +276,8 @@ TEST(TableComparison, SameAs)
 TEST(TableArea, SharesEqualTablesAndFillsTheAddressTable)
 {
     RecordingMessenger log;
-    Node node;
-    node.tables = {DataTable(2), BreakPointTable({{64, 100}}), DataTable(2)};
+    TableAreaNode node;
+    node.tables = {TableAreaDataTable(2), BreakPointTable({{64, 100}}), TableAreaDataTable(2)};
     node.SetPackagedTableNumber(0);
     node.number();
     ASSERT_EQ(3u, node.GetAssignedPackagedTableNumber());
@@ -311,10 +311,10 @@ TEST(TableArea, SharesEqualTablesAndFillsTheAddressTable)
 
 TEST(TableArea, DifferentTablesTakeTheirOwnPlace)
 {
-    Node same, different;
-    same.tables = {DataTable(1), DataTable(1)};
-    different.tables = {DataTable(1), DataTable(2)};
-    for (Node *n : {&same, &different}) {
+    TableAreaNode same, different;
+    same.tables = {TableAreaDataTable(1), TableAreaDataTable(1)};
+    different.tables = {TableAreaDataTable(1), TableAreaDataTable(2)};
+    for (TableAreaNode *n : {&same, &different}) {
         n->SetPackagedTableNumber(0);
         n->number();
     }
@@ -327,9 +327,9 @@ TEST(TableArea, DifferentTablesTakeTheirOwnPlace)
 TEST(TableArea, ComparesWithEverythingCollectedBefore)
 {
     // A second node of the voice finds its table already written by the first.
-    Node first, second;
-    first.tables = {DataTable(3)};
-    second.tables = {DataTable(3)};
+    TableAreaNode first, second;
+    first.tables = {TableAreaDataTable(3)};
+    second.tables = {TableAreaDataTable(3)};
     first.SetPackagedTableNumber(0);
     first.number();
     second.SetPackagedTableNumber(first.GetAssignedPackagedTableNumber());
@@ -351,8 +351,8 @@ TEST(TableArea, ComparesWithEverythingCollectedBefore)
 
 TEST(TableArea, ContinuousDataFollowsTheTablesInLittleEndianRecords)
 {
-    Node node;
-    node.tables = {DataTable(0)};
+    TableAreaNode node;
+    node.tables = {TableAreaDataTable(0)};
     UVF_CNTN_DATA c;
     c.sampleSize = 1;
     c.timeResolution = 10;
@@ -372,17 +372,17 @@ TEST(TableArea, ContinuousDataFollowsTheTablesInLittleEndianRecords)
                                                   area.dataAddresses, setting));
     const std::string bytes = os.str();
     ASSERT_EQ(8u + 147u, bytes.size());
-    EXPECT_EQ("08 00 00 00 ", Hex(bytes.substr(0, 4)));    // entry 0: 8, little-endian
-    EXPECT_EQ("8C 00 00 00 ", Hex(bytes.substr(4, 4)));    // entry 1: 140
-    EXPECT_EQ("20 00 00 00 0A 00 03 00 ", Hex(bytes.substr(140, 8)));
+    EXPECT_EQ("08 00 00 00 ", TableAreaHex(bytes.substr(0, 4)));    // entry 0: 8, little-endian
+    EXPECT_EQ("8C 00 00 00 ", TableAreaHex(bytes.substr(4, 4)));    // entry 1: 140
+    EXPECT_EQ("20 00 00 00 0A 00 03 00 ", TableAreaHex(bytes.substr(140, 8)));
     EXPECT_EQ((std::vector<unsigned int>{140}), area.dataAddresses);
 }
 
 TEST(TableArea, AnUnnumberedTableFailsBeforeAnythingIsWritten)
 {
     RecordingMessenger log;
-    Node node;
-    node.tables = {DataTable(0), DataTable(1)};
+    TableAreaNode node;
+    node.tables = {TableAreaDataTable(0), TableAreaDataTable(1)};
     node.SetPackagedTableNumber(0);
     node.Calculate16bitTableNumber(&node.tables[0]);  // the second is never numbered
     std::ostringstream os;
@@ -395,9 +395,9 @@ TEST(TableArea, AnUnnumberedTableFailsBeforeAnythingIsWritten)
 
 TEST(TableArea, ACollectedTableThatNeedsNoOutputStopsTheArea)
 {
-    Node node;
+    TableAreaNode node;
     node.collectEverything = true;
-    node.tables = {UVF_TABLE(), DataTable(0)};  // a preset table first
+    node.tables = {UVF_TABLE(), TableAreaDataTable(0)};  // a preset table first
     node.SetPackagedTableNumber(0);
     node.number();
     std::ostringstream os;
@@ -409,7 +409,7 @@ TEST(TableArea, ACollectedTableThatNeedsNoOutputStopsTheArea)
 
 TEST(TableArea, WriteTableOfsAdrsPadsToTheEntry)
 {
-    Node node;
+    TableAreaNode node;
     std::ostringstream os;
     os << std::string(40, 'x');
     EXPECT_EQ(4u, node.WriteTableOfsAdrs(os, 3, 100, GetWordEndian(ENDIAN_BIG)));

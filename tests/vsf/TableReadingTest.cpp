@@ -260,7 +260,7 @@ TEST(TableReading, TextAndNumber)
     EXPECT_TRUE(log.has(3, 0x1F100, "number: Invalid value."));
 }
 
-UVF_TABLE BreakPoints(std::initializer_list<UVF_TABLE::BREAK_POINT> points)
+UVF_TABLE TableReadingBreakPoints(std::initializer_list<UVF_TABLE::BREAK_POINT> points)
 {
     UVF_TABLE t;
     t.kind = UVF_TABLE::KIND_BREAK_POINT;
@@ -274,7 +274,7 @@ UVF_TABLE BreakPoints(std::initializer_list<UVF_TABLE::BREAK_POINT> points)
 TEST(BreakPointConversion, SinglePointRisesAndFalls)
 {
     Owner owner;
-    UVF_TABLE t = BreakPoints({{64, 100}});
+    UVF_TABLE t = TableReadingBreakPoints({{64, 100}});
     ASSERT_TRUE(owner.ConvertBPToDATA(t));
     EXPECT_EQ(UVF_TABLE::KIND_DATA, t.kind);
     EXPECT_EQ(0, t.bpNum);
@@ -291,24 +291,24 @@ TEST(BreakPointConversion, SinglePointRisesAndFalls)
 TEST(BreakPointConversion, Cases)
 {
     Owner owner;
-    UVF_TABLE flat = BreakPoints({{0, 10}, {127, 10}});
+    UVF_TABLE flat = TableReadingBreakPoints({{0, 10}, {127, 10}});
     ASSERT_TRUE(owner.ConvertBPToDATA(flat));
     EXPECT_EQ(std::vector<int>(128, 10), Values(flat));
 
-    UVF_TABLE rising = BreakPoints({{0, -20}, {127, 20}});
+    UVF_TABLE rising = TableReadingBreakPoints({{0, -20}, {127, 20}});
     ASSERT_TRUE(owner.ConvertBPToDATA(rising));
     EXPECT_EQ(-20, rising.Data(0));
     EXPECT_EQ(0, rising.Data(63));
     EXPECT_EQ(20, rising.Data(127));
 
-    UVF_TABLE ordered = BreakPoints({{20, 50}, {100, -30}});
-    UVF_TABLE reversed = BreakPoints({{100, -30}, {20, 50}, {128, 99}, {-1, 99}});
+    UVF_TABLE ordered = TableReadingBreakPoints({{20, 50}, {100, -30}});
+    UVF_TABLE reversed = TableReadingBreakPoints({{100, -30}, {20, 50}, {128, 99}, {-1, 99}});
     ASSERT_TRUE(owner.ConvertBPToDATA(ordered));
     ASSERT_TRUE(owner.ConvertBPToDATA(reversed));
     EXPECT_EQ(Values(ordered), Values(reversed));
 
     // A later point at the same position wins; values keep their low 8 bits.
-    UVF_TABLE repeated = BreakPoints({{5, 1}, {5, 300}});
+    UVF_TABLE repeated = TableReadingBreakPoints({{5, 1}, {5, 300}});
     ASSERT_TRUE(owner.ConvertBPToDATA(repeated));
     EXPECT_EQ(44, repeated.Data(5));
 
@@ -322,7 +322,7 @@ TEST(BreakPointConversion, OutOfRangeCountIsClampedAndReported)
 {
     RecordingMessenger log;
     Owner owner;
-    UVF_TABLE t = BreakPoints({{10, 10}});
+    UVF_TABLE t = TableReadingBreakPoints({{10, 10}});
     t.bpNum = 40;
     ASSERT_TRUE(owner.ConvertBPToDATA(t));
     EXPECT_TRUE(log.has(2, 0x1F000, "bpNum: Rounded to the range. (0..31)"));

@@ -23,7 +23,7 @@ using namespace VsfTest;
 
 namespace {
 
-std::string Record(PARAMETER_BLOCK &block, const UVF_BINARY_SETTING &setting)
+std::string UniversalBlocksRecord(PARAMETER_BLOCK &block, const UVF_BINARY_SETTING &setting)
 {
     std::ostringstream out;
     const unsigned written = block.MakeBin(out, setting);
@@ -38,7 +38,7 @@ UVF_BINARY_SETTING BinType(BIN_TYPE type, bool little = false)
     return setting;
 }
 
-std::string Rounded(const std::string &name, const std::string &lo, const std::string &hi)
+std::string UniversalBlocksRounded(const std::string &name, const std::string &lo, const std::string &hi)
 {
     return name + ": Rounded to the range. (" + lo + ".." + hi + ")";
 }
@@ -78,8 +78,8 @@ TEST(UniversalBlocks, FreshBlocksWriteTheirDefaultRecordsInBothByteOrders)
     for (const CASE &c : cases) {
         std::unique_ptr<PARAMETER_BLOCK> block(c.make());
         RecordingMessenger messenger;
-        EXPECT_EQ(Record(*block, Setting(false)), c.big);
-        EXPECT_EQ(Record(*block, Setting(true)), c.little);
+        EXPECT_EQ(UniversalBlocksRecord(*block, Setting(false)), c.big);
+        EXPECT_EQ(UniversalBlocksRecord(*block, Setting(true)), c.little);
         EXPECT_EQ(block->GetBinByteSize(Setting()), (std::string(c.big).size() + 1) / 3);
         EXPECT_TRUE(messenger.messages().empty()) << c.big;
     }
@@ -122,10 +122,10 @@ TEST(UniversalOscillator, RecordsOwnAndPresetWaveformsForTheSettingsProduct)
         UVF_BINARY_SETTING setting = Setting(c.little);
         setting.product = c.settingProduct;
         RecordingMessenger messenger;
-        EXPECT_EQ(Record(block, setting), c.bytes) << c.waveformNum;
+        EXPECT_EQ(UniversalBlocksRecord(block, setting), c.bytes) << c.waveformNum;
         std::vector<std::string> expected;
         if (c.message)
-            expected.push_back(Rounded(c.message, "0", "32767"));
+            expected.push_back(UniversalBlocksRounded(c.message, "0", "32767"));
         if (std::string(c.bytes).empty())
             expected.push_back("presetWaveformProduct: Unknown product.");
         EXPECT_EQ(messenger.texts(), expected);
@@ -192,15 +192,15 @@ TEST(UniversalTrigger, DelayStepsFlagsAndClamps)
         TRIGGER_BLOCK_UNIVERSAL block;
         block.GetData().keyOnDelayTime = c.delay;
         RecordingMessenger messenger;
-        EXPECT_EQ(Record(block, Setting(c.little)), c.bytes) << c.delay;
-        EXPECT_EQ(messenger.has(2, 0x10C00, Rounded("keyOnDelayTime", "0", "2000")), c.clamped) << c.delay;
+        EXPECT_EQ(UniversalBlocksRecord(block, Setting(c.little)), c.bytes) << c.delay;
+        EXPECT_EQ(messenger.has(2, 0x10C00, UniversalBlocksRounded("keyOnDelayTime", "0", "2000")), c.clamped) << c.delay;
     }
     TRIGGER_BLOCK_UNIVERSAL flags;
     ASSERT_TRUE(ReadNode(flags,
                          "<triggerBlock><controller2On>ON</controller2On><legato> ON\n</legato>"
                          "<waveCycle>on</waveCycle><x/></triggerBlock>",
                          "triggerBlock"));
-    EXPECT_EQ(Record(flags, Setting()), "00 00 44 00");
+    EXPECT_EQ(UniversalBlocksRecord(flags, Setting()), "00 00 44 00");
     for (const auto &version : {UVF_BINARY_VERSION::Version0_50(), UVF_BINARY_VERSION::Version1_1()})
         EXPECT_TRUE(flags.IsConvertible(version));
 }
@@ -219,9 +219,9 @@ TEST(UniversalPan, PanScaleAndClampNames)
         {-1.0, 0.0, 0, 0, "01 40 00 00", {}},
         {1.0, 0.0, 0, 0, "7F 40 00 00", {}},
         {0.5, -0.5, 0, 0, "60 21 00 00", {}},
-        {-1.2, 2.0, 0, 0, "01 7F 00 00", {Rounded("pan", "1", "127"), Rounded("altPan", "1", "127")}},
-        {0.0, 0.0, -5, -120, "40 40 00 9C", {Rounded("rndPan", "0", "100"), Rounded("sclPan", "-100", "100")}},
-        {0.0, 0.0, 150, -100, "40 40 64 9C", {Rounded("rndPan", "0", "100")}},
+        {-1.2, 2.0, 0, 0, "01 7F 00 00", {UniversalBlocksRounded("pan", "1", "127"), UniversalBlocksRounded("altPan", "1", "127")}},
+        {0.0, 0.0, -5, -120, "40 40 00 9C", {UniversalBlocksRounded("rndPan", "0", "100"), UniversalBlocksRounded("sclPan", "-100", "100")}},
+        {0.0, 0.0, 150, -100, "40 40 64 9C", {UniversalBlocksRounded("rndPan", "0", "100")}},
     };
     for (const CASE &c : cases) {
         PAN_BLOCK_UNIVERSAL block;
@@ -231,7 +231,7 @@ TEST(UniversalPan, PanScaleAndClampNames)
         r.randomPan = c.random;
         r.scalingPan = c.scaling;
         RecordingMessenger messenger;
-        EXPECT_EQ(Record(block, Setting()), c.bytes);
+        EXPECT_EQ(UniversalBlocksRecord(block, Setting()), c.bytes);
         EXPECT_EQ(messenger.texts(), c.messages) << c.bytes;
     }
     PAN_BLOCK_UNIVERSAL fresh;
@@ -252,18 +252,18 @@ TEST(UniversalLfo, ConversionsClampsAndWaveCodes)
     const std::vector<CASE> cases = {
         {[](auto &r) { r.frequency = 5.0; }, "41 32 00 00 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.frequency = 25.5; }, "41 FF 00 00 00 00 00 00 00 00 00 00", {}},
-        {[](auto &r) { r.frequency = 30.0; }, "41 FF 00 00 00 00 00 00 00 00 00 00", {Rounded("frequency", "0", "255")}},
+        {[](auto &r) { r.frequency = 30.0; }, "41 FF 00 00 00 00 00 00 00 00 00 00", {UniversalBlocksRounded("frequency", "0", "255")}},
         {[](auto &r) { r.frequency = 0.05; }, "41 01 00 00 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.amplitudeModulationDepth = -12.0; }, "41 00 00 00 00 00 20 00 00 00 00 00", {}},
         {[](auto &r) { r.amplitudeModulationDepth = 3.0; },
          "41 00 00 00 00 00 00 00 00 00 00 00",
-         {Rounded("amplitudeModulationDepth", "0", "255")}},
+         {UniversalBlocksRounded("amplitudeModulationDepth", "0", "255")}},
         {[](auto &r) { r.delayTime = 1235; r.fadeInTime = -5; },
          "41 00 00 00 00 00 00 00 00 7C 00 00",
-         {Rounded("fadeInTime", "0", "2000")}},
+         {UniversalBlocksRounded("fadeInTime", "0", "2000")}},
         {[](auto &r) { r.pitchModulationDepth = 100; r.filterModulationDepth = 9700; r.delayTime = 25000; },
          "41 00 00 64 25 80 00 00 07 D0 00 00",
-         {Rounded("filterModulationDepth", "0", "9600"), Rounded("delayTime", "0", "2000")}},
+         {UniversalBlocksRounded("filterModulationDepth", "0", "9600"), UniversalBlocksRounded("delayTime", "0", "2000")}},
         {[](auto &r) { r.waveType = LFO_WAVE_SAMPLE_WAVE; r.keyOnReset = 0; }, "09 00 00 00 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.waveType = LFO_WAVE_SINE; }, "44 00 00 00 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.waveType = LFO_WAVE_SAW_KZ1; }, "45 00 00 00 00 00 00 00 00 00 00 00", {}},
@@ -272,7 +272,7 @@ TEST(UniversalLfo, ConversionsClampsAndWaveCodes)
         LFO_BLOCK_UNIVERSAL block;
         c.set(block.GetData());
         RecordingMessenger messenger;
-        EXPECT_EQ(Record(block, Setting()), c.bytes);
+        EXPECT_EQ(UniversalBlocksRecord(block, Setting()), c.bytes);
         EXPECT_EQ(messenger.texts(), c.messages) << c.bytes;
     }
 }
@@ -283,7 +283,7 @@ TEST(UniversalLfo, TgL4WarnsForWavesOtherThanSawAndTriangleAndKeepsTheCode)
         LFO_BLOCK_UNIVERSAL block;
         block.GetData().waveType = wave;
         RecordingMessenger messenger;
-        const std::string bytes = Record(block, BinType(BIN_TYPE_TGL4));
+        const std::string bytes = UniversalBlocksRecord(block, BinType(BIN_TYPE_TGL4));
         EXPECT_EQ(bytes.substr(0, 2), wave == LFO_WAVE_SQU ? "42" : "41");
         EXPECT_EQ(messenger.has(2, 0x10E00, "waveType: Unsupported type with TGL4. (treated as SAW)"),
                   wave == LFO_WAVE_SQU);
@@ -315,28 +315,28 @@ TEST(UniversalPitch, ConversionsAndClampsInTheirOrder)
         std::vector<std::string> messages;
     };
     const std::vector<CASE> cases = {
-        {[](auto &r) { r.tuneFine = 100.5; }, 1, "64", {Rounded("tuneFine", "-100", "100")}},
+        {[](auto &r) { r.tuneFine = 100.5; }, 1, "64", {UniversalBlocksRounded("tuneFine", "-100", "100")}},
         {[](auto &r) { r.tuneFine = -0.5; }, 1, "FF", {}},
         {[](auto &r) { r.egDepth = 200; }, 26, "64", {}},
-        {[](auto &r) { r.egDepth = 201; }, 26, "64", {Rounded("egDepth", "-100", "100")}},
+        {[](auto &r) { r.egDepth = 201; }, 26, "64", {UniversalBlocksRounded("egDepth", "-100", "100")}},
         {[](auto &r) { r.egDepth = -3; }, 26, "FE", {}},
         {[](auto &r) { r.holdTime = 0.001; r.attackTime = 1.5; r.decay1Time = -1; }, 8, "09 77 00", {}},
         {[](auto &r) { r.holdLevel = 1200; r.attackLevel = -1; }, 14, "04 B0 FF FF", {}},
         {[](auto &r) { r.holdLevel = 2400.5; r.pitchScalingSens = 300; r.egTimeVelSensSegment = -1; },
          4,
          "00",
-         {Rounded("egTimeVelSensSegment", "0", "4"), Rounded("holdLevel", "-2400", "2400"),
-          Rounded("pitchScalingSens", "-200", "200")}},
+         {UniversalBlocksRounded("egTimeVelSensSegment", "0", "4"), UniversalBlocksRounded("holdLevel", "-2400", "2400"),
+          UniversalBlocksRounded("pitchScalingSens", "-200", "200")}},
         {[](auto &r) { r.pitchScalingSensCenterNote = -1; r.tuneCoarse = 30; },
          27,
          "00",
-         {Rounded("tuneCoarse", "-24", "24"), Rounded("pitchScalingSensCenterNote", "0", "127")}},
+         {UniversalBlocksRounded("tuneCoarse", "-24", "24"), UniversalBlocksRounded("pitchScalingSensCenterNote", "0", "127")}},
     };
     for (const CASE &c : cases) {
         PITCH_BLOCK_UNIVERSAL block;
         c.set(block.GetData());
         RecordingMessenger messenger;
-        const std::string bytes = Record(block, Setting());
+        const std::string bytes = UniversalBlocksRecord(block, Setting());
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes) << bytes;
         EXPECT_EQ(messenger.texts(), c.messages) << bytes;
     }
@@ -386,12 +386,12 @@ TEST(UniversalAmplitude, LevelsScalingAndTables)
         std::vector<std::string> messages;
     };
     const std::vector<CASE> cases = {
-        {[](auto &r) { r.level = -96.0; }, false, 0, "FF", {Rounded("level", "0", "255")}},
-        {[](auto &r) { r.level = 0.5; }, false, 0, "00", {Rounded("level", "0", "255")}},
+        {[](auto &r) { r.level = -96.0; }, false, 0, "FF", {UniversalBlocksRounded("level", "0", "255")}},
+        {[](auto &r) { r.level = 0.5; }, false, 0, "00", {UniversalBlocksRounded("level", "0", "255")}},
         {[](auto &r) { r.level = -0.1875; }, false, 0, "01", {}},
         {[](auto &r) { r.levelScalingSens = -200; }, false, 16, "FF 38", {}},
         {[](auto &r) { r.levelScalingSens = -200; }, true, 16, "38 FF", {}},
-        {[](auto &r) { r.levelScalingSens = 250; }, false, 16, "00 C8", {Rounded("levelScalingSens", "-200", "200")}},
+        {[](auto &r) { r.levelScalingSens = 250; }, false, 16, "00 C8", {UniversalBlocksRounded("levelScalingSens", "-200", "200")}},
         {[](auto &r) { r.levelScalingTable.SetPresetNumber(12); }, false, 22, "80 0C", {}},
         {[](auto &r) { r.levelScalingTable.SetPresetNumber(40000); }, false, 22, "FF FF", {}},
         {[](auto &r) { r.attackTime = 1.5; r.decay1Time = -0.2; }, false, 6, "7F 00", {}},
@@ -399,14 +399,14 @@ TEST(UniversalAmplitude, LevelsScalingAndTables)
          false,
          18,
          "00",
-         {Rounded("level", "0", "255"), Rounded("levelVelSensOffset", "0", "100"),
-          Rounded("levelScalingSensCenterNote", "0", "127")}},
+         {UniversalBlocksRounded("level", "0", "255"), UniversalBlocksRounded("levelVelSensOffset", "0", "100"),
+          UniversalBlocksRounded("levelScalingSensCenterNote", "0", "127")}},
     };
     for (const CASE &c : cases) {
         AMPLITUDE_BLOCK_UNIVERSAL block;
         c.set(block.GetData());
         RecordingMessenger messenger;
-        const std::string bytes = Record(block, Setting(c.little));
+        const std::string bytes = UniversalBlocksRecord(block, Setting(c.little));
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes) << bytes;
         EXPECT_EQ(messenger.texts(), c.messages) << bytes;
     }
@@ -426,7 +426,7 @@ TEST(UniversalTables, StoredTablesTakeTheSameNumberInBothPasses)
         EXPECT_EQ(block->GetBinByteSize(Setting()), block == &amp ? 24u : 36u);
         EXPECT_EQ(block->GetAssignedPackagedTableNumber(), 6u);
         block->SetPackagedTableNumber(5);
-        const std::string bytes = Record(*block, Setting());
+        const std::string bytes = UniversalBlocksRecord(*block, Setting());
         EXPECT_EQ(bytes.substr(bytes.size() - 5), "00 05");
         EXPECT_EQ(block->GetAssignedPackagedTableNumber(), 6u);
         std::vector<const UVF_TABLE *> tables;
@@ -457,7 +457,7 @@ TEST(UniversalFilter, TypeCodesPerBinaryType)
     for (const CASE &c : cases) {
         FILTER_BLOCK_UNIVERSAL block;
         block.GetData().filterType = static_cast<UVF_FILTER_TYPE>(c.type);
-        EXPECT_EQ(Record(block, BinType(c.bin)).substr(0, 2), c.code) << c.type << " " << c.bin;
+        EXPECT_EQ(UniversalBlocksRecord(block, BinType(c.bin)).substr(0, 2), c.code) << c.type << " " << c.bin;
     }
 }
 
@@ -473,26 +473,26 @@ TEST(UniversalFilter, ConversionsAndClampsInTheirOrder)
     const std::vector<CASE> cases = {
         {[](auto &r) { r.gain = 18; }, false, 1, "00", {}},
         {[](auto &r) { r.gain = -77.625; }, false, 1, "FF", {}},
-        {[](auto &r) { r.gain = -100; }, false, 1, "FF", {Rounded("gain", "0", "255")}},
+        {[](auto &r) { r.gain = -100; }, false, 1, "FF", {UniversalBlocksRounded("gain", "0", "255")}},
         {[](auto &r) { r.resonance = -6; }, false, 4, "00", {}},
         {[](auto &r) { r.resonance = 41.8125; }, false, 4, "FF", {}},
         {[](auto &r) { r.cutoffFrequency = 20000; }, false, 2, "52 15", {}},
         {[](auto &r) { r.cutoffFrequency = 20000; }, true, 2, "15 52", {}},
-        {[](auto &r) { r.cutoffFrequency = 0; }, false, 2, "00 00", {Rounded("cutoffFrequency", "0", "24000")}},
+        {[](auto &r) { r.cutoffFrequency = 0; }, false, 2, "00 00", {UniversalBlocksRounded("cutoffFrequency", "0", "24000")}},
         {[](auto &r) { r.attackLevel = -1200; }, false, 18, "FB 50", {}},
         {[](auto &r) { r.attackLevel = -1200; }, true, 18, "50 FB", {}},
         {[](auto &r) { r.holdLevel = 10000; r.attackLevel = 10000; r.egTimeVelSensSegment = 5; },
          false,
          16,
          "25 80 25 80",
-         {Rounded("egTimeVelSensSegment", "0", "4"), Rounded("attackLevel", "-9600", "9600"),
-          Rounded("holdLevel", "-9600", "9600")}},
+         {UniversalBlocksRounded("egTimeVelSensSegment", "0", "4"), UniversalBlocksRounded("attackLevel", "-9600", "9600"),
+          UniversalBlocksRounded("holdLevel", "-9600", "9600")}},
         {[](auto &r) { r.cutoffScalingSens = 300; r.egTimeScalingSens = 101; r.egDepth = -101; },
          false,
          26,
          "9C 00 00 C8",
-         {Rounded("egDepth", "-100", "100"), Rounded("cutoffScalingSens", "-200", "200"),
-          Rounded("egTimeScalingSens", "-100", "100")}},
+         {UniversalBlocksRounded("egDepth", "-100", "100"), UniversalBlocksRounded("cutoffScalingSens", "-200", "200"),
+          UniversalBlocksRounded("egTimeScalingSens", "-100", "100")}},
         {[](auto &r) { r.cutoffScalingCenterKey = -1; r.egTimeScalingSensCenterKey = 200; }, false, 30, "7F 00 48", {}},
         {[](auto &r) { r.cutoffScalingTable.SetPresetNumber(5); }, false, 34, "80 05", {}},
     };
@@ -500,7 +500,7 @@ TEST(UniversalFilter, ConversionsAndClampsInTheirOrder)
         FILTER_BLOCK_UNIVERSAL block;
         c.set(block.GetData());
         RecordingMessenger messenger;
-        const std::string bytes = Record(block, Setting(c.little));
+        const std::string bytes = UniversalBlocksRecord(block, Setting(c.little));
         EXPECT_EQ(bytes.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes) << bytes;
         EXPECT_EQ(messenger.texts(), c.messages) << bytes;
     }

@@ -26,8 +26,8 @@ using PAIRS = std::vector<std::pair<std::string, std::string>>;
 
 const PAIRS TRIGGER = {{"keyOnDelayTime", "0"}, {"keyOffSound", "OFF"}, {"legato", "OFF"}, {"waveCycle", "OFF"},
                        {"waveRandom", "OFF"},   {"controller1On", "OFF"}, {"controller2On", "OFF"}};
-const PAIRS PAN = {{"pan", "0"}, {"alternatePan", "0"}, {"randomPan", "0"}, {"scalingPan", "0"}};
-const PAIRS LFO = {{"waveType", "TRI"},    {"frequency", "5"},  {"keyOnReset", "ON"},
+const PAIRS UNIVERSALFILE_PAN = {{"pan", "0"}, {"alternatePan", "0"}, {"randomPan", "0"}, {"scalingPan", "0"}};
+const PAIRS UNIVERSALFILE_LFO = {{"waveType", "TRI"},    {"frequency", "5"},  {"keyOnReset", "ON"},
                    {"delayTime", "0"},     {"fadeInTime", "0"}, {"pitchModulationDepth", "0"},
                    {"filterModulationDepth", "0"}, {"amplitudeModulationDepth", "0"}};
 const PAIRS PITCH = {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"tuneFineScalingSens", "0"},
@@ -60,7 +60,7 @@ const PAIRS FILTER = {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequ
 std::string RexNormalVoice(int slices) { return RexVoiceFile(false, slices); }
 
 // The names of the children of the first element `block` below `element`.
-std::vector<std::string> ChildNames(const DOM_ELEMENT &parent)
+std::vector<std::string> UniversalFileChildNames(const DOM_ELEMENT &parent)
 {
     std::vector<std::string> names;
     for (const auto &child : childrenOf(parent))
@@ -98,14 +98,14 @@ TEST_F(UniversalFiles, RexImportFileReadsWritesBackInKeyOrderAndSizesAsItWrites)
 
     DOM_ELEMENT element = universal.GetpVcCmn()->GetpVcElm(2)->MakeUVF().FirstChildElement();
     DOM_ELEMENT composition = element.FirstChildElement("blockComposition");
-    EXPECT_EQ(ChildNames(composition.FirstChildElement("pitchBlock")), Names(PITCH));
-    EXPECT_EQ(ChildNames(composition.FirstChildElement("lfoBlock")), Names(LFO));
-    EXPECT_EQ(ChildNames(composition.FirstChildElement("triggerBlock")), Names(TRIGGER));
+    EXPECT_EQ(UniversalFileChildNames(composition.FirstChildElement("pitchBlock")), Names(PITCH));
+    EXPECT_EQ(UniversalFileChildNames(composition.FirstChildElement("lfoBlock")), Names(UNIVERSALFILE_LFO));
+    EXPECT_EQ(UniversalFileChildNames(composition.FirstChildElement("triggerBlock")), Names(TRIGGER));
     std::vector<std::string> filter = Names(FILTER);
     filter.push_back("cutoffScalingTable");
-    EXPECT_EQ(ChildNames(composition.FirstChildElement("filterBlock")), filter);
+    EXPECT_EQ(UniversalFileChildNames(composition.FirstChildElement("filterBlock")), filter);
     const std::vector<std::string> osc = {"waveformFilePath", "waveformNum", "releaseOnlyAEG"};
-    EXPECT_EQ(ChildNames(composition.FirstChildElement("oscillatorBlock")), osc);
+    EXPECT_EQ(UniversalFileChildNames(composition.FirstChildElement("oscillatorBlock")), osc);
 
     for (bool little : {false, true})
         EXPECT_GT(ExpectRecordSizeMatchesBytes(*voice, Setting(little)).size(), 0u);

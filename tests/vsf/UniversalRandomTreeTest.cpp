@@ -27,30 +27,30 @@ using namespace VsfTest;
 
 namespace {
 
-int Pick(std::mt19937 &random, int lo, int hi)
+int UniversalRandomTreePick(std::mt19937 &random, int lo, int hi)
 {
     return std::uniform_int_distribution<int>(lo, hi)(random);
 }
 
-UVF_TABLE RandomTable(std::mt19937 &random)
+UVF_TABLE UniversalRandomTreeRandomTable(std::mt19937 &random)
 {
     UVF_TABLE table;
-    switch (Pick(random, 0, 3)) {
+    switch (UniversalRandomTreePick(random, 0, 3)) {
     case 0:
         break;  // no table
     case 1:
-        table.SetPresetNumber(Pick(random, 0, 40));
+        table.SetPresetNumber(UniversalRandomTreePick(random, 0, 40));
         break;
     case 2: {
         table.kind = UVF_TABLE::KIND_BREAK_POINT;
-        const int points = Pick(random, 1, 3);
+        const int points = UniversalRandomTreePick(random, 1, 3);
         for (int i = 0; i < points; ++i)
-            table.SetBreakPoint(i, {i * 40 + Pick(random, 0, 1) * 10, Pick(random, -1, 1) * 30});
+            table.SetBreakPoint(i, {i * 40 + UniversalRandomTreePick(random, 0, 1) * 10, UniversalRandomTreePick(random, -1, 1) * 30});
         table.bpNum = points;
         break;
     }
     default:
-        table = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+        table = DataTable(static_cast<std::int8_t>(UniversalRandomTreePick(random, -2, 2)));
         break;
     }
     return table;
@@ -58,7 +58,7 @@ UVF_TABLE RandomTable(std::mt19937 &random)
 
 // Every field of the record's table, with values a voice file holds exactly.
 template <class R>
-void RandomizeRecord(R &record, std::mt19937 &random)
+void UniversalRandomTreeRandomizeRecord(R &record, std::mt19937 &random)
 {
     for (const auto &field : R::Fields().Fields()) {
         std::visit(
@@ -67,31 +67,31 @@ void RandomizeRecord(R &record, std::mt19937 &random)
                     using T = std::decay_t<decltype(record.*member)>;
                     T &value = record.*member;
                     if constexpr (std::is_same_v<T, std::int32_t>)
-                        value = Pick(random, -300, 40000 * Pick(random, 0, 1));
+                        value = UniversalRandomTreePick(random, -300, 40000 * UniversalRandomTreePick(random, 0, 1));
                     else if constexpr (std::is_same_v<T, std::uint8_t>)
-                        value = static_cast<std::uint8_t>(Pick(random, 0, 255));
+                        value = static_cast<std::uint8_t>(UniversalRandomTreePick(random, 0, 255));
                     else if constexpr (std::is_same_v<T, UVF_FLAG>)
-                        value = static_cast<std::uint8_t>(Pick(random, 0, 1));
+                        value = static_cast<std::uint8_t>(UniversalRandomTreePick(random, 0, 1));
                     else if constexpr (std::is_same_v<T, std::string>)
-                        value = "waves/" + std::to_string(Pick(random, 0, 9)) + "/0";
+                        value = "waves/" + std::to_string(UniversalRandomTreePick(random, 0, 9)) + "/0";
                     else if constexpr (std::is_same_v<T, UVF_EGTIME>)
-                        value = SometimesFar(random, Pick(random, -100, 1100) / 1000.0);
+                        value = SometimesFar(random, UniversalRandomTreePick(random, -100, 1100) / 1000.0);
                     else if constexpr (std::is_same_v<T, double> || IS_REAL<T>::value)
-                        value = SometimesFar(random, Pick(random, -40000, 40000) / 8.0);
+                        value = SometimesFar(random, UniversalRandomTreePick(random, -40000, 40000) / 8.0);
                     else if constexpr (std::is_same_v<T, UVF_NOTE>)
-                        value = Pick(random, 0, 127);
+                        value = UniversalRandomTreePick(random, 0, 127);
                     else if constexpr (std::is_same_v<T, UVF_SUS_MODE>)
-                        value = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+                        value = static_cast<UVF_SUS_MODE>(UniversalRandomTreePick(random, 0, 3));
                     else if constexpr (std::is_same_v<T, UVF_FILTER_TYPE>)
-                        value = static_cast<UVF_FILTER_TYPE>(Pick(random, 0, 21));
+                        value = static_cast<UVF_FILTER_TYPE>(UniversalRandomTreePick(random, 0, 21));
                     else if constexpr (std::is_same_v<T, UVF_LFO_WAVE_TYPE>)
-                        value = static_cast<UVF_LFO_WAVE_TYPE>(Pick(random, 0, 9));
+                        value = static_cast<UVF_LFO_WAVE_TYPE>(UniversalRandomTreePick(random, 0, 9));
                     else if constexpr (std::is_same_v<T, UVF_TABLE>)
-                        value = RandomTable(random);
+                        value = UniversalRandomTreeRandomTable(random);
                     else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
-                        if (Pick(random, 0, 3) == 0) {
+                        if (UniversalRandomTreePick(random, 0, 3) == 0) {
                             value.text = "R60";
-                            value.number = Pick(random, 0, 40000);
+                            value.number = UniversalRandomTreePick(random, 0, 40000);
                             value.present = true;
                         }
                     } else
@@ -103,26 +103,26 @@ void RandomizeRecord(R &record, std::mt19937 &random)
 }
 
 template <class R>
-void RandomizeBlock(BLOCK_COMPOSITION &composition, BLOCK_KIND kind, std::mt19937 &random)
+void UniversalRandomTreeRandomizeBlock(BLOCK_COMPOSITION &composition, BLOCK_KIND kind, std::mt19937 &random)
 {
     if (composition.HasBlock(kind))
-        RandomizeRecord(composition.BlockRecord<R>(kind), random);
+        UniversalRandomTreeRandomizeRecord(composition.BlockRecord<R>(kind), random);
 }
 
 void UniversalValues(VOICE_ELEMENT &element, std::mt19937 &random)
 {
     auto &r = static_cast<UVF_VOICE_ELEMENT_UNIVERSAL &>(element.GetData());
-    r.mute = static_cast<std::uint8_t>(Pick(random, 0, 1));
-    r.velocityXfade = Pick(random, -10, 300);
-    r.elementGroup = Pick(random, -5, 300);
+    r.mute = static_cast<std::uint8_t>(UniversalRandomTreePick(random, 0, 1));
+    r.velocityXfade = UniversalRandomTreePick(random, -10, 300);
+    r.elementGroup = UniversalRandomTreePick(random, -5, 300);
     BLOCK_COMPOSITION &composition = element.Composition();
-    RandomizeBlock<UVF_OSCILLATOR_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::OSC, random);
-    RandomizeBlock<UVF_TRIGGER_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::TRG, random);
-    RandomizeBlock<UVF_PAN_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::PAN, random);
-    RandomizeBlock<UVF_LFO_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::LFO, random);
-    RandomizeBlock<UVF_PITCH_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::PIT, random);
-    RandomizeBlock<UVF_AMPLITUDE_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::AMP, random);
-    RandomizeBlock<UVF_FILTER_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::FLT, random);
+    UniversalRandomTreeRandomizeBlock<UVF_OSCILLATOR_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::OSC, random);
+    UniversalRandomTreeRandomizeBlock<UVF_TRIGGER_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::TRG, random);
+    UniversalRandomTreeRandomizeBlock<UVF_PAN_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::PAN, random);
+    UniversalRandomTreeRandomizeBlock<UVF_LFO_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::LFO, random);
+    UniversalRandomTreeRandomizeBlock<UVF_PITCH_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::PIT, random);
+    UniversalRandomTreeRandomizeBlock<UVF_AMPLITUDE_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::AMP, random);
+    UniversalRandomTreeRandomizeBlock<UVF_FILTER_BLOCK_UNIVERSAL>(composition, BLOCK_KIND::FLT, random);
 }
 
 class UniversalRandomTrees : public ::testing::TestWithParam<unsigned> {
@@ -138,10 +138,10 @@ TEST_P(UniversalRandomTrees, SizesMatchBytesForEveryTargetAndTheFileRoundTrips)
     std::mt19937 random(GetParam());
     VOICEDATA_UNIVERSAL voice(factory);
     BuildRandomTree(voice, random, UniversalValues, 6, GENERIC_ELEMENT_VALUES::Universal());
-    voice.VoiceCommon().velocityConvertTable = RandomTable(random);
-    voice.VoiceCommon().volume = -0.375 * Pick(random, -4, 300);
-    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
-    voice.VoiceCommon().portamentoFingered = static_cast<std::uint8_t>(Pick(random, 0, 1));
+    voice.VoiceCommon().velocityConvertTable = UniversalRandomTreeRandomTable(random);
+    voice.VoiceCommon().volume = -0.375 * UniversalRandomTreePick(random, -4, 300);
+    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(UniversalRandomTreePick(random, 0, 3));
+    voice.VoiceCommon().portamentoFingered = static_cast<std::uint8_t>(UniversalRandomTreePick(random, 0, 1));
     RecordingMessenger quiet;
     for (int bin : {0, 2, 4, 5, 7, 8}) {
         for (bool little : {false, true}) {

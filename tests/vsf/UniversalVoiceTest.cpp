@@ -25,7 +25,7 @@ using namespace VsfTest;
 
 namespace {
 
-std::string Rounded(const std::string &name, const std::string &lo, const std::string &hi)
+std::string UniversalVoiceRounded(const std::string &name, const std::string &lo, const std::string &hi)
 {
     return name + ": Rounded to the range. (" + lo + ".." + hi + ")";
 }
@@ -64,7 +64,7 @@ std::string DefaultBlockRecords()
            BlockRecord(FILTER_BLOCK_UNIVERSAL());
 }
 
-std::string VoiceFile(const std::string &version, const std::string &common)
+std::string UniversalVoiceVoiceFile(const std::string &version, const std::string &common)
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<uvf:voiceData xmlns:xsi=\"") +
            VOICEDATA::XSI_NAMESPACE + "\" xmlns:uvf=\"" + VOICEDATA::UVF_NAMESPACE + "\" version=\"" + version +
@@ -109,9 +109,9 @@ TEST_F(Universal, VoiceCommonRecordFollowsVersionByteOrderAndValues)
          "00 00 01 00 00 00 FF FF 00 00 00 08", {}},
         {[](auto &r) { r.volume = -95.625; }, false, UVF_BINARY_VERSION{1, 2}, "00 FF 31 00 00 00 FF FF 00 00 00 08", {}},
         {[](auto &r) { r.volume = -96; }, false, UVF_BINARY_VERSION{1, 2}, "00 FF 31 00 00 00 FF FF 00 00 00 08",
-         {Rounded("volume", "0", "255")}},
+         {UniversalVoiceRounded("volume", "0", "255")}},
         {[](auto &r) { r.volume = 1; }, false, UVF_BINARY_VERSION{1, 2}, "00 00 31 00 00 00 FF FF 00 00 00 08",
-         {Rounded("volume", "0", "255")}},
+         {UniversalVoiceRounded("volume", "0", "255")}},
         {[](auto &r) { r.volume = -0.1875; }, false, UVF_BINARY_VERSION{1, 2}, "00 01 31 00 00 00 FF FF 00 00 00 08", {}},
         {[](auto &r) { r.velocityConvertTable.SetPresetNumber(5); }, false, UVF_BINARY_VERSION{1, 2},
          "00 00 31 00 00 00 80 05 00 00 00 08", {}},
@@ -182,7 +182,7 @@ TEST_F(Universal, VoiceCommonKeysReadInAnyOrderAndAreWrittenAfterTheElements)
         const std::string common = std::string("<sustainMode>") + c.mode + "</sustainMode><portamentoFingered>" +
                                    c.fingered + "</portamentoFingered><strange>1</strange>"
                                    "<voiceElement xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"0\"/>";
-        std::unique_ptr<VOICEDATA> voice = Read(VoiceFile("1.10", common));
+        std::unique_ptr<VOICEDATA> voice = Read(UniversalVoiceVoiceFile("1.10", common));
         ASSERT_NE(voice, nullptr) << c.mode;
         auto &universal = dynamic_cast<VOICEDATA_UNIVERSAL &>(*voice);
         EXPECT_EQ(universal.VoiceCommon().sustainMode, c.expectedMode);
@@ -206,7 +206,7 @@ TEST_F(Universal, NewElementWritesItsRecordAndTheSevenBlockRecords)
     EXPECT_EQ(bytes, "00 40 00 00 7F 00 7F 01 00 00 00 00 00 00 00 00 " + blocks);
     EXPECT_EQ((bytes.size() + 1) / 3, 132u);
     // Only the oscillator's missing waveform is reported.
-    EXPECT_EQ(messenger.texts(), std::vector<std::string>{Rounded("waveformNum", "0", "32767")});
+    EXPECT_EQ(messenger.texts(), std::vector<std::string>{UniversalVoiceRounded("waveformNum", "0", "32767")});
 }
 
 TEST_F(Universal, ElementRecordClampsInItsOrder)
@@ -218,18 +218,18 @@ TEST_F(Universal, ElementRecordClampsInItsOrder)
     };
     const std::vector<CASE> cases = {
         {[](auto &r) { r.noteShift = 100; }, "00 40 3F 00 7F 00 7F 01 00 00 00 00 00 00 00 00",
-         {Rounded("noteShift", "-64", "63")}},
+         {UniversalVoiceRounded("noteShift", "-64", "63")}},
         {[](auto &r) { r.noteShift = -64; }, "00 40 40 00 7F 00 7F 01 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.noteShift = -100; r.noteLimitHi = -1; r.velocityLimitHi = 0; },
          "00 40 40 00 00 00 01 01 00 00 00 00 00 00 00 00",
-         {Rounded("noteLimitHi", "0", "127"), Rounded("velocityLimitHi", "1", "127"), Rounded("noteShift", "-64", "63")}},
+         {UniversalVoiceRounded("noteLimitHi", "0", "127"), UniversalVoiceRounded("velocityLimitHi", "1", "127"), UniversalVoiceRounded("noteShift", "-64", "63")}},
         {[](auto &r) { r.volume = 3.0; r.pan = 1.0; }, "00 7F 00 00 7F 00 7F 01 00 00 00 00 00 00 00 00",
-         {Rounded("volume", "0", "255")}},
+         {UniversalVoiceRounded("volume", "0", "255")}},
         {[](auto &r) { r.volume = -95.625; r.pan = -1.0; }, "FF 01 00 00 7F 00 7F 01 00 00 00 00 00 00 00 00", {}},
         {[](auto &r) { r.velocityXfade = -5; r.elementGroup = 257; r.mute = 1; },
-         "00 40 00 00 7F 00 7F 01 00 00 00 00 01 00 00 80", {Rounded("velocityXfade", "0", "255")}},
+         "00 40 00 00 7F 00 7F 01 00 00 00 00 01 00 00 80", {UniversalVoiceRounded("velocityXfade", "0", "255")}},
         {[](auto &r) { r.velocityXfade = 300; }, "00 40 00 00 7F 00 7F 01 00 00 00 00 00 FF 00 00",
-         {Rounded("velocityXfade", "0", "255")}},
+         {UniversalVoiceRounded("velocityXfade", "0", "255")}},
     };
     for (const CASE &c : cases) {
         VOICE_ELEMENT_UNIVERSAL element;
@@ -422,7 +422,7 @@ TEST_F(Universal, FilesBefore1_3AreBroughtUpAndWrittenAt1_10)
         {"1.3", 0.5, 0.5, 60, "25 2E", "1E", 0.5, 0.8, 0.2},
     };
     for (const CASE &c : cases) {
-        std::unique_ptr<VOICEDATA> voice = Read(VoiceFile(c.version, common));
+        std::unique_ptr<VOICEDATA> voice = Read(UniversalVoiceVoiceFile(c.version, common));
         ASSERT_NE(voice, nullptr) << c.version;
         auto &universal = dynamic_cast<VOICEDATA_UNIVERSAL &>(*voice);
         const auto &pitch = universal.ElementPitBlock(0);

@@ -27,7 +27,7 @@ namespace {
 // A file of the type `T` names: element 0 with its oscillator, LFO and
 // trigger blocks, the common's insertion volumes and the type's setup.
 template <class T>
-std::string File(const char *version, const char *input = "-6.0", const char *output = "3.5")
+std::string VersionUpdaterOrganFluteAndXaFile(const char *version, const char *input = "-6.0", const char *output = "3.5")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><uvf:voiceData xmlns:xsi=\"x\" xmlns:uvf=\"u\" version=\"" +
            std::string(version) + "\"><voiceType>" + T::voiceType + "</voiceType><voiceCommon xsi:type=\"uvf:VOICE_COMMON_" +
@@ -42,7 +42,7 @@ std::string File(const char *version, const char *input = "-6.0", const char *ou
            "</voiceCommon></uvf:voiceData>";
 }
 
-struct OrganFlute {
+struct OrganFluteUpdate {
     using VOICE = VOICEDATA_ORGAN_FLUTE;
     static constexpr const char *voiceType = "ORGAN_FLUTE";
     static constexpr const char *suffix = "ORGAN_FLUTE";
@@ -56,7 +56,7 @@ struct OrganFlute {
     }
 };
 
-struct Xa {
+struct XaUpdate {
     using VOICE = VOICEDATA_XA;
     static constexpr const char *voiceType = "XA_PHRASE";
     static constexpr const char *suffix = "XA";
@@ -78,7 +78,7 @@ protected:
     static const VOICE &Typed(const std::unique_ptr<VOICEDATA> &voice) { return dynamic_cast<const VOICE &>(*voice); }
 };
 
-using Types = ::testing::Types<OrganFlute, Xa>;
+using Types = ::testing::Types<OrganFluteUpdate, XaUpdate>;
 TYPED_TEST_SUITE(VersionUpdaterOrganFluteAndXa, Types);
 
 }  // namespace
@@ -91,7 +91,7 @@ TYPED_TEST(VersionUpdaterOrganFluteAndXa, OlderKeysAndTextsOfVersion1_1)
     };
     for (const CASE &c : {CASE{"1.1", true}, CASE{"1.2", false}, CASE{"1.10", false}}) {
         SCOPED_TRACE(c.version);
-        const auto voice = this->Read(File<TypeParam>(c.version));
+        const auto voice = this->Read(VersionUpdaterOrganFluteAndXaFile<TypeParam>(c.version));
         ASSERT_NE(voice, nullptr);
         const auto &typed = this->Typed(voice);
         const auto &lfo = typed.ElementLfoBlock(0);
@@ -108,7 +108,7 @@ TYPED_TEST(VersionUpdaterOrganFluteAndXa, InsertionVolumesOfFilesBefore1_7Change
     for (const char *version : {"1.1", "1.6", "1.7", "1.10"}) {
         const bool negated = std::string(version) == "1.1" || std::string(version) == "1.6";
         SCOPED_TRACE(version);
-        const auto voice = this->Read(File<TypeParam>(version));
+        const auto voice = this->Read(VersionUpdaterOrganFluteAndXaFile<TypeParam>(version));
         ASSERT_NE(voice, nullptr);
         const auto &common = this->Typed(voice).VoiceCommon();
         const auto expected = negated ? std::make_pair(6.0, -3.5) : std::make_pair(-6.0, 3.5);
@@ -121,7 +121,7 @@ TYPED_TEST(VersionUpdaterOrganFluteAndXa, WrittenBackAt1_10WithoutASecondChange)
 {
     for (const char *version : {"1.1", "1.6"}) {
         SCOPED_TRACE(version);
-        const auto voice = this->Read(File<TypeParam>(version));
+        const auto voice = this->Read(VersionUpdaterOrganFluteAndXaFile<TypeParam>(version));
         ASSERT_NE(voice, nullptr);
         std::ostringstream out;
         voice->Output(out);

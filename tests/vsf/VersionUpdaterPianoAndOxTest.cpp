@@ -34,7 +34,7 @@ const char *const kKeyOnTable = "<keyOnTimeToKeyOffLevelTable number=\"3\"><name
 // A voice of `type` with element 0 (own trigger, sens 40), element 1 without
 // a trigger block in its file but with banks 0 and 4 (bank 4 with a
 // trigger), and the common's insertion volumes.
-std::string File(const std::string &type, const char *version, const char *input, const char *output)
+std::string VersionUpdaterPianoAndOxFile(const std::string &type, const char *version, const char *input, const char *output)
 {
     const std::string trigger = "<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_" + type +
                                 "\"><keyOffTimeToLevelTable number=\"0\"><presetTable>2</presetTable><sens>40</sens>"
@@ -58,7 +58,7 @@ std::pair<double, double> Volumes(const VOICEDATA &voice)
     return {typed.VoiceCommon().insertionInputVolume.value, typed.VoiceCommon().insertionOutputVolume.value};
 }
 
-const UVF_TABLE_SENS &Table(const BLOCK_COMPOSITION &composition)
+const UVF_TABLE_SENS &VersionUpdaterPianoAndOxTable(const BLOCK_COMPOSITION &composition)
 {
     return composition.BlockRecord<UVF_TRIGGER_BLOCK_NATURAL_PIANO>(BLOCK_KIND::TRG).keyOffTimeToLevelTable;
 }
@@ -75,7 +75,7 @@ TEST_F(VersionUpdaterPianoAndOx, PianoFilesBefore1_4TakeTheCommonsTableIntoEvery
     };
     for (const CASE &c : {CASE{"1.3", true}, CASE{"1.2", true}, CASE{"1.4", false}, CASE{"1.10", false}}) {
         SCOPED_TRACE(c.version);
-        const auto voice = Read(File("NATURAL_PIANO", c.version, "0", "0"));
+        const auto voice = Read(VersionUpdaterPianoAndOxFile("NATURAL_PIANO", c.version, "0", "0"));
         ASSERT_NE(voice, nullptr);
         ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_NATURAL_PIANO));
         const auto &piano = static_cast<const VOICEDATA_NATURAL_PIANO &>(*voice);
@@ -84,7 +84,7 @@ TEST_F(VersionUpdaterPianoAndOx, PianoFilesBefore1_4TakeTheCommonsTableIntoEvery
         const VOICE_ELEMENT &e0 = *piano.GetpVcCmn()->GetpVcElm(0);
         const VOICE_ELEMENT &e1 = *piano.GetpVcCmn()->GetpVcElm(1);
         for (const BLOCK_COMPOSITION *composition : {&e0.Composition(), &e1.GetpElmBnk(4)->Composition()}) {
-            const UVF_TABLE_SENS &table = Table(*composition);
+            const UVF_TABLE_SENS &table = VersionUpdaterPianoAndOxTable(*composition);
             if (c.moved) {
                 EXPECT_TRUE(static_cast<const UVF_TABLE &>(table) == source);
                 EXPECT_EQ(table.number, 3);
@@ -105,8 +105,8 @@ TEST_F(VersionUpdaterPianoAndOx, InsertionVolumesOfFilesBefore1_7ChangeSign)
     for (const char *version : {"1.3", "1.6", "1.7", "1.10"}) {
         const bool negated = std::string(version) == "1.3" || std::string(version) == "1.6";
         SCOPED_TRACE(version);
-        const auto piano = Read(File("NATURAL_PIANO", version, "-6.0", "3.5"));
-        const auto ox = Read(File("OX_ABSOLUTE_VOICE", version, "-6.0", "3.5"));
+        const auto piano = Read(VersionUpdaterPianoAndOxFile("NATURAL_PIANO", version, "-6.0", "3.5"));
+        const auto ox = Read(VersionUpdaterPianoAndOxFile("OX_ABSOLUTE_VOICE", version, "-6.0", "3.5"));
         ASSERT_NE(piano, nullptr);
         ASSERT_NE(ox, nullptr);
         const auto expected = negated ? std::make_pair(6.0, -3.5) : std::make_pair(-6.0, 3.5);
@@ -120,7 +120,7 @@ TEST_F(VersionUpdaterPianoAndOx, WrittenBackAt1_10WithoutASecondChange)
 {
     for (const char *type : {"NATURAL_PIANO", "OX_ABSOLUTE_VOICE"}) {
         SCOPED_TRACE(type);
-        const auto voice = Read(File(type, "1.3", "-6", "3"));
+        const auto voice = Read(VersionUpdaterPianoAndOxFile(type, "1.3", "-6", "3"));
         ASSERT_NE(voice, nullptr);
         std::ostringstream out;
         voice->Output(out);

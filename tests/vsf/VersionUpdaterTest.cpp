@@ -25,7 +25,7 @@ namespace {
 
 // A test-type voice file whose common holds `extra`; `version` is the
 // root's attribute text, or none at all when null.
-std::string File(int extra, const char *version)
+std::string VersionUpdaterFile(int extra, const char *version)
 {
     const std::string attribute = version ? std::string(" version=\"") + version + "\"" : std::string();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><uvf:voiceData xmlns:uvf=\"u\" xmlns:xsi=\"x\"" + attribute +
@@ -86,7 +86,7 @@ TEST_F(VersionUpdater, StepsRunOldestFirstForFilesOlderThanTheirVersion)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.version ? c.version : "(no version)");
-        const LOADED loaded = Load(File(4, c.version));
+        const LOADED loaded = Load(VersionUpdaterFile(4, c.version));
         EXPECT_TRUE(loaded.result);
         EXPECT_EQ(loaded.extra, c.extra);
         EXPECT_EQ(loaded.version, "1.10");
@@ -108,19 +108,19 @@ TEST_F(VersionUpdater, AFailingStepFailsTheLoadAndStopsLaterSteps)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.version);
-        const LOADED loaded = Load(File(-3, c.version));
+        const LOADED loaded = Load(VersionUpdaterFile(-3, c.version));
         EXPECT_EQ(loaded.result, c.result);
         EXPECT_EQ(loaded.extra, c.extra);
         EXPECT_EQ(loaded.version, "1.10");  // recorded whatever the outcome
     }
-    std::istringstream in(File(-3, "1.2"));
+    std::istringstream in(VersionUpdaterFile(-3, "1.2"));
     EXPECT_EQ(FACTORY::CreateVoiceData(in, factory, ""), nullptr);
     EXPECT_EQ(factory.openCount(), 0u);
 }
 
 TEST_F(VersionUpdater, AnUpdatedVoiceIsWrittenAtTheLatestVersionAndReadsBackUnchanged)
 {
-    std::istringstream in(File(4, "1.2"));
+    std::istringstream in(VersionUpdaterFile(4, "1.2"));
     const auto voice = FACTORY::CreateVoiceData(in, factory, "");
     ASSERT_NE(voice, nullptr);
     std::ostringstream out;
@@ -172,7 +172,7 @@ TEST_F(VersionUpdater, VoicesWithoutRegisteredWorkPassUnchanged)
     RegisterTestVoiceType();
     EXPECT_TRUE(UVF_VERSION_UPDATER::ConvertToLatestVersion(plain, old));
     EXPECT_EQ(plain.VoiceCommon().extra, -18);
-    const LOADED loaded = Load(File(4, "1.2"));
+    const LOADED loaded = Load(VersionUpdaterFile(4, "1.2"));
     EXPECT_TRUE(loaded.result);
     EXPECT_EQ(loaded.extra, 4);
     EXPECT_EQ(loaded.version, "1.10");

@@ -25,7 +25,7 @@ std::uint32_t Word32(const std::string &bytes, std::size_t at, bool little = fal
     return value;
 }
 
-std::string Record(VOICE_COMMON &common, const UVF_BINARY_SETTING &setting = Setting())
+std::string VoiceCommonRecord(VOICE_COMMON &common, const UVF_BINARY_SETTING &setting = Setting())
 {
     std::ostringstream out;
     const unsigned written = common.MakeBin(out, setting);
@@ -150,10 +150,10 @@ TEST(VoiceCommon, WrittenCommonReadsBackEqual)
 TEST(VoiceCommonRecord, NothingToWriteGivesNoRecord)
 {
     VOICE_COMMON_TEST common;
-    EXPECT_EQ(Record(common), "");
+    EXPECT_EQ(VoiceCommonRecord(common), "");
     common.CreateVoiceElement(0);
     common.GetpVcElm(0)->GetData().elementEnable = 0;
-    EXPECT_EQ(Record(common), "");
+    EXPECT_EQ(VoiceCommonRecord(common), "");
 }
 
 TEST(VoiceCommonRecord, PositionsAndTableAreaAddress)
@@ -165,7 +165,7 @@ TEST(VoiceCommonRecord, PositionsAndTableAreaAddress)
     common.GetpVcElm(2)->GetData().elementEnable = 0;  // not written
     const unsigned element = 12 + 2 + 6 * 6;           // one element's record
     for (bool little : {false, true}) {
-        const std::string bytes = Record(common, Setting(little));
+        const std::string bytes = VoiceCommonRecord(common, Setting(little));
         const unsigned expected = 12 + 4 + 2 * (4 + element);
         ASSERT_EQ(bytes.size(), expected);
         EXPECT_EQ(Word32(bytes, 12, little), expected);     // address table at the end: no tables
@@ -183,7 +183,7 @@ TEST(VoiceCommonRecord, SharedTablesAreWrittenOnce)
     common.CreateVoiceElement(1);
     common.GetpVcElm(0)->EditAmpBlock().table = DataTable(4);  // equal to the velocity table
     common.GetpVcElm(1)->EditAmpBlock().table = DataTable(5);
-    const std::string bytes = Record(common);
+    const std::string bytes = VoiceCommonRecord(common);
     const unsigned element = 12 + 2 + 6 * 6;
     const std::uint32_t addressTable = 12 + 4 + 2 * (4 + element);
     EXPECT_EQ(Word32(bytes, 12), addressTable);
@@ -202,7 +202,7 @@ TEST(VoiceCommonRecord, TableAreaCoversOnlyWrittenElements)
     common.CreateVoiceElement(1);
     common.GetpVcElm(1)->EditTrgBlock().table = DataTable(6);
     common.GetpVcElm(1)->GetData().elementEnable = 0;
-    const std::string bytes = Record(common);
+    const std::string bytes = VoiceCommonRecord(common);
     EXPECT_EQ(bytes.size(), 12u + 4 + 4 + 12 + 2 + 6 * 6);  // no table data for the disabled element
 }
 
@@ -214,7 +214,7 @@ TEST(VoiceCommonRecord, ElementCountBeforeVersion11)
         common.CreateVoiceElement();
     const UVF_BINARY_SETTING old = Setting(false, UVF_BINARY_VERSION::Version1_0());
     EXPECT_TRUE(common.IsConvertible(UVF_BINARY_VERSION::Version1_0()));
-    EXPECT_EQ(Hex(Record(common, old).substr(10, 2)), "00 FF");
+    EXPECT_EQ(Hex(VoiceCommonRecord(common, old).substr(10, 2)), "00 FF");
     common.CreateVoiceElement();
     EXPECT_FALSE(common.IsConvertible(UVF_BINARY_VERSION::Version1_0()));
     std::ostringstream out;
@@ -229,7 +229,7 @@ TEST(VoiceCommonRecord, ElementCountBeforeVersion11)
     EXPECT_TRUE(messenger.has(3, 0x10600, "VSF::VOICE_COMMON::Voice Element Count is greater than 255."));
     for (int i = 0; i < 44; ++i)
         common.CreateVoiceElement();
-    EXPECT_EQ(Hex(Record(common, Setting(false, UVF_BINARY_VERSION::Version1_1())).substr(10, 2)), "01 2C");
+    EXPECT_EQ(Hex(VoiceCommonRecord(common, Setting(false, UVF_BINARY_VERSION::Version1_1())).substr(10, 2)), "01 2C");
 }
 
 TEST(VoiceCommonRecord, FailedStreamGivesZeroAndIsRestored)
@@ -362,7 +362,7 @@ TEST(VoiceCommonRecord, ClampNoticesAreReportedOnceByTheWrite)
     common.GetpVcElm(0)->EditPanBlock().value = 200;
     EXPECT_NE(common.GetBinByteSize(Setting()), 0u);
     EXPECT_TRUE(messenger.messages().empty());  // sizing reports no notice
-    Record(common);
+    VoiceCommonRecord(common);
     EXPECT_EQ(messenger.texts(), (std::vector<std::string>{"extra: Rounded to the range. (0..127)",
                                                            "noteShift: Rounded to the range. (-64..63)",
                                                            "value: Rounded to the range. (0..127)"}));

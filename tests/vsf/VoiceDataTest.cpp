@@ -21,7 +21,7 @@ using namespace VsfTest;
 
 namespace {
 
-std::string File(const std::string &body, const std::string &version = "1.10")
+std::string VoiceDataFile(const std::string &body, const std::string &version = "1.10")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><uvf:voiceData xmlns:uvf=\"u\" xmlns:xsi=\"x\" version=\"" +
            version + "\">" + body + "</uvf:voiceData>";
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(VoiceData, FactoryPicksTheRegisteredClass)
 {
-    auto voice = Create(File(TEST_COMMON));
+    auto voice = Create(VoiceDataFile(TEST_COMMON));
     ASSERT_NE(voice, nullptr);
     auto *typed = dynamic_cast<VOICEDATA_TEST *>(voice.get());
     ASSERT_NE(typed, nullptr);
@@ -59,7 +59,7 @@ TEST_F(VoiceData, FactoryPicksTheRegisteredClass)
     EXPECT_EQ(voice->GetData().version, "1.10");
 
     // Without "voiceCommon": the generic voice, loaded.
-    auto generic = Create(File("<information/>"));
+    auto generic = Create(VoiceDataFile("<information/>"));
     ASSERT_NE(generic, nullptr);
     EXPECT_EQ(TestSupport::dynamicType(*generic), typeid(VOICEDATA));
     EXPECT_TRUE(generic->HasInformation());
@@ -68,10 +68,10 @@ TEST_F(VoiceData, FactoryPicksTheRegisteredClass)
 TEST_F(VoiceData, FactoryRefusals)
 {
     EXPECT_EQ(Create("<other/>"), nullptr);
-    EXPECT_EQ(Create(File("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_FM\"/>")), nullptr);
-    EXPECT_EQ(Create(File("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_HB_ORGAN\"/>")), nullptr);
+    EXPECT_EQ(Create(VoiceDataFile("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_FM\"/>")), nullptr);
+    EXPECT_EQ(Create(VoiceDataFile("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_HB_ORGAN\"/>")), nullptr);
     // An unregistered type gives the generic voice, which cannot read a voice common.
-    EXPECT_EQ(Create(File("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_NOT_THERE\"/>")), nullptr);
+    EXPECT_EQ(Create(VoiceDataFile("<voiceCommon xsi:type=\"uvf:VOICE_COMMON_NOT_THERE\"/>")), nullptr);
 }
 
 TEST_F(VoiceData, EditableChoosesTheEditableRegistration)
@@ -82,8 +82,8 @@ TEST_F(VoiceData, EditableChoosesTheEditableRegistration)
     VOICE_TYPE_REGISTRY::Register(VoiceTypeRegistration<EDITABLE_TEST>(VOICE_TYPE_REGISTRY::EDITABLE::YES));
     const std::string editable = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"ON\"/>";
     const std::string lower = "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_TEST\" editable=\"on\"/>";
-    auto yes = Create(File(editable));
-    auto no = Create(File(lower));
+    auto yes = Create(VoiceDataFile(editable));
+    auto no = Create(VoiceDataFile(lower));
     VOICE_TYPE_REGISTRY::Unregister(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::YES);
     ASSERT_NE(yes, nullptr);
     ASSERT_NE(no, nullptr);
@@ -93,7 +93,7 @@ TEST_F(VoiceData, EditableChoosesTheEditableRegistration)
 
 TEST_F(VoiceData, StreamIsReadFromItsStart)
 {
-    std::istringstream in(File(TEST_COMMON));
+    std::istringstream in(VoiceDataFile(TEST_COMMON));
     in.seekg(38);  // after the XML declaration
     auto voice = FACTORY::CreateVoiceData(in, factory, "");
     ASSERT_NE(voice, nullptr);
@@ -102,12 +102,12 @@ TEST_F(VoiceData, StreamIsReadFromItsStart)
 
 TEST_F(VoiceData, TruncatedOrMalformedFilesDoNotLoad)
 {
-    const std::string full = File(TEST_COMMON + "<information/>");
+    const std::string full = VoiceDataFile(TEST_COMMON + "<information/>");
     const std::string cut = full.substr(0, full.find("<information/>") + 3);
     EXPECT_EQ(Create(cut), nullptr);
     EXPECT_TRUE(messenger.has(3, 0x10100, "UVF: syntax error."));
     messenger.clear();
-    EXPECT_EQ(Create(File(TEST_COMMON + "<information></voiceSet>")), nullptr);
+    EXPECT_EQ(Create(VoiceDataFile(TEST_COMMON + "<information></voiceSet>")), nullptr);
     EXPECT_TRUE(messenger.has(3, 0x10100, "UVF: syntax error."));
 }
 
@@ -117,7 +117,7 @@ TEST_F(VoiceData, RootReader)
     std::istringstream none("<a><b/></a>");
     EXPECT_FALSE(voice.Load(none));
 
-    std::istringstream in(File("<voiceType> DRUM_KIT\n</voiceType><information/><junk><x/></junk>"
+    std::istringstream in(VoiceDataFile("<voiceType> DRUM_KIT\n</voiceType><information/><junk><x/></junk>"
                                "<voiceSet/><information/>",
                                "1.3"));
     EXPECT_TRUE(voice.Load(in));
@@ -127,10 +127,10 @@ TEST_F(VoiceData, RootReader)
     EXPECT_EQ(voice.GetData().version, "1.10");
     EXPECT_EQ(factory.openCount(), 0u);
 
-    std::istringstream common(File(TEST_COMMON));
+    std::istringstream common(VoiceDataFile(TEST_COMMON));
     EXPECT_FALSE(voice.Load(common));  // the generic voice has no voice common
 
-    std::istringstream version(File("", "1.3"));
+    std::istringstream version(VoiceDataFile("", "1.3"));
     EXPECT_EQ(VOICEDATA::GetUVFVersionOfFile(version, factory), "1.3");
     std::istringstream noVersion("<uvf:voiceData xmlns:uvf=\"u\"/>");
     EXPECT_EQ(VOICEDATA::GetUVFVersionOfFile(noVersion, factory), "");
@@ -379,11 +379,11 @@ TEST_F(VoiceData, UpdaterStepsAreTheVoiceClasssOwnAndRunInVersionOrder)
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {File(TEST_COMMON, "1.2"), {"1.3", "1.4", "1.7"}},
-        {File(TEST_COMMON, "1.5"), {"1.7"}},
-        {File(TEST_COMMON, "1.7"), {}},
-        {File(TEST_COMMON, "1.10"), {}},
-        {File(editable, "1.2"), {}},
+        {VoiceDataFile(TEST_COMMON, "1.2"), {"1.3", "1.4", "1.7"}},
+        {VoiceDataFile(TEST_COMMON, "1.5"), {"1.7"}},
+        {VoiceDataFile(TEST_COMMON, "1.7"), {}},
+        {VoiceDataFile(TEST_COMMON, "1.10"), {}},
+        {VoiceDataFile(editable, "1.2"), {}},
     };
     for (const Case &c : cases) {
         ran.clear();
@@ -393,7 +393,7 @@ TEST_F(VoiceData, UpdaterStepsAreTheVoiceClasssOwnAndRunInVersionOrder)
     // A failing step fails the load; the steps after it do not run.
     failStep = true;
     ran.clear();
-    EXPECT_EQ(Create(File(TEST_COMMON, "1.2")), nullptr);
+    EXPECT_EQ(Create(VoiceDataFile(TEST_COMMON, "1.2")), nullptr);
     EXPECT_EQ(ran, std::vector<std::string>{"1.3"});
 
     VOICE_TYPE_REGISTRY::Unregister(TEST_TYPE_TEXT, VOICE_TYPE_REGISTRY::EDITABLE::NO);

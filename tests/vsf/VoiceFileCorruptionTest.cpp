@@ -43,7 +43,7 @@ namespace {
 
 const char *const SYNTAX_ERROR = "UVF: syntax error.";
 
-int Pick(std::mt19937 &random, int lo, int hi)
+int VoiceFileCorruptionPick(std::mt19937 &random, int lo, int hi)
 {
     return std::uniform_int_distribution<int>(lo, hi)(random);
 }
@@ -54,27 +54,27 @@ void RandomizeTableBlock(BLOCK_COMPOSITION &composition, BLOCK_KIND kind, std::m
     if (!composition.HasBlock(kind))
         return;
     R &record = composition.BlockRecord<R>(kind);
-    record.value = Pick(random, -5, 140);
-    record.table.sens = Pick(random, 0, 120);
-    switch (Pick(random, 0, 2)) {
+    record.value = VoiceFileCorruptionPick(random, -5, 140);
+    record.table.sens = VoiceFileCorruptionPick(random, 0, 120);
+    switch (VoiceFileCorruptionPick(random, 0, 2)) {
     case 0:
         break;
     case 1:
-        record.table.SetPresetNumber(Pick(random, 0, 40));
+        record.table.SetPresetNumber(VoiceFileCorruptionPick(random, 0, 40));
         break;
     default: {
         const int sens = record.table.sens;
-        record.table = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+        record.table = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
         record.table.sens = sens;
         break;
     }
     }
 }
 
-void RandomizeComposition(BLOCK_COMPOSITION &composition, std::mt19937 &random)
+void VoiceFileCorruptionRandomizeComposition(BLOCK_COMPOSITION &composition, std::mt19937 &random)
 {
     if (composition.HasBlock(BLOCK_KIND::OSC))
-        composition.BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(BLOCK_KIND::OSC).waveformNum = Pick(random, 0, 8);
+        composition.BlockRecord<UVF_OSCILLATOR_BLOCK_TEST>(BLOCK_KIND::OSC).waveformNum = VoiceFileCorruptionPick(random, 0, 8);
     RandomizeTableBlock<UVF_TRIGGER_BLOCK_TEST>(composition, BLOCK_KIND::TRG, random);
     RandomizeTableBlock<UVF_PAN_BLOCK_TEST>(composition, BLOCK_KIND::PAN, random);
     RandomizeTableBlock<UVF_LFO_BLOCK_TEST>(composition, BLOCK_KIND::LFO, random);
@@ -83,13 +83,13 @@ void RandomizeComposition(BLOCK_COMPOSITION &composition, std::mt19937 &random)
     RandomizeTableBlock<UVF_FILTER_BLOCK_TEST>(composition, BLOCK_KIND::FLT, random);
 }
 
-void TypeValues(VOICE_ELEMENT &element, std::mt19937 &random)
+void VoiceFileCorruptionTypeValues(VOICE_ELEMENT &element, std::mt19937 &random)
 {
-    static_cast<UVF_VOICE_ELEMENT_TEST &>(element.GetData()).tag = Pick(random, 0, 99);
-    RandomizeComposition(element.Composition(), random);
+    static_cast<UVF_VOICE_ELEMENT_TEST &>(element.GetData()).tag = VoiceFileCorruptionPick(random, 0, 99);
+    VoiceFileCorruptionRandomizeComposition(element.Composition(), random);
     for (unsigned i = 0; i < VOICE_ELEMENT::BANK_SLOTS; ++i) {
         if (element.HasElementBank(i))
-            RandomizeComposition(element.GetpElmBnk(i)->Composition(), random);
+            VoiceFileCorruptionRandomizeComposition(element.GetpElmBnk(i)->Composition(), random);
     }
 }
 
@@ -99,25 +99,25 @@ std::string ValidFile(unsigned seed, MemoryStreamFactory &factory)
 {
     std::mt19937 random(seed);
     VOICEDATA_TEST voice(factory);
-    BuildRandomTree(voice, random, TypeValues, 4);
+    BuildRandomTree(voice, random, VoiceFileCorruptionTypeValues, 4);
     voice.VoiceCommon().velocityConvertTable = DataTable(3);
-    voice.VoiceCommon().extra = Pick(random, 0, 127);
+    voice.VoiceCommon().extra = VoiceFileCorruptionPick(random, 0, 127);
     voice.Information().voiceName = "Voice " + std::to_string(seed);
-    voice.VoiceSet().brightness = Pick(random, -64, 63);
-    const int waveforms = Pick(random, 1, 3);
+    voice.VoiceSet().brightness = VoiceFileCorruptionPick(random, -64, 63);
+    const int waveforms = VoiceFileCorruptionPick(random, 1, 3);
     for (int w = 0; w < waveforms; ++w) {
-        const auto number = static_cast<std::uint32_t>(Pick(random, 0, 8));
+        const auto number = static_cast<std::uint32_t>(VoiceFileCorruptionPick(random, 0, 8));
         voice.CreateWaveform(number);
         WAVEFORM &waveform = *voice.GetpWvfm(number);
         waveform.GetData().name = "W" + std::to_string(number);
         waveform.GetData().maxSampleCount = 2;
-        const int keybanks = Pick(random, 1, 3);
+        const int keybanks = VoiceFileCorruptionPick(random, 1, 3);
         for (int k = 0; k < keybanks; ++k) {
-            const auto keybank = static_cast<std::uint32_t>(Pick(random, 0, 20));
+            const auto keybank = static_cast<std::uint32_t>(VoiceFileCorruptionPick(random, 0, 20));
             waveform.Keybank(keybank).samplingFrequency = 44100;
-            waveform.Keybank(keybank).noteLimitHi = Pick(random, 60, 127);
+            waveform.Keybank(keybank).noteLimitHi = VoiceFileCorruptionPick(random, 60, 127);
             waveform.Sample(keybank, 0).waveFile = "wave" + std::to_string(k);
-            waveform.Sample(keybank, 0).z3 = static_cast<std::uint16_t>(Pick(random, 0, 0xFFFF));
+            waveform.Sample(keybank, 0).z3 = static_cast<std::uint16_t>(VoiceFileCorruptionPick(random, 0, 0xFFFF));
         }
     }
     std::ostringstream out;
@@ -145,14 +145,14 @@ std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
     std::unique_ptr<VOICEDATA> made = FACTORY::CreateUniversalVoiceData(factory, "");
     auto &voice = dynamic_cast<VOICEDATA_UNIVERSAL &>(*made);
     for (std::int32_t e = 0; e < 8; ++e) {
-        voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
-        voice.ElementAmpBlock(e).level = -0.375 * Pick(random, 0, 300);
-        voice.ElementLfoBlock(e).waveType = static_cast<UVF_LFO_WAVE_TYPE>(Pick(random, 0, 9));
-        voice.ElementFltBlock(e).cutoffScalingCenterKey = Pick(random, 0, 127);
-        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = Pick(random, -70, 70);
+        voice.ElementPitBlock(e).tuneCoarse = VoiceFileCorruptionPick(random, -30, 30);
+        voice.ElementAmpBlock(e).level = -0.375 * VoiceFileCorruptionPick(random, 0, 300);
+        voice.ElementLfoBlock(e).waveType = static_cast<UVF_LFO_WAVE_TYPE>(VoiceFileCorruptionPick(random, 0, 9));
+        voice.ElementFltBlock(e).cutoffScalingCenterKey = VoiceFileCorruptionPick(random, 0, 127);
+        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = VoiceFileCorruptionPick(random, -70, 70);
     }
-    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
-    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
+    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(VoiceFileCorruptionPick(random, 0, 3));
     return FileWithFirstSample(voice, "wave0");
 }
 
@@ -161,11 +161,11 @@ std::string ValidUniversalFile(unsigned seed, MemoryStreamFactory &factory)
 template <class V>
 void PickElementBlockValues(V &voice, std::int32_t e, std::mt19937 &random)
 {
-    voice.ElementOscBlock(e).waveformNum = Pick(random, 0, 8);
-    voice.ElementPitBlock(e).tuneCoarse = Pick(random, -30, 30);
-    voice.ElementAmpBlock(e).volume = -0.375 * Pick(random, 0, 300);
-    voice.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
-    voice.ElementTrgBlock(e).keyOnDelayTime = Pick(random, 0, 500);
+    voice.ElementOscBlock(e).waveformNum = VoiceFileCorruptionPick(random, 0, 8);
+    voice.ElementPitBlock(e).tuneCoarse = VoiceFileCorruptionPick(random, -30, 30);
+    voice.ElementAmpBlock(e).volume = -0.375 * VoiceFileCorruptionPick(random, 0, 300);
+    voice.ElementFltBlock(e).dcfCutoff = VoiceFileCorruptionPick(random, 100, 20000);
+    voice.ElementTrgBlock(e).keyOnDelayTime = VoiceFileCorruptionPick(random, 0, 500);
 }
 
 // A keyboard voice of type V with changed values, a packaged table, a bank
@@ -177,18 +177,18 @@ std::string ValidKeyboardFile(unsigned seed, MemoryStreamFactory &factory)
     V voice(factory);
     for (std::int32_t e = 0; e < 6; ++e) {
         PickElementBlockValues(voice, e, random);
-        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = Pick(random, -70, 70);
+        voice.GetpVcCmn()->GetpVcElm(e)->GetData().noteShift = VoiceFileCorruptionPick(random, -70, 70);
     }
-    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
     voice.GetpVcCmn()->CreateElementBank(2, 0);
-    voice.GetpVcCmn()->GetpVcElm(2)->EditPanBlock().pan = Pick(random, -10, 10) / 10.0;
+    voice.GetpVcCmn()->GetpVcElm(2)->EditPanBlock().pan = VoiceFileCorruptionPick(random, -10, 10) / 10.0;
     if constexpr (std::is_same_v<V, VOICEDATA_EKB_NORMAL>)
-        voice.ElementLfoBlock(3).amSampleWave.data = {1, 2, Pick(random, -9, 9)};
+        voice.ElementLfoBlock(3).amSampleWave.data = {1, 2, VoiceFileCorruptionPick(random, -9, 9)};
     if constexpr (std::is_same_v<V, VOICEDATA_XA>) {
-        voice.VoiceCommon().xaSetup.xaBasicMode = Pick(random, 0, 4);
-        voice.VoiceCommon().xaSetup.controller.controllerSw2Table = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+        voice.VoiceCommon().xaSetup.xaBasicMode = VoiceFileCorruptionPick(random, 0, 4);
+        voice.VoiceCommon().xaSetup.controller.controllerSw2Table = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
     }
-    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+    voice.VoiceCommon().sustainMode = static_cast<UVF_SUS_MODE>(VoiceFileCorruptionPick(random, 0, 3));
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -206,8 +206,8 @@ std::string ValidDravoFile(unsigned seed, MemoryStreamFactory &factory)
     RandomDravoCommon(voice.VoiceCommon(), random);
     voice.GetpVcCmn()->CreateElementBank(2, 0);
     auto &bank = static_cast<UVF_ELEMENT_BANK_DRAVO &>(voice.GetpVcCmn()->GetpVcElm(2)->GetpElmBnk(0)->GetData());
-    bank.dravoBankSetup.headCrossfadeTime = Pick(random, 0, 900);
-    bank.dravoBankSetup.lfoExtDvPitchDepthRate = Pick(random, 0, 100) / 100.0;
+    bank.dravoBankSetup.headCrossfadeTime = VoiceFileCorruptionPick(random, 0, 900);
+    bank.dravoBankSetup.lfoExtDvPitchDepthRate = VoiceFileCorruptionPick(random, 0, 100) / 100.0;
     std::ostringstream out;
     voice.Output(out);
     return out.str();
@@ -222,21 +222,21 @@ std::string ValidDrumKitFile(unsigned seed, MemoryStreamFactory &factory)
     auto &kit = dynamic_cast<VOICEDATA_DRUM_KIT &>(*made);
     for (std::int32_t e = 0; e < 5; ++e) {
         UVF_VOICE_ELEMENT_DRUM_KIT &r = kit.GetpVcCmn()->GetpVcElm(e)->GetData();
-        r.noteLimitHi = r.noteLimitLo = Pick(random, 13, 91);
-        r.waveCycleMode = Pick(random, 0, 15);
-        r.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 127));
-        r.drumSetup.reverbSend = static_cast<std::uint8_t>(Pick(random, 0, 127));
-        kit.ElementPitBlock(e).tuneCoarse = Pick(random, -64, 64);
-        kit.ElementTrgBlock(e).waveCycle2 = static_cast<std::uint8_t>(Pick(random, 0, 1));
-        kit.ElementFltBlock(e).dcfCutoff = Pick(random, 100, 20000);
+        r.noteLimitHi = r.noteLimitLo = VoiceFileCorruptionPick(random, 13, 91);
+        r.waveCycleMode = VoiceFileCorruptionPick(random, 0, 15);
+        r.drumSetup.alternateGroup = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 127));
+        r.drumSetup.reverbSend = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 127));
+        kit.ElementPitBlock(e).tuneCoarse = VoiceFileCorruptionPick(random, -64, 64);
+        kit.ElementTrgBlock(e).waveCycle2 = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 1));
+        kit.ElementFltBlock(e).dcfCutoff = VoiceFileCorruptionPick(random, 100, 20000);
     }
-    kit.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    kit.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
     VOICE_ELEMENT_DRUM_KIT &banked = *kit.GetpVcCmn()->GetpVcElm(2);
     banked.GetData().oscillatorBankEnable = 1;
-    banked.GetpElmBnk(0)->GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 1, 127));
+    banked.GetpElmBnk(0)->GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(VoiceFileCorruptionPick(random, 1, 127));
     banked.GetpElmBnk(0)->CreateOscBlock();
     banked.GetpElmBnk(3)->CreateTrgBlock();
-    kit.VoiceCommon().gs = static_cast<std::uint8_t>(Pick(random, 0, 1));
+    kit.VoiceCommon().gs = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 1));
     return FileWithFirstSample(kit, "kick");
 }
 
@@ -252,10 +252,10 @@ std::string ValidKitFile(unsigned seed, MemoryStreamFactory &factory)
         PickElementBlockValues(voice, e, random);
         auto &key = static_cast<UVF_VOICE_ELEMENT_DRUM_KIT &>(voice.GetpVcCmn()->GetpVcElm(e)->GetData());
         key.noteLimitHi = key.noteLimitLo = 36 + e;
-        key.drumSetup.level = static_cast<std::uint8_t>(Pick(random, 0, 127));
-        key.drumSetup.alternateGroup = static_cast<std::uint8_t>(Pick(random, 0, 3));
+        key.drumSetup.level = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 127));
+        key.drumSetup.alternateGroup = static_cast<std::uint8_t>(VoiceFileCorruptionPick(random, 0, 3));
     }
-    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(Pick(random, -2, 2)));
+    voice.ElementAmpBlock(1).levelScalingTable = DataTable(static_cast<std::int8_t>(VoiceFileCorruptionPick(random, -2, 2)));
     VOICE_ELEMENT &banked = *voice.GetpVcCmn()->GetpVcElm(2);
     banked.GetData().BankEnable(BLOCK_KIND::TRG) = 1;
     banked.GetData().BankEnable(BLOCK_KIND::PIT) = 1;
@@ -266,13 +266,13 @@ std::string ValidKitFile(unsigned seed, MemoryStreamFactory &factory)
         bank.CreateBlock(BLOCK_KIND::TRG);
         bank.CreateBlock(BLOCK_KIND::PIT);
         bank.Composition().BlockRecord<UVF_TRIGGER_BLOCK_DRUM_KIT>(BLOCK_KIND::TRG).keyOnDelayTime =
-            Pick(random, 0, 900);
-        bank.Composition().BlockRecord<UVF_PITCH_BLOCK_DRUM_KIT>(BLOCK_KIND::PIT).tuneCoarse = Pick(random, -9, 9);
+            VoiceFileCorruptionPick(random, 0, 900);
+        bank.Composition().BlockRecord<UVF_PITCH_BLOCK_DRUM_KIT>(BLOCK_KIND::PIT).tuneCoarse = VoiceFileCorruptionPick(random, -9, 9);
     }
     if (auto *editable = dynamic_cast<VOICE_ELEMENT_DRUM_KIT_EDITABLE *>(&banked)) {
         editable->InitializeEditBlock();
-        editable->EditTrgBlock().keyOnDelayTime = Pick(random, 0, 900);
-        editable->EditPitBlock().tuneCoarse = Pick(random, -9, 9);
+        editable->EditTrgBlock().keyOnDelayTime = VoiceFileCorruptionPick(random, 0, 900);
+        editable->EditPitBlock().tuneCoarse = VoiceFileCorruptionPick(random, -9, 9);
         editable->OriginalInfo().originalProduct = "Model " + std::to_string(seed);
     }
     voice.VoiceCommon().gs = static_cast<UVF_FLAG>(seed & 1);
@@ -378,7 +378,7 @@ std::vector<SPAN> OnePerOwner(const std::vector<SPAN> &spans, std::mt19937 &rand
         byOwner[span.owner].push_back(span);
     std::vector<SPAN> chosen;
     for (const auto &entry : byOwner)
-        chosen.push_back(entry.second[static_cast<std::size_t>(Pick(random, 0, int(entry.second.size()) - 1))]);
+        chosen.push_back(entry.second[static_cast<std::size_t>(VoiceFileCorruptionPick(random, 0, int(entry.second.size()) - 1))]);
     return chosen;
 }
 
@@ -408,14 +408,14 @@ std::vector<CASE> Cases(const std::string &valid, unsigned seed)
     for (std::size_t at = last > 40 ? last - 40 : 0; at < last; ++at)
         offsets.push_back(at);
     for (int i = 0; i < 60; ++i)
-        offsets.push_back(static_cast<std::size_t>(Pick(random, 0, int(last) - 1)));
+        offsets.push_back(static_cast<std::size_t>(VoiceFileCorruptionPick(random, 0, int(last) - 1)));
     for (std::size_t at : offsets)
         cases.push_back({"cut at " + std::to_string(at), valid.substr(0, at), true});
 
     // Remove one end tag.
     const std::vector<TAG> ends = Tags(valid, true);
     for (int i = 0; i < 40; ++i) {
-        const TAG &tag = ends[static_cast<std::size_t>(Pick(random, 0, int(ends.size()) - 1))];
+        const TAG &tag = ends[static_cast<std::size_t>(VoiceFileCorruptionPick(random, 0, int(ends.size()) - 1))];
         std::string text = valid;
         text.erase(tag.begin, tag.end - tag.begin);
         cases.push_back({"end tag of " + tag.name + " removed at " + std::to_string(tag.begin), text, true});
@@ -425,7 +425,7 @@ std::vector<CASE> Cases(const std::string &valid, unsigned seed)
     // Duplicate one element right after itself.
     const std::vector<TAG> starts = Tags(valid, false);
     for (int i = 0; i < 40; ++i) {
-        const TAG &tag = starts[static_cast<std::size_t>(Pick(random, 1, int(starts.size()) - 1))];
+        const TAG &tag = starts[static_cast<std::size_t>(VoiceFileCorruptionPick(random, 1, int(starts.size()) - 1))];
         const std::string element = WholeElement(valid, tag);
         if (element.empty())
             continue;
@@ -438,7 +438,7 @@ std::vector<CASE> Cases(const std::string &valid, unsigned seed)
     constexpr int badCount = int(sizeof BAD_NUMBERS / sizeof BAD_NUMBERS[0]);
     for (const SPAN &span : OnePerOwner(NumberFields(valid), random)) {
         for (int i = 0; i < 4; ++i) {
-            const char *bad = BAD_NUMBERS[Pick(random, 0, badCount - 1)];
+            const char *bad = BAD_NUMBERS[VoiceFileCorruptionPick(random, 0, badCount - 1)];
             std::string text = valid;
             text.replace(span.begin, span.size, bad);
             cases.push_back({span.owner + " = \"" + bad + "\"", text, false});
@@ -447,7 +447,7 @@ std::vector<CASE> Cases(const std::string &valid, unsigned seed)
 
     // Unknown elements (with content, attributes and a known name inside).
     for (int i = 0; i < 20; ++i) {
-        const TAG &tag = starts[static_cast<std::size_t>(Pick(random, 0, int(starts.size()) - 1))];
+        const TAG &tag = starts[static_cast<std::size_t>(VoiceFileCorruptionPick(random, 0, int(starts.size()) - 1))];
         if (valid[tag.end - 2] == '/')
             continue;
         std::string text = valid;
@@ -460,7 +460,7 @@ std::vector<CASE> Cases(const std::string &valid, unsigned seed)
     for (const char *open : {"<deep>", "<voiceElement number=\"1\">", "<elementBank number=\"1\">",
                              "<waveform number=\"1\">", "<keybank number=\"1\">", "<table>"}) {
         const std::string name = std::string(open).substr(1, std::string(open).find_first_of(" >") - 1);
-        const TAG &tag = starts[static_cast<std::size_t>(Pick(random, 1, int(starts.size()) - 1))];
+        const TAG &tag = starts[static_cast<std::size_t>(VoiceFileCorruptionPick(random, 1, int(starts.size()) - 1))];
         if (valid[tag.end - 2] == '/')
             continue;
         const int depth = 1000;

@@ -19,7 +19,7 @@ using VsfTest::RecordingMessenger;
 
 namespace {
 
-std::string File(const std::string &body)
+std::string VoiceWaveformsFile(const std::string &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><uvf:voiceData xmlns:uvf=\"u\" xmlns:xsi=\"x\" version=\"1.10\">" +
            body + "</uvf:voiceData>";
@@ -94,7 +94,7 @@ TEST(VoiceWaveforms, BadWaveformNumbersFailTheVoice)
     };
     for (const Case &c : cases) {
         VOICEDATA voice(factory);
-        std::istringstream in(File(c.body));
+        std::istringstream in(VoiceWaveformsFile(c.body));
         EXPECT_EQ(voice.Load(in), c.loads) << c.body;
         if (c.loads) {
             EXPECT_TRUE(voice.HasWaveform(0));

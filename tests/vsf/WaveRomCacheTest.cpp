@@ -15,7 +15,7 @@ using VsfTest::RecordingMessenger;
 
 namespace {
 
-std::string Saved(const WaveRomCache &cache)
+std::string WaveRomCacheSaved(const WaveRomCache &cache)
 {
     std::ostringstream out;
     {
@@ -25,7 +25,7 @@ std::string Saved(const WaveRomCache &cache)
     return out.str();
 }
 
-bool Load(WaveRomCache &cache, const std::string &xml)
+bool WaveRomCacheLoad(WaveRomCache &cache, const std::string &xml)
 {
     std::istringstream in(xml);
     XmlReader reader(in);
@@ -66,7 +66,7 @@ TEST(WaveRomCache, RoundTripKeepsEveryWaveAndBothEnds)
     cache.add("pack/w2/2", big);
 
     WaveRomCache back;
-    ASSERT_TRUE(Load(back, Saved(cache))) << Saved(cache);
+    ASSERT_TRUE(WaveRomCacheLoad(back, WaveRomCacheSaved(cache))) << WaveRomCacheSaved(cache);
     EXPECT_EQ(back.romType(), 3);
     EXPECT_EQ(back.downloadEnd(), 64u);
     EXPECT_EQ(back.streamEnd(), 12288u);
@@ -94,14 +94,14 @@ TEST(WaveRomCache, RoundTripKeepsEveryWaveAndBothEnds)
 TEST(WaveRomCache, NoWavesAndUnknownPartsAreRead)
 {
     WaveRomCache cache;
-    EXPECT_TRUE(Load(cache, Document("")));
+    EXPECT_TRUE(WaveRomCacheLoad(cache, Document("")));
     EXPECT_TRUE(cache.waves().empty());
     EXPECT_EQ(cache.streamEnd(), 8192u);
 
     const std::string extra = std::string("<note>ignored <b>inside</b></note>") +
                               "<wave key=\"k\" area=\"download\" address=\"0\" frame=\"0\" chip=\"0\" preload=\"65535\" "
                               "loopStartData=\"0\" bytes=\"32\" colour=\"blue\"/>";
-    EXPECT_TRUE(Load(cache, Document(extra)));
+    EXPECT_TRUE(WaveRomCacheLoad(cache, Document(extra)));
     EXPECT_TRUE(cache.isRegistered("k"));
 }
 
@@ -138,9 +138,9 @@ TEST(WaveRomCache, BadDocumentsAreRefusedAndLeaveTheCacheEmpty)
     };
     for (const Case &c : cases) {
         WaveRomCache cache;
-        ASSERT_TRUE(Load(cache, Document(wave)));
+        ASSERT_TRUE(WaveRomCacheLoad(cache, Document(wave)));
         RecordingMessenger messages;
-        EXPECT_FALSE(Load(cache, c.xml)) << c.what;
+        EXPECT_FALSE(WaveRomCacheLoad(cache, c.xml)) << c.what;
         EXPECT_TRUE(cache.waves().empty()) << c.what;
         EXPECT_FALSE(cache.isRegistered("pack/w1/1")) << c.what;
         if (*c.message) {

@@ -23,7 +23,7 @@ std::string waveformXml(const std::string &content, const std::string &attribute
     return "<?xml version=\"1.0\"?><waveform" + attributes + ">" + content + "</waveform>";
 }
 
-UVF_BINARY_SETTING setting(BIN_TYPE bin = BIN_TYPE_TGM2)
+UVF_BINARY_SETTING waveformSetting(BIN_TYPE bin = BIN_TYPE_TGM2)
 {
     UVF_BINARY_SETTING s;
     s.binType = bin;
@@ -174,15 +174,15 @@ TEST(WaveformBinary, HeaderAndKeybanks)
 {
     WAVEFORM empty;
     std::ostringstream out;
-    EXPECT_EQ(empty.MakeBin(out, setting()), 4u);
+    EXPECT_EQ(empty.MakeBin(out, waveformSetting()), 4u);
     EXPECT_EQ(out.str(), std::string("\0\0\x01\0", 4));
-    EXPECT_EQ(empty.GetBinByteSize(setting()), 4u);
+    EXPECT_EQ(empty.GetBinByteSize(waveformSetting()), 4u);
 
     auto w = waveform(2, {2, 1});
     std::ostringstream out2;
     EXPECT_TRUE(w->IsConvertible(BIN_TYPE_TGM3));
-    EXPECT_EQ(w->MakeBin(out2, setting(BIN_TYPE_TGM3)), 4u + 84u + 84u);
-    EXPECT_EQ(w->GetBinByteSize(setting(BIN_TYPE_TGM3)), 172u);
+    EXPECT_EQ(w->MakeBin(out2, waveformSetting(BIN_TYPE_TGM3)), 4u + 84u + 84u);
+    EXPECT_EQ(w->GetBinByteSize(waveformSetting(BIN_TYPE_TGM3)), 172u);
     EXPECT_EQ(out2.str().substr(0, 4), std::string("\0\x02\x02\0", 4));
 }
 
@@ -207,7 +207,7 @@ TEST(WaveformBinary, InvalidDataIsRefusedBeforeWriting)
         EXPECT_FALSE(c.waveform->IsConvertible(BIN_TYPE_TGM3)) << c.text;
         std::ostringstream out;
         try {
-            c.waveform->MakeBin(out, setting());
+            c.waveform->MakeBin(out, waveformSetting());
             ADD_FAILURE() << "nothing thrown: " << c.text;
         } catch (const std::string &text) {
             EXPECT_EQ(text, c.text);
@@ -224,7 +224,7 @@ TEST(WaveformBinary, StereoWithOneSampleIsAWarningWithoutTheSwitch)
     w->GetData().useStereoCh = 1;
     EXPECT_TRUE(w->IsConvertible(BIN_TYPE_TGM3));
     std::ostringstream out;
-    EXPECT_EQ(w->MakeBin(out, setting(BIN_TYPE_TGM3)), 4u + 48u + 48u);
+    EXPECT_EQ(w->MakeBin(out, waveformSetting(BIN_TYPE_TGM3)), 4u + 48u + 48u);
     EXPECT_TRUE(log.has(2, 0x11300, "VSF::WAVEFORM::useStereoCh and VSF::WAVEFORM::maxSampleCount is not match."));
 }
 
@@ -239,7 +239,7 @@ TEST(WaveformBinary, KeybankErrorsNameTheKeybank)
     std::ostringstream failed;
     failed.setstate(std::ios::failbit);
     try {
-        moved->MakeBin(failed, setting());
+        moved->MakeBin(failed, waveformSetting());
         FAIL() << "nothing thrown";
     } catch (const std::domain_error &e) {
         EXPECT_EQ(std::string(e.what()), "KEYBANK(7)VSF::SAMPLE::MakeBin() failed.");
@@ -257,7 +257,7 @@ TEST(WaveformPart, TableOfPositionsThenRecords)
     waveforms[2] = waveform(1, {});
     std::ostringstream out;
     out << "HEAD";  // the part starts at position 4
-    const unsigned int size = WAVEFORM_PART::MakeBin(waveforms, out, setting(), nullptr);
+    const unsigned int size = WAVEFORM_PART::MakeBin(waveforms, out, waveformSetting(), nullptr);
     const std::string bytes = out.str();
     EXPECT_EQ(size, 12u + 52u + 4u);
     EXPECT_EQ(bytes.size(), 4u + size);
@@ -265,11 +265,11 @@ TEST(WaveformPart, TableOfPositionsThenRecords)
     EXPECT_EQ(u32(bytes, 8), 0xFFFFFFFFu);
     EXPECT_EQ(u32(bytes, 12), 16u + 52u);
     EXPECT_EQ(static_cast<std::size_t>(out.tellp()), bytes.size());  // after the last record
-    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(waveforms, setting()), size);
+    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(waveforms, waveformSetting()), size);
 
     WAVEFORM_MAP none;
-    EXPECT_EQ(WAVEFORM_PART::MakeBin(none, out, setting(), nullptr), 0u);
-    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(none, setting()), 0u);
+    EXPECT_EQ(WAVEFORM_PART::MakeBin(none, out, waveformSetting(), nullptr), 0u);
+    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(none, waveformSetting()), 0u);
 }
 
 TEST(WaveformPart, NumbersNoOscillatorCanNameAreRefusedBeforeAnyByte)
@@ -282,17 +282,17 @@ TEST(WaveformPart, NumbersNoOscillatorCanNameAreRefusedBeforeAnyByte)
         waveforms[0] = waveform(1, {});
         waveforms[number] = waveform(1, {});
         std::ostringstream out;
-        EXPECT_THROW(WAVEFORM_PART::MakeBin(waveforms, out, setting(), nullptr), std::string) << number;
+        EXPECT_THROW(WAVEFORM_PART::MakeBin(waveforms, out, waveformSetting(), nullptr), std::string) << number;
         EXPECT_TRUE(out.str().empty()) << number;
-        EXPECT_THROW(WAVEFORM_PART::GetBinByteSize(waveforms, setting()), std::string) << number;
+        EXPECT_THROW(WAVEFORM_PART::GetBinByteSize(waveforms, waveformSetting()), std::string) << number;
         EXPECT_FALSE(log.messages().empty());
     }
     WAVEFORM_MAP last;
     last[WAVEFORM::MAX_NUMBER] = waveform(1, {});
     std::ostringstream out;
-    const unsigned int size = WAVEFORM_PART::MakeBin(last, out, setting(), nullptr);
+    const unsigned int size = WAVEFORM_PART::MakeBin(last, out, waveformSetting(), nullptr);
     EXPECT_EQ(size, 4u * (WAVEFORM::MAX_NUMBER + 1) + 4u);
-    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(last, setting()), size);
+    EXPECT_EQ(WAVEFORM_PART::GetBinByteSize(last, waveformSetting()), size);
 }
 
 TEST(WaveformPart, SyncEntriesReachTheSamples)
@@ -306,7 +306,7 @@ TEST(WaveformPart, SyncEntriesReachTheSamples)
     WAVEFORM_SYNC_MAP sync;
     sync[1][0][0].useFrame = 1;
     std::ostringstream out;
-    WAVEFORM_PART::MakeBin(waveforms, out, setting(BIN_TYPE_TGL4), &sync);
+    WAVEFORM_PART::MakeBin(waveforms, out, waveformSetting(BIN_TYPE_TGL4), &sync);
     // Table (8), header (4), key bank (12): the sample's start is its frame.
     EXPECT_EQ(u32(out.str(), 8 + 4 + 12 + 4), 16u);
 }
@@ -318,7 +318,7 @@ TEST(WaveformPart, ErrorsBecomeTexts)
     waveforms[3] = waveform(1, {1});
     std::ostringstream failed;
     failed.setstate(std::ios::failbit);
-    EXPECT_EQ(WAVEFORM_PART::MakeBin(waveforms, failed, setting(), nullptr), 0u);
+    EXPECT_EQ(WAVEFORM_PART::MakeBin(waveforms, failed, waveformSetting(), nullptr), 0u);
 
     // A stream wave whose skipped pages run its preload index over.
     UVF_SAMPLE &s = waveforms[3]->Sample(0, 0);
@@ -326,7 +326,7 @@ TEST(WaveformPart, ErrorsBecomeTexts)
     s.startPoint = 5000;
     std::ostringstream nand;
     try {
-        WAVEFORM_PART::MakeBin(waveforms, nand, setting(BIN_TYPE_TGM3_NAND), nullptr);
+        WAVEFORM_PART::MakeBin(waveforms, nand, waveformSetting(BIN_TYPE_TGM3_NAND), nullptr);
         FAIL() << "nothing thrown";
     } catch (const std::string &text) {
         EXPECT_EQ(text, "VSF::VOICEDATA::MakeBinWaveform() Error. WAVEFORM(     3)."
@@ -336,7 +336,7 @@ TEST(WaveformPart, ErrorsBecomeTexts)
     waveforms[3]->GetData().maxSampleCount = 3;
     std::ostringstream out;
     try {
-        WAVEFORM_PART::MakeBin(waveforms, out, setting(), nullptr);
+        WAVEFORM_PART::MakeBin(waveforms, out, waveformSetting(), nullptr);
         FAIL() << "nothing thrown";
     } catch (const std::string &text) {
         EXPECT_EQ(text, "VSF::WAVEFORM::maxSampleCount is invalid.");

@@ -25,14 +25,14 @@ using namespace VsfTest;
 
 namespace {
 
-const UVF_BINARY_VERSION &V050() { return UVF_BINARY_VERSION::Version0_50(); }
-const UVF_BINARY_VERSION &V10() { return UVF_BINARY_VERSION::Version1_0(); }
-const UVF_BINARY_VERSION &V11() { return UVF_BINARY_VERSION::Version1_1(); }
-const UVF_BINARY_VERSION &V12() { return UVF_BINARY_VERSION::Version1_2(); }
+const UVF_BINARY_VERSION &XaV050() { return UVF_BINARY_VERSION::Version0_50(); }
+const UVF_BINARY_VERSION &XaV10() { return UVF_BINARY_VERSION::Version1_0(); }
+const UVF_BINARY_VERSION &XaV11() { return UVF_BINARY_VERSION::Version1_1(); }
+const UVF_BINARY_VERSION &XaV12() { return UVF_BINARY_VERSION::Version1_2(); }
 
 const char *const kModeWarning = "xaBasicMode: Out of range. (0-4)\n";
 
-std::string Voice(const std::string &common, const std::string &version = "1.10")
+std::string XaVoice(const std::string &common, const std::string &version = "1.10")
 {
     return "<?xml version=\"1.0\"?><voiceData version=\"" + version +
            "\" xmlns:xsi=\"x\" xmlns:uvf=\"u\"><voiceType>XA_PHRASE</voiceType>"
@@ -42,12 +42,12 @@ std::string Voice(const std::string &common, const std::string &version = "1.10"
 
 std::string WithSetup(const std::string &children)
 {
-    return Voice("<xaSetup>" + children + "</xaSetup>");
+    return XaVoice("<xaSetup>" + children + "</xaSetup>");
 }
 
 // The messages of the common's code (the element's default blocks send
 // their own).
-std::vector<std::string> CommonTexts(const RecordingMessenger &messenger)
+std::vector<std::string> XaCommonTexts(const RecordingMessenger &messenger)
 {
     std::vector<std::string> texts;
     for (const VMSG &m : messenger.messages()) {
@@ -135,7 +135,7 @@ TEST_F(Xa, TriggerRecord)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const UVF_BINARY_VERSION &version : {V050(), V10(), V11(), V12()}) {
+        for (const UVF_BINARY_VERSION &version : {XaV050(), XaV10(), XaV11(), XaV12()}) {
             TRIGGER_BLOCK_XA block;
             c.set(block.GetData());
             messenger.clear();
@@ -266,14 +266,14 @@ TEST_F(Xa, FreshCommonRecordByVersionAndByteOrder)
     std::string tail;
     for (int at = 12; at < 40; ++at)
         tail += at == 29 ? " 01" : " 00";
-    for (const CASE &c : {CASE{V11(), true, "02 00"}, CASE{V11(), false, "00 02"}, CASE{V12(), true, "02 00"},
-                          CASE{V10(), true, "00 02"}, CASE{V10(), false, "00 02"}, CASE{V050(), true, "00 02"}}) {
+    for (const CASE &c : {CASE{XaV11(), true, "02 00"}, CASE{XaV11(), false, "00 02"}, CASE{XaV12(), true, "02 00"},
+                          CASE{XaV10(), true, "00 02"}, CASE{XaV10(), false, "00 02"}, CASE{XaV050(), true, "00 02"}}) {
         SCOPED_TRACE(c.count);
         auto voice = Written(2);
         messenger.clear();
         EXPECT_EQ(Common(*voice, Setting(c.little, c.version)), head + c.count + tail);
         // The unset key-off velocity is raised to 1, once.
-        EXPECT_EQ(CommonTexts(messenger), std::vector<std::string>{"keyOffSoundLessThanVel: Rounded to the range. (1..127)"});
+        EXPECT_EQ(XaCommonTexts(messenger), std::vector<std::string>{"keyOffSoundLessThanVel: Rounded to the range. (1..127)"});
     }
 }
 
@@ -318,10 +318,10 @@ TEST_F(Xa, CommonValueConversions)
         const std::string record = Common(*voice, Setting());
         EXPECT_EQ(record.substr(c.offset * 3, std::string(c.bytes).size()), c.bytes);
         if (c.message) {
-            EXPECT_EQ(CommonTexts(messenger), std::vector<std::string>{c.message});
+            EXPECT_EQ(XaCommonTexts(messenger), std::vector<std::string>{c.message});
             EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10600, c.message));
         } else {
-            EXPECT_TRUE(CommonTexts(messenger).empty());
+            EXPECT_TRUE(XaCommonTexts(messenger).empty());
         }
     }
 }
@@ -393,7 +393,7 @@ TEST_F(Xa, CommonRecordByBasicMode)
             if (little && std::string(c.what) == "controller, preset tables")
                 expected = "01 00 00 00 00 00 01 80 FF FF FF FF 00 00 00 00";
             EXPECT_EQ(Common(*voice, Setting(little)).substr(12 * 3, 16 * 3 - 1), expected);
-            EXPECT_EQ(CommonTexts(messenger), c.messages);
+            EXPECT_EQ(XaCommonTexts(messenger), c.messages);
             for (const std::string &m : c.messages)
                 EXPECT_TRUE(messenger.has(VMSG::LEVEL_WARNING, 0x10600, m)) << m;
         }
@@ -456,15 +456,15 @@ TEST_F(Xa, ElementCountsAndTheForeignWave)
 {
     auto voice = Written(256);
     voice->VoiceCommon().xaSetup.keyOffSoundLessThanVel = 1;
-    EXPECT_EQ(Common(*voice, Setting(false, V11())).substr(10 * 3, 5), "01 00");
-    EXPECT_EQ(Common(*voice, Setting(true, V11())).substr(10 * 3, 5), "00 01");
+    EXPECT_EQ(Common(*voice, Setting(false, XaV11())).substr(10 * 3, 5), "01 00");
+    EXPECT_EQ(Common(*voice, Setting(true, XaV11())).substr(10 * 3, 5), "00 01");
     std::ostringstream out;
     messenger.clear();
-    EXPECT_THROW(voice->MakeBin(out, Setting(false, V10())), std::string);
+    EXPECT_THROW(voice->MakeBin(out, Setting(false, XaV10())), std::string);
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(messenger.has(VMSG::LEVEL_ERROR, 0x10600, VOICE_COMMON::MAX_VOICE_ELEMENT_COUNT_ERROR_MESSAGE));
     voice->GetpVcCmn()->DeleteVoiceElement(255);
-    EXPECT_EQ(Common(*voice, Setting(false, V10())).substr(10 * 3, 5), "00 FF");
+    EXPECT_EQ(Common(*voice, Setting(false, XaV10())).substr(10 * 3, 5), "00 FF");
 
     // A preset waveform of another product: the voice is refused whole.
     auto &foreign = voice->ElementOscBlock(3).presetWaveformProduct;
@@ -493,7 +493,7 @@ TEST_F(Xa, SetupSectionRead)
     };
     const UVF_XA_SETUP defaults;
     const std::vector<CASE> cases = {
-        {Voice(""), [&](auto &s) {
+        {XaVoice(""), [&](auto &s) {
              EXPECT_TRUE(s == defaults);
              EXPECT_EQ(s.xaBasicMode, 0);
              EXPECT_EQ(s.portamento.noteInterval, 1);
@@ -559,10 +559,10 @@ TEST_F(Xa, SetupSectionRead)
         ASSERT_EQ(TestSupport::dynamicType(*voice), typeid(VOICEDATA_XA));
         EXPECT_EQ(voice->GetData().voiceType, VOICE_TYPE_XA_PHRASE);
         c.check(Typed(voice).VoiceCommon().xaSetup);
-        EXPECT_TRUE(CommonTexts(messenger).empty());
+        EXPECT_TRUE(XaCommonTexts(messenger).empty());
     }
     // The common's own keys beside the setup.
-    auto voice = Read(Voice("<sustainMode>PF_DAMPER</sustainMode><portamentoFingered>OFF</portamentoFingered>"
+    auto voice = Read(XaVoice("<sustainMode>PF_DAMPER</sustainMode><portamentoFingered>OFF</portamentoFingered>"
                             "<xaSetup><xaBasicMode>1</xaBasicMode></xaSetup><volume>-3</volume>"));
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(Typed(voice).VoiceCommon().volume.value, -3.0);

@@ -25,23 +25,23 @@ using namespace VsfTest;
 
 namespace {
 
-constexpr bool kNudgePoints = false;
+constexpr bool kXaVoiceTypeNudgePoints = false;
 
 template <class R>
-void Randomize(R &record, std::mt19937 &random)
+void XaVoiceTypeRandomize(R &record, std::mt19937 &random)
 {
-    RandomizeRecord(record, random, kNudgePoints);
+    RandomizeRecord(record, random, kXaVoiceTypeNudgePoints);
 }
 
 void RandomSetup(UVF_XA_SETUP &setup, std::mt19937 &random)
 {
     // Mostly a valid basic mode; now and then one outside 0..4.
     setup.xaBasicMode = Pick(random, 0, 5) == 5 ? Pick(random, -3, 300) : Pick(random, 0, 4);
-    Randomize(setup.controller, random);
-    Randomize(setup.portamento, random);
-    Randomize(setup.legato, random);
-    Randomize(setup.waveCycle, random);
-    Randomize(setup, random);
+    XaVoiceTypeRandomize(setup.controller, random);
+    XaVoiceTypeRandomize(setup.portamento, random);
+    XaVoiceTypeRandomize(setup.legato, random);
+    XaVoiceTypeRandomize(setup.waveCycle, random);
+    XaVoiceTypeRandomize(setup, random);
     RandomizeByteFields(UVF_XA_SETUP::Table(), setup, random);
     RandomizeByteFields(UVF_XA_PORTAMENTO::Table(), setup.portamento, random);
     RandomizeByteFields(UVF_XA_LEGATO::Table(), setup.legato, random);
@@ -61,12 +61,12 @@ TEST_P(XaVoiceType, RandomTreesRoundTripAndSizesMatchBytes)
     VOICEDATA_XA voice(factory);
     RecordingMessenger quiet;
     BuildRandomTree(voice, random, [](VOICE_ELEMENT &element, std::mt19937 &r) {
-        RandomizeElementCompositions<XA_TYPE>(element, r, kNudgePoints);
+        RandomizeElementCompositions<XA_TYPE>(element, r, kXaVoiceTypeNudgePoints);
     });
     auto &common = voice.VoiceCommon();
     RandomizeFields(UVF_VOICE_COMMON_KB<XA_TYPE>::Table(), static_cast<UVF_VOICE_COMMON_KB<XA_TYPE> &>(common), random,
-                    kNudgePoints);
-    common.velocityConvertTable = RandomTable(random, kNudgePoints);
+                    kXaVoiceTypeNudgePoints);
+    common.velocityConvertTable = RandomTable(random, kXaVoiceTypeNudgePoints);
     RandomSetup(common.xaSetup, random);
     ExpectSizesAndRoundTrip(voice, factory, {0, 2, 5, 7, 8},
                             {UVF_BINARY_VERSION::Version0_50(), UVF_BINARY_VERSION::Version1_0(),

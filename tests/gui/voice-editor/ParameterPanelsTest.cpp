@@ -20,7 +20,7 @@ using GuiTest::RangeFacade;
 
 namespace {
 
-QStringList entries(const QComboBox *box)
+QStringList parameterPanelsEntries(const QComboBox *box)
 {
     QStringList list;
     for (int i = 0; i < box->count(); ++i)
@@ -168,7 +168,7 @@ TEST(ComboBoxPanel, ListsTheTextsAndSelectsTheValueWithoutWriting)
     ComboBoxPanel panel;
     NamedFacade facade({"Sine", "Triangle", "Saw", "Square"}, 1);
     panel.connectParameter(facade);
-    EXPECT_EQ(entries(panel.comboBox()), QStringList({"Sine", "Triangle", "Saw", "Square"}));
+    EXPECT_EQ(parameterPanelsEntries(panel.comboBox()), QStringList({"Sine", "Triangle", "Saw", "Square"}));
     EXPECT_EQ(panel.comboBox()->currentText(), "Triangle");
     EXPECT_EQ(facade.writes, 0);
     panel.comboBox()->setCurrentIndex(3);
@@ -185,7 +185,7 @@ TEST(ComboBoxPanel, ResetRebuildsAndWritesNothing)
     NamedFacade facade({"Hall", "Room"}, 1);
     panel.connectParameter(facade);
     facade.setNames({"Chorus", "Flanger", "Phaser", "Celeste", "Rotary"}, 3);
-    EXPECT_EQ(entries(panel.comboBox()), QStringList({"Chorus", "Flanger", "Phaser", "Celeste", "Rotary"}));
+    EXPECT_EQ(parameterPanelsEntries(panel.comboBox()), QStringList({"Chorus", "Flanger", "Phaser", "Celeste", "Rotary"}));
     EXPECT_EQ(panel.comboBox()->currentIndex(), 3);
     EXPECT_EQ(facade.writes, 0);
     EXPECT_EQ(facade.value(), 3);
@@ -213,7 +213,7 @@ TEST(ComboBoxPanel, EmptyFacadeListsNothingThenFillsOnReset)
     NamedFacade facade({"A", "B"}, 0);
     panel.connectParameter(facade);
     facade.setNames({"W", "X", "Y", "Z"}, 2);
-    EXPECT_EQ(entries(panel.comboBox()), QStringList({"W", "X", "Y", "Z"}));
+    EXPECT_EQ(parameterPanelsEntries(panel.comboBox()), QStringList({"W", "X", "Y", "Z"}));
     EXPECT_EQ(panel.comboBox()->currentIndex(), 2);
     EXPECT_TRUE(panel.comboBox()->isEnabled());
     EXPECT_EQ(facade.writes, 0);

@@ -18,13 +18,13 @@
 
 namespace {
 
-struct Named {
+struct VoiceEditorFormNamed {
     const char *name;
     const char *className;
 };
 
 // The interface names, with the class each must be (or derive from).
-const Named formWidgets[] = {
+const VoiceEditorFormNamed formWidgets[] = {
     {"voiceEditFrame", "QFrame"},
     {"upperPane", "QFrame"},
     {"toolBar", "QWidget"},
@@ -157,7 +157,7 @@ TEST_F(VoiceEditorForm, EveryInterfaceNameIsFoundWithItsClass)
         ASSERT_NE(widget, nullptr) << name.toStdString();
         EXPECT_TRUE(widget->inherits(className)) << name.toStdString() << " is a " << className;
     };
-    for (const Named &named : formWidgets)
+    for (const VoiceEditorFormNamed &named : formWidgets)
         expectNamed(QString::fromLatin1(named.name), named.className);
     for (const char *section : sections) {
         expectNamed(QString::fromLatin1(section), "QWidget");

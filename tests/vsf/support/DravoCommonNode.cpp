@@ -24,7 +24,7 @@ std::string DravoCommonRecord(VOICE_COMMON_DRAVO_BASE &node, const UVF_BINARY_SE
 namespace {
 
 template <class T>
-T Pick(std::mt19937 &random, T lo, T hi)
+T DravoCommonNodePick(std::mt19937 &random, T lo, T hi)
 {
     return std::uniform_int_distribution<T>(lo, hi)(random);
 }
@@ -32,45 +32,45 @@ T Pick(std::mt19937 &random, T lo, T hi)
 // An integer: mostly small, now and then at the ends of its range.
 std::int32_t RandomInt(std::mt19937 &random)
 {
-    switch (Pick(random, 0, 9)) {
+    switch (DravoCommonNodePick(random, 0, 9)) {
     case 0:
         return std::numeric_limits<std::int32_t>::min();
     case 1:
         return std::numeric_limits<std::int32_t>::max();
     case 2:
-        return Pick(random, -100000, 100000);
+        return DravoCommonNodePick(random, -100000, 100000);
     default:
-        return Pick(random, -20, 3000);
+        return DravoCommonNodePick(random, -20, 3000);
     }
 }
 
 // A double that six decimals write exactly.
 double RandomReal(std::mt19937 &random)
 {
-    return Pick(random, -1000, 200) / 8.0;
+    return DravoCommonNodePick(random, -1000, 200) / 8.0;
 }
 
-void RandomTable(UVF_TABLE &table, std::mt19937 &random)
+void DravoCommonNodeRandomTable(UVF_TABLE &table, std::mt19937 &random)
 {
     table = UVF_TABLE();
-    table.number = Pick(random, 0, 50);
-    table.idNumber = Pick(random, 0, 9);
-    table.name = "table" + std::to_string(Pick(random, 0, 99));
-    switch (Pick(random, 0, 2)) {
+    table.number = DravoCommonNodePick(random, 0, 50);
+    table.idNumber = DravoCommonNodePick(random, 0, 9);
+    table.name = "table" + std::to_string(DravoCommonNodePick(random, 0, 99));
+    switch (DravoCommonNodePick(random, 0, 2)) {
     case 0:
         table.kind = UVF_TABLE::KIND_BREAK_POINT;
-        table.bpNum = Pick(random, 1, UVF_TABLE::MAX_BREAK_POINTS);
+        table.bpNum = DravoCommonNodePick(random, 1, UVF_TABLE::MAX_BREAK_POINTS);
         for (int i = 0; i < table.bpNum; ++i)
-            table.SetBreakPoint(i, {Pick(random, 0, 127), Pick(random, 0, 127)});
+            table.SetBreakPoint(i, {DravoCommonNodePick(random, 0, 127), DravoCommonNodePick(random, 0, 127)});
         break;
     case 1:
         table.kind = UVF_TABLE::KIND_DATA;
         for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i)
-            table.SetData(i, static_cast<std::int8_t>(Pick(random, -128, 127)));
+            table.SetData(i, static_cast<std::int8_t>(DravoCommonNodePick(random, -128, 127)));
         break;
     default:
         table.kind = UVF_TABLE::KIND_PRESET;
-        table.SetPresetNumber(Pick(random, -1, 0x7FFF));
+        table.SetPresetNumber(DravoCommonNodePick(random, -1, 0x7FFF));
         break;
     }
 }
@@ -78,17 +78,17 @@ void RandomTable(UVF_TABLE &table, std::mt19937 &random)
 void RandomPattern(UVF_CNTN_DATA &data, std::mt19937 &random)
 {
     data = UVF_CNTN_DATA();
-    data.number = Pick(random, 0, 50);
-    data.idNumber = Pick(random, 0, 9);
-    data.name = "pattern" + std::to_string(Pick(random, 0, 99));
+    data.number = DravoCommonNodePick(random, 0, 50);
+    data.idNumber = DravoCommonNodePick(random, 0, 9);
+    data.name = "pattern" + std::to_string(DravoCommonNodePick(random, 0, 99));
     const std::int32_t sizes[] = {1, 2, 4};
-    data.sampleSize = sizes[Pick(random, 0, 2)];
-    data.timeResolution = Pick(random, 0, 1000);
-    const int count = Pick(random, 0, 40);
+    data.sampleSize = sizes[DravoCommonNodePick(random, 0, 2)];
+    data.timeResolution = DravoCommonNodePick(random, 0, 1000);
+    const int count = DravoCommonNodePick(random, 0, 40);
     for (int i = 0; i < count; ++i)
-        data.data.push_back(Pick(random, -128, 127));
-    data.loopStart = Pick(random, 0, count);
-    data.loopEnd = Pick(random, data.loopStart, count);
+        data.data.push_back(DravoCommonNodePick(random, -128, 127));
+    data.loopStart = DravoCommonNodePick(random, 0, count);
+    data.loopEnd = DravoCommonNodePick(random, data.loopStart, count);
 }
 
 // Every key of a part at random, by the member's kind.
@@ -100,19 +100,19 @@ void RandomPart(PART &part, std::mt19937 &random)
             using T = typename decltype(type)::type;
             void *record = &part;
             if constexpr (std::is_same_v<T, std::uint8_t>)
-                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<std::uint8_t>(Pick(random, 0, 255));
+                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<std::uint8_t>(DravoCommonNodePick(random, 0, 255));
             else if constexpr (std::is_same_v<T, std::int32_t>)
                 FIELD_TABLE_CORE::At<T>(field, record) = RandomInt(random);
             else if constexpr (std::is_same_v<T, UVF_FLAG>)
-                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<std::uint8_t>(Pick(random, 0, 1));
+                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<std::uint8_t>(DravoCommonNodePick(random, 0, 1));
             else if constexpr (std::is_same_v<T, UVF_NOTE>)
-                FIELD_TABLE_CORE::At<T>(field, record) = Pick(random, 0, 127);
+                FIELD_TABLE_CORE::At<T>(field, record) = DravoCommonNodePick(random, 0, 127);
             else if constexpr (std::is_same_v<T, UVF_SUS_MODE>)
-                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<UVF_SUS_MODE>(Pick(random, 0, 3));
+                FIELD_TABLE_CORE::At<T>(field, record) = static_cast<UVF_SUS_MODE>(DravoCommonNodePick(random, 0, 3));
             else if constexpr (std::is_same_v<T, UVF_DB> || std::is_same_v<T, UVF_CENT>)
                 FIELD_TABLE_CORE::At<T>(field, record) = RandomReal(random);
             else if constexpr (std::is_same_v<T, UVF_TABLE>)
-                RandomTable(FIELD_TABLE_CORE::At<T>(field, record), random);
+                DravoCommonNodeRandomTable(FIELD_TABLE_CORE::At<T>(field, record), random);
             else if constexpr (std::is_same_v<T, UVF_CNTN_DATA>)
                 RandomPattern(FIELD_TABLE_CORE::At<T>(field, record), random);
             else
@@ -126,7 +126,7 @@ void RandomEntries(std::array<ENTRY, N> &entries, std::mt19937 &random)
 {
     for (ENTRY &entry : entries) {
         RandomPart(entry, random);
-        entry.number = Pick(random, -1, 8);
+        entry.number = DravoCommonNodePick(random, -1, 8);
     }
 }
 
@@ -135,8 +135,8 @@ void RandomEntries(std::array<ENTRY, N> &entries, std::mt19937 &random)
 void RandomDravoCommon(UVF_VOICE_COMMON_DRAVO &r, std::mt19937 &random)
 {
     r.volume = RandomReal(random);
-    r.chipCompatibility = static_cast<UVF_CHIP_TYPE>(Pick(random, 0, 4));
-    RandomTable(r.velocityConvertTable, random);
+    r.chipCompatibility = static_cast<UVF_CHIP_TYPE>(DravoCommonNodePick(random, 0, 4));
+    DravoCommonNodeRandomTable(r.velocityConvertTable, random);
     RandomPart(r, random);
     UVF_DRAVO_SETUP &s = r.dravoSetup;
     RandomPart(s, random);

@@ -14,7 +14,7 @@ namespace VsfTest {
 
 namespace {
 
-int Pick(std::mt19937 &random, int lo, int hi)
+int VoiceTypeChecksPick(std::mt19937 &random, int lo, int hi)
 {
     return std::uniform_int_distribution<int>(lo, hi)(random);
 }
@@ -23,11 +23,11 @@ int Pick(std::mt19937 &random, int lo, int hi)
 
 double SometimesFar(std::mt19937 &random, double usual, int oneIn)
 {
-    if (Pick(random, 1, oneIn) != 1)
+    if (VoiceTypeChecksPick(random, 1, oneIn) != 1)
         return usual;
     static const double far[] = {2147483648.0, 9223372036854775808.0, 1e20, 1e300};
-    const double value = far[Pick(random, 0, 3)];
-    return Pick(random, 0, 1) ? value : -value;
+    const double value = far[VoiceTypeChecksPick(random, 0, 3)];
+    return VoiceTypeChecksPick(random, 0, 1) ? value : -value;
 }
 
 void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &typeValues, int maxElements,
@@ -35,46 +35,46 @@ void BuildRandomTree(VOICEDATA &voice, std::mt19937 &random, const TYPE_VALUES &
 {
     ASSERT_TRUE(voice.HasVoiceCommon() || voice.CreateVoiceCommon());
     VOICE_COMMON &common = *voice.GetpVcCmn();
-    const int count = Pick(random, 1, maxElements);
+    const int count = VoiceTypeChecksPick(random, 1, maxElements);
     for (int i = 0; i < count; ++i) {
-        const std::int32_t number = Pick(random, 0, 3) == 0 ? Pick(random, 0, 65534) : Pick(random, 0, 20);
+        const std::int32_t number = VoiceTypeChecksPick(random, 0, 3) == 0 ? VoiceTypeChecksPick(random, 0, 65534) : VoiceTypeChecksPick(random, 0, 20);
         VOICE_ELEMENT &element = *common.GetpVcElm(number);
         UVF_VOICE_ELEMENT &r = element.GetData();
         if (carried.name)
             r.name = "element " + std::to_string(number);
         if (carried.volume)
-            r.volume = SometimesFar(random, -0.375 * Pick(random, -4, 300));
+            r.volume = SometimesFar(random, -0.375 * VoiceTypeChecksPick(random, -4, 300));
         if (carried.pan)
-            r.pan = SometimesFar(random, Pick(random, -80, 80) / 64.0);
+            r.pan = SometimesFar(random, VoiceTypeChecksPick(random, -80, 80) / 64.0);
         if (carried.noteShift)
-            r.noteShift = Pick(random, -80, 80);
+            r.noteShift = VoiceTypeChecksPick(random, -80, 80);
         if (carried.zone) {
-            r.noteLimitHi = Pick(random, 0, 127);  // the voice file holds note names
-            r.noteLimitLo = Pick(random, 0, 127);
-            r.velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 0, 255));
-            r.velocityLimitLo = static_cast<UVF_VELOCITY>(Pick(random, 0, 130));
+            r.noteLimitHi = VoiceTypeChecksPick(random, 0, 127);  // the voice file holds note names
+            r.noteLimitLo = VoiceTypeChecksPick(random, 0, 127);
+            r.velocityLimitHi = static_cast<UVF_VELOCITY>(VoiceTypeChecksPick(random, 0, 255));
+            r.velocityLimitLo = static_cast<UVF_VELOCITY>(VoiceTypeChecksPick(random, 0, 130));
         }
         if (carried.elementEnable)
-            r.elementEnable = Pick(random, 0, 5) != 0;
+            r.elementEnable = VoiceTypeChecksPick(random, 0, 5) != 0;
         if (carried.bankEnableFlags) {
             for (BLOCK_KIND kind : ALL_BLOCK_KINDS)
-                r.BankEnable(kind) = Pick(random, 0, 3) == 0;
+                r.BankEnable(kind) = VoiceTypeChecksPick(random, 0, 3) == 0;
         }
-        const int banks = carried.banks ? Pick(random, 0, 4) : 0;
+        const int banks = carried.banks ? VoiceTypeChecksPick(random, 0, 4) : 0;
         for (int b = 0; b < banks; ++b) {
-            ELEMENT_BANK &bank = *element.GetpElmBnk(static_cast<unsigned>(Pick(random, 0, 254)));
-            bank.GetData().noteLimitHi = Pick(random, 0, 127);
-            bank.GetData().noteLimitLo = Pick(random, 0, 127);
-            bank.GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(Pick(random, 0, 127));
-            bank.GetData().velocityLimitLo = static_cast<UVF_VELOCITY>(Pick(random, 0, 127));
-            bank.GetData().bankEnable = Pick(random, 0, 4) != 0;
+            ELEMENT_BANK &bank = *element.GetpElmBnk(static_cast<unsigned>(VoiceTypeChecksPick(random, 0, 254)));
+            bank.GetData().noteLimitHi = VoiceTypeChecksPick(random, 0, 127);
+            bank.GetData().noteLimitLo = VoiceTypeChecksPick(random, 0, 127);
+            bank.GetData().velocityLimitHi = static_cast<UVF_VELOCITY>(VoiceTypeChecksPick(random, 0, 127));
+            bank.GetData().velocityLimitLo = static_cast<UVF_VELOCITY>(VoiceTypeChecksPick(random, 0, 127));
+            bank.GetData().bankEnable = VoiceTypeChecksPick(random, 0, 4) != 0;
             for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-                if (kind != BLOCK_KIND::EQ && Pick(random, 0, 2) == 0)
+                if (kind != BLOCK_KIND::EQ && VoiceTypeChecksPick(random, 0, 2) == 0)
                     bank.CreateBlock(kind);
             }
         }
         for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-            if (kind == BLOCK_KIND::EQ ? !carried.elementEq : Pick(random, 0, 4) == 0)
+            if (kind == BLOCK_KIND::EQ ? !carried.elementEq : VoiceTypeChecksPick(random, 0, 4) == 0)
                 element.DeleteBlock(kind);
         }
         if (typeValues)
