@@ -149,7 +149,8 @@ TEST_F(PackManagerEndToEnd, APackTickedWholeIsSavedAsAnInstallationFile)
     const std::vector<TopChunk> top = readChunks(in);
     ASSERT_FALSE(top.empty());
     EXPECT_EQ(top.front().id, "XPIH");
-    const TopChunk *model = find(inside(top.front().body), "XMDL");
+    const std::vector<TopChunk> header = inside(top.front().body);
+    const TopChunk *model = find(header, "XMDL");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->body.substr(0, 6), "Arvena");
     const TopChunk *pack = find(top, "PACK");

@@ -81,7 +81,9 @@ TEST_F(PreferencesTest, KeyboardScaleReadsOnlyItsExactWords)
     EXPECT_EQ(PreferencesRegistry::getNormalVoiceKeyboardScaling(), PreferencesRegistry::Large);
     PreferencesRegistry::setTextPreferencesRegistry("KeyboardScaling", "NormalVoiceKeyboard", "large");
     EXPECT_EQ(PreferencesRegistry::getNormalVoiceKeyboardScaling(), PreferencesRegistry::Small);
-    PreferencesRegistry::setNormalVoiceKeyboardScaling(static_cast<PreferencesRegistry::KeyboardScalingType>(7));
+    // 3 is a value the type can hold (its enumerators need two bits) but
+    // no scale the setting knows.
+    PreferencesRegistry::setNormalVoiceKeyboardScaling(static_cast<PreferencesRegistry::KeyboardScalingType>(3));
     EXPECT_EQ(PreferencesRegistry::getTextPreferencesRegistry("KeyboardScaling", "NormalVoiceKeyboard"), "Unknown");
 }
 
