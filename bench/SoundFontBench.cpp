@@ -25,6 +25,7 @@
 #include "application/waves/WavesDataSource.h"
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
+#include "common/SilentProgress.h"
 #include "FreshProfileBenchSupport.h"
 #include "foundation/core/Progress.h"
 #include "wave-tools/WaveCodec.h"
@@ -57,15 +58,6 @@ long peakKilobytes(int who)
     return usage.ru_maxrss;
 }
 
-class Quiet : public Application::IProgressSender {
-public:
-    IProgressSender &reset(int, int) override { return *this; }
-    IProgressSender &advance(int) override { return *this; }
-    IProgressSender &setMessage(const QString &) override { return *this; }
-    IProgressSender &finish() override { return *this; }
-    bool isCancel() const override { return false; }
-};
-
 void importer(benchmark::State &state)
 {
     if (!QFileInfo::exists(QLatin1String(kBank))) {
@@ -73,7 +65,7 @@ void importer(benchmark::State &state)
         return;
     }
     const long before = peakKilobytes(RUSAGE_SELF);
-    Quiet progress;
+    TestSupport::SilentProgress progress;
     for (auto _ : state) {
         QTemporaryDir folder;
         const int result = Application::SoundFontImporter::convert(QLatin1String(kBank), folder.path(),
@@ -94,7 +86,7 @@ void sf2ppf(benchmark::State &state)
     }
     Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
     const long before = peakKilobytes(RUSAGE_SELF);
-    Quiet progress;
+    TestSupport::SilentProgress progress;
     for (auto _ : state) {
         QTemporaryDir out;
         if (Application::UVxConverter::sf2ppf(QLatin1String(kBank), 0, out.filePath("FluidR3_GM.ppf"), progress) != 0)
@@ -174,7 +166,7 @@ Figures packFileOnce(const QString &bank, Figures *storing)
 {
     Figures figures;
     QTemporaryDir folder;
-    Quiet progress;
+    TestSupport::SilentProgress progress;
     const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
@@ -204,7 +196,7 @@ Figures conversionOnce(const QString &bank)
 {
     Figures figures;
     QTemporaryDir folder;
-    Quiet progress;
+    TestSupport::SilentProgress progress;
     const double cpu = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();

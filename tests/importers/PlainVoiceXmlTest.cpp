@@ -6,6 +6,7 @@
 #include "application/converter/SoundFontImporter.h"
 #include "application/voice/PlainXmlReader.h"
 #include "application/voice/VsfStreams.h"
+#include "common/SilentProgress.h"
 #include "foundation/core/Progress.h"
 #include "support/BankWriter.h"
 #include "vsf/support/MemoryStreamFactory.h"
@@ -187,15 +188,6 @@ std::string readAndWritten(const QByteArray &bytes, VSF::IOSTREAM_FACTORY &facto
     return out.str();
 }
 
-class Progress : public Application::IProgressSender {
-public:
-    IProgressSender &reset(int, int) override { return *this; }
-    IProgressSender &advance(int) override { return *this; }
-    IProgressSender &setMessage(const QString &) override { return *this; }
-    IProgressSender &finish() override { return *this; }
-    bool isCancel() const override { return false; }
-};
-
 // Every voice of the banks' import, and each written back by the voice
 // library: taken by the quick reader, answering as the toolkit's, and read
 // into the same voice.
@@ -203,7 +195,7 @@ void checkEveryVoice(const QString &bank, int atLeast)
 {
     VSF::RegisterVoiceTypes();
     QTemporaryDir out, logs;
-    Progress progress;
+    TestSupport::SilentProgress progress;
     ASSERT_LE(Application::SoundFontImporter::convert(bank, out.path(), logs.filePath("log.txt"), 0, progress), 2);
     const QStringList voices = QDir(out.path()).entryList({QStringLiteral("*.uvf")}, QDir::Files, QDir::Name);
     EXPECT_GE(voices.size(), atLeast);

@@ -6,6 +6,7 @@
 #include "vorcast/MidiBytes.h"
 
 #include "application/converter/UVxConverter.h"
+#include "common/SilentProgress.h"
 #include "foundation/MessageCapture.h"
 
 #include <QElapsedTimer>
@@ -70,15 +71,6 @@ public:
 
 private:
     QByteArray before_;
-};
-
-class NullProgress : public Application::IProgressSender {
-public:
-    IProgressSender &reset(int, int) override { return *this; }
-    IProgressSender &advance(int) override { return *this; }
-    IProgressSender &setMessage(const QString &) override { return *this; }
-    IProgressSender &finish() override { return *this; }
-    bool isCancel() const override { return false; }
 };
 
 const QString kScript = QStringLiteral("\"%1/QNA.sh\"");
@@ -211,7 +203,7 @@ TEST(Driver, AMissingProgramAnswersAtOnce)
     QTemporaryDir dir;
     const QString before = Driver::setProgram(dir.filePath("Vorcast"));
     QStringList log{"old"};
-    NullProgress progress;
+    TestSupport::SilentProgress progress;
     EXPECT_FALSE(Driver::isAvailable());
     EXPECT_EQ(Driver::callVorcast({"/vt", "x"}), -1);
     EXPECT_EQ(Driver::normalizePPF("a", 0, "b"), 10);
