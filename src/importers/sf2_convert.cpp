@@ -1,14 +1,17 @@
 #include "importers/sf2_convert.h"
 
 #include "importers/sf2_voice_values.h"
+#include "importers/sf2_workers.h"
 #include "importers/voice_text.h"
 #include "wave-tools/KtwvWriter.h"
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace Importers {
 
@@ -36,10 +39,48 @@ std::string withExtension(const std::string &name, const std::string &extension)
     return extension.empty() ? name : name + "." + extension;
 }
 
+const std::vector<sf2_Zone> &zonesOf(const sf2_Context &c)
+{
+    return c.sharedZones ? *c.sharedZones : c.instrumentZones;
+}
+
+// Effects performed as they come: the conversion on one thread, and the
+// calling thread performing recorded ones.
+class LiveEffects final : public sf2_Effects {
+public:
+    void log(sf2_Context &c, const std::string &text) override { logf(c, "%s", text.c_str()); }
+    bool cutIndex(sf2_Context &c, std::uint32_t &index) override
+    {
+        if (c.nextWaveIndex >= SF2_MAX_WAVES)
+            return false;
+        index = c.nextWaveIndex++;
+        return true;
+    }
+    int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
+    {
+        if (!always && std::filesystem::exists(c.folder + "/" + withExtension(waveName(index, looped), c.waveExtension)))
+            return 0;
+        return sf2_MakeOneWaveFile(c, index, header, looped);
+    }
+    int progress(sf2_Context &c, const char *sampleName) override
+    {
+        return c.callbacks.progress ? c.callbacks.progress(c.presetName, sampleName) : 0;
+    }
+};
+
+LiveEffects liveEffects;
+
+sf2_Effects &effectsOf(sf2_Context &c)
+{
+    return c.effects ? *c.effects : liveEffects;
+}
+
 // The translated generators of every instrument zone of the bank, made once
 // per conversion: each preset then reads them instead of the records.
 void translateInstrumentZones(sf2_Context &c)
 {
+    if (c.sharedZones)
+        return;
     sf2_Bank &bank = *c.bank;
     const std::uint32_t bags = bank.count(IBAG) > 0 ? bank.count(IBAG) - 1 : 0;
     if (c.instrumentZones.size() == bags)
@@ -57,8 +98,9 @@ void finalOf(sf2_Context &c, const sf2_Placement &p, sf2_Levels &l)
 {
     l.presetGlobal = c.presetGlobal;
     l.preset = c.presetZones[p.presetBag - c.firstPresetBag];
-    l.instrumentGlobal = p.instrumentGlobalBag == UINT32_MAX ? sf2_EmptyZone() : c.instrumentZones[p.instrumentGlobalBag];
-    l.instrument = c.instrumentZones[p.instrumentBag];
+    const std::vector<sf2_Zone> &zones = zonesOf(c);
+    l.instrumentGlobal = p.instrumentGlobalBag == UINT32_MAX ? sf2_EmptyZone() : zones[p.instrumentGlobalBag];
+    l.instrument = zones[p.instrumentBag];
     sf2_CalcFinalZoneValue(l, c.defaults);
 }
 
@@ -70,6 +112,7 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
 {
     sf2_Bank &bank = *c.bank;
     translateInstrumentZones(c);
+    const std::vector<sf2_Zone> &instrumentZones = zonesOf(c);
     c.placements.clear();
     c.presetZones.clear();
     c.presetGlobal = sf2_EmptyZone();
@@ -116,11 +159,11 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
             ranges.resize(i1 - i0);
         std::uint32_t global = UINT32_MAX;
         for (std::uint32_t i = i0; i < i1 && !bank.failed(); ++i) {
-            if (i >= c.instrumentZones.size()) {
+            if (i >= instrumentZones.size()) {
                 bank.instrumentBag(i + 1);  // marks the bank failed
                 break;
             }
-            const sf2_Zone &izone = c.instrumentZones[i];
+            const sf2_Zone &izone = instrumentZones[i];
             if (!izone.isSet(GEN_sampleID)) {
                 if (i == i0)
                     global = i;
@@ -129,7 +172,7 @@ void collectPlacements(sf2_Context &c, std::uint32_t p)
             std::array<std::uint8_t, 4> &own = ranges[i - i0];
             if (!known) {
                 std::uint8_t limits[4];
-                sf2_RangeLimits(global == UINT32_MAX ? empty : c.instrumentZones[global], izone, &c.defaults, limits);
+                sf2_RangeLimits(global == UINT32_MAX ? empty : instrumentZones[global], izone, &c.defaults, limits);
                 std::copy(std::begin(limits), std::end(limits), own.begin());
             }
             std::uint8_t instrument[4] = {own[0], own[1], own[2], own[3]};
@@ -299,7 +342,7 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
     if (drumKey)
         root = root - drumKey + 60;
     if (std::uint16_t(root) >= 128) {
-        logf(c, " centerNote limited.\n");
+        effectsOf(c).log(c, " centerNote limited.\n");
         root = 60;
     }
     w.value("centerNote", sf2_note(root));
@@ -314,7 +357,7 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         coarse += 1;
     }
     if (coarse + 64 < 0 || coarse + 64 > 127) {
-        logf(c, " tuneCoarse limited.\n");
+        effectsOf(c).log(c, " tuneCoarse limited.\n");
         coarse = 0;
     }
     w.value("tuneCoarse", integer(coarse));
@@ -331,23 +374,20 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         if (!repeat) {
             waveIndex = p.sample;
             if (p.cut) {
-                if (c.nextWaveIndex >= SF2_MAX_WAVES) {
+                if (!effectsOf(c).cutIndex(c, waveIndex)) {
                     c.outOfWaveIndexes = true;
                     return -1;
                 }
-                waveIndex = c.nextWaveIndex++;
-                const int written = sf2_MakeOneWaveFile(c, waveIndex, p.header, looped);
+                const int written = effectsOf(c).wave(c, waveIndex, p.header, looped, true);
                 if (written != 0)
                     return written;
             }
-            if (c.callbacks.progress) {
-                char name[21];
-                std::memcpy(name, p.header.name, sizeof name);
-                sf2_CleanName(name);
-                if (c.callbacks.progress(c.presetName, name) != 0) {
-                    c.cancelled = true;
-                    return -1;
-                }
+            char name[21];
+            std::memcpy(name, p.header.name, sizeof name);
+            sf2_CleanName(name);
+            if (effectsOf(c).progress(c, name) != 0) {
+                c.cancelled = true;
+                return -1;
             }
         }
         w.open("sample", std::string("position=\"") + (!c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT") + "\"");
@@ -355,8 +395,8 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         w.value("waveFile", file);
         w.value("waveType", "LINEAR16");
         w.value("waveStartAddress", "0");
-        if (!repeat && !std::filesystem::exists(c.folder + "/" + file)) {
-            const int written = sf2_MakeOneWaveFile(c, waveIndex, p.header, looped);
+        if (!repeat) {
+            const int written = effectsOf(c).wave(c, waveIndex, p.header, looped, false);
             if (written != 0)
                 return written;
         }
@@ -555,7 +595,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     // levels alone (the preset level cannot set offsets): whether it can make
     // a keybank is known once per instrument zone, unless the preset sets a
     // sample number of its own.
-    std::vector<std::int8_t> monoUsable(c.instrumentZones.size(), -1);
+    std::vector<std::int8_t> monoUsable(zonesOf(c).size(), -1);
     const bool presetSetsSample = c.presetGlobal.isSet(GEN_sampleID);
     for (std::size_t z = 0; z < zones.size(); ++z) {
         const sf2_Placement &p = zones[z];
@@ -667,9 +707,9 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     return c.notConverted ? -1 : 0;
 }
 
-void finishVoice(sf2_Context &c, VoiceText::Writer &w)
+// The voice's common part, after its waveforms.
+void voiceCommon(sf2_Context &c, VoiceText::Writer &w)
 {
-    using VoiceText::integer;
     if (c.drum) {
         std::vector<VoiceText::DrumElement> elements;
         for (int k = 0; k < 79; ++k)
@@ -681,6 +721,38 @@ void finishVoice(sf2_Context &c, VoiceText::Writer &w)
             elements.push_back(sf2_UniversalElement(e, e < c.elementsUsed, c.elementValues[e]));
         VoiceText::voiceCommon(w, elements);
     }
+}
+
+// The voice up to its common part into c.text: all that depends on the
+// bank alone (its information, with the program number given by the
+// calling thread, follows in finishVoice).
+int buildVoice(sf2_Context &c, std::uint32_t index)
+{
+    c.presetIndex = index;
+    c.text.clear();
+    VoiceText::Writer w(c.text);
+    VoiceText::openVoice(w, c.drum);
+    collectPlacements(c, index);
+    c.bySample.clear();
+    const int result = c.drum ? makeDrumVoice(c, w) : makeNormalVoice(c, w);
+    // After a wave file's failure the open keybank and waveform are closed
+    // here, so that the voice file stays well formed.
+    while (w.depth() > 1)
+        w.close();
+    voiceCommon(c, w);
+    return result;
+}
+
+// The information, voice set and effects of the voice and its end, added
+// to c.text.
+void finishVoice(sf2_Context &c)
+{
+    using VoiceText::integer;
+    std::string tail;
+    VoiceText::Writer w(tail);
+    // The writer stands inside the voice, where buildVoice left its own.
+    VoiceText::openVoice(w, c.drum);
+    tail.clear();
     VoiceText::Information info;
     info.voiceName = c.presetName;
     info.voiceMsb = c.drum ? "62" : "63";
@@ -697,6 +769,8 @@ void finishVoice(sf2_Context &c, VoiceText::Writer &w)
         effects.chorusSend = integer(sf2_Send(c.voiceChorus));
     }
     VoiceText::effectSet(w, effects);
+    VoiceText::closeVoice(w);
+    c.text += tail;
 }
 
 struct FileCloser {
@@ -755,19 +829,8 @@ int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeade
 
 int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
 {
-    c.presetIndex = index;
-    c.text.clear();
-    VoiceText::Writer w(c.text);
-    VoiceText::openVoice(w, c.drum);
-    collectPlacements(c, index);
-    c.bySample.clear();
-    const int result = c.drum ? makeDrumVoice(c, w) : makeNormalVoice(c, w);
-    // After a wave file's failure the open keybank and waveform are closed
-    // here, so that the voice file stays well formed.
-    while (w.depth() > 1)
-        w.close();
-    finishVoice(c, w);
-    VoiceText::closeVoice(w);
+    const int result = buildVoice(c, index);
+    finishVoice(c);
     return result;
 }
 
@@ -799,10 +862,281 @@ int stop(sf2_Context &c, const char *message)
     return -1;
 }
 
+// Voices built ahead on other threads: their effects are recorded, and the
+// calling thread performs them in the bank's order when it writes the voice.
+
+struct Event {
+    enum Kind : std::uint8_t { Log, Cut, Wave, Progress };
+    Kind kind = Log;
+    bool looped = false;
+    bool always = false;
+    bool bankFailed = false;  // the build's bank was marked failed by then
+    std::uint32_t index = 0;  // a wave index, or kLocalWave and a cut wave's number
+    sf2_SampleHeader header{};
+    std::string text;  // the log text, or the sample's name
+};
+
+// Cut waves take their indexes only when their voice is written; until then
+// they are numbered from here. Their names keep their length ("sample" and
+// ten digits: 2 * index + 1 stays below 2^32), so that the calling thread
+// puts the real numbers in their place.
+constexpr std::uint32_t kLocalWave = 0x40000000;
+
+class RecordedEffects final : public sf2_Effects {
+public:
+    void log(sf2_Context &c, const std::string &text) override { add(c, Event::Log).text = text; }
+    bool cutIndex(sf2_Context &c, std::uint32_t &index) override
+    {
+        index = kLocalWave + cuts_++;
+        add(c, Event::Cut).index = index;
+        return true;
+    }
+    int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
+    {
+        Event &e = add(c, Event::Wave);
+        e.index = index;
+        e.header = header;
+        e.looped = looped;
+        e.always = always;
+        return 0;
+    }
+    int progress(sf2_Context &c, const char *sampleName) override
+    {
+        add(c, Event::Progress).text = sampleName;
+        return 0;
+    }
+
+    std::vector<Event> events;
+
+private:
+    Event &add(sf2_Context &c, Event::Kind kind)
+    {
+        events.emplace_back();
+        Event &e = events.back();
+        e.kind = kind;
+        e.bankFailed = c.bank->failed();
+        return e;
+    }
+    std::uint32_t cuts_ = 0;
+};
+
+// A build done again on the calling thread because a recorded effect went
+// otherwise there (a wave file failed): its first `done` effects have
+// happened already, the last of them with the answer `last`; the rest
+// happen now.
+class ResumedEffects final : public sf2_Effects {
+public:
+    ResumedEffects(std::size_t done, int last) : done_(done), last_(last) {}
+    void log(sf2_Context &c, const std::string &text) override
+    {
+        if (seen_++ >= done_)
+            liveEffects.log(c, text);
+    }
+    bool cutIndex(sf2_Context &c, std::uint32_t &index) override
+    {
+        // Given again from the voice's first index: the same ones.
+        ++seen_;
+        return liveEffects.cutIndex(c, index);
+    }
+    int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
+    {
+        if (seen_++ >= done_)
+            return liveEffects.wave(c, index, header, looped, always);
+        return seen_ == done_ ? last_ : 0;
+    }
+    int progress(sf2_Context &c, const char *sampleName) override
+    {
+        if (seen_++ >= done_)
+            return liveEffects.progress(c, sampleName);
+        return 0;
+    }
+
+private:
+    std::size_t done_;
+    int last_;
+    std::size_t seen_ = 0;
+};
+
+struct Built {
+    sf2_Context c;
+    RecordedEffects effects;
+    int result = 0;
+    bool bankFailed = false;
+};
+
+// What a build ahead reads of the conversion; the calling thread changes
+// none of it while they run.
+struct AheadShared {
+    std::string waveExtension;
+    bool stereo = false;
+    const std::vector<sf2_Zone> *zones = nullptr;
+};
+
+std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std::uint32_t presetIndex)
+{
+    auto b = std::make_unique<Built>();
+    sf2_Context &t = b->c;
+    t.bank = &bank;
+    t.waveExtension = shared.waveExtension;
+    t.stereo = shared.stereo;
+    t.sharedZones = shared.zones;
+    t.effects = &b->effects;
+    resetPreset(t);
+    const sf2_PresetHeader h = bank.presetHeader(presetIndex);
+    std::memcpy(t.presetName, h.name, sizeof t.presetName);
+    sf2_CleanName(t.presetName);
+    t.drum = h.bank == 127 || h.bank == 128;
+    bank.clearFailure();
+    b->result = buildVoice(t, presetIndex);
+    b->bankFailed = bank.failed();
+    t.bank = nullptr;
+    t.effects = nullptr;
+    return b;
+}
+
+// The real numbers of the cut waves in the names of the voice text.
+void nameCutWaves(std::string &text, const std::vector<std::uint32_t> &indexes)
+{
+    if (indexes.empty())
+        return;
+    const std::string tag = "<waveFile>sample";
+    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const std::size_t digits = at + tag.size();
+        if (digits + 10 > text.size())
+            break;
+        const unsigned long long value = std::strtoull(text.substr(digits, 10).c_str(), nullptr, 10);
+        if (value < 2ull * kLocalWave)
+            continue;
+        const std::size_t local = std::size_t((value - 2ull * kLocalWave) / 2);
+        if (local >= indexes.size())
+            continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "%010u", unsigned(2 * indexes[local] + (value & 1)));
+        text.replace(digits, 10, name, 10);
+    }
+}
+
+// The build of preset header `index` done again on the calling thread, its
+// first `done` effects skipped (see ResumedEffects).
+int resume(sf2_Context &c, std::uint32_t index, std::uint32_t firstWave, std::size_t done, int last)
+{
+    char name[sizeof c.presetName];
+    std::memcpy(name, c.presetName, sizeof name);
+    const bool drum = c.drum;
+    const std::uint8_t program = c.program, lsb = c.lsb;
+    resetPreset(c);
+    std::memcpy(c.presetName, name, sizeof name);
+    c.drum = drum;
+    c.program = program;
+    c.lsb = lsb;
+    c.nextWaveIndex = firstWave;
+    ResumedEffects effects(done, last);
+    struct Restore {
+        sf2_Context &c;
+        ~Restore() { c.effects = nullptr; }
+    } restore{c};
+    c.effects = &effects;
+    return sf2_MakeOneVoiceFile(c, index);
+}
+
+// The voice of preset header `index` built ahead: its effects performed in
+// order on the calling thread's context, whose preset fields are set as for
+// a build of its own, and its text taken. Answers as sf2_MakeOneVoiceFile,
+// with the context as that build would have left it.
+int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index)
+{
+    c.tooManyPlacements = b.c.tooManyPlacements;
+    const std::uint32_t firstWave = c.nextWaveIndex;
+    std::vector<std::uint32_t> cutIndexes;
+    std::size_t done = 0;
+    for (Event &e : b.effects.events) {
+        ++done;
+        switch (e.kind) {
+        case Event::Log:
+            liveEffects.log(c, e.text);
+            break;
+        case Event::Cut: {
+            std::uint32_t real = 0;
+            if (!liveEffects.cutIndex(c, real)) {
+                // The build stops here, as it would have on this thread.
+                c.outOfWaveIndexes = true;
+                if (e.bankFailed)
+                    c.bank->markFailed();
+                return -1;
+            }
+            cutIndexes.push_back(real);
+            break;
+        }
+        case Event::Wave: {
+            const std::uint32_t real = e.index >= kLocalWave ? cutIndexes.at(e.index - kLocalWave) : e.index;
+            const int written = liveEffects.wave(c, real, e.header, e.looped, e.always);
+            if (written != 0)
+                return resume(c, index, firstWave, done, written);
+            break;
+        }
+        case Event::Progress:
+            if (liveEffects.progress(c, e.text.c_str()) != 0) {
+                c.cancelled = true;
+                if (e.bankFailed)
+                    c.bank->markFailed();
+                return -1;
+            }
+            break;
+        }
+    }
+    c.presetIndex = index;
+    c.text = std::move(b.c.text);
+    nameCutWaves(c.text, cutIndexes);
+    c.notConverted = b.c.notConverted;
+    c.totalZones = b.c.totalZones;
+    c.stereoKeybanks = b.c.stereoKeybanks;
+    c.elementsUsed = b.c.elementsUsed;
+    c.drumKeysUsed = b.c.drumKeysUsed;
+    c.voiceReverb = b.c.voiceReverb;
+    c.voiceChorus = b.c.voiceChorus;
+    if (b.bankFailed)
+        c.bank->markFailed();
+    finishVoice(c);
+    return b.result;
+}
+
+// Whether a name cleaned once is left as it is by cleaning it again, for
+// every sample: then a build ahead, which cannot tell whether the calling
+// thread's wave file step has cleaned a name it reads, meets the same names.
+bool stableSampleNames(sf2_Bank &bank, std::uint32_t samples)
+{
+    for (std::uint32_t s = 0; s < samples; ++s) {
+        sf2_SampleHeader h = bank.sampleHeader(s);
+        char once[sizeof h.name], twice[sizeof h.name];
+        std::memcpy(once, h.name, sizeof once);
+        sf2_CleanName(once);
+        std::memcpy(twice, once, sizeof twice);
+        sf2_CleanName(twice);
+        if (std::memcmp(once, twice, sizeof once) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The instrument zones translated now rather than by the first voice, on a
+// copy of the bank: false (nothing changed) when that marks it failed.
+bool translateNow(sf2_Context &c)
+{
+    const std::unique_ptr<sf2_Bank> probe = c.bank->recordsCopy();
+    const auto t = std::make_unique<sf2_Context>();
+    t->bank = probe.get();
+    translateInstrumentZones(*t);
+    if (probe->failed())
+        return false;
+    c.instrumentZones = std::move(t->instrumentZones);
+    return true;
+}
+
 }  // namespace
 
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
-                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks)
+                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
+                unsigned threads)
 {
     auto context = std::make_unique<sf2_Context>();
     sf2_Context &c = *context;
@@ -870,7 +1204,41 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     if (c.presets.size() >= 2)
         sf2_quickSort(c.presets.data(), 0, int(c.presets.size()) - 1);
 
-    for (const sf2_PresetEntry &entry : c.presets) {
+    // The voices are built ahead on other threads when there are some; the
+    // workers go first (and last) of what they read.
+    const unsigned workers = threads ? threads : sf2_WorkerCount();
+    std::vector<std::unique_ptr<Built>> built;
+    std::mutex spareMutex;
+    std::vector<std::unique_ptr<sf2_Bank>> spare;
+    std::unique_ptr<sf2_Workers> ahead;
+    if (workers > 1 && c.presets.size() > 1 && stableSampleNames(bank, samples) && translateNow(c)) {
+        built.resize(c.presets.size());
+        // Each thread reads a copy of the bank's records, which it alone
+        // marks failed; the calling thread one too, when it builds ahead
+        // while it waits.
+        for (unsigned t = 0; t <= workers; ++t)
+            spare.push_back(bank.recordsCopy());
+        const AheadShared shared{c.waveExtension, c.stereo, &c.instrumentZones};
+        const std::vector<sf2_PresetEntry> &presets = c.presets;
+        ahead = std::make_unique<sf2_Workers>(
+            presets.size(), workers,
+            [&, shared](std::size_t i) {
+                std::unique_ptr<sf2_Bank> own;
+                {
+                    // As many copies as threads: one is always left.
+                    std::lock_guard<std::mutex> lock(spareMutex);
+                    own = std::move(spare.back());
+                    spare.pop_back();
+                }
+                built[i] = buildAhead(shared, *own, presets[i].index);
+                std::lock_guard<std::mutex> lock(spareMutex);
+                spare.push_back(std::move(own));
+            },
+            4 * std::size_t(workers));
+    }
+
+    for (std::size_t i = 0; i < c.presets.size(); ++i) {
+        const sf2_PresetEntry &entry = c.presets[i];
         const sf2_PresetHeader h = bank.presetHeader(entry.index);
         resetPreset(c);
         std::memcpy(c.presetName, h.name, sizeof c.presetName);
@@ -882,6 +1250,8 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         if (c.callbacks.voiceFile) {
             if (c.callbacks.voiceFile(voiceName, c.presetName, h.preset, h.bank, c.drum, c.program, c.lsb) != 0) {
                 logf(c, " Skipped.\n");
+                if (ahead && ahead->wait(i))
+                    built[i].reset();
                 continue;
             }
         }
@@ -889,7 +1259,14 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         std::unique_ptr<std::FILE, FileCloser> voice(std::fopen(path.c_str(), "wb"));
         if (!voice)
             return stop(c, "sf2_MakeVoiceFile error.\n");
-        const int result = sf2_MakeOneVoiceFile(c, entry.index);
+        int result = 0;
+        if (ahead) {
+            ahead->wait(i);
+            result = takeBuilt(c, *built[i], entry.index);
+            built[i].reset();
+        } else {
+            result = sf2_MakeOneVoiceFile(c, entry.index);
+        }
         if (bank.failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements) {
             voice.reset();
             std::remove(path.c_str());

@@ -53,12 +53,38 @@ constexpr std::uint32_t SF2_MAX_WAVES = 65535;
 // make: a bank crafted to make billions would otherwise take all memory.
 constexpr std::uint32_t SF2_MAX_PLACEMENTS = 1u << 24;
 
+struct sf2_Context;
+
+// The outside effects of building one voice, in the order the build meets
+// them: log lines, wave indexes for cut waves, wave files and progress
+// calls. A conversion on one thread performs them as they come; voices
+// built ahead on other threads record them, and the calling thread
+// performs them in the bank's order, so that files, log and callbacks are
+// the same.
+class sf2_Effects {
+public:
+    virtual ~sf2_Effects() = default;
+    virtual void log(sf2_Context &c, const std::string &text) = 0;
+    // The next wave index, for a wave cut by address offsets; false when
+    // none is left.
+    virtual bool cutIndex(sf2_Context &c, std::uint32_t &index) = 0;
+    // The wave file of `index`: written when `always`, else only when the
+    // folder does not hold it yet. 0, or the failure value of
+    // sf2_MakeOneWaveFile.
+    virtual int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) = 0;
+    // The progress callback for the sample of a keybank (its cleaned name);
+    // anything but 0 stops the conversion.
+    virtual int progress(sf2_Context &c, const char *sampleName) = 0;
+};
+
 // One conversion's state.
 struct sf2_Context {
     sf2_Bank *bank = nullptr;
     std::FILE *log = nullptr;
     std::string folder, waveExtension, voiceExtension;
     sf2_Callbacks callbacks;
+    // Where the build's effects go; null performs them at once.
+    sf2_Effects *effects = nullptr;
 
     std::uint32_t nextWaveIndex = 0;
     bool outOfWaveIndexes = false;  // stops the conversion
@@ -77,9 +103,11 @@ struct sf2_Context {
     std::uint32_t presetIndex = 0;
     std::uint8_t lsb = 0, program = 0;
 
-    // The bank's instrument zones, translated once per conversion; the
-    // preset's own zones, its global zone and its usable zones in order.
+    // The bank's instrument zones, translated once per conversion (or those
+    // of another context, read only, when sharedZones is set); the preset's
+    // own zones, its global zone and its usable zones in order.
     std::vector<sf2_Zone> instrumentZones;
+    const std::vector<sf2_Zone> *sharedZones = nullptr;
     std::vector<sf2_Zone> presetZones;
     sf2_Zone presetGlobal;
     std::uint32_t firstPresetBag = 0;
@@ -102,8 +130,15 @@ sf2_Zone sf2_InitialCapture();
 
 // 0 converted (presets may have been skipped, zones left out), -1 when the
 // conversion stopped. `log` may be empty (no log).
+//
+// The voices are built on a few threads (sf2_WorkerCount, or `threads`
+// when not 0) ahead of the calling thread, which writes them, their wave
+// files and the log, and makes every callback, in the bank's order: the
+// files, the log and the callbacks are the same whatever the number of
+// threads.
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
-                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks);
+                const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
+                unsigned threads = 0);
 
 // Writes the wave file of one sample header (already normalised and
 // checked against the sample data); 0, the wave-file callback's refusal, or

@@ -92,6 +92,19 @@ sf2_Bank::sf2_Bank(const std::string &path)
     walk();
 }
 
+std::unique_ptr<sf2_Bank> sf2_Bank::recordsCopy() const
+{
+    std::unique_ptr<sf2_Bank> copy(new sf2_Bank());
+    copy->size_ = size_;
+    copy->chunks_ = chunks_;
+    for (int kind = 0; kind < RECORD_KINDS; ++kind)
+        copy->records_[kind] = records_[kind];
+    copy->smplData_ = smplData_;
+    copy->smplSize_ = smplSize_;
+    copy->failed_ = failed_;
+    return copy;
+}
+
 sf2_Bank::~sf2_Bank()
 {
     if (file_)
@@ -342,7 +355,7 @@ bool sf2_Bank::bankName(std::string &name, bool &ok)
 
 bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
 {
-    if (start < 0 || end <= start || std::uint64_t(end) > smplSize_ / 2)
+    if (!file_ || start < 0 || end <= start || std::uint64_t(end) > smplSize_ / 2)
         return false;
     if (!seekTo(file_, smplData_ + 2 * std::uint64_t(start)))
         return false;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,12 @@ public:
     sf2_Instrument instrument(std::uint32_t index);
     sf2_SampleHeader sampleHeader(std::uint32_t index);
     bool failed() const { return failed_; }
+    void markFailed() { failed_ = true; }
+    void clearFailure() { failed_ = false; }
+
+    // A bank over the same records and no file (its sample data cannot be
+    // copied), for a thread of its own: it marks only itself failed.
+    std::unique_ptr<sf2_Bank> recordsCopy() const;
 
     // The bank name of the "INAM" chunk: false when there is none; `ok`
     // false when it is there but cannot be read.
@@ -204,6 +211,7 @@ public:
     static std::uint32_t recordSize(sf2_Records kind);
 
 private:
+    sf2_Bank() = default;
     friend int sf2_Dump(const std::string &bankPath, const std::string &folder);
     struct Chunk {
         char id[5];

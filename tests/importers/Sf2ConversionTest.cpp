@@ -47,26 +47,62 @@ struct Converted {
     int result = 0;
     std::string log;
     std::map<std::string, std::string> files;  // voice files by name
+    std::map<std::string, std::string> all;    // every file written, by name
     std::uint64_t largest = 0;                 // the largest wave file written
 };
+
+// One conversion into a new folder on `threads` threads (0: as many as the
+// conversion takes).
+Converted convertOn(const std::string &bankPath, const std::string &logPath, const sf2_Callbacks &callbacks,
+                    unsigned threads)
+{
+    QTemporaryDir out;
+    Converted c;
+    c.result = sf2_Convert(bankPath, out.path().toStdString(), logPath, "APCp", "uvf", callbacks, threads);
+    c.log = readAll(logPath);
+    for (const auto &entry : std::filesystem::directory_iterator(out.path().toStdString())) {
+        if (entry.path().extension() == ".APCp")
+            c.largest = std::max<std::uint64_t>(c.largest, entry.file_size());
+        const std::string bytes = readAll(entry.path().string());
+        if (entry.path().extension() == ".uvf")
+            c.files[entry.path().filename().string()] = bytes;
+        c.all[entry.path().filename().string()] = bytes;
+    }
+    return c;
+}
+
+// The voices are built on other threads ahead of the one that writes them:
+// whatever their number, the same files with the same bytes, the same log
+// and the same result.
+void expectSameAsOneThread(const Converted &one, const Converted &many, const std::string &what = std::string())
+{
+    EXPECT_EQ(many.result, one.result) << what;
+    EXPECT_EQ(many.log, one.log) << what;
+    std::vector<std::string> oneNames, manyNames;
+    for (const auto &file : one.all)
+        oneNames.push_back(file.first);
+    for (const auto &file : many.all)
+        manyNames.push_back(file.first);
+    EXPECT_EQ(manyNames, oneNames) << what;
+    for (const auto &file : one.all) {
+        const auto other = many.all.find(file.first);
+        if (other != many.all.end()) {
+            EXPECT_TRUE(other->second == file.second) << what << ": " << file.first << " differs";
+        }
+    }
+}
 
 class ConversionTest : public ::testing::Test {
 protected:
     Converted convert(const std::string &bankBytes)
     {
-        QTemporaryDir out;
         const std::string bankPath = dir.filePath(QStringLiteral("bank.sf2")).toStdString();
         writeBytes(bankPath, bankBytes);
         const std::string logPath = dir.filePath(QStringLiteral("log.txt")).toStdString();
-        Converted c;
-        c.result = sf2_Convert(bankPath, out.path().toStdString(), logPath, "APCp", "uvf", {});
-        c.log = readAll(logPath);
-        for (const auto &entry : std::filesystem::directory_iterator(out.path().toStdString())) {
-            if (entry.path().extension() == ".APCp")
-                c.largest = std::max<std::uint64_t>(c.largest, entry.file_size());
-            if (entry.path().extension() == ".uvf")
-                c.files[entry.path().filename().string()] = readAll(entry.path().string());
-        }
+        // Every conversion of these tests runs on one thread and on four.
+        const Converted one = convertOn(bankPath, logPath, {}, 1);
+        Converted c = convertOn(bankPath, logPath, {}, 4);
+        expectSameAsOneThread(one, c);
         // Every voice written reads as the voice type it names.
         VSF::RegisterVoiceTypes();
         for (const auto &file : c.files) {
@@ -227,6 +263,160 @@ TEST_F(ConversionTest, AddressOffsetsCutANewWave)
     const std::string &v = c.files.begin()->second;
     EXPECT_NE(v.find("<waveFile>sample0000000000.APCp</waveFile>"), std::string::npos);
     EXPECT_NE(v.find("<waveFile>sample0000000002.APCp</waveFile>"), std::string::npos) << "wave index 1, the next new";
+}
+
+// A bank of many presets that meet every effect of a conversion: shared
+// waves, waves cut by address offsets, stereo pairs, drum kits, root keys
+// out of range (a log line within the voice).
+Bank manyPresets()
+{
+    Bank b;
+    b.frames.resize(4000);
+    for (std::size_t i = 0; i < b.frames.size(); ++i)
+        b.frames[i] = std::int16_t((i * 37) % 2000 - 1000);
+    Sample piano;
+    piano.name = "Piano";
+    Sample left, right;
+    left.name = "Str L";
+    left.start = 1000;
+    left.end = 1500;
+    left.loopStart = 1100;
+    left.loopEnd = 1400;
+    left.type = 4;
+    left.link = 2;
+    right = left;
+    right.name = "Str R";
+    right.start = 2000;
+    right.end = 2500;
+    right.loopStart = 2100;
+    right.loopEnd = 2400;
+    right.type = 2;
+    right.link = 1;
+    Sample drum;
+    drum.name = "Drum";
+    drum.start = 3000;
+    drum.end = 3900;
+    drum.loopStart = 3000;
+    drum.loopEnd = 3900;
+    b.samples = {piano, left, right, drum};
+    // 0: split over the piano, the upper half cut by an offset and looped.
+    b.instruments.push_back(
+        {"Split", {Zone{{range(43, 0, 59), {53, 0}}}, Zone{{range(43, 60, 127), {0, 20}, {54, 1}, {53, 0}}}}});
+    // 1: a stereo pair.
+    b.instruments.push_back({"Pair", {Zone{{{17, std::uint16_t(-500)}, {53, 1}}}, Zone{{{17, 500}, {53, 2}}}}});
+    // 2: drum zones, one cut, one with a root key out of range.
+    b.instruments.push_back({"Kit",
+                             {Zone{{range(43, 35, 40), {53, 3}}}, Zone{{range(43, 41, 41), {1, std::uint16_t(-100)}, {53, 3}}},
+                              Zone{{range(43, 42, 50), {58, 127}, {53, 0}}}}});
+    for (std::uint16_t p = 0; p < 24; ++p) {
+        const std::uint16_t instrument = p % 3 == 2 ? 0 : p % 3;
+        std::vector<Zone> zones{Zone{{{41, instrument}}}};
+        if (p % 4 == 3)
+            zones.push_back(Zone{{range(44, 1, 60), {0, std::uint16_t(p)}, {41, 0}}});
+        b.presets.push_back({"P" + std::to_string(p), p, 0, zones});
+    }
+    for (std::uint16_t k = 0; k < 4; ++k)
+        b.presets.push_back({"Kit" + std::to_string(k), k, 128, {Zone{{{41, 2}}}}});
+    return b;
+}
+
+// Callbacks that note every call in order, and may refuse a wave, stop the
+// conversion at a progress call or skip a preset.
+struct Traced {
+    std::vector<std::string> calls;
+    int refuseWave = -1, stopAt = -1;
+    std::uint16_t skipPreset = 999;
+    int waves = 0, progress = 0;
+
+    sf2_Callbacks callbacks()
+    {
+        sf2_Callbacks c;
+        c.bank = [this](const std::string &name) { calls.push_back("bank " + name); };
+        c.voiceFile = [this](const std::string &file, const std::string &name, std::uint16_t preset, std::uint16_t bank,
+                             bool drum, std::uint8_t &program, std::uint8_t &lsb) {
+            calls.push_back("voice " + file + " " + name);
+            program = std::uint8_t(preset);
+            lsb = std::uint8_t(bank & 0x7F);
+            return preset == skipPreset && !drum ? 1 : 0;
+        };
+        c.voiceResult = [this](const std::string &file, const std::string &, int result, std::uint32_t lost,
+                               std::uint32_t total) {
+            calls.push_back("result " + file + " " + std::to_string(result) + " " + std::to_string(lost) + "/" +
+                            std::to_string(total));
+        };
+        c.waveFile = [this](const std::string &wave, const std::string &sample) {
+            calls.push_back("wave " + wave + " " + sample);
+            return waves++ == refuseWave ? 1 : 0;
+        };
+        c.progress = [this](const std::string &preset, const std::string &sample) {
+            calls.push_back("progress " + preset + " " + sample);
+            return progress++ == stopAt ? 1 : 0;
+        };
+        return c;
+    }
+};
+
+// Refused waves, a stop asked for, skipped presets, no wave index left:
+// one thread and many make the same files, log and calls in the same order.
+TEST_F(ConversionTest, OneThreadAndManyMakeTheSameFilesLogAndCalls)
+{
+    Bank crowded = manyPresets();
+    crowded.samples.resize(65535, crowded.samples[0]);
+    const struct Case {
+        const char *what;
+        Bank bank;
+        int refuseWave, stopAt;
+        std::uint16_t skipPreset;
+    } cases[] = {
+        {"every call answered yes", manyPresets(), -1, -1, 999},
+        {"the first wave refused", manyPresets(), 0, -1, 999},
+        {"a wave in the middle refused", manyPresets(), 9, -1, 999},
+        {"a cut wave refused", manyPresets(), 1, -1, 999},
+        {"stopped at the first keybank", manyPresets(), -1, 0, 999},
+        {"stopped in the middle", manyPresets(), -1, 17, 999},
+        {"a preset skipped", manyPresets(), -1, -1, 5},
+        {"no wave index left for cut waves", crowded, -1, -1, 999},
+    };
+    const std::string logPath = dir.filePath(QStringLiteral("log.txt")).toStdString();
+    Converted accepted;
+    for (const Case &c : cases) {
+        const std::string bankPath = dir.filePath(QStringLiteral("bank.sf2")).toStdString();
+        c.bank.write(bankPath);
+        Traced oneCalls{{}, c.refuseWave, c.stopAt, c.skipPreset};
+        const Converted one = convertOn(bankPath, logPath, oneCalls.callbacks(), 1);
+        if (accepted.files.empty())
+            accepted = one;
+        for (unsigned threads : {2u, 8u}) {
+            Traced manyCalls{{}, c.refuseWave, c.stopAt, c.skipPreset};
+            const Converted many = convertOn(bankPath, logPath, manyCalls.callbacks(), threads);
+            const std::string what = std::string(c.what) + " on " + std::to_string(threads) + " threads";
+            expectSameAsOneThread(one, many, what);
+            EXPECT_EQ(manyCalls.calls, oneCalls.calls) << what;
+        }
+        // The cases do what they say.
+        if (c.stopAt >= 0) {
+            EXPECT_NE(one.log.find("Cancelled.\n"), std::string::npos) << c.what;
+        } else if (c.bank.samples.size() == 65535) {
+            EXPECT_NE(one.log.find("Too many waves: more than 65535.\n"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(one.result, 0) << c.what << "\n" << one.log;
+        }
+        if (c.refuseWave >= 0) {
+            // A voice met the refusal halfway: it holds less than when
+            // every wave is taken.
+            EXPECT_EQ(one.result, 0) << c.what;
+            EXPECT_FALSE(one.files == accepted.files) << c.what;
+        }
+    }
+    // The bank meets what it was made for: stereo pairs, kits, a log line
+    // within a voice, and waves cut by offsets (indexes from 4 on).
+    const std::string bankPath = dir.filePath(QStringLiteral("bank.sf2")).toStdString();
+    manyPresets().write(bankPath);
+    const Converted plain = convertOn(bankPath, logPath, {}, 1);
+    for (const char *part : {", stereo sample: 1\n", "(Drum): Kit3\n", " centerNote limited.\n"})
+        EXPECT_NE(plain.log.find(part), std::string::npos) << part << "\n" << plain.log;
+    EXPECT_EQ(plain.files.size(), 28u);
+    EXPECT_EQ(plain.all.count("sample0000000009.APCp"), 1u) << "the first cut wave, looped";
 }
 
 TEST_F(ConversionTest, PresetsInOrderOfBankAndProgram)
@@ -815,6 +1005,40 @@ TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
     // The bank holds broken links and its kits play them: without them the
     // checks above would have nothing to catch.
     EXPECT_GT(broken, 0u);
+}
+
+// Through the application's driver and the converter program beside it:
+// the pack file of a bank is the same byte for byte whether the conversion
+// and the packing run on one thread or on many.
+TEST(Sf2ppf, OneThreadAndManyMakeTheSamePackFile)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString before = Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    QTemporaryDir dir;
+    QStringList banks{dir.filePath(QStringLiteral("Many.sf2"))};
+    manyPresets().write(banks.front().toStdString());
+    const QString real = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (QFileInfo::exists(real))
+        banks << real;
+    for (const QString &bank : banks) {
+        std::vector<QByteArray> packs;
+        for (const char *threads : {"1", "2", "8"}) {
+            qputenv("OMBREL_IMPORT_THREADS", threads);
+            QTemporaryDir out;
+            const QString pack = out.filePath(QFileInfo(bank).completeBaseName() + QStringLiteral(".ppf"));
+            Recorder progress;
+            EXPECT_EQ(Application::UVxConverter::sf2ppf(bank, 3, pack, progress), 0) << threads;
+            QFile file(pack);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << threads;
+            packs.push_back(file.readAll());
+        }
+        qunsetenv("OMBREL_IMPORT_THREADS");
+        EXPECT_GT(packs[0].size(), 10000) << bank.toStdString();
+        EXPECT_TRUE(packs[1] == packs[0]) << bank.toStdString() << ": two threads differ from one";
+        EXPECT_TRUE(packs[2] == packs[0]) << bank.toStdString() << ": eight threads differ from one";
+    }
+    Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST(Sf2ppf, TheBankBecomesAPackFileAndAFailureKeepsItsLog)
