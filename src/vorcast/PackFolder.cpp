@@ -3,6 +3,7 @@
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
 #include "application/voice/VsfIterators.h"
+#include "importers/sf2_workers.h"
 #include "vorcast/Scratch.h"
 #include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -73,6 +74,47 @@ Item describe(const QString &folder, const QString &name, const QByteArray &forc
     return item;
 }
 
+// What one name of the list gives: its item and, for a voice file, the
+// waves the voice names, in its order, up to the first one that is missing.
+struct Described {
+    Item item;
+    bool voice = false;
+    bool read = false;  // the file holds a voice
+    std::vector<QString> waves;
+    QString missingWave;  // null when none is
+};
+
+// Runs on the reading threads: every Qt object here is its own (a QDir
+// keeps caches that one thread at a time may fill).
+Described describeName(const QString &folder, const QString &name, const VoiceReader &readVoice)
+{
+    const QDir dir(folder);
+    Described d;
+    d.item = describe(folder, name, QByteArray());
+    d.voice = QFileInfo(name).suffix().compare(QLatin1String("uvf"), Qt::CaseInsensitive) == 0;
+    if (!d.voice)
+        return d;
+    QFile file(dir.filePath(name));
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    if (file.open(QIODevice::ReadOnly))
+        voice = readVoice(file.readAll());
+    if (!voice)
+        return d;
+    d.read = true;
+    Application::VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t,
+                                                      VSF::UVF_SAMPLE &sample) {
+        const QString wave = QString::fromStdString(sample.waveFile);
+        if (wave.isEmpty() || !d.missingWave.isNull())
+            return;
+        if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
+            d.missingWave = wave;
+            return;
+        }
+        d.waves.push_back(wave);
+    });
+    return d;
+}
+
 // The entries and the FBIN header of an item; its bytes follow.
 QByteArray blobHead(const Item &item, qint64 &blobLength)
 {
@@ -112,7 +154,7 @@ bool pad(QFileDevice &out)
 } // namespace
 
 std::int32_t pack(const QString &folder, const QString &output, const QString *orderList,
-                  const VoiceReader &readVoice, QStringList &warnings)
+                  const VoiceReader &readVoice, QStringList &warnings, Scratch::Durability durability)
 {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir()) {
@@ -161,38 +203,42 @@ std::int32_t pack(const QString &folder, const QString &output, const QString *o
             names << voice.second;
     }
 
+    // Each name is described, and each voice read, on a few threads; what
+    // they found is then taken in the list's order, as one thread would
+    // have met it.
+    const unsigned threads = Importers::sf2_WorkerCount();
+    std::vector<Described> found(std::size_t(names.size()));
+    Importers::sf2_Workers reading(found.size(), threads, [&](std::size_t i) {
+        found[i] = describeName(folder, names.at(int(i)), readVoice);
+    });
     std::vector<Item> items;
     std::map<QByteArray, QString> waves;
-    for (const QString &name : names) {
-        items.push_back(describe(folder, name, QByteArray()));
-        if (QFileInfo(name).suffix().compare(QLatin1String("uvf"), Qt::CaseInsensitive) != 0)
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        reading.wait(i);
+        Described &d = found[i];
+        const QString &name = names.at(int(i));
+        items.push_back(std::move(d.item));
+        if (!d.voice)
             continue;
-        QFile file(dir.filePath(name));
-        std::unique_ptr<VSF::VOICEDATA> voice;
-        if (file.open(QIODevice::ReadOnly))
-            voice = readVoice(file.readAll());
-        if (!voice) {
+        if (!d.read) {
             warnings << QStringLiteral("\"%1\" holds no voice").arg(name);
             return -2;
         }
-        bool good = true;
-        Application::VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t,
-                                                          VSF::UVF_SAMPLE &sample) {
-            const QString wave = QString::fromStdString(sample.waveFile);
-            if (wave.isEmpty() || !good)
-                return;
-            if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
-                warnings << QStringLiteral("the wave \"%1\" of \"%2\" is missing").arg(wave, name);
-                good = false;
-                return;
-            }
+        for (const QString &wave : d.waves)
             waves.emplace(QFile::encodeName(wave), wave);
-        });
-        if (!good)
+        if (!d.missingWave.isNull()) {
+            warnings << QStringLiteral("the wave \"%1\" of \"%2\" is missing").arg(d.missingWave, name);
             return -2;
+        }
     }
+    std::vector<QString> waveNames;
     for (const auto &wave : waves)
-        items.push_back(describe(folder, wave.second, "APCp"));
+        waveNames.push_back(wave.second);
+    const std::size_t voiceItems = items.size();
+    items.resize(voiceItems + waveNames.size());
+    Importers::sf2_ForEach(waveNames.size(), threads, [&](std::size_t i) {
+        items[voiceItems + i] = describe(folder, waveNames[i], "APCp");
+    });
 
     const QByteArray title = QFileInfo(output).completeBaseName().toUtf8();
     const bool written = Scratch::writeOver(output, [&](QFileDevice &out) {
@@ -207,7 +253,7 @@ std::int32_t pack(const QString &folder, const QString &output, const QString *o
         }
         // Every chunk is followed by its padding, the last one too.
         return pad(out);
-    });
+    }, durability);
     if (!written) {
         warnings << QStringLiteral("cannot write \"%1\"").arg(output);
         return -2;

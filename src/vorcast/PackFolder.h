@@ -8,6 +8,10 @@
 //
 // Names from the list and from the voices must be plain file names: nothing
 // outside the folder is read. Bodies are streamed from the files.
+//
+// The reader of voices is called from several threads at once.
+
+#include "vorcast/Scratch.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +30,13 @@ namespace PackFolder {
 // Reads a voice file's bytes as the program reads voices; null for none.
 using VoiceReader = std::function<std::unique_ptr<VSF::VOICEDATA>(const QByteArray &bytes)>;
 
-// 0 written, -2 failed (nothing written).
+// 0 written, -2 failed (nothing written). The voice files are read on a
+// few threads (Importers::sf2_WorkerCount); the pack file is the same
+// whatever their number. The output is synced to the disk unless
+// `durability` says it is a temporary file.
 std::int32_t pack(const QString &folder, const QString &output, const QString *orderList,
-                  const VoiceReader &readVoice, QStringList &warnings);
+                  const VoiceReader &readVoice, QStringList &warnings,
+                  Scratch::Durability durability = Scratch::Durability::Synced);
 
 } // namespace PackFolder
 } // namespace Vorcast

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -61,7 +62,7 @@ QString resolved(const QString &path)
 
 } // namespace
 
-bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce)
+bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce, Durability durability)
 {
     const QString path = resolved(target);
     if (path.isEmpty())
@@ -88,7 +89,10 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
         if (good && info.exists())
             good = file.setPermissions(mode);
     }
-    good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()));
+    if (good && durability == Durability::Unsynced)
+        good = ::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
+    else
+        good = good && FileSystem::overwrite(scratch, FileSystem::toPath(info.absoluteFilePath()));
     if (!good)
         FileSystem::remove(scratch);
     forget();

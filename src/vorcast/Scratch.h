@@ -17,9 +17,16 @@ namespace Scratch {
 // behind) when any step fails.
 bool writeOver(const QString &target, const QByteArray &bytes);
 
+// Whether a file written is made durable before it takes its name: Synced
+// (the default) syncs it to the disk, then renames it and syncs the folder;
+// Unsynced only renames it, for a temporary file that its caller reads at
+// once and deletes (a crash loses that caller's whole run anyway).
+enum class Durability { Synced, Unsynced };
+
 // Writes what `produce` writes into the file over `target`; `produce`
 // answers false to give up.
-bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce);
+bool writeOver(const QString &target, const std::function<bool(QFileDevice &file)> &produce,
+               Durability durability = Durability::Synced);
 
 void installTerminationCleanup();
 

@@ -88,7 +88,9 @@ bool readAll(const QString &path, QByteArray &bytes, QStringList &warnings)
 }
 
 // The voice held in the bytes, read as the program reads voices; null when
-// the bytes hold none.
+// the bytes hold none. Called from several threads at once by the packing:
+// the voice library keeps no state of its own across reads (its message
+// sink and per-read syntax state are per thread or locked).
 std::unique_ptr<VSF::VOICEDATA> readVoice(const QByteArray &bytes)
 {
     std::istringstream in(std::string(bytes.constData(), std::size_t(bytes.size())));
@@ -455,10 +457,12 @@ std::int32_t run(const QStringList &a, QStringList &warnings)
         return changeMapping(a[3], a[5], a[7], a[8], warnings);
     if (first == QLatin1String("/n") && n == 4)
         return normalizePack(a[1], a[2], a[3], warnings);
-    if (first == QLatin1String("/p") && n == 3)
-        return PackFolder::pack(a[1], a[2], nullptr, readVoice, warnings);
-    if (first == QLatin1String("/p") && n == 5 && is(3, "/order"))
-        return PackFolder::pack(a[1], a[2], &a[4], readVoice, warnings);
+    if (first == QLatin1String("/p") && (n == 3 || (n == 4 && is(3, "/nosync"))))
+        return PackFolder::pack(a[1], a[2], nullptr, readVoice, warnings,
+                                n == 4 ? Scratch::Durability::Unsynced : Scratch::Durability::Synced);
+    if (first == QLatin1String("/p") && (n == 5 || (n == 6 && is(5, "/nosync"))) && is(3, "/order"))
+        return PackFolder::pack(a[1], a[2], &a[4], readVoice, warnings,
+                                n == 6 ? Scratch::Durability::Unsynced : Scratch::Durability::Synced);
     if (first == QLatin1String("/qvx") && n == 6 && is(4, "/log"))
         return refuseWithLog(QStringLiteral("Expansion-pack"), a[5], warnings);
     if (first == QLatin1String("/iwpe") && n == 6)

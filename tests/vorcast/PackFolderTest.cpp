@@ -5,6 +5,7 @@
 
 #include "vorcast/Vorcast.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -159,4 +160,65 @@ TEST_F(PackFolder, TheLastItemIsPaddedAsEveryOther)
         EXPECT_EQ(chunks.back().children.back().body, QByteArray("wave 2"));
         EXPECT_EQ(chunks[4].children.back().body, wave);
     }
+}
+
+// The voice files are read on a few threads: the pack is the same byte for
+// byte whatever their number, and a missing wave fails it as on one thread
+// (the first voice of the order that names one is the one told).
+TEST_F(PackFolder, OneThreadAndManyWriteTheSamePack)
+{
+    for (int v = 0; v < 40; ++v) {
+        const QString wave = QStringLiteral("w%1.APCp").arg(v % 7 + 10);
+        put(wave, QByteArray("wave ") + QByteArray::number(v % 7));
+        put(QStringLiteral("V%1.uvf").arg(v, 2, 10, QLatin1Char('0')),
+            testVoiceWithWaves({63, 0, std::uint8_t(v)}, {wave.toStdString(), "w1.APCp"}));
+    }
+    std::vector<QByteArray> packs;
+    for (const char *threads : {"1", "3", "8"}) {
+        qputenv("OMBREL_IMPORT_THREADS", threads);
+        const QString pack = out.filePath(QStringLiteral("Many.ppf"));
+        EXPECT_EQ(run({"/p", folder.path(), pack}), 0) << threads;
+        packs.push_back(readFile(pack));
+    }
+    EXPECT_GT(packs[0].size(), 40 * a.size());
+    EXPECT_TRUE(packs[1] == packs[0]);
+    EXPECT_TRUE(packs[2] == packs[0]);
+
+    put("V05.uvf", testVoiceWithWaves({63, 0, 5}, {"gone.APCp"}));
+    put("V30.uvf", testVoiceWithWaves({63, 0, 30}, {"lost.APCp"}));
+    QStringList told;
+    for (const char *threads : {"1", "8"}) {
+        qputenv("OMBREL_IMPORT_THREADS", threads);
+        EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf")}), -2) << threads;
+        told << warnings.join('|');
+    }
+    qunsetenv("OMBREL_IMPORT_THREADS");
+    EXPECT_EQ(told[0], QStringLiteral("the wave \"gone.APCp\" of \"V05.uvf\" is missing"));
+    EXPECT_EQ(told[1], told[0]);
+    EXPECT_FALSE(QFile::exists(out.filePath("x.ppf")));
+}
+
+// "/nosync": the output is a temporary file its caller reads at once; it is
+// written as without the word, only not synced to the disk. Another word
+// there is no command line of the program.
+TEST_F(PackFolder, NoSyncWritesTheSameBytes)
+{
+    const QString synced = out.filePath("Bank One.ppf");
+    ASSERT_EQ(run({"/p", folder.path(), synced}), 0) << warnings.join('|').toStdString();
+    const QString other = out.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString unsynced = QDir(other).filePath("Bank One.ppf");
+    ASSERT_EQ(run({"/p", folder.path(), unsynced, "/nosync"}), 0) << warnings.join('|').toStdString();
+    EXPECT_EQ(readFile(unsynced), readFile(synced));
+    EXPECT_EQ(entries(other), QStringList{"Bank One.ppf"}) << "nothing left beside it";
+
+    const QString order = out.filePath("order.txt");
+    writeFile(order, "A.uvf\n");
+    ASSERT_EQ(run({"/p", folder.path(), out.filePath("Loop.ppf"), "/order", order}), 0);
+    ASSERT_EQ(run({"/p", folder.path(), QDir(other).filePath("Loop.ppf"), "/order", order, "/nosync"}), 0);
+    EXPECT_EQ(readFile(QDir(other).filePath("Loop.ppf")), readFile(out.filePath("Loop.ppf")));
+
+    EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf"), "/sync"}), -2);
+    EXPECT_EQ(run({"/p", folder.path(), out.filePath("x.ppf"), "/order", order, "/later"}), -2);
+    EXPECT_FALSE(QFile::exists(out.filePath("x.ppf")));
 }

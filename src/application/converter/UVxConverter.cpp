@@ -285,7 +285,9 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
     if (imported >= 3)
         return imported;
     QFile::remove(log);
-    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output}, &progress));
+    // The pack file is a temporary file that the caller reads at once: the
+    // converter need not sync it to the disk.
+    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output, QStringLiteral("/nosync")}, &progress));
 }
 
 // The loop becomes voices, waves, styles and multi pads in a folder of its
@@ -317,8 +319,9 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
     }
     file->close();
     QFile::remove(log);
-    return toImportResult(callVorcast(
-        {QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"), file->fileName()}, &progress));
+    return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output, QStringLiteral("/order"),
+                                       file->fileName(), QStringLiteral("/nosync")},
+                                      &progress));
 }
 
 VoiceInfo getVoiceInfo(const QString &path)

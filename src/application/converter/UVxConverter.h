@@ -53,7 +53,9 @@ using MsbPcnPairVec = std::vector<std::pair<MsbPcn, MsbPcn>>;
 bool isAvailable();
 
 // Conversions to a pack file at `output`: an import result (0 success, 5
-// and 6 the converter's -4 and -3, 10 any other failure).
+// and 6 the converter's -4 and -3, 10 any other failure). The SoundFont and
+// REX conversions write `output` as a temporary file that the caller reads
+// at once: it is not synced to the disk.
 int uvi2ppf(const QString &input, std::uint8_t lsb, const QString &output);
 int uvx2ppf(const QString &input, const QString &output);
 int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output);
