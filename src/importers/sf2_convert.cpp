@@ -6,10 +6,13 @@
 #include "wave-tools/KtwvWriter.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -264,11 +267,47 @@ bool hasOffsets(const sf2_Zone &f)
     return false;
 }
 
-bool inside(const sf2_Context &c, const sf2_SampleHeader &h)
+bool inside(const sf2_Bank &bank, const sf2_SampleHeader &h)
 {
-    const std::int64_t frames = c.bank->sampleFrames();
+    const std::int64_t frames = bank.sampleFrames();
     return 0 <= h.start && h.start < h.end && h.end <= frames && h.start <= h.loopStart && h.loopStart <= h.loopEnd &&
            h.loopEnd <= h.end;
+}
+
+bool inside(const sf2_Context &c, const sf2_SampleHeader &h) { return inside(*c.bank, h); }
+
+struct FileCloser {
+    void operator()(std::FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+// The wave file of a sample header (checked against the sample data) at
+// `path`, opened with `mode`: 0, or -1 (nothing left at `path`) when it
+// cannot be written.
+int writeWave(sf2_Bank &bank, const std::string &path, const sf2_SampleHeader &h, bool looped, const char *mode)
+{
+    if (!inside(bank, h))
+        return -1;
+    const auto frames = std::uint32_t(h.end - h.start);
+    WaveTools::KtwvSettings settings;
+    settings.sampleRate = h.sampleRate;
+    settings.baseNote = h.originalPitch;
+    settings.marker1 = looped ? std::uint32_t(h.loopStart - h.start) : 0;
+    settings.marker2 = looped ? std::uint32_t(h.loopEnd - h.start) : frames;
+    settings.sustainMode = 1;
+    const auto header = WaveTools::KtwvWriter::header(frames, settings);
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), mode));
+    if (!out)
+        return -1;
+    if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size() ||
+        !bank.copyFrames(h.start, h.end, out.get()) || std::fclose(out.release()) != 0) {
+        std::remove(path.c_str());
+        return -1;
+    }
+    return 0;
 }
 
 // The positions of a keybank of the zone `f` over sample `own`; false when
@@ -773,14 +812,6 @@ void finishVoice(sf2_Context &c)
     c.text += tail;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-
 }  // namespace
 
 sf2_Zone sf2_InitialCapture()
@@ -805,26 +836,7 @@ int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeade
         if (answer != 0)
             return answer;
     }
-    if (!inside(c, h))
-        return -1;
-    const auto frames = std::uint32_t(h.end - h.start);
-    WaveTools::KtwvSettings settings;
-    settings.sampleRate = h.sampleRate;
-    settings.baseNote = h.originalPitch;
-    settings.marker1 = looped ? std::uint32_t(h.loopStart - h.start) : 0;
-    settings.marker2 = looped ? std::uint32_t(h.loopEnd - h.start) : frames;
-    settings.sustainMode = 1;
-    const auto header = WaveTools::KtwvWriter::header(frames, settings);
-    const std::string path = c.folder + "/" + withExtension(name, c.waveExtension);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-    if (!out)
-        return -1;
-    if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size() ||
-        !c.bank->copyFrames(h.start, h.end, out.get()) || std::fclose(out.release()) != 0) {
-        std::remove(path.c_str());
-        return -1;
-    }
-    return 0;
+    return writeWave(*c.bank, c.folder + "/" + withExtension(name, c.waveExtension), h, looped, "wb");
 }
 
 int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
@@ -872,6 +884,7 @@ struct Event {
     bool always = false;
     bool bankFailed = false;  // the build's bank was marked failed by then
     std::uint32_t index = 0;  // a wave index, or kLocalWave and a cut wave's number
+    std::int64_t prepared = -1;  // the wave file written ahead for it (PreparedWaves)
     sf2_SampleHeader header{};
     std::string text;  // the log text, or the sample's name
 };
@@ -957,6 +970,120 @@ private:
     std::size_t seen_ = 0;
 };
 
+// Wave files written ahead by the building threads under names of their
+// own; the calling thread puts one in place (one rename) when a voice's
+// effects ask for it, after its callback, exactly where it would have
+// written the file itself. A wave not written ahead, or not in place, is
+// written there as before, so that every answer comes from a real attempt.
+// What is left is removed at the end.
+class PreparedWaves {
+public:
+    explicit PreparedWaves(std::string folder) : folder_(std::move(folder)) {}
+    ~PreparedWaves()
+    {
+        for (std::size_t id = 0; id < states_.size(); ++id)
+            if (states_[id] == Ready)
+                std::remove(pathOf(id).c_str());
+    }
+    PreparedWaves(const PreparedWaves &) = delete;
+    PreparedWaves &operator=(const PreparedWaves &) = delete;
+
+    // The number of the file for a whole sample's wave (`key`: 2 * index +
+    // looped), or for a cut wave (no key: always new); `mine` when the
+    // caller writes it, else another thread does.
+    std::size_t claim(std::uint64_t key, bool keyed, bool &mine)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keyed) {
+            const auto found = byKey_.find(key);
+            if (found != byKey_.end()) {
+                mine = false;
+                return found->second;
+            }
+        }
+        states_.push_back(Pending);
+        if (keyed)
+            byKey_.emplace(key, states_.size() - 1);
+        mine = true;
+        return states_.size() - 1;
+    }
+    std::string pathOf(std::size_t id) const { return folder_ + "/.sf2-ahead-" + std::to_string(id) + ".tmp"; }
+    void done(std::size_t id, bool written)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            states_[id] = written ? Ready : Failed;
+        }
+        ready_.notify_all();
+    }
+    // Renames the file to `path`, waiting while it is being written; false
+    // when it is not there to put.
+    bool place(std::size_t id, const std::string &path)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return states_[id] != Pending; });
+        if (states_[id] != Ready)
+            return false;
+        if (std::rename(pathOf(id).c_str(), path.c_str()) != 0)
+            return false;
+        states_[id] = Placed;
+        return true;
+    }
+
+private:
+    enum State : std::uint8_t { Pending, Ready, Failed, Placed };
+    std::string folder_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<State> states_;
+    std::map<std::uint64_t, std::size_t> byKey_;
+};
+
+// Writes ahead the wave files a voice built ahead asks for (see
+// PreparedWaves); `bank` has a file of its own.
+void prepareWaves(std::vector<Event> &events, PreparedWaves &prepared, sf2_Bank &bank)
+{
+    std::vector<std::size_t> pending;
+    // A claim is always answered, even when writing throws.
+    struct Answer {
+        PreparedWaves &prepared;
+        std::vector<std::size_t> &pending;
+        ~Answer()
+        {
+            for (std::size_t id : pending)
+                prepared.done(id, false);
+        }
+    } answer{prepared, pending};
+    std::map<std::uint32_t, std::size_t> cut;  // by the voice's own numbers
+    for (Event &e : events) {
+        if (e.kind != Event::Wave)
+            continue;
+        if (e.index >= kLocalWave) {
+            const auto found = cut.find(e.index);
+            if (found != cut.end()) {
+                e.prepared = std::int64_t(found->second);
+                continue;
+            }
+        }
+        const bool keyed = e.index < kLocalWave;
+        bool mine = false;
+        const std::size_t id = prepared.claim(2 * std::uint64_t(e.index) + (e.looped ? 1 : 0), keyed, mine);
+        e.prepared = std::int64_t(id);
+        if (!keyed)
+            cut.emplace(e.index, id);
+        if (mine)
+            pending.push_back(id);
+    }
+    for (const Event &e : events) {
+        if (e.prepared < 0 || pending.empty() || pending.front() != std::size_t(e.prepared))
+            continue;
+        const std::size_t id = pending.front();
+        const bool written = writeWave(bank, prepared.pathOf(id), e.header, e.looped, "wbx") == 0;
+        pending.erase(pending.begin());
+        prepared.done(id, written);
+    }
+}
+
 struct Built {
     sf2_Context c;
     RecordedEffects effects;
@@ -970,6 +1097,7 @@ struct AheadShared {
     std::string waveExtension;
     bool stereo = false;
     const std::vector<sf2_Zone> *zones = nullptr;
+    PreparedWaves *prepared = nullptr;
 };
 
 std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std::uint32_t presetIndex)
@@ -989,6 +1117,8 @@ std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std
     bank.clearFailure();
     b->result = buildVoice(t, presetIndex);
     b->bankFailed = bank.failed();
+    if (shared.prepared)
+        prepareWaves(b->effects.events, *shared.prepared, bank);
     t.bank = nullptr;
     t.effects = nullptr;
     return b;
@@ -1039,11 +1169,32 @@ int resume(sf2_Context &c, std::uint32_t index, std::uint32_t firstWave, std::si
     return sf2_MakeOneVoiceFile(c, index);
 }
 
+// The wave file of a recorded effect as the calling thread's own step would
+// make it (see LiveEffects::wave and sf2_MakeOneWaveFile), the file written
+// ahead put in place rather than written again when it is there.
+int placeWave(sf2_Context &c, std::uint32_t waveIndex, Event &e, PreparedWaves &prepared)
+{
+    const std::string name = waveName(waveIndex, e.looped);
+    const std::string path = c.folder + "/" + withExtension(name, c.waveExtension);
+    if (!e.always && std::filesystem::exists(path))
+        return 0;
+    sf2_SampleHeader &h = e.header;
+    sf2_CleanName(h.name);
+    if (c.callbacks.waveFile) {
+        const int answer = c.callbacks.waveFile(name, h.name);
+        if (answer != 0)
+            return answer;
+    }
+    if (inside(c, h) && prepared.place(std::size_t(e.prepared), path))
+        return 0;
+    return writeWave(*c.bank, path, h, e.looped, "wb");
+}
+
 // The voice of preset header `index` built ahead: its effects performed in
 // order on the calling thread's context, whose preset fields are set as for
 // a build of its own, and its text taken. Answers as sf2_MakeOneVoiceFile,
 // with the context as that build would have left it.
-int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index)
+int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prepared)
 {
     c.tooManyPlacements = b.c.tooManyPlacements;
     const std::uint32_t firstWave = c.nextWaveIndex;
@@ -1069,7 +1220,8 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index)
         }
         case Event::Wave: {
             const std::uint32_t real = e.index >= kLocalWave ? cutIndexes.at(e.index - kLocalWave) : e.index;
-            const int written = liveEffects.wave(c, real, e.header, e.looped, e.always);
+            const int written = e.prepared >= 0 && prepared ? placeWave(c, real, e, *prepared)
+                                                            : liveEffects.wave(c, real, e.header, e.looped, e.always);
             if (written != 0)
                 return resume(c, index, firstWave, done, written);
             break;
@@ -1207,6 +1359,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     // The voices are built ahead on other threads when there are some; the
     // workers go first (and last) of what they read.
     const unsigned workers = threads ? threads : sf2_WorkerCount();
+    std::unique_ptr<PreparedWaves> prepared;
     std::vector<std::unique_ptr<Built>> built;
     std::mutex spareMutex;
     std::vector<std::unique_ptr<sf2_Bank>> spare;
@@ -1217,8 +1370,9 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         // marks failed; the calling thread one too, when it builds ahead
         // while it waits.
         for (unsigned t = 0; t <= workers; ++t)
-            spare.push_back(bank.recordsCopy());
-        const AheadShared shared{c.waveExtension, c.stereo, &c.instrumentZones};
+            spare.push_back(bank.recordsCopy(true));
+        prepared = std::make_unique<PreparedWaves>(c.folder);
+        const AheadShared shared{c.waveExtension, c.stereo, &c.instrumentZones, prepared.get()};
         const std::vector<sf2_PresetEntry> &presets = c.presets;
         ahead = std::make_unique<sf2_Workers>(
             presets.size(), workers,
@@ -1262,7 +1416,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         int result = 0;
         if (ahead) {
             ahead->wait(i);
-            result = takeBuilt(c, *built[i], entry.index);
+            result = takeBuilt(c, *built[i], entry.index, prepared.get());
             built[i].reset();
         } else {
             result = sf2_MakeOneVoiceFile(c, entry.index);

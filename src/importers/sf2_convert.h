@@ -131,11 +131,12 @@ sf2_Zone sf2_InitialCapture();
 // 0 converted (presets may have been skipped, zones left out), -1 when the
 // conversion stopped. `log` may be empty (no log).
 //
-// The voices are built on a few threads (sf2_WorkerCount, or `threads`
-// when not 0) ahead of the calling thread, which writes them, their wave
-// files and the log, and makes every callback, in the bank's order: the
-// files, the log and the callbacks are the same whatever the number of
-// threads.
+// The voices are built, and their wave files written under names of their
+// own, on a few threads (sf2_WorkerCount, or `threads` when not 0) ahead of
+// the calling thread, which writes the voices and the log, makes every
+// callback and puts each wave file in place (or writes it) in the bank's
+// order: the files, the log and the callbacks are the same whatever the
+// number of threads.
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
                 unsigned threads = 0);

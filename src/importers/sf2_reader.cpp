@@ -77,7 +77,7 @@ std::uint32_t sf2_GetCkDataSize(const char *name)
 
 std::uint32_t sf2_Bank::recordSize(sf2_Records kind) { return kRecordSizes[kind]; }
 
-sf2_Bank::sf2_Bank(const std::string &path)
+sf2_Bank::sf2_Bank(const std::string &path) : path_(path)
 {
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
@@ -92,9 +92,12 @@ sf2_Bank::sf2_Bank(const std::string &path)
     walk();
 }
 
-std::unique_ptr<sf2_Bank> sf2_Bank::recordsCopy() const
+std::unique_ptr<sf2_Bank> sf2_Bank::recordsCopy(bool withFile) const
 {
     std::unique_ptr<sf2_Bank> copy(new sf2_Bank());
+    copy->path_ = path_;
+    if (withFile && !path_.empty())
+        copy->file_ = std::fopen(path_.c_str(), "rb");
     copy->size_ = size_;
     copy->chunks_ = chunks_;
     for (int kind = 0; kind < RECORD_KINDS; ++kind)

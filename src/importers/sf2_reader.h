@@ -195,9 +195,11 @@ public:
     void markFailed() { failed_ = true; }
     void clearFailure() { failed_ = false; }
 
-    // A bank over the same records and no file (its sample data cannot be
-    // copied), for a thread of its own: it marks only itself failed.
-    std::unique_ptr<sf2_Bank> recordsCopy() const;
+    // A bank over the same records, for a thread of its own: it marks only
+    // itself failed. Without `withFile` its sample data cannot be copied;
+    // with it, the bank's file is opened again (when that fails, copying
+    // fails).
+    std::unique_ptr<sf2_Bank> recordsCopy(bool withFile = false) const;
 
     // The bank name of the "INAM" chunk: false when there is none; `ok`
     // false when it is there but cannot be read.
@@ -227,6 +229,7 @@ private:
     const std::uint8_t *record(sf2_Records kind, std::uint32_t index);
 
     std::FILE *file_ = nullptr;
+    std::string path_;
     std::uint64_t size_ = 0;
     std::vector<Chunk> chunks_;
     std::vector<std::uint8_t> records_[RECORD_KINDS];
