@@ -262,6 +262,51 @@ void importBank(benchmark::State &state, const char *path)
         std::printf(", polyphone not installed\n");
 }
 
+// The storing stage alone, repeated: FluidR3_GM's pack file is made once by
+// the converter program, then stored as a new pack of a fresh library per
+// iteration (the library is made outside the timed part).
+void storingPackFile(benchmark::State &state)
+{
+    if (!QFileInfo::exists(QLatin1String(kBank))) {
+        state.SkipWithError("FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)");
+        return;
+    }
+    Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    QTemporaryDir folder;
+    TestSupport::SilentProgress progress;
+    const QString file = folder.filePath(QStringLiteral("bank.ppf"));
+    if (Application::UVxConverter::sf2ppf(QLatin1String(kBank), 0, file, progress) > 2) {
+        state.SkipWithError("sf2ppf failed");
+        return;
+    }
+    double cpu = 0;
+    long fsyncs = 0;
+    int voices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            BenchSupport::FreshProfile library;
+            Application::DataSource &packs = *library.facade->data.source.pack;
+            std::ifstream in(file.toStdString(), std::ios::binary);
+            const long fsyncsBefore = TestSupport::fsyncCalls().load();
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+            state.ResumeTiming();
+            Application::PackFile::Importer importer(packs, *library.facade->data.source.wave);
+            if (importer.load(in, 0, progress) != 0)
+                state.SkipWithError("storing failed");
+            state.PauseTiming();
+            cpu += cpuSeconds(RUSAGE_SELF) - cpuBefore;
+            fsyncs = TestSupport::fsyncCalls().load() - fsyncsBefore;
+            voices = importer.counts().voices;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["fsync"] = double(fsyncs);
+    state.counters["voices"] = voices;
+}
+BENCHMARK(storingPackFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void TimGM6mb(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/TimGM6mb.sf2"); }
 void FluidR3_GM(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/FluidR3_GM.sf2"); }
 BENCHMARK(TimGM6mb)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -56,10 +56,13 @@ bool isOpen(const std::string &path)
     return openFiles().count(FileSystem::toAbsolute(path)) != 0;
 }
 
+// Opens the empty file that uniquePath() created. Not truncated again: on
+// ext4 a truncation (even of an empty file) makes the close start writing
+// the file out at once, which the batch's one sync does for all of them.
 class AsideStream : public std::fstream {
 public:
     AsideStream(const std::string &path)
-        : std::fstream(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary),
+        : std::fstream(path, std::ios::in | std::ios::out | std::ios::binary),
           outcome(std::make_shared<CommitOutcome>())
     {
     }

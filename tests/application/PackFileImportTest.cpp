@@ -158,6 +158,41 @@ TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)
     EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Third"))).program, 5u);
 }
 
+TEST_F(PackFileImport, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
+{
+    // More voices than the storing reads ahead and the relinking plans
+    // ahead, all on one number, one of them unplayable: the voices are
+    // relinked in the order of their keys, the first keeps the number, each
+    // next one takes the lowest number still free, and the dropped one takes
+    // none.
+    const int count = 50;
+    RawFile file;
+    file.entry("ETIT", "Crowd");
+    for (int i = 0; i < count; ++i) {
+        if (i == count / 2)
+            file.blob("broken", "Broken", "uvf", voiceFile(63, 0, 3, {"nowhere/0"}));
+        file.blob("v" + std::to_string(i), "V" + std::to_string(i), "uvf", voiceFile(63, 0, 3, {}));
+    }
+    ASSERT_EQ(load(file.bytes()), 0);
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce")});
+    const std::string pack = importer.pack()->key();
+    std::vector<std::string> keys = to.children(*to.packs, pack);
+    ASSERT_EQ(keys.size(), std::size_t(count));
+    std::sort(keys.begin(), keys.end());
+    std::vector<unsigned> expected{3};
+    for (unsigned program = 0; expected.size() < keys.size(); ++program)
+        if (program != 3)
+            expected.push_back(program);
+    std::vector<unsigned> programs;
+    for (const std::string &key : keys) {
+        const auto f = facts(to.bytes(*to.packs, key));
+        EXPECT_TRUE(f.read) << titleOf(to, key);
+        EXPECT_EQ(f.lsb, 5u) << titleOf(to, key);
+        programs.push_back(f.program);
+    }
+    EXPECT_EQ(programs, expected);
+}
+
 TEST_F(PackFileImport, NoFreeNumberLeftFailsOnlyThatVoice)
 {
     const std::string pack = to.pack("Full");

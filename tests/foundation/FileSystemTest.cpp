@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <streambuf>
 #include <utility>
@@ -385,6 +386,44 @@ TEST(FileSystemHashTest, HexDigest)
 
     FileSystem::Hash md5(QCryptographicHash::Md5);
     EXPECT_EQ(md5.toString(out), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+// The published SHA-1 test vectors (FIPS 180 examples), fed whole, in
+// pieces and as a stream; the digest can be read more than once.
+TEST(FileSystemHashTest, Sha1KnownVectors)
+{
+    const std::string million(1000000, 'a');
+    const struct {
+        std::string bytes;
+        const char *digest;
+    } cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"
+         "nopqrstu",
+         "a49b2446a02c645bf419f995b67091253a04a259"},
+        {million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+        {"The quick brown fox jumps over the lazy dog", "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        FileSystem::Hash whole;
+        whole.addData(c.bytes);
+        std::string out;
+        EXPECT_EQ(whole.toString(out), c.digest);
+        EXPECT_EQ(whole.toString(out), c.digest);
+
+        FileSystem::Hash pieces;
+        for (std::size_t at = 0; at < c.bytes.size(); at += 7)
+            pieces.addData(c.bytes.data() + at, std::min<std::size_t>(7, c.bytes.size() - at));
+        EXPECT_EQ(pieces.toString(out), c.digest);
+
+        std::istringstream in(c.bytes);
+        FileSystem::Hash streamed;
+        EXPECT_TRUE(streamed.addData(in));
+        EXPECT_EQ(streamed.toString(out), c.digest);
+    }
 }
 
 TEST(FileSystemHashTest, StreamIsReadInBlocks)

@@ -157,6 +157,8 @@ public:
     // errors and nothing was stored at all.
     bool check(IProgressSender &progress);
 
+    // Stores one BLOB chunk as an item (the pack-file walk reads ahead and
+    // stores the same way, in the file's order).
     void pushBack(const IO::Chunk &blob);
     // Erases the user waves this import stored that were not stored before
     // and that no voice it kept plays (every one of them when `all`): an
@@ -169,10 +171,30 @@ public:
 
     // Makes an item's title safe and unique in the pack.
     void normalizeName(Database::IBlob &item);
-    bool relinkVoice(Database::IBlob &item);
 
 private:
-    void relink(const Database::KeyType &key);
+    // A top-level chunk read ahead of its storing, and the plan of one
+    // item's relinking made ahead of its writing; both are defined with the
+    // import.
+    struct Pending;
+    struct Relink;
+
+    // Reads a BLOB body that is held in memory: its entries, its content's
+    // place, and whether its voice is to be read (which the caller may do on
+    // another thread). Touches no state of the import.
+    void prepare(Pending &pending) const;
+    // Stores what prepare() found, as pushBack always has: progress message,
+    // errors and stores in the same order.
+    void store(Pending &pending);
+    // The decisions of one item's relinking against a bank map (the
+    // import's own, or one that runs ahead of it), without writing anything.
+    void plan(const Database::KeyType &key, const BankMap &bankMap, Relink &out);
+    void planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &out);
+    // What relinking one key does with its plan: the progress message, the
+    // voice written and its program slot taken, or the item erased as an
+    // error. False when the plan counted on a write that failed.
+    bool commit(Relink &planned);
+    bool writeVoice(Relink &planned);
     void relinkPcExceptVoice(const Database::KeyType &key);
     void error(const Database::Tag &tag) { m_errors.push_back(tag); }
 

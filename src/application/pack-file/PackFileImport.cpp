@@ -1,6 +1,7 @@
 #include "PackFile.h"
 
 #include "foundation/core/ContentTraits.h"
+#include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
@@ -22,10 +23,22 @@
 #include <QFileInfo>
 #include <QMessageLogger>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <type_traits>
 #include <typeinfo>
+
+#include <sched.h>
 
 namespace Application {
 namespace PackFile {
@@ -107,6 +120,280 @@ Database::Tag damaged(const Database::Tag &tag)
     return out;
 }
 
+// A stream over bytes held in memory, read in place; it keeps them alive.
+class HeldStream : public std::istream
+{
+public:
+    HeldStream(std::shared_ptr<const std::vector<char>> bytes, std::size_t at, std::size_t length)
+        : std::istream(nullptr), m_bytes(std::move(bytes)),
+          m_buffer(length > 0 ? const_cast<char *>(m_bytes->data()) + at : nullptr, length)
+    {
+        rdbuf(&m_buffer);
+    }
+
+private:
+    std::shared_ptr<const std::vector<char>> m_bytes;
+    IO::Detail::AsDirectBuf<char> m_buffer;
+};
+
+// A few threads for the work that each voice needs alone (reading its file,
+// writing it out again). The calling thread takes the results in order and
+// does every store operation itself; while it waits for a result, it runs
+// queued work too.
+class Workers
+{
+public:
+    Workers()
+    {
+        const int count = size();
+        m_threads.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    // Work not started is dropped (nobody takes its result any more); the
+    // work under way ends first.
+    ~Workers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    // The processors this process may run on, at most four.
+    static int size()
+    {
+        int processors = QThread::idealThreadCount();
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            processors = std::min(processors, CPU_COUNT(&set));
+        return std::max(1, std::min(processors, 4));
+    }
+
+    template <typename F>
+    std::future<typename std::result_of<F()>::type> run(F f)
+    {
+        using Result = typename std::result_of<F()>::type;
+        const auto task = std::make_shared<std::packaged_task<Result()>>(std::move(f));
+        std::future<Result> result = task->get_future();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.emplace_back([task] { (*task)(); });
+        }
+        m_wake.notify_one();
+        return result;
+    }
+
+    // The result of work handed to run(); queued work runs on this thread
+    // until it is ready.
+    template <typename Result>
+    Result take(std::future<Result> &result)
+    {
+        while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            std::function<void()> task;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_queue.empty()) {
+                    task = std::move(m_queue.front());
+                    m_queue.pop_front();
+                }
+            }
+            if (!task)
+                break;
+            task();
+        }
+        return result.get();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
+                    return;
+                task = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+// How far the storing reads ahead of the stores: chunks, and bytes held.
+constexpr std::size_t kChunksAhead = 32;
+constexpr std::uint64_t kBytesAhead = 64u << 20;
+// How far the relinking plans ahead of the writes.
+constexpr std::size_t kVoicesAhead = 16;
+
+// The body of the chunk the stream stands on, read into memory. Null, with
+// the stream bad, when the data holds fewer bytes than the header declares;
+// memory is taken up front only for a length the data can back.
+std::shared_ptr<std::vector<char>> readBody(std::istream &in, std::uint32_t identifier, std::uint64_t length)
+{
+    if (in.fail() || !in.rdbuf())
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<char>>();
+    const std::int64_t left = IO::Stream::remaining(in);
+    if (left >= 0 && length <= static_cast<std::uint64_t>(left)) {
+        bytes->resize(static_cast<std::size_t>(length));
+        if (length > 0)
+            bytes->resize(static_cast<std::size_t>(
+                std::max<std::streamsize>(in.rdbuf()->sgetn(bytes->data(), static_cast<std::streamsize>(length)), 0)));
+    } else {
+        constexpr std::size_t kStep = 1u << 20;
+        while (bytes->size() < length) {
+            const std::size_t had = bytes->size();
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - had, kStep));
+            bytes->resize(had + want);
+            const std::streamsize got = in.rdbuf()->sgetn(bytes->data() + had, static_cast<std::streamsize>(want));
+            bytes->resize(had + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+            if (got < static_cast<std::streamsize>(want))
+                break;
+        }
+    }
+    if (bytes->size() < length) {
+        IO::Detail::refuseLength(in, identifier, length, static_cast<std::streamoff>(bytes->size()));
+        return nullptr;
+    }
+    return bytes;
+}
+
+// Where the body of the first FBIN chunk starts in a BLOB body, found as the
+// chunk reader (alignment 4) walks it; false when there is none of the
+// length.
+bool findContent(const std::vector<char> &body, std::uint64_t length, std::size_t *at)
+{
+    const std::size_t size = body.size();
+    std::size_t position = 0;
+    for (;;) {
+        position = (position + 3) / 4 * 4;
+        if (position > size || size - position < 8)
+            return false;
+        const unsigned char *header = reinterpret_cast<const unsigned char *>(body.data() + position);
+        const std::uint32_t identifier = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
+                                         (std::uint32_t(header[2]) << 8) | std::uint32_t(header[3]);
+        const std::uint32_t bytes = (std::uint32_t(header[4]) << 24) | (std::uint32_t(header[5]) << 16) |
+                                    (std::uint32_t(header[6]) << 8) | std::uint32_t(header[7]);
+        const std::size_t start = position + 8;
+        if (bytes > size - start)
+            return false;
+        if (identifier == IO::Id::FBIN) {
+            if (bytes != length)
+                return false;
+            *at = start;
+            return true;
+        }
+        position = start + bytes;
+    }
+}
+
+// A voice file read with the voice library alone; null when it holds none
+// (an exception of the reader counts as none).
+std::shared_ptr<VSF::VOICEDATA> readVoice(std::istream &in)
+{
+    try {
+        return VsfFacade::Uneditable::open(in);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+namespace Detail {
+
+// A voice written out as its file is; false with the text when the voice
+// library failed the stream.
+struct Rendered {
+    bool good = false;
+    std::string text;
+};
+
+static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
+{
+    std::ostringstream out(std::ios_base::out | std::ios_base::binary);
+    voice->Output(out);
+    out.flush();
+    Rendered rendered;
+    rendered.good = out.good();
+    rendered.text = out.str();
+    return rendered;
+}
+
+struct Importer::Pending {
+    // What storing the chunk does: nothing, an error for damaged data, or
+    // the store of its content.
+    enum class Step { Nothing, Damaged, Store };
+
+    // The chunk's bytes with its header, for the progress.
+    std::uint64_t advance = 0;
+    // A BLOB's body.
+    std::shared_ptr<const std::vector<char>> body;
+    Step step = Step::Nothing;
+    // The progress shows the item's title before it is stored.
+    bool titled = false;
+    Database::KeyType origin;
+    Database::Tag tag;
+    // The content's bytes: the body itself, read in place.
+    std::shared_ptr<const std::vector<char>> content;
+    std::size_t contentAt = 0;
+    std::size_t contentLength = 0;
+    // The content is a voice file read once, with the voice library.
+    bool readsVoice = false;
+    // The voice as a worker reads it.
+    Workers *workers = nullptr;
+    std::future<std::shared_ptr<VSF::VOICEDATA>> voice;
+};
+
+struct Importer::Relink {
+    Database::KeyType key;
+    std::shared_ptr<Database::IBlob> item;
+    Database::Tag tag;
+    // The item has a title (the progress shows it); it is a voice to relink.
+    bool titled = false;
+    bool isVoice = false;
+    // What planning threw, thrown again where the relinking would have.
+    std::exception_ptr failure;
+    // The voice keeps its place: every wave it plays is found and a program
+    // slot is free (it is written when changed). Otherwise it is dropped, and
+    // logged when it could not be written.
+    bool kept = false;
+    bool unwritable = false;
+    bool changed = false;
+    bool rebuilt = false;
+    std::uint8_t msb = 0;
+    std::uint8_t lsb = 0;
+    std::uint8_t program = 0;
+    std::uint8_t oldProgram = 0;
+    std::vector<Database::KeyType> played;
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    // The changed voice's file, written out on a worker.
+    Workers *workers = nullptr;
+    std::future<Rendered> text;
+};
+
+} // namespace Detail
+
+namespace {
 } // namespace
 
 namespace Detail {
@@ -187,24 +474,55 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     if (toContents(in, start, it) != 0)
         return false;
     progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
-    try {
+    // The chunks are read in order a little ahead of their storing, their
+    // voices read meanwhile on the workers; every chunk is then stored in
+    // the file's order on this thread.
+    Workers workers;
+    std::deque<Pending> ahead;
+    std::uint64_t held = 0;
+    bool cancelled = false;
+    const auto storeFirst = [&] {
+        Pending &first = ahead.front();
         // A cancel stops the walk; the caller then drops what was added.
-        for (; it != end && !progress.isCancel(); ++it) {
-            const std::uint64_t length = it->length;
-            if (it->identifier == IO::Id::BLOB) {
-                IO::Chunk chunk;
-                if (!it.toChunk(&chunk))
-                    break;
-                pushBack(chunk);
-            }
-            progress.advance(static_cast<int>(std::min<std::uint64_t>(length + 8, 0x7FFFFFFF)));
+        if (!cancelled && progress.isCancel())
+            cancelled = true;
+        if (!cancelled) {
+            store(first);
+            progress.advance(static_cast<int>(std::min<std::uint64_t>(first.advance, 0x7FFFFFFF)));
         }
+        held -= first.body ? first.body->size() : 0;
+        ahead.pop_front();
+    };
+    try {
+        for (; it != end && !cancelled; ++it) {
+            Pending pending;
+            pending.advance = it->length + 8;
+            if (it->identifier == IO::Id::BLOB) {
+                pending.body = readBody(in, it->identifier, it->length);
+                prepare(pending);
+                if (pending.readsVoice) {
+                    const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                    const std::size_t at = pending.contentAt, length = pending.contentLength;
+                    pending.workers = &workers;
+                    pending.voice = workers.run([bytes, at, length] {
+                        HeldStream voice(bytes, at, length);
+                        return readVoice(voice);
+                    });
+                }
+                held += pending.body ? pending.body->size() : 0;
+            }
+            ahead.push_back(std::move(pending));
+            while (!ahead.empty() && (ahead.size() > kChunksAhead || held > kBytesAhead))
+                storeFirst();
+        }
+        while (!ahead.empty())
+            storeFirst();
     } catch (...) {
         logger(Q_FUNC_INFO).debug("...");
         throw;
     }
     // A chunk whose length runs past the data stops the walk with the bad bit.
-    if (in.bad()) {
+    if (in.bad() && !cancelled) {
         Database::Tag tag;
         m_pack.tag(&tag);
         error(damaged(tag));
@@ -217,52 +535,83 @@ void Importer::pushBack(const IO::Chunk &blob)
 {
     if (blob.identifier != IO::Id::BLOB || blob.length == 0)
         return;
+    std::ostringstream out(std::ios_base::out | std::ios_base::binary);
+    blob.body(out);
+    // A body that cannot be read whole holds no item.
+    if (!out.good())
+        return;
+    const std::string bytes = out.str();
+    Pending pending;
+    pending.body = std::make_shared<const std::vector<char>>(bytes.begin(), bytes.end());
+    prepare(pending);
+    store(pending);
+}
+
+void Importer::prepare(Pending &pending) const
+{
+    if (!pending.body || pending.body->empty())
+        return;
     // The sub-chunks must fit the BLOB's body; a cut body is an item error.
-    std::stringstream body;
-    blob.body(body);
+    HeldStream body(pending.body, 0, pending.body->size());
     IO::ChunkContainer inner;
     IO::ChunkReader reader(body, IO::Aligner{4});
     reader.setup()(inner);
-    Database::KeyType origin;
-    Database::Tag tag;
-    IO::fromEntry(origin, tag, inner);
+    const bool entry = IO::fromEntry(pending.origin, pending.tag, inner);
     if (reader.result() != 0) {
-        error(damaged(tag));
+        pending.step = Pending::Step::Damaged;
         return;
     }
-    IO::Chunk fbin;
-    if (!IO::fromBlob(origin, tag, fbin, blob))
-        return;
-    m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
-    if (!toSafeTag(tag)) {
-        error(damaged(tag));
-        return;
-    }
-
-    // The content chunk read above with the entries gives the bytes, rather
-    // than the BLOB read once more.
-    std::stringstream bytes;
+    // An item has a content chunk and an entry text.
     const auto content = std::find_if(inner.begin(), inner.end(),
                                       [](const IO::Chunk &chunk) { return chunk.identifier == IO::Id::FBIN; });
-    if (content != inner.end() && content->body)
-        content->body(bytes);
-    else
-        fbin.body(bytes);
-    if (!bytes.good()) {
+    if (content == inner.end() || !entry)
+        return;
+    pending.titled = true;
+    if (!toSafeTag(pending.tag)) {
+        pending.step = Pending::Step::Damaged;
+        return;
+    }
+    // The content is read in place in the body; a copy only where the walk
+    // over the body could not tell its place.
+    std::size_t at = 0;
+    if (findContent(*pending.body, content->length, &at)) {
+        pending.content = pending.body;
+        pending.contentAt = at;
+    } else {
+        std::ostringstream copy(std::ios_base::out | std::ios_base::binary);
+        if (content->body)
+            content->body(copy);
+        if (!copy.good()) {
+            pending.step = Pending::Step::Damaged;
+            return;
+        }
+        const std::string bytes = copy.str();
+        pending.content = std::make_shared<const std::vector<char>>(bytes.begin(), bytes.end());
+        pending.contentAt = 0;
+    }
+    pending.contentLength = static_cast<std::size_t>(content->length);
+    pending.step = Pending::Step::Store;
+    pending.readsVoice = readsVoiceOnce(pending.tag);
+}
+
+void Importer::store(Pending &pending)
+{
+    if (pending.step == Pending::Step::Nothing)
+        return;
+    const Database::Tag &tag = pending.tag;
+    if (pending.titled)
+        m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
+    if (pending.step == Pending::Step::Damaged) {
         error(damaged(tag));
         return;
     }
+    HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
     Database::Tag real;
-    bytes.seekg(0);
     std::shared_ptr<VSF::VOICEDATA> voice;
-    if (readsVoiceOnce(tag)) {
+    if (pending.readsVoice) {
         // The voice read here names its keywords and is relinked later
         // without being read again.
-        try {
-            voice = VsfFacade::Uneditable::open(bytes);
-        } catch (...) {
-            voice.reset();
-        }
+        voice = pending.voice.valid() ? pending.workers->take(pending.voice) : readVoice(bytes);
         if (voice) {
             real = tag;
             ContentTraits::Unofficial::toDatabase(*voice, real);
@@ -280,7 +629,7 @@ void Importer::pushBack(const IO::Chunk &blob)
         const std::shared_ptr<Database::IBlob> wave =
             Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
         if (wave) {
-            m_waveMatcher.push_back(*wave, origin);
+            m_waveMatcher.push_back(*wave, pending.origin);
             const Database::KeyType key = wave->key();
             if (m_wavesBefore.count(key) == 0 &&
                 std::find(m_addedWaves.begin(), m_addedWaves.end(), key) == m_addedWaves.end())
@@ -296,7 +645,7 @@ void Importer::pushBack(const IO::Chunk &blob)
         return;
     }
     normalizeName(*item);
-    m_packMatcher.push_back(*item, origin);
+    m_packMatcher.push_back(*item, pending.origin);
     m_imported.push_back(item->key());
     if (voice)
         m_read[item->key()] = std::move(voice);
@@ -357,10 +706,47 @@ bool Importer::check(IProgressSender &progress)
     std::sort(keys.begin(), keys.end());
     progress.reset(0, static_cast<int>(2 * keys.size()));
     try {
-        for (const Database::KeyType &key : keys) {
+        // The relinking is planned in key order a little ahead of its
+        // writes, on a bank map that counts every planned voice as written;
+        // the changed voices are written out on the workers meanwhile. The
+        // writes, slots and errors then come in key order on this thread, as
+        // one voice after the other would have them. A write that fails
+        // leaves its slot free after all: what was planned behind it is
+        // planned again from what is stored.
+        Workers workers;
+        BankMap bankAhead = m_bankMap;
+        std::deque<Relink> planned;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            for (; next < keys.size() && next < i + kVoicesAhead; ++next) {
+                planned.emplace_back();
+                Relink &relink = planned.back();
+                plan(keys[next], bankAhead, relink);
+                if (!relink.kept)
+                    continue;
+                std::vector<std::string> &taken = bankAhead[relink.msb];
+                taken.resize(128);
+                taken[relink.program % 128] = relink.key;
+                if (relink.changed) {
+                    // The worker holds the last reference: the voice goes there.
+                    std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
+                    relink.workers = &workers;
+                    relink.text = workers.run([voice]() mutable {
+                        const Rendered rendered = render(voice);
+                        voice.reset();
+                        return rendered;
+                    });
+                }
+            }
             if (progress.isCancel())
                 return false;
-            relink(key);
+            Relink relink = std::move(planned.front());
+            planned.pop_front();
+            if (!commit(relink)) {
+                planned.clear();
+                next = i + 1;
+                bankAhead = m_bankMap;
+            }
             progress.increment();
         }
         for (const Database::KeyType &key : keys) {
@@ -381,30 +767,25 @@ bool Importer::check(IProgressSender &progress)
     return true;
 }
 
-void Importer::relink(const Database::KeyType &key)
+void Importer::plan(const Database::KeyType &key, const BankMap &bankMap, Relink &out)
 {
-    const std::shared_ptr<Database::IBlob> item = m_source.first->query(key);
-    Database::Tag tag;
-    if (!item || !item->tag(&tag) || tag.title.empty())
+    out.key = key;
+    out.item = m_source.first->query(key);
+    if (!out.item || !out.item->tag(&out.tag) || out.tag.title.empty())
         return;
-    m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
-    if (!isVoice(tag))
+    out.titled = true;
+    if (!isVoice(out.tag))
         return;
-    bool relinked = false;
+    out.isVoice = true;
     try {
-        relinked = relinkVoice(*item);
+        planVoice(*out.item, bankMap, out);
     } catch (...) {
-        m_source.first->erase(key);
-        error(tag);
-        throw;
-    }
-    if (!relinked) {
-        m_source.first->erase(key);
-        error(tag);
+        out.kept = false;
+        out.failure = std::current_exception();
     }
 }
 
-bool Importer::relinkVoice(Database::IBlob &item)
+void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &out)
 {
     std::shared_ptr<VSF::VOICEDATA> voice;
     const auto read = m_read.find(item.key());
@@ -415,7 +796,7 @@ bool Importer::relinkVoice(Database::IBlob &item)
         voice = Voices::open(*in);
     }
     if (!voice || !voice->HasInformation())
-        return false;
+        return;
     VSF::UVF_INFORMATION &information = voice->Information();
     const std::uint8_t msb = information.voiceMsb;
     const std::uint8_t oldProgram = information.voicePcNum;
@@ -423,13 +804,13 @@ bool Importer::relinkVoice(Database::IBlob &item)
     bool changed = false;
     bool rebuilt = false;
 
-    const auto bank = m_bankMap.find(msb);
-    if (Voices::isUserBank(msb) && bank != m_bankMap.end() && program < bank->second.size() &&
+    const auto bank = bankMap.find(msb);
+    if (Voices::isUserBank(msb) && bank != bankMap.end() && program < bank->second.size() &&
         !bank->second[program].empty() && bank->second[program] != item.key()) {
         const auto free = std::find(bank->second.begin(), bank->second.end(), std::string());
         const std::size_t number = static_cast<std::size_t>(free - bank->second.begin());
         if (number >= 128)
-            return false;
+            return;
         program = static_cast<std::uint8_t>(number);
         information.voicePcNum = program;
         changed = rebuilt = true;
@@ -451,38 +832,84 @@ bool Importer::relinkVoice(Database::IBlob &item)
         }
     });
     if (missing)
-        return false;
+        return;
     if (Voices::isUserBank(msb) && information.voiceLsb != m_lsb) {
         information.voiceLsb = m_lsb;
         changed = true;
     }
-    if (changed) {
-        if (!Voices::isWritable(*voice)) {
+    if (changed && !Voices::isWritable(*voice)) {
+        out.unwritable = true;
+        return;
+    }
+    out.kept = true;
+    out.changed = changed;
+    out.rebuilt = rebuilt;
+    out.msb = msb;
+    out.lsb = information.voiceLsb;
+    out.program = program;
+    out.oldProgram = oldProgram;
+    out.played = std::move(played);
+    out.voice = std::move(voice);
+}
+
+bool Importer::commit(Relink &planned)
+{
+    if (!planned.titled)
+        return true;
+    m_progress.setMessage(QString::fromLocal8Bit(planned.tag.title.c_str()));
+    if (!planned.isVoice)
+        return true;
+    bool relinked = false;
+    try {
+        if (planned.failure)
+            std::rethrow_exception(planned.failure);
+        relinked = writeVoice(planned);
+    } catch (...) {
+        m_source.first->erase(planned.key);
+        error(planned.tag);
+        throw;
+    }
+    if (!relinked) {
+        m_source.first->erase(planned.key);
+        error(planned.tag);
+    }
+    return relinked || !planned.kept;
+}
+
+bool Importer::writeVoice(Relink &planned)
+{
+    Database::IBlob &item = *planned.item;
+    if (!planned.kept) {
+        if (planned.unwritable)
             logger(Q_FUNC_INFO).warning("%s: a voice of a type this program does not know is not rewritten",
                                         item.key().c_str());
-            return false;
-        }
+        return false;
+    }
+    if (planned.changed) {
         const std::shared_ptr<std::ostream> out = item.writer();
         if (!out)
             return false;
-        voice->Output(*out);
+        const Rendered rendered = planned.workers->take(planned.text);
+        out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
+        if (!rendered.good)
+            out->setstate(std::ios_base::badbit);
         out->flush();
         if (!out->good())
             return false;
     }
-    m_playedWaves.insert(played.begin(), played.end());
+    m_playedWaves.insert(planned.played.begin(), planned.played.end());
     // The slot is taken only by a voice that is stored as it plays now.
-    std::vector<std::string> &taken = m_bankMap[msb];
+    std::vector<std::string> &taken = m_bankMap[planned.msb];
     taken.resize(128);
-    taken[program % 128] = item.key();
-    if (rebuilt) {
+    taken[planned.program % 128] = item.key();
+    if (planned.rebuilt) {
         Database::Tag tag;
         item.tag(&tag);
-        logger(Q_FUNC_INFO).warning("rebulit : %u %u %u %s %s", unsigned(msb), unsigned(information.voiceLsb),
-                                    unsigned(program), tag.title.c_str(), item.key().c_str());
+        logger(Q_FUNC_INFO).warning("rebulit : %u %u %u %s %s", unsigned(planned.msb), unsigned(planned.lsb),
+                                    unsigned(planned.program), tag.title.c_str(), item.key().c_str());
     }
-    if (program != oldProgram)
-        m_moves.push_back({{msb, oldProgram}, {msb, program}});
+    if (planned.program != planned.oldProgram)
+        m_moves.push_back({{planned.msb, planned.oldProgram}, {planned.msb, planned.program}});
     return true;
 }
 

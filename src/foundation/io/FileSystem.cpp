@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <openssl/evp.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -141,14 +143,39 @@ QString BasicPath<char>::toQString() const
 
 // --- Hash ------------------------------------------------------------------
 
-FileSystem::Hash::Hash(QCryptographicHash::Algorithm algorithm) : m_hash(algorithm) {}
+struct FileSystem::Hash::Sha1 {
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    bool good = context && EVP_DigestInit_ex(context, EVP_sha1(), nullptr) == 1;
+    ~Sha1() { EVP_MD_CTX_free(context); }
+};
+
+FileSystem::Hash::Hash(QCryptographicHash::Algorithm algorithm)
+{
+    if (algorithm == QCryptographicHash::Sha1) {
+        m_sha1 = std::make_unique<Sha1>();
+        // A library that cannot give the digest leaves it to the toolkit.
+        if (!m_sha1->good) {
+            FILESYSTEM_LOG(warning) << "EVP_DigestInit_ex(sha1) failed: the toolkit's SHA-1 is used";
+            m_sha1.reset();
+        }
+    }
+    if (!m_sha1)
+        m_hash = std::make_unique<QCryptographicHash>(algorithm);
+}
+
+FileSystem::Hash::~Hash() = default;
 
 FileSystem::Hash &FileSystem::Hash::addData(const char *data, std::size_t length)
 {
+    if (m_sha1) {
+        if (length > 0)
+            EVP_DigestUpdate(m_sha1->context, data, length);
+        return *this;
+    }
     // QCryptographicHash takes an int length: feed large runs in blocks.
     while (length > 0) {
         const std::size_t n = std::min(length, kBlockSize);
-        m_hash.addData(data, static_cast<int>(n));
+        m_hash->addData(data, static_cast<int>(n));
         data += n;
         length -= n;
     }
@@ -171,7 +198,7 @@ bool FileSystem::Hash::addData(std::istream &stream)
         }
         if (got <= 0)
             break;
-        m_hash.addData(block.data(), static_cast<int>(got));
+        addData(block.data(), static_cast<std::size_t>(got));
     }
     stream.setstate(std::ios_base::eofbit);
     return true;
@@ -179,7 +206,28 @@ bool FileSystem::Hash::addData(std::istream &stream)
 
 std::string &FileSystem::Hash::toString(std::string &out) const
 {
-    out = m_hash.result().toHex().toStdString();
+    if (!m_sha1) {
+        out = m_hash->result().toHex().toStdString();
+        return out;
+    }
+    // The digest of a copy, so that this one can still be fed.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_MD_CTX *copy = EVP_MD_CTX_new();
+    const bool done = copy && EVP_MD_CTX_copy_ex(copy, m_sha1->context) == 1 &&
+                      EVP_DigestFinal_ex(copy, digest, &size) == 1;
+    EVP_MD_CTX_free(copy);
+    static const char hex[] = "0123456789abcdef";
+    out.clear();
+    if (!done) {
+        FILESYSTEM_LOG(critical) << "EVP_DigestFinal_ex(sha1) failed";
+        return out;
+    }
+    out.reserve(2 * size);
+    for (unsigned int i = 0; i < size; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0x0F]);
+    }
     return out;
 }
 

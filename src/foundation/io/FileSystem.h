@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Application {
@@ -76,11 +77,16 @@ public:
     using Path = BasicPath<char>;
 
     // Owns one digest; whoever makes it chooses the algorithm and feeds the
-    // bytes. Streams are fed in blocks of 64 KiB.
+    // bytes. Streams are fed in blocks of 64 KiB. SHA-1 (the key of every
+    // stored wave) is computed by OpenSSL, which uses the processor's SHA
+    // instructions where it has them; the other algorithms by the toolkit.
     class Hash
     {
     public:
         explicit Hash(QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha1);
+        ~Hash();
+        Hash(const Hash &) = delete;
+        Hash &operator=(const Hash &) = delete;
 
         Hash &addData(const char *data, std::size_t length);
         Hash &addData(const std::string &bytes) { return addData(bytes.data(), bytes.size()); }
@@ -88,12 +94,15 @@ public:
         // stream went bad on the way (what was read is still in the digest).
         bool addData(std::istream &stream);
 
-        QCryptographicHash &hash() { return m_hash; }
-        // The digest as lowercase hexadecimal text, assigned to out.
+        // The digest as lowercase hexadecimal text, assigned to out. The
+        // digest may still be fed afterwards.
         std::string &toString(std::string &out) const;
 
     private:
-        QCryptographicHash m_hash;
+        struct Sha1;
+        std::unique_ptr<Sha1> m_sha1;
+        // Null for SHA-1.
+        std::unique_ptr<QCryptographicHash> m_hash;
     };
 
     static constexpr std::int64_t kUnknownTime = 0xFFFFFFFFll;
