@@ -1,20 +1,29 @@
-// Voice I/O: a large voice file read through the XML reader adapter and a
-// document of the same size written through the writer adapter; 100 MB of
+// Voice I/O: a large voice file read through the XML reader adapter, the
+// voice files of a SoundFont import read as the converter program reads them
+// (its largest drum kit, and all of them), and a document of the size of the
+// large voice file written through the writer adapter; 100 MB of
 // waves through the compiler's temporary store, its swap-out and reading
 // back.
 
 #include "application/compiler/VoiceStreams.h"
+#include "application/converter/SoundFontImporter.h"
 #include "application/voice/VsfFacade.h"
 #include "application/voice/VsfStreams.h"
+#include "common/SilentProgress.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voice-base/vsf_factory.h"
+#include "vsf/voice-derived/vsf_voice_types.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +67,95 @@ void ReadLargeVoiceFile(benchmark::State &state)
     state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(ReadLargeVoiceFile)->Unit(benchmark::kMillisecond);
+
+// The voice files a SoundFont import makes: FluidR3_GM.sf2 (Debian package
+// fluid-soundfont-gm) converted once, else TimGM6mb.sf2; empty when neither
+// is installed.
+struct SoundFontVoices {
+    std::vector<std::string> files;
+    std::string largestDrumKit;
+};
+
+const SoundFontVoices &soundFontVoices()
+{
+    static const SoundFontVoices voices = [] {
+        SoundFontVoices found;
+        VSF::RegisterVoiceTypes();
+        for (const char *bank : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+            if (!QFileInfo::exists(QLatin1String(bank)))
+                continue;
+            QTemporaryDir out;
+            TestSupport::SilentProgress progress;
+            if (Application::SoundFontImporter::convert(QLatin1String(bank), out.path(), out.filePath("log.txt"), 0,
+                                                        progress) > 2)
+                continue;
+            const QDir dir(out.path());
+            for (const QString &name : dir.entryList({QStringLiteral("*.uvf")}, QDir::Files, QDir::Name)) {
+                QFile file(dir.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                std::string text = file.readAll().toStdString();
+                if (text.find("VOICE_COMMON_DRUM_KIT") != std::string::npos && text.size() > found.largestDrumKit.size())
+                    found.largestDrumKit = text;
+                found.files.push_back(std::move(text));
+            }
+            break;
+        }
+        return found;
+    }();
+    return voices;
+}
+
+// The largest drum kit of the import (its many key banks of one sample
+// each), opened as the converter program opens a voice. Two copies, one with
+// a blank line more at its end, by turns: every read meets its document for
+// the first time, as in an import.
+void ReadSoundFontDrumKit(benchmark::State &state)
+{
+    const std::string &kit = soundFontVoices().largestDrumKit;
+    if (kit.empty()) {
+        state.SkipWithError("no SoundFont bank is installed (fluid-soundfont-gm or timgm6mb-soundfont)");
+        return;
+    }
+    const std::string texts[2] = {kit, kit + "\n"};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        std::istringstream in(texts[turn++ & 1]);
+        auto voice = VsfFacade::Uneditable::open(in);
+        if (!voice)
+            state.SkipWithError("the drum kit did not read");
+        benchmark::DoNotOptimize(voice);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kit.size()));
+    state.counters["file_MB"] = static_cast<double>(kit.size()) / 1e6;
+}
+BENCHMARK(ReadSoundFontDrumKit)->Unit(benchmark::kMillisecond);
+
+// Every voice of the import opened once, in the order of their names.
+void ReadSoundFontVoices(benchmark::State &state)
+{
+    const std::vector<std::string> &files = soundFontVoices().files;
+    if (files.empty()) {
+        state.SkipWithError("no SoundFont bank is installed (fluid-soundfont-gm or timgm6mb-soundfont)");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const std::string &text : files)
+        bytes += static_cast<std::int64_t>(text.size());
+    for (auto _ : state) {
+        for (const std::string &text : files) {
+            std::istringstream in(text);
+            auto voice = VsfFacade::Uneditable::open(in);
+            if (!voice)
+                state.SkipWithError("a voice did not read");
+            benchmark::DoNotOptimize(voice);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["voices"] = static_cast<double>(files.size());
+    state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(ReadSoundFontVoices)->Unit(benchmark::kMillisecond);
 
 // As many elements as the large voice file holds, with text and attributes.
 void WriteLargeDocument(benchmark::State &state)

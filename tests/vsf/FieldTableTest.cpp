@@ -199,3 +199,57 @@ TEST(FieldTable, FieldsReachTheirOwnMembersInCopyCompareAndVisit)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"int 7", "flag 2", "text bell", "cents -12.500000"}));
 }
+
+// Looking a field up by its element name answers what a search of the
+// table in its order answers first: a name, an older spelling, a name given
+// to two fields (the first), a name that is only a prefix or an extension
+// of a field's (none).
+TEST(FieldTable, FindAnswersTheFirstFieldOfANameOrOlderSpelling)
+{
+    struct RECORD {
+        std::int32_t a = 0, b = 0, c = 0, d = 0;
+    };
+    using R = RECORD;
+    const UVF_FIELD_TABLE<R> table(
+        {
+            {"level", &R::a, "oldLevel"},
+            {"oldLevel", &R::b},
+            {"level", &R::c},
+            {"depth", &R::d, "level"},
+        },
+        0, "test");
+    struct Case {
+        const char *name;
+        const std::int32_t R::*member;
+    };
+    const Case cases[] = {
+        {"level", &R::a}, {"oldLevel", &R::a}, {"depth", &R::d},
+        {"leve", nullptr}, {"levels", nullptr}, {"", nullptr}, {"Level", nullptr},
+    };
+    for (const Case &c : cases) {
+        const UVF_FIELD<R> *field = table.Find(c.name);
+        if (!c.member) {
+            EXPECT_EQ(nullptr, field) << c.name;
+            continue;
+        }
+        ASSERT_NE(nullptr, field) << c.name;
+        EXPECT_TRUE(std::get<std::int32_t R::*>(field->member) == c.member) << c.name;
+    }
+    // A name with a zero byte inside is not the name before the zero.
+    EXPECT_EQ(nullptr, table.Find(std::string("level\0x", 7)));
+
+    // Many fields: every one is found by its own name.
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("field" + std::to_string(i));
+    std::vector<UVF_FIELD<R>> fields;
+    for (const std::string &name : names)
+        fields.emplace_back(name.c_str(), &R::a);
+    const UVF_FIELD_TABLE<R> large(std::move(fields), 0, "test");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const UVF_FIELD<R> *field = large.Find(names[i]);
+        ASSERT_NE(nullptr, field) << names[i];
+        EXPECT_EQ(&large.Fields()[i], field) << names[i];
+    }
+    EXPECT_EQ(nullptr, large.Find("field300"));
+}

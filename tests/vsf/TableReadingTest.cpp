@@ -96,6 +96,29 @@ TEST(TableReading, TableTextIsCutAtEverySingleBlank)
     EXPECT_EQ(-1, ten.Data(10));
     EXPECT_EQ(-1, ten.Data(127));
 
+    // Blanks alone: each blank ends a piece, the last blank's empty piece
+    // is dropped, every other empty piece is reported and reads as 0.
+    struct Blanks {
+        const char *text;
+        std::size_t reported;
+        std::vector<int> values;
+    };
+    const Blanks blanks[] = {
+        {"", 0, {-1, -1}},
+        {" ", 1, {0, -1}},
+        {"  ", 2, {0, 0, -1}},
+        {" 4", 1, {0, 4, -1}},
+        {"4 ", 0, {4, -1}},
+        {"4  ", 1, {4, 0, -1}},
+    };
+    for (const Blanks &b : blanks) {
+        RecordingMessenger blankLog;
+        UVF_TABLE read;
+        ASSERT_TRUE(ReadInto(owner, std::string("<t number=\"1\"><table>") + b.text + "</table></t>", read)) << b.text;
+        EXPECT_EQ(b.values, Values(read, 0, static_cast<int>(b.values.size()))) << '"' << b.text << '"';
+        EXPECT_EQ(b.reported, blankLog.texts().size()) << '"' << b.text << '"';
+    }
+
     std::string many;
     for (int i = 0; i < 140; ++i)
         many += "5 ";

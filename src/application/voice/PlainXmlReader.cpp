@@ -34,11 +34,45 @@ bool isNameChar(char c)
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
+// The bytes of a name, its prefix's colon included, by byte value.
+struct NameBytes {
+    bool in[256] = {};     // a name's, its prefix's colon included
+    bool plain[256] = {};  // a name's without a colon
+    NameBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            plain[c] = isNameChar(char(c));
+            in[c] = plain[c] || c == ':';
+        }
+    }
+};
+const NameBytes nameBytes;
+
 // Printable ASCII, tab and line feed; a carriage return (which the toolkit
 // folds into line feeds) and every other byte leave the document to it.
 bool isPlainByte(unsigned char c)
 {
     return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n';
+}
+
+// Whether every byte is plain: block by block, without a branch per byte.
+bool plainBytes(const unsigned char *data, std::size_t size)
+{
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        bool bad = false;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            const unsigned char c = data[i + k];
+            bad |= !((c >= 0x20 && c < 0x7F) | (c == '\t') | (c == '\n'));
+        }
+        if (bad)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (!isPlainByte(data[i]))
+            return false;
+    return true;
 }
 
 // The five predefined entities, at `p` just after the ampersand: the
@@ -65,7 +99,12 @@ constexpr std::size_t kMostAttributes = 4096;
 
 class Scanner {
 public:
-    Scanner(const char *data, std::size_t size) : base_(data), p_(data), end_(data + size) {}
+    // Checks the document; the tokens the reader reports over it (from the
+    // root's start tag to its end tag) go to `tokens`.
+    Scanner(const char *data, std::size_t size, std::vector<PlainToken> &tokens)
+        : base_(data), p_(data), end_(data + size), tokens_(tokens)
+    {
+    }
 
     bool document()
     {
@@ -90,6 +129,11 @@ private:
     };
 
     bool at(char c) const { return p_ < end_ && *p_ == c; }
+
+    void record(VSF::XML_STREAM_READER::TOKEN_TYPE kind, Span span, std::uint32_t tag = 0)
+    {
+        tokens_.push_back(PlainToken{kind, span.begin, span.size, tag});
+    }
 
     bool startsWith(const char *text) const
     {
@@ -128,7 +172,7 @@ private:
         const char *start = p_;
         if (!(p_ < end_ && isNameStart(*p_)))
             return false;
-        while (p_ < end_ && isNameChar(*p_))
+        while (p_ < end_ && nameBytes.plain[static_cast<unsigned char>(*p_)])
             ++p_;
         prefix = Span();
         if (at(':')) {
@@ -136,7 +180,7 @@ private:
             ++p_;
             if (!(p_ < end_ && isNameStart(*p_)))
                 return false;
-            while (p_ < end_ && isNameChar(*p_))
+            while (p_ < end_ && nameBytes.plain[static_cast<unsigned char>(*p_)])
                 ++p_;
             if (at(':'))
                 return false;
@@ -214,6 +258,7 @@ private:
 
     bool startTag()
     {
+        const std::uint32_t tag = std::uint32_t(p_ - base_);
         ++p_;
         Open open;
         Span prefix;
@@ -275,7 +320,11 @@ private:
                     same(localName(all[j].name, prefixesOf[j]), local))
                     return false;
         }
+        const Span local = localName(open.name, prefix);
+        record(VSF::XML_STREAM_READER::START_ELEMENT, local, tag);
         if (empty) {
+            // Its end follows its start.
+            record(VSF::XML_STREAM_READER::END_ELEMENT, local);
             prefixes_.resize(open.prefixes);
         } else {
             open_.push_back(open);
@@ -300,6 +349,7 @@ private:
         if (!at('>') || !same(qualified, open_.back().name))
             return false;
         ++p_;
+        record(VSF::XML_STREAM_READER::END_ELEMENT, localName(qualified, prefix));
         prefixes_.resize(open_.back().prefixes);
         open_.pop_back();
         return true;
@@ -319,6 +369,7 @@ private:
             }
             ++p_;
         }
+        record(VSF::XML_STREAM_READER::CHARACTERS, span(start, p_));
         return true;
     }
 
@@ -352,12 +403,13 @@ private:
     std::vector<Span> prefixes_;
     std::vector<Attribute> scratch_;
     std::vector<Span> scratchPrefixes_;
+    std::vector<PlainToken> &tokens_;
 };
 
 // Past a name (with its prefix) in a document already checked.
 const char *skipName(const char *p)
 {
-    while (isNameChar(*p) || *p == ':')
+    while (nameBytes.in[static_cast<unsigned char>(*p)])
         ++p;
     return p;
 }
@@ -379,52 +431,66 @@ bool isNamespaceDeclaration(const char *name, std::size_t size)
 std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
 {
     const std::size_t size = std::size_t(bytes.size());
-    if (size == 0)
+    // Offsets into the document are kept in 32 bits.
+    if (size == 0 || size >= std::numeric_limits<std::uint32_t>::max())
         return nullptr;
     // A voice is opened by several readers in turn (its type, its version,
-    // its content): the last document this thread found plain, and where
-    // its content starts, spare the same bytes a second check.
+    // its content): the last document this thread found plain, with its
+    // tokens, spares the same bytes a second check and tokenizing.
     thread_local QByteArray lastPlain;
-    thread_local std::size_t lastStart = 0;
-    std::size_t start = 0;
-    if (std::size_t(lastPlain.size()) == size && std::memcmp(lastPlain.constData(), bytes.constData(), size) == 0) {
-        start = lastStart;
+    thread_local std::shared_ptr<const std::vector<PlainToken>> lastTokens;
+    std::shared_ptr<const std::vector<PlainToken>> tokens;
+    if (std::size_t(lastPlain.size()) == size &&
+        (lastPlain.constData() == bytes.constData() || std::memcmp(lastPlain.constData(), bytes.constData(), size) == 0)) {
+        tokens = lastTokens;
     } else {
-        const unsigned char *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-        for (std::size_t i = 0; i < size; ++i)
-            if (!isPlainByte(data[i]))
-                return nullptr;
-        Scanner scanner(bytes.constData(), size);
+        if (!plainBytes(reinterpret_cast<const unsigned char *>(bytes.constData()), size))
+            return nullptr;
+        auto made = std::make_shared<std::vector<PlainToken>>();
+        // About one token for every twelve bytes of a voice file.
+        made->reserve(size / 12 + 16);
+        Scanner scanner(bytes.constData(), size, *made);
         if (!scanner.document())
             return nullptr;
-        start = scanner.afterDeclaration();
+        made->shrink_to_fit();
+        tokens = std::move(made);
         lastPlain = bytes;
-        lastStart = start;
+        lastTokens = tokens;
     }
     std::unique_ptr<PlainXmlReader> reader(new PlainXmlReader);
     reader->bytes_ = bytes;
-    reader->at_ = start;
+    reader->tokens_ = std::move(tokens);
     return reader;
 }
 
 VSF::String PlainXmlReader::text(std::size_t begin, std::size_t size) const
 {
+    VSF::String out;
+    appendText(out, begin, size);
+    return out;
+}
+
+void PlainXmlReader::appendText(VSF::String &out, std::size_t begin, std::size_t size) const
+{
     const char *p = bytes_.constData() + begin;
     const char *end = p + size;
-    if (!std::memchr(p, '&', size))
-        return VSF::String(p, size);
-    VSF::String out;
-    out.reserve(size);
-    while (p < end) {
-        if (*p == '&') {
-            int length = 0;
-            out += entityAt(p + 1, end, length);
-            p += length + 1;
-        } else {
-            out += *p++;
-        }
+    const void *entity = std::memchr(p, '&', size);
+    if (!entity) {
+        out.append(p, size);
+        return;
     }
-    return out;
+    out.reserve(out.size() + size);
+    while (p < end) {
+        const char *stop = static_cast<const char *>(std::memchr(p, '&', std::size_t(end - p)));
+        if (!stop) {
+            out.append(p, std::size_t(end - p));
+            break;
+        }
+        out.append(p, std::size_t(stop - p));
+        int length = 0;
+        out += entityAt(stop + 1, end, length);
+        p = stop + 1 + length;
+    }
 }
 
 bool PlainXmlReader::onElement() const
@@ -450,58 +516,22 @@ VSF::XML_STREAM_READER::TOKEN_TYPE PlainXmlReader::ReadNext()
         type_ = kind_ = START_DOCUMENT;
         return type_;
     }
-    // The end of an element written empty ("<a/>") follows its start.
-    if (emptyElement_) {
-        emptyElement_ = false;
-        --depth_;
-        type_ = kind_ = END_ELEMENT;
-        return type_;
-    }
-    if (rootSeen_ && depth_ == 0) {
+    // The root's end tag is the last token.
+    if (next_ == tokens_->size()) {
         type_ = kind_ = END_DOCUMENT;
         return type_;
     }
-    // The document was checked whole: every tag ends, every quote closes.
-    const char *data = bytes_.constData();
-    const char *end = data + bytes_.size();
-    const char *p = data + at_;
-    if (!rootSeen_)
-        p = skipSpaces(p);
-    if (*p != '<') {
-        const void *next = std::memchr(p, '<', std::size_t(end - p));
-        const char *stop = next ? static_cast<const char *>(next) : end;
-        textBegin_ = std::size_t(p - data);
-        textSize_ = std::size_t(stop - p);
-        at_ = std::size_t(stop - data);
-        type_ = kind_ = CHARACTERS;
-        return type_;
-    }
-    const bool closing = p[1] == '/';
-    const char *name = p + (closing ? 2 : 1);
-    const char *nameEnd = skipName(name);
-    const void *colon = std::memchr(name, ':', std::size_t(nameEnd - name));
-    const char *local = colon ? static_cast<const char *>(colon) + 1 : name;
-    nameBegin_ = std::size_t(local - data);
-    nameSize_ = std::size_t(nameEnd - local);
-    if (closing) {
-        p = static_cast<const char *>(std::memchr(nameEnd, '>', std::size_t(end - nameEnd))) + 1;
-        --depth_;
-        type_ = kind_ = END_ELEMENT;
+    const PlainToken &token = (*tokens_)[next_++];
+    type_ = kind_ = token.kind;
+    if (token.kind == CHARACTERS) {
+        textBegin_ = token.begin;
+        textSize_ = token.size;
     } else {
-        tag_ = std::size_t(p - data);
-        p = nameEnd;
-        while (*p != '>') {
-            if (*p == '"' || *p == '\'')
-                p = static_cast<const char *>(std::memchr(p + 1, *p, std::size_t(end - p - 1)));
-            ++p;
-        }
-        emptyElement_ = p[-1] == '/';
-        ++p;
-        ++depth_;
-        rootSeen_ = true;
-        type_ = kind_ = START_ELEMENT;
+        nameBegin_ = token.begin;
+        nameSize_ = token.size;
+        if (token.kind == START_ELEMENT)
+            tag_ = token.tag;
     }
-    at_ = std::size_t(p - data);
     return type_;
 }
 
@@ -566,7 +596,7 @@ VSF::String PlainXmlReader::ReadElementText()
     for (;;) {
         switch (ReadNext()) {
         case CHARACTERS:
-            result += text(textBegin_, textSize_);
+            appendText(result, textBegin_, textSize_);
             break;
         case END_ELEMENT:
             return result;

@@ -12,18 +12,32 @@
 // themselves included (a child element inside an element read as text,
 // reading on past the end of the document).
 //
-// It keeps the bytes it was given and reads each token from them when asked
-// for it; it shares nothing with other readers.
+// The check of a document records its tokens; the reader steps through
+// them and reads names, attributes and texts from the bytes it was given.
+// Readers over the same bytes on one thread share the tokens (a voice is
+// opened several times in turn); nothing else is shared.
 
 #include "vsf/voice-base/vsf_xml_stream.h"
 
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Application {
 namespace VsfParts {
+
+// One token of a plain document, as the reader reports it: an element's
+// start (its local name, and `tag` where its start tag begins) or end (its
+// local name; an element written empty has both), or characters.
+struct PlainToken {
+    VSF::XML_STREAM_READER::TOKEN_TYPE kind;
+    std::uint32_t begin;
+    std::uint32_t size;
+    std::uint32_t tag;
+};
 
 class PlainXmlReader : public VSF::XML_STREAM_READER {
 public:
@@ -42,12 +56,17 @@ public:
 
 private:
     PlainXmlReader() = default;
+    // The bytes with their entities replaced (the document was checked:
+    // every ampersand starts one of the five).
     VSF::String text(std::size_t begin, std::size_t size) const;
+    void appendText(VSF::String &out, std::size_t begin, std::size_t size) const;
     bool onElement() const;
 
     QByteArray bytes_;
-    // Where the next token starts.
-    std::size_t at_ = 0;
+    // The document's tokens (found when it was checked, shared by every
+    // reader over the same bytes) and the next one to report.
+    std::shared_ptr<const std::vector<PlainToken>> tokens_;
+    std::size_t next_ = 0;
     // The token reported, and the kind of the last one read: after a call
     // raised an error the reported kind is INVALID and the reader stays on
     // the element that raised it.
@@ -58,9 +77,6 @@ private:
     std::size_t nameBegin_ = 0, nameSize_ = 0;
     std::size_t tag_ = 0;
     std::size_t textBegin_ = 0, textSize_ = 0;
-    int depth_ = 0;
-    bool rootSeen_ = false;
-    bool emptyElement_ = false;
     bool error_ = false;
 };
 

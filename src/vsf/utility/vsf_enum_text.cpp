@@ -6,9 +6,10 @@ namespace VSF {
 
 std::int32_t UVF_TEXT_TABLE::Find(const std::string &text) const
 {
+    // The entries' texts as strings (entry i at i): their sizes are known.
+    const std::string *texts = texts_();
     for (std::size_t i = 0; i < size_; ++i) {
-        const char *entry = entries_[i].text;
-        if (text.size() == std::strlen(entry) && text.compare(entry) == 0)
+        if (texts[i].size() == text.size() && std::memcmp(texts[i].data(), text.data(), text.size()) == 0)
             return entries_[i].number;
     }
     return -1;

@@ -4,7 +4,63 @@
 
 #include "vsf_field_table.h"
 
+#include <cstring>
+
 namespace VSF {
+
+UVF_KEY_INDEX::UVF_KEY_INDEX(const std::vector<std::pair<const char *, std::size_t>> &keys)
+{
+    std::size_t capacity = 8;
+    while (capacity < 2 * keys.size())
+        capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+    for (const auto &entry : keys) {
+        if (!entry.first)
+            continue;
+        const std::size_t size = std::strlen(entry.first);
+        const std::uint32_t hash = Hash(entry.first, size);
+        std::size_t at = hash & mask_;
+        for (;; at = (at + 1) & mask_) {
+            SLOT &slot = slots_[at];
+            if (!slot.key) {
+                slot.key = entry.first;
+                slot.size = static_cast<std::uint32_t>(size);
+                slot.hash = hash;
+                slot.value = entry.second;
+                break;
+            }
+            if (slot.hash == hash && slot.size == size && std::memcmp(slot.key, entry.first, size) == 0)
+                break;  // the earlier entry of this key stays
+        }
+    }
+}
+
+std::uint32_t UVF_KEY_INDEX::Hash(const char *text, std::size_t size)
+{
+    // FNV-1a.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(text[i]);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::size_t UVF_KEY_INDEX::Find(const char *text, std::size_t size) const
+{
+    if (slots_.empty())
+        return NONE;
+    const std::uint32_t hash = Hash(text, size);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        const SLOT &slot = slots_[at];
+        if (!slot.key)
+            return NONE;
+        if (slot.hash == hash && slot.size == size && std::memcmp(slot.key, text, size) == 0)
+            return slot.value;
+    }
+}
+
 namespace FIELD_TABLE_CORE {
 
 namespace {

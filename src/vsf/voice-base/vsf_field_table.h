@@ -135,6 +135,34 @@ VSF_FIELD_KIND_OF(UVF_CNTN_DATA, CNTN_DATA)
 VSF_FIELD_KIND_OF(UVF_TEXT_AND_NUMBER, TEXT_AND_NUMBER)
 #undef VSF_FIELD_KIND_OF
 
+// Finds a key among a fixed set of keys (element names) in constant time:
+// an open-addressed hash table of the keys, built once. A key given twice
+// keeps its first entry, so that a lookup answers what a search of the keys
+// in the order they were added would answer first.
+class UVF_KEY_INDEX {
+public:
+    static constexpr std::size_t NONE = ~std::size_t(0);
+
+    UVF_KEY_INDEX() = default;
+    // `keys` (null entries left out) with their values, in their order.
+    explicit UVF_KEY_INDEX(const std::vector<std::pair<const char *, std::size_t>> &keys);
+
+    // The value of the key equal to the `size` bytes at `text`; NONE for none.
+    std::size_t Find(const char *text, std::size_t size) const;
+
+private:
+    struct SLOT {
+        const char *key = nullptr;  // null: an empty slot
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+        std::size_t value = NONE;
+    };
+    static std::uint32_t Hash(const char *text, std::size_t size);
+
+    std::vector<SLOT> slots_;
+    std::size_t mask_ = 0;
+};
+
 // What the field work needs of one field, whatever its record class.
 struct UVF_FIELD_CORE {
     const char *name = nullptr;
@@ -326,20 +354,18 @@ template <class R>
 class UVF_FIELD_TABLE {
 public:
     UVF_FIELD_TABLE(std::vector<UVF_FIELD<R>> fields, std::uint32_t code, const char *file)
-        : fields_(std::move(fields)), code_(code), file_(file)
+        : fields_(std::move(fields)), index_(Keys(fields_)), code_(code), file_(file)
     {
     }
 
     const std::vector<UVF_FIELD<R>> &Fields() const { return fields_; }
 
-    // The field read from the element `name` (its name or older spelling).
+    // The field read from the element `name` (its name or older spelling;
+    // the first field of the table that has it).
     const UVF_FIELD<R> *Find(const std::string &name) const
     {
-        for (const auto &field : fields_) {
-            if (name == field.name || (field.alias && name == field.alias))
-                return &field;
-        }
-        return nullptr;
+        const std::size_t i = index_.Find(name.data(), name.size());
+        return i == UVF_KEY_INDEX::NONE ? nullptr : &fields_[i];
     }
 
     // Reads the element the reader stands on into `record` when it names a
@@ -393,7 +419,20 @@ public:
     }
 
 private:
+    // Every field's name and older spelling, in the table's order.
+    static UVF_KEY_INDEX Keys(const std::vector<UVF_FIELD<R>> &fields)
+    {
+        std::vector<std::pair<const char *, std::size_t>> keys;
+        keys.reserve(2 * fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            keys.emplace_back(fields[i].name, i);
+            keys.emplace_back(fields[i].alias, i);
+        }
+        return UVF_KEY_INDEX(keys);
+    }
+
     std::vector<UVF_FIELD<R>> fields_;
+    UVF_KEY_INDEX index_;
     std::uint32_t code_;
     const char *file_;
 };

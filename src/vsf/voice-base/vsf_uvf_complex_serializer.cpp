@@ -107,15 +107,26 @@ bool UVF_COMPLEX_SERIALIZER::SetTABLEPrm(const UVF_VERSION &, XML_STREAM_READER 
         table->kind = UVF_TABLE::KIND_PRESET;
     } else if (name == "table") {
         table->kind = UVF_TABLE::KIND_DATA;
-        std::vector<std::string> pieces = LIB::SplitString(reader->ReadElementText(), " ");
-        if (!pieces.empty() && pieces.back().empty())
-            pieces.pop_back();  // the blank after the last value
-        const std::size_t count = std::min<std::size_t>(pieces.size(), UVF_TABLE::DATA_SIZE);
-        for (std::size_t i = 0; i < count; ++i) {
+        // The pieces between single blanks (two blanks in a row make an
+        // empty piece), the first DATA_SIZE of them; an empty last piece is
+        // the blank after the last value.
+        static const std::string label = "table";
+        const std::string text = reader->ReadElementText();
+        std::string piece;
+        std::size_t from = 0;
+        for (int i = 0; i < UVF_TABLE::DATA_SIZE; ++i) {
+            const std::size_t blank = text.find(' ', from);
+            const std::size_t to = blank == std::string::npos ? text.size() : blank;
+            if (blank == std::string::npos && from == text.size())
+                break;  // no piece, or the empty one after the last blank
+            piece.assign(text, from, to - from);
             int value = 0;
-            if (!LIB::StringToInt(CODE, "table", pieces[i], value))
+            if (!LIB::StringToInt(CODE, label, piece, value))
                 value = 0;
-            table->SetData(static_cast<int>(i), static_cast<std::int8_t>(static_cast<std::uint8_t>(value & 0xFF)));
+            table->SetData(i, static_cast<std::int8_t>(static_cast<std::uint8_t>(value & 0xFF)));
+            if (blank == std::string::npos)
+                break;
+            from = blank + 1;
         }
     } else if (name == "bp") {
         table->kind = UVF_TABLE::KIND_BREAK_POINT;
