@@ -113,11 +113,16 @@ constexpr std::size_t kMostAttributes = 4096;
 class Scanner {
 public:
     // Checks the document; the tokens the reader reports over it (from the
-    // root's start tag to its end tag) go to `tokens`.
-    Scanner(const char *data, std::size_t size, std::vector<PlainToken> &tokens)
-        : base_(data), p_(data), end_(data + size), tokens_(tokens)
+    // root's start tag to its end tag) go to `tokens`, which has room for
+    // three tokens an opening bracket of the document (a tag's token, the
+    // end of an element written empty, the characters before the tag).
+    Scanner(const char *data, std::size_t size, PlainToken *tokens)
+        : base_(data), p_(data), end_(data + size), tokens_(tokens), next_(tokens)
     {
     }
+
+    // How many tokens were recorded.
+    std::size_t tokenCount() const { return std::size_t(next_ - tokens_); }
 
     bool document()
     {
@@ -145,11 +150,10 @@ private:
 
     void record(VSF::XML_STREAM_READER::TOKEN_TYPE kind, Span span)
     {
-        PlainToken token;
+        PlainToken &token = *next_++;
         token.begin = span.begin;
         token.size = span.size;
         token.kind = std::uint32_t(kind);
-        tokens_.push_back(token);
     }
 
     bool startsWith(const char *text) const
@@ -419,7 +423,8 @@ private:
     std::vector<Span> prefixes_;
     std::vector<Attribute> scratch_;
     std::vector<Span> scratchPrefixes_;
-    std::vector<PlainToken> &tokens_;
+    PlainToken *tokens_;
+    PlainToken *next_;
 };
 
 // Past a name (with its prefix) in a document already checked.
@@ -470,18 +475,18 @@ std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
         if (!lastTokens || lastTokens.use_count() > 1)
             lastTokens = std::make_shared<std::vector<PlainToken>>();
         std::vector<PlainToken> &made = *lastTokens;
-        made.clear();
-        // About two tokens a tag (a start or end, the characters before
-        // it); the room a much larger document took is given back.
-        const std::size_t room = 2 * tags + 16;
+        // Room for three tokens a tag (see Scanner); the room a much larger
+        // document took is given back.
+        const std::size_t room = 3 * tags + 1;
         if (made.capacity() > 4 * room && made.capacity() * sizeof(PlainToken) > (std::size_t(1) << 20))
             std::vector<PlainToken>().swap(made);
-        made.reserve(room);
-        Scanner scanner(data, size, made);
+        made.resize(room);
+        Scanner scanner(data, size, made.data());
         if (!scanner.document()) {
             made.clear();
             return nullptr;
         }
+        made.resize(scanner.tokenCount());
         tokens = lastTokens;
         lastPlain = bytes;
     }
