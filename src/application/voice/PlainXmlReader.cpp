@@ -76,7 +76,13 @@ bool plainBytes(const unsigned char *data, std::size_t size, std::size_t &bracke
             _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)));
         if (_mm_movemask_epi8(plain) != 0xFFFF)
             return false;
-        count += std::size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)))));
+        // The bits set in the 16-bit mask (no population-count
+        // instruction is assumed).
+        unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+        bits = bits - ((bits >> 1) & 0x5555u);
+        bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+        bits = (bits + (bits >> 4)) & 0x0F0Fu;
+        count += (bits + (bits >> 8)) & 0x1Fu;
     }
 #endif
     for (; i < size; ++i) {

@@ -35,6 +35,8 @@ namespace VsfParts {
 struct PlainToken {
     // Documents of this reader are shorter than 2^28 bytes.
     static constexpr std::uint32_t MOST_BYTES = (std::uint32_t(1) << 28) - 1;
+    // Made without a value: room for tokens is made before they are found.
+    PlainToken() noexcept {}
     std::uint32_t begin;
     std::uint32_t size : 28;
     std::uint32_t kind : 4;  // a VSF::XML_STREAM_READER::TOKEN_TYPE
