@@ -14,7 +14,8 @@
 // SoundFont conversion in this process; conversion and packing by the
 // converter program; storing the pack file as a new pack), the fsync calls
 // one import makes (counted on their way to the system by
-// common/FsyncCounter.h) and the voices it made.
+// common/FsyncCounter.h) and the voices it made. storingPackFile repeats the
+// last stage alone on one pack file of FluidR3_GM.
 
 #include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"

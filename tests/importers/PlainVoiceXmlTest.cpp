@@ -169,6 +169,27 @@ TEST(PlainVoiceXml, HandMadeDocumentsAreTakenOnlyWhenPlainAndReadAlike)
     }
 }
 
+// Every byte value in a text of a longer document, at each place of the
+// reader's 16-byte steps and in the bytes after the last step: taken only
+// when the byte is printable ASCII (other than '<' and '&'), a tab or a line
+// feed.
+TEST(PlainVoiceXml, EveryByteIsCheckedWhereverItLies)
+{
+    for (int value = 0; value < 256; ++value) {
+        const char byte = char(value);
+        if (byte == '<' || byte == '&')
+            continue;
+        const bool plain = (value >= 0x20 && value < 0x7F) || byte == '\t' || byte == '\n';
+        // 54 bytes: three steps of 16, then six bytes.
+        for (std::size_t at = 0; at < 47; ++at) {
+            std::string text = "<a>" + std::string(47, 'x') + "</a>";
+            text[3 + at] = byte;
+            EXPECT_EQ(plain, PlainXmlReader::read(QByteArray::fromStdString(text)) != nullptr)
+                << "byte " << value << " at " << at;
+        }
+    }
+}
+
 // Only the toolkit's reader, to read voices as they were read before.
 class ToolkitOnly : public VsfTest::MemoryStreamFactory {
 public:

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1037,6 +1038,34 @@ TEST(Sf2ppf, OneThreadAndManyMakeTheSamePackFile)
         EXPECT_TRUE(packs[1] == packs[0]) << bank.toStdString() << ": two threads differ from one";
         EXPECT_TRUE(packs[2] == packs[0]) << bank.toStdString() << ": eight threads differ from one";
     }
+    Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// The pack file the converter program writes is a temporary file the
+// import reads at once: the driver tells the program so, and the program
+// does not sync it to the disk.
+TEST(Sf2ppf, TheConverterIsToldItsOutputIsTemporary)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("Vorcast"));
+    writeBytes(program.toStdString(), "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/arguments\"\n"
+                                      "echo result=0\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString before = Application::UVxConverter::setProgram(program);
+    const QString bank = dir.filePath(QStringLiteral("Many.sf2"));
+    manyPresets().write(bank.toStdString());
+    Recorder progress;
+    const QString pack = dir.filePath(QStringLiteral("Many.ppf"));
+    EXPECT_EQ(Application::UVxConverter::sf2ppf(bank, 0, pack, progress), 0);
+    QFile arguments(dir.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(words.size(), 4) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words[0], QStringLiteral("/p"));
+    EXPECT_EQ(words[2], pack);
+    EXPECT_EQ(words[3], QStringLiteral("/nosync"));
     Application::UVxConverter::setProgram(before);
     QStandardPaths::setTestModeEnabled(false);
 }

@@ -38,7 +38,9 @@
 #include <type_traits>
 #include <typeinfo>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 namespace Application {
 namespace PackFile {
@@ -172,10 +174,14 @@ public:
     static int size()
     {
         int processors = QThread::idealThreadCount();
+#if defined(__linux__)
+        // The toolkit counts the machine's processors, not those this
+        // process is bound to.
         cpu_set_t set;
         CPU_ZERO(&set);
         if (sched_getaffinity(0, sizeof set, &set) == 0)
             processors = std::min(processors, CPU_COUNT(&set));
+#endif
         return std::max(1, std::min(processors, 4));
     }
 

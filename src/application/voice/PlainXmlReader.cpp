@@ -1,6 +1,9 @@
 #include "PlainXmlReader.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <vector>
 
@@ -55,23 +58,39 @@ bool isPlainByte(unsigned char c)
     return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n';
 }
 
-// Whether every byte is plain: block by block, without a branch per byte.
-bool plainBytes(const unsigned char *data, std::size_t size)
+// Whether every byte is plain, counting the tags' opening brackets on the
+// way: sixteen bytes at a time where the processor has SSE2.
+bool plainBytes(const unsigned char *data, std::size_t size, std::size_t &brackets)
 {
-    constexpr std::size_t kBlock = 64;
     std::size_t i = 0;
-    for (; i + kBlock <= size; i += kBlock) {
-        bool bad = false;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            const unsigned char c = data[i + k];
-            bad |= !((c >= 0x20 && c < 0x7F) | (c == '\t') | (c == '\n'));
-        }
-        if (bad)
+    std::size_t count = 0;
+#ifdef __SSE2__
+    const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
+    const __m128i tab = _mm_set1_epi8('\t'), lineFeed = _mm_set1_epi8('\n'), open = _mm_set1_epi8('<');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // As signed bytes: 0x20..0x7E lie strictly between 0x1F and 0x7F,
+        // and every byte from 0x80 on is negative.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        const __m128i plain =
+            _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)));
+        if (_mm_movemask_epi8(plain) != 0xFFFF)
             return false;
+        // The bits set in the 16-bit mask (no population-count
+        // instruction is assumed).
+        unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+        bits = bits - ((bits >> 1) & 0x5555u);
+        bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+        bits = (bits + (bits >> 4)) & 0x0F0Fu;
+        count += (bits + (bits >> 8)) & 0x1Fu;
     }
-    for (; i < size; ++i)
+#endif
+    for (; i < size; ++i) {
         if (!isPlainByte(data[i]))
             return false;
+        count += data[i] == '<';
+    }
+    brackets = count;
     return true;
 }
 
@@ -100,11 +119,16 @@ constexpr std::size_t kMostAttributes = 4096;
 class Scanner {
 public:
     // Checks the document; the tokens the reader reports over it (from the
-    // root's start tag to its end tag) go to `tokens`.
-    Scanner(const char *data, std::size_t size, std::vector<PlainToken> &tokens)
-        : base_(data), p_(data), end_(data + size), tokens_(tokens)
+    // root's start tag to its end tag) go to `tokens`, which has room for
+    // three tokens an opening bracket of the document (a tag's token, the
+    // end of an element written empty, the characters before the tag).
+    Scanner(const char *data, std::size_t size, PlainToken *tokens)
+        : base_(data), p_(data), end_(data + size), tokens_(tokens), next_(tokens)
     {
     }
+
+    // How many tokens were recorded.
+    std::size_t tokenCount() const { return std::size_t(next_ - tokens_); }
 
     bool document()
     {
@@ -130,9 +154,12 @@ private:
 
     bool at(char c) const { return p_ < end_ && *p_ == c; }
 
-    void record(VSF::XML_STREAM_READER::TOKEN_TYPE kind, Span span, std::uint32_t tag = 0)
+    void record(VSF::XML_STREAM_READER::TOKEN_TYPE kind, Span span)
     {
-        tokens_.push_back(PlainToken{kind, span.begin, span.size, tag});
+        PlainToken &token = *next_++;
+        token.begin = span.begin;
+        token.size = span.size;
+        token.kind = std::uint32_t(kind);
     }
 
     bool startsWith(const char *text) const
@@ -258,7 +285,6 @@ private:
 
     bool startTag()
     {
-        const std::uint32_t tag = std::uint32_t(p_ - base_);
         ++p_;
         Open open;
         Span prefix;
@@ -321,7 +347,7 @@ private:
                     return false;
         }
         const Span local = localName(open.name, prefix);
-        record(VSF::XML_STREAM_READER::START_ELEMENT, local, tag);
+        record(VSF::XML_STREAM_READER::START_ELEMENT, local);
         if (empty) {
             // Its end follows its start.
             record(VSF::XML_STREAM_READER::END_ELEMENT, local);
@@ -403,7 +429,8 @@ private:
     std::vector<Span> prefixes_;
     std::vector<Attribute> scratch_;
     std::vector<Span> scratchPrefixes_;
-    std::vector<PlainToken> &tokens_;
+    PlainToken *tokens_;
+    PlainToken *next_;
 };
 
 // Past a name (with its prefix) in a document already checked.
@@ -431,31 +458,43 @@ bool isNamespaceDeclaration(const char *name, std::size_t size)
 std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
 {
     const std::size_t size = std::size_t(bytes.size());
-    // Offsets into the document are kept in 32 bits.
-    if (size == 0 || size >= std::numeric_limits<std::uint32_t>::max())
+    // Offsets and sizes in the document are kept in 28 bits.
+    if (size == 0 || size > PlainToken::MOST_BYTES)
         return nullptr;
     // A voice is opened by several readers in turn (its type, its version,
     // its content): the last document this thread found plain, with its
     // tokens, spares the same bytes a second check and tokenizing.
     thread_local QByteArray lastPlain;
-    thread_local std::shared_ptr<const std::vector<PlainToken>> lastTokens;
+    thread_local std::shared_ptr<std::vector<PlainToken>> lastTokens;
     std::shared_ptr<const std::vector<PlainToken>> tokens;
     if (std::size_t(lastPlain.size()) == size &&
         (lastPlain.constData() == bytes.constData() || std::memcmp(lastPlain.constData(), bytes.constData(), size) == 0)) {
         tokens = lastTokens;
     } else {
-        if (!plainBytes(reinterpret_cast<const unsigned char *>(bytes.constData()), size))
+        const char *data = bytes.constData();
+        std::size_t tags = 0;
+        if (!plainBytes(reinterpret_cast<const unsigned char *>(data), size, tags))
             return nullptr;
-        auto made = std::make_shared<std::vector<PlainToken>>();
-        // About one token for every twelve bytes of a voice file.
-        made->reserve(size / 12 + 16);
-        Scanner scanner(bytes.constData(), size, *made);
-        if (!scanner.document())
+        // The last document's tokens make room for this one's when no
+        // reader holds them any more.
+        lastPlain = QByteArray();
+        if (!lastTokens || lastTokens.use_count() > 1)
+            lastTokens = std::make_shared<std::vector<PlainToken>>();
+        std::vector<PlainToken> &made = *lastTokens;
+        // Room for three tokens a tag (see Scanner); the room a much larger
+        // document took is given back.
+        const std::size_t room = 3 * tags + 1;
+        if (made.capacity() > 4 * room && made.capacity() * sizeof(PlainToken) > (std::size_t(1) << 20))
+            std::vector<PlainToken>().swap(made);
+        made.resize(room);
+        Scanner scanner(data, size, made.data());
+        if (!scanner.document()) {
+            made.clear();
             return nullptr;
-        made->shrink_to_fit();
-        tokens = std::move(made);
+        }
+        made.resize(scanner.tokenCount());
+        tokens = lastTokens;
         lastPlain = bytes;
-        lastTokens = tokens;
     }
     std::unique_ptr<PlainXmlReader> reader(new PlainXmlReader);
     reader->bytes_ = bytes;
@@ -521,16 +560,14 @@ VSF::XML_STREAM_READER::TOKEN_TYPE PlainXmlReader::ReadNext()
         type_ = kind_ = END_DOCUMENT;
         return type_;
     }
-    const PlainToken &token = (*tokens_)[next_++];
-    type_ = kind_ = token.kind;
-    if (token.kind == CHARACTERS) {
+    const PlainToken token = (*tokens_)[next_++];
+    type_ = kind_ = TOKEN_TYPE(token.kind);
+    if (type_ == CHARACTERS) {
         textBegin_ = token.begin;
         textSize_ = token.size;
     } else {
         nameBegin_ = token.begin;
         nameSize_ = token.size;
-        if (token.kind == START_ELEMENT)
-            tag_ = token.tag;
     }
     return type_;
 }
@@ -556,7 +593,8 @@ VSF::String PlainXmlReader::AttributeValue(const VSF::String &name)
     if (!(type_ == START_ELEMENT || (error_ && kind_ == START_ELEMENT)))
         return VSF::String();
     const char *data = bytes_.constData();
-    const char *p = skipName(data + tag_ + 1);
+    // Past the element's name (a prefix before its local name included).
+    const char *p = skipName(data + nameBegin_);
     for (;;) {
         p = skipSpaces(p);
         if (*p == '>' || *p == '/')

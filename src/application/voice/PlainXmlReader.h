@@ -30,13 +30,16 @@ namespace Application {
 namespace VsfParts {
 
 // One token of a plain document, as the reader reports it: an element's
-// start (its local name, and `tag` where its start tag begins) or end (its
-// local name; an element written empty has both), or characters.
+// start or end (the bytes of its local name; an element written empty has
+// both) or characters (their bytes, entities not yet replaced).
 struct PlainToken {
-    VSF::XML_STREAM_READER::TOKEN_TYPE kind;
+    // Documents of this reader are shorter than 2^28 bytes.
+    static constexpr std::uint32_t MOST_BYTES = (std::uint32_t(1) << 28) - 1;
+    // Made without a value: room for tokens is made before they are found.
+    PlainToken() noexcept {}
     std::uint32_t begin;
-    std::uint32_t size;
-    std::uint32_t tag;
+    std::uint32_t size : 28;
+    std::uint32_t kind : 4;  // a VSF::XML_STREAM_READER::TOKEN_TYPE
 };
 
 class PlainXmlReader : public VSF::XML_STREAM_READER {
@@ -72,10 +75,9 @@ private:
     // the element that raised it.
     TOKEN_TYPE type_ = NO_TOKEN;
     TOKEN_TYPE kind_ = NO_TOKEN;
-    // Of the last element read: its local name, its start tag; of the last
-    // characters read, their bytes (entities not yet replaced).
+    // Of the last element read: its local name; of the last characters
+    // read, their bytes (entities not yet replaced).
     std::size_t nameBegin_ = 0, nameSize_ = 0;
-    std::size_t tag_ = 0;
     std::size_t textBegin_ = 0, textSize_ = 0;
     bool error_ = false;
 };

@@ -189,7 +189,10 @@ std::string FormatHexEven(std::uint64_t value)
 bool StringToInt(std::uint32_t code, const std::string &name, const std::string &text, int &out)
 {
     try {
-        out = Stoi(std::string(text.c_str()));
+        // Stoi reads blanks, a sign and digits: a zero byte ends that
+        // prefix as the end of the text would, so the text up to its
+        // first zero byte reads as the whole text reads.
+        out = Stoi(text);
         return true;
     } catch (const std::invalid_argument &) {
         VSF_LOG(VMSG::LEVEL_ERROR, code, name + ": Invalid argument.");

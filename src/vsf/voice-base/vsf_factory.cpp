@@ -29,16 +29,18 @@ TYPE_ATTRIBUTES ReadTypeAttributes(std::istream &in, IOSTREAM_FACTORY &factory)
     XML_STREAM_READER *reader = factory.CreateXMLStreamReader(in);
     if (!reader)
         return found;
+    static const std::string rootElement = "voiceData", commonElement = "voiceCommon";
     try {
         while (!reader->AtEnd()) {
-            if (reader->TokenType() == XML_STREAM_READER::START_ELEMENT && reader->Name() == "voiceData") {
+            if (reader->TokenType() == XML_STREAM_READER::START_ELEMENT && reader->Name() == rootElement) {
                 found.root = true;
                 break;
             }
             reader->ReadNextStartElement();
         }
+        // Every start element on, at any depth, until the voice common.
         while (found.root && !reader->AtEnd()) {
-            if (reader->TokenType() == XML_STREAM_READER::START_ELEMENT && reader->Name() == "voiceCommon") {
+            if (reader->TokenType() == XML_STREAM_READER::START_ELEMENT && reader->Name() == commonElement) {
                 found.typeText = reader->AttributeValue("xsi:type");
                 found.editable = reader->AttributeValue("editable") == "ON";
                 break;

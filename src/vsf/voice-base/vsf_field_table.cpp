@@ -38,13 +38,22 @@ UVF_KEY_INDEX::UVF_KEY_INDEX(const std::vector<std::pair<const char *, std::size
 
 std::uint32_t UVF_KEY_INDEX::Hash(const char *text, std::size_t size)
 {
-    // FNV-1a.
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(text[i]);
-        hash *= 16777619u;
+    // The size and the first and last eight bytes (a shorter key byte by
+    // byte), mixed by multiplication: keys are element names, which differ
+    // near their ends or in their sizes.
+    std::uint64_t first = 0, last = 0;
+    if (size >= 8) {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + size - 8, 8);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            first = (first << 8) | static_cast<unsigned char>(text[i]);
     }
-    return hash;
+    std::uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ size;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 32;
+    return static_cast<std::uint32_t>(hash);
 }
 
 std::size_t UVF_KEY_INDEX::Find(const char *text, std::size_t size) const

@@ -113,14 +113,15 @@ DOM_DOCUMENT KEYBANK::MakeUVF()
 bool KEYBANK::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
-    if (name == "keybank") {
+    static const std::string keybankElement = "keybank", sampleElement = "sample";
+    if (name == keybankElement) {
         // The waveform refuses a number beyond its key banks.
         std::int32_t number = 0;
         if (ReadNumberAttribute(reader, {"number", VMSG::LEVEL_NOTE}, MSGCODE_KEYBANK, number))
             record_->number = RecordNumber(number);
         return true;
     }
-    if (name == "sample")
+    if (name == sampleElement)
         return LoadSample(version, reader);
     bool result = true;
     if (UVF_KEYBANK::Fields().Read(*this, reader, *record_, name, result))

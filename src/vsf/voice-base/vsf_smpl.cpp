@@ -100,7 +100,8 @@ bool SAMPLE::SetPrm(const UVF_VERSION &, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
     UVF_SAMPLE &r = *record_;
-    if (name == "sample") {
+    static const std::string sampleElement = "sample";
+    if (name == sampleElement) {
         // A file without a preload index names none.
         r.preloadIndex = UVF_SAMPLE::NO_PRELOAD;
         const std::string text = reader->AttributeValue("position");

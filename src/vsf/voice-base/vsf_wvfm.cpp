@@ -185,7 +185,8 @@ DOM_DOCUMENT WAVEFORM::MakeUVF()
 bool WAVEFORM::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
 {
     const std::string name = reader->Name();
-    if (name == "waveform") {
+    static const std::string waveformElement = "waveform", keybankElement = "keybank";
+    if (name == waveformElement) {
         std::int32_t value = 0;
         if (!ReadNumberAttribute(reader, NUMBER_ATTRIBUTE(), MSGCODE_WAVEFORM, value))
             return true;
@@ -197,7 +198,7 @@ bool WAVEFORM::SetPrm(const UVF_VERSION &version, XML_STREAM_READER *reader)
         record_.number = static_cast<std::uint32_t>(value);
         return true;
     }
-    if (name == "keybank")
+    if (name == keybankElement)
         return LoadKeybank(version, reader);
     bool result = true;
     if (UVF_WAVEFORM::Fields().Read(*this, reader, record_, name, result))
