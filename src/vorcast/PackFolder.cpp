@@ -62,7 +62,8 @@ QByteArray entry(const char *id, const QByteArray &text, bool pad)
 Item describe(const QString &folder, const QString &name, const QByteArray &forcedType)
 {
     Database::Tag tag;
-    Application::IO::fromFile(tag, Application::IO::FileSystem::toPath(QDir(folder).filePath(name)));
+    // A pack file keeps no dates: the name alone gives the item's tag.
+    Application::IO::fromFileName(tag, Application::IO::FileSystem::toPath(QDir(folder).filePath(name)));
     Item item;
     item.key = name.toUtf8();
     item.title = QByteArray::fromStdString(tag.title);

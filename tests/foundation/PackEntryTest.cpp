@@ -392,4 +392,14 @@ TEST(PackEntryTest, TagFromFile)
     EXPECT_EQ(missing.icon, "D123");
     EXPECT_TRUE(missing.created.empty());
     EXPECT_TRUE(missing.modified.empty());
+
+    // From the name alone: the same parts, the dates left as they were.
+    Database::Tag named;
+    named.created = "kept";
+    fromFileName(named, FileSystem::toPath(withIcon));
+    EXPECT_EQ(named.title, "Grand.Piano");
+    EXPECT_EQ(named.icon, "S001");
+    EXPECT_EQ(named.type, "vce");
+    EXPECT_EQ(named.created, "kept");
+    EXPECT_TRUE(named.modified.empty());
 }

@@ -319,7 +319,7 @@ bool fromBlob(Chunk &fbin, const Chunk &blob)
     return fromBlob(key, tag, fbin, blob);
 }
 
-Database::Tag &fromFile(Database::Tag &tag, const FileSystem::Path &path)
+Database::Tag &fromFileName(Database::Tag &tag, const FileSystem::Path &path)
 {
     const std::string fileName = FileSystem::Path::tail(path, "/", path);
     const std::string safe = toLocal(Rule::sanitized(LC::lexical_cast<QString>(fileName, LC::TagThrow{})));
@@ -327,6 +327,12 @@ Database::Tag &fromFile(Database::Tag &tag, const FileSystem::Path &path)
     tag.title = parts.name;
     tag.icon = parts.iconId;
     tag.type = parts.extension;
+    return tag;
+}
+
+Database::Tag &fromFile(Database::Tag &tag, const FileSystem::Path &path)
+{
+    fromFileName(tag, path);
     setDate(FileSystem::created(path), &tag.created);
     setDate(FileSystem::modified(path), &tag.modified);
     return tag;

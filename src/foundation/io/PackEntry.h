@@ -87,6 +87,10 @@ bool fromBlob(Chunk &fbin, const Chunk &blob);
 // name, created and modified dates from the file (left empty when the file
 // system cannot tell them).
 Database::Tag &fromFile(Database::Tag &tag, const FileSystem::Path &path);
+// The same from the file's name alone: title, icon id and extension, dates
+// untouched. Reads nothing from the disk and needs no time-zone conversion,
+// so threads may call it side by side at no cost.
+Database::Tag &fromFileName(Database::Tag &tag, const FileSystem::Path &path);
 
 } // namespace IO
 } // namespace Application
