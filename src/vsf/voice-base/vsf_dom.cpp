@@ -76,6 +76,9 @@ void *NODE::operator new(std::size_t size)
         FREE_NODE *memory = store.free;
         store.free = memory->next;
         --store.count;
+        // The next node handed out is fetched while this one is filled.
+        if (store.free)
+            __builtin_prefetch(store.free, 1);
         return memory;
     }
     return ::operator new(size);
@@ -122,6 +125,8 @@ void DropChildren(NODE *node)
     node->first = node->last = nullptr;
     while (child) {
         NODE *next = child->next;
+        if (next)
+            __builtin_prefetch(next, 1);
         child->parent = child->previous = child->next = nullptr;
         Release(child);
         child = next;
@@ -287,6 +292,12 @@ inline void Pad(std::string &out, int level, int indent)
 
 void Save(std::string &out, const NODE &node, int depth, int indent)
 {
+    // A large tree does not stay in the cache: the first child and the
+    // sibling written next are fetched while this node's start is written.
+    if (node.first)
+        __builtin_prefetch(node.first);
+    if (node.next)
+        __builtin_prefetch(node.next);
     switch (node.kind) {
     case KIND::DOCUMENT:
         for (const NODE *child = node.first; child; child = child->next)
