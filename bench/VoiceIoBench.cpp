@@ -3,7 +3,8 @@
 // (its largest drum kit, and all of them), and a document of the size of the
 // large voice file written through the writer adapter; 100 MB of
 // waves through the compiler's temporary store, its swap-out and reading
-// back.
+// back; a drum kit written as the library stores a voice (through its
+// document model).
 
 #include "application/compiler/VoiceStreams.h"
 #include "application/converter/SoundFontImporter.h"
@@ -21,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,71 @@ void TemporaryStore100MB(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * 100 * static_cast<std::int64_t>(wave.size()));
 }
 BENCHMARK(TemporaryStore100MB)->Arg(0)->Arg(1)->ArgNames({"swapOut"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Writing a voice file through the document model ------------------------
+// A drum kit as a SoundFont import makes one: 61 drum elements, each with a
+// waveform of two key banks of a stereo pair of samples, written the way the
+// library stores a voice (VOICEDATA::Output: every node builds its element in
+// the document model, which is then written as text; the previous tree is
+// dropped at the next write).
+std::unique_ptr<VSF::VOICEDATA> drumKitLikeAnImport()
+{
+    VSF::RegisterVoiceTypes();
+    auto voice = VSF::FACTORY::CreateDrumKitVoiceData(61, VsfParts::StreamFactory::Empty::instance(), "");
+    if (!voice)
+        return voice;
+    for (const auto &w : voice->Waveforms()) {
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            w.second->CreateKeybank(k);
+            for (std::uint8_t s = 0; s < 2; ++s) {
+                w.second->CreateSample(k, s);
+                w.second->Sample(k, s).waveFile = "W" + std::to_string(w.first) + "_" + std::to_string(k) + "/" +
+                                                  std::to_string(s);
+            }
+        }
+    }
+    return voice;
+}
+
+// Counts what is written and keeps nothing, as a file stream would hand it
+// on: the figure is the writer's, not a growing string's.
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t count = 0;
+
+protected:
+    std::streamsize xsputn(const char *, std::streamsize n) override
+    {
+        count += static_cast<std::size_t>(n);
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            ++count;
+        return traits_type::not_eof(c);
+    }
+};
+
+void WriteDrumKitVoice(benchmark::State &state)
+{
+    const auto voice = drumKitLikeAnImport();
+    if (!voice) {
+        state.SkipWithError("the drum-kit type is not registered");
+        return;
+    }
+    std::size_t written = 0;
+    for (auto _ : state) {
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        voice->Output(out);
+        written = buffer.count;
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
+    state.counters["file_MB"] = static_cast<double>(written) / 1e6;
+}
+BENCHMARK(WriteDrumKitVoice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -151,6 +151,104 @@ TEST(DomElement, AppendingMovesANodeAndRefusesCycles)
     EXPECT_EQ("b", root.FirstChildElement().FirstChildElement().TagName());
 }
 
+// Every rule of the written text at once, byte for byte: escaping in
+// attributes and in text (a "]]" closed by the next text node too), bytes
+// XML cannot hold, mixed content, a replaced attribute cut at its zero byte,
+// an element taken from another document and one moved to the end.
+TEST(DomDocument, WritesATrickyTreeByteForByte)
+{
+    DOM_DOCUMENT doc;
+    doc.AppendChild(doc.CreateProcessingInstruction("xml", "version=\"1.0\"\x01 <&>"));
+    DOM_ELEMENT root = doc.CreateElement("uvf:voiceData");
+    doc.AppendChild(root);
+    root.SetAttribute("markup", std::string("<&>\"'\t\n\r]]>"));
+    // A 4-byte character, a cut sequence, a surrogate, an overlong form, a
+    // non-character, DEL and a control character.
+    root.SetAttribute("bytes", std::string("\xF0\x9F\x8E\xB9|\xC3|\xED\xA0\x80|\xE0\x80\x80|\xEF\xBF\xBE|\x7F\x1F"));
+    root.SetAttribute("cut", std::string("x"));
+    root.SetAttribute("cut", std::string("replaced\0cut", 12));
+    DOM_ELEMENT first = doc.CreateElement("first");
+    root.AppendChild(first);
+    DOM_ELEMENT text = doc.CreateElement("text");
+    text.AppendChild(doc.CreateTextNode("a]]>b <&> \"q\" \t\n\r\x02 \xC3\xA9"));
+    text.AppendChild(doc.CreateTextNode("]]"));
+    text.AppendChild(doc.CreateTextNode(">]>"));
+    root.AppendChild(text);
+    DOM_ELEMENT mixed = doc.CreateElement("mixed");
+    mixed.AppendChild(doc.CreateTextNode("t"));
+    DOM_ELEMENT inner = doc.CreateElement("inner");
+    inner.AppendChild(doc.CreateElement("deep"));
+    mixed.AppendChild(inner);
+    mixed.AppendChild(doc.CreateElement("after"));
+    mixed.AppendChild(doc.CreateTextNode("u"));
+    root.AppendChild(mixed);
+    DOM_ELEMENT odd = doc.CreateElement("na\x01me\xFF");
+    odd.SetAttribute("k\x03y", std::uint32_t(7));
+    odd.AppendChild(doc.CreateTextNode(""));
+    root.AppendChild(odd);
+    DOM_DOCUMENT other;
+    DOM_ELEMENT moved = other.CreateElement("moved");
+    moved.SetAttribute("number", std::int32_t(-1));
+    other.AppendChild(moved);
+    root.AppendChild(other.FirstChildElement());
+    root.AppendChild(first);
+
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    const std::string rootTag = "<uvf:voiceData markup=\"&lt;&amp;>&quot;'&#x9;&#xa;&#xd;]]&gt;\" bytes=\"\xF0\x9F\x8E\xB9|" +
+                                bad + "|" + bad + bad + bad + "|" + bad + bad + bad + "|" + bad + bad + bad +
+                                "|\x7F\" cut=\"replaced\">";
+    const std::string textTag = "<text>a]]&gt;b &lt;&amp;> \"q\" \t\n&#xd; \xC3\xA9]]&gt;]></text>";
+    const std::string oddTag = "<name" + bad + " ky=\"7\"></name" + bad + ">";
+    EXPECT_EQ("<?xml version=\"1.0\" <&>?>\n" + rootTag + "\n  " + textTag +
+                  "\n"
+                  "  <mixed>t<inner>\n"
+                  "      <deep/>\n"
+                  "    </inner>\n"
+                  "    <after/>u</mixed>\n"
+                  "  " +
+                  oddTag +
+                  "\n"
+                  "  <moved number=\"-1\"/>\n"
+                  "  <first/>\n"
+                  "</uvf:voiceData>\n",
+              doc.ToString(2));
+    EXPECT_EQ("<?xml version=\"1.0\" <&>?>\n" + rootTag + textTag +
+                  "<mixed>t<inner><deep/></inner><after/>u</mixed>" + oddTag +
+                  "<moved number=\"-1\"/><first/></uvf:voiceData>",
+              doc.ToString(-1));
+    EXPECT_TRUE(other.FirstChildElement().IsNullNode());
+}
+
+// Handles share nodes: a handle keeps its node (and what hangs below it)
+// after the document is cleared or gone, detached from where it stood.
+TEST(DomElement, AHandleOutlivesItsDocumentDetached)
+{
+    DOM_ELEMENT kept;
+    DOM_ELEMENT second;
+    {
+        DOM_DOCUMENT doc;
+        DOM_ELEMENT root = doc.CreateElement("root");
+        doc.AppendChild(root);
+        kept = doc.CreateElement("kept");
+        root.AppendChild(kept);
+        second = doc.CreateElement("second");
+        root.AppendChild(second);
+        kept.AppendChild(doc.CreateElement("child"));
+        EXPECT_EQ("second", kept.NextSiblingElement().TagName());
+        EXPECT_EQ("second", root.FirstChildElement("second").TagName());
+        EXPECT_TRUE(kept.NextSiblingElement("none").IsNullNode());
+        doc.Clear();
+        EXPECT_EQ("second", kept.NextSiblingElement().TagName());  // root lives on in `root`
+    }
+    EXPECT_TRUE(kept.NextSiblingElement().IsNullNode());
+    EXPECT_EQ("child", kept.FirstChildElement().TagName());
+    DOM_DOCUMENT again;
+    DOM_ELEMENT holder = again.CreateElement("holder");
+    again.AppendChild(holder);
+    EXPECT_FALSE(holder.AppendChild(kept).IsNullNode());
+    EXPECT_EQ("<holder><kept><child/></kept></holder>", again.ToString(-1));
+}
+
 TEST(DomDocument, WriteXmlReplacesTheFile)
 {
     char name[] = "/tmp/ombrel_dom_XXXXXX";

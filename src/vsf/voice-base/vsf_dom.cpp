@@ -1,7 +1,10 @@
 #include "vsf_dom.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -10,86 +13,244 @@ namespace VSF {
 
 namespace dom_detail {
 
-enum class KIND { DOCUMENT, ELEMENT, TEXT, PROCESSING_INSTRUCTION };
+enum class KIND : std::uint8_t { DOCUMENT, ELEMENT, TEXT, PROCESSING_INSTRUCTION };
 
-struct NODE : std::enable_shared_from_this<NODE> {
+// A node of a tree. Its count holds one reference per handle and one for its
+// parent; children form a list linked both ways, so appending, moving and
+// stepping to a sibling take constant time. The parent link does not count:
+// a parent that goes away unlinks its children first.
+struct NODE {
+    // A new node, held by the handle it is made for.
     explicit NODE(KIND k) : kind(k) {}
 
+    // Nodes come from a small store of the thread that frees them, so that a
+    // tree is built and dropped without a call to the allocator per node.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *memory, std::size_t size);
+
+    std::atomic<std::uint32_t> references{1};
     KIND kind;
+    bool open = false;  // a document with content (not new, not cleared)
+    NODE *parent = nullptr;
+    NODE *first = nullptr;
+    NODE *last = nullptr;
+    NODE *previous = nullptr;
+    NODE *next = nullptr;
     std::string name;   // tag name or processing-instruction target
     std::string value;  // text or processing-instruction data
     std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<std::shared_ptr<NODE>> children;
-    std::weak_ptr<NODE> parent;
 };
-
-using NODE_PTR = std::shared_ptr<NODE>;
 
 namespace {
 
-// The text as the caller meant it: up to its first zero byte.
-std::string CText(const std::string &text)
-{
-    return std::string(text.c_str());
-}
-
-// Replaces invalid UTF-8 by U+FFFD and drops the control characters that
-// XML 1.0 cannot hold.
-std::string Sanitised(const std::string &in)
-{
-    static const char replacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(in.size());
-    const auto *s = reinterpret_cast<const unsigned char *>(in.data());
-    const std::size_t n = in.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07;
-        }
-        bool valid = length != 0 && i + length <= n;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        if (valid) {
-            const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-            const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-            const bool nonCharacter = code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
-            valid = !overlong && !surrogate && !nonCharacter;
-        }
-        if (valid) {
-            out.append(in, i, length);
-            i += length;
-        } else {
-            out += replacement;
-            ++i;
+// The freed node memory a thread keeps for its next nodes (at most
+// kKeptNodes of them); given back when the thread ends.
+struct FREE_NODE {
+    FREE_NODE *next;
+};
+constexpr std::size_t kKeptNodes = 1 << 14;
+// Set when the thread's store is gone (objects of the thread or static ones
+// destroyed later free their nodes to the allocator).
+thread_local bool storeGone = false;
+struct NODE_STORE {
+    FREE_NODE *free = nullptr;
+    std::size_t count = 0;
+    ~NODE_STORE()
+    {
+        storeGone = true;
+        while (free) {
+            FREE_NODE *next = free->next;
+            ::operator delete(static_cast<void *>(free));
+            free = next;
         }
     }
-    return out;
+};
+thread_local NODE_STORE store;
+
+}  // namespace
+
+void *NODE::operator new(std::size_t size)
+{
+    static_assert(sizeof(NODE) >= sizeof(FREE_NODE), "a freed node holds the link to the next");
+    if (size == sizeof(NODE) && !storeGone && store.free) {
+        FREE_NODE *memory = store.free;
+        store.free = memory->next;
+        --store.count;
+        // The next node handed out is fetched while this one is filled.
+        if (store.free)
+            __builtin_prefetch(store.free, 1);
+        return memory;
+    }
+    return ::operator new(size);
 }
 
-void Escape(std::string &out, const std::string &text, bool attribute)
+void NODE::operator delete(void *memory, std::size_t size)
 {
-    for (const char c : Sanitised(text)) {
+    if (size == sizeof(NODE) && !storeGone && store.count < kKeptNodes) {
+        auto *node = static_cast<FREE_NODE *>(memory);
+        node->next = store.free;
+        store.free = node;
+        ++store.count;
+        return;
+    }
+    ::operator delete(memory);
+}
+
+namespace {
+
+void Destroy(NODE *node);
+
+inline NODE *Retain(NODE *node)
+{
+    if (node)
+        node->references.fetch_add(1, std::memory_order_relaxed);
+    return node;
+}
+
+inline void Release(NODE *node)
+{
+    if (!node)
+        return;
+    // The last reference (no other handle or parent can take one meanwhile)
+    // needs no atomic decrement.
+    if (node->references.load(std::memory_order_acquire) == 1 ||
+        node->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Destroy(node);
+}
+
+// Unlinks every child of `node` and drops the reference `node` held on it.
+void DropChildren(NODE *node)
+{
+    NODE *child = node->first;
+    node->first = node->last = nullptr;
+    while (child) {
+        NODE *next = child->next;
+        if (next)
+            __builtin_prefetch(next, 1);
+        child->parent = child->previous = child->next = nullptr;
+        Release(child);
+        child = next;
+    }
+}
+
+void Destroy(NODE *node)
+{
+    DropChildren(node);
+    delete node;
+}
+
+// Takes `child` out of its parent's list; the parent's reference passes to
+// the caller.
+void Unlink(NODE *child)
+{
+    NODE *parent = child->parent;
+    if (!parent)
+        return;
+    (child->previous ? child->previous->next : parent->first) = child->next;
+    (child->next ? child->next->previous : parent->last) = child->previous;
+    child->parent = child->previous = child->next = nullptr;
+}
+
+// The length of the text as the caller meant it: up to its first zero byte.
+inline std::size_t CLength(const std::string &text)
+{
+    const void *zero = std::memchr(text.data(), 0, text.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - text.data()) : text.size();
+}
+
+inline std::string CText(const std::string &text)
+{
+    return std::string(text.data(), CLength(text));
+}
+
+// How a text is written: names and processing instructions are only made
+// valid (invalid UTF-8 replaced by U+FFFD, control characters that XML 1.0
+// cannot hold dropped); text content and attribute values are also escaped.
+enum MODE { NAME = 0, CONTENT = 1, ATTRIBUTE = 2 };
+
+// Per mode, the bytes copied as they are.
+struct PLAIN_BYTES {
+    std::array<std::array<bool, 256>, 3> plain{};
+    constexpr PLAIN_BYTES()
+    {
+        for (int mode = 0; mode < 3; ++mode) {
+            for (int c = 0x20; c < 0x80; ++c)
+                plain[mode][c] = true;
+            plain[mode]['\t'] = mode != ATTRIBUTE;
+            plain[mode]['\n'] = mode != ATTRIBUTE;
+            plain[mode]['\r'] = mode == NAME;
+            if (mode != NAME) {
+                plain[mode]['<'] = false;
+                plain[mode]['>'] = false;
+                plain[mode]['&'] = false;
+            }
+            plain[mode]['"'] = mode != ATTRIBUTE;
+        }
+    }
+};
+constexpr PLAIN_BYTES kPlain;
+
+// The length of the valid UTF-8 sequence that starts at s[i] (a byte of
+// 0x80 or above) and that XML can hold; 0 when there is none.
+std::size_t ValidSequence(const unsigned char *s, std::size_t i, std::size_t n)
+{
+    const unsigned char c = s[i];
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        code = c & 0x07;
+    }
+    if (length == 0 || i + length > n)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (s[i + k] & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool nonCharacter = code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+    return overlong || surrogate || nonCharacter ? 0 : length;
+}
+
+// Appends `text` written the way `mode` says. Runs of plain bytes are copied
+// at once; the result is the same as sanitising the whole text first and
+// then escaping it character by character.
+void Append(std::string &out, const std::string &text, MODE mode)
+{
+    const auto &plain = kPlain.plain[mode];
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && plain[s[j]])
+            ++j;
+        if (j > i)
+            out.append(text, i, j - i);
+        if (j == n)
+            return;
+        i = j;
+        const unsigned char c = s[i];
+        if (c >= 0x80) {
+            const std::size_t length = ValidSequence(s, i, n);
+            if (length != 0) {
+                out.append(text, i, length);
+                i += length;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            }
+            continue;
+        }
+        ++i;
         switch (c) {
         case '<':
             out += "&lt;";
@@ -105,102 +266,112 @@ void Escape(std::string &out, const std::string &text, bool attribute)
             out += "&amp;";
             break;
         case '"':
-            out += attribute ? "&quot;" : "\"";
+            out += "&quot;";
             break;
         case '\r':
             out += "&#xd;";
             break;
         case '\n':
-            out += attribute ? "&#xa;" : "\n";
+            out += "&#xa;";
             break;
         case '\t':
-            out += attribute ? "&#x9;" : "\t";
+            out += "&#x9;";
             break;
         default:
-            out += c;
+            // Another control character: XML cannot hold it.
+            break;
         }
     }
 }
 
-void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *previous, const NODE *next);
-
-void SaveChildren(std::string &out, const NODE &node, int depth, int indent)
+inline void Pad(std::string &out, int level, int indent)
 {
-    for (std::size_t i = 0; i < node.children.size(); ++i) {
-        const NODE *previous = i > 0 ? node.children[i - 1].get() : nullptr;
-        const NODE *next = i + 1 < node.children.size() ? node.children[i + 1].get() : nullptr;
-        Save(out, *node.children[i], depth, indent, previous, next);
-    }
+    if (indent >= 1)
+        out.append(static_cast<std::size_t>(level) * static_cast<std::size_t>(indent), ' ');
 }
 
-void Save(std::string &out, const NODE &node, int depth, int indent, const NODE *previous, const NODE *next)
+void Save(std::string &out, const NODE &node, int depth, int indent)
 {
-    const auto pad = [&](int level) {
-        if (indent >= 1)
-            out.append(static_cast<std::size_t>(level) * static_cast<std::size_t>(indent), ' ');
-    };
+    // A large tree does not stay in the cache: the first child and the
+    // sibling written next are fetched while this node's start is written.
+    if (node.first)
+        __builtin_prefetch(node.first);
+    if (node.next)
+        __builtin_prefetch(node.next);
     switch (node.kind) {
     case KIND::DOCUMENT:
-        SaveChildren(out, node, depth, indent);
+        for (const NODE *child = node.first; child; child = child->next)
+            Save(out, *child, depth, indent);
         return;
     case KIND::TEXT:
-        Escape(out, node.value, false);
+        Append(out, node.value, CONTENT);
         return;
     case KIND::PROCESSING_INSTRUCTION:
-        out += "<?" + Sanitised(node.name) + ' ' + Sanitised(node.value) + "?>\n";
+        out += "<?";
+        Append(out, node.name, NAME);
+        out += ' ';
+        Append(out, node.value, NAME);
+        out += "?>\n";
         return;
     case KIND::ELEMENT:
         break;
     }
     // Mixed content: an element right after text is not indented.
-    if (!(previous && previous->kind == KIND::TEXT))
-        pad(depth);
-    const std::string name = Sanitised(node.name);
-    out += '<' + name;
+    if (!(node.previous && node.previous->kind == KIND::TEXT))
+        Pad(out, depth, indent);
+    out += '<';
+    Append(out, node.name, NAME);
     for (const auto &attribute : node.attributes) {
-        out += ' ' + Sanitised(attribute.first) + "=\"";
-        Escape(out, attribute.second, true);
+        out += ' ';
+        Append(out, attribute.first, NAME);
+        out += "=\"";
+        Append(out, attribute.second, ATTRIBUTE);
         out += '"';
     }
-    if (node.children.empty()) {
+    if (!node.first) {
         out += "/>";
     } else {
         out += '>';
-        if (node.children.front()->kind != KIND::TEXT && indent != -1)
+        if (node.first->kind != KIND::TEXT && indent != -1)
             out += '\n';
-        SaveChildren(out, node, depth + 1, indent);
-        if (node.children.back()->kind != KIND::TEXT)
-            pad(depth);
-        out += "</" + name + '>';
+        for (const NODE *child = node.first; child; child = child->next)
+            Save(out, *child, depth + 1, indent);
+        if (node.last->kind != KIND::TEXT)
+            Pad(out, depth, indent);
+        out += "</";
+        Append(out, node.name, NAME);
+        out += '>';
     }
-    if (!(next && next->kind == KIND::TEXT) && indent != -1)
+    if (!(node.next && node.next->kind == KIND::TEXT) && indent != -1)
         out += '\n';
 }
 
 // Appends `child` to `parent`, taking it from its old parent; refuses to
 // make a node its own ancestor.
-bool Append(const NODE_PTR &parent, const NODE_PTR &child)
+bool AppendNode(NODE *parent, NODE *child)
 {
     if (!parent || !child || child->kind == KIND::DOCUMENT)
         return false;
-    for (NODE_PTR p = parent; p; p = p->parent.lock()) {
+    for (const NODE *p = parent; p; p = p->parent) {
         if (p == child)
             return false;
     }
-    if (NODE_PTR old = child->parent.lock()) {
-        auto &siblings = old->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
-    }
-    parent->children.push_back(child);
+    if (child->parent)
+        Unlink(child);  // the old parent's reference passes to the new one
+    else
+        Retain(child);
     child->parent = parent;
+    child->previous = parent->last;
+    (parent->last ? parent->last->next : parent->first) = child;
+    parent->last = child;
     return true;
 }
 
-NODE_PTR FirstElementIn(const std::vector<NODE_PTR> &nodes, std::size_t from, const std::string &name)
+const NODE *FirstElementFrom(const NODE *node, const std::string &name)
 {
-    for (std::size_t i = from; i < nodes.size(); ++i) {
-        if (nodes[i]->kind == KIND::ELEMENT && (name.empty() || nodes[i]->name == name))
-            return nodes[i];
+    for (; node; node = node->next) {
+        if (node->kind == KIND::ELEMENT && (name.empty() || node->name == name))
+            return node;
     }
     return nullptr;
 }
@@ -208,57 +379,81 @@ NODE_PTR FirstElementIn(const std::vector<NODE_PTR> &nodes, std::size_t from, co
 }  // namespace
 }  // namespace dom_detail
 
-using dom_detail::NODE_PTR;
+using dom_detail::NODE;
 
-struct DOM_NODE::IMPL {
-    NODE_PTR node;
-};
-struct DOM_TEXT::IMPL {
-    NODE_PTR node;
-};
-struct DOM_PROCESSING_INSTRUCTION::IMPL {
-    NODE_PTR node;
-};
-struct DOM_ELEMENT::IMPL {
-    NODE_PTR node;
-};
-struct DOM_DOCUMENT::IMPL {
-    NODE_PTR node;
-};
+namespace {
+
+// Sets a handle's node from a raw node pointer, taking a reference.
+inline NODE *Hold(const NODE *node)
+{
+    return dom_detail::Retain(const_cast<NODE *>(node));
+}
+
+inline void Assign(NODE *&target, NODE *source)
+{
+    if (target == source)
+        return;
+    dom_detail::Retain(source);
+    dom_detail::Release(target);
+    target = source;
+}
+
+inline void MoveAssign(NODE *&target, NODE *&source)
+{
+    if (&target == &source)
+        return;
+    NODE *old = target;
+    target = source;
+    source = nullptr;
+    dom_detail::Release(old);
+}
+
+}  // namespace
+
+#define VSF_DOM_HANDLE_COPY(CLASS)                                                    \
+    CLASS::CLASS(const CLASS &other) : node_(dom_detail::Retain(other.node_)) {}      \
+    CLASS::CLASS(CLASS &&other) noexcept : node_(other.node_) { other.node_ = nullptr; } \
+    CLASS &CLASS::operator=(const CLASS &other)                                       \
+    {                                                                                 \
+        Assign(node_, other.node_);                                                   \
+        return *this;                                                                 \
+    }                                                                                 \
+    CLASS &CLASS::operator=(CLASS &&other) noexcept                                   \
+    {                                                                                 \
+        MoveAssign(node_, other.node_);                                               \
+        return *this;                                                                 \
+    }                                                                                 \
+    CLASS::~CLASS() { dom_detail::Release(node_); }
 
 // --- DOM_NODE, DOM_TEXT, DOM_PROCESSING_INSTRUCTION -------------------------
 
-DOM_NODE::DOM_NODE() : impl_(std::make_shared<IMPL>()) {}
-DOM_NODE::~DOM_NODE() = default;
-bool DOM_NODE::IsNullNode() const { return !impl_ || !impl_->node; }
+VSF_DOM_HANDLE_COPY(DOM_NODE)
+bool DOM_NODE::IsNullNode() const { return !node_; }
 
-DOM_TEXT::DOM_TEXT() : impl_(std::make_shared<IMPL>()) {}
-DOM_TEXT::~DOM_TEXT() = default;
-bool DOM_TEXT::IsNullNode() const { return !impl_ || !impl_->node; }
+VSF_DOM_HANDLE_COPY(DOM_TEXT)
+bool DOM_TEXT::IsNullNode() const { return !node_; }
 
-DOM_PROCESSING_INSTRUCTION::DOM_PROCESSING_INSTRUCTION() : impl_(std::make_shared<IMPL>()) {}
-DOM_PROCESSING_INSTRUCTION::~DOM_PROCESSING_INSTRUCTION() = default;
-bool DOM_PROCESSING_INSTRUCTION::IsNullNode() const { return !impl_ || !impl_->node; }
+VSF_DOM_HANDLE_COPY(DOM_PROCESSING_INSTRUCTION)
+bool DOM_PROCESSING_INSTRUCTION::IsNullNode() const { return !node_; }
 
 // --- DOM_ELEMENT -------------------------------------------------------------
 
-DOM_ELEMENT::DOM_ELEMENT() : impl_(std::make_shared<IMPL>()) {}
-DOM_ELEMENT::~DOM_ELEMENT() = default;
-bool DOM_ELEMENT::IsNullNode() const { return !impl_ || !impl_->node; }
+VSF_DOM_HANDLE_COPY(DOM_ELEMENT)
+bool DOM_ELEMENT::IsNullNode() const { return !node_; }
 
 void DOM_ELEMENT::SetAttribute(const std::string &name, const std::string &value)
 {
-    if (IsNullNode())
+    if (!node_)
         return;
-    const std::string key = dom_detail::CText(name);
-    const std::string text = dom_detail::CText(value);
-    for (auto &attribute : impl_->node->attributes) {
-        if (attribute.first == key) {
-            attribute.second = text;
+    const std::size_t keyLength = dom_detail::CLength(name);
+    const std::size_t valueLength = dom_detail::CLength(value);
+    for (auto &attribute : node_->attributes) {
+        if (attribute.first.size() == keyLength && attribute.first.compare(0, keyLength, name, 0, keyLength) == 0) {
+            attribute.second.assign(value, 0, valueLength);
             return;
         }
     }
-    impl_->node->attributes.emplace_back(key, text);
+    node_->attributes.emplace_back(std::string(name, 0, keyLength), std::string(value, 0, valueLength));
 }
 
 void DOM_ELEMENT::SetAttribute(const std::string &name, std::int32_t value)
@@ -273,9 +468,9 @@ void DOM_ELEMENT::SetAttribute(const std::string &name, std::uint32_t value)
 
 std::string DOM_ELEMENT::Attribute(const std::string &name) const
 {
-    if (IsNullNode())
+    if (!node_)
         return std::string();
-    for (const auto &attribute : impl_->node->attributes) {
+    for (const auto &attribute : node_->attributes) {
         if (attribute.first == name)
             return attribute.second;
     }
@@ -284,56 +479,47 @@ std::string DOM_ELEMENT::Attribute(const std::string &name) const
 
 std::string DOM_ELEMENT::TagName() const
 {
-    return IsNullNode() ? std::string() : impl_->node->name;
+    return node_ ? node_->name : std::string();
 }
 
 DOM_NODE DOM_ELEMENT::AppendChild(const DOM_ELEMENT &child)
 {
     DOM_NODE result;
-    if (IsNullNode() || child.IsNullNode() || !dom_detail::Append(impl_->node, child.impl_->node))
-        return result;
-    result.impl_->node = child.impl_->node;
+    if (node_ && child.node_ && dom_detail::AppendNode(node_, child.node_))
+        result.node_ = Hold(child.node_);
     return result;
 }
 
 DOM_NODE DOM_ELEMENT::AppendChild(const DOM_TEXT &child)
 {
     DOM_NODE result;
-    if (IsNullNode() || child.IsNullNode() || !dom_detail::Append(impl_->node, child.impl_->node))
-        return result;
-    result.impl_->node = child.impl_->node;
+    if (node_ && child.node_ && dom_detail::AppendNode(node_, child.node_))
+        result.node_ = Hold(child.node_);
     return result;
 }
 
 DOM_ELEMENT DOM_ELEMENT::FirstChildElement(const std::string &name) const
 {
     DOM_ELEMENT result;
-    if (!IsNullNode())
-        result.impl_->node = dom_detail::FirstElementIn(impl_->node->children, 0, name);
+    if (node_)
+        result.node_ = Hold(dom_detail::FirstElementFrom(node_->first, name));
     return result;
 }
 
 DOM_ELEMENT DOM_ELEMENT::NextSiblingElement(const std::string &name) const
 {
     DOM_ELEMENT result;
-    if (IsNullNode())
-        return result;
-    const NODE_PTR parent = impl_->node->parent.lock();
-    if (!parent)
-        return result;
-    const auto &siblings = parent->children;
-    const auto at = std::find(siblings.begin(), siblings.end(), impl_->node);
-    if (at != siblings.end())
-        result.impl_->node = dom_detail::FirstElementIn(siblings, static_cast<std::size_t>(at - siblings.begin()) + 1, name);
+    if (node_ && node_->parent)
+        result.node_ = Hold(dom_detail::FirstElementFrom(node_->next, name));
     return result;
 }
 
 std::string DOM_ELEMENT::Text() const
 {
     std::string text;
-    if (IsNullNode())
+    if (!node_)
         return text;
-    for (const NODE_PTR &child : impl_->node->children) {
+    for (const NODE *child = node_->first; child; child = child->next) {
         if (child->kind == dom_detail::KIND::TEXT)
             text += child->value;
     }
@@ -342,79 +528,67 @@ std::string DOM_ELEMENT::Text() const
 
 // --- DOM_DOCUMENT ------------------------------------------------------------
 
-DOM_DOCUMENT::DOM_DOCUMENT() : impl_(std::make_shared<IMPL>()) {}
-DOM_DOCUMENT::~DOM_DOCUMENT() = default;
-bool DOM_DOCUMENT::IsNullNode() const { return !impl_ || !impl_->node; }
+DOM_DOCUMENT::DOM_DOCUMENT() : node_(new NODE(dom_detail::KIND::DOCUMENT)) {}
+VSF_DOM_HANDLE_COPY(DOM_DOCUMENT)
+bool DOM_DOCUMENT::IsNullNode() const { return !node_ || !node_->open; }
 
-namespace {
-
-NODE_PTR &DocumentNode(const std::shared_ptr<DOM_DOCUMENT::IMPL> &impl)
-{
-    if (!impl->node)
-        impl->node = std::make_shared<dom_detail::NODE>(dom_detail::KIND::DOCUMENT);
-    return impl->node;
-}
-
-}  // namespace
+#undef VSF_DOM_HANDLE_COPY
 
 DOM_ELEMENT DOM_DOCUMENT::CreateElement(const std::string &name)
 {
     DOM_ELEMENT result;
-    if (!impl_)
+    if (!node_)
         return result;
-    DocumentNode(impl_);
-    result.impl_->node = std::make_shared<dom_detail::NODE>(dom_detail::KIND::ELEMENT);
-    result.impl_->node->name = dom_detail::CText(name);
+    node_->open = true;
+    result.node_ = new NODE(dom_detail::KIND::ELEMENT);
+    result.node_->name = dom_detail::CText(name);
     return result;
 }
 
 DOM_TEXT DOM_DOCUMENT::CreateTextNode(const std::string &text)
 {
     DOM_TEXT result;
-    if (!impl_)
+    if (!node_)
         return result;
-    DocumentNode(impl_);
-    result.impl_->node = std::make_shared<dom_detail::NODE>(dom_detail::KIND::TEXT);
-    result.impl_->node->value = dom_detail::CText(text);
+    node_->open = true;
+    result.node_ = new NODE(dom_detail::KIND::TEXT);
+    result.node_->value = dom_detail::CText(text);
     return result;
 }
 
 DOM_PROCESSING_INSTRUCTION DOM_DOCUMENT::CreateProcessingInstruction(const std::string &target, const std::string &data)
 {
     DOM_PROCESSING_INSTRUCTION result;
-    if (!impl_)
+    if (!node_)
         return result;
-    DocumentNode(impl_);
-    result.impl_->node = std::make_shared<dom_detail::NODE>(dom_detail::KIND::PROCESSING_INSTRUCTION);
-    result.impl_->node->name = dom_detail::CText(target);
-    result.impl_->node->value = dom_detail::CText(data);
+    node_->open = true;
+    result.node_ = new NODE(dom_detail::KIND::PROCESSING_INSTRUCTION);
+    result.node_->name = dom_detail::CText(target);
+    result.node_->value = dom_detail::CText(data);
     return result;
 }
 
 DOM_NODE DOM_DOCUMENT::AppendChild(const DOM_ELEMENT &child)
 {
     DOM_NODE result;
-    if (IsNullNode() || child.IsNullNode() || !dom_detail::Append(impl_->node, child.impl_->node))
-        return result;
-    result.impl_->node = child.impl_->node;
+    if (!IsNullNode() && child.node_ && dom_detail::AppendNode(node_, child.node_))
+        result.node_ = Hold(child.node_);
     return result;
 }
 
 DOM_NODE DOM_DOCUMENT::AppendChild(const DOM_TEXT &child)
 {
     DOM_NODE result;
-    if (IsNullNode() || child.IsNullNode() || !dom_detail::Append(impl_->node, child.impl_->node))
-        return result;
-    result.impl_->node = child.impl_->node;
+    if (!IsNullNode() && child.node_ && dom_detail::AppendNode(node_, child.node_))
+        result.node_ = Hold(child.node_);
     return result;
 }
 
 DOM_NODE DOM_DOCUMENT::AppendChild(const DOM_PROCESSING_INSTRUCTION &child)
 {
     DOM_NODE result;
-    if (IsNullNode() || child.IsNullNode() || !dom_detail::Append(impl_->node, child.impl_->node))
-        return result;
-    result.impl_->node = child.impl_->node;
+    if (!IsNullNode() && child.node_ && dom_detail::AppendNode(node_, child.node_))
+        result.node_ = Hold(child.node_);
     return result;
 }
 
@@ -422,7 +596,7 @@ DOM_ELEMENT DOM_DOCUMENT::FirstChildElement() const
 {
     DOM_ELEMENT result;
     if (!IsNullNode())
-        result.impl_->node = dom_detail::FirstElementIn(impl_->node->children, 0, std::string());
+        result.node_ = Hold(dom_detail::FirstElementFrom(node_->first, std::string()));
     return result;
 }
 
@@ -433,21 +607,32 @@ DOM_ELEMENT DOM_DOCUMENT::RootElement() const
 
 void DOM_DOCUMENT::Clear()
 {
-    if (impl_)
-        impl_->node.reset();
+    if (!node_)
+        return;
+    dom_detail::DropChildren(node_);
+    node_->open = false;
 }
 
 std::string DOM_DOCUMENT::ToString(std::int32_t indent) const
 {
-    std::string out;
-    if (!IsNullNode())
-        dom_detail::Save(out, *impl_->node, 0, indent, nullptr, nullptr);
+    if (IsNullNode())
+        return std::string();
+    // The text is built in a buffer the thread keeps, so that a large
+    // document is not copied again and again while its text grows; the
+    // result is one copy of the exact size.
+    constexpr std::size_t kKeptCapacity = std::size_t(16) << 20;
+    thread_local std::string buffer;
+    buffer.clear();
+    dom_detail::Save(buffer, *node_, 0, indent);
+    std::string out(buffer);
+    if (buffer.capacity() > kKeptCapacity)
+        std::string().swap(buffer);
     return out;
 }
 
 bool DOM_DOCUMENT::WriteXml(const std::string &path, std::uint32_t indent) const
 {
-    if (!impl_)
+    if (!node_)
         return false;
     const std::string text = ToString(static_cast<std::int32_t>(std::min<std::uint32_t>(indent, 0x7FFFFFFF)));
     const std::string aside = path + ".part";

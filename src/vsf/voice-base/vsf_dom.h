@@ -30,48 +30,62 @@ struct NODE;
 class DOM_DOCUMENT;
 class DOM_ELEMENT;
 
+// Each handle holds a counted reference on its node (the count is shared
+// with the node's parent, which holds one on each child).
 class DOM_NODE {
 public:
-    struct IMPL;
-    DOM_NODE();
+    DOM_NODE() = default;
+    DOM_NODE(const DOM_NODE &other);
+    DOM_NODE(DOM_NODE &&other) noexcept;
+    DOM_NODE &operator=(const DOM_NODE &other);
+    DOM_NODE &operator=(DOM_NODE &&other) noexcept;
     ~DOM_NODE();
     bool IsNullNode() const;
 
 private:
     friend class DOM_DOCUMENT;
     friend class DOM_ELEMENT;
-    std::shared_ptr<IMPL> impl_;
+    dom_detail::NODE *node_ = nullptr;
 };
 
 class DOM_TEXT {
 public:
-    struct IMPL;
-    DOM_TEXT();
+    DOM_TEXT() = default;
+    DOM_TEXT(const DOM_TEXT &other);
+    DOM_TEXT(DOM_TEXT &&other) noexcept;
+    DOM_TEXT &operator=(const DOM_TEXT &other);
+    DOM_TEXT &operator=(DOM_TEXT &&other) noexcept;
     ~DOM_TEXT();
     bool IsNullNode() const;
 
 private:
     friend class DOM_DOCUMENT;
     friend class DOM_ELEMENT;
-    std::shared_ptr<IMPL> impl_;
+    dom_detail::NODE *node_ = nullptr;
 };
 
 class DOM_PROCESSING_INSTRUCTION {
 public:
-    struct IMPL;
-    DOM_PROCESSING_INSTRUCTION();
+    DOM_PROCESSING_INSTRUCTION() = default;
+    DOM_PROCESSING_INSTRUCTION(const DOM_PROCESSING_INSTRUCTION &other);
+    DOM_PROCESSING_INSTRUCTION(DOM_PROCESSING_INSTRUCTION &&other) noexcept;
+    DOM_PROCESSING_INSTRUCTION &operator=(const DOM_PROCESSING_INSTRUCTION &other);
+    DOM_PROCESSING_INSTRUCTION &operator=(DOM_PROCESSING_INSTRUCTION &&other) noexcept;
     ~DOM_PROCESSING_INSTRUCTION();
     bool IsNullNode() const;
 
 private:
     friend class DOM_DOCUMENT;
-    std::shared_ptr<IMPL> impl_;
+    dom_detail::NODE *node_ = nullptr;
 };
 
 class DOM_ELEMENT {
 public:
-    struct IMPL;
-    DOM_ELEMENT();
+    DOM_ELEMENT() = default;
+    DOM_ELEMENT(const DOM_ELEMENT &other);
+    DOM_ELEMENT(DOM_ELEMENT &&other) noexcept;
+    DOM_ELEMENT &operator=(const DOM_ELEMENT &other);
+    DOM_ELEMENT &operator=(DOM_ELEMENT &&other) noexcept;
     ~DOM_ELEMENT();
     bool IsNullNode() const;
 
@@ -99,13 +113,17 @@ public:
 
 private:
     friend class DOM_DOCUMENT;
-    std::shared_ptr<IMPL> impl_;
+    dom_detail::NODE *node_ = nullptr;
 };
 
 class DOM_DOCUMENT {
 public:
-    struct IMPL;
+    // A new document; copies of this handle share it (and its Clear).
     DOM_DOCUMENT();
+    DOM_DOCUMENT(const DOM_DOCUMENT &other);
+    DOM_DOCUMENT(DOM_DOCUMENT &&other) noexcept;
+    DOM_DOCUMENT &operator=(const DOM_DOCUMENT &other);
+    DOM_DOCUMENT &operator=(DOM_DOCUMENT &&other) noexcept;
     ~DOM_DOCUMENT();
     bool IsNullNode() const;
 
@@ -138,7 +156,9 @@ public:
     bool WriteXml(const std::string &path, std::uint32_t indent) const;
 
 private:
-    std::shared_ptr<IMPL> impl_;
+    // The document node; it stays while a handle shares it, and is null
+    // (no content) until the first create operation and after Clear.
+    dom_detail::NODE *node_ = nullptr;
 };
 
 }  // namespace VSF
