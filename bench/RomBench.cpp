@@ -3,6 +3,7 @@
 // while the user selects contents), and writing the images of 200 MiB of
 // waves.
 
+#include "CountingBuffer.h"
 #include "vsf/support/SyntheticWaves.h"
 #include "vsf/support/TestVoiceType.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -21,23 +22,7 @@ using namespace VSF;
 using VsfTest::SyntheticCodec;
 using VsfTest::SyntheticFactory;
 
-// Counts what is written and keeps nothing.
-class CountingBuffer : public std::streambuf {
-public:
-    std::uint64_t count = 0;
-
-protected:
-    std::streamsize xsputn(const char *, std::streamsize n) override
-    {
-        count += static_cast<std::uint64_t>(n);
-        return n;
-    }
-    int_type overflow(int_type c) override
-    {
-        ++count;
-        return traits_type::not_eof(c);
-    }
-};
+using BenchSupport::CountingBuffer;
 
 // `voices` voices of `wavesPerVoice` key banks, each playing a wave of its
 // own of `samples(n)` samples.

@@ -6,6 +6,7 @@
 // back; a drum kit written as the library stores a voice (through its
 // document model).
 
+#include "CountingBuffer.h"
 #include "application/compiler/VoiceStreams.h"
 #include "application/converter/SoundFontImporter.h"
 #include "application/voice/VsfFacade.h"
@@ -245,25 +246,7 @@ std::unique_ptr<VSF::VOICEDATA> drumKitLikeAnImport()
     return voice;
 }
 
-// Counts what is written and keeps nothing, as a file stream would hand it
-// on: the figure is the writer's, not a growing string's.
-class CountingBuffer : public std::streambuf {
-public:
-    std::size_t count = 0;
-
-protected:
-    std::streamsize xsputn(const char *, std::streamsize n) override
-    {
-        count += static_cast<std::size_t>(n);
-        return n;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            ++count;
-        return traits_type::not_eof(c);
-    }
-};
+using BenchSupport::CountingBuffer;
 
 void WriteDrumKitVoice(benchmark::State &state)
 {
