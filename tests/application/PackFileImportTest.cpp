@@ -158,7 +158,23 @@ TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)
     EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Third"))).program, 5u);
 }
 
-TEST_F(PackFileImport, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
+// The storing's thread count (OMBREL_IMPORT_THREADS): 1 keeps all the work
+// on the calling thread; unset, the processors the process may use.
+class PackFileImportThreads : public PackFileImport, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            qputenv("OMBREL_IMPORT_THREADS", GetParam());
+        else
+            qunsetenv("OMBREL_IMPORT_THREADS");
+    }
+    void TearDown() override { qunsetenv("OMBREL_IMPORT_THREADS"); }
+};
+
+INSTANTIATE_TEST_SUITE_P(OneThreadAndMany, PackFileImportThreads, ::testing::Values("1", nullptr));
+
+TEST_P(PackFileImportThreads, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
 {
     // More voices than the storing reads ahead and the relinking plans
     // ahead, all on one number, one of them unplayable: the voices are

@@ -9,6 +9,7 @@
 #include "foundation/io/PackParser.h"
 #include "foundation/io/StreamFactory.h"
 #include "foundation/utility/StrICmp.h"
+#include "importers/sf2_workers.h"
 #include "VoiceFiles.h"
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QMessageLogger>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,6 @@
 #include <typeinfo>
 
 #if defined(__linux__)
-#include <sched.h>
 #endif
 
 namespace Application {
@@ -170,19 +169,12 @@ public:
     Workers(const Workers &) = delete;
     Workers &operator=(const Workers &) = delete;
 
-    // The processors this process may run on, at most four.
+    // The threads beside the calling one: the import's thread count (the
+    // processors this process may run on, or OMBREL_IMPORT_THREADS; 1
+    // keeps all the work on the calling thread), at most four beside it.
     static int size()
     {
-        int processors = QThread::idealThreadCount();
-#if defined(__linux__)
-        // The toolkit counts the machine's processors, not those this
-        // process is bound to.
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) == 0)
-            processors = std::min(processors, CPU_COUNT(&set));
-#endif
-        return std::max(1, std::min(processors, 4));
+        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 5u)) - 1;
     }
 
     template <typename F>
