@@ -9,6 +9,8 @@
 //
 // Render/N: channels 0 .. N-1 sound (every group full).
 // RenderTwoThreads/N: the same with the second render thread.
+// RenderDry/N: Render/N with the reverb and chorus sends off, as the peer
+// synthesiser renders in bench/synth_vs_peer.py (its reverb and chorus off).
 // RenderHalfGroupsSilent/N: N sounding channels spread over 2N, so that in
 // every group two channels sound, one is idle and one waits in a key-on delay
 // longer than the run: the groups render, their silent lanes add nothing.
@@ -110,7 +112,8 @@ struct Setup {
     // Keys `sounding` channels; with halfSilent they are spread so that each
     // group holds two sounding channels, one idle and one in a long delay.
     // Pitches go up and down in turn, or (direction +1 or -1) all one way.
-    Setup(int sounding, bool halfSilent, int direction = 0)
+    // Dry: the reverb and chorus sends off.
+    Setup(int sounding, bool halfSilent, int direction = 0, bool dry = false)
     {
         static const uint8_t voice[16] = {};
         const WaveSet& set = waves();
@@ -150,7 +153,7 @@ struct Setup {
             vtg_SetLfoCutoffModulationDepth(ch, 0, 500);
             vtg_SetLfoAmplitudeModulationDepth(ch, 0, 6);
             vtg_SetCeqCoef(ch, 0, eq);
-            vtg_SetConnectDevice(ch, 0, 0, 0, 40, 60, 255, 255, 255);
+            vtg_SetConnectDevice(ch, 0, 0, 0, dry ? 255 : 40, dry ? 255 : 60, 255, 255, 255);
             vtg_RegisterKeyOn(ch);
             if (!delayed)
                 ++keyed;
@@ -183,9 +186,10 @@ double benchSeconds()
     return v > 0.0 ? v : 20.0;
 }
 
-Result renderSeconds(int channels, bool halfSilent, double seconds, int direction = 0, int threads = 1)
+Result renderSeconds(int channels, bool halfSilent, double seconds, int direction = 0, int threads = 1,
+                     bool dry = false)
 {
-    Setup s(channels, halfSilent, direction);
+    Setup s(channels, halfSilent, direction, dry);
     if (threads > 1 && !static_cast<ksyn::sutg::TSutg*>(s.synth.get())->core().SetRenderThreads(threads))
         std::fprintf(stderr, "the second render thread did not start\n");
     std::vector<float> l(kBlock), r(kBlock);
@@ -271,6 +275,16 @@ void RenderTwoThreads(benchmark::State& state)
     report(state, r);
 }
 BENCHMARK(RenderTwoThreads)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void RenderDry(benchmark::State& state)
+{
+    waves();
+    Result r{0, 0, 0, 0, 0, 0};
+    for (auto _ : state)
+        r = renderSeconds(static_cast<int>(state.range(0)), false, benchSeconds(), 0, 1, true);
+    report(state, r);
+}
+BENCHMARK(RenderDry)->Arg(32)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void RenderHalfGroupsSilent(benchmark::State& state)
 {

@@ -13,6 +13,11 @@ thread's own CPU time, which leaves out preemption by other work on the
 core), with the load average before and after each N:
 
   N=128 engine=9.08x blocks: median 6.9% 99.9% 14.2% worst 20.1% (cpu 12.0%) peer4=29.64x peer7=21.74x ratio4=0.31 ratio7=0.42 load 3.1 -> 3.4
+  N=128 dry: engine=9.50x ratio4=0.32 ratio7=0.44
+
+The second line is the engine with its reverb and chorus sends off
+(RenderDry/N), as the peer runs with its reverb and chorus off; the first
+line's figure, with the sends on, is the one the engine is held to.
 
 Only a ratio taken side by side means anything: the machines are shared and
 noisy. The peer needs the Debian packages fluidsynth, fluid-soundfont-gm and
@@ -39,15 +44,15 @@ def from_root(path):
     return path if os.path.isabs(path) else os.path.normpath(os.path.join(ROOT, path))
 
 
-def engine_run(bench, n, seconds, core):
-    """One run of Render/N pinned to the core: (real-time factor, worst block % wall, worst block % CPU,
-    99.9th percentile %, median %)."""
+def engine_run(bench, n, seconds, core, case='Render'):
+    """One run of CASE/N (Render or RenderDry) pinned to the core: (real-time factor, worst block % wall,
+    worst block % CPU, 99.9th percentile %, median %)."""
     env = dict(os.environ, OMBREL_SYNTH_BENCH_SECONDS=str(seconds))
-    out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^Render/%d/' % n,
+    out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^%s/%d/' % (case, n),
                           '--benchmark_format=json'], capture_output=True, text=True, check=True, env=env).stdout
     runs = json.loads(out)['benchmarks']
     if not runs:
-        raise RuntimeError('the benchmark has no case Render/%d' % n)
+        raise RuntimeError('the benchmark has no case %s/%d' % (case, n))
     r = runs[0]
     return r['realtime_x'], r['worst_block_pct'], r['worst_block_cpu_pct'], r['p999_block_pct'], r.get('p50_block_pct', float('nan'))
 
@@ -93,7 +98,7 @@ def main():
     print('load average at start: %s' % load())
     for n in [int(v) for v in a.voices.split(',')]:
         load_before = load()
-        engine, worst, worst_cpu, p999, p50, peer4, peer7 = [], [], [], [], [], [], []
+        engine, dry, worst, worst_cpu, p999, p50, peer4, peer7 = [], [], [], [], [], [], [], []
         # Interleaved, so that both sides see the same load.
         for _ in range(a.runs):
             xrt, w, wc, p, m = engine_run(bench, n, a.seconds, a.core)
@@ -102,6 +107,7 @@ def main():
             worst_cpu.append(wc)
             p999.append(p)
             p50.append(m)
+            dry.append(engine_run(bench, n, a.seconds, a.core, 'RenderDry')[0])
             for interp, into in ((4, peer4), (7, peer7)):
                 v = peer_run(peer, n, a.seconds, a.core, interp)
                 if v is None:
@@ -113,6 +119,8 @@ def main():
               'peer4=%.2fx peer7=%.2fx ratio4=%.2f ratio7=%.2f load %s -> %s'
               % (n, e, min(p50), min(p999), min(worst), min(worst_cpu), p4, p7, e / p4, e / p7,
                  load_before.split()[0], load().split()[0]), flush=True)
+        d = statistics.median(dry)
+        print('N=%d dry: engine=%.2fx ratio4=%.2f ratio7=%.2f' % (n, d, d / p4, d / p7), flush=True)
     return 0
 
 
