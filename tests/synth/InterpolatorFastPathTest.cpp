@@ -1,7 +1,9 @@
 // The interpolator's page passes over many rates: every narrowed
 // bandwidth the pitch can ask for, from just above the original pitch to
 // the top of the range, each sample against a plain reading of the rule,
-// on the baseline pass and on the widest pass the processor has.
+// on the baseline pass and on the widest pass the processor has (with the
+// narrowed kernel's sinc from its table, and worked out where the
+// bandwidth allows).
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
@@ -36,12 +38,15 @@ TestWave brightWave()
 
 // Renders `pages` pages of the wave at a fixed pitch step on the pass the
 // switches select; checks each sample against the rule and returns them all.
-std::vector<float> renderAndCheck(const TestWave& wave, float step, int pages, double& worstRelative)
+std::vector<float> renderAndCheck(const TestWave& wave, float step, int pages, double& worstRelative,
+                                  Itp8ErrorToSignal* apart = nullptr)
 {
     std::vector<float> all;
     worstRelative = 0.0;
     walkItp8(wave, step, pages, [&](int page, int i, float out, const Itp8Reading& r) {
-        if (r.magnitude > 0.0)
+        if (apart)
+            apart->add(out, r.value);
+        else if (r.magnitude > 0.0)
             worstRelative = std::max(worstRelative, std::fabs(out - r.value) / r.magnitude);
         else
             EXPECT_EQ(out, 0.0f) << "page " << page << " sample " << i;
@@ -70,20 +75,29 @@ TEST(InterpolatorFastPath, EveryNarrowedBandwidthFollowsThePlainReading)
         std::printf("[ SKIPPED  ] the AVX2 passes: this processor lacks AVX2 or FMA (baseline pass checked)\n");
     else if (!avx512)
         std::printf("[ SKIPPED  ] the AVX-512 parts: this processor lacks AVX-512 (baseline and AVX2 checked)\n");
-    enum Path { Baseline, Avx2, Avx512 };
-    const char* const names[] = {"baseline pass", "AVX2 pass", "AVX2 pass with AVX-512 parts"};
+    enum Path { Baseline, Avx2, Avx512, Avx2Computed, Avx512Computed };
+    const char* const names[] = {"baseline pass", "AVX2 pass", "AVX2 pass with AVX-512 parts",
+                                 "AVX2 pass, sinc worked out", "AVX2 pass with AVX-512 parts, sinc worked out"};
     for (const float step : steps)
-        for (const Path path : {Baseline, Avx2, Avx512}) {
-            if ((path == Avx2 && !avx2) || (path == Avx512 && !avx512))
+        for (const Path path : {Baseline, Avx2, Avx512, Avx2Computed, Avx512Computed}) {
+            if (((path == Avx2 || path == Avx2Computed) && !avx2) ||
+                ((path == Avx512 || path == Avx512Computed) && !avx512))
                 continue;
             SCOPED_TRACE("step " + std::to_string(step) + " (" + names[path] + ")");
+            const bool computed = path == Avx2Computed || path == Avx512Computed;
             ksyn_sgls2_Itp8UseBaseline(path == Baseline);
-            ksyn_sgls2_Itp8AllowAvx512(path == Avx512);
+            ksyn_sgls2_Itp8AllowAvx512(path == Avx512 || path == Avx512Computed);
+            ksyn_sgls2_Itp8UseComputedSinc(computed);
             double worst = 0.0;
-            const std::vector<float> r = renderAndCheck(wave, step, 24, worst);
+            Itp8ErrorToSignal apart;
+            const std::vector<float> r = renderAndCheck(wave, step, 24, worst, computed ? &apart : nullptr);
             // Within float rounding of the rule: the sums' order is the
             // only difference, every tap's table position is the rule's.
-            EXPECT_LE(worst, 1e-6);
+            // With the sinc worked out, within that kernel's bound.
+            if (computed)
+                EXPECT_LE(apart.db(), kItp8ComputedSincBoundDb);
+            else
+                EXPECT_LE(worst, 1e-6);
             // Not silent: a pass that wrote nothing would pass the check
             // above only where the rule gives zeros.
             double peak = 0.0;
@@ -93,6 +107,7 @@ TEST(InterpolatorFastPath, EveryNarrowedBandwidthFollowsThePlainReading)
         }
     ksyn_sgls2_Itp8AllowAvx512(true);
     ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
 }
 
 TEST(InterpolatorFastPath, RepeatedPagesGiveTheSameBits)

@@ -141,7 +141,8 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
     // Pitch steps that change every page or every few pages, return to
     // earlier values and cross between the full and the narrowed
     // bandwidth: each page against the rule at that page's step, on every
-    // pass the processor has.
+    // pass the processor has (the AVX2 pass with the narrowed kernel's sinc
+    // from its table and worked out where the bandwidth allows).
     const TestWave wave = richWave();
     const float pattern[] = {1.0f, 1.3f, 1.3f, 2.0f, 1.3f, 0.75f, 3.5f, 3.5f, 3.5f, 1.0f, 2.0f,
                              1.0001f, 1.3f, 5.0f, 4.0f, 0.9999f, 1.75f, 1.3f, 2.5f, 1.0f};
@@ -149,11 +150,13 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
     const bool avx2 = ksyn_sgls2_UseAvx2();
     if (!avx2)
         std::printf("[ SKIPPED  ] the AVX2 passes: this processor lacks AVX2 or FMA (baseline pass checked)\n");
-    for (const bool baseline : {true, false}) {
+    for (int path = 0; path < 3; ++path) {
+        const bool baseline = path == 0, computed = path == 2;
         if (!baseline && !avx2)
             continue;
-        SCOPED_TRACE(baseline ? "baseline pass" : "AVX2 pass");
+        SCOPED_TRACE(baseline ? "baseline pass" : computed ? "AVX2 pass, sinc worked out" : "AVX2 pass");
         ksyn_sgls2_Itp8UseBaseline(baseline);
+        ksyn_sgls2_Itp8UseComputedSinc(computed);
         Itp8Player player(wave);
         EXPECT_TRUE(player.ready);
         auto sample = [&](int64_t m) {
@@ -162,6 +165,7 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
         int64_t position = 0;
         uint32_t frac = 0;
         double worst = 0.0, peak = 0.0;
+        Itp8ErrorToSignal apart;
         for (int round = 0; round < 3; ++round)
             for (const float step : pattern) {
                 player.itp.SetPitch(step);
@@ -173,9 +177,11 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
                     for (int k = 0; k < 8; ++k)
                         x[k] = sample(position - 3 + k);
                     const Itp8Reading r = itp8RuleSample(x, frac, s);
-                    const double apart = std::fabs(player.out[i] - r.value);
-                    if (r.magnitude > 0.0)
-                        worst = std::max(worst, apart / r.magnitude);
+                    apart.add(player.out[i], r.value);
+                    if (computed) {
+                        // (judged on the whole run below)
+                    } else if (r.magnitude > 0.0)
+                        worst = std::max(worst, std::fabs(player.out[i] - r.value) / r.magnitude);
                     else
                         EXPECT_EQ(player.out[i], 0.0f);
                     peak = std::max(peak, std::fabs(double(player.out[i])));
@@ -184,12 +190,15 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
                     position += c >> 23;
                 }
             }
-        // Within float rounding of the rule (a stale gain or bandwidth
-        // would be off by far more; a stale step would lose the position).
+        // Within float rounding of the rule, or the computed kernel's bound
+        // (a stale gain or bandwidth would be off by far more; a stale step
+        // would lose the position).
         EXPECT_LE(worst, 1e-6);
+        EXPECT_LE(apart.db(), computed ? kItp8ComputedSincBoundDb : -100.0);
         EXPECT_GT(peak, 0.3);
     }
     ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
 }
 
 } // namespace

@@ -23,20 +23,35 @@ const bool s_oscillatorTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), tr
 
 TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
 {
+    // The narrowed kernel's sinc read from its table: every sample within
+    // rounding of the rule. Worked out where the bandwidth allows (the
+    // default): each run within the computed kernel's bound.
     const TestWave wave;
-    for (float step : {0.37f, 1.0f, 1.25f, 1.5f, 2.0f, 2.9f, 3.99f})
-        walkItp8(wave, step, 40, [&](int page, int i, float out, const Itp8Reading& r) {
-            ASSERT_NEAR(out, r.value, 2e-6) << "step " << step << " page " << page << " sample " << i;
-        });
+    for (const bool computed : {false, true}) {
+        ksyn_sgls2_Itp8UseComputedSinc(computed);
+        for (float step : {0.37f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.9f, 3.99f}) {
+            Itp8ErrorToSignal apart;
+            walkItp8(wave, step, 40, [&](int page, int i, float out, const Itp8Reading& r) {
+                if (!computed)
+                    ASSERT_NEAR(out, r.value, 2e-6) << "step " << step << " page " << page << " sample " << i;
+                apart.add(out, r.value);
+            });
+            EXPECT_LE(apart.db(), kItp8ComputedSincBoundDb) << "step " << step;
+        }
+    }
+    ksyn_sgls2_Itp8UseComputedSinc(true);
 }
 
 TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
 {
     // Three waves (a sine, a bright tone with eleven partials, a tone with
     // noise) each pitched up by 1, 7, 12 and 24 semitones over whole pages;
-    // the baseline pass and, where the processor has it, the AVX2 pass.
-    // Every sample within float rounding of the rule (1e-6 of its taps'
-    // magnitudes) and the error far below the signal.
+    // the baseline pass and, where the processor has it, the AVX2 pass
+    // with the narrowed kernel's sinc from its table: every sample within
+    // float rounding of the rule (1e-6 of its taps' magnitudes) and the
+    // error far below the signal; the AVX2 pass with the sinc worked out
+    // where the bandwidth allows (the default): within the computed
+    // kernel's bound.
     const double pi = 3.14159265358979323846;
     for (int kind = 0; kind < 3; ++kind) {
         TestWave wave;
@@ -56,17 +71,20 @@ TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
             wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
         }
         for (int semitones : {1, 7, 12, 24})
-            for (bool baseline : {true, false}) {
+            for (int path = 0; path < 3; ++path) {
+                const bool baseline = path == 0, computed = path == 2;
                 SCOPED_TRACE("wave " + std::to_string(kind) + ", up " + std::to_string(semitones) +
-                             (baseline ? " (baseline pass)" : " (widest pass)"));
+                             (baseline ? " (baseline pass)" : computed ? " (widest pass)" : " (widest table pass)"));
                 ksyn_sgls2_Itp8UseBaseline(baseline);
+                ksyn_sgls2_Itp8UseComputedSinc(computed);
                 const float step = static_cast<float>(std::pow(2.0, semitones / 12.0));
                 double signal = 0.0, error = 0.0;
                 long apart = 0;
                 walkItp8(wave, step, 80, [&](int page, int i, float out, const Itp8Reading& r) {
                     apart += r.positionsApart;
-                    ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
-                        << "page " << page << " sample " << i;
+                    if (!computed)
+                        ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
+                            << "page " << page << " sample " << i;
                     signal += r.value * r.value;
                     error += (out - r.value) * (out - r.value);
                 });
@@ -74,9 +92,66 @@ TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
                 // does, bit for bit.
                 EXPECT_EQ(apart, 0);
                 EXPECT_GT(signal, 0.0);
-                EXPECT_LT(10.0 * std::log10(error / signal + 1e-300), -100.0);
+                EXPECT_LT(10.0 * std::log10(error / signal + 1e-300), computed ? kItp8ComputedSincBoundDb : -100.0);
             }
     }
+    ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
+}
+
+TEST(Oscillator, PitchedUpSineAliasesFarBelowItsFundamental)
+{
+    // A sine pitched up 1, 7, 12 and 24 semitones (the narrowed kernel from
+    // just below the full bandwidth to the narrowest, its sinc worked out
+    // where the bandwidth allows): every component of the output's spectrum
+    // away from the fundamental at least 80 dB below it, on the baseline
+    // pass and on the widest pass the processor has.
+    const TestWave wave;
+    constexpr int kLength = 4096;
+    const double pi = 3.14159265358979323846;
+    // A four-term Blackman-Harris window: its side lobes lie 92 dB down,
+    // its main lobe four bins either side.
+    std::vector<double> window(kLength);
+    for (int n = 0; n < kLength; ++n) {
+        const double a = 2.0 * pi * n / kLength;
+        window[n] = 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2 * a) - 0.01168 * std::cos(3 * a);
+    }
+    for (const int semitones : {1, 7, 12, 24})
+        for (const bool baseline : {true, false}) {
+            SCOPED_TRACE("up " + std::to_string(semitones) + (baseline ? " (baseline pass)" : " (widest pass)"));
+            ksyn_sgls2_Itp8UseBaseline(baseline);
+            Itp8Player player(wave);
+            ASSERT_TRUE(player.ready);
+            const float step = static_cast<float>(std::pow(2.0, semitones / 12.0));
+            player.itp.SetPitch(step);
+            for (int page = 0; page < 4; ++page) // past the start, whose window holds zeros
+                player.itp.ProcessPage();
+            std::vector<double> x;
+            while (x.size() < kLength) {
+                player.itp.ProcessPage();
+                x.insert(x.end(), player.out, player.out + 64);
+            }
+            std::vector<double> power(kLength / 2 + 1);
+            for (int bin = 0; bin <= kLength / 2; ++bin) {
+                double re = 0.0, im = 0.0;
+                for (int n = 0; n < kLength; ++n) {
+                    const double a = 2.0 * pi * double(bin) * n / kLength;
+                    re += x[n] * window[n] * std::cos(a);
+                    im -= x[n] * window[n] * std::sin(a);
+                }
+                power[bin] = re * re + im * im;
+            }
+            const double fundamental = 22.0 / TestWave::kSamples * step * kLength;
+            double peak = 0.0, spur = 0.0;
+            for (int bin = 0; bin <= kLength / 2; ++bin) {
+                if (std::fabs(bin - fundamental) <= 6.0)
+                    peak = std::max(peak, power[bin]);
+                else
+                    spur = std::max(spur, power[bin]);
+            }
+            EXPECT_GT(peak, 0.0);
+            EXPECT_LE(10.0 * std::log10(spur / peak + 1e-300), -80.0);
+        }
     ksyn_sgls2_Itp8UseBaseline(false);
 }
 
@@ -129,7 +204,10 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
     // Loops from the middle of the wave with and without a loop tune (the
     // rate factor changes in the middle of a page), pitch sweeps across
     // every bandwidth, a one-shot wave ending in the middle of a page; the
-    // baseline pass and, where the processor has it, the AVX2 pass.
+    // baseline pass and, where the processor has it, the AVX2 pass with the
+    // narrowed kernel's sinc from its table (every sample within rounding)
+    // and with it worked out where the bandwidth allows (within the
+    // computed kernel's bound).
     const Tone tones[] = {
         {"plain loop, sweep up", 0, false, 0.3f, 4.0f},
         {"loop tune +37, sweep down", 37, false, 3.9f, 0.45f},
@@ -137,10 +215,13 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
         {"loop tune -5, unity", 123, false, 1.0f, 1.0f},
         {"one-shot", 0, true, 1.7f, 1.7f},
     };
-    for (bool baseline : {true, false}) {
+    for (int path = 0; path < 3; ++path) {
+        const bool baseline = path == 0, computed = path == 2;
         ksyn_sgls2_Itp8UseBaseline(baseline);
+        ksyn_sgls2_Itp8UseComputedSinc(computed);
         for (const Tone& tone : tones) {
-            SCOPED_TRACE(std::string(tone.name) + (baseline ? " (baseline pass)" : " (widest pass)"));
+            SCOPED_TRACE(std::string(tone.name) +
+                         (baseline ? " (baseline pass)" : computed ? " (widest pass)" : " (widest table pass)"));
             TestWave wave;
             wave.record.loopStart = 700 * 2 / 32;
             wave.record.loopStartOffset = (700 * 2 % 32) / 2;
@@ -183,29 +264,39 @@ TEST(Oscillator, FastPagesFollowThePlainReadingOnEveryTestTone)
                 }
             }
             double peak = 0.0, worst = 0.0;
+            Itp8ErrorToSignal apart;
             for (size_t i = 0; i < got.size(); ++i) {
                 peak = std::max(peak, std::fabs(double(expected[i])));
                 worst = std::max(worst, std::fabs(double(got[i]) - expected[i]));
+                apart.add(got[i], expected[i]);
             }
             EXPECT_GT(peak, 0.5);
-            EXPECT_LE(worst, 1e-6 * peak);
+            if (computed)
+                EXPECT_LE(apart.db(), kItp8ComputedSincBoundDb);
+            else
+                EXPECT_LE(worst, 1e-6 * peak);
             if (tone.oneShot) {
                 EXPECT_TRUE(plain.ended);
             }
         }
     }
     ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
 }
 
 TEST(Oscillator, WidestPathsFollowTheBaselineThroughAWholeRender)
 {
     // Mono and stereo channels pitched up and down, with a silent lane in
     // a sounding group: the whole render with the AVX2 passes against the
-    // baseline ones (the same up to the interpolator's summing order).
-    std::vector<float> out[2][2];
-    std::vector<int> levels[2];
-    for (bool baseline : {true, false}) {
+    // baseline ones (the same up to the interpolator's summing order with
+    // the narrowed kernel's sinc from its table; within the computed
+    // kernel's bound with it worked out where the bandwidth allows).
+    std::vector<float> out[3][2];
+    std::vector<int> levels[3];
+    for (int path = 0; path < 3; ++path) {
+        const bool baseline = path == 0;
         ksyn_sgls2_Itp8UseBaseline(baseline);
+        ksyn_sgls2_Itp8UseComputedSinc(path == 2);
         Harness h;
         VTG_VR_WAVE stereo[2] = {h.wave.record, h.wave.record};
         stereo[1].startOffset = 300; // the right side differs from the left
@@ -227,24 +318,30 @@ TEST(Oscillator, WidestPathsFollowTheBaselineThroughAWholeRender)
         }
         vtg_KeyOn(h.core());
         h.render(64 * 40);
-        out[baseline ? 0 : 1][0] = h.left;
-        out[baseline ? 0 : 1][1] = h.right;
+        out[path][0] = h.left;
+        out[path][1] = h.right;
         for (int c = 0; c < 8; ++c)
-            levels[baseline ? 0 : 1].push_back(vtg_GetWaveAegLevel(h.channel(c)));
+            levels[path].push_back(vtg_GetWaveAegLevel(h.channel(c)));
     }
     EXPECT_EQ(levels[0], levels[1]); // the amplifiers' peak detection
     ksyn_sgls2_Itp8UseBaseline(false);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
     for (int side = 0; side < 2; ++side) {
         const std::vector<float>& plain = out[0][side];
         const std::vector<float>& wide = out[1][side];
+        const std::vector<float>& computed = out[2][side];
         ASSERT_EQ(plain.size(), wide.size());
+        ASSERT_EQ(plain.size(), computed.size());
         double peak = 0.0, worst = 0.0;
+        Itp8ErrorToSignal apart;
         for (size_t i = 0; i < plain.size(); ++i) {
             peak = std::max(peak, std::fabs(double(plain[i])));
             worst = std::max(worst, std::fabs(double(wide[i]) - plain[i]));
+            apart.add(computed[i], plain[i]);
         }
         EXPECT_GT(peak, 0.01) << "side " << side;
         EXPECT_LE(worst, 1e-6 * peak) << "side " << side;
+        EXPECT_LE(apart.db(), kItp8ComputedSincBoundDb) << "side " << side;
     }
 }
 

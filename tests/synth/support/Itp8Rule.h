@@ -61,6 +61,20 @@ inline Itp8Reading itp8RuleSample(const double x[8], uint32_t frac, float s)
     return r;
 }
 
+// The error-to-signal ratio of outputs against the rule's readings. The
+// narrowed kernel with its sinc worked out (ksyn_sgls2_Itp8UseComputedSinc)
+// leaves the table's reading by at most kItp8ComputedSincBoundDb.
+struct Itp8ErrorToSignal {
+    double signal = 0.0, error = 0.0;
+    void add(double out, double rule)
+    {
+        signal += rule * rule;
+        error += (out - rule) * (out - rule);
+    }
+    double db() const { return 10.0 * std::log10(error / signal + 1e-300); }
+};
+constexpr double kItp8ComputedSincBoundDb = -90.0;
+
 // An interpolator reading `wave` (looped, 16-bit) through a channel image
 // of its own, keyed on, its pages landing in `out`; ready tells whether the
 // reader and the interpolator took their set-up.

@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kOne = 1u << 23;
 bool s_itp8Baseline = false;
 bool s_itp8Octave = true;
+bool s_itp8ComputedSinc = true;
 
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
@@ -65,6 +66,11 @@ void ksyn_sgls2_Itp8UseBaseline(bool on)
 void ksyn_sgls2_Itp8UseOctavePass(bool on)
 {
     s_itp8Octave = on;
+}
+
+void ksyn_sgls2_Itp8UseComputedSinc(bool on)
+{
+    s_itp8ComputedSinc = on;
 }
 
 bool ksyn_sgls2_Itp8AllowAvx512(bool on)
@@ -567,6 +573,142 @@ __attribute__((target("avx2,avx512f"))) void narrowTapsAvx512(const float* baseS
     }
 }
 
+// The narrowed kernel with its sinc worked out instead of read: where the
+// bandwidth is narrow enough (e <= kComputedSincWidest, a pitch about four
+// semitones up or more) the taps' arguments e x (phi + 3 - k) lie within
+// +-2.2, where sinc is a polynomial of degree 8 in x^2 to within 3 x 10^-7
+// (Chebyshev interpolation of sinc(sqrt(y)) on y in [0, 4.84], in powers of
+// z = 2 y / 4.84 - 1). The table it replaces holds the sinc in whole steps
+// of 2^-13; the sinc computed leaves out only that rounding, which the
+// kernel's gain at these bandwidths keeps at -92 dB or less of the signal.
+constexpr float kComputedSincWidest = 0.55f;
+constexpr float kSincPolyScale = 0.41322314f;
+constexpr float kSincPoly[9] = {-0.201499879f, 0.187697202f,   0.460816413f,    -0.570812225f, 0.270157427f,
+                                -0.0727041662f, 0.0128910961f, -0.00165851414f, 0.000157185117f};
+// The same for e <= 0.35 (|x| <= 1.4: y in [0, 1.96]), degree 6, within
+// 2 x 10^-7.
+constexpr float kComputedSincNarrow = 0.35f;
+constexpr float kSincPolyNarrowScale = 1.02040816f;
+constexpr float kSincPolyNarrow[7] = {0.0101508573f, -0.504826725f,   0.366347015f,   -0.101835765f,
+                                      0.015289085f,  -0.00145556207f, 9.49308451e-05f};
+
+template <int Degree>
+__attribute__((target("avx2,fma"))) inline __m256 sincPoly8(__m256 x, const float* poly, float polyScale)
+{
+    const __m256 z = _mm256_fmsub_ps(_mm256_mul_ps(x, x), _mm256_set1_ps(polyScale), _mm256_set1_ps(1.0f));
+    __m256 r = _mm256_set1_ps(poly[Degree]);
+#pragma GCC unroll 8
+    for (int n = Degree - 1; n >= 0; --n)
+        r = _mm256_fmadd_ps(r, z, _mm256_set1_ps(poly[n]));
+    return r;
+}
+
+// The eight-lane loop of itp8PassNarrowSincAvx2 with one of the polynomials.
+template <int Degree>
+__attribute__((target("avx2,fma"))) inline void narrowSincTaps8(const Itp8Plan& p, const int32_t* wnd,
+                                                                const uint32_t* posRow, const int32_t* wndWeight,
+                                                                const float* arg, __m256 ek, __m256 gain,
+                                                                const float* poly, float polyScale, float* out)
+{
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const __m256 xW = windowedTaps8(p, wnd, posRow[i], wndWeight[i]);
+            t[j] = _mm256_mul_ps(xW, sincPoly8<Degree>(_mm256_sub_ps(_mm256_broadcast_ss(arg + i), ek), poly, polyScale));
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
+
+// itp8PassNarrowSincAvx2's sinc for two samples at a time where the
+// processor has AVX-512: sample i's taps in the low eight lanes, sample
+// i + 1's above (the same polynomial, the same values), sixteen samples to
+// a round so that eight chains of multiply-adds overlap (one chain alone
+// waits on each step's latency).
+template <int Degree>
+__attribute__((target("avx2,fma,avx512f"))) void sincTaps2Avx512(const float* arg, const float* ek8, int n,
+                                                                   float (*sinc)[8], const float* poly, float polyScale)
+{
+    constexpr int kChains = 8;
+    alignas(64) float ek16[16];
+    for (int k = 0; k < 16; ++k)
+        ek16[k] = ek8[k % 8];
+    const __m512 ek = _mm512_load_ps(ek16);
+    const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m512 scale = _mm512_set1_ps(polyScale), one = _mm512_set1_ps(1.0f);
+    for (int i0 = 0; i0 < n; i0 += 2 * kChains) {
+        __m512 z[kChains], r[kChains];
+#pragma GCC unroll 8
+        for (int g = 0; g < kChains; ++g) {
+            const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(arg + i0 + 2 * g));
+            const __m512 a = _mm512_maskz_permutexvar_ps(0xFFFF, sel, _mm512_castps128_ps512(_mm_castsi128_ps(pair)));
+            const __m512 x = _mm512_sub_ps(a, ek);
+            z[g] = _mm512_fmsub_ps(_mm512_mul_ps(x, x), scale, one);
+            r[g] = _mm512_set1_ps(poly[Degree]);
+        }
+#pragma GCC unroll 8
+        for (int m = Degree - 1; m >= 0; --m) {
+#pragma GCC unroll 8
+            for (int g = 0; g < kChains; ++g)
+                r[g] = _mm512_fmadd_ps(r[g], z[g], _mm512_set1_ps(poly[m]));
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < kChains; ++g)
+            _mm512_storeu_ps(sinc[i0 + 2 * g], r[g]);
+    }
+}
+
+// itp8PassNarrowAvx2 with the computed sinc: the window stage as there, then
+// per sample the taps' arguments (the sample's e (phi + 3) less e k), their
+// sinc and the windowed taps' products. Where e <= kComputedSincNarrow the
+// arguments lie within +-1.4 and the shorter polynomial serves.
+__attribute__((target("avx2,fma"), noinline)) void itp8PassNarrowSincAvx2(const Itp8Plan& p, float* out)
+{
+    using unit2::kPage;
+    const __m256 three = _mm256_set1_ps(3.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    const __m256 e = _mm256_set1_ps(p.e[0]);
+    const __m256 ek = _mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    // The window's rows are 2^18 times the window.
+    const __m256 gain = _mm256_set1_ps(p.gain[0] * (1.0f / 262144.0f));
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    alignas(32) int32_t wndWeight[kPage];
+    alignas(32) uint32_t posRow[kPage];
+    // Each sample's e (phi + 3).
+    alignas(32) float arg[kPage];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i frac = narrowWindow8(p, i0, wndWeight, posRow);
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        _mm256_store_ps(arg + i0, _mm256_mul_ps(e, _mm256_add_ps(phi, three)));
+    }
+    __asm__ volatile("" : : "r"(wndWeight), "r"(posRow), "r"(arg) : "memory");
+    if (s_hasAvx512 && !s_itp8NoAvx512) {
+        alignas(32) float ek8[8];
+        alignas(64) float sinc[kPage][8];
+        _mm256_store_ps(ek8, ek);
+        if (p.e[0] <= kComputedSincNarrow)
+            sincTaps2Avx512<6>(arg, ek8, kPage, sinc, kSincPolyNarrow, kSincPolyNarrowScale);
+        else
+            sincTaps2Avx512<8>(arg, ek8, kPage, sinc, kSincPoly, kSincPolyScale);
+        __asm__ volatile("" : : "r"(sinc) : "memory");
+        for (int i0 = 0; i0 < kPage; i0 += 8) {
+            __m256 t[8];
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j) {
+                const int i = i0 + j;
+                t[j] = _mm256_mul_ps(windowedTaps8(p, wnd, posRow[i], wndWeight[i]), _mm256_load_ps(sinc[i]));
+            }
+            _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+        }
+        return;
+    }
+    if (p.e[0] <= kComputedSincNarrow)
+        narrowSincTaps8<6>(p, wnd, posRow, wndWeight, arg, ek, gain, kSincPolyNarrow, kSincPolyNarrowScale, out);
+    else
+        narrowSincTaps8<8>(p, wnd, posRow, wndWeight, arg, ek, gain, kSincPoly, kSincPolyScale, out);
+}
+
 // itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
 // (e < 1): the taps' scaled positions follow from each sample's base and
 // the page's e x k, worked out in the generic pass's order. Three things
@@ -592,6 +734,10 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
                                                                                           float* out)
 {
     using unit2::kPage;
+    if (p.e[0] <= kComputedSincWidest && p.e[0] > 0.125f && s_itp8ComputedSinc) {
+        itp8PassNarrowSincAvx2(p, out);
+        return;
+    }
     const __m256 scale = _mm256_set1_ps(float(kOne));
     const __m256i wMask = _mm256_set1_epi32(31), thirtyTwo = _mm256_set1_epi32(32);
     const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));

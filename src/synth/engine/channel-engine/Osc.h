@@ -37,6 +37,11 @@ bool ksyn_sgls2_Itp8AllowAvx512(bool on);
 // octave up or more; the default) or keeps them to the general narrowed
 // pass, so that tests can hold the two against each other.
 void ksyn_sgls2_Itp8UseOctavePass(bool on);
+// Lets the AVX2 loops work the narrowed kernel's sinc out where the
+// bandwidth is narrow enough (the default; within -90 dB of the table's
+// reading) or keeps them to the table, so that tests can hold the table's
+// passes to the plain reading bit for bit.
+void ksyn_sgls2_Itp8UseComputedSinc(bool on);
 // Whether the channel engine runs its AVX2 loops (the processor has AVX2
 // and FMA, and the baseline is not asked for).
 bool ksyn_sgls2_UseAvx2();
