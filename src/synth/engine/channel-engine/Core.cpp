@@ -468,8 +468,12 @@ int32_t TCore::GetAdditionalData(int kind, void* data, size_t length)
 
 void TCore::paramBlock(int block)
 {
-    for (int c = 4 * kHalfBlock * block; c < 4 * kHalfBlock * (block + 1); ++c)
+    const int end = 4 * kHalfBlock * (block + 1);
+    for (int c = 4 * kHalfBlock * block; c < end; ++c) {
+        if (c + 1 < end)
+            channels_[c + 1].PrefetchParameter();
         channels_[c].ProcessParameter();
+    }
 }
 
 void TCore::renderBlock(int block, int together)
