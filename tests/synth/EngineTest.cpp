@@ -3,9 +3,11 @@
 #include "SynthHarness.h"
 
 #include "synth/engine/channel-engine/Core.h"
+#include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -156,6 +158,43 @@ TEST(Engine, RegisterRereadsFollowTheChannelState)
     EXPECT_EQ(e.ch(0)->vr.finePitch, 16384 / 12);
     vtg_SetPitch(e.ch(0), 100);
     EXPECT_EQ(e.ch(0)->vr.finePitch, 0);
+}
+
+// The rate factor a pitch total gives, worked out in full.
+float engineStepOf(float total)
+{
+    const float g = (2400.0f - total) / 1200.0f;
+    const float whole = std::floor(g);
+    return 4.0f * ksyn::unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] *
+           std::ldexp(1.0f, -static_cast<int>(whole));
+}
+
+TEST(Engine, HeldPitchKeepsTheRateFactorOfItsTotal)
+{
+    // The pitch step keeps the factor while the total holds: after every
+    // change, including back to an earlier total, and over held pages, the
+    // factor is the one the total gives.
+    Engine e;
+    e.program(0);
+    vtg_SetPitch(e.ch(0), 0);
+    vtg_RegisterKeyOn(e.ch(0));
+    vtg_KeyOn(e.core.get());
+    const int32_t pitches[] = {0, 700, -1900, 700, 0, 2400, 3000, -9600, -12000, 0, 1};
+    for (int32_t cents : pitches) {
+        vtg_SetPitch(e.ch(0), cents);
+        const float total = std::fmin(2400.0f, std::fmax(-9600.0f, static_cast<float>(e.ch(0)->vr.pitch)));
+        uint32_t want, got;
+        const float expected = engineStepOf(total);
+        std::memcpy(&want, &expected, sizeof want);
+        for (int page = 0; page < 3; ++page) {
+            e.page();
+            const float step = e.core->channel(0).osc().currentStep();
+            std::memcpy(&got, &step, sizeof got);
+            ASSERT_EQ(got, want) << cents << " cents, page " << page;
+        }
+    }
+    // One cent up, within the table's steps of 1/4096 octave.
+    EXPECT_NEAR(e.core->channel(0).osc().currentStep(), std::exp2(1.0 / 1200.0), 2e-4);
 }
 
 TEST(Engine, KeyOnDelayCountsPages)

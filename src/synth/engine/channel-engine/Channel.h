@@ -127,6 +127,12 @@ public:
     // Replaces the wave data of both readers (from the next key-on).
     void SetWave(const uint8_t* wave, size_t waveSize) { osc_.SetWave(wave, waveSize); }
     uint32_t state() const { return state_; }
+    // Asks the cache for what the next parameter step reads first.
+    void PrefetchParameter() const
+    {
+        if (state_ != kIdle)
+            osc_.PrefetchParameter(lfoCnt_.nextPhase());
+    }
     const TOsc& osc() const { return osc_; }
     const CAmp& amp() const { return amp_; }
     const CDcf& dcf() const { return dcf_; }

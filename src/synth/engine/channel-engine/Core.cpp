@@ -1,5 +1,6 @@
 #include "Core.h"
 
+#include "synth/engine/dsp-util/KlibVec4.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <atomic>
@@ -135,9 +136,10 @@ public:
     void AddInto(unit2::CStockIF* main)
     {
         float** to = main->GetBuffer();
+        // Four samples at a time (the same additions).
         for (int b = 0; b < kBuffers; ++b)
-            for (int i = 0; i < kPage; ++i)
-                to[b][i] += table_[b][i];
+            for (int i = 0; i < kPage; i += 4)
+                klib_v4_store(to[b] + i, klib_v4_load(to[b] + i) + klib_v4_load(table_[b] + i));
     }
 
 private:
@@ -468,8 +470,12 @@ int32_t TCore::GetAdditionalData(int kind, void* data, size_t length)
 
 void TCore::paramBlock(int block)
 {
-    for (int c = 4 * kHalfBlock * block; c < 4 * kHalfBlock * (block + 1); ++c)
+    const int end = 4 * kHalfBlock * (block + 1);
+    for (int c = 4 * kHalfBlock * block; c < end; ++c) {
+        if (c + 1 < end)
+            channels_[c + 1].PrefetchParameter();
         channels_[c].ProcessParameter();
+    }
 }
 
 void TCore::renderBlock(int block, int together)

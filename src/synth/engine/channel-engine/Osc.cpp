@@ -1069,13 +1069,28 @@ void TOsc::ProcessParameter(int32_t lfoPhase, float lfoEg)
     float total = porta_.GetCurrent() + mod + pitch_ + fine_;
     total = total < -9600.0f ? -9600.0f : (total > 2400.0f ? 2400.0f : total);
     porta_.Process();
-    const float g = (2400.0f - total) / 1200.0f;
-    const float whole = std::floor(g);
-    step_ = 4.0f * unit2::g_tblLogLin_Thr[static_cast<int>((g - whole) * 4096.0f)] *
-            unit2::ksyn_unit2_Pow2Neg(static_cast<int32_t>(whole));
+    // The rate factor depends on the total alone: a page whose total is the
+    // last one's keeps the factor worked out then.
+    if (!(total == stepTotal_)) {
+        stepTotal_ = total;
+        // g = (2400 - total) / 1200 lies in 0..10, so g x 4096 is exact
+        // and its truncation holds floor(g) above the fraction's 4096ths
+        // (exact as well): the entry and the power of two the full rule
+        // (floor, fraction x 4096, truncated) reads.
+        const float g = (2400.0f - total) / 1200.0f;
+        const int32_t fixed = static_cast<int32_t>(g * 4096.0f);
+        stepEntry_ = fixed & 4095;
+        step_ = 4.0f * unit2::g_tblLogLin_Thr[stepEntry_] * unit2::ksyn_unit2_Pow2Neg(fixed >> 12);
+    }
     itp_[0].SetPitch(step_);
     if (stereo_)
         itp_[1].SetPitch(step_);
+}
+
+void TOsc::PrefetchParameter(int32_t lfoPhase) const
+{
+    pm_.PrefetchWave(lfoPhase);
+    __builtin_prefetch(&unit2::g_tblLogLin_Thr[stepEntry_]);
 }
 
 bool TOsc::ProcessWave()

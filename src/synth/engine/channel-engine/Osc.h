@@ -137,6 +137,9 @@ public:
     void ClearWaveBuffer();
     void SetRandom(unit2::VtgRandom* random) { pm_.SetRandom(random); }
     void SetFreeLfoWaves(const unit2::CVtgLfoWaveSlots* waves) { pm_.SetFreeWaves(waves); }
+    // Asks the cache for the tables the next pitch step reads: the LFO
+    // wave's entry at that phase, the rate table near the last entry.
+    void PrefetchParameter(int32_t lfoPhase) const;
     // The page's pitch step (envelope, LFO, portamento).
     void ProcessParameter(int32_t lfoPhase, float lfoEg);
     // One page of the channel's wave at that pitch; returns true when a
@@ -180,6 +183,9 @@ private:
     float pitch_ = 0.0f;
     float fine_ = 0.0f;
     float step_ = 1.0f;
+    // The pitch total step_ was worked out from (none at first).
+    float stepTotal_ = std::numeric_limits<float>::quiet_NaN();
+    int32_t stepEntry_ = 0; // the rate table's entry it read
 };
 
 } // namespace SoftGLS2

@@ -162,7 +162,7 @@ void CVtgLfoEg::SetKeyOn(int32_t delayReg, int32_t fadeReg)
     }
 }
 
-float CVtgLfoEg::Process()
+float CVtgLfoEg::processRamp()
 {
     if (state_ == 0) {
         if (++counter_ >= delayPages_) {
@@ -214,6 +214,14 @@ void CVtgLfoModBase::SetWaveInternal()
     }
 }
 
+float CVtgLfoModBase::tableValue(int32_t q) const
+{
+    if (!freeWave_)
+        return ksyn_unit2_LfoWave(tableWave_, q);
+    const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
+    return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
+}
+
 float CVtgLfoModBase::waveValue(int32_t phase)
 {
     if (shSpeed_ == 0) {
@@ -228,19 +236,19 @@ float CVtgLfoModBase::waveValue(int32_t phase)
     return held_;
 }
 
+void CVtgLfoModBase::PrefetchWave(int32_t phase) const
+{
+    if (shSpeed_ != 0 || freeWave_ || tableWave_ != 0)
+        return;
+    const int32_t m = (phase + phaseOffset_) & 32767;
+    __builtin_prefetch(&g_tblWavSineQuarter[m <= 16384 ? m : 32768 - m]);
+}
+
 float CVtgLfoModBase::peekWave(int32_t phase) const
 {
     if (shSpeed_ != 0)
         return held_;
     return tableValue((phase + phaseOffset_) & 0xFFFF);
-}
-
-float CVtgLfoModBase::tableValue(int32_t q) const
-{
-    if (!freeWave_)
-        return ksyn_unit2_LfoWave(tableWave_, q);
-    const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
-    return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
 }
 
 float CVtgLfoModBase::totalDepth(float legLevel) const

@@ -89,6 +89,8 @@ public:
     void SetRandom(VtgRandom* random);
     void SetFreqInternal();
     int32_t increment() const { return inc_; }
+    // The phase the next Process() gives.
+    int32_t nextPhase() const { return ((acc_ + inc_) & 0x7FFFFF) >> 7; }
 
 private:
     int32_t pageSamples_ = 64;
@@ -106,10 +108,20 @@ public:
     virtual void SetDelayTime(int32_t reg);
     virtual void SetFadeInTime(int32_t reg);
     virtual void SetKeyOn(int32_t delayReg, int32_t fadeReg);
-    virtual float Process();
+    // Past its delay and fade-in the level stays 1: that page's step is
+    // taken here, the others out of line.
+    virtual float Process()
+    {
+        if (state_ == 2) {
+            level_ = 1.0f;
+            return level_;
+        }
+        return processRamp();
+    }
     virtual float GetCurrent() const { return level_; }
 
 private:
+    float processRamp();
     void recompute();
     int32_t pageSamples_ = 64;
     float pagesPerSecond_ = 44100.0f / 64.0f;
@@ -147,6 +159,8 @@ public:
     // the unit's registers before each key-on).
     void SetFreeWaves(const CVtgLfoWaveSlots* waves) { freeWaves_ = waves; }
     void SetFreeWaveSlot(int32_t slot) { freeSlot_ = slot; }
+    // Asks the cache for the table entry a page at that clock phase reads.
+    void PrefetchWave(int32_t phase) const;
 
 protected:
     // The wave value at a clock phase, without drawing or remembering
@@ -157,7 +171,8 @@ protected:
     {
     }
     void SetWaveInternal();
-    float waveValue(int32_t phase);
+    // (Inline, defined beside the modulators' steps, which alone use it.)
+    inline float waveValue(int32_t phase);
     float totalDepth(float legLevel) const;
     void keyOnCommon(int32_t wave, int32_t phaseDeg, bool invert, int32_t depth, bool legFlag, int32_t legDepth,
                      int32_t maxDepthReg);
@@ -185,7 +200,7 @@ protected:
     const CVtgLfoWaveSlots* freeWaves_ = nullptr;
 
     void drawHeld();
-    float tableValue(int32_t q) const;
+    inline float tableValue(int32_t q) const;
 };
 
 class CVtgLfoPm final : public CVtgLfoModBase {
