@@ -3,7 +3,9 @@
 // and without its 16-lane index stage gives the same bits, so does the
 // pass for the narrowest bandwidth (an octave up or more), and an
 // interpolator whose pitch moves between pages follows the rule at every
-// page (its step terms must be the current step's, never an earlier one's).
+// page (its step terms must be the current step's, never an earlier one's;
+// the AVX2 pass's full-bandwidth pages read a premultiplied kernel, held to
+// the error bound the interpolation passes have).
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
@@ -162,6 +164,9 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
         int64_t position = 0;
         uint32_t frac = 0;
         double worst = 0.0, peak = 0.0;
+        // The AVX2 pass's full-bandwidth pages (a step of 1 or below): their
+        // error and signal energies.
+        double wideError = 0.0, wideSignal = 0.0;
         for (int round = 0; round < 3; ++round)
             for (const float step : pattern) {
                 player.itp.SetPitch(step);
@@ -174,7 +179,10 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
                         x[k] = sample(position - 3 + k);
                     const Itp8Reading r = itp8RuleSample(x, frac, s);
                     const double apart = std::fabs(player.out[i] - r.value);
-                    if (r.magnitude > 0.0)
+                    if (!baseline && s <= 1.0f) {
+                        wideError += apart * apart;
+                        wideSignal += r.value * r.value;
+                    } else if (r.magnitude > 0.0)
                         worst = std::max(worst, apart / r.magnitude);
                     else
                         EXPECT_EQ(player.out[i], 0.0f);
@@ -188,6 +196,10 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
         // would be off by far more; a stale step would lose the position).
         EXPECT_LE(worst, 1e-6);
         EXPECT_GT(peak, 0.3);
+        if (!baseline) {
+            ASSERT_GT(wideSignal, 0.0);
+            EXPECT_LE(10.0 * std::log10(wideError / wideSignal + 1e-300), -90.0);
+        }
     }
     ksyn_sgls2_Itp8UseBaseline(false);
 }
