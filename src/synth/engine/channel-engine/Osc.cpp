@@ -511,42 +511,49 @@ void buildWideRows()
     }
 }
 
+// The weights w = 0 ... 31 as floats, broadcast from memory by the
+// full-bandwidth pass.
+alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1), on the premultiplied rows: the window positions, rows and
-// weights of the page's samples worked out eight to a vector and left in
-// memory, then each sample's taps with its position and row loaded into a
-// general register (packed in one word: position, row << 9) and its weight
-// broadcast straight from memory: one multiply-add for the kernel, one
-// multiply by the run.
+// (e = 1), on the premultiplied rows: the page's phases worked out eight
+// to a vector and left in memory, then each sample's phase loaded into a
+// general register, its window position, row and weight taken from its
+// bits into the addresses of plain loads and of a broadcast from memory:
+// the vector units do only one multiply-add for the kernel, one multiply
+// by the run and the sums.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
     using unit2::kPage;
-    const __m256i m31 = _mm256_set1_epi32(31);
-    const float* rows = s_wideRows[0];
+    const char* rows = reinterpret_cast<const char*>(s_wideRows[0]);
     const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) float weight[kPage];
-    alignas(32) uint32_t at[kPage];
-    for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256i pos;
-        const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
-        _mm256_store_ps(weight + i0, _mm256_cvtepi32_ps(_mm256_and_si256(q, m31)));
-        // Rows below 2048.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + i0),
-                           _mm256_or_si256(pos, _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 9)));
+    alignas(32) uint32_t phase[kPage];
+    {
+        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
+        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+        for (int i0 = 0; i0 < kPage; i0 += 8) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
+            at = _mm256_add_epi32(at, step8);
+        }
     }
     // (Keeps the compiler from carrying these over in vector registers.)
-    __asm__ volatile("" : : "r"(weight), "r"(at) : "memory");
+    __asm__ volatile("" : : "r"(phase) : "memory");
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const int i = i0 + j;
-            const uint32_t a = at[i];
-            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            const float* row = rows + 16u * (a >> 9);
-            const __m256 K =
-                _mm256_fmadd_ps(_mm256_load_ps(row + 8), _mm256_broadcast_ss(weight + i), _mm256_load_ps(row));
+            const uint32_t a = phase[i0 + j];
+            // Position a >> 23 (below 512); row (a >> 12) & 2047 of 64
+            // bytes; weight (a >> 7) & 31.
+            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> 6) & (2047u << 6)));
+            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
+                                             _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
