@@ -511,6 +511,30 @@ void buildWideRows()
     }
 }
 
+// The full-bandwidth pass's sums of eight samples' tap products, by blends
+// and in-lane shuffles instead of horizontal adds (fewer operations on the
+// shuffle units). wideSumPairs: lanes 2n hold a's pair n summed, lanes
+// 2n + 1 b's pair n.
+__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
+}
+
+// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
+// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
+__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
+}
+
+// Sample j's sum in lane j.
+__attribute__((target("avx2"))) inline __m256 wideSumTaps8(const __m256 t[8])
+{
+    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
+    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
+}
+
 // The weights w = 0 ... 31 as floats, broadcast from memory by the
 // full-bandwidth pass.
 alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
@@ -556,7 +580,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                              _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
     }
 }
 
