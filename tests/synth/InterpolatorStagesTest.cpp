@@ -3,7 +3,9 @@
 // and without its 16-lane index stage gives the same bits, so does the
 // pass for the narrowest bandwidth (an octave up or more), and an
 // interpolator whose pitch moves between pages follows the rule at every
-// page (its step terms must be the current step's, never an earlier one's).
+// page (its step terms must be the current step's, never an earlier one's;
+// the AVX2 pass's full-bandwidth pages read a premultiplied kernel, held to
+// the error bound the interpolation passes have).
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
@@ -166,6 +168,9 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
         uint32_t frac = 0;
         double worst = 0.0, peak = 0.0;
         Itp8ErrorToSignal apart;
+        // The AVX2 pass's full-bandwidth pages (a step of 1 or below): their
+        // error and signal energies.
+        double wideError = 0.0, wideSignal = 0.0;
         for (int round = 0; round < 3; ++round)
             for (const float step : pattern) {
                 player.itp.SetPitch(step);
@@ -178,10 +183,14 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
                         x[k] = sample(position - 3 + k);
                     const Itp8Reading r = itp8RuleSample(x, frac, s);
                     apart.add(player.out[i], r.value);
-                    if (computed) {
+                    const double off = std::fabs(player.out[i] - r.value);
+                    if (!baseline && s <= 1.0f) {
+                        wideError += off * off;
+                        wideSignal += r.value * r.value;
+                    } else if (computed) {
                         // (judged on the whole run below)
                     } else if (r.magnitude > 0.0)
-                        worst = std::max(worst, std::fabs(player.out[i] - r.value) / r.magnitude);
+                        worst = std::max(worst, off / r.magnitude);
                     else
                         EXPECT_EQ(player.out[i], 0.0f);
                     peak = std::max(peak, std::fabs(double(player.out[i])));
@@ -196,6 +205,10 @@ TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)
         EXPECT_LE(worst, 1e-6);
         EXPECT_LE(apart.db(), computed ? kItp8ComputedSincBoundDb : -100.0);
         EXPECT_GT(peak, 0.3);
+        if (!baseline) {
+            ASSERT_GT(wideSignal, 0.0);
+            EXPECT_LE(10.0 * std::log10(wideError / wideSignal + 1e-300), -90.0);
+        }
     }
     ksyn_sgls2_Itp8UseBaseline(false);
     ksyn_sgls2_Itp8UseComputedSinc(true);

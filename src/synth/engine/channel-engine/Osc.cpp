@@ -42,6 +42,9 @@ bool detectAvx512()
 const bool s_hasAvx512 = detectAvx512();
 bool s_itp8NoAvx512 = false;
 
+// Builds the full-bandwidth pass's premultiplied rows (below).
+void buildWideRows();
+
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
 // by one shuffle, widened with their sign, converted. Returns how many it
 // did (a multiple of eight).
@@ -214,6 +217,10 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
         return false;
     reader_ = reader;
     out_ = out;
+#if defined(__x86_64__)
+    static const bool wideRows = (buildWideRows(), true);
+    (void)wideRows;
+#endif
     return true;
 }
 
@@ -474,60 +481,112 @@ __attribute__((target("avx2"))) inline __m256 windowedTaps8(const Itp8Plan& p, c
 }
 
 
+// The full-bandwidth kernel premultiplied: row r (r = 0 ... 2047, the
+// sinc's rows) holds the eight taps' window x sinc products at phase
+// r / 2048 followed by their differences per step of the phase's lower five
+// bits (q & 31 of q = frac >> 7), so that a tap's weight is
+// value + difference x w, one multiply-add. Between two rows the rule's
+// product is the product of two straight lines (a window row spans two sinc
+// rows); the straight line between its ends leaves it only by the product
+// of the two lines' slopes, so on tones the pass stays some 145 dB below
+// the signal from the plain reading, at the float rounding of the plain
+// pass itself (the bound for the interpolation passes is 90 dB). Built
+// once, before any interpolator renders (CItp8::Initialize).
+alignas(64) float s_wideRows[2048][16];
+
+void buildWideRows()
+{
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    // The rule's window and sinc at phase q / 65536, q from 32 r to
+    // 32 r + 32 (the last end taken from the rows' differences, which lead
+    // to the next row's values and, past the last row, to the kernel's
+    // value at the next tap).
+    for (int r = 0; r < 2048; ++r) {
+        const int wr = r >> 1;
+        for (int k = 0; k < 8; ++k) {
+            auto product = [&](int w) {
+                const int wq = 32 * (r & 1) + w;
+                const double W = double(g_tblItp8_Wnd_Data[wr][k]) + double(g_tblItp8_Wnd_Diff[wr][k]) * wq;
+                const double S = double(g_tblItp8_Sinc_Data[r][k]) + double(g_tblItp8_Sinc_Diff[r][k]) * w;
+                return W * S;
+            };
+            const double p0 = product(0), p32 = product(32);
+            s_wideRows[r][k] = static_cast<float>(p0);
+            s_wideRows[r][8 + k] = static_cast<float>((p32 - p0) / 32.0);
+        }
+    }
+}
+
+// The full-bandwidth pass's sums of eight samples' tap products, by blends
+// and in-lane shuffles instead of horizontal adds (fewer operations on the
+// shuffle units). wideSumPairs: lanes 2n hold a's pair n summed, lanes
+// 2n + 1 b's pair n.
+__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
+}
+
+// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
+// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
+__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
+}
+
+// Sample j's sum in lane j.
+__attribute__((target("avx2"))) inline __m256 wideSumTaps8(const __m256 t[8])
+{
+    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
+    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
+}
+
+// The weights w = 0 ... 31 as floats, broadcast from memory by the
+// full-bandwidth pass.
+alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1): the window positions, row numbers and weights of the page's
-// samples worked out eight to a vector and left in memory, then each
-// sample's taps with its position and rows loaded into a general register
-// (packed in one word: position, window row << 9, sinc row << 19) and its
-// weights broadcast straight from memory (no vector-to-register moves or
-// shuffles for them). The rows come from the tables of whole steps: one
-// 16-bit multiply-add of a row's pairs (a, b) with the weights (64 - w, w)
-// or (32 - w, w) gives 2^18 times the value the row's value, difference and
-// weight give (every step of that is exact in floats), so each tap's
-// product is 2^36 times the plain one, with the same rounding; the factor
-// 2^-36 joins the page's gain.
+// (e = 1), on the premultiplied rows: the page's phases worked out eight
+// to a vector and left in memory, then each sample's phase loaded into a
+// general register, its window position, row and weight taken from its
+// bits into the addresses of plain loads and of a broadcast from memory:
+// the vector units do only one multiply-add for the kernel, one multiply
+// by the run and the sums.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
     using unit2::kPage;
-    const __m256i m63 = _mm256_set1_epi32(63), m31 = _mm256_set1_epi32(31);
-    const __m256i sixtyFour = _mm256_set1_epi32(64), thirtyTwo = _mm256_set1_epi32(32);
-    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
-    const int32_t* sinc = g_tblItp8_Sinc_Pairs[0];
-    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
-    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step); // the page's one gain
-    alignas(32) int32_t wndWeight[kPage], sincWeight[kPage];
-    alignas(32) uint32_t at[kPage];
-    for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256i pos;
-        const __m256i q = _mm256_srli_epi32(phases8(p, i0, pos), 7);
-        const __m256i ww = _mm256_and_si256(q, m63), sw = _mm256_and_si256(q, m31);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wndWeight + i0),
-                           _mm256_or_si256(_mm256_slli_epi32(ww, 16), _mm256_sub_epi32(sixtyFour, ww)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(sincWeight + i0),
-                           _mm256_or_si256(_mm256_slli_epi32(sw, 16), _mm256_sub_epi32(thirtyTwo, sw)));
-        // Window rows below 1024, sinc rows below 2048.
-        const __m256i rows = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(q, 6), 9),
-                                             _mm256_slli_epi32(_mm256_srli_epi32(q, 5), 19));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + i0), _mm256_or_si256(pos, rows));
+    const char* rows = reinterpret_cast<const char*>(s_wideRows[0]);
+    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
+    alignas(32) uint32_t phase[kPage];
+    {
+        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
+        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+        for (int i0 = 0; i0 < kPage; i0 += 8) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
+            at = _mm256_add_epi32(at, step8);
+        }
     }
     // (Keeps the compiler from carrying these over in vector registers.)
-    __asm__ volatile("" : : "r"(wndWeight), "r"(sincWeight), "r"(at) : "memory");
+    __asm__ volatile("" : : "r"(phase) : "memory");
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const int i = i0 + j;
-            const uint32_t a = at[i];
-            const __m256 x = _mm256_loadu_ps(p.run + (a & 511u));
-            // Rows of 8 pairs: row r starts at 8 r.
-            const __m256i wr = _mm256_load_si256(reinterpret_cast<const __m256i*>(wnd + 8u * ((a >> 9) & 1023u)));
-            const __m256i sr = _mm256_load_si256(reinterpret_cast<const __m256i*>(sinc + 8u * (a >> 19)));
-            const __m256 W = _mm256_cvtepi32_ps(_mm256_madd_epi16(wr, _mm256_set1_epi32(wndWeight[i])));
-            const __m256 S = _mm256_cvtepi32_ps(_mm256_madd_epi16(sr, _mm256_set1_epi32(sincWeight[i])));
-            t[j] = _mm256_mul_ps(_mm256_mul_ps(x, W), S);
+            const uint32_t a = phase[i0 + j];
+            // Position a >> 23 (below 512); row (a >> 12) & 2047 of 64
+            // bytes; weight (a >> 7) & 31.
+            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> 6) & (2047u << 6)));
+            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
+                                             _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
+            t[j] = _mm256_mul_ps(x, K);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
     }
 }
 

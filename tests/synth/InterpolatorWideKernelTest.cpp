@@ -1,0 +1,83 @@
+// The full-bandwidth pass (a step of 1 or below) on its premultiplied
+// kernel: against the plain reading of the rule on pitched-down test tones,
+// held to the error bound the interpolation passes have (at least 90 dB
+// below the signal); the baseline pass stays within float rounding of the
+// rule at every sample.
+
+#include "SynthHarness.h"
+#include "synth/support/Itp8Rule.h"
+
+#include "synth/engine/channel-engine/Osc.h"
+#include "synth/engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace synthtest;
+using namespace ksyn::SoftGLS2;
+
+namespace {
+
+const bool s_wideKernelTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
+
+// The pitched test tones: a sine (kind 0), a bright tone with eleven
+// partials (1) and a tone with noise (2), looped.
+TestWave pitchedTestTone(int kind)
+{
+    const double pi = 3.14159265358979323846;
+    TestWave wave;
+    uint32_t noise = 7;
+    for (int i = 0; i < TestWave::kSamples; ++i) {
+        double v = std::sin(2.0 * pi * 22.0 * i / TestWave::kSamples);
+        if (kind == 1)
+            for (int h = 2; h <= 11; ++h)
+                v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + h) / h;
+        if (kind == 2) {
+            noise = noise * 1664525u + 1013904223u;
+            v = 0.7 * v + 0.3 * (double(noise >> 8) / double(1u << 23) - 1.0);
+        }
+        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v / 3.0)) * 32000.0));
+        wave.samples[i] = s;
+        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+    }
+    return wave;
+}
+
+TEST(InterpolatorWideKernel, PitchedDownTonesStayWithinTheErrorBound)
+{
+    // Each tone at its own pitch and pitched down by 1, 7, 12 and 24
+    // semitones, 80 pages. (A kernel row or weight taken one step off
+    // shifts the bright and noisy tones' upper partials by far more than
+    // the bound allows.)
+    ksyn_sgls2_Itp8UseBaseline(false);
+    if (!ksyn_sgls2_UseAvx2())
+        std::printf("[ SKIPPED  ] the AVX2 pass: this processor lacks AVX2 or FMA (baseline pass checked)\n");
+    for (int kind = 0; kind < 3; ++kind) {
+        const TestWave wave = pitchedTestTone(kind);
+        for (int semitones : {0, 1, 7, 12, 24})
+            for (bool baseline : {true, false}) {
+                SCOPED_TRACE("tone " + std::to_string(kind) + ", down " + std::to_string(semitones) +
+                             (baseline ? " (baseline pass)" : " (widest pass)"));
+                ksyn_sgls2_Itp8UseBaseline(baseline);
+                const float step = static_cast<float>(std::pow(2.0, -semitones / 12.0));
+                double signal = 0.0, error = 0.0;
+                walkItp8(wave, step, 80, [&](int page, int i, float out, const Itp8Reading& r) {
+                    if (baseline) {
+                        ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
+                            << "page " << page << " sample " << i;
+                    }
+                    signal += r.value * r.value;
+                    error += (out - r.value) * (out - r.value);
+                });
+                ASSERT_GT(signal, 0.0);
+                EXPECT_LE(10.0 * std::log10(error / signal + 1e-300), -90.0);
+            }
+    }
+    ksyn_sgls2_Itp8UseBaseline(false);
+}
+
+} // namespace
