@@ -568,6 +568,44 @@ using lanes16::sub16;
 using lanes16::sat16;
 using lanes16::storeFour;
 
+#if defined(__x86_64__)
+// Whether the processor has VRANGEPS (AVX512DQ), asked once at load.
+bool detectRange()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}
+const bool s_range = detectRange();
+#endif
+
+// sat16 in one instruction for a value that cannot be NaN: VRANGEPS taking
+// the smaller magnitude of v and 1 with v's sign gives the bits of
+// min(max(v, -1), 1) for every other input, whether denormals are read as
+// zero or not (MINPS and MAXPS turn a NaN into -1, VRANGEPS keeps it).
+// Only reached where the processor has AVX512DQ.
+KSYN_LANES16 __attribute__((always_inline)) inline __m512 clampNoNaN16(__m512 v, __m512 one)
+{
+    __m512 r;
+    __asm__("vrangeps $2, %2, %1, %0" : "=v"(r) : "v"(v), "v"(one));
+    return r;
+}
+
+// The saturation of a value the frame has worked out from bounded
+// registers (below): with Range the one-instruction form.
+template <bool Range>
+KSYN_LANES16 __attribute__((always_inline)) inline __m512 satInner(__m512 v)
+{
+    if (Range)
+        return clampNoNaN16(v, _mm512_set1_ps(1.0f));
+    return sat16(v);
+}
+
+// Whether every lane of v lies within 2^32 in magnitude (a NaN does not).
+KSYN_LANES16 inline __mmask16 within(__m512 v)
+{
+    return _mm512_cmp_ps_mask(_mm512_abs_ps(v), _mm512_set1_ps(4294967296.0f), _CMP_LE_OQ);
+}
+
 // The registers of four stages (four groups) for a page, sixteen lanes.
 struct DcfState16 {
     __m512 band, low, prev;
@@ -585,35 +623,58 @@ struct DcfState16 {
         return loadFour(s[0]->lanes(k), s[1]->lanes(k), s[2]->lanes(k), s[3]->lanes(k));
     }
 
+    // Whether the page may take the one-instruction saturations: every
+    // register the frame reads after the input's saturation within 2^32.
+    // Then no sum or product of a frame comes near the float range (each
+    // state is within 1 after the first frame, within 2^32 before), so
+    // nothing after that saturation can be NaN.
+    KSYN_LANES16 bool bounded() const
+    {
+        __mmask16 m = 0xFFFF;
+        for (const __m512 v : {band, low, prev, fa, fb, qa, qb, lp, hpw, be, sa, thru, outGain})
+            m &= within(v);
+        return s_range && m == 0xFFFF;
+    }
+
     // The four-lane frame's operations in its order, unfused: takes the
     // scaled, saturated input x and gives the stage's output.
+    template <bool Range>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
     {
-        const __m512 n = sat16(
+        const __m512 n = satInner<Range>(
             sub16(add16(prev, mul16(sa, sub16(x, prev))), mul16(qa, band)));
         __m512 y = add16(mul16(be, n), mul16(qb, band));
-        const __m512 hp = sat16(sub16(n, low));
+        const __m512 hp = satInner<Range>(sub16(n, low));
         y = add16(y, mul16(hpw, hp));
-        band = sat16(add16(band, mul16(fa, hp)));
-        low = sat16(add16(low, mul16(fb, band)));
+        band = satInner<Range>(add16(band, mul16(fa, hp)));
+        low = satInner<Range>(add16(low, mul16(fb, band)));
         y = add16(y, mul16(lp, low));
         prev = x;
-        return sat16(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
+        return satInner<Range>(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
     }
 };
+
+template <bool Range>
+KSYN_LANES16 void fourLoop(DcfState16& st, const float* const in[4], float* const out[4])
+{
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame<Range>(x));
+    }
+}
 
 } // namespace
 
 KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
 {
     DcfState16 st(s);
-    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
-    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame(x));
-    }
+    const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* const out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    if (st.bounded())
+        fourLoop<true>(st, in, out);
+    else
+        fourLoop<false>(st, in, out);
     storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
     storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
     storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
@@ -642,16 +703,23 @@ struct DcfRouted16 {
     {
     }
 
+    // The stage's condition, and the second stage's output gain within
+    // 2^32 (its input is the routing's sum, which an infinite input makes
+    // NaN: that saturation keeps its two instructions).
+    KSYN_LANES16 bool bounded() const { return st.bounded() && within(outGain2) == 0xFFFF; }
+
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 load(int at) const
     {
         return loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
     }
 
     // Frame x0 through the stage and the routing.
+    template <bool Range>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
     {
-        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 = sat16(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
+        const __m512 s1 = st.frame<Range>(sat16(mul16(x0, st.inGain)));
+        const __m512 s2 =
+            satInner<Range>(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
         return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
     }
 
@@ -668,16 +736,42 @@ struct DcfRouted16 {
     }
 };
 
+template <bool Range>
+KSYN_LANES16 void routedFourLoop(DcfRouted16& a)
+{
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        a.store(at, a.frame<Range>(a.load(at)));
+    }
+}
+
+template <bool Range>
+KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
+{
+    // Two independent chains: each frame of one set waits on its last
+    // frame, the other set's frame runs meanwhile. Both sets' inputs are
+    // read before either set's outputs are written: the sets' buffers lie
+    // 4 KiB apart, and a read after a write to the same offset in another
+    // set would wait on that write.
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 xa = a.load(at), xb = b.load(at);
+        const __m512 ya = a.frame<Range>(xa), yb = b.frame<Range>(xb);
+        a.store(at, ya);
+        b.store(at, yb);
+    }
+}
+
 } // namespace
 
 KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
 {
     const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     DcfRouted16 a(s, in, route);
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        a.store(at, a.frame(a.load(at)));
-    }
+    if (a.bounded())
+        routedFourLoop<true>(a);
+    else
+        routedFourLoop<false>(a);
     float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     a.save(regs);
 }
@@ -687,18 +781,10 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inA[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
-    // Two independent chains: each frame of one set waits on its last
-    // frame, the other set's frame runs meanwhile. Both sets' inputs are
-    // read before either set's outputs are written: the sets' buffers lie
-    // 4 KiB apart, and a read after a write to the same offset in another
-    // set would wait on that write.
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 xa = a.load(at), xb = b.load(at);
-        const __m512 ya = a.frame(xa), yb = b.frame(xb);
-        a.store(at, ya);
-        b.store(at, yb);
-    }
+    if (a.bounded() && b.bounded())
+        routedEightLoop<true>(a, b);
+    else
+        routedEightLoop<false>(a, b);
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
     a.save(regsA);
