@@ -581,8 +581,9 @@ const bool s_range = detectRange();
 // sat16 in one instruction for a value that cannot be NaN: VRANGEPS taking
 // the smaller magnitude of v and 1 with v's sign gives the bits of
 // min(max(v, -1), 1) for every other input, whether denormals are read as
-// zero or not (MINPS and MAXPS turn a NaN into -1, VRANGEPS keeps it).
-// Only reached where the processor has AVX512DQ.
+// zero or not; a NaN, which MINPS and MAXPS turn into -1, may come out as
+// +1 (the registers are bounded so that none arises). Only reached where
+// the processor has AVX512DQ.
 KSYN_LANES16 __attribute__((always_inline)) inline __m512 clampNoNaN16(__m512 v, __m512 one)
 {
     __m512 r;
@@ -636,19 +637,45 @@ struct DcfState16 {
         return s_range && m == 0xFFFF;
     }
 
+    // Whether every lane is a plain low-pass: the band-pass, high-pass and
+    // band-reject weights +0, the low-pass weight and the input's
+    // weight 1 (the frame's other operations take fewer instructions).
+    KSYN_LANES16 bool lowPass() const
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512 one = _mm512_set1_ps(1.0f);
+        return (_mm512_cmpeq_epi32_mask(_mm512_castps_si512(be), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(qb), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(hpw), zero) & _mm512_cmp_ps_mask(lp, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(sa, one, _CMP_EQ_OQ)) == 0xFFFF;
+    }
+
     // The four-lane frame's operations in its order, unfused: takes the
-    // scaled, saturated input x and gives the stage's output.
-    template <bool Range>
+    // scaled, saturated input x and gives the stage's output. With LowPass
+    // (lowPass() above) the products by 1 are left out, and the products
+    // by +0 with their sums are worked out from their signs: each is a
+    // zero with its factor's sign (n, band and hp are finite), and a sum
+    // of zeros is -0 only where both are, so be n + qb band + hpw hp is -0
+    // exactly where n, band and hp all have their sign bits set.
+    template <bool Range, bool LowPass = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
     {
         const __m512 n = satInner<Range>(
-            sub16(add16(prev, mul16(sa, sub16(x, prev))), mul16(qa, band)));
-        __m512 y = add16(mul16(be, n), mul16(qb, band));
+            sub16(add16(prev, LowPass ? sub16(x, prev) : mul16(sa, sub16(x, prev))), mul16(qa, band)));
+        __m512 y;
+        if (LowPass)
+            y = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(_mm512_castps_si512(n), _mm512_castps_si512(band),
+                                                              _mm512_set1_epi32(INT32_MIN), 0x80));
+        else
+            y = add16(mul16(be, n), mul16(qb, band));
         const __m512 hp = satInner<Range>(sub16(n, low));
-        y = add16(y, mul16(hpw, hp));
+        if (LowPass)
+            y = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(y), _mm512_castps_si512(hp)));
+        else
+            y = add16(y, mul16(hpw, hp));
         band = satInner<Range>(add16(band, mul16(fa, hp)));
         low = satInner<Range>(add16(low, mul16(fb, band)));
-        y = add16(y, mul16(lp, low));
+        y = add16(y, LowPass ? low : mul16(lp, low));
         prev = x;
         return satInner<Range>(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
     }
@@ -708,18 +735,25 @@ struct DcfRouted16 {
     // NaN: that saturation keeps its two instructions).
     KSYN_LANES16 bool bounded() const { return st.bounded() && within(outGain2) == 0xFFFF; }
 
+    // A plain low-pass stage (DcfState16::lowPass) in serial routing: the
+    // routing's weight of the stage's output into the second stage 1.
+    KSYN_LANES16 bool lowPassSerial() const
+    {
+        return st.lowPass() && _mm512_cmp_ps_mask(r3, _mm512_set1_ps(1.0f), _CMP_EQ_OQ) == 0xFFFF;
+    }
+
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 load(int at) const
     {
         return loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
     }
 
     // Frame x0 through the stage and the routing.
-    template <bool Range>
+    template <bool Range, bool LowPass = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
     {
-        const __m512 s1 = st.frame<Range>(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 =
-            satInner<Range>(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
+        const __m512 s1 = st.frame<Range, LowPass>(sat16(mul16(x0, st.inGain)));
+        const __m512 s2 = satInner<Range>(
+            mul16(sat16(mul16(add16(LowPass ? s1 : mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
         return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
     }
 
@@ -736,16 +770,16 @@ struct DcfRouted16 {
     }
 };
 
-template <bool Range>
+template <bool Range, bool LowPass>
 KSYN_LANES16 void routedFourLoop(DcfRouted16& a)
 {
     for (int j = 0; j < kPage; ++j) {
         const int at = j * 4;
-        a.store(at, a.frame<Range>(a.load(at)));
+        a.store(at, a.frame<Range, LowPass>(a.load(at)));
     }
 }
 
-template <bool Range>
+template <bool Range, bool LowPass>
 KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
 {
     // Two independent chains: each frame of one set waits on its last
@@ -756,7 +790,7 @@ KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
     for (int j = 0; j < kPage; ++j) {
         const int at = j * 4;
         const __m512 xa = a.load(at), xb = b.load(at);
-        const __m512 ya = a.frame<Range>(xa), yb = b.frame<Range>(xb);
+        const __m512 ya = a.frame<Range, LowPass>(xa), yb = b.frame<Range, LowPass>(xb);
         a.store(at, ya);
         b.store(at, yb);
     }
@@ -768,10 +802,12 @@ KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], cons
 {
     const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     DcfRouted16 a(s, in, route);
-    if (a.bounded())
-        routedFourLoop<true>(a);
+    if (!a.bounded())
+        routedFourLoop<false, false>(a);
+    else if (a.lowPassSerial())
+        routedFourLoop<true, true>(a);
     else
-        routedFourLoop<false>(a);
+        routedFourLoop<true, false>(a);
     float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     a.save(regs);
 }
@@ -781,10 +817,12 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inA[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
-    if (a.bounded() && b.bounded())
-        routedEightLoop<true>(a, b);
+    if (!a.bounded() || !b.bounded())
+        routedEightLoop<false, false>(a, b);
+    else if (a.lowPassSerial() && b.lowPassSerial())
+        routedEightLoop<true, true>(a, b);
     else
-        routedEightLoop<false>(a, b);
+        routedEightLoop<true, false>(a, b);
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
     a.save(regsA);
