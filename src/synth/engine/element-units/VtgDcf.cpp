@@ -762,6 +762,36 @@ struct DcfRouted16 {
         storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
     }
 
+    // Four frames from `at` on: one load of each group's four frames, then
+    // the groups' frames turned into frames of the four groups.
+    KSYN_LANES16 __attribute__((always_inline)) inline void loadBlock(int at, __m512 f[4]) const
+    {
+        transpose(_mm512_loadu_ps(in[0] + at), _mm512_loadu_ps(in[1] + at), _mm512_loadu_ps(in[2] + at),
+                  _mm512_loadu_ps(in[3] + at), f);
+    }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline void storeBlock(int at, const __m512 f[4]) const
+    {
+        __m512 g[4];
+        transpose(f[0], f[1], f[2], f[3], g);
+        _mm512_storeu_ps(out[0] + at, g[0]);
+        _mm512_storeu_ps(out[1] + at, g[1]);
+        _mm512_storeu_ps(out[2] + at, g[2]);
+        _mm512_storeu_ps(out[3] + at, g[3]);
+    }
+
+    // Four vectors of four 128-bit parts, rows to columns.
+    KSYN_LANES16 __attribute__((always_inline)) static inline void transpose(__m512 a, __m512 b, __m512 c, __m512 d,
+                                                                          __m512 t[4])
+    {
+        const __m512 ab01 = _mm512_maskz_shuffle_f32x4(0xFFFF, a, b, 0x44), ab23 = _mm512_maskz_shuffle_f32x4(0xFFFF, a, b, 0xEE);
+        const __m512 cd01 = _mm512_maskz_shuffle_f32x4(0xFFFF, c, d, 0x44), cd23 = _mm512_maskz_shuffle_f32x4(0xFFFF, c, d, 0xEE);
+        t[0] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0x88);
+        t[1] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0xDD);
+        t[2] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0x88);
+        t[3] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0xDD);
+    }
+
     KSYN_LANES16 void save(float (*const regs[4])[4]) const
     {
         storeFour(regs[0][0], regs[1][0], regs[2][0], regs[3][0], st.band);
@@ -783,16 +813,23 @@ template <bool Range, bool LowPass>
 KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
 {
     // Two independent chains: each frame of one set waits on its last
-    // frame, the other set's frame runs meanwhile. Both sets' inputs are
-    // read before either set's outputs are written: the sets' buffers lie
-    // 4 KiB apart, and a read after a write to the same offset in another
-    // set would wait on that write.
-    for (int j = 0; j < kPage; ++j) {
+    // frame, the other set's frame runs meanwhile. Four frames at a time:
+    // one load and one store of each group's four frames (the two sets'
+    // inputs read before either set's outputs are written: the sets'
+    // buffers lie 4 KiB apart, and a read after a write to the same offset
+    // in another set would wait on that write).
+    for (int j = 0; j < kPage; j += 4) {
         const int at = j * 4;
-        const __m512 xa = a.load(at), xb = b.load(at);
-        const __m512 ya = a.frame<Range, LowPass>(xa), yb = b.frame<Range, LowPass>(xb);
-        a.store(at, ya);
-        b.store(at, yb);
+        __m512 xa[4], xb[4];
+        a.loadBlock(at, xa);
+        b.loadBlock(at, xb);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            xa[k] = a.frame<Range, LowPass>(xa[k]);
+            xb[k] = b.frame<Range, LowPass>(xb[k]);
+        }
+        a.storeBlock(at, xa);
+        b.storeBlock(at, xb);
     }
 }
 
