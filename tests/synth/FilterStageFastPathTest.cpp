@@ -186,3 +186,56 @@ TEST_P(FilterStageFastPath, StagesWithUnboundedRegistersEqualTheBaseline)
 INSTANTIATE_TEST_SUITE_P(Widths, FilterStageFastPath, ::testing::Values(1, 2), synthtest::laneWidthParamName);
 
 } // namespace
+
+namespace {
+
+TEST(FilterUnitTwin, UnitTakingTheTwinsStepsHoldsItsOwnStepsRegisters)
+{
+    // A unit taking its twin's parameter steps takes only what moved since
+    // its last take: its registers and output must stay those of a unit
+    // taking its own steps, bit for bit, through moving and settled
+    // cutoffs, a key-on that makes the second stage pass and a setter.
+    struct Unit {
+        std::unique_ptr<TVtgDcfCmn> cmn = std::make_unique<TVtgDcfCmn>();
+        float buf[ksyn::unit2::kPage * 4] = {};
+        CVtgDcf unit;
+    } twin, own, taking;
+    T_VtgDcfUnitPrm first{}, second{};
+    first.stage[0] = {1, 12500, 80, 20, 0, 0, true, true};
+    first.stage[1] = {3, 14000, 70, -30, -1, 0, true, true};
+    second.stage[0] = {1, 11000, 100, 28, 0, 0, true, true};
+    second.stage[1] = {0, 15000, 60, 0, 0, 0, true, true}; // passes
+    for (Unit* u : {&twin, &own, &taking}) {
+        ASSERT_TRUE(u->unit.Initialize(u->cmn.get(), u->buf, u->buf, 0));
+        u->unit.SetKeyOn(0, 0, first);
+    }
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> d(-0.8f, 0.8f);
+    for (int page = 0; page < 100; ++page) {
+        if (page == 40)
+            for (Unit* u : {&twin, &own, &taking})
+                u->unit.SetKeyOn(0, 0, second);
+        if (page == 80)
+            for (Unit* u : {&twin, &own, &taking})
+                u->unit.SetCutoff(0, 9000);
+        // Modulation for twenty pages, then twenty settled ones.
+        const bool moving = page / 20 % 2 == 0;
+        const float ceg = moving ? 500.0f * std::sin(page * 0.4f) : 0.0f;
+        const float lfo = moving ? -250.0f * std::cos(page * 0.6f) : 0.0f;
+        twin.unit.ProcessParameter(ceg, lfo, 120.0f);
+        own.unit.ProcessParameter(ceg, lfo, 120.0f);
+        taking.unit.ProcessParameterLike(twin.unit);
+        for (int i = 0; i < ksyn::unit2::kPage * 4; ++i)
+            own.buf[i] = taking.buf[i] = i % 4 == 0 ? d(rng) : 0.0f;
+        own.unit.ProcessPage();
+        taking.unit.ProcessPage();
+        std::vector<uint32_t> a, b;
+        synthtest::keepBits(a, own.buf, ksyn::unit2::kPage * 4);
+        synthtest::keepStageBits(a, *own.cmn);
+        synthtest::keepBits(b, taking.buf, ksyn::unit2::kPage * 4);
+        synthtest::keepStageBits(b, *taking.cmn);
+        synthtest::expectSameBits(a, b, "page " + std::to_string(page));
+    }
+}
+
+} // namespace

@@ -272,9 +272,16 @@ void CDcfOvf2M::catchUp()
 void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
     // The registers always hold the coefficients: when these were not
-    // worked out again they are already written.
-    if (coef_.SetCutoffResoSelf(cutoff, reso, self))
-        refresh();
+    // worked out again they are already written. The type's weights and
+    // the passing flag (registers 6, 7, 8 and 11) do not move here.
+    if (coef_.SetCutoffResoSelf(cutoff, reso, self)) {
+        moved_ = true;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
+    }
 }
 
 void CDcfOvf2M::refresh()
