@@ -57,8 +57,10 @@ void fillPage(float* buf, int page, std::mt19937& rng)
 
 // Filter units of eight mono groups whose second stages pass, rendered
 // eight groups at once (or as two sets of four), first stages of the given
-// converted types per channel, serial or parallel.
-std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (&type)[kStageChannels], bool parallel)
+// types per channel, serial or parallel, with input and output levels
+// other than unity on some channels or on none.
+std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (&type)[kStageChannels], bool parallel,
+                                  bool unitLevels)
 {
     ksyn_unit2_FilterLimitWidth(width);
     KlibFtzDaz mode(flush);
@@ -77,8 +79,8 @@ std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (
             st.cutoff = 9000 + 330 * c;
             st.cutoffRate = 95 + c;
             st.reso = c % 6 == 0 ? 32 : -30 + 2 * c; // some self-oscillating
-            st.inLevel = c % 4 == 1 ? 3 : 0;
-            st.outLevel = c % 5 == 2 ? 40 : 48;
+            st.inLevel = !unitLevels && c % 4 == 1 ? 3 : 0;
+            st.outLevel = unitLevels ? 0 : (c % 5 == 2 ? 40 : 48);
             st.cegEnable = true;
             st.cmEnable = true;
         }
@@ -118,8 +120,8 @@ std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (
 TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
 {
     // Every first stage a low-pass (the plain low-pass frame in serial
-    // routing, the general one in parallel), and low-passes with one other
-    // type in each set.
+    // routing, with or without the gains of 1 left out; the general one in
+    // parallel), and low-passes with one other type in each set.
     int lowPass[kStageChannels], oneOther[kStageChannels];
     for (int c = 0; c < kStageChannels; ++c) {
         lowPass[c] = 1; // the unit's type 1: the two-pole low-pass
@@ -129,16 +131,19 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
         const char* name;
         const int (*type)[kStageChannels];
         bool parallel;
-    } cases[] = {{"low-pass, serial", &lowPass, false},
-                 {"low-pass, parallel", &lowPass, true},
-                 {"one high-pass a set, serial", &oneOther, false}};
+        bool unitLevels;
+    } cases[] = {{"low-pass, serial", &lowPass, false, false},
+                 {"low-pass, serial, unit levels", &lowPass, false, true},
+                 {"low-pass, parallel", &lowPass, true, false},
+                 {"one high-pass a set, serial", &oneOther, false, true}};
     for (const auto& k : cases)
         for (bool flush : {true, false})
             for (bool eight : {true, false}) {
                 const std::string what = std::string(k.name) + (flush ? ", flushing" : ", not flushing") +
                                          (eight ? ", eight groups" : ", two sets of four");
-                const std::vector<uint32_t> base = renderUnits(0, eight, flush, *k.type, k.parallel);
-                synthtest::expectSameBits(base, renderUnits(GetParam(), eight, flush, *k.type, k.parallel), what);
+                const std::vector<uint32_t> base = renderUnits(0, eight, flush, *k.type, k.parallel, k.unitLevels);
+                synthtest::expectSameBits(
+                    base, renderUnits(GetParam(), eight, flush, *k.type, k.parallel, k.unitLevels), what);
             }
 }
 

@@ -664,7 +664,9 @@ struct DcfState16 {
     // zero with its factor's sign (n, band and hp are finite), and a sum
     // of zeros is -0 only where both are, so be n + qb band + hpw hp is -0
     // exactly where n, band and hp all have their sign bits set.
-    template <bool Range, bool LowPass = false>
+    // With UnitOut the output gain is 1 in every lane: the product by it
+    // is left out (the value is finite).
+    template <bool Range, bool LowPass = false, bool UnitOut = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
     {
         const __m512 n = satInner<Range>(
@@ -684,7 +686,8 @@ struct DcfState16 {
         low = satInner<Range>(add16(low, mul16(fb, band)));
         y = add16(y, LowPass ? low : mul16(lp, low));
         prev = x;
-        return satInner<Range>(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
+        const __m512 w = add16(y, mul16(thru, sub16(x, y)));
+        return satInner<Range>(UnitOut ? w : mul16(w, outGain));
     }
 };
 
@@ -755,13 +758,30 @@ struct DcfRouted16 {
     }
 
     // Frame x0 through the stage and the routing.
-    template <bool Range, bool LowPass = false>
+    // With Unit the gains of 1 in every lane (lowPassSerial and
+    // unitGains): the products by them are left out, each being its
+    // other factor (a NaN from the input goes on as a NaN into a two-
+    // instruction saturation, which makes it -1 either way), and so is the
+    // second stage's outer saturation of a value already saturated.
+    template <bool Range, bool LowPass = false, bool Unit = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
     {
-        const __m512 s1 = st.frame<Range, LowPass>(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 = satInner<Range>(
-            mul16(sat16(mul16(add16(LowPass ? s1 : mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
-        return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
+        const __m512 s1 = st.frame<Range, LowPass, Unit>(sat16(Unit ? x0 : mul16(x0, st.inGain)));
+        const __m512 t = add16(LowPass ? s1 : mul16(r3, s1), mul16(r1, x0));
+        const __m512 s2 = Unit ? sat16(t) : satInner<Range>(mul16(sat16(mul16(t, inGain2)), outGain2));
+        const __m512 v = add16(mul16(r2, s1), Unit ? x0 : mul16(r0, x0));
+        return add16(mul16(v, r4), s2);
+    }
+
+    // Whether the stage's input and output gains, the second stage's and
+    // the routing's weight of the input are 1 in every lane (the routing's
+    // weight of the output, 0 where the second stage is not heard, stays).
+    KSYN_LANES16 bool unitGains() const
+    {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        return (_mm512_cmp_ps_mask(st.inGain, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(st.outGain, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(inGain2, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(outGain2, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(r0, one, _CMP_EQ_OQ)) == 0xFFFF;
     }
 
     KSYN_LANES16 __attribute__((always_inline)) inline void store(int at, __m512 v) const
@@ -816,7 +836,7 @@ KSYN_LANES16 void routedFourLoop(DcfRouted16& a)
     }
 }
 
-template <bool Range, bool LowPass>
+template <bool Range, bool LowPass, bool Unit>
 KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
 {
     // Two independent chains: each frame of one set waits on its last
@@ -832,8 +852,8 @@ KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
         b.loadBlock(at, xb);
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            xa[k] = a.frame<Range, LowPass>(xa[k]);
-            xb[k] = b.frame<Range, LowPass>(xb[k]);
+            xa[k] = a.frame<Range, LowPass, Unit>(xa[k]);
+            xb[k] = b.frame<Range, LowPass, Unit>(xb[k]);
         }
         a.storeBlock(at, xa);
         b.storeBlock(at, xb);
@@ -862,11 +882,13 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
     if (!a.bounded() || !b.bounded())
-        routedEightLoop<false, false>(a, b);
-    else if (a.lowPassSerial() && b.lowPassSerial())
-        routedEightLoop<true, true>(a, b);
+        routedEightLoop<false, false, false>(a, b);
+    else if (!a.lowPassSerial() || !b.lowPassSerial())
+        routedEightLoop<true, false, false>(a, b);
+    else if (a.unitGains() && b.unitGains())
+        routedEightLoop<true, true, true>(a, b);
     else
-        routedEightLoop<true, false>(a, b);
+        routedEightLoop<true, true, false>(a, b);
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
     a.save(regsA);
