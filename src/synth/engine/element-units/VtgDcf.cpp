@@ -379,9 +379,12 @@ void CDcfOvf2M::ProcessPage()
 
 void CDcfOvf2M::CopyStateFrom(const CDcfOvf2M& other)
 {
-    for (int k : {0, 1, 9})
-        for (int l = 0; l < 4; ++l)
-            regs_[k][l] = other.regs_[k][l];
+    // Each row whole (four lanes, one copy each).
+    float (*const to)[4] = regs_;
+    const float (*const from)[4] = other.regs_;
+    std::memcpy(to[0], from[0], sizeof to[0]);
+    std::memcpy(to[1], from[1], sizeof to[1]);
+    std::memcpy(to[9], from[9], sizeof to[9]);
 }
 
 void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
