@@ -182,6 +182,7 @@ public:
     {
         coef_ = other.coef_;
         held_ = other.held_;
+        moved_ = true;
         refresh();
     }
     // CopyCoefFrom for a stage whose settings are those of `other` but for
@@ -197,6 +198,7 @@ public:
         if (!other.moved_)
             return;
         other.moved_ = false;
+        moved_ = true;
         coef_.TakeCutoffResoSelf(other.coef_);
         setReg(2, coef_.FA);
         setReg(3, coef_.FB);
@@ -228,8 +230,9 @@ private:
         bool on = false;
         float cutoff = 0.0f, reso = 0.0f, self = 0.0f;
     } held_;
-    // Whether SetCutoffResoSelf has moved the coefficients since a stage
-    // last took them (TakeCutoffResoSelfFrom); any setter reaches both.
+    // Whether the coefficients have moved (SetCutoffResoSelf, a copy or a
+    // take) since a stage last took them (TakeCutoffResoSelfFrom); the
+    // setters need not count, as every one reaches both stages.
     mutable bool moved_ = true;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
