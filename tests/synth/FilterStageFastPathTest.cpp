@@ -4,7 +4,8 @@
 // register a frame reads is bounded (and the two-instruction form when one
 // is not), and the plain low-pass frame, whose products by 0 and 1 are
 // worked out from signs. The inputs go through signed zeros, values that
-// flush to zero, infinities and NaN, with denormals flushed and not.
+// flush to zero, infinities and NaN, with denormals flushed and read as
+// zero, neither, or (where the processor has the two switches) only one.
 
 #include "synth/support/LaneWidthBits.h"
 
@@ -14,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -33,6 +39,35 @@ constexpr int kStageChannels = 4 * kStageGroups;
 
 class FilterStageFastPath : public synthtest::LaneWidthTest {};
 
+// How denormals are taken while a run lasts: flushed and read as zero (as
+// the engine renders), neither, only flushed (results flushed, inputs read
+// as they are) or only read as zero.
+enum class Denormals { FlushedAndZero, Kept, FlushedOnly, ReadAsZeroOnly };
+
+class DenormalMode {
+public:
+    explicit DenormalMode(Denormals d) : both_(d == Denormals::FlushedAndZero)
+    {
+#if defined(__x86_64__)
+        if (d == Denormals::FlushedOnly || d == Denormals::ReadAsZeroOnly)
+            _mm_setcsr((_mm_getcsr() & ~0x8040u) | (d == Denormals::FlushedOnly ? 0x8000u : 0x0040u));
+#endif
+    }
+
+private:
+    KlibFtzDaz both_;
+};
+
+const char* denormalsName(Denormals d)
+{
+    switch (d) {
+    case Denormals::FlushedAndZero: return "flushed and read as zero";
+    case Denormals::Kept: return "kept";
+    case Denormals::FlushedOnly: return "only flushed";
+    default: return "only read as zero";
+    }
+}
+
 // Fills a page of four lanes; the kind of page goes round: ordinary
 // values (some beyond the clamps), values from 2^-108 down into the
 // denormal range with zeros of both signs, zeros only (the states die away through
@@ -48,6 +83,16 @@ void fillPage(float* buf, int page, std::mt19937& rng)
         default: buf[i] = d(rng); break;
         }
     }
+    if (page % 4 == 1) {
+        // Denormals made from their bits (arithmetic could flush them):
+        // some frames, and the last one, kept as a state.
+        std::uniform_int_distribution<uint32_t> mantissa(1, 0x7FFFFF);
+        for (int i = 0; i < ksyn::unit2::kPage * 4; ++i)
+            if (i % 7 == 3 || i >= (ksyn::unit2::kPage - 1) * 4) {
+                const uint32_t b = (i % 2 ? 0x80000000u : 0u) | mantissa(rng);
+                std::memcpy(&buf[i], &b, sizeof b);
+            }
+    }
     if (page % 4 == 3) {
         buf[7 * 4 + 1] = std::numeric_limits<float>::infinity();
         buf[20 * 4 + 2] = -std::numeric_limits<float>::infinity();
@@ -59,11 +104,12 @@ void fillPage(float* buf, int page, std::mt19937& rng)
 // eight groups at once (or as two sets of four), first stages of the given
 // types per channel, serial or parallel, with input and output levels
 // other than unity on some channels or on none.
-std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (&type)[kStageChannels], bool parallel,
+std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, const int (&type)[kStageChannels],
+                                  bool parallel,
                                   bool unitLevels)
 {
     ksyn_unit2_FilterLimitWidth(width);
-    KlibFtzDaz mode(flush);
+    DenormalMode mode(denormals);
     auto cmnL = std::make_unique<TVtgDcfCmn>();
     auto cmnR = std::make_unique<TVtgDcfCmn>();
     static float bufL[kStageGroups][ksyn::unit2::kPage * 4], bufR[kStageGroups][ksyn::unit2::kPage * 4];
@@ -89,7 +135,7 @@ std::vector<uint32_t> renderUnits(int width, bool eight, bool flush, const int (
     }
     std::mt19937 rng(71);
     std::vector<uint32_t> bits;
-    for (int page = 0; page < 48; ++page) {
+    for (int page = 0; page < 46; ++page) { // ending on a page whose last frame is denormal
         for (int c = 0; c < kStageChannels; ++c) {
             left[c].ProcessParameter(-350.0f * float(page % 5), 60.0f * float((page + c) % 7), 0.0f);
             right[c].ProcessParameterLike(left[c]);
@@ -137,13 +183,14 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
                  {"low-pass, parallel", &lowPass, true, false},
                  {"one high-pass a set, serial", &oneOther, false, true}};
     for (const auto& k : cases)
-        for (bool flush : {true, false})
+        for (Denormals dn :
+             {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly})
             for (bool eight : {true, false}) {
-                const std::string what = std::string(k.name) + (flush ? ", flushing" : ", not flushing") +
+                const std::string what = std::string(k.name) + ", denormals " + denormalsName(dn) +
                                          (eight ? ", eight groups" : ", two sets of four");
-                const std::vector<uint32_t> base = renderUnits(0, eight, flush, *k.type, k.parallel, k.unitLevels);
+                const std::vector<uint32_t> base = renderUnits(0, eight, dn, *k.type, k.parallel, k.unitLevels);
                 synthtest::expectSameBits(
-                    base, renderUnits(GetParam(), eight, flush, *k.type, k.parallel, k.unitLevels), what);
+                    base, renderUnits(GetParam(), eight, dn, *k.type, k.parallel, k.unitLevels), what);
             }
 }
 

@@ -611,6 +611,15 @@ KSYN_LANES16 __attribute__((always_inline)) inline __m512 satInner(__m512 v)
     return sat16(v);
 }
 
+// Whether denormal results are flushed to zero while denormal inputs are
+// not read as zero: then a product by 1 of a denormal input is not that
+// input (the unit-gain frame leaves such products out). The engine renders
+// with both or neither.
+inline bool flushOnly()
+{
+    return (_mm_getcsr() & 0x8040u) == 0x8000u;
+}
+
 // Whether every lane of v lies within 2^32 in magnitude (a NaN does not).
 KSYN_LANES16 inline __mmask16 within(__m512 v)
 {
@@ -888,7 +897,7 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
         routedEightLoop<false, false, false>(a, b);
     else if (!a.lowPassSerial() || !b.lowPassSerial())
         routedEightLoop<true, false, false>(a, b);
-    else if (a.unitGains() && b.unitGains())
+    else if (a.unitGains() && b.unitGains() && !flushOnly())
         routedEightLoop<true, true, true>(a, b);
     else
         routedEightLoop<true, true, false>(a, b);
