@@ -167,7 +167,8 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
 {
     // Every first stage a low-pass (the plain low-pass frame in serial
     // routing, with or without the gains of 1 left out; the general one in
-    // parallel), and low-passes with one other type in each set.
+    // parallel), and low-passes with one other type in each set (the
+    // general frame with the gains of 1 left out).
     int lowPass[kStageChannels], oneOther[kStageChannels];
     for (int c = 0; c < kStageChannels; ++c) {
         lowPass[c] = 1; // the unit's type 1: the two-pole low-pass

@@ -770,8 +770,8 @@ struct DcfRouted16 {
     }
 
     // Frame x0 through the stage and the routing.
-    // With Unit the gains of 1 in every lane (lowPassSerial and
-    // unitGains): the products by them are left out, each being its
+    // With Unit the gains of 1 in every lane (unitGains): the products by
+    // them are left out, each being its
     // other factor (a NaN from the input goes on as a NaN into a two-
     // instruction saturation, which makes it -1 either way), and so is the
     // second stage's outer saturation of a value already saturated.
@@ -893,14 +893,21 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inA[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
-    if (!a.bounded() || !b.bounded())
+    if (!a.bounded() || !b.bounded()) {
         routedEightLoop<false, false, false>(a, b);
-    else if (!a.lowPassSerial() || !b.lowPassSerial())
-        routedEightLoop<true, false, false>(a, b);
-    else if (a.unitGains() && b.unitGains() && !flushOnly())
-        routedEightLoop<true, true, true>(a, b);
-    else
-        routedEightLoop<true, true, false>(a, b);
+    } else {
+        const bool unit = a.unitGains() && b.unitGains() && !flushOnly();
+        if (a.lowPassSerial() && b.lowPassSerial()) {
+            if (unit)
+                routedEightLoop<true, true, true>(a, b);
+            else
+                routedEightLoop<true, true, false>(a, b);
+        } else if (unit) {
+            routedEightLoop<true, false, true>(a, b);
+        } else {
+            routedEightLoop<true, false, false>(a, b);
+        }
+    }
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};
     a.save(regsA);
