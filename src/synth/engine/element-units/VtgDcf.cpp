@@ -272,9 +272,16 @@ void CDcfOvf2M::catchUp()
 void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
     // The registers always hold the coefficients: when these were not
-    // worked out again they are already written.
-    if (coef_.SetCutoffResoSelf(cutoff, reso, self))
-        refresh();
+    // worked out again they are already written. The type's weights and
+    // the passing flag (registers 6, 7, 8 and 11) do not move here.
+    if (coef_.SetCutoffResoSelf(cutoff, reso, self)) {
+        moved_ = true;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
+    }
 }
 
 void CDcfOvf2M::refresh()
@@ -372,9 +379,12 @@ void CDcfOvf2M::ProcessPage()
 
 void CDcfOvf2M::CopyStateFrom(const CDcfOvf2M& other)
 {
-    for (int k : {0, 1, 9})
-        for (int l = 0; l < 4; ++l)
-            regs_[k][l] = other.regs_[k][l];
+    // Each row whole (four lanes, one copy each).
+    float (*const to)[4] = regs_;
+    const float (*const from)[4] = other.regs_;
+    std::memcpy(to[0], from[0], sizeof to[0]);
+    std::memcpy(to[1], from[1], sizeof to[1]);
+    std::memcpy(to[9], from[9], sizeof to[9]);
 }
 
 void CDcfOvf2M::ProcessPagePair(CDcfOvf2M& a, CDcfOvf2M& b)
@@ -568,6 +578,54 @@ using lanes16::sub16;
 using lanes16::sat16;
 using lanes16::storeFour;
 
+#if defined(__x86_64__)
+// Whether the processor has VRANGEPS (AVX512DQ), asked once at load.
+bool detectRange()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}
+const bool s_range = detectRange();
+#endif
+
+// sat16 in one instruction for a value that cannot be NaN: VRANGEPS taking
+// the smaller magnitude of v and 1 with v's sign gives the bits of
+// min(max(v, -1), 1) for every other input, whether denormals are read as
+// zero or not; a NaN, which MINPS and MAXPS turn into -1, may come out as
+// +1 (the registers are bounded so that none arises). Only reached where
+// the processor has AVX512DQ.
+KSYN_LANES16 __attribute__((always_inline)) inline __m512 clampNoNaN16(__m512 v, __m512 one)
+{
+    __m512 r;
+    __asm__("vrangeps $2, %2, %1, %0" : "=v"(r) : "v"(v), "v"(one));
+    return r;
+}
+
+// The saturation of a value the frame has worked out from bounded
+// registers (below): with Range the one-instruction form.
+template <bool Range>
+KSYN_LANES16 __attribute__((always_inline)) inline __m512 satInner(__m512 v)
+{
+    if (Range)
+        return clampNoNaN16(v, _mm512_set1_ps(1.0f));
+    return sat16(v);
+}
+
+// Whether denormal results are flushed to zero while denormal inputs are
+// not read as zero: then a product by 1 of a denormal input is not that
+// input (the unit-gain frame leaves such products out). The engine renders
+// with both or neither.
+inline bool flushOnly()
+{
+    return (_mm_getcsr() & 0x8040u) == 0x8000u;
+}
+
+// Whether every lane of v lies within 2^32 in magnitude (a NaN does not).
+KSYN_LANES16 inline __mmask16 within(__m512 v)
+{
+    return _mm512_cmp_ps_mask(_mm512_abs_ps(v), _mm512_set1_ps(4294967296.0f), _CMP_LE_OQ);
+}
+
 // The registers of four stages (four groups) for a page, sixteen lanes.
 struct DcfState16 {
     __m512 band, low, prev;
@@ -585,35 +643,87 @@ struct DcfState16 {
         return loadFour(s[0]->lanes(k), s[1]->lanes(k), s[2]->lanes(k), s[3]->lanes(k));
     }
 
+    // Whether the page may take the one-instruction saturations: every
+    // register the frame reads after the input's saturation within 2^32.
+    // Then no sum or product of a frame comes near the float range (each
+    // state is within 1 after the first frame, within 2^32 before), so
+    // nothing after that saturation can be NaN.
+    KSYN_LANES16 bool bounded() const
+    {
+        __mmask16 m = 0xFFFF;
+        for (const __m512 v : {band, low, prev, fa, fb, qa, qb, lp, hpw, be, sa, thru, outGain})
+            m &= within(v);
+        return s_range && m == 0xFFFF;
+    }
+
+    // Whether every lane is a plain low-pass: the band-pass, high-pass and
+    // band-reject weights +0, the low-pass weight and the input's
+    // weight 1 (the frame's other operations take fewer instructions).
+    KSYN_LANES16 bool lowPass() const
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512 one = _mm512_set1_ps(1.0f);
+        return (_mm512_cmpeq_epi32_mask(_mm512_castps_si512(be), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(qb), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(hpw), zero) & _mm512_cmp_ps_mask(lp, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(sa, one, _CMP_EQ_OQ)) == 0xFFFF;
+    }
+
     // The four-lane frame's operations in its order, unfused: takes the
-    // scaled, saturated input x and gives the stage's output.
+    // scaled, saturated input x and gives the stage's output. With LowPass
+    // (lowPass() above) the products by 1 are left out, and the products
+    // by +0 with their sums are worked out from their signs: each is a
+    // zero with its factor's sign (n, band and hp are finite), and a sum
+    // of zeros is -0 only where both are, so be n + qb band + hpw hp is -0
+    // exactly where n, band and hp all have their sign bits set.
+    // With UnitOut the output gain is 1 in every lane: the product by it
+    // is left out (the value is finite).
+    template <bool Range, bool LowPass = false, bool UnitOut = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x)
     {
-        const __m512 n = sat16(
-            sub16(add16(prev, mul16(sa, sub16(x, prev))), mul16(qa, band)));
-        __m512 y = add16(mul16(be, n), mul16(qb, band));
-        const __m512 hp = sat16(sub16(n, low));
-        y = add16(y, mul16(hpw, hp));
-        band = sat16(add16(band, mul16(fa, hp)));
-        low = sat16(add16(low, mul16(fb, band)));
-        y = add16(y, mul16(lp, low));
+        const __m512 n = satInner<Range>(
+            sub16(add16(prev, LowPass ? sub16(x, prev) : mul16(sa, sub16(x, prev))), mul16(qa, band)));
+        __m512 y;
+        if (LowPass)
+            y = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(_mm512_castps_si512(n), _mm512_castps_si512(band),
+                                                              _mm512_set1_epi32(INT32_MIN), 0x80));
+        else
+            y = add16(mul16(be, n), mul16(qb, band));
+        const __m512 hp = satInner<Range>(sub16(n, low));
+        if (LowPass)
+            y = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(y), _mm512_castps_si512(hp)));
+        else
+            y = add16(y, mul16(hpw, hp));
+        band = satInner<Range>(add16(band, mul16(fa, hp)));
+        low = satInner<Range>(add16(low, mul16(fb, band)));
+        y = add16(y, LowPass ? low : mul16(lp, low));
         prev = x;
-        return sat16(mul16(add16(y, mul16(thru, sub16(x, y))), outGain));
+        const __m512 w = add16(y, mul16(thru, sub16(x, y)));
+        return satInner<Range>(UnitOut ? w : mul16(w, outGain));
     }
 };
+
+template <bool Range>
+KSYN_LANES16 void fourLoop(DcfState16& st, const float* const in[4], float* const out[4])
+{
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
+        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame<Range>(x));
+    }
+}
 
 } // namespace
 
 KSYN_LANES16 void CDcfOvf2M::processFourAvx512(CDcfOvf2M* const s[4])
 {
     DcfState16 st(s);
-    const float* in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
-    float* out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 x = sat16(mul16(loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at), st.inGain));
-        storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, st.frame(x));
-    }
+    const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
+    float* const out[4] = {s[0]->out_, s[1]->out_, s[2]->out_, s[3]->out_};
+    if (st.bounded())
+        fourLoop<true>(st, in, out);
+    else
+        fourLoop<false>(st, in, out);
     storeFour(s[0]->regs_[0], s[1]->regs_[0], s[2]->regs_[0], s[3]->regs_[0], st.band);
     storeFour(s[0]->regs_[1], s[1]->regs_[1], s[2]->regs_[1], s[3]->regs_[1], st.low);
     storeFour(s[0]->regs_[9], s[1]->regs_[9], s[2]->regs_[9], s[3]->regs_[9], st.prev);
@@ -642,22 +752,83 @@ struct DcfRouted16 {
     {
     }
 
+    // The stage's condition, and the second stage's output gain within
+    // 2^32 (its input is the routing's sum, which an infinite input makes
+    // NaN: that saturation keeps its two instructions).
+    KSYN_LANES16 bool bounded() const { return st.bounded() && within(outGain2) == 0xFFFF; }
+
+    // A plain low-pass stage (DcfState16::lowPass) in serial routing: the
+    // routing's weight of the stage's output into the second stage 1.
+    KSYN_LANES16 bool lowPassSerial() const
+    {
+        return st.lowPass() && _mm512_cmp_ps_mask(r3, _mm512_set1_ps(1.0f), _CMP_EQ_OQ) == 0xFFFF;
+    }
+
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 load(int at) const
     {
         return loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at);
     }
 
     // Frame x0 through the stage and the routing.
+    // With Unit the gains of 1 in every lane (unitGains): the products by
+    // them are left out, each being its
+    // other factor (a NaN from the input goes on as a NaN into a two-
+    // instruction saturation, which makes it -1 either way), and so is the
+    // second stage's outer saturation of a value already saturated.
+    template <bool Range, bool LowPass = false, bool Unit = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
     {
-        const __m512 s1 = st.frame(sat16(mul16(x0, st.inGain)));
-        const __m512 s2 = sat16(mul16(sat16(mul16(add16(mul16(r3, s1), mul16(r1, x0)), inGain2)), outGain2));
-        return add16(mul16(add16(mul16(r2, s1), mul16(r0, x0)), r4), s2);
+        const __m512 s1 = st.frame<Range, LowPass, Unit>(sat16(Unit ? x0 : mul16(x0, st.inGain)));
+        const __m512 t = add16(LowPass ? s1 : mul16(r3, s1), mul16(r1, x0));
+        const __m512 s2 = Unit ? sat16(t) : satInner<Range>(mul16(sat16(mul16(t, inGain2)), outGain2));
+        const __m512 v = add16(mul16(r2, s1), Unit ? x0 : mul16(r0, x0));
+        return add16(mul16(v, r4), s2);
+    }
+
+    // Whether the stage's input and output gains, the second stage's and
+    // the routing's weight of the input are 1 in every lane (the routing's
+    // weight of the output, 0 where the second stage is not heard, stays).
+    KSYN_LANES16 bool unitGains() const
+    {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        return (_mm512_cmp_ps_mask(st.inGain, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(st.outGain, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(inGain2, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(outGain2, one, _CMP_EQ_OQ) &
+                _mm512_cmp_ps_mask(r0, one, _CMP_EQ_OQ)) == 0xFFFF;
     }
 
     KSYN_LANES16 __attribute__((always_inline)) inline void store(int at, __m512 v) const
     {
         storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
+    }
+
+    // Four frames from `at` on: one load of each group's four frames, then
+    // the groups' frames turned into frames of the four groups.
+    KSYN_LANES16 __attribute__((always_inline)) inline void loadBlock(int at, __m512 f[4]) const
+    {
+        transpose(_mm512_loadu_ps(in[0] + at), _mm512_loadu_ps(in[1] + at), _mm512_loadu_ps(in[2] + at),
+                  _mm512_loadu_ps(in[3] + at), f);
+    }
+
+    KSYN_LANES16 __attribute__((always_inline)) inline void storeBlock(int at, const __m512 f[4]) const
+    {
+        __m512 g[4];
+        transpose(f[0], f[1], f[2], f[3], g);
+        _mm512_storeu_ps(out[0] + at, g[0]);
+        _mm512_storeu_ps(out[1] + at, g[1]);
+        _mm512_storeu_ps(out[2] + at, g[2]);
+        _mm512_storeu_ps(out[3] + at, g[3]);
+    }
+
+    // Four vectors of four 128-bit parts, rows to columns.
+    KSYN_LANES16 __attribute__((always_inline)) static inline void transpose(__m512 a, __m512 b, __m512 c, __m512 d,
+                                                                          __m512 t[4])
+    {
+        const __m512 ab01 = _mm512_maskz_shuffle_f32x4(0xFFFF, a, b, 0x44), ab23 = _mm512_maskz_shuffle_f32x4(0xFFFF, a, b, 0xEE);
+        const __m512 cd01 = _mm512_maskz_shuffle_f32x4(0xFFFF, c, d, 0x44), cd23 = _mm512_maskz_shuffle_f32x4(0xFFFF, c, d, 0xEE);
+        t[0] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0x88);
+        t[1] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0xDD);
+        t[2] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0x88);
+        t[3] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0xDD);
     }
 
     KSYN_LANES16 void save(float (*const regs[4])[4]) const
@@ -668,16 +839,51 @@ struct DcfRouted16 {
     }
 };
 
+template <bool Range, bool LowPass>
+KSYN_LANES16 void routedFourLoop(DcfRouted16& a)
+{
+    for (int j = 0; j < kPage; ++j) {
+        const int at = j * 4;
+        a.store(at, a.frame<Range, LowPass>(a.load(at)));
+    }
+}
+
+template <bool Range, bool LowPass, bool Unit>
+KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
+{
+    // Two independent chains: each frame of one set waits on its last
+    // frame, the other set's frame runs meanwhile. Four frames at a time:
+    // one load and one store of each group's four frames (the two sets'
+    // inputs read before either set's outputs are written: the sets'
+    // buffers lie 4 KiB apart, and a read after a write to the same offset
+    // in another set would wait on that write).
+    for (int j = 0; j < kPage; j += 4) {
+        const int at = j * 4;
+        __m512 xa[4], xb[4];
+        a.loadBlock(at, xa);
+        b.loadBlock(at, xb);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            xa[k] = a.frame<Range, LowPass, Unit>(xa[k]);
+            xb[k] = b.frame<Range, LowPass, Unit>(xb[k]);
+        }
+        a.storeBlock(at, xa);
+        b.storeBlock(at, xb);
+    }
+}
+
 } // namespace
 
 KSYN_LANES16 void CDcfOvf2M::processFourRoutedAvx512(CDcfOvf2M* const s[4], const PassRoute route[4])
 {
     const float* const in[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     DcfRouted16 a(s, in, route);
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        a.store(at, a.frame(a.load(at)));
-    }
+    if (!a.bounded())
+        routedFourLoop<false, false>(a);
+    else if (a.lowPassSerial())
+        routedFourLoop<true, true>(a);
+    else
+        routedFourLoop<true, false>(a);
     float (*const regs[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     a.save(regs);
 }
@@ -687,17 +893,20 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
     const float* const inA[4] = {s[0]->in_, s[1]->in_, s[2]->in_, s[3]->in_};
     const float* const inB[4] = {s[4]->in_, s[5]->in_, s[6]->in_, s[7]->in_};
     DcfRouted16 a(s, inA, route), b(s + 4, inB, route + 4);
-    // Two independent chains: each frame of one set waits on its last
-    // frame, the other set's frame runs meanwhile. Both sets' inputs are
-    // read before either set's outputs are written: the sets' buffers lie
-    // 4 KiB apart, and a read after a write to the same offset in another
-    // set would wait on that write.
-    for (int j = 0; j < kPage; ++j) {
-        const int at = j * 4;
-        const __m512 xa = a.load(at), xb = b.load(at);
-        const __m512 ya = a.frame(xa), yb = b.frame(xb);
-        a.store(at, ya);
-        b.store(at, yb);
+    if (!a.bounded() || !b.bounded()) {
+        routedEightLoop<false, false, false>(a, b);
+    } else {
+        const bool unit = a.unitGains() && b.unitGains() && !flushOnly();
+        if (a.lowPassSerial() && b.lowPassSerial()) {
+            if (unit)
+                routedEightLoop<true, true, true>(a, b);
+            else
+                routedEightLoop<true, true, false>(a, b);
+        } else if (unit) {
+            routedEightLoop<true, false, true>(a, b);
+        } else {
+            routedEightLoop<true, false, false>(a, b);
+        }
     }
     float (*const regsA[4])[4] = {s[0]->regs_, s[1]->regs_, s[2]->regs_, s[3]->regs_};
     float (*const regsB[4])[4] = {s[4]->regs_, s[5]->regs_, s[6]->regs_, s[7]->regs_};

@@ -182,15 +182,24 @@ public:
     {
         coef_ = other.coef_;
         held_ = other.held_;
+        moved_ = true;
         refresh();
     }
     // CopyCoefFrom for a stage whose settings are those of `other` but for
     // what SetCutoffResoSelf changes (every other setter reaches both): only
     // that, and the registers it moves, are taken.
+    // Where SetCutoffResoSelf has not moved `other`'s coefficients since
+    // the last take, this stage holds them already: only what `other`
+    // holds back is taken (this stage's object and registers are not
+    // read, which a cold channel would make costly).
     void TakeCutoffResoSelfFrom(const CDcfOvf2M& other)
     {
-        coef_.TakeCutoffResoSelf(other.coef_);
         held_ = other.held_;
+        if (!other.moved_)
+            return;
+        other.moved_ = false;
+        moved_ = true;
+        coef_.TakeCutoffResoSelf(other.coef_);
         setReg(2, coef_.FA);
         setReg(3, coef_.FB);
         setReg(4, coef_.QA);
@@ -221,6 +230,10 @@ private:
         bool on = false;
         float cutoff = 0.0f, reso = 0.0f, self = 0.0f;
     } held_;
+    // Whether the coefficients have moved (SetCutoffResoSelf, a copy or a
+    // take) since a stage last took them (TakeCutoffResoSelfFrom); the
+    // setters need not count, as every one reaches both stages.
+    mutable bool moved_ = true;
     float (*regs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
@@ -264,7 +277,9 @@ public:
     // right unit of a channel, whose left unit has just taken the step with
     // the same values): takes its results instead of working them out.
     // Its own cutoff and resonance smoothers are left as they stand: a unit
-    // that takes this step never takes its own.
+    // that takes this step never takes its own, and a twin has one unit
+    // taking its steps (what has not moved since the last take is not
+    // taken again).
     void ProcessParameterLike(const CVtgDcf& twin);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();

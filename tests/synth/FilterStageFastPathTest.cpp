@@ -1,0 +1,294 @@
+// The filter stages' sixteen-lane loops where they leave operations out,
+// held against the baseline loops bit for bit (outputs and state
+// registers): the saturations taken in one instruction while every
+// register a frame reads is bounded (and the two-instruction form when one
+// is not), and the plain low-pass frame, whose products by 0 and 1 are
+// worked out from signs. The inputs go through signed zeros, values that
+// flush to zero, infinities and NaN, with denormals flushed and read as
+// zero, neither, or (where the processor has the two switches) only one.
+
+#include "synth/support/LaneWidthBits.h"
+
+#include "synth/engine/dsp-util/KlibConvert.h"
+#include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgTables.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace ksyn::unit2;
+
+namespace {
+
+const bool s_filterStageTablesBuilt = (ksyn_unit2_EnsureTables(), true);
+
+constexpr int kStageGroups = 8;
+constexpr int kStageChannels = 4 * kStageGroups;
+
+class FilterStageFastPath : public synthtest::LaneWidthTest {};
+
+// How denormals are taken while a run lasts: flushed and read as zero (as
+// the engine renders), neither, only flushed (results flushed, inputs read
+// as they are) or only read as zero.
+enum class Denormals { FlushedAndZero, Kept, FlushedOnly, ReadAsZeroOnly };
+
+class DenormalMode {
+public:
+    explicit DenormalMode(Denormals d) : both_(d == Denormals::FlushedAndZero)
+    {
+#if defined(__x86_64__)
+        if (d == Denormals::FlushedOnly || d == Denormals::ReadAsZeroOnly)
+            _mm_setcsr((_mm_getcsr() & ~0x8040u) | (d == Denormals::FlushedOnly ? 0x8000u : 0x0040u));
+#endif
+    }
+
+private:
+    KlibFtzDaz both_;
+};
+
+const char* denormalsName(Denormals d)
+{
+    switch (d) {
+    case Denormals::FlushedAndZero: return "flushed and read as zero";
+    case Denormals::Kept: return "kept";
+    case Denormals::FlushedOnly: return "only flushed";
+    default: return "only read as zero";
+    }
+}
+
+// Fills a page of four lanes; the kind of page goes round: ordinary
+// values (some beyond the clamps), values from 2^-108 down into the
+// denormal range with zeros of both signs, zeros only (the states die away through
+// the denormal range), and ordinary values with infinities and a NaN.
+void fillPage(float* buf, int page, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> d(-1.6f, 1.6f);
+    for (int i = 0; i < ksyn::unit2::kPage * 4; ++i) {
+        switch (page % 4) {
+        case 0: buf[i] = d(rng); break;
+        case 1: buf[i] = i % 5 == 0 ? (i % 2 ? -0.0f : 0.0f) : std::ldexp(d(rng), -108 - i % 22); break;
+        case 2: buf[i] = i % 3 ? -0.0f : 0.0f; break;
+        default: buf[i] = d(rng); break;
+        }
+    }
+    if (page % 4 == 1) {
+        // Denormals made from their bits (arithmetic could flush them):
+        // some frames, and the last one, kept as a state.
+        std::uniform_int_distribution<uint32_t> mantissa(1, 0x7FFFFF);
+        for (int i = 0; i < ksyn::unit2::kPage * 4; ++i)
+            if (i % 7 == 3 || i >= (ksyn::unit2::kPage - 1) * 4) {
+                const uint32_t b = (i % 2 ? 0x80000000u : 0u) | mantissa(rng);
+                std::memcpy(&buf[i], &b, sizeof b);
+            }
+    }
+    if (page % 4 == 3) {
+        buf[7 * 4 + 1] = std::numeric_limits<float>::infinity();
+        buf[20 * 4 + 2] = -std::numeric_limits<float>::infinity();
+        buf[33 * 4 + 0] = std::numeric_limits<float>::quiet_NaN();
+    }
+}
+
+// Filter units of eight mono groups whose second stages pass, rendered
+// eight groups at once (or as two sets of four), first stages of the given
+// types per channel, serial or parallel, with input and output levels
+// other than unity on some channels or on none.
+std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, const int (&type)[kStageChannels],
+                                  bool parallel,
+                                  bool unitLevels)
+{
+    ksyn_unit2_FilterLimitWidth(width);
+    DenormalMode mode(denormals);
+    auto cmnL = std::make_unique<TVtgDcfCmn>();
+    auto cmnR = std::make_unique<TVtgDcfCmn>();
+    static float bufL[kStageGroups][ksyn::unit2::kPage * 4], bufR[kStageGroups][ksyn::unit2::kPage * 4];
+    CVtgDcf left[kStageChannels], right[kStageChannels];
+    for (int c = 0; c < kStageChannels; ++c) {
+        const int g = c / 4;
+        EXPECT_TRUE(left[c].Initialize(cmnL.get(), bufL[g], bufL[g], c));
+        EXPECT_TRUE(right[c].Initialize(cmnR.get(), bufR[g], bufR[g], c));
+        T_VtgDcfUnitPrm prm{};
+        for (int s = 0; s < 2; ++s) {
+            T_VtgDcfUnitPrm::Stage& st = prm.stage[s];
+            st.type = s == 0 ? type[c] : 0;
+            st.cutoff = 9000 + 330 * c;
+            st.cutoffRate = 95 + c;
+            st.reso = c % 6 == 0 ? 32 : -30 + 2 * c; // some self-oscillating
+            st.inLevel = !unitLevels && c % 4 == 1 ? 3 : 0;
+            st.outLevel = unitLevels ? 0 : (c % 5 == 2 ? 40 : 48);
+            st.cegEnable = true;
+            st.cmEnable = true;
+        }
+        for (CVtgDcf* u : {&left[c], &right[c]})
+            u->SetKeyOn(c % 2, parallel ? 1 : 0, prm);
+    }
+    std::mt19937 rng(71);
+    std::vector<uint32_t> bits;
+    for (int page = 0; page < 46; ++page) { // ending on a page whose last frame is denormal
+        for (int c = 0; c < kStageChannels; ++c) {
+            left[c].ProcessParameter(-350.0f * float(page % 5), 60.0f * float((page + c) % 7), 0.0f);
+            right[c].ProcessParameterLike(left[c]);
+        }
+        for (auto& b : bufL)
+            fillPage(b, page, rng);
+        CVtgDcf* l[kStageGroups];
+        CVtgDcf* r[kStageGroups];
+        for (int g = 0; g < kStageGroups; ++g) {
+            l[g] = &left[4 * g];
+            r[g] = &right[4 * g];
+        }
+        if (eight) {
+            CVtgDcf::ProcessPageMonoEight(l, r);
+        } else {
+            CVtgDcf::ProcessPageMonoFour(l, r);
+            CVtgDcf::ProcessPageMonoFour(l + 4, r + 4);
+        }
+        for (auto& b : bufL)
+            synthtest::keepBits(bits, b, ksyn::unit2::kPage * 4);
+    }
+    synthtest::keepStageBits(bits, *cmnL);
+    synthtest::keepStageBits(bits, *cmnR);
+    ksyn_unit2_FilterLimitWidth(2);
+    return bits;
+}
+
+TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
+{
+    // Every first stage a low-pass (the plain low-pass frame in serial
+    // routing, with or without the gains of 1 left out; the general one in
+    // parallel), and low-passes with one other type in each set (the
+    // general frame with the gains of 1 left out).
+    int lowPass[kStageChannels], oneOther[kStageChannels];
+    for (int c = 0; c < kStageChannels; ++c) {
+        lowPass[c] = 1; // the unit's type 1: the two-pole low-pass
+        oneOther[c] = c % 16 == 5 ? 3 : 1;
+    }
+    struct {
+        const char* name;
+        const int (*type)[kStageChannels];
+        bool parallel;
+        bool unitLevels;
+    } cases[] = {{"low-pass, serial", &lowPass, false, false},
+                 {"low-pass, serial, unit levels", &lowPass, false, true},
+                 {"low-pass, parallel", &lowPass, true, false},
+                 {"one high-pass a set, serial", &oneOther, false, true}};
+    for (const auto& k : cases)
+        for (Denormals dn :
+             {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly})
+            for (bool eight : {true, false}) {
+                const std::string what = std::string(k.name) + ", denormals " + denormalsName(dn) +
+                                         (eight ? ", eight groups" : ", two sets of four");
+                const std::vector<uint32_t> base = renderUnits(0, eight, dn, *k.type, k.parallel, k.unitLevels);
+                synthtest::expectSameBits(
+                    base, renderUnits(GetParam(), eight, dn, *k.type, k.parallel, k.unitLevels), what);
+            }
+}
+
+// Four stages rendered together, one lane with an infinite cutoff factor
+// and one with a NaN output gain (the page then keeps the two-instruction
+// saturations, which turn every NaN into -1), against the baseline loops.
+std::vector<uint32_t> renderStages(int width, bool unbounded)
+{
+    ksyn_unit2_FilterLimitWidth(width);
+    static float regs[4][20][4];
+    static float in[4][ksyn::unit2::kPage * 4], out[4][ksyn::unit2::kPage * 4];
+    CDcfOvf2M stage[4][4];
+    for (int g = 0; g < 4; ++g)
+        for (int l = 0; l < 4; ++l) {
+            EXPECT_TRUE(stage[g][l].Initialize(&regs[g], l, in[g], out[g]));
+            stage[g][l].Reset();
+            stage[g][l].SetParameter(0, float((g * 4 + l) % 5));
+            stage[g][l].SetParameter(1, unbounded && g == 1 && l == 2 ? 1.0e6f : 10500.0f + 700.0f * float(l + g));
+            stage[g][l].SetParameter(2, float(l) * 6.0f - 9.0f);
+            stage[g][l].SetParameter(6, 1.5f);
+            stage[g][l].SetParameter(7, unbounded && g == 3 && l == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0f);
+        }
+    std::mt19937 rng(83);
+    std::vector<uint32_t> bits;
+    for (int page = 0; page < 12; ++page) {
+        for (auto& b : in)
+            fillPage(b, page + 2, rng); // silence first: 0 times the infinite factor
+        CDcfOvf2M::ProcessPageFour(stage[0][0], stage[1][0], stage[2][0], stage[3][0]);
+        for (auto& b : out)
+            synthtest::keepBits(bits, b, ksyn::unit2::kPage * 4);
+    }
+    for (auto& r : regs)
+        synthtest::keepBits(bits, &r[0][0], 20 * 4);
+    ksyn_unit2_FilterLimitWidth(2);
+    return bits;
+}
+
+TEST_P(FilterStageFastPath, StagesWithUnboundedRegistersEqualTheBaseline)
+{
+    for (bool unbounded : {false, true})
+        synthtest::expectSameBits(renderStages(0, unbounded), renderStages(GetParam(), unbounded),
+                                  unbounded ? "unbounded registers" : "bounded registers");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FilterStageFastPath, ::testing::Values(1, 2), synthtest::laneWidthParamName);
+
+} // namespace
+
+namespace {
+
+TEST(FilterUnitTwin, UnitTakingTheTwinsStepsHoldsItsOwnStepsRegisters)
+{
+    // A unit taking its twin's parameter steps takes only what moved since
+    // its last take: its registers and output must stay those of a unit
+    // taking its own steps, bit for bit, through moving and settled
+    // cutoffs, a key-on that makes the second stage pass and a setter.
+    struct Unit {
+        std::unique_ptr<TVtgDcfCmn> cmn = std::make_unique<TVtgDcfCmn>();
+        float buf[ksyn::unit2::kPage * 4] = {};
+        CVtgDcf unit;
+    } twin, own, taking;
+    T_VtgDcfUnitPrm first{}, second{};
+    first.stage[0] = {1, 12500, 80, 20, 0, 0, true, true};
+    first.stage[1] = {3, 14000, 70, -30, -1, 0, true, true};
+    second.stage[0] = {1, 11000, 100, 28, 0, 0, true, true};
+    second.stage[1] = {0, 15000, 60, 0, 0, 0, true, true}; // passes
+    for (Unit* u : {&twin, &own, &taking}) {
+        ASSERT_TRUE(u->unit.Initialize(u->cmn.get(), u->buf, u->buf, 0));
+        u->unit.SetKeyOn(0, 0, first);
+    }
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> d(-0.8f, 0.8f);
+    for (int page = 0; page < 100; ++page) {
+        if (page == 40)
+            for (Unit* u : {&twin, &own, &taking})
+                u->unit.SetKeyOn(0, 0, second);
+        if (page == 80)
+            for (Unit* u : {&twin, &own, &taking})
+                u->unit.SetCutoff(0, 9000);
+        // Modulation for twenty pages, then twenty settled ones.
+        const bool moving = page / 20 % 2 == 0;
+        const float ceg = moving ? 500.0f * std::sin(page * 0.4f) : 0.0f;
+        const float lfo = moving ? -250.0f * std::cos(page * 0.6f) : 0.0f;
+        twin.unit.ProcessParameter(ceg, lfo, 120.0f);
+        own.unit.ProcessParameter(ceg, lfo, 120.0f);
+        taking.unit.ProcessParameterLike(twin.unit);
+        for (int i = 0; i < ksyn::unit2::kPage * 4; ++i)
+            own.buf[i] = taking.buf[i] = i % 4 == 0 ? d(rng) : 0.0f;
+        own.unit.ProcessPage();
+        taking.unit.ProcessPage();
+        std::vector<uint32_t> a, b;
+        synthtest::keepBits(a, own.buf, ksyn::unit2::kPage * 4);
+        synthtest::keepStageBits(a, *own.cmn);
+        synthtest::keepBits(b, taking.buf, ksyn::unit2::kPage * 4);
+        synthtest::keepStageBits(b, *taking.cmn);
+        synthtest::expectSameBits(a, b, "page " + std::to_string(page));
+    }
+}
+
+} // namespace
