@@ -32,8 +32,9 @@ TEST(Oscillator, InterpolatorFollowsItsRuleAtEveryBandwidth)
         for (float step : {0.37f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.9f, 3.99f}) {
             Itp8ErrorToSignal apart;
             walkItp8(wave, step, 40, [&](int page, int i, float out, const Itp8Reading& r) {
-                if (!computed)
+                if (!computed) {
                     ASSERT_NEAR(out, r.value, 2e-6) << "step " << step << " page " << page << " sample " << i;
+                }
                 apart.add(out, r.value);
             });
             EXPECT_LE(apart.db(), kItp8ComputedSincBoundDb) << "step " << step;
@@ -82,9 +83,10 @@ TEST(Oscillator, NarrowedPagesFollowThePlainReadingOnPitchedUpTones)
                 long apart = 0;
                 walkItp8(wave, step, 80, [&](int page, int i, float out, const Itp8Reading& r) {
                     apart += r.positionsApart;
-                    if (!computed)
+                    if (!computed) {
                         ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
                             << "page " << page << " sample " << i;
+                    }
                     signal += r.value * r.value;
                     error += (out - r.value) * (out - r.value);
                 });
