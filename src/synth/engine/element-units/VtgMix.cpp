@@ -76,6 +76,117 @@ __attribute__((target("avx512f"))) void addHeldAvx512(const float* in, float* bu
                          _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(bus + j), _mm512_maskz_permutexvar_ps(0xFFFF, order, sums)));
     }
 }
+
+// A destination whose four lanes send to one pair of buses with held gains:
+// the first frame's gains and the rest's (addHeldAvx512's first and held).
+struct HeldSend {
+    __m128 first, held;
+    float* busL;
+    float* busR;
+};
+
+#define KSYN_MIX16 __attribute__((target("avx512f")))
+
+KSYN_MIX16 inline __m512 mixMul(__m512 a, __m512 b)
+{
+    return _mm512_maskz_mul_ps(0xFFFF, a, b);
+}
+
+KSYN_MIX16 inline __m512 mixAdd(__m512 a, __m512 b)
+{
+    return _mm512_maskz_add_ps(0xFFFF, a, b);
+}
+
+// Sixteen frames of a group's buffer (four lanes a frame) as four vectors,
+// one per lane: out[k] holds lane k of frames 0-15 in frame order.
+KSYN_MIX16 inline void byLane16(const float* in, __m512 out[4])
+{
+    const __m512 a = _mm512_loadu_ps(in), b = _mm512_loadu_ps(in + 16), c = _mm512_loadu_ps(in + 32),
+                 d = _mm512_loadu_ps(in + 48);
+    // Lanes 0 and 1 (2 and 3) of eight frames.
+    const __m512i low = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i high = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m512 ab01 = _mm512_permutex2var_ps(a, low, b), ab23 = _mm512_permutex2var_ps(a, high, b);
+    const __m512 cd01 = _mm512_permutex2var_ps(c, low, d), cd23 = _mm512_permutex2var_ps(c, high, d);
+    out[0] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0x44);
+    out[1] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0xEE);
+    out[2] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0x44);
+    out[3] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0xEE);
+}
+
+// Each frame's four lanes times their gains, summed as laneSums sums them:
+// (l0 + l2) + (l1 + l3).
+KSYN_MIX16 inline __m512 laneSum16(const __m512 v[4], const __m512 g[4])
+{
+    return mixAdd(mixAdd(mixMul(v[0], g[0]), mixMul(v[2], g[2])), mixAdd(mixMul(v[1], g[1]), mixMul(v[3], g[3])));
+}
+
+// One destination's sums of sixteen frames added to its buses (left, then
+// right), the frames' lanes given as byLane16 gives them.
+KSYN_MIX16 __attribute__((always_inline)) inline void addLanes16(const __m512 l[4], const __m512 r[4],
+                                                                 const __m512 g[4], float* busL, float* busR)
+{
+    _mm512_storeu_ps(busL, mixAdd(_mm512_loadu_ps(busL), laneSum16(l, g)));
+    _mm512_storeu_ps(busR, mixAdd(_mm512_loadu_ps(busR), laneSum16(r, g)));
+}
+
+// addHeldAvx512 for N destinations of one group in one pass over its
+// frames: the frames are put lane by lane once, then each destination's
+// products are summed without moving them. Every bus sample takes the same
+// additions in the same order as N calls of addHeldAvx512 (destination by
+// destination, left bus before right) give it.
+template <int N>
+KSYN_MIX16 void addHeldManyAvx512(const float* inL, const float* inR, const HeldSend* s)
+{
+    __m512 l[4], r[4];
+    // The first sixteen frames: frame 0 takes the first gains.
+    byLane16(inL, l);
+    byLane16(inR, r);
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i) {
+        __m512 g[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            g[k] = _mm512_mask_mov_ps(_mm512_set1_ps(s[i].held[k]), 1, _mm512_set1_ps(s[i].first[k]));
+        addLanes16(l, r, g, s[i].busL, s[i].busR);
+    }
+    // gains[i][k]: lane k's held gain of destination i in every frame.
+    __m512 gains[N][4];
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i)
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            gains[i][k] = _mm512_set1_ps(s[i].held[k]);
+    float* busL[N];
+    float* busR[N];
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i) {
+        busL[i] = s[i].busL;
+        busR[i] = s[i].busR;
+    }
+    for (int j = 16; j < kPage; j += 16) {
+        byLane16(inL + j * 4, l);
+        byLane16(inR + j * 4, r);
+#pragma GCC unroll 4
+        for (int i = 0; i < N; ++i)
+            addLanes16(l, r, gains[i], busL[i] + j, busR[i] + j);
+    }
+}
+
+// The held destinations gathered so far, added in their order.
+KSYN_MIX16 void addHeldSends(const float* inL, const float* inR, const HeldSend* s, int n)
+{
+    switch (n) {
+    case 1:
+        addHeldAvx512(inL, s[0].busL, s[0].first, s[0].held);
+        addHeldAvx512(inR, s[0].busR, s[0].first, s[0].held);
+        break;
+    case 2: addHeldManyAvx512<2>(inL, inR, s); break;
+    case 3: addHeldManyAvx512<3>(inL, inR, s); break;
+    case 4: addHeldManyAvx512<4>(inL, inR, s); break;
+    default: break;
+    }
+}
 #endif
 } // namespace
 
@@ -247,6 +358,18 @@ void CVtgMix::ProcessPage()
 {
     const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
                                                   sutg::CStock::kBuffers, sutg::CStock::kBuffers};
+#if defined(__x86_64__)
+    // With AVX-512, the held destinations' sums wait here until a
+    // destination of another kind adds to the buses (or the last one is
+    // seen), so that consecutive ones take one pass over the frames.
+    const bool gather = mixWidth() >= 2;
+    HeldSend held[4];
+    int pending = 0;
+    const auto flush = [&] {
+        addHeldSends(inL_, inR_, held, pending);
+        pending = 0;
+    };
+#endif
     for (int d = 0; d < 4; ++d) {
         const float* g0 = regFlt_[2 * d];
         const float* inc = regFlt_[2 * d + 1];
@@ -273,13 +396,15 @@ void CVtgMix::ProcessPage()
                 // No ramp: the walk holds g + 0 from its first step on (the
                 // first frame takes g itself), so the frames need not wait
                 // for one another.
-                const KlibV4 held = g + step;
+                const KlibV4 heldGain = g + step;
 #if defined(__x86_64__)
                 if (mixWidth() >= 1) {
                     __m128 first, hold;
                     std::memcpy(&first, &g, sizeof first);
-                    std::memcpy(&hold, &held, sizeof hold);
-                    if (mixWidth() >= 2) {
+                    std::memcpy(&hold, &heldGain, sizeof hold);
+                    if (gather) {
+                        held[pending++] = HeldSend{first, hold, busL, busR};
+                    } else if (mixWidth() >= 2) {
                         addHeldAvx512(inL_, busL, first, hold);
                         addHeldAvx512(inR_, busR, first, hold);
                     } else {
@@ -292,7 +417,7 @@ void CVtgMix::ProcessPage()
                 for (int j = 0; j < kPage; j += 4) {
                     KlibV4 l[4], r[4];
                     for (int f = 0; f < 4; ++f) {
-                        const KlibV4 gain = j + f == 0 ? g : held;
+                        const KlibV4 gain = j + f == 0 ? g : heldGain;
                         l[f] = klib_v4_load(inL_ + (j + f) * 4) * gain;
                         r[f] = klib_v4_load(inR_ + (j + f) * 4) * gain;
                     }
@@ -301,6 +426,10 @@ void CVtgMix::ProcessPage()
                 }
                 continue;
             }
+#if defined(__x86_64__)
+            if (pending)
+                flush();
+#endif
             for (int j = 0; j < kPage; j += 4) {
                 KlibV4 l[4], r[4];
                 for (int f = 0; f < 4; ++f) {
@@ -313,6 +442,10 @@ void CVtgMix::ProcessPage()
             }
             continue;
         }
+#if defined(__x86_64__)
+        if (pending)
+            flush();
+#endif
         for (int k = 0; k < 4; ++k) {
             float g = g0[k];
             if (g == 0.0f && inc[k] == 0.0f)
@@ -326,6 +459,10 @@ void CVtgMix::ProcessPage()
             }
         }
     }
+#if defined(__x86_64__)
+    if (pending)
+        flush();
+#endif
 }
 
 } // namespace unit2
