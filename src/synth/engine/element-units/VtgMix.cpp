@@ -354,22 +354,126 @@ inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
 
 } // namespace
 
-void CVtgMix::ProcessPage()
+namespace {
+
+// A group's ramped sends to one pair of buses: the four lanes' ramped
+// signals summed per frame, four frames at a time.
+void addRampedGroup(const float* inL, const float* inR, float* busL, float* busR, KlibV4 g, KlibV4 step)
 {
-    const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
-                                                  sutg::CStock::kBuffers, sutg::CStock::kBuffers};
+    for (int j = 0; j < kPage; j += 4) {
+        KlibV4 l[4], r[4];
+        for (int f = 0; f < 4; ++f) {
+            l[f] = klib_v4_load(inL + (j + f) * 4) * g;
+            r[f] = klib_v4_load(inR + (j + f) * 4) * g;
+            g += step;
+        }
+        klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
+        klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
+    }
+}
+
+// Sends whose lanes go to different buses, lane by lane.
+void addLanes(const float* inL, const float* inR, float* const* buses, const float* g0, const float* inc,
+              const int32_t* left, const int32_t* right)
+{
+    for (int k = 0; k < 4; ++k) {
+        float g = g0[k];
+        if (g == 0.0f && inc[k] == 0.0f)
+            continue;
+        float* busL = buses[left[k]];
+        float* busR = buses[right[k]];
+        for (int j = 0; j < kPage; ++j) {
+            busL[j] += inL[j * 4 + k] * g;
+            busR[j] += inR[j * 4 + k] * g;
+            g += inc[k];
+        }
+    }
+}
+
 #if defined(__x86_64__)
-    // With AVX-512, the held destinations' sums wait here until a
-    // destination of another kind adds to the buses (or the last one is
-    // seen), so that consecutive ones take one pass over the frames.
-    const bool gather = mixWidth() >= 2;
+// The four destinations' tests of ProcessPage at once, as bits (bit 4d for
+// destination d): silent (no ramp and a zero gain in every lane), inside
+// (every lane's buses in the stock), one pair (every lane on the same two
+// buses), held (no ramp in any lane). heldGain: each destination's g +
+// step, four lanes a destination.
+struct MixPlan {
+    unsigned silent, inside, onePair, held;
+    __m512 heldGain;
+};
+
+// Bit 4d set where all four lanes (bits 4d to 4d + 3) of m are.
+inline unsigned allFour(unsigned m)
+{
+    return m & (m >> 1) & (m >> 2) & (m >> 3) & 0x1111u;
+}
+
+KSYN_MIX16 MixPlan planAvx512(const float (*regFlt)[4], const int32_t (*regInt)[4])
+{
+    const __m512 f0 = _mm512_loadu_ps(regFlt[0]), f1 = _mm512_loadu_ps(regFlt[4]);
+    const __m512i i0 = _mm512_loadu_si512(regInt[0]), i1 = _mm512_loadu_si512(regInt[4]);
+    // Rows 0, 2, 4, 6 (gains, left buses) and 1, 3, 5, 7 (steps, right
+    // buses): destination d in block d.
+    const __m512 g = _mm512_maskz_shuffle_f32x4(0xFFFF, f0, f1, 0x88);
+    const __m512 step = _mm512_maskz_shuffle_f32x4(0xFFFF, f0, f1, 0xDD);
+    const __m512i left = _mm512_maskz_shuffle_i32x4(0xFFFF, i0, i1, 0x88);
+    const __m512i right = _mm512_maskz_shuffle_i32x4(0xFFFF, i0, i1, 0xDD);
+    const __m512 nil = _mm512_setzero_ps();
+    const __m512i buffers = _mm512_set1_epi32(sutg::CStock::kBuffers);
+    const unsigned still = _mm512_cmp_ps_mask(step, nil, _CMP_EQ_OQ);
+    const unsigned zero = _mm512_cmp_ps_mask(g, nil, _CMP_EQ_OQ);
+    // Unsigned: a negative index is out of range too.
+    const unsigned inside = _mm512_cmplt_epu32_mask(left, buffers) & _mm512_cmplt_epu32_mask(right, buffers);
+    const unsigned same = _mm512_cmpeq_epi32_mask(left, _mm512_maskz_shuffle_epi32(0xFFFF, left, _MM_PERM_AAAA)) &
+                          _mm512_cmpeq_epi32_mask(right, _mm512_maskz_shuffle_epi32(0xFFFF, right, _MM_PERM_AAAA));
+    return MixPlan{allFour(still & zero), allFour(inside), allFour(same), allFour(still),
+                   _mm512_maskz_add_ps(0xFFFF, g, step)};
+}
+
+// ProcessPage with the tests taken at once and consecutive held
+// destinations added in one pass (addHeldSends).
+KSYN_MIX16 void processPageAvx512(const float* inL, const float* inR, float* const* buses, const float (*regFlt)[4],
+                                  const int32_t (*regInt)[4])
+{
+    const MixPlan plan = planAvx512(regFlt, regInt);
+    alignas(64) float heldGain[16];
+    _mm512_store_ps(heldGain, plan.heldGain);
     HeldSend held[4];
     int pending = 0;
-    const auto flush = [&] {
-        addHeldSends(inL_, inR_, held, pending);
+    for (int d = 0; d < 4; ++d) {
+        const unsigned bit = 1u << (4 * d);
+        if ((plan.silent & bit) || !(plan.inside & bit))
+            continue; // adds nothing, or would write outside the stock
+        const float* g0 = regFlt[2 * d];
+        const float* inc = regFlt[2 * d + 1];
+        const int32_t* left = regInt[2 * d];
+        const int32_t* right = regInt[2 * d + 1];
+        if ((plan.onePair & bit) && (plan.held & bit)) {
+            held[pending++] = HeldSend{_mm_loadu_ps(g0), _mm_load_ps(heldGain + 4 * d), buses[left[0]], buses[right[0]]};
+            continue;
+        }
+        addHeldSends(inL, inR, held, pending);
         pending = 0;
-    };
+        if (plan.onePair & bit)
+            addRampedGroup(inL, inR, buses[left[0]], buses[right[0]], klib_v4_load(g0), klib_v4_load(inc));
+        else
+            addLanes(inL, inR, buses, g0, inc, left, right);
+    }
+    addHeldSends(inL, inR, held, pending);
+}
 #endif
+
+} // namespace
+
+void CVtgMix::ProcessPage()
+{
+#if defined(__x86_64__)
+    if (mixWidth() >= 2) {
+        processPageAvx512(inL_, inR_, buses_, regFlt_, regInt_);
+        return;
+    }
+#endif
+    const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
+                                                  sutg::CStock::kBuffers, sutg::CStock::kBuffers};
     for (int d = 0; d < 4; ++d) {
         const float* g0 = regFlt_[2 * d];
         const float* inc = regFlt_[2 * d + 1];
@@ -388,36 +492,28 @@ void CVtgMix::ProcessPage()
         if (!allLanes((lb >= nil) & (lb < buffers) & (rb >= nil) & (rb < buffers)))
             continue; // would write outside the stock
         if (allLanes((lb == KlibV4I4{lb[0], lb[0], lb[0], lb[0]}) & (rb == KlibV4I4{rb[0], rb[0], rb[0], rb[0]}))) {
-            // One pair of buses for the whole group: the four lanes' ramped
-            // signals are summed per frame, four frames at a time.
+            // One pair of buses for the whole group.
             float* busL = buses_[left[0]];
             float* busR = buses_[right[0]];
             if (allLanes(still)) {
                 // No ramp: the walk holds g + 0 from its first step on (the
                 // first frame takes g itself), so the frames need not wait
                 // for one another.
-                const KlibV4 heldGain = g + step;
+                const KlibV4 held = g + step;
 #if defined(__x86_64__)
                 if (mixWidth() >= 1) {
                     __m128 first, hold;
                     std::memcpy(&first, &g, sizeof first);
-                    std::memcpy(&hold, &heldGain, sizeof hold);
-                    if (gather) {
-                        held[pending++] = HeldSend{first, hold, busL, busR};
-                    } else if (mixWidth() >= 2) {
-                        addHeldAvx512(inL_, busL, first, hold);
-                        addHeldAvx512(inR_, busR, first, hold);
-                    } else {
-                        addHeldAvx2(inL_, busL, first, hold);
-                        addHeldAvx2(inR_, busR, first, hold);
-                    }
+                    std::memcpy(&hold, &held, sizeof hold);
+                    addHeldAvx2(inL_, busL, first, hold);
+                    addHeldAvx2(inR_, busR, first, hold);
                     continue;
                 }
 #endif
                 for (int j = 0; j < kPage; j += 4) {
                     KlibV4 l[4], r[4];
                     for (int f = 0; f < 4; ++f) {
-                        const KlibV4 gain = j + f == 0 ? g : heldGain;
+                        const KlibV4 gain = j + f == 0 ? g : held;
                         l[f] = klib_v4_load(inL_ + (j + f) * 4) * gain;
                         r[f] = klib_v4_load(inR_ + (j + f) * 4) * gain;
                     }
@@ -426,43 +522,11 @@ void CVtgMix::ProcessPage()
                 }
                 continue;
             }
-#if defined(__x86_64__)
-            if (pending)
-                flush();
-#endif
-            for (int j = 0; j < kPage; j += 4) {
-                KlibV4 l[4], r[4];
-                for (int f = 0; f < 4; ++f) {
-                    l[f] = klib_v4_load(inL_ + (j + f) * 4) * g;
-                    r[f] = klib_v4_load(inR_ + (j + f) * 4) * g;
-                    g += step;
-                }
-                klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
-                klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
-            }
+            addRampedGroup(inL_, inR_, busL, busR, g, step);
             continue;
         }
-#if defined(__x86_64__)
-        if (pending)
-            flush();
-#endif
-        for (int k = 0; k < 4; ++k) {
-            float g = g0[k];
-            if (g == 0.0f && inc[k] == 0.0f)
-                continue;
-            float* busL = buses_[left[k]];
-            float* busR = buses_[right[k]];
-            for (int j = 0; j < kPage; ++j) {
-                busL[j] += inL_[j * 4 + k] * g;
-                busR[j] += inR_[j * 4 + k] * g;
-                g += inc[k];
-            }
-        }
+        addLanes(inL_, inR_, buses_, g0, inc, left, right);
     }
-#if defined(__x86_64__)
-    if (pending)
-        flush();
-#endif
 }
 
 } // namespace unit2
