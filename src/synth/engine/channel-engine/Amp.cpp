@@ -42,6 +42,16 @@ bool restsAt(const CKlibItpLnr& s, float before)
     std::memcpy(&b, &before, sizeof b);
     return a == b;
 }
+
+// Whether a smoother's state (value, target, rate, stop flag) is bit for
+// bit the one it had: its step, a function of that state, then leaves it
+// there again.
+bool sameState(const CKlibItpLnr& s, const CKlibItpLnr& before)
+{
+    const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(s.current, before.current) && same(s.target, before.target) && same(s.rate, before.rate) &&
+           same(s.eps, before.eps) && same(s.negEps, before.negEps) && s.stopped == before.stopped;
+}
 } // namespace
 
 float CAeg::Line::at(float level) const
@@ -66,6 +76,7 @@ bool CAeg::Initialize(int32_t pageLength, VTG_TAG_VR* block)
 
 void CAeg::SetSampleRate(float rate)
 {
+    rest_ = false;
     if (!(rate > 0.0f))
         return;
     pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
@@ -74,6 +85,7 @@ void CAeg::SetSampleRate(float rate)
 
 void CAeg::SetParameter(int kind, float value)
 {
+    rest_ = false;
     if (kind == 4) {
         susIndex_ = clampI(static_cast<int32_t>(value), 0, 127);
         rate_[6] = unit2::g_tblTgm3_EgRate_Nrm[susIndex_] * pageScale_;
@@ -134,6 +146,7 @@ void CAeg::releaseEntry()
 
 void CAeg::SetActivate(int reg)
 {
+    rest_ = false;
     switch (reg) {
     case 61: pianoDamper_ = vr_->aegPianoDamper == 1; break;
     case 62: keyOffMode_ = vr_->aegKeyOffMode; break;
@@ -152,6 +165,7 @@ void CAeg::SetActivate(int reg)
 
 void CAeg::SetKeyOn()
 {
+    rest_ = false;
     keyedOff_ = false;
     levelOff_ = false;
     const float a = static_cast<float>(vr_->aegInitLevel) / 16.0f;
@@ -193,6 +207,7 @@ void CAeg::SetKeyOn()
 
 void CAeg::SetKeyOff()
 {
+    rest_ = false;
     keyedOff_ = true;
     pianoDamper_ = vr_->aegPianoDamper == 1;
     keyOffMode_ = vr_->aegKeyOffMode;
@@ -200,6 +215,7 @@ void CAeg::SetKeyOff()
 
 void CAeg::SetDamp(int32_t rate)
 {
+    rest_ = false;
     if (segment_ == 9 || segment_ == 11)
         return;
     dampRate_ = rate;
@@ -210,6 +226,7 @@ void CAeg::SetDamp(int32_t rate)
 
 void CAeg::SetOneShotEnd()
 {
+    rest_ = false;
     if (segment_ == 9 || segment_ == 10 || segment_ == 11)
         return;
     oneShotFactor_ = lineFromCurrent(oneShot_);
@@ -219,6 +236,7 @@ void CAeg::SetOneShotEnd()
 
 void CAeg::SetOff()
 {
+    rest_ = false;
     // Switched off at once: the channel need not run a page to learn it.
     levelOff_ = true;
     segment_ = 11;
@@ -255,6 +273,18 @@ void CAeg::toDecay2()
 
 void CAeg::ProcessParameter(float& startGain, float& endGain)
 {
+    if (rest_) {
+        // The third decay rate is read from the block every page.
+        if (!(vr_->aegDcyRate[2] > 0)) {
+            startGain = endGain = restGain_;
+            return;
+        }
+        rest_ = false;
+    }
+    // A sustain that may rest: the smoothers' state before the step.
+    const bool mayRest = segment_ == 6 && !keyedOff_;
+    const CKlibItpLnr level0 = level_, hold0 = hold_;
+
     float target = target_[segment_];
     if (keyedOff_) {
         bool handled = false;
@@ -376,6 +406,12 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
     default:
         levelOff_ = true;
         break;
+    }
+    // The step left the sustain's state as it found it: the same step
+    // again would too, until a setter or the third decay rate moves it.
+    if (mayRest && segment_ == 6 && sameState(level_, level0) && sameState(hold_, hold0)) {
+        rest_ = true;
+        restGain_ = endGain;
     }
 }
 

@@ -102,6 +102,11 @@ private:
     bool pianoDamper_ = false;
     uint32_t keyOffMode_ = 0;
     CLogLinMemo gain_;
+    // The last step in the sustain left its state as it found it (gain
+    // restGain_ across the page): the next is skipped until a setter is
+    // called or the block's third decay rate leaves the sustain.
+    bool rest_ = false;
+    float restGain_ = 0.0f;
 };
 
 class CAmp {
