@@ -10,6 +10,7 @@
 #include "synth/engine/channel-engine/Core.h"
 #include "synth/engine/channel-engine/Holders.h"
 #include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgEg.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,57 @@ const SustainEnd kSustainEnds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RestingSustain, ::testing::ValuesIn(kSustainEnds),
                          [](const ::testing::TestParamInfo<SustainEnd>& i) { return std::string(i.param.name); });
+
+// A pitch or filter envelope resting in its sustain (or off) skips its
+// steps; one told before every step a level it already has (a setter,
+// ending the rest) takes them in full. Both give the same values and
+// segments page by page, through the sustain's end by a key-off, a new
+// sustain rate or level, a damp.
+struct EgEnd {
+    const char* name;
+    void (*end)(ksyn::unit2::CVtgEg&);
+};
+
+void PrintTo(const EgEnd& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class RestingRateEnvelope : public ::testing::TestWithParam<EgEnd> {};
+
+TEST_P(RestingRateEnvelope, StepsAsTheFullStep)
+{
+    ksyn::unit2::CVtgEgPeg skipping, full;
+    for (ksyn::unit2::CVtgEg* e : {static_cast<ksyn::unit2::CVtgEg*>(&skipping), static_cast<ksyn::unit2::CVtgEg*>(&full)}) {
+        ASSERT_TRUE(e->Initialize(64));
+        e->SetSusRate(40);
+        e->SetKeyOn(true, false, 3, 100, 90, 80, -1200, 600, -300, 250);
+    }
+    int sustained = 0;
+    for (int page = 0; page < 900; ++page) {
+        if (page == 400)
+            for (ksyn::unit2::CVtgEg* e : {static_cast<ksyn::unit2::CVtgEg*>(&skipping), static_cast<ksyn::unit2::CVtgEg*>(&full)})
+                GetParam().end(*e);
+        full.Set1stLevel(600); // the level it already has
+        const float a = skipping.Process(), b = full.Process();
+        ASSERT_EQ(paramStepFastPathBitsOf(a), paramStepFastPathBitsOf(b)) << "page " << page;
+        ASSERT_EQ(skipping.GetSegment(), full.GetSegment()) << "page " << page;
+        sustained += page < 400 && full.GetSegment() == ksyn::unit2::CVtgEg::kSustain;
+    }
+    EXPECT_GT(sustained, 100);
+}
+
+const EgEnd kEgEnds[] = {
+    {"KeyOff", [](ksyn::unit2::CVtgEg& e) { e.SetKeyOff(70, -600); }},
+    {"SustainRate", [](ksyn::unit2::CVtgEg& e) {
+         e.SetSusRate(90);
+         e.Set3rdLevel(900);
+     }},
+    {"Damp", [](ksyn::unit2::CVtgEg& e) { e.SetDamp(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestingRateEnvelope, ::testing::ValuesIn(kEgEnds),
+                         [](const ::testing::TestParamInfo<EgEnd>& i) { return std::string(i.param.name); });
 
 // A looped wave of n samples (big-endian): a slow sweep.
 struct SweepWave {
