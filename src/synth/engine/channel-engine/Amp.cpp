@@ -65,6 +65,7 @@ float CAeg::Line::at(float level) const
 
 bool CAeg::Initialize(int32_t pageLength, VTG_TAG_VR* block)
 {
+    rest_ = false;
     if (pageLength < 1 || !block)
         return false;
     pageLength_ = pageLength;
