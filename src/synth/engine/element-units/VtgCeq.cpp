@@ -244,20 +244,6 @@ struct Biquad16 {
         return shift(x, _mm512_mask_blend_ps(pass, sum(x), x));
     }
 
-    // run where no group passes: the blend would take the sum in every
-    // lane.
-    KSYN_LANES16 __attribute__((always_inline)) inline __m512 runAll(__m512 x) { return shift(x, sum(x)); }
-
-    // A running stage's step: with Blend the passing groups take their
-    // input, without it (no group passes) every lane its sum.
-    template <bool Blend>
-    KSYN_LANES16 __attribute__((always_inline)) inline __m512 step(__m512 x)
-    {
-        return Blend ? run(x) : runAll(x);
-    }
-
-    bool nonePass() const { return pass == 0; }
-
     // The biquad's sum for input x in the four-lane form's order, unfused,
     // every lane (whether its group passes or not).
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 sum(__m512 x) const
@@ -305,7 +291,7 @@ struct Biquad16 {
     }
 };
 
-template <bool Run0, bool Run1, bool Run2, bool Blend>
+template <bool Run0, bool Run1, bool Run2>
 KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const float* const in[4],
                             float* const out[4])
 {
@@ -316,9 +302,9 @@ KSYN_LANES16 void chainFour(Biquad16& s0, Biquad16& s1, Biquad16& s2, const floa
         const int at = j * 4;
         // klib_buf_LmtRep's clamp, then the three stages.
         __m512 v = min16(hi, max16(lo, loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at)));
-        v = Run0 ? q0.step<Blend>(v) : q0.skip(v);
-        v = Run1 ? q1.step<Blend>(v) : q1.skip(v);
-        v = Run2 ? q2.step<Blend>(v) : q2.skip(v);
+        v = Run0 ? q0.run(v) : q0.skip(v);
+        v = Run1 ? q1.run(v) : q1.skip(v);
+        v = Run2 ? q2.run(v) : q2.skip(v);
         storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
     }
     s0 = q0;
@@ -352,19 +338,11 @@ KSYN_LANES16 void CCeq::processChainFourAvx512(CCeq* const s[3][4], CCeq* const 
     float (*const r2[4])[4] = {s[2][0]->regs_, s[2][1]->regs_, s[2][2]->regs_, s[2][3]->regs_};
     Biquad16 q0(r0), q1(r1), q2(r2);
     using Loop = void (*)(Biquad16&, Biquad16&, Biquad16&, const float* const*, float* const*);
-    static constexpr Loop kLoops[2][8] = {
-        {chainFour<true, true, true, true>, chainFour<false, true, true, true>, chainFour<true, false, true, true>,
-         chainFour<false, false, true, true>, chainFour<true, true, false, true>, chainFour<false, true, false, true>,
-         chainFour<true, false, false, true>, chainFour<false, false, false, true>},
-        {chainFour<true, true, true, false>, chainFour<false, true, true, false>, chainFour<true, false, true, false>,
-         chainFour<false, false, true, false>, chainFour<true, true, false, false>,
-         chainFour<false, true, false, false>, chainFour<true, false, false, false>,
-         chainFour<false, false, false, false>}};
-    // Without blends where every running stage runs in all its groups.
-    const bool pure = (q0.allPass() || q0.nonePass()) && (q1.allPass() || q1.nonePass()) &&
-                      (q2.allPass() || q2.nonePass());
-    kLoops[pure ? 1 : 0][(q0.allPass() ? 1 : 0) | (q1.allPass() ? 2 : 0) | (q2.allPass() ? 4 : 0)](q0, q1, q2, in,
-                                                                                                  out);
+    static constexpr Loop kLoops[8] = {chainFour<true, true, true>,   chainFour<false, true, true>,
+                                       chainFour<true, false, true>,  chainFour<false, false, true>,
+                                       chainFour<true, true, false>,  chainFour<false, true, false>,
+                                       chainFour<true, false, false>, chainFour<false, false, false>};
+    kLoops[(q0.allPass() ? 1 : 0) | (q1.allPass() ? 2 : 0) | (q2.allPass() ? 4 : 0)](q0, q1, q2, in, out);
     q0.save(r0);
     q1.save(r1);
     q2.save(r2);
@@ -379,7 +357,7 @@ namespace {
 
 // chainFour on two sets of four groups whose stages run alike, their frames
 // taken in turn: two independent chains in flight.
-template <bool Run0, bool Run1, bool Run2, bool Blend>
+template <bool Run0, bool Run1, bool Run2>
 KSYN_LANES16 void chainEight(Biquad16* const qa, Biquad16* const qb, const float* const in[8], float* const out[8])
 {
     Biquad16 a0 = qa[0], a1 = qa[1], a2 = qa[2], b0 = qb[0], b1 = qb[1], b2 = qb[2];
@@ -388,12 +366,12 @@ KSYN_LANES16 void chainEight(Biquad16* const qa, Biquad16* const qb, const float
         const int at = j * 4;
         __m512 v = min16(hi, max16(lo, loadFour(in[0] + at, in[1] + at, in[2] + at, in[3] + at)));
         __m512 w = min16(hi, max16(lo, loadFour(in[4] + at, in[5] + at, in[6] + at, in[7] + at)));
-        v = Run0 ? a0.step<Blend>(v) : a0.skip(v);
-        w = Run0 ? b0.step<Blend>(w) : b0.skip(w);
-        v = Run1 ? a1.step<Blend>(v) : a1.skip(v);
-        w = Run1 ? b1.step<Blend>(w) : b1.skip(w);
-        v = Run2 ? a2.step<Blend>(v) : a2.skip(v);
-        w = Run2 ? b2.step<Blend>(w) : b2.skip(w);
+        v = Run0 ? a0.run(v) : a0.skip(v);
+        w = Run0 ? b0.run(w) : b0.skip(w);
+        v = Run1 ? a1.run(v) : a1.skip(v);
+        w = Run1 ? b1.run(w) : b1.skip(w);
+        v = Run2 ? a2.run(v) : a2.skip(v);
+        w = Run2 ? b2.run(w) : b2.skip(w);
         storeFour(out[0] + at, out[1] + at, out[2] + at, out[3] + at, v);
         storeFour(out[4] + at, out[5] + at, out[6] + at, out[7] + at, w);
     }
@@ -424,21 +402,11 @@ KSYN_LANES16 bool CCeq::processChainEightAvx512(CCeq* s[3][8], CCeq* twins[3][8]
     if (kind[0] != kind[1])
         return false;
     using Loop = void (*)(Biquad16*, Biquad16*, const float* const*, float* const*);
-    static constexpr Loop kLoops[2][8] = {
-        {chainEight<true, true, true, true>, chainEight<false, true, true, true>, chainEight<true, false, true, true>,
-         chainEight<false, false, true, true>, chainEight<true, true, false, true>,
-         chainEight<false, true, false, true>, chainEight<true, false, false, true>,
-         chainEight<false, false, false, true>},
-        {chainEight<true, true, true, false>, chainEight<false, true, true, false>,
-         chainEight<true, false, true, false>, chainEight<false, false, true, false>,
-         chainEight<true, true, false, false>, chainEight<false, true, false, false>,
-         chainEight<true, false, false, false>, chainEight<false, false, false, false>}};
-    // Without blends where every running stage runs in all its groups.
-    bool pure = true;
-    for (int h = 0; h < 2; ++h)
-        for (int k = 0; k < 3; ++k)
-            pure = pure && (q[h][k].allPass() || q[h][k].nonePass());
-    kLoops[pure ? 1 : 0][kind[0]](q[0], q[1], in, out);
+    static constexpr Loop kLoops[8] = {chainEight<true, true, true>,   chainEight<false, true, true>,
+                                       chainEight<true, false, true>,  chainEight<false, false, true>,
+                                       chainEight<true, true, false>,  chainEight<false, true, false>,
+                                       chainEight<true, false, false>, chainEight<false, false, false>};
+    kLoops[kind[0]](q[0], q[1], in, out);
     for (int h = 0; h < 2; ++h)
         for (int k = 0; k < 3; ++k) {
             q[h][k].save(regs[h][k]);
