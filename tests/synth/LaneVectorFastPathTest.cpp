@@ -308,7 +308,11 @@ TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
 }
 
 // Two groups' amplifiers rendered as a pair, with the given sides mono.
-std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
+// heldRamps: on each page some of the gain ramps (the cross-modulation and
+// volume-pan ones, the amplitude LFO's, the envelope's; a different set
+// every page) take zero steps, +0 in some lanes and -0 in others, and a
+// lane's start may be -0 (which a +0 step moves to +0 once).
+std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRamps = false)
 {
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(width);
     static float regs[2][16][4];
@@ -324,7 +328,7 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
                                              buf[g][3], 0));
         }
     std::vector<uint32_t> bits;
-    for (int page = 0; page < 12; ++page) {
+    for (int page = 0; page < (heldRamps ? 24 : 12); ++page) {
         for (int g = 0; g < 2; ++g) {
             // The page's starting gains, steps and cross-modulation as the
             // parameter step leaves them; the level detection carries on.
@@ -338,6 +342,25 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB)
                 for (float& x : buf[g][b])
                     x = d(rng);
             buf[g][0][17] = -0.0f;
+            if (heldRamps) {
+                // Starts and steps of the ramps that hold this page (bit 0:
+                // registers 1, 2, 11, 12; bit 1: 6; bit 2: 8): both groups
+                // the same sets on pages 0-7 and 16-23 (where a lane may
+                // start at -0), different ones on pages 8-15.
+                const int held = (page + (g == 1 && page >= 8 && page < 16 ? page / 2 : 0)) % 8;
+                const int starts[6] = {1, 2, 11, 12, 6, 8};
+                for (int i = 0; i < 6; ++i) {
+                    const bool holds = i < 4 ? (held & 1) : (i == 4 ? (held & 2) : (held & 4));
+                    if (!holds)
+                        continue;
+                    const int k = starts[i];
+                    const int dk = k <= 2 ? k + 2 : (k >= 11 ? k + 2 : k + 1);
+                    for (int l = 0; l < 4; ++l)
+                        regs[g][dk][l] = l % 2 ? -0.0f : 0.0f;
+                    if (page >= 16 && page % 2 == 0)
+                        regs[g][k][page / 2 % 4] = -0.0f;
+                }
+            }
         }
         ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], 0.75f, amp[1][0], 1.5f, monoA, monoB);
         for (int g = 0; g < 2; ++g) {
@@ -363,6 +386,22 @@ TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
         const bool monoA = mono & 1, monoB = mono & 2;
         synthtest::expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
                        std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
+    }
+}
+
+TEST_P(LaneVectorFastPath, AmplifierPairsWithHeldRampsEqualOneGroupAfterTheOther)
+{
+    // Ramps that hold for the page (zero steps of either sign, a -0 start)
+    // in every combination, against each group's own loop.
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
+    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
+    if (width < GetParam())
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
+    for (int mono = 0; mono < 4; ++mono) {
+        const bool monoA = mono & 1, monoB = mono & 2;
+        synthtest::expectSameBits(renderAmps(0, monoA, monoB, true), renderAmps(GetParam(), monoA, monoB, true),
+                                  std::string("held ramps, mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
 }
 

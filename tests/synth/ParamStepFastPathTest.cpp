@@ -10,6 +10,7 @@
 #include "synth/engine/channel-engine/Core.h"
 #include "synth/engine/channel-engine/Holders.h"
 #include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgEg.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,122 @@ const FilterCase kFilterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RightFilterUnit, ::testing::ValuesIn(kFilterCases),
                          [](const ::testing::TestParamInfo<FilterCase>& i) { return std::string(i.param.name); });
+
+// An amplitude envelope resting in its sustain skips its steps; one told
+// before every step what it already has (a setter, ending the rest) takes
+// them in full. Both give the same gains, segments and levels page by page
+// through attack, decays and sustain, and after the sustain ends: the third
+// decay rate set in the block alone (no setter), a key-off, a damp.
+struct SustainEnd {
+    const char* name;
+    void (*end)(ksyn::SoftGLS2::CAeg&, VTG_TAG_VR&);
+};
+
+void PrintTo(const SustainEnd& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class RestingSustain : public ::testing::TestWithParam<SustainEnd> {};
+
+TEST_P(RestingSustain, StepsAsTheFullStep)
+{
+    VTG_TAG_VR block{};
+    block.aegAtkRate = 100;
+    block.aegInitLevel = 255;
+    block.aegAtkLevel = 0;
+    block.aegDcyRate[0] = 90;
+    block.aegDcy1Level = 16;
+    block.aegDcyRate[1] = 85;
+    block.aegDcy2Level = 40;
+    block.aegDcyRate[2] = 0;
+    block.aegRlsRate = 70;
+    ksyn::SoftGLS2::CAeg skipping, full;
+    for (ksyn::SoftGLS2::CAeg* e : {&skipping, &full}) {
+        ASSERT_TRUE(e->Initialize(64, &block));
+        e->SetKeyOn();
+    }
+    int sustained = 0;
+    for (int page = 0; page < 900; ++page) {
+        if (page == 400)
+            for (ksyn::SoftGLS2::CAeg* e : {&skipping, &full})
+                GetParam().end(*e, block);
+        full.SetActivate(61); // the damper setting it already has
+        float s0, e0, s1, e1;
+        skipping.ProcessParameter(s0, e0);
+        full.ProcessParameter(s1, e1);
+        ASSERT_EQ(paramStepFastPathBitsOf(s0), paramStepFastPathBitsOf(s1)) << "page " << page;
+        ASSERT_EQ(paramStepFastPathBitsOf(e0), paramStepFastPathBitsOf(e1)) << "page " << page;
+        ASSERT_EQ(skipping.internalSegment(), full.internalSegment()) << "page " << page;
+        ASSERT_EQ(skipping.GetLevel(), full.GetLevel()) << "page " << page;
+        ASSERT_EQ(skipping.IsLevelOff(), full.IsLevelOff()) << "page " << page;
+        sustained += page < 400 && full.internalSegment() == 6;
+    }
+    // The sustain was reached and held for a long stretch before its end,
+    // and the end moved the envelope on.
+    EXPECT_GT(sustained, 100);
+    EXPECT_NE(full.internalSegment(), 6);
+}
+
+const SustainEnd kSustainEnds[] = {
+    {"ThirdDecayRateInTheBlock", [](ksyn::SoftGLS2::CAeg&, VTG_TAG_VR& b) { b.aegDcyRate[2] = 60; }},
+    {"KeyOff", [](ksyn::SoftGLS2::CAeg& e, VTG_TAG_VR&) { e.SetKeyOff(); }},
+    {"Damp", [](ksyn::SoftGLS2::CAeg& e, VTG_TAG_VR&) { e.SetDamp(40); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestingSustain, ::testing::ValuesIn(kSustainEnds),
+                         [](const ::testing::TestParamInfo<SustainEnd>& i) { return std::string(i.param.name); });
+
+// A pitch or filter envelope resting in its sustain (or off) skips its
+// steps; one told before every step a level it already has (a setter,
+// ending the rest) takes them in full. Both give the same values and
+// segments page by page, through the sustain's end by a key-off, a new
+// sustain rate or level, a damp.
+struct EgEnd {
+    const char* name;
+    void (*end)(ksyn::unit2::CVtgEg&);
+};
+
+void PrintTo(const EgEnd& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class RestingRateEnvelope : public ::testing::TestWithParam<EgEnd> {};
+
+TEST_P(RestingRateEnvelope, StepsAsTheFullStep)
+{
+    ksyn::unit2::CVtgEgPeg skipping, full;
+    for (ksyn::unit2::CVtgEg* e : {static_cast<ksyn::unit2::CVtgEg*>(&skipping), static_cast<ksyn::unit2::CVtgEg*>(&full)}) {
+        ASSERT_TRUE(e->Initialize(64));
+        e->SetSusRate(40);
+        e->SetKeyOn(true, false, 3, 100, 90, 80, -1200, 600, -300, 250);
+    }
+    int sustained = 0;
+    for (int page = 0; page < 900; ++page) {
+        if (page == 400)
+            for (ksyn::unit2::CVtgEg* e : {static_cast<ksyn::unit2::CVtgEg*>(&skipping), static_cast<ksyn::unit2::CVtgEg*>(&full)})
+                GetParam().end(*e);
+        full.Set1stLevel(600); // the level it already has
+        const float a = skipping.Process(), b = full.Process();
+        ASSERT_EQ(paramStepFastPathBitsOf(a), paramStepFastPathBitsOf(b)) << "page " << page;
+        ASSERT_EQ(skipping.GetSegment(), full.GetSegment()) << "page " << page;
+        sustained += page < 400 && full.GetSegment() == ksyn::unit2::CVtgEg::kSustain;
+    }
+    EXPECT_GT(sustained, 100);
+}
+
+const EgEnd kEgEnds[] = {
+    {"KeyOff", [](ksyn::unit2::CVtgEg& e) { e.SetKeyOff(70, -600); }},
+    {"SustainRate", [](ksyn::unit2::CVtgEg& e) {
+         e.SetSusRate(90);
+         e.Set3rdLevel(900);
+     }},
+    {"Damp", [](ksyn::unit2::CVtgEg& e) { e.SetDamp(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestingRateEnvelope, ::testing::ValuesIn(kEgEnds),
+                         [](const ::testing::TestParamInfo<EgEnd>& i) { return std::string(i.param.name); });
 
 // A looped wave of n samples (big-endian): a slow sweep.
 struct SweepWave {

@@ -42,6 +42,16 @@ bool restsAt(const CKlibItpLnr& s, float before)
     std::memcpy(&b, &before, sizeof b);
     return a == b;
 }
+
+// Whether a smoother's state (value, target, rate, stop flag) is bit for
+// bit the one it had: its step, a function of that state, then leaves it
+// there again.
+bool sameState(const CKlibItpLnr& s, const CKlibItpLnr& before)
+{
+    const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(s.current, before.current) && same(s.target, before.target) && same(s.rate, before.rate) &&
+           same(s.eps, before.eps) && same(s.negEps, before.negEps) && s.stopped == before.stopped;
+}
 } // namespace
 
 float CAeg::Line::at(float level) const
@@ -55,6 +65,7 @@ float CAeg::Line::at(float level) const
 
 bool CAeg::Initialize(int32_t pageLength, VTG_TAG_VR* block)
 {
+    rest_ = false;
     if (pageLength < 1 || !block)
         return false;
     pageLength_ = pageLength;
@@ -66,6 +77,7 @@ bool CAeg::Initialize(int32_t pageLength, VTG_TAG_VR* block)
 
 void CAeg::SetSampleRate(float rate)
 {
+    rest_ = false;
     if (!(rate > 0.0f))
         return;
     pageScale_ = static_cast<float>(pageLength_) * 44100.0f / rate;
@@ -74,6 +86,7 @@ void CAeg::SetSampleRate(float rate)
 
 void CAeg::SetParameter(int kind, float value)
 {
+    rest_ = false;
     if (kind == 4) {
         susIndex_ = clampI(static_cast<int32_t>(value), 0, 127);
         rate_[6] = unit2::g_tblTgm3_EgRate_Nrm[susIndex_] * pageScale_;
@@ -134,6 +147,7 @@ void CAeg::releaseEntry()
 
 void CAeg::SetActivate(int reg)
 {
+    rest_ = false;
     switch (reg) {
     case 61: pianoDamper_ = vr_->aegPianoDamper == 1; break;
     case 62: keyOffMode_ = vr_->aegKeyOffMode; break;
@@ -152,6 +166,7 @@ void CAeg::SetActivate(int reg)
 
 void CAeg::SetKeyOn()
 {
+    rest_ = false;
     keyedOff_ = false;
     levelOff_ = false;
     const float a = static_cast<float>(vr_->aegInitLevel) / 16.0f;
@@ -193,6 +208,7 @@ void CAeg::SetKeyOn()
 
 void CAeg::SetKeyOff()
 {
+    rest_ = false;
     keyedOff_ = true;
     pianoDamper_ = vr_->aegPianoDamper == 1;
     keyOffMode_ = vr_->aegKeyOffMode;
@@ -200,6 +216,7 @@ void CAeg::SetKeyOff()
 
 void CAeg::SetDamp(int32_t rate)
 {
+    rest_ = false;
     if (segment_ == 9 || segment_ == 11)
         return;
     dampRate_ = rate;
@@ -210,6 +227,7 @@ void CAeg::SetDamp(int32_t rate)
 
 void CAeg::SetOneShotEnd()
 {
+    rest_ = false;
     if (segment_ == 9 || segment_ == 10 || segment_ == 11)
         return;
     oneShotFactor_ = lineFromCurrent(oneShot_);
@@ -219,6 +237,7 @@ void CAeg::SetOneShotEnd()
 
 void CAeg::SetOff()
 {
+    rest_ = false;
     // Switched off at once: the channel need not run a page to learn it.
     levelOff_ = true;
     segment_ = 11;
@@ -255,6 +274,18 @@ void CAeg::toDecay2()
 
 void CAeg::ProcessParameter(float& startGain, float& endGain)
 {
+    if (rest_) {
+        // The third decay rate is read from the block every page.
+        if (!(vr_->aegDcyRate[2] > 0)) {
+            startGain = endGain = restGain_;
+            return;
+        }
+        rest_ = false;
+    }
+    // A sustain that may rest: the smoothers' state before the step.
+    const bool mayRest = segment_ == 6 && !keyedOff_;
+    const CKlibItpLnr level0 = level_, hold0 = hold_;
+
     float target = target_[segment_];
     if (keyedOff_) {
         bool handled = false;
@@ -376,6 +407,12 @@ void CAeg::ProcessParameter(float& startGain, float& endGain)
     default:
         levelOff_ = true;
         break;
+    }
+    // The step left the sustain's state as it found it: the same step
+    // again would too, until a setter or the third decay rate moves it.
+    if (mayRest && segment_ == 6 && sameState(level_, level0) && sameState(hold_, hold0)) {
+        rest_ = true;
+        restGain_ = endGain;
     }
 }
 
@@ -767,10 +804,41 @@ KSYN_AMP16 inline __m512 ramp2(__m256& r, __m256 d)
     return both;
 }
 
+// The lanes (a bit each) in which a ramp (register k, step register dk)
+// holds its start for the whole page: its step is zero and adding it leaves
+// the start's bits (a +0 step turns a -0 start into +0, so that start still
+// moves once). Each frame's value is then the start itself, as the walk
+// would give it.
+inline int holdingLanes(const float* regs, int k, int dk)
+{
+    const __m128 r = _mm_loadu_ps(regs + 4 * k), d = _mm_loadu_ps(regs + 4 * dk);
+    const __m128 zero = _mm_cmpeq_ps(d, _mm_setzero_ps());
+    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(_mm_add_ps(r, d)), _mm_castps_si128(r));
+    return _mm_movemask_ps(_mm_and_ps(zero, _mm_castsi128_ps(same)));
+}
+
+// Whether the ramp (register k, step dk) holds in the four lanes of both
+// groups.
+inline bool holds8(const float* ra, const float* rb, int k, int dk)
+{
+    return (holdingLanes(ra, k, dk) & holdingLanes(rb, k, dk)) == 0xF;
+}
+
+// A ramp's values at frames j and j + 1: the walk of ramp2, or, where the
+// ramp holds (Held), its start at both frames.
+template <bool Held>
+KSYN_AMP16 inline __m512 rampOrHeld(__m256& r, __m256 d, __m512 held)
+{
+    return Held ? held : ramp2(r, d);
+}
+
 // ampPageTwoAvx2's operations for every lane in the same order, two frames
 // per vector; the level detection's maximum still takes the frames one
-// after the other.
-template <bool SameSides>
+// after the other. Ramps that hold for the page (HeldGains: the
+// cross-modulation and volume-pan gains, HeldAm: the amplitude LFO's gain,
+// HeldEnv: the envelope's) are not walked, their frames taking the start as
+// the walk would.
+template <bool SameSides, bool HeldGains, bool HeldAm, bool HeldEnv>
 KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3,
                                  float postA, float* rb, const float* b0, const float* b1, float* b2,
                                  const float* b3in, float* b3, float postB)
@@ -782,14 +850,19 @@ KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, fl
     const __m256 dxl = pairReg(ra, rb, 3), dxr = pairReg(ra, rb, 4), dam = pairReg(ra, rb, 7),
                  denv = pairReg(ra, rb, 9), dvl = pairReg(ra, rb, 13), dvr = pairReg(ra, rb, 14);
     const __m512 cm = join16(pairReg(ra, rb, 5), pairReg(ra, rb, 5));
+    const __m512 xlHeld = join16(xl, xl), xrHeld = join16(xr, xr), amHeld = join16(am, am),
+                 envHeld = join16(env, env), vlHeld = join16(vl, vl), vrHeld = join16(vr, vr);
+    // Both ramps of the gain held: its product is the same every frame.
+    const __m512 gHeld = mul16(amHeld, envHeld);
     for (int j = 0; j < unit2::kPage; j += 2) {
         const int idx = j * 4;
-        const __m512 xl2 = ramp2(xl, dxl), xr2 = ramp2(xr, dxr), am2 = ramp2(am, dam), env2 = ramp2(env, denv),
-                     vl2 = ramp2(vl, dvl), vr2 = ramp2(vr, dvr);
+        const __m512 xl2 = rampOrHeld<HeldGains>(xl, dxl, xlHeld), xr2 = rampOrHeld<HeldGains>(xr, dxr, xrHeld),
+                     am2 = rampOrHeld<HeldAm>(am, dam, amHeld), env2 = rampOrHeld<HeldEnv>(env, denv, envHeld),
+                     vl2 = rampOrHeld<HeldGains>(vl, dvl, vlHeld), vr2 = rampOrHeld<HeldGains>(vr, dvr, vrHeld);
         const __m512 inL = sat16(frames2(a2, b2, idx));
         const __m512 L = mul16(inL, xl2);
         const __m512 R = mul16(SameSides ? inL : sat16(frames2(a3in, b3in, idx)), xr2);
-        const __m512 g = mul16(am2, env2);
+        const __m512 g = HeldAm && HeldEnv ? gHeld : mul16(am2, env2);
         storeFrames2(a2, b2, idx, mul16(mul16(mul16(add16(L, mul16(cm, R)), g), vl2), post));
         storeFrames2(a3, b3, idx, mul16(mul16(mul16(add16(R, mul16(cm, L)), g), vr2), post));
         __m512 level = abs16(mul16(frames2(a0, b0, idx), env2));
@@ -800,6 +873,28 @@ KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, fl
     }
     _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
     _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
+}
+
+using AmpPage16 = void (*)(float*, const float*, const float*, float*, const float*, float*, float, float*,
+                           const float*, const float*, float*, const float*, float*, float);
+
+template <bool SameSides, int Held>
+constexpr AmpPage16 ampPage16 = ampPageTwoAvx512<SameSides, (Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0>;
+
+// The loop for the two groups' page: which of their ramps hold in all
+// eight lanes.
+AmpPage16 pickAmpPage16(bool sameSides, const float* ra, const float* rb)
+{
+    const int kind =
+        (holds8(ra, rb, 1, 3) & holds8(ra, rb, 2, 4) & holds8(ra, rb, 11, 13) & holds8(ra, rb, 12, 14) ? 1 : 0) |
+        (holds8(ra, rb, 6, 7) ? 2 : 0) | (holds8(ra, rb, 8, 9) ? 4 : 0);
+    static constexpr AmpPage16 kStereo[8] = {ampPage16<false, 0>, ampPage16<false, 1>, ampPage16<false, 2>,
+                                             ampPage16<false, 3>, ampPage16<false, 4>, ampPage16<false, 5>,
+                                             ampPage16<false, 6>, ampPage16<false, 7>};
+    static constexpr AmpPage16 kMono[8] = {ampPage16<true, 0>, ampPage16<true, 1>, ampPage16<true, 2>,
+                                           ampPage16<true, 3>, ampPage16<true, 4>, ampPage16<true, 5>,
+                                           ampPage16<true, 6>, ampPage16<true, 7>};
+    return sameSides ? kMono[kind] : kStereo[kind];
 }
 } // namespace
 #endif
@@ -832,7 +927,7 @@ void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA
 #if defined(__x86_64__)
     const int width = ksyn_sgls2_AmpWidth();
     if (width >= 2) {
-        const auto page = monoA && monoB ? ampPageTwoAvx512<true> : ampPageTwoAvx512<false>;
+        const auto page = pickAmpPage16(monoA && monoB, a.regs_, b.regs_);
         page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
              b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
         return;

@@ -78,6 +78,14 @@ private:
     void toDecay1();
     void toDecay2();
 
+    // First what a resting step reads: the object spans several cache
+    // lines, and a resting step touches the first only. The last step in
+    // the sustain left its state as it found it (gain restGain_ across the
+    // page): the next is skipped until a setter is called or the block's
+    // third decay rate leaves the sustain.
+    bool rest_ = false;
+    float restGain_ = 0.0f;
+    VTG_TAG_VR* vr_ = nullptr;
     int32_t pageLength_ = 64;
     float pageScale_ = 64.0f;
     CKlibItpLnr level_;
@@ -97,7 +105,6 @@ private:
     int32_t dampRate_ = 255;
     Line oneShot_;
     float oneShotFactor_ = 1.0f;
-    VTG_TAG_VR* vr_ = nullptr;
     bool keyedOff_ = false;
     bool pianoDamper_ = false;
     uint32_t keyOffMode_ = 0;
@@ -143,16 +150,27 @@ private:
     void setSteps();
     void xmGains(int32_t lfoPhase, float& left, float& right) const;
 
+    // What every page's step and render read comes first, so that a step
+    // whose other parts rest touches few of the object's cache lines.
     int32_t pageLength_ = 64;
+    // The cross-modulation gains (registers 1-4) hold: cross-modulation and
+    // crossfade envelope are off (until the next key-on) and the last step
+    // wrote flat gains. The volume and pan (registers 11-14) hold: their
+    // smoothers' last steps left them where they stood and the gains were
+    // flat. Either way the next step would write the same registers again
+    // and is skipped; any setter ends the rest.
+    bool xmRest_ = false;
+    bool volRest_ = false;
     float* regs_ = nullptr;
     const float* buf0_ = nullptr;
     const float* buf1_ = nullptr;
     float* buf2_ = nullptr;
     float* buf3_ = nullptr;
+    CLogLinMemo amGain_;
+    unit2::CVtgLfoAm am_;
+    CAeg aeg_;
     float panStep_ = 0.0f;
     float pageScale_ = 64.0f;
-    CAeg aeg_;
-    unit2::CVtgLfoAm am_;
     VTG_TAG_VR* vr_ = nullptr;
     bool xegOn_ = false;
     float xegLevel_[2] = {1.0f, 1.0f};
@@ -171,15 +189,7 @@ private:
     int32_t volumeRate_ = 96;
     CKlibItpLnr panL_, panR_;
     float vpLeft_ = 1.0f, vpRight_ = 1.0f;
-    CLogLinMemo amGain_, volGain_, panGainL_, panGainR_;
-    // The cross-modulation gains (registers 1-4) hold: cross-modulation and
-    // crossfade envelope are off (until the next key-on) and the last step
-    // wrote flat gains. The volume and pan (registers 11-14) hold: their
-    // smoothers' last steps left them where they stood and the gains were
-    // flat. Either way the next step would write the same registers again
-    // and is skipped; any setter ends the rest.
-    bool xmRest_ = false;
-    bool volRest_ = false;
+    CLogLinMemo volGain_, panGainL_, panGainR_;
 };
 
 } // namespace SoftGLS2

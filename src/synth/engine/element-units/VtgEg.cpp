@@ -3,6 +3,8 @@
 
 #include "VtgTables.h"
 
+#include <cstring>
+
 namespace ksyn {
 namespace unit2 {
 
@@ -11,10 +13,20 @@ int32_t clampRate(int32_t r, int32_t hi)
 {
     return r < 0 ? 0 : (r > hi ? hi : r);
 }
+
+// Whether a smoother's state (value, target, rate, stop flag, epsilons) is
+// bit for bit the one it had.
+bool sameState(const CKlibItpLnr& s, const CKlibItpLnr& before)
+{
+    const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(s.current, before.current) && same(s.target, before.target) && same(s.rate, before.rate) &&
+           same(s.eps, before.eps) && same(s.negEps, before.negEps) && s.stopped == before.stopped;
+}
 } // namespace
 
 bool CVtgEg::Initialize(int32_t pageSamples)
 {
+    rest_ = false;
     if (pageSamples < 1)
         return false;
     pageSamples_ = pageSamples;
@@ -28,6 +40,7 @@ bool CVtgEg::Initialize(int32_t pageSamples)
 
 void CVtgEg::SetSampleRate(float rate)
 {
+    rest_ = false;
     if (!(rate > 0.0f))
         return;
     sampleRate_ = rate;
@@ -39,6 +52,7 @@ void CVtgEg::SetSampleRate(float rate)
 
 void CVtgEg::SetHldTime(int32_t hold)
 {
+    rest_ = false;
     hold_ = hold;
     holdPages_ = static_cast<int32_t>(static_cast<float>(hold) * 0.01f * sampleRate_ / static_cast<float>(pageSamples_));
 }
@@ -54,6 +68,7 @@ float CVtgEg::stepOf(int32_t rate) const
 
 void CVtgEg::setRate(int seg, int32_t rate, bool convert)
 {
+    rest_ = false;
     rateReg_[seg] = rate;
     int32_t value = rate;
     if (convert)
@@ -66,6 +81,7 @@ void CVtgEg::setRate(int seg, int32_t rate, bool convert)
 void CVtgEg::SetKeyOn(bool on, bool expRate, int32_t hold, int32_t rate1, int32_t rate2, int32_t rate3,
                       int32_t initLevel, int32_t level1, int32_t level2, int32_t level3)
 {
+    rest_ = false;
     expRate_ = expRate;
     if (on) {
         SetHldTime(hold);
@@ -95,6 +111,7 @@ void CVtgEg::SetKeyOn(bool on, bool expRate, int32_t hold, int32_t rate1, int32_
 
 void CVtgEg::SetKeyOff(int32_t releaseRate, int32_t releaseLevel)
 {
+    rest_ = false;
     if (segment_ == kOff)
         return;
     segment_ = kRelease;
@@ -110,6 +127,13 @@ int32_t CVtgEg::GetHoldTime() const
 
 float CVtgEg::Process()
 {
+    if (rest_)
+        return restValue_;
+    // In the sustain or off the segment stays: a step that leaves the
+    // smoother's state (value, target, rate, stop flag) as it found it
+    // leaves it there again.
+    const bool mayRest = segment_ == kSustain || segment_ == kOff;
+    const CKlibItpLnr before = itp_;
     itp_.SetRate(step_[segment_]);
     // The level stands while the hold counts its pages.
     ksyn_unit2_StepToward(itp_, segment_ == kHold ? itp_.current : target_[segment_], false);
@@ -133,7 +157,12 @@ float CVtgEg::Process()
     default:
         break;
     }
-    return itp_.current * 1200.0f;
+    const float value = itp_.current * 1200.0f;
+    if (mayRest && sameState(itp_, before)) {
+        rest_ = true;
+        restValue_ = value;
+    }
+    return value;
 }
 
 int32_t CVtgEgPeg::ConvertRate(int32_t rate) const

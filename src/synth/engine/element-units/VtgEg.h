@@ -22,18 +22,39 @@ public:
     virtual void Set3rdRate(int32_t rate) { setRate(3, rate, true); }
     virtual void SetSusRate(int32_t rate) { setRate(4, rate, false); }
     virtual void SetRlsRate(int32_t rate) { setRate(5, rate, true); }
-    virtual void Set1stLevel(int32_t level) { target_[1] = static_cast<float>(level) / 1200.0f; }
-    virtual void Set2ndLevel(int32_t level) { target_[2] = static_cast<float>(level) / 1200.0f; }
+    virtual void Set1stLevel(int32_t level)
+    {
+        rest_ = false;
+        target_[1] = static_cast<float>(level) / 1200.0f;
+    }
+    virtual void Set2ndLevel(int32_t level)
+    {
+        rest_ = false;
+        target_[2] = static_cast<float>(level) / 1200.0f;
+    }
     virtual void Set3rdLevel(int32_t level)
     {
+        rest_ = false;
         target_[3] = target_[4] = static_cast<float>(level) / 1200.0f;
     }
-    virtual void SetRlsLevel(int32_t level) { target_[5] = static_cast<float>(level) / 1200.0f; }
+    virtual void SetRlsLevel(int32_t level)
+    {
+        rest_ = false;
+        target_[5] = static_cast<float>(level) / 1200.0f;
+    }
     virtual void SetKeyOn(bool on, bool expRate, int32_t hold, int32_t rate1, int32_t rate2, int32_t rate3,
                           int32_t initLevel, int32_t level1, int32_t level2, int32_t level3);
     virtual void SetKeyOff(int32_t releaseRate, int32_t releaseLevel);
-    virtual void SetDamp() { segment_ = kOff; }
-    virtual void SetOff() { segment_ = kOff; }
+    virtual void SetDamp()
+    {
+        rest_ = false;
+        segment_ = kOff;
+    }
+    virtual void SetOff()
+    {
+        rest_ = false;
+        segment_ = kOff;
+    }
     virtual int32_t GetSegment() const { return segment_; }
     virtual float GetCurrent() const { return itp_.current * 1200.0f; }
     virtual int32_t GetHoldTime() const;
@@ -41,6 +62,11 @@ public:
     virtual int32_t ConvertRate(int32_t rate) const = 0;
 
 protected:
+    // The last step (in the sustain or off) left the state as it found it,
+    // giving restValue_: the next steps are skipped until a setter is
+    // called.
+    bool rest_ = false;
+    float restValue_ = 0.0f;
     // The step per page of a rate image or plain rate.
     float stepOf(int32_t rate) const;
     void setRate(int seg, int32_t rate, bool convert);

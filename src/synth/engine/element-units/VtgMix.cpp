@@ -76,6 +76,117 @@ __attribute__((target("avx512f"))) void addHeldAvx512(const float* in, float* bu
                          _mm512_maskz_add_ps(0xFFFF, _mm512_loadu_ps(bus + j), _mm512_maskz_permutexvar_ps(0xFFFF, order, sums)));
     }
 }
+
+// A destination whose four lanes send to one pair of buses with held gains:
+// the first frame's gains and the rest's (addHeldAvx512's first and held).
+struct HeldSend {
+    __m128 first, held;
+    float* busL;
+    float* busR;
+};
+
+#define KSYN_MIX16 __attribute__((target("avx512f")))
+
+KSYN_MIX16 inline __m512 mixMul(__m512 a, __m512 b)
+{
+    return _mm512_maskz_mul_ps(0xFFFF, a, b);
+}
+
+KSYN_MIX16 inline __m512 mixAdd(__m512 a, __m512 b)
+{
+    return _mm512_maskz_add_ps(0xFFFF, a, b);
+}
+
+// Sixteen frames of a group's buffer (four lanes a frame) as four vectors,
+// one per lane: out[k] holds lane k of frames 0-15 in frame order.
+KSYN_MIX16 inline void byLane16(const float* in, __m512 out[4])
+{
+    const __m512 a = _mm512_loadu_ps(in), b = _mm512_loadu_ps(in + 16), c = _mm512_loadu_ps(in + 32),
+                 d = _mm512_loadu_ps(in + 48);
+    // Lanes 0 and 1 (2 and 3) of eight frames.
+    const __m512i low = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i high = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m512 ab01 = _mm512_permutex2var_ps(a, low, b), ab23 = _mm512_permutex2var_ps(a, high, b);
+    const __m512 cd01 = _mm512_permutex2var_ps(c, low, d), cd23 = _mm512_permutex2var_ps(c, high, d);
+    out[0] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0x44);
+    out[1] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab01, cd01, 0xEE);
+    out[2] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0x44);
+    out[3] = _mm512_maskz_shuffle_f32x4(0xFFFF, ab23, cd23, 0xEE);
+}
+
+// Each frame's four lanes times their gains, summed as laneSums sums them:
+// (l0 + l2) + (l1 + l3).
+KSYN_MIX16 inline __m512 laneSum16(const __m512 v[4], const __m512 g[4])
+{
+    return mixAdd(mixAdd(mixMul(v[0], g[0]), mixMul(v[2], g[2])), mixAdd(mixMul(v[1], g[1]), mixMul(v[3], g[3])));
+}
+
+// One destination's sums of sixteen frames added to its buses (left, then
+// right), the frames' lanes given as byLane16 gives them.
+KSYN_MIX16 __attribute__((always_inline)) inline void addLanes16(const __m512 l[4], const __m512 r[4],
+                                                                 const __m512 g[4], float* busL, float* busR)
+{
+    _mm512_storeu_ps(busL, mixAdd(_mm512_loadu_ps(busL), laneSum16(l, g)));
+    _mm512_storeu_ps(busR, mixAdd(_mm512_loadu_ps(busR), laneSum16(r, g)));
+}
+
+// addHeldAvx512 for N destinations of one group in one pass over its
+// frames: the frames are put lane by lane once, then each destination's
+// products are summed without moving them. Every bus sample takes the same
+// additions in the same order as N calls of addHeldAvx512 (destination by
+// destination, left bus before right) give it.
+template <int N>
+KSYN_MIX16 void addHeldManyAvx512(const float* inL, const float* inR, const HeldSend* s)
+{
+    __m512 l[4], r[4];
+    // The first sixteen frames: frame 0 takes the first gains.
+    byLane16(inL, l);
+    byLane16(inR, r);
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i) {
+        __m512 g[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            g[k] = _mm512_mask_mov_ps(_mm512_set1_ps(s[i].held[k]), 1, _mm512_set1_ps(s[i].first[k]));
+        addLanes16(l, r, g, s[i].busL, s[i].busR);
+    }
+    // gains[i][k]: lane k's held gain of destination i in every frame.
+    __m512 gains[N][4];
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i)
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            gains[i][k] = _mm512_set1_ps(s[i].held[k]);
+    float* busL[N];
+    float* busR[N];
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i) {
+        busL[i] = s[i].busL;
+        busR[i] = s[i].busR;
+    }
+    for (int j = 16; j < kPage; j += 16) {
+        byLane16(inL + j * 4, l);
+        byLane16(inR + j * 4, r);
+#pragma GCC unroll 4
+        for (int i = 0; i < N; ++i)
+            addLanes16(l, r, gains[i], busL[i] + j, busR[i] + j);
+    }
+}
+
+// The held destinations gathered so far, added in their order.
+KSYN_MIX16 void addHeldSends(const float* inL, const float* inR, const HeldSend* s, int n)
+{
+    switch (n) {
+    case 1:
+        addHeldAvx512(inL, s[0].busL, s[0].first, s[0].held);
+        addHeldAvx512(inR, s[0].busR, s[0].first, s[0].held);
+        break;
+    case 2: addHeldManyAvx512<2>(inL, inR, s); break;
+    case 3: addHeldManyAvx512<3>(inL, inR, s); break;
+    case 4: addHeldManyAvx512<4>(inL, inR, s); break;
+    default: break;
+    }
+}
 #endif
 } // namespace
 
@@ -243,8 +354,124 @@ inline KlibV4 laneSums(KlibV4 a, KlibV4 b, KlibV4 c, KlibV4 d)
 
 } // namespace
 
+namespace {
+
+// A group's ramped sends to one pair of buses: the four lanes' ramped
+// signals summed per frame, four frames at a time.
+void addRampedGroup(const float* inL, const float* inR, float* busL, float* busR, KlibV4 g, KlibV4 step)
+{
+    for (int j = 0; j < kPage; j += 4) {
+        KlibV4 l[4], r[4];
+        for (int f = 0; f < 4; ++f) {
+            l[f] = klib_v4_load(inL + (j + f) * 4) * g;
+            r[f] = klib_v4_load(inR + (j + f) * 4) * g;
+            g += step;
+        }
+        klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
+        klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
+    }
+}
+
+// Sends whose lanes go to different buses, lane by lane.
+void addLanes(const float* inL, const float* inR, float* const* buses, const float* g0, const float* inc,
+              const int32_t* left, const int32_t* right)
+{
+    for (int k = 0; k < 4; ++k) {
+        float g = g0[k];
+        if (g == 0.0f && inc[k] == 0.0f)
+            continue;
+        float* busL = buses[left[k]];
+        float* busR = buses[right[k]];
+        for (int j = 0; j < kPage; ++j) {
+            busL[j] += inL[j * 4 + k] * g;
+            busR[j] += inR[j * 4 + k] * g;
+            g += inc[k];
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// The four destinations' tests of ProcessPage at once, as bits (bit 4d for
+// destination d): silent (no ramp and a zero gain in every lane), inside
+// (every lane's buses in the stock), one pair (every lane on the same two
+// buses), held (no ramp in any lane). heldGain: each destination's g +
+// step, four lanes a destination.
+struct MixPlan {
+    unsigned silent, inside, onePair, held;
+    __m512 heldGain;
+};
+
+// Bit 4d set where all four lanes (bits 4d to 4d + 3) of m are.
+inline unsigned allFour(unsigned m)
+{
+    return m & (m >> 1) & (m >> 2) & (m >> 3) & 0x1111u;
+}
+
+KSYN_MIX16 MixPlan planAvx512(const float (*regFlt)[4], const int32_t (*regInt)[4])
+{
+    const __m512 f0 = _mm512_loadu_ps(regFlt[0]), f1 = _mm512_loadu_ps(regFlt[4]);
+    const __m512i i0 = _mm512_loadu_si512(regInt[0]), i1 = _mm512_loadu_si512(regInt[4]);
+    // Rows 0, 2, 4, 6 (gains, left buses) and 1, 3, 5, 7 (steps, right
+    // buses): destination d in block d.
+    const __m512 g = _mm512_maskz_shuffle_f32x4(0xFFFF, f0, f1, 0x88);
+    const __m512 step = _mm512_maskz_shuffle_f32x4(0xFFFF, f0, f1, 0xDD);
+    const __m512i left = _mm512_maskz_shuffle_i32x4(0xFFFF, i0, i1, 0x88);
+    const __m512i right = _mm512_maskz_shuffle_i32x4(0xFFFF, i0, i1, 0xDD);
+    const __m512 nil = _mm512_setzero_ps();
+    const __m512i buffers = _mm512_set1_epi32(sutg::CStock::kBuffers);
+    const unsigned still = _mm512_cmp_ps_mask(step, nil, _CMP_EQ_OQ);
+    const unsigned zero = _mm512_cmp_ps_mask(g, nil, _CMP_EQ_OQ);
+    // Unsigned: a negative index is out of range too.
+    const unsigned inside = _mm512_cmplt_epu32_mask(left, buffers) & _mm512_cmplt_epu32_mask(right, buffers);
+    const unsigned same = _mm512_cmpeq_epi32_mask(left, _mm512_maskz_shuffle_epi32(0xFFFF, left, _MM_PERM_AAAA)) &
+                          _mm512_cmpeq_epi32_mask(right, _mm512_maskz_shuffle_epi32(0xFFFF, right, _MM_PERM_AAAA));
+    return MixPlan{allFour(still & zero), allFour(inside), allFour(same), allFour(still),
+                   _mm512_maskz_add_ps(0xFFFF, g, step)};
+}
+
+// ProcessPage with the tests taken at once and consecutive held
+// destinations added in one pass (addHeldSends).
+KSYN_MIX16 void processPageAvx512(const float* inL, const float* inR, float* const* buses, const float (*regFlt)[4],
+                                  const int32_t (*regInt)[4])
+{
+    const MixPlan plan = planAvx512(regFlt, regInt);
+    alignas(64) float heldGain[16];
+    _mm512_store_ps(heldGain, plan.heldGain);
+    HeldSend held[4];
+    int pending = 0;
+    for (int d = 0; d < 4; ++d) {
+        const unsigned bit = 1u << (4 * d);
+        if ((plan.silent & bit) || !(plan.inside & bit))
+            continue; // adds nothing, or would write outside the stock
+        const float* g0 = regFlt[2 * d];
+        const float* inc = regFlt[2 * d + 1];
+        const int32_t* left = regInt[2 * d];
+        const int32_t* right = regInt[2 * d + 1];
+        if ((plan.onePair & bit) && (plan.held & bit)) {
+            held[pending++] = HeldSend{_mm_loadu_ps(g0), _mm_load_ps(heldGain + 4 * d), buses[left[0]], buses[right[0]]};
+            continue;
+        }
+        addHeldSends(inL, inR, held, pending);
+        pending = 0;
+        if (plan.onePair & bit)
+            addRampedGroup(inL, inR, buses[left[0]], buses[right[0]], klib_v4_load(g0), klib_v4_load(inc));
+        else
+            addLanes(inL, inR, buses, g0, inc, left, right);
+    }
+    addHeldSends(inL, inR, held, pending);
+}
+#endif
+
+} // namespace
+
 void CVtgMix::ProcessPage()
 {
+#if defined(__x86_64__)
+    if (mixWidth() >= 2) {
+        processPageAvx512(inL_, inR_, buses_, regFlt_, regInt_);
+        return;
+    }
+#endif
     const KlibV4I4 nil = {0, 0, 0, 0}, buffers = {sutg::CStock::kBuffers, sutg::CStock::kBuffers,
                                                   sutg::CStock::kBuffers, sutg::CStock::kBuffers};
     for (int d = 0; d < 4; ++d) {
@@ -265,8 +492,7 @@ void CVtgMix::ProcessPage()
         if (!allLanes((lb >= nil) & (lb < buffers) & (rb >= nil) & (rb < buffers)))
             continue; // would write outside the stock
         if (allLanes((lb == KlibV4I4{lb[0], lb[0], lb[0], lb[0]}) & (rb == KlibV4I4{rb[0], rb[0], rb[0], rb[0]}))) {
-            // One pair of buses for the whole group: the four lanes' ramped
-            // signals are summed per frame, four frames at a time.
+            // One pair of buses for the whole group.
             float* busL = buses_[left[0]];
             float* busR = buses_[right[0]];
             if (allLanes(still)) {
@@ -279,13 +505,8 @@ void CVtgMix::ProcessPage()
                     __m128 first, hold;
                     std::memcpy(&first, &g, sizeof first);
                     std::memcpy(&hold, &held, sizeof hold);
-                    if (mixWidth() >= 2) {
-                        addHeldAvx512(inL_, busL, first, hold);
-                        addHeldAvx512(inR_, busR, first, hold);
-                    } else {
-                        addHeldAvx2(inL_, busL, first, hold);
-                        addHeldAvx2(inR_, busR, first, hold);
-                    }
+                    addHeldAvx2(inL_, busL, first, hold);
+                    addHeldAvx2(inR_, busR, first, hold);
                     continue;
                 }
 #endif
@@ -301,30 +522,10 @@ void CVtgMix::ProcessPage()
                 }
                 continue;
             }
-            for (int j = 0; j < kPage; j += 4) {
-                KlibV4 l[4], r[4];
-                for (int f = 0; f < 4; ++f) {
-                    l[f] = klib_v4_load(inL_ + (j + f) * 4) * g;
-                    r[f] = klib_v4_load(inR_ + (j + f) * 4) * g;
-                    g += step;
-                }
-                klib_v4_store(busL + j, klib_v4_load(busL + j) + laneSums(l[0], l[1], l[2], l[3]));
-                klib_v4_store(busR + j, klib_v4_load(busR + j) + laneSums(r[0], r[1], r[2], r[3]));
-            }
+            addRampedGroup(inL_, inR_, busL, busR, g, step);
             continue;
         }
-        for (int k = 0; k < 4; ++k) {
-            float g = g0[k];
-            if (g == 0.0f && inc[k] == 0.0f)
-                continue;
-            float* busL = buses_[left[k]];
-            float* busR = buses_[right[k]];
-            for (int j = 0; j < kPage; ++j) {
-                busL[j] += inL_[j * 4 + k] * g;
-                busR[j] += inR_[j * 4 + k] * g;
-                g += inc[k];
-            }
-        }
+        addLanes(inL_, inR_, buses_, g0, inc, left, right);
     }
 }
 
