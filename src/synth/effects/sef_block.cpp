@@ -165,6 +165,7 @@ void Block::ResetSpc()
     module_->Reset();
     module_->SetParameter(0, static_cast<float>(working_.blockKind));
     std::memset(work_, 0, sizeof(float) * kWorkArea);
+    module_->MemoryCleared();
 }
 
 void Block::WriteRegister(uint16_t kind, uint16_t index, uint16_t value)

@@ -36,6 +36,9 @@ public:
     virtual void SendMcode16bitData(unsigned short step, unsigned char word, unsigned short data) = 0;
     virtual void SendBlockIpr(unsigned char state) = 0;
     virtual bool ProcessPage(float** inputs, float** outputs, int count) = 0;
+    // The block has just cleared the whole delay memory to +0.0 (after the
+    // module's reset, when the module became current).
+    virtual void MemoryCleared() {}
 };
 
 // The base of every family's module: keeps the work area and the LFO pages.

@@ -82,40 +82,6 @@ bool eqOf(unsigned reg, int& line, int& section, int& which)
     return false;
 }
 
-inline uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-// Whether the n samples are all +0.0, bit for bit.
-bool allPlusZero(const float* p, int n)
-{
-    typedef uint32_t Bits4 __attribute__((vector_size(16)));
-    Bits4 acc4 = {0, 0, 0, 0};
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Bits4 b;
-        std::memcpy(&b, p + i, sizeof b);
-        acc4 |= b;
-    }
-    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
-    for (; i < n; ++i)
-        acc |= bitsOf(p[i]);
-    return acc == 0;
-}
-
-// The count of samples since the last write other than +0.0, after a page
-// of n samples whose writes OR'd to `written`: at most the memory's size.
-inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_t size)
-{
-    if (written != 0)
-        return 0;
-    const uint32_t next = count + static_cast<uint32_t>(n);
-    return next < size ? next : size;
-}
-
 } // namespace
 
 McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}

@@ -20,6 +20,7 @@ public:
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
+    void MemoryCleared() override { zeroWrites_ = mask_ + 1; }
 
     // The rate the level ramps run at.
     float rampRate() const { return dry_.sampleRate; }

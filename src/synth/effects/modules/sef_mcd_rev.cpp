@@ -189,6 +189,22 @@ void McdU5mRev::Reset()
     in1_.Reset();
     in2_.Reset();
     resetFrame();
+    zeroWrites_ = 0;
+    rested_ = false;
+}
+
+void McdU5mRev::MemoryCleared()
+{
+    zeroWrites_ = mask_ + 1;
+}
+
+void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
+{
+    // The memory is known to hold +0.0 only after a whole sweep of one
+    // write address over it.
+    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value)
+        zeroWrites_ = 0;
+    McdRoom::SetAdrs(value, reg);
 }
 
 void McdU5mRev::SetCoef(short value, unsigned short reg)
@@ -249,8 +265,10 @@ void McdU5mRev::networkPlain(const float* in, float* wetL, float* wetR, int n)
 // one vector. Every value is worked out as the plain form does, and the
 // memory is read and written in the same order, so the results are the
 // same bits whatever the addresses.
-void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
+template <bool Track>
+uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
 {
+    uint32_t written = 0;
     float* const m = mem_;
     const uint32_t mask = mask_;
     float r[96];
@@ -295,6 +313,9 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
         qy = x;
         io[i] = x;
         const float v = diffuse(r, m, mask, w, a, x, jPrev, kPrev);
+        if (Track)
+            written |= bitsOf(m[(a.preW + w) & mask]) | bitsOf(m[(a.d1W + w) & mask]) |
+                       bitsOf(m[(a.d2W + w) & mask]);
         // Four comb lanes: all read before any writes.
         const KlibV4 t = KlibV4{m[(a.lr[0] + w) & mask], m[(a.lr[1] + w) & mask], m[(a.lr[2] + w) & mask],
                                 m[(a.lr[3] + w) & mask]};
@@ -306,7 +327,13 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
         const KlibV4 into = v * gIn + f2 * gFb;
         for (int k = 0; k < 4; ++k)
             m[(a.lw[k] + w) & mask] = into[k];
+        if (Track)
+            for (int k = 0; k < 4; ++k)
+                written |= bitsOf(into[k]);
         outputTaps(r, m, mask, w, a, wetL[i], wetR[i]);
+        if (Track)
+            written |= bitsOf(m[(a.laW + w) & mask]) | bitsOf(m[(a.raW + w) & mask]) |
+                       bitsOf(m[(a.lbW + w) & mask]) | bitsOf(m[(a.rbW + w) & mask]);
         w = (w - 1) & mask;
     }
     wp_ = w;
@@ -319,17 +346,83 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     in1_.y1 = py;
     in2_.x1 = qx;
     in2_.y1 = qy;
+    return written;
+}
+
+// With its states and the delay memory all +0.0, a sample of +0.0 gives
+// each value of the network as a sum of products of a coefficient and
+// +0.0: such a sum is -0.0 only when every term is, that is when every
+// coefficient in it is negative (coefficients are finite, never NaN). When
+// every sum, and every lone product, comes out +0.0, a page of +0.0 writes
+// +0.0 over the memory's +0.0, gives a wet pair of +0.0 and leaves every
+// state +0.0: only the write position moves on.
+bool McdU5mRev::atRest() const
+{
+    if (zeroWrites_ < mask_ + 1)
+        return false;
+    uint32_t bits = bitsOf(jPrev_) | bitsOf(kPrev_) | bitsOf(in1_.x1) | bitsOf(in1_.y1) | bitsOf(in2_.x1) |
+                    bitsOf(in2_.y1);
+    for (int k = 0; k < 4; ++k)
+        bits |= bitsOf(tPrev_[k]) | bitsOf(f1Prev_[k]) | bitsOf(f2Prev_[k]);
+    if (bits != 0)
+        return false;
+    const float* r = r_;
+    const float z = 0.0f;
+    // The input sections.
+    bits |= bitsOf(in1_.A0 * z + in1_.A1 * z + in1_.B1 * z) | bitsOf(in2_.A0 * z + in2_.A1 * z + in2_.B1 * z);
+    // The pre-delay, the one-pole section and the diffusers (their writes
+    // and outputs).
+    bits |= bitsOf(r[kPreFb] * z + z) | bitsOf(r[kPreOut] * z) |
+            bitsOf(r[kDampA0] * z + r[kDampA1] * z + r[kDampB1] * z);
+    bits |= bitsOf(r[kDiff1Fb] * z + r[kDiff1In] * z) | bitsOf(r[kDiff1Out] * z + r[kDiff1Direct] * z);
+    bits |= bitsOf(r[kDiff2Fb] * z + r[kDiff2In] * z) | bitsOf(r[kDiff2Out] * z + r[kDiff2Direct] * z);
+    // The comb lanes' sections and writes.
+    for (int k = 0; k < 4; ++k) {
+        const int B = kLaneBase[k];
+        bits |= bitsOf(r[B] * z + r[B + 1] * z + r[B + 2] * z) | bitsOf(r[B + 4] * z + r[B + 3] * z + r[B + 5] * z);
+        bits |= bitsOf(z * r[kLaneIn[k]] + z * r[kLaneFb[k]]);
+    }
+    // The taps and the output all-passes of either side.
+    float tapsL = r[kErL] * z, tapsR = r[kErR] * z;
+    for (int k = 0; k < 4; ++k) {
+        tapsL += r[kTapsL + k] * z;
+        tapsR += r[kTapsR + k] * z;
+    }
+    bits |= bitsOf(tapsL) | bitsOf(tapsR);
+    for (int b : {kApLADirect, kApLBDirect, kApRADirect, kApRBDirect}) {
+        // Direct, Out, In and Fb lie in a row.
+        bits |= bitsOf(r[b + 2] * z + r[b + 3] * z) | bitsOf(r[b] * z + r[b + 1] * z);
+    }
+    return bits == 0;
 }
 
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
-    if (!sef_EffectsBaseline()) {
-        network(mono, wetL, wetR, n);
+    rested_ = false;
+    if (sef_EffectsBaseline()) {
+        // The plain form keeps no count of its writes.
+        zeroWrites_ = 0;
+        in1_.Process1(mono, mono, n);
+        in2_.Process1(mono, mono, n);
+        networkPlain(mono, wetL, wetR, n);
         return;
     }
-    in1_.Process1(mono, mono, n);
-    in2_.Process1(mono, mono, n);
-    networkPlain(mono, wetL, wetR, n);
+    if (!allPlusZero(mono, n)) {
+        network<false>(mono, wetL, wetR, n);
+        zeroWrites_ = 0;
+        return;
+    }
+    // A silent send into a network whose memory and states hold +0.0 (the
+    // reverb of a synth with no sounding channel) skips the input sections
+    // and the network: what they would leave is known to the bit.
+    if (n > 0 && atRest()) {
+        std::memset(wetL, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(wetR, 0, sizeof(float) * static_cast<size_t>(n));
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+        return;
+    }
+    zeroWrites_ = countZeroWrites(zeroWrites_, network<true>(mono, wetL, wetR, n), n, mask_ + 1);
 }
 
 } // namespace sef
