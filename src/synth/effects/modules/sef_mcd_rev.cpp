@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace keff {
 namespace dmi {
@@ -303,39 +304,71 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             touchRun(m, a.tr[k], w, mask, n);
         }
     }
-    for (int i = 0; i < n; ++i) {
-        // The two input sections.
-        const float u = p0 * io[i] + p1 * px + pb * py;
-        px = io[i];
-        py = u;
-        const float x = q0 * u + q1 * qx + qb * qy;
-        qx = u;
-        qy = x;
-        io[i] = x;
-        const float v = diffuse(r, m, mask, w, a, x, jPrev, kPrev);
-        if (Track)
-            written |= bitsOf(m[(a.preW + w) & mask]) | bitsOf(m[(a.d1W + w) & mask]) |
-                       bitsOf(m[(a.d2W + w) & mask]);
-        // Four comb lanes: all read before any writes.
-        const KlibV4 t = KlibV4{m[(a.lr[0] + w) & mask], m[(a.lr[1] + w) & mask], m[(a.lr[2] + w) & mask],
-                                m[(a.lr[3] + w) & mask]};
-        const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
-        const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
-        tPrev = t;
-        f1Prev = f1;
-        f2Prev = f2;
-        const KlibV4 into = v * gIn + f2 * gFb;
-        for (int k = 0; k < 4; ++k)
-            m[(a.lw[k] + w) & mask] = into[k];
-        if (Track)
-            for (int k = 0; k < 4; ++k)
-                written |= bitsOf(into[k]);
-        outputTaps(r, m, mask, w, a, wetL[i], wetR[i]);
-        if (Track)
-            written |= bitsOf(m[(a.laW + w) & mask]) | bitsOf(m[(a.raW + w) & mask]) |
-                       bitsOf(m[(a.lbW + w) & mask]) | bitsOf(m[(a.rbW + w) & mask]);
-        w = (w - 1) & mask;
+    // Where no address passes the memory's start within the page, address
+    // k of sample i is (base_k + w) - i with no wrap: the bases are taken
+    // once relative to the page's last sample and every access is one
+    // register plus a base.
+    bool linear = true;
+    NetAdrs b = a;
+    {
+        uint32_t* const fa = reinterpret_cast<uint32_t*>(&b);
+        const uint32_t last = static_cast<uint32_t>(n > 0 ? n - 1 : 0);
+        static_assert(sizeof(NetAdrs) % sizeof(uint32_t) == 0, "the addresses are packed words");
+        for (size_t k = 0; k < sizeof(NetAdrs) / sizeof(uint32_t); ++k) {
+            const uint32_t p = (fa[k] + w) & mask;
+            linear = linear && p >= last;
+            fa[k] = p - last;
+        }
     }
+    auto run = [&](auto linearTag) {
+        constexpr bool L = decltype(linearTag)::value;
+        const NetAdrs& A = L ? b : a;
+        for (int i = 0; i < n; ++i) {
+            float* const mm = L ? m + (n - 1 - i) : m;
+            const uint32_t MASK = L ? ~0u : mask;
+            const uint32_t W = L ? 0u : w;
+            // The two input sections.
+            const float u = p0 * io[i] + p1 * px + pb * py;
+            px = io[i];
+            py = u;
+            const float x = q0 * u + q1 * qx + qb * qy;
+            qx = u;
+            qy = x;
+            io[i] = x;
+            const float v = diffuse(r, mm, MASK, W, A, x, jPrev, kPrev);
+            if (Track)
+                written |= bitsOf(mm[(A.preW + W) & MASK]) | bitsOf(mm[(A.d1W + W) & MASK]) |
+                           bitsOf(mm[(A.d2W + W) & MASK]);
+            // Four comb lanes: all read before any writes.
+            const KlibV4 t = KlibV4{mm[(A.lr[0] + W) & MASK], mm[(A.lr[1] + W) & MASK], mm[(A.lr[2] + W) & MASK],
+                                    mm[(A.lr[3] + W) & MASK]};
+            const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
+            const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
+            tPrev = t;
+            f1Prev = f1;
+            f2Prev = f2;
+            const KlibV4 into = v * gIn + f2 * gFb;
+            // Lane by lane with constant indices: a loop over the lanes
+            // goes through a stack copy of the vector, whose narrow reloads
+            // wait on the wide store.
+            mm[(A.lw[0] + W) & MASK] = into[0];
+            mm[(A.lw[1] + W) & MASK] = into[1];
+            mm[(A.lw[2] + W) & MASK] = into[2];
+            mm[(A.lw[3] + W) & MASK] = into[3];
+            if (Track)
+                for (int k = 0; k < 4; ++k)
+                    written |= bitsOf(into[k]);
+            outputTaps(r, mm, MASK, W, A, wetL[i], wetR[i]);
+            if (Track)
+                written |= bitsOf(mm[(A.laW + W) & MASK]) | bitsOf(mm[(A.raW + W) & MASK]) |
+                           bitsOf(mm[(A.lbW + W) & MASK]) | bitsOf(mm[(A.rbW + W) & MASK]);
+            w = (w - 1) & mask;
+        }
+    };
+    if (linear)
+        run(std::true_type());
+    else
+        run(std::false_type());
     wp_ = w;
     jPrev_ = jPrev;
     kPrev_ = kPrev;
