@@ -265,13 +265,15 @@ TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
 }
 
 // The reverb module alone over random registers (words kept small enough
-// for the feedback paths to decay): a loud stretch, then silence after a
-// reset that leaves the memory as it is, with positive coefficients (no
-// rest may come while it holds the loud stretch's sound); then, as after a type change, a reset with
-// the memory cleared and positive coefficients, so that the module must
-// rest at once; the write addresses moved mid-rest, which restarts the
-// count of silent writes (no rest for a memory's length, then rest again);
-// then random registers and signal. Fast against plain, page for page.
+// for the feedback paths to decay): a loud stretch; then silence after a
+// reset that leaves the memory as it is, with positive coefficients: no
+// rest may come before a whole memory's length of silent writes, and none
+// while the memory still holds the loud stretch's sound (the plain form
+// shows it); then, as after a type change, a reset with the memory cleared
+// and positive coefficients, after which the program writes every register
+// (the write addresses too): the module must rest at once and go on
+// resting; then random registers and signal. Fast against plain, page for
+// page.
 TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
 {
     KlibFtzDaz ftz(true);
@@ -295,7 +297,7 @@ TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
             x ^= x << 5;
             return x;
         };
-        auto writeRegisters = [&](bool positive, bool coefficients, bool addresses) {
+        auto writeRegisters = [&](bool positive, bool addresses) {
             for (int reg = 0; reg < 96; ++reg) {
                 const int shift = std::max(3, static_cast<int>(next() % 9));
                 short value = static_cast<short>(static_cast<int16_t>(next() & 0xFFFF) >> shift);
@@ -303,41 +305,38 @@ TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
                     value = static_cast<short>(1 + (value & 0x0FFF));
                 const uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
                 for (int f = 0; f < 2; ++f) {
-                    if (coefficients)
-                        m[f]->SetCoef(value, static_cast<unsigned short>(reg));
+                    m[f]->SetCoef(value, static_cast<unsigned short>(reg));
                     if (addresses && reg % 3 == 0)
                         m[f]->SetAdrs(adrs, static_cast<unsigned short>(reg));
                 }
             }
         };
         const int memoryPages = static_cast<int>(sef::kDelayMemory / 64);
-        const int loud = 80, tail = memoryPages, cleared = loud + tail, moved = cleared + memoryPages / 2,
-                  silentEnd = moved + memoryPages * 2, total = silentEnd + 200;
-        writeRegisters(false, true, true);
+        const int loud = 80, cleared = loud + 3 * memoryPages, silentEnd = cleared + memoryPages, total = silentEnd + 200;
+        writeRegisters(false, true);
         std::vector<float> out[2][2];
-        int restedPages = 0, restedAfterMove = 0, wokenPages = 0, movedSamples = -1;
-        bool restedInTail = false, restedTooSoon = false;
+        int restedAfterClearing = 0, wokenPages = 0;
+        long tailSamples = -1;
+        bool restedTooSoon = false;
         for (int p = 0; p < total; ++p) {
             const bool quiet = p >= loud && p < silentEnd;
             if (p == loud) {
-                writeRegisters(true, true, false);
+                writeRegisters(true, false);
                 for (int f = 0; f < 2; ++f)
                     m[f]->Reset();
+                tailSamples = 0;
             }
             if (p == cleared) {
-                writeRegisters(true, true, true);
                 for (int f = 0; f < 2; ++f) {
                     m[f]->Reset();
                     std::fill(memory[f], memory[f] + sef::kDelayMemory, 0.0f);
                     m[f]->MemoryCleared();
                 }
-            }
-            if (p == moved) {
-                writeRegisters(true, false, true);
-                movedSamples = 0;
+                writeRegisters(true, true);
+                tailSamples = -1;
             }
             if (p == silentEnd)
-                writeRegisters(false, true, true);
+                writeRegisters(false, true);
             const int n = p % 7 == 6 ? 1 + static_cast<int>(next() % 64) : 64;
             float in[2][64];
             for (int i = 0; i < 64; ++i) {
@@ -359,30 +358,53 @@ TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
             const bool rested = m[0]->lastPageRested();
             if (rested) {
                 EXPECT_TRUE(quiet) << "rested on a sounding page " << p;
-                ++restedPages;
-                restedInTail = restedInTail || p < cleared;
-                if (movedSamples >= 0) {
-                    restedTooSoon = restedTooSoon || movedSamples < static_cast<int>(sef::kDelayMemory);
-                    ++restedAfterMove;
-                }
-            } else if (p >= silentEnd && restedPages > 0) {
+                restedTooSoon = restedTooSoon || (tailSamples >= 0 && tailSamples < static_cast<long>(sef::kDelayMemory));
+                restedAfterClearing += p >= cleared;
+            } else if (p >= silentEnd && restedAfterClearing > 0) {
                 ++wokenPages;
             }
-            if (movedSamples >= 0)
-                movedSamples += n;
+            if (tailSamples >= 0)
+                tailSamples += n;
         }
         for (int side = 0; side < 2; ++side)
             EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
-        // The tail of the loud stretch in the memory keeps the network
-        // running (it has not died away to +0.0 within a memory's length).
-        EXPECT_FALSE(restedInTail);
-        // From the clearing reset to the move every page rests; after the
-        // move not before a whole sweep, then again.
-        EXPECT_GE(restedPages, memoryPages / 2);
         EXPECT_FALSE(restedTooSoon);
-        EXPECT_GT(restedAfterMove, memoryPages / 2);
+        EXPECT_EQ(restedAfterClearing, silentEnd - cleared);
         EXPECT_EQ(wokenPages, 200);
     }
+}
+
+// What a module knows of its memory, event by event.
+TEST(EffectRestFastPath, ZeroMemoryFollowsTheWrites)
+{
+    const uint32_t size = 1024;
+    sef::ZeroMemory z;
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.memoryCleared();
+    EXPECT_TRUE(z.allPlusZero(size));
+    // The program's register writes after the clearing move no value.
+    z.addressMoved();
+    z.page(0, 64, size);
+    EXPECT_TRUE(z.allPlusZero(size));
+    // One value written that is not +0.0: only a whole sweep of silent
+    // writes with the addresses held brings the knowledge back.
+    z.page(0x80000000u, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    for (int k = 0; k < 15; ++k)
+        z.page(0, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.addressMoved();
+    for (int k = 0; k < 15; ++k)
+        z.page(0, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.page(0, 64, size);
+    EXPECT_TRUE(z.allPlusZero(size));
+    // A page whose writes were not looked at, or a reset, forgets.
+    z.unknownPage();
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.memoryCleared();
+    z.reset();
+    EXPECT_FALSE(z.allPlusZero(size));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work
 void McdU5mMod::Reset()
 {
     wp_ = 0;
-    zeroWrites_ = 0;
+    zeroMemory_.reset();
     rested_ = false;
     for (int k = 0; k < 4; ++k)
         tapPrev_[k] = phiPrev_[k] = 0.0f;
@@ -217,7 +217,7 @@ void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
     }
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
-    zeroWrites_ = 0;
+    zeroMemory_.addressMoved();
     a_[reg / 3] = value;
 }
 
@@ -265,7 +265,7 @@ void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, 
         w = (w - 1) & mask;
     }
     wp_ = w;
-    zeroWrites_ = countZeroWrites(zeroWrites_, written, n, mask + 1);
+    zeroMemory_.page(written, n, mask + 1);
 }
 
 void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
@@ -455,7 +455,7 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     klib_v4_store(phiPrev_, phiPrev);
     wp_ = w;
     // Lanes 0 and 1 hold the two lines' writes.
-    zeroWrites_ = countZeroWrites(zeroWrites_, written[0] | written[1], n, mask + 1);
+    zeroMemory_.page(written[0] | written[1], n, mask + 1);
 }
 
 // The sections hold +0.0 in every state and give +0.0 for a sample of +0.0
@@ -484,7 +484,7 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 // sample is +0.0, and keeps the memory as it is.
 bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
 {
-    if (zeroWrites_ < mask_ + 1)
+    if (!zeroMemory_.allPlusZero(mask_ + 1))
         return false;
     for (int k = 0; k < 4; ++k) {
         if ((bitsOf(tapPrev_[k]) | bitsOf(phiPrev_[k])) != 0 || !(sef_abs(amDepth_[k]) <= 1.0f))

@@ -20,7 +20,7 @@ public:
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
-    void MemoryCleared() override { zeroWrites_ = mask_ + 1; }
+    void MemoryCleared() override { zeroMemory_.memoryCleared(); }
 
     // The rate the level ramps run at.
     float rampRate() const { return dry_.sampleRate; }
@@ -46,10 +46,10 @@ private:
     float* mem_;
     uint32_t mask_;
     uint32_t wp_ = 0;
-    // Samples since the network last wrote a value other than +0.0 to the
-    // delay memory (counted whole pages, up to the memory's size, and
-    // restarted when the write addresses move or the module resets).
-    uint32_t zeroWrites_ = 0;
+    // Whether the delay memory is known to hold only +0.0 (its count of
+    // silent writes restarted when the write addresses move or the module
+    // resets).
+    ZeroMemory zeroMemory_;
     bool rested_ = false;
     float r_[89] = {};
     uint32_t a_[32] = {};

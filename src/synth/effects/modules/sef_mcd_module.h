@@ -112,6 +112,37 @@ inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_
     return next < size ? next : size;
 }
 
+// What a module knows of its delay memory holding nothing but +0.0: either
+// nothing else has been written since the block cleared it (whatever
+// addresses the program writes after the clearing), or every value written
+// over a whole sweep of one write address was +0.0.
+class ZeroMemory {
+public:
+    void reset()
+    {
+        zeroWrites_ = 0;
+        cleared_ = false;
+    }
+    void memoryCleared() { cleared_ = true; }
+    // A write address moved: a sweep counted so far no longer covers the
+    // memory.
+    void addressMoved() { zeroWrites_ = 0; }
+    // A page of n samples whose writes OR'd to `written`.
+    void page(uint32_t written, int n, uint32_t size)
+    {
+        zeroWrites_ = countZeroWrites(zeroWrites_, written, n, size);
+        if (written != 0)
+            cleared_ = false;
+    }
+    // A page whose writes were not looked at.
+    void unknownPage() { reset(); }
+    bool allPlusZero(uint32_t size) const { return cleared_ || zeroWrites_ >= size; }
+
+private:
+    uint32_t zeroWrites_ = 0;
+    bool cleared_ = false;
+};
+
 class McdModule : public McdBase {
 public:
     using McdBase::McdBase;

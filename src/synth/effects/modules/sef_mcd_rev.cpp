@@ -190,13 +190,13 @@ void McdU5mRev::Reset()
     in1_.Reset();
     in2_.Reset();
     resetFrame();
-    zeroWrites_ = 0;
+    zeroMemory_.reset();
     rested_ = false;
 }
 
 void McdU5mRev::MemoryCleared()
 {
-    zeroWrites_ = mask_ + 1;
+    zeroMemory_.memoryCleared();
 }
 
 void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
@@ -204,7 +204,7 @@ void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
     if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value)
-        zeroWrites_ = 0;
+        zeroMemory_.addressMoved();
     McdRoom::SetAdrs(value, reg);
 }
 
@@ -391,7 +391,7 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
 // state +0.0: only the write position moves on.
 bool McdU5mRev::atRest() const
 {
-    if (zeroWrites_ < mask_ + 1)
+    if (!zeroMemory_.allPlusZero(mask_ + 1))
         return false;
     uint32_t bits = bitsOf(jPrev_) | bitsOf(kPrev_) | bitsOf(in1_.x1) | bitsOf(in1_.y1) | bitsOf(in2_.x1) |
                     bitsOf(in2_.y1);
@@ -434,7 +434,7 @@ void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
     rested_ = false;
     if (sef_EffectsBaseline()) {
         // The plain form keeps no count of its writes.
-        zeroWrites_ = 0;
+        zeroMemory_.unknownPage();
         in1_.Process1(mono, mono, n);
         in2_.Process1(mono, mono, n);
         networkPlain(mono, wetL, wetR, n);
@@ -442,7 +442,7 @@ void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
     }
     if (!allPlusZero(mono, n)) {
         network<false>(mono, wetL, wetR, n);
-        zeroWrites_ = 0;
+        zeroMemory_.unknownPage();
         return;
     }
     // A silent send into a network whose memory and states hold +0.0 (the
@@ -455,7 +455,7 @@ void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
         rested_ = true;
         return;
     }
-    zeroWrites_ = countZeroWrites(zeroWrites_, network<true>(mono, wetL, wetR, n), n, mask_ + 1);
+    zeroMemory_.page(network<true>(mono, wetL, wetR, n), n, mask_ + 1);
 }
 
 } // namespace sef

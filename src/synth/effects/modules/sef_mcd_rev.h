@@ -41,10 +41,10 @@ private:
     // write +0.0, give +0.0 and leave their states as they are (see wet).
     bool atRest() const;
 
-    // Samples since the network last wrote a value other than +0.0 to the
-    // delay memory (counted whole pages, up to the memory's size; restarted
-    // by a reset, a moved address or a page the plain form ran).
-    uint32_t zeroWrites_ = 0;
+    // Whether the delay memory is known to hold only +0.0 (its count of
+    // silent writes restarted by a reset, a moved address or a page whose
+    // writes were not looked at).
+    ZeroMemory zeroMemory_;
     bool rested_ = false;
     float jPrev_ = 0.0f, kPrev_ = 0.0f;
     float tPrev_[4] = {}, f1Prev_[4] = {}, f2Prev_[4] = {};
