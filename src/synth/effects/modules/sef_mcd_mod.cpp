@@ -496,6 +496,18 @@ bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) con
     return allPlusZero(line1, n) && allPlusZero(line2, n);
 }
 
+void McdU5mMod::runLfos(int n)
+{
+    for (int k = 0; k < lfoCount_; ++k)
+        lfos_[k].Process(lfo_[k], n);
+}
+
+void McdU5mMod::skipLfos(int n)
+{
+    for (int k = 0; k < lfoCount_; ++k)
+        lfos_[k].Skip(lfo_[k], n);
+}
+
 bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
 {
     float* const line1 = work_ + kLfoPages;
@@ -516,14 +528,19 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         equalise(line1, line2, n);
     dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
     lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
+    // Only the network reads the LFO pages: a resting page moves the LFOs
+    // on without making them.
     if (plain) {
+        runLfos(n);
         networkPlain(line1, line2, t1, t2, t3, t4, n);
     } else if (n > 0 && networkAtRest(line1, line2, n)) {
+        skipLfos(n);
         for (float* t : {t1, t2, t3, t4})
             std::memset(t, 0, sizeof(float) * static_cast<size_t>(n));
         wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
         rested_ = true;
     } else {
+        runLfos(n);
         network(line1, line2, t1, t2, t3, t4, n);
     }
     tap1_.ProcessMulAdd(t1, outputs[0], n);

@@ -21,6 +21,12 @@ public:
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
     void MemoryCleared() override { zeroMemory_.memoryCleared(); }
+    bool TakeLfos(Lfo* lfos, int count) override
+    {
+        lfos_ = lfos;
+        lfoCount_ = count;
+        return true;
+    }
 
     // The rate the level ramps run at.
     float rampRate() const { return dry_.sampleRate; }
@@ -51,6 +57,13 @@ private:
     // resets).
     ZeroMemory zeroMemory_;
     bool rested_ = false;
+    // The block's LFOs, which the module runs (none when the module runs
+    // alone: then the LFO pages are as given).
+    Lfo* lfos_ = nullptr;
+    int lfoCount_ = 0;
+    // Runs the LFOs over the page into their pages, or only moves them on.
+    void runLfos(int n);
+    void skipLfos(int n);
     float r_[89] = {};
     uint32_t a_[32] = {};
     // Four-lane vectors, lane k for tap k.
