@@ -1,5 +1,6 @@
-// The modulation-delay module skips its EQ and network while its send and
-// its memory hold nothing but +0.0. These runs hold such a module against
+// The modulation-delay module skips its EQ and network, the reverb module its
+// input sections and network, while the send and the memory hold nothing
+// but +0.0. These runs hold such a module against
 // the plain form (which never skips) through long silences, a wake-up by a
 // nonzero send and parameter moves while it rests: the same bits
 // throughout, and the skip must really have been taken.
@@ -8,6 +9,7 @@
 
 #include "synth/effects/keff_dmi.h"
 #include "synth/effects/modules/sef_mcd_mod.h"
+#include "synth/effects/modules/sef_mcd_rev.h"
 #include "synth/effects/sef_block.h"
 #include "synth/effects/uef_preset.h"
 #include "synth/engine/dsp-util/KlibConvert.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -60,9 +63,11 @@ struct Stretch {
 // (longer than the memory), woken by signal, silent again while a
 // parameter moves, woken again. The same bits everywhere; the rows whose
 // module rested are counted.
-TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
+// Whether the page just run by the fast core's current module rested.
+using RestedFn = std::function<bool(const sef::BlockU5m*)>;
+
+void expectRowsRestAndWake(const std::vector<Row>& rows, const RestedFn& lastPageRested)
 {
-    const std::vector<Row> rows = modulationRows();
     ASSERT_FALSE(rows.empty());
     const long memory = static_cast<long>(sef::kDelayMemory);
     const Stretch stretches[] = {
@@ -104,9 +109,7 @@ TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
                     out[form][0].insert(out[form][0].end(), l.begin(), l.end());
                     out[form][1].insert(out[form][1].end(), r.begin(), r.end());
                 }
-                const sef::BlockU5m* blk = fast->block();
-                ASSERT_EQ(blk->currentModule(), blk->module(sef::McdKind::Mod));
-                const bool now = static_cast<const sef::McdU5mMod*>(blk->module(sef::McdKind::Mod))->lastPageRested();
+                const bool now = lastPageRested(fast->block());
                 if (!s.silent && !now)
                     wokeAfterRest = wokeAfterRest || rested;
                 rested = rested || now;
@@ -129,6 +132,27 @@ TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
     // Rows sending silence from their start rest once the memory is known
     // to be clear; most rows must have done so.
     EXPECT_GT(restedRows * 2, static_cast<int>(rows.size())) << restedRows << " of " << rows.size() << " rested";
+}
+
+TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
+{
+    expectRowsRestAndWake(modulationRows(), [](const sef::BlockU5m* blk) {
+        EXPECT_EQ(blk->currentModule(), blk->module(sef::McdKind::Mod));
+        return static_cast<const sef::McdU5mMod*>(blk->module(sef::McdKind::Mod))->lastPageRested();
+    });
+}
+
+// The reverb rows of the reverb and variation blocks: silent from the
+// start (the block clears the memory as the type starts), they rest until
+// the signal comes.
+TEST(EffectRestFastPath, ReverbRowsRestAndWakeAsThePlainForm)
+{
+    expectRowsRestAndWake(synthtest::rowsRunning({2, 4}, {sef::McdKind::Rev, sef::McdKind::Rev3}),
+                          [](const sef::BlockU5m* blk) {
+                              const auto* rev = dynamic_cast<const sef::McdU5mRev*>(blk->currentModule());
+                              EXPECT_NE(rev, nullptr);
+                              return rev && rev->lastPageRested();
+                          });
 }
 
 // The module alone over random registers: a loud stretch, then (as after a
@@ -238,6 +262,149 @@ TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
         EXPECT_GE(restedPages, memoryPages / 2);
         EXPECT_EQ(wokenPages, 200);
     }
+}
+
+// The reverb module alone over random registers (words kept small enough
+// for the feedback paths to decay): a loud stretch; then silence after a
+// reset that leaves the memory as it is, with positive coefficients: no
+// rest may come before a whole memory's length of silent writes, and none
+// while the memory still holds the loud stretch's sound (the plain form
+// shows it); then, as after a type change, a reset with the memory cleared
+// and positive coefficients, after which the program writes every register
+// (the write addresses too): the module must rest at once and go on
+// resting; then random registers and signal. Fast against plain, page for
+// page.
+TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
+{
+    KlibFtzDaz ftz(true);
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<float> work[2];
+        std::unique_ptr<sef::McdU5mRev> m[2];
+        float* memory[2];
+        for (int f = 0; f < 2; ++f) {
+            work[f].assign(sef::kWorkArea, 0.0f);
+            memory[f] = work[f].data() + sef::kLfoPages + sef::kScratch;
+            m[f].reset(new sef::McdU5mRev(work[f].data(), memory[f], sef::kDelayMemory));
+            m[f]->SetSampleRate(44100.0f);
+            m[f]->Reset();
+            m[f]->MemoryCleared();
+        }
+        uint32_t x = seed * 747796405u + 2891336453u;
+        auto next = [&x]() {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        auto writeRegisters = [&](bool positive, bool addresses) {
+            for (int reg = 0; reg < 96; ++reg) {
+                const int shift = std::max(3, static_cast<int>(next() % 9));
+                short value = static_cast<short>(static_cast<int16_t>(next() & 0xFFFF) >> shift);
+                if (positive)
+                    value = static_cast<short>(1 + (value & 0x0FFF));
+                const uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
+                for (int f = 0; f < 2; ++f) {
+                    m[f]->SetCoef(value, static_cast<unsigned short>(reg));
+                    if (addresses && reg % 3 == 0)
+                        m[f]->SetAdrs(adrs, static_cast<unsigned short>(reg));
+                }
+            }
+        };
+        const int memoryPages = static_cast<int>(sef::kDelayMemory / 64);
+        const int loud = 80, cleared = loud + 3 * memoryPages, silentEnd = cleared + memoryPages, total = silentEnd + 200;
+        writeRegisters(false, true);
+        std::vector<float> out[2][2];
+        int restedAfterClearing = 0, wokenPages = 0;
+        long tailSamples = -1;
+        bool restedTooSoon = false;
+        for (int p = 0; p < total; ++p) {
+            const bool quiet = p >= loud && p < silentEnd;
+            if (p == loud) {
+                writeRegisters(true, false);
+                for (int f = 0; f < 2; ++f)
+                    m[f]->Reset();
+                tailSamples = 0;
+            }
+            if (p == cleared) {
+                for (int f = 0; f < 2; ++f) {
+                    m[f]->Reset();
+                    std::fill(memory[f], memory[f] + sef::kDelayMemory, 0.0f);
+                    m[f]->MemoryCleared();
+                }
+                writeRegisters(true, true);
+                tailSamples = -1;
+            }
+            if (p == silentEnd)
+                writeRegisters(false, true);
+            const int n = p % 7 == 6 ? 1 + static_cast<int>(next() % 64) : 64;
+            float in[2][64];
+            for (int i = 0; i < 64; ++i) {
+                in[0][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed);
+                in[1][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed + 9);
+            }
+            for (int f = 0; f < 2; ++f) {
+                float inL[64], inR[64], oL[64], oR[64];
+                std::memcpy(inL, in[0], sizeof inL);
+                std::memcpy(inR, in[1], sizeof inR);
+                float* i2[2] = {inL, inR};
+                float* o[2] = {oL, oR};
+                sef::sef_EffectsUseBaseline(f == 1);
+                m[f]->ProcessPage(i2, o, n);
+                sef::sef_EffectsUseBaseline(false);
+                out[f][0].insert(out[f][0].end(), oL, oL + n);
+                out[f][1].insert(out[f][1].end(), oR, oR + n);
+            }
+            const bool rested = m[0]->lastPageRested();
+            if (rested) {
+                EXPECT_TRUE(quiet) << "rested on a sounding page " << p;
+                restedTooSoon = restedTooSoon || (tailSamples >= 0 && tailSamples < static_cast<long>(sef::kDelayMemory));
+                restedAfterClearing += p >= cleared;
+            } else if (p >= silentEnd && restedAfterClearing > 0) {
+                ++wokenPages;
+            }
+            if (tailSamples >= 0)
+                tailSamples += n;
+        }
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+        EXPECT_FALSE(restedTooSoon);
+        EXPECT_EQ(restedAfterClearing, silentEnd - cleared);
+        EXPECT_EQ(wokenPages, 200);
+    }
+}
+
+// What a module knows of its memory, event by event.
+TEST(EffectRestFastPath, ZeroMemoryFollowsTheWrites)
+{
+    const uint32_t size = 1024;
+    sef::ZeroMemory z;
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.memoryCleared();
+    EXPECT_TRUE(z.allPlusZero(size));
+    // The program's register writes after the clearing move no value.
+    z.addressMoved();
+    z.page(0, 64, size);
+    EXPECT_TRUE(z.allPlusZero(size));
+    // One value written that is not +0.0: only a whole sweep of silent
+    // writes with the addresses held brings the knowledge back.
+    z.page(0x80000000u, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    for (int k = 0; k < 15; ++k)
+        z.page(0, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.addressMoved();
+    for (int k = 0; k < 15; ++k)
+        z.page(0, 64, size);
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.page(0, 64, size);
+    EXPECT_TRUE(z.allPlusZero(size));
+    // A page whose writes were not looked at, or a reset, forgets.
+    z.unknownPage();
+    EXPECT_FALSE(z.allPlusZero(size));
+    z.memoryCleared();
+    z.reset();
+    EXPECT_FALSE(z.allPlusZero(size));
 }
 
 } // namespace

@@ -49,6 +49,26 @@ struct KlibBufFastPathCase {
 const float g1 = 0.7f, g2 = -1.3f, g3 = 3.0e-39f, g4 = 2.5f;
 
 const KlibBufFastPathCase kCases[] = {
+    {"SetRep", [](float* m, const Placement& p, int n) { klib_buf_SetRep(g2, m + p.out1, n); },
+     [](float* m, const Placement& p, int n) {
+         for (int i = 0; i < n; ++i)
+             m[p.out1 + i] = g2;
+     }},
+    {"SetRep copy", [](float* m, const Placement& p, int n) { klib_buf_SetRep(m + p.in1, m + p.out1, n); },
+     [](float* m, const Placement& p, int n) {
+         for (int i = 0; i < n; ++i)
+             m[p.out1 + i] = m[p.in1 + i];
+     }},
+    {"MixRep", [](float* m, const Placement& p, int n) { klib_buf_MixRep(m + p.in1, g1, m + p.in2, g3, m + p.out1, n); },
+     [](float* m, const Placement& p, int n) {
+         for (int i = 0; i < n; ++i)
+             m[p.out1 + i] = m[p.in1 + i] * g1 + m[p.in2 + i] * g3;
+     }},
+    {"MixAdd", [](float* m, const Placement& p, int n) { klib_buf_MixAdd(m + p.in1, g2, m + p.in2, g4, m + p.out1, n); },
+     [](float* m, const Placement& p, int n) {
+         for (int i = 0; i < n; ++i)
+             m[p.out1 + i] += m[p.in1 + i] * g2 + m[p.in2 + i] * g4;
+     }},
     {"MulAdd", [](float* m, const Placement& p, int n) { klib_buf_MulAdd(m + p.in1, g1, m + p.out1, n); },
      [](float* m, const Placement& p, int n) {
          for (int i = 0; i < n; ++i)

@@ -53,8 +53,9 @@ Block::Block(uint8_t mode, uint8_t configuration, uint16_t blockIndex, float* wo
 
 bool Block::ProcessPage(float** inputs, float** outputs, int count)
 {
-    for (int k = 0; k < lfoCount_; ++k)
-        lfos_[k].Process(lfoPage_[k], count);
+    if (!moduleRunsLfos_)
+        for (int k = 0; k < lfoCount_; ++k)
+            lfos_[k].Process(lfoPage_[k], count);
     return module_->ProcessPage(inputs, outputs, count);
 }
 
@@ -165,6 +166,8 @@ void Block::ResetSpc()
     module_->Reset();
     module_->SetParameter(0, static_cast<float>(working_.blockKind));
     std::memset(work_, 0, sizeof(float) * kWorkArea);
+    module_->MemoryCleared();
+    moduleRunsLfos_ = module_->TakeLfos(lfos_, lfoCount_);
 }
 
 void Block::WriteRegister(uint16_t kind, uint16_t index, uint16_t value)

@@ -36,6 +36,15 @@ public:
     virtual void SendMcode16bitData(unsigned short step, unsigned char word, unsigned short data) = 0;
     virtual void SendBlockIpr(unsigned char state) = 0;
     virtual bool ProcessPage(float** inputs, float** outputs, int count) = 0;
+    // The block has just cleared the whole delay memory to +0.0 (after the
+    // module's reset, when the module became current).
+    virtual void MemoryCleared() {}
+    // The block offers the module its LFOs (count of them, writing the LFO
+    // pages of the work area) when the module becomes current. A module
+    // that takes them (true) runs them itself, each page, before it reads
+    // their pages, and may instead only move them on over a page it does
+    // not read them.
+    virtual bool TakeLfos(Lfo* /*lfos*/, int /*count*/) { return false; }
 };
 
 // The base of every family's module: keeps the work area and the LFO pages.
@@ -108,6 +117,8 @@ protected:
     float* lfoPage_[8];
     Lfo lfos_[8];
     int32_t lfoCount_ = 0;
+    // The current module runs the LFOs itself.
+    bool moduleRunsLfos_ = false;
     uint16_t lfoResetMask_ = 0;
     KlibItpLvl fades_[2] = {{s_timeItpMute, 1.0f}, {s_timeItpMute, 1.0f}};
     uint32_t tickCounter_ = 0;

@@ -672,6 +672,16 @@ void Lfo::plainWave(float* out, int n)
     }
 }
 
+void Lfo::Skip(float* out, int n)
+{
+    if (smoothing || n <= 0) {
+        Process(out, n);
+        return;
+    }
+    // The phase wraps at 2^28, which divides the 32-bit wrap.
+    phase = (phase + static_cast<uint32_t>(n) * increment) & kPhaseMask;
+}
+
 void Lfo::Process(float* out, int n)
 {
     if (!sef_EffectsBaseline()) {

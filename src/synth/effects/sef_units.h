@@ -282,6 +282,10 @@ public:
     void SetRegWave(uint16_t polarity, uint16_t waveform, uint16_t offsetIndex, uint16_t smoothingCode);
     void SetRegReset();
     void Process(float* out, int n);
+    // Moves the LFO on over n samples as Process does, leaving out the
+    // page where nothing reads it: a smoothed LFO (whose smoother follows
+    // the values) runs whole.
+    void Skip(float* out, int n);
     void ProcessTri(float* out, int n);
     void ProcessSqu(float* out, int n);
     void ProcessSaw(float* out, int n);

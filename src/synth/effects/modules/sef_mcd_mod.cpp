@@ -82,40 +82,6 @@ bool eqOf(unsigned reg, int& line, int& section, int& which)
     return false;
 }
 
-inline uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-// Whether the n samples are all +0.0, bit for bit.
-bool allPlusZero(const float* p, int n)
-{
-    typedef uint32_t Bits4 __attribute__((vector_size(16)));
-    Bits4 acc4 = {0, 0, 0, 0};
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Bits4 b;
-        std::memcpy(&b, p + i, sizeof b);
-        acc4 |= b;
-    }
-    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
-    for (; i < n; ++i)
-        acc |= bitsOf(p[i]);
-    return acc == 0;
-}
-
-// The count of samples since the last write other than +0.0, after a page
-// of n samples whose writes OR'd to `written`: at most the memory's size.
-inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_t size)
-{
-    if (written != 0)
-        return 0;
-    const uint32_t next = count + static_cast<uint32_t>(n);
-    return next < size ? next : size;
-}
-
 } // namespace
 
 McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work), mem_(memory), mask_(size - 1) {}
@@ -123,7 +89,7 @@ McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work
 void McdU5mMod::Reset()
 {
     wp_ = 0;
-    zeroWrites_ = 0;
+    zeroMemory_.reset();
     rested_ = false;
     for (int k = 0; k < 4; ++k)
         tapPrev_[k] = phiPrev_[k] = 0.0f;
@@ -251,7 +217,7 @@ void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
     }
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
-    zeroWrites_ = 0;
+    zeroMemory_.addressMoved();
     a_[reg / 3] = value;
 }
 
@@ -299,7 +265,7 @@ void McdU5mMod::networkPlain(const float* line1, const float* line2, float* t1, 
         w = (w - 1) & mask;
     }
     wp_ = w;
-    zeroWrites_ = countZeroWrites(zeroWrites_, written, n, mask + 1);
+    zeroMemory_.page(written, n, mask + 1);
 }
 
 void McdU5mMod::equalisePlain(float* line1, float* line2, int n)
@@ -489,7 +455,7 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
     klib_v4_store(phiPrev_, phiPrev);
     wp_ = w;
     // Lanes 0 and 1 hold the two lines' writes.
-    zeroWrites_ = countZeroWrites(zeroWrites_, written[0] | written[1], n, mask + 1);
+    zeroMemory_.page(written[0] | written[1], n, mask + 1);
 }
 
 // The sections hold +0.0 in every state and give +0.0 for a sample of +0.0
@@ -518,7 +484,7 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 // sample is +0.0, and keeps the memory as it is.
 bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
 {
-    if (zeroWrites_ < mask_ + 1)
+    if (!zeroMemory_.allPlusZero(mask_ + 1))
         return false;
     for (int k = 0; k < 4; ++k) {
         if ((bitsOf(tapPrev_[k]) | bitsOf(phiPrev_[k])) != 0 || !(sef_abs(amDepth_[k]) <= 1.0f))
@@ -528,6 +494,18 @@ bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) con
             return false;
     }
     return allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+void McdU5mMod::runLfos(int n)
+{
+    for (int k = 0; k < lfoCount_; ++k)
+        lfos_[k].Process(lfo_[k], n);
+}
+
+void McdU5mMod::skipLfos(int n)
+{
+    for (int k = 0; k < lfoCount_; ++k)
+        lfos_[k].Skip(lfo_[k], n);
 }
 
 bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
@@ -550,14 +528,19 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         equalise(line1, line2, n);
     dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
     lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
+    // Only the network reads the LFO pages: a resting page moves the LFOs
+    // on without making them.
     if (plain) {
+        runLfos(n);
         networkPlain(line1, line2, t1, t2, t3, t4, n);
     } else if (n > 0 && networkAtRest(line1, line2, n)) {
+        skipLfos(n);
         for (float* t : {t1, t2, t3, t4})
             std::memset(t, 0, sizeof(float) * static_cast<size_t>(n));
         wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
         rested_ = true;
     } else {
+        runLfos(n);
         network(line1, line2, t1, t2, t3, t4, n);
     }
     tap1_.ProcessMulAdd(t1, outputs[0], n);

@@ -20,6 +20,13 @@ public:
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
+    void MemoryCleared() override { zeroMemory_.memoryCleared(); }
+    bool TakeLfos(Lfo* lfos, int count) override
+    {
+        lfos_ = lfos;
+        lfoCount_ = count;
+        return true;
+    }
 
     // The rate the level ramps run at.
     float rampRate() const { return dry_.sampleRate; }
@@ -45,11 +52,18 @@ private:
     float* mem_;
     uint32_t mask_;
     uint32_t wp_ = 0;
-    // Samples since the network last wrote a value other than +0.0 to the
-    // delay memory (counted whole pages, up to the memory's size, and
-    // restarted when the write addresses move or the module resets).
-    uint32_t zeroWrites_ = 0;
+    // Whether the delay memory is known to hold only +0.0 (its count of
+    // silent writes restarted when the write addresses move or the module
+    // resets).
+    ZeroMemory zeroMemory_;
     bool rested_ = false;
+    // The block's LFOs, which the module runs (none when the module runs
+    // alone: then the LFO pages are as given).
+    Lfo* lfos_ = nullptr;
+    int lfoCount_ = 0;
+    // Runs the LFOs over the page into their pages, or only moves them on.
+    void runLfos(int n);
+    void skipLfos(int n);
     float r_[89] = {};
     uint32_t a_[32] = {};
     // Four-lane vectors, lane k for tap k.

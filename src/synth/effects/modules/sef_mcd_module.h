@@ -6,6 +6,8 @@
 
 #include "synth/effects/sef_block.h"
 
+#include <cstring>
+
 namespace keff {
 namespace dmi {
 namespace up {
@@ -72,6 +74,74 @@ bool setStereoBiquadCoef(Stereo& q, unsigned reg, const BiquadRegs& left, const 
 {
     return setBiquadCoef(q.l, reg, left, v) || setBiquadCoef(q.r, reg, right, v);
 }
+
+// Resting modules: a module skips work whose result is known to the bit
+// while its input, its states and its delay memory hold nothing but +0.0.
+
+inline uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Whether the n samples are all +0.0, bit for bit.
+inline bool allPlusZero(const float* p, int n)
+{
+    typedef uint32_t Bits4 __attribute__((vector_size(16)));
+    Bits4 acc4 = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bits4 b;
+        std::memcpy(&b, p + i, sizeof b);
+        acc4 |= b;
+    }
+    uint32_t acc = acc4[0] | acc4[1] | acc4[2] | acc4[3];
+    for (; i < n; ++i)
+        acc |= bitsOf(p[i]);
+    return acc == 0;
+}
+
+// The count of samples since the last write other than +0.0, after a page
+// of n samples whose writes OR'd to `written`: at most the memory's size.
+inline uint32_t countZeroWrites(uint32_t count, uint32_t written, int n, uint32_t size)
+{
+    if (written != 0)
+        return 0;
+    const uint32_t next = count + static_cast<uint32_t>(n);
+    return next < size ? next : size;
+}
+
+// What a module knows of its delay memory holding nothing but +0.0: either
+// nothing else has been written since the block cleared it (whatever
+// addresses the program writes after the clearing), or every value written
+// over a whole sweep of one write address was +0.0.
+class ZeroMemory {
+public:
+    void reset()
+    {
+        zeroWrites_ = 0;
+        cleared_ = false;
+    }
+    void memoryCleared() { cleared_ = true; }
+    // A write address moved: a sweep counted so far no longer covers the
+    // memory.
+    void addressMoved() { zeroWrites_ = 0; }
+    // A page of n samples whose writes OR'd to `written`.
+    void page(uint32_t written, int n, uint32_t size)
+    {
+        zeroWrites_ = countZeroWrites(zeroWrites_, written, n, size);
+        if (written != 0)
+            cleared_ = false;
+    }
+    // A page whose writes were not looked at.
+    void unknownPage() { reset(); }
+    bool allPlusZero(uint32_t size) const { return cleared_ || zeroWrites_ >= size; }
+
+private:
+    uint32_t zeroWrites_ = 0;
+    bool cleared_ = false;
+};
 
 class McdModule : public McdBase {
 public:

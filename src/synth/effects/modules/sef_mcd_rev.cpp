@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace keff {
 namespace dmi {
@@ -189,6 +190,22 @@ void McdU5mRev::Reset()
     in1_.Reset();
     in2_.Reset();
     resetFrame();
+    zeroMemory_.reset();
+    rested_ = false;
+}
+
+void McdU5mRev::MemoryCleared()
+{
+    zeroMemory_.memoryCleared();
+}
+
+void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
+{
+    // The memory is known to hold +0.0 only after a whole sweep of one
+    // write address over it.
+    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value)
+        zeroMemory_.addressMoved();
+    McdRoom::SetAdrs(value, reg);
 }
 
 void McdU5mRev::SetCoef(short value, unsigned short reg)
@@ -249,8 +266,10 @@ void McdU5mRev::networkPlain(const float* in, float* wetL, float* wetR, int n)
 // one vector. Every value is worked out as the plain form does, and the
 // memory is read and written in the same order, so the results are the
 // same bits whatever the addresses.
-void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
+template <bool Track>
+uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
 {
+    uint32_t written = 0;
     float* const m = mem_;
     const uint32_t mask = mask_;
     float r[96];
@@ -285,30 +304,71 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             touchRun(m, a.tr[k], w, mask, n);
         }
     }
-    for (int i = 0; i < n; ++i) {
-        // The two input sections.
-        const float u = p0 * io[i] + p1 * px + pb * py;
-        px = io[i];
-        py = u;
-        const float x = q0 * u + q1 * qx + qb * qy;
-        qx = u;
-        qy = x;
-        io[i] = x;
-        const float v = diffuse(r, m, mask, w, a, x, jPrev, kPrev);
-        // Four comb lanes: all read before any writes.
-        const KlibV4 t = KlibV4{m[(a.lr[0] + w) & mask], m[(a.lr[1] + w) & mask], m[(a.lr[2] + w) & mask],
-                                m[(a.lr[3] + w) & mask]};
-        const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
-        const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
-        tPrev = t;
-        f1Prev = f1;
-        f2Prev = f2;
-        const KlibV4 into = v * gIn + f2 * gFb;
-        for (int k = 0; k < 4; ++k)
-            m[(a.lw[k] + w) & mask] = into[k];
-        outputTaps(r, m, mask, w, a, wetL[i], wetR[i]);
-        w = (w - 1) & mask;
+    // Where no address passes the memory's start within the page, address
+    // k of sample i is (base_k + w) - i with no wrap: the bases are taken
+    // once relative to the page's last sample and every access is one
+    // register plus a base.
+    bool linear = true;
+    NetAdrs b = a;
+    {
+        uint32_t* const fa = reinterpret_cast<uint32_t*>(&b);
+        const uint32_t last = static_cast<uint32_t>(n > 0 ? n - 1 : 0);
+        static_assert(sizeof(NetAdrs) % sizeof(uint32_t) == 0, "the addresses are packed words");
+        for (size_t k = 0; k < sizeof(NetAdrs) / sizeof(uint32_t); ++k) {
+            const uint32_t p = (fa[k] + w) & mask;
+            linear = linear && p >= last;
+            fa[k] = p - last;
+        }
     }
+    auto run = [&](auto linearTag) {
+        constexpr bool L = decltype(linearTag)::value;
+        const NetAdrs& A = L ? b : a;
+        for (int i = 0; i < n; ++i) {
+            float* const mm = L ? m + (n - 1 - i) : m;
+            const uint32_t MASK = L ? ~0u : mask;
+            const uint32_t W = L ? 0u : w;
+            // The two input sections.
+            const float u = p0 * io[i] + p1 * px + pb * py;
+            px = io[i];
+            py = u;
+            const float x = q0 * u + q1 * qx + qb * qy;
+            qx = u;
+            qy = x;
+            io[i] = x;
+            const float v = diffuse(r, mm, MASK, W, A, x, jPrev, kPrev);
+            if (Track)
+                written |= bitsOf(mm[(A.preW + W) & MASK]) | bitsOf(mm[(A.d1W + W) & MASK]) |
+                           bitsOf(mm[(A.d2W + W) & MASK]);
+            // Four comb lanes: all read before any writes.
+            const KlibV4 t = KlibV4{mm[(A.lr[0] + W) & MASK], mm[(A.lr[1] + W) & MASK], mm[(A.lr[2] + W) & MASK],
+                                    mm[(A.lr[3] + W) & MASK]};
+            const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
+            const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
+            tPrev = t;
+            f1Prev = f1;
+            f2Prev = f2;
+            const KlibV4 into = v * gIn + f2 * gFb;
+            // Lane by lane with constant indices: a loop over the lanes
+            // goes through a stack copy of the vector, whose narrow reloads
+            // wait on the wide store.
+            mm[(A.lw[0] + W) & MASK] = into[0];
+            mm[(A.lw[1] + W) & MASK] = into[1];
+            mm[(A.lw[2] + W) & MASK] = into[2];
+            mm[(A.lw[3] + W) & MASK] = into[3];
+            if (Track)
+                for (int k = 0; k < 4; ++k)
+                    written |= bitsOf(into[k]);
+            outputTaps(r, mm, MASK, W, A, wetL[i], wetR[i]);
+            if (Track)
+                written |= bitsOf(mm[(A.laW + W) & MASK]) | bitsOf(mm[(A.raW + W) & MASK]) |
+                           bitsOf(mm[(A.lbW + W) & MASK]) | bitsOf(mm[(A.rbW + W) & MASK]);
+            w = (w - 1) & mask;
+        }
+    };
+    if (linear)
+        run(std::true_type());
+    else
+        run(std::false_type());
     wp_ = w;
     jPrev_ = jPrev;
     kPrev_ = kPrev;
@@ -319,17 +379,83 @@ void McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     in1_.y1 = py;
     in2_.x1 = qx;
     in2_.y1 = qy;
+    return written;
+}
+
+// With its states and the delay memory all +0.0, a sample of +0.0 gives
+// each value of the network as a sum of products of a coefficient and
+// +0.0: such a sum is -0.0 only when every term is, that is when every
+// coefficient in it is negative (coefficients are finite, never NaN). When
+// every sum, and every lone product, comes out +0.0, a page of +0.0 writes
+// +0.0 over the memory's +0.0, gives a wet pair of +0.0 and leaves every
+// state +0.0: only the write position moves on.
+bool McdU5mRev::atRest() const
+{
+    if (!zeroMemory_.allPlusZero(mask_ + 1))
+        return false;
+    uint32_t bits = bitsOf(jPrev_) | bitsOf(kPrev_) | bitsOf(in1_.x1) | bitsOf(in1_.y1) | bitsOf(in2_.x1) |
+                    bitsOf(in2_.y1);
+    for (int k = 0; k < 4; ++k)
+        bits |= bitsOf(tPrev_[k]) | bitsOf(f1Prev_[k]) | bitsOf(f2Prev_[k]);
+    if (bits != 0)
+        return false;
+    const float* r = r_;
+    const float z = 0.0f;
+    // The input sections.
+    bits |= bitsOf(in1_.A0 * z + in1_.A1 * z + in1_.B1 * z) | bitsOf(in2_.A0 * z + in2_.A1 * z + in2_.B1 * z);
+    // The pre-delay, the one-pole section and the diffusers (their writes
+    // and outputs).
+    bits |= bitsOf(r[kPreFb] * z + z) | bitsOf(r[kPreOut] * z) |
+            bitsOf(r[kDampA0] * z + r[kDampA1] * z + r[kDampB1] * z);
+    bits |= bitsOf(r[kDiff1Fb] * z + r[kDiff1In] * z) | bitsOf(r[kDiff1Out] * z + r[kDiff1Direct] * z);
+    bits |= bitsOf(r[kDiff2Fb] * z + r[kDiff2In] * z) | bitsOf(r[kDiff2Out] * z + r[kDiff2Direct] * z);
+    // The comb lanes' sections and writes.
+    for (int k = 0; k < 4; ++k) {
+        const int B = kLaneBase[k];
+        bits |= bitsOf(r[B] * z + r[B + 1] * z + r[B + 2] * z) | bitsOf(r[B + 4] * z + r[B + 3] * z + r[B + 5] * z);
+        bits |= bitsOf(z * r[kLaneIn[k]] + z * r[kLaneFb[k]]);
+    }
+    // The taps and the output all-passes of either side.
+    float tapsL = r[kErL] * z, tapsR = r[kErR] * z;
+    for (int k = 0; k < 4; ++k) {
+        tapsL += r[kTapsL + k] * z;
+        tapsR += r[kTapsR + k] * z;
+    }
+    bits |= bitsOf(tapsL) | bitsOf(tapsR);
+    for (int b : {kApLADirect, kApLBDirect, kApRADirect, kApRBDirect}) {
+        // Direct, Out, In and Fb lie in a row.
+        bits |= bitsOf(r[b + 2] * z + r[b + 3] * z) | bitsOf(r[b] * z + r[b + 1] * z);
+    }
+    return bits == 0;
 }
 
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
-    if (!sef_EffectsBaseline()) {
-        network(mono, wetL, wetR, n);
+    rested_ = false;
+    if (sef_EffectsBaseline()) {
+        // The plain form keeps no count of its writes.
+        zeroMemory_.unknownPage();
+        in1_.Process1(mono, mono, n);
+        in2_.Process1(mono, mono, n);
+        networkPlain(mono, wetL, wetR, n);
         return;
     }
-    in1_.Process1(mono, mono, n);
-    in2_.Process1(mono, mono, n);
-    networkPlain(mono, wetL, wetR, n);
+    if (!allPlusZero(mono, n)) {
+        network<false>(mono, wetL, wetR, n);
+        zeroMemory_.unknownPage();
+        return;
+    }
+    // A silent send into a network whose memory and states hold +0.0 (the
+    // reverb of a synth with no sounding channel) skips the input sections
+    // and the network: what they would leave is known to the bit.
+    if (n > 0 && atRest()) {
+        std::memset(wetL, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(wetR, 0, sizeof(float) * static_cast<size_t>(n));
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+        return;
+    }
+    zeroMemory_.page(network<true>(mono, wetL, wetR, n), n, mask_ + 1);
 }
 
 } // namespace sef

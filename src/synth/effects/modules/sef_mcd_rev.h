@@ -18,16 +18,34 @@ public:
 
     void Reset() override;
     void SetCoef(short value, unsigned short reg) override;
+    void SetAdrs(unsigned int value, unsigned short reg) override;
+    void MemoryCleared() override;
+
+    // Whether the last page skipped the input sections and the network
+    // because its send, their states and the delay memory held nothing but
+    // +0.0.
+    bool lastPageRested() const { return rested_; }
 
 private:
     void wet(float* mono, float* wetL, float* wetR, int n) override;
     bool usesAdrs(unsigned reg) const override;
-    // The input sections over io in place, then the network.
-    void network(float* io, float* wetL, float* wetR, int n);
+    // The input sections over io in place, then the network. With Track,
+    // gives the OR of the bits of every value written to the delay memory.
+    template <bool Track>
+    uint32_t network(float* io, float* wetL, float* wetR, int n);
     // The plain form it is held against: the network alone, after the
     // input sections have run over the page.
     void networkPlain(const float* in, float* wetL, float* wetR, int n);
 
+    // Whether the input sections and the network, fed a page of +0.0, would
+    // write +0.0, give +0.0 and leave their states as they are (see wet).
+    bool atRest() const;
+
+    // Whether the delay memory is known to hold only +0.0 (its count of
+    // silent writes restarted by a reset, a moved address or a page whose
+    // writes were not looked at).
+    ZeroMemory zeroMemory_;
+    bool rested_ = false;
     float jPrev_ = 0.0f, kPrev_ = 0.0f;
     float tPrev_[4] = {}, f1Prev_[4] = {}, f2Prev_[4] = {};
     IirD1M in1_, in2_;

@@ -145,7 +145,13 @@ void klib_buf_LmtRep(const float* in, float lo, float hi, float* out, int n)
 
 void klib_buf_MixAdd(const float* a, float ga, const float* b, float gb, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    if (apart(out, a, n) && apart(out, b, n)) {
+        const KlibV4 gav = klib_v4_splat(ga), gbv = klib_v4_splat(gb);
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(out + i, klib_v4_load(out + i) + (klib_v4_load(a + i) * gav + klib_v4_load(b + i) * gbv));
+    }
+    for (; i < n; ++i)
         out[i] += a[i] * ga + b[i] * gb;
 }
 
@@ -156,7 +162,13 @@ void klib_buf_MixAdd(const float* a, float ga, float dga, const float* b, float 
 
 void klib_buf_MixRep(const float* a, float ga, const float* b, float gb, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    if (apart(out, a, n) && apart(out, b, n)) {
+        const KlibV4 gav = klib_v4_splat(ga), gbv = klib_v4_splat(gb);
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(out + i, klib_v4_load(a + i) * gav + klib_v4_load(b + i) * gbv);
+    }
+    for (; i < n; ++i)
         out[i] = a[i] * ga + b[i] * gb;
 }
 
@@ -299,13 +311,21 @@ void klib_buf_SetAdd(const float* in1, const float* in2, float* out1, float* out
 
 void klib_buf_SetRep(float c, float* buf, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    const KlibV4 cv = klib_v4_splat(c);
+    for (; i + 4 <= n; i += 4)
+        klib_v4_store(buf + i, cv);
+    for (; i < n; ++i)
         buf[i] = c;
 }
 
 void klib_buf_SetRep(const float* in, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    if (apart(in, out, n))
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(out + i, klib_v4_load(in + i));
+    for (; i < n; ++i)
         out[i] = in[i];
 }
 
