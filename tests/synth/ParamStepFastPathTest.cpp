@@ -11,6 +11,7 @@
 #include "synth/engine/channel-engine/Holders.h"
 #include "synth/engine/element-units/VtgDcf.h"
 #include "synth/engine/element-units/VtgEg.h"
+#include "synth/engine/element-units/VtgLfo.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,19 @@ TEST(ParamStepHelpers, HeldGainEqualsTheLookUpOverAnySequence)
     ksyn::SoftGLS2::CLogLinMemo memo;
     for (float l : levels)
         EXPECT_EQ(paramStepFastPathBitsOf(memo(l)), paramStepFastPathBitsOf(ksyn::unit2::LogLin(l))) << l;
+}
+
+TEST(ParamStepHelpers, SelectedLfoWaveGivesTheTablesBitsAtEveryPhase)
+{
+    // Every phase of a cycle for the four table waves and for wave numbers
+    // on either side of them (silence): the half and quarter cycles, the
+    // sine's own value at half a cycle and the signs of its second half.
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    for (int32_t wave : {-1, 0, 1, 2, 3, 4, 5, 17})
+        for (int32_t p = 0; p < 65536; ++p)
+            ASSERT_EQ(paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_LfoWaveSelected(wave, p)),
+                      paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_LfoWave(wave, p)))
+                << "wave " << wave << ", phase " << p;
 }
 
 // The filter holder's right unit takes only what the left unit's step

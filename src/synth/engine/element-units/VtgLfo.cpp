@@ -3,6 +3,8 @@
 
 #include "VtgTables.h"
 
+#include <cstring>
+
 namespace ksyn {
 namespace unit2 {
 
@@ -214,10 +216,65 @@ void CVtgLfoModBase::SetWaveInternal()
     }
 }
 
+namespace {
+
+uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+float fromBits(uint32_t b)
+{
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// ksyn_unit2_LfoWave(wave, p) (p 0 .. 65535), bit for bit, with the
+// comparisons of the phase taken as selections instead of branches: from
+// one channel's LFO to the next the phase's half or quarter is a coin toss
+// to the branch predictor. The same table entries and the same conversions
+// and divisions of the same integers.
+inline float lfoWave(int32_t wave, int32_t p)
+{
+    const int32_t upper = p >> 15; // 1 from half a cycle on
+    switch (wave) {
+    case 0: {
+        const int32_t m = p & 32767;
+        // m below a quarter cycle or its mirror above one: 16384 - |m - 16384|.
+        const int32_t d = m - 16384;
+        const int32_t idx = 16384 - (d < 0 ? -d : d);
+        uint32_t bits = bitsOf(g_tblWavSineQuarter[idx]) ^ (static_cast<uint32_t>(upper & (m != 0)) << 31);
+        // Half a cycle reads its own value.
+        const uint32_t half = 0u - static_cast<uint32_t>(p == 32768);
+        bits = (bits & ~half) | (bitsOf(g_tblWavSineHalf) & half);
+        return fromBits(bits);
+    }
+    case 1: return static_cast<float>(p - (upper << 16)) / 32768.0f;
+    case 2: return fromBits(0x3F800000u | (static_cast<uint32_t>(upper) << 31));
+    case 3: {
+        // p up to a quarter cycle, 32768 - p up to three quarters, p - 65536 after.
+        const int32_t rising = -static_cast<int32_t>(p < 16384), falling = -static_cast<int32_t>(p >= 49152);
+        const int32_t n = (p & rising) | ((32768 - p) & ~(rising | falling)) | ((p - 65536) & falling);
+        return static_cast<float>(n) / 16384.0f;
+    }
+    default: return 0.0f;
+    }
+}
+
+} // namespace
+
+float ksyn_unit2_LfoWaveSelected(int32_t wave, int32_t p)
+{
+    return lfoWave(wave, p);
+}
+
 float CVtgLfoModBase::tableValue(int32_t q) const
 {
     if (!freeWave_)
-        return ksyn_unit2_LfoWave(tableWave_, q);
+        return lfoWave(tableWave_, q);
     const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
     return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
 }

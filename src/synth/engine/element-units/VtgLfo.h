@@ -69,6 +69,10 @@ struct VtgLfoWaveRecord {
     const int16_t* samples;
 };
 
+// ksyn_unit2_LfoWave(wave, p) for p 0 .. 65535, the same bits, as the
+// modulators' steps work it out (the phase's comparisons as selections).
+float ksyn_unit2_LfoWaveSelected(int32_t wave, int32_t p);
+
 class CVtgLfoCnt {
 public:
     static constexpr int32_t s_LfoCnt_D_max = 0x3FFFFF;
