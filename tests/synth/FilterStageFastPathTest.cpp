@@ -25,7 +25,9 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ksyn::unit2;
@@ -290,5 +292,86 @@ TEST(FilterUnitTwin, UnitTakingTheTwinsStepsHoldsItsOwnStepsRegisters)
         synthtest::expectSameBits(a, b, "page " + std::to_string(page));
     }
 }
+
+// The holder's step of both units at once (each stage's results handed to
+// the right unit as they are made) against the left unit's step and then
+// the right unit's take: the registers of all four units, bit for bit,
+// page by page, through the stage types' coefficient forms (two-pole,
+// one-pole, warped, passing), self oscillation, the soft envelope routing,
+// moving and settled modulation, a key-on and setters.
+struct PairStepCase {
+    const char* name;
+    int32_t type[2];
+    int32_t reso[2];
+    bool softCeg;
+};
+
+void PrintTo(const PairStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FilterUnitPairStep : public ::testing::TestWithParam<PairStepCase> {};
+
+TEST_P(FilterUnitPairStep, EqualsTheLeftStepThenTheRightTake)
+{
+    const PairStepCase& pc = GetParam();
+    struct Units {
+        std::unique_ptr<TVtgDcfCmn> left = std::make_unique<TVtgDcfCmn>();
+        std::unique_ptr<TVtgDcfCmn> right = std::make_unique<TVtgDcfCmn>();
+        float buf[2][ksyn::unit2::kPage * 4] = {};
+        CVtgDcf unit[2];
+    } paired, separate;
+    T_VtgDcfUnitPrm prm{};
+    for (int i = 0; i < 2; ++i)
+        prm.stage[i] = {pc.type[i], 12500 - 2000 * i, 90, pc.reso[i], 0, 0, true, i == 0};
+    T_VtgDcfUnitPrm swapped = prm;
+    std::swap(swapped.stage[0], swapped.stage[1]);
+    for (Units* u : {&paired, &separate}) {
+        ASSERT_TRUE(u->unit[0].Initialize(u->left.get(), u->buf[0], u->buf[0], 5));
+        ASSERT_TRUE(u->unit[1].Initialize(u->right.get(), u->buf[1], u->buf[1], 5));
+        for (CVtgDcf& unit : u->unit) {
+            unit.SetSoftCeg(pc.softCeg);
+            unit.SetKeyOn(0, 0, prm);
+        }
+    }
+    for (int page = 0; page < 120; ++page) {
+        for (Units* u : {&paired, &separate})
+            for (CVtgDcf& unit : u->unit) {
+                if (page == 50)
+                    unit.SetKeyOn(1, 1, swapped);
+                if (page == 90) {
+                    unit.SetCutoff(0, 8000);
+                    unit.SetReso(1, -223);
+                }
+            }
+        // Modulation for twenty pages, then twenty settled ones.
+        const bool moving = page / 20 % 2 == 0;
+        const float ceg = moving ? 700.0f * std::sin(page * 0.3f) : 0.0f;
+        const float lfo = moving ? -400.0f * std::cos(page * 0.7f) : 0.0f;
+        const float offset = moving ? 150.0f + 20.0f * page : 0.0f;
+        CVtgDcf::ProcessParameterPair(paired.unit[0], paired.unit[1], ceg, lfo, offset);
+        separate.unit[0].ProcessParameter(ceg, lfo, offset);
+        separate.unit[1].ProcessParameterLike(separate.unit[0]);
+        std::vector<uint32_t> a, b;
+        synthtest::keepStageBits(a, *paired.left);
+        synthtest::keepStageBits(a, *paired.right);
+        synthtest::keepStageBits(b, *separate.left);
+        synthtest::keepStageBits(b, *separate.right);
+        synthtest::expectSameBits(a, b, std::string(pc.name) + ", page " + std::to_string(page));
+    }
+}
+
+const PairStepCase kPairStepCases[] = {
+    {"LowPassThenPass", {1, 0}, {20, 0}, false},
+    {"HighPassThenBandPass", {3, 2}, {-40, 10}, false},
+    {"BandRejectThenOnePole", {4, 6}, {30, 0}, true},
+    {"WarpedBoth", {8, 10}, {-100, 25}, false},
+    {"OnePoleWarpedThenSelfOscillating", {12, 1}, {0, -223}, true},
+    {"BothPass", {0, 0}, {0, 0}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterUnitPairStep, ::testing::ValuesIn(kPairStepCases),
+                         [](const ::testing::TestParamInfo<PairStepCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -110,8 +110,7 @@ void CDcf::ProcessParameter(int32_t lfoPhase, float lfoEg)
     cm_.Process(lfoPhase, lfoEg);
     // Both units always hold the same settings (every setter reaches both):
     // the right one takes the left one's results.
-    unit_[0].ProcessParameter(ceg, lfo, offset);
-    unit_[1].ProcessParameterLike(unit_[0]);
+    unit2::CVtgDcf::ProcessParameterPair(unit_[0], unit_[1], ceg, lfo, offset);
 }
 
 void CDcf::ProcessPage(bool monoGroup)

@@ -148,6 +148,11 @@ void CDcfCoef::SetResoLin(float v)
 
 bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
 {
+    return cutoffResoSelf(c, x, v);
+}
+
+__attribute__((always_inline)) inline bool CDcfCoef::cutoffResoSelf(float c, float x, float v)
+{
     bool changed = false;
     if (!(c == cutoff_)) {
         cutoff_ = c;
@@ -166,9 +171,19 @@ bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
         self_ = self;
         changed = true;
     }
-    if (changed)
+    if (!changed)
+        return false;
+    if (type >= 0 && type <= 4) {
+        // SetCoef's two-pole branch (these types are not warped).
+        FA = FB = f_;
+        const float q = ksyn_unit2_MinOf(q0(f_), R_);
+        QA = self_ ? 0.0f : q;
+        QB = (bandNorm_ ? 1.0f : q) * c_;
+        S_A = 1.0f;
+    } else {
         SetCoef();
-    return changed;
+    }
+    return true;
 }
 
 void CDcfCoef::SetSelf(float v)
@@ -249,6 +264,11 @@ void CDcfOvf2M::SetSampleRate(float rate)
 
 void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
 {
+    stepCutoffResoSelf(cutoff, reso, self);
+}
+
+__attribute__((always_inline)) inline void CDcfOvf2M::stepCutoffResoSelf(float cutoff, float reso, float self)
+{
     if (passes()) {
         // Whether the group's stage passes changes only at a key-on, before
         // the page's parameter steps: it does not run this page.
@@ -256,7 +276,15 @@ void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
         return;
     }
     held_.on = false;
-    applyCutoffResoSelf(cutoff, reso, self);
+    if (coef_.cutoffResoSelf(cutoff, reso, self)) {
+        moved_ = true;
+        float* const r = &regs_[0][lane_];
+        r[4 * 2] = coef_.FA;
+        r[4 * 3] = coef_.FB;
+        r[4 * 4] = coef_.QA;
+        r[4 * 5] = coef_.QB;
+        r[4 * 10] = coef_.S_A;
+    }
 }
 
 void CDcfOvf2M::catchUp()
@@ -1146,33 +1174,37 @@ void CVtgDcf::SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& pr
     }
 }
 
+__attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct, float ceg, float lfo, float offset)
+{
+    float c;
+    if (!softCeg_) {
+        const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
+        const float v = ksyn_unit2_StepToward(cutoffItp_[i], t, direct);
+        c = ksyn_unit2_MinOf(upper_[i], cegEnable_[i] ? v + ceg : v);
+        if (cmEnable_[i])
+            c += lfo;
+        c = ksyn_unit2_MaxOf(lower_[i], c);
+    } else {
+        const float v = ksyn_unit2_StepToward(cutoffItp_[i], cutoff_[i], direct);
+        float t = clampRange(cegEnable_[i] ? v + ceg : v);
+        const float o = ksyn_unit2_StepToward(offsetItp_[i], offset, direct);
+        if (cmEnable_[i]) {
+            t = clampRange(t + o);
+            t += lfo;
+        }
+        c = ksyn_unit2_MaxOf(lower_[i], ksyn_unit2_MinOf(upper_[i], t));
+    }
+    const float r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
+    // Cutoff, resonance and self oscillation, worked out only when
+    // one of them moved.
+    stage_[i].stepCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
+}
+
 void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 {
     const bool direct = firstPage_;
-    for (int i = 0; i < 2; ++i) {
-        float c;
-        if (!softCeg_) {
-            const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
-            const float v = ksyn_unit2_StepToward(cutoffItp_[i], t, direct);
-            c = ksyn_unit2_MinOf(upper_[i], cegEnable_[i] ? v + ceg : v);
-            if (cmEnable_[i])
-                c += lfo;
-            c = ksyn_unit2_MaxOf(lower_[i], c);
-        } else {
-            const float v = ksyn_unit2_StepToward(cutoffItp_[i], cutoff_[i], direct);
-            float t = clampRange(cegEnable_[i] ? v + ceg : v);
-            const float o = ksyn_unit2_StepToward(offsetItp_[i], offset, direct);
-            if (cmEnable_[i]) {
-                t = clampRange(t + o);
-                t += lfo;
-            }
-            c = ksyn_unit2_MaxOf(lower_[i], ksyn_unit2_MinOf(upper_[i], t));
-        }
-        const float r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
-        // Cutoff, resonance and self oscillation, worked out only when
-        // one of them moved.
-        stage_[i].SetCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
-    }
+    for (int i = 0; i < 2; ++i)
+        stepStage(i, direct, ceg, lfo, offset);
     firstPage_ = false;
 }
 
@@ -1184,6 +1216,19 @@ void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
     for (int i = 0; i < 2; ++i)
         stage_[i].TakeCutoffResoSelfFrom(twin.stage_[i]);
     firstPage_ = twin.firstPage_;
+}
+
+void CVtgDcf::ProcessParameterPair(CVtgDcf& left, CVtgDcf& right, float ceg, float lfo, float offset)
+{
+    // Stage i's take reads only what stage i's step wrote: the same as the
+    // whole step, then the whole take.
+    const bool direct = left.firstPage_;
+    for (int i = 0; i < 2; ++i) {
+        left.stepStage(i, direct, ceg, lfo, offset);
+        right.stage_[i].TakeCutoffResoSelfFrom(left.stage_[i]);
+    }
+    left.firstPage_ = false;
+    right.firstPage_ = false;
 }
 
 void CVtgDcf::routePage()

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace ksyn {
 namespace unit2 {
 
@@ -114,6 +118,9 @@ public:
     int32_t type = 0;
 
 private:
+    friend class CDcfOvf2M;
+    // SetCutoffResoSelf's body, inline in the filter unit's parameter step.
+    inline bool cutoffResoSelf(float c, float x, float v);
     void SetCoef();
     bool twoPole_ = true;
     bool bandNorm_ = false;
@@ -208,12 +215,22 @@ public:
     }
     float reg(int k) const { return regs_[k][lane_]; }
     // Whether all four lanes of the group pass their input (Thru = 1).
-    bool passes() const { return regs_[11][0] == 1.0f && regs_[11][1] == 1.0f && regs_[11][2] == 1.0f && regs_[11][3] == 1.0f; }
+    bool passes() const
+    {
+#if defined(__SSE__)
+        return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(regs_[11]), _mm_set1_ps(1.0f))) == 0xF;
+#else
+        return regs_[11][0] == 1.0f && regs_[11][1] == 1.0f && regs_[11][2] == 1.0f && regs_[11][3] == 1.0f;
+#endif
+    }
     // Register k of the four lanes.
     const float* lanes(int k) const { return regs_[k]; }
     void setReg(int k, float v) { regs_[k][lane_] = v; }
 
 private:
+    friend class CVtgDcf;
+    // SetCutoffResoSelf's body, inline in the filter unit's parameter step.
+    inline void stepCutoffResoSelf(float cutoff, float reso, float self);
     void refresh();
     void applyCutoffResoSelf(float cutoff, float reso, float self);
     // Works out the values held back while the stage passed, if any.
@@ -281,6 +298,10 @@ public:
     // taking its steps (what has not moved since the last take is not
     // taken again).
     void ProcessParameterLike(const CVtgDcf& twin);
+    // left.ProcessParameter(ceg, lfo, offset), then
+    // right.ProcessParameterLike(left), each stage's results handed to the
+    // right unit as they are made.
+    static void ProcessParameterPair(CVtgDcf& left, CVtgDcf& right, float ceg, float lfo, float offset);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
     // The same for the left and the right unit of a channel at once.
@@ -303,6 +324,8 @@ public:
     float cutoff(int i) const { return cutoff_[i]; }
 
 private:
+    // ProcessParameter's step of stage i.
+    inline void stepStage(int i, bool direct, float ceg, float lfo, float offset);
     void applyRouting();
     void routePage();
     // routePage, a passing stage 2 and the final sum in one loop.
