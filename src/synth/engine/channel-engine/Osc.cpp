@@ -23,6 +23,7 @@ constexpr uint32_t kOne = 1u << 23;
 bool s_itp8Baseline = false;
 bool s_itp8Octave = true;
 bool s_itp8ComputedSinc = true;
+bool s_itp8OctaveRows = true;
 
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
@@ -42,8 +43,10 @@ bool detectAvx512()
 const bool s_hasAvx512 = detectAvx512();
 bool s_itp8NoAvx512 = false;
 
-// Builds the full-bandwidth pass's premultiplied rows (below).
+// Builds the full-bandwidth and narrowest passes' premultiplied rows
+// (below).
 void buildWideRows();
+void buildOctaveRows();
 
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
 // by one shuffle, widened with their sign, converted. Returns how many it
@@ -74,6 +77,11 @@ void ksyn_sgls2_Itp8UseOctavePass(bool on)
 void ksyn_sgls2_Itp8UseComputedSinc(bool on)
 {
     s_itp8ComputedSinc = on;
+}
+
+void ksyn_sgls2_Itp8UseOctaveRows(bool on)
+{
+    s_itp8OctaveRows = on;
 }
 
 bool ksyn_sgls2_Itp8AllowAvx512(bool on)
@@ -218,8 +226,8 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
     reader_ = reader;
     out_ = out;
 #if defined(__x86_64__)
-    static const bool wideRows = (buildWideRows(), true);
-    (void)wideRows;
+    static const bool rows = (buildWideRows(), buildOctaveRows(), true);
+    (void)rows;
 #endif
     return true;
 }
@@ -907,6 +915,115 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
+
+// The narrowest kernel (e = 1/8) premultiplied, as the full-bandwidth one:
+// row r (r = 0 ... 1023, the window's rows) holds the eight taps' window x
+// sinc products x 2^-36 (the two tables' steps) at phase r / 1024 and
+// their slopes per step of the phase's next six bits (w = q & 63 of
+// q = frac >> 7), so that a tap's weight is value + slope x w, one
+// multiply-add. Within a window row the rule's window is a straight line
+// in w, and so is its sinc (the narrowest bandwidth stretches a sinc row
+// over four window rows), read in steps of eight w (the sinc's weight
+// comes from the scaled position, at an eighth of the window weight's
+// resolution): the row's line is the least-squares line through the rule's
+// 64 products, which leaves it only by those steps and the product of the
+// two slopes, at least 124 dB below the signal from the plain reading on
+// the pitched-up test tones (the bound for the interpolation passes is
+// 90 dB). Built once with the full-bandwidth rows.
+alignas(64) float s_octaveRows[1024][16];
+
+// The rule's sinc term of the narrowest kernel at a phase, as
+// itp8PassOctaveAvx2 works it out (its row of the side-by-side table and
+// its weight pair).
+void octaveSincAt(uint32_t frac, int32_t& row, int32_t& weightPair)
+{
+    const float phi = static_cast<float>(static_cast<int32_t>(frac)) * (1.0f / float(kOne));
+    // (One rounding a step, unfused, as in the pass.)
+    const volatile float sum = phi + 3.0f;
+    const volatile float scaled = 0.125f * sum;
+    const volatile float base = scaled + 4.0f;
+    const int32_t V = static_cast<int32_t>(base * float(kOne));
+    int32_t r = (V >> 12) - kItp8OctaveFirst;
+    r = r < 0 ? 0 : (r > 256 ? 256 : r);
+    row = r;
+    const int32_t w = (V >> 7) & 31;
+    weightPair = (w << 16) | (32 - w);
+}
+
+void buildOctaveRows()
+{
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    auto pairSum = [](int32_t pair, int32_t weights) {
+        const int32_t lo = static_cast<int16_t>(pair & 0xFFFF), hi = static_cast<int16_t>(pair >> 16);
+        return double(lo) * double(weights & 0xFFFF) + double(hi) * double(weights >> 16);
+    };
+    for (int r = 0; r < 1024; ++r) {
+        double sum[8] = {}, sumW[8] = {};
+        for (int w = 0; w < 64; ++w) {
+            int32_t sincRow, sincWeight;
+            octaveSincAt(static_cast<uint32_t>(64 * r + w) << 7, sincRow, sincWeight);
+            for (int k = 0; k < 8; ++k) {
+                const double W = pairSum(g_tblItp8_Wnd_Pairs[r][k], (w << 16) | (64 - w));
+                const double S = pairSum(g_tblItp8_Octave_Pairs[sincRow][k], sincWeight);
+                const double product = W * S * (1.0 / 68719476736.0); // 2^-36
+                sum[k] += product;
+                sumW[k] += product * (w - 31.5);
+            }
+        }
+        // Least squares over w = 0 ... 63: the slope is the sum of
+        // (w - 31.5) x product over that of (w - 31.5)^2 = 21840.
+        for (int k = 0; k < 8; ++k) {
+            const double slope = sumW[k] / 21840.0;
+            s_octaveRows[r][k] = static_cast<float>(sum[k] / 64.0 - slope * 31.5);
+            s_octaveRows[r][8 + k] = static_cast<float>(slope);
+        }
+    }
+}
+
+// The weights w = 0 ... 63 as floats, broadcast from memory by the
+// narrowest pass on its premultiplied rows.
+alignas(64) constexpr float kOctaveWeights[64] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// itp8PassOctaveAvx2 on the premultiplied rows, the loop of
+// itp8PassWideAvx2: each sample's phase in a general register, its window
+// position, row and weight taken from its bits.
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
+                                                                                              float* out)
+{
+    using unit2::kPage;
+    const char* rows = reinterpret_cast<const char*>(s_octaveRows[0]);
+    const __m256 gain = _mm256_set1_ps(p.gain[0]);
+    alignas(32) uint32_t phase[kPage];
+    {
+        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
+        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+        for (int i0 = 0; i0 < kPage; i0 += 8) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
+            at = _mm256_add_epi32(at, step8);
+        }
+    }
+    __asm__ volatile("" : : "r"(phase) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t a = phase[i0 + j];
+            // Position a >> 23 (below 512); row (a >> 13) & 1023 of 64
+            // bytes; weight (a >> 7) & 63.
+            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> 7) & (1023u << 6)));
+            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
+                                             _mm256_broadcast_ss(kOctaveWeights + ((a >> 7) & 63u)), _mm256_load_ps(row));
+            t[j] = _mm256_mul_ps(x, K);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
+    }
+}
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
@@ -915,8 +1032,12 @@ void itp8Pass(const Itp8Plan& p, float* out)
     if (s_hasAvx2 && !s_itp8Baseline) {
         if (p.uniform && p.e[0] >= 1.0f)
             itp8PassWideAvx2(p, out);
-        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave)
-            itp8PassOctaveAvx2(p, out);
+        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave) {
+            if (s_itp8OctaveRows && s_itp8ComputedSinc)
+                itp8PassOctaveRowsAvx2(p, out);
+            else
+                itp8PassOctaveAvx2(p, out);
+        }
         else if (p.uniform)
             itp8PassNarrowAvx2(p, out);
         else
