@@ -49,17 +49,23 @@ void buildWideRows();
 void buildOctaveRows();
 
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
-// by one shuffle, widened with their sign, converted. Returns how many it
-// did (a multiple of eight).
+// by one shuffle, widened with their sign, converted. A run of eight or
+// more ends with the last eight (again over some of the eight before, with
+// the same values); a shorter one is left to the caller. Returns how many
+// it did.
 __attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, int n)
 {
     const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    if (n < 8)
+        return 0;
+    for (int i = 0;; i += 8) {
+        if (i > n - 8)
+            i = n - 8;
         const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), swap);
         _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)));
+        if (i == n - 8)
+            return n;
     }
-    return i;
 }
 #endif
 } // namespace
@@ -173,7 +179,7 @@ bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
     return ended_;
 }
 
-bool CWavLnr::steadyFor(int n) const
+inline bool CWavLnr::steadyFor(int n) const
 {
     if (off_ || ended_)
         return false;
@@ -1070,7 +1076,9 @@ bool CItp8::ProcessPage()
         if (fresh || rateFactor_ != factor) {
             fresh = false;
             factor = rateFactor_;
-            const float s = std::fmin(4.0f, pitch_ * factor);
+            // (fmin(4, step) as a comparison: a NaN step gives 4 as well.)
+            const float step = pitch_ * factor;
+            const float s = step < 4.0f ? step : 4.0f;
             // The terms follow from s alone: a step the last page had takes
             // them as they were (the gain table is large, and its entry is
             // seldom still in the cache a page later).
@@ -1134,8 +1142,10 @@ bool CItp8::ProcessPage()
             }
         }
     }
-    std::memcpy(window_, plan.run + fetched, sizeof window_);
     itp8Pass(plan, out_);
+    // (After the pass: by then the fetch's stores, which the window's
+    // loads straddle, have left for the cache.)
+    std::memcpy(window_, plan.run + fetched, sizeof window_);
     return ended_;
 }
 
