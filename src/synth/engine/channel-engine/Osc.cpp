@@ -356,9 +356,23 @@ KLIB_NO_FP_CONTRACT void itp8PassGeneric(const Itp8Plan& p, float* out)
 // processors measured.
 __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
 {
+    // The indices two to a load: the loads, more than the arithmetic,
+    // bound the narrowed pass's last stage. (Written out: in a loop the
+    // compiler takes the indices through the stack.)
+    uint64_t i01, i23, i45, i67;
+    std::memcpy(&i01, at, sizeof i01);
+    std::memcpy(&i23, at + 2, sizeof i23);
+    std::memcpy(&i45, at + 4, sizeof i45);
+    std::memcpy(&i67, at + 6, sizeof i67);
     uint32_t v[8];
-    for (int k = 0; k < 8; ++k)
-        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    std::memcpy(&v[0], table + static_cast<uint32_t>(i01), sizeof v[0]);
+    std::memcpy(&v[1], table + (i01 >> 32), sizeof v[1]);
+    std::memcpy(&v[2], table + static_cast<uint32_t>(i23), sizeof v[2]);
+    std::memcpy(&v[3], table + (i23 >> 32), sizeof v[3]);
+    std::memcpy(&v[4], table + static_cast<uint32_t>(i45), sizeof v[4]);
+    std::memcpy(&v[5], table + (i45 >> 32), sizeof v[5]);
+    std::memcpy(&v[6], table + static_cast<uint32_t>(i67), sizeof v[6]);
+    std::memcpy(&v[7], table + (i67 >> 32), sizeof v[7]);
     __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
     __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
     lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
