@@ -459,13 +459,31 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassAvx2(const 
     }
 }
 
-// The sums of eight samples' tap products t[0..7].
+// The sums of eight samples' tap products, by blends and in-lane shuffles
+// instead of horizontal adds (fewer operations on the shuffle units); each
+// sample's sum is ((t0 + t1) + (t2 + t3)) + ((t4 + t5) + (t6 + t7)) over
+// its taps, as the horizontal adds pair them, so the same bits. wideSumPairs: lanes 2n hold a's pair n summed, lanes
+// 2n + 1 b's pair n.
+__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
+}
+
+// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
+// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
+__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
+}
+
+// Sample j's sum (of t[j]) in lane j.
 __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
 {
-    const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
-    const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-    return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
+    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
 }
+
 
 // The phases of eight samples of a uniform page from i0 on, and their
 // window positions (the planning loop's sums; a position is below 512).
@@ -545,30 +563,6 @@ void buildWideRows()
     }
 }
 
-// The full-bandwidth pass's sums of eight samples' tap products, by blends
-// and in-lane shuffles instead of horizontal adds (fewer operations on the
-// shuffle units). wideSumPairs: lanes 2n hold a's pair n summed, lanes
-// 2n + 1 b's pair n.
-__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
-{
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
-}
-
-// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
-// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
-__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
-{
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
-}
-
-// Sample j's sum in lane j.
-__attribute__((target("avx2"))) inline __m256 wideSumTaps8(const __m256 t[8])
-{
-    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
-    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
-}
-
 // The weights w = 0 ... 31 as floats, broadcast from memory by the
 // full-bandwidth pass.
 alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
@@ -614,7 +608,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                              _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 
@@ -1041,7 +1035,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsA
                                              _mm256_broadcast_ss(kOctaveWeights + ((a >> 7) & 63u)), _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 #endif
