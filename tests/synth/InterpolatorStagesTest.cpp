@@ -103,12 +103,15 @@ TEST(InterpolatorStages, OctavePassGivesTheNarrowedPassBits)
     // An octave up or more every tap of the narrowest kernel comes from the
     // side-by-side table with one weight: the same bits as the narrowed
     // pass's eight reads, at every phase the pages walk through (steps just
-    // at and above the octave, odd ones that walk all phases, the top).
+    // at and above the octave, odd ones that walk all phases, the top). The
+    // octave pass on the rule's tables: its premultiplied rows are held to
+    // the error bound (InterpolatorWideKernelTest).
     ksyn_sgls2_Itp8UseBaseline(false);
     if (!ksyn_sgls2_UseAvx2()) {
         std::printf("[ SKIPPED  ] the octave pass: this processor lacks AVX2 or FMA (nothing to compare)\n");
         return;
     }
+    ksyn_sgls2_Itp8UseOctaveRows(false);
     const TestWave wave = richWave();
     std::vector<float> steps = {2.0f, 2.000001f, 2.0594631f, 2.5f, 2.9999f, 3.1f, 3.999999f, 4.0f, 6.0f};
     for (int i = 1; i < 64; ++i)
@@ -136,6 +139,7 @@ TEST(InterpolatorStages, OctavePassGivesTheNarrowedPassBits)
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
     ksyn_sgls2_Itp8UseOctavePass(true);
+    ksyn_sgls2_Itp8UseOctaveRows(true);
 }
 
 TEST(InterpolatorStages, PitchMovingBetweenPagesFollowsTheRule)

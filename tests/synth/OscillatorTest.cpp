@@ -118,7 +118,7 @@ TEST(Oscillator, PitchedUpSineAliasesFarBelowItsFundamental)
         const double a = 2.0 * pi * n / kLength;
         window[n] = 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2 * a) - 0.01168 * std::cos(3 * a);
     }
-    for (const int semitones : {1, 7, 12, 24})
+    for (const int semitones : {1, 7, 12, 14, 17, 19, 24})
         for (const bool baseline : {true, false}) {
             SCOPED_TRACE("up " + std::to_string(semitones) + (baseline ? " (baseline pass)" : " (widest pass)"));
             ksyn_sgls2_Itp8UseBaseline(baseline);

@@ -23,6 +23,7 @@ constexpr uint32_t kOne = 1u << 23;
 bool s_itp8Baseline = false;
 bool s_itp8Octave = true;
 bool s_itp8ComputedSinc = true;
+bool s_itp8OctaveRows = true;
 
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
@@ -42,21 +43,29 @@ bool detectAvx512()
 const bool s_hasAvx512 = detectAvx512();
 bool s_itp8NoAvx512 = false;
 
-// Builds the full-bandwidth pass's premultiplied rows (below).
+// Builds the full-bandwidth and narrowest passes' premultiplied rows
+// (below).
 void buildWideRows();
+void buildOctaveRows();
 
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
-// by one shuffle, widened with their sign, converted. Returns how many it
-// did (a multiple of eight).
+// by one shuffle, widened with their sign, converted. A run of eight or
+// more ends with the last eight (again over some of the eight before, with
+// the same values); a shorter one is left to the caller. Returns how many
+// it did.
 __attribute__((target("avx2"))) int swapRunAvx2(const uint8_t* p, float* out, int n)
 {
     const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    if (n < 8)
+        return 0;
+    for (int i = 0;; i += 8) {
+        if (i > n - 8)
+            i = n - 8;
         const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), swap);
         _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)));
+        if (i == n - 8)
+            return n;
     }
-    return i;
 }
 #endif
 } // namespace
@@ -74,6 +83,11 @@ void ksyn_sgls2_Itp8UseOctavePass(bool on)
 void ksyn_sgls2_Itp8UseComputedSinc(bool on)
 {
     s_itp8ComputedSinc = on;
+}
+
+void ksyn_sgls2_Itp8UseOctaveRows(bool on)
+{
+    s_itp8OctaveRows = on;
 }
 
 bool ksyn_sgls2_Itp8AllowAvx512(bool on)
@@ -165,7 +179,7 @@ bool CWavLnr::GetNewWave(int16_t& sample, float& factor)
     return ended_;
 }
 
-bool CWavLnr::steadyFor(int n) const
+inline bool CWavLnr::steadyFor(int n) const
 {
     if (off_ || ended_)
         return false;
@@ -218,8 +232,8 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
     reader_ = reader;
     out_ = out;
 #if defined(__x86_64__)
-    static const bool wideRows = (buildWideRows(), true);
-    (void)wideRows;
+    static const bool rows = (buildWideRows(), buildOctaveRows(), true);
+    (void)rows;
 #endif
     return true;
 }
@@ -342,9 +356,23 @@ KLIB_NO_FP_CONTRACT void itp8PassGeneric(const Itp8Plan& p, float* out)
 // processors measured.
 __attribute__((target("avx2"))) inline __m256i readPairs8At(const int16_t* table, const int32_t at[8])
 {
+    // The indices two to a load: the loads, more than the arithmetic,
+    // bound the narrowed pass's last stage. (Written out: in a loop the
+    // compiler takes the indices through the stack.)
+    uint64_t i01, i23, i45, i67;
+    std::memcpy(&i01, at, sizeof i01);
+    std::memcpy(&i23, at + 2, sizeof i23);
+    std::memcpy(&i45, at + 4, sizeof i45);
+    std::memcpy(&i67, at + 6, sizeof i67);
     uint32_t v[8];
-    for (int k = 0; k < 8; ++k)
-        std::memcpy(&v[k], table + at[k], sizeof v[k]);
+    std::memcpy(&v[0], table + static_cast<uint32_t>(i01), sizeof v[0]);
+    std::memcpy(&v[1], table + (i01 >> 32), sizeof v[1]);
+    std::memcpy(&v[2], table + static_cast<uint32_t>(i23), sizeof v[2]);
+    std::memcpy(&v[3], table + (i23 >> 32), sizeof v[3]);
+    std::memcpy(&v[4], table + static_cast<uint32_t>(i45), sizeof v[4]);
+    std::memcpy(&v[5], table + (i45 >> 32), sizeof v[5]);
+    std::memcpy(&v[6], table + static_cast<uint32_t>(i67), sizeof v[6]);
+    std::memcpy(&v[7], table + (i67 >> 32), sizeof v[7]);
     __m128i lo = _mm_cvtsi32_si128(static_cast<int>(v[0]));
     __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[4]));
     lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 1);
@@ -431,13 +459,31 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassAvx2(const 
     }
 }
 
-// The sums of eight samples' tap products t[0..7].
+// The sums of eight samples' tap products, by blends and in-lane shuffles
+// instead of horizontal adds (fewer operations on the shuffle units); each
+// sample's sum is ((t0 + t1) + (t2 + t3)) + ((t4 + t5) + (t6 + t7)) over
+// its taps, as the horizontal adds pair them, so the same bits. wideSumPairs: lanes 2n hold a's pair n summed, lanes
+// 2n + 1 b's pair n.
+__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
+}
+
+// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
+// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
+__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
+}
+
+// Sample j's sum (of t[j]) in lane j.
 __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
 {
-    const __m256 s0123 = _mm256_hadd_ps(_mm256_hadd_ps(t[0], t[1]), _mm256_hadd_ps(t[2], t[3]));
-    const __m256 s4567 = _mm256_hadd_ps(_mm256_hadd_ps(t[4], t[5]), _mm256_hadd_ps(t[6], t[7]));
-    return _mm256_add_ps(_mm256_permute2f128_ps(s0123, s4567, 0x20), _mm256_permute2f128_ps(s0123, s4567, 0x31));
+    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
+    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
+    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
 }
+
 
 // The phases of eight samples of a uniform page from i0 on, and their
 // window positions (the planning loop's sums; a position is below 512).
@@ -517,30 +563,6 @@ void buildWideRows()
     }
 }
 
-// The full-bandwidth pass's sums of eight samples' tap products, by blends
-// and in-lane shuffles instead of horizontal adds (fewer operations on the
-// shuffle units). wideSumPairs: lanes 2n hold a's pair n summed, lanes
-// 2n + 1 b's pair n.
-__attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
-{
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
-}
-
-// Of two wideSumPairs results: lanes 4n, 4n + 1 hold a's two pairs of each
-// 128-bit half summed, lanes 4n + 2, 4n + 3 b's.
-__attribute__((target("avx2"))) inline __m256 wideSumQuads(__m256 a, __m256 b)
-{
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xCC), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x33), 0x4E));
-}
-
-// Sample j's sum in lane j.
-__attribute__((target("avx2"))) inline __m256 wideSumTaps8(const __m256 t[8])
-{
-    const __m256 a = wideSumQuads(wideSumPairs(t[0], t[1]), wideSumPairs(t[2], t[3]));
-    const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
-    return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
-}
-
 // The weights w = 0 ... 31 as floats, broadcast from memory by the
 // full-bandwidth pass.
 alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
@@ -586,7 +608,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                              _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(wideSumTaps8(t), gain));
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 
@@ -907,6 +929,115 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
+
+// The narrowest kernel (e = 1/8) premultiplied, as the full-bandwidth one:
+// row r (r = 0 ... 1023, the window's rows) holds the eight taps' window x
+// sinc products x 2^-36 (the two tables' steps) at phase r / 1024 and
+// their slopes per step of the phase's next six bits (w = q & 63 of
+// q = frac >> 7), so that a tap's weight is value + slope x w, one
+// multiply-add. Within a window row the rule's window is a straight line
+// in w, and so is its sinc (the narrowest bandwidth stretches a sinc row
+// over four window rows), read in steps of eight w (the sinc's weight
+// comes from the scaled position, at an eighth of the window weight's
+// resolution): the row's line is the least-squares line through the rule's
+// 64 products, which leaves it only by those steps and the product of the
+// two slopes, at least 124 dB below the signal from the plain reading on
+// the pitched-up test tones (the bound for the interpolation passes is
+// 90 dB). Built once with the full-bandwidth rows.
+alignas(64) float s_octaveRows[1024][16];
+
+// The rule's sinc term of the narrowest kernel at a phase, as
+// itp8PassOctaveAvx2 works it out (its row of the side-by-side table and
+// its weight pair).
+void octaveSincAt(uint32_t frac, int32_t& row, int32_t& weightPair)
+{
+    const float phi = static_cast<float>(static_cast<int32_t>(frac)) * (1.0f / float(kOne));
+    // (One rounding a step, unfused, as in the pass.)
+    const volatile float sum = phi + 3.0f;
+    const volatile float scaled = 0.125f * sum;
+    const volatile float base = scaled + 4.0f;
+    const int32_t V = static_cast<int32_t>(base * float(kOne));
+    int32_t r = (V >> 12) - kItp8OctaveFirst;
+    r = r < 0 ? 0 : (r > 256 ? 256 : r);
+    row = r;
+    const int32_t w = (V >> 7) & 31;
+    weightPair = (w << 16) | (32 - w);
+}
+
+void buildOctaveRows()
+{
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    auto pairSum = [](int32_t pair, int32_t weights) {
+        const int32_t lo = static_cast<int16_t>(pair & 0xFFFF), hi = static_cast<int16_t>(pair >> 16);
+        return double(lo) * double(weights & 0xFFFF) + double(hi) * double(weights >> 16);
+    };
+    for (int r = 0; r < 1024; ++r) {
+        double sum[8] = {}, sumW[8] = {};
+        for (int w = 0; w < 64; ++w) {
+            int32_t sincRow, sincWeight;
+            octaveSincAt(static_cast<uint32_t>(64 * r + w) << 7, sincRow, sincWeight);
+            for (int k = 0; k < 8; ++k) {
+                const double W = pairSum(g_tblItp8_Wnd_Pairs[r][k], (w << 16) | (64 - w));
+                const double S = pairSum(g_tblItp8_Octave_Pairs[sincRow][k], sincWeight);
+                const double product = W * S * (1.0 / 68719476736.0); // 2^-36
+                sum[k] += product;
+                sumW[k] += product * (w - 31.5);
+            }
+        }
+        // Least squares over w = 0 ... 63: the slope is the sum of
+        // (w - 31.5) x product over that of (w - 31.5)^2 = 21840.
+        for (int k = 0; k < 8; ++k) {
+            const double slope = sumW[k] / 21840.0;
+            s_octaveRows[r][k] = static_cast<float>(sum[k] / 64.0 - slope * 31.5);
+            s_octaveRows[r][8 + k] = static_cast<float>(slope);
+        }
+    }
+}
+
+// The weights w = 0 ... 63 as floats, broadcast from memory by the
+// narrowest pass on its premultiplied rows.
+alignas(64) constexpr float kOctaveWeights[64] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// itp8PassOctaveAvx2 on the premultiplied rows, the loop of
+// itp8PassWideAvx2: each sample's phase in a general register, its window
+// position, row and weight taken from its bits.
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
+                                                                                              float* out)
+{
+    using unit2::kPage;
+    const char* rows = reinterpret_cast<const char*>(s_octaveRows[0]);
+    const __m256 gain = _mm256_set1_ps(p.gain[0]);
+    alignas(32) uint32_t phase[kPage];
+    {
+        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
+        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+        for (int i0 = 0; i0 < kPage; i0 += 8) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
+            at = _mm256_add_epi32(at, step8);
+        }
+    }
+    __asm__ volatile("" : : "r"(phase) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t a = phase[i0 + j];
+            // Position a >> 23 (below 512); row (a >> 13) & 1023 of 64
+            // bytes; weight (a >> 7) & 63.
+            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> 7) & (1023u << 6)));
+            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
+                                             _mm256_broadcast_ss(kOctaveWeights + ((a >> 7) & 63u)), _mm256_load_ps(row));
+            t[j] = _mm256_mul_ps(x, K);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
@@ -915,8 +1046,12 @@ void itp8Pass(const Itp8Plan& p, float* out)
     if (s_hasAvx2 && !s_itp8Baseline) {
         if (p.uniform && p.e[0] >= 1.0f)
             itp8PassWideAvx2(p, out);
-        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave)
-            itp8PassOctaveAvx2(p, out);
+        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave) {
+            if (s_itp8OctaveRows && s_itp8ComputedSinc)
+                itp8PassOctaveRowsAvx2(p, out);
+            else
+                itp8PassOctaveAvx2(p, out);
+        }
         else if (p.uniform)
             itp8PassNarrowAvx2(p, out);
         else
@@ -949,7 +1084,9 @@ bool CItp8::ProcessPage()
         if (fresh || rateFactor_ != factor) {
             fresh = false;
             factor = rateFactor_;
-            const float s = std::fmin(4.0f, pitch_ * factor);
+            // (fmin(4, step) as a comparison: a NaN step gives 4 as well.)
+            const float step = pitch_ * factor;
+            const float s = step < 4.0f ? step : 4.0f;
             // The terms follow from s alone: a step the last page had takes
             // them as they were (the gain table is large, and its entry is
             // seldom still in the cache a page later).
@@ -1013,8 +1150,10 @@ bool CItp8::ProcessPage()
             }
         }
     }
-    std::memcpy(window_, plan.run + fetched, sizeof window_);
     itp8Pass(plan, out_);
+    // (After the pass: by then the fetch's stores, which the window's
+    // loads straddle, have left for the cache.)
+    std::memcpy(window_, plan.run + fetched, sizeof window_);
     return ended_;
 }
 

@@ -42,6 +42,13 @@ void ksyn_sgls2_Itp8UseOctavePass(bool on);
 // reading) or keeps them to the table, so that tests can hold the table's
 // passes to the plain reading bit for bit.
 void ksyn_sgls2_Itp8UseComputedSinc(bool on);
+// Lets the AVX2 loops take the narrowest bandwidth's kernel from its
+// premultiplied rows (the default; within -90 dB of the plain reading) or
+// keeps them to the octave pass on the rule's tables, so that tests can
+// hold that pass to the plain reading bit for bit. The rows serve only
+// while the computed sinc is allowed as well: ksyn_sgls2_Itp8UseComputedSinc
+// (false) keeps every narrowed page to the tables.
+void ksyn_sgls2_Itp8UseOctaveRows(bool on);
 // Whether the channel engine runs its AVX2 loops (the processor has AVX2
 // and FMA, and the baseline is not asked for).
 bool ksyn_sgls2_UseAvx2();
