@@ -178,6 +178,138 @@ __attribute__((always_inline)) inline void outputTaps(const float* r, float* m, 
     wetR = r[kApRBDirect] * uR + r[kApRBOut] * z;
 }
 
+// The read runs of a page of the network, in this order: the pre-delay,
+// the two diffusers, the four comb lanes, the two early reflections, the
+// four taps of either side and the four output all-passes; and its write
+// runs. A run covers the n addresses at and below its base, one a sample.
+constexpr int kReadRuns = 21, kWriteRuns = 11;
+
+void readRuns(const NetAdrs& a, uint32_t* out)
+{
+    const uint32_t reads[kReadRuns] = {a.preR, a.d1R, a.d2R, a.lr[0], a.lr[1], a.lr[2], a.lr[3], a.erL, a.erR,
+                                       a.tl[0], a.tl[1], a.tl[2], a.tl[3], a.tr[0], a.tr[1], a.tr[2], a.tr[3],
+                                       a.laR, a.lbR, a.raR, a.rbR};
+    std::memcpy(out, reads, sizeof reads);
+}
+
+void writeRuns(const NetAdrs& a, uint32_t* out)
+{
+    const uint32_t writes[kWriteRuns] = {a.preW, a.d1W, a.d2W, a.lw[0], a.lw[1], a.lw[2], a.lw[3], a.laW, a.lbW,
+                                         a.raW, a.rbW};
+    std::memcpy(out, writes, sizeof writes);
+}
+
+// Whether the network's page of up to n samples can run in passes: no two
+// write runs meet, and no read finds a value written earlier in the same
+// page. A read run meets a write run where its sample i and the write's
+// sample j = i + d touch one address, d = write base - read base (round the
+// memory); d in 1 ... n - 1 is a read of what a later sample of the page
+// overwrites (a delay line read at the end of its stretch, next to the
+// next line's write). Such a run is read into a copy at the page's start
+// (bit k of `copies` for read run k), so that the passes read what the
+// plain form reads whatever their order; any other meeting (d in -(n - 1)
+// ... 0, a delay shorter than the page) leaves the page to the form that
+// runs sample by sample.
+bool passesHold(const NetAdrs& a, uint32_t mask, int n, uint32_t& copies)
+{
+    uint32_t reads[kReadRuns], writes[kWriteRuns];
+    readRuns(a, reads);
+    writeRuns(a, writes);
+    const uint32_t span = static_cast<uint32_t>(n);
+    copies = 0;
+    for (int k = 0; k < kWriteRuns; ++k) {
+        for (int j = k + 1; j < kWriteRuns; ++j) {
+            const uint32_t d = (writes[k] - writes[j]) & mask;
+            if (d < span || d > mask + 1 - span)
+                return false;
+        }
+        for (int j = 0; j < kReadRuns; ++j) {
+            if (((reads[j] - writes[k]) & mask) < span)
+                return false; // the page writes before it reads
+            if (((writes[k] - reads[j]) & mask) < span)
+                copies |= 1u << j;
+        }
+    }
+    return true;
+}
+
+// Loads and stores of one sample (float) or four (KlibV4) for the page
+// passes below.
+template <class T>
+inline T load(const float* p);
+template <>
+inline float load<float>(const float* p)
+{
+    return *p;
+}
+template <>
+inline KlibV4 load<KlibV4>(const float* p)
+{
+    return klib_v4_load(p);
+}
+inline void store(float* p, float v)
+{
+    *p = v;
+}
+inline void store(float* p, KlibV4 v)
+{
+    klib_v4_store(p, v);
+}
+
+// A page's runs in passes: where each read run's values are (the memory
+// or its copy) and where each write run goes, sample i at position
+// q = n - 1 - i.
+struct PageRuns {
+    const float* rd[kReadRuns];
+    float* wr[kWriteRuns];
+};
+enum RunIndex : int {
+    kRdPre = 0, kRdD1 = 1, kRdD2 = 2, kRdLane = 3, kRdErL = 7, kRdErR = 8, kRdTapL = 9, kRdTapR = 13,
+    kRdLA = 17, kRdLB = 18, kRdRA = 19, kRdRB = 20,
+    kWrPre = 0, kWrD1 = 1, kWrD2 = 2, kWrLane = 3, kWrLA = 7, kWrLB = 8, kWrRA = 9, kWrRB = 10,
+};
+
+// The two diffusers at page position q (one sample or four): k the
+// one-pole section's output, into v the comb lanes' input. The same
+// operations as diffuse's.
+template <class T>
+__attribute__((always_inline)) inline void diffusersAt(const float* r, const PageRuns& p, const float* k, float* v,
+                                                       int q)
+{
+    const T K = load<T>(k + q);
+    const T L = load<T>(p.rd[kRdD1] + q);
+    const T M = load<T>(p.rd[kRdD2] + q);
+    store(p.wr[kWrD1] + q, r[kDiff1Fb] * L + r[kDiff1In] * K);
+    const T Lo = r[kDiff1Out] * L + r[kDiff1Direct] * K;
+    store(p.wr[kWrD2] + q, r[kDiff2Fb] * M + r[kDiff2In] * Lo);
+    store(v + q, r[kDiff2Out] * M + r[kDiff2Direct] * Lo);
+}
+
+// The taps and output all-passes at page position q (one sample or four):
+// the same operations as outputTaps's.
+template <class T>
+__attribute__((always_inline)) inline void outputTapsAt(const float* r, const PageRuns& p, int q, T& wetL, T& wetR)
+{
+    T aL = r[kErL] * load<T>(p.rd[kRdErL] + q);
+    T aR = r[kErR] * load<T>(p.rd[kRdErR] + q);
+    for (int k = 0; k < 4; ++k) {
+        aL += r[kTapsL + k] * load<T>(p.rd[kRdTapL + k] + q);
+        aR += r[kTapsR + k] * load<T>(p.rd[kRdTapR + k] + q);
+    }
+    const T P = load<T>(p.rd[kRdLA] + q);
+    const T Z = load<T>(p.rd[kRdRA] + q);
+    const T S = load<T>(p.rd[kRdLB] + q);
+    const T Y = load<T>(p.rd[kRdRB] + q);
+    store(p.wr[kWrLA] + q, r[kApLAIn] * aL + r[kApLAFb] * P);
+    store(p.wr[kWrRA] + q, r[kApRAIn] * aR + r[kApRAFb] * Z);
+    const T uL = r[kApLADirect] * aL + r[kApLAOut] * P;
+    const T uR = r[kApRADirect] * aR + r[kApRAOut] * Z;
+    store(p.wr[kWrLB] + q, r[kApLBIn] * uL + r[kApLBFb] * S);
+    store(p.wr[kWrRB] + q, r[kApRBIn] * uR + r[kApRBFb] * Y);
+    wetL = r[kApLBDirect] * uL + r[kApLBOut] * S;
+    wetR = r[kApRBDirect] * uR + r[kApRBOut] * Y;
+}
+
 } // namespace
 
 McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
@@ -203,8 +335,10 @@ void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
 {
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
-    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value)
+    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value) {
         zeroMemory_.addressMoved();
+        apartKnown_ = false;
+    }
     McdRoom::SetAdrs(value, reg);
 }
 
@@ -365,7 +499,82 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             w = (w - 1) & mask;
         }
     };
-    if (linear)
+    if (!apartKnown_) {
+        apart_ = passesHold(a, mask, kPage, copies_);
+        apartKnown_ = true;
+    }
+    passes_ = !Track && linear && apart_;
+    if (passes_) {
+        // The network in passes over the page (passesHold), each value
+        // worked out as above: the recursive parts (the input and one-pole
+        // sections, the comb lanes) sample by sample, the diffusers, the
+        // taps and the output all-passes four samples at a time. Position
+        // q = n - 1 - i of a run is sample i's address, so four samples
+        // are four neighbouring floats, in reverse order.
+        PageRuns p;
+        float copy[kReadRuns][kPage];
+        {
+            uint32_t rb[kReadRuns], wb[kWriteRuns];
+            readRuns(b, rb);
+            writeRuns(b, wb);
+            for (int k = 0; k < kReadRuns; ++k) {
+                p.rd[k] = m + rb[k];
+                if (copies_ & (1u << k)) {
+                    std::memcpy(copy[k], p.rd[k], sizeof(float) * static_cast<size_t>(n));
+                    p.rd[k] = copy[k];
+                }
+            }
+            for (int k = 0; k < kWriteRuns; ++k)
+                p.wr[k] = m + wb[k];
+        }
+        float k[kPage], v[kPage];
+        for (int i = 0; i < n; ++i) {
+            const int q = n - 1 - i;
+            const float u = p0 * io[i] + p1 * px + pb * py;
+            px = io[i];
+            py = u;
+            const float x = q0 * u + q1 * qx + qb * qy;
+            qx = u;
+            qy = x;
+            io[i] = x;
+            const float J = p.rd[kRdPre][q];
+            p.wr[kWrPre][q] = r[kPreFb] * J + x;
+            const float Jd = r[kPreOut] * J;
+            const float K = r[kDampA0] * Jd + r[kDampA1] * jPrev + r[kDampB1] * kPrev;
+            jPrev = Jd;
+            kPrev = K;
+            k[q] = K;
+        }
+        int q = 0;
+        for (; q + 4 <= n; q += 4)
+            diffusersAt<KlibV4>(r, p, k, v, q);
+        for (; q < n; ++q)
+            diffusersAt<float>(r, p, k, v, q);
+        for (int i = 0; i < n; ++i) {
+            const int e = n - 1 - i;
+            const KlibV4 t = KlibV4{p.rd[kRdLane][e], p.rd[kRdLane + 1][e], p.rd[kRdLane + 2][e],
+                                    p.rd[kRdLane + 3][e]};
+            const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
+            const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
+            tPrev = t;
+            f1Prev = f1;
+            f2Prev = f2;
+            const KlibV4 into = v[e] * gIn + f2 * gFb;
+            p.wr[kWrLane][e] = into[0];
+            p.wr[kWrLane + 1][e] = into[1];
+            p.wr[kWrLane + 2][e] = into[2];
+            p.wr[kWrLane + 3][e] = into[3];
+        }
+        for (q = 0; q + 4 <= n; q += 4) {
+            KlibV4 l, rt;
+            outputTapsAt<KlibV4>(r, p, q, l, rt);
+            klib_v4_store(wetL + (n - 4 - q), __builtin_shufflevector(l, l, 3, 2, 1, 0));
+            klib_v4_store(wetR + (n - 4 - q), __builtin_shufflevector(rt, rt, 3, 2, 1, 0));
+        }
+        for (; q < n; ++q)
+            outputTapsAt<float>(r, p, q, wetL[n - 1 - q], wetR[n - 1 - q]);
+        w = (w - static_cast<uint32_t>(n)) & mask;
+    } else if (linear)
         run(std::true_type());
     else
         run(std::false_type());
@@ -432,6 +641,7 @@ bool McdU5mRev::atRest() const
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
     rested_ = false;
+    passes_ = false;
     if (sef_EffectsBaseline()) {
         // The plain form keeps no count of its writes.
         zeroMemory_.unknownPage();
