@@ -183,6 +183,11 @@ __attribute__((always_inline)) inline void outputTaps(const float* r, float* m, 
 // four taps of either side and the four output all-passes; and its write
 // runs. A run covers the n addresses at and below its base, one a sample.
 constexpr int kReadRuns = 21, kWriteRuns = 11;
+// The pass of the page that reads or writes each run: the input and
+// pre-delay sections, the diffusers, the comb lanes, the taps and output
+// all-passes.
+constexpr int kReadPass[kReadRuns] = {0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+constexpr int kWritePass[kWriteRuns] = {0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
 
 void readRuns(const NetAdrs& a, uint32_t* out)
 {
@@ -203,13 +208,14 @@ void writeRuns(const NetAdrs& a, uint32_t* out)
 // write runs meet, and no read finds a value written earlier in the same
 // page. A read run meets a write run where its sample i and the write's
 // sample j = i + d touch one address, d = write base - read base (round the
-// memory); d in 1 ... n - 1 is a read of what a later sample of the page
-// overwrites (a delay line read at the end of its stretch, next to the
-// next line's write). Such a run is read into a copy at the page's start
-// (bit k of `copies` for read run k), so that the passes read what the
-// plain form reads whatever their order; any other meeting (d in -(n - 1)
-// ... 0, a delay shorter than the page) leaves the page to the form that
-// runs sample by sample.
+// memory). For d in -(n - 1) ... 0 (a delay shorter than the page) the
+// page is left to the form that runs sample by sample. For d in 1 ... n - 1
+// (a delay line read at the end of its stretch, next to the next line's
+// write) the read must come first: the passes keep every access of a
+// sample or a four-sample step after the ones of earlier samples and read
+// before they write, so only a read in a later pass than the write needs
+// its run read into a copy at the page's start (bit k of `copies` for read
+// run k).
 bool passesHold(const NetAdrs& a, uint32_t mask, int n, uint32_t& copies)
 {
     uint32_t reads[kReadRuns], writes[kWriteRuns];
@@ -226,7 +232,7 @@ bool passesHold(const NetAdrs& a, uint32_t mask, int n, uint32_t& copies)
         for (int j = 0; j < kReadRuns; ++j) {
             if (((reads[j] - writes[k]) & mask) < span)
                 return false; // the page writes before it reads
-            if (((writes[k] - reads[j]) & mask) < span)
+            if (((writes[k] - reads[j]) & mask) < span && kWritePass[k] < kReadPass[j])
                 copies |= 1u << j;
         }
     }
@@ -271,7 +277,7 @@ enum RunIndex : int {
 
 // The two diffusers at page position q (one sample or four): k the
 // one-pole section's output, into v the comb lanes' input. The same
-// operations as diffuse's.
+// operations as diffuse's; every read of the step before its writes.
 template <class T>
 __attribute__((always_inline)) inline void diffusersAt(const float* r, const PageRuns& p, const float* k, float* v,
                                                        int q)
@@ -286,7 +292,8 @@ __attribute__((always_inline)) inline void diffusersAt(const float* r, const Pag
 }
 
 // The taps and output all-passes at page position q (one sample or four):
-// the same operations as outputTaps's.
+// the same operations as outputTaps's; every read of the step before its
+// writes.
 template <class T>
 __attribute__((always_inline)) inline void outputTapsAt(const float* r, const PageRuns& p, int q, T& wetL, T& wetR)
 {
@@ -406,8 +413,13 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     uint32_t written = 0;
     float* const m = mem_;
     const uint32_t mask = mask_;
-    float r[96];
-    std::memcpy(r, r_, sizeof r);
+    // Copied four at a time (a copy of the whole table went through a
+    // string move, slow to start for a table this small).
+    KlibV4 table[24];
+#pragma GCC unroll 24
+    for (int k = 0; k < 24; ++k)
+        table[k] = klib_v4_load(r_ + 4 * k);
+    const float* const r = reinterpret_cast<const float*>(table);
     const NetAdrs a = netAdrs(a_);
     KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
     for (int k = 0; k < 4; ++k) {
@@ -545,11 +557,12 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             kPrev = K;
             k[q] = K;
         }
-        int q = 0;
-        for (; q + 4 <= n; q += 4)
-            diffusersAt<KlibV4>(r, p, k, v, q);
-        for (; q < n; ++q)
-            diffusersAt<float>(r, p, k, v, q);
+        // The four-sample steps in sample order, then the last samples.
+        const int whole = n & ~3;
+        for (int i = 0; i < whole; i += 4)
+            diffusersAt<KlibV4>(r, p, k, v, n - 4 - i);
+        for (int i = whole; i < n; ++i)
+            diffusersAt<float>(r, p, k, v, n - 1 - i);
         for (int i = 0; i < n; ++i) {
             const int e = n - 1 - i;
             const KlibV4 t = KlibV4{p.rd[kRdLane][e], p.rd[kRdLane + 1][e], p.rd[kRdLane + 2][e],
@@ -565,14 +578,14 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             p.wr[kWrLane + 2][e] = into[2];
             p.wr[kWrLane + 3][e] = into[3];
         }
-        for (q = 0; q + 4 <= n; q += 4) {
+        for (int i = 0; i < whole; i += 4) {
             KlibV4 l, rt;
-            outputTapsAt<KlibV4>(r, p, q, l, rt);
-            klib_v4_store(wetL + (n - 4 - q), __builtin_shufflevector(l, l, 3, 2, 1, 0));
-            klib_v4_store(wetR + (n - 4 - q), __builtin_shufflevector(rt, rt, 3, 2, 1, 0));
+            outputTapsAt<KlibV4>(r, p, n - 4 - i, l, rt);
+            klib_v4_store(wetL + i, __builtin_shufflevector(l, l, 3, 2, 1, 0));
+            klib_v4_store(wetR + i, __builtin_shufflevector(rt, rt, 3, 2, 1, 0));
         }
-        for (; q < n; ++q)
-            outputTapsAt<float>(r, p, q, wetL[n - 1 - q], wetR[n - 1 - q]);
+        for (int i = whole; i < n; ++i)
+            outputTapsAt<float>(r, p, n - 1 - i, wetL[i], wetR[i]);
         w = (w - static_cast<uint32_t>(n)) & mask;
     } else if (linear)
         run(std::true_type());
