@@ -422,10 +422,20 @@ TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
     }
 }
 
+// The reverb's passes have an eight-wide AVX2 form and a four-wide one:
+// both are held against the plain form (the first where the processor has
+// AVX2).
+const bool kPassWidths[] = {true, false};
+
 TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
 {
-    int inPasses = 0;
-    expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3}, &inPasses);
+    for (bool avx2 : kPassWidths) {
+        SCOPED_TRACE(avx2 ? "AVX2 allowed" : "four-wide");
+        sef::sef_EffectsAllowAvx2(avx2);
+        int inPasses = 0;
+        expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3}, &inPasses);
+    }
+    sef::sef_EffectsAllowAvx2(true);
 }
 
 // The delay runs laid near one another: pages whose reads find what a
@@ -435,7 +445,9 @@ TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
 TEST(EffectFastPath, ReverbRandomLayoutsMatchThePlainForm)
 {
     int inPasses = 0, notInPasses = 0;
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
+        // Every other seed with the four-wide passes.
+        sef::sef_EffectsAllowAvx2(seed % 2 == 1);
         const Compared c =
             randomRegistersFastAgainstPlain<sef::McdU5mRev>(seed, 96, [](int) { return 3; }, Addresses::Spread);
         EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
@@ -446,6 +458,7 @@ TEST(EffectFastPath, ReverbRandomLayoutsMatchThePlainForm)
         inPasses += c.inPasses;
         notInPasses += c.notInPasses;
     }
+    sef::sef_EffectsAllowAvx2(true);
     // Both forms of the page ran.
     EXPECT_GT(inPasses, 0);
     EXPECT_GT(notInPasses, 0);

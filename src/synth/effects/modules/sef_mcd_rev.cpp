@@ -239,27 +239,34 @@ bool passesHold(const NetAdrs& a, uint32_t mask, int n, uint32_t& copies)
     return true;
 }
 
-// Loads and stores of one sample (float) or four (KlibV4) for the page
-// passes below.
+// Loads and stores of one sample (float), four (KlibV4) or eight (V8, the
+// AVX2 form's) for the page passes below. By reference, and always
+// inlined: an eight-wide vector is passed in registers only where AVX is
+// on, inside the AVX2 form.
+typedef float V8 __attribute__((vector_size(32)));
+
 template <class T>
-inline T load(const float* p);
-template <>
-inline float load<float>(const float* p)
+__attribute__((always_inline)) inline void loadTo(T& v, const float* p)
 {
-    return *p;
+    std::memcpy(&v, p, sizeof v);
 }
-template <>
-inline KlibV4 load<KlibV4>(const float* p)
+template <class T>
+__attribute__((always_inline)) inline void storeFrom(float* p, const T& v)
 {
-    return klib_v4_load(p);
+    std::memcpy(p, &v, sizeof v);
 }
-inline void store(float* p, float v)
+
+// A step's samples stored from the last to the first (a run's neighbouring
+// floats are its samples in reverse order).
+__attribute__((always_inline)) inline void storeReversed(float* p, const KlibV4& v)
 {
-    *p = v;
+    const KlibV4 r = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    std::memcpy(p, &r, sizeof r);
 }
-inline void store(float* p, KlibV4 v)
+__attribute__((always_inline)) inline void storeReversed(float* p, const V8& v)
 {
-    klib_v4_store(p, v);
+    const V8 r = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    std::memcpy(p, &r, sizeof r);
 }
 
 // A page's runs in passes: where each read run's values are (the memory
@@ -282,13 +289,14 @@ template <class T>
 __attribute__((always_inline)) inline void diffusersAt(const float* r, const PageRuns& p, const float* k, float* v,
                                                        int q)
 {
-    const T K = load<T>(k + q);
-    const T L = load<T>(p.rd[kRdD1] + q);
-    const T M = load<T>(p.rd[kRdD2] + q);
-    store(p.wr[kWrD1] + q, r[kDiff1Fb] * L + r[kDiff1In] * K);
+    T K, L, M;
+    loadTo(K, k + q);
+    loadTo(L, p.rd[kRdD1] + q);
+    loadTo(M, p.rd[kRdD2] + q);
+    storeFrom(p.wr[kWrD1] + q, T(r[kDiff1Fb] * L + r[kDiff1In] * K));
     const T Lo = r[kDiff1Out] * L + r[kDiff1Direct] * K;
-    store(p.wr[kWrD2] + q, r[kDiff2Fb] * M + r[kDiff2In] * Lo);
-    store(v + q, r[kDiff2Out] * M + r[kDiff2Direct] * Lo);
+    storeFrom(p.wr[kWrD2] + q, T(r[kDiff2Fb] * M + r[kDiff2In] * Lo));
+    storeFrom(v + q, T(r[kDiff2Out] * M + r[kDiff2Direct] * Lo));
 }
 
 // The taps and output all-passes at page position q (one sample or four):
@@ -297,25 +305,117 @@ __attribute__((always_inline)) inline void diffusersAt(const float* r, const Pag
 template <class T>
 __attribute__((always_inline)) inline void outputTapsAt(const float* r, const PageRuns& p, int q, T& wetL, T& wetR)
 {
-    T aL = r[kErL] * load<T>(p.rd[kRdErL] + q);
-    T aR = r[kErR] * load<T>(p.rd[kRdErR] + q);
+    T eL, eR, P, Z, S, Y;
+    loadTo(eL, p.rd[kRdErL] + q);
+    loadTo(eR, p.rd[kRdErR] + q);
+    T aL = r[kErL] * eL;
+    T aR = r[kErR] * eR;
     for (int k = 0; k < 4; ++k) {
-        aL += r[kTapsL + k] * load<T>(p.rd[kRdTapL + k] + q);
-        aR += r[kTapsR + k] * load<T>(p.rd[kRdTapR + k] + q);
+        T tL, tR;
+        loadTo(tL, p.rd[kRdTapL + k] + q);
+        loadTo(tR, p.rd[kRdTapR + k] + q);
+        aL += r[kTapsL + k] * tL;
+        aR += r[kTapsR + k] * tR;
     }
-    const T P = load<T>(p.rd[kRdLA] + q);
-    const T Z = load<T>(p.rd[kRdRA] + q);
-    const T S = load<T>(p.rd[kRdLB] + q);
-    const T Y = load<T>(p.rd[kRdRB] + q);
-    store(p.wr[kWrLA] + q, r[kApLAIn] * aL + r[kApLAFb] * P);
-    store(p.wr[kWrRA] + q, r[kApRAIn] * aR + r[kApRAFb] * Z);
+    loadTo(P, p.rd[kRdLA] + q);
+    loadTo(Z, p.rd[kRdRA] + q);
+    loadTo(S, p.rd[kRdLB] + q);
+    loadTo(Y, p.rd[kRdRB] + q);
+    storeFrom(p.wr[kWrLA] + q, T(r[kApLAIn] * aL + r[kApLAFb] * P));
+    storeFrom(p.wr[kWrRA] + q, T(r[kApRAIn] * aR + r[kApRAFb] * Z));
     const T uL = r[kApLADirect] * aL + r[kApLAOut] * P;
     const T uR = r[kApRADirect] * aR + r[kApRAOut] * Z;
-    store(p.wr[kWrLB] + q, r[kApLBIn] * uL + r[kApLBFb] * S);
-    store(p.wr[kWrRB] + q, r[kApRBIn] * uR + r[kApRBFb] * Y);
+    storeFrom(p.wr[kWrLB] + q, T(r[kApLBIn] * uL + r[kApLBFb] * S));
+    storeFrom(p.wr[kWrRB] + q, T(r[kApRBIn] * uR + r[kApRBFb] * Y));
     wetL = r[kApLBDirect] * uL + r[kApLBOut] * S;
     wetR = r[kApRBDirect] * uR + r[kApRBOut] * Y;
 }
+
+// The coefficients and recursive states the passes work with.
+struct PassCoefs {
+    float p0, p1, pb, q0, q1, qb;
+    KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
+};
+struct PassStates {
+    float px, py, qx, qy, jPrev, kPrev;
+    KlibV4 tPrev, f1Prev, f2Prev;
+};
+
+// The network's page in passes (see McdU5mRev::network), the diffusers,
+// taps and output all-passes V's width of samples at a time, the last
+// samples one by one.
+template <class V>
+__attribute__((always_inline)) inline void passes(const float* r, const PageRuns& p, const PassCoefs& c,
+                                                  PassStates& s, float* io, float* wetL, float* wetR, int n)
+{
+    constexpr int W = sizeof(V) / sizeof(float);
+    float k[kPage], v[kPage];
+    float px = s.px, py = s.py, qx = s.qx, qy = s.qy, jPrev = s.jPrev, kPrev = s.kPrev;
+    for (int i = 0; i < n; ++i) {
+        const int q = n - 1 - i;
+        const float u = c.p0 * io[i] + c.p1 * px + c.pb * py;
+        px = io[i];
+        py = u;
+        const float x = c.q0 * u + c.q1 * qx + c.qb * qy;
+        qx = u;
+        qy = x;
+        io[i] = x;
+        const float J = p.rd[kRdPre][q];
+        p.wr[kWrPre][q] = r[kPreFb] * J + x;
+        const float Jd = r[kPreOut] * J;
+        const float K = r[kDampA0] * Jd + r[kDampA1] * jPrev + r[kDampB1] * kPrev;
+        jPrev = Jd;
+        kPrev = K;
+        k[q] = K;
+    }
+    s.px = px, s.py = py, s.qx = qx, s.qy = qy, s.jPrev = jPrev, s.kPrev = kPrev;
+    // The steps in sample order, then the last samples.
+    const int whole = n - n % W;
+    for (int i = 0; i < whole; i += W)
+        diffusersAt<V>(r, p, k, v, n - W - i);
+    for (int i = whole; i < n; ++i)
+        diffusersAt<float>(r, p, k, v, n - 1 - i);
+    KlibV4 tPrev = s.tPrev, f1Prev = s.f1Prev, f2Prev = s.f2Prev;
+    for (int i = 0; i < n; ++i) {
+        const int e = n - 1 - i;
+        const KlibV4 t = KlibV4{p.rd[kRdLane][e], p.rd[kRdLane + 1][e], p.rd[kRdLane + 2][e], p.rd[kRdLane + 3][e]};
+        const KlibV4 f1 = c.c0 * t + c.c1 * tPrev + c.c2 * f1Prev;
+        const KlibV4 f2 = c.c4 * f1 + c.c3 * f1Prev + c.c5 * f2Prev;
+        tPrev = t;
+        f1Prev = f1;
+        f2Prev = f2;
+        const KlibV4 into = v[e] * c.gIn + f2 * c.gFb;
+        p.wr[kWrLane][e] = into[0];
+        p.wr[kWrLane + 1][e] = into[1];
+        p.wr[kWrLane + 2][e] = into[2];
+        p.wr[kWrLane + 3][e] = into[3];
+    }
+    s.tPrev = tPrev, s.f1Prev = f1Prev, s.f2Prev = f2Prev;
+    for (int i = 0; i < whole; i += W) {
+        V l, rt;
+        outputTapsAt<V>(r, p, n - W - i, l, rt);
+        storeReversed(wetL + i, l);
+        storeReversed(wetR + i, rt);
+    }
+    for (int i = whole; i < n; ++i)
+        outputTapsAt<float>(r, p, n - 1 - i, wetL[i], wetR[i]);
+}
+
+void passesFour(const float* r, const PageRuns& p, const PassCoefs& c, PassStates& s, float* io, float* wetL,
+                float* wetR, int n)
+{
+    passes<KlibV4>(r, p, c, s, io, wetL, wetR, n);
+}
+
+#if defined(__x86_64__)
+// AVX2 without FMA: the compiler has no fused multiply-add to contract
+// the products and sums into, so each value takes the same operations.
+__attribute__((target("avx2"))) void passesEight(const float* r, const PageRuns& p, const PassCoefs& c,
+                                                 PassStates& s, float* io, float* wetL, float* wetR, int n)
+{
+    passes<V8>(r, p, c, s, io, wetL, wetR, n);
+}
+#endif
 
 } // namespace
 
@@ -539,53 +639,17 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             for (int k = 0; k < kWriteRuns; ++k)
                 p.wr[k] = m + wb[k];
         }
-        float k[kPage], v[kPage];
-        for (int i = 0; i < n; ++i) {
-            const int q = n - 1 - i;
-            const float u = p0 * io[i] + p1 * px + pb * py;
-            px = io[i];
-            py = u;
-            const float x = q0 * u + q1 * qx + qb * qy;
-            qx = u;
-            qy = x;
-            io[i] = x;
-            const float J = p.rd[kRdPre][q];
-            p.wr[kWrPre][q] = r[kPreFb] * J + x;
-            const float Jd = r[kPreOut] * J;
-            const float K = r[kDampA0] * Jd + r[kDampA1] * jPrev + r[kDampB1] * kPrev;
-            jPrev = Jd;
-            kPrev = K;
-            k[q] = K;
-        }
-        // The four-sample steps in sample order, then the last samples.
-        const int whole = n & ~3;
-        for (int i = 0; i < whole; i += 4)
-            diffusersAt<KlibV4>(r, p, k, v, n - 4 - i);
-        for (int i = whole; i < n; ++i)
-            diffusersAt<float>(r, p, k, v, n - 1 - i);
-        for (int i = 0; i < n; ++i) {
-            const int e = n - 1 - i;
-            const KlibV4 t = KlibV4{p.rd[kRdLane][e], p.rd[kRdLane + 1][e], p.rd[kRdLane + 2][e],
-                                    p.rd[kRdLane + 3][e]};
-            const KlibV4 f1 = c0 * t + c1 * tPrev + c2 * f1Prev;
-            const KlibV4 f2 = c4 * f1 + c3 * f1Prev + c5 * f2Prev;
-            tPrev = t;
-            f1Prev = f1;
-            f2Prev = f2;
-            const KlibV4 into = v[e] * gIn + f2 * gFb;
-            p.wr[kWrLane][e] = into[0];
-            p.wr[kWrLane + 1][e] = into[1];
-            p.wr[kWrLane + 2][e] = into[2];
-            p.wr[kWrLane + 3][e] = into[3];
-        }
-        for (int i = 0; i < whole; i += 4) {
-            KlibV4 l, rt;
-            outputTapsAt<KlibV4>(r, p, n - 4 - i, l, rt);
-            klib_v4_store(wetL + i, __builtin_shufflevector(l, l, 3, 2, 1, 0));
-            klib_v4_store(wetR + i, __builtin_shufflevector(rt, rt, 3, 2, 1, 0));
-        }
-        for (int i = whole; i < n; ++i)
-            outputTapsAt<float>(r, p, n - 1 - i, wetL[i], wetR[i]);
+        const PassCoefs coefs{p0, p1, pb, q0, q1, qb, c0, c1, c2, c3, c4, c5, gIn, gFb};
+        PassStates states{px, py, qx, qy, jPrev, kPrev, tPrev, f1Prev, f2Prev};
+#if defined(__x86_64__)
+        if (sef_EffectsAvx2())
+            passesEight(r, p, coefs, states, io, wetL, wetR, n);
+        else
+#endif
+            passesFour(r, p, coefs, states, io, wetL, wetR, n);
+        px = states.px, py = states.py, qx = states.qx, qy = states.qy;
+        jPrev = states.jPrev, kPrev = states.kPrev;
+        tPrev = states.tPrev, f1Prev = states.f1Prev, f2Prev = states.f2Prev;
         w = (w - static_cast<uint32_t>(n)) & mask;
     } else if (linear)
         run(std::true_type());
