@@ -294,9 +294,19 @@ void expectRowsMatch(std::initializer_list<sef::McdKind> kinds, int* reverbInPas
     }
 }
 
+// The fast forms with an eight-wide AVX2 form (the reverb's passes, the
+// modulation delay's tap preparation) and their four-wide forms: both are
+// held against the plain form (the first where the processor has AVX2).
+const bool kAvx2Allowed[] = {true, false};
+
 TEST(EffectFastPath, ModulationDelayRowsMatchThePlainForm)
 {
-    expectRowsMatch({sef::McdKind::Mod});
+    for (bool avx2 : kAvx2Allowed) {
+        SCOPED_TRACE(avx2 ? "AVX2 allowed" : "four-wide");
+        sef::sef_EffectsAllowAvx2(avx2);
+        expectRowsMatch({sef::McdKind::Mod});
+    }
+    sef::sef_EffectsAllowAvx2(true);
 }
 
 // Every coefficient register and every address register written with
@@ -407,7 +417,9 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
 
 TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
 {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        // Every other seed with the four-wide tap preparation.
+        sef::sef_EffectsAllowAvx2(seed % 2 == 1);
         // The EQ sections' feedback words (b1, b2) kept small enough for
         // the sections to stay stable.
         const Compared c = randomRegistersFastAgainstPlain<sef::McdU5mMod>(seed, 89, [](int reg) {
@@ -420,16 +432,12 @@ TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
         // The comparison means something only while the module sounds.
         EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
     }
+    sef::sef_EffectsAllowAvx2(true);
 }
-
-// The reverb's passes have an eight-wide AVX2 form and a four-wide one:
-// both are held against the plain form (the first where the processor has
-// AVX2).
-const bool kPassWidths[] = {true, false};
 
 TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
 {
-    for (bool avx2 : kPassWidths) {
+    for (bool avx2 : kAvx2Allowed) {
         SCOPED_TRACE(avx2 ? "AVX2 allowed" : "four-wide");
         sef::sef_EffectsAllowAvx2(avx2);
         int inPasses = 0;
