@@ -618,11 +618,12 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     passes_ = !Track && linear && apart_;
     if (passes_) {
         // The network in passes over the page (passesHold), each value
-        // worked out as above: the recursive parts (the input and one-pole
-        // sections, the comb lanes) sample by sample, the diffusers, the
-        // taps and the output all-passes four samples at a time. Position
-        // q = n - 1 - i of a run is sample i's address, so four samples
-        // are four neighbouring floats, in reverse order.
+        // worked out as above: the recursive sections (the input and
+        // one-pole sections, the comb lanes) sample by sample, the
+        // diffusers, the taps and the output all-passes four or eight
+        // samples at a time (passes). Position q = n - 1 - i of a run is
+        // sample i's address, so neighbouring samples are neighbouring
+        // floats, in reverse order.
         PageRuns p;
         float copy[kReadRuns][kPage];
         {
