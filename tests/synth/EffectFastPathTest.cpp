@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace sef = keff::dmi::up::sef;
@@ -213,7 +214,7 @@ std::vector<Row> effectFastPathRowsRunning(std::initializer_list<sef::McdKind> k
 // move (new coefficients and delay lengths while the lines hold signal).
 // Returns the first output sample where they differ, -1 when none does; the
 // module the core ran is reported through `ran`.
-long fastAgainstPlain(const Row& row, sef::McdKind& ran)
+long fastAgainstPlain(const Row& row, sef::McdKind& ran, int* reverbInPasses = nullptr)
 {
     CorePtr fast = makeCore(row.blockType), plain = makeCore(row.blockType);
     for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
@@ -247,6 +248,10 @@ long fastAgainstPlain(const Row& row, sef::McdKind& ran)
             out[1].insert(out[1].end(), r.begin(), r.end());
         }
         const sef::BlockU5m* blk = fast->block();
+        if (reverbInPasses) {
+            const auto* rev = dynamic_cast<const sef::McdU5mRev*>(blk->currentModule());
+            *reverbInPasses += rev && rev->lastPageInPasses();
+        }
         for (int kind = 0; kind < static_cast<int>(sef::McdKind::Count); ++kind)
             if (blk->currentModule() == blk->module(static_cast<sef::McdKind>(kind)) &&
                 kind != static_cast<int>(sef::McdKind::NoEff))
@@ -261,13 +266,24 @@ long fastAgainstPlain(const Row& row, sef::McdKind& ran)
     return -1;
 }
 
-void expectRowsMatch(std::initializer_list<sef::McdKind> kinds)
+void expectRowsMatch(std::initializer_list<sef::McdKind> kinds, int* reverbInPasses = nullptr)
 {
     const std::vector<Row> rows = effectFastPathRowsRunning(kinds);
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
         sef::McdKind ran;
-        const long at = fastAgainstPlain(row, ran);
+        int inPasses = 0;
+        const long at = fastAgainstPlain(row, ran, reverbInPasses ? &inPasses : nullptr);
+        // The reverb block's programs lay their delay lines out apart from
+        // one another (but for a read next to the next line's write), so its
+        // rows run their pages in passes.
+        if (reverbInPasses) {
+            if (row.blockType == 2) {
+                EXPECT_GT(inPasses, 0) << "block " << row.blockType << " type " << std::hex << row.key
+                                       << " never ran the reverb in passes";
+            }
+            *reverbInPasses += inPasses;
+        }
         EXPECT_EQ(at, -1) << "block " << row.blockType << " type " << std::hex << row.key << std::dec
                           << ": first difference at sample " << at / 2 << (at % 2 ? " right" : " left");
         bool expected = false;
@@ -278,9 +294,19 @@ void expectRowsMatch(std::initializer_list<sef::McdKind> kinds)
     }
 }
 
+// The fast forms with an eight-wide AVX2 form (the reverb's passes, the
+// modulation delay's tap preparation) and their four-wide forms: both are
+// held against the plain form (the first where the processor has AVX2).
+const bool kAvx2Allowed[] = {true, false};
+
 TEST(EffectFastPath, ModulationDelayRowsMatchThePlainForm)
 {
-    expectRowsMatch({sef::McdKind::Mod});
+    for (bool avx2 : kAvx2Allowed) {
+        SCOPED_TRACE(avx2 ? "AVX2 allowed" : "four-wide");
+        sef::sef_EffectsAllowAvx2(avx2);
+        expectRowsMatch({sef::McdKind::Mod});
+    }
+    sef::sef_EffectsAllowAvx2(true);
 }
 
 // Every coefficient register and every address register written with
@@ -294,10 +320,18 @@ TEST(EffectFastPath, ModulationDelayRowsMatchThePlainForm)
 struct Compared {
     long at = -1;
     size_t live = 0, total = 0;
+    // The reverb's pages run in passes, and the others.
+    int inPasses = 0, notInPasses = 0;
 };
 
+// How the address registers are drawn: mostly delays under a page
+// (Short), or near a few hundred points spread over the memory, so that
+// some delay runs lie apart, some meet in either order (Spread).
+enum class Addresses { Short, Spread };
+
 template <class Module>
-Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*minShift)(int reg))
+Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*minShift)(int reg),
+                                         Addresses addresses = Addresses::Short)
 {
     std::vector<float> work[2];
     std::unique_ptr<Module> m[2];
@@ -320,8 +354,13 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
             // others ring or decay.
             const int shift = std::max(minShift(reg), static_cast<int>(next() % 9));
             const short value = static_cast<short>(static_cast<int16_t>(next() & 0xFFFF) >> shift);
-            // Small delays most of the time, anywhere in the memory otherwise.
-            const uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
+            // Small delays most of the time, anywhere in the memory otherwise;
+            // or within 70 of one of 256 points, so that two runs near the
+            // same point lie less than a page apart either way round, or
+            // just a page apart.
+            uint32_t adrs = next() % 4 ? next() % 64 : next() & (sef::kDelayMemory - 1);
+            if (addresses == Addresses::Spread)
+                adrs = ((next() % 256) * 509u + 70u + next() % 141u - 70u) & (sef::kDelayMemory - 1);
             for (int f = 0; f < 2; ++f) {
                 m[f]->SetCoef(value, static_cast<unsigned short>(reg));
                 if (reg % 3 == 0)
@@ -331,6 +370,7 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
     };
     writeRegisters();
     const int pages = 300;
+    int passes = 0, others = 0;
     const std::vector<float> left = testSignal(pages * 64, seed), right = testSignal(pages * 64, seed + 1);
     std::vector<float> out[2][2];
     for (int p = 0; p < pages; ++p) {
@@ -358,8 +398,12 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
             out[f][0].insert(out[f][0].end(), oL, oL + n);
             out[f][1].insert(out[f][1].end(), oR, oR + n);
         }
+        if constexpr (std::is_same<Module, sef::McdU5mRev>::value)
+            ++(m[0]->lastPageInPasses() ? passes : others);
     }
     Compared result;
+    result.inPasses = passes;
+    result.notInPasses = others;
     for (float v : out[0][0])
         result.live += std::isfinite(v) && v != 0.0f;
     result.total = out[0][0].size();
@@ -373,7 +417,9 @@ Compared randomRegistersFastAgainstPlain(uint32_t seed, int registers, int (*min
 
 TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
 {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        // Every other seed with the four-wide tap preparation.
+        sef::sef_EffectsAllowAvx2(seed % 2 == 1);
         // The EQ sections' feedback words (b1, b2) kept small enough for
         // the sections to stay stable.
         const Compared c = randomRegistersFastAgainstPlain<sef::McdU5mMod>(seed, 89, [](int reg) {
@@ -386,11 +432,44 @@ TEST(EffectFastPath, ModulationDelayRandomRegistersMatchThePlainForm)
         // The comparison means something only while the module sounds.
         EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
     }
+    sef::sef_EffectsAllowAvx2(true);
 }
 
 TEST(EffectFastPath, ReverbRowsMatchThePlainForm)
 {
-    expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3});
+    for (bool avx2 : kAvx2Allowed) {
+        SCOPED_TRACE(avx2 ? "AVX2 allowed" : "four-wide");
+        sef::sef_EffectsAllowAvx2(avx2);
+        int inPasses = 0;
+        expectRowsMatch({sef::McdKind::Rev, sef::McdKind::Rev3}, &inPasses);
+    }
+    sef::sef_EffectsAllowAvx2(true);
+}
+
+// The delay runs laid near one another: pages whose reads find what a
+// later sample overwrites (read into copies first), pages whose delays are
+// shorter than a page (sample by sample) and pages whose runs lie apart,
+// each against the plain form.
+TEST(EffectFastPath, ReverbRandomLayoutsMatchThePlainForm)
+{
+    int inPasses = 0, notInPasses = 0;
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
+        // Every other seed with the four-wide passes.
+        sef::sef_EffectsAllowAvx2(seed % 2 == 1);
+        const Compared c =
+            randomRegistersFastAgainstPlain<sef::McdU5mRev>(seed, 96, [](int) { return 3; }, Addresses::Spread);
+        EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
+                            << (c.at % 2 ? " right" : " left");
+        // Some layouts feed a line's write back into itself and saturate or
+        // die away early; a third of the samples still sound in each.
+        EXPECT_GT(c.live, c.total / 3) << "seed " << seed;
+        inPasses += c.inPasses;
+        notInPasses += c.notInPasses;
+    }
+    sef::sef_EffectsAllowAvx2(true);
+    // Both forms of the page ran.
+    EXPECT_GT(inPasses, 0);
+    EXPECT_GT(notInPasses, 0);
 }
 
 TEST(EffectFastPath, ReverbRandomRegistersMatchThePlainForm)

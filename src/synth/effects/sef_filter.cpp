@@ -19,6 +19,31 @@ bool sef_EffectsBaseline()
     return s_baseline;
 }
 
+namespace {
+#if defined(__x86_64__)
+// Asked once when the program loads.
+bool hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool s_hasAvx2 = hasAvx2();
+#else
+const bool s_hasAvx2 = false;
+#endif
+bool s_allowAvx2 = true;
+} // namespace
+
+void sef_EffectsAllowAvx2(bool on)
+{
+    s_allowAvx2 = on;
+}
+
+bool sef_EffectsAvx2()
+{
+    return s_hasAvx2 && s_allowAvx2;
+}
+
 void Dcf1M::ProcessLPF(const float* in, float* out, int n)
 {
     const float k = K;

@@ -18,6 +18,12 @@ namespace sef {
 void sef_EffectsUseBaseline(bool on);
 bool sef_EffectsBaseline();
 
+// Whether the fast forms that have an eight-wide AVX2 form take it where
+// the processor has AVX2 (on by default; tests turn it off to hold the
+// four-wide forms as well). sef_EffectsAvx2 tells whether they take it now.
+void sef_EffectsAllowAvx2(bool on);
+bool sef_EffectsAvx2();
+
 constexpr float s_fOVmax = 32767.0f / 32768.0f;
 constexpr float s_fOVmin = -1.0f;
 

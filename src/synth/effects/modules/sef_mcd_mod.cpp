@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace keff {
 namespace dmi {
@@ -338,6 +341,98 @@ inline KlibV4 clamp4(KlibV4 v, KlibV4 lo, KlibV4 hi)
     return klib_v4_min(klib_v4_max(v, lo), hi);
 }
 
+// What the taps' preparation reads: the per-tap vectors of the network.
+struct TapPrep {
+    KlibV4 scale, offset, depth, posGain, amDepth, modLow;
+    U4 phase, read1, read2;
+    uint32_t mask;
+};
+
+#if defined(__x86_64__)
+typedef float F8 __attribute__((vector_size(32)));
+typedef int32_t I8 __attribute__((vector_size(32)));
+typedef uint32_t U8 __attribute__((vector_size(32)));
+
+#define KSEF_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// A tap vector for two samples.
+KSEF_AVX2 F8 twice(KlibV4 v)
+{
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+KSEF_AVX2 U8 twice(U4 v)
+{
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
+// MINPS and MAXPS eight wide: a < b ? a : b and a > b ? a : b.
+KSEF_AVX2 F8 min8(F8 a, F8 b)
+{
+    return (F8)_mm256_min_ps((__m256)a, (__m256)b);
+}
+KSEF_AVX2 F8 max8(F8 a, F8 b)
+{
+    return (F8)_mm256_max_ps((__m256)a, (__m256)b);
+}
+
+#undef KSEF_AVX2
+
+// The taps' preparation (McdU5mMod::network's first pass) two samples to
+// a vector, four samples a step, for as many whole steps as len holds;
+// gives the samples done. Each lane does what the four-wide form's lane
+// does: the same clamps (MINPS and MAXPS, operands in the same order), the
+// same conversions, and no fused multiply-add (AVX2 without FMA).
+__attribute__((target("avx2"))) int prepareEight(const TapPrep& c, const float* const L[5], uint32_t w, int len,
+                                                 U4* ia, U4* ib, KlibV4* frac, KlibV4* level)
+{
+    const F8 scale = twice(c.scale), offset = twice(c.offset), depth = twice(c.depth);
+    const F8 posGain = twice(c.posGain), amDepth = twice(c.amDepth), modLow = twice(c.modLow);
+    const U8 phase = twice(c.phase), read1 = twice(c.read1), read2 = twice(c.read2);
+    const U8 maskV = U8{c.mask, c.mask, c.mask, c.mask, c.mask, c.mask, c.mask, c.mask};
+    const F8 top = F8{} + (1.0f - kEps), minusOne = F8{} - 1.0f;
+    int i = 0;
+    for (; i + 4 <= len; i += 4) {
+        KlibV4 r0, r1, r2, r3, sw;
+        std::memcpy(&r0, L[0] + i, sizeof r0);
+        std::memcpy(&r1, L[1] + i, sizeof r1);
+        std::memcpy(&r2, L[2] + i, sizeof r2);
+        std::memcpy(&r3, L[3] + i, sizeof r3);
+        std::memcpy(&sw, L[4] + i, sizeof sw);
+        // Sample-major: samples i, i + 1 in one vector, i + 2, i + 3 in
+        // the other, each sample's four taps in order.
+        const F8 a = __builtin_shufflevector(r0, r1, 0, 4, 1, 5, 2, 6, 3, 7);
+        const F8 b = __builtin_shufflevector(r2, r3, 0, 4, 1, 5, 2, 6, 3, 7);
+        const F8 lv[2] = {__builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11),
+                          __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15)};
+        const KlibV4 sweep = sw * 2147483648.0f;
+        const I4 base = reinterpret_cast<I4>(_mm_cvttps_epi32(reinterpret_cast<__m128>(sweep)));
+        const U4 ub = reinterpret_cast<const U4&>(base);
+        const U8 bases[2] = {__builtin_shufflevector(ub, ub, 0, 0, 0, 0, 1, 1, 1, 1),
+                             __builtin_shufflevector(ub, ub, 2, 2, 2, 2, 3, 3, 3, 3)};
+        for (int h = 0; h < 2; ++h) {
+            F8 mod = min8(max8(lv[h] * scale, minusOne), top) + offset;
+            mod = min8(max8(mod, modLow), top);
+            const U8 sum = bases[h] + phase;
+            const F8 s = __builtin_convertvector(reinterpret_cast<const I8&>(sum), F8) * depth;
+            const F8 as = min8(s < 0.0f ? -s : s, top);
+            const F8 P = 2048.0f * min8(max8(as + mod * posGain, minusOne), top);
+            const I8 N = __builtin_convertvector(P, I8);
+            const F8 f = P - __builtin_convertvector(N, F8);
+            const uint32_t w0 = w - static_cast<uint32_t>(i + 2 * h), w1 = w0 - 1u;
+            const U8 wv = U8{w0, w0, w0, w0, w1, w1, w1, w1};
+            const U8 xa = (read1 + reinterpret_cast<const U8&>(N) + wv) & maskV;
+            const U8 xb = (read2 + reinterpret_cast<const U8&>(N) + wv) & maskV;
+            const F8 lvl = 1.0f + amDepth * mod;
+            std::memcpy(ia + i + 2 * h, &xa, sizeof xa);
+            std::memcpy(ib + i + 2 * h, &xb, sizeof xb);
+            std::memcpy(frac + i + 2 * h, &f, sizeof f);
+            std::memcpy(level + i + 2 * h, &lvl, sizeof lvl);
+        }
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 // The four taps as the four lanes of one vector: each lane does what the
@@ -397,6 +492,13 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             level[i] = 1.0f + amDepth * mod;
         };
         int i = 0;
+#if defined(__x86_64__)
+        if (sef_EffectsAvx2()) {
+            const TapPrep prep{scale, offset, depth, posGain, amDepth, modLow, phase, read1, read2, mask};
+            const float* const pages[5] = {L1, L2, L3, L4, L5};
+            i = prepareEight(prep, pages, w, len, ia, ib, frac, level);
+        }
+#endif
 #if defined(__SSE2__)
         // Four samples at a time: the four modulation pages turned into
         // one vector per sample, the four sweeps converted at once (the

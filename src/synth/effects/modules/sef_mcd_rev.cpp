@@ -178,6 +178,245 @@ __attribute__((always_inline)) inline void outputTaps(const float* r, float* m, 
     wetR = r[kApRBDirect] * uR + r[kApRBOut] * z;
 }
 
+// The read runs of a page of the network, in this order: the pre-delay,
+// the two diffusers, the four comb lanes, the two early reflections, the
+// four taps of either side and the four output all-passes; and its write
+// runs. A run covers the n addresses at and below its base, one a sample.
+constexpr int kReadRuns = 21, kWriteRuns = 11;
+// The pass of the page that reads or writes each run: the input and
+// pre-delay sections, the diffusers, the comb lanes, the taps and output
+// all-passes.
+constexpr int kReadPass[kReadRuns] = {0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+constexpr int kWritePass[kWriteRuns] = {0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+
+void readRuns(const NetAdrs& a, uint32_t* out)
+{
+    const uint32_t reads[kReadRuns] = {a.preR, a.d1R, a.d2R, a.lr[0], a.lr[1], a.lr[2], a.lr[3], a.erL, a.erR,
+                                       a.tl[0], a.tl[1], a.tl[2], a.tl[3], a.tr[0], a.tr[1], a.tr[2], a.tr[3],
+                                       a.laR, a.lbR, a.raR, a.rbR};
+    std::memcpy(out, reads, sizeof reads);
+}
+
+void writeRuns(const NetAdrs& a, uint32_t* out)
+{
+    const uint32_t writes[kWriteRuns] = {a.preW, a.d1W, a.d2W, a.lw[0], a.lw[1], a.lw[2], a.lw[3], a.laW, a.lbW,
+                                         a.raW, a.rbW};
+    std::memcpy(out, writes, sizeof writes);
+}
+
+// Whether the network's page of up to n samples can run in passes: no two
+// write runs meet, and no read finds a value written earlier in the same
+// page. A read run meets a write run where its sample i and the write's
+// sample j = i + d touch one address, d = write base - read base (round the
+// memory). For d in -(n - 1) ... 0 (a delay shorter than the page) the
+// page is left to the form that runs sample by sample. For d in 1 ... n - 1
+// (a delay line read at the end of its stretch, next to the next line's
+// write) the read must come first: the passes keep every access of a
+// sample or a four-sample step after the ones of earlier samples and read
+// before they write, so only a read in a later pass than the write needs
+// its run read into a copy at the page's start (bit k of `copies` for read
+// run k).
+bool passesHold(const NetAdrs& a, uint32_t mask, int n, uint32_t& copies)
+{
+    uint32_t reads[kReadRuns], writes[kWriteRuns];
+    readRuns(a, reads);
+    writeRuns(a, writes);
+    const uint32_t span = static_cast<uint32_t>(n);
+    copies = 0;
+    for (int k = 0; k < kWriteRuns; ++k) {
+        for (int j = k + 1; j < kWriteRuns; ++j) {
+            const uint32_t d = (writes[k] - writes[j]) & mask;
+            if (d < span || d > mask + 1 - span)
+                return false;
+        }
+        for (int j = 0; j < kReadRuns; ++j) {
+            if (((reads[j] - writes[k]) & mask) < span)
+                return false; // the page writes before it reads
+            if (((writes[k] - reads[j]) & mask) < span && kWritePass[k] < kReadPass[j])
+                copies |= 1u << j;
+        }
+    }
+    return true;
+}
+
+// Loads and stores of one sample (float), four (KlibV4) or eight (V8, the
+// AVX2 form's) for the page passes below. By reference, and always
+// inlined: an eight-wide vector is passed in registers only where AVX is
+// on, inside the AVX2 form.
+typedef float V8 __attribute__((vector_size(32)));
+
+template <class T>
+__attribute__((always_inline)) inline void loadTo(T& v, const float* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+template <class T>
+__attribute__((always_inline)) inline void storeFrom(float* p, const T& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A step's samples stored from the last to the first (a run's neighbouring
+// floats are its samples in reverse order).
+__attribute__((always_inline)) inline void storeReversed(float* p, const KlibV4& v)
+{
+    const KlibV4 r = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    std::memcpy(p, &r, sizeof r);
+}
+__attribute__((always_inline)) inline void storeReversed(float* p, const V8& v)
+{
+    const V8 r = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    std::memcpy(p, &r, sizeof r);
+}
+
+// A page's runs in passes: where each read run's values are (the memory
+// or its copy) and where each write run goes, sample i at position
+// q = n - 1 - i.
+struct PageRuns {
+    const float* rd[kReadRuns];
+    float* wr[kWriteRuns];
+};
+enum RunIndex : int {
+    kRdPre = 0, kRdD1 = 1, kRdD2 = 2, kRdLane = 3, kRdErL = 7, kRdErR = 8, kRdTapL = 9, kRdTapR = 13,
+    kRdLA = 17, kRdLB = 18, kRdRA = 19, kRdRB = 20,
+    kWrPre = 0, kWrD1 = 1, kWrD2 = 2, kWrLane = 3, kWrLA = 7, kWrLB = 8, kWrRA = 9, kWrRB = 10,
+};
+
+// The two diffusers at page position q (one sample or four): k the
+// one-pole section's output, into v the comb lanes' input. The same
+// operations as diffuse's; every read of the step before its writes.
+template <class T>
+__attribute__((always_inline)) inline void diffusersAt(const float* r, const PageRuns& p, const float* k, float* v,
+                                                       int q)
+{
+    T K, L, M;
+    loadTo(K, k + q);
+    loadTo(L, p.rd[kRdD1] + q);
+    loadTo(M, p.rd[kRdD2] + q);
+    storeFrom(p.wr[kWrD1] + q, T(r[kDiff1Fb] * L + r[kDiff1In] * K));
+    const T Lo = r[kDiff1Out] * L + r[kDiff1Direct] * K;
+    storeFrom(p.wr[kWrD2] + q, T(r[kDiff2Fb] * M + r[kDiff2In] * Lo));
+    storeFrom(v + q, T(r[kDiff2Out] * M + r[kDiff2Direct] * Lo));
+}
+
+// The taps and output all-passes at page position q (one sample or four):
+// the same operations as outputTaps's; every read of the step before its
+// writes.
+template <class T>
+__attribute__((always_inline)) inline void outputTapsAt(const float* r, const PageRuns& p, int q, T& wetL, T& wetR)
+{
+    T eL, eR, P, Z, S, Y;
+    loadTo(eL, p.rd[kRdErL] + q);
+    loadTo(eR, p.rd[kRdErR] + q);
+    T aL = r[kErL] * eL;
+    T aR = r[kErR] * eR;
+    for (int k = 0; k < 4; ++k) {
+        T tL, tR;
+        loadTo(tL, p.rd[kRdTapL + k] + q);
+        loadTo(tR, p.rd[kRdTapR + k] + q);
+        aL += r[kTapsL + k] * tL;
+        aR += r[kTapsR + k] * tR;
+    }
+    loadTo(P, p.rd[kRdLA] + q);
+    loadTo(Z, p.rd[kRdRA] + q);
+    loadTo(S, p.rd[kRdLB] + q);
+    loadTo(Y, p.rd[kRdRB] + q);
+    storeFrom(p.wr[kWrLA] + q, T(r[kApLAIn] * aL + r[kApLAFb] * P));
+    storeFrom(p.wr[kWrRA] + q, T(r[kApRAIn] * aR + r[kApRAFb] * Z));
+    const T uL = r[kApLADirect] * aL + r[kApLAOut] * P;
+    const T uR = r[kApRADirect] * aR + r[kApRAOut] * Z;
+    storeFrom(p.wr[kWrLB] + q, T(r[kApLBIn] * uL + r[kApLBFb] * S));
+    storeFrom(p.wr[kWrRB] + q, T(r[kApRBIn] * uR + r[kApRBFb] * Y));
+    wetL = r[kApLBDirect] * uL + r[kApLBOut] * S;
+    wetR = r[kApRBDirect] * uR + r[kApRBOut] * Y;
+}
+
+// The coefficients and recursive states the passes work with.
+struct PassCoefs {
+    float p0, p1, pb, q0, q1, qb;
+    KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
+};
+struct PassStates {
+    float px, py, qx, qy, jPrev, kPrev;
+    KlibV4 tPrev, f1Prev, f2Prev;
+};
+
+// The network's page in passes (see McdU5mRev::network), the diffusers,
+// taps and output all-passes V's width of samples at a time, the last
+// samples one by one.
+template <class V>
+__attribute__((always_inline)) inline void passes(const float* r, const PageRuns& p, const PassCoefs& c,
+                                                  PassStates& s, float* io, float* wetL, float* wetR, int n)
+{
+    constexpr int W = sizeof(V) / sizeof(float);
+    float k[kPage], v[kPage];
+    float px = s.px, py = s.py, qx = s.qx, qy = s.qy, jPrev = s.jPrev, kPrev = s.kPrev;
+    for (int i = 0; i < n; ++i) {
+        const int q = n - 1 - i;
+        const float u = c.p0 * io[i] + c.p1 * px + c.pb * py;
+        px = io[i];
+        py = u;
+        const float x = c.q0 * u + c.q1 * qx + c.qb * qy;
+        qx = u;
+        qy = x;
+        io[i] = x;
+        const float J = p.rd[kRdPre][q];
+        p.wr[kWrPre][q] = r[kPreFb] * J + x;
+        const float Jd = r[kPreOut] * J;
+        const float K = r[kDampA0] * Jd + r[kDampA1] * jPrev + r[kDampB1] * kPrev;
+        jPrev = Jd;
+        kPrev = K;
+        k[q] = K;
+    }
+    s.px = px, s.py = py, s.qx = qx, s.qy = qy, s.jPrev = jPrev, s.kPrev = kPrev;
+    // The steps in sample order, then the last samples.
+    const int whole = n - n % W;
+    for (int i = 0; i < whole; i += W)
+        diffusersAt<V>(r, p, k, v, n - W - i);
+    for (int i = whole; i < n; ++i)
+        diffusersAt<float>(r, p, k, v, n - 1 - i);
+    KlibV4 tPrev = s.tPrev, f1Prev = s.f1Prev, f2Prev = s.f2Prev;
+    for (int i = 0; i < n; ++i) {
+        const int e = n - 1 - i;
+        const KlibV4 t = KlibV4{p.rd[kRdLane][e], p.rd[kRdLane + 1][e], p.rd[kRdLane + 2][e], p.rd[kRdLane + 3][e]};
+        const KlibV4 f1 = c.c0 * t + c.c1 * tPrev + c.c2 * f1Prev;
+        const KlibV4 f2 = c.c4 * f1 + c.c3 * f1Prev + c.c5 * f2Prev;
+        tPrev = t;
+        f1Prev = f1;
+        f2Prev = f2;
+        const KlibV4 into = v[e] * c.gIn + f2 * c.gFb;
+        p.wr[kWrLane][e] = into[0];
+        p.wr[kWrLane + 1][e] = into[1];
+        p.wr[kWrLane + 2][e] = into[2];
+        p.wr[kWrLane + 3][e] = into[3];
+    }
+    s.tPrev = tPrev, s.f1Prev = f1Prev, s.f2Prev = f2Prev;
+    for (int i = 0; i < whole; i += W) {
+        V l, rt;
+        outputTapsAt<V>(r, p, n - W - i, l, rt);
+        storeReversed(wetL + i, l);
+        storeReversed(wetR + i, rt);
+    }
+    for (int i = whole; i < n; ++i)
+        outputTapsAt<float>(r, p, n - 1 - i, wetL[i], wetR[i]);
+}
+
+void passesFour(const float* r, const PageRuns& p, const PassCoefs& c, PassStates& s, float* io, float* wetL,
+                float* wetR, int n)
+{
+    passes<KlibV4>(r, p, c, s, io, wetL, wetR, n);
+}
+
+#if defined(__x86_64__)
+// AVX2 without FMA: the compiler has no fused multiply-add to contract
+// the products and sums into, so each value takes the same operations.
+__attribute__((target("avx2"))) void passesEight(const float* r, const PageRuns& p, const PassCoefs& c,
+                                                 PassStates& s, float* io, float* wetL, float* wetR, int n)
+{
+    passes<V8>(r, p, c, s, io, wetL, wetR, n);
+}
+#endif
+
 } // namespace
 
 McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, memory, size) {}
@@ -203,8 +442,10 @@ void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
 {
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
-    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value)
+    if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value) {
         zeroMemory_.addressMoved();
+        apartKnown_ = false;
+    }
     McdRoom::SetAdrs(value, reg);
 }
 
@@ -272,8 +513,13 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
     uint32_t written = 0;
     float* const m = mem_;
     const uint32_t mask = mask_;
-    float r[96];
-    std::memcpy(r, r_, sizeof r);
+    // Copied four at a time (a copy of the whole table went through a
+    // string move, slow to start for a table this small).
+    KlibV4 table[24];
+#pragma GCC unroll 24
+    for (int k = 0; k < 24; ++k)
+        table[k] = klib_v4_load(r_ + 4 * k);
+    const float* const r = reinterpret_cast<const float*>(table);
     const NetAdrs a = netAdrs(a_);
     KlibV4 c0, c1, c2, c3, c4, c5, gIn, gFb;
     for (int k = 0; k < 4; ++k) {
@@ -365,7 +611,48 @@ uint32_t McdU5mRev::network(float* io, float* wetL, float* wetR, int n)
             w = (w - 1) & mask;
         }
     };
-    if (linear)
+    if (!apartKnown_) {
+        apart_ = passesHold(a, mask, kPage, copies_);
+        apartKnown_ = true;
+    }
+    passes_ = !Track && linear && apart_;
+    if (passes_) {
+        // The network in passes over the page (passesHold), each value
+        // worked out as above: the recursive sections (the input and
+        // one-pole sections, the comb lanes) sample by sample, the
+        // diffusers, the taps and the output all-passes four or eight
+        // samples at a time (passes). Position q = n - 1 - i of a run is
+        // sample i's address, so neighbouring samples are neighbouring
+        // floats, in reverse order.
+        PageRuns p;
+        float copy[kReadRuns][kPage];
+        {
+            uint32_t rb[kReadRuns], wb[kWriteRuns];
+            readRuns(b, rb);
+            writeRuns(b, wb);
+            for (int k = 0; k < kReadRuns; ++k) {
+                p.rd[k] = m + rb[k];
+                if (copies_ & (1u << k)) {
+                    std::memcpy(copy[k], p.rd[k], sizeof(float) * static_cast<size_t>(n));
+                    p.rd[k] = copy[k];
+                }
+            }
+            for (int k = 0; k < kWriteRuns; ++k)
+                p.wr[k] = m + wb[k];
+        }
+        const PassCoefs coefs{p0, p1, pb, q0, q1, qb, c0, c1, c2, c3, c4, c5, gIn, gFb};
+        PassStates states{px, py, qx, qy, jPrev, kPrev, tPrev, f1Prev, f2Prev};
+#if defined(__x86_64__)
+        if (sef_EffectsAvx2())
+            passesEight(r, p, coefs, states, io, wetL, wetR, n);
+        else
+#endif
+            passesFour(r, p, coefs, states, io, wetL, wetR, n);
+        px = states.px, py = states.py, qx = states.qx, qy = states.qy;
+        jPrev = states.jPrev, kPrev = states.kPrev;
+        tPrev = states.tPrev, f1Prev = states.f1Prev, f2Prev = states.f2Prev;
+        w = (w - static_cast<uint32_t>(n)) & mask;
+    } else if (linear)
         run(std::true_type());
     else
         run(std::false_type());
@@ -432,6 +719,7 @@ bool McdU5mRev::atRest() const
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)
 {
     rested_ = false;
+    passes_ = false;
     if (sef_EffectsBaseline()) {
         // The plain form keeps no count of its writes.
         zeroMemory_.unknownPage();

@@ -25,6 +25,9 @@ public:
     // because its send, their states and the delay memory held nothing but
     // +0.0.
     bool lastPageRested() const { return rested_; }
+    // Whether the last page ran the network in passes over the page instead
+    // of sample by sample.
+    bool lastPageInPasses() const { return passes_; }
 
 private:
     void wet(float* mono, float* wetL, float* wetR, int n) override;
@@ -46,6 +49,12 @@ private:
     // writes were not looked at).
     ZeroMemory zeroMemory_;
     bool rested_ = false;
+    bool passes_ = false;
+    // Whether a whole page of the network can run in passes, and which of
+    // its read runs it reads into copies first (worked out again after an
+    // address moves).
+    bool apartKnown_ = false, apart_ = false;
+    uint32_t copies_ = 0;
     float jPrev_ = 0.0f, kPrev_ = 0.0f;
     float tPrev_[4] = {}, f1Prev_[4] = {}, f2Prev_[4] = {};
     IirD1M in1_, in2_;
