@@ -312,8 +312,30 @@ TEST_P(LaneVectorFastPath, MixerSumsEqualTheBaseline)
 // volume-pan ones, the amplitude LFO's, the envelope's; a different set
 // every page) take zero steps, +0 in some lanes and -0 in others, and a
 // lane's start may be -0 (which a +0 step moves to +0 once).
-std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRamps = false)
+// plainGains (with heldRamps): on each page the cross-modulation gains and
+// term and the post gains take one of the cases below, among them the
+// plain ones (gains 1 held, term +0 in every lane, post gains 1) and ones a
+// lane or a sign away from them, over inputs with zeros of either sign.
+std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRamps = false, bool plainGains = false)
 {
+    static const struct {
+        float left, right, cross; // the cross-modulation gains' starts, the term
+        int apart;                // a lane whose value differs (-1: none)
+        float apartLeft, apartCross;
+        bool walked;              // the gains take a nonzero step
+        float postA, postB;
+    } kPlainCases[] = {
+        {1.0f, 1.0f, 0.0f, -1, 1.0f, 0.0f, false, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, -1, 1.0f, 0.0f, false, 0.75f, 1.5f},
+        {1.0f, 1.0f, 0.0f, -1, 1.0f, 0.0f, false, 1.0f, 1.5f},
+        {1.0f, 1.0f, 0.0f, 2, 1.0f, -0.0f, false, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 1, 1.0f, 0.25f, false, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 3, -1.0f, 0.0f, false, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 0, 0.5f, 0.0f, false, 1.0f, 1.0f},
+        {-1.0f, -1.0f, 0.0f, -1, -1.0f, 0.0f, false, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, -1, 1.0f, 0.0f, true, 1.0f, 1.0f},
+    };
+    constexpr int kPlainCount = sizeof kPlainCases / sizeof kPlainCases[0];
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(width);
     static float regs[2][16][4];
     static float buf[2][4][kPage * 4];
@@ -328,7 +350,8 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRam
                                              buf[g][3], 0));
         }
     std::vector<uint32_t> bits;
-    for (int page = 0; page < (heldRamps ? 24 : 12); ++page) {
+    const int pages = plainGains ? 4 * kPlainCount : (heldRamps ? 24 : 12);
+    for (int page = 0; page < pages; ++page) {
         for (int g = 0; g < 2; ++g) {
             // The page's starting gains, steps and cross-modulation as the
             // parameter step leaves them; the level detection carries on.
@@ -357,12 +380,28 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRam
                     const int dk = k <= 2 ? k + 2 : (k >= 11 ? k + 2 : k + 1);
                     for (int l = 0; l < 4; ++l)
                         regs[g][dk][l] = l % 2 ? -0.0f : 0.0f;
-                    if (page >= 16 && page % 2 == 0)
+                    if (page >= 16 && page % 2 == 0 && !plainGains)
                         regs[g][k][page / 2 % 4] = -0.0f;
                 }
             }
+            if (plainGains) {
+                // The case's gains and term, with the volume-pan gains held
+                // (each case on pages where the others hold or walk too).
+                const auto& c = kPlainCases[page % kPlainCount];
+                for (int l = 0; l < 4; ++l) {
+                    regs[g][1][l] = l == c.apart ? c.apartLeft : c.left;
+                    regs[g][2][l] = c.right;
+                    regs[g][5][l] = l == c.apart ? c.apartCross : c.cross;
+                    for (int dk : {3, 4, 13, 14})
+                        regs[g][dk][l] = c.walked && dk <= 4 ? 0.001f * (l + 1) : (l % 2 ? -0.0f : 0.0f);
+                }
+                for (int i = 0; i < 8; ++i)
+                    buf[g][2][5 + 9 * i] = i % 2 ? -0.0f : 0.0f;
+            }
         }
-        ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], 0.75f, amp[1][0], 1.5f, monoA, monoB);
+        const auto& c = kPlainCases[page % kPlainCount];
+        ksyn::SoftGLS2::CAmp::ProcessPageTwo(amp[0][0], plainGains ? c.postA : 0.75f, amp[1][0],
+                                             plainGains ? c.postB : 1.5f, monoA, monoB);
         for (int g = 0; g < 2; ++g) {
             synthtest::keepBits(bits, buf[g][2], kPage * 4);
             synthtest::keepBits(bits, buf[g][3], kPage * 4);
@@ -402,6 +441,24 @@ TEST_P(LaneVectorFastPath, AmplifierPairsWithHeldRampsEqualOneGroupAfterTheOther
         const bool monoA = mono & 1, monoB = mono & 2;
         synthtest::expectSameBits(renderAmps(0, monoA, monoB, true), renderAmps(GetParam(), monoA, monoB, true),
                                   std::string("held ramps, mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
+    }
+}
+
+TEST_P(LaneVectorFastPath, AmplifierPairsWithPlainGainsEqualOneGroupAfterTheOther)
+{
+    // Cross-modulation gains of 1 with a +0 term and post gains of 1 (which
+    // the paired loop leaves out), and cases a lane or a sign away from
+    // them, against each group's own loop.
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
+    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
+    if (width < GetParam())
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
+    for (int mono = 0; mono < 4; ++mono) {
+        const bool monoA = mono & 1, monoB = mono & 2;
+        synthtest::expectSameBits(renderAmps(0, monoA, monoB, true, true),
+                                  renderAmps(GetParam(), monoA, monoB, true, true),
+                                  std::string("plain gains, mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
 }
 

@@ -6,8 +6,10 @@
 #include "synth/engine/element-units/VtgDcf.h"
 #include "synth/engine/element-units/VtgTables.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -564,7 +566,7 @@ void CAmp::SetKeyOn(int32_t lfoPhase, float lfoEg)
 
 void CAmp::ProcessParameter(int32_t lfoPhase, float lfoEg)
 {
-    const float inv = 1.0f / static_cast<float>(pageLength_);
+    constexpr float inv = 1.0f / static_cast<float>(pageLength_);
 
     if (!xmRest_) {
         xmDepth_.Process();
@@ -733,10 +735,10 @@ __attribute__((target("avx2"))) KLIB_NO_FP_CONTRACT void ampPageTwoAvx2(
     _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
 }
 
-// Two frames of two groups per 512-bit vector: frame j's eight lanes (group
-// a's four, then b's) below, frame j + 1's above. The arithmetic goes through
-// the all-lanes masked forms, which the compiler never fuses into
-// multiply-adds.
+// Two frames of two groups per 512-bit vector: group a's frames j and j + 1
+// (its four lanes each) below, b's above, as they lie in the group buffers.
+// The arithmetic goes through the all-lanes masked forms, which the compiler
+// never fuses into multiply-adds.
 #define KSYN_AMP16 __attribute__((target("avx512f")))
 
 // lo below, hi above.
@@ -769,39 +771,15 @@ KSYN_AMP16 inline __m512 sat16(__m512 v)
                                _mm512_set1_ps(1.0f));
 }
 
-// v < 0 ? -v : v, as the four-lane form (a negative zero stays).
+// v < 0 ? -v : v, as the four-lane form (a negative zero stays), by one
+// operation fewer than a comparison and a masked negation: max(-v, v) is -v
+// where -v > v (v < 0) and v otherwise, a zero of either sign and a NaN
+// included (the maximum gives its second operand where either is a NaN).
 KSYN_AMP16 inline __m512 abs16(__m512 v)
 {
-    const __mmask16 negative = _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_LT_OQ);
-    const __m512i bits = _mm512_castps_si512(v);
-    return _mm512_castsi512_ps(_mm512_mask_xor_epi32(bits, negative, bits, _mm512_set1_epi32(INT32_MIN)));
-}
-
-// Frames j and j + 1 of groups a and b (eight floats each from a + at and
-// b + at) in the order above.
-KSYN_AMP16 inline __m512 frames2(const float* a, const float* b, int at)
-{
-    const __m512i order = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
-    return _mm512_permutex2var_ps(_mm512_castps256_ps512(_mm256_loadu_ps(a + at)), order,
-                                  _mm512_castps256_ps512(_mm256_loadu_ps(b + at)));
-}
-
-KSYN_AMP16 inline void storeFrames2(float* a, float* b, int at, __m512 v)
-{
-    // Blocks 0 2 1 3: group a's two frames below, b's above.
-    const __m512 byGroup = _mm512_maskz_shuffle_f32x4(0xFFFF, v, v, 0xD8);
-    _mm256_storeu_ps(a + at, half16<0>(byGroup));
-    _mm256_storeu_ps(b + at, half16<1>(byGroup));
-}
-
-// A linear ramp's values at frames j and j + 1 (r at frame j, each frame
-// adding d as the four-lane walk does); r moves on to frame j + 2.
-KSYN_AMP16 inline __m512 ramp2(__m256& r, __m256 d)
-{
-    const __m256 next = _mm256_add_ps(r, d);
-    const __m512 both = join16(r, next);
-    r = _mm256_add_ps(next, d);
-    return both;
+    const __m512 negated =
+        _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(v), _mm512_set1_epi32(INT32_MIN)));
+    return _mm512_maskz_max_ps(0xFFFF, negated, v);
 }
 
 // The lanes (a bit each) in which a ramp (register k, step register dk)
@@ -824,78 +802,143 @@ inline bool holds8(const float* ra, const float* rb, int k, int dk)
     return (holdingLanes(ra, k, dk) & holdingLanes(rb, k, dk)) == 0xF;
 }
 
-// A ramp's values at frames j and j + 1: the walk of ramp2, or, where the
-// ramp holds (Held), its start at both frames.
-template <bool Held>
-KSYN_AMP16 inline __m512 rampOrHeld(__m256& r, __m256 d, __m512 held)
+using AmpPage16 = void (*)(float*, const float*, const float*, float*, const float*, float*, float, float*,
+                           const float*, const float*, float*, const float*, float*, float);
+
+// Two frames of one group per half: group a's frames j and j + 1 (eight
+// floats from a + at) below, b's above, so that the frames load and store
+// as they lie.
+KSYN_AMP16 inline __m512 groupFrames2(const float* a, const float* b, int at)
 {
-    return Held ? held : ramp2(r, d);
+    return join16(_mm256_loadu_ps(a + at), _mm256_loadu_ps(b + at));
+}
+
+KSYN_AMP16 inline void storeGroupFrames2(float* a, float* b, int at, __m512 v)
+{
+    _mm256_storeu_ps(a + at, half16<0>(v));
+    _mm256_storeu_ps(b + at, half16<1>(v));
+}
+
+// Four lanes of each group (a below, b above, as pairReg gives them) for
+// both frames of its half.
+KSYN_AMP16 inline __m512 byGroup(__m256 r)
+{
+    const __m512i order = _mm512_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7);
+    return _mm512_maskz_permutexvar_ps(0xFFFF, order, _mm512_castps256_ps512(r));
+}
+
+// A ramp at frames j and j + 1 of each group from its start r and step d
+// (frame j + 1 being r + d, as the walk gives it).
+KSYN_AMP16 inline __m512 rampStart(__m256 r, __m256 d)
+{
+    const __m512 both = join16(r, _mm256_add_ps(r, d)); // a j, b j, a j + 1, b j + 1
+    return _mm512_maskz_shuffle_f32x4(0xFFFF, both, both, 0xD8);
+}
+
+// The ramp two frames on: each lane adds its step twice, as the walk does.
+KSYN_AMP16 inline __m512 rampOn(__m512 r, __m512 d)
+{
+    return add16(add16(r, d), d);
+}
+
+// The lanes of both groups hold the given value, bit for bit, in register k.
+inline bool allBits(const float* ra, const float* rb, int k, float value)
+{
+    const __m128i v = _mm_castps_si128(_mm_set1_ps(value));
+    const int a = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(ra + 4 * k)), v)));
+    const int b = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(rb + 4 * k)), v)));
+    return (a & b) == 0xF;
 }
 
 // ampPageTwoAvx2's operations for every lane in the same order, two frames
-// per vector; the level detection's maximum still takes the frames one
-// after the other. Ramps that hold for the page (HeldGains: the
+// of a group per half vector; the level detection's maximum still takes the
+// frames one after the other. Ramps that hold for the page (HeldGains: the
 // cross-modulation and volume-pan gains, HeldAm: the amplitude LFO's gain,
-// HeldEnv: the envelope's) are not walked, their frames taking the start as
-// the walk would.
-template <bool SameSides, bool HeldGains, bool HeldAm, bool HeldEnv>
-KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, float* a2, const float* a3in, float* a3,
-                                 float postA, float* rb, const float* b0, const float* b1, float* b2,
-                                 const float* b3in, float* b3, float postB)
+// HeldEnv: the envelope's) are not walked. PlainCross (mono groups whose
+// cross-modulation gains are 1 and held and whose cross term is +0): both
+// sides' sum L + cm x R is the clamped input itself (x 1 keeps it; +0 x R
+// is a zero of the input's sign, which leaves it as it is, zeros included),
+// so the two sides share input x gain. UnitPost: both post gains are 1,
+// whose product leaves every value as it is.
+template <bool SameSides, bool HeldGains, bool HeldAm, bool HeldEnv, bool PlainCross, bool UnitPost>
+KSYN_AMP16 void ampPageTwoAvx512(float* ra, const float* a0, const float* a1, float* a2, const float* a3in,
+                                  float* a3, float postA, float* rb, const float* b0, const float* b1, float* b2,
+                                  const float* b3in, float* b3, float postB)
 {
-    const __m256 post8 = _mm256_insertf128_ps(_mm256_set1_ps(postA), _mm_set1_ps(postB), 1);
-    const __m512 post = join16(post8, post8);
-    __m256 xl = pairReg(ra, rb, 1), xr = pairReg(ra, rb, 2), am = pairReg(ra, rb, 6), env = pairReg(ra, rb, 8),
-           vl = pairReg(ra, rb, 11), vr = pairReg(ra, rb, 12), peak = pairReg(ra, rb, 10);
-    const __m256 dxl = pairReg(ra, rb, 3), dxr = pairReg(ra, rb, 4), dam = pairReg(ra, rb, 7),
-                 denv = pairReg(ra, rb, 9), dvl = pairReg(ra, rb, 13), dvr = pairReg(ra, rb, 14);
-    const __m512 cm = join16(pairReg(ra, rb, 5), pairReg(ra, rb, 5));
-    const __m512 xlHeld = join16(xl, xl), xrHeld = join16(xr, xr), amHeld = join16(am, am),
-                 envHeld = join16(env, env), vlHeld = join16(vl, vl), vrHeld = join16(vr, vr);
+    const __m512 post = join16(_mm256_set1_ps(postA), _mm256_set1_ps(postB));
+    __m256 peak = pairReg(ra, rb, 10);
+    __m512 xl = rampStart(pairReg(ra, rb, 1), pairReg(ra, rb, 3)), xr = rampStart(pairReg(ra, rb, 2), pairReg(ra, rb, 4)),
+           am = rampStart(pairReg(ra, rb, 6), pairReg(ra, rb, 7)), env = rampStart(pairReg(ra, rb, 8), pairReg(ra, rb, 9)),
+           vl = rampStart(pairReg(ra, rb, 11), pairReg(ra, rb, 13)),
+           vr = rampStart(pairReg(ra, rb, 12), pairReg(ra, rb, 14));
+    const __m512 dxl = byGroup(pairReg(ra, rb, 3)), dxr = byGroup(pairReg(ra, rb, 4)), dam = byGroup(pairReg(ra, rb, 7)),
+                 denv = byGroup(pairReg(ra, rb, 9)), dvl = byGroup(pairReg(ra, rb, 13)),
+                 dvr = byGroup(pairReg(ra, rb, 14));
+    const __m512 cm = byGroup(pairReg(ra, rb, 5));
     // Both ramps of the gain held: its product is the same every frame.
-    const __m512 gHeld = mul16(amHeld, envHeld);
+    const __m512 gHeld = mul16(am, env);
     for (int j = 0; j < unit2::kPage; j += 2) {
         const int idx = j * 4;
-        const __m512 xl2 = rampOrHeld<HeldGains>(xl, dxl, xlHeld), xr2 = rampOrHeld<HeldGains>(xr, dxr, xrHeld),
-                     am2 = rampOrHeld<HeldAm>(am, dam, amHeld), env2 = rampOrHeld<HeldEnv>(env, denv, envHeld),
-                     vl2 = rampOrHeld<HeldGains>(vl, dvl, vlHeld), vr2 = rampOrHeld<HeldGains>(vr, dvr, vrHeld);
-        const __m512 inL = sat16(frames2(a2, b2, idx));
-        const __m512 L = mul16(inL, xl2);
-        const __m512 R = mul16(SameSides ? inL : sat16(frames2(a3in, b3in, idx)), xr2);
-        const __m512 g = HeldAm && HeldEnv ? gHeld : mul16(am2, env2);
-        storeFrames2(a2, b2, idx, mul16(mul16(mul16(add16(L, mul16(cm, R)), g), vl2), post));
-        storeFrames2(a3, b3, idx, mul16(mul16(mul16(add16(R, mul16(cm, L)), g), vr2), post));
-        __m512 level = abs16(mul16(frames2(a0, b0, idx), env2));
+        const __m512 inL = sat16(groupFrames2(a2, b2, idx));
+        const __m512 g = HeldAm && HeldEnv ? gHeld : mul16(am, env);
+        __m512 left, right;
+        if (PlainCross) {
+            const __m512 sum = mul16(inL, g);
+            left = mul16(sum, vl);
+            right = mul16(sum, vr);
+        } else {
+            const __m512 L = mul16(inL, xl);
+            const __m512 R = mul16(SameSides ? inL : sat16(groupFrames2(a3in, b3in, idx)), xr);
+            left = mul16(mul16(add16(L, mul16(cm, R)), g), vl);
+            right = mul16(mul16(add16(R, mul16(cm, L)), g), vr);
+        }
+        storeGroupFrames2(a2, b2, idx, UnitPost ? left : mul16(left, post));
+        storeGroupFrames2(a3, b3, idx, UnitPost ? right : mul16(right, post));
+        __m512 level = abs16(mul16(groupFrames2(a0, b0, idx), env));
         if (!SameSides)
-            level = _mm512_maskz_max_ps(0xFFFF, level, abs16(mul16(frames2(a1, b1, idx), env2)));
-        peak = _mm256_max_ps(peak, half16<0>(level));
-        peak = _mm256_max_ps(peak, half16<1>(level));
+            level = _mm512_maskz_max_ps(0xFFFF, level, abs16(mul16(groupFrames2(a1, b1, idx), env)));
+        const __m512 byFrame = _mm512_maskz_shuffle_f32x4(0xFFFF, level, level, 0xD8); // a j, b j, a j + 1, b j + 1
+        peak = _mm256_max_ps(peak, half16<0>(byFrame));
+        peak = _mm256_max_ps(peak, half16<1>(byFrame));
+        if (!HeldGains) {
+            xl = rampOn(xl, dxl);
+            xr = rampOn(xr, dxr);
+            vl = rampOn(vl, dvl);
+            vr = rampOn(vr, dvr);
+        }
+        if (!HeldAm)
+            am = rampOn(am, dam);
+        if (!HeldEnv)
+            env = rampOn(env, denv);
     }
     _mm_storeu_ps(ra + 4 * 10, _mm256_castps256_ps128(peak));
     _mm_storeu_ps(rb + 4 * 10, _mm256_extractf128_ps(peak, 1));
 }
 
-using AmpPage16 = void (*)(float*, const float*, const float*, float*, const float*, float*, float, float*,
-                           const float*, const float*, float*, const float*, float*, float);
+template <bool SameSides, int Kind>
+constexpr AmpPage16 ampPage16 = ampPageTwoAvx512<SameSides, (Kind & 1) != 0, (Kind & 2) != 0, (Kind & 4) != 0,
+                                                       SameSides && (Kind & 9) == 9, (Kind & 16) != 0>;
 
-template <bool SameSides, int Held>
-constexpr AmpPage16 ampPage16 = ampPageTwoAvx512<SameSides, (Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0>;
+template <bool SameSides, int... Kind>
+constexpr std::array<AmpPage16, sizeof...(Kind)> ampPages16(std::integer_sequence<int, Kind...>)
+{
+    return {ampPage16<SameSides, Kind>...};
+}
 
 // The loop for the two groups' page: which of their ramps hold in all
-// eight lanes.
-AmpPage16 pickAmpPage16(bool sameSides, const float* ra, const float* rb)
+// eight lanes, whether the cross-modulation is plain, the post gains 1.
+AmpPage16 pickAmpPage16(bool sameSides, const float* ra, const float* rb, float postA, float postB)
 {
-    const int kind =
-        (holds8(ra, rb, 1, 3) & holds8(ra, rb, 2, 4) & holds8(ra, rb, 11, 13) & holds8(ra, rb, 12, 14) ? 1 : 0) |
-        (holds8(ra, rb, 6, 7) ? 2 : 0) | (holds8(ra, rb, 8, 9) ? 4 : 0);
-    static constexpr AmpPage16 kStereo[8] = {ampPage16<false, 0>, ampPage16<false, 1>, ampPage16<false, 2>,
-                                             ampPage16<false, 3>, ampPage16<false, 4>, ampPage16<false, 5>,
-                                             ampPage16<false, 6>, ampPage16<false, 7>};
-    static constexpr AmpPage16 kMono[8] = {ampPage16<true, 0>, ampPage16<true, 1>, ampPage16<true, 2>,
-                                           ampPage16<true, 3>, ampPage16<true, 4>, ampPage16<true, 5>,
-                                           ampPage16<true, 6>, ampPage16<true, 7>};
+    const bool heldGains = holds8(ra, rb, 1, 3) & holds8(ra, rb, 2, 4) & holds8(ra, rb, 11, 13) & holds8(ra, rb, 12, 14);
+    const bool plainCross = sameSides && heldGains && allBits(ra, rb, 1, 1.0f) && allBits(ra, rb, 2, 1.0f) &&
+                            allBits(ra, rb, 5, 0.0f);
+    const int kind = (heldGains ? 1 : 0) | (holds8(ra, rb, 6, 7) ? 2 : 0) | (holds8(ra, rb, 8, 9) ? 4 : 0) |
+                     (plainCross ? 8 : 0) | (postA == 1.0f && postB == 1.0f ? 16 : 0);
+    static constexpr std::array<AmpPage16, 32> kStereo = ampPages16<false>(std::make_integer_sequence<int, 32>());
+    static constexpr std::array<AmpPage16, 32> kMono = ampPages16<true>(std::make_integer_sequence<int, 32>());
     return sameSides ? kMono[kind] : kStereo[kind];
 }
+
 } // namespace
 #endif
 
@@ -927,7 +970,7 @@ void CAmp::ProcessPageTwo(CAmp& a, float postA, CAmp& b, float postB, bool monoA
 #if defined(__x86_64__)
     const int width = ksyn_sgls2_AmpWidth();
     if (width >= 2) {
-        const auto page = pickAmpPage16(monoA && monoB, a.regs_, b.regs_);
+        const auto page = pickAmpPage16(monoA && monoB, a.regs_, b.regs_, postA, postB);
         page(a.regs_, a.buf0_, monoA ? a.buf0_ : a.buf1_, a.buf2_, monoA ? a.buf2_ : a.buf3_, a.buf3_, postA, b.regs_,
              b.buf0_, monoB ? b.buf0_ : b.buf1_, b.buf2_, monoB ? b.buf2_ : b.buf3_, b.buf3_, postB);
         return;

@@ -13,6 +13,21 @@
 namespace ksyn {
 namespace SoftGLS2 {
 
+// unit2::LogLin from one truncation: below 16, level x 4096 is exact (a
+// power-of-two scaling), and so is the fraction's part of it, so the
+// truncation of level x 4096 holds the whole part above the fraction's
+// 4096ths: the same entry and power of two as the rule's two truncations,
+// with a shorter chain from the level to the gain.
+inline float ampLogLin(float level)
+{
+    if (level < 0.0f)
+        return 1.0f;
+    if (!(level < 15.9375f))
+        return 0.0f;
+    const int32_t fixed = static_cast<int32_t>(level * 4096.0f);
+    return unit2::g_tblLogLin_Thr[fixed & 4095] * unit2::ksyn_unit2_Pow2Neg(fixed >> 12);
+}
+
 // unit2::LogLin with its last level and gain kept: a level that holds from
 // one page to the next (a held volume or pan, an envelope at rest, the
 // start of a page being the end of the last) is not looked up again. The
@@ -23,7 +38,7 @@ public:
     {
         if (!(level == level_)) {
             level_ = level;
-            gain_ = unit2::LogLin(level);
+            gain_ = ampLogLin(level);
         }
         return gain_;
     }
@@ -150,9 +165,9 @@ private:
     void setSteps();
     void xmGains(int32_t lfoPhase, float& left, float& right) const;
 
+    static constexpr int32_t pageLength_ = 64;
     // What every page's step and render read comes first, so that a step
     // whose other parts rest touches few of the object's cache lines.
-    int32_t pageLength_ = 64;
     // The cross-modulation gains (registers 1-4) hold: cross-modulation and
     // crossfade envelope are off (until the next key-on) and the last step
     // wrote flat gains. The volume and pan (registers 11-14) hold: their
