@@ -133,4 +133,28 @@ void walkItp8(const TestWave& wave, float step, int pages, Check check)
     }
 }
 
+// The pitched test tones: a sine (kind 0), a bright tone with eleven
+// partials (1) and a tone with noise (2), looped.
+inline TestWave pitchedTestTone(int kind)
+{
+    const double pi = 3.14159265358979323846;
+    TestWave wave;
+    uint32_t noise = 7;
+    for (int i = 0; i < TestWave::kSamples; ++i) {
+        double v = std::sin(2.0 * pi * 22.0 * i / TestWave::kSamples);
+        if (kind == 1)
+            for (int h = 2; h <= 11; ++h)
+                v += std::sin(2.0 * pi * 22.0 * h * i / TestWave::kSamples + h) / h;
+        if (kind == 2) {
+            noise = noise * 1664525u + 1013904223u;
+            v = 0.7 * v + 0.3 * (double(noise >> 8) / double(1u << 23) - 1.0);
+        }
+        const auto s = static_cast<int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, v / 3.0)) * 32000.0));
+        wave.samples[i] = s;
+        wave.bytes[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+        wave.bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) & 0xFF);
+    }
+    return wave;
+}
+
 } // namespace synthtest

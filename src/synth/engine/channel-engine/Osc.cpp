@@ -527,6 +527,23 @@ __attribute__((target("avx2"))) inline __m256 windowedTaps8(const Itp8Plan& p, c
 }
 
 
+// The phases of a uniform page's samples, start + i x step, stored eight
+// at a time for the passes that take each sample's phase into general
+// registers; left in memory (the compiler would otherwise carry them over
+// in vector registers and move them out one by one).
+__attribute__((target("avx2"), always_inline)) inline void storePhases(const Itp8Plan& p, uint32_t* phase)
+{
+    const __m256i lanes =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(p.step)));
+    const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
+        at = _mm256_add_epi32(at, step8);
+    }
+    __asm__ volatile("" : : "r"(phase) : "memory");
+}
+
 // The full-bandwidth kernel premultiplied: row r (r = 0 ... 2047, the
 // sinc's rows) holds the eight taps' window x sinc products at phase
 // r / 2048 followed by their differences per step of the phase's lower five
@@ -583,18 +600,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
     const char* rows = reinterpret_cast<const char*>(s_wideRows[0]);
     const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) uint32_t phase[kPage];
-    {
-        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
-        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
-        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
-        for (int i0 = 0; i0 < kPage; i0 += 8) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
-            at = _mm256_add_epi32(at, step8);
-        }
-    }
-    // (Keeps the compiler from carrying these over in vector registers.)
-    __asm__ volatile("" : : "r"(phase) : "memory");
+    storePhases(p, phase);
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
@@ -1011,17 +1017,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsA
     const char* rows = reinterpret_cast<const char*>(s_octaveRows[0]);
     const __m256 gain = _mm256_set1_ps(p.gain[0]);
     alignas(32) uint32_t phase[kPage];
-    {
-        const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                 _mm256_set1_epi32(static_cast<int>(p.step)));
-        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
-        __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
-        for (int i0 = 0; i0 < kPage; i0 += 8) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
-            at = _mm256_add_epi32(at, step8);
-        }
-    }
-    __asm__ volatile("" : : "r"(phase) : "memory");
+    storePhases(p, phase);
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
