@@ -580,24 +580,27 @@ void buildWideRows()
     }
 }
 
-// The weights w = 0 ... 31 as floats, broadcast from memory by the
-// full-bandwidth pass.
-alignas(64) constexpr float kWideWeights[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+// The weights w = 0 ... 63 as floats, broadcast from memory by the passes
+// on premultiplied rows.
+alignas(64) constexpr float kRowWeights[64] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
-// itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1), on the premultiplied rows: the page's phases worked out eight
-// to a vector and left in memory, then each sample's phase loaded into a
-// general register, its window position, row and weight taken from its
-// bits into the addresses of plain loads and of a broadcast from memory:
-// the vector units do only one multiply-add for the kernel, one multiply
-// by the run and the sums.
-__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
-                                                                                        float* out)
+// A pass on premultiplied rows of 16 floats (eight taps' values, then
+// their slopes per weight step): the page's phases worked out eight to a
+// vector and left in memory, then each sample's phase loaded into a
+// general register, its window position (phase >> 23), row offset
+// ((phase >> RowShift) & (Rows << 6), rows of 64 bytes) and weight
+// ((phase >> 7) & Weights) taken from its bits into the addresses of plain
+// loads and of a broadcast from memory: the vector units do only one
+// multiply-add for the kernel, one multiply by the run and the sums.
+template <int RowShift, uint32_t Rows, uint32_t Weights>
+__attribute__((target("avx2,fma"), always_inline)) KLIB_NO_FP_CONTRACT inline void
+rowPassAvx2(const Itp8Plan& p, const float (*table)[16], float* out)
 {
     using unit2::kPage;
-    const char* rows = reinterpret_cast<const char*>(s_wideRows[0]);
+    const char* rows = reinterpret_cast<const char*>(table[0]);
     const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) uint32_t phase[kPage];
     storePhases(p, phase);
@@ -606,16 +609,24 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const uint32_t a = phase[i0 + j];
-            // Position a >> 23 (below 512); row (a >> 12) & 2047 of 64
-            // bytes; weight (a >> 7) & 31.
             const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
-            const float* row = reinterpret_cast<const float*>(rows + ((a >> 6) & (2047u << 6)));
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << 6)));
             const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
-                                             _mm256_broadcast_ss(kWideWeights + ((a >> 7) & 31u)), _mm256_load_ps(row));
+                                             _mm256_broadcast_ss(kRowWeights + ((a >> 7) & Weights)),
+                                             _mm256_load_ps(row));
             t[j] = _mm256_mul_ps(x, K);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
+}
+
+// itp8PassAvx2 for a page whose samples all have the full bandwidth
+// (e = 1), on the premultiplied rows: row (phase >> 12) & 2047, weight
+// (phase >> 7) & 31.
+__attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
+                                                                                        float* out)
+{
+    rowPassAvx2<6, 2047u, 31u>(p, s_wideRows, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
@@ -1000,39 +1011,12 @@ void buildOctaveRows()
     }
 }
 
-// The weights w = 0 ... 63 as floats, broadcast from memory by the
-// narrowest pass on its premultiplied rows.
-alignas(64) constexpr float kOctaveWeights[64] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-
-// itp8PassOctaveAvx2 on the premultiplied rows, the loop of
-// itp8PassWideAvx2: each sample's phase in a general register, its window
-// position, row and weight taken from its bits.
+// itp8PassOctaveAvx2 on the premultiplied rows, as itp8PassWideAvx2 reads
+// its own: row (phase >> 13) & 1023, weight (phase >> 7) & 63.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
                                                                                               float* out)
 {
-    using unit2::kPage;
-    const char* rows = reinterpret_cast<const char*>(s_octaveRows[0]);
-    const __m256 gain = _mm256_set1_ps(p.gain[0]);
-    alignas(32) uint32_t phase[kPage];
-    storePhases(p, phase);
-    for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256 t[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            const uint32_t a = phase[i0 + j];
-            // Position a >> 23 (below 512); row (a >> 13) & 1023 of 64
-            // bytes; weight (a >> 7) & 63.
-            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
-            const float* row = reinterpret_cast<const float*>(rows + ((a >> 7) & (1023u << 6)));
-            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
-                                             _mm256_broadcast_ss(kOctaveWeights + ((a >> 7) & 63u)), _mm256_load_ps(row));
-            t[j] = _mm256_mul_ps(x, K);
-        }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
-    }
+    rowPassAvx2<7, 1023u, 63u>(p, s_octaveRows, out);
 }
 #endif
 
