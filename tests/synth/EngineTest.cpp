@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,20 @@ struct Engine {
     std::unique_ptr<TCore> core = std::make_unique<TCore>();
     bool ok = false;
 };
+
+uint32_t engineBitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+int32_t engineStatus(Engine& e, int c, int kind)
+{
+    int32_t v = 0;
+    e.core->channel(c).GetStatus(kind, 0, 0, &v);
+    return v;
+}
 
 TEST(Engine, InterfaceAnswers)
 {
@@ -263,6 +278,97 @@ TEST(Engine, LevelDetectAndAutoSleep)
     vtg_Damp(e.ch(0), 127);
     e.page(20);
     EXPECT_EQ(e.mainPeak(), 0.0f);
+}
+
+// Idle channels rest (their parameter steps left out) and take the steps
+// they rested through when a call reaches them: an engine whose channels
+// rest renders the same bits as one taking every step, through notes
+// keyed again on a free-running pitch LFO (whose phase the rest moves on),
+// an LFO rate changed and a level detector set while resting, status
+// queries, a damp and a key-off of resting channels, and a new note on a
+// channel that never sounded.
+TEST(Engine, RestingIdleChannelsRenderAsChannelsTakingEveryStep)
+{
+    Engine resting, stepping;
+    Engine* const both[2] = {&resting, &stepping};
+    auto page = [&](int n = 1) {
+        for (int i = 0; i < n; ++i)
+            for (Engine* e : both) {
+                ksyn::SoftGLS2::ksyn_sgls2_ChannelsRestWhenIdle(e == &resting);
+                e->page();
+            }
+        ksyn::SoftGLS2::ksyn_sgls2_ChannelsRestWhenIdle(true);
+        for (int b = 0; b < ksyn::sutg::CStock::kBuffers; ++b)
+            for (int i = 0; i < ksyn::sutg::CStock::kPage; ++i)
+                if (engineBitsOf(resting.stock.GetBuffer()[b][i]) != engineBitsOf(stepping.stock.GetBuffer()[b][i]))
+                    return false;
+        return true;
+    };
+    auto each = [&](auto call) {
+        for (Engine* e : both)
+            call(*e);
+    };
+    const int channels[] = {0, 1, 2, 5, 6, 9};
+    each([&](Engine& e) {
+        for (int c : channels) {
+            e.program(c, 90);
+            VTG_TAG_CHNL* ch = e.ch(c);
+            ch->vr.lfo[0].wave = static_cast<uint32_t>(c % 3);
+            ch->vr.lfo[0].keySync = 0; // free-running: the phase runs on while idle
+            vtg_SetLfoFrequency(ch, 0, 900 + 120 * c);
+            vtg_SetLfoPitchModulationDepth(ch, 0, 90);
+            vtg_SetLfoAmplitudeModulationDepth(ch, 0, 40);
+            vtg_SetPitch(ch, 100 * c);
+            vtg_SetConnectDevice(ch, 0, 0, 0, 40, 60, 255, 255, 255);
+            vtg_RegisterKeyOn(ch);
+        }
+        vtg_KeyOn(e.core.get());
+    });
+    ASSERT_TRUE(page(40));
+    for (int c : channels)
+        EXPECT_FALSE(resting.core->channelRests(c)) << c;
+    each([&](Engine& e) {
+        for (int c : {0, 1, 2, 5})
+            vtg_Damp(e.ch(c), 127);
+    });
+    for (int p = 0; p < 300; ++p)
+        ASSERT_TRUE(page()) << "page " << p;
+    for (int c : {0, 1, 2, 5})
+        EXPECT_TRUE(resting.core->channelRests(c)) << c;
+    EXPECT_TRUE(resting.core->channelRests(3)); // never keyed
+    EXPECT_FALSE(resting.core->channelRests(6)); // still sounding
+    for (int c : {0, 1, 2, 5, 6, 9})
+        for (int kind : {2, 4, 8, 14, 15, 16})
+            EXPECT_EQ(engineStatus(resting, c, kind), engineStatus(stepping, c, kind)) << c << " " << kind;
+    EXPECT_TRUE(resting.core->channelRests(0)); // queries do not wake a channel
+
+    // Changes to resting channels, then notes keyed again on some of them.
+    each([&](Engine& e) {
+        vtg_SetLfoFrequency(e.ch(1), 0, 1700);
+        e.core->channel(2).SetParameter(14, 0, 13.0f);
+        vtg_KeyOff(e.ch(5), 126, 255);
+        vtg_Damp(e.ch(3), 64);
+    });
+    ASSERT_TRUE(page(97));
+    each([&](Engine& e) {
+        for (int c : {0, 1, 2, 3}) {
+            if (c == 3)
+                e.program(3, 90);
+            vtg_RegisterKeyOn(e.ch(c));
+        }
+        vtg_KeyOn(e.core.get());
+    });
+    for (int p = 0; p < 160; ++p) {
+        ASSERT_TRUE(page()) << "page " << p << " after the second key-on";
+        // The level detector's peaks too (its period was changed on a
+        // resting channel).
+        for (int c : {0, 1, 2, 3})
+            ASSERT_EQ(engineStatus(resting, c, 15), engineStatus(stepping, c, 15)) << "page " << p << " channel " << c;
+    }
+    float peak = 0.0f;
+    for (int i = 0; i < ksyn::sutg::CStock::kPage; ++i)
+        peak = std::max(peak, std::fabs(resting.stock.GetBuffer()[0][i]));
+    EXPECT_GT(peak, 0.0f);
 }
 
 // A channel object that records what the shims ask of it.

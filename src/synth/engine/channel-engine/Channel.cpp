@@ -17,7 +17,15 @@ int32_t toInt(float v)
     return static_cast<int32_t>(v);
 }
 
+// Idle channels rest (ksyn_sgls2_ChannelsRestWhenIdle).
+bool s_restWhenIdle = true;
+
 } // namespace
+
+void ksyn_sgls2_ChannelsRestWhenIdle(bool on)
+{
+    s_restWhenIdle = on;
+}
 
 bool TCh::Initialize(TCmn* cmn, unit2::CStockIF* stock, const uint8_t* wave, size_t waveSize, VTG_TAG_VR* block,
                      const SVtgCnfg* cnfg, uint8_t* registered, uint8_t* pending, uint8_t* busy, int index)
@@ -25,6 +33,7 @@ bool TCh::Initialize(TCmn* cmn, unit2::CStockIF* stock, const uint8_t* wave, siz
     if (!cmn || !stock || !wave || !block || !cnfg || !registered || !pending || !busy || index < 0 ||
         index >= unit2::kChannels)
         return false;
+    wake();
     for (int i = 0; i < 4; ++i)
         buf_[i] = cmn->GetBufFlt(i, (index / 4) % TCmn::kSets);
     const int32_t* w = cnfg->word;
@@ -66,6 +75,7 @@ bool TCh::Initialize(TCmn* cmn, unit2::CStockIF* stock, const uint8_t* wave, siz
 
 int32_t TCh::SetSampleRate(float rate)
 {
+    wake();
     const int32_t r = toInt(rate);
     uint32_t code;
     if (r == 44100)
@@ -101,6 +111,7 @@ void TCh::setLevelDetect(uint32_t n)
 
 int32_t TCh::SetParameter(int kind, int index, float value)
 {
+    wake();
     switch (kind) {
     case 0: *registered_ = 1; return kResultOk;
     case 1:
@@ -152,6 +163,7 @@ int32_t TCh::reread(int reg, int stage)
 
 int32_t TCh::SetAdditionalData(int kind, const void* data, size_t length)
 {
+    wake();
     if (kind == 5 && data && length == 8) {
         const uint8_t* wave;
         std::memcpy(&wave, data, sizeof wave);
@@ -177,6 +189,9 @@ int32_t TCh::SetAdditionalData(int kind, const void* data, size_t length)
 
 int32_t TCh::GetStatus(int kind, int, int, int32_t* out)
 {
+    // Reads nothing that resting leaves behind (the LFO counter; the
+    // level detector's peak, which a silent channel does not report), so
+    // a query does not wake the channel.
     if (kind < 0 || kind > 19)
         return kResultBadArgument;
     if (kind == 0) {
@@ -238,6 +253,7 @@ int32_t TCh::GetStatus(int kind, int, int, int32_t* out)
 
 void TCh::SetKeyOn()
 {
+    wake();
     *pending_ = 0;
     waveOn_ = true;
     const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
@@ -260,6 +276,7 @@ void TCh::SetKeyOn()
 
 void TCh::SetKeyOff()
 {
+    wake();
     switch (state_) {
     case kReleased:
     case kReleasedInDelay: break;
@@ -280,6 +297,7 @@ void TCh::SetKeyOff()
 
 void TCh::SetDamp()
 {
+    wake();
     *pending_ = 0;
     switch (state_) {
     case kDamping:
@@ -299,6 +317,7 @@ void TCh::SetDamp()
 
 void TCh::ProcessParameter()
 {
+    wake();
     const int32_t seg = amp_.GetAegSegment();
     if (seg == 6) {
         for (int32_t& c : segPages_)
@@ -343,6 +362,13 @@ void TCh::ProcessParameter()
     if (silent) {
         lfoCnt_.Process();
         *silence_ = 1.0f;
+        // Idle, with the level detector run out and no envelope segment
+        // counting pages: every further step until a call reaches the
+        // channel would only move the LFO counter on (and reset the
+        // detector's level again), so the engine may leave them out and
+        // the channel take them at once when woken (TakeRestedSteps).
+        if (s_restWhenIdle && state_ == kIdle && detectCounter_ == detectPeriod_ && !(seg >= 0 && seg < 6))
+            *rest_ = 1;
         return;
     }
     lfoPhase_ = lfoCnt_.Process();
@@ -353,6 +379,16 @@ void TCh::ProcessParameter()
     amp_.ProcessParameter(lfoPhase_, lfoLevel_);
     mix_.ProcessParameter();
     waveDue_ = true;
+}
+
+void TCh::TakeRestedSteps()
+{
+    const uint32_t pages = *rest_ - 1;
+    if (pages == 0)
+        return;
+    lfoCnt_.Advance(pages);
+    amp_.ResetPeakLevel();
+    *rest_ = 1;
 }
 
 void TCh::ProcessWave()
@@ -436,6 +472,8 @@ void TCh::ProcessPageEight(TCh* const g[8])
 
 void TCh::ProcessPage(int)
 {
+    // The group render reads nothing that resting leaves behind, so a
+    // resting first channel of a group stays resting.
     if (!groupRenders())
         return;
     // Buffers 0 and 1, and 2 and 3 := buffers 0 and 1 x pre-gain.

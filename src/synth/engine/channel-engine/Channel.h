@@ -75,6 +75,12 @@ public:
 
 namespace SoftGLS2 {
 
+// Whether idle channels rest: their parameter steps left out until a call
+// reaches them, when they take them at once (on by default; off for tests
+// that hold the resting engine to one taking every step). Channels marked
+// resting before it is turned off rest until they are woken.
+void ksyn_sgls2_ChannelsRestWhenIdle(bool on);
+
 class TCh final : public unit::CChIF {
 public:
     enum State : uint32_t { kDelay = 0, kSounding = 1, kReleased = 2, kReleasedInDelay = 3, kDamping = 4, kIdle = 5 };
@@ -112,6 +118,7 @@ public:
     // values (phase, held values) from it.
     void SetRandom(unit2::VtgRandom* random)
     {
+        wake();
         osc_.SetRandom(random);
         lfoCnt_.SetRandom(random);
         dcf_.SetRandom(random);
@@ -127,6 +134,20 @@ public:
     // Replaces the wave data of both readers (from the next key-on).
     void SetWave(const uint8_t* wave, size_t waveSize) { osc_.SetWave(wave, waveSize); }
     uint32_t state() const { return state_; }
+    // Where the engine counts the pages this channel rests through (idle,
+    // its parameter step left out): 0 while it takes its steps, 1 + the
+    // pages it has rested through otherwise. A channel on its own counts
+    // in a slot of its own. Every call that reads or changes the channel
+    // first takes the steps it rested through (wake).
+    void BindRest(uint32_t* slot)
+    {
+        wake();
+        rest_ = slot;
+        *rest_ = 0;
+    }
+    // Takes the steps of the pages rested through so far; the channel
+    // keeps resting.
+    void TakeRestedSteps();
     // Asks the cache for what the next parameter step reads first.
     void PrefetchParameter() const
     {
@@ -145,6 +166,13 @@ private:
         return !(autoSleep_ && static_cast<int>(silence_[0] + silence_[1] + silence_[2] + silence_[3]) == 4);
     }
     void setLevelDetect(uint32_t n);
+    void wake()
+    {
+        if (*rest_) {
+            TakeRestedSteps();
+            *rest_ = 0;
+        }
+    }
 
     TOsc osc_;
     float* buf_[4] = {};
@@ -173,6 +201,8 @@ private:
     bool autoSleep_ = true;
     int32_t lfoPhase_ = 0;
     float lfoLevel_ = 1.0f;
+    uint32_t ownRest_ = 0;
+    uint32_t* rest_ = &ownRest_;
 };
 
 } // namespace SoftGLS2

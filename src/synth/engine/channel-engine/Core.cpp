@@ -366,6 +366,7 @@ bool TCore::Initialize(const uint8_t* wave, size_t waveSize, unit2::CStockIF* st
         if (!channels_[c].Initialize(second ? &cmnSecond_ : &cmn_, second ? secondStock_.get() : stock, wave,
                                      waveSize, &images_[c].vr, cnfg_, &registered_[c], &pending_[c], &busy_[c], c))
             return false;
+        channels_[c].BindRest(&rest_[c]);
     }
     return true;
 }
@@ -472,7 +473,14 @@ void TCore::paramBlock(int block)
 {
     const int end = 4 * kHalfBlock * (block + 1);
     for (int c = 4 * kHalfBlock * block; c < end; ++c) {
-        if (c + 1 < end)
+        if (rest_[c]) {
+            // Resting: the page counted; far before the count could wrap
+            // the channel takes the steps it rested through.
+            if (++rest_[c] == (1u << 30))
+                channels_[c].TakeRestedSteps();
+            continue;
+        }
+        if (c + 1 < end && !rest_[c + 1])
             channels_[c + 1].PrefetchParameter();
         channels_[c].ProcessParameter();
     }
@@ -481,7 +489,8 @@ void TCore::paramBlock(int block)
 void TCore::renderBlock(int block, int together)
 {
     for (int c = 4 * kHalfBlock * block; c < 4 * kHalfBlock * (block + 1); ++c)
-        channels_[c].ProcessWave();
+        if (!rest_[c]) // a resting channel took the silent step: no wave
+            channels_[c].ProcessWave();
     for (int g = kHalfBlock * block; g < kHalfBlock * (block + 1); g += together) {
         if (together == 8) {
             TCh* const set[8] = {&channels_[4 * g],      &channels_[4 * g + 4],  &channels_[4 * g + 8],

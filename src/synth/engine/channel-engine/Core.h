@@ -86,6 +86,9 @@ public:
     void SetRandomSeed(uint32_t seed);
 
     TCh& channel(int c) { return channels_[c]; }
+    // Whether channel c rests (idle, its parameter steps left out until a
+    // call reaches it); for tests.
+    bool channelRests(int c) const { return c >= 0 && c < kChannels && rest_[c] != 0; }
     bool deferred() const { return deferred_; }
     uint32_t sampleCounter() const { return counter_; }
 
@@ -118,6 +121,9 @@ private:
     uint8_t registered_[kChannels] = {};
     uint8_t pending_[kChannels] = {};
     uint8_t busy_[kChannels] = {};
+    // The channels' rest counts (TCh::BindRest), apart from the channels so
+    // that a block's loops skip resting channels without touching them.
+    uint32_t rest_[kChannels] = {};
     const SVtgCnfg* cnfg_ = nullptr;
     int32_t chipType_ = 8;
     uint32_t counter_ = 0;

@@ -95,6 +95,12 @@ public:
     int32_t increment() const { return inc_; }
     // The phase the next Process() gives.
     int32_t nextPhase() const { return ((acc_ + inc_) & 0x7FFFFF) >> 7; }
+    // The counter as `pages` Process() calls leave it (the sum is taken
+    // modulo 2^23 either way).
+    void Advance(uint32_t pages)
+    {
+        acc_ = static_cast<int32_t>((static_cast<uint32_t>(acc_) + pages * static_cast<uint32_t>(inc_)) & 0x7FFFFFu);
+    }
 
 private:
     int32_t pageSamples_ = 64;
