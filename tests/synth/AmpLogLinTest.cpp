@@ -2,33 +2,19 @@
 // rule's (unit2::LogLin).
 
 #include "synth/engine/channel-engine/Amp.h"
+#include "synth/engine/dsp-util/KlibConvert.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
 
 const bool s_ampLogLinTablesBuilt = (ksyn::unit2::ksyn_unit2_EnsureTables(), true);
-
-uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-float fromBits(uint32_t b)
-{
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 TEST(AmpLogLin, EqualsTheRuleAtEveryStepOfItsTableAndBetween)
 {
@@ -43,8 +29,8 @@ TEST(AmpLogLin, EqualsTheRuleAtEveryStepOfItsTableAndBetween)
         levels.push_back(std::nextafter(x, 32.0f));
     }
     // Levels between the steps, zeros, subnormals, the ends and beyond.
-    for (uint32_t b = 0; b < bitsOf(16.0f); b += 4099)
-        levels.push_back(fromBits(b));
+    for (uint32_t b = 0; b < klib_FloatBits(16.0f); b += 4099)
+        levels.push_back(klib_BitsFloat(b));
     for (float x : {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
                      15.9375f, std::nextafter(15.9375f, 0.0f), std::nextafter(15.9375f, 16.0f), -1e-30f, -3.0f,
                      1000.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -52,9 +38,9 @@ TEST(AmpLogLin, EqualsTheRuleAtEveryStepOfItsTableAndBetween)
         levels.push_back(x);
     int differing = 0;
     for (float x : levels) {
-        const uint32_t fast = bitsOf(ksyn::SoftGLS2::ampLogLin(x)), rule = bitsOf(ksyn::unit2::LogLin(x));
+        const uint32_t fast = klib_FloatBits(ksyn::SoftGLS2::ampLogLin(x)), rule = klib_FloatBits(ksyn::unit2::LogLin(x));
         if (fast != rule && ++differing <= 10)
-            ADD_FAILURE() << "level " << x << " (bits " << std::hex << bitsOf(x) << "): " << fast << " against "
+            ADD_FAILURE() << "level " << x << " (bits " << std::hex << klib_FloatBits(x) << "): " << fast << " against "
                           << rule;
     }
     EXPECT_EQ(differing, 0);

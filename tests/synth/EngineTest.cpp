@@ -3,6 +3,7 @@
 #include "SynthHarness.h"
 
 #include "synth/engine/channel-engine/Core.h"
+#include "synth/engine/dsp-util/KlibConvert.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,6 @@ struct Engine {
     std::unique_ptr<TCore> core = std::make_unique<TCore>();
     bool ok = false;
 };
-
-uint32_t engineBitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 int32_t engineStatus(Engine& e, int c, int kind)
 {
@@ -300,7 +294,7 @@ TEST(Engine, RestingIdleChannelsRenderAsChannelsTakingEveryStep)
         ksyn::SoftGLS2::ksyn_sgls2_ChannelsRestWhenIdle(true);
         for (int b = 0; b < ksyn::sutg::CStock::kBuffers; ++b)
             for (int i = 0; i < ksyn::sutg::CStock::kPage; ++i)
-                if (engineBitsOf(resting.stock.GetBuffer()[b][i]) != engineBitsOf(stepping.stock.GetBuffer()[b][i]))
+                if (klib_FloatBits(resting.stock.GetBuffer()[b][i]) != klib_FloatBits(stepping.stock.GetBuffer()[b][i]))
                     return false;
         return true;
     };

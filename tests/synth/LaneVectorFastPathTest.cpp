@@ -412,54 +412,51 @@ std::vector<uint32_t> renderAmps(int width, bool monoA, bool monoB, bool heldRam
     return bits;
 }
 
-TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
+// Whether this processor gives the amplifier that width.
+bool ampHasWidth(int width)
 {
-    // The paired loop against each group's own loop, for stereo and mono
-    // groups in every combination: outputs and level detection.
-    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
-    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
+    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(width);
+    const int available = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
     ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
-    if (width < GetParam())
-        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
+    return available >= width;
+}
+
+// The paired loop of that width against each group's own loop, for stereo
+// and mono groups in every combination: outputs and level detection.
+void expectAmpPairsAsGroups(int width, bool heldRamps, bool plainGains, const std::string& scene)
+{
     for (int mono = 0; mono < 4; ++mono) {
         const bool monoA = mono & 1, monoB = mono & 2;
-        synthtest::expectSameBits(renderAmps(0, monoA, monoB), renderAmps(GetParam(), monoA, monoB),
-                       std::string("mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
+        synthtest::expectSameBits(renderAmps(0, monoA, monoB, heldRamps, plainGains),
+                                  renderAmps(width, monoA, monoB, heldRamps, plainGains),
+                                  scene + "mono " + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
     }
+}
+
+TEST_P(LaneVectorFastPath, AmplifierPairsEqualOneGroupAfterTheOther)
+{
+    if (!ampHasWidth(GetParam()))
+        GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
+    expectAmpPairsAsGroups(GetParam(), false, false, "");
 }
 
 TEST_P(LaneVectorFastPath, AmplifierPairsWithHeldRampsEqualOneGroupAfterTheOther)
 {
     // Ramps that hold for the page (zero steps of either sign, a -0 start)
-    // in every combination, against each group's own loop.
-    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
-    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
-    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
-    if (width < GetParam())
+    // in every combination.
+    if (!ampHasWidth(GetParam()))
         GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
-    for (int mono = 0; mono < 4; ++mono) {
-        const bool monoA = mono & 1, monoB = mono & 2;
-        synthtest::expectSameBits(renderAmps(0, monoA, monoB, true), renderAmps(GetParam(), monoA, monoB, true),
-                                  std::string("held ramps, mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
-    }
+    expectAmpPairsAsGroups(GetParam(), true, false, "held ramps, ");
 }
 
 TEST_P(LaneVectorFastPath, AmplifierPairsWithPlainGainsEqualOneGroupAfterTheOther)
 {
     // Cross-modulation gains of 1 with a +0 term and post gains of 1 (which
     // the paired loop leaves out), and cases a lane or a sign away from
-    // them, against each group's own loop.
-    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(GetParam());
-    const int width = ksyn::SoftGLS2::ksyn_sgls2_AmpWidth();
-    ksyn::SoftGLS2::ksyn_sgls2_AmpLimitWidth(2);
-    if (width < GetParam())
+    // them.
+    if (!ampHasWidth(GetParam()))
         GTEST_SKIP() << "this processor has no " << synthtest::laneWidthName(GetParam()) << " for the amplifier";
-    for (int mono = 0; mono < 4; ++mono) {
-        const bool monoA = mono & 1, monoB = mono & 2;
-        synthtest::expectSameBits(renderAmps(0, monoA, monoB, true, true),
-                                  renderAmps(GetParam(), monoA, monoB, true, true),
-                                  std::string("plain gains, mono ") + (monoA ? "A" : "-") + (monoB ? "B" : "-"));
-    }
+    expectAmpPairsAsGroups(GetParam(), true, true, "plain gains, ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneVectorFastPath, ::testing::Values(1, 2),

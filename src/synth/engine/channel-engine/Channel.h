@@ -137,8 +137,9 @@ public:
     // Where the engine counts the pages this channel rests through (idle,
     // its parameter step left out): 0 while it takes its steps, 1 + the
     // pages it has rested through otherwise. A channel on its own counts
-    // in a slot of its own. Every call that reads or changes the channel
-    // first takes the steps it rested through (wake).
+    // in a slot of its own. Every call that changes the channel first takes
+    // the steps it rested through (wake); status queries and group renders,
+    // which read nothing resting leaves behind, do not.
     void BindRest(uint32_t* slot)
     {
         wake();

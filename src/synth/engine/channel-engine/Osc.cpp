@@ -462,8 +462,8 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassAvx2(const 
 // The sums of eight samples' tap products, by blends and in-lane shuffles
 // instead of horizontal adds (fewer operations on the shuffle units); each
 // sample's sum is ((t0 + t1) + (t2 + t3)) + ((t4 + t5) + (t6 + t7)) over
-// its taps, as the horizontal adds pair them, so the same bits. wideSumPairs: lanes 2n hold a's pair n summed, lanes
-// 2n + 1 b's pair n.
+// its taps, as the horizontal adds pair them, so the same bits.
+// wideSumPairs: lanes 2n hold a's pair n summed, lanes 2n + 1 b's pair n.
 __attribute__((target("avx2"))) inline __m256 wideSumPairs(__m256 a, __m256 b)
 {
     return _mm256_add_ps(_mm256_blend_ps(a, b, 0xAA), _mm256_permute_ps(_mm256_blend_ps(a, b, 0x55), 0xB1));
@@ -483,7 +483,6 @@ __attribute__((target("avx2"))) inline __m256 sumTaps8(const __m256 t[8])
     const __m256 b = wideSumQuads(wideSumPairs(t[4], t[5]), wideSumPairs(t[6], t[7]));
     return _mm256_add_ps(_mm256_blend_ps(a, b, 0xF0), _mm256_permute2f128_ps(a, b, 0x21));
 }
-
 
 // The phases of eight samples of a uniform page from i0 on, and their
 // window positions (the planning loop's sums; a position is below 512).

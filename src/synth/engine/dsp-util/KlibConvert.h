@@ -1,8 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 // Octave-scale <-> linear conversions, the denormal scope of audio calls and
 // the shift-register noise generator.
+
+// A float's bits, and the float of given bits.
+inline uint32_t klib_FloatBits(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+inline float klib_BitsFloat(uint32_t b)
+{
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
 
 // 2^(i/2048) quantised to 1/4096, i = 0 ... 2048 (built once, read-only).
 const float* klib_CentTable();

@@ -146,6 +146,15 @@ void CDcfCoef::SetResoLin(float v)
     SetCoef();
 }
 
+__attribute__((always_inline)) inline void CDcfCoef::twoPoleCoef()
+{
+    FA = FB = f_;
+    const float q = ksyn_unit2_MinOf(q0(f_), R_);
+    QA = self_ ? 0.0f : q;
+    QB = (bandNorm_ ? 1.0f : q) * c_;
+    S_A = 1.0f;
+}
+
 bool CDcfCoef::SetCutoffResoSelf(float c, float x, float v)
 {
     return cutoffResoSelf(c, x, v);
@@ -173,16 +182,10 @@ __attribute__((always_inline)) inline bool CDcfCoef::cutoffResoSelf(float c, flo
     }
     if (!changed)
         return false;
-    if (type >= 0 && type <= 4) {
-        // SetCoef's two-pole branch (these types are not warped).
-        FA = FB = f_;
-        const float q = ksyn_unit2_MinOf(q0(f_), R_);
-        QA = self_ ? 0.0f : q;
-        QB = (bandNorm_ ? 1.0f : q) * c_;
-        S_A = 1.0f;
-    } else {
+    if (type >= 0 && type <= 4)
+        twoPoleCoef(); // SetCoef's branch, inline
+    else
         SetCoef();
-    }
     return true;
 }
 
@@ -201,12 +204,13 @@ void CDcfCoef::SetThru(float v)
 
 void CDcfCoef::SetCoef()
 {
+    if (type >= 0 && type <= 4) {
+        twoPoleCoef();
+        return;
+    }
     float q;
     const bool warped = (type >= 7 && type <= 10) || type > 12 || type < 0;
-    if (type >= 0 && type <= 4) {
-        FA = FB = f_;
-        q = ksyn_unit2_MinOf(q0(f_), R_);
-    } else if (type == 5 || type == 6) {
+    if (type == 5 || type == 6) {
         FA = 1.0f;
         FB = f_;
         q = 1.0f;
@@ -262,6 +266,21 @@ void CDcfOvf2M::SetSampleRate(float rate)
     Reset();
 }
 
+__attribute__((always_inline)) inline void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
+{
+    // The registers always hold the coefficients: when these were not
+    // worked out again they are already written. The type's weights and
+    // the passing flag (registers 6, 7, 8 and 11) do not move here.
+    if (coef_.cutoffResoSelf(cutoff, reso, self)) {
+        moved_ = true;
+        setReg(2, coef_.FA);
+        setReg(3, coef_.FB);
+        setReg(4, coef_.QA);
+        setReg(5, coef_.QB);
+        setReg(10, coef_.S_A);
+    }
+}
+
 void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
 {
     stepCutoffResoSelf(cutoff, reso, self);
@@ -276,15 +295,7 @@ __attribute__((always_inline)) inline void CDcfOvf2M::stepCutoffResoSelf(float c
         return;
     }
     held_.on = false;
-    if (coef_.cutoffResoSelf(cutoff, reso, self)) {
-        moved_ = true;
-        float* const r = &regs_[0][lane_];
-        r[4 * 2] = coef_.FA;
-        r[4 * 3] = coef_.FB;
-        r[4 * 4] = coef_.QA;
-        r[4 * 5] = coef_.QB;
-        r[4 * 10] = coef_.S_A;
-    }
+    applyCutoffResoSelf(cutoff, reso, self);
 }
 
 void CDcfOvf2M::catchUp()
@@ -295,21 +306,6 @@ void CDcfOvf2M::catchUp()
     // The last values given are all that counts: each coefficient follows
     // from the latest cutoff, resonance and self oscillation alone.
     applyCutoffResoSelf(held_.cutoff, held_.reso, held_.self);
-}
-
-void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
-{
-    // The registers always hold the coefficients: when these were not
-    // worked out again they are already written. The type's weights and
-    // the passing flag (registers 6, 7, 8 and 11) do not move here.
-    if (coef_.SetCutoffResoSelf(cutoff, reso, self)) {
-        moved_ = true;
-        setReg(2, coef_.FA);
-        setReg(3, coef_.FB);
-        setReg(4, coef_.QA);
-        setReg(5, coef_.QB);
-        setReg(10, coef_.S_A);
-    }
 }
 
 void CDcfOvf2M::refresh()

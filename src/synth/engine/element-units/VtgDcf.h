@@ -122,6 +122,8 @@ private:
     // SetCutoffResoSelf's body, inline in the filter unit's parameter step.
     inline bool cutoffResoSelf(float c, float x, float v);
     void SetCoef();
+    // SetCoef for the two-pole types 0 ... 4 (neither warped nor one-pole).
+    inline void twoPoleCoef();
     bool twoPole_ = true;
     bool bandNorm_ = false;
     bool onePole_ = false;
@@ -232,7 +234,7 @@ private:
     // SetCutoffResoSelf's body, inline in the filter unit's parameter step.
     inline void stepCutoffResoSelf(float cutoff, float reso, float self);
     void refresh();
-    void applyCutoffResoSelf(float cutoff, float reso, float self);
+    inline void applyCutoffResoSelf(float cutoff, float reso, float self);
     // Works out the values held back while the stage passed, if any.
     void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);

@@ -2,8 +2,7 @@
 #include "VtgDcf.h"
 
 #include "VtgTables.h"
-
-#include <cstring>
+#include "synth/engine/dsp-util/KlibConvert.h"
 
 namespace ksyn {
 namespace unit2 {
@@ -218,20 +217,6 @@ void CVtgLfoModBase::SetWaveInternal()
 
 namespace {
 
-uint32_t bitsOf(float v)
-{
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-float fromBits(uint32_t b)
-{
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
 // ksyn_unit2_LfoWave(wave, p) (p 0 .. 65535), bit for bit, with the
 // comparisons of the phase taken as selections instead of branches: from
 // one channel's LFO to the next the phase's half or quarter is a coin toss
@@ -246,14 +231,14 @@ inline float lfoWave(int32_t wave, int32_t p)
         // m below a quarter cycle or its mirror above one: 16384 - |m - 16384|.
         const int32_t d = m - 16384;
         const int32_t idx = 16384 - (d < 0 ? -d : d);
-        uint32_t bits = bitsOf(g_tblWavSineQuarter[idx]) ^ (static_cast<uint32_t>(upper & (m != 0)) << 31);
+        uint32_t bits = klib_FloatBits(g_tblWavSineQuarter[idx]) ^ (static_cast<uint32_t>(upper & (m != 0)) << 31);
         // Half a cycle reads its own value.
         const uint32_t half = 0u - static_cast<uint32_t>(p == 32768);
-        bits = (bits & ~half) | (bitsOf(g_tblWavSineHalf) & half);
-        return fromBits(bits);
+        bits = (bits & ~half) | (klib_FloatBits(g_tblWavSineHalf) & half);
+        return klib_BitsFloat(bits);
     }
     case 1: return static_cast<float>(p - (upper << 16)) / 32768.0f;
-    case 2: return fromBits(0x3F800000u | (static_cast<uint32_t>(upper) << 31));
+    case 2: return klib_BitsFloat(0x3F800000u | (static_cast<uint32_t>(upper) << 31));
     case 3: {
         // p up to a quarter cycle, 32768 - p up to three quarters, p - 65536 after.
         const int32_t rising = -static_cast<int32_t>(p < 16384), falling = -static_cast<int32_t>(p >= 49152);
