@@ -3,7 +3,8 @@
 // the top of the range, each sample against a plain reading of the rule,
 // on the baseline pass and on the widest pass the processor has (with the
 // narrowed kernel's sinc from its table, and worked out where the
-// bandwidth allows).
+// bandwidth allows: for every tap, or near the original pitch for the
+// outer taps alone).
 
 #include "SynthHarness.h"
 #include "synth/support/Itp8Rule.h"
@@ -108,6 +109,53 @@ TEST(InterpolatorFastPath, EveryNarrowedBandwidthFollowsThePlainReading)
     ksyn_sgls2_Itp8AllowAvx512(true);
     ksyn_sgls2_Itp8UseBaseline(false);
     ksyn_sgls2_Itp8UseComputedSinc(true);
+}
+
+TEST(InterpolatorFastPath, WidestNarrowedKernelsWithOuterTapsWorkedOutStayWithinTheBound)
+{
+    // From just above the original pitch to about four semitones up (the
+    // bandwidth factor from just under 1 down to where the sinc is worked
+    // out for every tap) the AVX-512 pass reads the four inner taps' sinc
+    // from the table and works the four outer ones out. On the three
+    // pitched test tones at each step: within the bound of the plain
+    // reading; the same pages with every tap from the table within float
+    // rounding of it, and not the same bits (the worked-out taps leave out
+    // the table's rounding: equal outputs would mean the pass was not
+    // taken). A tap taken from another sample, lane or table entry leaves
+    // the rule by far more than the bound.
+    ksyn_sgls2_Itp8UseBaseline(false);
+    if (!ksyn_sgls2_UseAvx2() || !ksyn_sgls2_Itp8AllowAvx512(true)) {
+        std::printf("[ SKIPPED  ] the pass with the outer taps worked out: this processor lacks AVX2, FMA or "
+                    "AVX-512 (nothing to compare)\n");
+        return;
+    }
+    const float steps[] = {1.00001f, 1.0001f, 1.001f, 1.01f,   1.0594631f, 1.0905077f,
+                           1.122462f, 1.189207f, 1.259921f, 1.29f, 1.3025f};
+    for (int kind = 0; kind < 3; ++kind) {
+        const TestWave wave = pitchedTestTone(kind);
+        for (const float step : steps) {
+            SCOPED_TRACE("tone " + std::to_string(kind) + ", step " + std::to_string(step));
+            std::vector<float> outputs[2];
+            for (const bool edges : {true, false}) {
+                ksyn_sgls2_Itp8UseNarrowEdges(edges);
+                Itp8ErrorToSignal apart;
+                walkItp8(wave, step, 40, [&](int page, int i, float out, const Itp8Reading& r) {
+                    if (!edges) {
+                        ASSERT_LE(std::fabs(out - r.value), 1e-6 * r.magnitude + 1e-30)
+                            << "page " << page << " sample " << i;
+                    }
+                    apart.add(out, r.value);
+                    outputs[edges ? 0 : 1].push_back(out);
+                });
+                ASSERT_GT(apart.signal, 0.0);
+                EXPECT_LE(apart.db(), edges ? kItp8ComputedSincBoundDb : -120.0) << (edges ? "outer taps worked out"
+                                                                                            : "every tap from the table");
+            }
+            ASSERT_EQ(outputs[0].size(), outputs[1].size());
+            EXPECT_NE(std::memcmp(outputs[0].data(), outputs[1].data(), outputs[0].size() * sizeof(float)), 0);
+        }
+    }
+    ksyn_sgls2_Itp8UseNarrowEdges(true);
 }
 
 TEST(InterpolatorFastPath, RepeatedPagesGiveTheSameBits)

@@ -71,6 +71,10 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         ksyn_sgls2_Itp8AllowAvx512(true);
         return;
     }
+    // (The widest narrowed kernels' pass with its outer taps worked out runs
+    // only with the 16-lane stages; InterpolatorFastPathTest holds it to the
+    // table's pass.)
+    ksyn_sgls2_Itp8UseNarrowEdges(false);
     const TestWave wave = richWave();
     // Every narrowed bandwidth: steps from just above 1 to 2 (the
     // narrowest) and on to the top, densely, plus the full-bandwidth ones.
@@ -96,6 +100,7 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         EXPECT_TRUE(sounding); // full scale is about 1
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
+    ksyn_sgls2_Itp8UseNarrowEdges(true);
 }
 
 TEST(InterpolatorStages, OctavePassGivesTheNarrowedPassBits)

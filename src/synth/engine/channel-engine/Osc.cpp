@@ -24,6 +24,7 @@ bool s_itp8Baseline = false;
 bool s_itp8Octave = true;
 bool s_itp8ComputedSinc = true;
 bool s_itp8OctaveRows = true;
+bool s_itp8NarrowEdges = true;
 
 #if defined(__x86_64__)
 // Asked once when the program loads, so that rendering never meets the
@@ -88,6 +89,11 @@ void ksyn_sgls2_Itp8UseComputedSinc(bool on)
 void ksyn_sgls2_Itp8UseOctaveRows(bool on)
 {
     s_itp8OctaveRows = on;
+}
+
+void ksyn_sgls2_Itp8UseNarrowEdges(bool on)
+{
+    s_itp8NarrowEdges = on;
 }
 
 bool ksyn_sgls2_Itp8AllowAvx512(bool on)
@@ -688,6 +694,17 @@ constexpr float kComputedSincNarrow = 0.35f;
 constexpr float kSincPolyNarrowScale = 1.02040816f;
 constexpr float kSincPolyNarrow[7] = {0.0101508573f, -0.504826725f,   0.366347015f,   -0.101835765f,
                                       0.015289085f,  -0.00145556207f, 9.49308451e-05f};
+// The outer taps' sinc of the widest narrowed kernels (e above
+// kComputedSincWidest: k = 0, 1, 6 and 7, whose arguments lie between 2e
+// and 4e in size, |x| in [1.1, 4]), degree 11 in z = y x kSincPolyEdgesScale
+// - kSincPolyEdgesOffset for y = x^2 in [1.2, 16], within 5 x 10^-7, and
+// scaled by 2^18 (exactly) to the table's reading, 32 a + (b - a) w.
+constexpr float kSincPolyEdgesScale = 0.135135129f;
+constexpr float kSincPolyEdgesOffset = 1.16216218f;
+constexpr float kSincPolyEdges[12] = {
+    0.0228198245f * 262144.0f,  -0.430434704f * 262144.0f, 0.098528102f * 262144.0f,   1.0564518f * 262144.0f,
+    -0.924514234f * 262144.0f,  -0.114015266f * 262144.0f, 0.574553549f * 262144.0f,   -0.416070879f * 262144.0f,
+    0.173568606f * 262144.0f,   -0.0509498157f * 262144.0f, 0.0121293897f * 262144.0f, -0.00206647557f * 262144.0f};
 
 template <int Degree>
 __attribute__((target("avx2,fma"))) inline __m256 sincPoly8(__m256 x, const float* poly, float polyScale)
@@ -726,7 +743,8 @@ __attribute__((target("avx2,fma"))) inline void narrowSincTaps8(const Itp8Plan& 
 // waits on each step's latency).
 template <int Degree>
 __attribute__((target("avx2,fma,avx512f"))) void sincTaps2Avx512(const float* arg, const float* ek8, int n,
-                                                                   float (*sinc)[8], const float* poly, float polyScale)
+                                                                   float (*sinc)[8], const float* poly, float polyScale,
+                                                                   float polyOffset = 1.0f)
 {
     constexpr int kChains = 8;
     alignas(64) float ek16[16];
@@ -734,7 +752,7 @@ __attribute__((target("avx2,fma,avx512f"))) void sincTaps2Avx512(const float* ar
         ek16[k] = ek8[k % 8];
     const __m512 ek = _mm512_load_ps(ek16);
     const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
-    const __m512 scale = _mm512_set1_ps(polyScale), one = _mm512_set1_ps(1.0f);
+    const __m512 scale = _mm512_set1_ps(polyScale), offset = _mm512_set1_ps(polyOffset);
     for (int i0 = 0; i0 < n; i0 += 2 * kChains) {
         __m512 z[kChains], r[kChains];
 #pragma GCC unroll 8
@@ -742,7 +760,7 @@ __attribute__((target("avx2,fma,avx512f"))) void sincTaps2Avx512(const float* ar
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(arg + i0 + 2 * g));
             const __m512 a = _mm512_maskz_permutexvar_ps(0xFFFF, sel, _mm512_castps128_ps512(_mm_castsi128_ps(pair)));
             const __m512 x = _mm512_sub_ps(a, ek);
-            z[g] = _mm512_fmsub_ps(_mm512_mul_ps(x, x), scale, one);
+            z[g] = _mm512_fmsub_ps(_mm512_mul_ps(x, x), scale, offset);
             r[g] = _mm512_set1_ps(poly[Degree]);
         }
 #pragma GCC unroll 8
@@ -806,6 +824,145 @@ __attribute__((target("avx2,fma"), noinline)) void itp8PassNarrowSincAvx2(const 
         narrowSincTaps8<8>(p, wnd, posRow, wndWeight, arg, ek, gain, kSincPoly, kSincPolyScale, out);
 }
 
+// The outer taps' sinc (k = 0, 1, 6 and 7, in that order) of four samples
+// at a time, in sixteen lanes: kSincPolyEdges at each tap's argument, the
+// sample's e (phi + 3) less e k, in eight interleaved chains.
+__attribute__((target("avx2,fma,avx512f"))) void edgeSincAvx512(const float* arg, float e, float (*sinc)[4])
+{
+    constexpr int kChains = 8;
+    const __m512 ek = _mm512_mul_ps(_mm512_set1_ps(e), _mm512_setr_ps(0.0f, 1.0f, 6.0f, 7.0f, 0.0f, 1.0f, 6.0f, 7.0f,
+                                                                      0.0f, 1.0f, 6.0f, 7.0f, 0.0f, 1.0f, 6.0f, 7.0f));
+    const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const __m512 scale = _mm512_set1_ps(kSincPolyEdgesScale), offset = _mm512_set1_ps(kSincPolyEdgesOffset);
+    constexpr int kDegree = 11;
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 4 * kChains) {
+        __m512 z[kChains], r[kChains];
+#pragma GCC unroll 8
+        for (int g = 0; g < kChains; ++g) {
+            const __m128 four = _mm_loadu_ps(arg + i0 + 4 * g);
+            const __m512 a = _mm512_maskz_permutexvar_ps(0xFFFF, sel, _mm512_castps128_ps512(four));
+            const __m512 x = _mm512_sub_ps(a, ek);
+            z[g] = _mm512_fmsub_ps(_mm512_mul_ps(x, x), scale, offset);
+            r[g] = _mm512_set1_ps(kSincPolyEdges[kDegree]);
+        }
+#pragma GCC unroll 12
+        for (int m = kDegree - 1; m >= 0; --m) {
+#pragma GCC unroll 8
+            for (int g = 0; g < kChains; ++g)
+                r[g] = _mm512_fmadd_ps(r[g], z[g], _mm512_set1_ps(kSincPolyEdges[m]));
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < kChains; ++g)
+            _mm512_storeu_ps(sinc[i0 + 4 * g], r[g]);
+    }
+}
+
+// narrowTapsAvx512 for the inner taps alone (k = 2 ... 5), four samples to
+// a 16-lane vector: the same lane arithmetic, each sample's four table
+// indices and weight pairs side by side.
+__attribute__((target("avx2,avx512f"))) void narrowInnerTapsAvx512(const float* baseScaled, const float* ekScaled8,
+                                                                    int32_t (*at)[4], int32_t (*weights)[4])
+{
+    alignas(64) float ek16[16];
+    for (int k = 0; k < 16; ++k)
+        ek16[k] = ekScaled8[2 + k % 4];
+    const __m512 ek = _mm512_load_ps(ek16);
+    const __m512i pairsLo = _mm512_load_si512(kNarrowWeightPairs),
+                  pairsHi = _mm512_load_si512(kNarrowWeightPairs + 16);
+    const __m512i sel = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    for (int i = 0; i < unit2::kPage; i += 4) {
+        const __m512 b =
+            _mm512_maskz_permutexvar_ps(0xFFFF, sel, _mm512_castps128_ps512(_mm_load_ps(baseScaled + i)));
+        const __m512i V = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_sub_ps(b, ek));
+        _mm512_store_si512(at[i], _mm512_maskz_srai_epi32(0xFFFF, V, 12));
+        _mm512_store_si512(weights[i],
+                           _mm512_permutex2var_epi32(pairsLo, _mm512_maskz_srli_epi32(0xFFFF, V, 7), pairsHi));
+    }
+}
+
+// The table pairs of a narrowed sample's inner taps (k = 2 ... 5), four
+// 32-bit reads with their indices two to a load, in lanes 2 ... 5 (the
+// other lanes hold copies or zeros).
+__attribute__((target("avx2"))) inline __m256i readInnerPairsAt(const int16_t* table, const int32_t at[4])
+{
+    uint64_t i23, i45;
+    std::memcpy(&i23, at, sizeof i23);
+    std::memcpy(&i45, at + 2, sizeof i45);
+    uint32_t v[4];
+    std::memcpy(&v[0], table + static_cast<uint32_t>(i23), sizeof v[0]);
+    std::memcpy(&v[1], table + (i23 >> 32), sizeof v[1]);
+    std::memcpy(&v[2], table + static_cast<uint32_t>(i45), sizeof v[2]);
+    std::memcpy(&v[3], table + (i45 >> 32), sizeof v[3]);
+    __m128i lo = _mm_set1_epi32(static_cast<int>(v[0]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(v[2]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(v[1]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(v[3]), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// itp8PassNarrowAvx2 for the widest narrowed kernels (kComputedSincWidest <
+// e < 1, from the original pitch to about four semitones up) where the
+// processor has AVX-512: the four inner taps read from the table as there,
+// the four outer ones worked out (kSincPolyEdges). The computed taps leave
+// out the table's rounding to steps of 2^-13, but their window weights are
+// small (their squares some 2 to 9 % of the kernel's sum of squares), so
+// the pass stays 101.8 dB or more below the signal from the plain reading
+// on the test tones (the bound is 90 dB), with half the table reads.
+__attribute__((target("avx2,fma,avx512f"), noinline)) KLIB_NO_FP_CONTRACT void
+itp8PassNarrowEdgesAvx2(const Itp8Plan& p, float* out)
+{
+    using unit2::kPage;
+    const __m256 scale = _mm256_set1_ps(float(kOne));
+    const __m256 three = _mm256_set1_ps(3.0f), four = _mm256_set1_ps(4.0f), unit = _mm256_set1_ps(1.0f / float(kOne));
+    const __m256 e = _mm256_set1_ps(p.e[0]);
+    const __m256 ek = _mm256_mul_ps(e, _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    const __m256 ekScaled = _mm256_mul_ps(ek, scale);
+    const __m256 step = _mm256_set1_ps(1.0f / 262144.0f);
+    const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(p.gain[0]), step), step);
+    const int16_t* run = g_tblItp8_Sinc_Run;
+    const int32_t* wnd = g_tblItp8_Wnd_Pairs[0];
+    alignas(32) float baseScaled[kPage], arg[kPage];
+    alignas(32) int32_t wndWeight[kPage];
+    alignas(32) uint32_t posRow[kPage];
+    // Each inner tap's table index and weight pair; the weight pairs after
+    // two entries of padding, so that sample i's lie in lanes 2 ... 5 of the
+    // eight read from weights + 4 i.
+    alignas(64) int32_t at[kPage][4];
+    alignas(64) int32_t weights[2 + 4 * kPage + 2];
+    alignas(64) float sinc[kPage][4];
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        const __m256i frac = narrowWindow8(p, i0, wndWeight, posRow);
+        const __m256 phi = _mm256_mul_ps(_mm256_cvtepi32_ps(frac), unit);
+        const __m256 a = _mm256_mul_ps(e, _mm256_add_ps(phi, three));
+        _mm256_store_ps(arg + i0, a);
+        _mm256_store_ps(baseScaled + i0, _mm256_mul_ps(_mm256_add_ps(a, four), scale));
+    }
+    __asm__ volatile("" : : "r"(baseScaled), "r"(arg), "r"(wndWeight), "r"(posRow) : "memory");
+    {
+        alignas(32) float ekScaled8[8];
+        _mm256_store_ps(ekScaled8, ekScaled);
+        narrowInnerTapsAvx512(baseScaled, ekScaled8, at, reinterpret_cast<int32_t(*)[4]>(weights + 2));
+        edgeSincAvx512(arg, p.e[0], sinc);
+    }
+    __asm__ volatile("" : : "r"(at), "r"(weights), "r"(sinc) : "memory");
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const int i = i0 + j;
+            const __m256 xW = windowedTaps8(p, wnd, posRow[i], wndWeight[i]);
+            const __m256i ab = readInnerPairsAt(run, at[i]);
+            const __m256i wt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * i));
+            // (The outer taps' four values in both halves: k = 0 and 1
+            // below, 6 and 7 above.)
+            const __m256 edges = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(sinc[i]));
+            const __m256 S = _mm256_blend_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, wt)), edges, 0xC3);
+            t[j] = _mm256_mul_ps(xW, S);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
+
 // itp8PassAvx2 for a page whose samples all have one narrowed bandwidth
 // (e < 1): the taps' scaled positions follow from each sample's base and
 // the page's e x k, worked out in the generic pass's order. Three things
@@ -833,6 +990,10 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassNarrowAvx2(
     using unit2::kPage;
     if (p.e[0] <= kComputedSincWidest && p.e[0] > 0.125f && s_itp8ComputedSinc) {
         itp8PassNarrowSincAvx2(p, out);
+        return;
+    }
+    if (p.e[0] > kComputedSincWidest && s_itp8ComputedSinc && s_itp8NarrowEdges && s_hasAvx512 && !s_itp8NoAvx512) {
+        itp8PassNarrowEdgesAvx2(p, out);
         return;
     }
     const __m256 scale = _mm256_set1_ps(float(kOne));

@@ -49,6 +49,12 @@ void ksyn_sgls2_Itp8UseComputedSinc(bool on);
 // while the computed sinc is allowed as well: ksyn_sgls2_Itp8UseComputedSinc
 // (false) keeps every narrowed page to the tables.
 void ksyn_sgls2_Itp8UseOctaveRows(bool on);
+// Lets the AVX-512 loops work the outer taps' sinc out for the widest
+// narrowed kernels (from the original pitch to about four semitones up; the
+// default, within -90 dB of the plain reading) or keeps those pages to the
+// table for every tap, so that tests can hold the two against each other.
+// The computed taps serve only while the computed sinc is allowed as well.
+void ksyn_sgls2_Itp8UseNarrowEdges(bool on);
 // Whether the channel engine runs its AVX2 loops (the processor has AVX2
 // and FMA, and the baseline is not asked for).
 bool ksyn_sgls2_UseAvx2();
