@@ -625,6 +625,71 @@ rowPassAvx2(const Itp8Plan& p, const float (*table)[16], float* out)
     }
 }
 
+// sumTaps8 on sixteen samples, two to a 16-lane vector (t[j] holds sample
+// j below and sample j + 8 above): the same operations in each half, so
+// the same bits; sample j's sum in lane j, sample j + 8's in lane j + 8.
+__attribute__((target("avx2,avx512f"))) inline __m512 sumPairs16(__m512 a, __m512 b)
+{
+    // (The all-lanes masked permutes: the plain ones' undefined sources set
+    // off uninitialised-value warnings.)
+    return _mm512_add_ps(_mm512_mask_blend_ps(0xAAAA, a, b), _mm512_maskz_permute_ps(0xFFFF, _mm512_mask_blend_ps(0x5555, a, b), 0xB1));
+}
+
+__attribute__((target("avx2,avx512f"))) inline __m512 sumQuads16(__m512 a, __m512 b)
+{
+    return _mm512_add_ps(_mm512_mask_blend_ps(0xCCCC, a, b), _mm512_maskz_permute_ps(0xFFFF, _mm512_mask_blend_ps(0x3333, a, b), 0x4E));
+}
+
+__attribute__((target("avx2,avx512f"))) inline __m512 sumTaps16(const __m512 t[8])
+{
+    const __m512 a = sumQuads16(sumPairs16(t[0], t[1]), sumPairs16(t[2], t[3]));
+    const __m512 b = sumQuads16(sumPairs16(t[4], t[5]), sumPairs16(t[6], t[7]));
+    // Each half as _mm256_permute2f128_ps(a, b, 0x21) takes it: a's upper
+    // four lanes, then b's lower four.
+    const __m512i cross = _mm512_setr_epi32(4, 5, 6, 7, 16, 17, 18, 19, 12, 13, 14, 15, 24, 25, 26, 27);
+    return _mm512_add_ps(_mm512_mask_blend_ps(0xF0F0, a, b), _mm512_permutex2var_ps(a, cross, b));
+}
+
+// rowPassAvx2 with two samples to a 16-lane vector where the processor has
+// AVX-512: samples j and j + 8 of each sixteen, the first one's window,
+// row values, row slopes and weight in the lower lanes, the second one's in
+// the upper (the windows by an insert, the two rows' values and slopes by
+// two 128-bit-block shuffles of the whole rows, the second weight by a
+// masked broadcast; masked loads of the windows and rows cost more than
+// the shuffles here); the same multiply-add, product and sums in each half
+// as the eight-lane loop, so the same bits, with half the vector
+// operations for the sums.
+template <int RowShift, uint32_t Rows, uint32_t Weights>
+__attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
+rowPassAvx512(const Itp8Plan& p, const float (*table)[16], float* out)
+{
+    using unit2::kPage;
+    const char* rows = reinterpret_cast<const char*>(table[0]);
+    const __m512 gain = _mm512_set1_ps(p.gain[0]); // the page's one gain
+    alignas(32) uint32_t phase[kPage];
+    storePhases(p, phase);
+    for (int i0 = 0; i0 < kPage; i0 += 16) {
+        __m512 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t a = phase[i0 + j], b = phase[i0 + j + 8];
+            const float* rowA = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << 6)));
+            const float* rowB = reinterpret_cast<const float*>(rows + ((b >> RowShift) & (Rows << 6)));
+            const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
+                0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + (a >> 23)))),
+                _mm256_castps_pd(_mm256_loadu_ps(p.run + (b >> 23))), 1));
+            const __m512 ra = _mm512_load_ps(rowA), rb = _mm512_load_ps(rowB);
+            const __m512 values = _mm512_maskz_shuffle_f32x4(0xFFFF, ra, rb, 0x44);
+            const __m512 slopes = _mm512_maskz_shuffle_f32x4(0xFFFF, ra, rb, 0xEE);
+            const __m512 w =
+                _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(kRowWeights + ((a >> 7) & Weights))),
+                                           0xFF00, _mm_load_ss(kRowWeights + ((b >> 7) & Weights)));
+            t[j] = _mm512_mul_ps(x, _mm512_fmadd_ps(slopes, w, values));
+        }
+        _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
+    }
+}
+
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
 // (e = 1), on the premultiplied rows: row (phase >> 12) & 2047, weight
 // (phase >> 7) & 31.
@@ -632,6 +697,12 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                                                                         float* out)
 {
     rowPassAvx2<6, 2047u, 31u>(p, s_wideRows, out);
+}
+
+__attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx512(const Itp8Plan& p,
+                                                                                          float* out)
+{
+    rowPassAvx512<6, 2047u, 31u>(p, s_wideRows, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
@@ -1178,16 +1249,28 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsA
 {
     rowPassAvx2<7, 1023u, 63u>(p, s_octaveRows, out);
 }
+
+__attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx512(const Itp8Plan& p,
+                                                                                                float* out)
+{
+    rowPassAvx512<7, 1023u, 63u>(p, s_octaveRows, out);
+}
 #endif
 
 void itp8Pass(const Itp8Plan& p, float* out)
 {
 #if defined(__x86_64__)
     if (s_hasAvx2 && !s_itp8Baseline) {
-        if (p.uniform && p.e[0] >= 1.0f)
-            itp8PassWideAvx2(p, out);
-        else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave) {
-            if (s_itp8OctaveRows && s_itp8ComputedSinc)
+        const bool avx512 = s_hasAvx512 && !s_itp8NoAvx512;
+        if (p.uniform && p.e[0] >= 1.0f) {
+            if (avx512)
+                itp8PassWideAvx512(p, out);
+            else
+                itp8PassWideAvx2(p, out);
+        } else if (p.uniform && p.e[0] == 0.125f && s_itp8Octave) {
+            if (s_itp8OctaveRows && s_itp8ComputedSinc && avx512)
+                itp8PassOctaveRowsAvx512(p, out);
+            else if (s_itp8OctaveRows && s_itp8ComputedSinc)
                 itp8PassOctaveRowsAvx2(p, out);
             else
                 itp8PassOctaveAvx2(p, out);
