@@ -15,9 +15,10 @@
 // every group two channels sound, one is idle and one waits in a key-on delay
 // longer than the run: the groups render, their silent lanes add nothing.
 //
-// Interpolator/0 and /1: the 8-point interpolator alone, 128 readers over
-// the sixteen waves, every note pitched down (full bandwidth) or up (the
-// narrowed kernel, 1 to 19 semitones); counter ns_per_sample.
+// Interpolator/0, /1 and /2: the 8-point interpolator alone, 128 readers
+// over the sixteen waves, every note pitched down (full bandwidth), up (the
+// narrowed kernel, 1 to 19 semitones) or a little up (the widest narrowed
+// kernels, a quarter of a semitone to 4 semitones); counter ns_per_sample.
 //
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
@@ -317,14 +318,15 @@ void RenderPitchedDown(benchmark::State& state)
 }
 BENCHMARK(RenderPitchedDown)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The interpolator alone: 128 readers, pitched down (0) or up (1).
+// The interpolator alone: 128 readers, pitched down (0), up (1) or a little
+// up (2).
 void Interpolator(benchmark::State& state)
 {
     using namespace ksyn::SoftGLS2;
     ksyn::unit2::ksyn_unit2_EnsureTables(); // no engine here makes them
     const WaveSet& set = waves();
     constexpr int kReaders = 128;
-    const bool up = state.range(0) != 0;
+    const bool up = state.range(0) != 0, nearUp = state.range(0) == 2;
     std::vector<VTG_TAG_CHNL> images(kReaders);
     std::vector<CWavLnr> readers(kReaders);
     std::vector<CItp8> itps(kReaders);
@@ -336,7 +338,7 @@ void Interpolator(benchmark::State& state)
         readers[c].Initialize(set.bytes.data(), set.bytes.size(), &images[c].vr, 0);
         itps[c].Initialize(&readers[c], out.data() + 64 * c);
         itps[c].SetKeyOn();
-        const double semitones = 1 + (c * 7) % 19;
+        const double semitones = nearUp ? 0.25 * (1 + (c * 7) % 16) : 1 + (c * 7) % 19;
         itps[c].SetPitch(static_cast<float>(std::pow(2.0, (up ? semitones : -semitones) / 12.0)));
     }
     const int pages = 2000;
@@ -351,7 +353,7 @@ void Interpolator(benchmark::State& state)
     }
     state.counters["ns_per_sample"] = 1e9 * seconds / (double(pages) * kReaders * 64);
 }
-BENCHMARK(Interpolator)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Interpolator)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The largest N (in steps of 4) that renders at 20 times real time, from
 // 5-second runs.
