@@ -169,8 +169,9 @@ public:
     // the unit's registers before each key-on).
     void SetFreeWaves(const CVtgLfoWaveSlots* waves) { freeWaves_ = waves; }
     void SetFreeWaveSlot(int32_t slot) { freeSlot_ = slot; }
-    // Asks the cache for the table entry a page at that clock phase reads.
-    void PrefetchWave(int32_t phase) const;
+    // Nothing to ask the cache for: the table waves are worked out from the
+    // phase, without a table read (kept for the holders that call it).
+    void PrefetchWave(int32_t) const {}
 
 protected:
     // The wave value at a clock phase, without drawing or remembering
