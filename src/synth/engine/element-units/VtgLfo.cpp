@@ -278,10 +278,30 @@ float ksyn_unit2_LfoWaveSelected(int32_t wave, int32_t p)
     return lfoWave(wave, p);
 }
 
+namespace {
+// The last table wave worked out on this thread, by wave and phase: a
+// channel's pitch, cutoff and amplitude LFOs step one after the other at
+// the clock's one phase, and where they share a wave and its phase offset
+// the second and third find the first's value here. The value follows from
+// the wave and the phase alone, so whoever left it, it is the same.
+struct LfoWaveMemo {
+    int32_t key = -1; // wave << 16 | phase; -1 matches none
+    float value = 0.0f;
+};
+thread_local LfoWaveMemo s_lfoWaveMemo;
+} // namespace
+
 float CVtgLfoModBase::tableValue(int32_t q) const
 {
-    if (!freeWave_)
-        return lfoWave(tableWave_, q);
+    if (!freeWave_) {
+        const int32_t key = static_cast<int32_t>((static_cast<uint32_t>(tableWave_) << 16) | static_cast<uint32_t>(q));
+        LfoWaveMemo& memo = s_lfoWaveMemo;
+        if (memo.key != key) {
+            memo.key = key;
+            memo.value = lfoWave(tableWave_, q);
+        }
+        return memo.value;
+    }
     const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
     return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
 }
