@@ -172,10 +172,10 @@ public:
 
     // The threads beside the calling one: the import's thread count (the
     // processors this process may run on, or OMBREL_IMPORT_THREADS; 1
-    // keeps all the work on the calling thread), at most four beside it.
+    // keeps all the work on the calling thread), at most eight beside it.
     static int size()
     {
-        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 5u)) - 1;
+        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1;
     }
 
     template <typename F>
