@@ -301,6 +301,12 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         }
         done += static_cast<std::size_t>(wrote);
     }
+#if defined(__linux__)
+    // The batch syncs every file once it is complete; starting the write-out
+    // of this one now leaves that one sync less to wait for.
+    if (good && size > 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (::close(fd) != 0 && good) {
         ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
         good = false;
