@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageLogger>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -248,6 +250,78 @@ bool syncBatch(const std::string &folder)
 }
 
 std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
+
+PreparedFile::PreparedFile(std::string folder, std::string temporary, std::string sha1)
+    : folder_(std::move(folder)), temporary_(std::move(temporary)), sha1_(std::move(sha1))
+{
+}
+
+PreparedFile::~PreparedFile()
+{
+    if (!taken_)
+        ::unlink(temporary_.c_str());
+    closed(temporary_);
+}
+
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size)
+{
+    if (folder.empty())
+        return nullptr;
+    // Named as a writer's temporary file and held before it exists, so that
+    // a sweep of the folder on another thread never takes it.
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + "/" + kPending + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        opened(temporary);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            closed(temporary);
+            if (error != EEXIST) {
+                ASIDE_LOG(critical)("could not create %s: %s", temporary.c_str(), std::strerror(error));
+                return nullptr;
+            }
+        }
+    }
+    if (fd < 0)
+        return nullptr;
+    bool good = true;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
+            good = false;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+#if defined(__linux__)
+    // The batch syncs every file once it is complete; starting the write-out
+    // of this one now leaves that one sync less to wait for.
+    if (good && size > 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (::close(fd) != 0 && good) {
+        ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
+        good = false;
+    }
+    if (!good) {
+        ::unlink(temporary.c_str());
+        closed(temporary);
+        return nullptr;
+    }
+    FileSystem::Hash hash(QCryptographicHash::Sha1);
+    hash.addData(data, size);
+    std::string sha1;
+    hash.toString(sha1);
+    return std::make_unique<PreparedFile>(folder, temporary, sha1);
+}
 
 int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed)
 {

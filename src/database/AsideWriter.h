@@ -79,6 +79,54 @@ bool syncBatch(const std::string &folder);
 // held paths: content a commit never reached. Answers how many went.
 int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed);
 
+// Content written out whole ahead of its commit, on any thread: a temporary
+// file beside the content files of `folder` (held, so no sweep of leftovers
+// takes it) and the SHA-1 of its bytes. An item that can take it moves it
+// under its name (see IPreparedContent); a file never taken is removed when
+// the object ends, and one left by a process that ended first is a leftover
+// like a writer's.
+class PreparedFile {
+public:
+    PreparedFile(std::string folder, std::string temporary, std::string sha1);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile &) = delete;
+    PreparedFile &operator=(const PreparedFile &) = delete;
+
+    const std::string &folder() const { return folder_; }
+    const std::string &temporary() const { return temporary_; }
+    // The lower-case hexadecimal SHA-1 of the content.
+    const std::string &sha1() const { return sha1_; }
+    // The file went under its name: nothing is left to remove.
+    void taken() { taken_ = true; }
+
+private:
+    std::string folder_;
+    std::string temporary_;
+    std::string sha1_;
+    bool taken_ = false;
+};
+
+// The bytes written whole into a new temporary file in `folder`; null when
+// the file could not be made or written (nothing is left behind then).
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size);
+
+// A pack, or an item, whose content can be prepared: the folder its
+// prepared files go to; empty when none.
+class IPreparedFolder {
+public:
+    virtual ~IPreparedFolder() = default;
+    virtual std::string preparedFolder() const = 0;
+};
+
+// An item that takes prepared content as its new content, committed as a
+// writer's release would commit it (in a commit batch, without a sync).
+class IPreparedContent : public IPreparedFolder {
+public:
+    // Moves the file under the item's content name and registers the item;
+    // throws on failure (the file then stays for its owner to remove).
+    virtual void adopt(PreparedFile &file) = 0;
+};
+
 // How many times `syncBatch` synced a file system, for measurements.
 std::uint64_t batchSyncs();
 

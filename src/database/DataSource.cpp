@@ -26,13 +26,14 @@ QString toText(const std::string &text)
 }
 
 // The refresh flag of one item, kept in the store. A cleared flag erases its
-// table when the object ends.
+// table when the object ends; a flag this object read as set and did not
+// write since is not read again for that.
 class PermanentFlag {
 public:
     PermanentFlag(const IStorage &store, const KeyType &key) : store_(store), key_(key) {}
     ~PermanentFlag()
     {
-        if (read())
+        if (readSet_ || read())
             return;
         if (const auto table = store_.table(key_, kRefresh))
             store_.erase(table->key());
@@ -40,13 +41,16 @@ public:
 
     void write(bool set) const
     {
+        readSet_ = false;
         const auto table = store_.table(key_, kRefresh);
         if (!table)
             return;
         // A cleared flag is no file at all: nothing to write or sync.
         if (!set) {
-            if (read())
+            if (read()) {
                 store_.erase(table->key());
+                readSet_ = false;
+            }
             return;
         }
         std::shared_ptr<std::ostream> out = table->writer();
@@ -61,12 +65,14 @@ public:
         if (!in)
             return false;
         char first = 0;
-        return static_cast<bool>(in->get(first));
+        readSet_ = static_cast<bool>(in->get(first));
+        return readSet_;
     }
 
 private:
     const IStorage &store_;
     KeyType key_;
+    mutable bool readSet_ = false;
 };
 
 bool isVisible(const IStorage &store, const KeyType &key)

@@ -105,11 +105,10 @@ std::string Packs::packKey(const Database::Tag &)
     return FileSystem::guid();
 }
 
-std::string Packs::fileName(const Database::Tag &tag, const std::string &fileKey,
-                            std::istream &content)
+std::string Packs::fileName(const Database::Tag &tag, const std::string &fileKey, const ContentHash &hash)
 {
     if (ContentTraits::lookup(tag) == ContentId::SLAVE)
-        return toHash(content);
+        return hash();
     if (!fileKey.empty())
         return checked(fileKey);
     return FileSystem::guid();
@@ -120,7 +119,7 @@ std::string Targets::packKey(const Database::Tag &tag)
     return Database::LocalConfig::Namer::pack(tag);
 }
 
-std::string Targets::fileName(const Database::Tag &tag, const std::string &fileKey, std::istream &)
+std::string Targets::fileName(const Database::Tag &tag, const std::string &fileKey, const ContentHash &)
 {
     if (!fileKey.empty())
         return checked(fileKey);
@@ -132,9 +131,9 @@ std::string Waves::packKey(const Database::Tag &tag)
     return Database::LocalConfig::Namer::pack(tag);
 }
 
-std::string Waves::fileName(const Database::Tag &, const std::string &, std::istream &content)
+std::string Waves::fileName(const Database::Tag &, const std::string &, const ContentHash &hash)
 {
-    return toHash(content);
+    return hash();
 }
 
 } // namespace LocalStorage

@@ -6,6 +6,7 @@
 #include "foundation/store/Tag.h"
 #include "foundation/store/utility/Csv.h"
 
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -40,6 +41,10 @@ namespace LocalStorage {
 // The lower-case hexadecimal SHA-1 of the stream's remaining bytes.
 std::string toHash(std::istream &in);
 
+// The content's SHA-1 as `toHash` gives it, asked for only by a store that
+// names content by its hash.
+using ContentHash = std::function<std::string()>;
+
 // Every index row is written through this: tag fields lose TAB, CR, LF and
 // NUL, and a tag without icon gets its icon id repaired from its title.
 struct TagSerializer {
@@ -61,7 +66,11 @@ struct Packs {
     // The file name of committed content; throws std::runtime_error when none
     // can be made.
     static std::string fileName(const Database::Tag &tag, const std::string &fileKey,
-                                std::istream &content);
+                                std::istream &content)
+    {
+        return fileName(tag, fileKey, [&content] { return toHash(content); });
+    }
+    static std::string fileName(const Database::Tag &tag, const std::string &fileKey, const ContentHash &hash);
 };
 
 // The install-target store: packs and content named by their titles.
@@ -71,7 +80,11 @@ struct Targets {
     static constexpr bool opensArchives = false;
     static std::string packKey(const Database::Tag &tag);
     static std::string fileName(const Database::Tag &tag, const std::string &fileKey,
-                                std::istream &content);
+                                std::istream &content)
+    {
+        return fileName(tag, fileKey, [&content] { return toHash(content); });
+    }
+    static std::string fileName(const Database::Tag &tag, const std::string &fileKey, const ContentHash &hash);
 };
 
 // The user-wave store: packs named by their titles, content by its hash.
@@ -81,7 +94,11 @@ struct Waves {
     static constexpr bool opensArchives = true;
     static std::string packKey(const Database::Tag &tag);
     static std::string fileName(const Database::Tag &tag, const std::string &fileKey,
-                                std::istream &content);
+                                std::istream &content)
+    {
+        return fileName(tag, fileKey, [&content] { return toHash(content); });
+    }
+    static std::string fileName(const Database::Tag &tag, const std::string &fileKey, const ContentHash &hash);
 };
 
 } // namespace LocalStorage

@@ -9,6 +9,7 @@
 // a plain pointer to its pack, so a store must outlive its packs and a pack
 // its items.
 
+#include "AsideWriter.h"
 #include "LocalConfig.h"
 #include "LocalFile.h"
 #include "PropertyTree.h"
@@ -120,7 +121,11 @@ template <typename StorageT>
 class LocalBlob;
 
 template <typename StorageT>
-class LocalPack : public IPack, public IRelation, public IBatchable, public ICommitBatchable {
+class LocalPack : public IPack,
+                  public IRelation,
+                  public IBatchable,
+                  public ICommitBatchable,
+                  public Detail::IPreparedFolder {
 public:
     // Opens an existing pack folder; invalid (empty key) when it is missing.
     LocalPack(const StorageT *store, const KeyType &key);
@@ -155,13 +160,19 @@ public:
 
     LocalProxy<StorageT> &proxy() const { return proxy_; }
 
+    // Its items' content can be prepared in its folder.
+    std::string preparedFolder() const override { return proxy_.folder(); }
+
 private:
     mutable LocalProxy<StorageT> proxy_;
     KeyType key_;
 };
 
 template <typename StorageT>
-class LocalBlob : public IBlob, public IRelation, public std::enable_shared_from_this<LocalBlob<StorageT>> {
+class LocalBlob : public IBlob,
+                  public IRelation,
+                  public Detail::IPreparedContent,
+                  public std::enable_shared_from_this<LocalBlob<StorageT>> {
 public:
     class IState {
     public:
@@ -195,7 +206,18 @@ public:
     // Registers the item under `newKey` and stamps its modified dates.
     void changeState(const KeyType &newKey);
 
+    // Content prepared in the pack's folder, committed as a writer's is.
+    std::string preparedFolder() const override { return proxy_->folder(); }
+    void adopt(Detail::PreparedFile &file) override;
+
 private:
+    // Moves a complete temporary file under the content name that `name`
+    // gives (from the tag and the item's file key) and registers the item,
+    // its row and dates in one index write; throws on failure, leaving the
+    // temporary file where it was when it did not move.
+    template <typename Name>
+    void commitContent(const std::string &temporary, Name name);
+
     class RegisteredState;
     class TemporaryState;
 

@@ -598,42 +598,64 @@ std::shared_ptr<std::istream> LocalBlob<StorageT>::reader() const
 template <typename StorageT>
 std::shared_ptr<std::ostream> LocalBlob<StorageT>::writer()
 {
-    using FileSystem = typename StorageT::FileSystem;
     const std::shared_ptr<LocalBlob> self = this->shared_from_this();
     return Detail::writeAside(proxy_->folder(), [self](std::fstream &stream, const std::string &temporary) {
-        LocalProxy<StorageT> *proxy = self->proxy_;
-        if (proxy->folder().empty())
-            throw std::runtime_error(temporary);
-        const KeyType fileKey = proxy->toFileKey(self->key());
-        Tag tag;
-        self->tag(&tag);
-        const std::string name = StorageT::Config::fileName(tag, fileKey, stream);
-        stream.close();
-        const KeyType newKey = proxy->blob(name);
-        const std::string destination = proxy->store()->toPath(newKey);
-        const bool isNew = !FileSystem::isExist(destination);
-        if (!proxy->place(temporary, destination))
-            throw std::runtime_error(destination);
-        // The row, the item's date and the pack's date reach the index in one
-        // write; the commit succeeds only when that write did.
-        const std::uint64_t writesBefore = proxy->indexWrites();
-        proxy->openBatch();
-        try {
-            self->changeState(newKey);
-        } catch (...) {
-            proxy->closeBatch();
-            throw;
-        }
-        if (!proxy->closeBatch()) {
-            proxy->revert();
-            if (isNew)
-                proxy->removeContent(destination);
-            throw std::runtime_error(destination + ": the index was not written");
-        }
-        // A commit batch syncs the folder once, when it commits.
-        if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
-            FileSystem::syncFolder(proxy->folder());
+        self->commitContent(temporary, [&stream](const Tag &tag, const KeyType &fileKey) {
+            std::string name = StorageT::Config::fileName(tag, fileKey, stream);
+            stream.close();
+            return name;
+        });
     });
+}
+
+template <typename StorageT>
+void LocalBlob<StorageT>::adopt(Detail::PreparedFile &file)
+{
+    if (file.folder() != proxy_->folder())
+        throw std::runtime_error(file.temporary() + ": prepared for another folder");
+    // The blob may be released by its holder while it commits.
+    const std::shared_ptr<LocalBlob> self = this->shared_from_this();
+    self->commitContent(file.temporary(), [&file](const Tag &tag, const KeyType &fileKey) {
+        return StorageT::Config::fileName(tag, fileKey, [&file] { return file.sha1(); });
+    });
+    file.taken();
+}
+
+template <typename StorageT>
+template <typename Name>
+void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
+{
+    using FileSystem = typename StorageT::FileSystem;
+    LocalProxy<StorageT> *proxy = proxy_;
+    if (proxy->folder().empty())
+        throw std::runtime_error(temporary);
+    const KeyType fileKey = proxy->toFileKey(key());
+    Tag tag;
+    this->tag(&tag);
+    const KeyType newKey = proxy->blob(name(tag, fileKey));
+    const std::string destination = proxy->store()->toPath(newKey);
+    const bool isNew = !FileSystem::isExist(destination);
+    if (!proxy->place(temporary, destination))
+        throw std::runtime_error(destination);
+    // The row, the item's date and the pack's date reach the index in one
+    // write; the commit succeeds only when that write did.
+    const std::uint64_t writesBefore = proxy->indexWrites();
+    proxy->openBatch();
+    try {
+        changeState(newKey);
+    } catch (...) {
+        proxy->closeBatch();
+        throw;
+    }
+    if (!proxy->closeBatch()) {
+        proxy->revert();
+        if (isNew)
+            proxy->removeContent(destination);
+        throw std::runtime_error(destination + ": the index was not written");
+    }
+    // A commit batch syncs the folder once, when it commits.
+    if (proxy->indexWrites() == writesBefore && !proxy->isStaging())
+        FileSystem::syncFolder(proxy->folder());
 }
 
 template <typename StorageT>

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMessageLogger>
+
+#include <fstream>
 
 namespace Database {
 namespace Manipulator {
@@ -204,6 +207,45 @@ std::shared_ptr<IBlob> import(const IStorage &store, std::istream &in, const Tag
             return out;
         },
         tag, pack);
+}
+
+std::string preparedFolder(const IBlob &pack)
+{
+    const auto *prepared = dynamic_cast<const Detail::IPreparedFolder *>(&pack);
+    return prepared ? prepared->preparedFolder() : std::string();
+}
+
+std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file, const Tag &tag,
+                              const KeyType &pack)
+{
+    processPendingEvents();
+    const std::shared_ptr<IBlob> item = store.insert(pack, tag);
+    if (!item)
+        return nullptr;
+    auto *target = dynamic_cast<Detail::IPreparedContent *>(item.get());
+    if (!target || target->preparedFolder() != file.folder()) {
+        // A store that cannot take the file takes its bytes through a writer.
+        std::ifstream in(file.temporary(), std::ios::in | std::ios::binary);
+        std::shared_ptr<std::ostream> out = in ? item->writer() : nullptr;
+        if (!out)
+            return nullptr;
+        *out << in.rdbuf();
+        const bool written = !out->fail() && !in.bad();
+        const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+        if (!written)
+            out->setstate(std::ios_base::badbit);
+        out.reset();
+        if (!written || (outcome && !outcome->committed()) || item->key().empty())
+            return nullptr;
+        return item;
+    }
+    try {
+        target->adopt(file);
+    } catch (const std::exception &error) {
+        QMessageLogger("Database/Manipulator", __LINE__, Q_FUNC_INFO).critical("commit failed: %s", error.what());
+        return nullptr;
+    }
+    return item->key().empty() ? nullptr : item;
 }
 
 // ---- dates ----

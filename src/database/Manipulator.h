@@ -17,6 +17,10 @@
 
 namespace Database {
 
+namespace Detail {
+class PreparedFile;
+}
+
 template <typename ValueT>
 class IPropertyTree;
 
@@ -143,6 +147,15 @@ std::shared_ptr<IBlob> import(const IStorage &store, const WriterFunction &write
 // The same with every remaining byte of `in`; null (and nothing inserted)
 // when `in` is not good or holds no further byte.
 std::shared_ptr<IBlob> import(const IStorage &store, std::istream &in, const Tag &tag,
+                              const KeyType &pack);
+
+// The folder in which content for new items of `pack` can be prepared ahead
+// (Detail::prepareAside, on any thread); empty when the pack takes none.
+std::string preparedFolder(const IBlob &pack);
+// The same as importing the prepared file's bytes: the new item takes the
+// file itself where it can, else a copy of its bytes. The file is left to
+// its owner either way (it is gone once taken).
+std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file, const Tag &tag,
                               const KeyType &pack);
 
 // The size of an item's content; 0 without reader.

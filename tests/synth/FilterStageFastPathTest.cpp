@@ -102,14 +102,20 @@ void fillPage(float* buf, int page, std::mt19937& rng)
     }
 }
 
+// The units' input and output levels: other than unity on some channels,
+// unity on all, unity but for the second stages' output levels of 0 (in
+// serial routing neither the input nor the first stage's output then
+// reaches the unit's output but through the second stage) on all channels,
+// or on some.
+enum class Levels { Mixed, Unit, SecondMuted, SomeSecondMuted };
+
 // Filter units of eight mono groups whose second stages pass, rendered
 // eight groups at once (or as two sets of four), first stages of the given
-// types per channel, serial or parallel, with input and output levels
-// other than unity on some channels or on none.
+// types per channel, serial or parallel, with the given levels.
 std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, const int (&type)[kStageChannels],
-                                  bool parallel,
-                                  bool unitLevels)
+                                  bool parallel, Levels levels)
 {
+    const bool unitLevels = levels != Levels::Mixed;
     ksyn_unit2_FilterLimitWidth(width);
     DenormalMode mode(denormals);
     auto cmnL = std::make_unique<TVtgDcfCmn>();
@@ -128,7 +134,9 @@ std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, co
             st.cutoffRate = 95 + c;
             st.reso = c % 6 == 0 ? 32 : -30 + 2 * c; // some self-oscillating
             st.inLevel = !unitLevels && c % 4 == 1 ? 3 : 0;
-            st.outLevel = unitLevels ? 0 : (c % 5 == 2 ? 40 : 48);
+            const bool muted = s == 1 && (levels == Levels::SecondMuted ||
+                                          (levels == Levels::SomeSecondMuted && c % 7 == 3));
+            st.outLevel = muted ? -256 : (unitLevels ? 0 : (c % 5 == 2 ? 40 : 48));
             st.cegEnable = true;
             st.cmEnable = true;
         }
@@ -180,20 +188,24 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
         const char* name;
         const int (*type)[kStageChannels];
         bool parallel;
-        bool unitLevels;
-    } cases[] = {{"low-pass, serial", &lowPass, false, false},
-                 {"low-pass, serial, unit levels", &lowPass, false, true},
-                 {"low-pass, parallel", &lowPass, true, false},
-                 {"one high-pass a set, serial", &oneOther, false, true}};
+        Levels levels;
+    } cases[] = {{"low-pass, serial", &lowPass, false, Levels::Mixed},
+                 {"low-pass, serial, unit levels", &lowPass, false, Levels::Unit},
+                 {"low-pass, serial, second stages muted", &lowPass, false, Levels::SecondMuted},
+                 {"low-pass, serial, some second stages muted", &lowPass, false, Levels::SomeSecondMuted},
+                 {"low-pass, parallel", &lowPass, true, Levels::Mixed},
+                 {"low-pass, parallel, second stages muted", &lowPass, true, Levels::SecondMuted},
+                 {"one high-pass a set, serial", &oneOther, false, Levels::Unit},
+                 {"one high-pass a set, serial, second stages muted", &oneOther, false, Levels::SecondMuted}};
     for (const auto& k : cases)
         for (Denormals dn :
              {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly})
             for (bool eight : {true, false}) {
                 const std::string what = std::string(k.name) + ", denormals " + denormalsName(dn) +
                                          (eight ? ", eight groups" : ", two sets of four");
-                const std::vector<uint32_t> base = renderUnits(0, eight, dn, *k.type, k.parallel, k.unitLevels);
+                const std::vector<uint32_t> base = renderUnits(0, eight, dn, *k.type, k.parallel, k.levels);
                 synthtest::expectSameBits(
-                    base, renderUnits(GetParam(), eight, dn, *k.type, k.parallel, k.unitLevels), what);
+                    base, renderUnits(GetParam(), eight, dn, *k.type, k.parallel, k.levels), what);
             }
 }
 

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 using namespace synthtest;
@@ -106,6 +107,83 @@ TEST(ParamStepHelpers, SelectedLfoWaveGivesTheTablesBitsAtEveryPhase)
             ASSERT_EQ(paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_LfoWaveSelected(wave, p)),
                       paramStepFastPathBitsOf(ksyn::unit2::ksyn_unit2_LfoWave(wave, p)))
                 << "wave " << wave << ", phase " << p;
+}
+
+// The LFOs' wave values are kept from one step to the next on each thread
+// (by wave and phase), so that a channel's three LFOs at one phase work the
+// wave out once. A unit stepped among others, of the same wave and phase,
+// of the same wave at other phases and of other waves at the same phase,
+// must give what it gives stepped alone on a thread of its own.
+struct LfoUnitCase {
+    char kind; // 'p' pitch, 'a' amplitude, 'c' cutoff
+    int32_t wave, phaseDeg;
+    bool invert;
+};
+
+const LfoUnitCase kLfoUnitCases[] = {
+    {'p', 4, 0, false},  {'c', 4, 0, false}, {'a', 4, 0, false},  // one channel: sine, one phase
+    {'p', 1, 0, false},  {'c', 1, 0, true},  {'a', 1, 0, false},  // triangle
+    {'p', 0, 0, false},  {'a', 0, 0, false},                      // saw
+    {'c', 4, 90, false}, {'a', 4, 90, true}, {'p', 4, 180, false}, // sine at other phases
+    {'a', 2, 0, false},  {'p', 6, 0, false}, {'c', 9, 0, false},  // square, shifted triangle, inverted saw
+    {'p', 4, 0, true},   {'c', 3, 0, false}, {'a', 16, 0, false}, // sample and hold, a free wave slot unset
+};
+
+struct LfoUnits {
+    ksyn::unit2::CVtgLfoPm pm;
+    ksyn::unit2::CVtgLfoAm am;
+    ksyn::unit2::CVtgLfoCm cm;
+    const LfoUnitCase* c;
+
+    explicit LfoUnits(const LfoUnitCase& unit) : c(&unit)
+    {
+        am.Initialize(64);
+        cm.Initialize(64);
+        if (c->kind == 'p')
+            pm.SetKeyOn(0, 1.0f, c->wave, c->phaseDeg, c->invert, 300, 0, false, 0, 2400);
+        else if (c->kind == 'a')
+            am.SetKeyOn(0, 1.0f, c->wave, c->phaseDeg, c->invert, 48, 127, false, 0, 255);
+        else
+            cm.SetKeyOn(0, 1.0f, c->wave, c->phaseDeg, c->invert, 2400, 0, false, 0, 19200);
+    }
+    float step(int32_t phase)
+    {
+        return c->kind == 'p' ? pm.Process(phase, 1.0f) : (c->kind == 'a' ? am.Process(phase, 1.0f) : cm.Process(phase, 1.0f));
+    }
+};
+
+std::vector<int32_t> lfoTestPhases()
+{
+    std::vector<int32_t> phases;
+    for (int32_t p = 0; p < 65536; p += 251)
+        phases.push_back(p);
+    for (int32_t p : {0, 16384, 32768, 32767, 49152, 65535, 16384, 16384, 0})
+        phases.push_back(p);
+    return phases;
+}
+
+TEST(ParamStepHelpers, LfoUnitsSharingWaveValuesStepAsEachAlone)
+{
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    const std::vector<int32_t> phases = lfoTestPhases();
+    constexpr size_t kUnits = sizeof kLfoUnitCases / sizeof kLfoUnitCases[0];
+    // Each unit alone, on a thread that steps nothing else.
+    std::vector<std::vector<uint32_t>> alone(kUnits);
+    for (size_t u = 0; u < kUnits; ++u)
+        std::thread([&, u] {
+            LfoUnits unit(kLfoUnitCases[u]);
+            for (int32_t p : phases)
+                alone[u].push_back(paramStepFastPathBitsOf(unit.step(p)));
+        }).join();
+    // All of them in turn at each phase, as the channels step them.
+    std::vector<std::unique_ptr<LfoUnits>> units;
+    for (const LfoUnitCase& c : kLfoUnitCases)
+        units.push_back(std::make_unique<LfoUnits>(c));
+    for (size_t i = 0; i < phases.size(); ++i)
+        for (size_t u = 0; u < kUnits; ++u)
+            ASSERT_EQ(paramStepFastPathBitsOf(units[u]->step(phases[i])), alone[u][i])
+                << "unit " << u << " (" << kLfoUnitCases[u].kind << ", wave " << kLfoUnitCases[u].wave << "), phase "
+                << phases[i];
 }
 
 // The filter holder's right unit takes only what the left unit's step

@@ -14,6 +14,7 @@
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
 #include "application/converter/UVxConverter.h"
+#include "database/AsideWriter.h"
 #include "database/Batch.h"
 #include "database/KeyRules.h"
 #include "database/Manipulator.h"
@@ -171,10 +172,10 @@ public:
 
     // The threads beside the calling one: the import's thread count (the
     // processors this process may run on, or OMBREL_IMPORT_THREADS; 1
-    // keeps all the work on the calling thread), at most four beside it.
+    // keeps all the work on the calling thread), at most eight beside it.
     static int size()
     {
-        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 5u)) - 1;
+        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1;
     }
 
     template <typename F>
@@ -357,9 +358,15 @@ struct Importer::Pending {
     std::size_t contentLength = 0;
     // The content is a voice file read once, with the voice library.
     bool readsVoice = false;
-    // The voice as a worker reads it.
+    // The tag the content's own bytes give (other than a voice's), found
+    // as the chunk is read.
+    bool identified = false;
+    Database::Tag real;
+    // The voice as a worker reads it, and the content written out whole
+    // into the pack's folder on a worker, for the store to take as it is.
     Workers *workers = nullptr;
     std::future<std::shared_ptr<VSF::VOICEDATA>> voice;
+    std::future<std::unique_ptr<Database::Detail::PreparedFile>> file;
 };
 
 struct Importer::Relink {
@@ -476,6 +483,9 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     // voices read meanwhile on the workers; every chunk is then stored in
     // the file's order on this thread.
     Workers workers;
+    // The content stored in the pack is written out ahead on the workers
+    // (not a user wave's, which goes to the other store).
+    const std::string folder = Database::Manipulator::preparedFolder(m_pack);
     std::deque<Pending> ahead;
     std::uint64_t held = 0;
     bool cancelled = false;
@@ -505,6 +515,20 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     pending.voice = workers.run([bytes, at, length] {
                         HeldStream voice(bytes, at, length);
                         return readVoice(voice);
+                    });
+                }
+                if (!pending.readsVoice && pending.step == Pending::Step::Store) {
+                    HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+                    ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
+                    pending.identified = true;
+                }
+                if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
+                    (pending.readsVoice || (!pending.real.title.empty() && pending.real.type != "s"))) {
+                    const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                    const std::size_t at = pending.contentAt, length = pending.contentLength;
+                    pending.workers = &workers;
+                    pending.file = workers.run([folder, bytes, at, length] {
+                        return Database::Detail::prepareAside(folder, bytes->data() + at, length);
                     });
                 }
                 held += pending.body ? pending.body->size() : 0;
@@ -614,9 +638,15 @@ void Importer::store(Pending &pending)
             real = tag;
             ContentTraits::Unofficial::toDatabase(*voice, real);
         }
+    } else if (pending.identified) {
+        real = pending.real;
     } else {
         ContentTraits::FromFile::identity(bytes, tag, &real);
     }
+    // The content a worker wrote out for the pack; its file goes unless
+    // the new item takes it.
+    const std::unique_ptr<Database::Detail::PreparedFile> file =
+        pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
     if (real.title.empty()) {
         error(tag);
         return;
@@ -637,7 +667,9 @@ void Importer::store(Pending &pending)
         }
         return;
     }
-    const std::shared_ptr<Database::IBlob> item = Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
+    const std::shared_ptr<Database::IBlob> item =
+        file ? Database::Manipulator::import(*m_source.first, *file, real, m_packKey)
+             : Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
     if (!item) {
         error(real);
         return;

@@ -93,24 +93,26 @@ private:
     void toDecay1();
     void toDecay2();
 
-    // First what a resting step reads: the object spans several cache
-    // lines, and a resting step touches the first only. The last step in
-    // the sustain left its state as it found it (gain restGain_ across the
-    // page): the next is skipped until a setter is called or the block's
-    // third decay rate leaves the sustain.
+    // First what a resting step reads, and what the channel asks of the
+    // envelope every page (segment, key-off, level off): the object spans
+    // several cache lines, and a resting page touches the first only. The
+    // last step in the sustain left its state as it found it (gain
+    // restGain_ across the page): the next is skipped until a setter is
+    // called or the block's third decay rate leaves the sustain.
     bool rest_ = false;
+    bool keyedOff_ = false;
+    bool levelOff_ = true;
     float restGain_ = 0.0f;
     VTG_TAG_VR* vr_ = nullptr;
+    int32_t segment_ = 11;
     int32_t pageLength_ = 64;
     float pageScale_ = 64.0f;
     CKlibItpLnr level_;
     CKlibItpLnr hold_;
-    int32_t segment_ = 11;
     float rate_[12] = {0, 16, 0, 16, 0, 16, 16, 0, 16, 16, 16, 16};
     float target_[12] = {0, 0, 0, 0, 0, 0, 0, 15.9375f, 15.9375f, 15.9375f, 15.9375f, 15.9375f};
     int32_t susIndex_ = 96;
     bool linearRelease_ = false;
-    bool levelOff_ = true;
     Line attack_;
     float attackFactor_ = 1.0f;
     Line release_;
@@ -120,7 +122,6 @@ private:
     int32_t dampRate_ = 255;
     Line oneShot_;
     float oneShotFactor_ = 1.0f;
-    bool keyedOff_ = false;
     bool pianoDamper_ = false;
     uint32_t keyOffMode_ = 0;
     CLogLinMemo gain_;
@@ -174,16 +175,19 @@ private:
     // smoothers' last steps left them where they stood and the gains were
     // flat. Either way the next step would write the same registers again
     // and is skipped; any setter ends the rest.
+    // The envelope's first line (what its resting step and the channel's
+    // questions read) follows at once, in the object's first cache line,
+    // then the amplitude LFO's two.
     bool xmRest_ = false;
     bool volRest_ = false;
     float* regs_ = nullptr;
+    CLogLinMemo amGain_;
+    CAeg aeg_;
+    alignas(64) unit2::CVtgLfoAm am_;
     const float* buf0_ = nullptr;
     const float* buf1_ = nullptr;
     float* buf2_ = nullptr;
     float* buf3_ = nullptr;
-    CLogLinMemo amGain_;
-    unit2::CVtgLfoAm am_;
-    CAeg aeg_;
     float panStep_ = 0.0f;
     float pageScale_ = 64.0f;
     VTG_TAG_VR* vr_ = nullptr;

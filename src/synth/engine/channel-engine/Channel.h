@@ -81,7 +81,7 @@ namespace SoftGLS2 {
 // resting before it is turned off rest until they are woken.
 void ksyn_sgls2_ChannelsRestWhenIdle(bool on);
 
-class TCh final : public unit::CChIF {
+class alignas(64) TCh final : public unit::CChIF {
 public:
     enum State : uint32_t { kDelay = 0, kSounding = 1, kReleased = 2, kReleasedInDelay = 3, kDamping = 4, kIdle = 5 };
 
@@ -175,35 +175,40 @@ private:
         }
     }
 
-    TOsc osc_;
-    float* buf_[4] = {};
-    float* silence_ = nullptr;
+    // First what every page's parameter step reads and writes of the
+    // channel itself, in the object's first two cache lines (the units
+    // follow, then what only setters and queries read).
+    uint32_t* rest_ = &ownRest_;
+    uint32_t state_ = kIdle;
+    bool waveOn_ = false;
+    bool waveDue_ = false; // the parameter step asks for the page's wave
+    bool autoSleep_ = true;
+    int32_t detectCounter_ = 0, detectPeriod_ = 64;
+    int32_t segPages_[6] = {};
+    int32_t lfoPhase_ = 0;
+    float lfoLevel_ = 1.0f;
     unit2::CVtgLfoCnt lfoCnt_;
     unit2::CVtgLfoEg lfoEg_;
+    float* silence_ = nullptr;
+    float preGain_ = 1.0f, postGain_ = 1.0f;
+    int32_t delayCounter_ = 0, delayLength_ = 0;
+    float* buf_[4] = {};
+    TOsc osc_;
     CDcf dcf_;
     CCeq ceq_;
-    CAmp amp_;
-    unit2::CVtgMix mix_;
+    // Each from a cache line's start: their steps read their first lines.
+    alignas(64) CAmp amp_;
+    alignas(64) unit2::CVtgMix mix_;
     float sampleRate_ = 44100.0f;
     uint32_t rateCode_ = 2;
     int16_t dampRate_ = 255;
-    float preGain_ = 1.0f, postGain_ = 1.0f;
+    int16_t detectTime_ = 9;
+    int32_t detectLength_ = 4096;
     VTG_TAG_VR* vr_ = nullptr;
-    uint32_t state_ = kIdle;
     uint8_t* registered_ = nullptr;
     uint8_t* pending_ = nullptr;
     uint8_t* busy_ = nullptr;
-    bool waveOn_ = false;
-    bool waveDue_ = false; // the parameter step asks for the page's wave
-    int32_t delayCounter_ = 0, delayLength_ = 0;
-    int32_t segPages_[6] = {};
-    int32_t detectLength_ = 4096, detectCounter_ = 0, detectPeriod_ = 64;
-    int16_t detectTime_ = 9;
-    bool autoSleep_ = true;
-    int32_t lfoPhase_ = 0;
-    float lfoLevel_ = 1.0f;
     uint32_t ownRest_ = 0;
-    uint32_t* rest_ = &ownRest_;
 };
 
 } // namespace SoftGLS2

@@ -799,10 +799,20 @@ struct DcfRouted16 {
     // other factor (a NaN from the input goes on as a NaN into a two-
     // instruction saturation, which makes it -1 either way), and so is the
     // second stage's outer saturation of a value already saturated.
-    template <bool Range, bool LowPass = false, bool Unit = false>
+    // With Zero as well the routing's weights r1, r2 and r4 are +0 and r3
+    // is 1 in every lane (zeroRoute): the result is then s1 + x0 r4, two
+    // operations instead of eight. Where x0 is finite each product by +0 is
+    // a zero with its other factor's sign (as read), so where s1 is not
+    // zero both forms give s1, and where it is (as read) both give a zero
+    // that is -0 exactly where s1 and x0 are negative; where x0 is infinite
+    // or NaN both give the NaN of x0 r4 (s1, saturated, is never NaN).
+    template <bool Range, bool LowPass = false, bool Unit = false, bool Zero = false>
     KSYN_LANES16 __attribute__((always_inline)) inline __m512 frame(__m512 x0)
     {
+        static_assert(Unit || !Zero, "the zero routing only with the gains of 1");
         const __m512 s1 = st.frame<Range, LowPass, Unit>(sat16(Unit ? x0 : mul16(x0, st.inGain)));
+        if (Zero)
+            return add16(s1, mul16(x0, r4));
         const __m512 t = add16(LowPass ? s1 : mul16(r3, s1), mul16(r1, x0));
         const __m512 s2 = Unit ? sat16(t) : satInner<Range>(mul16(sat16(mul16(t, inGain2)), outGain2));
         const __m512 v = add16(mul16(r2, s1), Unit ? x0 : mul16(r0, x0));
@@ -818,6 +828,19 @@ struct DcfRouted16 {
         return (_mm512_cmp_ps_mask(st.inGain, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(st.outGain, one, _CMP_EQ_OQ) &
                 _mm512_cmp_ps_mask(inGain2, one, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(outGain2, one, _CMP_EQ_OQ) &
                 _mm512_cmp_ps_mask(r0, one, _CMP_EQ_OQ)) == 0xFFFF;
+    }
+
+    // Whether the routing's weights r1, r2 and r4 are +0 and r3 is 1 in
+    // every lane (serial routing whose second stage passes with an output
+    // level of 0): neither the input nor the stage's output reaches the
+    // unit's output but through the second stage.
+    KSYN_LANES16 bool zeroRoute() const
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        return (_mm512_cmpeq_epi32_mask(_mm512_castps_si512(r1), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(r2), zero) &
+                _mm512_cmpeq_epi32_mask(_mm512_castps_si512(r4), zero) &
+                _mm512_cmp_ps_mask(r3, _mm512_set1_ps(1.0f), _CMP_EQ_OQ)) == 0xFFFF;
     }
 
     KSYN_LANES16 __attribute__((always_inline)) inline void store(int at, __m512 v) const
@@ -872,7 +895,7 @@ KSYN_LANES16 void routedFourLoop(DcfRouted16& a)
     }
 }
 
-template <bool Range, bool LowPass, bool Unit>
+template <bool Range, bool LowPass, bool Unit, bool Zero = false>
 KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
 {
     // Two independent chains: each frame of one set waits on its last
@@ -888,8 +911,8 @@ KSYN_LANES16 void routedEightLoop(DcfRouted16& a, DcfRouted16& b)
         b.loadBlock(at, xb);
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            xa[k] = a.frame<Range, LowPass, Unit>(xa[k]);
-            xb[k] = b.frame<Range, LowPass, Unit>(xb[k]);
+            xa[k] = a.frame<Range, LowPass, Unit, Zero>(xa[k]);
+            xb[k] = b.frame<Range, LowPass, Unit, Zero>(xb[k]);
         }
         a.storeBlock(at, xa);
         b.storeBlock(at, xb);
@@ -921,11 +944,16 @@ KSYN_LANES16 void CDcfOvf2M::processEightRoutedAvx512(CDcfOvf2M* const s[8], con
         routedEightLoop<false, false, false>(a, b);
     } else {
         const bool unit = a.unitGains() && b.unitGains() && !flushOnly();
+        const bool zero = unit && a.zeroRoute() && b.zeroRoute();
         if (a.lowPassSerial() && b.lowPassSerial()) {
-            if (unit)
+            if (zero)
+                routedEightLoop<true, true, true, true>(a, b);
+            else if (unit)
                 routedEightLoop<true, true, true>(a, b);
             else
                 routedEightLoop<true, true, false>(a, b);
+        } else if (zero) {
+            routedEightLoop<true, false, true, true>(a, b);
         } else if (unit) {
             routedEightLoop<true, false, true>(a, b);
         } else {

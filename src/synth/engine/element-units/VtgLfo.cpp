@@ -217,6 +217,28 @@ void CVtgLfoModBase::SetWaveInternal()
 
 namespace {
 
+// g_tblWavSineQuarter[idx] (idx 0 .. 16384), bit for bit, worked out
+// instead of read: the table's 64 KB do not stay in the caches from one
+// page to the next, and each channel's phase reads a line of its own. The
+// table holds sin(x) of the same double x rounded to a float; the odd
+// series through x^21 (in x^2, Estrin's order) comes within a few units of
+// a double's last place of it on the quarter cycle, far inside the half of
+// a float's unit that the rounding forgives (the test of the LFO waves
+// holds every phase to the table).
+inline float sineQuarter(int32_t idx)
+{
+    const double pi = 3.14159265358979323846;
+    const double x = 2.0 * pi * idx / 65536.0;
+    const double s = x * x, s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    const double a01 = 1.0 + -0.16666666666666666 * s;
+    const double a23 = 0.008333333333333333 + -0.0001984126984126984 * s;
+    const double a45 = 2.7557319223985893e-06 + -2.505210838544172e-08 * s;
+    const double a67 = 1.6059043836821613e-10 + -7.647163731819816e-13 * s;
+    const double a89 = 2.8114572543455206e-15 + -8.22063524662433e-18 * s;
+    const double b0 = a01 + a23 * s2, b1 = a45 + a67 * s2, b2 = a89 + 1.9572941063391263e-20 * s2;
+    return static_cast<float>(x * ((b0 + b1 * s4) + b2 * s8));
+}
+
 // ksyn_unit2_LfoWave(wave, p) (p 0 .. 65535), bit for bit, with the
 // comparisons of the phase taken as selections instead of branches: from
 // one channel's LFO to the next the phase's half or quarter is a coin toss
@@ -231,7 +253,7 @@ inline float lfoWave(int32_t wave, int32_t p)
         // m below a quarter cycle or its mirror above one: 16384 - |m - 16384|.
         const int32_t d = m - 16384;
         const int32_t idx = 16384 - (d < 0 ? -d : d);
-        uint32_t bits = klib_FloatBits(g_tblWavSineQuarter[idx]) ^ (static_cast<uint32_t>(upper & (m != 0)) << 31);
+        uint32_t bits = klib_FloatBits(sineQuarter(idx)) ^ (static_cast<uint32_t>(upper & (m != 0)) << 31);
         // Half a cycle reads its own value.
         const uint32_t half = 0u - static_cast<uint32_t>(p == 32768);
         bits = (bits & ~half) | (klib_FloatBits(g_tblWavSineHalf) & half);
@@ -256,10 +278,30 @@ float ksyn_unit2_LfoWaveSelected(int32_t wave, int32_t p)
     return lfoWave(wave, p);
 }
 
+namespace {
+// The last table wave worked out on this thread, by wave and phase: a
+// channel's pitch, cutoff and amplitude LFOs step one after the other at
+// the clock's one phase, and where they share a wave and its phase offset
+// the second and third find the first's value here. The value follows from
+// the wave and the phase alone, so whoever left it, it is the same.
+struct LfoWaveMemo {
+    int32_t key = -1; // wave << 16 | phase; -1 matches none
+    float value = 0.0f;
+};
+thread_local LfoWaveMemo s_lfoWaveMemo;
+} // namespace
+
 float CVtgLfoModBase::tableValue(int32_t q) const
 {
-    if (!freeWave_)
-        return lfoWave(tableWave_, q);
+    if (!freeWave_) {
+        const int32_t key = static_cast<int32_t>((static_cast<uint32_t>(tableWave_) << 16) | static_cast<uint32_t>(q));
+        LfoWaveMemo& memo = s_lfoWaveMemo;
+        if (memo.key != key) {
+            memo.key = key;
+            memo.value = lfoWave(tableWave_, q);
+        }
+        return memo.value;
+    }
     const int16_t* wave = freeWaves_ ? freeWaves_->Get(freeSlot_) : nullptr;
     return wave ? CVtgLfoWaveSlots::Read(wave, q) : 0.0f;
 }
@@ -276,14 +318,6 @@ float CVtgLfoModBase::waveValue(int32_t phase)
         drawHeld();
     lastPhase_ = q;
     return held_;
-}
-
-void CVtgLfoModBase::PrefetchWave(int32_t phase) const
-{
-    if (shSpeed_ != 0 || freeWave_ || tableWave_ != 0)
-        return;
-    const int32_t m = (phase + phaseOffset_) & 32767;
-    __builtin_prefetch(&g_tblWavSineQuarter[m <= 16384 ? m : 32768 - m]);
 }
 
 float CVtgLfoModBase::peekWave(int32_t phase) const

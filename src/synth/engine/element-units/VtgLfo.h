@@ -169,15 +169,16 @@ public:
     // the unit's registers before each key-on).
     void SetFreeWaves(const CVtgLfoWaveSlots* waves) { freeWaves_ = waves; }
     void SetFreeWaveSlot(int32_t slot) { freeSlot_ = slot; }
-    // Asks the cache for the table entry a page at that clock phase reads.
-    void PrefetchWave(int32_t phase) const;
+    // Nothing to ask the cache for: the table waves are worked out from the
+    // phase, without a table read (kept for the holders that call it).
+    void PrefetchWave(int32_t) const {}
 
 protected:
     // The wave value at a clock phase, without drawing or remembering
     // anything (a sample-and-hold wave answers its held value).
     float peekWave(int32_t phase) const;
     explicit CVtgLfoModBase(float depthScale, float maxDepth, bool pm)
-        : depthScale_(depthScale), maxDepth_(maxDepth), pm_(pm)
+        : maxDepth_(maxDepth), depthScale_(depthScale), pm_(pm)
     {
     }
     void SetWaveInternal();
@@ -187,25 +188,31 @@ protected:
     void keyOnCommon(int32_t wave, int32_t phaseDeg, bool invert, int32_t depth, bool legFlag, int32_t legDepth,
                      int32_t maxDepthReg);
 
-    float depthScale_;
+    // First what every page's step reads and writes (two cache lines of
+    // the object), then what only key-ons and setters read.
+    // The depth smoother of the amplitude and cutoff modulators.
+    CKlibItpLnr smoother_;
     int32_t lastPhase_ = 0;
-    float held_ = 0.0f;
     int32_t tableWave_ = 1;
-    float polarity_ = 1.0f;
     int32_t phaseOffset_ = 0;
     int32_t shSpeed_ = 0;
-    int32_t waveReg_ = 0;
-    int32_t phaseReg_ = 0;
-    bool invert_ = false;
-    bool legFlag_ = false;
+    float polarity_ = 1.0f;
     float legDepth_ = 0.0f;
     float depth_ = 0.0f;
     float maxDepth_;
     float centreFactor_ = 0.5f;
     float output_ = 0.0f;
+    // The cutoff modulator's centre offset.
+    float centreOffset_ = 0.0f;
+    float held_ = 0.0f;
+    bool legFlag_ = false;
+    bool freeWave_ = false;
+    float depthScale_;
+    int32_t waveReg_ = 0;
+    int32_t phaseReg_ = 0;
+    bool invert_ = false;
     bool pm_;
     VtgRandom* random_ = nullptr;
-    bool freeWave_ = false;
     int32_t freeSlot_ = 0;
     const CVtgLfoWaveSlots* freeWaves_ = nullptr;
 
@@ -240,7 +247,6 @@ public:
 private:
     int32_t pageSamples_ = 64;
     float pageFactor_ = 64.0f;
-    CKlibItpLnr smoother_;
     int32_t depthRate_ = 10;
 };
 
@@ -260,8 +266,6 @@ public:
 private:
     int32_t pageSamples_ = 64;
     float pageFactor_ = 64.0f;
-    CKlibItpLnr smoother_;
-    float centreOffset_ = 0.0f;
 };
 
 } // namespace unit2

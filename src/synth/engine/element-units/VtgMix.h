@@ -48,6 +48,11 @@ private:
     void setSteps();
     void applyConnection();
 
+    // The last step moved nothing (routing fader and send levels at their
+    // targets, each destination's gain held across the page): the next one
+    // would write the same registers, and is skipped until a setter is
+    // called. First, so that a settled step reads one cache line.
+    bool settled_ = false;
     float (*regFlt_)[4] = nullptr;
     int32_t (*regInt_)[4] = nullptr;
     int lane_ = 0;
@@ -68,11 +73,6 @@ private:
     // holds is not converted again); NaN matches no level.
     float lastLevel_[4] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
     float lastGain_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // The last step moved nothing (routing fader and send levels at their
-    // targets, each destination's gain held across the page): the next one
-    // would write the same registers, and is skipped until a setter is
-    // called.
-    bool settled_ = false;
 };
 
 } // namespace unit2

@@ -1,0 +1,161 @@
+// Content written out ahead of its item (on a worker of the pack-file import)
+// and then taken as the new item's content: the item is the one an import of
+// the same bytes makes, the file moves under its name without a copy where
+// the pack can take it, and no temporary file outlives its owner.
+
+#include "StoreFixture.h"
+
+#include "database/AsideWriter.h"
+#include "database/Batch.h"
+
+#include <QFileInfo>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace DatabaseTest;
+using Database::KeyType;
+using Database::PacksStorage;
+using Database::Detail::PreparedFile;
+
+using PreparedPacks = StoreFixture<PacksStorage>;
+
+bool exists(const std::string &path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+// The temporary files a folder holds.
+std::vector<std::string> pendingIn(const std::string &folder)
+{
+    std::vector<std::string> found;
+    for (const std::string &name : listFolder(folder))
+        if (Database::Detail::isPendingName(name))
+            found.push_back(name);
+    return found;
+}
+
+std::string sha1Of(const std::string &bytes)
+{
+    std::istringstream in(bytes);
+    return Application::Config::LocalStorage::toHash(in);
+}
+
+TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
+{
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
+    ASSERT_EQ(path(pack), folder);
+    const std::string bytes = "wave data " + std::string(70000, 'w');
+    std::string temporary;
+    {
+        // Made on another thread, as the import makes it.
+        std::unique_ptr<PreparedFile> file;
+        std::thread([&] { file = Database::Detail::prepareAside(folder, bytes.data(), bytes.size()); }).join();
+        ASSERT_NE(nullptr, file);
+        temporary = file->temporary();
+        EXPECT_EQ(folder, file->folder());
+        EXPECT_TRUE(Database::Detail::isPendingName(temporary.substr(folder.size() + 1))) << temporary;
+        EXPECT_EQ(bytes, readFile(temporary));
+        EXPECT_EQ(sha1Of(bytes), file->sha1());
+        // A sweep of the folder's leftovers keeps a file that is still held.
+        EXPECT_EQ(0, Database::Detail::removeUnfinished(folder));
+        EXPECT_TRUE(exists(temporary));
+    }
+    // Never taken: it goes with its object.
+    EXPECT_FALSE(exists(temporary));
+    EXPECT_TRUE(pendingIn(folder).empty());
+    EXPECT_EQ(nullptr, Database::Detail::prepareAside(path("no such folder"), bytes.data(), bytes.size()));
+    EXPECT_TRUE(pendingIn(root).empty());
+}
+
+// Every way of storing a prepared file gives the item that importing its bytes
+// gives: the name (a hash for content without a type of its own, a new
+// GUID otherwise), the bytes and the row; only the file's way there differs.
+TEST_F(PreparedPacks, APreparedFileMakesTheItemAnImportOfItsBytesMakes)
+{
+    struct Case {
+        const char *what;
+        const char *type;
+        bool elsewhere; // prepared in another folder than the pack's
+        bool hashNamed;
+    };
+    const Case cases[] = {
+        {"typed content, taken", "sty", false, false},
+        {"hash-named content, taken", "", false, true},
+        {"typed content from another folder, copied", "sty", true, false},
+        {"hash-named content from another folder, copied", "", true, true},
+    };
+    QTemporaryDir otherDir;
+    const std::string other = otherDir.path().toStdString();
+    int n = 0;
+    for (const Case &c : cases) {
+        const KeyType pack = newPack(std::string("Pack ") + std::to_string(++n))->key();
+        const std::string bytes = std::string(c.what) + std::string(std::size_t(n) * 1000, 'b');
+        const Database::Tag tag = makeTag("Item", c.type);
+        const std::string folder = c.elsewhere ? other : path(pack);
+        std::unique_ptr<PreparedFile> file = Database::Detail::prepareAside(folder, bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, file) << c.what;
+        const std::string temporary = file->temporary();
+        const auto item = Database::Manipulator::import(*store, *file, tag, pack);
+        ASSERT_NE(nullptr, item) << c.what;
+        EXPECT_EQ(!c.elsewhere, !exists(temporary)) << c.what << ": taken, or left to its owner";
+        file.reset();
+        EXPECT_FALSE(exists(temporary)) << c.what;
+
+        const auto plain = put(pack, makeTag("Plain", c.type), bytes);
+        ASSERT_NE(nullptr, plain) << c.what;
+        if (c.hashNamed) {
+            EXPECT_EQ(pack + "/" + sha1Of(bytes), item->key()) << c.what;
+            EXPECT_EQ(plain->key(), item->key()) << c.what;
+        } else {
+            EXPECT_NE(plain->key(), item->key()) << c.what;
+            EXPECT_EQ(plain->key().size(), item->key().size()) << c.what;
+        }
+        EXPECT_EQ(bytes, readAll(item->reader())) << c.what;
+        EXPECT_TRUE(pendingIn(path(pack)).empty()) << c.what;
+        EXPECT_TRUE(pendingIn(other).empty()) << c.what;
+
+        // The row reached the index on disk.
+        open();
+        const auto stored = store->query(item->key());
+        ASSERT_NE(nullptr, stored) << c.what;
+        Database::Tag read;
+        stored->tag(&read);
+        EXPECT_EQ(c.hashNamed ? std::string("Plain") : std::string("Item"), read.title) << c.what;
+        EXPECT_EQ(bytes, readAll(stored->reader())) << c.what;
+    }
+}
+
+// In a commit batch the taken file is the batch's: an abandoned batch removes
+// it, a committed one keeps it, and neither leaves a temporary file.
+TEST_F(PreparedPacks, ATakenFileFollowsItsBatch)
+{
+    for (const bool keep : {false, true}) {
+        const KeyType pack = newPack(keep ? "Committed" : "Abandoned")->key();
+        const std::vector<std::string> before = listFolder(path(pack));
+        KeyType key;
+        {
+            Database::CommitBatch batch(store->query(pack));
+            const std::string bytes = "batch content";
+            std::unique_ptr<PreparedFile> file =
+                Database::Detail::prepareAside(path(pack), bytes.data(), bytes.size());
+            ASSERT_NE(nullptr, file);
+            const auto item = Database::Manipulator::import(*store, *file, makeTag("Item"), pack);
+            ASSERT_NE(nullptr, item);
+            key = item->key();
+            EXPECT_TRUE(exists(path(key)));
+            if (keep) {
+                EXPECT_TRUE(batch.commit());
+            }
+        }
+        EXPECT_EQ(keep, exists(path(key))) << keep;
+        EXPECT_TRUE(pendingIn(path(pack)).empty()) << keep;
+        open();
+        EXPECT_EQ(keep, store->query(key) != nullptr) << keep;
+        if (!keep) {
+            EXPECT_EQ(before, listFolder(path(pack)));
+        }
+    }
+}
+
+} // namespace
