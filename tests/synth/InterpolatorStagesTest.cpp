@@ -1,8 +1,8 @@
 // The interpolator's page passes where their forms differ: the tables of
 // whole steps give the float rows' values exactly, the narrowed pass with
 // and without its 16-lane index stage gives the same bits (and the passes
-// on premultiplied rows with and without their 16-lane form), so does the
-// pass for the narrowest bandwidth (an octave up or more), and an
+// on premultiplied nodes and rows with and without their 16-lane form), so
+// does the pass for the narrowest bandwidth (an octave up or more), and an
 // interpolator whose pitch moves between pages follows the rule at every
 // page (its step terms must be the current step's, never an earlier one's;
 // the AVX2 pass's full-bandwidth pages read a premultiplied kernel, held to
@@ -79,8 +79,8 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
     const TestWave wave = richWave();
     // Every narrowed bandwidth: steps from just above 1 to 2 (the
     // narrowest) and on to the top, densely, plus full-bandwidth ones from
-    // two octaves down (whose premultiplied rows, like the narrowest
-    // bandwidth's, the AVX-512 pass reads two samples to a vector).
+    // two octaves down (whose premultiplied nodes, like the narrowest
+    // bandwidth's rows, the AVX-512 pass reads two samples to a vector).
     std::vector<float> steps = {0.25f, 0.37f, 0.5f, 0.7071f, 0.9999f, 1.0f, 1.00001f, 1.001f,
                                 1.5f,  2.0f,  2.000001f, 3.999999f, 4.0f, 6.0f};
     for (int i = 1; i < 128; ++i)
