@@ -44,9 +44,10 @@ bool detectAvx512()
 const bool s_hasAvx512 = detectAvx512();
 bool s_itp8NoAvx512 = false;
 
-// Builds the full-bandwidth pass's premultiplied nodes and the narrowest
-// pass's premultiplied rows (below).
+// Builds the full-bandwidth pass's premultiplied nodes and rows and the
+// narrowest pass's premultiplied rows (below).
 void buildWideNodes();
+void buildWideRows();
 void buildOctaveRows();
 
 // Big-endian 16-bit samples to floats, eight at a time: the bytes swapped
@@ -238,7 +239,7 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
     reader_ = reader;
     out_ = out;
 #if defined(__x86_64__)
-    static const bool rows = (buildWideNodes(), buildOctaveRows(), true);
+    static const bool rows = (buildWideNodes(), buildWideRows(), buildOctaveRows(), true);
     (void)rows;
 #endif
     return true;
@@ -562,12 +563,10 @@ __attribute__((target("avx2"), always_inline)) inline void storePhases(const Itp
 // at the float rounding of the plain pass itself (the bound for the
 // interpolation passes is 90 dB). Nodes alone (64 KB) in place of each
 // row's value and slope (128 KB) keep more of the table in the first-level
-// cache; fewer nodes do not do: the rule's tables are straight lines
-// between entries in whole steps of 2^-13 (sinc) and 2^-12 (window), so a
-// line or curve over wider spans leaves out those steps' rounding (a
-// least-squares line over 256 phases a row is 78 to 86 dB below the
-// signal, over 64 phases 94 to 99 dB). Built once, before any interpolator
-// renders (CItp8::Initialize).
+// cache. The pass reads them where the computed sinc is not allowed
+// (ksyn_sgls2_Itp8UseComputedSinc(false)), so that tests can hold it to
+// the plain reading at every sample; by default it reads s_wideRows below.
+// Built once, before any interpolator renders (CItp8::Initialize).
 alignas(64) float s_wideNodes[2049][8];
 
 void buildWideNodes()
@@ -581,6 +580,46 @@ void buildWideNodes()
             const double W = double(g_tblItp8_Wnd_Data[wr][k]) + double(g_tblItp8_Wnd_Diff[wr][k]) * wq;
             const double S = double(g_tblItp8_Sinc_Data[sr][k]) + double(g_tblItp8_Sinc_Diff[sr][k]) * w;
             s_wideNodes[r][k] = static_cast<float>(W * S);
+        }
+    }
+}
+
+// The full-bandwidth kernel as rows of value and slope: row r
+// (r = 0 ... 1023, the window's rows) holds the eight taps' window x sinc
+// products at phase r / 1024 and their slopes per step of the phase's next
+// six bits (w = q & 63 of q = frac >> 7), so that a tap's weight is
+// value + slope x w, one multiply-add, each row's line the least-squares
+// line through the rule's 64 products over its span. The rule's tables are
+// straight lines between entries in whole steps of 2^-13 (the sinc, two
+// rows to a window row) and 2^-12 (the window), so the product over a row
+// bends where its sinc row changes, by that entry's rounding, which a line
+// leaves out: on the pitched-down test tones the pass stays 94.0 to 99.7 dB
+// below the signal from the plain reading (116.8 dB or more at the original
+// pitch; the bound for the interpolation passes is 90 dB). Fewer rows leave
+// out the window's rounding as well (512 rows: 81.7 to 88.5 dB, 256 rows:
+// 77.8 to 85.7 dB, outside the bound). 64 KB, as the nodes, without the
+// nodes' subtraction. Built with the nodes.
+alignas(64) float s_wideRows[1024][16];
+
+void buildWideRows()
+{
+    for (int r = 0; r < 1024; ++r) {
+        double sum[8] = {}, sumW[8] = {};
+        for (int w = 0; w < 64; ++w) {
+            const int sr = 2 * r + (w >> 5), sw = w & 31;
+            for (int k = 0; k < 8; ++k) {
+                const double W = double(g_tblItp8_Wnd_Data[r][k]) + double(g_tblItp8_Wnd_Diff[r][k]) * w;
+                const double S = double(g_tblItp8_Sinc_Data[sr][k]) + double(g_tblItp8_Sinc_Diff[sr][k]) * sw;
+                sum[k] += W * S;
+                sumW[k] += W * S * (w - 31.5);
+            }
+        }
+        // Least squares over w = 0 ... 63: the slope is the sum of
+        // (w - 31.5) x product over that of (w - 31.5)^2 = 21840.
+        for (int k = 0; k < 8; ++k) {
+            const double slope = sumW[k] / 21840.0;
+            s_wideRows[r][k] = static_cast<float>(sum[k] / 64.0 - slope * 31.5);
+            s_wideRows[r][8 + k] = static_cast<float>(slope);
         }
     }
 }
@@ -764,18 +803,25 @@ nodePassAvx512(const Itp8Plan& p, const float (*table)[8], float* out)
 }
 
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1), on the premultiplied nodes: node (phase >> 12) & 2047 and the
-// next, weight (phase >> 7) & 31.
+// (e = 1), on the premultiplied rows: row (phase >> 13) & 1023, weight
+// (phase >> 7) & 63; where the computed sinc is not allowed, on the nodes:
+// node (phase >> 12) & 2047 and the next, weight (phase >> 7) & 31.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
-    nodePassAvx2<7, 2047u, 31u>(p, s_wideNodes, out);
+    if (s_itp8ComputedSinc)
+        rowPassAvx2<7, 1023u, 63u>(p, s_wideRows, out);
+    else
+        nodePassAvx2<7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx512(const Itp8Plan& p,
                                                                                           float* out)
 {
-    nodePassAvx512<7, 2047u, 31u>(p, s_wideNodes, out);
+    if (s_itp8ComputedSinc)
+        rowPassAvx512<7, 1023u, 63u>(p, s_wideRows, out);
+    else
+        nodePassAvx512<7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
