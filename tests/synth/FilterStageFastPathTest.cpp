@@ -75,8 +75,9 @@ const char* denormalsName(Denormals d)
 
 // Fills a page of four lanes; the kind of page goes round: ordinary
 // values (some beyond the clamps), values from 2^-108 down into the
-// denormal range with zeros of both signs, zeros only (the states die away through
-// the denormal range), and ordinary values with infinities and a NaN.
+// denormal range with zeros of both signs (on lane 3 all negative), zeros
+// only (the states die away through the denormal range), and ordinary
+// values with infinities and a NaN.
 void fillPage(float* buf, int page, std::mt19937& rng)
 {
     std::uniform_real_distribution<float> d(-1.6f, 1.6f);
@@ -97,6 +98,10 @@ void fillPage(float* buf, int page, std::mt19937& rng)
                 const uint32_t b = (i % 2 ? 0x80000000u : 0u) | mantissa(rng);
                 std::memcpy(&buf[i], &b, sizeof b);
             }
+        // Lane 3 negative throughout: its states die away to -0 (where
+        // results are flushed) under inputs that are read as -0.
+        for (int i = 3; i < ksyn::unit2::kPage * 4; i += 4)
+            buf[i] = -std::fabs(buf[i]);
     }
     if (page % 4 == 3) {
         buf[7 * 4 + 1] = std::numeric_limits<float>::infinity();
@@ -181,11 +186,14 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
     // Every first stage a low-pass (the plain low-pass frame in serial
     // routing, with or without the gains of 1 left out; the general one in
     // parallel), and low-passes with one other type in each set (the
-    // general frame with the gains of 1 left out).
-    int lowPass[kStageChannels], oneOther[kStageChannels];
+    // general frame with the gains of 1 left out), each also with the
+    // second stages muted (the zero routing), and with the second stages
+    // muted and one first stage passing in each set.
+    int lowPass[kStageChannels], oneOther[kStageChannels], onePassing[kStageChannels];
     for (int c = 0; c < kStageChannels; ++c) {
         lowPass[c] = 1; // the unit's type 1: the two-pole low-pass
         oneOther[c] = c % 16 == 5 ? 3 : 1;
+        onePassing[c] = c % 16 == 9 ? 0 : 1; // type 0: the stage passes on that lane
     }
     struct {
         const char* name;
@@ -199,7 +207,8 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
                  {"low-pass, parallel", &lowPass, true, Levels::Mixed},
                  {"low-pass, parallel, second stages muted", &lowPass, true, Levels::SecondMuted},
                  {"one high-pass a set, serial", &oneOther, false, Levels::Unit},
-                 {"one high-pass a set, serial, second stages muted", &oneOther, false, Levels::SecondMuted}};
+                 {"one high-pass a set, serial, second stages muted", &oneOther, false, Levels::SecondMuted},
+                 {"one passing lane a set, serial, second stages muted", &onePassing, false, Levels::SecondMuted}};
     for (const auto& k : cases)
         for (Denormals dn :
              {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly})
