@@ -321,10 +321,12 @@ std::shared_ptr<VSF::VOICEDATA> readVoice(std::istream &in)
 namespace Detail {
 
 // A voice written out as its file is; false with the text when the voice
-// library failed the stream.
+// library failed the stream. A good text is written aside into the pack's
+// folder where it can be (the file then holds it and the text is dropped).
 struct Rendered {
     bool good = false;
     std::string text;
+    std::unique_ptr<Database::Detail::PreparedFile> file;
 };
 
 static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
@@ -743,6 +745,7 @@ bool Importer::check(IProgressSender &progress)
         // one voice after the other would have them. A write that fails
         // leaves its slot free after all: what was planned behind it is
         // planned again from what is stored.
+        const std::string folder = Database::Manipulator::preparedFolder(m_pack);
         Workers workers;
         BankMap bankAhead = m_bankMap;
         std::deque<Relink> planned;
@@ -758,12 +761,18 @@ bool Importer::check(IProgressSender &progress)
                 taken.resize(128);
                 taken[relink.program % 128] = relink.key;
                 if (relink.changed) {
-                    // The worker holds the last reference: the voice goes there.
+                    // The worker holds the last reference: the voice goes
+                    // there, and its new file is written there too.
                     std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
                     relink.workers = &workers;
-                    relink.text = workers.run([voice]() mutable {
-                        const Rendered rendered = render(voice);
+                    relink.text = workers.run([voice, &folder]() mutable {
+                        Rendered rendered = render(voice);
                         voice.reset();
+                        if (rendered.good && !folder.empty())
+                            rendered.file = Database::Detail::prepareAside(folder, rendered.text.data(),
+                                                                           rendered.text.size());
+                        if (rendered.file)
+                            std::string().swap(rendered.text);
                         return rendered;
                     });
                 }
@@ -916,16 +925,21 @@ bool Importer::writeVoice(Relink &planned)
         return false;
     }
     if (planned.changed) {
-        const std::shared_ptr<std::ostream> out = item.writer();
-        if (!out)
-            return false;
-        const Rendered rendered = planned.workers->take(planned.text);
-        out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
-        if (!rendered.good)
-            out->setstate(std::ios_base::badbit);
-        out->flush();
-        if (!out->good())
-            return false;
+        Rendered rendered = planned.workers->take(planned.text);
+        if (rendered.file) {
+            if (!Database::Manipulator::rewrite(item, *rendered.file))
+                return false;
+        } else {
+            const std::shared_ptr<std::ostream> out = item.writer();
+            if (!out)
+                return false;
+            out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
+            if (!rendered.good)
+                out->setstate(std::ios_base::badbit);
+            out->flush();
+            if (!out->good())
+                return false;
+        }
     }
     m_playedWaves.insert(planned.played.begin(), planned.played.end());
     // The slot is taken only by a voice that is stored as it plays now.
