@@ -220,32 +220,37 @@ std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file,
 {
     processPendingEvents();
     const std::shared_ptr<IBlob> item = store.insert(pack, tag);
-    if (!item)
+    if (!item || !rewrite(*item, file))
         return nullptr;
-    auto *target = dynamic_cast<Detail::IPreparedContent *>(item.get());
+    // A store that could not take the content leaves a new item without key.
+    return item->key().empty() ? nullptr : item;
+}
+
+bool rewrite(IBlob &item, Detail::PreparedFile &file)
+{
+    auto *target = dynamic_cast<Detail::IPreparedContent *>(&item);
     if (!target || target->preparedFolder() != file.folder()) {
         // A store that cannot take the file takes its bytes through a writer.
         std::ifstream in(file.temporary(), std::ios::in | std::ios::binary);
-        std::shared_ptr<std::ostream> out = in ? item->writer() : nullptr;
+        std::shared_ptr<std::ostream> out = in ? item.writer() : nullptr;
         if (!out)
-            return nullptr;
-        *out << in.rdbuf();
+            return false;
+        if (in.peek() != std::char_traits<char>::eof())
+            *out << in.rdbuf();
         const bool written = !out->fail() && !in.bad();
         const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
         if (!written)
             out->setstate(std::ios_base::badbit);
         out.reset();
-        if (!written || (outcome && !outcome->committed()) || item->key().empty())
-            return nullptr;
-        return item;
+        return written && (!outcome || outcome->committed());
     }
     try {
         target->adopt(file);
     } catch (const std::exception &error) {
         QMessageLogger("Database/Manipulator", __LINE__, Q_FUNC_INFO).critical("commit failed: %s", error.what());
-        return nullptr;
+        return false;
     }
-    return item->key().empty() ? nullptr : item;
+    return true;
 }
 
 // ---- dates ----

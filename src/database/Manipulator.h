@@ -157,6 +157,9 @@ std::string preparedFolder(const IBlob &pack);
 // its owner either way (it is gone once taken).
 std::shared_ptr<IBlob> import(const IStorage &store, Detail::PreparedFile &file, const Tag &tag,
                               const KeyType &pack);
+// The item's content replaced by the prepared file, as a writer's release
+// would replace it: false when the new content was not committed.
+bool rewrite(IBlob &item, Detail::PreparedFile &file);
 
 // The size of an item's content; 0 without reader.
 inline std::int64_t bytes(const IBlob &item)

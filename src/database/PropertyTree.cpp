@@ -203,11 +203,28 @@ bool PropertyTreeTable::load()
     });
     if (opened) {
         entries_ = entries;
+        positions_ = std::make_shared<Positions>();
         writable_ = whole;
         failed_ = false;
         pending_ = false;
     }
     return whole;
+}
+
+PropertyTreeTable::Pair *PropertyTreeTable::find(const std::string &key) const
+{
+    if (!entries_ || !positions_)
+        return nullptr;
+    Positions &positions = *positions_;
+    if (!positions.built) {
+        positions.first.clear();
+        positions.first.reserve(entries_->size());
+        for (std::size_t i = 0; i < entries_->size(); ++i)
+            positions.first.emplace((*entries_)[i].first, i);
+        positions.built = true;
+    }
+    const auto found = positions.first.find(key);
+    return found == positions.first.end() ? nullptr : &(*entries_)[found->second];
 }
 
 bool PropertyTreeTable::save()
@@ -252,13 +269,8 @@ std::vector<std::string> *PropertyTreeTable::childs(std::vector<std::string> *ou
 
 std::string *PropertyTreeTable::query(const std::string &key, std::string *value) const
 {
-    if (!entries_)
-        return value;
-    for (const Pair &pair : *entries_)
-        if (pair.first == key) {
-            *value = pair.second;
-            break;
-        }
+    if (const Pair *pair = find(key))
+        *value = pair->second;
     return value;
 }
 
@@ -266,10 +278,11 @@ PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::
 {
     if (!entries_)
         return *this;
-    const auto found = std::find_if(entries_->begin(), entries_->end(),
-                                    [&](const Pair &pair) { return pair.first == key; });
-    if (found == entries_->end()) {
+    Pair *const found = find(key);
+    if (!found) {
         entries_->emplace_back(key, value);
+        if (positions_ && positions_->built)
+            positions_->first.emplace(key, entries_->size() - 1);
     } else {
         // The same value again leaves the blob as it is: nothing to rewrite.
         if (found->second == value)
@@ -286,6 +299,8 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
         return *this;
     if (key.empty()) {
         entries_->clear();
+        if (positions_)
+            positions_->built = false;
         changed();
         return *this;
     }
@@ -294,6 +309,8 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
     if (found == entries_->end())
         return *this;
     entries_->erase(found);
+    if (positions_)
+        positions_->built = false;
     changed();
     return *this;
 }

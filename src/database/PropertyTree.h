@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,10 +123,21 @@ public:
     std::uint64_t writes() const { return writes_; }
 
 private:
+    // Where each key's first pair stands, built when first asked for and
+    // kept up as pairs are added; a pair taken out makes it be built again.
+    // Shared, as the pairs are, by the copies of the tree.
+    struct Positions {
+        std::unordered_map<std::string, std::size_t> first;
+        bool built = false;
+    };
+
     void changed();
+    // The first pair with the key; null when there is none.
+    Pair *find(const std::string &key) const;
 
     std::shared_ptr<IBlob> blob_;
     std::shared_ptr<std::vector<Pair>> entries_;
+    std::shared_ptr<Positions> positions_;
     int batches_ = 0;
     bool pending_ = false;
     bool writable_ = true;

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Vorcast {
@@ -102,14 +104,19 @@ Described describeName(const QString &folder, const QString &name, const VoiceRe
     if (!voice)
         return d;
     d.read = true;
+    // A voice's samples share their waves: each wave is looked for once.
+    std::set<std::string> found;
     Application::VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t,
                                                       VSF::UVF_SAMPLE &sample) {
+        if (sample.waveFile.empty() || !d.missingWave.isNull())
+            return;
         const QString wave = QString::fromStdString(sample.waveFile);
-        if (wave.isEmpty() || !d.missingWave.isNull())
-            return;
-        if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
-            d.missingWave = wave;
-            return;
+        if (found.count(sample.waveFile) == 0) {
+            if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
+                d.missingWave = wave;
+                return;
+            }
+            found.insert(sample.waveFile);
         }
         d.waves.push_back(wave);
     });

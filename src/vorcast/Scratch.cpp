@@ -81,8 +81,12 @@ bool writeOver(const QString &target, const std::function<bool(QFileDevice &file
     remember(QFile::encodeName(scratchPath));
     bool good = false;
     {
+        // The scratch file was made empty: opened without truncation, which
+        // on ext4 would make its close start writing the whole file out at
+        // once (the caller of an unsynced file reads it from memory; a
+        // synced one is synced whole when it is complete).
         QFile file(scratchPath);
-        good = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && produce(file) && file.flush() &&
+        good = file.open(QIODevice::ReadWrite) && produce(file) && file.flush() &&
                file.error() == QFile::NoError;
         file.close();
         good = good && file.error() == QFile::NoError;

@@ -8,6 +8,8 @@
 #include "foundation/MessageCapture.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 
 #include <algorithm>
@@ -282,6 +284,44 @@ TEST_F(PackFileImport, LengthsThatOverrunTheDataStopTheReading)
     inner.chunks.push_back(cut);
     EXPECT_EQ(load(inner.bytes()), 0);
     EXPECT_EQ(errors().size(), 1);
+}
+
+// A cancel at any point of the walk over a pack file of more items than are
+// read ahead leaves the library as it was (no pack, no file written ahead
+// left in its folders), and the importer stores the whole file afterwards.
+TEST_F(PackFileImport, ACancelDuringTheWalkLeavesTheLibraryAsItWas)
+{
+    RawFile file;
+    file.entry("ETIT", "Many");
+    constexpr int kItems = 80;
+    for (int n = 0; n < kItems; ++n)
+        file.blob("o" + std::to_string(n), "Item " + std::to_string(n), n % 2 ? "sty" : "",
+                  "bytes of item " + std::to_string(n) + std::string(std::size_t(n) * 97, 'x'));
+    const std::string bytes = file.bytes();
+    const auto leftovers = [this] {
+        std::vector<std::string> found;
+        QDirIterator it(to.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = QFileInfo(it.next()).fileName();
+            if (name.startsWith(QLatin1String(".pending")) || name == QLatin1String(".unfinished"))
+                found.push_back(name.toStdString());
+        }
+        return found;
+    };
+    const std::size_t packsBefore = to.children(*to.packs, "").size();
+    for (const int asked : {1, 5, 33, 60, kItems}) {
+        SCOPED_TRACE(asked);
+        int asks = 0;
+        progress.cancelWhen([&asks, asked] { return ++asks >= asked; });
+        EXPECT_EQ(load(bytes), 1);
+        EXPECT_GE(asks, asked) << "the walk asked for the cancel";
+        EXPECT_EQ(to.children(*to.packs, "").size(), packsBefore);
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    }
+    progress.cancelWhen(nullptr);
+    ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(byTitle(importer.pack()->key()).size(), std::size_t(kItems));
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(PackFileImport, WhatIsNotAPackFileLeavesTheLibraryAlone)

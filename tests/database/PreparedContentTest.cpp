@@ -126,6 +126,33 @@ TEST_F(PreparedPacks, APreparedFileMakesTheItemAnImportOfItsBytesMakes)
     }
 }
 
+// A stored item's content replaced by a prepared file: the item keeps its
+// key and reads the new bytes, from a file taken or copied, and no temporary
+// file is left.
+TEST_F(PreparedPacks, APreparedFileReplacesAStoredItemsContent)
+{
+    QTemporaryDir otherDir;
+    const std::string other = otherDir.path().toStdString();
+    for (const bool elsewhere : {false, true}) {
+        const KeyType pack = newPack(elsewhere ? "Copied" : "Taken")->key();
+        const auto item = put(pack, makeTag("Voice"), "old content");
+        ASSERT_NE(nullptr, item);
+        const KeyType key = item->key();
+        const std::string bytes = "new content " + std::string(5000, 'n');
+        std::unique_ptr<PreparedFile> file =
+            Database::Detail::prepareAside(elsewhere ? other : path(pack), bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, file);
+        EXPECT_TRUE(Database::Manipulator::rewrite(*item, *file)) << elsewhere;
+        file.reset();
+        EXPECT_EQ(key, item->key()) << elsewhere;
+        EXPECT_EQ(bytes, readFile(path(key))) << elsewhere;
+        EXPECT_TRUE(pendingIn(path(pack)).empty()) << elsewhere;
+        EXPECT_TRUE(pendingIn(other).empty()) << elsewhere;
+        open();
+        EXPECT_EQ(bytes, readAll(store->query(key)->reader())) << elsewhere;
+    }
+}
+
 // In a commit batch the taken file is the batch's: an abandoned batch removes
 // it, a committed one keeps it, and neither leaves a temporary file.
 TEST_F(PreparedPacks, ATakenFileFollowsItsBatch)

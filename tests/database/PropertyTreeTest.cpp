@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,61 @@ TEST(PropertyTreeTable, QueryLeavesTheValueWhenTheKeyIsMissing)
     EXPECT_EQ("v", *table.query("k", &value));
     table.erase("k");
     EXPECT_EQ("second", table.query("k"));
+}
+
+// The value a key answers is its first pair's after any run of changes, made
+// through the tree or through a copy of it (the copies share their pairs),
+// and after the pairs are read again: as a walk of the pairs finds it.
+TEST(PropertyTreeTable, LookupsFollowEveryChangeOfThePairsAndOfTheirCopies)
+{
+    MemoryBlob blob;
+    blob.content = "a\t1\nb\t2\na\tduplicate\nc\t3\n";
+    PropertyTreeTable table(blob);
+    PropertyTreeTable copy = table;
+    std::vector<std::pair<std::string, std::string>> model{{"a", "1"}, {"b", "2"}, {"a", "duplicate"}, {"c", "3"}};
+    const auto answer = [&model](const std::string &key) {
+        for (const auto &pair : model)
+            if (pair.first == key)
+                return pair.second;
+        return std::string();
+    };
+    struct Step {
+        const char *what;
+        bool throughCopy;
+        std::function<void(PropertyTreeTable &)> change;
+        std::function<void()> modelled;
+    };
+    const auto erased = [&model](const std::string &key) {
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if (it->first == key) {
+                model.erase(it);
+                return;
+            }
+    };
+    const Step steps[] = {
+        {"a key added", false, [](PropertyTreeTable &t) { t.assign("d", "4"); }, [&] { model.emplace_back("d", "4"); }},
+        {"a value changed through the copy", true, [](PropertyTreeTable &t) { t.assign("b", "two"); },
+         [&] { model[1].second = "two"; }},
+        {"the first of two pairs erased", false, [](PropertyTreeTable &t) { t.erase("a"); }, [&] { erased("a"); }},
+        {"a key added through the copy after an erase", true, [](PropertyTreeTable &t) { t.assign("e", "5"); },
+         [&] { model.emplace_back("e", "5"); }},
+        {"a middle key erased through the copy", true, [](PropertyTreeTable &t) { t.erase("c"); },
+         [&] { erased("c"); }},
+        {"an erased key added again", false, [](PropertyTreeTable &t) { t.assign("c", "again"); },
+         [&] { model.emplace_back("c", "again"); }},
+        {"everything erased", false, [](PropertyTreeTable &t) { t.erase(""); }, [&] { model.clear(); }},
+        {"a key added to the empty table", true, [](PropertyTreeTable &t) { t.assign("f", "6"); },
+         [&] { model.emplace_back("f", "6"); }},
+        {"the pairs read again", false, [](PropertyTreeTable &t) { t.load(); }, [] {}},
+    };
+    for (const Step &step : steps) {
+        step.change(step.throughCopy ? copy : table);
+        step.modelled();
+        for (const char *key : {"a", "b", "c", "d", "e", "f", "x"}) {
+            EXPECT_EQ(answer(key), table.query(key)) << step.what << ": " << key;
+            EXPECT_EQ(answer(key), copy.query(key)) << step.what << ": " << key << " (copy)";
+        }
+    }
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 // flush to zero, infinities and NaN, with denormals flushed and read as
 // zero, neither, or (where the processor has the two switches) only one.
 
+#include "SynthHarness.h"
 #include "synth/support/LaneWidthBits.h"
 
+#include "synth/engine/channel-engine/Holders.h"
 #include "synth/engine/dsp-util/KlibConvert.h"
 #include "synth/engine/element-units/VtgDcf.h"
+#include "synth/engine/element-units/VtgLfo.h"
 #include "synth/engine/element-units/VtgTables.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +75,9 @@ const char* denormalsName(Denormals d)
 
 // Fills a page of four lanes; the kind of page goes round: ordinary
 // values (some beyond the clamps), values from 2^-108 down into the
-// denormal range with zeros of both signs, zeros only (the states die away through
-// the denormal range), and ordinary values with infinities and a NaN.
+// denormal range with zeros of both signs (on lane 3 all negative), zeros
+// only (the states die away through the denormal range), and ordinary
+// values with infinities and a NaN.
 void fillPage(float* buf, int page, std::mt19937& rng)
 {
     std::uniform_real_distribution<float> d(-1.6f, 1.6f);
@@ -94,6 +98,10 @@ void fillPage(float* buf, int page, std::mt19937& rng)
                 const uint32_t b = (i % 2 ? 0x80000000u : 0u) | mantissa(rng);
                 std::memcpy(&buf[i], &b, sizeof b);
             }
+        // Lane 3 negative throughout: its states die away to -0 (where
+        // results are flushed) under inputs that are read as -0.
+        for (int i = 3; i < ksyn::unit2::kPage * 4; i += 4)
+            buf[i] = -std::fabs(buf[i]);
     }
     if (page % 4 == 3) {
         buf[7 * 4 + 1] = std::numeric_limits<float>::infinity();
@@ -178,11 +186,14 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
     // Every first stage a low-pass (the plain low-pass frame in serial
     // routing, with or without the gains of 1 left out; the general one in
     // parallel), and low-passes with one other type in each set (the
-    // general frame with the gains of 1 left out).
-    int lowPass[kStageChannels], oneOther[kStageChannels];
+    // general frame with the gains of 1 left out), each also with the
+    // second stages muted (the zero routing), and with the second stages
+    // muted and one first stage passing in each set.
+    int lowPass[kStageChannels], oneOther[kStageChannels], onePassing[kStageChannels];
     for (int c = 0; c < kStageChannels; ++c) {
         lowPass[c] = 1; // the unit's type 1: the two-pole low-pass
         oneOther[c] = c % 16 == 5 ? 3 : 1;
+        onePassing[c] = c % 16 == 9 ? 0 : 1; // type 0: the stage passes on that lane
     }
     struct {
         const char* name;
@@ -196,7 +207,8 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
                  {"low-pass, parallel", &lowPass, true, Levels::Mixed},
                  {"low-pass, parallel, second stages muted", &lowPass, true, Levels::SecondMuted},
                  {"one high-pass a set, serial", &oneOther, false, Levels::Unit},
-                 {"one high-pass a set, serial, second stages muted", &oneOther, false, Levels::SecondMuted}};
+                 {"one high-pass a set, serial, second stages muted", &oneOther, false, Levels::SecondMuted},
+                 {"one passing lane a set, serial, second stages muted", &onePassing, false, Levels::SecondMuted}};
     for (const auto& k : cases)
         for (Denormals dn :
              {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly})
@@ -385,5 +397,169 @@ const PairStepCase kPairStepCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterUnitPairStep, ::testing::ValuesIn(kPairStepCases),
                          [](const ::testing::TestParamInfo<PairStepCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+// The filter holder's parameter step writes the right unit's registers at
+// once but leaves the rest of the right unit's take of the left one's step
+// (its stages' copies of the coefficients and held values) to the next
+// setter. A group of four holders stepped so must render the same bits and
+// leave the same registers, page by page, as one whose right units take
+// every step at once, through mono and stereo pages, moving and settled
+// modulation, stages that pass and stop passing at a key-on, setters of
+// the cutoff, its rate and the resonance, the soft envelope routing and a
+// change of the sample rate.
+
+namespace {
+
+constexpr int kTwinTakeGroup = 3; // channels 12 ... 15
+
+struct TwinTakeCase {
+    const char* name;
+    int16_t type[2][4]; // register types of stages 0 and 1, per lane
+    int16_t keyOnType[2][4]; // the same after the key-on in the middle
+    bool softCeg;
+    int cmDepth;
+};
+
+void PrintTo(const TwinTakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Four holders on the lanes of one group, their buffers and registers.
+struct TwinTakeGroup {
+    std::unique_ptr<ksyn::unit2::TVtgDcfCmn> cmn[2] = {std::make_unique<ksyn::unit2::TVtgDcfCmn>(),
+                                                       std::make_unique<ksyn::unit2::TVtgDcfCmn>()};
+    std::vector<float> buf[2] = {std::vector<float>(ksyn::unit2::kPage * 4), std::vector<float>(ksyn::unit2::kPage * 4)};
+    VTG_TAG_CHNL image[4] = {};
+    ksyn::SoftGLS2::CDcf dcf[4];
+    ksyn::unit2::VtgRandom random;
+
+    void initialize(const TwinTakeCase& tc)
+    {
+        for (int l = 0; l < 4; ++l) {
+            const int index = 4 * kTwinTakeGroup + l;
+            vtg_PowerOnImage(&image[l], static_cast<uint16_t>(index), nullptr);
+            ASSERT_TRUE(dcf[l].Initialize(cmn[0].get(), cmn[1].get(), &image[l].vr, buf[0].data(), buf[1].data(),
+                                          index));
+            dcf[l].SetParameter(8, tc.softCeg ? 1.0f : 0.0f);
+            dcf[l].SetRandom(&random);
+        }
+    }
+
+    void keyOn(int l, const int16_t (&type)[2][4], int16_t cutoff, int16_t reso, int cmDepth)
+    {
+        VTG_TAG_VR& vr = image[l].vr;
+        for (int s = 0; s < 2; ++s) {
+            vr.dcf[s].type = type[s][l];
+            vr.dcf[s].cutoff = static_cast<int16_t>(cutoff - 1500 * s);
+            vr.dcf[s].resonance = static_cast<int16_t>(reso + 6 * s);
+            vr.dcf[s].cutoffRate = static_cast<int16_t>(100 + 5 * l);
+        }
+        vr.lfo[0].wave = static_cast<uint32_t>(l % 3);
+        vr.lfo[0].cmDepth = static_cast<int16_t>(cmDepth);
+        vr.lfo[0].maxDepth[2] = 2047;
+        vr.cegOn = 1;
+        vr.cegInitLevel = 1200;
+        vr.cegLevel[0] = -600;
+        vr.cegRate[0] = vr.cegRate[1] = vr.cegRate[2] = 90;
+        dcf[l].SetKeyOn(0, 1.0f);
+    }
+};
+
+class FilterTwinTake : public ::testing::TestWithParam<TwinTakeCase> {};
+
+TEST_P(FilterTwinTake, RendersAndHoldsTheRegistersOfTakingEveryStep)
+{
+    const TwinTakeCase& tc = GetParam();
+    TwinTakeGroup later, atOnce;
+    for (TwinTakeGroup* g : {&later, &atOnce}) {
+        g->initialize(tc);
+        for (int l = 0; l < 4; ++l)
+            g->keyOn(l, tc.type, static_cast<int16_t>(11000 + 900 * l), static_cast<int16_t>(4 + 7 * l), tc.cmDepth);
+    }
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> d(-0.9f, 0.9f);
+    int32_t phase = 0;
+    int stereoPages = 0;
+    for (int page = 0; page < 260; ++page) {
+        for (TwinTakeGroup* g : {&later, &atOnce}) {
+            if (page == 50) { // a cutoff sweep, its rate and a resonance change on two lanes
+                for (int l : {0, 2}) {
+                    VTG_TAG_VR& vr = g->image[l].vr;
+                    vr.dcf[0].cutoff = 7000;
+                    g->dcf[l].SetActivate(36, 0);
+                    vr.dcf[0].cutoffRate = 60;
+                    g->dcf[l].SetActivate(37, 0);
+                    vr.dcf[1].resonance = 24;
+                    g->dcf[l].SetActivate(38, 1);
+                }
+            }
+            if (page == 110) // the same notes keyed again: passing stages stop passing and others start
+                for (int l = 0; l < 4; ++l)
+                    g->keyOn(l, tc.keyOnType, static_cast<int16_t>(12500 - 700 * l), static_cast<int16_t>(-10 + 5 * l),
+                             tc.cmDepth);
+            if (page == 170)
+                for (int l = 0; l < 4; ++l)
+                    g->dcf[l].SetSampleRate(48000.0f);
+            if (page == 200) // self oscillation on one lane, then the soft routing switched
+                g->keyOn(1, tc.type, 9000, -223, tc.cmDepth);
+            if (page == 230)
+                for (int l = 0; l < 4; ++l)
+                    g->dcf[l].SetParameter(8, tc.softCeg ? 0.0f : 1.0f);
+        }
+        // Settled stretches between the moving ones (the envelopes rest, the
+        // LFO's phase holds).
+        if (page / 30 % 2 == 0)
+            phase = (phase + 1777) & 0xFFFF;
+        for (TwinTakeGroup* g : {&later, &atOnce})
+            for (int l = 0; l < 4; ++l) {
+                g->dcf[l].ProcessParameter(phase, 1.0f);
+                if (g == &atOnce)
+                    g->dcf[l].unit(1); // the right unit takes the step now
+            }
+        std::vector<uint32_t> a, b;
+        synthtest::keepStageBits(a, *later.cmn[0]);
+        synthtest::keepStageBits(a, *later.cmn[1]);
+        synthtest::keepStageBits(b, *atOnce.cmn[0]);
+        synthtest::keepStageBits(b, *atOnce.cmn[1]);
+        synthtest::expectSameBits(a, b, std::string(tc.name) + ", registers after the step of page " +
+                                            std::to_string(page));
+        // Mono and stereo pages in runs of uneven lengths.
+        const bool mono = page % 7 < 3 || page % 11 == 0;
+        stereoPages += mono ? 0 : 1;
+        for (int i = 0; i < ksyn::unit2::kPage * 4; ++i) {
+            const float x = d(rng);
+            later.buf[0][i] = atOnce.buf[0][i] = x;
+            later.buf[1][i] = atOnce.buf[1][i] = mono ? x : d(rng);
+        }
+        later.dcf[0].ProcessPage(mono);
+        atOnce.dcf[0].ProcessPage(mono);
+        a.clear();
+        b.clear();
+        for (int s = 0; s < (mono ? 1 : 2); ++s) {
+            synthtest::keepBits(a, later.buf[s].data(), later.buf[s].size());
+            synthtest::keepBits(b, atOnce.buf[s].data(), atOnce.buf[s].size());
+        }
+        synthtest::keepStageBits(a, *later.cmn[1]);
+        synthtest::keepStageBits(b, *atOnce.cmn[1]);
+        synthtest::expectSameBits(a, b, std::string(tc.name) + (mono ? ", mono" : ", stereo") + " page " +
+                                            std::to_string(page));
+    }
+    EXPECT_GT(stereoPages, 100);
+}
+
+// Register types (ksyn_sgls2_ConvertDcfType): 4 passes, 0 a low-pass, 1 a
+// high-pass, 2 a band-pass, 9 and 14 warped, 8 a one-pole.
+const TwinTakeCase kTwinTakeCases[] = {
+    {"LowPassThenPassingThenBoth", {{0, 0, 0, 0}, {4, 4, 4, 4}}, {{0, 1, 0, 2}, {0, 2, 1, 0}}, false, 500},
+    {"MixedLanesSoftEnvelope", {{0, 1, 4, 9}, {4, 2, 0, 4}}, {{4, 4, 4, 4}, {0, 9, 14, 8}}, true, 800},
+    {"AllPassingThenWarped", {{4, 4, 4, 4}, {4, 4, 4, 4}}, {{9, 14, 9, 14}, {8, 4, 0, 4}}, false, 300},
+    {"NoModulation", {{0, 2, 0, 1}, {4, 4, 0, 0}}, {{1, 0, 2, 0}, {4, 0, 4, 0}}, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterTwinTake, ::testing::ValuesIn(kTwinTakeCases),
+                         [](const ::testing::TestParamInfo<TwinTakeCase>& i) { return std::string(i.param.name); });
 
 } // namespace

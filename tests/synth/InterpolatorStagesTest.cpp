@@ -1,8 +1,8 @@
 // The interpolator's page passes where their forms differ: the tables of
 // whole steps give the float rows' values exactly, the narrowed pass with
 // and without its 16-lane index stage gives the same bits (and the passes
-// on premultiplied rows with and without their 16-lane form), so does the
-// pass for the narrowest bandwidth (an octave up or more), and an
+// on premultiplied nodes and rows with and without their 16-lane form), so
+// does the pass for the narrowest bandwidth (an octave up or more), and an
 // interpolator whose pitch moves between pages follows the rule at every
 // page (its step terms must be the current step's, never an earlier one's;
 // the AVX2 pass's full-bandwidth pages read a premultiplied kernel, held to
@@ -79,31 +79,36 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
     const TestWave wave = richWave();
     // Every narrowed bandwidth: steps from just above 1 to 2 (the
     // narrowest) and on to the top, densely, plus full-bandwidth ones from
-    // two octaves down (whose premultiplied rows, like the narrowest
-    // bandwidth's, the AVX-512 pass reads two samples to a vector).
+    // two octaves down (whose premultiplied rows, and with the computed sinc
+    // switched off their nodes, like the narrowest bandwidth's rows, the
+    // AVX-512 pass reads two samples to a vector).
     std::vector<float> steps = {0.25f, 0.37f, 0.5f, 0.7071f, 0.9999f, 1.0f, 1.00001f, 1.001f,
                                 1.5f,  2.0f,  2.000001f, 3.999999f, 4.0f, 6.0f};
     for (int i = 1; i < 128; ++i)
         steps.push_back(1.0f + 3.0f * static_cast<float>(i) / 128.0f + 1.0f / 8191.0f);
-    for (const float step : steps) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        Itp8Player narrowOnly(wave), wide(wave);
-        EXPECT_TRUE(narrowOnly.ready && wide.ready);
-        narrowOnly.itp.SetPitch(step);
-        wide.itp.SetPitch(step);
-        bool sounding = false;
-        for (int page = 0; page < 20; ++page) {
-            ksyn_sgls2_Itp8AllowAvx512(false);
-            narrowOnly.itp.ProcessPage();
-            ksyn_sgls2_Itp8AllowAvx512(true);
-            wide.itp.ProcessPage();
-            ASSERT_EQ(std::memcmp(narrowOnly.out, wide.out, sizeof wide.out), 0) << "page " << page;
-            for (float v : wide.out)
-                sounding = sounding || std::fabs(v) > 0.1f;
+    for (const bool computed : {true, false}) {
+        for (const float step : steps) {
+            SCOPED_TRACE("step " + std::to_string(step) + (computed ? "" : ", the sinc from its table"));
+            ksyn_sgls2_Itp8UseComputedSinc(computed);
+            Itp8Player narrowOnly(wave), wide(wave);
+            EXPECT_TRUE(narrowOnly.ready && wide.ready);
+            narrowOnly.itp.SetPitch(step);
+            wide.itp.SetPitch(step);
+            bool sounding = false;
+            for (int page = 0; page < 20; ++page) {
+                ksyn_sgls2_Itp8AllowAvx512(false);
+                narrowOnly.itp.ProcessPage();
+                ksyn_sgls2_Itp8AllowAvx512(true);
+                wide.itp.ProcessPage();
+                ASSERT_EQ(std::memcmp(narrowOnly.out, wide.out, sizeof wide.out), 0) << "page " << page;
+                for (float v : wide.out)
+                    sounding = sounding || std::fabs(v) > 0.1f;
+            }
+            EXPECT_TRUE(sounding); // full scale is about 1
         }
-        EXPECT_TRUE(sounding); // full scale is about 1
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
+    ksyn_sgls2_Itp8UseComputedSinc(true);
     ksyn_sgls2_Itp8UseNarrowEdges(true);
 }
 

@@ -321,10 +321,12 @@ std::shared_ptr<VSF::VOICEDATA> readVoice(std::istream &in)
 namespace Detail {
 
 // A voice written out as its file is; false with the text when the voice
-// library failed the stream.
+// library failed the stream. A good text is written aside into the pack's
+// folder where it can be (the file then holds it and the text is dropped).
 struct Rendered {
     bool good = false;
     std::string text;
+    std::unique_ptr<Database::Detail::PreparedFile> file;
 };
 
 static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
@@ -479,70 +481,136 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     if (toContents(in, start, it) != 0)
         return false;
     progress.reset(0, static_cast<int>(std::min<std::streamoff>(total > 0 ? total : 0, 0x7FFFFFFF)));
-    // The chunks are read in order a little ahead of their storing, their
-    // voices read meanwhile on the workers; every chunk is then stored in
-    // the file's order on this thread.
+    // The chunks are read in order a little ahead of their storing on a
+    // thread of their own (the only one that touches the stream), their
+    // voices read and their content written out meanwhile on the workers;
+    // every chunk is then stored in the file's order on this thread.
     Workers workers;
     // The content stored in the pack is written out ahead on the workers
     // (not a user wave's, which goes to the other store).
     const std::string folder = Database::Manipulator::preparedFolder(m_pack);
+    std::mutex mutex;
+    std::condition_variable changed;
     std::deque<Pending> ahead;
     std::uint64_t held = 0;
-    bool cancelled = false;
-    const auto storeFirst = [&] {
-        Pending &first = ahead.front();
-        // A cancel stops the walk; the caller then drops what was added.
-        if (!cancelled && progress.isCancel())
-            cancelled = true;
-        if (!cancelled) {
-            store(first);
-            progress.advance(static_cast<int>(std::min<std::uint64_t>(first.advance, 0x7FFFFFFF)));
-        }
-        held -= first.body ? first.body->size() : 0;
-        ahead.pop_front();
-    };
-    try {
-        for (; it != end && !cancelled; ++it) {
-            Pending pending;
-            pending.advance = it->length + 8;
-            if (it->identifier == IO::Id::BLOB) {
-                pending.body = readBody(in, it->identifier, it->length);
-                prepare(pending);
-                if (pending.readsVoice) {
-                    const std::shared_ptr<const std::vector<char>> bytes = pending.content;
-                    const std::size_t at = pending.contentAt, length = pending.contentLength;
-                    pending.workers = &workers;
-                    pending.voice = workers.run([bytes, at, length] {
-                        HeldStream voice(bytes, at, length);
-                        return readVoice(voice);
-                    });
+    bool stop = false;
+    bool done = false;
+    std::exception_ptr failure;
+    const auto readAhead = [&] {
+        try {
+            for (; it != end; ++it) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return stop || (ahead.size() < kChunksAhead && held <= kBytesAhead); });
+                    if (stop)
+                        break;
                 }
-                if (!pending.readsVoice && pending.step == Pending::Step::Store) {
-                    HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
-                    ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
-                    pending.identified = true;
+                Pending pending;
+                pending.advance = it->length + 8;
+                if (it->identifier == IO::Id::BLOB) {
+                    pending.body = readBody(in, it->identifier, it->length);
+                    prepare(pending);
+                    if (pending.readsVoice) {
+                        const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                        const std::size_t at = pending.contentAt, length = pending.contentLength;
+                        pending.workers = &workers;
+                        pending.voice = workers.run([bytes, at, length] {
+                            HeldStream voice(bytes, at, length);
+                            return readVoice(voice);
+                        });
+                    }
+                    // Only content that is no voice is named here (its tag
+                    // as it is); a voice's keywords are read where it is
+                    // stored.
+                    if (!pending.readsVoice && pending.step == Pending::Step::Store &&
+                        !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
+                        HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+                        ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
+                        pending.identified = true;
+                    }
+                    if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
+                        (pending.readsVoice ||
+                         (pending.identified && !pending.real.title.empty() && pending.real.type != "s"))) {
+                        const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                        const std::size_t at = pending.contentAt, length = pending.contentLength;
+                        pending.workers = &workers;
+                        pending.file = workers.run([folder, bytes, at, length] {
+                            return Database::Detail::prepareAside(folder, bytes->data() + at, length);
+                        });
+                    }
                 }
-                if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
-                    (pending.readsVoice || (!pending.real.title.empty() && pending.real.type != "s"))) {
-                    const std::shared_ptr<const std::vector<char>> bytes = pending.content;
-                    const std::size_t at = pending.contentAt, length = pending.contentLength;
-                    pending.workers = &workers;
-                    pending.file = workers.run([folder, bytes, at, length] {
-                        return Database::Detail::prepareAside(folder, bytes->data() + at, length);
-                    });
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    held += pending.body ? pending.body->size() : 0;
+                    ahead.push_back(std::move(pending));
                 }
-                held += pending.body ? pending.body->size() : 0;
+                changed.notify_all();
             }
-            ahead.push_back(std::move(pending));
-            while (!ahead.empty() && (ahead.size() > kChunksAhead || held > kBytesAhead))
-                storeFirst();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            failure = std::current_exception();
         }
-        while (!ahead.empty())
-            storeFirst();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+    };
+    const auto stopReading = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    };
+    // The reading ends before this walk does, however the walk ends.
+    class Reading {
+    public:
+        Reading(std::function<void()> read, std::function<void()> stop) : m_stop(std::move(stop)), m_thread(std::move(read)) {}
+        ~Reading() { join(); }
+        void join()
+        {
+            if (!m_thread.joinable())
+                return;
+            m_stop();
+            m_thread.join();
+        }
+
+    private:
+        std::function<void()> m_stop;
+        std::thread m_thread;
+    } reading(readAhead, stopReading);
+    bool cancelled = false;
+    try {
+        for (;;) {
+            Pending first;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return done || !ahead.empty(); });
+                if (ahead.empty())
+                    break;
+                first = std::move(ahead.front());
+                ahead.pop_front();
+                held -= first.body ? first.body->size() : 0;
+            }
+            changed.notify_all();
+            // A cancel stops the walk; the caller then drops what was added.
+            if (!cancelled && progress.isCancel()) {
+                cancelled = true;
+                stopReading();
+            }
+            if (!cancelled) {
+                store(first);
+                progress.advance(static_cast<int>(std::min<std::uint64_t>(first.advance, 0x7FFFFFFF)));
+            }
+        }
     } catch (...) {
         logger(Q_FUNC_INFO).debug("...");
         throw;
     }
+    reading.join();
+    if (failure)
+        std::rethrow_exception(failure);
     // A chunk whose length runs past the data stops the walk with the bad bit.
     if (in.bad() && !cancelled) {
         Database::Tag tag;
@@ -743,6 +811,7 @@ bool Importer::check(IProgressSender &progress)
         // one voice after the other would have them. A write that fails
         // leaves its slot free after all: what was planned behind it is
         // planned again from what is stored.
+        const std::string folder = Database::Manipulator::preparedFolder(m_pack);
         Workers workers;
         BankMap bankAhead = m_bankMap;
         std::deque<Relink> planned;
@@ -758,12 +827,18 @@ bool Importer::check(IProgressSender &progress)
                 taken.resize(128);
                 taken[relink.program % 128] = relink.key;
                 if (relink.changed) {
-                    // The worker holds the last reference: the voice goes there.
+                    // The worker holds the last reference: the voice goes
+                    // there, and its new file is written there too.
                     std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
                     relink.workers = &workers;
-                    relink.text = workers.run([voice]() mutable {
-                        const Rendered rendered = render(voice);
+                    relink.text = workers.run([voice, &folder]() mutable {
+                        Rendered rendered = render(voice);
                         voice.reset();
+                        if (rendered.good && !folder.empty())
+                            rendered.file = Database::Detail::prepareAside(folder, rendered.text.data(),
+                                                                           rendered.text.size());
+                        if (rendered.file)
+                            std::string().swap(rendered.text);
                         return rendered;
                     });
                 }
@@ -916,16 +991,21 @@ bool Importer::writeVoice(Relink &planned)
         return false;
     }
     if (planned.changed) {
-        const std::shared_ptr<std::ostream> out = item.writer();
-        if (!out)
-            return false;
-        const Rendered rendered = planned.workers->take(planned.text);
-        out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
-        if (!rendered.good)
-            out->setstate(std::ios_base::badbit);
-        out->flush();
-        if (!out->good())
-            return false;
+        Rendered rendered = planned.workers->take(planned.text);
+        if (rendered.file) {
+            if (!Database::Manipulator::rewrite(item, *rendered.file))
+                return false;
+        } else {
+            const std::shared_ptr<std::ostream> out = item.writer();
+            if (!out)
+                return false;
+            out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
+            if (!rendered.good)
+                out->setstate(std::ios_base::badbit);
+            out->flush();
+            if (!out->good())
+                return false;
+        }
     }
     m_playedWaves.insert(planned.played.begin(), planned.played.end());
     // The slot is taken only by a voice that is stored as it plays now.

@@ -20,12 +20,15 @@ bool CDcf::Initialize(unit2::TVtgDcfCmn* left, unit2::TVtgDcfCmn* right, VTG_TAG
     if (!left || !right || !block || !bufL || !bufR || index < 0 || index >= unit2::kChannels)
         return false;
     vr_ = block;
-    return unit_[0].Initialize(left, bufL, bufL, index) && unit_[1].Initialize(right, bufR, bufR, index) &&
-           ceg_.Initialize(unit2::kPage) && cm_.Initialize(unit2::kPage);
+    if (!unit_[0].Initialize(left, bufL, bufL, index) || !unit_[1].Initialize(right, bufR, bufR, index))
+        return false;
+    unit_[0].SetTwin(unit_[1]);
+    return ceg_.Initialize(unit2::kPage) && cm_.Initialize(unit2::kPage);
 }
 
 void CDcf::SetSampleRate(float rate)
 {
+    takeLike();
     unit_[0].SetSampleRate(rate);
     unit_[1].SetSampleRate(rate);
     ceg_.SetSampleRate(rate);
@@ -34,6 +37,7 @@ void CDcf::SetSampleRate(float rate)
 
 void CDcf::SetParameter(int kind, float value)
 {
+    takeLike();
     for (unit2::CVtgDcf& u : unit_) {
         switch (kind) {
         case 3: u.SetCharaLimit(value == 1.0f ? 1 : (value == 2.0f ? 2 : 0)); break;
@@ -50,6 +54,7 @@ void CDcf::SetParameter(int kind, float value)
 
 void CDcf::SetActivate(int reg, int stage)
 {
+    takeLike();
     const int s = stage == 1 ? 1 : 0;
     const VTG_VR_LFO_UNIT& lfo = vr_->lfo[0];
     switch (reg) {
@@ -82,6 +87,7 @@ void CDcf::SetActivate(int reg, int stage)
 
 void CDcf::SetKeyOn(int32_t lfoPhase, float lfoEg)
 {
+    takeLike();
     ceg_.SetKeyOn(vr_->cegOn == 1, vr_->cegExpRate == 1, vr_->cegHold, vr_->cegRate[0], vr_->cegRate[1],
                   vr_->cegRate[2], vr_->cegInitLevel, vr_->cegLevel[0], vr_->cegLevel[1], vr_->cegLevel[2]);
     const VTG_VR_LFO_UNIT& l1 = vr_->lfo[0];
@@ -109,8 +115,9 @@ void CDcf::ProcessParameter(int32_t lfoPhase, float lfoEg)
     ceg_.Process();
     cm_.Process(lfoPhase, lfoEg);
     // Both units always hold the same settings (every setter reaches both):
-    // the right one takes the left one's results.
-    unit2::CVtgDcf::ProcessParameterPair(unit_[0], unit_[1], ceg, lfo, offset);
+    // the right one takes the left one's results, its registers at once,
+    // the rest when it is next needed (takeLike).
+    unit_[0].ProcessParameterMirrored(ceg, lfo, offset);
 }
 
 void CDcf::ProcessPage(bool monoGroup)

@@ -44,9 +44,19 @@ public:
     int32_t GetCegSegment() const { return ceg_.GetSegment() > 6 ? 6 : ceg_.GetSegment(); }
     int16_t GetCegLevel() const { return static_cast<int16_t>(ceg_.GetCurrent()); }
     int16_t GetCegHoldTime() const { return static_cast<int16_t>(ceg_.GetHoldTime()); }
-    const unit2::CVtgDcf& unit(int side) const { return unit_[side]; }
+    // A unit, the right one having taken the left one's steps.
+    const unit2::CVtgDcf& unit(int side)
+    {
+        takeLike();
+        return unit_[side];
+    }
 
 private:
+    // The right unit takes what the left one's steps since its last take
+    // moved (ProcessParameterLike). The parameter step writes the right
+    // unit's registers (all that its renders read) but leaves the rest of
+    // it to this, which comes before each setter.
+    void takeLike() { unit_[1].ProcessParameterLike(unit_[0]); }
     unit2::CVtgDcf unit_[2];
     unit2::CVtgEgCeg ceg_;
     unit2::CVtgLfoCm cm_;

@@ -44,8 +44,9 @@ bool detectAvx512()
 const bool s_hasAvx512 = detectAvx512();
 bool s_itp8NoAvx512 = false;
 
-// Builds the full-bandwidth and narrowest passes' premultiplied rows
-// (below).
+// Builds the full-bandwidth pass's premultiplied nodes and rows and the
+// narrowest pass's premultiplied rows (below).
+void buildWideNodes();
 void buildWideRows();
 void buildOctaveRows();
 
@@ -238,7 +239,7 @@ bool CItp8::Initialize(CWavLnr* reader, float* out)
     reader_ = reader;
     out_ = out;
 #if defined(__x86_64__)
-    static const bool rows = (buildWideRows(), buildOctaveRows(), true);
+    static const bool rows = (buildWideNodes(), buildWideRows(), buildOctaveRows(), true);
     (void)rows;
 #endif
     return true;
@@ -549,38 +550,76 @@ __attribute__((target("avx2"), always_inline)) inline void storePhases(const Itp
     __asm__ volatile("" : : "r"(phase) : "memory");
 }
 
-// The full-bandwidth kernel premultiplied: row r (r = 0 ... 2047, the
-// sinc's rows) holds the eight taps' window x sinc products at phase
-// r / 2048 followed by their differences per step of the phase's lower five
-// bits (q & 31 of q = frac >> 7), so that a tap's weight is
-// value + difference x w, one multiply-add. Between two rows the rule's
-// product is the product of two straight lines (a window row spans two sinc
-// rows); the straight line between its ends leaves it only by the product
-// of the two lines' slopes, so on tones the pass stays some 145 dB below
-// the signal from the plain reading, at the float rounding of the plain
-// pass itself (the bound for the interpolation passes is 90 dB). Built
-// once, before any interpolator renders (CItp8::Initialize).
-alignas(64) float s_wideRows[2048][16];
+// The full-bandwidth kernel premultiplied: node r (r = 0 ... 2048) holds
+// the eight taps' window x sinc products at phase r / 2048 (the sinc's row
+// starts; node 2048 the last rows' far ends, which lead to the kernel's
+// value at the next tap), so that between two nodes a tap's weight is
+// v0 + (v1 - v0) x w / 32 (w the phase's next five bits, q & 31 of
+// q = frac >> 7): a subtraction and a multiply-add. Between two sinc rows
+// the rule's product is the product of two straight lines (a window row
+// spans two sinc rows), whose ends are these nodes; the straight line
+// between them leaves it only by the product of the two lines' slopes, so on
+// tones the pass stays some 145 dB below the signal from the plain reading,
+// at the float rounding of the plain pass itself (the bound for the
+// interpolation passes is 90 dB). Nodes alone (64 KB) in place of each
+// row's value and slope (128 KB) keep more of the table in the first-level
+// cache. The pass reads them where the computed sinc is not allowed
+// (ksyn_sgls2_Itp8UseComputedSinc(false)), so that tests can hold it to
+// the plain reading at every sample; by default it reads s_wideRows below.
+// Built once, before any interpolator renders (CItp8::Initialize).
+alignas(64) float s_wideNodes[2049][8];
+
+void buildWideNodes()
+{
+    ksyn::unit2::ksyn_unit2_EnsureTables();
+    for (int r = 0; r <= 2048; ++r) {
+        // Node 2048: window row 1023 and sinc row 2047 at their far ends.
+        const int sr = r < 2048 ? r : 2047, w = r < 2048 ? 0 : 32;
+        const int wr = sr >> 1, wq = 32 * (sr & 1) + w;
+        for (int k = 0; k < 8; ++k) {
+            const double W = double(g_tblItp8_Wnd_Data[wr][k]) + double(g_tblItp8_Wnd_Diff[wr][k]) * wq;
+            const double S = double(g_tblItp8_Sinc_Data[sr][k]) + double(g_tblItp8_Sinc_Diff[sr][k]) * w;
+            s_wideNodes[r][k] = static_cast<float>(W * S);
+        }
+    }
+}
+
+// The full-bandwidth kernel as rows of value and slope: row r
+// (r = 0 ... 1023, the window's rows) holds the eight taps' window x sinc
+// products at phase r / 1024 and their slopes per step of the phase's next
+// six bits (w = q & 63 of q = frac >> 7), so that a tap's weight is
+// value + slope x w, one multiply-add, each row's line the least-squares
+// line through the rule's 64 products over its span. The rule's tables are
+// straight lines between entries in whole steps of 2^-13 (the sinc, two
+// rows to a window row) and 2^-12 (the window), so the product over a row
+// bends where its sinc row changes, by that entry's rounding, which a line
+// leaves out: on the pitched-down test tones the pass stays 94.0 to 99.7 dB
+// below the signal from the plain reading (116.8 dB or more at the original
+// pitch; the bound for the interpolation passes is 90 dB). Fewer rows leave
+// out the window's rounding as well (512 rows: 81.7 to 88.5 dB, 256 rows:
+// 77.8 to 85.7 dB, outside the bound). 64 KB, as the nodes, without the
+// nodes' subtraction. Built with the nodes.
+alignas(64) float s_wideRows[1024][16];
 
 void buildWideRows()
 {
-    ksyn::unit2::ksyn_unit2_EnsureTables();
-    // The rule's window and sinc at phase q / 65536, q from 32 r to
-    // 32 r + 32 (the last end taken from the rows' differences, which lead
-    // to the next row's values and, past the last row, to the kernel's
-    // value at the next tap).
-    for (int r = 0; r < 2048; ++r) {
-        const int wr = r >> 1;
+    for (int r = 0; r < 1024; ++r) {
+        double sum[8] = {}, sumW[8] = {};
+        for (int w = 0; w < 64; ++w) {
+            const int sr = 2 * r + (w >> 5), sw = w & 31;
+            for (int k = 0; k < 8; ++k) {
+                const double W = double(g_tblItp8_Wnd_Data[r][k]) + double(g_tblItp8_Wnd_Diff[r][k]) * w;
+                const double S = double(g_tblItp8_Sinc_Data[sr][k]) + double(g_tblItp8_Sinc_Diff[sr][k]) * sw;
+                sum[k] += W * S;
+                sumW[k] += W * S * (w - 31.5);
+            }
+        }
+        // Least squares over w = 0 ... 63: the slope is the sum of
+        // (w - 31.5) x product over that of (w - 31.5)^2 = 21840.
         for (int k = 0; k < 8; ++k) {
-            auto product = [&](int w) {
-                const int wq = 32 * (r & 1) + w;
-                const double W = double(g_tblItp8_Wnd_Data[wr][k]) + double(g_tblItp8_Wnd_Diff[wr][k]) * wq;
-                const double S = double(g_tblItp8_Sinc_Data[r][k]) + double(g_tblItp8_Sinc_Diff[r][k]) * w;
-                return W * S;
-            };
-            const double p0 = product(0), p32 = product(32);
-            s_wideRows[r][k] = static_cast<float>(p0);
-            s_wideRows[r][8 + k] = static_cast<float>((p32 - p0) / 32.0);
+            const double slope = sumW[k] / 21840.0;
+            s_wideRows[r][k] = static_cast<float>(sum[k] / 64.0 - slope * 31.5);
+            s_wideRows[r][8 + k] = static_cast<float>(slope);
         }
     }
 }
@@ -690,19 +729,99 @@ rowPassAvx512(const Itp8Plan& p, const float (*table)[16], float* out)
     }
 }
 
+// The weights w / 32, w = 0 ... 31, as floats (exact), broadcast from
+// memory by the passes on premultiplied nodes.
+alignas(64) constexpr float kNodeWeights[32] = {
+    0.0f / 32,  1.0f / 32,  2.0f / 32,  3.0f / 32,  4.0f / 32,  5.0f / 32,  6.0f / 32,  7.0f / 32,
+    8.0f / 32,  9.0f / 32,  10.0f / 32, 11.0f / 32, 12.0f / 32, 13.0f / 32, 14.0f / 32, 15.0f / 32,
+    16.0f / 32, 17.0f / 32, 18.0f / 32, 19.0f / 32, 20.0f / 32, 21.0f / 32, 22.0f / 32, 23.0f / 32,
+    24.0f / 32, 25.0f / 32, 26.0f / 32, 27.0f / 32, 28.0f / 32, 29.0f / 32, 30.0f / 32, 31.0f / 32};
+
+// rowPassAvx2 on premultiplied nodes of 8 floats: each sample reads its
+// node (offset (phase >> RowShift) & (Rows << 5), nodes of 32 bytes) and
+// the next one, and its weight w / 32 ((phase >> 7) & Weights); the kernel
+// is v0 + (v1 - v0) x w / 32.
+template <int RowShift, uint32_t Rows, uint32_t Weights>
+__attribute__((target("avx2,fma"), always_inline)) KLIB_NO_FP_CONTRACT inline void
+nodePassAvx2(const Itp8Plan& p, const float (*table)[8], float* out)
+{
+    using unit2::kPage;
+    const char* nodes = reinterpret_cast<const char*>(table[0]);
+    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
+    alignas(32) uint32_t phase[kPage];
+    storePhases(p, phase);
+    for (int i0 = 0; i0 < kPage; i0 += 8) {
+        __m256 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t a = phase[i0 + j];
+            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
+            const float* node = reinterpret_cast<const float*>(nodes + ((a >> RowShift) & (Rows << 5)));
+            const __m256 v0 = _mm256_load_ps(node);
+            const __m256 K = _mm256_fmadd_ps(_mm256_sub_ps(_mm256_load_ps(node + 8), v0),
+                                             _mm256_broadcast_ss(kNodeWeights + ((a >> 7) & Weights)), v0);
+            t[j] = _mm256_mul_ps(x, K);
+        }
+        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
+    }
+}
+
+// nodePassAvx2 two samples to a 16-lane vector, as rowPassAvx512 takes
+// them: each sample's two nodes are one 16-float load, put together with
+// the other sample's by two 128-bit-block shuffles; the same subtraction,
+// multiply-add, product and sums in each half as the eight-lane loop, so
+// the same bits.
+template <int RowShift, uint32_t Rows, uint32_t Weights>
+__attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
+nodePassAvx512(const Itp8Plan& p, const float (*table)[8], float* out)
+{
+    using unit2::kPage;
+    const char* nodes = reinterpret_cast<const char*>(table[0]);
+    const __m512 gain = _mm512_set1_ps(p.gain[0]); // the page's one gain
+    alignas(32) uint32_t phase[kPage];
+    storePhases(p, phase);
+    for (int i0 = 0; i0 < kPage; i0 += 16) {
+        __m512 t[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t a = phase[i0 + j], b = phase[i0 + j + 8];
+            const float* nodeA = reinterpret_cast<const float*>(nodes + ((a >> RowShift) & (Rows << 5)));
+            const float* nodeB = reinterpret_cast<const float*>(nodes + ((b >> RowShift) & (Rows << 5)));
+            const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
+                0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + (a >> 23)))),
+                _mm256_castps_pd(_mm256_loadu_ps(p.run + (b >> 23))), 1));
+            const __m512 na = _mm512_loadu_ps(nodeA), nb = _mm512_loadu_ps(nodeB);
+            const __m512 v0 = _mm512_maskz_shuffle_f32x4(0xFFFF, na, nb, 0x44);
+            const __m512 v1 = _mm512_maskz_shuffle_f32x4(0xFFFF, na, nb, 0xEE);
+            const __m512 w =
+                _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(kNodeWeights + ((a >> 7) & Weights))),
+                                           0xFF00, _mm_load_ss(kNodeWeights + ((b >> 7) & Weights)));
+            t[j] = _mm512_mul_ps(x, _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), w, v0));
+        }
+        _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
+    }
+}
+
 // itp8PassAvx2 for a page whose samples all have the full bandwidth
-// (e = 1), on the premultiplied rows: row (phase >> 12) & 2047, weight
-// (phase >> 7) & 31.
+// (e = 1), on the premultiplied rows: row (phase >> 13) & 1023, weight
+// (phase >> 7) & 63; where the computed sinc is not allowed, on the nodes:
+// node (phase >> 12) & 2047 and the next, weight (phase >> 7) & 31.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(const Itp8Plan& p,
                                                                                         float* out)
 {
-    rowPassAvx2<6, 2047u, 31u>(p, s_wideRows, out);
+    if (s_itp8ComputedSinc)
+        rowPassAvx2<7, 1023u, 63u>(p, s_wideRows, out);
+    else
+        nodePassAvx2<7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx512(const Itp8Plan& p,
                                                                                           float* out)
 {
-    rowPassAvx512<6, 2047u, 31u>(p, s_wideRows, out);
+    if (s_itp8ComputedSinc)
+        rowPassAvx512<7, 1023u, 63u>(p, s_wideRows, out);
+    else
+        nodePassAvx512<7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
@@ -1191,7 +1310,7 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveAvx2(
 // 64 products, which leaves it only by those steps and the product of the
 // two slopes, at least 124 dB below the signal from the plain reading on
 // the pitched-up test tones (the bound for the interpolation passes is
-// 90 dB). Built once with the full-bandwidth rows.
+// 90 dB). Built once with the full-bandwidth nodes.
 alignas(64) float s_octaveRows[1024][16];
 
 // The rule's sinc term of the narrowest kernel at a phase, as
@@ -1242,8 +1361,8 @@ void buildOctaveRows()
     }
 }
 
-// itp8PassOctaveAvx2 on the premultiplied rows, as itp8PassWideAvx2 reads
-// its own: row (phase >> 13) & 1023, weight (phase >> 7) & 63.
+// itp8PassOctaveAvx2 on the premultiplied rows (rowPassAvx2): row
+// (phase >> 13) & 1023, weight (phase >> 7) & 63.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
                                                                                               float* out)
 {

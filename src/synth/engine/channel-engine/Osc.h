@@ -40,7 +40,9 @@ void ksyn_sgls2_Itp8UseOctavePass(bool on);
 // Lets the AVX2 loops work the narrowed kernel's sinc out where the
 // bandwidth is narrow enough (the default; within -90 dB of the table's
 // reading) or keeps them to the table, so that tests can hold the table's
-// passes to the plain reading bit for bit.
+// passes to the plain reading bit for bit. The full-bandwidth pass follows
+// it as well: by default its premultiplied rows (within -90 dB of the plain
+// reading), switched off its premultiplied nodes (within float rounding).
 void ksyn_sgls2_Itp8UseComputedSinc(bool on);
 // Lets the AVX2 loops take the narrowest bandwidth's kernel from its
 // premultiplied rows (the default; within -90 dB of the plain reading) or

@@ -266,19 +266,20 @@ void CDcfOvf2M::SetSampleRate(float rate)
     Reset();
 }
 
-__attribute__((always_inline)) inline void CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
+__attribute__((always_inline)) inline bool CDcfOvf2M::applyCutoffResoSelf(float cutoff, float reso, float self)
 {
     // The registers always hold the coefficients: when these were not
     // worked out again they are already written. The type's weights and
     // the passing flag (registers 6, 7, 8 and 11) do not move here.
-    if (coef_.cutoffResoSelf(cutoff, reso, self)) {
-        moved_ = true;
-        setReg(2, coef_.FA);
-        setReg(3, coef_.FB);
-        setReg(4, coef_.QA);
-        setReg(5, coef_.QB);
-        setReg(10, coef_.S_A);
-    }
+    if (!coef_.cutoffResoSelf(cutoff, reso, self))
+        return false;
+    moved_ = true;
+    setReg(2, coef_.FA);
+    setReg(3, coef_.FB);
+    setReg(4, coef_.QA);
+    setReg(5, coef_.QB);
+    setReg(10, coef_.S_A);
+    return true;
 }
 
 void CDcfOvf2M::SetCutoffResoSelf(float cutoff, float reso, float self)
@@ -296,6 +297,23 @@ __attribute__((always_inline)) inline void CDcfOvf2M::stepCutoffResoSelf(float c
     }
     held_.on = false;
     applyCutoffResoSelf(cutoff, reso, self);
+}
+
+__attribute__((always_inline)) inline void CDcfOvf2M::stepMirrored(float cutoff, float reso, float self)
+{
+    if (passes()) {
+        held_ = {true, cutoff, reso, self};
+        return;
+    }
+    held_.on = false;
+    if (applyCutoffResoSelf(cutoff, reso, self)) {
+        // What the twin's TakeCutoffResoSelfFrom would write.
+        twinRegs_[2][lane_] = coef_.FA;
+        twinRegs_[3][lane_] = coef_.FB;
+        twinRegs_[4][lane_] = coef_.QA;
+        twinRegs_[5][lane_] = coef_.QB;
+        twinRegs_[10][lane_] = coef_.S_A;
+    }
 }
 
 void CDcfOvf2M::catchUp()
@@ -1198,6 +1216,7 @@ void CVtgDcf::SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& pr
     }
 }
 
+template <bool Mirror>
 __attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct, float ceg, float lfo, float offset)
 {
     float c;
@@ -1221,7 +1240,10 @@ __attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct
     const float r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
     // Cutoff, resonance and self oscillation, worked out only when
     // one of them moved.
-    stage_[i].stepCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
+    if (Mirror)
+        stage_[i].stepMirrored(c, r, r <= -223.0f ? 1.0f : 0.0f);
+    else
+        stage_[i].stepCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
 }
 
 void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
@@ -1229,6 +1251,24 @@ void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
     const bool direct = firstPage_;
     for (int i = 0; i < 2; ++i)
         stepStage(i, direct, ceg, lfo, offset);
+    firstPage_ = false;
+}
+
+void CVtgDcf::SetTwin(CVtgDcf& right)
+{
+    for (int i = 0; i < 2; ++i)
+        stage_[i].twinRegs_ = right.stage_[i].regs_;
+}
+
+void CVtgDcf::ProcessParameterMirrored(float ceg, float lfo, float offset)
+{
+    if (!stage_[0].twinRegs_ || !stage_[1].twinRegs_) {
+        ProcessParameter(ceg, lfo, offset);
+        return;
+    }
+    const bool direct = firstPage_;
+    for (int i = 0; i < 2; ++i)
+        stepStage<true>(i, direct, ceg, lfo, offset);
     firstPage_ = false;
 }
 

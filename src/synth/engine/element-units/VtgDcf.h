@@ -233,8 +233,12 @@ private:
     friend class CVtgDcf;
     // SetCutoffResoSelf's body, inline in the filter unit's parameter step.
     inline void stepCutoffResoSelf(float cutoff, float reso, float self);
+    // stepCutoffResoSelf, the coefficient registers it writes written to
+    // the twin's block (twinRegs_) as well.
+    inline void stepMirrored(float cutoff, float reso, float self);
     void refresh();
-    inline void applyCutoffResoSelf(float cutoff, float reso, float self);
+    // Returns whether the coefficients were worked out again.
+    inline bool applyCutoffResoSelf(float cutoff, float reso, float self);
     // Works out the values held back while the stage passed, if any.
     void catchUp();
     static void processFourAvx2(CDcfOvf2M* const s[4]);
@@ -254,6 +258,9 @@ private:
     // setters need not count, as every one reaches both stages.
     mutable bool moved_ = true;
     float (*regs_)[4] = nullptr;
+    // The registers of the twin stage (the right unit's, on the same
+    // lane), for stepMirrored.
+    float (*twinRegs_)[4] = nullptr;
     int lane_ = 0;
     const float* in_ = nullptr;
     float* out_ = nullptr;
@@ -304,6 +311,17 @@ public:
     // right.ProcessParameterLike(left), each stage's results handed to the
     // right unit as they are made.
     static void ProcessParameterPair(CVtgDcf& left, CVtgDcf& right, float ceg, float lfo, float offset);
+    // Makes `right` (on the same lane of the other side's storage) this
+    // unit's twin for ProcessParameterMirrored.
+    void SetTwin(CVtgDcf& right);
+    // ProcessParameter, each coefficient register it writes written to the
+    // twin's (SetTwin) as well: the twin's registers are then those
+    // ProcessParameterPair leaves (all its page renders read), while its
+    // stages' own copies of the coefficients and held values wait for its
+    // next ProcessParameterLike, which the caller takes before the twin
+    // meets a setter (the setters' catch-up reads them). Without a twin,
+    // ProcessParameter.
+    void ProcessParameterMirrored(float ceg, float lfo, float offset);
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
     // The same for the left and the right unit of a channel at once.
@@ -326,7 +344,9 @@ public:
     float cutoff(int i) const { return cutoff_[i]; }
 
 private:
-    // ProcessParameter's step of stage i.
+    // ProcessParameter's step of stage i; with Mirror,
+    // ProcessParameterMirrored's.
+    template <bool Mirror = false>
     inline void stepStage(int i, bool direct, float ceg, float lfo, float offset);
     void applyRouting();
     void routePage();
