@@ -240,8 +240,9 @@ private:
 // How far the storing reads ahead of the stores: chunks, and bytes held.
 constexpr std::size_t kChunksAhead = 32;
 constexpr std::uint64_t kBytesAhead = 64u << 20;
-// How far the relinking plans ahead of the writes.
-constexpr std::size_t kVoicesAhead = 16;
+// How far the relinking plans ahead of the writes: far enough that a long
+// rendering at the head leaves no worker without a voice to render.
+constexpr std::size_t kVoicesAhead = 64;
 
 // The body of the chunk the stream stands on, read into memory. Null, with
 // the stream bad, when the data holds fewer bytes than the header declares;
