@@ -240,8 +240,9 @@ private:
 // How far the storing reads ahead of the stores: chunks, and bytes held.
 constexpr std::size_t kChunksAhead = 32;
 constexpr std::uint64_t kBytesAhead = 64u << 20;
-// How far the relinking plans ahead of the writes.
-constexpr std::size_t kVoicesAhead = 16;
+// How far the relinking plans ahead of the writes: far enough that a long
+// rendering at the head leaves no worker without a voice to render.
+constexpr std::size_t kVoicesAhead = 64;
 
 // The body of the chunk the stream stands on, read into memory. Null, with
 // the stream bad, when the data holds fewer bytes than the header declares;
@@ -533,9 +534,12 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                          (pending.identified && !pending.real.title.empty() && pending.real.type != "s"))) {
                         const std::shared_ptr<const std::vector<char>> bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
+                        // A voice's file is most often replaced by its
+                        // relinking: it is not written out before that.
+                        const bool writeOut = !pending.readsVoice;
                         pending.workers = &workers;
-                        pending.file = workers.run([folder, bytes, at, length] {
-                            return Database::Detail::prepareAside(folder, bytes->data() + at, length);
+                        pending.file = workers.run([folder, bytes, at, length, writeOut] {
+                            return Database::Detail::prepareAside(folder, bytes->data() + at, length, writeOut);
                         });
                     }
                 }
