@@ -32,11 +32,15 @@ namespace {
 
 const char kPending[] = ".pending";
 
-// The temporary files of this process's writers that are still open.
+// The temporary files of this process's writers that are still open. A name
+// may be held by two owners at once (a prepared file already taken but not
+// yet destroyed, and a new writer that drew its freed name; a prepared file
+// whose exclusive create found the name taken): each hold is released by its
+// own owner, so the set counts them.
 std::mutex g_openMutex;
-std::set<std::string> &openFiles()
+std::multiset<std::string> &openFiles()
 {
-    static std::set<std::string> files;
+    static std::multiset<std::string> files;
     return files;
 }
 
@@ -49,7 +53,10 @@ void opened(const std::string &path)
 void closed(const std::string &path)
 {
     const std::lock_guard<std::mutex> lock(g_openMutex);
-    openFiles().erase(FileSystem::toAbsolute(path));
+    std::multiset<std::string> &files = openFiles();
+    const auto held = files.find(FileSystem::toAbsolute(path));
+    if (held != files.end())
+        files.erase(held);
 }
 
 bool isOpen(const std::string &path)
@@ -319,11 +326,19 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         closed(temporary);
         return nullptr;
     }
-    FileSystem::Hash hash(QCryptographicHash::Sha1);
-    hash.addData(data, size);
-    std::string sha1;
-    hash.toString(sha1);
-    return std::make_unique<PreparedFile>(folder, temporary, sha1);
+    try {
+        FileSystem::Hash hash(QCryptographicHash::Sha1);
+        hash.addData(data, size);
+        std::string sha1;
+        hash.toString(sha1);
+        return std::make_unique<PreparedFile>(folder, temporary, sha1);
+    } catch (...) {
+        // Out of memory: no file is left behind for a sweep that would
+        // never take it while it is held.
+        ::unlink(temporary.c_str());
+        closed(temporary);
+        throw;
+    }
 }
 
 int removeUnlisted(const std::string &folder, const std::function<bool(const std::string &name)> &isListed)

@@ -68,6 +68,29 @@ TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
     EXPECT_TRUE(pendingIn(root).empty());
 }
 
+// One name held by two owners at once (a prepared file taken but not yet
+// destroyed, and a writer that drew its freed name; an exclusive create that
+// found the name taken): the first release leaves the other's hold, so a
+// sweep of leftovers does not take the file the other is still writing.
+TEST_F(PreparedPacks, AHoldOutlivesAnotherOwnersReleaseOfTheSameName)
+{
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
+    std::unique_ptr<PreparedFile> first = Database::Detail::prepareAside(folder, "a", 1);
+    ASSERT_NE(nullptr, first);
+    const std::string name = first->temporary();
+    Database::Detail::hold(name);
+    first.reset();
+    EXPECT_TRUE(Database::Detail::isHeld(name));
+    writeFile(name, "still being written");
+    EXPECT_EQ(0, Database::Detail::removeUnfinished(folder));
+    EXPECT_TRUE(exists(name));
+    Database::Detail::release(name);
+    EXPECT_FALSE(Database::Detail::isHeld(name));
+    EXPECT_EQ(1, Database::Detail::removeUnfinished(folder));
+    EXPECT_FALSE(exists(name));
+}
+
 // Every way of storing a prepared file gives the item that importing its bytes
 // gives: the name (a hash for content without a type of its own, a new
 // GUID otherwise), the bytes and the row; only the file's way there differs.

@@ -1000,14 +1000,19 @@ bool Importer::writeVoice(Relink &planned)
             if (!Database::Manipulator::rewrite(item, *rendered.file))
                 return false;
         } else {
-            const std::shared_ptr<std::ostream> out = item.writer();
+            std::shared_ptr<std::ostream> out = item.writer();
             if (!out)
                 return false;
             out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
             if (!rendered.good)
                 out->setstate(std::ios_base::badbit);
             out->flush();
-            if (!out->good())
+            const bool written = out->good();
+            const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
+            // Releasing the writer commits the content: the voice is relinked
+            // only when that commit went through.
+            out.reset();
+            if (!written || (outcome && !outcome->committed()))
                 return false;
         }
     }
