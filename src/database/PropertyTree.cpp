@@ -216,12 +216,15 @@ PropertyTreeTable::Pair *PropertyTreeTable::find(const std::string &key) const
     if (!entries_ || !positions_)
         return nullptr;
     Positions &positions = *positions_;
-    if (!positions.built) {
-        positions.first.clear();
-        positions.first.reserve(entries_->size());
-        for (std::size_t i = 0; i < entries_->size(); ++i)
-            positions.first.emplace((*entries_)[i].first, i);
-        positions.built = true;
+    if (!positions.built.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(positions.building);
+        if (!positions.built.load(std::memory_order_relaxed)) {
+            positions.first.clear();
+            positions.first.reserve(entries_->size());
+            for (std::size_t i = 0; i < entries_->size(); ++i)
+                positions.first.emplace((*entries_)[i].first, i);
+            positions.built.store(true, std::memory_order_release);
+        }
     }
     const auto found = positions.first.find(key);
     return found == positions.first.end() ? nullptr : &(*entries_)[found->second];

@@ -6,8 +6,10 @@
 
 #include "foundation/store/Interfaces.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -125,10 +127,13 @@ public:
 private:
     // Where each key's first pair stands, built when first asked for and
     // kept up as pairs are added; a pair taken out makes it be built again.
-    // Shared, as the pairs are, by the copies of the tree.
+    // Shared, as the pairs are, by the copies of the tree. Queries may run on
+    // several threads at once, as they could before there was a map (changes
+    // may not), so the first one builds it under the lock.
     struct Positions {
         std::unordered_map<std::string, std::size_t> first;
-        bool built = false;
+        std::atomic<bool> built{false};
+        std::mutex building;
     };
 
     void changed();
