@@ -631,39 +631,6 @@ alignas(64) constexpr float kRowWeights[64] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
-// A pass on premultiplied rows of 16 floats (eight taps' values, then
-// their slopes per weight step): the page's phases worked out eight to a
-// vector and left in memory, then each sample's phase loaded into a
-// general register, its window position (phase >> 23), row offset
-// ((phase >> RowShift) & (Rows << 6), rows of 64 bytes) and weight
-// ((phase >> 7) & Weights) taken from its bits into the addresses of plain
-// loads and of a broadcast from memory: the vector units do only one
-// multiply-add for the kernel, one multiply by the run and the sums.
-template <int RowShift, uint32_t Rows, uint32_t Weights>
-__attribute__((target("avx2,fma"), always_inline)) KLIB_NO_FP_CONTRACT inline void
-rowPassAvx2(const Itp8Plan& p, const float (*table)[16], float* out)
-{
-    using unit2::kPage;
-    const char* rows = reinterpret_cast<const char*>(table[0]);
-    const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) uint32_t phase[kPage];
-    storePhases(p, phase);
-    for (int i0 = 0; i0 < kPage; i0 += 8) {
-        __m256 t[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            const uint32_t a = phase[i0 + j];
-            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
-            const float* row = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << 6)));
-            const __m256 K = _mm256_fmadd_ps(_mm256_load_ps(row + 8),
-                                             _mm256_broadcast_ss(kRowWeights + ((a >> 7) & Weights)),
-                                             _mm256_load_ps(row));
-            t[j] = _mm256_mul_ps(x, K);
-        }
-        _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
-    }
-}
-
 // sumTaps8 on sixteen samples, two to a 16-lane vector (t[j] holds sample
 // j below and sample j + 8 above): the same operations in each half, so
 // the same bits; sample j's sum in lane j, sample j + 8's in lane j + 8.
@@ -689,46 +656,6 @@ __attribute__((target("avx2,avx512f"))) inline __m512 sumTaps16(const __m512 t[8
     return _mm512_add_ps(_mm512_mask_blend_ps(0xF0F0, a, b), _mm512_permutex2var_ps(a, cross, b));
 }
 
-// rowPassAvx2 with two samples to a 16-lane vector where the processor has
-// AVX-512: samples j and j + 8 of each sixteen, the first one's window,
-// row values, row slopes and weight in the lower lanes, the second one's in
-// the upper (the windows by an insert, the two rows' values and slopes by
-// two 128-bit-block shuffles of the whole rows, the second weight by a
-// masked broadcast; masked loads of the windows and rows cost more than
-// the shuffles here); the same multiply-add, product and sums in each half
-// as the eight-lane loop, so the same bits, with half the vector
-// operations for the sums.
-template <int RowShift, uint32_t Rows, uint32_t Weights>
-__attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
-rowPassAvx512(const Itp8Plan& p, const float (*table)[16], float* out)
-{
-    using unit2::kPage;
-    const char* rows = reinterpret_cast<const char*>(table[0]);
-    const __m512 gain = _mm512_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) uint32_t phase[kPage];
-    storePhases(p, phase);
-    for (int i0 = 0; i0 < kPage; i0 += 16) {
-        __m512 t[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            const uint32_t a = phase[i0 + j], b = phase[i0 + j + 8];
-            const float* rowA = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << 6)));
-            const float* rowB = reinterpret_cast<const float*>(rows + ((b >> RowShift) & (Rows << 6)));
-            const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
-                0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + (a >> 23)))),
-                _mm256_castps_pd(_mm256_loadu_ps(p.run + (b >> 23))), 1));
-            const __m512 ra = _mm512_load_ps(rowA), rb = _mm512_load_ps(rowB);
-            const __m512 values = _mm512_maskz_shuffle_f32x4(0xFFFF, ra, rb, 0x44);
-            const __m512 slopes = _mm512_maskz_shuffle_f32x4(0xFFFF, ra, rb, 0xEE);
-            const __m512 w =
-                _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(kRowWeights + ((a >> 7) & Weights))),
-                                           0xFF00, _mm_load_ss(kRowWeights + ((b >> 7) & Weights)));
-            t[j] = _mm512_mul_ps(x, _mm512_fmadd_ps(slopes, w, values));
-        }
-        _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
-    }
-}
-
 // The weights w / 32, w = 0 ... 31, as floats (exact), broadcast from
 // memory by the passes on premultiplied nodes.
 alignas(64) constexpr float kNodeWeights[32] = {
@@ -737,16 +664,70 @@ alignas(64) constexpr float kNodeWeights[32] = {
     16.0f / 32, 17.0f / 32, 18.0f / 32, 19.0f / 32, 20.0f / 32, 21.0f / 32, 22.0f / 32, 23.0f / 32,
     24.0f / 32, 25.0f / 32, 26.0f / 32, 27.0f / 32, 28.0f / 32, 29.0f / 32, 30.0f / 32, 31.0f / 32};
 
-// rowPassAvx2 on premultiplied nodes of 8 floats: each sample reads its
-// node (offset (phase >> RowShift) & (Rows << 5), nodes of 32 bytes) and
-// the next one, and its weight w / 32 ((phase >> 7) & Weights); the kernel
-// is v0 + (v1 - v0) x w / 32.
-template <int RowShift, uint32_t Rows, uint32_t Weights>
+// The kernels of the passes on premultiplied tables. A row of 16 floats
+// holds eight taps' values, then their slopes per weight step: the kernel
+// is value + slope x w, w = 0 ... 63 (rows of 64 bytes). A node of 8 floats
+// holds the rule's products at its phase, and a sample reads its node and
+// the next: the kernel is v0 + (v1 - v0) x w / 32 (nodes of 32 bytes).
+// `lanes` is the kernel's row or node pair, 16 floats from `at`; the
+// 16-lane forms get two samples' row or node pairs, the first one's in the
+// lower half.
+struct RowKernel {
+    static constexpr int kShift = 6;
+    static constexpr const float* kWeights = kRowWeights;
+    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const float* at, __m256 w)
+    {
+        return _mm256_fmadd_ps(_mm256_load_ps(at + 8), w, _mm256_load_ps(at));
+    }
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 load16(const float* at)
+    {
+        return _mm512_load_ps(at);
+    }
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(__m512 first,
+                                                                                             __m512 second,
+                                                                                             __m512 w)
+    {
+        const __m512 values = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0x44);
+        const __m512 slopes = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0xEE);
+        return _mm512_fmadd_ps(slopes, w, values);
+    }
+};
+
+struct NodeKernel {
+    static constexpr int kShift = 5;
+    static constexpr const float* kWeights = kNodeWeights;
+    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const float* at, __m256 w)
+    {
+        const __m256 v0 = _mm256_load_ps(at);
+        return _mm256_fmadd_ps(_mm256_sub_ps(_mm256_load_ps(at + 8), v0), w, v0);
+    }
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 load16(const float* at)
+    {
+        return _mm512_loadu_ps(at); // nodes start on 32-byte boundaries
+    }
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(__m512 first,
+                                                                                             __m512 second,
+                                                                                             __m512 w)
+    {
+        const __m512 v0 = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0x44);
+        const __m512 v1 = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0xEE);
+        return _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), w, v0);
+    }
+};
+
+// A pass on a premultiplied table: the page's phases worked out eight to a
+// vector and left in memory, then each sample's phase loaded into a
+// general register, its window position (phase >> 23), row or node offset
+// ((phase >> RowShift) & (Rows << Kernel::kShift)) and weight
+// ((phase >> 7) & Weights) taken from its bits into the addresses of plain
+// loads and of a broadcast from memory: the vector units do only the
+// kernel's one or two operations, one multiply by the run and the sums.
+template <class Kernel, int RowShift, uint32_t Rows, uint32_t Weights>
 __attribute__((target("avx2,fma"), always_inline)) KLIB_NO_FP_CONTRACT inline void
-nodePassAvx2(const Itp8Plan& p, const float (*table)[8], float* out)
+premultipliedPassAvx2(const Itp8Plan& p, const void* table, float* out)
 {
     using unit2::kPage;
-    const char* nodes = reinterpret_cast<const char*>(table[0]);
+    const char* rows = static_cast<const char*>(table);
     const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) uint32_t phase[kPage];
     storePhases(p, phase);
@@ -756,27 +737,28 @@ nodePassAvx2(const Itp8Plan& p, const float (*table)[8], float* out)
         for (int j = 0; j < 8; ++j) {
             const uint32_t a = phase[i0 + j];
             const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
-            const float* node = reinterpret_cast<const float*>(nodes + ((a >> RowShift) & (Rows << 5)));
-            const __m256 v0 = _mm256_load_ps(node);
-            const __m256 K = _mm256_fmadd_ps(_mm256_sub_ps(_mm256_load_ps(node + 8), v0),
-                                             _mm256_broadcast_ss(kNodeWeights + ((a >> 7) & Weights)), v0);
+            const float* row = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << Kernel::kShift)));
+            const __m256 K = Kernel::eight(row, _mm256_broadcast_ss(Kernel::kWeights + ((a >> 7) & Weights)));
             t[j] = _mm256_mul_ps(x, K);
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
 }
 
-// nodePassAvx2 two samples to a 16-lane vector, as rowPassAvx512 takes
-// them: each sample's two nodes are one 16-float load, put together with
-// the other sample's by two 128-bit-block shuffles; the same subtraction,
-// multiply-add, product and sums in each half as the eight-lane loop, so
-// the same bits.
-template <int RowShift, uint32_t Rows, uint32_t Weights>
+// premultipliedPassAvx2 with two samples to a 16-lane vector where the
+// processor has AVX-512: samples j and j + 8 of each sixteen, the first
+// one's window, rows and weight in the lower lanes, the second one's in the
+// upper (the windows by an insert, the two samples' rows or nodes by two
+// 128-bit-block shuffles of the whole pairs, the second weight by a masked
+// broadcast; masked loads of the windows and rows cost more than the
+// shuffles here); the same operations in each half as the eight-lane loop,
+// so the same bits, with half the vector operations for the sums.
+template <class Kernel, int RowShift, uint32_t Rows, uint32_t Weights>
 __attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
-nodePassAvx512(const Itp8Plan& p, const float (*table)[8], float* out)
+premultipliedPassAvx512(const Itp8Plan& p, const void* table, float* out)
 {
     using unit2::kPage;
-    const char* nodes = reinterpret_cast<const char*>(table[0]);
+    const char* rows = static_cast<const char*>(table);
     const __m512 gain = _mm512_set1_ps(p.gain[0]); // the page's one gain
     alignas(32) uint32_t phase[kPage];
     storePhases(p, phase);
@@ -785,18 +767,15 @@ nodePassAvx512(const Itp8Plan& p, const float (*table)[8], float* out)
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const uint32_t a = phase[i0 + j], b = phase[i0 + j + 8];
-            const float* nodeA = reinterpret_cast<const float*>(nodes + ((a >> RowShift) & (Rows << 5)));
-            const float* nodeB = reinterpret_cast<const float*>(nodes + ((b >> RowShift) & (Rows << 5)));
+            const float* rowA = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << Kernel::kShift)));
+            const float* rowB = reinterpret_cast<const float*>(rows + ((b >> RowShift) & (Rows << Kernel::kShift)));
             const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
                 0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + (a >> 23)))),
                 _mm256_castps_pd(_mm256_loadu_ps(p.run + (b >> 23))), 1));
-            const __m512 na = _mm512_loadu_ps(nodeA), nb = _mm512_loadu_ps(nodeB);
-            const __m512 v0 = _mm512_maskz_shuffle_f32x4(0xFFFF, na, nb, 0x44);
-            const __m512 v1 = _mm512_maskz_shuffle_f32x4(0xFFFF, na, nb, 0xEE);
-            const __m512 w =
-                _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(kNodeWeights + ((a >> 7) & Weights))),
-                                           0xFF00, _mm_load_ss(kNodeWeights + ((b >> 7) & Weights)));
-            t[j] = _mm512_mul_ps(x, _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), w, v0));
+            const __m512 w = _mm512_mask_broadcastss_ps(
+                _mm512_castps256_ps512(_mm256_broadcast_ss(Kernel::kWeights + ((a >> 7) & Weights))), 0xFF00,
+                _mm_load_ss(Kernel::kWeights + ((b >> 7) & Weights)));
+            t[j] = _mm512_mul_ps(x, Kernel::sixteen(Kernel::load16(rowA), Kernel::load16(rowB), w));
         }
         _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
     }
@@ -810,18 +789,18 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                                                                         float* out)
 {
     if (s_itp8ComputedSinc)
-        rowPassAvx2<7, 1023u, 63u>(p, s_wideRows, out);
+        premultipliedPassAvx2<RowKernel, 7, 1023u, 63u>(p, s_wideRows, out);
     else
-        nodePassAvx2<7, 2047u, 31u>(p, s_wideNodes, out);
+        premultipliedPassAvx2<NodeKernel, 7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx512(const Itp8Plan& p,
                                                                                           float* out)
 {
     if (s_itp8ComputedSinc)
-        rowPassAvx512<7, 1023u, 63u>(p, s_wideRows, out);
+        premultipliedPassAvx512<RowKernel, 7, 1023u, 63u>(p, s_wideRows, out);
     else
-        nodePassAvx512<7, 2047u, 31u>(p, s_wideNodes, out);
+        premultipliedPassAvx512<NodeKernel, 7, 2047u, 31u>(p, s_wideNodes, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
@@ -1361,18 +1340,18 @@ void buildOctaveRows()
     }
 }
 
-// itp8PassOctaveAvx2 on the premultiplied rows (rowPassAvx2): row
+// itp8PassOctaveAvx2 on the premultiplied rows (premultipliedPassAvx2 with RowKernel): row
 // (phase >> 13) & 1023, weight (phase >> 7) & 63.
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
                                                                                               float* out)
 {
-    rowPassAvx2<7, 1023u, 63u>(p, s_octaveRows, out);
+    premultipliedPassAvx2<RowKernel, 7, 1023u, 63u>(p, s_octaveRows, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx512(const Itp8Plan& p,
                                                                                                 float* out)
 {
-    rowPassAvx512<7, 1023u, 63u>(p, s_octaveRows, out);
+    premultipliedPassAvx512<RowKernel, 7, 1023u, 63u>(p, s_octaveRows, out);
 }
 #endif
 
