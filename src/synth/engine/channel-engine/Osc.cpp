@@ -1044,8 +1044,9 @@ __attribute__((target("avx2,avx512f"))) void narrowInnerTapsAvx512(const float* 
             _mm512_maskz_permutexvar_ps(0xFFFF, sel, _mm512_castps128_ps512(_mm_load_ps(baseScaled + i)));
         const __m512i V = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_sub_ps(b, ek));
         _mm512_store_si512(at[i], _mm512_maskz_srai_epi32(0xFFFF, V, 12));
-        _mm512_store_si512(weights[i],
-                           _mm512_permutex2var_epi32(pairsLo, _mm512_maskz_srli_epi32(0xFFFF, V, 7), pairsHi));
+        // (The weight pairs stand two entries into their 64-byte line.)
+        _mm512_storeu_si512(weights[i],
+                            _mm512_permutex2var_epi32(pairsLo, _mm512_maskz_srli_epi32(0xFFFF, V, 7), pairsHi));
     }
 }
 
