@@ -318,13 +318,38 @@ struct EqPair {
 // of the cascade and the two lines overlap instead of each section waiting
 // on its own last output a page long. (Named sections, not an array, so
 // that their states stay in registers.)
+//
+// Skewed by a sample a section: a step takes the first section at sample
+// i, the second at i - 1 and the third at i - 2, so its three sections are
+// independent of each other and each waits only on its own last output
+// (taken through the cascade within a sample, a sample's three sections
+// are one long chain, and the processor runs out of room for the waiting
+// operations of the samples it would overlap).
 void McdU5mMod::equalise(float* line1, float* line2, int n)
 {
     EqPair s0(eq_[0][0], eq_[1][0]), s1(eq_[0][1], eq_[1][1]), s2(eq_[0][2], eq_[1][2]);
-    for (int i = 0; i < n; ++i) {
-        const KlibV4 v = s2.step(s1.step(s0.step(KlibV4{line1[i], line2[i], 0.0f, 0.0f})));
+    auto in = [&](int i) { return KlibV4{line1[i], line2[i], 0.0f, 0.0f}; };
+    auto out = [&](int i, KlibV4 v) {
         line1[i] = v[0];
         line2[i] = v[1];
+    };
+    if (n >= 2) {
+        // v0: the first section's output of the step's last sample, v1 the
+        // second's of the sample before.
+        KlibV4 v0 = s0.step(in(0));
+        KlibV4 v1 = s1.step(v0);
+        v0 = s0.step(in(1));
+        for (int i = 2; i < n; ++i) {
+            const KlibV4 v2 = s2.step(v1);
+            v1 = s1.step(v0);
+            v0 = s0.step(in(i));
+            out(i - 2, v2);
+        }
+        out(n - 2, s2.step(v1));
+        out(n - 1, s2.step(s1.step(v0)));
+    } else {
+        for (int i = 0; i < n; ++i)
+            out(i, s2.step(s1.step(s0.step(in(i)))));
     }
     s0.store(eq_[0][0], eq_[1][0]);
     s1.store(eq_[0][1], eq_[1][1]);
