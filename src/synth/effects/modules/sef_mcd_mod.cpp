@@ -471,7 +471,8 @@ __attribute__((target("avx2"))) int prepareEight(const TapPrep& c, const float* 
 // every sample), then the reads, the feedback and the line writes in sample
 // order. The memory is touched only in the second pass, in the plain form's
 // order.
-void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n,
+                        const float* heldTaps, float* out1, float* out2)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
@@ -571,11 +572,50 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             m[(write2 + w) & mask] = x[1];
             w = (w - 1) & mask;
         }
-        for (int i = 0; i < len; ++i) {
-            t1[done + i] = outs[i][0];
-            t2[done + i] = outs[i][1];
-            t3[done + i] = outs[i][2];
-            t4[done + i] = outs[i][3];
+        if (heldTaps) {
+            // What the held level ramps do (klib_buf_MulAdd for taps 1 and
+            // 2, then klib_buf_XfdAdd for taps 3 and 4), sample by sample
+            // in the same order, on the taps straight from the sample
+            // vectors (four samples through a 4 x 4 transpose).
+            const float g1 = heldTaps[0], g2 = heldTaps[1];
+            const float gA = heldTaps[2], gB = heldTaps[3], gC = heldTaps[4], gD = heldTaps[5];
+            const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2), gAv = klib_v4_splat(gA);
+            const KlibV4 gBv = klib_v4_splat(gB), gCv = klib_v4_splat(gC), gDv = klib_v4_splat(gD);
+            float* const o1 = out1 + done;
+            float* const o2 = out2 + done;
+            int j = 0;
+            for (; j + 4 <= len; j += 4) {
+                const KlibV4 v0 = outs[j], v1 = outs[j + 1], v2 = outs[j + 2], v3 = outs[j + 3];
+                const KlibV4 lo01 = __builtin_shufflevector(v0, v1, 0, 4, 1, 5);
+                const KlibV4 lo23 = __builtin_shufflevector(v2, v3, 0, 4, 1, 5);
+                const KlibV4 hi01 = __builtin_shufflevector(v0, v1, 2, 6, 3, 7);
+                const KlibV4 hi23 = __builtin_shufflevector(v2, v3, 2, 6, 3, 7);
+                const KlibV4 T1 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+                const KlibV4 T2 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+                const KlibV4 T3 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+                const KlibV4 T4 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+                KlibV4 a = klib_v4_load(o1 + j) + T1 * g1v;
+                KlibV4 b = klib_v4_load(o2 + j) + T2 * g2v;
+                a = a + (T3 * gAv + T4 * gDv);
+                b = b + (T3 * gBv + T4 * gCv);
+                klib_v4_store(o1 + j, a);
+                klib_v4_store(o2 + j, b);
+            }
+            for (; j < len; ++j) {
+                const KlibV4 v = outs[j];
+                float a = o1[j] + v[0] * g1, b = o2[j] + v[1] * g2;
+                a += v[2] * gA + v[3] * gD;
+                b += v[2] * gB + v[3] * gC;
+                o1[j] = a;
+                o2[j] = b;
+            }
+        } else {
+            for (int i = 0; i < len; ++i) {
+                t1[done + i] = outs[i][0];
+                t2[done + i] = outs[i][1];
+                t3[done + i] = outs[i][2];
+                t4[done + i] = outs[i][3];
+            }
         }
     }
     klib_v4_store(tapPrev_, tapPrev);
@@ -668,11 +708,33 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         rested_ = true;
     } else {
         runLfos(n);
+        float held[6];
+        if (n > 0 && tapsHeld(held)) {
+            network(line1, line2, t1, t2, t3, t4, n, held, outputs[0], outputs[1]);
+            return true;
+        }
         network(line1, line2, t1, t2, t3, t4, n);
     }
     tap1_.ProcessMulAdd(t1, outputs[0], n);
     tap2_.ProcessMulAdd(t2, outputs[1], n);
     taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
+    return true;
+}
+
+// A level whose slot stands at its target neither ramps nor moves over a
+// page: the ramps then add their taps at the held gains (tap 1 and 2 on
+// slot 0, taps 3 and 4 on slots 0 to 3).
+bool McdU5mMod::tapsHeld(float* gains) const
+{
+    if (tap1_.level[0] != tap1_.targetLevel[0] || tap2_.level[0] != tap2_.targetLevel[0])
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (taps34_.level[k] != taps34_.targetLevel[k])
+            return false;
+    gains[0] = tap1_.level[0];
+    gains[1] = tap2_.level[0];
+    for (int k = 0; k < 4; ++k)
+        gains[2 + k] = taps34_.level[k];
     return true;
 }
 
