@@ -631,6 +631,11 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
 // the states as they are.
 bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 {
+    return eqStatesAtRest() && allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+bool McdU5mMod::eqStatesAtRest() const
+{
     for (const auto& line : eq_)
         for (const IirD1M& q : line) {
             if ((bitsOf(q.x1) | bitsOf(q.x2) | bitsOf(q.y1) | bitsOf(q.y2)) != 0)
@@ -639,7 +644,7 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
             if (bitsOf(v) != 0)
                 return false;
         }
-    return allPlusZero(line1, n) && allPlusZero(line2, n);
+    return true;
 }
 
 // With the memory all +0.0 every tap reads +0.0 (a + (b - a) f is +0.0 for
@@ -651,6 +656,11 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 // sample is +0.0, and keeps the memory as it is.
 bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
 {
+    return networkStatesAtRest() && allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+bool McdU5mMod::networkStatesAtRest() const
+{
     if (!zeroMemory_.allPlusZero(mask_ + 1))
         return false;
     for (int k = 0; k < 4; ++k) {
@@ -660,7 +670,61 @@ bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) con
         if (bitsOf(phi) != 0)
             return false;
     }
-    return allPlusZero(line1, n) && allPlusZero(line2, n);
+    return true;
+}
+
+namespace {
+
+// A level whose used slots stand at their targets: over a page it neither
+// ramps nor moves, and its pass multiplies by the slots' levels.
+bool heldLevel(const KlibItpLvl& l, int slots)
+{
+    for (int k = 0; k < slots; ++k)
+        if (l.level[k] != l.targetLevel[k])
+            return false;
+    return true;
+}
+
+} // namespace
+
+// On a page whose two inputs are all +0.0, every sample of each buffer
+// the page makes is one value: the level passes' products and sums on
+// +0.0 (klib_buf_XfdRep's a g1 + b g4 and a g2 + b g3, klib_buf_MulAdd's
+// out + in g, klib_buf_XfdAdd's out + (a g1 + b g4)), worked out once here
+// in the same order. When both lines come out +0.0, both before and after
+// the line mix, and the EQ and the network rest on their states, the page
+// is what ProcessPage would make of it: the EQ and the network skipped,
+// the taps +0.0, each output one value.
+bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
+{
+    if (!heldLevel(inMix_, 4) || !heldLevel(dry_, 4) || !heldLevel(lineMix_, 4) || !heldLevel(tap1_, 1) ||
+        !heldLevel(tap2_, 1) || !heldLevel(taps34_, 4))
+        return false;
+    const float z = 0.0f;
+    auto xfd = [](float a, float b, const float* g, float& o1, float& o2) {
+        o1 = a * g[0] + b * g[3];
+        o2 = a * g[1] + b * g[2];
+    };
+    float l1, l2, m1, m2, d1, d2;
+    xfd(z, z, inMix_.level, l1, l2);
+    if ((bitsOf(l1) | bitsOf(l2)) != 0)
+        return false;
+    xfd(l1, l2, lineMix_.level, m1, m2);
+    if ((bitsOf(m1) | bitsOf(m2)) != 0 || !eqStatesAtRest() || !networkStatesAtRest())
+        return false;
+    if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
+        return false;
+    xfd(l1, l2, dry_.level, d1, d2);
+    d1 = d1 + z * tap1_.level[0];
+    d2 = d2 + z * tap2_.level[0];
+    const float* const g = taps34_.level;
+    d1 = d1 + (z * g[0] + z * g[3]);
+    d2 = d2 + (z * g[1] + z * g[2]);
+    for (int i = 0; i < n; ++i) {
+        outputs[0][i] = d1;
+        outputs[1][i] = d2;
+    }
+    return true;
 }
 
 void McdU5mMod::runLfos(int n)
@@ -683,8 +747,16 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     float* const t2 = t1 + kPage;
     float* const t3 = t2 + kPage;
     float* const t4 = t3 + kPage;
-    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     const bool plain = sef_EffectsBaseline();
+    // The variation block's usual page in the synth: nothing sent, nothing
+    // held, no level moving.
+    if (!plain && n > 0 && restWholePage(inputs, outputs, n)) {
+        skipLfos(n);
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+        return true;
+    }
+    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     // A silent send into a module whose memory and states hold +0.0 (the
     // variation block, mostly) skips the EQ and the network: what they
     // would leave is known to the bit. The level ramps run as ever.

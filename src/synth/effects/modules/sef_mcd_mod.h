@@ -56,6 +56,13 @@ private:
     // +0.0 and give taps of +0.0 (see ProcessPage).
     bool eqAtRest(const float* line1, const float* line2, int n) const;
     bool networkAtRest(const float* line1, const float* line2, int n) const;
+    // The same on the states alone, for lines of +0.0.
+    bool eqStatesAtRest() const;
+    bool networkStatesAtRest() const;
+    // A page of a silent send into a resting module with every level held:
+    // the outputs are one value each, written here (see ProcessPage);
+    // false, with nothing done, when the page is not such a page.
+    bool restWholePage(float** inputs, float** outputs, int n);
 
     float* mem_;
     uint32_t mask_;
