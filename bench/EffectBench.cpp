@@ -612,6 +612,32 @@ BENCHMARK(DefaultBlock)->Args({0, 1, 1})->Name("DefaultBlockCold/Reverb/Plain");
 BENCHMARK(DefaultBlock)->Args({1, 0, 1})->Name("DefaultBlockCold/Chorus/Fast");
 BENCHMARK(DefaultBlock)->Args({1, 1, 1})->Name("DefaultBlockCold/Chorus/Plain");
 
+// DefaultBlockSilent/<block>: one page of the chorus (Chorus6) or variation
+// (Delay LCR2) core sent nothing from its type's reset on, as the synth's
+// variation block runs while nothing is sent to it; ns_per_sample counter.
+void DefaultBlockSilent(benchmark::State& state)
+{
+    std::unique_ptr<keff::dmi::CCore> core(state.range(0) == 0 ? keff_dmi_CreateChoNew() : keff_dmi_CreateVarNew());
+    core->SetDmiParameter(1, 0, state.range(0) == 0 ? 65 : 5);
+    core->SetDmiParameter(2, 0, 0);
+    Page p;
+    for (int i = 0; i < 80; ++i) {
+        p.fill(0.0f);
+        core->Process(p.io, p.io, 64);
+    }
+    double ns = 0.0;
+    for (auto _ : state) {
+        p.fill(0.0f);
+        const auto t0 = std::chrono::steady_clock::now();
+        core->Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+BENCHMARK(DefaultBlockSilent)->Arg(0)->Name("DefaultBlockSilent/Chorus");
+BENCHMARK(DefaultBlockSilent)->Arg(1)->Name("DefaultBlockSilent/Variation");
+
 } // namespace
 
 

@@ -225,11 +225,14 @@ long fastAgainstPlain(const Row& row, sef::McdKind& ran, int* reverbInPasses = n
     const int total = 24000;
     const std::vector<float> left = testSignal(total, row.key), right = testSignal(total, row.key + 7);
     std::vector<float> outFast[2], outPlain[2];
-    const int lengths[] = {256, 64, 37, 128, 1, 300};
+    // Short blocks too: the modules' loops take a page's first samples and
+    // last samples apart from the rest.
+    const int lengths[] = {256, 64, 37, 128, 1, 300, 2, 3};
+    const int lengthCount = static_cast<int>(sizeof lengths / sizeof lengths[0]);
     ran = sef::McdKind::NoEff;
     int done = 0;
     for (int k = 0; done < total; ++k) {
-        const int n = std::min(lengths[k % 6], total - done);
+        const int n = std::min(lengths[k % lengthCount], total - done);
         if (done >= total / 2 && done - n < total / 2) {
             for (keff::dmi::CCore* c : {fast.get(), plain.get()}) {
                 c->SetDmiParameter(3, 0, 90);

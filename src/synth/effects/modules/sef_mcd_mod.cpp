@@ -318,13 +318,38 @@ struct EqPair {
 // of the cascade and the two lines overlap instead of each section waiting
 // on its own last output a page long. (Named sections, not an array, so
 // that their states stay in registers.)
+//
+// Skewed by a sample a section: a step takes the first section at sample
+// i, the second at i - 1 and the third at i - 2, so its three sections are
+// independent of each other and each waits only on its own last output
+// (taken through the cascade within a sample, a sample's three sections
+// are one long chain, and the processor runs out of room for the waiting
+// operations of the samples it would overlap).
 void McdU5mMod::equalise(float* line1, float* line2, int n)
 {
     EqPair s0(eq_[0][0], eq_[1][0]), s1(eq_[0][1], eq_[1][1]), s2(eq_[0][2], eq_[1][2]);
-    for (int i = 0; i < n; ++i) {
-        const KlibV4 v = s2.step(s1.step(s0.step(KlibV4{line1[i], line2[i], 0.0f, 0.0f})));
+    auto in = [&](int i) { return KlibV4{line1[i], line2[i], 0.0f, 0.0f}; };
+    auto out = [&](int i, KlibV4 v) {
         line1[i] = v[0];
         line2[i] = v[1];
+    };
+    if (n >= 2) {
+        // v0: the first section's output of the step's last sample, v1 the
+        // second's of the sample before.
+        KlibV4 v0 = s0.step(in(0));
+        KlibV4 v1 = s1.step(v0);
+        v0 = s0.step(in(1));
+        for (int i = 2; i < n; ++i) {
+            const KlibV4 v2 = s2.step(v1);
+            v1 = s1.step(v0);
+            v0 = s0.step(in(i));
+            out(i - 2, v2);
+        }
+        out(n - 2, s2.step(v1));
+        out(n - 1, s2.step(s1.step(v0)));
+    } else {
+        for (int i = 0; i < n; ++i)
+            out(i, s2.step(s1.step(s0.step(in(i)))));
     }
     s0.store(eq_[0][0], eq_[1][0]);
     s1.store(eq_[0][1], eq_[1][1]);
@@ -446,7 +471,8 @@ __attribute__((target("avx2"))) int prepareEight(const TapPrep& c, const float* 
 // every sample), then the reads, the feedback and the line writes in sample
 // order. The memory is touched only in the second pass, in the plain form's
 // order.
-void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n)
+void McdU5mMod::network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n,
+                        const float* heldTaps, float* out1, float* out2)
 {
     float* const m = mem_;
     const uint32_t mask = mask_;
@@ -546,11 +572,50 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
             m[(write2 + w) & mask] = x[1];
             w = (w - 1) & mask;
         }
-        for (int i = 0; i < len; ++i) {
-            t1[done + i] = outs[i][0];
-            t2[done + i] = outs[i][1];
-            t3[done + i] = outs[i][2];
-            t4[done + i] = outs[i][3];
+        if (heldTaps) {
+            // What the held level ramps do (klib_buf_MulAdd for taps 1 and
+            // 2, then klib_buf_XfdAdd for taps 3 and 4), sample by sample
+            // in the same order, on the taps straight from the sample
+            // vectors (four samples through a 4 x 4 transpose).
+            const float g1 = heldTaps[0], g2 = heldTaps[1];
+            const float gA = heldTaps[2], gB = heldTaps[3], gC = heldTaps[4], gD = heldTaps[5];
+            const KlibV4 g1v = klib_v4_splat(g1), g2v = klib_v4_splat(g2), gAv = klib_v4_splat(gA);
+            const KlibV4 gBv = klib_v4_splat(gB), gCv = klib_v4_splat(gC), gDv = klib_v4_splat(gD);
+            float* const o1 = out1 + done;
+            float* const o2 = out2 + done;
+            int j = 0;
+            for (; j + 4 <= len; j += 4) {
+                const KlibV4 v0 = outs[j], v1 = outs[j + 1], v2 = outs[j + 2], v3 = outs[j + 3];
+                const KlibV4 lo01 = __builtin_shufflevector(v0, v1, 0, 4, 1, 5);
+                const KlibV4 lo23 = __builtin_shufflevector(v2, v3, 0, 4, 1, 5);
+                const KlibV4 hi01 = __builtin_shufflevector(v0, v1, 2, 6, 3, 7);
+                const KlibV4 hi23 = __builtin_shufflevector(v2, v3, 2, 6, 3, 7);
+                const KlibV4 T1 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+                const KlibV4 T2 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+                const KlibV4 T3 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+                const KlibV4 T4 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+                KlibV4 a = klib_v4_load(o1 + j) + T1 * g1v;
+                KlibV4 b = klib_v4_load(o2 + j) + T2 * g2v;
+                a = a + (T3 * gAv + T4 * gDv);
+                b = b + (T3 * gBv + T4 * gCv);
+                klib_v4_store(o1 + j, a);
+                klib_v4_store(o2 + j, b);
+            }
+            for (; j < len; ++j) {
+                const KlibV4 v = outs[j];
+                float a = o1[j] + v[0] * g1, b = o2[j] + v[1] * g2;
+                a += v[2] * gA + v[3] * gD;
+                b += v[2] * gB + v[3] * gC;
+                o1[j] = a;
+                o2[j] = b;
+            }
+        } else {
+            for (int i = 0; i < len; ++i) {
+                t1[done + i] = outs[i][0];
+                t2[done + i] = outs[i][1];
+                t3[done + i] = outs[i][2];
+                t4[done + i] = outs[i][3];
+            }
         }
     }
     klib_v4_store(tapPrev_, tapPrev);
@@ -566,6 +631,11 @@ void McdU5mMod::network(const float* line1, const float* line2, float* t1, float
 // the states as they are.
 bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 {
+    return eqStatesAtRest() && allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+bool McdU5mMod::eqStatesAtRest() const
+{
     for (const auto& line : eq_)
         for (const IirD1M& q : line) {
             if ((bitsOf(q.x1) | bitsOf(q.x2) | bitsOf(q.y1) | bitsOf(q.y2)) != 0)
@@ -574,7 +644,7 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
             if (bitsOf(v) != 0)
                 return false;
         }
-    return allPlusZero(line1, n) && allPlusZero(line2, n);
+    return true;
 }
 
 // With the memory all +0.0 every tap reads +0.0 (a + (b - a) f is +0.0 for
@@ -586,6 +656,11 @@ bool McdU5mMod::eqAtRest(const float* line1, const float* line2, int n) const
 // sample is +0.0, and keeps the memory as it is.
 bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) const
 {
+    return networkStatesAtRest() && allPlusZero(line1, n) && allPlusZero(line2, n);
+}
+
+bool McdU5mMod::networkStatesAtRest() const
+{
     if (!zeroMemory_.allPlusZero(mask_ + 1))
         return false;
     for (int k = 0; k < 4; ++k) {
@@ -595,7 +670,61 @@ bool McdU5mMod::networkAtRest(const float* line1, const float* line2, int n) con
         if (bitsOf(phi) != 0)
             return false;
     }
-    return allPlusZero(line1, n) && allPlusZero(line2, n);
+    return true;
+}
+
+namespace {
+
+// A level whose used slots stand at their targets: over a page it neither
+// ramps nor moves, and its pass multiplies by the slots' levels.
+bool heldLevel(const KlibItpLvl& l, int slots)
+{
+    for (int k = 0; k < slots; ++k)
+        if (l.level[k] != l.targetLevel[k])
+            return false;
+    return true;
+}
+
+} // namespace
+
+// On a page whose two inputs are all +0.0, every sample of each buffer
+// the page makes is one value: the level passes' products and sums on
+// +0.0 (klib_buf_XfdRep's a g1 + b g4 and a g2 + b g3, klib_buf_MulAdd's
+// out + in g, klib_buf_XfdAdd's out + (a g1 + b g4)), worked out once here
+// in the same order. When both lines come out +0.0, both before and after
+// the line mix, and the EQ and the network rest on their states, the page
+// is what ProcessPage would make of it: the EQ and the network skipped,
+// the taps +0.0, each output one value.
+bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
+{
+    if (!heldLevel(inMix_, 4) || !heldLevel(dry_, 4) || !heldLevel(lineMix_, 4) || !heldLevel(tap1_, 1) ||
+        !heldLevel(tap2_, 1) || !heldLevel(taps34_, 4))
+        return false;
+    const float z = 0.0f;
+    auto xfd = [](float a, float b, const float* g, float& o1, float& o2) {
+        o1 = a * g[0] + b * g[3];
+        o2 = a * g[1] + b * g[2];
+    };
+    float l1, l2, m1, m2, d1, d2;
+    xfd(z, z, inMix_.level, l1, l2);
+    if ((bitsOf(l1) | bitsOf(l2)) != 0)
+        return false;
+    xfd(l1, l2, lineMix_.level, m1, m2);
+    if ((bitsOf(m1) | bitsOf(m2)) != 0 || !eqStatesAtRest() || !networkStatesAtRest())
+        return false;
+    if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
+        return false;
+    xfd(l1, l2, dry_.level, d1, d2);
+    d1 = d1 + z * tap1_.level[0];
+    d2 = d2 + z * tap2_.level[0];
+    const float* const g = taps34_.level;
+    d1 = d1 + (z * g[0] + z * g[3]);
+    d2 = d2 + (z * g[1] + z * g[2]);
+    for (int i = 0; i < n; ++i) {
+        outputs[0][i] = d1;
+        outputs[1][i] = d2;
+    }
+    return true;
 }
 
 void McdU5mMod::runLfos(int n)
@@ -618,8 +747,16 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     float* const t2 = t1 + kPage;
     float* const t3 = t2 + kPage;
     float* const t4 = t3 + kPage;
-    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     const bool plain = sef_EffectsBaseline();
+    // The variation block's usual page in the synth: nothing sent, nothing
+    // held, no level moving.
+    if (!plain && n > 0 && restWholePage(inputs, outputs, n)) {
+        skipLfos(n);
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = true;
+        return true;
+    }
+    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     // A silent send into a module whose memory and states hold +0.0 (the
     // variation block, mostly) skips the EQ and the network: what they
     // would leave is known to the bit. The level ramps run as ever.
@@ -643,11 +780,33 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         rested_ = true;
     } else {
         runLfos(n);
+        float held[6];
+        if (n > 0 && tapsHeld(held)) {
+            network(line1, line2, t1, t2, t3, t4, n, held, outputs[0], outputs[1]);
+            return true;
+        }
         network(line1, line2, t1, t2, t3, t4, n);
     }
     tap1_.ProcessMulAdd(t1, outputs[0], n);
     tap2_.ProcessMulAdd(t2, outputs[1], n);
     taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
+    return true;
+}
+
+// A level whose slot stands at its target neither ramps nor moves over a
+// page: the ramps then add their taps at the held gains (tap 1 and 2 on
+// slot 0, taps 3 and 4 on slots 0 to 3).
+bool McdU5mMod::tapsHeld(float* gains) const
+{
+    if (tap1_.level[0] != tap1_.targetLevel[0] || tap2_.level[0] != tap2_.targetLevel[0])
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (taps34_.level[k] != taps34_.targetLevel[k])
+            return false;
+    gains[0] = tap1_.level[0];
+    gains[1] = tap2_.level[0];
+    for (int k = 0; k < 4; ++k)
+        gains[2 + k] = taps34_.level[k];
     return true;
 }
 

@@ -37,7 +37,15 @@ public:
 private:
     void refresh(unsigned reg);
     void updateTargets();
-    void network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n);
+    // With held tap levels (heldTaps: tap 1's and tap 2's gains, then the
+    // four of taps 3 and 4, none given: the taps' pages t1-t4 are written),
+    // the taps are added into out1 and out2 as the level ramps would add
+    // them, and t1-t4 are left alone.
+    void network(const float* line1, const float* line2, float* t1, float* t2, float* t3, float* t4, int n,
+                 const float* heldTaps = nullptr, float* out1 = nullptr, float* out2 = nullptr);
+    // The tap levels' gains when none of them ramps over the page (see
+    // network); false when one does.
+    bool tapsHeld(float* gains) const;
     void equalise(float* line1, float* line2, int n);
     // The plain forms the two above are held against: the four taps one
     // after the other, and each EQ section over the whole page in turn.
@@ -48,6 +56,13 @@ private:
     // +0.0 and give taps of +0.0 (see ProcessPage).
     bool eqAtRest(const float* line1, const float* line2, int n) const;
     bool networkAtRest(const float* line1, const float* line2, int n) const;
+    // The same on the states alone, for lines of +0.0.
+    bool eqStatesAtRest() const;
+    bool networkStatesAtRest() const;
+    // A page of a silent send into a resting module with every level held:
+    // the outputs are one value each, written here (see ProcessPage);
+    // false, with nothing done, when the page is not such a page.
+    bool restWholePage(float** inputs, float** outputs, int n);
 
     float* mem_;
     uint32_t mask_;
