@@ -43,6 +43,21 @@ struct Page {
     }
 };
 
+// Times one page of `core` an iteration, the page filled with `level`
+// before each (outside the timed part); ns_per_sample counter.
+void timePages(benchmark::State& state, keff::dmi::CCore& core, Page& p, float level)
+{
+    double ns = 0.0;
+    for (auto _ : state) {
+        p.fill(level);
+        const auto t0 = std::chrono::steady_clock::now();
+        core.Process(p.io, p.io, 64);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.l[63]);
+    }
+    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+}
+
 void PageThru(benchmark::State& state)
 {
     std::unique_ptr<keff::dmi::CCore> var(keff_dmi_CreateVarNew());
@@ -246,15 +261,7 @@ void FamilyPage(benchmark::State& state)
     default: core = settledCore(keff_dmi_CreateChoNew(), 65, 0); break;
     }
     Page p;
-    double ns = 0.0;
-    for (auto _ : state) {
-        p.fill(0.25f);
-        const auto t0 = std::chrono::steady_clock::now();
-        core->Process(p.io, p.io, 64);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.l[63]);
-    }
-    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+    timePages(state, *core, p, 0.25f);
 }
 BENCHMARK(FamilyPage)->Arg(0)->Name("FamilyPage/Reverb");
 BENCHMARK(FamilyPage)->Arg(1)->Name("FamilyPage/EarlyReflection");
@@ -456,15 +463,7 @@ void VariationPage(benchmark::State& state)
     const auto& t = types[state.range(0)];
     auto core = settledCore(keff_dmi_CreateVarNew(), t[0], t[1]);
     Page p;
-    double ns = 0.0;
-    for (auto _ : state) {
-        p.fill(0.25f);
-        const auto t0 = std::chrono::steady_clock::now();
-        core->Process(p.io, p.io, 64);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.l[63]);
-    }
-    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+    timePages(state, *core, p, 0.25f);
 }
 BENCHMARK(VariationPage)->Arg(3)->Name("VariationPage/PitchChange");
 BENCHMARK(VariationPage)->Arg(2)->Name("VariationPage/DualRotor");
@@ -625,15 +624,7 @@ void DefaultBlockSilent(benchmark::State& state)
         p.fill(0.0f);
         core->Process(p.io, p.io, 64);
     }
-    double ns = 0.0;
-    for (auto _ : state) {
-        p.fill(0.0f);
-        const auto t0 = std::chrono::steady_clock::now();
-        core->Process(p.io, p.io, 64);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.l[63]);
-    }
-    state.counters["ns_per_sample"] = ns / (static_cast<double>(state.iterations()) * 64.0);
+    timePages(state, *core, p, 0.0f);
 }
 BENCHMARK(DefaultBlockSilent)->Arg(0)->Name("DefaultBlockSilent/Chorus");
 BENCHMARK(DefaultBlockSilent)->Arg(1)->Name("DefaultBlockSilent/Variation");
