@@ -170,23 +170,28 @@ std::shared_ptr<std::ostream> ToWriter::operator()(const std::shared_ptr<IBlob> 
 
 // ---- import ----
 
+bool write(IBlob &item, const WriterFunction &write)
+{
+    std::shared_ptr<std::ostream> out = item.writer();
+    if (!out)
+        return false;
+    write(*out);
+    out->flush();
+    const bool written = !out->fail();
+    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
+    // Releasing the writer hands the content to the store.
+    out.reset();
+    return written && (!outcome || outcome->committed());
+}
+
 std::shared_ptr<IBlob> import(const IStorage &store, const WriterFunction &write, const Tag &tag,
                               const KeyType &pack)
 {
     processPendingEvents();
     const std::shared_ptr<IBlob> item = store.insert(pack, tag);
-    if (!item)
-        return nullptr;
-    std::shared_ptr<std::ostream> out = item->writer();
-    if (!out)
-        return nullptr;
-    write(*out);
-    const bool written = !out->fail();
-    const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
-    // Releasing the writer hands the content to the store; the import
-    // succeeds only when the content and its index row reached the disk.
-    out.reset();
-    if (!written || (outcome && !outcome->committed()))
+    // The import succeeds only when the content and its index row reached
+    // the disk.
+    if (!item || !Manipulator::write(*item, write))
         return nullptr;
     // A store that could not take the content leaves a new item without key.
     if (item->key().empty())
@@ -232,17 +237,13 @@ bool rewrite(IBlob &item, Detail::PreparedFile &file)
     if (!target || target->preparedFolder() != file.folder()) {
         // A store that cannot take the file takes its bytes through a writer.
         std::ifstream in(file.temporary(), std::ios::in | std::ios::binary);
-        std::shared_ptr<std::ostream> out = in ? item.writer() : nullptr;
-        if (!out)
-            return false;
-        if (in.peek() != std::char_traits<char>::eof())
-            *out << in.rdbuf();
-        const bool written = !out->fail() && !in.bad();
-        const std::shared_ptr<const Detail::CommitOutcome> outcome = Detail::outcomeOf(out);
-        if (!written)
-            out->setstate(std::ios_base::badbit);
-        out.reset();
-        return written && (!outcome || outcome->committed());
+        return in && Manipulator::write(item, [&in](std::ostream &out) -> std::ostream & {
+                   if (in.peek() != std::char_traits<char>::eof())
+                       out << in.rdbuf();
+                   if (in.bad())
+                       out.setstate(std::ios_base::badbit);
+                   return out;
+               });
     }
     try {
         target->adopt(file);

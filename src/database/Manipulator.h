@@ -138,6 +138,12 @@ private:
 
 using WriterFunction = std::function<std::ostream &(std::ostream &)>;
 
+// The item's content replaced by what `write` puts into its writer, as the
+// writer's release commits it: false when the item has no writer, the written
+// stream failed (the store then discards it), or the store did not take the
+// content.
+bool write(IBlob &item, const WriterFunction &write);
+
 // Inserts a new item with `tag` into the pack `pack` (a new pack for the empty
 // key) and fills it through `write`. Null when nothing was inserted, the item
 // has no writer, the written stream failed, or the store did not take the

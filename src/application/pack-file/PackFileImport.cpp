@@ -243,6 +243,8 @@ constexpr std::uint64_t kBytesAhead = 64u << 20;
 // How far the relinking plans ahead of the writes: far enough that a long
 // rendering at the head leaves no worker without a voice to render.
 constexpr std::size_t kVoicesAhead = 64;
+// The type of a user wave, stored in the wave store rather than the pack.
+const char kUserWaveType[] = "s";
 
 // The body of the chunk the stream stands on, read into memory. Null, with
 // the stream bad, when the data holds fewer bytes than the header declares;
@@ -531,7 +533,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     }
                     if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
                         (pending.readsVoice ||
-                         (pending.identified && !pending.real.title.empty() && pending.real.type != "s"))) {
+                         (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
                         const std::shared_ptr<const std::vector<char>> bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
                         // A voice's file is most often replaced by its
@@ -725,7 +727,7 @@ void Importer::store(Pending &pending)
     }
     bytes.clear();
     bytes.seekg(0);
-    if (real.type == "s") {
+    if (real.type == kUserWaveType) {
         const std::shared_ptr<Database::IBlob> wave =
             Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
         if (wave) {
@@ -1000,19 +1002,14 @@ bool Importer::writeVoice(Relink &planned)
             if (!Database::Manipulator::rewrite(item, *rendered.file))
                 return false;
         } else {
-            std::shared_ptr<std::ostream> out = item.writer();
-            if (!out)
-                return false;
-            out->write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
-            if (!rendered.good)
-                out->setstate(std::ios_base::badbit);
-            out->flush();
-            const bool written = out->good();
-            const std::shared_ptr<const Database::Detail::CommitOutcome> outcome = Database::Detail::outcomeOf(out);
-            // Releasing the writer commits the content: the voice is relinked
-            // only when that commit went through.
-            out.reset();
-            if (!written || (outcome && !outcome->committed()))
+            // The voice is relinked only when its new content committed.
+            const bool written = Database::Manipulator::write(item, [&rendered](std::ostream &out) -> std::ostream & {
+                out.write(rendered.text.data(), static_cast<std::streamsize>(rendered.text.size()));
+                if (!rendered.good)
+                    out.setstate(std::ios_base::badbit);
+                return out;
+            });
+            if (!written)
                 return false;
         }
     }
