@@ -80,16 +80,21 @@ protected:
         QString log;
     };
 
-    // Starts the program on the script in the temporary folder; with
-    // `tmpdir`, the program's temporary files go there.
+    // Starts the program on the script in the temporary folder. Its own
+    // temporary files go to `tmpdir`, or else to a folder inside the test's,
+    // so that what a killed run could not remove goes with the test.
     void startProgram(QProcess &program, const QByteArray &script, const QString &tmpdir = QString())
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!tmpdir.isEmpty())
-            environment.insert(QStringLiteral("TMPDIR"), tmpdir);
+        QString temporary = tmpdir;
+        if (temporary.isEmpty()) {
+            temporary = dir.filePath(QStringLiteral("tmp"));
+            QDir().mkpath(temporary);
+        }
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
         program.start(QStringLiteral(OMBREL_EXECUTABLE),
