@@ -563,3 +563,155 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterTwinTake, ::testing::ValuesIn(kTwinTakeCas
                          [](const ::testing::TestParamInfo<TwinTakeCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+// The holder's step (ProcessParameterMirrored) counts the steps of a stage
+// whose group passes its input and takes them when something reads what
+// they leave. Four lanes of one group, each a left unit with its right
+// twin, stepped so must leave every register of both sides, page by page
+// and after every setter, as units taking each step in full: through
+// smoothers ramping while their stage passes (a cutoff and its rate, a
+// resonance), another lane keyed so that the group's stage stops passing
+// (the counted steps then taken by the next step, no setter between),
+// pages whose offset moves (each one taken before the next is counted)
+// and pages where it holds, the soft envelope routing, a change of the
+// sample rate and key-ons that end the passing (their type setter works
+// out the values held back).
+namespace {
+
+struct CountedStepCase {
+    const char* name;
+    int32_t type[2]; // unit stage types (0 passes)
+    bool softCeg;
+    bool cmEnable, cegEnable;
+    int32_t cutoffRate; // of the second stage
+};
+
+void PrintTo(const CountedStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct CountedStepGroup {
+    std::unique_ptr<TVtgDcfCmn> cmn[2] = {std::make_unique<TVtgDcfCmn>(), std::make_unique<TVtgDcfCmn>()};
+    float buf[2][ksyn::unit2::kPage * 4] = {};
+    CVtgDcf unit[4][2];
+    bool counting = false; // ProcessParameterMirrored, or every step in full
+
+    // Every setter reaches both units of a lane; the right unit takes the
+    // left one's steps first (as the holder does).
+    template <typename F>
+    void set(int l, F&& f)
+    {
+        unit[l][1].ProcessParameterLike(unit[l][0]);
+        f(unit[l][0]);
+        f(unit[l][1]);
+    }
+
+    void step(float ceg, float lfo, float offset)
+    {
+        for (int l = 0; l < 4; ++l) {
+            if (counting) {
+                unit[l][0].ProcessParameterMirrored(ceg + 37.0f * l, lfo - 11.0f * l, offset);
+            } else {
+                unit[l][0].ProcessParameter(ceg + 37.0f * l, lfo - 11.0f * l, offset);
+                unit[l][1].ProcessParameterLike(unit[l][0]);
+            }
+        }
+    }
+
+    std::vector<uint32_t> bits() const
+    {
+        std::vector<uint32_t> b;
+        synthtest::keepStageBits(b, *cmn[0]);
+        synthtest::keepStageBits(b, *cmn[1]);
+        return b;
+    }
+};
+
+class FilterCountedSteps : public ::testing::TestWithParam<CountedStepCase> {};
+
+TEST_P(FilterCountedSteps, LeaveTheRegistersOfFullSteps)
+{
+    const CountedStepCase& cc = GetParam();
+    CountedStepGroup counted, full;
+    counted.counting = true;
+    T_VtgDcfUnitPrm prm{};
+    for (int i = 0; i < 2; ++i)
+        prm.stage[i] = {cc.type[i], 13000 - 1500 * i, 110, 16 + 6 * i, 0, 0, cc.cegEnable, cc.cmEnable};
+    prm.stage[1].cutoffRate = cc.cutoffRate;
+    T_VtgDcfUnitPrm filtering = prm; // the second stage a band-pass
+    filtering.stage[1].type = 3;
+    for (CountedStepGroup* g : {&counted, &full})
+        for (int l = 0; l < 4; ++l) {
+            for (int s = 0; s < 2; ++s) {
+                ASSERT_TRUE(g->unit[l][s].Initialize(g->cmn[s].get(), g->buf[s], g->buf[s], 8 + l));
+                g->unit[l][s].SetSoftCeg(cc.softCeg);
+                g->unit[l][s].SetKeyOn(0, 0, prm);
+            }
+            g->unit[l][0].SetTwin(g->unit[l][1]);
+        }
+    bool counts = false;
+    for (int page = 0; page < 260; ++page) {
+        for (CountedStepGroup* g : {&counted, &full}) {
+            if (page == 20) // the passing stages' cutoffs sweep, one at another rate
+                for (int l = 0; l < 3; ++l)
+                    g->set(l, [&](CVtgDcf& u) {
+                        u.SetCutoff(1, 7000 + 2500 * l);
+                        if (l == 2)
+                            u.SetCutoffRate(1, cc.cutoffRate + 12);
+                    });
+            if (page == 35)
+                g->set(1, [](CVtgDcf& u) { u.SetReso(1, -60); });
+            if (page == 50) // another lane keyed: the group's stage stops passing
+                g->set(3, [&](CVtgDcf& u) { u.SetKeyOn(0, 0, filtering); });
+            if (page == 80) { // passing again, and sweeping
+                g->set(3, [&](CVtgDcf& u) { u.SetKeyOn(0, 0, prm); });
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) { u.SetCutoff(1, 15000 - 1800 * l); });
+            }
+            if (page == 140)
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [](CVtgDcf& u) { u.SetSampleRate(48000.0f); });
+            if (page == 160)
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) {
+                        u.SetSoftCeg(!cc.softCeg);
+                        u.SetCutoff(1, 6000 + 900 * l);
+                        u.SetReso(1, 30 - 20 * l);
+                    });
+            if (page == 200) // every lane keyed so that the stage stops passing
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) { u.SetKeyOn(0, 0, filtering); });
+            if (page == 230)
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) { u.SetKeyOn(0, 0, prm); });
+        }
+        synthtest::expectSameBits(counted.bits(), full.bits(),
+                                  std::string(cc.name) + ", registers before the step of page " + std::to_string(page));
+        // Modulation and offsets moving in some stretches, held in others.
+        const bool moving = page / 25 % 2 == 0;
+        const float ceg = 400.0f * std::sin(page * 0.37f);
+        const float lfo = moving ? -300.0f * std::cos(page * 0.55f) : 40.0f;
+        const float offset = page / 15 % 3 == 0 ? 90.0f + 13.0f * page : 250.0f;
+        counted.step(ceg, lfo, offset);
+        full.step(ceg, lfo, offset);
+        for (int l = 0; l < 4; ++l)
+            counts = counts || counted.unit[l][0].countsSteps(1);
+        synthtest::expectSameBits(counted.bits(), full.bits(),
+                                  std::string(cc.name) + ", registers after the step of page " + std::to_string(page));
+    }
+    EXPECT_TRUE(counts);
+}
+
+const CountedStepCase kCountedStepCases[] = {
+    {"LowPassThenPass", {1, 0}, false, true, true, 70},
+    {"LowPassThenPassSoftEnvelope", {1, 0}, true, true, true, 70},
+    {"BandPassThenPassNoModulation", {3, 0}, false, false, false, 20},
+    {"BothPassSoftEnvelope", {0, 0}, true, true, false, 50},
+    {"WarpedThenPassSlowRamp", {8, 0}, false, true, true, 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterCountedSteps, ::testing::ValuesIn(kCountedStepCases),
+                         [](const ::testing::TestParamInfo<CountedStepCase>& i) { return std::string(i.param.name); });
+
+} // namespace

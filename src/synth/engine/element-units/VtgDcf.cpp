@@ -1044,6 +1044,7 @@ bool CVtgDcf::Initialize(TVtgDcfCmn* cmn, float* in, float* out, int channel)
 
 void CVtgDcf::Reset()
 {
+    settle();
     stage_[0].Reset();
     stage_[1].Reset();
 }
@@ -1052,6 +1053,7 @@ void CVtgDcf::SetSampleRate(float rate)
 {
     if (!(rate > 0.0f))
         return;
+    settle();
     stage_[0].SetSampleRate(rate);
     stage_[1].SetSampleRate(rate);
     pageFactor_ = static_cast<float>(kPage) * 44100.0f / rate;
@@ -1091,6 +1093,7 @@ void CVtgDcf::applyLimits(int i)
 
 void CVtgDcf::SetCharaLimit(int32_t v)
 {
+    settle();
     charaMode_ = (v == 1 || v == 2) ? v : 0;
     applyLimits(0);
     applyLimits(1);
@@ -1098,24 +1101,28 @@ void CVtgDcf::SetCharaLimit(int32_t v)
 
 void CVtgDcf::SetCustomRange(bool on)
 {
+    settle();
     customRange_ = on;
     applyRange();
 }
 
 void CVtgDcf::SetCustomMax(int32_t v)
 {
+    settle();
     customMax_ = static_cast<float>(v);
     applyRange();
 }
 
 void CVtgDcf::SetCustomMin(int32_t v)
 {
+    settle();
     customMin_ = static_cast<float>(v);
     applyRange();
 }
 
 void CVtgDcf::SetCutoffRange(int32_t v)
 {
+    settle();
     rangeFlag_ = v == 1 ? 1 : 0;
     applyRange();
     applyLimits(0);
@@ -1149,12 +1156,14 @@ void CVtgDcf::applyRouting()
 
 void CVtgDcf::SetConnect(int32_t v)
 {
+    settle();
     parallel_ = v == 1;
     applyRouting();
 }
 
 void CVtgDcf::SetType(int i, int32_t t)
 {
+    settle();
     static const int32_t kMap[13] = {0, 2, 1, 3, 4, 5, 6, 7, 9, 8, 10, 11, 12};
     bool thru = true;
     int32_t type = 0;
@@ -1170,35 +1179,41 @@ void CVtgDcf::SetType(int i, int32_t t)
 
 void CVtgDcf::SetCutoff(int i, int32_t c)
 {
+    settle();
     cutoff_[i] = c < 0 ? rangeMin_ : static_cast<float>(c);
 }
 
 void CVtgDcf::SetCutoffRate(int i, int32_t r)
 {
+    settle();
     cutoffRate_[i] = clampI(r, 0, 127);
     setSteps();
 }
 
 void CVtgDcf::SetReso(int i, int32_t r)
 {
+    settle();
     reso_[i] = clampI(r, -223, 32);
     applyLimits(i);
 }
 
 void CVtgDcf::SetInLevel(int i, int32_t r)
 {
+    settle();
     inLevel_[i] = g_tblTgm3_FltInGain[clampI(r < 0 ? r + 8 : r, 0, 7)];
     applyRouting();
 }
 
 void CVtgDcf::SetOutLevel(int i, int32_t r)
 {
+    settle();
     outLevel_[i] = g_tblTgm3_FltOutGain[clampI(48 - r, 0, 255)];
     applyRouting();
 }
 
 void CVtgDcf::SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& prm)
 {
+    settle();
     firstPage_ = true;
     Reset();
     SetCutoffRange(range);
@@ -1216,10 +1231,9 @@ void CVtgDcf::SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& pr
     }
 }
 
-template <bool Mirror>
-__attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct, float ceg, float lfo, float offset)
+__attribute__((always_inline)) inline void CVtgDcf::stageInputs(int i, bool direct, float ceg, float lfo,
+                                                                float offset, float& c, float& r)
 {
-    float c;
     if (!softCeg_) {
         const float t = clampRange(cutoff_[i] + (cmEnable_[i] ? offset : 0.0f));
         const float v = ksyn_unit2_StepToward(cutoffItp_[i], t, direct);
@@ -1237,7 +1251,14 @@ __attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct
         }
         c = ksyn_unit2_MaxOf(lower_[i], ksyn_unit2_MinOf(upper_[i], t));
     }
-    const float r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
+    r = ksyn_unit2_StepToward(resoItp_[i], static_cast<float>(reso_[i]), direct);
+}
+
+template <bool Mirror>
+__attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct, float ceg, float lfo, float offset)
+{
+    float c, r;
+    stageInputs(i, direct, ceg, lfo, offset, c, r);
     // Cutoff, resonance and self oscillation, worked out only when
     // one of them moved.
     if (Mirror)
@@ -1246,8 +1267,84 @@ __attribute__((always_inline)) inline void CVtgDcf::stepStage(int i, bool direct
         stage_[i].stepCutoffResoSelf(c, r, r <= -223.0f ? 1.0f : 0.0f);
 }
 
+namespace {
+
+uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A smoother's state as its step leaves it.
+struct SmootherState {
+    uint32_t current, target;
+    bool stopped;
+
+    explicit SmootherState(const CKlibItpLnr& s) : current(bitsOf(s.current)), target(bitsOf(s.target)), stopped(s.stopped) {}
+    bool operator==(const SmootherState& o) const
+    {
+        return current == o.current && target == o.target && stopped == o.stopped;
+    }
+};
+
+// Counted steps beyond this many are taken at once (their number stays
+// within its type; the count is never reached by a step's lifetime but for
+// days of one held note).
+constexpr uint32_t kMostCounted = 1u << 30;
+
+} // namespace
+
+void CVtgDcf::settleStage(int i)
+{
+    Deferred& d = deferred_[i];
+    const uint32_t pages = d.pages;
+    if (pages == 0)
+        return;
+    d.pages = 0;
+    // Every counted step but the last moved the smoothers alone, toward the
+    // same targets (the settings and the offset held): once a step leaves
+    // them as they were, so do the rest.
+    for (uint32_t k = 1; k < pages; ++k) {
+        const SmootherState a(cutoffItp_[i]), b(offsetItp_[i]), e(resoItp_[i]);
+        float c, r;
+        stageInputs(i, false, d.ceg, d.lfo, d.offset, c, r);
+        if (SmootherState(cutoffItp_[i]) == a && SmootherState(offsetItp_[i]) == b && SmootherState(resoItp_[i]) == e)
+            break;
+    }
+    // The last one left its values held back (the stage passed).
+    float c, r;
+    stageInputs(i, false, d.ceg, d.lfo, d.offset, c, r);
+    stage_[i].held_ = {true, c, r, r <= -223.0f ? 1.0f : 0.0f};
+}
+
+void CVtgDcf::settleCounted()
+{
+    settleStage(0);
+    settleStage(1);
+}
+
+__attribute__((always_inline)) inline void CVtgDcf::stepOrCount(int i, bool direct, float ceg, float lfo,
+                                                                float offset)
+{
+    Deferred& d = deferred_[i];
+    if (!direct && stage_[i].passes()) {
+        if (d.pages != 0 && (bitsOf(offset) != bitsOf(d.offset) || d.pages == kMostCounted))
+            settleStage(i);
+        d.ceg = ceg;
+        d.lfo = lfo;
+        d.offset = offset;
+        ++d.pages;
+        return;
+    }
+    if (d.pages != 0)
+        settleStage(i);
+    stepStage<true>(i, direct, ceg, lfo, offset);
+}
+
 void CVtgDcf::ProcessParameter(float ceg, float lfo, float offset)
 {
+    settle();
     const bool direct = firstPage_;
     for (int i = 0; i < 2; ++i)
         stepStage(i, direct, ceg, lfo, offset);
@@ -1268,12 +1365,14 @@ void CVtgDcf::ProcessParameterMirrored(float ceg, float lfo, float offset)
     }
     const bool direct = firstPage_;
     for (int i = 0; i < 2; ++i)
-        stepStage<true>(i, direct, ceg, lfo, offset);
+        stepOrCount(i, direct, ceg, lfo, offset);
     firstPage_ = false;
 }
 
-void CVtgDcf::ProcessParameterLike(const CVtgDcf& twin)
+void CVtgDcf::ProcessParameterLike(CVtgDcf& twin)
 {
+    twin.settle();
+    settle();
     // The smoothers are not copied: this unit's own step never runs. Every
     // setter reaches both units: the step changed only what comes from the
     // cutoff, resonance and self oscillation.
@@ -1286,6 +1385,8 @@ void CVtgDcf::ProcessParameterPair(CVtgDcf& left, CVtgDcf& right, float ceg, flo
 {
     // Stage i's take reads only what stage i's step wrote: the same as the
     // whole step, then the whole take.
+    left.settle();
+    right.settle();
     const bool direct = left.firstPage_;
     for (int i = 0; i < 2; ++i) {
         left.stepStage(i, direct, ceg, lfo, offset);

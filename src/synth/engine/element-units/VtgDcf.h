@@ -286,7 +286,11 @@ public:
     void SetCustomRange(bool on);
     void SetCustomMax(int32_t v);
     void SetCustomMin(int32_t v);
-    void SetSoftCeg(bool on) { softCeg_ = on; }
+    void SetSoftCeg(bool on)
+    {
+        settle();
+        softCeg_ = on;
+    }
     void SetCutoffRange(int32_t v);
     void SetConnect(int32_t v);
     void SetType(int i, int32_t t);
@@ -295,8 +299,16 @@ public:
     void SetReso(int i, int32_t r);
     void SetInLevel(int i, int32_t r);
     void SetOutLevel(int i, int32_t r);
-    void SetCegEnable(int i, bool on) { cegEnable_[i] = on; }
-    void SetCmEnable(int i, bool on) { cmEnable_[i] = on; }
+    void SetCegEnable(int i, bool on)
+    {
+        settle();
+        cegEnable_[i] = on;
+    }
+    void SetCmEnable(int i, bool on)
+    {
+        settle();
+        cmEnable_[i] = on;
+    }
     void SetKeyOn(int32_t range, int32_t connect, const T_VtgDcfUnitPrm& prm);
     void ProcessParameter(float ceg, float lfo, float offset);
     // The parameter step of a unit whose settings are those of `twin` (the
@@ -305,8 +317,8 @@ public:
     // Its own cutoff and resonance smoothers are left as they stand: a unit
     // that takes this step never takes its own, and a twin has one unit
     // taking its steps (what has not moved since the last take is not
-    // taken again).
-    void ProcessParameterLike(const CVtgDcf& twin);
+    // taken again). The twin first takes the steps it counted (below).
+    void ProcessParameterLike(CVtgDcf& twin);
     // left.ProcessParameter(ceg, lfo, offset), then
     // right.ProcessParameterLike(left), each stage's results handed to the
     // right unit as they are made.
@@ -321,7 +333,17 @@ public:
     // next ProcessParameterLike, which the caller takes before the twin
     // meets a setter (the setters' catch-up reads them). Without a twin,
     // ProcessParameter.
+    // The steps of a stage whose group passes its input (all that they
+    // leave is the stage's smoothers moved on and the values it holds back)
+    // are counted instead, with the last page's envelope, LFO and offset
+    // values: every setter, ProcessParameter, the pair step, a twin's take
+    // and the first step on which the stage no longer passes take them
+    // first, as they would have been taken (the offset is the one input
+    // the smoothers follow that a step brings: a page with another offset
+    // takes the counted steps before it is counted).
     void ProcessParameterMirrored(float ceg, float lfo, float offset);
+    // Whether stage i has counted steps not yet taken (for tests).
+    bool countsSteps(int i) const { return deferred_[i].pages != 0; }
     // Renders all four lanes of the group (called on the group's first channel).
     void ProcessPage();
     // The same for the left and the right unit of a channel at once.
@@ -348,6 +370,25 @@ private:
     // ProcessParameterMirrored's.
     template <bool Mirror = false>
     inline void stepStage(int i, bool direct, float ceg, float lfo, float offset);
+    // The smoothers' step of stage i and the cutoff and resonance it gives.
+    inline void stageInputs(int i, bool direct, float ceg, float lfo, float offset, float& c, float& r);
+    // ProcessParameterMirrored's step of stage i: counted while the stage
+    // passes, taken in full (after the counted ones) otherwise.
+    inline void stepOrCount(int i, bool direct, float ceg, float lfo, float offset);
+    // Takes the counted steps of both stages (settleStage: of stage i).
+    void settle()
+    {
+        if ((deferred_[0].pages | deferred_[1].pages) != 0)
+            settleCounted();
+    }
+    void settleCounted();
+    void settleStage(int i);
+    // The counted steps of a passing stage: how many, and the last one's
+    // inputs (each step's offset the same).
+    struct Deferred {
+        uint32_t pages = 0;
+        float ceg = 0.0f, lfo = 0.0f, offset = 0.0f;
+    };
     void applyRouting();
     void routePage();
     // routePage, a passing stage 2 and the final sum in one loop.
@@ -393,6 +434,7 @@ private:
     bool cegEnable_[2] = {true, true};
     bool cmEnable_[2] = {true, true};
     CKlibItpLnr offsetItp_[2];
+    Deferred deferred_[2];
 };
 
 } // namespace unit2
