@@ -117,11 +117,17 @@ void fillPage(float* buf, int page, std::mt19937& rng)
 // or on some.
 enum class Levels { Mixed, Unit, SecondMuted, SomeSecondMuted };
 
+// Fills a page's input buffer of a group.
+using PageFill = void (*)(float* buf, int page, std::mt19937& rng);
+// Sets the first stages' states before a page is rendered.
+using PageStart = void (*)(TVtgDcfCmn& cmn, int page);
+
 // Filter units of eight mono groups whose second stages pass, rendered
 // eight groups at once (or as two sets of four), first stages of the given
-// types per channel, serial or parallel, with the given levels.
+// types per channel, serial or parallel, with the given levels (the inputs
+// from `fill`, the states set by `start` where given).
 std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, const int (&type)[kStageChannels],
-                                  bool parallel, Levels levels)
+                                  bool parallel, Levels levels, PageFill fill = fillPage, PageStart start = nullptr)
 {
     const bool unitLevels = levels != Levels::Mixed;
     ksyn_unit2_FilterLimitWidth(width);
@@ -159,7 +165,9 @@ std::vector<uint32_t> renderUnits(int width, bool eight, Denormals denormals, co
             right[c].ProcessParameterLike(left[c]);
         }
         for (auto& b : bufL)
-            fillPage(b, page, rng);
+            fill(b, page, rng);
+        if (start)
+            start(*cmnL, page);
         CVtgDcf* l[kStageGroups];
         CVtgDcf* r[kStageGroups];
         for (int g = 0; g < kStageGroups; ++g) {
@@ -219,6 +227,51 @@ TEST_P(FilterStageFastPath, LowPassAndMixedUnitsEqualTheBaseline)
                 synthtest::expectSameBits(
                     base, renderUnits(GetParam(), eight, dn, *k.type, k.parallel, k.levels), what);
             }
+}
+
+// Pages of small values just above the denormals, most of them negative
+// (and every sixth page ordinary values of both signs), on first stages
+// whose band and low states start each small page as negative denormals
+// (or -0): where denormals are read as zero or flushed, the low-pass
+// frame's output is then -0 on frames whose input is negative and not a
+// zero (its product into the band state underflows, the low state stays
+// a negative zero), as it is +0 where the input is positive.
+void fillSmall(float* buf, int page, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> d(1.0f, 2.0f);
+    for (int i = 0; i < ksyn::unit2::kPage * 4; ++i) {
+        const float sign = i % 9 == 4 ? 1.0f : -1.0f;
+        buf[i] = page % 6 == 5 ? sign * (d(rng) - 1.0f) : sign * std::ldexp(d(rng), -126 + (i / 4) % 3);
+    }
+}
+
+void startDying(TVtgDcfCmn& cmn, int page)
+{
+    if (page % 6 == 5)
+        return;
+    for (int g = 0; g < kStageGroups; ++g)
+        for (int l = 0; l < 4; ++l) {
+            const uint32_t tiny = 0x80000000u | (page % 2 ? 0u : uint32_t(1 + 37 * (g * 4 + l)));
+            std::memcpy(&cmn.stage[0][g][0][l], &tiny, sizeof tiny); // band
+            std::memcpy(&cmn.stage[0][g][1][l], &tiny, sizeof tiny); // low
+        }
+}
+
+TEST_P(FilterStageFastPath, LowPassWithMutedSecondStagesOnDyingSignalsEqualsTheBaseline)
+{
+    int lowPass[kStageChannels];
+    for (int& t : lowPass)
+        t = 1;
+    for (Levels levels : {Levels::SecondMuted, Levels::Unit})
+        for (Denormals dn :
+             {Denormals::FlushedAndZero, Denormals::Kept, Denormals::FlushedOnly, Denormals::ReadAsZeroOnly}) {
+            const std::string what = std::string(levels == Levels::SecondMuted ? "second stages muted" : "unit levels") +
+                                     ", denormals " + denormalsName(dn);
+            const std::vector<uint32_t> base =
+                renderUnits(0, true, dn, lowPass, false, levels, fillSmall, startDying);
+            synthtest::expectSameBits(
+                base, renderUnits(GetParam(), true, dn, lowPass, false, levels, fillSmall, startDying), what);
+        }
 }
 
 // Four stages rendered together, one lane with an infinite cutoff factor
