@@ -756,6 +756,46 @@ TEST_P(FilterCountedSteps, LeaveTheRegistersOfFullSteps)
     EXPECT_TRUE(counts);
 }
 
+// A long held note whose passing stage's cutoff sweeps slowly with the
+// offset held: the count is taken at its bound, several times over, and
+// every page's registers are those of full steps.
+TEST(FilterCountedStepsHeld, ALongSlowSweepTakesItsCountAtTheBound)
+{
+    CountedStepGroup counted, full;
+    counted.counting = true;
+    T_VtgDcfUnitPrm prm{};
+    prm.stage[0] = {1, 9000, 110, 12, 0, 0, true, true};
+    prm.stage[1] = {0, 11000, 0, 20, 0, 0, true, true}; // the slowest rate
+    for (CountedStepGroup* g : {&counted, &full})
+        for (int l = 0; l < 4; ++l) {
+            for (int s = 0; s < 2; ++s) {
+                ASSERT_TRUE(g->unit[l][s].Initialize(g->cmn[s].get(), g->buf[s], g->buf[s], 4 + l));
+                g->unit[l][s].SetKeyOn(0, 0, prm);
+            }
+            g->unit[l][0].SetTwin(g->unit[l][1]);
+        }
+    bool counts = false;
+    for (int page = 0; page < 900; ++page) {
+        // After the first (direct) step the cutoffs sweep; now and then the
+        // stage filters for two pages, which shows where its smoothers have
+        // come to.
+        for (CountedStepGroup* g : {&counted, &full}) {
+            if (page == 2)
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) { u.SetCutoff(1, 1500 + 400 * l); });
+            if (page % 300 == 299 || page % 300 == 1)
+                for (int l = 0; l < 4; ++l)
+                    g->set(l, [&](CVtgDcf& u) { u.SetType(1, page % 300 == 1 ? 0 : 4); });
+        }
+        const float ceg = 200.0f * std::sin(page * 0.21f);
+        counted.step(ceg, -50.0f, 120.0f);
+        full.step(ceg, -50.0f, 120.0f);
+        counts = counts || counted.unit[0][0].countsSteps(1);
+        synthtest::expectSameBits(counted.bits(), full.bits(), "registers after page " + std::to_string(page));
+    }
+    EXPECT_TRUE(counts);
+}
+
 const CountedStepCase kCountedStepCases[] = {
     {"LowPassThenPass", {1, 0}, false, true, true, 70},
     {"LowPassThenPassSoftEnvelope", {1, 0}, true, true, true, 70},

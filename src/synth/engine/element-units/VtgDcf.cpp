@@ -1288,10 +1288,12 @@ struct SmootherState {
     }
 };
 
-// Counted steps beyond this many are taken at once (their number stays
-// within its type; the count is never reached by a step's lifetime but for
-// days of one held note).
-constexpr uint32_t kMostCounted = 1u << 30;
+// Counted steps beyond this many are taken at once. The replay runs on the
+// audio thread in the page of whatever ends the count, and a slow smoother
+// can keep moving for minutes of pages: the bound keeps one replay to a few
+// microseconds (every 256 pages, six seconds of audio, a replay of resting
+// smoothers stops after its first step).
+constexpr uint32_t kMostCounted = 256;
 
 } // namespace
 
