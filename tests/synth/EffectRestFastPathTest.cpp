@@ -264,6 +264,93 @@ TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
     }
 }
 
+// A module resting whole (a silent send, every level held: each output
+// one value) keeps the proof of its rest from page to page; a register
+// write made while it rests must end that where it moves a level or takes
+// an EQ section or a tap's feedback off its rest (all their coefficients
+// negative: their sums of zeros are -0.0): the next page runs in full. A
+// moved address leaves the rest as it is (the memory is known clear from
+// the reset on). The outputs stay the plain form's bits throughout.
+TEST(EffectRestFastPath, WholePageRestEndsWithARegisterWrite)
+{
+    KlibFtzDaz ftz(true);
+    struct Move {
+        const char* what;
+        std::vector<std::pair<unsigned short, short>> coefs;
+        int adrsReg;
+    };
+    const Move moves[] = {
+        {"dry level of line 1", {{80, 0x1000}}, -1},
+        {"EQ section of line 2 all negative", {{31, -0x800}, {32, -0x800}, {33, -0x800}, {34, -0x800}, {35, -0x800}},
+         -1},
+        {"tap 2's level", {{82, 0x0800}}, -1},
+        {"tap 1's feedback all negative", {{52, -0x800}, {53, -0x800}, {54, -0x800}}, -1},
+        {"a read address and the write address of line 1 with it", {}, 69},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        std::vector<float> work[2];
+        std::unique_ptr<sef::McdU5mMod> m[2];
+        for (int f = 0; f < 2; ++f) {
+            work[f].assign(sef::kWorkArea, 0.0f);
+            m[f].reset(new sef::McdU5mMod(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch,
+                                          sef::kDelayMemory));
+            m[f]->SetSampleRate(44100.0f);
+            // The inputs, lines, EQ gains (a0 of every section), dry and
+            // tap levels at a quarter, everything else 0; the taps behind
+            // the lines' writes.
+            for (unsigned short reg : {7, 30, 67, 74, 12, 17, 22, 35, 40, 45, 80, 87, 81, 88, 75, 82, 78, 85})
+                m[f]->SetCoef(0x2000, reg);
+            for (auto ra : {std::make_pair(69, 100u), std::make_pair(75, 3000u), std::make_pair(6, 1000u),
+                            std::make_pair(9, 1000u), std::make_pair(30, 1500u), std::make_pair(33, 1500u),
+                            std::make_pair(51, 2500u), std::make_pair(54, 2500u), std::make_pair(57, 3500u),
+                            std::make_pair(60, 3500u)})
+                m[f]->SetAdrs(ra.second, static_cast<unsigned short>(ra.first));
+            m[f]->Reset();
+            m[f]->MemoryCleared();
+        }
+        std::vector<float> out[2][2];
+        auto page = [&]() {
+            for (int f = 0; f < 2; ++f) {
+                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
+                float* i2[2] = {inL, inR};
+                float* o[2] = {oL, oR};
+                sef::sef_EffectsUseBaseline(f == 1);
+                m[f]->ProcessPage(i2, o, 64);
+                sef::sef_EffectsUseBaseline(false);
+                out[f][0].insert(out[f][0].end(), oL, oL + 64);
+                out[f][1].insert(out[f][1].end(), oR, oR + 64);
+            }
+        };
+        int p = 0;
+        for (; p < 400 && !m[0]->lastPageRestedWhole(); ++p)
+            page();
+        ASSERT_TRUE(m[0]->lastPageRestedWhole()) << "no whole rest after the levels settled";
+        // Two more whole rests on the proof of the first.
+        page();
+        page();
+        EXPECT_TRUE(m[0]->lastPageRestedWhole());
+        for (int f = 0; f < 2; ++f) {
+            for (const auto& c : move.coefs)
+                m[f]->SetCoef(c.second, c.first);
+            if (move.adrsReg >= 0) {
+                m[f]->SetAdrs(4321, static_cast<unsigned short>(move.adrsReg));
+                m[f]->SetAdrs(4400, 6);
+                m[f]->SetAdrs(4400, 9);
+            }
+        }
+        page();
+        if (move.adrsReg >= 0)
+            EXPECT_TRUE(m[0]->lastPageRestedWhole()) << "an address ended the rest of a clear memory";
+        else
+            EXPECT_FALSE(m[0]->lastPageRestedWhole()) << "rested whole on the proof from before the write";
+        for (int k = 0; k < 40; ++k)
+            page();
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+    }
+}
+
 // The reverb module alone over random registers (words kept small enough
 // for the feedback paths to decay): a loud stretch; then silence after a
 // reset that leaves the memory as it is, with positive coefficients: no

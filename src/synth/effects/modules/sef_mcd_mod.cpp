@@ -91,6 +91,7 @@ McdU5mMod::McdU5mMod(float* work, float* memory, uint32_t size) : McdModule(work
 
 void McdU5mMod::Reset()
 {
+    restProven_ = false;
     wp_ = 0;
     zeroMemory_.reset();
     rested_ = false;
@@ -105,6 +106,7 @@ void McdU5mMod::Reset()
 
 void McdU5mMod::SetSampleRate(float rate)
 {
+    restProven_ = false;
     for (KlibItpLvl* l : {&inMix_, &lineMix_, &dry_, &tap1_, &tap2_, &taps34_})
         l->SetSampleRate(rate);
 }
@@ -113,6 +115,7 @@ void McdU5mMod::SetCoef(short value, unsigned short reg)
 {
     if (reg >= kRegCount)
         return;
+    restProven_ = false;
     const float v = static_cast<float>(value) * s_fNrm16;
     switch (reg) {
     case kPhase0: case kPhase1: case kPhase2:
@@ -205,6 +208,7 @@ void McdU5mMod::updateTargets()
 
 void McdU5mMod::SetAdrs(unsigned int value, unsigned short reg)
 {
+    restProven_ = false;
     switch (reg) {
     case 6: read_[0] = value; break;
     case 30: read_[1] = value; break;
@@ -697,6 +701,17 @@ bool heldLevel(const KlibItpLvl& l, int slots)
 // the taps +0.0, each output one value.
 bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
 {
+    if (restProven_) {
+        // Only the send can have changed since the page that proved it.
+        if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
+            return false;
+        const float d1 = restOut_[0], d2 = restOut_[1];
+        for (int i = 0; i < n; ++i) {
+            outputs[0][i] = d1;
+            outputs[1][i] = d2;
+        }
+        return true;
+    }
     if (!heldLevel(inMix_, 4) || !heldLevel(dry_, 4) || !heldLevel(lineMix_, 4) || !heldLevel(tap1_, 1) ||
         !heldLevel(tap2_, 1) || !heldLevel(taps34_, 4))
         return false;
@@ -724,6 +739,9 @@ bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
         outputs[0][i] = d1;
         outputs[1][i] = d2;
     }
+    restOut_[0] = d1;
+    restOut_[1] = d2;
+    restProven_ = true;
     return true;
 }
 
@@ -753,9 +771,10 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
     if (!plain && n > 0 && restWholePage(inputs, outputs, n)) {
         skipLfos(n);
         wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
-        rested_ = true;
+        rested_ = restedWhole_ = true;
         return true;
     }
+    restProven_ = restedWhole_ = false;
     inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
     // A silent send into a module whose memory and states hold +0.0 (the
     // variation block, mostly) skips the EQ and the network: what they

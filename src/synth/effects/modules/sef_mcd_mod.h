@@ -20,11 +20,16 @@ public:
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     bool ProcessPage(float** inputs, float** outputs, int count) override;
-    void MemoryCleared() override { zeroMemory_.memoryCleared(); }
+    void MemoryCleared() override
+    {
+        zeroMemory_.memoryCleared();
+        restProven_ = false;
+    }
     bool TakeLfos(Lfo* lfos, int count) override
     {
         lfos_ = lfos;
         lfoCount_ = count;
+        restProven_ = false;
         return true;
     }
 
@@ -33,6 +38,9 @@ public:
     // Whether the last page skipped the network (and the EQ) because the
     // lines and the delay memory held nothing but +0.0.
     bool lastPageRested() const { return rested_; }
+    // Whether it rested whole: a silent send with every level held, the
+    // outputs one value each (restWholePage).
+    bool lastPageRestedWhole() const { return restedWhole_; }
 
 private:
     void refresh(unsigned reg);
@@ -72,6 +80,13 @@ private:
     // resets).
     ZeroMemory zeroMemory_;
     bool rested_ = false;
+    // The last page rested whole (restWholePage) and nothing that its
+    // proof read has changed since (every register write, reset and
+    // non-resting page clears it): the next page with a silent send rests
+    // the same way, to the same two output values.
+    bool restProven_ = false;
+    bool restedWhole_ = false;
+    float restOut_[2] = {};
     // The block's LFOs, which the module runs (none when the module runs
     // alone: then the LFO pages are as given).
     Lfo* lfos_ = nullptr;
