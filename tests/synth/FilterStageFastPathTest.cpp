@@ -786,6 +786,14 @@ TEST(FilterCountedStepsHeld, ALongSlowSweepTakesItsCountAtTheBound)
             if (page % 300 == 299 || page % 300 == 1)
                 for (int l = 0; l < 4; ++l)
                     g->set(l, [&](CVtgDcf& u) { u.SetType(1, page % 300 == 1 ? 0 : 4); });
+            // A setter called on the left unit before the right one takes
+            // its steps: the unit takes its own counted steps first.
+            if (page == 450)
+                for (int l = 0; l < 4; ++l) {
+                    g->unit[l][0].SetSampleRate(48000.0f);
+                    g->unit[l][1].ProcessParameterLike(g->unit[l][0]);
+                    g->unit[l][1].SetSampleRate(48000.0f);
+                }
         }
         const float ceg = 200.0f * std::sin(page * 0.21f);
         counted.step(ceg, -50.0f, 120.0f);
