@@ -134,6 +134,16 @@ void expectRowsRestAndWake(const std::vector<Row>& rows, const RestedFn& lastPag
     EXPECT_GT(restedRows * 2, static_cast<int>(rows.size())) << restedRows << " of " << rows.size() << " rested";
 }
 
+// A modulation-delay module over a cleared work area of its own, at 44.1 kHz.
+std::unique_ptr<sef::McdU5mMod> newModule(std::vector<float>& work)
+{
+    work.assign(sef::kWorkArea, 0.0f);
+    auto m = std::make_unique<sef::McdU5mMod>(work.data(), work.data() + sef::kLfoPages + sef::kScratch,
+                                              sef::kDelayMemory);
+    m->SetSampleRate(44100.0f);
+    return m;
+}
+
 TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
 {
     expectRowsRestAndWake(modulationRows(), [](const sef::BlockU5m* blk) {
@@ -169,10 +179,7 @@ TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
         std::vector<float> work[2];
         std::unique_ptr<sef::McdU5mMod> m[2];
         for (int f = 0; f < 2; ++f) {
-            work[f].assign(sef::kWorkArea, 0.0f);
-            m[f].reset(new sef::McdU5mMod(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch,
-                                          sef::kDelayMemory));
-            m[f]->SetSampleRate(44100.0f);
+            m[f] = newModule(work[f]);
             m[f]->Reset();
         }
         uint32_t x = seed * 747796405u + 2891336453u;
@@ -292,10 +299,7 @@ TEST(EffectRestFastPath, WholePageRestEndsWithARegisterWrite)
         std::vector<float> work[2];
         std::unique_ptr<sef::McdU5mMod> m[2];
         for (int f = 0; f < 2; ++f) {
-            work[f].assign(sef::kWorkArea, 0.0f);
-            m[f].reset(new sef::McdU5mMod(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch,
-                                          sef::kDelayMemory));
-            m[f]->SetSampleRate(44100.0f);
+            m[f] = newModule(work[f]);
             // The inputs, lines, EQ gains (a0 of every section), dry and
             // tap levels at a quarter, everything else 0; the taps behind
             // the lines' writes.
