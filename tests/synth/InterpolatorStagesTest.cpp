@@ -37,6 +37,29 @@ TestWave richWave()
     return partialsWithNoiseWave(9, 0.5, 5, 0.75, 0.25);
 }
 
+// Twenty pages of two interpolators at one step, the first's pages rendered
+// after `first()`, the second's after `second()` (the switches that pick the
+// passes): the same bits on every page, and a tone that sounds.
+template <class First, class Second>
+void expectSamePages(const TestWave& wave, float step, First first, Second second)
+{
+    Itp8Player a(wave), b(wave);
+    EXPECT_TRUE(a.ready && b.ready);
+    a.itp.SetPitch(step);
+    b.itp.SetPitch(step);
+    bool sounding = false;
+    for (int page = 0; page < 20; ++page) {
+        first();
+        a.itp.ProcessPage();
+        second();
+        b.itp.ProcessPage();
+        ASSERT_EQ(std::memcmp(a.out, b.out, sizeof b.out), 0) << "page " << page;
+        for (float v : b.out)
+            sounding = sounding || std::fabs(v) > 0.1f;
+    }
+    EXPECT_TRUE(sounding); // full scale is about 1
+}
+
 TEST(InterpolatorStages, WholeStepRowsGiveTheFloatRowsExactly)
 {
     // Every row, tap and weight: the 16-bit pairs' multiply-add, scaled by
@@ -90,21 +113,8 @@ TEST(InterpolatorStages, WideIndexStageGivesTheEightLaneBits)
         for (const float step : steps) {
             SCOPED_TRACE("step " + std::to_string(step) + (computed ? "" : ", the sinc from its table"));
             ksyn_sgls2_Itp8UseComputedSinc(computed);
-            Itp8Player narrowOnly(wave), wide(wave);
-            EXPECT_TRUE(narrowOnly.ready && wide.ready);
-            narrowOnly.itp.SetPitch(step);
-            wide.itp.SetPitch(step);
-            bool sounding = false;
-            for (int page = 0; page < 20; ++page) {
-                ksyn_sgls2_Itp8AllowAvx512(false);
-                narrowOnly.itp.ProcessPage();
-                ksyn_sgls2_Itp8AllowAvx512(true);
-                wide.itp.ProcessPage();
-                ASSERT_EQ(std::memcmp(narrowOnly.out, wide.out, sizeof wide.out), 0) << "page " << page;
-                for (float v : wide.out)
-                    sounding = sounding || std::fabs(v) > 0.1f;
-            }
-            EXPECT_TRUE(sounding); // full scale is about 1
+            expectSamePages(
+                wave, step, [] { ksyn_sgls2_Itp8AllowAvx512(false); }, [] { ksyn_sgls2_Itp8AllowAvx512(true); });
         }
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
@@ -134,21 +144,8 @@ TEST(InterpolatorStages, OctavePassGivesTheNarrowedPassBits)
         ksyn_sgls2_Itp8AllowAvx512(avx512);
         for (const float step : steps) {
             SCOPED_TRACE("step " + std::to_string(step) + (avx512 ? " (AVX-512 index stage)" : ""));
-            Itp8Player general(wave), octave(wave);
-            EXPECT_TRUE(general.ready && octave.ready);
-            general.itp.SetPitch(step);
-            octave.itp.SetPitch(step);
-            bool sounding = false;
-            for (int page = 0; page < 20; ++page) {
-                ksyn_sgls2_Itp8UseOctavePass(false);
-                general.itp.ProcessPage();
-                ksyn_sgls2_Itp8UseOctavePass(true);
-                octave.itp.ProcessPage();
-                ASSERT_EQ(std::memcmp(general.out, octave.out, sizeof octave.out), 0) << "page " << page;
-                for (float v : octave.out)
-                    sounding = sounding || std::fabs(v) > 0.1f;
-            }
-            EXPECT_TRUE(sounding); // full scale is about 1
+            expectSamePages(
+                wave, step, [] { ksyn_sgls2_Itp8UseOctavePass(false); }, [] { ksyn_sgls2_Itp8UseOctavePass(true); });
         }
     }
     ksyn_sgls2_Itp8AllowAvx512(true);
