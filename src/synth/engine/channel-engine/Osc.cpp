@@ -533,23 +533,6 @@ __attribute__((target("avx2"))) inline __m256 windowedTaps8(const Itp8Plan& p, c
 }
 
 
-// The phases of a uniform page's samples, start + i x step, stored eight
-// at a time for the passes that take each sample's phase into general
-// registers; left in memory (the compiler would otherwise carry them over
-// in vector registers and move them out one by one).
-__attribute__((target("avx2"), always_inline)) inline void storePhases(const Itp8Plan& p, uint32_t* phase)
-{
-    const __m256i lanes =
-        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(p.step)));
-    const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
-    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(phase + i0), at);
-        at = _mm256_add_epi32(at, step8);
-    }
-    __asm__ volatile("" : : "r"(phase) : "memory");
-}
-
 // The full-bandwidth kernel premultiplied: node r (r = 0 ... 2048) holds
 // the eight taps' window x sinc products at phase r / 2048 (the sinc's row
 // starts; node 2048 the last rows' far ends, which lead to the kernel's
@@ -624,13 +607,6 @@ void buildWideRows()
     }
 }
 
-// The weights w = 0 ... 63 as floats, broadcast from memory by the passes
-// on premultiplied rows.
-alignas(64) constexpr float kRowWeights[64] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // sumTaps8 on sixteen samples, two to a 16-lane vector (t[j] holds sample
 // j below and sample j + 8 above): the same operations in each half, so
 // the same bits; sample j's sum in lane j, sample j + 8's in lane j + 8.
@@ -656,37 +632,35 @@ __attribute__((target("avx2,avx512f"))) inline __m512 sumTaps16(const __m512 t[8
     return _mm512_add_ps(_mm512_mask_blend_ps(0xF0F0, a, b), _mm512_permutex2var_ps(a, cross, b));
 }
 
-// The weights w / 32, w = 0 ... 31, as floats (exact), broadcast from
-// memory by the passes on premultiplied nodes.
-alignas(64) constexpr float kNodeWeights[32] = {
-    0.0f / 32,  1.0f / 32,  2.0f / 32,  3.0f / 32,  4.0f / 32,  5.0f / 32,  6.0f / 32,  7.0f / 32,
-    8.0f / 32,  9.0f / 32,  10.0f / 32, 11.0f / 32, 12.0f / 32, 13.0f / 32, 14.0f / 32, 15.0f / 32,
-    16.0f / 32, 17.0f / 32, 18.0f / 32, 19.0f / 32, 20.0f / 32, 21.0f / 32, 22.0f / 32, 23.0f / 32,
-    24.0f / 32, 25.0f / 32, 26.0f / 32, 27.0f / 32, 28.0f / 32, 29.0f / 32, 30.0f / 32, 31.0f / 32};
-
-// The kernels of the passes on premultiplied tables. A row of 16 floats
-// holds eight taps' values, then their slopes per weight step: the kernel
-// is value + slope x w, w = 0 ... 63 (rows of 64 bytes). A node of 8 floats
-// holds the rule's products at its phase, and a sample reads its node and
-// the next: the kernel is v0 + (v1 - v0) x w / 32 (nodes of 32 bytes).
-// `lanes` is the kernel's row or node pair, 16 floats from `at`; the
-// 16-lane forms get two samples' row or node pairs, the first one's in the
-// lower half.
+// The kernels of the passes on premultiplied tables. Each takes its
+// sample's weight w = (a >> 7) & kWeightMask of its phase a times kScale
+// (exact) and its table index off, which offsets8 works out from eight
+// phases. A row of 16 floats holds eight taps' values, then their slopes
+// per weight step: the kernel is value + slope x w (rows of 64 bytes, row
+// (a >> 13) & 1023, off in floats). A node of 8 floats holds the rule's
+// products at its phase, and a sample reads its node and the next: the
+// kernel is v0 + (v1 - v0) x w / 32 (nodes of 32 bytes, node
+// (a >> 12) & 2047, off in floats). The 16-lane forms take two samples'
+// kernels, the first one's in the lower half.
 struct RowKernel {
-    static constexpr int kShift = 6;
-    static constexpr const float* kWeights = kRowWeights;
-    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const float* at, __m256 w)
+    static constexpr uint32_t kWeightMask = 63;
+    static constexpr float kScale = 1.0f;
+    __attribute__((target("avx2"), always_inline)) static inline __m256i offsets8(__m256i a)
     {
+        return _mm256_and_si256(_mm256_srli_epi32(a, 9), _mm256_set1_epi32(1023 << 4));
+    }
+    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const void* table, uint32_t off,
+                                                                                   __m256 w)
+    {
+        const float* at = static_cast<const float*>(table) + off;
         return _mm256_fmadd_ps(_mm256_load_ps(at + 8), w, _mm256_load_ps(at));
     }
-    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 load16(const float* at)
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(const void* table,
+                                                                                             uint32_t offA,
+                                                                                             uint32_t offB, __m512 w)
     {
-        return _mm512_load_ps(at);
-    }
-    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(__m512 first,
-                                                                                             __m512 second,
-                                                                                             __m512 w)
-    {
+        const float* rows = static_cast<const float*>(table);
+        const __m512 first = _mm512_load_ps(rows + offA), second = _mm512_load_ps(rows + offB);
         const __m512 values = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0x44);
         const __m512 slopes = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0xEE);
         return _mm512_fmadd_ps(slopes, w, values);
@@ -694,52 +668,85 @@ struct RowKernel {
 };
 
 struct NodeKernel {
-    static constexpr int kShift = 5;
-    static constexpr const float* kWeights = kNodeWeights;
-    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const float* at, __m256 w)
+    static constexpr uint32_t kWeightMask = 31;
+    static constexpr float kScale = 1.0f / 32.0f;
+    __attribute__((target("avx2"), always_inline)) static inline __m256i offsets8(__m256i a)
     {
+        return _mm256_and_si256(_mm256_srli_epi32(a, 9), _mm256_set1_epi32(2047 << 3));
+    }
+    __attribute__((target("avx2,fma"), always_inline)) static inline __m256 eight(const void* table, uint32_t off,
+                                                                                   __m256 w)
+    {
+        const float* at = static_cast<const float*>(table) + off;
         const __m256 v0 = _mm256_load_ps(at);
         return _mm256_fmadd_ps(_mm256_sub_ps(_mm256_load_ps(at + 8), v0), w, v0);
     }
-    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 load16(const float* at)
+    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(const void* table,
+                                                                                             uint32_t offA,
+                                                                                             uint32_t offB, __m512 w)
     {
-        return _mm512_loadu_ps(at); // nodes start on 32-byte boundaries
-    }
-    __attribute__((target("avx2,fma,avx512f"), always_inline)) static inline __m512 sixteen(__m512 first,
-                                                                                             __m512 second,
-                                                                                             __m512 w)
-    {
+        // (Nodes start on 32-byte boundaries.)
+        const float* nodes = static_cast<const float*>(table);
+        const __m512 first = _mm512_loadu_ps(nodes + offA), second = _mm512_loadu_ps(nodes + offB);
         const __m512 v0 = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0x44);
         const __m512 v1 = _mm512_maskz_shuffle_f32x4(0xFFFF, first, second, 0xEE);
         return _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), w, v0);
     }
 };
 
-// A pass on a premultiplied table: the page's phases worked out eight to a
-// vector and left in memory, then each sample's phase loaded into a
-// general register, its window position (phase >> 23), row or node offset
-// ((phase >> RowShift) & (Rows << Kernel::kShift)) and weight
-// ((phase >> 7) & Weights) taken from its bits into the addresses of plain
-// loads and of a broadcast from memory: the vector units do only the
-// kernel's one or two operations, one multiply by the run and the sums.
-template <class Kernel, int RowShift, uint32_t Rows, uint32_t Weights>
+// A uniform page's samples' fields for the passes on premultiplied tables,
+// worked out eight to a vector from their phases start + i x step: the
+// window position (phase >> 23), the kernel's table index and its weight
+// as a float; left in memory, from which the passes take them with plain
+// loads and broadcasts (the compiler would otherwise carry them over in
+// vector registers and move them out one by one).
+struct PremultipliedFields {
+    alignas(32) uint32_t pos[unit2::kPage];
+    alignas(32) uint32_t off[unit2::kPage];
+    alignas(32) float weight[unit2::kPage];
+};
+
+template <class Kernel>
+__attribute__((target("avx2"), always_inline)) inline void storeFields(const Itp8Plan& p, PremultipliedFields& f)
+{
+    const __m256i lanes =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(p.step)));
+    const __m256i step8 = _mm256_set1_epi32(static_cast<int>(8u * p.step));
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(Kernel::kWeightMask));
+    const __m256 scale = _mm256_set1_ps(Kernel::kScale);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.start)), lanes);
+    for (int i0 = 0; i0 < unit2::kPage; i0 += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(f.pos + i0), _mm256_srli_epi32(at, 23));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(f.off + i0), Kernel::offsets8(at));
+        _mm256_store_ps(f.weight + i0,
+                        _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(at, 7), mask)), scale));
+        at = _mm256_add_epi32(at, step8);
+    }
+    __asm__ volatile("" : : "r"(&f) : "memory");
+}
+
+// A pass on a premultiplied table: the page's fields worked out eight to a
+// vector and left in memory (storeFields), then each sample's window
+// position and table index loaded into general registers for the
+// addresses of plain loads, its weight broadcast from memory: the vector
+// units do only the kernel's one or two operations, one multiply by the run
+// and the sums; the general registers only the loads (the fields' bits
+// taken apart for each sample cost more than the kernel's vector work).
+template <class Kernel>
 __attribute__((target("avx2,fma"), always_inline)) KLIB_NO_FP_CONTRACT inline void
 premultipliedPassAvx2(const Itp8Plan& p, const void* table, float* out)
 {
     using unit2::kPage;
-    const char* rows = static_cast<const char*>(table);
     const __m256 gain = _mm256_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) uint32_t phase[kPage];
-    storePhases(p, phase);
+    PremultipliedFields f;
+    storeFields<Kernel>(p, f);
     for (int i0 = 0; i0 < kPage; i0 += 8) {
         __m256 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const uint32_t a = phase[i0 + j];
-            const __m256 x = _mm256_loadu_ps(p.run + (a >> 23));
-            const float* row = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << Kernel::kShift)));
-            const __m256 K = Kernel::eight(row, _mm256_broadcast_ss(Kernel::kWeights + ((a >> 7) & Weights)));
-            t[j] = _mm256_mul_ps(x, K);
+            const int i = i0 + j;
+            const __m256 x = _mm256_loadu_ps(p.run + f.pos[i]);
+            t[j] = _mm256_mul_ps(x, Kernel::eight(table, f.off[i], _mm256_broadcast_ss(f.weight + i)));
         }
         _mm256_storeu_ps(out + i0, _mm256_mul_ps(sumTaps8(t), gain));
     }
@@ -747,35 +754,30 @@ premultipliedPassAvx2(const Itp8Plan& p, const void* table, float* out)
 
 // premultipliedPassAvx2 with two samples to a 16-lane vector where the
 // processor has AVX-512: samples j and j + 8 of each sixteen, the first
-// one's window, rows and weight in the lower lanes, the second one's in the
-// upper (the windows by an insert, the two samples' rows or nodes by two
-// 128-bit-block shuffles of the whole pairs, the second weight by a masked
-// broadcast; masked loads of the windows and rows cost more than the
-// shuffles here); the same operations in each half as the eight-lane loop,
-// so the same bits, with half the vector operations for the sums.
-template <class Kernel, int RowShift, uint32_t Rows, uint32_t Weights>
+// one's window, kernel and weight in the lower lanes, the second one's in
+// the upper (the windows by an insert, the second weight by a masked
+// broadcast; masked loads cost more than the shuffles and inserts here);
+// the same operations in each half as the eight-lane loop, so the same
+// bits, with half the vector operations for the sums.
+template <class Kernel>
 __attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
 premultipliedPassAvx512(const Itp8Plan& p, const void* table, float* out)
 {
     using unit2::kPage;
-    const char* rows = static_cast<const char*>(table);
     const __m512 gain = _mm512_set1_ps(p.gain[0]); // the page's one gain
-    alignas(32) uint32_t phase[kPage];
-    storePhases(p, phase);
+    PremultipliedFields f;
+    storeFields<Kernel>(p, f);
     for (int i0 = 0; i0 < kPage; i0 += 16) {
         __m512 t[8];
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
-            const uint32_t a = phase[i0 + j], b = phase[i0 + j + 8];
-            const float* rowA = reinterpret_cast<const float*>(rows + ((a >> RowShift) & (Rows << Kernel::kShift)));
-            const float* rowB = reinterpret_cast<const float*>(rows + ((b >> RowShift) & (Rows << Kernel::kShift)));
+            const int a = i0 + j, b = i0 + j + 8;
             const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
-                0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + (a >> 23)))),
-                _mm256_castps_pd(_mm256_loadu_ps(p.run + (b >> 23))), 1));
-            const __m512 w = _mm512_mask_broadcastss_ps(
-                _mm512_castps256_ps512(_mm256_broadcast_ss(Kernel::kWeights + ((a >> 7) & Weights))), 0xFF00,
-                _mm_load_ss(Kernel::kWeights + ((b >> 7) & Weights)));
-            t[j] = _mm512_mul_ps(x, Kernel::sixteen(Kernel::load16(rowA), Kernel::load16(rowB), w));
+                0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + f.pos[a]))),
+                _mm256_castps_pd(_mm256_loadu_ps(p.run + f.pos[b])), 1));
+            const __m512 w = _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(f.weight + a)),
+                                                        0xFF00, _mm_load_ss(f.weight + b));
+            t[j] = _mm512_mul_ps(x, Kernel::sixteen(table, f.off[a], f.off[b], w));
         }
         _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
     }
@@ -789,18 +791,18 @@ __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx2(co
                                                                                         float* out)
 {
     if (s_itp8ComputedSinc)
-        premultipliedPassAvx2<RowKernel, 7, 1023u, 63u>(p, s_wideRows, out);
+        premultipliedPassAvx2<RowKernel>(p, s_wideRows, out);
     else
-        premultipliedPassAvx2<NodeKernel, 7, 2047u, 31u>(p, s_wideNodes, out);
+        premultipliedPassAvx2<NodeKernel>(p, s_wideNodes, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassWideAvx512(const Itp8Plan& p,
                                                                                           float* out)
 {
     if (s_itp8ComputedSinc)
-        premultipliedPassAvx512<RowKernel, 7, 1023u, 63u>(p, s_wideRows, out);
+        premultipliedPassAvx512<RowKernel>(p, s_wideRows, out);
     else
-        premultipliedPassAvx512<NodeKernel, 7, 2047u, 31u>(p, s_wideNodes, out);
+        premultipliedPassAvx512<NodeKernel>(p, s_wideNodes, out);
 }
 
 // The weight pairs (w << 16) | (32 - w), w = 0 ... 31.
@@ -1346,13 +1348,13 @@ void buildOctaveRows()
 __attribute__((target("avx2,fma"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx2(const Itp8Plan& p,
                                                                                               float* out)
 {
-    premultipliedPassAvx2<RowKernel, 7, 1023u, 63u>(p, s_octaveRows, out);
+    premultipliedPassAvx2<RowKernel>(p, s_octaveRows, out);
 }
 
 __attribute__((target("avx2,fma,avx512f"))) KLIB_NO_FP_CONTRACT void itp8PassOctaveRowsAvx512(const Itp8Plan& p,
                                                                                                 float* out)
 {
-    premultipliedPassAvx512<RowKernel, 7, 1023u, 63u>(p, s_octaveRows, out);
+    premultipliedPassAvx512<RowKernel>(p, s_octaveRows, out);
 }
 #endif
 
