@@ -703,7 +703,7 @@ struct NodeKernel {
 struct PremultipliedFields {
     alignas(32) uint32_t pos[unit2::kPage];
     alignas(32) uint32_t off[unit2::kPage];
-    alignas(32) float weight[unit2::kPage];
+    alignas(64) float weight[unit2::kPage];
 };
 
 template <class Kernel>
@@ -755,10 +755,11 @@ premultipliedPassAvx2(const Itp8Plan& p, const void* table, float* out)
 // premultipliedPassAvx2 with two samples to a 16-lane vector where the
 // processor has AVX-512: samples j and j + 8 of each sixteen, the first
 // one's window, kernel and weight in the lower lanes, the second one's in
-// the upper (the windows by an insert, the second weight by a masked
-// broadcast; masked loads cost more than the shuffles and inserts here);
-// the same operations in each half as the eight-lane loop, so the same
-// bits, with half the vector operations for the sums.
+// the upper (the windows by an insert, the two weights by one permute of
+// the sixteen samples' weights, loaded once; masked loads and broadcasts
+// cost more than the shuffles and inserts here); the same operations in
+// each half as the eight-lane loop, so the same bits, with half the vector
+// operations for the sums.
 template <class Kernel>
 __attribute__((target("avx2,fma,avx512f"), always_inline)) KLIB_NO_FP_CONTRACT inline void
 premultipliedPassAvx512(const Itp8Plan& p, const void* table, float* out)
@@ -769,14 +770,16 @@ premultipliedPassAvx512(const Itp8Plan& p, const void* table, float* out)
     storeFields<Kernel>(p, f);
     for (int i0 = 0; i0 < kPage; i0 += 16) {
         __m512 t[8];
+        const __m512 w16 = _mm512_load_ps(f.weight + i0);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) {
             const int a = i0 + j, b = i0 + j + 8;
             const __m512 x = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
                 0xFF, _mm512_castps_pd(_mm512_castps256_ps512(_mm256_loadu_ps(p.run + f.pos[a]))),
                 _mm256_castps_pd(_mm256_loadu_ps(p.run + f.pos[b])), 1));
-            const __m512 w = _mm512_mask_broadcastss_ps(_mm512_castps256_ps512(_mm256_broadcast_ss(f.weight + a)),
-                                                        0xFF00, _mm_load_ss(f.weight + b));
+            const int k = j + 8; // sample b's lane in w16
+            const __m512 w =
+                _mm512_maskz_permutexvar_ps(0xFFFF, _mm512_set_epi32(k, k, k, k, k, k, k, k, j, j, j, j, j, j, j, j), w16);
             t[j] = _mm512_mul_ps(x, Kernel::sixteen(table, f.off[a], f.off[b], w));
         }
         _mm512_storeu_ps(out + i0, _mm512_mul_ps(sumTaps16(t), gain));
