@@ -611,13 +611,20 @@ BENCHMARK(DefaultBlock)->Args({0, 1, 1})->Name("DefaultBlockCold/Reverb/Plain");
 BENCHMARK(DefaultBlock)->Args({1, 0, 1})->Name("DefaultBlockCold/Chorus/Fast");
 BENCHMARK(DefaultBlock)->Args({1, 1, 1})->Name("DefaultBlockCold/Chorus/Plain");
 
-// DefaultBlockSilent/<block>: one page of the chorus (Chorus6) or variation
-// (Delay LCR2) core sent nothing from its type's reset on, as the synth's
-// variation block runs while nothing is sent to it; ns_per_sample counter.
+// DefaultBlockSilent/<block>: one page of the chorus (Chorus6), variation
+// (Delay LCR2) or reverb (Hall1) core sent nothing from its type's reset
+// on, as the synth's variation block runs while nothing is sent to it (and
+// the reverb and chorus while no channel sounds); ns_per_sample counter.
 void DefaultBlockSilent(benchmark::State& state)
 {
-    std::unique_ptr<keff::dmi::CCore> core(state.range(0) == 0 ? keff_dmi_CreateChoNew() : keff_dmi_CreateVarNew());
-    core->SetDmiParameter(1, 0, state.range(0) == 0 ? 65 : 5);
+    std::unique_ptr<keff::dmi::CCore> core;
+    switch (state.range(0)) {
+    case 0: core.reset(keff_dmi_CreateChoNew()); break;
+    case 1: core.reset(keff_dmi_CreateVarNew()); break;
+    default: core.reset(keff_dmi_CreateRevNew()); break;
+    }
+    const short msb[] = {65, 5, 1};
+    core->SetDmiParameter(1, 0, msb[state.range(0)]);
     core->SetDmiParameter(2, 0, 0);
     Page p;
     for (int i = 0; i < 80; ++i) {
@@ -628,6 +635,7 @@ void DefaultBlockSilent(benchmark::State& state)
 }
 BENCHMARK(DefaultBlockSilent)->Arg(0)->Name("DefaultBlockSilent/Chorus");
 BENCHMARK(DefaultBlockSilent)->Arg(1)->Name("DefaultBlockSilent/Variation");
+BENCHMARK(DefaultBlockSilent)->Arg(2)->Name("DefaultBlockSilent/Reverb");
 
 } // namespace
 

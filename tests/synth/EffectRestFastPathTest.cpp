@@ -355,6 +355,89 @@ TEST(EffectRestFastPath, WholePageRestEndsWithARegisterWrite)
     }
 }
 
+// The reverb module over a cleared memory with every coefficient positive
+// (every sum of zeros +0.0), sent silence until its levels settle: it
+// rests whole, page after page on the proof of the first. A register
+// write made while it rests must end that where it moves a level or takes
+// a section of the network off its rest (both of a diffuser's
+// coefficients into its delay negative: their sum of zeros is -0.0): the
+// next page is worked out again. A moved address leaves the rest as it is
+// (the memory is known clear from the clearing on), and so does a new
+// sample rate, once the proof is taken again. The outputs stay the plain
+// form's bits throughout.
+TEST(EffectRestFastPath, ReverbWholePageRestEndsWithARegisterWrite)
+{
+    KlibFtzDaz ftz(true);
+    struct Move {
+        const char* what;
+        std::vector<std::pair<unsigned short, short>> coefs;
+        int adrsReg;
+        float rate;
+        bool restsWhole;
+    };
+    const Move moves[] = {
+        {"dry level of the left side", {{76, 0x0800}}, -1, 0.0f, false},
+        {"wet level of the right side", {{89, 0x0400}}, -1, 0.0f, false},
+        {"first diffuser's gains into its delay negative", {{16, -0x800}, {17, -0x800}}, -1, 0.0f, false},
+        {"a comb lane's write address", {}, 36, 0.0f, true},
+        {"the sample rate", {}, -1, 48000.0f, true},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        std::vector<float> work[2];
+        std::unique_ptr<sef::McdU5mRev> m[2];
+        for (int f = 0; f < 2; ++f) {
+            work[f].assign(sef::kWorkArea, 0.0f);
+            m[f].reset(new sef::McdU5mRev(work[f].data(), work[f].data() + sef::kLfoPages + sef::kScratch,
+                                          sef::kDelayMemory));
+            m[f]->SetSampleRate(44100.0f);
+            m[f]->Reset();
+            m[f]->MemoryCleared();
+            // The left side's dry and wet levels negative: its output rests
+            // at -0.0, the right side's at +0.0.
+            for (unsigned short reg = 0; reg < 96; ++reg) {
+                m[f]->SetCoef(reg == 76 || reg == 77 ? -0x1000 : 0x1000, reg);
+                if (reg % 3 == 0 && reg <= 93)
+                    m[f]->SetAdrs(400u + 997u * reg / 3u, reg);
+            }
+        }
+        std::vector<float> out[2][2];
+        auto page = [&]() {
+            for (int f = 0; f < 2; ++f) {
+                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
+                float* i2[2] = {inL, inR};
+                float* o[2] = {oL, oR};
+                sef::sef_EffectsUseBaseline(f == 1);
+                m[f]->ProcessPage(i2, o, 64);
+                sef::sef_EffectsUseBaseline(false);
+                out[f][0].insert(out[f][0].end(), oL, oL + 64);
+                out[f][1].insert(out[f][1].end(), oR, oR + 64);
+            }
+        };
+        for (int p = 0; p < 400 && !m[0]->lastPageRestedWhole(); ++p)
+            page();
+        ASSERT_TRUE(m[0]->lastPageRestedWhole()) << "no whole rest after the levels settled";
+        ASSERT_TRUE(std::signbit(out[0][0].back()) && !std::signbit(out[0][1].back()));
+        page();
+        page();
+        EXPECT_TRUE(m[0]->lastPageRestedWhole());
+        for (int f = 0; f < 2; ++f) {
+            for (const auto& c : move.coefs)
+                m[f]->SetCoef(c.second, c.first);
+            if (move.adrsReg >= 0)
+                m[f]->SetAdrs(4321, static_cast<unsigned short>(move.adrsReg));
+            if (move.rate > 0.0f)
+                m[f]->SetSampleRate(move.rate);
+        }
+        page();
+        EXPECT_EQ(m[0]->lastPageRestedWhole(), move.restsWhole);
+        for (int k = 0; k < 40; ++k)
+            page();
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+    }
+}
+
 // The reverb module alone over random registers (words kept small enough
 // for the feedback paths to decay): a loud stretch; then silence after a
 // reset that leaves the memory as it is, with positive coefficients: no

@@ -423,6 +423,7 @@ McdU5mRev::McdU5mRev(float* work, float* memory, uint32_t size) : McdRoom(work, 
 
 void McdU5mRev::Reset()
 {
+    restProven_ = false;
     jPrev_ = kPrev_ = 0.0f;
     for (int k = 0; k < 4; ++k)
         tPrev_[k] = f1Prev_[k] = f2Prev_[k] = 0.0f;
@@ -435,11 +436,19 @@ void McdU5mRev::Reset()
 
 void McdU5mRev::MemoryCleared()
 {
+    restProven_ = false;
     zeroMemory_.memoryCleared();
+}
+
+void McdU5mRev::SetSampleRate(float rate)
+{
+    restProven_ = false;
+    McdRoom::SetSampleRate(rate);
 }
 
 void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
 {
+    restProven_ = false;
     // The memory is known to hold +0.0 only after a whole sweep of one
     // write address over it.
     if (reg <= 93 && reg % 3 == 0 && adrs(reg) != value) {
@@ -451,6 +460,7 @@ void McdU5mRev::SetAdrs(unsigned int value, unsigned short reg)
 
 void McdU5mRev::SetCoef(short value, unsigned short reg)
 {
+    restProven_ = false;
     if (reg >= kRegCount || kScale.s[reg] == 0)
         return;
     const float v = static_cast<float>(value) * s_fNrm16 * kScale.s[reg];
@@ -714,6 +724,66 @@ bool McdU5mRev::atRest() const
         bits |= bitsOf(r[b + 2] * z + r[b + 3] * z) | bitsOf(r[b] * z + r[b + 1] * z);
     }
     return bits == 0;
+}
+
+// On a page whose two inputs are all +0.0, with the levels held, every
+// sample of each buffer the page makes is one value: the mono send's
+// a g0 + b g2 (klib_buf_MixRep), each output's in g (klib_buf_MulRep) plus
+// the wet side's product (klib_buf_MulAdd's out + in g), worked out once
+// here in the same order. When the send comes out +0.0 and the network
+// rests on it (atRest), the wet pair is +0.0 and the page is what
+// McdRoom::ProcessPage would make of it: the input sections and the
+// network skipped, only the write position moved on, each output one
+// value.
+bool McdU5mRev::restWholePage(float** inputs, float** outputs, int n)
+{
+    auto fill = [n](float* o, float v) {
+        int i = 0;
+        const KlibV4 v4 = klib_v4_splat(v);
+        for (; i + 4 <= n; i += 4)
+            klib_v4_store(o + i, v4);
+        for (; i < n; ++i)
+            o[i] = v;
+    };
+    if (restProven_) {
+        // Only the send can have changed since the page that proved it.
+        if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
+            return false;
+        fill(outputs[0], restOut_[0]);
+        fill(outputs[1], restOut_[1]);
+        return true;
+    }
+    if (mix_.level[0] != mix_.targetLevel[0] || mix_.level[2] != mix_.targetLevel[2] ||
+        dryL_.level[0] != dryL_.targetLevel[0] || dryR_.level[0] != dryR_.targetLevel[0] ||
+        wetL_.level[0] != wetL_.targetLevel[0] || wetR_.level[0] != wetR_.targetLevel[0])
+        return false;
+    const float z = 0.0f;
+    if (bitsOf(z * mix_.level[0] + z * mix_.level[2]) != 0 || !atRest())
+        return false;
+    if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
+        return false;
+    const float d1 = z * dryL_.level[0] + z * wetL_.level[0];
+    const float d2 = z * dryR_.level[0] + z * wetR_.level[0];
+    // The outputs may be the inputs: written only after both are read.
+    fill(outputs[0], d1);
+    fill(outputs[1], d2);
+    restOut_[0] = d1;
+    restOut_[1] = d2;
+    restProven_ = true;
+    return true;
+}
+
+bool McdU5mRev::ProcessPage(float** inputs, float** outputs, int n)
+{
+    // The reverb block's usual page while no channel sounds.
+    if (!sef_EffectsBaseline() && n > 0 && restWholePage(inputs, outputs, n)) {
+        wp_ = (wp_ - static_cast<uint32_t>(n)) & mask_;
+        rested_ = restedWhole_ = true;
+        passes_ = false;
+        return true;
+    }
+    restProven_ = restedWhole_ = false;
+    return McdRoom::ProcessPage(inputs, outputs, n);
 }
 
 void McdU5mRev::wet(float* mono, float* wetL, float* wetR, int n)

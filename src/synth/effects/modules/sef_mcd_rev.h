@@ -20,6 +20,8 @@ public:
     void SetCoef(short value, unsigned short reg) override;
     void SetAdrs(unsigned int value, unsigned short reg) override;
     void MemoryCleared() override;
+    void SetSampleRate(float rate) override;
+    bool ProcessPage(float** inputs, float** outputs, int count) override;
 
     // Whether the last page skipped the input sections and the network
     // because its send, their states and the delay memory held nothing but
@@ -28,6 +30,9 @@ public:
     // Whether the last page ran the network in passes over the page instead
     // of sample by sample.
     bool lastPageInPasses() const { return passes_; }
+    // Whether it rested whole: a silent send with every level held, the
+    // outputs one value each (restWholePage).
+    bool lastPageRestedWhole() const { return restedWhole_; }
 
 private:
     void wet(float* mono, float* wetL, float* wetR, int n) override;
@@ -43,6 +48,11 @@ private:
     // Whether the input sections and the network, fed a page of +0.0, would
     // write +0.0, give +0.0 and leave their states as they are (see wet).
     bool atRest() const;
+    // A page of a silent send into a resting network with every level
+    // held: the outputs are one value each, written here (see
+    // ProcessPage); false, with nothing done, when the page is not such a
+    // page.
+    bool restWholePage(float** inputs, float** outputs, int n);
 
     // Whether the delay memory is known to hold only +0.0 (its count of
     // silent writes restarted by a reset, a moved address or a page whose
@@ -50,6 +60,13 @@ private:
     ZeroMemory zeroMemory_;
     bool rested_ = false;
     bool passes_ = false;
+    // The last page rested whole and nothing its proof read has changed
+    // since (every register write, reset, clearing, rate change and page
+    // that does not rest whole clears it): the next page with a silent
+    // send rests the same way, to the same two output values.
+    bool restProven_ = false;
+    bool restedWhole_ = false;
+    float restOut_[2] = {};
     // Whether a whole page of the network can run in passes, and which of
     // its read runs it reads into copies first (worked out again after an
     // address moves).
