@@ -355,6 +355,63 @@ TEST(EffectRestFastPath, WholePageRestEndsWithARegisterWrite)
     }
 }
 
+// A whole rest's two outputs are one value each, and each side keeps its
+// own: with one side's dry and tap levels all negative, that side's sums of
+// zeros are -0.0 and the other side's +0.0, page after page, as the plain
+// form gives them.
+TEST(EffectRestFastPath, WholePageRestKeepsEachSideItsValue)
+{
+    KlibFtzDaz ftz(true);
+    struct Layout {
+        const char* what;
+        std::vector<unsigned short> negative;
+        int side;
+    };
+    const Layout layouts[] = {
+        {"the left side's levels negative", {79, 80, 75, 76, 77}, 0},
+        {"the right side's levels negative", {86, 87, 82, 83, 84}, 1},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        std::vector<float> work[2];
+        std::unique_ptr<sef::McdU5mMod> m[2];
+        for (int f = 0; f < 2; ++f) {
+            m[f] = newModule(work[f]);
+            for (unsigned short reg : {7, 30, 67, 74, 12, 17, 22, 35, 40, 45, 80, 87, 81, 88, 75, 82, 78, 85})
+                m[f]->SetCoef(0x2000, reg);
+            for (unsigned short reg : layout.negative)
+                m[f]->SetCoef(-0x2000, reg);
+            for (auto ra : {std::make_pair(69, 100u), std::make_pair(75, 3000u), std::make_pair(6, 1000u),
+                            std::make_pair(9, 1000u), std::make_pair(30, 1500u), std::make_pair(33, 1500u),
+                            std::make_pair(51, 2500u), std::make_pair(54, 2500u), std::make_pair(57, 3500u),
+                            std::make_pair(60, 3500u)})
+                m[f]->SetAdrs(ra.second, static_cast<unsigned short>(ra.first));
+            m[f]->Reset();
+            m[f]->MemoryCleared();
+        }
+        std::vector<float> out[2][2];
+        int whole = 0;
+        for (int p = 0; p < 400 && whole < 3; ++p) {
+            for (int f = 0; f < 2; ++f) {
+                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
+                float* i2[2] = {inL, inR};
+                float* o[2] = {oL, oR};
+                sef::sef_EffectsUseBaseline(f == 1);
+                m[f]->ProcessPage(i2, o, 64);
+                sef::sef_EffectsUseBaseline(false);
+                out[f][0].insert(out[f][0].end(), oL, oL + 64);
+                out[f][1].insert(out[f][1].end(), oR, oR + 64);
+            }
+            whole += m[0]->lastPageRestedWhole();
+        }
+        ASSERT_EQ(whole, 3) << "no whole rests after the levels settled";
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
+            EXPECT_EQ(std::signbit(out[0][side].back()), side == layout.side) << (side ? "right" : "left");
+        }
+    }
+}
+
 // The reverb module over a cleared memory with every coefficient positive
 // (every sum of zeros +0.0), sent silence until its levels settle: it
 // rests whole, page after page on the proof of the first. A register

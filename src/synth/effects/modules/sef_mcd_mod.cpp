@@ -679,6 +679,27 @@ bool McdU5mMod::networkStatesAtRest() const
 
 namespace {
 
+// Fills the two outputs with one value each, as a loop that writes both
+// sides sample by sample leaves them: four samples a store where the two
+// do not overlap.
+void fillPair(float** outputs, float v1, float v2, int n)
+{
+    float* const o1 = outputs[0];
+    float* const o2 = outputs[1];
+    int i = 0;
+    if (o1 + n <= o2 || o2 + n <= o1) {
+        const KlibV4 a = klib_v4_splat(v1), b = klib_v4_splat(v2);
+        for (; i + 4 <= n; i += 4) {
+            klib_v4_store(o1 + i, a);
+            klib_v4_store(o2 + i, b);
+        }
+    }
+    for (; i < n; ++i) {
+        o1[i] = v1;
+        o2[i] = v2;
+    }
+}
+
 // A level whose used slots stand at their targets: over a page it neither
 // ramps nor moves, and its pass multiplies by the slots' levels.
 bool heldLevel(const KlibItpLvl& l, int slots)
@@ -705,11 +726,7 @@ bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
         // Only the send can have changed since the page that proved it.
         if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
             return false;
-        const float d1 = restOut_[0], d2 = restOut_[1];
-        for (int i = 0; i < n; ++i) {
-            outputs[0][i] = d1;
-            outputs[1][i] = d2;
-        }
+        fillPair(outputs, restOut_[0], restOut_[1], n);
         return true;
     }
     if (!heldLevel(inMix_, 4) || !heldLevel(dry_, 4) || !heldLevel(lineMix_, 4) || !heldLevel(tap1_, 1) ||
@@ -735,10 +752,7 @@ bool McdU5mMod::restWholePage(float** inputs, float** outputs, int n)
     const float* const g = taps34_.level;
     d1 = d1 + (z * g[0] + z * g[3]);
     d2 = d2 + (z * g[1] + z * g[2]);
-    for (int i = 0; i < n; ++i) {
-        outputs[0][i] = d1;
-        outputs[1][i] = d2;
-    }
+    fillPair(outputs, d1, d2, n);
     restOut_[0] = d1;
     restOut_[1] = d2;
     restProven_ = true;
