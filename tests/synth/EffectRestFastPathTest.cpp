@@ -405,9 +405,17 @@ TEST(EffectRestFastPath, WholePageRestKeepsEachSideItsValue)
             whole += m[0]->lastPageRestedWhole();
         }
         ASSERT_EQ(whole, 3) << "no whole rests after the levels settled";
+        // The values the module reports for the block, which then leaves
+        // the page's saturation out where it would keep them.
+        float values[2];
+        ASSERT_TRUE(m[0]->LastPageValues(values));
         for (int side = 0; side < 2; ++side) {
             EXPECT_EQ(firstDifference(out[0][side], out[1][side]), -1) << (side ? "right" : "left");
             EXPECT_EQ(std::signbit(out[0][side].back()), side == layout.side) << (side ? "right" : "left");
+            EXPECT_EQ(firstDifference(std::vector<float>(out[0][side].end() - 64, out[0][side].end()),
+                                      std::vector<float>(64, values[side])),
+                      -1)
+                << (side ? "right" : "left");
         }
     }
 }
@@ -478,6 +486,13 @@ TEST(EffectRestFastPath, ReverbWholePageRestEndsWithARegisterWrite)
         page();
         page();
         EXPECT_TRUE(m[0]->lastPageRestedWhole());
+        float values[2];
+        ASSERT_TRUE(m[0]->LastPageValues(values));
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(firstDifference(std::vector<float>(out[0][side].end() - 64, out[0][side].end()),
+                                      std::vector<float>(64, values[side])),
+                      -1)
+                << (side ? "right" : "left");
         for (int f = 0; f < 2; ++f) {
             for (const auto& c : move.coefs)
                 m[f]->SetCoef(c.second, c.first);

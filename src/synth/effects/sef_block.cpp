@@ -86,13 +86,23 @@ bool Block::Process(float** inputs, float** outputs, int n)
         left -= L;
     }
     // A fade at rest at full level multiplies by exactly 1: it is skipped.
-    for (KlibItpLvl& f : fades_)
-        if (!(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f))
+    bool faded[2];
+    for (KlibItpLvl& f : fades_) {
+        faded[&f - fades_] = !(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f);
+        if (faded[&f - fades_])
             f.ProcessMulRep(outputs[&f - fades_], outputs[&f - fades_], n);
+    }
+    // One page whose outputs the module made one value each, unfaded: a
+    // side whose value the saturation leaves as it is needs no pass.
+    float values[2];
+    const bool constant = n <= kPage && module_->LastPageValues(values);
     // The block's output saturates at full scale, as the processor's output
     // word does: whatever the modules' gains add up to, nothing leaves
     // [-1, 1 - 2^-15].
     for (int c = 0; c < 2; ++c) {
+        if (constant && !faded[c] && bitsOf(sef_clamp(values[c])) == bitsOf(values[c]) &&
+            bitsOf(sef_clamp4(klib_v4_splat(values[c]))[0]) == bitsOf(values[c]))
+            continue;
         float* const o = outputs[c];
         int i = 0;
         for (; i + 4 <= n; i += 4)

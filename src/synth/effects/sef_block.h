@@ -45,6 +45,9 @@ public:
     // their pages, and may instead only move them on over a page it does
     // not read them.
     virtual bool TakeLfos(Lfo* /*lfos*/, int /*count*/) { return false; }
+    // Whether every sample of the last page's two outputs was one value,
+    // given in values[0] and values[1] (a module that rested whole).
+    virtual bool LastPageValues(float* /*values*/) const { return false; }
 };
 
 // The base of every family's module: keeps the work area and the LFO pages.

@@ -41,6 +41,12 @@ public:
     // Whether it rested whole: a silent send with every level held, the
     // outputs one value each (restWholePage).
     bool lastPageRestedWhole() const { return restedWhole_; }
+    bool LastPageValues(float* values) const override
+    {
+        values[0] = restOut_[0];
+        values[1] = restOut_[1];
+        return restedWhole_;
+    }
 
 private:
     void refresh(unsigned reg);
