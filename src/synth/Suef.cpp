@@ -1,6 +1,7 @@
 #include "Suef.h"
 
 #include "effects/keff_dmi.h"
+#include "effects/sef_held.h"
 #include "synth/engine/dsp-util/KlibBuf.h"
 
 #include <cmath>
@@ -470,14 +471,16 @@ void CSuef::ProcessPage()
         for (int i = 0; i < 8; i += 2)
             klib_buf_MulRep(bus_[i], inputGain_, bus_[i + 1], inputGain_, bus_[i], bus_[i + 1], page_);
     cores_[2]->Process(var, var, page_);
-    levels_[VarMain].ProcessMulAdd(var[0], var[1], mainLR[0], mainLR[1], page_);
-    levels_[VarRev].ProcessMulAdd(var[0], var[1], rev[0], rev[1], page_);
-    levels_[VarCho].ProcessMulAdd(var[0], var[1], cho[0], cho[1], page_);
+    // Held levels (the usual page) take their pass without the ramps' step.
+    using keff::dmi::up::sef::sef_levelMulAdd;
+    sef_levelMulAdd(levels_[VarMain], var[0], var[1], mainLR[0], mainLR[1], page_);
+    sef_levelMulAdd(levels_[VarRev], var[0], var[1], rev[0], rev[1], page_);
+    sef_levelMulAdd(levels_[VarCho], var[0], var[1], cho[0], cho[1], page_);
     cores_[1]->Process(cho, cho, page_);
-    levels_[ChoMain].ProcessMulAdd(cho[0], cho[1], mainLR[0], mainLR[1], page_);
-    levels_[ChoRev].ProcessMulAdd(cho[0], cho[1], rev[0], rev[1], page_);
+    sef_levelMulAdd(levels_[ChoMain], cho[0], cho[1], mainLR[0], mainLR[1], page_);
+    sef_levelMulAdd(levels_[ChoRev], cho[0], cho[1], rev[0], rev[1], page_);
     cores_[0]->Process(rev, rev, page_);
-    levels_[RevMain].ProcessMulAdd(rev[0], rev[1], mainLR[0], mainLR[1], page_);
+    sef_levelMulAdd(levels_[RevMain], rev[0], rev[1], mainLR[0], mainLR[1], page_);
     klib_buf_MulRep(mainLR[0], outputGain_, mainLR[1], outputGain_, mainLR[0], mainLR[1], page_);
 }
 

@@ -11,6 +11,7 @@
 #include "synth/effects/modules/sef_mcd_rev.h"
 #include "synth/effects/sef_block.h"
 #include "synth/effects/sef_filter.h"
+#include "synth/effects/sef_held.h"
 #include "synth/effects/sef_units.h"
 #include "synth/effects/uef_preset.h"
 
@@ -484,6 +485,89 @@ TEST(EffectFastPath, ReverbRandomRegistersMatchThePlainForm)
         EXPECT_EQ(c.at, -1) << "seed " << seed << ": first difference at sample " << c.at / 2
                             << (c.at % 2 ? " right" : " left");
         EXPECT_GT(c.live, c.total * 3 / 4) << "seed " << seed;
+    }
+}
+
+// The level passes that take held levels without the ramp's step, against
+// KlibItpLvl's own passes: every pass, with all its slots held, one slot
+// moving (each in turn), a NaN level and a page of no samples; the same
+// outputs to the bit and the same levels after.
+TEST(EffectFastPath, HeldLevelPassesMatchTheRampsPasses)
+{
+    enum Pass { MulRep, MulAdd, MulAdd2, MixRep, XfdRep, XfdAdd };
+    struct Case {
+        Pass pass;
+        const char* name;
+        int slots; // the slots the pass uses: 1 (slot 0), 2 (0 and 2) or 4
+    };
+    const Case cases[] = {{MulRep, "MulRep", 1}, {MulAdd, "MulAdd", 1}, {MulAdd2, "MulAdd two sides", 2},
+                          {MixRep, "MixRep", 2},  {XfdRep, "XfdRep", 4}, {XfdAdd, "XfdAdd", 4}};
+    uint32_t x = 12345u;
+    auto next = [&x]() {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return static_cast<float>(static_cast<int32_t>(x) >> 8) / 8388608.0f;
+    };
+    for (const Case& c : cases) {
+        // -1: every slot held; k >= 0: slot k moves; 4: a NaN level.
+        for (int moving = -1; moving <= 4; ++moving) {
+            for (int n : {64, 37, 0}) {
+                SCOPED_TRACE(std::string(c.name) + " moving " + std::to_string(moving) + " n " + std::to_string(n));
+                KlibItpLvl l[2] = {{0.043f, 16.0f}, {0.043f, 16.0f}};
+                for (int k = 0; k < 4; ++k) {
+                    // Distinct levels in every slot, so that a pass reading
+                    // the wrong one gives other bits.
+                    const float v = 0.25f + 0.5f * static_cast<float>(k) + 0.1f * next();
+                    l[0].level[k] = l[0].targetLevel[k] = v;
+                }
+                if (moving >= 0 && moving < 4)
+                    l[0].targetLevel[moving] = l[0].level[moving] + 3.0f;
+                if (moving == 4)
+                    l[0].level[1] = std::numeric_limits<float>::quiet_NaN();
+                l[1] = l[0];
+                std::vector<float> a(64), b(64), o[2][2];
+                for (int i = 0; i < 64; ++i) {
+                    a[i] = next();
+                    b[i] = next();
+                }
+                const std::vector<float> start1(64, 0.5f), start2(64, -0.25f);
+                for (int f = 0; f < 2; ++f) {
+                    o[f][0] = start1;
+                    o[f][1] = start2;
+                    float* o1 = o[f][0].data();
+                    float* o2 = o[f][1].data();
+                    KlibItpLvl& L = l[f];
+                    switch (c.pass) {
+                    case MulRep: f ? L.ProcessMulRep(a.data(), o1, n) : sef::sef_levelMulRep(L, a.data(), o1, n); break;
+                    case MulAdd: f ? L.ProcessMulAdd(a.data(), o1, n) : sef::sef_levelMulAdd(L, a.data(), o1, n); break;
+                    case MulAdd2:
+                        f ? L.ProcessMulAdd(a.data(), b.data(), o1, o2, n)
+                          : sef::sef_levelMulAdd(L, a.data(), b.data(), o1, o2, n);
+                        break;
+                    case MixRep:
+                        f ? L.ProcessMixRep(a.data(), b.data(), o1, n) : sef::sef_levelMixRep(L, a.data(), b.data(), o1, n);
+                        break;
+                    case XfdRep:
+                        f ? L.ProcessXfdRep(a.data(), b.data(), o1, o2, n)
+                          : sef::sef_levelXfdRep(L, a.data(), b.data(), o1, o2, n);
+                        break;
+                    case XfdAdd:
+                        f ? L.ProcessXfdAdd(a.data(), b.data(), o1, o2, n)
+                          : sef::sef_levelXfdAdd(L, a.data(), b.data(), o1, o2, n);
+                        break;
+                    }
+                }
+                for (int side = 0; side < 2; ++side)
+                    EXPECT_EQ(firstDifference(o[0][side], o[1][side]), -1) << "side " << side;
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_TRUE(sameValue(l[0].level[k], l[1].level[k])) << "slot " << k;
+                // A pass over samples changes its outputs.
+                if (n > 0) {
+                    EXPECT_GE(firstDifference(o[1][0], start1), 0);
+                }
+            }
+        }
     }
 }
 

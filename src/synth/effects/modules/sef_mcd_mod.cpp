@@ -1,5 +1,7 @@
 #include "sef_mcd_mod.h"
 
+#include "synth/effects/sef_held.h"
+
 #include "synth/engine/dsp-util/KlibVec4.h"
 
 #include <cstring>
@@ -789,7 +791,7 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         return true;
     }
     restProven_ = restedWhole_ = false;
-    inMix_.ProcessXfdRep(inputs[0], inputs[1], line1, line2, n);
+    sef_levelXfdRep(inMix_, inputs[0], inputs[1], line1, line2, n);
     // A silent send into a module whose memory and states hold +0.0 (the
     // variation block, mostly) skips the EQ and the network: what they
     // would leave is known to the bit. The level ramps run as ever.
@@ -798,8 +800,8 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         equalisePlain(line1, line2, n);
     else if (!eqAtRest(line1, line2, n))
         equalise(line1, line2, n);
-    dry_.ProcessXfdRep(line1, line2, outputs[0], outputs[1], n);
-    lineMix_.ProcessXfdRep(line1, line2, line1, line2, n);
+    sef_levelXfdRep(dry_, line1, line2, outputs[0], outputs[1], n);
+    sef_levelXfdRep(lineMix_, line1, line2, line1, line2, n);
     // Only the network reads the LFO pages: a resting page moves the LFOs
     // on without making them.
     if (plain) {
@@ -820,9 +822,9 @@ bool McdU5mMod::ProcessPage(float** inputs, float** outputs, int n)
         }
         network(line1, line2, t1, t2, t3, t4, n);
     }
-    tap1_.ProcessMulAdd(t1, outputs[0], n);
-    tap2_.ProcessMulAdd(t2, outputs[1], n);
-    taps34_.ProcessXfdAdd(t3, t4, outputs[0], outputs[1], n);
+    sef_levelMulAdd(tap1_, t1, outputs[0], n);
+    sef_levelMulAdd(tap2_, t2, outputs[1], n);
+    sef_levelXfdAdd(taps34_, t3, t4, outputs[0], outputs[1], n);
     return true;
 }
 

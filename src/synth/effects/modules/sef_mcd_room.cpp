@@ -1,5 +1,7 @@
 #include "sef_mcd_room.h"
 
+#include "synth/effects/sef_held.h"
+
 #include <initializer_list>
 
 namespace keff {
@@ -42,12 +44,12 @@ bool McdRoom::ProcessPage(float** inputs, float** outputs, int n)
     float* const mono = work_ + kLfoPages;
     float* const wetL = mono + kPage;
     float* const wetR = wetL + kPage;
-    mix_.ProcessMixRep(inputs[0], inputs[1], mono, n);
-    dryL_.ProcessMulRep(inputs[0], outputs[0], n);
-    dryR_.ProcessMulRep(inputs[1], outputs[1], n);
+    sef_levelMixRep(mix_, inputs[0], inputs[1], mono, n);
+    sef_levelMulRep(dryL_, inputs[0], outputs[0], n);
+    sef_levelMulRep(dryR_, inputs[1], outputs[1], n);
     wet(mono, wetL, wetR, n);
-    wetL_.ProcessMulAdd(wetL, outputs[0], n);
-    wetR_.ProcessMulAdd(wetR, outputs[1], n);
+    sef_levelMulAdd(wetL_, wetL, outputs[0], n);
+    sef_levelMulAdd(wetR_, wetR, outputs[1], n);
     return true;
 }
 
