@@ -1,6 +1,7 @@
 #include "Suef.h"
 
 #include "effects/keff_dmi.h"
+#include "effects/sef_block.h"
 #include "effects/sef_held.h"
 #include "synth/engine/dsp-util/KlibBuf.h"
 
@@ -471,16 +472,24 @@ void CSuef::ProcessPage()
         for (int i = 0; i < 8; i += 2)
             klib_buf_MulRep(bus_[i], inputGain_, bus_[i + 1], inputGain_, bus_[i], bus_[i + 1], page_);
     cores_[2]->Process(var, var, page_);
-    // Held levels (the usual page) take their pass without the ramps' step.
-    using keff::dmi::up::sef::sef_levelMulAdd;
-    sef_levelMulAdd(levels_[VarMain], var[0], var[1], mainLR[0], mainLR[1], page_);
-    sef_levelMulAdd(levels_[VarRev], var[0], var[1], rev[0], rev[1], page_);
-    sef_levelMulAdd(levels_[VarCho], var[0], var[1], cho[0], cho[1], page_);
+    // Held levels (the usual page) take their pass without the ramps' step;
+    // a block whose outputs came out one value each (a resting block) adds
+    // one product a side.
+    auto send = [this](int core, int path, float** in, float** out) {
+        float v[2];
+        if (cores_[core]->block()->LastOutputValues(v))
+            keff::dmi::up::sef::sef_levelMulAddValues(levels_[path], v[0], v[1], in[0], in[1], out[0], out[1], page_);
+        else
+            keff::dmi::up::sef::sef_levelMulAdd(levels_[path], in[0], in[1], out[0], out[1], page_);
+    };
+    send(2, VarMain, var, mainLR);
+    send(2, VarRev, var, rev);
+    send(2, VarCho, var, cho);
     cores_[1]->Process(cho, cho, page_);
-    sef_levelMulAdd(levels_[ChoMain], cho[0], cho[1], mainLR[0], mainLR[1], page_);
-    sef_levelMulAdd(levels_[ChoRev], cho[0], cho[1], rev[0], rev[1], page_);
+    send(1, ChoMain, cho, mainLR);
+    send(1, ChoRev, cho, rev);
     cores_[0]->Process(rev, rev, page_);
-    sef_levelMulAdd(levels_[RevMain], rev[0], rev[1], mainLR[0], mainLR[1], page_);
+    send(0, RevMain, rev, mainLR);
     klib_buf_MulRep(mainLR[0], outputGain_, mainLR[1], outputGain_, mainLR[0], mainLR[1], page_);
 }
 

@@ -494,14 +494,19 @@ TEST(EffectFastPath, ReverbRandomRegistersMatchThePlainForm)
 // outputs to the bit and the same levels after.
 TEST(EffectFastPath, HeldLevelPassesMatchTheRampsPasses)
 {
-    enum Pass { MulRep, MulAdd, MulAdd2, MixRep, XfdRep, XfdAdd };
+    enum Pass { MulRep, MulAdd, MulAdd2, MulAdd2Values, MixRep, XfdRep, XfdAdd };
     struct Case {
         Pass pass;
         const char* name;
         int slots; // the slots the pass uses: 1 (slot 0), 2 (0 and 2) or 4
     };
-    const Case cases[] = {{MulRep, "MulRep", 1}, {MulAdd, "MulAdd", 1}, {MulAdd2, "MulAdd two sides", 2},
-                          {MixRep, "MixRep", 2},  {XfdRep, "XfdRep", 4}, {XfdAdd, "XfdAdd", 4}};
+    const Case cases[] = {{MulRep, "MulRep", 1},
+                          {MulAdd, "MulAdd", 1},
+                          {MulAdd2, "MulAdd two sides", 2},
+                          {MulAdd2Values, "MulAdd two sides over one value a side", 2},
+                          {MixRep, "MixRep", 2},
+                          {XfdRep, "XfdRep", 4},
+                          {XfdAdd, "XfdAdd", 4}};
     uint32_t x = 12345u;
     auto next = [&x]() {
         x ^= x << 13;
@@ -531,6 +536,11 @@ TEST(EffectFastPath, HeldLevelPassesMatchTheRampsPasses)
                     a[i] = next();
                     b[i] = next();
                 }
+                // One value a side on every sample, for the pass that is told so.
+                if (c.pass == MulAdd2Values) {
+                    std::fill(a.begin(), a.end(), a[0]);
+                    std::fill(b.begin(), b.end(), b[0]);
+                }
                 const std::vector<float> start1(64, 0.5f), start2(64, -0.25f);
                 for (int f = 0; f < 2; ++f) {
                     o[f][0] = start1;
@@ -544,6 +554,10 @@ TEST(EffectFastPath, HeldLevelPassesMatchTheRampsPasses)
                     case MulAdd2:
                         f ? L.ProcessMulAdd(a.data(), b.data(), o1, o2, n)
                           : sef::sef_levelMulAdd(L, a.data(), b.data(), o1, o2, n);
+                        break;
+                    case MulAdd2Values:
+                        f ? L.ProcessMulAdd(a.data(), b.data(), o1, o2, n)
+                          : sef::sef_levelMulAddValues(L, a[0], b[0], a.data(), b.data(), o1, o2, n);
                         break;
                     case MixRep:
                         f ? L.ProcessMixRep(a.data(), b.data(), o1, n) : sef::sef_levelMixRep(L, a.data(), b.data(), o1, n);

@@ -420,6 +420,48 @@ TEST(EffectRestFastPath, WholePageRestKeepsEachSideItsValue)
     }
 }
 
+// A block whose module rests whole reports its two output values, which
+// the effect host then adds as one product a side: after every page of the
+// default reverb, chorus and variation types sent silence from their
+// reset on, each reported value is every sample of its side; the report
+// comes once the rest does, and a page with a send ends it.
+TEST(EffectRestFastPath, RestingBlockReportsItsOutputValues)
+{
+    KlibFtzDaz ftz(true);
+    const struct {
+        int blockType;
+        short msb;
+    } blocks[] = {{2, 1}, {3, 65}, {4, 5}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE("block " + std::to_string(b.blockType));
+        CorePtr core = makeCore(b.blockType);
+        core->SetSampleRate(44100.0f);
+        core->SetDmiParameter(1, 0, b.msb);
+        core->SetDmiParameter(2, 0, 0);
+        int reported = 0;
+        for (int p = 0; p < 400; ++p) {
+            float l[64] = {}, r[64] = {};
+            float* io[2] = {l, r};
+            core->Process(io, io, 64);
+            float v[2];
+            if (!core->block()->LastOutputValues(v))
+                continue;
+            ++reported;
+            const std::vector<float> out[2] = {std::vector<float>(l, l + 64), std::vector<float>(r, r + 64)};
+            for (int side = 0; side < 2; ++side)
+                ASSERT_EQ(firstDifference(out[side], std::vector<float>(64, v[side])), -1) << "page " << p;
+        }
+        EXPECT_GT(reported, 300);
+        float l[64], r[64];
+        for (int i = 0; i < 64; ++i)
+            l[i] = r[i] = signalAt(i, 5);
+        float* io[2] = {l, r};
+        core->Process(io, io, 64);
+        float v[2];
+        EXPECT_FALSE(core->block()->LastOutputValues(v));
+    }
+}
+
 // The reverb module over a cleared memory with every coefficient positive
 // (every sum of zeros +0.0), sent silence until its levels settle: it
 // rests whole, page after page on the proof of the first. A register

@@ -61,6 +61,7 @@ bool Block::ProcessPage(float** inputs, float** outputs, int count)
 
 bool Block::Process(float** inputs, float** outputs, int n)
 {
+    outputsConstant_ = false;
     if (n <= 0)
         return true;
     if (fades_[0].level[0] == 0.0f && fades_[1].level[0] == 0.0f) {
@@ -99,16 +100,24 @@ bool Block::Process(float** inputs, float** outputs, int n)
     // The block's output saturates at full scale, as the processor's output
     // word does: whatever the modules' gains add up to, nothing leaves
     // [-1, 1 - 2^-15].
+    int kept = 0;
     for (int c = 0; c < 2; ++c) {
         if (constant && !faded[c] && bitsOf(sef_clamp(values[c])) == bitsOf(values[c]) &&
-            bitsOf(sef_clamp4(klib_v4_splat(values[c]))[0]) == bitsOf(values[c]))
+            bitsOf(sef_clamp4(klib_v4_splat(values[c]))[0]) == bitsOf(values[c])) {
+            ++kept;
             continue;
+        }
         float* const o = outputs[c];
         int i = 0;
         for (; i + 4 <= n; i += 4)
             klib_v4_store(o + i, sef_clamp4(klib_v4_load(o + i)));
         for (; i < n; ++i)
             o[i] = sef_clamp(o[i]);
+    }
+    if (kept == 2) {
+        outputsConstant_ = true;
+        outputValues_[0] = values[0];
+        outputValues_[1] = values[1];
     }
     return true;
 }

@@ -113,6 +113,15 @@ public:
     const KlibItpLvl& fade(int side) const { return fades_[side & 1]; }
     const float* workArea() const { return work_; }
     float sampleRate() const { return rate_; }
+    // Whether every sample of the last call's two outputs was one value,
+    // given in values[0] and values[1] (a one-page call whose module
+    // rested whole, its fades at rest and its values inside full scale).
+    bool LastOutputValues(float* values) const
+    {
+        values[0] = outputValues_[0];
+        values[1] = outputValues_[1];
+        return outputsConstant_;
+    }
 
 protected:
     McdIF* module_ = nullptr;
@@ -127,6 +136,8 @@ protected:
     uint32_t tickCounter_ = 0;
     uint32_t tickPeriod_ = 441;
     float rate_ = 44100.0f;
+    bool outputsConstant_ = false;
+    float outputValues_[2] = {};
 };
 
 // The distortion, amp, wah and dynamics modules (modules/sef_dyn_modules.h).

@@ -7,6 +7,7 @@
 
 #include "synth/engine/dsp-util/KlibBuf.h"
 #include "synth/engine/dsp-util/KlibItp.h"
+#include "synth/engine/dsp-util/KlibVec4.h"
 
 namespace keff {
 namespace dmi {
@@ -52,6 +53,31 @@ inline void sef_levelMixRep(KlibItpLvl& l, const float* a, const float* b, float
         klib_buf_MixRep(a, l.level[0], b, l.level[2], out, n);
     else
         l.ProcessMixRep(a, b, out, n);
+}
+
+// Slots 0 and 2 over inputs that are one value each, v1 and v2, on every
+// sample: each sample's product is the same, worked out once, and added in
+// the place klib_buf_MulAdd adds it (out + in g).
+inline void sef_levelMulAddValues(KlibItpLvl& l, float v1, float v2, const float* in1, const float* in2, float* out1,
+                                  float* out2, int n)
+{
+    if (!(sef_slotHeld(l, 0) && sef_slotHeld(l, 2))) {
+        l.ProcessMulAdd(in1, in2, out1, out2, n);
+        return;
+    }
+    const float c1 = v1 * l.level[0], c2 = v2 * l.level[2];
+    int i = 0;
+    if (out1 + n <= out2 || out2 + n <= out1) {
+        const KlibV4 a = klib_v4_splat(c1), b = klib_v4_splat(c2);
+        for (; i + 4 <= n; i += 4) {
+            klib_v4_store(out1 + i, klib_v4_load(out1 + i) + a);
+            klib_v4_store(out2 + i, klib_v4_load(out2 + i) + b);
+        }
+    }
+    for (; i < n; ++i) {
+        out1[i] += c1;
+        out2[i] += c2;
+    }
 }
 
 // Slots 0 to 3.
