@@ -4,6 +4,8 @@
 #include "effects/sef_block.h"
 #include "effects/sef_held.h"
 #include "synth/engine/dsp-util/KlibBuf.h"
+#include "synth/engine/dsp-util/KlibNoFma.h"
+#include "synth/engine/dsp-util/KlibVec4.h"
 
 #include <cmath>
 #include <new>
@@ -91,6 +93,34 @@ uint8_t choFbFlanger(int v)
 enum Path { RevMain, ChoMain, ChoRev, VarMain, VarRev, VarCho };
 constexpr float kScale = 2.0f;
 
+// r = (r + a ga) + b gb, sample by sample: two klib_buf_MulAdd passes in
+// one, each sum in the same order.
+KLIB_NO_FP_CONTRACT void addTwo(float* r, const float* a, float ga, const float* b, float gb, int n)
+{
+    const KlibV4 gav = klib_v4_splat(ga), gbv = klib_v4_splat(gb);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        klib_v4_store(r + i, (klib_v4_load(r + i) + klib_v4_load(a + i) * gav) + klib_v4_load(b + i) * gbv);
+    for (; i < n; ++i)
+        r[i] = (r[i] + a[i] * ga) + b[i] * gb;
+}
+
+// m = (((m + a ga) + b gb) + c gc) s: three klib_buf_MulAdd passes and a
+// klib_buf_MulRep in one, in the same order.
+KLIB_NO_FP_CONTRACT void addThreeScaled(float* m, const float* a, float ga, const float* b, float gb, const float* c,
+                                        float gc, float s, int n)
+{
+    const KlibV4 gav = klib_v4_splat(ga), gbv = klib_v4_splat(gb), gcv = klib_v4_splat(gc), sv = klib_v4_splat(s);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const KlibV4 v = ((klib_v4_load(m + i) + klib_v4_load(a + i) * gav) + klib_v4_load(b + i) * gbv) +
+                         klib_v4_load(c + i) * gcv;
+        klib_v4_store(m + i, v * sv);
+    }
+    for (; i < n; ++i)
+        m[i] = (((m[i] + a[i] * ga) + b[i] * gb) + c[i] * gc) * s;
+}
+
 } // namespace
 
 constexpr int16_t CSuef::kDefaultType[6];
@@ -165,6 +195,10 @@ bool CSuef::Initialize(int page, float* mainL, float* mainR, float* revL, float*
     page_ = page;
     for (int i = 0; i < 8; ++i)
         bus_[i] = buses[i];
+    busesApart_ = true;
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j)
+            busesApart_ = busesApart_ && (bus_[i] + page_ <= bus_[j] || bus_[j] + page_ <= bus_[i]);
     Reset();
     SetSampleRate(44100.0f);
     return true;
@@ -475,13 +509,40 @@ void CSuef::ProcessPage()
     // Held levels (the usual page) take their pass without the ramps' step;
     // a block whose outputs came out one value each (a resting block) adds
     // one product a side.
-    auto send = [this](int core, int path, float** in, float** out) {
+    // The plain forms (sef_EffectsUseBaseline) take every level's own pass
+    // in turn.
+    const bool plain = keff::dmi::up::sef::sef_EffectsBaseline();
+    fused_ = false;
+    auto send = [this, plain](int core, int path, float** in, float** out) {
         float v[2];
-        if (cores_[core]->block()->LastOutputValues(v))
+        if (plain)
+            levels_[path].ProcessMulAdd(in[0], in[1], out[0], out[1], page_);
+        else if (cores_[core]->block()->LastOutputValues(v))
             keff::dmi::up::sef::sef_levelMulAddValues(levels_[path], v[0], v[1], in[0], in[1], out[0], out[1], page_);
         else
             keff::dmi::up::sef::sef_levelMulAdd(levels_[path], in[0], in[1], out[0], out[1], page_);
     };
+    // With the main bus's and the reverb bus's levels held and no two
+    // buses overlapping, their sends are added after the last block that
+    // writes what they read, each bus in one pass: no block reads the main
+    // bus, and the reverb block reads its bus only after the chorus's
+    // send, so each sample's sums are the ones below in the same order.
+    auto held = [this](int path) {
+        const KlibItpLvl& l = levels_[path];
+        return l.level[0] == l.targetLevel[0] && l.level[2] == l.targetLevel[2];
+    };
+    if (!plain && busesApart_ && held(VarMain) && held(VarRev) && held(ChoMain) && held(ChoRev) && held(RevMain)) {
+        fused_ = true;
+        send(2, VarCho, var, cho);
+        cores_[1]->Process(cho, cho, page_);
+        for (int s = 0; s < 2; ++s)
+            addTwo(rev[s], var[s], levels_[VarRev].level[2 * s], cho[s], levels_[ChoRev].level[2 * s], page_);
+        cores_[0]->Process(rev, rev, page_);
+        for (int s = 0; s < 2; ++s)
+            addThreeScaled(mainLR[s], var[s], levels_[VarMain].level[2 * s], cho[s], levels_[ChoMain].level[2 * s],
+                           rev[s], levels_[RevMain].level[2 * s], outputGain_, page_);
+        return;
+    }
     send(2, VarMain, var, mainLR);
     send(2, VarRev, var, rev);
     send(2, VarCho, var, cho);

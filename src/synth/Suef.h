@@ -64,6 +64,9 @@ public:
         uint8_t index;
     };
     InsAssign insAssign() const { return insAssign_; }
+    // Whether the last page added the main and reverb buses' sends in one
+    // pass a bus (their levels held).
+    bool lastPageFused() const { return fused_; }
     keff::dmi::CCore* core(int block) const { return block >= 0 && block < 3 ? cores_[block] : nullptr; }
     int16_t variationRecord(int j) const { return j >= 0 && j < 16 ? static_cast<int16_t>((varMsb_[j] << 7) | varLsb_[j]) : 0; }
 
@@ -97,6 +100,9 @@ private:
     // The system effects of set 0 until the tone generator assigns the block.
     InsAssign insAssign_ = {0, 17, 0};
     float* bus_[8] = {};
+    // No two of the buses overlap.
+    bool busesApart_ = false;
+    bool fused_ = false;
     float inputGain_ = 1.0f;
     float outputGain_ = 4.0f;
     KlibItpLvl levels_[6] = {{0.043f, 1.0f}, {0.043f, 1.0f}, {0.043f, 1.0f},

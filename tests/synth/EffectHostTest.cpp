@@ -3,11 +3,14 @@
 
 #include "synth/effects/keff_dmi.h"
 #include "synth/effects/sef_block.h"
+#include "synth/effects/sef_filter.h"
 #include "synth/Suef.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -192,6 +195,55 @@ TEST(EffectHost, PageMixesReturnsInOrder)
     h.host->SetSampleRate(std::nanf(""));
     h.host->ProcessPage();
     EXPECT_TRUE(std::isfinite(h.bus[0][0]));
+}
+
+// Two hosts over their own buses, one with the plain forms (each level's
+// own pass in turn, the plain modules), fed the same buses page for page:
+// signals on every bus (signed zeros among them), a silent stretch in
+// which the blocks rest, and return and send levels moved while both
+// sound, so that pages with held levels (their sends added in one pass a
+// bus) and with ramping ones both run. Every bus the same bits after each
+// page.
+TEST(EffectHost, PageSendsMatchThePlainForm)
+{
+    Host h[2];
+    for (Host& x : h)
+        x.msg(0x02, 0x01, 0x2E, 40); // chorus to reverb
+    uint32_t noise = 7;
+    int fused = 0, ramped = 0;
+    for (int p = 0; p < 600; ++p) {
+        if (p == 300 || p == 420)
+            for (Host& x : h) {
+                x.msg(0x02, 0x01, 0x0C, p == 300 ? 100 : 30); // reverb return
+                x.msg(0x02, 0x01, 0x2C, p == 300 ? 20 : 90);  // chorus return
+            }
+        const bool silent = p >= 120 && p < 260;
+        float in[8][64];
+        for (int b = 0; b < 8; ++b)
+            for (int i = 0; i < 64; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                const float v = static_cast<float>(static_cast<int32_t>(noise) >> 8) / 16777216.0f;
+                in[b][i] = silent ? (i % 3 == 0 ? -0.0f : 0.0f) : (noise % 17 == 0 ? -0.0f : 0.1f * v);
+            }
+        for (int f = 0; f < 2; ++f) {
+            std::memcpy(h[f].bus, in, sizeof in);
+            keff::dmi::up::sef::sef_EffectsUseBaseline(f == 1);
+            h[f].host->ProcessPage();
+            keff::dmi::up::sef::sef_EffectsUseBaseline(false);
+        }
+        fused += h[0].host->lastPageFused();
+        ramped += !h[0].host->lastPageFused();
+        EXPECT_FALSE(h[1].host->lastPageFused());
+        for (int b = 0; b < 8; ++b)
+            for (int i = 0; i < 64; ++i) {
+                uint32_t x0, x1;
+                std::memcpy(&x0, &h[0].bus[b][i], 4);
+                std::memcpy(&x1, &h[1].bus[b][i], 4);
+                ASSERT_EQ(x0, x1) << "page " << p << " bus " << b << " sample " << i;
+            }
+    }
+    EXPECT_GT(fused, 300);
+    EXPECT_GT(ramped, 10);
 }
 
 TEST(EffectHost, LevelHelpers)
