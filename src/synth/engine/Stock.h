@@ -49,7 +49,10 @@ private:
         pair[0] = left;
         pair[1] = left + 1;
     }
-    float memory_[kPage * kBuffers] = {};
+    // On a cache line's start: the channels' mixer and the effect host
+    // load and store the buses 64 bytes at a time, and behind the vtable
+    // pointer each of those would split two lines.
+    alignas(64) float memory_[kPage * kBuffers] = {};
     float* table_[kBuffers];
 };
 
