@@ -215,6 +215,8 @@ std::vector<std::string> entries(const std::string &folder, EntryKind kind)
 
 std::vector<std::string> subfolders(const std::string &folder) { return entries(folder, EntryKind::Folder); }
 
+bool removeEmptyFolder(const std::string &folder) { return !folder.empty() && ::rmdir(folder.c_str()) == 0; }
+
 void hold(const std::string &path) { opened(path); }
 
 void release(const std::string &path) { closed(path); }

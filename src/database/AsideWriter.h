@@ -58,6 +58,10 @@ extern const char kUnfinishedMark[];
 // The names of the folders in `folder` (not following links).
 std::vector<std::string> subfolders(const std::string &folder);
 
+// Removes `folder` if it is empty (nothing else is ever removed, whatever
+// appears in it meanwhile); answers whether it went.
+bool removeEmptyFolder(const std::string &folder);
+
 // Paths this process is still writing outside a writer (the files of an open
 // commit batch, the mark of a pack being made): no sweep of leftovers takes
 // them while they are held.

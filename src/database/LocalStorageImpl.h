@@ -354,6 +354,7 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
     using FileSystem = typename StorageT::FileSystem;
     std::string made;
     std::string mark;
+    std::string held;
     try {
         const KeyType key = StorageT::Config::packKey(tag);
         const std::string folder = proxy_.attach(key);
@@ -368,6 +369,14 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         // The pack exists only once its folder and its own row are on disk;
         // only then does its parent list it.
         const bool existed = FileSystem::isExist(folder);
+        // The mark's path is held from before the folder exists: a process
+        // ended between the folder's making and its first file leaves an
+        // empty folder, which the next opening of the store removes, and
+        // this hold keeps another opening in this process from taking the
+        // folder being made for such a one.
+        const std::string markPath = folder + "/" + Detail::kUnfinishedMark;
+        Detail::hold(markPath);
+        held = markPath;
         if (!FileSystem::makeDirectory(folder) || !FileSystem::isDirectory(folder))
             throw std::runtime_error(folder);
         if (!existed)
@@ -376,7 +385,7 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         // index and its listing reach the disk (the index's write syncs the
         // folder with the mark); the batch's commit takes the mark away.
         if (!existed && proxy_.store()->newPacksUnfinished()) {
-            mark = folder + "/" + Detail::kUnfinishedMark;
+            mark = markPath;
             Detail::hold(mark);
             if (!std::ofstream(mark, std::ios::binary | std::ios::trunc))
                 throw std::runtime_error(mark);
@@ -390,6 +399,7 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
         parent.ownership().childs(&listed);
         if (std::find(listed.begin(), listed.end(), key) == listed.end())
             throw std::runtime_error("not listed");
+        Detail::release(held);
     } catch (const std::exception &error) {
         LOCALSTORE_LOG("LocalPack::create", warning)("LocalPack::create %s %s", tag.title.c_str(), error.what());
         key_.clear();
@@ -399,6 +409,8 @@ LocalPack<StorageT> &LocalPack<StorageT>::create(IBlob &parent, const Tag &tag)
             FileSystem::removeAll(made);
         if (!mark.empty())
             Detail::release(mark);
+        if (!held.empty())
+            Detail::release(held);
         throw;
     }
     return *this;
@@ -692,16 +704,28 @@ void LocalStorage<FileSystemT, ConfigT>::LocalRoot::dropUnfinishedPacks()
     // Packs whose making a process never finished, listed or not: their
     // folder carries the mark. Packs this process is making are kept.
     std::set<KeyType> unfinished;
+    std::vector<std::string> unmarked;
     for (const std::string &name : Detail::subfolders(store_->path())) {
         const std::string mark = store_->toPath(name) + "/" + Detail::kUnfinishedMark;
-        if (KeyRules::isValidComponent(name) && FileSystemT::isFile(mark) && !Detail::isHeld(mark))
+        if (!KeyRules::isValidComponent(name) || Detail::isHeld(mark))
+            continue;
+        if (FileSystemT::isFile(mark))
             unfinished.insert(name);
+        else
+            unmarked.push_back(name);
     }
+    std::vector<KeyType> listed;
+    list_->childs(&listed);
+    // A process ended between a pack folder's making and its first file
+    // (the mark or the index) leaves the folder empty and unlisted: it goes.
+    // An unlisted folder that holds anything stays as it is.
+    for (const std::string &name : unmarked)
+        if (std::find(listed.begin(), listed.end(), name) == listed.end() &&
+            Detail::removeEmptyFolder(store_->toPath(name)))
+            LOCALSTORE_LOG("LocalStorage", warning)("removed the empty pack folder %s", store_->toPath(name).c_str());
     if (unfinished.empty())
         return;
     // The list first: a pack it still names keeps its folder.
-    std::vector<KeyType> listed;
-    list_->childs(&listed);
     std::vector<KeyType> kept;
     for (const KeyType &key : listed)
         if (unfinished.count(key) == 0)

@@ -263,4 +263,35 @@ TEST_F(PacksStore, APackMadeForABatchExistsOnlyOnceTheBatchCommitted)
     EXPECT_EQ((std::set<std::string>{"Item"}), titlesIn(*store, committed));
 }
 
+// A process ended between a pack folder's making and its first file leaves
+// the folder empty and unlisted: the next opening of the store removes it.
+// An unlisted folder holding anything stays, and so does the empty folder
+// of a pack this process is still making.
+TEST_F(PacksStore, AnEmptyUnlistedPackFolderIsGoneAtTheNextOpening)
+{
+    const KeyType kept = newPack("Kept")->key();
+    const std::string empty = path("{5C7D0E6B-0000-4000-8000-0000000000E1}");
+    const std::string holding = path("{5C7D0E6B-0000-4000-8000-0000000000E2}");
+    const std::string making = path("{5C7D0E6B-0000-4000-8000-0000000000E3}");
+    for (const std::string &folder : {empty, holding, making})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    writeFile(holding + "/something", "not ours to take");
+    const std::string makingMark = making + "/" + Database::Detail::kUnfinishedMark;
+    Database::Detail::hold(makingMark);
+    store.reset();
+    open();
+    const std::vector<KeyType> packs = Database::Manipulator::ToChilds(*store)("");
+    EXPECT_EQ(std::vector<KeyType>{kept}, packs);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(empty)));
+    EXPECT_EQ("not ours to take", readFile(holding + "/something"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(making)));
+
+    // Once this process no longer makes it, the empty folder goes too.
+    Database::Detail::release(makingMark);
+    store.reset();
+    open();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(making)));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path(kept))));
+}
+
 } // namespace
