@@ -144,6 +144,51 @@ std::unique_ptr<sef::McdU5mMod> newModule(std::vector<float>& work)
     return m;
 }
 
+// newModule set up to rest whole on a silent send: the inputs, lines, EQ
+// gains (a0 of every section), dry and tap levels at a quarter (the
+// registers in `negative` at minus a quarter), everything else 0; the taps
+// behind the lines' writes; reset, its memory cleared.
+std::unique_ptr<sef::McdU5mMod> newRestingModule(std::vector<float>& work,
+                                                  const std::vector<unsigned short>& negative = {})
+{
+    auto m = newModule(work);
+    for (unsigned short reg : {7, 30, 67, 74, 12, 17, 22, 35, 40, 45, 80, 87, 81, 88, 75, 82, 78, 85})
+        m->SetCoef(0x2000, reg);
+    for (unsigned short reg : negative)
+        m->SetCoef(-0x2000, reg);
+    for (auto ra : {std::make_pair(69, 100u), std::make_pair(75, 3000u), std::make_pair(6, 1000u),
+                    std::make_pair(9, 1000u), std::make_pair(30, 1500u), std::make_pair(33, 1500u),
+                    std::make_pair(51, 2500u), std::make_pair(54, 2500u), std::make_pair(57, 3500u),
+                    std::make_pair(60, 3500u)})
+        m->SetAdrs(ra.second, static_cast<unsigned short>(ra.first));
+    m->Reset();
+    m->MemoryCleared();
+    return m;
+}
+
+// One page of n samples through the two modules, m[0] on the fast paths and
+// m[1] on the plain ones, both fed `in` (silence where it is null); each
+// module's two outputs appended to out[f].
+template <class Module>
+void pageBoth(std::unique_ptr<Module> (&m)[2], std::vector<float> (&out)[2][2], const float (*in)[64] = nullptr,
+              int n = 64)
+{
+    for (int f = 0; f < 2; ++f) {
+        float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
+        if (in) {
+            std::memcpy(inL, in[0], sizeof inL);
+            std::memcpy(inR, in[1], sizeof inR);
+        }
+        float* i2[2] = {inL, inR};
+        float* o[2] = {oL, oR};
+        sef::sef_EffectsUseBaseline(f == 1);
+        m[f]->ProcessPage(i2, o, n);
+        sef::sef_EffectsUseBaseline(false);
+        out[f][0].insert(out[f][0].end(), oL, oL + n);
+        out[f][1].insert(out[f][1].end(), oR, oR + n);
+    }
+}
+
 TEST(EffectRestFastPath, ModulationRowsRestAndWakeAsThePlainForm)
 {
     expectRowsRestAndWake(modulationRows(), [](const sef::BlockU5m* blk) {
@@ -240,19 +285,9 @@ TEST(EffectRestFastPath, ModuleRestsAndWakesAsThePlainFormOverRandomRegisters)
                 in[0][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed);
                 in[1][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed + 9);
             }
-            for (int f = 0; f < 2; ++f) {
+            for (int f = 0; f < 2; ++f)
                 std::memcpy(work[f].data(), lfo, sizeof lfo);
-                float inL[64], inR[64], oL[64], oR[64];
-                std::memcpy(inL, in[0], sizeof inL);
-                std::memcpy(inR, in[1], sizeof inR);
-                float* i2[2] = {inL, inR};
-                float* o[2] = {oL, oR};
-                sef::sef_EffectsUseBaseline(f == 1);
-                m[f]->ProcessPage(i2, o, n);
-                sef::sef_EffectsUseBaseline(false);
-                out[f][0].insert(out[f][0].end(), oL, oL + n);
-                out[f][1].insert(out[f][1].end(), oR, oR + n);
-            }
+            pageBoth(m, out, in, n);
             if (m[0]->lastPageRested()) {
                 EXPECT_TRUE(quiet) << "rested on a sounding page " << p;
                 ++restedPages;
@@ -298,34 +333,10 @@ TEST(EffectRestFastPath, WholePageRestEndsWithARegisterWrite)
         SCOPED_TRACE(move.what);
         std::vector<float> work[2];
         std::unique_ptr<sef::McdU5mMod> m[2];
-        for (int f = 0; f < 2; ++f) {
-            m[f] = newModule(work[f]);
-            // The inputs, lines, EQ gains (a0 of every section), dry and
-            // tap levels at a quarter, everything else 0; the taps behind
-            // the lines' writes.
-            for (unsigned short reg : {7, 30, 67, 74, 12, 17, 22, 35, 40, 45, 80, 87, 81, 88, 75, 82, 78, 85})
-                m[f]->SetCoef(0x2000, reg);
-            for (auto ra : {std::make_pair(69, 100u), std::make_pair(75, 3000u), std::make_pair(6, 1000u),
-                            std::make_pair(9, 1000u), std::make_pair(30, 1500u), std::make_pair(33, 1500u),
-                            std::make_pair(51, 2500u), std::make_pair(54, 2500u), std::make_pair(57, 3500u),
-                            std::make_pair(60, 3500u)})
-                m[f]->SetAdrs(ra.second, static_cast<unsigned short>(ra.first));
-            m[f]->Reset();
-            m[f]->MemoryCleared();
-        }
+        for (int f = 0; f < 2; ++f)
+            m[f] = newRestingModule(work[f]);
         std::vector<float> out[2][2];
-        auto page = [&]() {
-            for (int f = 0; f < 2; ++f) {
-                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
-                float* i2[2] = {inL, inR};
-                float* o[2] = {oL, oR};
-                sef::sef_EffectsUseBaseline(f == 1);
-                m[f]->ProcessPage(i2, o, 64);
-                sef::sef_EffectsUseBaseline(false);
-                out[f][0].insert(out[f][0].end(), oL, oL + 64);
-                out[f][1].insert(out[f][1].end(), oR, oR + 64);
-            }
-        };
+        auto page = [&]() { pageBoth(m, out); };
         int p = 0;
         for (; p < 400 && !m[0]->lastPageRestedWhole(); ++p)
             page();
@@ -375,33 +386,12 @@ TEST(EffectRestFastPath, WholePageRestKeepsEachSideItsValue)
         SCOPED_TRACE(layout.what);
         std::vector<float> work[2];
         std::unique_ptr<sef::McdU5mMod> m[2];
-        for (int f = 0; f < 2; ++f) {
-            m[f] = newModule(work[f]);
-            for (unsigned short reg : {7, 30, 67, 74, 12, 17, 22, 35, 40, 45, 80, 87, 81, 88, 75, 82, 78, 85})
-                m[f]->SetCoef(0x2000, reg);
-            for (unsigned short reg : layout.negative)
-                m[f]->SetCoef(-0x2000, reg);
-            for (auto ra : {std::make_pair(69, 100u), std::make_pair(75, 3000u), std::make_pair(6, 1000u),
-                            std::make_pair(9, 1000u), std::make_pair(30, 1500u), std::make_pair(33, 1500u),
-                            std::make_pair(51, 2500u), std::make_pair(54, 2500u), std::make_pair(57, 3500u),
-                            std::make_pair(60, 3500u)})
-                m[f]->SetAdrs(ra.second, static_cast<unsigned short>(ra.first));
-            m[f]->Reset();
-            m[f]->MemoryCleared();
-        }
+        for (int f = 0; f < 2; ++f)
+            m[f] = newRestingModule(work[f], layout.negative);
         std::vector<float> out[2][2];
         int whole = 0;
         for (int p = 0; p < 400 && whole < 3; ++p) {
-            for (int f = 0; f < 2; ++f) {
-                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
-                float* i2[2] = {inL, inR};
-                float* o[2] = {oL, oR};
-                sef::sef_EffectsUseBaseline(f == 1);
-                m[f]->ProcessPage(i2, o, 64);
-                sef::sef_EffectsUseBaseline(false);
-                out[f][0].insert(out[f][0].end(), oL, oL + 64);
-                out[f][1].insert(out[f][1].end(), oR, oR + 64);
-            }
+            pageBoth(m, out);
             whole += m[0]->lastPageRestedWhole();
         }
         ASSERT_EQ(whole, 3) << "no whole rests after the levels settled";
@@ -509,18 +499,7 @@ TEST(EffectRestFastPath, ReverbWholePageRestEndsWithARegisterWrite)
             }
         }
         std::vector<float> out[2][2];
-        auto page = [&]() {
-            for (int f = 0; f < 2; ++f) {
-                float inL[64] = {}, inR[64] = {}, oL[64], oR[64];
-                float* i2[2] = {inL, inR};
-                float* o[2] = {oL, oR};
-                sef::sef_EffectsUseBaseline(f == 1);
-                m[f]->ProcessPage(i2, o, 64);
-                sef::sef_EffectsUseBaseline(false);
-                out[f][0].insert(out[f][0].end(), oL, oL + 64);
-                out[f][1].insert(out[f][1].end(), oR, oR + 64);
-            }
-        };
+        auto page = [&]() { pageBoth(m, out); };
         for (int p = 0; p < 400 && !m[0]->lastPageRestedWhole(); ++p)
             page();
         ASSERT_TRUE(m[0]->lastPageRestedWhole()) << "no whole rest after the levels settled";
@@ -631,18 +610,7 @@ TEST(EffectRestFastPath, ReverbRestsAndWakesAsThePlainFormOverRandomRegisters)
                 in[0][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed);
                 in[1][i] = quiet ? 0.0f : signalAt(p * 64 + i, seed + 9);
             }
-            for (int f = 0; f < 2; ++f) {
-                float inL[64], inR[64], oL[64], oR[64];
-                std::memcpy(inL, in[0], sizeof inL);
-                std::memcpy(inR, in[1], sizeof inR);
-                float* i2[2] = {inL, inR};
-                float* o[2] = {oL, oR};
-                sef::sef_EffectsUseBaseline(f == 1);
-                m[f]->ProcessPage(i2, o, n);
-                sef::sef_EffectsUseBaseline(false);
-                out[f][0].insert(out[f][0].end(), oL, oL + n);
-                out[f][1].insert(out[f][1].end(), oR, oR + n);
-            }
+            pageBoth(m, out, in, n);
             const bool rested = m[0]->lastPageRested();
             if (rested) {
                 EXPECT_TRUE(quiet) << "rested on a sounding page " << p;
