@@ -88,10 +88,11 @@ bool Block::Process(float** inputs, float** outputs, int n)
     }
     // A fade at rest at full level multiplies by exactly 1: it is skipped.
     bool faded[2];
-    for (KlibItpLvl& f : fades_) {
-        faded[&f - fades_] = !(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f);
-        if (faded[&f - fades_])
-            f.ProcessMulRep(outputs[&f - fades_], outputs[&f - fades_], n);
+    for (int c = 0; c < 2; ++c) {
+        KlibItpLvl& f = fades_[c];
+        faded[c] = !(f.level[0] == 1.0f && f.targetLevel[0] == 1.0f);
+        if (faded[c])
+            f.ProcessMulRep(outputs[c], outputs[c], n);
     }
     // One page whose outputs the module made one value each, unfaded: a
     // side whose value the saturation leaves as it is needs no pass.

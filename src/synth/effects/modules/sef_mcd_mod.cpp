@@ -682,21 +682,18 @@ bool McdU5mMod::networkStatesAtRest() const
 namespace {
 
 // Fills the two outputs with one value each, as a loop that writes both
-// sides sample by sample leaves them: four samples a store where the two
-// do not overlap.
+// sides sample by sample leaves them: each side whole where the two do not
+// overlap.
 void fillPair(float** outputs, float v1, float v2, int n)
 {
     float* const o1 = outputs[0];
     float* const o2 = outputs[1];
-    int i = 0;
     if (o1 + n <= o2 || o2 + n <= o1) {
-        const KlibV4 a = klib_v4_splat(v1), b = klib_v4_splat(v2);
-        for (; i + 4 <= n; i += 4) {
-            klib_v4_store(o1 + i, a);
-            klib_v4_store(o2 + i, b);
-        }
+        klib_buf_SetRep(v1, o1, n);
+        klib_buf_SetRep(v2, o2, n);
+        return;
     }
-    for (; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         o1[i] = v1;
         o2[i] = v2;
     }

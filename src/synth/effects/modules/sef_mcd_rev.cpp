@@ -1,5 +1,6 @@
 #include "sef_mcd_rev.h"
 
+#include "synth/engine/dsp-util/KlibBuf.h"
 #include "synth/engine/dsp-util/KlibVec4.h"
 
 #include <cstring>
@@ -737,20 +738,12 @@ bool McdU5mRev::atRest() const
 // value.
 bool McdU5mRev::restWholePage(float** inputs, float** outputs, int n)
 {
-    auto fill = [n](float* o, float v) {
-        int i = 0;
-        const KlibV4 v4 = klib_v4_splat(v);
-        for (; i + 4 <= n; i += 4)
-            klib_v4_store(o + i, v4);
-        for (; i < n; ++i)
-            o[i] = v;
-    };
     if (restProven_) {
         // Only the send can have changed since the page that proved it.
         if (!allPlusZero(inputs[0], n) || !allPlusZero(inputs[1], n))
             return false;
-        fill(outputs[0], restOut_[0]);
-        fill(outputs[1], restOut_[1]);
+        klib_buf_SetRep(restOut_[0], outputs[0], n);
+        klib_buf_SetRep(restOut_[1], outputs[1], n);
         return true;
     }
     if (mix_.level[0] != mix_.targetLevel[0] || mix_.level[2] != mix_.targetLevel[2] ||
@@ -765,8 +758,8 @@ bool McdU5mRev::restWholePage(float** inputs, float** outputs, int n)
     const float d1 = z * dryL_.level[0] + z * wetL_.level[0];
     const float d2 = z * dryR_.level[0] + z * wetR_.level[0];
     // The outputs may be the inputs: written only after both are read.
-    fill(outputs[0], d1);
-    fill(outputs[1], d2);
+    klib_buf_SetRep(d1, outputs[0], n);
+    klib_buf_SetRep(d2, outputs[1], n);
     restOut_[0] = d1;
     restOut_[1] = d2;
     restProven_ = true;
