@@ -1,6 +1,7 @@
 #include "vorcast/Vorcast.h"
 
 #include "foundation/core/ContentTraits.h"
+#include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/FileSystem.h"
 #include "application/voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
@@ -93,7 +94,9 @@ bool readAll(const QString &path, QByteArray &bytes, QStringList &warnings)
 // sink and per-read syntax state are per thread or locked).
 std::unique_ptr<VSF::VOICEDATA> readVoice(const QByteArray &bytes)
 {
-    std::istringstream in(std::string(bytes.constData(), std::size_t(bytes.size())));
+    // The bytes are read where they are, not copied into a stream's own.
+    Application::IO::Detail::AsDirectBuf<char> buffer(const_cast<char *>(bytes.constData()), std::size_t(bytes.size()));
+    std::istream in(&buffer);
     try {
         return Application::VsfFacade::Uneditable::open(in);
     } catch (...) {
@@ -110,15 +113,12 @@ bool isWritable(const VSF::VOICEDATA &voice)
 
 bool writeVoice(VSF::VOICEDATA &voice, QByteArray &bytes)
 {
-    std::ostringstream out;
+    std::string text;
     try {
-        voice.Output(out);
+        text = voice.Text();
     } catch (...) {
         return false;
     }
-    if (!out)
-        return false;
-    const std::string text = out.str();
     bytes = QByteArray(text.data(), int(text.size()));
     return !bytes.isEmpty();
 }

@@ -445,6 +445,37 @@ TEST_F(Universal, FilesBefore1_3AreBroughtUpAndWrittenAt1_10)
     }
 }
 
+// The whole text of a voice file, as Text gives it and as Output writes it:
+// the same bytes, a text that reads back as it was, and a small voice's
+// text after a large one's holding none of the large one's.
+TEST_F(Universal, TextIsWhatOutputWritesAndReadsBackTheSame)
+{
+    std::unique_ptr<VOICEDATA> large = FACTORY::CreateUniversalVoiceData(factory, "large");
+    ASSERT_NE(large, nullptr);
+    const std::unique_ptr<VOICEDATA> small =
+        Read(UniversalVoiceVoiceFile("1.10", "<voiceElement xsi:type=\"uvf:VOICE_ELEMENT_UNIVERSAL\" number=\"0\">"
+                                             "<noteShift>3</noteShift></voiceElement>"));
+    ASSERT_NE(small, nullptr);
+    const std::string largeText = large->Text();
+    VOICEDATA *const voices[] = {large.get(), small.get(), large.get()};
+    for (VOICEDATA *voice : voices) {
+        const std::string text = voice->Text();
+        std::ostringstream written;
+        voice->Output(written);
+        EXPECT_EQ(text, written.str());
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+        const std::unique_ptr<VOICEDATA> again = Read(text);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Text(), text);
+        if (voice == small.get()) {
+            EXPECT_LT(text.size(), largeText.size());
+            EXPECT_NE(text.find("<noteShift>3</noteShift>"), std::string::npos);
+        } else {
+            EXPECT_EQ(text, largeText);
+        }
+    }
+}
+
 // --- copies --------------------------------------------------------------------------------------
 
 TEST_F(Universal, CopiesAreDeepAndElementCopiesCheckTheirNumbers)

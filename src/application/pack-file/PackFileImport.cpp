@@ -34,6 +34,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <thread>
 #include <type_traits>
@@ -334,12 +335,16 @@ struct Rendered {
 
 static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
 {
-    std::ostringstream out(std::ios_base::out | std::ios_base::binary);
-    voice->Output(out);
-    out.flush();
+    // The text as the voice library gives it, without a stream's copies;
+    // memory that runs out while it is taken fails the text, as a stream
+    // would have.
     Rendered rendered;
-    rendered.good = out.good();
-    rendered.text = out.str();
+    try {
+        rendered.text = voice->Text();
+        rendered.good = true;
+    } catch (const std::bad_alloc &) {
+        std::string().swap(rendered.text);
+    }
     return rendered;
 }
 

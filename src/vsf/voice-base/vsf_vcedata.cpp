@@ -230,8 +230,13 @@ void VOICEDATA::MakeRootElement()
 
 void VOICEDATA::Output(std::ostream &out)
 {
-    const std::string text = MakeUVF().ToString(1);
+    const std::string text = Text();
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string VOICEDATA::Text()
+{
+    return MakeUVF().ToString(1);
 }
 
 void VOICEDATA::SetVoiceTypeElement(DOM_ELEMENT &) {}

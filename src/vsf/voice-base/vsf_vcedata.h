@@ -96,8 +96,10 @@ public:
     DOM_DOCUMENT MakeUVF() override;
     virtual void MakeXmlHeader();
     virtual void MakeRootElement();
-    // The document of MakeUVF as text with an indent of 1.
+    // The document of MakeUVF as text with an indent of 1, written to the
+    // stream or given whole.
     void Output(std::ostream &out);
+    std::string Text();
     // Appends the "voiceType" element; the generic voice appends nothing.
     virtual void SetVoiceTypeElement(DOM_ELEMENT &root);
 
