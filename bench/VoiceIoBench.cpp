@@ -1,7 +1,8 @@
 // Voice I/O: a large voice file read through the XML reader adapter, the
 // voice files of a SoundFont import read as the converter program reads them
-// (its largest drum kit, and all of them), and a document of the size of the
-// large voice file written through the writer adapter; 100 MB of
+// (its largest drum kit, and all of them) and written as the library stores
+// them, and a document of the size of the large voice file written through
+// the writer adapter; 100 MB of
 // waves through the compiler's temporary store, its swap-out and reading
 // back; a drum kit written as the library stores a voice (through its
 // document model).
@@ -160,6 +161,40 @@ void ReadSoundFontVoices(benchmark::State &state)
     state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(ReadSoundFontVoices)->Unit(benchmark::kMillisecond);
+
+// Every voice of the import written out once as the library stores it
+// (VOICEDATA::Text), in the order of their names; the voices are read
+// before the timing.
+void WriteSoundFontVoices(benchmark::State &state)
+{
+    const std::vector<std::string> &files = soundFontVoices().files;
+    if (files.empty()) {
+        state.SkipWithError("no SoundFont bank is installed (fluid-soundfont-gm or timgm6mb-soundfont)");
+        return;
+    }
+    std::vector<std::shared_ptr<VSF::VOICEDATA>> voices;
+    for (const std::string &text : files) {
+        std::istringstream in(text);
+        voices.push_back(VsfFacade::Uneditable::open(in));
+        if (!voices.back()) {
+            state.SkipWithError("a voice did not read");
+            return;
+        }
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto &voice : voices) {
+            const std::string text = voice->Text();
+            bytes += static_cast<std::int64_t>(text.size());
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["voices"] = static_cast<double>(voices.size());
+    state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(WriteSoundFontVoices)->Unit(benchmark::kMillisecond);
 
 // As many elements as the large voice file holds, with text and attributes.
 void WriteLargeDocument(benchmark::State &state)

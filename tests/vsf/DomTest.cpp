@@ -219,6 +219,72 @@ TEST(DomDocument, WritesATrickyTreeByteForByte)
     EXPECT_TRUE(other.FirstChildElement().IsNullNode());
 }
 
+// A text element made in one step is written, read and built on as the
+// element with one text child that the four steps make.
+TEST(DomElement, ATextElementInOneStepIsAnElementWithOneTextChild)
+{
+    const auto build = [](bool oneStep) {
+        DOM_DOCUMENT doc;
+        DOM_ELEMENT root = doc.CreateElement("root");
+        doc.AppendChild(root);
+        const auto add = [&](DOM_ELEMENT &parent, const char *name, const std::string &text) {
+            if (oneStep) {
+                doc.AppendTextElement(parent, name, text);
+            } else {
+                DOM_ELEMENT element = doc.CreateElement(name ? name : "");
+                element.AppendChild(doc.CreateTextNode(text));
+                parent.AppendChild(element);
+            }
+        };
+        add(root, "a", "x <&> ]]");
+        add(root, "empty", "");
+        add(root, nullptr, "no name");
+        add(root, "cut", std::string("kept\0dropped", 12));
+        add(root, "grows", "t");
+        // Built on: a child element, then more text, then a text element.
+        DOM_ELEMENT grows = root.FirstChildElement("grows");
+        grows.AppendChild(doc.CreateElement("inner"));
+        grows.AppendChild(doc.CreateTextNode(">u"));
+        add(grows, "leaf", "v");
+        add(root, "moved", "m");
+        DOM_ELEMENT holder = doc.CreateElement("holder");
+        root.AppendChild(holder);
+        holder.AppendChild(root.FirstChildElement("moved"));
+        return doc;
+    };
+    const DOM_DOCUMENT steps = build(false), one = build(true);
+    for (const int indent : {1, 0, -1})
+        EXPECT_EQ(steps.ToString(indent), one.ToString(indent)) << "indent " << indent;
+    EXPECT_EQ("<root>\n"
+              " <a>x &lt;&amp;> ]]</a>\n"
+              " <empty></empty>\n"
+              " <>no name</>\n"
+              " <cut>kept</cut>\n"
+              " <grows>t<inner/>>u<leaf>v</leaf>\n"
+              " </grows>\n"
+              " <holder>\n"
+              "  <moved>m</moved>\n"
+              " </holder>\n"
+              "</root>\n",
+              one.ToString(1));
+    const DOM_ELEMENT root = one.FirstChildElement();
+    EXPECT_EQ("x <&> ]]", root.FirstChildElement("a").Text());
+    EXPECT_EQ("", root.FirstChildElement("empty").Text());
+    EXPECT_EQ("t>u", root.FirstChildElement("grows").Text());
+    EXPECT_EQ("inner", root.FirstChildElement("grows").FirstChildElement().TagName());
+    EXPECT_EQ("leaf", root.FirstChildElement("grows").FirstChildElement().NextSiblingElement().TagName());
+    EXPECT_EQ("m", root.FirstChildElement("holder").FirstChildElement("moved").Text());
+    EXPECT_TRUE(root.FirstChildElement("moved").IsNullNode());
+
+    // A null parent or document takes nothing; the document still counts
+    // as built, as after a CreateElement.
+    DOM_DOCUMENT fresh;
+    DOM_ELEMENT none;
+    fresh.AppendTextElement(none, "a", "x");
+    EXPECT_FALSE(fresh.IsNullNode());
+    EXPECT_TRUE(fresh.FirstChildElement().IsNullNode());
+}
+
 // Handles share nodes: a handle keeps its node (and what hangs below it)
 // after the document is cleared or gone, detached from where it stood.
 TEST(DomElement, AHandleOutlivesItsDocumentDetached)

@@ -31,6 +31,11 @@ struct NODE {
     std::atomic<std::uint32_t> references{1};
     KIND kind;
     bool open = false;  // a document with content (not new, not cleared)
+    // An element whose only child is a text keeps that text in `value`
+    // instead of a node of its own (it then has no child nodes): the voice
+    // files are mostly such elements. The text becomes a node when
+    // anything else is appended.
+    bool inlineText = false;
     NODE *parent = nullptr;
     NODE *first = nullptr;
     NODE *last = nullptr;
@@ -48,7 +53,7 @@ namespace {
 struct FREE_NODE {
     FREE_NODE *next;
 };
-constexpr std::size_t kKeptNodes = 1 << 14;
+constexpr std::size_t kKeptNodes = 1 << 15;
 // Set when the thread's store is gone (objects of the thread or static ones
 // destroyed later free their nodes to the allocator).
 thread_local bool storeGone = false;
@@ -328,7 +333,14 @@ void Save(std::string &out, const NODE &node, int depth, int indent)
         Append(out, attribute.second, ATTRIBUTE);
         out += '"';
     }
-    if (!node.first) {
+    if (node.inlineText) {
+        // As its one text child would be written.
+        out += '>';
+        Append(out, node.value, CONTENT);
+        out += "</";
+        Append(out, node.name, NAME);
+        out += '>';
+    } else if (!node.first) {
         out += "/>";
     } else {
         out += '>';
@@ -346,6 +358,28 @@ void Save(std::string &out, const NODE &node, int depth, int indent)
         out += '\n';
 }
 
+// Links `child`, held by no parent, as the last child of `parent`; the
+// caller's reference passes to the parent.
+inline void Link(NODE *parent, NODE *child)
+{
+    child->parent = parent;
+    child->previous = parent->last;
+    (parent->last ? parent->last->next : parent->first) = child;
+    parent->last = child;
+}
+
+// Gives an element's inline text a node of its own, as its first child.
+void SpillText(NODE *element)
+{
+    if (!element->inlineText)
+        return;
+    NODE *text = new NODE(KIND::TEXT);
+    text->value = std::move(element->value);
+    element->value.clear();
+    element->inlineText = false;
+    Link(element, text);
+}
+
 // Appends `child` to `parent`, taking it from its old parent; refuses to
 // make a node its own ancestor.
 bool AppendNode(NODE *parent, NODE *child)
@@ -356,14 +390,12 @@ bool AppendNode(NODE *parent, NODE *child)
         if (p == child)
             return false;
     }
+    SpillText(parent);
     if (child->parent)
         Unlink(child);  // the old parent's reference passes to the new one
     else
         Retain(child);
-    child->parent = parent;
-    child->previous = parent->last;
-    (parent->last ? parent->last->next : parent->first) = child;
-    parent->last = child;
+    Link(parent, child);
     return true;
 }
 
@@ -519,6 +551,8 @@ std::string DOM_ELEMENT::Text() const
     std::string text;
     if (!node_)
         return text;
+    if (node_->inlineText)
+        text = node_->value;
     for (const NODE *child = node_->first; child; child = child->next) {
         if (child->kind == dom_detail::KIND::TEXT)
             text += child->value;
@@ -554,6 +588,26 @@ DOM_TEXT DOM_DOCUMENT::CreateTextNode(const std::string &text)
     result.node_ = new NODE(dom_detail::KIND::TEXT);
     result.node_->value = dom_detail::CText(text);
     return result;
+}
+
+void DOM_DOCUMENT::AppendTextElement(DOM_ELEMENT &parent, const char *name, const std::string &text)
+{
+    if (!node_)
+        return;
+    node_->open = true;
+    if (!parent.node_)
+        return;
+    NODE *element = new NODE(dom_detail::KIND::ELEMENT);
+    try {
+        element->name.assign(name ? name : "");
+        element->value.assign(text, 0, dom_detail::CLength(text));
+        dom_detail::SpillText(parent.node_);
+    } catch (...) {
+        delete element;
+        throw;
+    }
+    element->inlineText = true;
+    dom_detail::Link(parent.node_, element);
 }
 
 DOM_PROCESSING_INSTRUCTION DOM_DOCUMENT::CreateProcessingInstruction(const std::string &target, const std::string &data)

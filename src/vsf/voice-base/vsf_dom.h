@@ -133,6 +133,10 @@ public:
     DOM_ELEMENT CreateElement(const std::string &name);
     DOM_TEXT CreateTextNode(const std::string &text);
     DOM_PROCESSING_INSTRUCTION CreateProcessingInstruction(const std::string &target, const std::string &data);
+    // Appends to `parent` a new element `name` (a null name is an empty one)
+    // holding the one text `text`: what CreateElement, CreateTextNode and
+    // two AppendChild calls make, in one node and without handles.
+    void AppendTextElement(DOM_ELEMENT &parent, const char *name, const std::string &text);
 
     DOM_NODE AppendChild(const DOM_ELEMENT &child);
     DOM_NODE AppendChild(const DOM_TEXT &child);

@@ -36,9 +36,7 @@ std::string XUVF_RUR_C::GetText(int indent) const
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const std::string &text)
 {
-    DOM_ELEMENT element = document_.CreateElement(name ? name : "");
-    element.AppendChild(document_.CreateTextNode(text));
-    parent.AppendChild(element);
+    document_.AppendTextElement(parent, name, text);
 }
 
 void XUVF_RUR_C::AddElement(DOM_ELEMENT &parent, const char *name, const char *text)
