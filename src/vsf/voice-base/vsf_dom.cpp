@@ -225,21 +225,46 @@ std::size_t ValidSequence(const unsigned char *s, std::size_t i, std::size_t n)
     return overlong || surrogate || nonCharacter ? 0 : length;
 }
 
+// Where the run of plain bytes that starts at s[i] ends. Eight bytes at a
+// time while none of them can be anything but plain (no byte below 0x20 or
+// above 0x7F, and none of the markup characters the mode escapes), then
+// byte by byte.
+inline std::size_t PlainRun(const unsigned char *s, std::size_t i, std::size_t n, MODE mode)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto has = [](std::uint64_t w, unsigned char c) {
+        const std::uint64_t x = w ^ (kOnes * c);
+        return (x - kOnes) & ~x & kHigh;
+    };
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        std::uint64_t stop = (w | ((w - kOnes * 0x20) & ~w)) & kHigh;
+        if (mode != NAME)
+            stop |= has(w, '<') | has(w, '>') | has(w, '&');
+        if (mode == ATTRIBUTE)
+            stop |= has(w, '"');
+        if (stop)
+            break;
+    }
+    const auto &plain = kPlain.plain[mode];
+    while (i < n && plain[s[i]])
+        ++i;
+    return i;
+}
+
 // Appends `text` written the way `mode` says. Runs of plain bytes are copied
 // at once; the result is the same as sanitising the whole text first and
 // then escaping it character by character.
 void Append(std::string &out, const std::string &text, MODE mode)
 {
-    const auto &plain = kPlain.plain[mode];
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        std::size_t j = i;
-        while (j < n && plain[s[j]])
-            ++j;
+        const std::size_t j = PlainRun(s, i, n, mode);
         if (j > i)
-            out.append(text, i, j - i);
+            out.append(text.data() + i, j - i);
         if (j == n)
             return;
         i = j;
