@@ -497,19 +497,29 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     // The content stored in the pack is written out ahead on the workers
     // (not a user wave's, which goes to the other store).
     const std::string folder = Database::Manipulator::preparedFolder(m_pack);
+    // The reading and the storing wake each other only when the other
+    // waits: a full reading waits until half of what is held has been
+    // stored, not for each chunk stored.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable room, filled;
     std::deque<Pending> ahead;
     std::uint64_t held = 0;
     bool stop = false;
     bool done = false;
+    bool readerWaits = false, storerWaits = false;
+    const auto hasRoom = [&] { return ahead.size() < kChunksAhead && held <= kBytesAhead; };
+    const auto hasRoomAgain = [&] { return ahead.size() <= kChunksAhead / 2 && held <= kBytesAhead / 2; };
     std::exception_ptr failure;
     const auto readAhead = [&] {
         try {
             for (; it != end; ++it) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    changed.wait(lock, [&] { return stop || (ahead.size() < kChunksAhead && held <= kBytesAhead); });
+                    if (!stop && !hasRoom()) {
+                        readerWaits = true;
+                        room.wait(lock, [&] { return stop || hasRoomAgain(); });
+                        readerWaits = false;
+                    }
                     if (stop)
                         break;
                 }
@@ -550,12 +560,15 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                         });
                     }
                 }
+                bool wake = false;
                 {
                     const std::lock_guard<std::mutex> lock(mutex);
                     held += pending.body ? pending.body->size() : 0;
                     ahead.push_back(std::move(pending));
+                    wake = storerWaits;
                 }
-                changed.notify_all();
+                if (wake)
+                    filled.notify_one();
             }
         } catch (...) {
             const std::lock_guard<std::mutex> lock(mutex);
@@ -565,14 +578,14 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
             const std::lock_guard<std::mutex> lock(mutex);
             done = true;
         }
-        changed.notify_all();
+        filled.notify_one();
     };
     const auto stopReading = [&] {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
-        changed.notify_all();
+        room.notify_one();
     };
     // The reading ends before this walk does, however the walk ends.
     class Reading {
@@ -595,16 +608,23 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     try {
         for (;;) {
             Pending first;
+            bool wake = false;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return done || !ahead.empty(); });
+                if (!done && ahead.empty()) {
+                    storerWaits = true;
+                    filled.wait(lock, [&] { return done || !ahead.empty(); });
+                    storerWaits = false;
+                }
                 if (ahead.empty())
                     break;
                 first = std::move(ahead.front());
                 ahead.pop_front();
                 held -= first.body ? first.body->size() : 0;
+                wake = readerWaits && hasRoomAgain();
             }
-            changed.notify_all();
+            if (wake)
+                room.notify_one();
             // A cancel stops the walk; the caller then drops what was added.
             if (!cancelled && progress.isCancel()) {
                 cancelled = true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -49,20 +50,75 @@ struct NODE {
 namespace {
 
 // The freed node memory a thread keeps for its next nodes (at most
-// kKeptNodes of them); given back when the thread ends.
+// kKeptNodes of them). When the thread ends, its store goes to the pool
+// (one list spliced under a lock) for the threads still to come, up to
+// kPooledNodes nodes; a thread whose store runs dry takes the whole pool.
+// An import's workers then neither free their nodes one by one as they end
+// nor allocate them one by one as they start.
 struct FREE_NODE {
     FREE_NODE *next;
 };
 constexpr std::size_t kKeptNodes = 1 << 15;
+constexpr std::size_t kPooledNodes = 1 << 16;
+
+struct NODE_POOL {
+    std::mutex mutex;
+    FREE_NODE *free = nullptr;
+    FREE_NODE *last = nullptr;
+    std::size_t count = 0;
+    // The count, read without the lock to skip an empty pool.
+    std::atomic<std::size_t> pooled{0};
+};
+// Never destroyed: threads may end while static objects are destroyed.
+NODE_POOL &Pool()
+{
+    static NODE_POOL *const pool = new NODE_POOL;
+    return *pool;
+}
+
 // Set when the thread's store is gone (objects of the thread or static ones
 // destroyed later free their nodes to the allocator).
 thread_local bool storeGone = false;
 struct NODE_STORE {
     FREE_NODE *free = nullptr;
+    FREE_NODE *last = nullptr;  // the end of the list, for a splice
     std::size_t count = 0;
+
+    // Takes the pool's nodes when it holds any; false when it held none.
+    bool Refill()
+    {
+        NODE_POOL &pool = Pool();
+        if (pool.pooled.load(std::memory_order_relaxed) == 0)
+            return false;
+        const std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!pool.free)
+            return false;
+        free = pool.free;
+        last = pool.last;
+        count = pool.count;
+        pool.free = pool.last = nullptr;
+        pool.count = 0;
+        pool.pooled.store(0, std::memory_order_relaxed);
+        return true;
+    }
+
     ~NODE_STORE()
     {
         storeGone = true;
+        if (free) {
+            NODE_POOL &pool = Pool();
+            const std::lock_guard<std::mutex> lock(pool.mutex);
+            if (pool.count + count <= kPooledNodes) {
+                last->next = pool.free;
+                if (!pool.free)
+                    pool.last = last;
+                pool.free = free;
+                pool.count += count;
+                pool.pooled.store(pool.count, std::memory_order_relaxed);
+                free = last = nullptr;
+                count = 0;
+            }
+        }
         while (free) {
             FREE_NODE *next = free->next;
             ::operator delete(static_cast<void *>(free));
@@ -77,10 +133,12 @@ thread_local NODE_STORE store;
 void *NODE::operator new(std::size_t size)
 {
     static_assert(sizeof(NODE) >= sizeof(FREE_NODE), "a freed node holds the link to the next");
-    if (size == sizeof(NODE) && !storeGone && store.free) {
+    if (size == sizeof(NODE) && !storeGone && (store.free || store.Refill())) {
         FREE_NODE *memory = store.free;
         store.free = memory->next;
         --store.count;
+        if (!store.free)
+            store.last = nullptr;
         // The next node handed out is fetched while this one is filled.
         if (store.free)
             __builtin_prefetch(store.free, 1);
@@ -94,6 +152,8 @@ void NODE::operator delete(void *memory, std::size_t size)
     if (size == sizeof(NODE) && !storeGone && store.count < kKeptNodes) {
         auto *node = static_cast<FREE_NODE *>(memory);
         node->next = store.free;
+        if (!store.free)
+            store.last = node;
         store.free = node;
         ++store.count;
         return;
