@@ -2,10 +2,9 @@
 // voice files of a SoundFont import read as the converter program reads them
 // (its largest drum kit, and all of them) and written as the library stores
 // them, and a document of the size of the large voice file written through
-// the writer adapter; 100 MB of
-// waves through the compiler's temporary store, its swap-out and reading
-// back; a drum kit written as the library stores a voice (through its
-// document model).
+// the writer adapter; 100 MB of waves through the compiler's temporary
+// store, its swap-out and reading back; a drum kit written as the library
+// stores a voice (through its document model).
 
 #include "CountingBuffer.h"
 #include "application/compiler/VoiceStreams.h"

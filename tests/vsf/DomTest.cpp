@@ -246,6 +246,10 @@ TEST(DomElement, ATextElementInOneStepIsAnElementWithOneTextChild)
         grows.AppendChild(doc.CreateElement("inner"));
         grows.AppendChild(doc.CreateTextNode(">u"));
         add(grows, "leaf", "v");
+        // A text element added straight into a text element.
+        add(root, "outer", "o");
+        DOM_ELEMENT outer = root.FirstChildElement("outer");
+        add(outer, "inside", "i");
         add(root, "moved", "m");
         DOM_ELEMENT holder = doc.CreateElement("holder");
         root.AppendChild(holder);
@@ -262,6 +266,8 @@ TEST(DomElement, ATextElementInOneStepIsAnElementWithOneTextChild)
               " <cut>kept</cut>\n"
               " <grows>t<inner/>>u<leaf>v</leaf>\n"
               " </grows>\n"
+              " <outer>o<inside>i</inside>\n"
+              " </outer>\n"
               " <holder>\n"
               "  <moved>m</moved>\n"
               " </holder>\n"
@@ -273,6 +279,8 @@ TEST(DomElement, ATextElementInOneStepIsAnElementWithOneTextChild)
     EXPECT_EQ("t>u", root.FirstChildElement("grows").Text());
     EXPECT_EQ("inner", root.FirstChildElement("grows").FirstChildElement().TagName());
     EXPECT_EQ("leaf", root.FirstChildElement("grows").FirstChildElement().NextSiblingElement().TagName());
+    EXPECT_EQ("o", root.FirstChildElement("outer").Text());
+    EXPECT_EQ("i", root.FirstChildElement("outer").FirstChildElement("inside").Text());
     EXPECT_EQ("m", root.FirstChildElement("holder").FirstChildElement("moved").Text());
     EXPECT_TRUE(root.FirstChildElement("moved").IsNullNode());
 
