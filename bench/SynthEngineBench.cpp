@@ -20,6 +20,16 @@
 // narrowed kernel, 1 to 19 semitones) or a little up (the widest narrowed
 // kernels, a quarter of a semitone to 4 semitones); counter ns_per_sample.
 //
+// RenderBesidePeer/N/I: Render/N and the peer synthesiser of
+// bench/synth_vs_peer.py (the run-time library Debian packages as
+// libfluidsynth3, loaded when the case runs; N sustained voices of its
+// FluidR3_GM organ, reverb and chorus off, I-point interpolation) in one
+// process on one thread, a second of audio of one and then of the other in
+// turn until each has rendered SECONDS: both see the same load, which on a
+// shared machine drifts by a third within minutes. Counters realtime_x and
+// peer_realtime_x (wall), their ratio, and the same in thread CPU time;
+// skipped when the library or the bank is missing.
+//
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
 // slowest block, wall time, against the 5.8 ms a 256-frame block lasts: it
@@ -37,6 +47,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,6 +59,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -296,6 +309,181 @@ void RenderHalfGroupsSilent(benchmark::State& state)
     report(state, r);
 }
 BENCHMARK(RenderHalfGroupsSilent)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peer synthesiser through its C API, loaded at run time (prototypes
+// declared here, as ../shared/bench/peer_synth.c declares them), keyed as
+// that program keys it: N notes at once on one program, spread over the 15
+// melodic channels with keys 36..84.
+class Peer {
+public:
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    ~Peer()
+    {
+        if (synth_)
+            deleteSynth_(synth_);
+        if (settings_)
+            deleteSettings_(settings_);
+        if (lib_)
+            dlclose(lib_);
+    }
+
+    // The peer with N voices sounding, or null with the reason in *why.
+    static std::unique_ptr<Peer> open(int notes, int interp, std::string* why)
+    {
+        std::unique_ptr<Peer> p(new Peer);
+        if (!p->load(why))
+            return nullptr;
+        const char* bank = std::getenv("OMBREL_PEER_BANK");
+        if (!bank)
+            bank = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+        void* s = p->newSettings_();
+        p->settings_ = s;
+        p->setnum_(s, "synth.sample-rate", double(kRate));
+        p->setint_(s, "synth.polyphony", 256);
+        p->setint_(s, "synth.reverb.active", 0);
+        p->setint_(s, "synth.chorus.active", 0);
+        p->setint_(s, "synth.cpu-cores", 1);
+        p->synth_ = p->newSynth_(s);
+        if (!p->synth_ || p->sfload_(p->synth_, bank, 1) < 0) {
+            *why = std::string("the peer cannot load its bank ") + bank + " (apt-get install fluid-soundfont-gm)";
+            return nullptr;
+        }
+        p->setInterp_(p->synth_, -1, interp);
+        int chans[15], nc = 0;
+        for (int c = 0; c < 16; ++c)
+            if (c != 9)
+                chans[nc++] = c;
+        for (int i = 0; i < nc; ++i) {
+            p->programChange_(p->synth_, chans[i], 19);
+            p->cc_(p->synth_, chans[i], 7, 100);
+            p->cc_(p->synth_, chans[i], 91, 40);
+            p->cc_(p->synth_, chans[i], 93, 40);
+            p->cc_(p->synth_, chans[i], 1, 20);
+        }
+        bool used[16][128] = {};
+        for (int i = 0; i < notes; ++i) {
+            const int ch = chans[i % nc];
+            int k = 36 + (i * 7) % 49;
+            while (used[ch][k])
+                k = 36 + (k - 36 + 1) % 49;
+            used[ch][k] = true;
+            p->noteOn_(p->synth_, ch, k, 100);
+        }
+        float l[kBlock], r[kBlock];
+        p->render(l, r);
+        const int sounding = p->activeVoices_(p->synth_);
+        if (sounding != notes) {
+            *why = "the peer sounds " + std::to_string(sounding) + " voices, not " + std::to_string(notes);
+            return nullptr;
+        }
+        return p;
+    }
+
+    void render(float* l, float* r) { writeFloat_(synth_, kBlock, l, 0, 1, r, 0, 1); }
+
+private:
+    Peer() = default;
+
+    template <typename F> bool sym(F*& f, const char* name, std::string* why)
+    {
+        f = reinterpret_cast<F*>(dlsym(lib_, name));
+        if (!f)
+            *why = std::string("the peer library has no ") + name;
+        return f != nullptr;
+    }
+
+    bool load(std::string* why)
+    {
+        lib_ = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) {
+            *why = "the peer library is missing (apt-get install libfluidsynth3 fluid-soundfont-gm)";
+            return false;
+        }
+        return sym(newSettings_, "new_fluid_settings", why) && sym(setnum_, "fluid_settings_setnum", why) &&
+               sym(setint_, "fluid_settings_setint", why) && sym(newSynth_, "new_fluid_synth", why) &&
+               sym(sfload_, "fluid_synth_sfload", why) && sym(programChange_, "fluid_synth_program_change", why) &&
+               sym(cc_, "fluid_synth_cc", why) && sym(noteOn_, "fluid_synth_noteon", why) &&
+               sym(writeFloat_, "fluid_synth_write_float", why) &&
+               sym(activeVoices_, "fluid_synth_get_active_voice_count", why) &&
+               sym(setInterp_, "fluid_synth_set_interp_method", why) &&
+               sym(deleteSynth_, "delete_fluid_synth", why) && sym(deleteSettings_, "delete_fluid_settings", why);
+    }
+
+    void* lib_ = nullptr;
+    void* settings_ = nullptr;
+    void* synth_ = nullptr;
+    void*(*newSettings_)() = nullptr;
+    int (*setnum_)(void*, const char*, double) = nullptr;
+    int (*setint_)(void*, const char*, int) = nullptr;
+    void*(*newSynth_)(void*) = nullptr;
+    int (*sfload_)(void*, const char*, int) = nullptr;
+    int (*programChange_)(void*, int, int) = nullptr;
+    int (*cc_)(void*, int, int, int) = nullptr;
+    int (*noteOn_)(void*, int, int, int) = nullptr;
+    int (*writeFloat_)(void*, int, void*, int, int, void*, int, int) = nullptr;
+    int (*activeVoices_)(void*) = nullptr;
+    int (*setInterp_)(void*, int, int) = nullptr;
+    void (*deleteSynth_)(void*) = nullptr;
+    void (*deleteSettings_)(void*) = nullptr;
+};
+
+void RenderBesidePeer(benchmark::State& state)
+{
+    waves();
+    const int n = static_cast<int>(state.range(0));
+    std::string why;
+    std::unique_ptr<Peer> peer = Peer::open(n, static_cast<int>(state.range(1)), &why);
+    if (!peer) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Setup engine(n, false);
+    std::vector<float> l(kBlock), r(kBlock);
+    float* out[2] = {l.data(), r.data()};
+    const long chunk = kRate / kBlock; // about a second of audio
+    for (long b = 0; b < chunk; ++b) { // primed, untimed
+        engine.synth->Process(nullptr, out, nullptr, kBlock);
+        peer->render(l.data(), r.data());
+    }
+    const long blocks = static_cast<long>(benchSeconds() * kRate / kBlock);
+    double wall[2] = {0, 0}, cpu[2] = {0, 0};
+    for (auto _ : state) {
+        for (long done = 0, turn = 0; done < blocks; done += chunk, ++turn) {
+            const long k = std::min(chunk, blocks - done);
+            // Each side first in every other turn.
+            for (int side : {int(turn & 1), int(~turn & 1)}) {
+                const double c0 = threadCpuSeconds();
+                const auto t0 = std::chrono::steady_clock::now();
+                for (long b = 0; b < k; ++b) {
+                    if (side == 0)
+                        engine.synth->Process(nullptr, out, nullptr, kBlock);
+                    else
+                        peer->render(l.data(), r.data());
+                    benchmark::DoNotOptimize(l[0]);
+                }
+                wall[side] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                cpu[side] += threadCpuSeconds() - c0;
+            }
+        }
+    }
+    const double audio = double(blocks) * kBlock / kRate;
+    state.counters["realtime_x"] = audio / wall[0];
+    state.counters["peer_realtime_x"] = audio / wall[1];
+    state.counters["ratio"] = wall[1] / wall[0];
+    state.counters["realtime_x_cpu"] = audio / cpu[0];
+    state.counters["peer_realtime_x_cpu"] = audio / cpu[1];
+    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
+}
+BENCHMARK(RenderBesidePeer)
+    ->Args({32, 4})
+    ->Args({64, 4})
+    ->Args({128, 4})
+    ->Args({32, 7})
+    ->Args({64, 7})
+    ->Args({128, 7})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Every note pitched up (the narrowed kernel) or every note pitched down.
 void RenderPitchedUp(benchmark::State& state)

@@ -17,7 +17,13 @@ core), with the load average before and after each N:
 
 The second line is the engine with its reverb and chorus sends off
 (RenderDry/N), as the peer runs with its reverb and chorus off; the first
-line's figure, with the sends on, is the one the engine is held to.
+line's figure, with the sends on, is the one the engine is held to. The
+third (RenderBesidePeer/N/4 and /7: the engine's Render/N and the peer in
+one process on the core, a second of audio of each in turn) is the same
+comparison with both sides under the very same load, the medians of the
+runs' ratios in wall and in thread CPU time:
+
+  N=128 interleaved: engine=29.37x peer4=23.69x ratio4=1.24 (cpu 1.24) ratio7=1.71 (cpu 1.71)
 
 Only a ratio taken side by side means anything: the machines are shared and
 noisy. The peer needs the Debian packages fluidsynth, fluid-soundfont-gm and
@@ -55,6 +61,21 @@ def engine_run(bench, n, seconds, core, case='Render'):
         raise RuntimeError('the benchmark has no case %s/%d' % (case, n))
     r = runs[0]
     return r['realtime_x'], r['worst_block_pct'], r['worst_block_cpu_pct'], r['p999_block_pct'], r.get('p50_block_pct', float('nan'))
+
+
+def beside_run(bench, n, interp, seconds, core):
+    """One run of RenderBesidePeer/N/INTERP pinned to the core: (engine's real-time factor, the peer's,
+    their ratio in wall time, in thread CPU time), or None when the case was skipped (no peer library)."""
+    env = dict(os.environ, OMBREL_SYNTH_BENCH_SECONDS=str(seconds))
+    out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^RenderBesidePeer/%d/%d/' % (n, interp),
+                          '--benchmark_format=json'], capture_output=True, text=True, check=True, env=env).stdout
+    runs = json.loads(out)['benchmarks']
+    if not runs or runs[0].get('error_occurred'):
+        if runs:
+            sys.stderr.write('RenderBesidePeer/%d/%d: %s\n' % (n, interp, runs[0].get('error_message', '')))
+        return None
+    r = runs[0]
+    return r['realtime_x'], r['peer_realtime_x'], r['ratio'], r['ratio_cpu']
 
 
 def peer_run(peer, n, seconds, core, interp):
@@ -121,6 +142,17 @@ def main():
                  load_before.split()[0], load().split()[0]), flush=True)
         d = statistics.median(dry)
         print('N=%d dry: engine=%.2fx ratio4=%.2f ratio7=%.2f' % (n, d, d / p4, d / p7), flush=True)
+        beside = {4: [], 7: []}
+        for _ in range(a.runs):
+            for interp in (4, 7):
+                r = beside_run(bench, n, interp, a.seconds, a.core)
+                if r is not None:
+                    beside[interp].append(r)
+        if beside[4] and beside[7]:
+            med = lambda rows, i: statistics.median(row[i] for row in rows)
+            print('N=%d interleaved: engine=%.2fx peer4=%.2fx ratio4=%.2f (cpu %.2f) ratio7=%.2f (cpu %.2f)'
+                  % (n, med(beside[4], 0), med(beside[4], 1), med(beside[4], 2), med(beside[4], 3),
+                     med(beside[7], 2), med(beside[7], 3)), flush=True)
     return 0
 
 
