@@ -3,10 +3,10 @@
 // beside its baseline, the same 128 pack openings alone, so the popup's own
 // share shows in one run.
 
-#include "gui/screens/library/MainWindow.h"
-#include "gui/screens/library/ProgressDisplay.h"
-#include "gui/screens/screen/BankSelectLSBMapping.h"
-#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/mapping-popups/BankSelectLSBMapping.h"
+#include "gui/screens/pack-manager/PackManager.h"
 
 #include "application/pack/DataModelPack.h"
 #include "application/root/DataModelRoot.h"

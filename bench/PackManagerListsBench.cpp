@@ -2,10 +2,10 @@
 // list of a pack of 500 items and the pack list of 128 packs. Each rebuild
 // clears the list and makes every row widget again, as after an operation.
 
-#include "gui/screens/screen/PackManagerForm.h"
-#include "gui/screens/screen-parts/ContentsList.h"
-#include "gui/screens/screen-parts/FlowList.h"
-#include "gui/screens/screen-parts/PackList.h"
+#include "gui/screens/pack-manager/parts/PackManagerForm.h"
+#include "gui/screens/pack-manager/parts/ContentsList.h"
+#include "gui/screens/lists/FlowList.h"
+#include "gui/screens/pack-manager/parts/PackList.h"
 
 #include "PackLibraryBenchSupport.h"
 

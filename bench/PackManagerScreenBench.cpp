@@ -4,8 +4,8 @@
 // the library's change notice wired. The lists' own rebuilds
 // (PackManagerListsBench) are the baseline these add to.
 
-#include "gui/screens/screen/PackManager.h"
-#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/lists/FlowList.h"
 
 #include "application/network/NetworkFacade.h"
 

@@ -5,9 +5,9 @@
 // The pack manager's own rebuilds (PackManagerScreenBench) are the baseline
 // the opening adds to.
 
-#include "gui/screens/library/UserAnswers.h"
-#include "gui/screens/screen/DeviceSetting.h"
-#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/framework/UserAnswers.h"
+#include "gui/screens/device-setting/DeviceSetting.h"
+#include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
 
 #include "application/network/NetworkFacade.h"

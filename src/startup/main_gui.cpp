@@ -3,9 +3,9 @@
 #include "console/Dispatcher.h"
 #include "Arguments.h"
 #include "application/facade/Facade.h"
-#include "gui/screens/library/InstrumentNotice.h"
-#include "gui/screens/library/MainWindow.h"
-#include "gui/screens/library/StyleSheetFileLoader.h"
+#include "gui/screens/shell/InstrumentNotice.h"
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "gui/resources/Resources.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Test entry point for the window layer: one QApplication for the whole run
 // (widgets need it), so event loops, timers, QSignalSpy and QTest events work
 // in every test. Tests run offscreen (QT_QPA_PLATFORM=offscreen).
-#include "gui/screens/library/ProgressDisplay.h"
-#include "gui/screens/library/Screen.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/framework/Screen.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // Helpers of the window tests: answering message boxes through the window's
 // seam, and reading the override-cursor stack.
 
-#include "gui/screens/library/UserAnswers.h"
+#include "gui/screens/framework/UserAnswers.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

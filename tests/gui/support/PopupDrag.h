@@ -2,10 +2,10 @@
 // Drags a row of a mapping popup onto another through the popups' drag seam:
 // the drop lands as a platform drag would deliver it, without a drag loop.
 
-#include "gui/screens/screen/BankSelectLSBMapping.h"
-#include "gui/screens/screen/MappingListItem.h"
-#include "gui/screens/screen/ProgramChangeMapping.h"
-#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/mapping-popups/BankSelectLSBMapping.h"
+#include "gui/screens/mapping-popups/MappingListItem.h"
+#include "gui/screens/mapping-popups/ProgramChangeMapping.h"
+#include "gui/screens/lists/FlowList.h"
 
 #include <QApplication>
 #include <QDrag>

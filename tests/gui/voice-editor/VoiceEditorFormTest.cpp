@@ -1,9 +1,9 @@
 // The voice editor's Designer form: every widget under its interface name
 // and class, the sizes the screen relies on, the texts it translates.
 
-#include "gui/screens/library/MenuSetter.h"
-#include "gui/screens/library/Page.h"
-#include "gui/screens/screen-parts/GlobalNavigationItem.h"
+#include "gui/screens/framework/MenuSetter.h"
+#include "gui/screens/framework/Page.h"
+#include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
 #include "gui/screens/voice-editor/ParameterPanels.h"
 #include "gui/widgets/Keyboard.h"
 #include "gui/widgets/Label.h"

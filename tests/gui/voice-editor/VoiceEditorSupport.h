@@ -4,11 +4,11 @@
 // profile wired as the program wires it, with a recording audition engine.
 // Voices are opened as the user opens them: Edit Voice on the pack manager.
 
-#include "gui/PackManagerSupport.h"
+#include "gui/pack-manager/PackManagerSupport.h"
 #include "application/RecordingEngine.h"
 
-#include "gui/screens/library/Agent.h"
-#include "gui/screens/screen/DeviceSetting.h"
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/device-setting/DeviceSetting.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
 
 #include "application/voice-model/DataModelVoice.h"

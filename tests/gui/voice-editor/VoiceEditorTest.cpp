@@ -6,7 +6,7 @@
 
 #include "VoiceEditorSupport.h"
 
-#include "gui/screens/library/StyleSheetFileLoader.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "foundation/io/FileSystem.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 // profile, the voice is edited, saved and opened again, the kit is opened.
 // Pictures of the window are kept under "screenshots" beside the tests.
 
-#include "gui/screens/library/MainWindow.h"
-#include "gui/screens/library/ProgressDisplay.h"
-#include "gui/screens/screen/PackManager.h"
-#include "gui/screens/screen-parts/FlowList.h"
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/lists/FlowList.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"

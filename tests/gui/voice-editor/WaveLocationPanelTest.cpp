@@ -6,10 +6,10 @@
 #include "gui/screens/voice-editor/WaveLocationPanel.h"
 
 #include "gui/screens/voice-editor/WaveLocationHost.h"
-#include "gui/screens/voice-editor/WaveSelection.h"
+#include "gui/screens/pack-manager/WaveSelection.h"
 #include "application/RecordingEngine.h"
 #include "console/Wav.h"
-#include "gui/PackManagerSupport.h"
+#include "gui/pack-manager/PackManagerSupport.h"
 #include "gui/widgets/WaveBlockLocation.h"
 
 #include "application/voice-model/DataModelVoice.h"

@@ -5,8 +5,8 @@
 
 #include "VoiceEditor.h"
 
-#include "gui/screens/library/Agent.h"
-#include "gui/screens/library/ScreenPartsGeneral.h"
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 
 #include "application/facade/Facade.h"
 #include "application/voice/VsfCompatibility.h"

@@ -5,7 +5,7 @@
 
 #include "VoiceEditor.h"
 
-#include "gui/screens/library/Agent.h"
+#include "gui/screens/framework/Agent.h"
 #include "EnvelopeGraphs.h"
 #include "FilterGraph.h"
 #include "ScalingGraphs.h"

@@ -4,13 +4,14 @@
 
 #include "VoiceEditor.h"
 
-#include "gui/screens/library/Agent.h"
-#include "gui/screens/library/CommandLauncher.h"
-#include "gui/screens/library/ScreenPartsGeneral.h"
-#include "WaveSelection.h"
-#include "WaveSelectionForm.h"
-#include "gui/screens/screen-parts/FlowList.h"
-#include "VoiceSelection.h"
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/CommandLauncher.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/pack-manager/WaveSelection.h"
+#include "gui/screens/pack-manager/WaveSelectionForm.h"
+#include "gui/screens/lists/FlowList.h"
+#include "gui/screens/pack-manager/VoiceSelection.h"
 
 #include "application/facade/Facade.h"
 #include "application/waves/DataModelWave.h"

@@ -1,6 +1,6 @@
 #include "ParameterPanelForms.h"
 
-#include "FormBuilding.h"
+#include "gui/screens/framework/FormBuilding.h"
 #include "ParameterPanels.h"
 #include "gui/widgets/LineGraph.h"
 

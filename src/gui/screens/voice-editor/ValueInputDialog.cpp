@@ -5,8 +5,8 @@
 #include "GraphBehavior.h"
 #include "TouchSenseGraphs.h"
 
-#include "gui/screens/library/PreferencesRegistry.h"
-#include "gui/screens/library/ScreenPartsGeneral.h"
+#include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

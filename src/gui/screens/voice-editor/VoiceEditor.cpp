@@ -1,14 +1,15 @@
 #include "VoiceEditor.h"
 
-#include "gui/screens/library/Agent.h"
-#include "gui/screens/library/CommandLauncher.h"
-#include "gui/screens/library/Page.h"
-#include "gui/screens/library/ScreenPartsGeneral.h"
-#include "gui/screens/library/StyleSheetFileLoader.h"
-#include "gui/screens/screen/DeviceSetting.h"
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/CommandLauncher.h"
+#include "gui/screens/framework/Page.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/device-setting/DeviceSetting.h"
 #include "GraphBehavior.h"
 #include "IModifiable.h"
-#include "VoiceSelection.h"
+#include "gui/screens/pack-manager/VoiceSelection.h"
 
 #include "application/facade/Facade.h"
 

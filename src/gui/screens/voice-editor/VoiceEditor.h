@@ -7,9 +7,9 @@
 // commands; keys are played on the audition engine. The editor keeps no
 // voice data of its own.
 
-#include "gui/screens/library/Screen.h"
-#include "gui/screens/library/TabComposition.h"
-#include "gui/screens/screen/PackManager.h"
+#include "gui/screens/framework/PasteCase.h"
+#include "gui/screens/framework/Screen.h"
+#include "gui/screens/framework/TabComposition.h"
 #include "WaveLocationHost.h"
 #include "WaveLocationPanel.h"
 #include "gui/widgets/Keyboard.h"
@@ -31,6 +31,7 @@ class GraphBehavior;
 class IModifiable;
 class QAbstractButton;
 class QAction;
+class PackManager;
 class QKeyEvent;
 class VoiceSelection;
 class WaveSelection;

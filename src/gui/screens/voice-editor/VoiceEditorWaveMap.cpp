@@ -3,7 +3,7 @@
 
 #include "VoiceEditor.h"
 
-#include "gui/screens/library/Agent.h"
+#include "gui/screens/framework/Agent.h"
 #include "gui/widgets/WaveBlockLocation.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "WaveLocationForm.h"
 
-#include "FormBuilding.h"
+#include "gui/screens/framework/FormBuilding.h"
 #include "gui/widgets/Keyboard.h"
 #include "gui/widgets/WaveBlockLocation.h"
 

@@ -7,8 +7,8 @@
 // voice data model through its commands and bank parameters; the blocks are
 // rebuilt from the banks whenever the host reconnects the panel.
 
-#include "gui/screens/library/Agent.h"
-#include "gui/screens/library/PreferencesRegistry.h"
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/PreferencesRegistry.h"
 #include "IModifiable.h"
 #include "WaveLocationForm.h"
 #include "gui/widgets/BlockLocation.h"

@@ -1,0 +1,540 @@
+// The pack manager's operations on the contents of the current pack:
+// import, export of the selected contents, deletion, conversion; cut, copy
+// and paste with the paste state; and the screen's keyboard shortcuts.
+
+#include "PackManager.h"
+#include "PackProjectFileQuestion.h"
+
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/framework/UserAnswers.h"
+#include "gui/screens/lists/FlowList.h"
+
+#include "application/facade/Facade.h"
+#include <QDebug>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+
+Application::DataModelPack *packModel()
+{
+    return Application::Facade::exists() ? Application::Facade::instance().data.model.pack.get() : nullptr;
+}
+
+QString qobjectText(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+} // namespace
+
+Application::DataModelPack::SelectionType PackManager::selectedRows() const
+{
+    Application::DataModelPack::SelectionType selection;
+    selection.model = packModel();
+    for (QListWidgetItem *item : m_contentsSelector.selectedItems()) {
+        if (!item)
+            continue;
+        const int row = ui.contentsList->row(item);
+        if (row >= 0)
+            selection.rows.push_back(static_cast<std::uint64_t>(row));
+    }
+    return selection;
+}
+
+// ---- Paste state ----
+
+void PackManager::clearPasteStatus(ProcessType type)
+{
+    m_pasteStatus = PasteCase::Nothing;
+    static const QString highlight =
+        QStringLiteral("QListWidget::item:selected{ background-color : rgb( 215, 215, 245 ); }");
+    static const QString transparent = QStringLiteral("QListWidget::item:selected{ background-color : transparent; }");
+    const bool editable = type != ProcessType::ClickInstallTarget && Agent::isMyPacksNow();
+    setContentsListStyle(loadStyleSheetFile(editable ? highlight : transparent));
+}
+
+// ---- Cut, copy, paste ----
+
+void PackManager::onCutContentsTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::CutContents);
+    setPasteStatusCut();
+    cutContents();
+}
+
+void PackManager::onCopyContentsTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::CopyContents);
+    setPasteStatusCopy();
+    copyContents();
+}
+
+void PackManager::onPasteContentsTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::PasteContents);
+    pasteContentsToEnd();
+    if (isPasteStatusCut())
+        clearPasteStatus(ProcessType::PasteContents);
+}
+
+void PackManager::cutContents()
+{
+    Application::DataModelPack *pack = packModel();
+    if (!pack)
+        return;
+    const auto selection = selectedRows();
+    auto &command = pack->command<Application::DataModelPack::Command::Cut>();
+    launch(command, ScreenParts::pleaseWaitString(), ScreenParts::_minimum_duration_time_progress_dialog_,
+           [&] { command(selection); });
+}
+
+void PackManager::copyContents()
+{
+    Application::DataModelPack *pack = packModel();
+    if (!pack)
+        return;
+    const auto selection = selectedRows();
+    auto &command = pack->command<Application::DataModelPack::Command::Copy>();
+    launch(command, ScreenParts::pleaseWaitString(), ScreenParts::_minimum_duration_time_progress_dialog_,
+           [&] { command(selection); });
+}
+
+bool PackManager::pasteContentsToEnd()
+{
+    const bool copy = isPasteStatusCopy();
+    if (copy)
+        m_contentsSelector.getListItemInformationBeforeCopyPaste();
+    else
+        m_contentsSelector.getListItemInformationBeforeCutPaste();
+    if (Application::DataModelPack *pack = packModel()) {
+        auto &command = pack->command<Application::DataModelPack::Command::Paste>();
+        launch(command, ScreenParts::pleaseWaitString(), ScreenParts::_minimum_duration_time_progress_dialog_,
+               [&] { command(); });
+    }
+    m_contentsSelector.updateList(copy ? ListItemSelector::SelectNew : ListItemSelector::SelectRemembered);
+    m_contentsSelector.clearListItemNameOnPaste();
+    return true;
+}
+
+// ---- Keys ----
+
+void PackManager::keyPressEvent(QKeyEvent *e)
+{
+    setTheOption(false);
+    if (!e)
+        return;
+    const int key = e->key();
+    const Qt::KeyboardModifiers modifiers = e->modifiers();
+    const QPoint point = mapFromGlobal(QCursor::pos());
+    const bool overContents = ScreenParts::isChildInPlace(point, *this, *ui.contentsList);
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    auto accept = [e] { e->accept(); };
+    auto pass = [this, e] { QWidget::keyPressEvent(e); };
+
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V: {
+        const char *names[] = {"A", "C", "X", "V"};
+        const int which = key == Qt::Key_A ? 0 : key == Qt::Key_C ? 1 : key == Qt::Key_X ? 2 : 3;
+        if (!ctrl) {
+            qDebug().noquote() << QStringLiteral("keyPressEvent: %1").arg(QLatin1String(names[which]));
+            pass();
+            return;
+        }
+        qDebug().noquote() << QStringLiteral("keyPressEvent: Ctrl + %1").arg(QLatin1String(names[which]));
+        if (!overContents) {
+            pass();
+            return;
+        }
+        if (key == Qt::Key_A)
+            allSelectKeyOnContentsList(e);
+        else if (key == Qt::Key_C)
+            copyKeyOnContentsList(e);
+        else if (key == Qt::Key_X)
+            cutKeyOnContentsList(e);
+        else
+            pasteKeyOnContentsList(e);
+        accept();
+        return;
+    }
+    case Qt::Key_L:
+        if (ctrl && Agent::isMyPacksNow())
+            setTheOption(true);
+        pass();
+        return;
+    case Qt::Key_Escape:
+        qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Esc");
+        if (modifiers == Qt::NoModifier && overContents)
+            clearSelectKeyOnContentsList(e);
+        pass();
+        return;
+    case Qt::Key_Delete:
+        qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Delete");
+        if (modifiers != Qt::NoModifier) {
+            pass();
+            return;
+        }
+        if (ScreenParts::isChildInPlace(point, *this, *ui.globalNavigation)) {
+            deleteKeyOnInstallTargetList(e);
+        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList)) {
+            deleteKeyOnPackList(e);
+        } else if (overContents) {
+            deleteKeyOnContentsList(e);
+        } else {
+            pass();
+            return;
+        }
+        accept();
+        return;
+    default:
+        qDebug().noquote() << QStringLiteral("keyPressEvent: other key.");
+        pass();
+        return;
+    }
+}
+
+void PackManager::keyReleaseEvent(QKeyEvent *e)
+{
+    QWidget::keyReleaseEvent(e);
+    qDebug().noquote() << QStringLiteral("keyReleaseEvent");
+}
+
+namespace {
+
+bool editEntryEnabled(MenuButton &button, int count, int position)
+{
+    const QList<QAction *> actions = button.menu().actions();
+    return actions.size() == count && actions.at(position)->isEnabled();
+}
+
+} // namespace
+
+void PackManager::allSelectKeyOnContentsList(QKeyEvent *)
+{
+    if (Agent::isMyPacksNow()) {
+        m_contentsSelector.allSetListItemSelection();
+    } else if (PackListItem *tile = m_packSelector.getPackListItem(m_packSelector.getCurrentIndex())) {
+        tile->pseudoTouch(Agent::NotSelected);
+    }
+}
+
+void PackManager::clearSelectKeyOnContentsList(QKeyEvent *)
+{
+    if (Agent::isMyPacksNow()) {
+        m_contentsSelector.clearListItemSelection();
+        m_contentsSelector.updateList(ListItemSelector::SelectNothing);
+    } else if (PackListItem *tile = m_packSelector.getPackListItem(m_packSelector.getCurrentIndex())) {
+        tile->pseudoTouch(Agent::AllSelected);
+    }
+}
+
+void PackManager::copyKeyOnContentsList(QKeyEvent *)
+{
+    if (!Agent::isMyPacksNow())
+        return;
+    updateContentsMenu();
+    if (editEntryEnabled(*ui.contentsEditButton, ContentsEditMenuCount, CopyContents))
+        onCopyContentsTriggered();
+}
+
+void PackManager::cutKeyOnContentsList(QKeyEvent *)
+{
+    if (!Agent::isMyPacksNow())
+        return;
+    updateContentsMenu();
+    if (editEntryEnabled(*ui.contentsEditButton, ContentsEditMenuCount, CutContents))
+        onCutContentsTriggered();
+}
+
+void PackManager::pasteKeyOnContentsList(QKeyEvent *)
+{
+    if (!Agent::isMyPacksNow())
+        return;
+    updateContentsMenu();
+    if (editEntryEnabled(*ui.contentsEditButton, ContentsEditMenuCount, PasteContents))
+        onPasteContentsTriggered();
+}
+
+void PackManager::deleteKeyOnContentsList(QKeyEvent *)
+{
+    if (Agent::isMyPacksNow())
+        onDeleteContentsTriggered();
+}
+
+void PackManager::deleteKeyOnPackList(QKeyEvent *)
+{
+    if (!Agent::isMyPacksNow())
+        return;
+    setTheOption(false);
+    deletePack(m_packSelector.getCurrentIndex());
+}
+
+// ---- Content operations ----
+
+void PackManager::onImportContentsTriggered()
+{
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ImportContents);
+    m_chosenFiles.clear();
+    UserAnswers::FileQuestion question;
+    question.multiple = true;
+    question.caption = tr("Import Content");
+    question.folder = PreferencesRegistry::getImportContentsPath();
+    question.filter = Agent::getImportContentsExtensionFilter();
+    const QStringList chosen = UserAnswers::askFiles(this, question);
+    if (chosen.isEmpty())
+        return;
+    m_chosenFiles << chosen;
+    PreferencesRegistry::setImportContentsPath(QFileInfo(chosen.first()).dir().path());
+    importContentsData();
+}
+
+void PackManager::importContentsData()
+{
+    const bool convert = theOption();
+    setTheOption(false);
+    if (convert) {
+        if (openMessageDialog(tr("Import Content"), tr("LSB will be converted."), QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Cancel, QMessageBox::NoIcon) == QMessageBox::Cancel) {
+            openMessageDialog(tr("Import Content"), tr("Cancelled."), QMessageBox::Ok, QMessageBox::Ok,
+                              QMessageBox::NoIcon);
+            return;
+        }
+    }
+    m_contentsSelector.getListItemInformationBeforeImport();
+    QString report;
+    const QString header = qobjectText("An error occurred and data could not be imported.") + QString(21, ' ');
+    Application::DataModelPack *pack = packModel();
+    if (pack) {
+        auto &command = pack->command<Application::DataModelPack::Command::ImportItem>();
+        const QRegExp contentKinds = Agent::getContentsFileExtensionsRegularExpression();
+        launch(
+            command, tr("Importing content data..."), ScreenParts::_no_duration_time_progress_dialog_,
+            [&] {
+                for (const QString &path : qAsConst(m_chosenFiles)) {
+                    qDebug().noquote() << path;
+                    const QFileInfo file(path);
+                    setLabelTextProgressDialog(tr("Importing content data (%1)...").arg(file.fileName()));
+                    if (contentKinds.exactMatch(file.suffix().toLower())) {
+                        Application::DataModelPack::Command::ImportItem::ArgumentType argument;
+                        argument.row = 0;
+                        argument.path = path;
+                        argument.convertLsb = convert;
+                        command(argument);
+                        QString message;
+                        if (!processImportItemResult(command.result(), message)) {
+                            if (!report.isEmpty())
+                                report += QLatin1Char('\n');
+                            report += file.fileName() + QLatin1Char('\n');
+                            report += message.isEmpty() ? QStringLiteral(" : error.") : message;
+                            report += QStringLiteral("\n---");
+                        }
+                    } else {
+                        if (!report.isEmpty())
+                            report += QLatin1Char('\n');
+                        report += file.fileName() + QStringLiteral("\n : skipped.\n---");
+                    }
+                }
+            });
+    }
+    closeProgressDialog();
+    m_contentsSelector.updateList(ListItemSelector::SelectNew);
+    m_contentsSelector.clearListItemNameOnImport();
+    if (!report.isEmpty())
+        openMessageDialog(tr("Import Content"), header, QString(), report, QMessageBox::Ok, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
+}
+
+bool PackManager::processImportItemResult(const Application::DataModelPack::Command::ImportItem::ResultType &result,
+                                          QString &message)
+{
+    if (result.errors.isEmpty())
+        return true;
+    QString heading = qobjectText("[Error]");
+    if (result.result == 9)
+        heading += QStringLiteral(":") + ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
+    QString text = QStringLiteral(" ") + heading;
+    for (const QString &entry : result.errors)
+        text += QStringLiteral("\n  \"") + entry + QLatin1Char('"');
+    message = text;
+    return false;
+}
+
+bool PackManager::processImportItemResult(const bool &result)
+{
+    return result;
+}
+
+void PackManager::onExportSelectedAsPackTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ExportContentsAsPack);
+    m_chosenFiles.clear();
+    const QString file = askPackProjectFileToExport(this, tr("Export Selected Content as Pack"));
+    if (file.isEmpty())
+        return;
+    m_chosenFiles << file;
+    exportSelectedAsPackData();
+}
+
+void PackManager::exportSelectedAsPackData()
+{
+    Application::DataModelPack *pack = packModel();
+    if (!pack || m_chosenFiles.isEmpty())
+        return;
+    Application::DataModelPack::Command::ExportPack::ArgumentType argument;
+    argument.selection = selectedRows();
+    argument.path = m_chosenFiles.first();
+    auto &command = pack->command<Application::DataModelPack::Command::ExportPack>();
+    launch(command, tr("Exporting pack data..."), ScreenParts::_no_duration_time_progress_dialog_, [&] {
+        command(argument);
+        processExportPackResult(command.result());
+    });
+}
+
+bool PackManager::processExportPackResult(const Application::DataModelPack::Command::ExportPack::ResultType &result)
+{
+    QString name;
+    QString message;
+    switch (result.code) {
+    case 0:
+        name = QStringLiteral("SUCCESS");
+        break;
+    case 1:
+        name = QStringLiteral("NO_SOURCE");
+        message = qobjectText("An error occurred and data could not be exported.");
+        break;
+    case 2:
+        name = QStringLiteral("NO_FILE");
+        message = qobjectText("Cannot save the file. Make sure that the memory is not write-protected and there is "
+                              "enough free space.");
+        break;
+    case 4:
+        name = QStringLiteral("NG");
+        message = tr("An error occurred and data could not be exported.");
+        break;
+    default:
+        name = QStringLiteral("unknown error");
+        message = tr("An error occurred and data could not be exported.");
+        break;
+    }
+    const QString line = QStringLiteral("DataModelPack::Command::ExportPack Result : %1").arg(name);
+    if (result.code == 0) {
+        qDebug().noquote() << line;
+        return true;
+    }
+    qCritical().noquote() << line;
+    closeProgressDialog();
+    openMessageDialog(tr("Export Selected Content as Pack"), message, QMessageBox::Ok, QMessageBox::Ok,
+                      QMessageBox::NoIcon);
+    return false;
+}
+
+void PackManager::onDeleteContentsTriggered()
+{
+    setTheOption(false);
+    const QList<QListWidgetItem *> items = m_contentsSelector.selectedItems();
+    if (!items.isEmpty())
+        deleteContent(items);
+}
+
+void PackManager::deleteContent(const QList<QListWidgetItem *> &items)
+{
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::DeleteContents);
+    if (items.isEmpty())
+        return;
+    auto *first = qobject_cast<ContentsListItem *>(ui.contentsList->itemWidget(items.first()));
+    const QString text = items.size() == 1
+                             ? tr("Delete \"%1\" ?").arg(first ? first->text() : QString())
+                             : tr("The selected data will be deleted. Do you wish to proceed?");
+    if (openDeleteMessage(tr("Delete Content"), text, QString()) == QMessageBox::Cancel)
+        return;
+    Application::DataModelPack::SelectionType selection;
+    selection.model = packModel();
+    for (QListWidgetItem *item : items)
+        if (item && ui.contentsList->row(item) >= 0)
+            selection.rows.push_back(std::uint64_t(ui.contentsList->row(item)));
+    m_contentsSelector.getListItemInformationBeforeDelete();
+    if (Application::DataModelPack *pack = packModel()) {
+        auto &command = pack->command<Application::DataModelPack::Command::DeleteItem>();
+        launch(command, tr("Deleting content data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
+               [&] { command(selection); });
+    }
+    closeProgressDialog();
+    clearPasteStatus(ProcessType::DeleteContents);
+    m_contentsSelector.updateList(ListItemSelector::SelectRemembered);
+    m_contentsSelector.clearListItemNameOnDelete();
+}
+
+void PackManager::onConvertContentsTriggered()
+{
+    setTheOption(false);
+}
+
+void PackManager::queryConvertVoice(ProcessType type, unsigned long row, const QString &modelName)
+{
+    const int answer =
+        openMessageDialog(tr("Load Voice"), tr("The Voice data will be converted for %1. Continue?").arg(modelName),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+                          QMessageBox::NoIcon);
+    if (answer == QMessageBox::Yes)
+        convertVoice(type, row, modelName);
+}
+
+void PackManager::convertVoice(ProcessType type, unsigned long row, const QString &modelName)
+{
+    const QString name = m_contentsSelector.getListItemName(int(row));
+    if (m_contentsSelector.getContentsNameOnPresetEdit(name).isEmpty()) {
+        openCreateContentsImpossibleDialog(type == ProcessType::CreateCustomDrumVoice ||
+                                                   type == toProcessType(19)
+                                               ? ContentsListItem::DrumVoice
+                                               : ContentsListItem::NormalVoice);
+        return;
+    }
+    m_contentsSelector.getListItemInformationBeforeCreate();
+    m_contentsSelector.getCurrentListItemNameBeforeCreate();
+    if (Application::DataModelPack *pack = packModel()) {
+        Application::DataModelPack::Command::ConvertNormalVoice::ArgumentType argument;
+        argument.name = name;
+        argument.row = row;
+        argument.model = modelName;
+        if (type == toProcessType(19)) {
+            auto &command = pack->command<Application::DataModelPack::Command::ConvertDrumVoice>();
+            launch(command, tr("Converting a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                command(argument);
+                processCreateVoiceResult(command.result());
+            });
+        } else {
+            auto &command = pack->command<Application::DataModelPack::Command::ConvertNormalVoice>();
+            launch(command, tr("Converting a Voice..."), ScreenParts::_minimum_duration_time_progress_dialog_, [&] {
+                command(argument);
+                processCreateVoiceResult(command.result());
+            });
+        }
+    }
+    m_contentsSelector.updateList(ListItemSelector::SelectNew);
+    m_contentsSelector.clearListItemNameOnCreate();
+}
+
+bool PackManager::processCreateVoiceResult(const bool &result)
+{
+    if (!result) {
+        closeProgressDialog();
+        openMessageDialog(tr("Create Content"), tr("Voice data cannot be created."), QMessageBox::Ok, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
+    }
+    return result;
+}

@@ -1,0 +1,354 @@
+// The pack manager's operations on whole packs of the library: create,
+// import (from the menu and from a drop), export and delete, each one command
+// of the library root model with its result turned into a fixed message.
+
+#include "PackManager.h"
+#include "PackProjectFileQuestion.h"
+
+#include "gui/screens/framework/Agent.h"
+#include "gui/screens/framework/PreferencesRegistry.h"
+#include "gui/screens/framework/ProgressDialog.h"
+#include "gui/screens/framework/ScreenPartsGeneral.h"
+#include "gui/screens/framework/UserAnswers.h"
+
+#include "application/facade/Facade.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+Application::DataModelRoot *rootModel()
+{
+    return Application::Facade::exists() ? Application::Facade::instance().data.model.root.get() : nullptr;
+}
+
+QString qobjectText(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString rexNotification()
+{
+    return qobjectText("Importing of the REX file has been completed.") + QStringLiteral("\n\n") +
+           qobjectText("Depending on the quantity of the data, multiple Drum Voices and Normal Voices may both be "
+                       "generated, and contain the same imported data. Also, Style and Multipad data using each "
+                       "Voice will be generated. Make use of them as edit material as desired on the instrument, "
+                       "after installation.");
+}
+
+} // namespace
+
+void PackManager::onCreatePackTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::CreatePack);
+    m_packSelector.getPackListInformationBeforeCreate();
+    m_packSelector.getCurrentPackNameBeforeCreate();
+    const QString name = m_packSelector.getPackNameOnCreate();
+    if (name.isEmpty()) {
+        openCreatePackImpossibleDialog();
+        return;
+    }
+    if (Application::DataModelRoot *root = rootModel()) {
+        auto &command = root->command<Application::DataModelRoot::Command::NewPack>();
+        Application::DataModelRoot::Command::NewPack::ArgumentType argument;
+        argument.name = name;
+        launch(command, tr("Creating pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
+               [&] { command(argument); });
+    }
+    clearPasteStatus(ProcessType::CreatePack);
+    packListSelectorUpdatePackList(PackListSelector::SelectAppeared);
+    m_packSelector.clearPackNameListOnCreate();
+}
+
+void PackManager::onImportPackTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ImportPack);
+    m_chosenFiles.clear();
+    UserAnswers::FileQuestion question;
+    question.multiple = true;
+    question.caption = tr("Import Pack");
+    question.folder = PreferencesRegistry::getImportPackPath();
+    question.filter = Agent::getImportPackExtensionFilter();
+    const QStringList chosen = UserAnswers::askFiles(this, question);
+    if (chosen.isEmpty())
+        return;
+    m_chosenFiles << chosen;
+    PreferencesRegistry::setImportPackPath(QFileInfo(chosen.first()).dir().path());
+    importPackData();
+}
+
+void PackManager::importPackData()
+{
+    const ProcessType type = getProcessType();
+    Screen::EndingProcess ending(*this, type, ProcessType::Nothing, [this, type] { clearPasteStatus(type); });
+    if (openProgressDialog(tr("Importing pack data..."), ScreenParts::_no_duration_time_progress_dialog_)) {
+        setCanceledProgressDialog(false);
+        connect(getProgressDialog(), SIGNAL(finished(int)), this, SLOT(onProgressDialogCanceled(int)));
+    }
+    setMinimumProgressDialog(0);
+    setValueProgressDialog(0);
+    m_packSelector.getPackListInformationBeforeImport();
+    m_packSelector.getCurrentPackNameBeforeImport();
+    QString text = tr("The Import Pack operation has been completed.") + QString(20, ' ');
+    QString informative;
+    QString detailed;
+    if (m_chosenFiles.size() == 1)
+        importPackSingleData(text, informative, detailed);
+    else
+        importPackSomeData(detailed);
+    closeProgressDialog();
+    packListSelectorUpdatePackList(PackListSelector::SelectAppeared);
+    m_packSelector.clearPackNameListOnImport();
+    if (!text.isEmpty() || !informative.isEmpty() || !detailed.isEmpty())
+        openMessageDialog(tr("Import Pack"), text, informative, detailed, QMessageBox::Ok, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
+}
+
+void PackManager::importPackSingleData(QString &text, QString &informativeText, QString &detailedText)
+{
+    const QString path = m_chosenFiles.first();
+    processImportResult(importPack(path), path, text, informativeText, detailedText);
+}
+
+void PackManager::importPackSomeData(QString &detailedText)
+{
+    QStringList remaining = m_chosenFiles;
+    QString report;
+    for (const QString &path : qAsConst(m_chosenFiles)) {
+        const QString name = QFileInfo(path).fileName();
+        QString message;
+        const bool imported = processImportResult(importPack(path), path, message);
+        if (imported)
+            remaining.removeOne(path);
+        if (!report.isEmpty())
+            report += QLatin1Char('\n');
+        report += name;
+        if (!message.isEmpty())
+            report += QStringLiteral("\n : ") + message;
+        report += QStringLiteral("\n---");
+        if (!imported)
+            break;
+    }
+    m_chosenFiles = remaining;
+    detailedText = report;
+}
+
+Application::DataModelRoot::Command::ImportPack::ResultType PackManager::importPack(const QString &path)
+{
+    qDebug().noquote() << path;
+    const QFileInfo file(path);
+    if (file.suffix().toLower() == tr("uvi"))
+        setLabelTextProgressDialog(tr("Converting \"%1\" to pack data...").arg(file.fileName()));
+    else
+        setLabelTextProgressDialog(tr("Importing pack data \"%1\"...").arg(file.fileName()));
+    Application::DataModelRoot::Command::ImportPack::ResultType result;
+    Application::DataModelRoot *root = rootModel();
+    if (!root)
+        return result;
+    auto &command = root->command<Application::DataModelRoot::Command::ImportPack>();
+    launch(
+        command, QString(), ScreenParts::_no_duration_time_progress_dialog_,
+        [&] {
+            command(path);
+            result = command.result();
+        },
+        true);
+    return result;
+}
+
+namespace {
+
+// The message of a result kind that is not an import; empty for 0 and 1.
+QString failureOf(int kind)
+{
+    switch (kind) {
+    case 0:
+    case 1:
+        return QString();
+    case 4:
+        return qobjectText("The Pack could not be imported because there is no instrument capable of using this Pack.");
+    case 5:
+        return PackManager::tr("The Custom Voice(s) contained no User Waveform data and could not be imported.");
+    case 6:
+        return PackManager::tr("The data file (*.UVN or *.UVD) indicated by the Custom Voice Library file could not "
+                               "be found and was not imported.");
+    case 7:
+        return PackManager::tr("No more packs can be added.");
+    case 8:
+        return PackManager::tr("The pack could not be imported because a pack of the same name already exists.");
+    case 9:
+        return ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
+    case 10:
+        return qobjectText("An error occurred and data could not be imported.");
+    default:
+        qCritical().noquote() << "processImportResult : unknown error";
+        return qobjectText("An error occurred and data could not be imported.");
+    }
+}
+
+QString skippedNames(const QStringList &names)
+{
+    QStringList lines;
+    for (const QString &name : names)
+        lines << QStringLiteral("  \"") + name + QLatin1Char('"');
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool PackManager::processImportResult(const Application::DataModelRoot::Command::ImportPack::ResultType &result,
+                                      const QString &path, QString &text, QString &informativeText,
+                                      QString &detailedText)
+{
+    if (result.code != 0 && result.code != 1) {
+        text = failureOf(result.code);
+        informativeText.clear();
+        detailedText.clear();
+        return false;
+    }
+    qDebug().noquote() << "processImportResult : PackImportResult_OK";
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString note;
+    if (suffix == QLatin1String("sf2"))
+        note = qobjectText("SoundFont (.sf2) file imported. However, some data may not have been accurately "
+                           "converted because the SoundFont format differs significantly from those supported by "
+                           "the instrument. If the number of Voices exceeds 128 (Normal Voice, Drum Voice "
+                           "respectively), some Voices might not have been imported.");
+    else if (suffix == QLatin1String("rcy") || suffix == QLatin1String("rex") || suffix == QLatin1String("rx2"))
+        note = rexNotification();
+    text = note;
+    informativeText.clear();
+    detailedText.clear();
+    if (!result.messages.isEmpty()) {
+        const QString some = qobjectText("Some content was not imported.");
+        if (text.isEmpty())
+            text = some;
+        else
+            detailedText = some + QLatin1Char('\n');
+        detailedText += skippedNames(result.messages);
+    }
+    return true;
+}
+
+bool PackManager::processImportResult(const Application::DataModelRoot::Command::ImportPack::ResultType &result,
+                                      const QString &, QString &message)
+{
+    if (result.code == 0 || result.code == 1) {
+        qDebug().noquote() << "processImportResult : PackImportResult_OK";
+        message.clear();
+        if (!result.messages.isEmpty())
+            message = qobjectText("Some content was not imported.") + QLatin1Char('\n') +
+                      skippedNames(result.messages);
+        return true;
+    }
+    message = failureOf(result.code);
+    return false;
+}
+
+void PackManager::onExportPackTriggered()
+{
+    setTheOption(false);
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ExportPack);
+    m_chosenFiles.clear();
+    const QString file = askPackProjectFileToExport(this, tr("Export Pack"));
+    if (file.isEmpty())
+        return;
+    m_chosenFiles << file;
+    exportPackData();
+}
+
+void PackManager::exportPackData()
+{
+    Application::DataModelRoot *root = rootModel();
+    if (!root || m_chosenFiles.isEmpty())
+        return;
+    const int row = m_packSelector.getCurrentIndex();
+    Application::DataModelRoot::Command::ExportPack::ArgumentType argument;
+    // A row of -1 (no current pack) reaches the command as a row outside the library.
+    argument.row = static_cast<Application::DataModelRoot::IndexType>(static_cast<long>(row));
+    argument.path = m_chosenFiles.first();
+    auto &command = root->command<Application::DataModelRoot::Command::ExportPack>();
+    launch(command, tr("Exporting pack data..."), ScreenParts::_no_duration_time_progress_dialog_, [&] {
+        command(argument);
+        processExportPackResult(command.result());
+    });
+}
+
+bool PackManager::processExportPackResult(const Application::DataModelRoot::Command::ExportPack::ResultType &result)
+{
+    const QString exportFailed = qobjectText("An error occurred and data could not be exported.");
+    QString name;
+    QString message;
+    switch (result.code) {
+    case 0:
+        name = tr("SUCCESS");
+        break;
+    case 1:
+        name = tr("NO_SOURCE");
+        message = exportFailed;
+        break;
+    case 2:
+        name = tr("NO_FILE");
+        message = qobjectText("Cannot save the file. Make sure that the memory is not write-protected and there is "
+                              "enough free space.");
+        break;
+    case 3:
+        name = tr("NO_MEMORY");
+        message = exportFailed;
+        break;
+    case 6:
+        name = tr("NG");
+        message = exportFailed;
+        break;
+    default:
+        name = tr("unknown error");
+        message = exportFailed;
+        break;
+    }
+    const QString line = tr("DataModelRoot::Command::ExportPack Result : %1").arg(name);
+    if (result.code == 0) {
+        qDebug().noquote() << line;
+        return true;
+    }
+    qCritical().noquote() << line;
+    closeProgressDialog();
+    openMessageDialog(tr("Export Pack"), message, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon);
+    return false;
+}
+
+void PackManager::onDeletePackTriggered()
+{
+    setTheOption(false);
+    deletePack(m_packSelector.getCurrentIndex());
+}
+
+void PackManager::deletePack(int row)
+{
+    Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::DeletePack);
+    const QString name = Agent::getPackName(row);
+    m_packSelector.setPackNameOnDelete(name);
+    m_packSelector.currentScrollTo();
+    if (openDeleteMessage(tr("Delete Pack"), tr("Delete \"%1\" ?").arg(name), QString()) == QMessageBox::Cancel)
+        return;
+    if (Application::DataModelRoot *root = rootModel()) {
+        auto &command = root->command<Application::DataModelRoot::Command::DeletePack>();
+        // A row outside the library (also -1) deletes nothing.
+        const auto index = static_cast<Application::DataModelRoot::IndexType>(static_cast<long>(row));
+        launch(
+            command, tr("Deleting pack data..."), ScreenParts::_minimum_duration_time_progress_dialog_,
+            [&] { command(index); }, false, SLOT(messageChangedOnDeletingPack(const QString &)));
+    }
+    clearPasteStatus(ProcessType::DeletePack);
+    packListSelectorUpdatePackList(PackListSelector::SelectPrevious);
+    m_packSelector.clearPackNameOnDelete();
+}
+
+void PackManager::messageChangedOnDeletingPack(const QString &)
+{
+    setInformativeTextProgressDialog(m_packSelector.getPackNameOnDelete());
+}

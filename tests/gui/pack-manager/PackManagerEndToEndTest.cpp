@@ -1,0 +1,208 @@
+// The pack manager end to end, on a profile the program itself filled in
+// console mode: an Arvena's page, a pack ticked whole and saved as a full
+// installation file that the project's chunk reader takes apart; then on My
+// Packs a new pack, a WAV dropped on its contents, and a cut and paste that
+// moves the row to another pack.
+
+#include "PackManagerSupport.h"
+#include "gui/support/ConsoleBatch.h"
+
+#include "console/Wav.h"
+
+#include "foundation/io/ChunkReader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using GuiTest::MessageAnswers;
+
+struct TopChunk {
+    std::string id;
+    std::string body;
+};
+
+std::vector<TopChunk> readChunks(std::istream &in)
+{
+    std::vector<TopChunk> out;
+    using Application::IO::ChunkReader;
+    for (ChunkReader::iterator it(in, Application::IO::Aligner{4}), end; it != end; ++it) {
+        const auto body = it.toStream();
+        std::ostringstream bytes;
+        if (body)
+            bytes << body->rdbuf();
+        out.push_back({Application::IO::Chunk::toText(it->identifier), bytes.str()});
+    }
+    return out;
+}
+
+std::vector<TopChunk> inside(const std::string &body)
+{
+    std::istringstream in(body);
+    return readChunks(in);
+}
+
+const TopChunk *find(const std::vector<TopChunk> &chunks, const std::string &id)
+{
+    for (const TopChunk &chunk : chunks)
+        if (chunk.id == id)
+            return &chunk;
+    return nullptr;
+}
+
+class PackManagerEndToEnd : public GuiTest::PackManagerFixture {
+protected:
+    PackManagerEndToEnd()
+    {
+        GuiTest::prepareConsoleHome(dir, environment.profileLocation);
+    }
+
+    // The program in console mode runs a batch on the profile.
+    void fillProfile(const QByteArray &batch)
+    {
+        GuiTest::runConsoleBatch(dir, environment.profileLocation, batch, 120000);
+    }
+
+    QString writeWav(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    int packRow(const QString &name) const { return tileNames().indexOf(name); }
+
+    void dropFiles(QWidget *list, const QStringList &paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        const QPoint at = list->mapTo(screen.get(), list->rect().center());
+        // The toolkit hands a drop to the widget that took the drag's enter.
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(screen.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(screen.get(), &drop);
+    }
+};
+
+TEST_F(PackManagerEndToEnd, APackTickedWholeIsSavedAsAnInstallationFile)
+{
+    const QByteArray wav = ConsoleTest::makeWav(3000);
+    const QString wavPath = writeWav("Kick.wav", wav);
+    instrument("ARV-1", "Arvena", 40);
+    fillProfile(("root-new-pack Demo\npack-open demo\npack-import-item " + wavPath + "\nexit\n").toUtf8());
+
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    ASSERT_EQ(tileNames(), QStringList({"Demo"}));
+    ASSERT_EQ(s.installTargetListSelector().count(), 1);
+    s.installTargetListSelector().getInstallTargetNavigationItem(0)->button()->click();
+    ASSERT_EQ(s.getCurrentInstallTarget(), "ARV-1");
+    EXPECT_EQ(int(s.getProcessType()), 53);
+
+    PackListItem *tile = s.packListSelector().getPackListItem(0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->isCheckButtonStackVisible()) << "the WAV can be installed on the Arvena";
+    tile->pseudoTouch(Agent::NotSelected);
+    EXPECT_EQ(Agent::getContentsSelectedStatusInCurrentPack(), Agent::AllSelected);
+    EXPECT_EQ(tile->checkButtonFace(), 0) << "the tile shows the face All, its first page";
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return s.form().saveInstallDataButton->isEnabled(); }, 20000))
+        << s.form().saveInstallDataButton->toolTip().toStdString();
+
+    const QString out = dir.filePath("out/Arvena.ppi");
+    QDir().mkpath(dir.filePath("out"));
+    answerFiles({out});
+    MessageAnswers answers({QMessageBox::Yes});
+    s.form().saveInstallDataButton->click();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    ASSERT_EQ(fileQuestions.size(), 1u);
+    EXPECT_TRUE(fileQuestions[0].save);
+    EXPECT_TRUE(fileQuestions[0].filter.contains("Pack Installation File (*.ppi)"));
+    ASSERT_TRUE(QFile::exists(out)) << [&] {
+        std::string all;
+        for (const QString &text : answers.texts)
+            all += text.toStdString() + " | ";
+        return all;
+    }();
+    EXPECT_EQ(PreferencesRegistry::getSavePackInstallationPath(), dir.filePath("out"));
+
+    std::ifstream in(out.toStdString(), std::ios::binary);
+    const std::vector<TopChunk> top = readChunks(in);
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front().id, "XPIH");
+    const std::vector<TopChunk> header = inside(top.front().body);
+    const TopChunk *model = find(header, "XMDL");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->body.substr(0, 6), "Arvena");
+    const TopChunk *pack = find(top, "PACK");
+    ASSERT_NE(pack, nullptr);
+    bool titled = false;
+    bool holdsTheWav = false;
+    for (const TopChunk &part : inside(pack->body)) {
+        if (part.body.find("Demo") != std::string::npos && part.id != "BLOB")
+            titled = true;
+        if (part.id == "BLOB")
+            for (const TopChunk &piece : inside(part.body))
+                holdsTheWav = holdsTheWav || piece.body == wav.toStdString();
+    }
+    EXPECT_TRUE(titled) << "the PACK is titled as the pack";
+    EXPECT_TRUE(holdsTheWav) << "a BLOB holds the WAV's bytes";
+}
+
+TEST_F(PackManagerEndToEnd, CreateDropCutAndPasteOnMyPacks)
+{
+    fillProfile("root-new-pack Demo\nexit\n");
+    PackManager &s = build();
+    s.show();
+    GuiTest::spin(0);
+    ASSERT_EQ(tileNames(), QStringList({"Demo"}));
+
+    s.onCreatePackTriggered();
+    ASSERT_EQ(tileNames(), QStringList({"Demo", "Pack 001"}));
+    const int created = packRow("Pack 001");
+    EXPECT_EQ(s.packListSelector().getCurrentIndex(), created);
+    s.on_packList_currentRowChanged(created);
+
+    const QString wavPath = writeWav("Snare.wav", ConsoleTest::makeWav(2000));
+    MessageAnswers report({QMessageBox::Ok});
+    dropFiles(s.form().contentsList, {wavPath});
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    ASSERT_EQ(contentNames(), QStringList({"Snare"}));
+
+    s.form().contentsList->item(0)->setSelected(true);
+    s.onCutContentsTriggered();
+    EXPECT_TRUE(s.isPasteStatusCut());
+    s.on_packList_currentRowChanged(packRow("Demo"));
+    EXPECT_TRUE(s.isPasteStatusCut()) << "the cut waits for its paste in another pack";
+    s.on_contentsEditButton_pressed();
+    const QList<QAction *> entries = s.form().contentsEditButton->menu().actions();
+    ASSERT_EQ(entries.size(), int(PackManager::ContentsEditMenuCount));
+    ASSERT_TRUE(entries[PackManager::PasteContents]->isEnabled());
+    entries[PackManager::PasteContents]->trigger();
+    EXPECT_EQ(int(s.getProcessType()), 53);
+    EXPECT_EQ(contentNames(), QStringList({"Snare"})) << "the row arrived in Demo";
+    EXPECT_TRUE(s.isPasteStatusNothing()) << "a cut pastes once";
+    s.on_packList_currentRowChanged(created);
+    EXPECT_TRUE(contentNames().isEmpty()) << "and left Pack 001";
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// "Send to Instrument" on the main window as the program's start-up sets it
+// up, to the link's scriptable instrument on 127.0.0.1, on a profile the
+// program filled in console mode (a pack holding one large WAV). The
+// sending is stopped mid-transfer by the progress dialog's Cancel, or by
+// the window closing; an instrument that stops reading does not hold the
+// Cancel up; an installation the instrument refuses forgets its address.
+
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/ProgressDialog.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/lists/FlowList.h"
+#include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
+#include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
+#include "gui/screens/pack-manager/parts/PackList.h"
+#include "gui/support/AsMain.h"
+#include "gui/support/ConsoleBatch.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/WindowClicks.h"
+
+#include "common/LocalLink.h"
+#include "console/Wav.h"
+#include "network/TestPeer.h"
+
+#include "application/facade/Facade.h"
+#include "application/network/NetworkFacade.h"
+#include "application/target/PackSending.h"
+#include "network/InstrumentInformationBuffer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using GuiTest::MessageAnswers;
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+const QString instrumentId = QStringLiteral("ARV-PEER");
+
+class SendToInstrumentWindow : public ::testing::Test {
+protected:
+    SendToInstrumentWindow()
+    {
+        GuiTest::setUpAsMain();
+        profile = home.filePath("profile");
+        GuiTest::prepareConsoleHome(home, profile);
+        aimLinkAtThePeer();
+        // The instrument: known, with the address an earlier search found.
+        QSettings instruments(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
+        instruments.setValue(instrumentId + "/ID", instrumentId);
+        instruments.setValue(instrumentId + "/ModelName", "Arvena");
+        instruments.setValue(instrumentId + "/SerialNumber", "S-" + instrumentId);
+        instruments.setValue(instrumentId + "/VoiceWaveRomSize", 2048);
+        instruments.setValue(instrumentId + "/IPAddress", "127.0.0.1");
+        instruments.sync();
+        peer.setUdpScript([](const QByteArray &) {
+            return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+        });
+        answerEveryStep();
+        qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
+        // The dialog closes as soon as Cancel is confirmed, so the stop
+        // reaches the sending a few milliseconds into the transfer.
+        displayTime = Screen::progressDisplay().minimumDisplayTime();
+        Screen::progressDisplay().setMinimumDisplayTime(0);
+    }
+    ~SendToInstrumentWindow() override
+    {
+        UserAnswers::setMessageAnswer(nullptr);
+        window.reset();
+        // As at the program's end: the process's network facade goes.
+        Application::NetworkInstanceReferencer::getInstance(nullptr)->releaseFacade();
+        facade.reset();
+        Screen::progressDisplay().endingProcess();
+        Screen::progressDisplay().setMinimumDisplayTime(displayTime);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The link of the program filling the profile and the window's (each
+    // with its settings file in the profile) talk to the peer only, with
+    // short waits.
+    void aimLinkAtThePeer() const
+    {
+        for (const QString &name : {QStringLiteral("Ombrel"), QCoreApplication::applicationName()}) {
+            const QString ini = QDir(profile).filePath(name + ".ini");
+            // Discovery waits a second: a sanitizer build on a busy machine can miss
+            // the instrument's reply in less.
+            TestSupport::keepLinkLocal(ini, 1000);
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue("Custom/Network/KSDP/Port", peer.udpPort());
+            settings.setValue("Custom/Network/SocketCommunicator/UDPSocketPortPlus", 65536 - peer.udpPort());
+            settings.setValue("Custom/Network/KTCP/Port", peer.tcpPort());
+            settings.setValue("Custom/Network/KTCP/TimeoutMs", 2000);
+            settings.setValue("Custom/Network/KTCP/FormatPollIntervalMs", 20);
+            settings.setValue("Custom/Network/SocketCommunicator/InstallReadBufferSize", 64 * 1024);
+            settings.sync();
+        }
+    }
+
+    // The instrument answers its record, formats at once, takes every other
+    // step and answers the installation, once all its data arrived, with
+    // `installed`.
+    void answerEveryStep(quint32 installed = 0)
+    {
+        peer.setTcpScript([installed](const Request &request, int) {
+            const quint32 command = request.header.getCommand();
+            if (command == 5) {
+                Network::InstrumentInformationBuffer record;
+                record.setModelName(QByteArray("Arvena"));
+                record.setIdentification(instrumentId.toLatin1());
+                record.setVoiceWaveRomSize(2048);
+                return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
+            }
+            if (command == 3)
+                return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+            return Answer{TestPeer::reply(command, TestPeer::be32(command == 4 ? installed : 0u))};
+        });
+    }
+
+    // The program in console mode makes the pack "Demo" holding a WAV of
+    // `frames` frames; then the window opens on the profile.
+    void openWindowOnAFilledProfile(quint32 frames)
+    {
+        const QString wav = home.filePath("Long.wav");
+        {
+            QFile file(wav);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ConsoleTest::makeWav(frames));
+        }
+        GuiTest::runConsoleBatch(home, profile,
+                                 ("root-new-pack Demo\npack-open demo\npack-import-item " + wav + "\nexit\n").toUtf8(),
+                                 120000);
+        facade = GuiTest::startConsoleFacade(home, profile);
+        window.reset(UI::Factory::create("Veltra Ombrel"));
+        window->show();
+        GuiTest::spin(0);
+    }
+
+    PackManager &packManager() const { return *window->form().packManager; }
+    Ui::PackManager &form() const { return packManager().form(); }
+    Application::NetworkFacade &network() const
+    {
+        return *Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+    }
+
+    void clickAt(QWidget &target) const { GuiTest::clickAt(*window, target); }
+
+    // Opens the Arvena's page and ticks the pack whole, by clicks.
+    void tickThePackForTheInstrument()
+    {
+        ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+        clickAt(*packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->button());
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == instrumentId; }));
+        GuiTest::spin(0);
+        ASSERT_EQ(form().packList->count(), 1);
+        auto *checks = packManager().packListSelector().getPackListItem(0)->findChild<QStackedWidget *>(
+            "checkButtonStack");
+        ASSERT_NE(checks, nullptr);
+        auto *check = checks->currentWidget()->findChild<QPushButton *>();
+        ASSERT_NE(check, nullptr);
+        clickAt(*check);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return form().sendInstallDataButton->isEnabled(); }, 20000))
+            << form().sendInstallDataButton->toolTip().toStdString();
+    }
+
+    // Clicks "Send to Instrument"; the transfer runs once the click returns.
+    // The temporary installation file's path.
+    QString startSending()
+    {
+        QString path;
+        clickAt(*form().sendInstallDataButton);
+        path = packManager().installationDataPath();
+        EXPECT_FALSE(path.isEmpty()) << "the sending wrote its file";
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(int(packManager().getProcessType()), int(ProcessType::SendInstallData));
+        return path;
+    }
+
+    // The progress dialog's Cancel, when the user can press it.
+    static QPushButton *cancelButton()
+    {
+        ProgressDialog *dialog = Screen::progressDisplay().getProgressDialog();
+        QPushButton *cancel = dialog && dialog->isVisible() ? dialog->getCancelPushButton() : nullptr;
+        return cancel && cancel->isVisible() && cancel->isEnabled() ? cancel : nullptr;
+    }
+
+    bool temporaryFilesLeft() const
+    {
+        return !QDir(home.filePath("tmp"))
+                    .entryList({Application::PackSending::dataName() + QStringLiteral("*")}, QDir::Files)
+                    .isEmpty();
+    }
+
+    TestPeer peer;
+    QTemporaryDir home;
+    QString profile;
+    qint64 displayTime = 0;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<MainWindow> window;
+};
+
+// A pack of 16 MiB of wave data, so a few milliseconds into its transfer the
+// link is still streaming it.
+constexpr quint32 longWave = 8u * 1024 * 1024;
+
+TEST_F(SendToInstrumentWindow, CancelAFewMillisecondsIntoTheTransferStopsItAndRemovesTheFile)
+{
+    openWindowOnAFilledProfile(longWave);
+    tickThePackForTheInstrument();
+    MessageAnswers answers({QMessageBox::Ok});
+    QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
+    QSignalSpy finished(&network(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+    const QString path = startSending();
+    ASSERT_TRUE(progress.count() > 0 || progress.wait(20000)) << "the transfer started";
+
+    QPushButton *cancel = cancelButton();
+    ASSERT_NE(cancel, nullptr) << "the user can cancel the transfer";
+    QTest::mouseClick(cancel, Qt::LeftButton);
+
+    EXPECT_FALSE(QFile::exists(path)) << "the temporary installation file is gone";
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
+    EXPECT_FALSE(Screen::progressDisplay().getProgressDialog() &&
+                 Screen::progressDisplay().getProgressDialog()->isVisible());
+    EXPECT_LT(progress.last()[0].toLongLong(), progress.last()[1].toLongLong()) << "stopped mid-transfer";
+    // The user confirmed the cancel and was told of the interruption; no
+    // verdict of the stopped transfer follows.
+    const std::vector<QString> told = answers.texts;
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[told.size() - 2], "Do you want to cancel the process?");
+    EXPECT_EQ(told.back(), "Processing was interrupted.");
+    QApplication::processEvents();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(answers.texts.size(), told.size());
+    EXPECT_EQ(network().process(), Application::NetworkFacadeProcess::Idle);
+}
+
+TEST_F(SendToInstrumentWindow, ClosingTheWindowMidTransferStopsItAndRemovesTheFile)
+{
+    openWindowOnAFilledProfile(longWave);
+    tickThePackForTheInstrument();
+    MessageAnswers answers({QMessageBox::Ok});
+    QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
+    const QString path = startSending();
+    ASSERT_TRUE(progress.count() > 0 || progress.wait(20000)) << "the transfer started";
+    const std::size_t told = answers.texts.size();
+
+    // As the program ends: the window closes, its event loop returns and the
+    // window goes.
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    EXPECT_FALSE(QFile::exists(path)) << "the temporary installation file is gone";
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(int(Screen::progressDisplay().getProcessType()), 53);
+    EXPECT_EQ(answers.texts.size(), told) << "nothing asked or told while the window goes";
+    EXPECT_EQ(network().process(), Application::NetworkFacadeProcess::Idle);
+}
+
+TEST_F(SendToInstrumentWindow, CancelEndsWithinASecondWhenTheInstrumentStopsReading)
+{
+    // More data than the system's buffers take in while the instrument
+    // reads nothing after its first 64 KiB.
+    openWindowOnAFilledProfile(2 * longWave);
+    tickThePackForTheInstrument();
+    peer.setReadLimit(64 * 1024);
+    MessageAnswers answers({QMessageBox::Ok});
+    QSignalSpy progress(&network(), &Application::INetworkFacade::emitInstallProgress);
+    const QString path = startSending();
+    // The link has filled what the system buffers and waits for the write.
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return peer.isHolding() && progress.count() > 0 && !progress.wait(300); },
+                                   20000));
+
+    QPushButton *cancel = cancelButton();
+    ASSERT_NE(cancel, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_LT(timer.elapsed(), 1000) << "the Cancel waited for the instrument";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
+    ASSERT_FALSE(answers.texts.empty());
+    EXPECT_EQ(answers.texts.back(), "Processing was interrupted.");
+}
+
+TEST_F(SendToInstrumentWindow, ARefusedSendingForgetsTheAddressDisablesSendAndHidesTheIcon)
+{
+    // The instrument takes install mode and the data, then refuses them.
+    answerEveryStep(0x80020000u);
+    openWindowOnAFilledProfile(3000);
+    tickThePackForTheInstrument();
+    InstallTargetNavigationItem *row = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
+    MessageAnswers answers({QMessageBox::Ok});
+    QSignalSpy finished(&network(), &Application::INetworkFacade::emitFinishedInstallViaWirelessLAN);
+    // The row shows the wireless-LAN icon while the data go.
+    bool iconWhileSending = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        &network(), &Application::INetworkFacade::emitInstallProgress, row,
+        [&] { iconWhileSending = iconWhileSending || row->rightIcon()->isVisible(); });
+    const QString path = startSending();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QObject::disconnect(watch);
+    EXPECT_EQ(finished[0][0].value<Network::KTCPStatus>(), Network::KTCPStatus(0x80020000u));
+    EXPECT_TRUE(iconWhileSending);
+
+    QSettings store(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(store.contains(instrumentId + "/ID")) << "the instrument stays known";
+    EXPECT_FALSE(store.contains(instrumentId + "/IPAddress")) << "its address is forgotten";
+    EXPECT_FALSE(form().sendInstallDataButton->isEnabled());
+    EXPECT_EQ(form().sendInstallDataButton->toolTip(), "Unable to establish communication.");
+    EXPECT_FALSE(row->rightIcon()->isVisible());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
+    ASSERT_FALSE(answers.texts.empty());
+    EXPECT_EQ(answers.texts.back(), "Unable to start installation.\n\nReturn to the Main display on the instrument. "
+                                    "(0x80020000)");
+
+    // Chosen again, the row brings neither the icon nor Send back.
+    clickAt(*row->button());
+    GuiTest::spin(0);
+    EXPECT_FALSE(row->rightIcon()->isVisible());
+    EXPECT_FALSE(form().sendInstallDataButton->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// The main window as a user meets it, set up as the program's start-up sets
+// it up (base style sheet on the application, facade on the profile): pack
+// tiles drawn with their names, a pack made, filled and saved for an Arvena
+// by mouse clicks at the widgets' places, the install page's tool bar, the
+// add and edit marks and the first size. Pictures of the window are kept
+// under "screenshots" beside the tests.
+
+#include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/Page.h"
+#include "gui/screens/framework/MenuSetter.h"
+#include "gui/screens/framework/ProgressDisplay.h"
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/pack-manager/PackManager.h"
+#include "gui/screens/lists/FlowList.h"
+#include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
+#include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
+#include "gui/screens/pack-manager/parts/PackList.h"
+#include "gui/support/AsMain.h"
+#include "gui/support/ConsoleBatch.h"
+#include "gui/support/GuiSupport.h"
+#include "gui/support/Screenshot.h"
+#include "gui/support/WindowClicks.h"
+
+#include "console/Wav.h"
+
+#include "application/facade/Facade.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegion>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using GuiTest::MessageAnswers;
+
+std::string text(const QRect &r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class MainWindowUse : public ::testing::Test {
+protected:
+    MainWindowUse()
+    {
+        GuiTest::setUpAsMain();
+        profile = home.filePath("profile");
+        GuiTest::prepareConsoleHome(home, profile);
+        // The program's start-up styles the whole application with the base
+        // style sheet before it builds the window.
+        qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss")));
+    }
+    ~MainWindowUse() override
+    {
+        UserAnswers::setFileAnswer(nullptr);
+        UserAnswers::setMessageAnswer(nullptr);
+        window.reset();
+        facade.reset();
+        Screen::progressDisplay().endingProcess();
+        qApp->setStyleSheet(QString());
+    }
+
+    // One Arvena in the profile's store of instruments.
+    void arvena() const
+    {
+        QSettings settings(QDir(profile).filePath("Instruments.ini"), QSettings::IniFormat);
+        settings.setValue("ARV-1/ID", "ARV-1");
+        settings.setValue("ARV-1/ModelName", "Arvena");
+        settings.setValue("ARV-1/SerialNumber", "S-ARV-1");
+        settings.setValue("ARV-1/VoiceWaveRomSize", 40);
+    }
+
+    void openWindow()
+    {
+        facade = GuiTest::startConsoleFacade(home, profile);
+        window.reset(UI::Factory::create("Veltra Ombrel"));
+        window->show();
+        GuiTest::spin(0);
+    }
+
+    PackManager &packManager() const { return *window->form().packManager; }
+    Ui::PackManager &form() const { return packManager().form(); }
+    FlowList &packList() const { return *form().packList; }
+    PackListItem *tile(int row) const { return packManager().packListSelector().getPackListItem(row); }
+
+    // Clicks the middle of `target` where the window shows it.
+    void clickAt(QWidget &target) { GuiTest::clickAt(*window, target); }
+
+    // Clicks `button`, then the entry `text` of the menu it opens; whether the
+    // entry was there, enabled, and clicked.
+    bool chooseFromMenu(MenuButton &button, const QString &text)
+    {
+        bool chosen = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QMenu &menu = button.menu();
+            if (!menu.isVisible())
+                return;
+            watch.stop();
+            for (QAction *action : menu.actions())
+                if (action->text() == text && action->isEnabled()) {
+                    QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(action).center());
+                    chosen = true;
+                    break;
+                }
+            if (menu.isVisible())
+                menu.close();
+        });
+        watch.start();
+        clickAt(button);
+        watch.stop();
+        return chosen;
+    }
+
+    // Every row of the pack list has a place on screen and shows its tile with
+    // the picture and the name, in order.
+    void expectTilesDrawn(const QStringList &names)
+    {
+        ASSERT_EQ(packList().count(), names.size());
+        const QRect viewport = packList().viewport()->rect();
+        for (int row = 0; row < names.size(); ++row) {
+            SCOPED_TRACE(names[row].toStdString());
+            const QRect place = packList().visualItemRect(packList().item(row));
+            EXPECT_FALSE(place.isEmpty()) << "the row has no place";
+            EXPECT_TRUE(viewport.contains(place)) << "the row lies inside the list";
+            PackListItem *shown = tile(row);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible()) << "the tile shows";
+            EXPECT_EQ(shown->geometry(), place) << "the tile fills its row";
+            EXPECT_GE(place.width(), shown->minimumWidth());
+            auto *name = shown->findChild<QLabel *>("text");
+            auto *picture = shown->findChild<QLabel *>("image");
+            ASSERT_TRUE(name && picture);
+            EXPECT_TRUE(name->isVisible() && picture->isVisible());
+            EXPECT_EQ(name->text(), names[row]);
+            EXPECT_TRUE(shown->rect().contains(name->geometry().translated(name->parentWidget()->pos())))
+                << "the name lies inside the tile";
+            EXPECT_FALSE(picture->pixmap(Qt::ReturnByValue).isNull()) << "the tile has a picture";
+        }
+    }
+
+    void picture(const QString &name) const { GuiTest::saveScreenshot(*window, name); }
+
+    QTemporaryDir home;
+    QString profile;
+    std::unique_ptr<Application::Facade> facade;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowUse, PacksTheConsoleMadeAreDrawnAsTilesAndCreatePackAddsOne)
+{
+    GuiTest::runConsoleBatch(home, profile, "root-new-pack Demo\nroot-new-pack Second\nexit\n", 120000);
+    openWindow();
+    expectTilesDrawn({"Demo", "Second"});
+    picture("my-packs-two-packs");
+
+    // A click on the second tile's name opens that pack.
+    clickAt(*tile(1)->findChild<QLabel *>("text"));
+    EXPECT_EQ(packList().currentRow(), 1);
+    EXPECT_EQ(form().selectedPackName->text(), "Second");
+
+    ASSERT_TRUE(chooseFromMenu(*form().packAddButton, "Create Pack"));
+    GuiTest::spin(0);
+    // The library lists its packs by name.
+    expectTilesDrawn({"Demo", "Pack 001", "Second"});
+    EXPECT_EQ(packList().currentRow(), 1);
+    EXPECT_EQ(form().selectedPackName->text(), "Pack 001");
+}
+
+TEST_F(MainWindowUse, APackMadeByClicksIsSavedForAnArvena)
+{
+    arvena();
+    openWindow();
+    ASSERT_EQ(packList().count(), 0);
+
+    ASSERT_TRUE(chooseFromMenu(*form().packAddButton, "Create Pack"));
+    GuiTest::spin(0);
+    expectTilesDrawn({"Pack 001"});
+
+    const QString wav = home.filePath("Kick.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(3000));
+    }
+    std::vector<UserAnswers::FileQuestion> questions;
+    QStringList answer{wav};
+    UserAnswers::setFileAnswer([&](const UserAnswers::FileQuestion &question) {
+        questions.push_back(question);
+        return answer;
+    });
+    MessageAnswers boxes({QMessageBox::Ok});
+    ASSERT_TRUE(chooseFromMenu(*form().contentsAddButton, "Import Content"));
+    ASSERT_EQ(questions.size(), 1u);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 1; }, 20000));
+    EXPECT_EQ(packManager().contentsListSelector().getListItemName(0), "Kick");
+
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    clickAt(*packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->button());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+    EXPECT_EQ(form().packToolBar_Stack->currentWidget(), static_cast<QWidget *>(form().packToolBar_InstallPage));
+    GuiTest::spin(0);
+    expectTilesDrawn({"Pack 001"});
+
+    auto *checks = tile(0)->findChild<QStackedWidget *>("checkButtonStack");
+    ASSERT_NE(checks, nullptr);
+    ASSERT_TRUE(checks->isVisible()) << "the tile offers its check button on the Arvena's page";
+    auto *check = checks->currentWidget()->findChild<QPushButton *>();
+    ASSERT_NE(check, nullptr);
+    clickAt(*check);
+    EXPECT_EQ(checks->currentWidget()->objectName(), "checkButtonPage_All") << "the pack is ticked whole";
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().saveInstallDataButton->isEnabled(); }, 20000))
+        << form().saveInstallDataButton->toolTip().toStdString();
+
+    // The tool bar holds its gauge and buttons whole: each lies inside the
+    // bar, at least as large as it asks, and nothing cuts any part of it off.
+    GuiTest::spin(0);
+    QWidget &bar = *form().packToolBar;
+    const QRect barRect = bar.rect();
+    const auto inBar = [&](const QWidget &w) { return QRect(w.mapTo(&bar, QPoint(0, 0)), w.size()); };
+    const auto expectWhole = [&](QWidget &w) {
+        SCOPED_TRACE(w.objectName().toStdString());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(barRect.contains(inBar(w))) << text(inBar(w)) << " in the tool bar " << text(barRect);
+        EXPECT_EQ(w.visibleRegion(), QRegion(w.rect())) << "shown " << text(w.visibleRegion().boundingRect())
+                                                         << " of " << text(w.rect());
+    };
+    for (QPushButton *button : {form().saveInstallDataButton, form().sendInstallDataButton}) {
+        expectWhole(*button);
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+    }
+    QWidget &gauge = *form().horizontalWidget;
+    expectWhole(gauge);
+    for (QLabel *part : {form().unusableAreaSizeLabel, form().previousInstalledSizeLabel,
+                         form().futureInstalledSizeLabel, form().freeSizeLabel}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_EQ(part->height(), 12);
+        EXPECT_GE(gauge.height(), part->y() + part->height()) << "the gauge holds its bars whole";
+    }
+    EXPECT_GT(form().freeSizeLabel->width() + form().futureInstalledSizeLabel->width(), 100) << "the gauge is drawn";
+    expectWhole(*form().installSizeType);
+    EXPECT_GE(form().installSizeType->height(), form().installSizeType->sizeHint().height());
+    picture("install-page");
+
+    const QString out = home.filePath("out/Arvena.ppi");
+    QDir().mkpath(home.filePath("out"));
+    answer = QStringList{out};
+    MessageAnswers yes({QMessageBox::Yes});
+    clickAt(*form().saveInstallDataButton);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[1].save);
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the install file was written";
+    EXPECT_EQ(saved.read(4), QByteArray("XPIH"));
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
+}
+
+// The tool bars' add and edit marks: dark pixels wholly inside the button's
+// face, a plus sign (dark through the middle both ways) and three dots (three
+// separate dark runs along the middle row).
+TEST_F(MainWindowUse, AddAndEditMarksAreToldApartAndFitTheirButtons)
+{
+    openWindow();
+    const auto dark = [](const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 150; };
+    for (MenuButton *add : {form().packAddButton, form().contentsAddButton, form().installTargetAddButton}) {
+        SCOPED_TRACE(add->objectName().toStdString());
+        const QImage image = add->grab().toImage();
+        const QRect face = image.rect().adjusted(2, 2, -2, -2);
+        QRect mark;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (dark(image, x, y) && face.contains(x, y))
+                    mark |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(mark.isEmpty()) << "a mark is drawn";
+        EXPECT_GE(mark.width(), 8);
+        EXPECT_GE(mark.height(), 8);
+        const QPoint middle = mark.center();
+        int across = 0, down = 0;
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            across += dark(image, x, middle.y());
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            down += dark(image, middle.x(), y);
+        EXPECT_GE(across, mark.width() - 2) << "the plus has its bar";
+        EXPECT_GE(down, mark.height() - 2) << "and its stem";
+        EXPECT_FALSE(dark(image, mark.left(), mark.top())) << "a plus, not a filled square";
+    }
+    for (MenuButton *edit : {form().packEditButton, form().contentsEditButton, form().installTargetEditButton}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QImage image = edit->grab().toImage();
+        const int y = image.height() / 2;
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const bool d = dark(image, x, y);
+            runs += d && !inRun;
+            inRun = d;
+        }
+        EXPECT_EQ(runs, 3) << "three dots";
+    }
+}
+
+TEST_F(MainWindowUse, AFreshProfileOpensAt990x740UnlessAMinimumForcesMore)
+{
+    openWindow();
+    const QSize wanted(990, 740);
+    const QSize least = window->minimumSizeHint();
+    if (least.width() <= wanted.width() && least.height() <= wanted.height()) {
+        EXPECT_EQ(window->size(), wanted);
+        return;
+    }
+    // The pack tool bar's install page (the model name area, the size area
+    // with its combo box, and the Save and Send buttons side by side) is the
+    // widest thing of the window: every other part keeps its own width, so
+    // the window is exactly as much wider than 990 as that page asks.
+    const QWidget &page = *form().packToolBar_InstallPage;
+    const int rest = window->width() - form().packToolBar_Stack->width();
+    EXPECT_EQ(window->size(), QSize(std::max(wanted.width(), least.width()), wanted.height()))
+        << "the install page of the pack tool bar asks for " << page.minimumSizeHint().width() << " pixels";
+    EXPECT_EQ(least.width(), rest + page.minimumSizeHint().width())
+        << "the minimum that forces the width is the install page's (" << page.minimumSizeHint().width()
+        << " pixels: model name " << form().installTitleArea->minimumSizeHint().width() << ", size area "
+        << form().packToolBar_InstallPage_SizeArea->minimumSizeHint().width() << ", buttons "
+        << form().packToolBar_InstallPage_Layout_RightSide->minimumSizeHint().width() << ")";
+}
+
+} // namespace
