@@ -12,13 +12,21 @@ function(_ombrel_json_list out)
 endfunction()
 
 function(_ombrel_record_layer name)
-  cmake_parse_arguments(R "" "" "DIRS;FILES;EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(R "" "" "DIRS;FILES;EXCLUDE;LINKS;FLOORS" ${ARGN})
   _ombrel_json_list(dirs ${R_DIRS})
   _ombrel_json_list(files ${R_FILES})
   _ombrel_json_list(exclude ${R_EXCLUDE})
   _ombrel_json_list(links ${R_LINKS})
+  # FLOORS: one item a floor, lowest first, its folders joined by commas.
+  set(floors)
+  foreach(floor IN LISTS R_FLOORS)
+    string(REPLACE "," ";" folders "${floor}")
+    _ombrel_json_list(one ${folders})
+    list(APPEND floors "${one}")
+  endforeach()
+  list(JOIN floors ", " floors)
   set_property(GLOBAL APPEND PROPERTY OMBREL_LAYER_MAP
-    "{\"name\": \"${name}\", \"dirs\": ${dirs}, \"files\": ${files}, \"exclude\": ${exclude}, \"links\": ${links}}")
+    "{\"name\": \"${name}\", \"dirs\": ${dirs}, \"files\": ${files}, \"exclude\": ${exclude}, \"links\": ${links}, \"floors\": [${floors}]}")
 endfunction()
 
 # Writes the recorded layers as JSON to `path`.
@@ -54,9 +62,14 @@ endfunction()
 # One static library per layer. The sources of a layer are every .cpp/.h
 # below its folders (relative to src/); EXCLUDE drops folders (or single
 # files) that belong to another target. Adding a file needs no edit here.
+#
+# FLOORS (optional) stacks the layer's own folders, lowest first: one item a
+# floor, its folders (relative to src/) joined by commas. The layering test
+# then holds every include inside the layer to its own folder or a lower
+# floor.
 function(ombrel_add_layer name)
-  cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES;PCH" ${ARGN})
-  _ombrel_record_layer(${name} DIRS ${L_DIRS} EXCLUDE ${L_EXCLUDE} LINKS ${L_LINKS})
+  cmake_parse_arguments(L "AUTOMOC" "" "DIRS;EXCLUDE;LINKS;RESOURCES;PCH;FLOORS" ${ARGN})
+  _ombrel_record_layer(${name} DIRS ${L_DIRS} EXCLUDE ${L_EXCLUDE} LINKS ${L_LINKS} FLOORS ${L_FLOORS})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS

@@ -8,7 +8,8 @@ The map is written by CMake (cmake/OmbrelLayers.cmake) from the layers as
 src/CMakeLists.txt declares them, lowest first:
 
     {"layers": [{"name": "...", "dirs": [...], "files": [...],
-                 "exclude": [...], "links": [...]}, ...]}
+                 "exclude": [...], "links": [...],
+                 "floors": [["folder", ...], ...]}, ...]}
 
 `dirs` and `files` (relative to the source folder) are what a layer owns,
 `exclude` what it gives up; the most specific claim on a path wins. A layer
@@ -23,6 +24,13 @@ source folder) to the layer owning the file found. The check fails, naming
 file and line, for an include that runs up or across the layers, one that
 finds no file, and a file that no layer owns. `#include <...>` is left to
 the system unless it names a file of the tree, which is then checked too.
+
+A layer may also stack its folders in floors (`floors`, lowest first, each
+a list of folders relative to the source folder). Then every file of the
+layer stands on the floor of the most specific folder holding it, and an
+include inside the layer stays in its own folder or goes down to a lower
+floor: one to a higher floor, or to another folder of the same floor, fails,
+as does a file of the layer that stands on no floor.
 Exit status: 0 clean, 1 faults found, 2 unusable map or folder.
 """
 import argparse
@@ -57,6 +65,7 @@ class Layers:
         self.order = []
         self.claims = []  # (path, is_file, layer, excluded)
         self.reach = {}
+        self.floors = {}  # layer -> [(folder, floor number)], longest first
         for entry in entries:
             name = entry.get("name") if isinstance(entry, dict) else None
             if not isinstance(name, str) or not name:
@@ -77,6 +86,7 @@ class Layers:
                 self.claims.append((path, True, name, False))
             for path in _strings(entry, "exclude", name):
                 self.claims.append((path, False, name, True))
+            self.floors[name] = _floors(entry, name)
 
     def owner(self, relative):
         """The layer owning a path relative to the source folder, or None.
@@ -107,6 +117,37 @@ class Layers:
 
     def may_use(self, user, used):
         return used in self.reach[user]
+
+    def floor(self, layer, relative):
+        """(folder, floor number) of a path in a layer with floors; None
+        when the layer has no floors, ("", -1) when the path is on none."""
+        folders = self.floors.get(layer)
+        if not folders:
+            return None
+        for folder, number in folders:
+            if relative.startswith(folder + "/"):
+                return folder, number
+        return "", -1
+
+
+def _floors(entry, name):
+    """The folders of a layer's floors as (folder, floor number), the most
+    specific folder first."""
+    value = entry.get("floors", [])
+    if not isinstance(value, list) or not all(
+            isinstance(floor, list) and floor and all(isinstance(f, str) for f in floor) for floor in value):
+        raise MapError(f"layer {name}: 'floors' must be a list of lists of folders")
+    folders = []
+    seen = set()
+    for number, floor in enumerate(value):
+        for folder in floor:
+            folder = folder.strip("/")
+            if not folder or folder in seen:
+                raise MapError(f"layer {name}: floor folder '{folder}' is empty or given twice")
+            seen.add(folder)
+            folders.append((folder, number))
+    folders.sort(key=lambda item: -len(item[0]))
+    return folders
 
 
 def _code_lines(text):
@@ -163,6 +204,18 @@ def _resolve(src, including_dir, target, quoted):
     return None
 
 
+def _floor_fault(user_floor, used_floor):
+    """Why an include from one floor's folder to another's runs the wrong
+    way, or None when it goes down (or stays in its folder)."""
+    user_folder, user_number = user_floor
+    used_folder, used_number = used_floor
+    if used_number < 0 or used_folder == user_folder or used_number < user_number:
+        return None  # a file on no floor is named where it stands
+    if used_number == user_number:
+        return f"{used_folder}, on the same floor"
+    return f"{used_folder}, a floor above it"
+
+
 def check(layers, src):
     """Every fault of the tree as 'file:line: text', files relative to src."""
     faults = []
@@ -177,6 +230,9 @@ def check(layers, src):
             if user is None:
                 faults.append(f"{relative}:1: belongs to no layer")
                 continue
+            user_floor = layers.floor(user, relative)
+            if user_floor is not None and user_floor[1] < 0:
+                faults.append(f"{relative}:1: stands on no floor of layer {user}")
             with open(path, encoding="utf-8", errors="replace") as source:
                 text = source.read()
             for number, line in _code_lines(text):
@@ -196,6 +252,10 @@ def check(layers, src):
                 elif not layers.may_use(user, used):
                     faults.append(f'{relative}:{number}: layer {user} includes "{target}" '
                                   f'of layer {used}, which it does not link')
+                elif used == user and user_floor is not None and user_floor[1] >= 0:
+                    fault = _floor_fault(user_floor, layers.floor(user, found))
+                    if fault:
+                        faults.append(f'{relative}:{number}: {user_floor[0]} includes "{target}" of {fault}')
     return faults
 
 
