@@ -136,7 +136,8 @@ private:
 
 // The offline output: a thread of its own asks for 256-frame stereo blocks at
 // the pace a device would, and writes them to a 44.1 kHz float WAV file,
-// closed when the stream closes.
+// closed when the stream closes. The header is brought up to date after every
+// block, so that the file reads whole while it still grows.
 class WavFileStream : public IAudioStream {
 public:
     WavFileStream(SNDFILE *file, void *client, AudioRenderProc proc) : m_file(file), m_client(client), m_proc(proc)
@@ -302,6 +303,7 @@ private:
             Devices::logWarning("sf_open", sf_strerror(nullptr));
             return nullptr;
         }
+        sf_command(file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
         return std::make_unique<WavFileStream>(file, client, proc);
     }
 

@@ -12,14 +12,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using GuiTest::MessageAnswers;
 using GuiTest::overrideCursorDepth;
@@ -279,4 +284,65 @@ TEST_F(DialogsTest, ForwardingWithoutADialogDoesNothing)
     EXPECT_EQ(display.getProcessType(), ProcessType::SaveInstallData);
     display.endingProcess();
     EXPECT_EQ(display.getProcessType(), ProcessType::Nothing);
+}
+
+// A shown progress dialog's close waits out its minimum display time in an
+// event loop. Whatever runs there (another close, a new dialog opened, or
+// opened and closed, the parent taken down) leaves the closing dialog to be
+// freed once, and a dialog opened meanwhile stays the current one.
+TEST_F(DialogsTest, ClosesNestedInAMinimumDisplayWaitFreeTheDialogOnce)
+{
+    enum class After { NoDialog, SecondDialog };
+    const struct {
+        const char *what;
+        std::function<void(ProgressDisplay &, std::unique_ptr<QWidget> &)> during;
+        After after;
+    } cases[] = {
+        {"another close", [](ProgressDisplay &display, std::unique_ptr<QWidget> &) { display.closeProgressDialog(); },
+         After::NoDialog},
+        {"a dialog opened", [](ProgressDisplay &display,
+                               std::unique_ptr<QWidget> &over) { display.openProgressDialog(*over, "second", 0); },
+         After::SecondDialog},
+        {"a dialog opened and closed",
+         [](ProgressDisplay &display, std::unique_ptr<QWidget> &over) {
+             display.openProgressDialog(*over, "second", 0);
+             ASSERT_TRUE(GuiTest::spinUntil([&] { return display.getProgressDialog()->isShowed(); }));
+             display.closeProgressDialog();
+         },
+         After::NoDialog},
+        {"the parent taken down", [](ProgressDisplay &, std::unique_ptr<QWidget> &over) { over.reset(); },
+         After::NoDialog},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto over = std::make_unique<QWidget>();
+        ProgressDisplay display(nullptr);
+        display.setMinimumDisplayTime(300);
+        display.openProgressDialog(*over, "first", 0);
+        QPointer<ProgressDialog> first = display.getProgressDialog();
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return first->isShowed(); }));
+
+        bool ranInTheWait = false;
+        QTimer::singleShot(0, [&] {
+            ranInTheWait = first && first->isVisible();
+            c.during(display, over);
+        });
+        display.closeProgressDialog();
+
+        EXPECT_TRUE(ranInTheWait) << "the nested call ran while the first dialog was still up";
+        EXPECT_TRUE(first.isNull()) << "the first dialog is freed";
+        if (c.after == After::SecondDialog) {
+            ProgressDialog *second = display.getProgressDialog();
+            ASSERT_NE(second, nullptr);
+            EXPECT_TRUE(over->findChildren<ProgressDialog *>().contains(second));
+            EXPECT_EQ(over->findChildren<ProgressDialog *>().size(), 1);
+            display.setMinimumDisplayTime(0);
+            second->setMinimumDisplayTime(0);
+            display.closeProgressDialog();
+        }
+        EXPECT_EQ(display.getProgressDialog(), nullptr);
+        if (over)
+            EXPECT_TRUE(over->findChildren<ProgressDialog *>().isEmpty());
+    }
+    EXPECT_EQ(overrideCursorDepth(), 0);
 }

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -289,9 +290,13 @@ void ProgressDialog::closeEvent(QCloseEvent *event)
     if (m_shown && m_displayTimer && m_displayTimer->isValid()) {
         const qint64 wait = m_minimumDisplayTime - m_displayTimer->elapsed();
         if (wait > 0) {
+            // Events run while the dialog stays up; one of them may free it.
+            QPointer<ProgressDialog> self(this);
             QEventLoop loop;
             QTimer::singleShot(static_cast<int>(wait), &loop, &QEventLoop::quit);
             loop.exec();
+            if (!self)
+                return;
         }
     }
     m_executing = false;

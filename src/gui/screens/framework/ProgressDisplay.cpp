@@ -5,6 +5,7 @@
 #include "ScreenPartsGeneral.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <QTimerEvent>
@@ -205,14 +206,15 @@ void ProgressDisplay::closeProgressDialog()
     }
     m_parent = nullptr;
     if (m_dialog) {
-        ProgressDialog *dialog = m_dialog;
+        // The close may wait out the minimum display time in an event loop,
+        // where another close or open can run: the dialog is no longer the
+        // current one from here on, so those leave it alone, and it is freed
+        // here once, unless its parent took it down meanwhile.
+        QPointer<ProgressDialog> dialog = m_dialog;
+        m_dialog = nullptr;
         dialog->setExecuting(false);
         dialog->close();
-        // The close may have waited in an event loop; forget the dialog only
-        // when no new one replaced it meanwhile.
-        if (m_dialog == dialog)
-            m_dialog = nullptr;
-        delete dialog;
+        delete dialog.data();
     }
 }
 
