@@ -4,6 +4,10 @@
 # start-up per case; CTest still runs the suites in parallel.
 #   cmake -DEXE=... -DOUT=... -DWORKDIR=... -DENV=... -P OmbrelListSuites.cmake
 # ENV: the tests' environment, "|" between its entries.
+# Each suite writes GoogleTest's XML report of its cases to
+# WORKDIR/gtest-results/<program>/<suite>.xml (scripts/test.sh lists the
+# skipped cases from them); one file per suite, as suites of one program run
+# at the same time.
 string(REPLACE "|" ";" ENV "${ENV}")
 foreach(entry IN LISTS ENV)
   if(entry MATCHES "^([^=]+)=(.*)$")
@@ -27,10 +31,12 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     # Named after its program too: two programs may hold suites of one name.
     set(name "${exe_name}:${suite}")
+    string(REPLACE "/" "." report "${suite}")
+    set(report "GTEST_OUTPUT=xml:${WORKDIR}/gtest-results/${exe_name}/${report}.xml")
     string(APPEND content
       "add_test([=[${name}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=]"
-      " ENVIRONMENT [=[${ENV}]=] LABELS [=[${exe_name}]=])\n")
+      " ENVIRONMENT [=[${ENV};${report}]=] LABELS [=[${exe_name}]=])\n")
   endif()
 endforeach()
 file(WRITE "${OUT}.tmp" "${content}")

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
+# The tests run in a network namespace of their own with only loopback up
+# wherever one can be made (scripts/loopback-only.sh, whose first line says
+# whether it could); the run ends, pass or fail, with the list of the cases
+# GoogleTest skipped and why (scripts/skipped-cases.py).
 # OMBREL_SANITIZE=address,undefined runs them in a build with those
 # sanitizers (build-sanitize, clang when installed), leaks detected: any
 # report fails its test; a suite may then take up to 30 minutes, as the
@@ -20,4 +24,10 @@ else
   cd "${OMBREL_BUILD_DIR:-$root/build}"
   timeout=300
 fi
-ctest --output-on-failure --no-tests=error -j "${OMBREL_JOBS:-$(nproc)}" --timeout "$timeout"
+# Each suite's report of its cases; the last run's only.
+rm -rf tests/gtest-results
+status=0
+"$root/scripts/loopback-only.sh" \
+  ctest --output-on-failure --no-tests=error -j "${OMBREL_JOBS:-$(nproc)}" --timeout "$timeout" || status=$?
+python3 "$root/scripts/skipped-cases.py" tests/gtest-results || true
+exit "$status"

@@ -54,7 +54,9 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary());
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
+        const QString refused = TestSupport::startPinned(program, QStringLiteral(OMBREL_EXECUTABLE), arguments);
+        if (!refused.isEmpty())
+            ADD_FAILURE() << refused.toStdString();
     }
     // What the program wrote on standard error until the import told its
     // first preset (at most two minutes).

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 struct Outcome {
@@ -36,8 +39,12 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environmentFor(extra));
         process.setWorkingDirectory(home.path());
-        process.start(QStringLiteral(OMBREL_EXECUTABLE), arguments);
         Outcome outcome;
+        const QString refused = TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE), arguments);
+        if (!refused.isEmpty()) {
+            ADD_FAILURE() << refused.toStdString();
+            return outcome;
+        }
         // The bounds only keep a broken build from hanging the test run; a
         // window start-up in the sanitizers' build takes a minute on a busy
         // machine.
@@ -230,7 +237,9 @@ TEST_F(Program, ASecondInstanceOnTheProfileIsRefusedUntilTheFirstIsGone)
     QProcess first;
     first.setProcessEnvironment(environmentFor());
     first.setWorkingDirectory(home.path());
-    first.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui"), QStringLiteral("-p"), profile});
+    ASSERT_EQ(TestSupport::startPinned(first, QStringLiteral(OMBREL_EXECUTABLE),
+                                       {QStringLiteral("--no-gui"), QStringLiteral("-p"), profile}),
+              QString());
     ASSERT_TRUE(first.waitForStarted(30000));
     // The first is up once it prompts (its standard input stays open).
     QByteArray printed;
@@ -247,8 +256,9 @@ TEST_F(Program, ASecondInstanceOnTheProfileIsRefusedUntilTheFirstIsGone)
             << second.err.toStdString();
         EXPECT_FALSE(second.out.contains(QStringLiteral("WoQ> "))) << second.out.toStdString();
     }
-    const Outcome elsewhere =
-        run({QStringLiteral("--no-gui"), QStringLiteral("-p"), home.filePath(QStringLiteral("other"))}, "exit\n");
+    const QString other = home.filePath(QStringLiteral("other"));
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(other));
+    const Outcome elsewhere = run({QStringLiteral("--no-gui"), QStringLiteral("-p"), other}, "exit\n");
     EXPECT_EQ(elsewhere.status, 0) << elsewhere.err.toStdString();
 
     first.kill(); // SIGKILL: no clean-up runs
@@ -259,4 +269,104 @@ TEST_F(Program, ASecondInstanceOnTheProfileIsRefusedUntilTheFirstIsGone)
     EXPECT_EQ(after.status, 0) << after.err.toStdString();
     EXPECT_TRUE(after.out.contains(QStringLiteral("\tAfter\t"))) << after.out.toStdString();
     EXPECT_FALSE(after.out.contains(QStringLiteral("Second"))) << after.out.toStdString();
+}
+
+// Every start of the program in these tests goes through one helper that
+// refuses a profile whose search is not pinned to loopback, and says which
+// profile and why; a pinned profile starts.
+TEST_F(Program, OnlyAProfilePinnedToLoopbackStarts)
+{
+    const auto settingsText = [](const QString &profile, const QByteArray &text) {
+        QDir().mkpath(profile);
+        QFile file(TestSupport::settingsFileOf(profile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const auto addresses = [](const QString &profile, const QString &value) {
+        QSettings settings(TestSupport::settingsFileOf(profile), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/Addresses"), value);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *says; // null: the start goes ahead
+    };
+    const std::vector<Case> cases = {
+        {"pinned", [](const QString &p) { TestSupport::keepLinkLocal(TestSupport::settingsFileOf(p)); }, nullptr},
+        {"two loopback addresses", [&](const QString &p) { addresses(p, QStringLiteral("127.0.0.1, 127.9.8.7")); },
+         nullptr},
+        {"no settings file", [](const QString &p) { QDir().mkpath(p); }, "has no settings file"},
+        {"no address key", [&](const QString &p) { settingsText(p, "[Custom]\nNetwork\\KSDP\\WindowMs=50\n"); },
+         "does not say where the search goes"},
+        {"empty addresses", [&](const QString &p) { addresses(p, QString()); }, "names no address"},
+        {"an address outside 127/8", [&](const QString &p) { addresses(p, QStringLiteral("192.168.1.255")); },
+         "sends the search to 192.168.1.255, outside 127.0.0.0/8"},
+        {"one of two outside", [&](const QString &p) { addresses(p, QStringLiteral("127.0.0.1,255.255.255.255")); },
+         "sends the search to 255.255.255.255"},
+        {"a name, not an address", [&](const QString &p) { addresses(p, QStringLiteral("localhost")); },
+         "sends the search to localhost"},
+        {"an unquoted list", [&](const QString &p) { settingsText(p, "[Custom]\nNetwork\\KSDP\\Addresses=127.0.0.1,127.0.0.2\n"); },
+         "which the program reads as no address"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = home.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        c.make(where);
+        QProcess process;
+        process.setProcessEnvironment(environmentFor());
+        process.setWorkingDirectory(home.path());
+        const QString refused =
+            TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui"), QStringLiteral("-p"), where});
+        if (c.says == nullptr) {
+            EXPECT_EQ(refused, QString());
+            ASSERT_TRUE(process.waitForStarted(30000));
+            process.write("exit\n");
+            process.closeWriteChannel();
+            ASSERT_TRUE(process.waitForFinished(240000));
+            EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+            EXPECT_TRUE(process.readAllStandardOutput().contains("WoQ> exit\n"));
+        } else {
+            EXPECT_TRUE(refused.contains(QString::fromLatin1(c.says))) << refused.toStdString();
+            EXPECT_TRUE(refused.contains(where)) << refused.toStdString();
+            EXPECT_EQ(process.state(), QProcess::NotRunning);
+            EXPECT_FALSE(process.waitForStarted(0));
+        }
+    }
+}
+
+// The helper finds the profile where the program does: the option in each
+// of its spellings before the variable, made absolute against the working
+// folder; a start that names none is refused (it would use the user's own).
+TEST_F(Program, TheStartHelperFindsTheProfileAsTheProgramDoes)
+{
+    QProcessEnvironment variable;
+    variable.insert(QStringLiteral("WOQ_PROFILE"), QStringLiteral("/from/variable"));
+    const QProcessEnvironment none;
+    struct Case {
+        QStringList arguments;
+        const QProcessEnvironment *environment;
+        QString profile;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("--no-gui"), QStringLiteral("-p"), QStringLiteral("/a/b")}, &none, QStringLiteral("/a/b")},
+        {{QStringLiteral("--profile"), QStringLiteral("/a/b"), QStringLiteral("--no-gui")}, &none, QStringLiteral("/a/b")},
+        {{QStringLiteral("--profile=/a/b")}, &none, QStringLiteral("/a/b")},
+        {{QStringLiteral("-profile"), QStringLiteral("/a/b")}, &none, QStringLiteral("/a/b")},
+        {{QStringLiteral("--batch"), QStringLiteral("-p"), QStringLiteral("--no-gui")}, &none, QString()},
+        {{QStringLiteral("-p"), QStringLiteral("rel/dir")}, &none, QStringLiteral("/work/here/rel/dir")},
+        {{QStringLiteral("--no-gui")}, &variable, QStringLiteral("/from/variable")},
+        {{QStringLiteral("-p"), QStringLiteral("/a/b")}, &variable, QStringLiteral("/a/b")},
+        {{QStringLiteral("--no-gui"), QStringLiteral("--log"), QStringLiteral("9")}, &none, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TestSupport::profileOfStart(c.arguments, *c.environment, QStringLiteral("/work/here")), c.profile)
+            << c.arguments.join(' ').toStdString();
+
+    QProcessEnvironment bare = environmentFor();
+    bare.remove(QStringLiteral("WOQ_PROFILE"));
+    QProcess process;
+    process.setProcessEnvironment(bare);
+    const QString refused = TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    EXPECT_TRUE(refused.contains(QStringLiteral("names no profile"))) << refused.toStdString();
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
 }

@@ -86,6 +86,15 @@ protected:
     void startProgram(QProcess &program, const QByteArray &script, const QString &tmpdir = QString())
     {
         write(dir.filePath(QStringLiteral("script.txt")), script);
+        launch(program, {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))},
+               tmpdir);
+        program.closeWriteChannel();
+    }
+
+    // Starts the program with `arguments` on the test's profile (standard
+    // input left open), temporary files as for startProgram.
+    void launch(QProcess &program, const QStringList &arguments, const QString &tmpdir = QString())
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -97,9 +106,9 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE),
-                      {QStringLiteral("--no-gui"), QStringLiteral("--batch"), dir.filePath(QStringLiteral("script.txt"))});
-        program.closeWriteChannel();
+        const QString refused = TestSupport::startPinned(program, QStringLiteral(OMBREL_EXECUTABLE), arguments);
+        if (!refused.isEmpty())
+            ADD_FAILURE() << refused.toStdString();
     }
 
     // Runs the script in the temporary folder, waiting at most `timeoutMs`.
