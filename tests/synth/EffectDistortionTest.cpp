@@ -14,6 +14,7 @@
 #include "synth/effects/up_families.h"
 #include "synth/effects/up_helpers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -290,8 +291,8 @@ TEST(CddModule, SameSamplesForAnyPageSplit)
     }
 }
 
-// The clipper's output gain register at unity: the headroom that multiplies
-// DWN also divides UP0, so unit registers pass a signal through unchanged.
+// The clipper's output gain register at unity: unit registers pass a signal
+// through unchanged, but for the DC high-pass behind the clipper.
 const int kDwnUnitReg = 0x7FFF;
 const float kDwnUnit = 32767.0f / 32768.0f;
 
@@ -305,12 +306,21 @@ TEST(CddModule, MonoMixIsClampedFirst)
         {62, 0x4000}, {67, 0x2000}, {72, 0x0800}, {84, 0x1000}, {93, 0x4000}};
     for (const auto& r : regs)
         g.m.SetCoef(static_cast<short>(r.second), static_cast<unsigned short>(r.first));
+    // Silence while the level ramps settle, then a full-scale step on both
+    // inputs: the clamped mix comes out as a step of at most full scale
+    // through the DC high-pass behind the clipper.
     std::vector<float> one(1024, 1.0f), ol(1024), orr(1024);
+    std::fill(one.begin(), one.begin() + 512, 0.0f);
     g.run(one.data(), one.data(), ol.data(), orr.data(), 1024, {64});
+    sef::ClipDcHighPass hp;
+    std::vector<float> step(512, 1.0f);
+    hp.Process1(step.data(), step.data(), 512);
+    const float level = ol[512] / step[0];
     const float top = 32767.0f / 32768.0f;
+    EXPECT_LE(level, top);
+    EXPECT_GT(level, 0.99f);
     for (int i = 512; i < 1024; ++i) {
-        ASSERT_LE(ol[i], top) << i;
-        ASSERT_GT(ol[i], 0.99f) << i;
+        ASSERT_NEAR(ol[i], level * step[i - 512], 1e-5f) << i;
         ASSERT_EQ(orr[i], 0.0f);
     }
 }
@@ -386,8 +396,10 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
         ASSERT_EQ(r.rec.sends.size(), 3u);
         EXPECT_EQ(r.rec.coef(0x0C), static_cast<int16_t>(up_DriveTable(101 + k.drive * 100 / 127)));
         EXPECT_EQ(r.rec.coef(0x15), k.c) << k.drive;
+        // The output gain gives a saturated signal p / 2^27 of full scale
+        // (read at x2).
         const int32_t p = up_LevelConvertSqu(k.level * 100 / 127) * k.e;
-        EXPECT_EQ(r.rec.coef(0x1D), (2 * p + 0x8000) >> 19) << k.drive;
+        EXPECT_EQ(r.rec.coef(0x1D), std::min(32767, (p + 0x1000) >> 13)) << k.drive;
     }
     EXPECT_EQ(up_LevelConvertSqu(64 * 100 / 127), 8192);
     EXPECT_EQ(up_LevelConvertSqu(0), 0);
@@ -652,9 +664,15 @@ TEST(SdstModule, SilenceAndAPlainDelay)
     x[0] = 0.25f;
     y[0] = -0.25f;
     g.run(x.data(), y.data(), ol.data(), orr.data(), 512);
+    // Each channel's impulse comes out through the DC high-pass behind its
+    // clipper.
+    sef::ClipDcHighPass hp;
+    std::vector<float> h(512, 0.0f);
+    h[0] = 1.0f;
+    hp.Process1(h.data(), h.data(), 512);
     for (int i = 0; i < 512; ++i) {
-        EXPECT_NEAR(ol[i], i == 37 ? 0.25f * kDwnUnit : 0.0f, 1e-4f) << i;
-        EXPECT_NEAR(orr[i], i == 100 ? -0.25f * kDwnUnit : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(ol[i], i >= 37 ? 0.25f * kDwnUnit * h[i - 37] : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(orr[i], i >= 100 ? -0.25f * kDwnUnit * h[i - 100] : 0.0f, 1e-4f) << i;
     }
 }
 
@@ -682,7 +700,7 @@ TEST(VdstProgram, DriveByDevice)
         r.run(1, 0);
         EXPECT_EQ(r.rec.coef(0x0F), k.a) << k.device << " " << k.drive;
         EXPECT_EQ(r.rec.coef(0x18), k.s) << k.device << " " << k.drive;
-        EXPECT_EQ(r.rec.coef(0x20), (2 * k.e * up_LevelConvertSqu(50) + 0x8000) >> 18) << k.device;
+        EXPECT_EQ(r.rec.coef(0x20), std::min(32767, (k.e * up_LevelConvertSqu(50) + 0x800) >> 12)) << k.device;
     }
     // The drive-dependent gain of the device filters.
     struct Gain {

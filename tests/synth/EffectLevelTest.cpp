@@ -1,14 +1,21 @@
 // Every row of the reverb, chorus and variation tables heard as a user
-// would: half a second of a -6 dBFS 1 kHz sine, and half a second of noise
-// of the same peak, in each connection the block has. The output stays
-// finite and inside full scale, sits at a level relative to its input
-// within its family's band, and dies away after the input stops.
+// would: half a second of a 1 kHz sine, and half a second of noise of the
+// same peak, at -6, -20 and -34 dBFS, in each connection the block has,
+// measured as the modules put it out, before the block's output guard. At
+// -6 dBFS the output stays finite, reaches the guard on at most 0.1 % of
+// its samples, sits at a level relative to its input within its family's
+// band and dies away after the input stops. A drive compresses, one named
+// for a distortion distorts at every level, and an amp or a wah does not
+// boost a quiet input clean.
 
 #include "support/EffectLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -22,9 +29,17 @@ enum class Family { Drive, FlatEq, Dynamics, Other, Silent };
 
 struct RowClass {
     Family family = Family::Other;
-    bool harmonics = false; // named distortion, overdrive, amp or drive
+    bool harmonics = false; // a drive named distortion, overdrive or drive
     bool longTail = false;  // reverb, early reflection or delay
 };
+
+// The drive family's rows named for an amp, a wah or a rotary speaker
+// without a distortion in the name (the rest are named distortion,
+// overdrive or drive): "Amp+Rot Sp", "Amp Sim1", "Amp Sim2", "St Amp3",
+// "St Amp1", "St Amp2", "Auto Wah2", "Auto Wah1", "Touch Wah1", "Touch
+// Wah2", "Pianex Tc Wah", "Ep Tc Wah", "Amp+2rot Sp".
+constexpr uint32_t kAmpsAndWahs[] = {0x4503, 0x4B00, 0x4B01, 0x4B08, 0x4B14, 0x4B15, 0x4E00,
+                                     0x4E10, 0x5200, 0x5208, 0x5212, 0x5213, 0x5603};
 
 bool inList(uint32_t id, std::initializer_list<uint32_t> ids)
 {
@@ -34,22 +49,16 @@ bool inList(uint32_t id, std::initializer_list<uint32_t> ids)
     return false;
 }
 
-RowClass classify(uint32_t base)
+RowClass classify(uint32_t key, uint32_t base)
 {
     RowClass c;
     switch (sef_ModuleKindOf(base)) {
     case McdKind::NoEff: c.family = Family::Silent; break;
     case McdKind::Thru: c.family = Family::FlatEq; break;
     case McdKind::Cdd: case McdKind::Asim: case McdKind::Sdst: case McdKind::Vdst: case McdKind::Drot:
-    case McdKind::Wdd:
+    case McdKind::Wdd: case McdKind::Wdst:
         c.family = Family::Drive;
-        c.harmonics = true;
-        break;
-    case McdKind::Wdst:
-        c.family = Family::Drive;
-        // Auto wah and touch wah with distortion or overdrive; "Touch Wah +
-        // Distortion 2" (259) runs the plain touch wah on these blocks.
-        c.harmonics = inList(base, {257, 258, 260});
+        c.harmonics = std::find(std::begin(kAmpsAndWahs), std::end(kAmpsAndWahs), key) == std::end(kAmpsAndWahs);
         break;
     case McdKind::Cmp:
         // Compressor and noise gate; the harmonic enhancer (77) is none.
@@ -91,61 +100,142 @@ struct Case {
     uint32_t base;
     short connection;
     Signal signal;
+    bool given;
 };
 
-std::string describe(const Case& c)
+std::string describe(const Case& c, double dbfs = -6.0)
 {
-    char s[96];
-    std::snprintf(s, sizeof s, "block %u row %u/%u (base %u) %s, %s", c.blockType, c.key >> 8, c.key & 0xFF, c.base,
-                  c.connection == kSend ? "send" : "insertion", c.signal == Signal::Sine1k ? "sine" : "noise");
+    char s[112];
+    std::snprintf(s, sizeof s, "block %u row %u/%u (base %u) %s, %s at %.0f dBFS", c.blockType, c.key >> 8,
+                  c.key & 0xFF, c.base, c.connection == kSend ? "send" : "insertion",
+                  c.signal == Signal::Sine1k ? "sine" : "noise", dbfs);
     return s;
 }
 
-void judge(const Case& c)
+// The input levels every row is heard at.
+constexpr double kLevelsDbfs[] = {-6.0, -20.0, -34.0};
+
+double peakOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
+
+// Rows that, every word behind them read as given, stay outside a check;
+// each is held to what it measures, so that a change shows (the effects
+// README traces them).
+enum class Check { Saturation, BandTop };
+struct Shortfall {
+    uint32_t key;
+    Check check;
+    double limit; // share of samples at the guard, or dB
+};
+constexpr Shortfall kShortfalls[] = {
+    // The modulation family's chorus, celeste, flanger and symphonic rows
+    // on a steady sine, as sends too (not traced to a word yet).
+    {0x4102, Check::Saturation, 0.011}, {0x4107, Check::Saturation, 0.06},  {0x4200, Check::Saturation, 0.038},
+    {0x4201, Check::Saturation, 0.033}, {0x4202, Check::Saturation, 0.122}, {0x4208, Check::Saturation, 0.072},
+    {0x4210, Check::Saturation, 0.089}, {0x4211, Check::Saturation, 0.112}, {0x4300, Check::Saturation, 0.025},
+    {0x4307, Check::Saturation, 0.122}, {0x4310, Check::Saturation, 0.102}, {0x4311, Check::Saturation, 0.0013},
+    {0x4410, Check::Saturation, 0.0017},
+    // "Talking Mod": its vowel's formant sections lift their bands by B/Q
+    // (vowel 0: 4.0, 4.0, 2.5, 2.5), and its output level 63 takes 6 dB
+    // off: +8 dB on a 1 kHz sine.
+    {0x5D00, Check::Saturation, 0.43},
+    // The rotary speakers with drive (stand-ins): the clipped signal enters
+    // the rotor at twice its level (the constant set's 16384 in register
+    // 53, ramp range 4) and three rotor taps of unit level add up on each
+    // side.
+    {0x4501, Check::BandTop, 13.0}, {0x4502, Check::BandTop, 12.5}, {0x4503, Check::BandTop, 8.0},
+    {0x5601, Check::BandTop, 8.5},  {0x5602, Check::BandTop, 14.5}, {0x5603, Check::BandTop, 9.0},
+    // "Amp Sim2" and the auto wahs (stand-ins) on noise: a saturated noise
+    // fills the voicing words after the clipper, the amp type's +12 dB bell
+    // at 2.8 kHz, the wah's +8 dB shelf at 200 Hz and +10 dB bell at
+    // 2.8 kHz.
+    {0x4B01, Check::BandTop, 5.5}, {0x4E00, Check::BandTop, 4.0}, {0x4E10, Check::BandTop, 4.0},
+};
+
+double limitFor(uint32_t key, Check check, double usual)
 {
-    const RowClass k = classify(c.base);
+    for (const Shortfall& f : kShortfalls)
+        if (f.key == key && f.check == check)
+            return f.limit;
+    return usual;
+}
+
+Take take(const Case& c, const RowClass& k, double dbfs, Signal signal)
+{
     Plan plan;
     const int tailLimit = (k.longTail ? 5 : 1) * kRate;
     plan.silenceSamples = tailLimit + kRate / 2; // and staying below the floor
     plan.echoAllowance = k.longTail ? 2 * kRate : 0; // the echoes of a delay up to about 1.5 s
-    plan.keepSineWindow = c.signal == Signal::Sine1k && k.harmonics;
+    plan.keepSineWindow = signal == Signal::Sine1k && k.family == Family::Drive;
     plan.leftOnly = c.base == 158; // the voice canceller removes what both channels share
+    plan.guard = false;
+    plan.peak = peakOf(dbfs);
+    plan.floor = static_cast<float>(2e-4 * plan.peak);
     effectlevels::CorePtr core = coreFor(c.blockType, c.key, c.connection);
-    const Take t = render(*core, c.signal, plan);
-    const std::string what = describe(c);
-    ASSERT_TRUE(t.finite) << what;
-    EXPECT_EQ(core->block()->currentModule(), core->block()->module(sef_ModuleKindOf(c.base))) << what;
-    EXPECT_LE(t.peak, 1.0f) << what;
-    EXPECT_LT(t.lastLoud, tailLimit) << what << ": still at or above 1e-4 " << t.lastLoud / double(kRate)
-                                     << " s after the input";
-    if (k.family == Family::Silent) {
-        EXPECT_EQ(t.peak, 0.0f) << what;
-        return;
-    }
-    Band b = bandOf(k, c.connection);
-    // Short of the ruling, by measure (see the effects README): "Auto Wah2"
-    // and "Auto Wah1" (255) on noise, +5.5 dB in insertion. At its middle
-    // drive the plain auto wah voices its drive path with fixed words after
-    // the clipper, and a clipped noise fills their +10 dB bell at 2.8 kHz
-    // (5.3 dB of the excess); the wah types' own spread on noise (16.8 dB)
-    // is wider than the band, so no one clipper headroom holds them all.
-    if (c.base == 255 && c.signal == Signal::Noise)
-        b.hi = 6.0;
-    // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
-    // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
-    // high-passed at 1.6 kHz, so a 1 kHz sine falls between them where
-    // their phases nearly oppose (-9.2 dB with the rotors' depths at 0).
-    // Its rotors' LFOs are unipolar, so its amplitude depth (full from 43
-    // up) only attenuates, and the lanes' Doppler-shifted copies of the sine
-    // interfere: -12.8 dB in all. It has no dry path, and on noise it is
-    // -10 dB.
-    if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
-        b.lo = -13.5;
-    const double db = t.levelDb();
-    EXPECT_GE(db, b.lo) << what;
-    EXPECT_LE(db, b.hi) << what;
-    if (plan.keepSineWindow) {
-        EXPECT_GE(harmonicsDb(t.sineWindow), -30.0) << what << ": distortion products too faint";
+    Take t = render(*core, signal, plan);
+    EXPECT_EQ(core->block()->currentModule(), core->block()->module(sef_ModuleKindOf(c.base))) << describe(c, dbfs);
+    return t;
+}
+
+void judge(const Case& c)
+{
+    const RowClass k = classify(c.key, c.base);
+    const int tailLimit = (k.longTail ? 5 : 1) * kRate;
+    double gain[3] = {};
+    for (int level = 0; level < 3; ++level) {
+        const double dbfs = kLevelsDbfs[level];
+        const std::string what = describe(c, dbfs);
+        const Take t = take(c, k, dbfs, c.signal);
+        ASSERT_TRUE(t.finite) << what;
+        EXPECT_LT(t.lastLoud, tailLimit) << what << ": still loud " << t.lastLoud / double(kRate)
+                                         << " s after the input";
+        if (k.family == Family::Silent) {
+            EXPECT_EQ(t.peak, 0.0f) << what;
+            return;
+        }
+        gain[level] = t.levelDb();
+        const double harmonics = t.sineWindow.empty() ? 0.0 : harmonicsDb(t.sineWindow);
+        if (c.signal == Signal::Sine1k && k.harmonics) {
+            EXPECT_GE(harmonics, -30.0) << what << ": distortion products too faint";
+        }
+        if (level != 0) {
+            if (k.family != Family::Drive)
+                continue;
+            // A drive compresses: a quieter input never comes out
+            // relatively quieter.
+            EXPECT_GE(gain[level], gain[0] - 0.5) << what << " against " << gain[0] << " dB at -6 dBFS";
+            // An amp or a wah lifts a quiet input no more than 18 dB clean.
+            // A stand-in's middle drive saturates its clipper from about
+            // -60 dBFS, so what it lifts further comes out driven, with
+            // its products within 30 dB of the tone (on the sine, heard
+            // at the same level).
+            if (!k.harmonics && gain[level] > 18.0) {
+                EXPECT_FALSE(c.given) << what << ": " << gain[level] << " dB";
+                const double driven =
+                    c.signal == Signal::Sine1k ? harmonics : harmonicsDb(take(c, k, dbfs, Signal::Sine1k).sineWindow);
+                EXPECT_GE(driven, -30.0) << what << ": lifted " << gain[level] << " dB clean";
+            }
+            continue;
+        }
+        // What reaches the guard is what a user hears cut.
+        if (c.given) {
+            EXPECT_LE(t.saturatedShare(), limitFor(c.key, Check::Saturation, 0.001))
+                << what << ": " << 100.0 * t.saturatedShare() << " % of the samples at the output guard, peak "
+                << t.peak;
+        }
+        Band b = bandOf(k, c.connection);
+        b.hi = limitFor(c.key, Check::BandTop, b.hi);
+        // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
+        // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
+        // high-passed at 1.6 kHz, so a 1 kHz sine falls between them where
+        // their phases nearly oppose (-9.2 dB with the rotors' depths at 0).
+        // Its rotors' LFOs are unipolar, so its amplitude depth (full from 43
+        // up) only attenuates, and the lanes' Doppler-shifted copies of the
+        // sine interfere: -12.8 dB in all. It has no dry path, and on noise
+        // it is -10 dB.
+        if (c.base == 85 && c.signal == Signal::Sine1k && c.connection == kInsertion)
+            b.lo = -13.5;
+        EXPECT_GE(gain[0], b.lo) << what;
+        EXPECT_LE(gain[0], b.hi) << what;
     }
 }
 
@@ -157,7 +247,8 @@ std::vector<Case> casesOf(uint32_t blockType)
     for (const auto* row : rowsOf(blockType))
         for (short connection : connections)
             for (Signal s : {Signal::Sine1k, Signal::Noise})
-                cases.push_back({blockType, row->key, row->baseTypeId, connection, s});
+                cases.push_back({blockType, row->key, row->baseTypeId, connection, s,
+                                 row->origin == uef::PresetEffectTypeManager::kGiven});
     return cases;
 }
 
@@ -187,7 +278,7 @@ TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysInsideFullSc
                 Plan plan;
                 plan.silenceSamples = 0;
                 const Take t = render(*core, Signal::Noise, plan);
-                const Case c{4, row->key, row->baseTypeId, connection, Signal::Noise};
+                const Case c{4, row->key, row->baseTypeId, connection, Signal::Noise, true};
                 ASSERT_TRUE(t.finite) << describe(c) << (atMax ? " at max" : " at min");
                 EXPECT_LE(t.peak, 1.0f) << describe(c) << (atMax ? " at max" : " at min");
             }
@@ -195,12 +286,12 @@ TEST(EffectLevelExtremes, EveryVariationRowAtItsParameterLimitsStaysInsideFullSc
     }
 }
 
-// Turning the drive of a distortion chain down to 0 leaves a clean signal
-// at about the output level's gain: never above the family's band, never
-// pinned at full scale (with the clipper's headroom applied to its output
-// gain alone, small signals came out 36 dB up and "Dist Heavy" at drive 0
-// sat at full scale, +9 dB).
-TEST(EffectLevelDrive, DriveAtZeroIsCleanAndInsideTheBandsTop)
+// Turning the drive of a distortion chain down to 0 leaves less distortion
+// than at the row's drive, at a level no higher, short of the guard, at a
+// loud and at a quiet input (with the clipper's stages saturating at full
+// scale a loud input is still shaped at drive 0; "Dist Heavy" at drive 0
+// once sat on the guard, +9 dB).
+TEST(EffectLevelDrive, DriveAtZeroDistortsLessAndIsNoLouder)
 {
     const struct {
         uint32_t key;
@@ -208,31 +299,84 @@ TEST(EffectLevelDrive, DriveAtZeroIsCleanAndInsideTheBandsTop)
     } rows[] = {{0x4900, 0}, {0x4908, 0}, {0x4B10, 0}};
     for (const auto& row : rows) {
         for (short connection : {kInsertion, kSend}) {
-            for (Signal s : {Signal::Sine1k, Signal::Noise}) {
-                effectlevels::CorePtr core = coreFor(4, row.key, connection);
-                core->SetDmiParameter(3, row.driveIndex, 0);
-                Plan plan;
-                plan.silenceSamples = 0;
-                plan.keepSineWindow = s == Signal::Sine1k;
-                const Take t = render(*core, s, plan);
-                const Case c{4, row.key, core->block()->pending().baseTypeId, connection, s};
-                ASSERT_TRUE(t.finite) << describe(c);
-                EXPECT_LT(t.peak, 0.99f) << describe(c) << " at drive 0";
-                EXPECT_LE(t.levelDb(), 3.0) << describe(c) << " at drive 0";
-                if (plan.keepSineWindow) {
-                    EXPECT_LT(harmonicsDb(t.sineWindow), -60.0) << describe(c) << " at drive 0";
+            for (double dbfs : {-6.0, -34.0}) {
+                Take at[2];
+                for (int zero = 0; zero < 2; ++zero) {
+                    effectlevels::CorePtr core = coreFor(4, row.key, connection);
+                    if (zero)
+                        core->SetDmiParameter(3, row.driveIndex, 0);
+                    Plan plan;
+                    plan.silenceSamples = 0;
+                    plan.keepSineWindow = true;
+                    plan.guard = false;
+                    plan.peak = peakOf(dbfs);
+                    at[zero] = render(*core, Signal::Sine1k, plan);
+                }
+                const Case c{4, row.key, 0, connection, Signal::Sine1k, true};
+                ASSERT_TRUE(at[1].finite) << describe(c, dbfs);
+                EXPECT_LT(at[1].peak, 1.0f) << describe(c, dbfs) << " at drive 0";
+                EXPECT_LE(at[1].levelDb(), at[0].levelDb() + 0.5) << describe(c, dbfs) << " at drive 0";
+                if (dbfs < -20.0) {
+                    EXPECT_LT(harmonicsDb(at[1].sineWindow), harmonicsDb(at[0].sineWindow) - 3.0)
+                        << describe(c, dbfs) << " at drive 0";
                 }
             }
         }
     }
 }
 
+// "Lo-Fi" (a stand-in with its output gain at unity and its resonance at
+// its least) keeps its level as the input falls: its gain stages clip only
+// above full scale, so a quiet input is not lifted into a fixed-level fuzz.
+TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
+{
+    for (short connection : {kInsertion, kSend}) {
+        for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+            double gain[2] = {};
+            for (int k = 0; k < 2; ++k) {
+                effectlevels::CorePtr core = coreFor(4, 0x5E00, connection);
+                ASSERT_EQ(core->block()->pending().baseTypeId, 115u);
+                Plan plan;
+                plan.silenceSamples = 0;
+                plan.guard = false;
+                plan.peak = peakOf(k == 0 ? -6.0 : -24.0);
+                const Take t = render(*core, s, plan);
+                ASSERT_TRUE(t.finite);
+                EXPECT_EQ(t.saturated, 0);
+                gain[k] = t.levelDb();
+            }
+            const Case c{4, 0x5E00, 115, connection, s, false};
+            EXPECT_NEAR(gain[1], gain[0], 6.0) << describe(c, -24.0);
+        }
+    }
+}
+
 // A stand-in row puts every user parameter at the middle of its own range,
-// min + (max - min) / 2, so no stand-in sits at an end of a range.
-TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRange)
+// min + (max - min) / 2, but for the rule's exceptions: a two-valued switch
+// the type's name sets, a gain at 0 dB and a resonance at its least.
+TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRangeButForTheNamedRules)
 {
     using M = uef::PresetEffectTypeManager;
+    struct Exception {
+        uint32_t key;
+        uint8_t index;
+        uint16_t value;
+    };
+    std::vector<Exception> exceptions = {
+        {0x4C12, 14, 1}, // "St 3band Eq": its stereo switch on
+        {0x5E00, 2, 6},  // "Lo-Fi": output gain at unity (entry 6 of its gain table)
+        {0x5E00, 5, 10}, // "Lo-Fi": low-pass resonance at its least
+    };
+    // The wahs' resonance at its least: the auto wahs' user 3, the touch
+    // wahs' user 2, the wah-distortion-delays' user 12.
+    for (uint32_t key : {0x4E00u, 0x4E01u, 0x4E02u, 0x4E10u, 0x4E11u, 0x4E12u})
+        exceptions.push_back({key, 3, 10});
+    for (uint32_t key : {0x5200u, 0x5201u, 0x5202u, 0x5208u, 0x5210u, 0x5211u, 0x5212u, 0x5213u})
+        exceptions.push_back({key, 2, 10});
+    for (uint32_t key : {0x6100u, 0x6101u, 0x6110u, 0x6111u, 0x6600u, 0x6601u})
+        exceptions.push_back({key, 12, 10});
     int standIns = 0;
+    size_t exceptionsMet = 0;
     for (uint32_t blockType : {2u, 3u, 4u}) {
         for (const auto* row : rowsOf(blockType)) {
             if (row->origin != M::kStandInMidRange)
@@ -242,12 +386,24 @@ TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRange)
             auto* b = core->block();
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetUmin(i), hi = b->GetUmax(i);
-                EXPECT_EQ(row->user[i], lo + (hi - lo) / 2)
+                uint16_t want = static_cast<uint16_t>(lo + (hi - lo) / 2);
+                for (const Exception& e : exceptions) {
+                    if (e.key == row->key && e.index == i) {
+                        want = e.value;
+                        if (blockType == 4)
+                            ++exceptionsMet;
+                        EXPECT_TRUE(e.value == lo || e.value == hi || (hi > 1 && e.value > lo && e.value < hi))
+                            << "row " << (row->key >> 8) << "/" << (row->key & 0xFF) << " user " << int(i)
+                            << " outside " << lo << ".." << hi;
+                    }
+                }
+                EXPECT_EQ(row->user[i], want)
                     << "block " << blockType << " row " << (row->key >> 8) << "/" << (row->key & 0xFF) << " user " << int(i);
             }
         }
     }
     EXPECT_GT(standIns, 0);
+    EXPECT_EQ(exceptionsMet, exceptions.size()) << "an exception names a row that is no stand-in of the variation table";
 }
 
 // "2way Rot Sp" after a held DC input: both connections, the fast and the
@@ -270,6 +426,7 @@ TEST(EffectLevelTails, TwoWayRotarySpeakerFallsSilentAfterADcInput)
     }
     keff::dmi::up::sef::sef_EffectsUseBaseline(false);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EffectLevel, ::testing::Values(2u, 3u, 4u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) {

@@ -115,8 +115,8 @@ TEST(EffectSound, EveryReverbEarlyReflectionAndModulationRowSitsNearTheDryNote)
 }
 
 // A full-scale note of the test tone generator through "Dist Heavy" as the
-// insertion effect of its part is heard at about the level it has through
-// the thru type: the distortion neither vanishes nor blows up.
+// insertion effect of its part is heard within 6 dB of the level it has
+// through the thru type: the distortion neither vanishes nor blows up.
 TEST(EffectSound, DistHeavyInsertionSitsNearTheThruLevel)
 {
     double level[2] = {0.0, 0.0};
@@ -138,9 +138,11 @@ TEST(EffectSound, DistHeavyInsertionSitsNearTheThruLevel)
         level[k] = rms(h.left, 22050, 44100);
     }
     ASSERT_GT(level[0], 0.01);
+    // A drive compresses, so a decaying note comes out fuller than dry:
+    // within 6 dB of it.
     const double db = 20.0 * std::log10(level[1] / level[0]);
-    EXPECT_GE(db, -12.0);
-    EXPECT_LE(db, 3.0);
+    EXPECT_GE(db, -6.0);
+    EXPECT_LE(db, 6.0);
 }
 
 TEST(EffectSound, TempoNoteChangeMutesThenMovesTheTapsFourTicksLater)

@@ -98,6 +98,8 @@ bool Block::Process(float** inputs, float** outputs, int n)
     // side whose value the saturation leaves as it is needs no pass.
     float values[2];
     const bool constant = n <= kPage && module_->LastPageValues(values);
+    if (!outputGuard_)
+        return true;
     // The block's output saturates at full scale, as the processor's output
     // word does: whatever the modules' gains add up to, nothing leaves
     // [-1, 1 - 2^-15].

@@ -122,6 +122,10 @@ public:
         values[1] = outputValues_[1];
         return outputsConstant_;
     }
+    // Whether the block's output saturation runs (on unless a test turns
+    // it off to hear what the modules put out before the last guard).
+    void SetOutputGuard(bool on) { outputGuard_ = on; }
+    bool outputGuard() const { return outputGuard_; }
 
 protected:
     McdIF* module_ = nullptr;
@@ -137,6 +141,7 @@ protected:
     uint32_t tickPeriod_ = 441;
     float rate_ = 44100.0f;
     bool outputsConstant_ = false;
+    bool outputGuard_ = true;
     float outputValues_[2] = {};
 };
 
@@ -147,7 +152,8 @@ struct DynModulesDeleter {
 };
 
 // The modules of the effect families, by the base effect type ids they
-// serve. A family whose module is not built yet runs the no-effect module.
+// serve: every family has its module; an id no family serves, and a block
+// whose modules could not be allocated, run the no-effect module.
 enum class McdKind {
     NoEff, Thru, APan, Asim, Cdd, Cmp, DFlg, DFlt, Dlrot, DPha, Drot, Er, Isol, Lofi, MCmp, Mod, Pch, Pha,
     Rev3, Rev, Ring, Sdst, Tkm, Vdst, VFlg, Wdd, Wdst, Count

@@ -25,31 +25,6 @@ constexpr float s_fS2 = 4.0f;
 constexpr float s_fS4 = 16.0f;
 constexpr float s_fS8 = 256.0f;
 constexpr float s_fS12 = 4096.0f;
-// The staged clipper's headroom. The drive helper sets the clipper's input
-// gains (UP0 at x16, UP1 at x256) and its output gain (DWN at x1) so that
-// their product, with the clip curve's small-signal gain of 16, is
-// 704^2 / 2^19 x tVol[level] (0.945 x the output volume) up to drive 10:
-// read at these scales the registers give the drive stage exactly the
-// small-signal gain the helper is built for, so none of them is read at a
-// wrong scale. What the helper leaves out is that every stage saturates at
-// full scale: a clipped signal leaves at DWN, 0.0075 x tVol[level] from
-// drive 10 up, 35-50 dB under its input. The stages are therefore run with
-// headroom: UP0 is divided by it and DWN multiplied by it, which is the same
-// as clamping every stage at +-headroom. Small signals keep the helper's
-// gain at every drive (no boost at low drive); a clipped signal leaves
-// headroom times louder. Nothing in the registers fixes the headroom; these
-// are measured over every row of the variation table (fully wet, a -6 dBFS
-// sine and noise): the distortion chains 68, the wahs 144 (their band-pass
-// takes more of a noise input away), the rotary speakers with drive 24
-// (their rotor taps add up after the clipper).
-constexpr float s_fClipRoom = 68.0f;
-constexpr float s_fClipRoomWah = 144.0f;
-constexpr float s_fClipRoomRotary = 24.0f;
-// The amp waveshaper's output gain (OUTG) has the same fault: its output is
-// at most 1 and the programs' level word put it 30-40 dB under the input;
-// read at x32 (x2 and x1 before) the amp-simulator and vintage distortion
-// types sit with the others.
-constexpr float s_fOutg = 32.0f;
 constexpr float s_fX16F = 32768.0f;
 constexpr float s_fX12F = 2048.0f;
 constexpr float s_timeItpMute = 0.04301f;

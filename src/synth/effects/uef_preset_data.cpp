@@ -8,10 +8,12 @@
 // rows whose values are not known take the known row of the same base type
 // (kStandInSameBase), or, where no row of that base type is known, every
 // user and hidden parameter in the middle of its own range, min + (max -
-// min) / 2 (kStandInMidRange); the one exception is the free filter's type
-// (hidden, 0-11), set to 11, the flat gain-only section the known "Dist
-// Heavy" row uses, so the filter neither cuts nor boosts. They are not the
-// instrument's values.
+// min) / 2 (kStandInMidRange), with these exceptions, each named on the
+// row's comment line: the free filter's type (hidden, 0-11) is 11, the flat
+// gain-only section the known "Dist Heavy" row uses, so the filter neither
+// cuts nor boosts; a two-valued switch takes the value the type's name
+// implies ("St ..." is stereo); a gain takes its 0 dB value and a resonance
+// its least, each by its own scale. They are not the instrument's values.
 
 #include "uef_preset.h"
 
@@ -684,37 +686,37 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4C11, 156,
      {64, 36, 64, 60, 64, 24, 43, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 76/18 "St 3band Eq" -- stand-in: mid-range values
+    // 76/18 "St 3band Eq" -- stand-in: mid-range values, stereo, as its name says
     {0x4C12, 156,
-     {64, 36, 64, 60, 64, 24, 43, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {64, 36, 64, 60, 64, 24, 43, 0, 0, 64, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 77/0 "2band Eq" -- stand-in: mid-range values
     {0x4D00, 157,
      {22, 64, 43, 64, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/0 "Auto Wah2" -- stand-in: mid-range values
+    // 78/0 "Auto Wah2" -- stand-in: mid-range values, resonance at its least
     {0x4E00, 255,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/1 "At Wah+Dst2" -- stand-in: mid-range values
+    // 78/1 "At Wah+Dst2" -- stand-in: mid-range values, resonance at its least
     {0x4E01, 257,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/2 "At Wah+Od2" -- stand-in: mid-range values
+    // 78/2 "At Wah+Od2" -- stand-in: mid-range values, resonance at its least
     {0x4E02, 258,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/16 "Auto Wah1" -- stand-in: mid-range values
+    // 78/16 "Auto Wah1" -- stand-in: mid-range values, resonance at its least
     {0x4E10, 255,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/17 "At Wah+Dst1" -- stand-in: mid-range values
+    // 78/17 "At Wah+Dst1" -- stand-in: mid-range values, resonance at its least
     {0x4E11, 257,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/18 "At Wah+Od1" -- stand-in: mid-range values
+    // 78/18 "At Wah+Od1" -- stand-in: mid-range values, resonance at its least
     {0x4E12, 258,
-     {63, 63, 63, 65, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 80/0 "Pitch Chg2" -- stand-in: mid-range values
     {0x5000, 153,
@@ -736,37 +738,37 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5110, 77,
      {43, 63, 63, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/0 "Touch Wah1" -- stand-in: mid-range values
+    // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least
     {0x5200, 256,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/1 "Tc Wah+Dst2" -- stand-in: mid-range values
+    // 82/1 "Tc Wah+Dst2" -- stand-in: mid-range values, resonance at its least
     {0x5201, 259,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/2 "Tc Wah+Od2" -- stand-in: mid-range values
+    // 82/2 "Tc Wah+Od2" -- stand-in: mid-range values, resonance at its least
     {0x5202, 260,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/8 "Touch Wah2" -- stand-in: mid-range values
+    // 82/8 "Touch Wah2" -- stand-in: mid-range values, resonance at its least
     {0x5208, 261,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/16 "Tc Wah+Dst1" -- stand-in: mid-range values
+    // 82/16 "Tc Wah+Dst1" -- stand-in: mid-range values, resonance at its least
     {0x5210, 259,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/17 "Tc Wah+Od1" -- stand-in: mid-range values
+    // 82/17 "Tc Wah+Od1" -- stand-in: mid-range values, resonance at its least
     {0x5211, 260,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values
+    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values, resonance at its least
     {0x5212, 261,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values
+    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values, resonance at its least
     {0x5213, 261,
-     {63, 63, 65, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 83/0 -- stand-in: mid-range values
     {0x5300, 76,
@@ -808,9 +810,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5D00, 214,
      {0, 15, 31, 63, 0, 0, 0, 0, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // 94/0 "Lo-Fi" -- stand-in: mid-range values
+    // 94/0 "Lo-Fi" -- stand-in: mid-range values, output gain at 0 dB, resonance at its least
     {0x5E00, 115,
-     {63, 64, 21, 35, 2, 65, 3, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 64, 6, 35, 2, 10, 3, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 95/0 "Dst+Delay2" -- stand-in: mid-range values
     {0x5F00, 62,
@@ -844,21 +846,21 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6011, 61,
      {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 9, 7, 100, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/0 "Wh+Dst+Dly2" -- stand-in: mid-range values
+    // 97/0 "Wh+Dst+Dly2" -- stand-in: mid-range values, resonance at its least
     {0x6100, 251,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/1 "Wh+Od+Dly2" -- stand-in: mid-range values
+    // 97/1 "Wh+Od+Dly2" -- stand-in: mid-range values, resonance at its least
     {0x6101, 252,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/16 "Wh+Dst+Dly1" -- stand-in: mid-range values
+    // 97/16 "Wh+Dst+Dly1" -- stand-in: mid-range values, resonance at its least
     {0x6110, 251,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 97/17 "Wh+Od+Dly1" -- stand-in: mid-range values
+    // 97/17 "Wh+Od+Dly1" -- stand-in: mid-range values, resonance at its least
     {0x6111, 252,
-     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {14861, 64, 63, 63, 63, 64, 64, 0, 0, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 98/0 "V_Dist Hard" -- stand-in: mid-range values
     {0x6200, 234,
@@ -900,13 +902,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6501, 65,
      {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 9, 7, 100, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 102/0 "Wh+Dst+Tdly" -- stand-in: mid-range values
+    // 102/0 "Wh+Dst+Tdly" -- stand-in: mid-range values, resonance at its least
     {0x6600, 253,
-     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 102/1 "Wh+Od+Tdly" -- stand-in: mid-range values
+    // 102/1 "Wh+Od+Tdly" -- stand-in: mid-range values, resonance at its least
     {0x6601, 254,
-     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 65, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 64, 63, 63, 63, 64, 64, 64, 64, 64, 63, 63, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 103/0 "V_Dst H+Tdly" -- stand-in: mid-range values
     {0x6700, 236,

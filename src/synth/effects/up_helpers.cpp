@@ -448,10 +448,16 @@ void up_SetDstDrive(int32_t D, int32_t O, int32_t kind, int32_t ref, int16_t* ou
     const int64_t c = (int64_t(D) * 32063) / 127 + 704;
     out[0] = up_TruncCoef(g * static_cast<double>(c) / 32768.0);
     out[1] = sat16(c);
-    const double h = D <= 10 ? static_cast<double>(c) * static_cast<double>(c) / 495616.0 : 21.0327;
-    double v = T().vol[clampInt(O, 0, 127)] * 8192.0 * 4096.0 / (g * h);
-    if (kind == 2)
-        v *= 1.4142135;
+    // The output gain DWN (read at x1 after the clipper's stages, each of
+    // which saturates at full scale) gives a saturated signal the output
+    // volume tVol[O] in either connection. The original design's divisor
+    // g x h (h = c^2 / 704^2 up to drive 10, then 21.0327) and its factor
+    // 1.4142135 in insertion held the small-signal gain at 0.945 x tVol[O]
+    // up to drive 10 whatever the connection's input attenuation; with
+    // stages that saturate at full scale they put every clipped signal 24
+    // to 42 dB under its output volume, so they are left out.
+    (void)kind;
+    const double v = T().vol[clampInt(O, 0, 127)] * 32768.0;
     out[2] = (v > 0.0 && v < 1.0) ? 1 : up_TruncCoef(v);
 }
 

@@ -43,39 +43,51 @@ inline CorePtr coreFor(uint32_t blockType, uint32_t key, short connection)
     return c;
 }
 
-// The input sample n of a signal at peak 0.5 (-6 dBFS), the same on both
-// channels; noise is white and uniform.
+// The input sample n of a signal at a given peak (0.5, -6 dBFS, unless
+// told), the same on both channels; noise is white and uniform; a note is
+// a recording (see notes()) scaled to the peak.
 class Source {
 public:
-    explicit Source(Signal s) : signal_(s) {}
+    explicit Source(Signal s, double peak = 0.5, const std::vector<float>* recording = nullptr)
+        : signal_(s), peak_(peak), recording_(recording)
+    {
+    }
     float next()
     {
         const int n = n_++;
+        if (recording_)
+            return n < static_cast<int>(recording_->size()) ? static_cast<float>(peak_ * (*recording_)[n]) : 0.0f;
         switch (signal_) {
-        case Signal::Sine1k: return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * n / kRate));
+        case Signal::Sine1k: return static_cast<float>(peak_ * std::sin(2.0 * M_PI * 1000.0 * n / kRate));
         case Signal::Noise:
             seed_ = seed_ * 1664525u + 1013904223u;
-            return static_cast<float>((seed_ >> 8) * (1.0 / 16777216.0) - 0.5);
-        case Signal::Dc: return 0.1f;
+            return static_cast<float>(2.0 * peak_ * ((seed_ >> 8) * (1.0 / 16777216.0) - 0.5));
+        case Signal::Dc: return static_cast<float>(0.2 * peak_);
         }
         return 0.0f;
     }
 
 private:
     Signal signal_;
+    double peak_;
+    const std::vector<float>* recording_;
     int n_ = 0;
     uint32_t seed_ = 12345u;
 };
 
 struct Take {
     bool finite = true;
-    float peak = 0.0f;
+    float peak = 0.0f;      // of what the modules put out (before the block's guard when it is off)
+    long samples = 0;       // output samples counted for the saturation share (both channels)
+    long saturated = 0;     // of them, those outside [-1, 1 - 2^-15], where the guard acts
     double inEnergy = 0.0;  // mean of the two channels, over the measuring window of the input
     double outEnergy = 0.0; // mean of the two channels, over the window and the echo allowance
     long lastLoud = -1;     // last sample (counted from the input's end) at or above the floor
     std::vector<float> sineWindow; // left output over the measuring window
+    std::vector<float> left;       // the whole left output, when kept
 
     double levelDb() const { return 10.0 * std::log10(outEnergy / inEnergy); }
+    double saturatedShare() const { return samples ? double(saturated) / double(samples) : 0.0; }
 };
 
 struct Plan {
@@ -85,14 +97,19 @@ struct Plan {
     int silenceSamples = kRate;     // rendered after the input
     float floor = 1e-4f;
     bool keepSineWindow = false;
+    bool keepLeft = false;
     bool leftOnly = false;          // the signal on the left input only
+    bool guard = true;              // the block's output saturation on
+    double peak = 0.5;              // of the input signal
+    const std::vector<float>* recording = nullptr; // played instead of the signal
 };
 
 // Renders input then silence through the core, in pages of 441 samples.
 inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
 {
     Take t;
-    Source src(signal);
+    Source src(signal, plan.peak, plan.recording);
+    core.block()->SetOutputGuard(plan.guard);
     const int total = plan.inputSamples + plan.silenceSamples;
     constexpr int kChunk = 441;
     float l[kChunk], r[kChunk], inCopy[kChunk], inRight[kChunk];
@@ -115,6 +132,15 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
             }
             const float a = std::fabs(l[i]) > std::fabs(r[i]) ? std::fabs(l[i]) : std::fabs(r[i]);
             t.peak = a > t.peak ? a : t.peak;
+            if (n >= plan.measureFrom && n < plan.inputSamples) {
+                for (float v : {l[i], r[i]}) {
+                    ++t.samples;
+                    if (v > 32767.0f / 32768.0f || v < -1.0f)
+                        ++t.saturated;
+                }
+            }
+            if (plan.keepLeft)
+                t.left.push_back(l[i]);
             if (n >= plan.measureFrom && n < plan.inputSamples) {
                 t.inEnergy += 0.5 * (double(inCopy[i]) * inCopy[i] + double(inRight[i]) * inRight[i]);
                 if (plan.keepSineWindow)

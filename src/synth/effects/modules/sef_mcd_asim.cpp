@@ -74,7 +74,7 @@ void McdU5mAsim::SetCoef(short value, unsigned short reg)
     case 10: eq1_.SetB1(v * s_fS1); break;
     case 12: clip_.SetOVDR1(v * s_fS12); break;
     case 21: clip_.SetOVDR2(v * s_fS4); break;
-    case 29: clip_.SetOUTG(v * s_fOutg); break;
+    case 29: clip_.SetOUTG(v * s_fS1); break;
     case 14: clip_.SetSQOFST(v); break;
     case 16: clip_.SetHPFC_0(v); break;
     case 17: clip_.SetHPFC_1(v); break;

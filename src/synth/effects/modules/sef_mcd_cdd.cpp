@@ -26,7 +26,7 @@ void McdU5mCdd::Reset()
 {
     dly_.Reset();
     env_.Reset();
-    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_, &eq7_})
+    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_, &eq7_, static_cast<IirD1M*>(&clipDc_)})
         e->Reset();
     for (KlibItpLvl* r :
          {&inMix_, &driveIn_, &dryL_, &dryR_, &effL_, &effR_, &dlyL_, &dlyR_, &side_, &effToDly_, &inToDly_})
@@ -35,6 +35,7 @@ void McdU5mCdd::Reset()
 
 void McdU5mCdd::SetSampleRate(float rate)
 {
+    clipDc_.SetSampleRate(rate);
     for (KlibItpLvl* r :
          {&inMix_, &driveIn_, &dryL_, &dryR_, &effL_, &effR_, &dlyL_, &dlyR_, &side_, &effToDly_, &inToDly_})
         r->SetSampleRate(rate);
@@ -101,7 +102,7 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 43: eq7_.SetA0(v); break;
     case 41: eq7_.SetA1(v); break;
     case 42: eq7_.SetB1(v); break;
-    case 44: clip_.SetUP0(v * s_fS4 / s_fClipRoom); break;
+    case 44: clip_.SetUP0(v * s_fS4); break;
     case 45: clip_.SetUP1(v * s_fS8); break;
     case 46: clip_.SetSC0(v * s_fS4); break;
     case 47: clip_.SetSC1(v * s_fS4); break;
@@ -113,7 +114,7 @@ void McdU5mCdd::SetCoef(short value, unsigned short reg)
     case 53: clip_.SetMX2(v); break;
     case 54: clip_.SetMX3(v); break;
     case 55: clip_.SetMX4(v); break;
-    case 57: clip_.SetDWN(v * s_fClipRoom); break;
+    case 57: clip_.SetDWN(v); break;
     case 62: eq3_.SetA0(v * s_fS1); break;
     case 58: eq3_.SetA1(v * s_fS1); break;
     case 59: eq3_.SetA2(v * s_fS1); break;
@@ -187,6 +188,7 @@ bool McdU5mCdd::ProcessPage(float** inputs, float** outputs, int n)
     eq1_.Process1(m, m, n);
     eq2_.Process2(m, m, n);
     clip_.Process(m, m, n);
+    clipDc_.Process1(m, m, n);
     eq3_.Process2(m, m, n);
     eq4_.Process2(m, m, n);
     eq5_.Process2(m, m, n);

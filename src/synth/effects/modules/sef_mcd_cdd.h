@@ -3,6 +3,7 @@
 // equaliser, a gain stage driven by an envelope side chain, a clipper
 // between two equaliser chains, and a tapped delay with filtered feedback.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_module.h"
 
 namespace keff {
@@ -31,6 +32,7 @@ private:
     uint16_t rld_[2] = {}; // the release step's low and high words
 
     Clip30 clip_;
+    ClipDcHighPass clipDc_;
     Gain30 gain_;
     Env30 env_;
     TblCmn tbl_;

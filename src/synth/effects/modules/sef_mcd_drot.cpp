@@ -70,7 +70,7 @@ McdU5mDrot::McdU5mDrot(float* work, float* memory, uint32_t size) : McdModule(wo
 void McdU5mDrot::Reset()
 {
     wp_ = 0;
-    for (IirD1M* f : {&f0_, &f1_, &f2_, &f3_, &f4_, &f5_})
+    for (IirD1M* f : {&f0_, &f1_, &f2_, &f3_, &f4_, &f5_, static_cast<IirD1M*>(&clipDc_)})
         f->Reset();
     eq1_.Reset();
     eq2_.Reset();
@@ -80,6 +80,7 @@ void McdU5mDrot::Reset()
 
 void McdU5mDrot::SetSampleRate(float rate)
 {
+    clipDc_.SetSampleRate(rate);
     for (KlibItpLvl* l : {&inMix_, &dryL_, &dryR_, &delayIn_, &directL_, &directR_, &tap0_, &tap1_, &taps23_})
         l->SetSampleRate(rate);
 }
@@ -132,7 +133,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
         setStereoBiquadCoef(eq2_, reg, biquadFrom(kEq2L), biquadFrom(kEq2R), v))
         return;
     switch (reg) {
-    case kClipUp0: clip_.SetUP0(v / s_fClipRoomRotary); break;
+    case kClipUp0: clip_.SetUP0(v); break;
     case kClipUp1: clip_.SetUP1(v); break;
     case kClipSc0: clip_.SetSC0(v); break;
     case kClipSc1: clip_.SetSC1(v); break;
@@ -144,7 +145,7 @@ void McdU5mDrot::SetCoef(short value, unsigned short reg)
     case kClipMx2: clip_.SetMX2(v); break;
     case kClipMx3: clip_.SetMX3(v); break;
     case kClipMx4: clip_.SetMX4(v); break;
-    case kClipDwn: clip_.SetDWN(v * s_fClipRoomRotary); break;
+    case kClipDwn: clip_.SetDWN(v); break;
     default: updateTargets(); break;
     }
 }
@@ -197,6 +198,7 @@ bool McdU5mDrot::ProcessPage(float** inputs, float** outputs, int n)
     f1_.Process1(m, m, n);
     f2_.Process2(m, m, n);
     clip_.Process(m, m, n);
+    clipDc_.Process1(m, m, n);
     f3_.Process2(m, m, n);
     f4_.Process2(m, m, n);
     f5_.Process2(m, m, n);

@@ -5,6 +5,7 @@
 // modulated delay taps (each tap's delay and gain follow an LFO page) mixed
 // to the two outputs beside the direct signal.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_module.h"
 
 namespace keff {
@@ -38,6 +39,7 @@ private:
     uint32_t R1_[4] = {}, R2_[4] = {};
     uint32_t write1_ = 0, write2_ = 0;
     Clip30 clip_;
+    ClipDcHighPass clipDc_;
     IirD1M f0_, f1_, f2_, f3_, f4_, f5_;
     IirD1S eq1_, eq2_; // f6 / f8 and f7 / f9
     KlibItpLvl inMix_{s_timeItpLvl, 8.0f};

@@ -37,7 +37,7 @@ void McdU5mSdst::Reset()
 {
     w_ = 0;
     for (Channel& c : ch_) {
-        for (IirD1M* f : {&c.in1, &c.in2, &c.inBq, &c.cab1, &c.cab2, &c.cab3})
+        for (IirD1M* f : {&c.in1, &c.in2, &c.inBq, &c.cab1, &c.cab2, &c.cab3, static_cast<IirD1M*>(&c.clipDc)})
             f->Reset();
         for (KlibItpLvl* r : {&c.input, &c.dry, &c.dist, &c.delayed, &c.send})
             r->Reset();
@@ -46,9 +46,11 @@ void McdU5mSdst::Reset()
 
 void McdU5mSdst::SetSampleRate(float rate)
 {
-    for (Channel& c : ch_)
+    for (Channel& c : ch_) {
+        c.clipDc.SetSampleRate(rate);
         for (KlibItpLvl* r : {&c.input, &c.dry, &c.dist, &c.delayed, &c.send})
             r->SetSampleRate(rate);
+    }
 }
 
 void McdU5mSdst::updateTargets()
@@ -84,7 +86,7 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 8: c.inBq.SetA2(v2); break;
     case 9: c.inBq.SetB1(v2); break;
     case 10: c.inBq.SetB2(v2); break;
-    case 12: c.clip.SetUP0(v16 / s_fClipRoom); break;
+    case 12: c.clip.SetUP0(v16); break;
     case 13: c.clip.SetUP1(v * s_fS8); break;
     case 14: c.clip.SetSC0(v16); break;
     case 15: c.clip.SetSC1(v16); break;
@@ -96,7 +98,7 @@ void McdU5mSdst::setChannelCoef(Channel& c, int reg, float v)
     case 21: c.clip.SetMX2(v); break;
     case 22: c.clip.SetMX3(v); break;
     case 23: c.clip.SetMX4(v); break;
-    case 24: c.clip.SetDWN(v * s_fClipRoom); break;
+    case 24: c.clip.SetDWN(v); break;
     case kCab1A0Part0:
     case kCab1A0Part1:
         c.cab1A0[reg == kCab1A0Part0 ? 0 : 1] = v2;
@@ -188,6 +190,7 @@ bool McdU5mSdst::ProcessPage(float** inputs, float** outputs, int n)
         k.in2.Process1(k.x, k.x, n);
         k.inBq.Process2(k.x, k.x, n);
         k.clip.Process(k.x, k.x, n);
+        k.clipDc.Process1(k.x, k.x, n);
         k.cab1.Process2(k.x, k.x, n);
         k.cab2.Process2(k.x, k.x, n);
         k.cab3.Process2(k.x, k.x, n);

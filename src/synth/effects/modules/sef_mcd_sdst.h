@@ -3,6 +3,7 @@
 // three-section cabinet filter and a short delay with two feedback taps,
 // mixed with the dry signal.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_module.h"
 
 namespace keff {
@@ -26,6 +27,7 @@ private:
     struct Channel {
         IirD1M in1, in2, inBq, cab1, cab2, cab3;
         Clip30 clip;
+        ClipDcHighPass clipDc;
         float cab1A0[2] = {}; // the two parts of the first cabinet section's a0
         float tapGain[2] = {}, feedback = 0.0f;
         uint32_t tap[2] = {}, write = 0, out = 0;

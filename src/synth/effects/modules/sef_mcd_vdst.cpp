@@ -83,7 +83,7 @@ void McdU5mVdst::SetCoef(short value, unsigned short reg)
     case 13: in2_.SetB1(v2); break;
     case 15: clip_.SetOVDR1(v * s_fS12); break;
     case 24: clip_.SetOVDR2(v16); break;
-    case 32: clip_.SetOUTG(v * s_fOutg); break;
+    case 32: clip_.SetOUTG(v); break;
     case 17: clip_.SetSQOFST(v); break;
     case 19: clip_.SetHPFC_0(v); break;
     case 22: clip_.SetSQMIX_0(v); break;

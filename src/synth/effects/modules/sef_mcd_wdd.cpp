@@ -30,7 +30,7 @@ void McdU5mWdd::Reset()
 {
     wah_.Reset();
     ctl_.Reset();
-    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &post1_, &post2_, &post3_})
+    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &post1_, &post2_, &post3_, static_cast<IirD1M*>(&clipDc_)})
         f->Reset();
     for (KlibItpLvl* r : {&inL_, &inR_, &mono_, &postWah_, &dlyIn_, &dryL_, &dryR_, &wdL_, &wdR_, &tapsL_, &tapsR_})
         r->Reset();
@@ -38,6 +38,7 @@ void McdU5mWdd::Reset()
 
 void McdU5mWdd::SetSampleRate(float rate)
 {
+    clipDc_.SetSampleRate(rate);
     ctl_.SetSampleRate(rate);
     for (KlibItpLvl* r : {&inL_, &inR_, &mono_, &postWah_, &dlyIn_, &dryL_, &dryR_, &wdL_, &wdR_, &tapsL_, &tapsR_})
         r->SetSampleRate(rate);
@@ -97,7 +98,7 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
     case 31: dst2_.SetA0(v2); break;
     case 29: dst2_.SetA1(v2); break;
     case 30: dst2_.SetB1(v2); break;
-    case 33: clip_.SetUP0(v16 / s_fClipRoomWah); break;
+    case 33: clip_.SetUP0(v16); break;
     case 34: clip_.SetUP1(v * s_fS8); break;
     case 35: clip_.SetSC0(v16); break;
     case 36: clip_.SetSC1(v16); break;
@@ -109,7 +110,7 @@ void McdU5mWdd::SetCoef(short value, unsigned short reg)
     case 42: clip_.SetMX2(v); break;
     case 43: clip_.SetMX3(v); break;
     case 44: clip_.SetMX4(v); break;
-    case 45: clip_.SetDWN(v * s_fClipRoomWah); break;
+    case 45: clip_.SetDWN(v); break;
     case 50: post1_.SetA0(v2); break;
     case 46: post1_.SetA1(v2); break;
     case 47: post1_.SetA2(v2); break;
@@ -186,6 +187,7 @@ bool McdU5mWdd::ProcessPage(float** inputs, float** outputs, int n)
         dst1_.Process1(x, x, n);
         dst2_.Process1(x, x, n);
         clip_.Process(x, x, n);
+        clipDc_.Process1(x, x, n);
         post1_.Process2(x, x, n);
         post2_.Process2(x, x, n);
         post3_.Process2(x, x, n);

@@ -3,6 +3,7 @@
 // control chain, a distortion stage switched by the program's micro-code
 // patches, and a tapped delay.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_wdst.h"
 
 namespace keff {
@@ -35,6 +36,7 @@ private:
     Dcf2M wah_;
     IirD1M dst1_, dst2_, post1_, post2_, post3_;
     Clip30 clip_;
+    ClipDcHighPass clipDc_;
     DlyMini dly_;
     KlibItpLvl inL_{s_timeItpLvl, 4.0f};
     KlibItpLvl inR_{s_timeItpLvl, 4.0f};

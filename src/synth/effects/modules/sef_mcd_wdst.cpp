@@ -85,7 +85,8 @@ void McdU5mWdst::Reset()
     wahL_.Reset();
     wahR_.Reset();
     ctl_.Reset();
-    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &dstBq_, &post1_, &post2_, &post3_})
+    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &dstBq_, &post1_, &post2_, &post3_,
+                      static_cast<IirD1M*>(&clipDc_)})
         f->Reset();
     for (KlibItpLvl* r : {&inL_, &inR_, &detMix_, &dstMix_, &dstDirect_, &dryL_, &dryR_, &wahOutL_, &wahOutR_, &dstL_,
                           &dstR_})
@@ -94,6 +95,7 @@ void McdU5mWdst::Reset()
 
 void McdU5mWdst::SetSampleRate(float rate)
 {
+    clipDc_.SetSampleRate(rate);
     ctl_.SetSampleRate(rate);
     for (KlibItpLvl* r : {&inL_, &inR_, &detMix_, &dstMix_, &dstDirect_, &dryL_, &dryR_, &wahOutL_, &wahOutR_, &dstL_,
                           &dstR_})
@@ -157,7 +159,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
     case 48: dstBq_.SetA2(v2); break;
     case 49: dstBq_.SetB1(v2); break;
     case 50: dstBq_.SetB2(v2); break;
-    case 60: clip_.SetUP0(v16 / s_fClipRoomWah); break;
+    case 60: clip_.SetUP0(v16); break;
     case 61: clip_.SetUP1(v * s_fS8); break;
     case 62: clip_.SetSC0(v16); break;
     case 63: clip_.SetSC1(v16); break;
@@ -169,7 +171,7 @@ void McdU5mWdst::SetCoef(short value, unsigned short reg)
     case 69: clip_.SetMX2(v); break;
     case 70: clip_.SetMX3(v); break;
     case 71: clip_.SetMX4(v); break;
-    case 72: clip_.SetDWN(v * s_fClipRoomWah); break;
+    case 72: clip_.SetDWN(v); break;
     case 77: post1_.SetA0(v2); break;
     case 73: post1_.SetA1(v2); break;
     case 74: post1_.SetA2(v2); break;
@@ -223,6 +225,7 @@ bool McdU5mWdst::ProcessPage(float** inputs, float** outputs, int n)
     dst2_.Process1(d, d, n);
     dstBq_.Process2(d, d, n);
     clip_.Process(d, d, n);
+    clipDc_.Process1(d, d, n);
     post1_.Process2(d, d, n);
     post2_.Process2(d, d, n);
     post3_.Process2(d, d, n);

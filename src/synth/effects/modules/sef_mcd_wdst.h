@@ -4,6 +4,7 @@
 // post-equalisers. The wah control chain is shared with the wah, distortion
 // and delay module.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_module.h"
 
 namespace keff {
@@ -65,6 +66,7 @@ private:
     Dcf2M wahL_, wahR_;
     IirD1M dst1_, dst2_, dstBq_, post1_, post2_, post3_;
     Clip30 clip_;
+    ClipDcHighPass clipDc_;
     KlibItpLvl inL_{s_timeItpLvl, 4.0f};
     KlibItpLvl inR_{s_timeItpLvl, 4.0f};
     KlibItpLvl detMix_{s_timeItpLvl, 2.0f};

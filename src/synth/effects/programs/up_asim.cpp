@@ -65,8 +65,13 @@ void sendDrive(UP_CBlock_s* ctx)
     const int32_t e = drive <= 6 ? up_DriveTableVintageTube(drive) : 4096;
     const int16_t c = drive != 0 ? 4096 : 2048;
     const int32_t p = static_cast<int32_t>(up_LevelConvertSqu(u)) * e;
-    const int32_t o = ctx->blockVariant == 1 ? (p + 0x4000) >> 15 : (2 * p + 0x8000) >> 19;
-    up_SendValues(ctx, tacm_asim_dst, {a, c, static_cast<int16_t>(o)});
+    // The output gain (OUTG, read at x2) gives a saturated signal the
+    // output volume p / 2^27: the square-law level times the low-drive
+    // compensation, each over its own full scale (32768, 4096). The original
+    // rounding shift by 19 put it 32 times (30 dB) lower, under the level of
+    // every other drive.
+    const int32_t o = ctx->blockVariant == 1 ? (p + 0x4000) >> 15 : (p + 0x1000) >> 13;
+    up_SendValues(ctx, tacm_asim_dst, {a, c, up_TruncCoef(o)});
 }
 
 void sendLpf(UP_CBlock_s* ctx)

@@ -94,11 +94,15 @@ struct Built : UP_RevTables_s {
         for (int i = 0; i < 128; ++i)
             room[i] = static_cast<uint8_t>(std::lround(1.0 + i * 199.0 / 127.0));
 
-        // STAND-IN: every pattern has 18 taps spread evenly over 5-90 ms
-        // with gain codes falling linearly from 120 to 52.
+        // STAND-IN: every pattern has 18 taps over 5-90 ms whose times grow
+        // as the 3/2 power of the tap number, 5 ms + 85 ms x (k / 17)^1.5
+        // (gaps from 1.2 ms to 7.4 ms, no two alike, so no spacing repeats
+        // and the taps comb no pitch into the sound), with gain codes
+        // falling linearly from 120 to 52.
         for (auto& pattern : er)
             for (int k = 0; k < 18; ++k)
-                pattern[k] = UP_ErTap_s{static_cast<uint16_t>(500 + 500 * k), static_cast<int16_t>(120 - 4 * k)};
+                pattern[k] = UP_ErTap_s{static_cast<uint16_t>(std::lround(500.0 + 8500.0 * std::pow(k / 17.0, 1.5))),
+                                        static_cast<int16_t>(120 - 4 * k)};
         // STAND-IN: comb lengths rising geometrically from 1.45 ms (code 0)
         // to 290.69 ms (code 199); every loop-gain offset 64.
         for (int i = 0; i < 200; ++i) {

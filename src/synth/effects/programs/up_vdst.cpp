@@ -125,7 +125,11 @@ void sendDrive(UP_CBlock_s* ctx)
             e = 4096;
         }
     }
-    const int32_t o = (2 * e * up_LevelConvertSqu(ctx->Uprm[4]) + 0x8000) >> 18;
+    // The output gain (OUTG, read at x1) gives a saturated signal the output
+    // volume: the square-law level times the low-drive compensation, each
+    // over its own full scale (32768, 4096), as the amp simulator's does.
+    // The original shift by 18 put it 32 times (30 dB) lower.
+    const int32_t o = (e * up_LevelConvertSqu(ctx->Uprm[4]) + 0x800) >> 12;
     up_SendValues(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
     if (dev == 1) {
         const int32_t g = d0 <= 56 ? 64 + (d0 >> 3) : 72;
