@@ -55,7 +55,7 @@ VKEY_C* VKEY_COMPOSITE_C::CreateCertainVkey(int slot, const uint8_t* voice)
         key = new (at) VKXAF_C(part_, view, tg_);
         break;
     default:
-        // No voice, or a voice type whose voice key is not built yet.
+        // No voice, or a class byte no voice type has: the inert key.
         key = new (at) VKEY_NONE_C(part_, view, tg_);
         break;
     }

@@ -116,8 +116,8 @@ public:
     virtual VKEY_TYPE GetVkeyType() const = 0;
 };
 
-// The inert voice key of a part without a voice (or of a voice type whose
-// voice key is not built): it ignores every event.
+// The inert voice key of a part without a voice, or of a voice whose class
+// byte names no voice type: it ignores every event.
 class VKEY_NONE_C final : public VKEY_C {
 public:
     VKEY_NONE_C(PART_C* part, const VD_C* view, UTG_CONCRETE* tg) : part_(part), view_(view), tg_(tg) {}
