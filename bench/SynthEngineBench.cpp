@@ -9,8 +9,7 @@
 //
 // Render/N: channels 0 .. N-1 sound (every group full).
 // RenderTwoThreads/N: the same with the second render thread.
-// RenderDry/N: Render/N with the reverb and chorus sends off, as the peer
-// synthesiser renders in bench/synth_vs_peer.py (its reverb and chorus off).
+// RenderDry/N: Render/N with the reverb and chorus sends off.
 // RenderHalfGroupsSilent/N: N sounding channels spread over 2N, so that in
 // every group two channels sound, one is idle and one waits in a key-on delay
 // longer than the run: the groups render, their silent lanes add nothing.
@@ -20,15 +19,19 @@
 // narrowed kernel, 1 to 19 semitones) or a little up (the widest narrowed
 // kernels, a quarter of a semitone to 4 semitones); counter ns_per_sample.
 //
-// RenderBesidePeer/N/I: Render/N and the peer synthesiser of
+// RenderBesidePeer/N/I/E: Render/N and the peer synthesiser of
 // bench/synth_vs_peer.py (the run-time library Debian packages as
 // libfluidsynth3, loaded when the case runs; N sustained voices of its
-// FluidR3_GM organ, reverb and chorus off, I-point interpolation) in one
-// process on one thread, a second of audio of one and then of the other in
-// turn until each has rendered SECONDS: both see the same load, which on a
-// shared machine drifts by a third within minutes. Counters realtime_x and
-// peer_realtime_x (wall), their ratio, and the same in thread CPU time;
-// skipped when the library or the bank is missing.
+// FluidR3_GM organ, I-point interpolation) in one process on one thread, a
+// second of audio of one and then of the other in turn until each has
+// rendered SECONDS: both see the same load, which on a shared machine drifts
+// by a third within minutes. E is the effects of both sides alike: 1 the
+// peer's reverb and chorus on (its organ sends 40 to each) and the engine
+// as Render/N, 0 the peer's off and the engine as RenderDry/N. Counters
+// realtime_x and peer_realtime_x (wall), their ratio, and the same in
+// thread CPU time; the label names the vector width the engine chose on
+// this processor (AVX-512, AVX2 or none); skipped when the library or the
+// bank is missing.
 //
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
@@ -329,7 +332,8 @@ public:
     }
 
     // The peer with N voices sounding, or null with the reason in *why.
-    static std::unique_ptr<Peer> open(int notes, int interp, std::string* why)
+    // With effects, its reverb and chorus on.
+    static std::unique_ptr<Peer> open(int notes, int interp, bool effects, std::string* why)
     {
         std::unique_ptr<Peer> p(new Peer);
         if (!p->load(why))
@@ -341,8 +345,8 @@ public:
         p->settings_ = s;
         p->setnum_(s, "synth.sample-rate", double(kRate));
         p->setint_(s, "synth.polyphony", 256);
-        p->setint_(s, "synth.reverb.active", 0);
-        p->setint_(s, "synth.chorus.active", 0);
+        p->setint_(s, "synth.reverb.active", effects ? 1 : 0);
+        p->setint_(s, "synth.chorus.active", effects ? 1 : 0);
         p->setint_(s, "synth.cpu-cores", 1);
         p->synth_ = p->newSynth_(s);
         if (!p->synth_ || p->sfload_(p->synth_, bank, 1) < 0) {
@@ -428,17 +432,29 @@ private:
     void (*deleteSettings_)(void*) = nullptr;
 };
 
+// The widest vector code the engine's loops take on this processor.
+const char* vectorWidth()
+{
+    // Allowing AVX-512 is the engine's default; the call answers whether
+    // its parts run here.
+    if (ksyn::SoftGLS2::ksyn_sgls2_Itp8AllowAvx512(true))
+        return "AVX-512";
+    return ksyn::SoftGLS2::ksyn_sgls2_UseAvx2() ? "AVX2" : "none";
+}
+
 void RenderBesidePeer(benchmark::State& state)
 {
     waves();
     const int n = static_cast<int>(state.range(0));
+    const bool effects = state.range(2) != 0;
     std::string why;
-    std::unique_ptr<Peer> peer = Peer::open(n, static_cast<int>(state.range(1)), &why);
+    std::unique_ptr<Peer> peer = Peer::open(n, static_cast<int>(state.range(1)), effects, &why);
     if (!peer) {
         state.SkipWithError(why.c_str());
         return;
     }
-    Setup engine(n, false);
+    state.SetLabel(vectorWidth());
+    Setup engine(n, false, 0, !effects);
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long chunk = kRate / kBlock; // about a second of audio
@@ -476,12 +492,7 @@ void RenderBesidePeer(benchmark::State& state)
     state.counters["ratio_cpu"] = cpu[1] / cpu[0];
 }
 BENCHMARK(RenderBesidePeer)
-    ->Args({32, 4})
-    ->Args({64, 4})
-    ->Args({128, 4})
-    ->Args({32, 7})
-    ->Args({64, 7})
-    ->Args({128, 7})
+    ->ArgsProduct({{32, 64, 128}, {4, 7}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
