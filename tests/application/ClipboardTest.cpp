@@ -78,6 +78,29 @@ TEST(ClipboardKey, ReadingIgnoresOrderUnknownNamesAndForeignTypes)
     EXPECT_FALSE(static_cast<bool>(tag));
 }
 
+// Another program's key may percent-encode any byte; only the codes the
+// program writes itself are decoded, so a name read from the clipboard is
+// text and is copied again unchanged.
+TEST(ClipboardKey, CodesOutsideAsciiStayEncoded)
+{
+    struct Case {
+        const char *key;
+        const char *title;
+    } cases[] = {
+        {"application/x-woq-blob; type=\"wav\"; name=\"%a3Bb%3Dc\"", "%a3Bb=c"},
+        {"application/x-woq-blob; type=\"wav\"; name=\"%C3%9F%41\"", "%C3%9FA"},
+        {"application/x-woq-blob; type=\"wav\"; name=\"%7f%7E%80\"", "\x7f~%80"},
+    };
+    for (const Case &c : cases) {
+        Database::Tag tag;
+        Key::fromKey(c.key, &tag);
+        EXPECT_EQ(tag.title, c.title) << c.key;
+        Database::Tag back;
+        Key::fromKey(Key::toKey(tag), &back);
+        EXPECT_EQ(back.title, tag.title) << Key::toKey(tag);
+    }
+}
+
 // Console mode: no system clipboard, yet what is committed can be pasted.
 TEST(ClipboardStore, CommittedItemsStayOnTheBoardInMemory)
 {

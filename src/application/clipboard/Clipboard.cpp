@@ -240,7 +240,11 @@ std::string unprotect(const std::string &value)
         if (value[i] == '%' && i + 2 < value.size()) {
             const int high = hexValue(value[i + 1]);
             const int low = hexValue(value[i + 2]);
-            if (high >= 0 && low >= 0) {
+            // Only the ASCII codes that protect() writes are decoded: a code
+            // of 0x80 or more from another program would put a byte into the
+            // value that is no text, and the value would change at the next
+            // copy; such a code stays as it is written.
+            if (high >= 0 && high < 8 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;
                 continue;

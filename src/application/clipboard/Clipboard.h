@@ -63,6 +63,7 @@ std::string unquote(const std::string &text);
 // Values that would not come back as written (";", "=", '"', "%", outer
 // blanks) are percent-encoded; any other value is kept as it is.
 std::string protect(const std::string &value);
+// Decodes the codes below 0x80; any other "%" stays as it stands.
 std::string unprotect(const std::string &value);
 } // namespace Form
 
