@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS
-# Targets: soundfont rex wave packfile installation voice records link midi console.
+# Targets: soundfont soundfont_zones rex wave packfile packfile_import normalizer
+# installation voice xml_differential records clipboard link link_replies midi
+# synth console options.
 # Builds the fuzzers with clang into ${OMBREL_FUZZ_DIR:-build-fuzz} (libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer), writes the target's seeds
 # into its corpus folder and fuzzes from there; a finding stops the run with
