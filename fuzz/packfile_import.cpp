@@ -152,9 +152,12 @@ std::vector<Seed> seeds()
     const std::string second = library.item(pack, "Second", "uvf", voiceFile(63, 2, 0, {mono + "/0"}));
     const std::string kit = library.item(pack, "Kit", "uvf", voiceFile(62, 2, 5, {stereo + "/0"}));
     const std::string style = library.item(pack, "Ballad", "sty", "style-bytes");
+    // One or two voices a file: each voice file is some kilobytes of text,
+    // and the fuzzer's inputs grow as large as its seeds.
     std::vector<Seed> out = {
-        {"voices-and-waves.ppf", seed(2, exported(library, pack, {lead, second, kit, packWave}))},
-        {"append-voices.ppf", seed(0x80 | 7, exported(library, pack, {lead, second, style}))},
+        {"voice-and-waves.ppf", seed(2, exported(library, pack, {lead, packWave}))},
+        {"append-voices.ppf", seed(0x80 | 7, exported(library, pack, {second, style}))},
+        {"drum-kit.ppf", seed(9, exported(library, pack, {kit}))},
         {"style-only.ppf", seed(3, exported(library, pack, {style}))},
         {"pack-only.ppf", seed(0x80, exported(library, pack, {}))},
     };
@@ -178,8 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t lsb = data[0] & 0x7F;
     std::string pack;
     if (append) {
+        // The voice already in the pack, made once per LSB.
+        static std::string taken[128];
+        if (taken[lsb].empty())
+            taken[lsb] = voiceFile(63, lsb, 0, {});
         pack = library.pack("Existing");
-        library.item(pack, "Taken", "uvf", voiceFile(63, lsb, 0, {}));
+        library.item(pack, "Taken", "uvf", taken[lsb]);
     }
     std::istringstream in(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));
     const std::size_t packsBefore = append ? 1 : 0, wavesBefore = 0;
