@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -120,7 +121,7 @@ double peakOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
 // Rows that, every word behind them read as given, stay outside a check;
 // each is held to what it measures, so that a change shows (the effects
 // README traces them).
-enum class Check { Saturation, BandTop };
+enum class Check { Saturation, BandTop, NoteTop, NoteOffset };
 struct Shortfall {
     uint32_t key;
     Check check;
@@ -149,6 +150,51 @@ constexpr Shortfall kShortfalls[] = {
     // at 2.8 kHz, the wah's +8 dB shelf at 200 Hz and +10 dB bell at
     // 2.8 kHz.
     {0x4B01, Check::BandTop, 5.5}, {0x4E00, Check::BandTop, 4.0}, {0x4E10, Check::BandTop, 4.0},
+    // On the notes: a drive compresses a decaying note to its output volume
+    // (the stand-ins' middle level 63, "Dist Heavy"'s 48 with its +8 dB low
+    // shelf and +10 dB bell), so its first two seconds come out fuller than
+    // dry; the rotary speakers with drive add their rotor sum to it.
+    {0x4501, Check::NoteTop, 27.0}, {0x4502, Check::NoteTop, 28.0}, {0x4503, Check::NoteTop, 24.5},
+    {0x4900, Check::NoteTop, 16.5}, {0x4901, Check::NoteTop, 10.5}, {0x4908, Check::NoteTop, 11.0},
+    {0x4910, Check::NoteTop, 10.5}, {0x4A00, Check::NoteTop, 10.5}, {0x4A08, Check::NoteTop, 10.5},
+    {0x4B00, Check::NoteTop, 13.5}, {0x4B01, Check::NoteTop, 13.5}, {0x4B08, Check::NoteTop, 13.5},
+    {0x4B10, Check::NoteTop, 13.5}, {0x4B11, Check::NoteTop, 13.5}, {0x4B12, Check::NoteTop, 13.5},
+    {0x4B13, Check::NoteTop, 13.5}, {0x4B14, Check::NoteTop, 13.5}, {0x4B15, Check::NoteTop, 13.5},
+    {0x4B16, Check::NoteTop, 13.5}, {0x4B17, Check::NoteTop, 13.5}, {0x4E00, Check::NoteTop, 14.5},
+    {0x4E01, Check::NoteTop, 10.0}, {0x4E02, Check::NoteTop, 10.0}, {0x4E10, Check::NoteTop, 14.5},
+    {0x4E11, Check::NoteTop, 10.0}, {0x4E12, Check::NoteTop, 10.0}, {0x5200, Check::NoteTop, 14.5},
+    {0x5201, Check::NoteTop, 11.5}, {0x5202, Check::NoteTop, 10.0}, {0x5208, Check::NoteTop, 10.0},
+    {0x5210, Check::NoteTop, 11.5}, {0x5211, Check::NoteTop, 10.0}, {0x5212, Check::NoteTop, 10.0},
+    {0x5213, Check::NoteTop, 10.0}, {0x5601, Check::NoteTop, 25.0}, {0x5602, Check::NoteTop, 27.0},
+    {0x5603, Check::NoteTop, 23.5}, {0x5F00, Check::NoteTop, 11.5}, {0x5F01, Check::NoteTop, 11.0},
+    {0x5F10, Check::NoteTop, 11.5}, {0x5F11, Check::NoteTop, 11.0}, {0x6000, Check::NoteTop, 11.5},
+    {0x6001, Check::NoteTop, 11.0}, {0x6010, Check::NoteTop, 11.5}, {0x6011, Check::NoteTop, 11.0},
+    {0x6100, Check::NoteTop, 10.5}, {0x6101, Check::NoteTop, 10.0}, {0x6110, Check::NoteTop, 10.5},
+    {0x6111, Check::NoteTop, 10.0}, {0x6200, Check::NoteTop, 14.0}, {0x6201, Check::NoteTop, 14.0},
+    {0x6202, Check::NoteTop, 14.0}, {0x6203, Check::NoteTop, 14.0}, {0x6400, Check::NoteTop, 11.5},
+    {0x6401, Check::NoteTop, 11.0}, {0x6500, Check::NoteTop, 11.5}, {0x6501, Check::NoteTop, 11.0},
+    {0x6600, Check::NoteTop, 10.0}, {0x6601, Check::NoteTop, 10.0}, {0x6700, Check::NoteTop, 14.0},
+    {0x6701, Check::NoteTop, 14.0},
+    // A clipped note's offset that the one 20 Hz high-pass behind the
+    // clipper leaves: the slow wander a changing waveform's uneven clipping
+    // leaves at a few hertz, taken down only 6 to 26 dB by a first-order
+    // section; most behind the rotors and the delay lines (dBFS).
+    {0x4501, Check::NoteOffset, -43.5}, {0x4502, Check::NoteOffset, -38.5}, {0x4900, Check::NoteOffset, -52.0},
+    {0x4901, Check::NoteOffset, -58.5}, {0x4908, Check::NoteOffset, -58.0}, {0x4910, Check::NoteOffset, -58.5},
+    {0x4A00, Check::NoteOffset, -58.0}, {0x4A08, Check::NoteOffset, -58.0}, {0x4B10, Check::NoteOffset, -52.5},
+    {0x4B11, Check::NoteOffset, -52.5}, {0x4B12, Check::NoteOffset, -53.0}, {0x4B13, Check::NoteOffset, -53.0},
+    {0x4B16, Check::NoteOffset, -52.5}, {0x4B17, Check::NoteOffset, -52.5}, {0x4E01, Check::NoteOffset, -50.5},
+    {0x4E02, Check::NoteOffset, -53.0}, {0x4E11, Check::NoteOffset, -50.5}, {0x4E12, Check::NoteOffset, -53.0},
+    {0x5201, Check::NoteOffset, -54.5}, {0x5202, Check::NoteOffset, -56.5}, {0x5210, Check::NoteOffset, -54.5},
+    {0x5211, Check::NoteOffset, -56.5}, {0x5601, Check::NoteOffset, -41.5}, {0x5602, Check::NoteOffset, -38.0},
+    {0x5F00, Check::NoteOffset, -54.0}, {0x5F01, Check::NoteOffset, -53.0}, {0x5F10, Check::NoteOffset, -54.0},
+    {0x5F11, Check::NoteOffset, -53.0}, {0x6000, Check::NoteOffset, -53.5}, {0x6001, Check::NoteOffset, -52.5},
+    {0x6010, Check::NoteOffset, -53.5}, {0x6011, Check::NoteOffset, -52.5}, {0x6100, Check::NoteOffset, -41.5},
+    {0x6101, Check::NoteOffset, -41.0}, {0x6110, Check::NoteOffset, -41.5}, {0x6111, Check::NoteOffset, -41.0},
+    {0x6200, Check::NoteOffset, -48.5}, {0x6201, Check::NoteOffset, -43.5}, {0x6202, Check::NoteOffset, -48.5},
+    {0x6203, Check::NoteOffset, -43.5}, {0x6400, Check::NoteOffset, -55.0}, {0x6401, Check::NoteOffset, -53.5},
+    {0x6500, Check::NoteOffset, -51.5}, {0x6501, Check::NoteOffset, -50.5}, {0x6600, Check::NoteOffset, -42.5},
+    {0x6601, Check::NoteOffset, -41.5}, {0x6700, Check::NoteOffset, -44.0}, {0x6701, Check::NoteOffset, -44.0},
 };
 
 double limitFor(uint32_t key, Check check, double usual)
@@ -325,6 +371,66 @@ TEST(EffectLevelDrive, DriveAtZeroDistortsLessAndIsNoLouder)
     }
 }
 
+// The early reflections (system connection, wet only) of "Er1", "Er2",
+// "Gate Reverb" and 11/0, stand-ins whose taps grow as the 3/2 power of
+// their number: the impulse response repeats at no lag (normalised
+// autocorrelation under 0.3 from 1 to 200 ms), so it combs no pitch into
+// the sound, and its third-octave-smoothed response stays within 6 dB of
+// its mean from 250 Hz to 8 kHz.
+TEST(EffectLevelReflections, EarlyReflectionsNeitherRepeatNorColour)
+{
+    for (uint32_t key : {0x0900u, 0x0901u, 0x0A00u, 0x0B00u}) {
+        effectlevels::CorePtr core = coreFor(4, key, kSend);
+        const int at = kRate / 5; // past the block's output fade-in
+        std::vector<float> impulse(static_cast<size_t>(at + 1), 0.0f);
+        impulse.back() = 1.0f;
+        Plan plan;
+        plan.inputSamples = static_cast<int>(impulse.size());
+        plan.silenceSamples = kRate;
+        plan.guard = false;
+        plan.keepLeft = true;
+        plan.recording = &impulse;
+        const Take t = render(*core, Signal::Sine1k, plan);
+        ASSERT_TRUE(t.finite);
+        ASSERT_EQ(core->block()->currentModule(), core->block()->module(McdKind::Er));
+        const std::vector<float> h(t.left.begin() + at, t.left.end());
+        double energy = 0.0;
+        for (float v : h)
+            energy += double(v) * v;
+        ASSERT_GT(energy, 0.0) << std::hex << key;
+        double worst = 0.0;
+        int worstLag = 0;
+        for (int lag = kRate / 1000; lag <= kRate / 5; ++lag) {
+            double r = 0.0;
+            for (size_t i = 0; i + static_cast<size_t>(lag) < h.size(); ++i)
+                r += double(h[i]) * h[i + static_cast<size_t>(lag)];
+            if (std::fabs(r / energy) > worst) {
+                worst = std::fabs(r / energy);
+                worstLag = lag;
+            }
+        }
+        EXPECT_LT(worst, 0.3) << "row " << (key >> 8) << "/" << (key & 0xFF) << " at " << worstLag * 1000.0 / kRate
+                              << " ms";
+        const size_t n = 65536;
+        const std::vector<std::complex<double>> H = spectrumOf(h, n);
+        std::vector<double> bands;
+        for (double fc = 250.0; fc <= 8000.0 * 1.01; fc *= std::pow(2.0, 1.0 / 3.0)) {
+            const size_t lo = static_cast<size_t>(fc / std::pow(2.0, 1.0 / 6.0) * n / kRate);
+            const size_t hi = static_cast<size_t>(fc * std::pow(2.0, 1.0 / 6.0) * n / kRate);
+            double p = 0.0;
+            for (size_t b = lo; b <= hi; ++b)
+                p += std::norm(H[b]);
+            bands.push_back(10.0 * std::log10(p / double(hi - lo + 1)));
+        }
+        double mean = 0.0;
+        for (double b : bands)
+            mean += b / double(bands.size());
+        for (size_t i = 0; i < bands.size(); ++i)
+            EXPECT_NEAR(bands[i], mean, 6.0) << "row " << (key >> 8) << "/" << (key & 0xFF) << " band "
+                                             << 250.0 * std::pow(2.0, double(i) / 3.0) << " Hz";
+    }
+}
+
 // "Lo-Fi" (a stand-in with its output gain at unity and its resonance at
 // its least) keeps its level as the input falls: its gain stages clip only
 // above full scale, so a quiet input is not lifted into a fixed-level fuzz.
@@ -348,6 +454,151 @@ TEST(EffectLevelLofi, QuietInputKeepsTheLoudInputsGain)
             const Case c{4, 0x5E00, 115, connection, s, false};
             EXPECT_NEAR(gain[1], gain[0], 6.0) << describe(c, -24.0);
         }
+    }
+}
+
+// Notes made by code, two seconds at peak 1: a piano-like C4 (twelve
+// harmonic partials at 1/k, after a 2 ms onset, partial k dying away at
+// 0.6 + 0.35 k nepers a second: its fundamental in about 7 s), a plucked E3
+// (a string loop averaging its two last samples with a loss of 0.1 % a
+// pass, from a burst of noise with its mean taken out: about 4 s) and an
+// organ C3 (six drawbar partials held after a 10 ms onset).
+enum class NoteKind { Piano, Guitar, Organ };
+
+std::vector<float> noteOf(NoteKind kind)
+{
+    const int n = 2 * kRate;
+    std::vector<float> x(static_cast<size_t>(n), 0.0f);
+    if (kind == NoteKind::Guitar) {
+        const int period = static_cast<int>(kRate / 164.81 + 0.5);
+        std::vector<double> loop(static_cast<size_t>(period));
+        uint32_t seed = 2024u;
+        double mean = 0.0;
+        for (double& v : loop) {
+            seed = seed * 1664525u + 1013904223u;
+            v = (seed >> 8) * (2.0 / 16777216.0) - 1.0;
+            mean += v / double(period);
+        }
+        for (double& v : loop)
+            v -= mean;
+        for (int i = 0; i < n; ++i) {
+            const size_t k = static_cast<size_t>(i % period), next = static_cast<size_t>((i + 1) % period);
+            x[static_cast<size_t>(i)] = static_cast<float>(loop[k]);
+            loop[k] = 0.999 * 0.5 * (loop[k] + loop[next]);
+        }
+    } else {
+        const bool piano = kind == NoteKind::Piano;
+        const double f0 = piano ? 261.63 : 130.81;
+        const int partials[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        const int drawbars[] = {1, 2, 3, 4, 6, 8};
+        for (int i = 0; i < n; ++i) {
+            const double t = double(i) / kRate;
+            double v = 0.0;
+            if (piano) {
+                for (int k : partials) {
+                    const double f = f0 * k;
+                    v += std::exp(-t * (0.6 + 0.35 * k)) / k * std::sin(2.0 * M_PI * f * t);
+                }
+                v *= std::min(1.0, t / 0.002);
+            } else {
+                for (int k : drawbars)
+                    v += std::sin(2.0 * M_PI * f0 * k * t) / std::sqrt(double(k));
+                v *= std::min(1.0, t / 0.01);
+            }
+            x[static_cast<size_t>(i)] = static_cast<float>(v);
+        }
+    }
+    float peak = 0.0f;
+    for (float v : x)
+        peak = std::max(peak, std::fabs(v));
+    for (float& v : x)
+        v /= peak;
+    return x;
+}
+
+// The rotary speaker rows, heard on the organ note.
+constexpr uint32_t kRotaries[] = {0x4212, 0x4500, 0x4501, 0x4502, 0x4503, 0x4510, 0x4611, 0x4711,
+                                  0x4712, 0x4716, 0x5600, 0x5601, 0x5602, 0x5603, 0x6300, 0x6301};
+
+// A note at -6 dBFS peak through a drive, a wah or a rotary speaker in
+// insertion keeps its level over its first two seconds within 6 dB of the
+// dry note, and a distortion leaves no offset: the output's 50 ms moving
+// mean stays under -60 dBFS.
+TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
+{
+    const std::vector<float> notes[3] = {noteOf(NoteKind::Piano), noteOf(NoteKind::Guitar), noteOf(NoteKind::Organ)};
+    const char* names[3] = {"piano", "guitar", "organ"};
+    int heard = 0;
+    for (const auto* row : rowsOf(4)) {
+        const RowClass k = classify(row->key, row->baseTypeId);
+        const bool rotary = std::find(std::begin(kRotaries), std::end(kRotaries), row->key) != std::end(kRotaries);
+        if (k.family != Family::Drive && !rotary)
+            continue;
+        for (int note = 0; note < 3; ++note) {
+            if ((note == 2) != rotary && !(rotary && k.family == Family::Drive))
+                continue;
+            effectlevels::CorePtr core = coreFor(4, row->key, kInsertion);
+            Plan plan;
+            plan.inputSamples = 2 * kRate;
+            plan.measureFrom = 0;
+            plan.silenceSamples = 0;
+            plan.guard = false;
+            plan.keepLeft = true;
+            plan.recording = &notes[note];
+            const Take t = render(*core, Signal::Sine1k, plan);
+            const Case c{4, row->key, row->baseTypeId, kInsertion, Signal::Sine1k, row->origin == uef::PresetEffectTypeManager::kGiven};
+            const std::string what = describe(c) + " on the " + names[note] + " note";
+            ASSERT_TRUE(t.finite) << what;
+            ++heard;
+            const double db = t.levelDb();
+            const double top = limitFor(row->key, Check::NoteTop, 6.0);
+            EXPECT_GE(db, -6.0) << what;
+            EXPECT_LE(db, top) << what;
+            if (!k.harmonics)
+                continue;
+            // The mean over 50 ms windows, every 10 ms, Hann-weighted so that
+            // a tone whose periods do not fill the window whole leaks no
+            // part of a period into it.
+            constexpr size_t kWindow = kRate / 20, kHop = kRate / 100;
+            double worst = 0.0;
+            for (size_t start = kRate / 10; start + kWindow <= t.left.size(); start += kHop) {
+                double sum = 0.0, weight = 0.0;
+                for (size_t i = 0; i < kWindow; ++i) {
+                    const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(kWindow));
+                    sum += w * t.left[start + i];
+                    weight += w;
+                }
+                worst = std::max(worst, std::fabs(sum / weight));
+            }
+            EXPECT_LT(20.0 * std::log10(worst + 1e-12), limitFor(row->key, Check::NoteOffset, -60.0))
+                << what << ": its 50 ms mean";
+        }
+    }
+    EXPECT_GT(heard, 60);
+}
+
+// "St 3band Eq" keeps two independent channels apart: its stereo switch is
+// on, so independent noise on the two inputs comes out uncorrelated, at
+// the inputs' level.
+TEST(EffectLevelStereo, StereoThreeBandEqKeepsTheChannelsApart)
+{
+    for (short connection : {kInsertion, kSend}) {
+        effectlevels::CorePtr core = coreFor(4, 0x4C12, connection);
+        Plan plan;
+        plan.silenceSamples = 0;
+        plan.guard = false;
+        plan.keepLeft = true;
+        plan.independentRight = true;
+        const Take t = render(*core, Signal::Noise, plan);
+        ASSERT_TRUE(t.finite);
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        for (size_t i = static_cast<size_t>(plan.measureFrom); i < t.left.size(); ++i) {
+            lr += double(t.left[i]) * t.right[i];
+            ll += double(t.left[i]) * t.left[i];
+            rr += double(t.right[i]) * t.right[i];
+        }
+        EXPECT_LT(std::fabs(lr / std::sqrt(ll * rr)), 0.1) << "connection " << connection;
+        EXPECT_NEAR(t.levelDb(), 0.0, 1.0) << "connection " << connection;
     }
 }
 

@@ -48,8 +48,9 @@ inline CorePtr coreFor(uint32_t blockType, uint32_t key, short connection)
 // a recording (see notes()) scaled to the peak.
 class Source {
 public:
-    explicit Source(Signal s, double peak = 0.5, const std::vector<float>* recording = nullptr)
-        : signal_(s), peak_(peak), recording_(recording)
+    explicit Source(Signal s, double peak = 0.5, const std::vector<float>* recording = nullptr,
+                    uint32_t seed = 12345u)
+        : signal_(s), peak_(peak), recording_(recording), seed_(seed)
     {
     }
     float next()
@@ -71,8 +72,8 @@ private:
     Signal signal_;
     double peak_;
     const std::vector<float>* recording_;
+    uint32_t seed_;
     int n_ = 0;
-    uint32_t seed_ = 12345u;
 };
 
 struct Take {
@@ -85,6 +86,7 @@ struct Take {
     long lastLoud = -1;     // last sample (counted from the input's end) at or above the floor
     std::vector<float> sineWindow; // left output over the measuring window
     std::vector<float> left;       // the whole left output, when kept
+    std::vector<float> right;      // the whole right output, when kept
 
     double levelDb() const { return 10.0 * std::log10(outEnergy / inEnergy); }
     double saturatedShare() const { return samples ? double(saturated) / double(samples) : 0.0; }
@@ -101,6 +103,7 @@ struct Plan {
     bool leftOnly = false;          // the signal on the left input only
     bool guard = true;              // the block's output saturation on
     double peak = 0.5;              // of the input signal
+    bool independentRight = false;  // the right input its own noise, not the left's
     const std::vector<float>* recording = nullptr; // played instead of the signal
 };
 
@@ -109,6 +112,7 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
 {
     Take t;
     Source src(signal, plan.peak, plan.recording);
+    Source srcRight(signal, plan.peak, plan.recording, 67890u);
     core.block()->SetOutputGuard(plan.guard);
     const int total = plan.inputSamples + plan.silenceSamples;
     constexpr int kChunk = 441;
@@ -121,7 +125,8 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
         for (int i = 0; i < len; ++i) {
             const float x = done + i < plan.inputSamples ? src.next() : 0.0f;
             l[i] = inCopy[i] = x;
-            r[i] = inRight[i] = plan.leftOnly ? 0.0f : x;
+            const float xr = plan.independentRight && done + i < plan.inputSamples ? srcRight.next() : x;
+            r[i] = inRight[i] = plan.leftOnly ? 0.0f : xr;
         }
         core.Process(io, io, len);
         for (int i = 0; i < len; ++i) {
@@ -139,8 +144,10 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
                         ++t.saturated;
                 }
             }
-            if (plan.keepLeft)
+            if (plan.keepLeft) {
                 t.left.push_back(l[i]);
+                t.right.push_back(r[i]);
+            }
             if (n >= plan.measureFrom && n < plan.inputSamples) {
                 t.inEnergy += 0.5 * (double(inCopy[i]) * inCopy[i] + double(inRight[i]) * inRight[i]);
                 if (plan.keepSineWindow)
@@ -155,19 +162,16 @@ inline Take render(keff::dmi::CCore& core, Signal signal, const Plan& plan)
     return t;
 }
 
-// The power of harmonics 2-9 together against the fundamental's (1 kHz), in
-// dB. Each is the power of the spectrum within 450 Hz of its frequency, so a
-// rotary speaker's Doppler sweep, which spreads a partial over a band
-// growing with its number (about 5 % either side), still counts whole.
-inline double harmonicsDb(const std::vector<float>& x)
+// The discrete Fourier transform of x, zero-padded to n (a power of two),
+// windowed by w when given.
+inline std::vector<std::complex<double>> spectrumOf(const std::vector<float>& x, size_t n, bool hann = false)
 {
-    size_t n = 1;
-    while (n * 2 <= x.size())
-        n *= 2;
     std::vector<std::complex<double>> a(n);
-    const size_t skip = x.size() - n;
-    for (size_t i = 0; i < n; ++i)
-        a[i] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n))) * x[skip + i];
+    const size_t skip = x.size() > n ? x.size() - n : 0;
+    for (size_t i = 0; i < n && skip + i < x.size(); ++i) {
+        const double w = hann ? 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)) : 1.0;
+        a[i] = w * x[skip + i];
+    }
     for (size_t i = 1, j = 0; i < n; ++i) { // bit-reversed order
         size_t bit = n >> 1;
         for (; j & bit; bit >>= 1)
@@ -187,6 +191,19 @@ inline double harmonicsDb(const std::vector<float>& x)
             }
         }
     }
+    return a;
+}
+
+// The power of harmonics 2-9 together against the fundamental's (1 kHz), in
+// dB. Each is the power of the spectrum within 450 Hz of its frequency, so a
+// rotary speaker's Doppler sweep, which spreads a partial over a band
+// growing with its number (about 5 % either side), still counts whole.
+inline double harmonicsDb(const std::vector<float>& x)
+{
+    size_t n = 1;
+    while (n * 2 <= x.size())
+        n *= 2;
+    const std::vector<std::complex<double>> a = spectrumOf(x, n, true);
     auto band = [&](double hz) {
         const double binHz = double(kRate) / double(n);
         const size_t lo = static_cast<size_t>((hz - 450.0) / binHz), hi = static_cast<size_t>((hz + 450.0) / binHz);
