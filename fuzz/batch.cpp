@@ -1,0 +1,181 @@
+// A batch file run by the console as the start-up runs one ("--batch"): its
+// lines read one by one, each split into words, its command found and run
+// against the application facade with its options and arguments, nested
+// batch files refused when they run already or nest too deep. The facade
+// is made once, over a profile of its own; every input is a batch file
+// written beside it.
+//
+// The commands run for real, with whatever arguments the fuzzer makes up:
+// names of files to write, of instruments to reach. So the fuzzer runs only
+// in a sandbox of its own, made once before the first input: a network of
+// its own (loopback only, and down) and every file system read-only but
+// memory file systems of its own over the folders it writes (and the
+// fuzzer's corpus folders, kept as they are). Without the sandbox (not
+// permitted to make one) the fuzzer refuses to start. It works in a folder
+// of its own, so the inputs and corpus folders it is given must be absolute
+// paths (as scripts/fuzz.sh gives them). The seeds' run in the
+// test suite uses the sandbox when it can; without it, it runs the seeds'
+// own lines, whose paths all lie in the profile's folder.
+
+#include "FuzzTarget.h"
+
+#include "application/facade/Facade.h"
+#include "common/LocalLink.h"
+#include "console/Dispatcher.h"
+#include "console/Models.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Fuzz {
+
+std::vector<Seed> seeds()
+{
+    return {
+        {"library.txt", "root-view\nroot-new-pack Band\nroot-view\npack-open #0\npack-view\n# a comment\n\nversion\n"},
+        {"errors.txt", "root-edit-pack-name #9 X\npack-move-item #3 #99\nnote 316\nvoice-open\nno-such-command --x=1\n"},
+        {"nested.txt", "batch fuzz.batch\nbatch nowhere.txt\nroot-view\n"},
+        {"stop.txt", "root-new-pack One\nquit\nroot-new-pack Never\n"},
+        {"words.txt", "root-new-pack \"Two words\" --lsb 5\n\t root-view   \r\nroot-delete-pack @5\n"},
+    };
+}
+
+} // namespace Fuzz
+
+namespace {
+
+// Where everything is written: a folder of its own in memory when in the
+// sandbox, else a temporary folder.
+std::string home;
+QCoreApplication *application = nullptr;
+Application::Facade *facade = nullptr;
+
+bool mountTmpfs(const char *where)
+{
+    return ::mount("ombrel-fuzz", where, "tmpfs", MS_NOSUID | MS_NODEV, "size=128m,mode=0700") == 0;
+}
+
+// The sandbox: a private mount namespace in which every mount is read-only
+// but the given folders (bound onto themselves first) and memory file
+// systems over the temporary folders; a private network namespace.
+bool sandbox(const std::vector<std::string> &keep)
+{
+    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0)
+        return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (const std::string &folder : keep)
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+    std::vector<std::string> mounts;
+    {
+        std::ifstream table("/proc/self/mounts");
+        for (std::string line; std::getline(table, line);) {
+            std::istringstream fields(line);
+            std::string device, point;
+            fields >> device >> point;
+            mounts.push_back(point);
+        }
+    }
+    for (const std::string &point : mounts) {
+        bool kept = false;
+        for (const std::string &folder : keep)
+            kept = kept || point == folder;
+        if (kept)
+            continue;
+        // Already read-only mounts stay as they are.
+        ::mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+    }
+    if (!mountTmpfs("/tmp") || !mountTmpfs("/dev/shm"))
+        return false;
+    // Nothing outside the kept folders and the memory folders is writable.
+    const int probe = ::open("/probe-of-the-sandbox", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        ::unlink("/probe-of-the-sandbox");
+        return false;
+    }
+    return true;
+}
+
+void setUp(char *program, bool fuzzer)
+{
+    Fuzz::quiet();
+    // The fuzzer's corpus, seeds and artifacts are in its working folder.
+    char cwd[4096];
+    const std::string working = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+    const bool inSandbox = !working.empty() && sandbox({working});
+    if (fuzzer && !inSandbox) {
+        std::fprintf(stderr, "fuzz_batch runs only in a sandbox of its own (a private mount and network "
+                             "namespace), which this process may not make\n");
+        std::exit(2);
+    }
+    char pattern[] = "/tmp/ombrel-fuzz-batch-XXXXXX";
+    if (!::mkdtemp(pattern))
+        std::exit(2);
+    home = pattern;
+    if (::chdir(home.c_str()) != 0)
+        std::exit(2);
+    // Outside the sandbox the folder is on the system's file system: it
+    // goes when the process ends.
+    if (!inSandbox)
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+        });
+    static int argc = 1;
+    static char *argv[] = {program, nullptr};
+    application = new QCoreApplication(argc, argv);
+    const QString profile = QString::fromStdString(home + "/profile");
+    QDir().mkpath(profile);
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
+    Application::Environment environment;
+    environment.profileLocation = profile;
+    environment.temporaryLocation = QString::fromStdString(home);
+    facade = new Application::Facade(environment, nullptr);
+    facade->initialize();
+    CLI::Models::setNoteLength(std::chrono::milliseconds(0));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+#ifdef OMBREL_FUZZER
+    setUp((*argv)[0], true);
+#else
+    setUp((*argv)[0], false);
+#endif
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // The batch file, as the start-up opens one by its path.
+    const std::string path = home + "/fuzz.batch";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
+    }
+    std::ostringstream output;
+    const CLI::Dispatcher dispatcher(*facade, output, "Ombrel fuzz");
+    std::ifstream file(path);
+    dispatcher(file, path);
+    return 0;
+}
