@@ -278,17 +278,19 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
         }
     }
 
-    // Keep the user's order, drop what vanished, append what is new.
-    KeyList fresh = visible;
+    // Keep the user's order, drop what vanished, append what is new; a key
+    // the stored order repeats is kept once. Looked up by set: a pack of
+    // many items is cached again after every item added to it.
+    const std::set<KeyType> shown(visible.begin(), visible.end());
+    std::set<KeyType> taken;
     KeyList kept;
-    for (const KeyType &listed : *list) {
-        const auto match = std::find(fresh.begin(), fresh.end(), listed);
-        if (match == fresh.end())
-            continue;
-        fresh.erase(match);
-        kept.push_back(listed);
-    }
-    kept.insert(kept.end(), fresh.begin(), fresh.end());
+    kept.reserve(visible.size());
+    for (const KeyType &listed : *list)
+        if (shown.count(listed) != 0 && taken.insert(listed).second)
+            kept.push_back(listed);
+    for (const KeyType &item : visible)
+        if (taken.count(item) == 0)
+            kept.push_back(item);
     *list = kept;
     // The flag is cleared only once the order it asks for is on disk.
     if (!rewrite(stored, *list))

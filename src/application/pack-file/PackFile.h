@@ -107,8 +107,13 @@ public:
     // A new pack from a pack-file stream: 0 on success, the new pack and the
     // errors then held.
     int load(std::istream &in, std::uint8_t lsb, IProgressSender &progress);
-    // The contents of a pack-file stream added to an existing pack.
-    int append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress);
+    // The contents of a pack-file stream added to an existing pack. The
+    // program slots its voices of `lsb` take (per MSB, the key in each slot)
+    // are read from their files unless the caller knows them as the files
+    // give them.
+    using PresentBank = std::map<std::uint8_t, std::vector<std::string>>;
+    int append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress,
+               const PresentBank *present = nullptr);
 
     std::shared_ptr<Database::IBlob> pack() const { return m_pack; }
     // What the last successful load or append stored.
@@ -145,7 +150,10 @@ public:
     // Program slots per bank-select MSB: the key of the voice in each, or empty.
     using BankMap = std::map<std::uint8_t, std::vector<std::string>>;
 
-    Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t lsb, IProgressSender &progress);
+    // With `present`, the slots of the pack's voices come from it instead of
+    // their files.
+    Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t lsb, IProgressSender &progress,
+             const BankMap *present = nullptr);
 
     // Reads the top-level chunks behind the header of `in`: the first EICQ
     // becomes the pack's icon (pushEicq), every BLOB an item (import). Both

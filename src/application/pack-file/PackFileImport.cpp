@@ -413,7 +413,8 @@ namespace {
 
 namespace Detail {
 
-Importer::Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t lsb, IProgressSender &progress)
+Importer::Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t lsb, IProgressSender &progress,
+                   const BankMap *present)
     : m_source(source), m_pack(pack), m_progress(progress), m_packKey(pack.key()), m_lsb(lsb),
       m_packMatcher(PacksKey(pack.key()), *source.first, nullptr),
       m_waveMatcher(WavesKey(*source.second), *source.second, nullptr)
@@ -432,11 +433,13 @@ Importer::Importer(const DataSource &source, Database::IBlob &pack, std::uint8_t
         return;
     progress.reset(0, static_cast<int>(children.size()));
     progress.setMessage(tr("Preparing..."));
+    if (present)
+        m_bankMap = *present;
     for (const Database::KeyType &key : children) {
         Database::Tag tag;
         const std::shared_ptr<Database::IBlob> item = source.first->query(key);
         if (item && item->tag(&tag) && !tag.title.empty()) {
-            if (isVoice(tag))
+            if (!present && isVoice(tag))
                 if (const std::shared_ptr<std::istream> in = item->reader())
                     if (const std::unique_ptr<VSF::VOICEDATA> voice = Voices::open(*in))
                         if (voice->HasInformation() && voice->Information().voiceLsb == lsb) {
@@ -1242,7 +1245,8 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     return 0;
 }
 
-int Importer::append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress)
+int Importer::append(const Database::KeyType &packKey, std::istream &in, std::uint8_t lsb, IProgressSender &progress,
+                     const PresentBank *present)
 {
     m_pack.reset();
     m_errors.clear();
@@ -1257,7 +1261,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
         return failure(header == 1 ? 2 : header, "header");
     // Every item of the file joins the pack in one commit, or none does.
     Database::CommitBatch batch(pack);
-    Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress);
+    Detail::Importer importer(DataSource(&m_packs, &m_waves), *pack, lsb, progress, present);
     const auto dropAll = [&] {
         batch.abort();
         if (importer.dropAddedWaves(true))

@@ -4,6 +4,7 @@
 #include "application/namer/Namer.h"
 #include "PackItems.h"
 #include "application/bank-map/BankMap.h"
+#include "PackIndex.h"
 #include "VoiceNumbers.h"
 #include "VoiceTypeCommon.h"
 #include "VoiceTypes.h"
@@ -76,7 +77,7 @@ QByteArray number(int value) { return QByteArray::number(value); }
 template <ContentId::Type K>
 bool createVoice(DataSource &source, const Database::KeyType &packKey, const std::string &name,
                  IProgressSender &progress, std::istream *stream, const VoicePreparation *preparation,
-                 int elementCount)
+                 int elementCount, PackIndex *index)
 {
     using Kind = KindOf<K>;
     const int typeNumber = static_cast<int>(Kind::voiceType);
@@ -88,21 +89,28 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
         return false;
     }
 
-    // 2-4. The lowest program number no voice of the bank uses.
+    // 2-4. The lowest program number no voice of the bank uses: from the
+    // index when one is kept, else read from every item's file.
     const std::vector<Database::KeyType> present(source.begin(packKey), source.end(packKey));
     progress.reset(0, static_cast<int>(present.size()))
         .setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
-    std::vector<Database::KeyType> pcnSlots(PcnSlotCount);
-    const ToVoiceMap toVoiceMap(pcnSlots, source, Kind::msb, lsb);
-    for (const Database::KeyType &key : present) {
-        toVoiceMap(key);
-        progress.increment();
+    std::size_t pcn = 0;
+    if (index) {
+        index->sync(source, packKey);
+        pcn = index->freeProgram(Kind::msb, lsb);
+        progress.advance(static_cast<int>(present.size()));
+    } else {
+        std::vector<Database::KeyType> pcnSlots(PcnSlotCount);
+        const ToVoiceMap toVoiceMap(pcnSlots, source, Kind::msb, lsb);
+        for (const Database::KeyType &key : present) {
+            toVoiceMap(key);
+            progress.increment();
+        }
+        while (pcn < pcnSlots.size() && !pcnSlots[pcn].empty())
+            ++pcn;
     }
     progress.finish();
-    std::size_t pcn = 0;
-    while (pcn < pcnSlots.size() && !pcnSlots[pcn].empty())
-        ++pcn;
-    if (pcn == pcnSlots.size()) {
+    if (pcn >= PcnSlotCount) {
         warn("no pc# " + number(Kind::msb) + ' ' + number(lsb));
         return false;
     }
@@ -158,7 +166,9 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
     tag.icon = info.icon;
     ContentTraits::Unofficial::toDatabase(*voice, tag);
     progress.reset(0, static_cast<int>(present.size()));
-    const Namer::Uniq<Instrument::ModelSpec::ContentFileName> names(present.begin(), present.end(),
+    const Namer::Uniq<Instrument::ModelSpec::ContentFileName> names =
+        index ? index->names(source, Database::KeyType(), &progress)
+              : Namer::Uniq<Instrument::ModelSpec::ContentFileName>(present.begin(), present.end(),
                                                                     ContentTraits::ToFilename(source), &progress);
     normalizeName(names, &tag);
     progress.finish();
@@ -191,12 +201,16 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
 }
 
 template bool createVoice<ContentId::VOICE>(DataSource &, const Database::KeyType &, const std::string &,
-                                            IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                            IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                            PackIndex *);
 template bool createVoice<ContentId::DRUM>(DataSource &, const Database::KeyType &, const std::string &,
-                                           IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                           IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                            PackIndex *);
 template bool createVoice<ContentId::PRESETVOICE>(DataSource &, const Database::KeyType &, const std::string &,
-                                                  IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                                  IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                            PackIndex *);
 template bool createVoice<ContentId::PRESETDRUM>(DataSource &, const Database::KeyType &, const std::string &,
-                                                 IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                                 IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                            PackIndex *);
 
 } // namespace Application

@@ -18,27 +18,32 @@ class VOICEDATA;
 
 namespace Application {
 
+class PackIndex;
+
 // Work done on a read voice before it is checked and stored; false refuses
 // the voice (nothing is stored).
 using VoicePreparation = std::function<bool(VSF::VOICEDATA *)>;
 
 // Kinds 0 (normal voice), 1 (drum kit), 17 (editable keyboard legacy) and
 // 18 (editable drum kit). True when the item was stored and its voice file
-// written; nothing is committed.
+// written; nothing is committed. With an index of the pack, the numbers and
+// names of the items come from it; without, from every item's file.
 template <ContentId::Type K>
 bool createVoice(DataSource &source, const Database::KeyType &packKey, const std::string &name,
                  IProgressSender &progress, std::istream *stream, const VoicePreparation *preparation,
-                 int elementCount);
+                 int elementCount, PackIndex *index = nullptr);
 
 extern template bool createVoice<ContentId::VOICE>(DataSource &, const Database::KeyType &, const std::string &,
-                                                   IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                                   IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                                   PackIndex *);
 extern template bool createVoice<ContentId::DRUM>(DataSource &, const Database::KeyType &, const std::string &,
-                                                  IProgressSender &, std::istream *, const VoicePreparation *, int);
+                                                  IProgressSender &, std::istream *, const VoicePreparation *, int,
+                                                  PackIndex *);
 extern template bool createVoice<ContentId::PRESETVOICE>(DataSource &, const Database::KeyType &,
                                                          const std::string &, IProgressSender &, std::istream *,
-                                                         const VoicePreparation *, int);
+                                                         const VoicePreparation *, int, PackIndex *);
 extern template bool createVoice<ContentId::PRESETDRUM>(DataSource &, const Database::KeyType &,
                                                         const std::string &, IProgressSender &, std::istream *,
-                                                        const VoicePreparation *, int);
+                                                        const VoicePreparation *, int, PackIndex *);
 
 } // namespace Application

@@ -1,11 +1,15 @@
 #include "DataModelPack.h"
 
+#include "PackIndex.h"
+
 #include "foundation/core/ContentTraits.h"
 #include "application/bank-map/BankMap.h"
 #include "database/Manipulator.h"
 #include "foundation/utility/detail/LexicalCast.h"
 
 #include <QByteArray>
+
+#include <map>
 
 namespace Application {
 
@@ -40,7 +44,8 @@ bool DataModelPack::Item::isSelectable() const { return target != nullptr && tar
 
 // --- model -------------------------------------------------------------------------------
 
-DataModelPack::DataModelPack(TargetType &target, Database::IStorage &waves) : m_target(target), m_waves(waves)
+DataModelPack::DataModelPack(TargetType &target, Database::IStorage &waves)
+    : m_target(target), m_waves(waves), m_index(std::make_unique<PackIndex>())
 {
     // Row signals also cross queued connections and signal spies.
     qRegisterMetaType<std::size_t>("std::size_t");
@@ -90,31 +95,55 @@ void DataModelPack::cacheOpenPack(IProgressSender &progress) const
 
 DataModelPack &DataModelPack::build(IProgressSender &progress)
 {
-    m_rows.clear();
+    // A row whose item kept its tag keeps its icon image: only new and
+    // changed items load and decode one, and a kind's own icon file is
+    // decoded once.
+    std::vector<Item> previous;
+    previous.swap(m_rows);
+    std::map<Database::KeyType, const Item *> before;
+    for (const Item &row : previous)
+        before.emplace(row.key, &row);
+    std::map<std::string, QImage> kindIcons;
     const Database::KeyType key = packKey();
     if (m_source != nullptr && !key.empty()) {
         if (!m_source->isCached(key))
             m_source->cache(key, progress);
+        std::vector<PackIndex::Looked> items;
+        items.reserve(m_source->size(key));
         for (auto it = m_source->begin(key); it != m_source->end(key); ++it) {
-            const std::shared_ptr<Database::IBlob> item = m_source->query(*it);
+            items.push_back({*it, m_source->query(*it), Database::Tag()});
+            const std::shared_ptr<Database::IBlob> &item = items.back().item;
             if (!item)
                 continue;
-            Database::Tag tag;
+            Database::Tag &tag = items.back().tag;
             item->tag(&tag);
             if (tag.title.empty())
                 continue;
             m_rows.emplace_back(&m_target, *it, tag);
             Item &row = m_rows.back();
+            const auto old = before.find(*it);
+            if (old != before.end() && old->second->tag == tag) {
+                row.icon = old->second->icon;
+                continue;
+            }
             QByteArray bytes;
             Database::Manipulator::icon(*m_source, *item, &bytes);
             if (!bytes.isEmpty())
                 row.icon.loadFromData(bytes);
             if (row.icon.isNull()) {
                 const std::string path = ContentTraits::get(ContentTraits::lookup(tag)).icon();
-                if (!path.empty())
-                    row.icon.load(QString::fromStdString(path));
+                if (!path.empty()) {
+                    const auto known = kindIcons.find(path);
+                    if (known == kindIcons.end())
+                        row.icon = kindIcons.emplace(path, QImage(QString::fromStdString(path))).first->second;
+                    else
+                        row.icon = known->second;
+                }
             }
         }
+        m_index->sync(key, items);
+    } else {
+        m_index->clear();
     }
     emit reset(*this);
     return *this;
@@ -131,6 +160,7 @@ Database::KeyType DataModelPack::validateDb(IProgressSender &progress)
 DataModelPack &DataModelPack::clear()
 {
     m_rows.clear();
+    m_index->clear();
     emit reset(*this);
     return *this;
 }

@@ -25,6 +25,8 @@
 
 namespace Application {
 
+class PackIndex;
+
 class DataModelPack : public QObject {
     Q_OBJECT
 public:
@@ -226,6 +228,9 @@ public:
     const std::shared_ptr<Database::IBlob> &pack() const { return m_pack; }
     Database::IStorage &waves() const { return m_waves; }
     TargetType &target() const { return m_target; }
+    // The numbers and names of the open pack's items, filled when the rows
+    // are built and kept in step by the commands.
+    PackIndex &index() const { return *m_index; }
 
     DataModelPack &build(IProgressSender &progress);
     Database::KeyType validateDb(IProgressSender &progress);
@@ -298,6 +303,7 @@ private:
     DataSource *m_source = nullptr;
     std::shared_ptr<Database::IBlob> m_pack;
     std::vector<Item> m_rows;
+    std::unique_ptr<PackIndex> m_index;
     CommandSlots m_commands;
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/io/StreamFactory.h"
 #include "application/namer/Namer.h"
 #include "CreateVoice.h"
+#include "PackIndex.h"
 #include "PackItems.h"
 #include "application/facade/Facade.h"
 #include "application/pack-file/PackFile.h"
@@ -240,12 +241,8 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         const std::shared_ptr<Database::IBlob> item = model.m_source->query(key);
         if (!item)
             return true;
-        const Database::KeyType pack = model.packKey();
-        Namer::Uniq<Instrument::ModelSpec::ContentFileName> names;
-        const ContentTraits::ToFilename toFilename(*model.m_source);
-        for (auto it = model.m_source->begin(pack); it != model.m_source->end(pack); ++it)
-            if (*it != key)
-                names.push_back(toFilename(*it));
+        const Namer::Uniq<Instrument::ModelSpec::ContentFileName> names =
+            model.index().sync(*model.m_source, model.packKey()).names(*model.m_source, key);
         Database::Tag tag;
         item->tag(&tag);
         tag.title = toTitle(context.argument.item.name);
@@ -367,7 +364,8 @@ bool createFromFile(DataModelPack &model, IProgressSender &progress, const QStri
         const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(IO::FileSystem::toPath(path));
         if (!in)
             return false;
-        return createVoice<K>(source, pack, toTitle(name), progress, in.get(), nullptr, elementCount);
+        return createVoice<K>(source, pack, toTitle(name), progress, in.get(), nullptr, elementCount,
+                              &model.index());
     });
 }
 
@@ -387,7 +385,8 @@ bool convert(DataModelPack &model, IProgressSender &progress, const DataModelPac
         const std::shared_ptr<std::istream> in = item->reader();
         if (!in)
             return false;
-        return createVoice<K>(source, pack, toTitle(argument.name), progress, in.get(), &preparation, 79);
+        return createVoice<K>(source, pack, toTitle(argument.name), progress, in.get(), &preparation, 79,
+                              &model.index());
     });
 }
 
@@ -398,7 +397,7 @@ CommandFacade<DataModelPack::Command::CreateVoice>::Body DataModelPack::bodyOf(C
     return makeBody<Command::CreateVoice>([this](CommandContext<Command::CreateVoice> &context) {
         return runCreation(self(), context.progress(), [&](DataSource &source, const Database::KeyType &pack) {
             return createVoice<ContentId::VOICE>(source, pack, toTitle(context.argument), context.progress(),
-                                                 nullptr, nullptr, 79);
+                                                 nullptr, nullptr, 79, &index());
         });
     });
 }
@@ -408,7 +407,7 @@ CommandFacade<DataModelPack::Command::CreateDrum>::Body DataModelPack::bodyOf(Co
     return makeBody<Command::CreateDrum>([this](CommandContext<Command::CreateDrum> &context) {
         return runCreation(self(), context.progress(), [&](DataSource &source, const Database::KeyType &pack) {
             return createVoice<ContentId::DRUM>(source, pack, toTitle(context.argument.first), context.progress(),
-                                                nullptr, nullptr, context.argument.second);
+                                                nullptr, nullptr, context.argument.second, &index());
         });
     });
 }

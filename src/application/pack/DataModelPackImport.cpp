@@ -8,6 +8,7 @@
 #include "application/bank-map/BankMap.h"
 #include "application/pack-file/PackFile.h"
 #include "application/converter/UVxConverter.h"
+#include "PackIndex.h"
 #include "VoiceNumbers.h"
 #include "foundation/utility/detail/LexicalCast.h"
 #include "application/voice/VoiceTraits.h"
@@ -191,16 +192,9 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     const std::uint8_t packLsb = queryLsb(*m_source, pack);
     const int count = static_cast<int>(m_source->size(pack));
     progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
-    BankSlotMap pcnSlots;
-    const ToBankMap toBankMap(pcnSlots, *m_source, packLsb);
-    const ContentTraits::ToFilename toFilename(*m_source);
-    ContentNamer names;
-    const std::vector<Database::KeyType> present(m_source->begin(pack), m_source->end(pack));
-    for (const Database::KeyType &key : present) {
-        toBankMap(key);
-        names.push_back(toFilename(key));
-        progress.increment();
-    }
+    m_index->sync(*m_source, pack);
+    BankSlotMap pcnSlots = m_index->bankMap(*m_source, packLsb);
+    ContentNamer names = m_index->names(*m_source, Database::KeyType(), &progress);
     progress.finish();
     progress.reset(0, static_cast<int>(keys.size()));
 
@@ -317,8 +311,8 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
         return *this;
     }
     progress.reset(0, static_cast<int>(m_source->size(pack)));
-    const std::vector<Database::KeyType> present(m_source->begin(pack), m_source->end(pack));
-    const ContentNamer names(present.begin(), present.end(), ContentTraits::ToFilename(*m_source), &progress);
+    m_index->sync(*m_source, pack);
+    const ContentNamer names = m_index->names(*m_source, Database::KeyType(), &progress);
     normalizeName(names, &tag);
     progress.finish();
     if (tag.title.empty()) {
@@ -338,8 +332,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
             voice.reset();
         }
         if (voice && voice->HasInformation() && voice->Information().voiceLsb == packLsb) {
-            BankSlotMap pcnSlots;
-            std::for_each(present.begin(), present.end(), ToBankMap(pcnSlots, *m_source, packLsb));
+            BankSlotMap pcnSlots = m_index->bankMap(*m_source, packLsb);
             VSF::UVF_INFORMATION &info = voice->Information();
             std::uint8_t pcn = info.voicePcNum;
             if (!ToBankMap::place(pcnSlots, info.voiceMsb, info.voicePcNum, "import", &pcn)) {
@@ -398,8 +391,14 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
         fail(built != 0 ? built : PackImportResult_Error);
         return *this;
     }
+    // The slots the pack's voices take, from the index rather than from
+    // every voice file again.
+    if (!m_source->isCached(packKey()))
+        m_source->cache(packKey(), progress);
+    m_index->sync(*m_source, packKey());
+    const PackFile::Importer::PresentBank present = m_index->importerBank(*m_source, packLsb);
     PackFile::Importer importer(*m_source, m_waves);
-    const int answer = importer.append(packKey(), *stream, packLsb, progress);
+    const int answer = importer.append(packKey(), *stream, packLsb, progress, &present);
     if (answer == 0) {
         m_source->commit();
         if (errors) {

@@ -5,6 +5,7 @@
 
 #include "foundation/core/ContentTraits.h"
 #include "application/converter/UVxConverter.h"
+#include "PackIndex.h"
 #include "VoiceNumbers.h"
 
 #include <QFile>
@@ -93,6 +94,8 @@ DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
     std::shared_ptr<std::ostream> out = item->writer();
     if (!out)
         return *this;
+    // The file carries another number from here on while its tag stays.
+    m_index->forget(item->key());
     out->write(rewritten.constData(), rewritten.size());
     out->flush();
     const bool written = static_cast<bool>(*out);

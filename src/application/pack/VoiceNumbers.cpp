@@ -18,6 +18,14 @@ bool isVoiceKind(ContentId::Type kind)
 
 std::pair<VsfFacade::VoiceNumber, bool> ToVoiceMap::toVoiceNumber(const std::shared_ptr<Database::IBlob> &item)
 {
+    return toVoiceNumber(item, nullptr);
+}
+
+std::pair<VsfFacade::VoiceNumber, bool> ToVoiceMap::toVoiceNumber(const std::shared_ptr<Database::IBlob> &item,
+                                                                  bool *informed)
+{
+    if (informed)
+        *informed = false;
     const std::pair<VsfFacade::VoiceNumber, bool> none(VsfFacade::VoiceNumber{}, false);
     if (!item || !isVoiceKind(ContentTraits::lookup(*item)))
         return none;
@@ -34,6 +42,8 @@ std::pair<VsfFacade::VoiceNumber, bool> ToVoiceMap::toVoiceNumber(const std::sha
         return none;
     if (!voice->HasInformation())
         return std::make_pair(VsfFacade::VoiceNumber{}, true);
+    if (informed)
+        *informed = true;
     const VSF::UVF_INFORMATION &info = static_cast<const VSF::VOICEDATA &>(*voice).Information();
     return std::make_pair(VsfFacade::VoiceNumber{info.voiceMsb, info.voiceLsb, info.voicePcNum}, true);
 }

@@ -63,6 +63,10 @@ public:
     // The three numbers of a voice item and whether it was read: false (and
     // zeros) for no item, a kind that is no voice, no reader or no voice.
     static std::pair<VsfFacade::VoiceNumber, bool> toVoiceNumber(const std::shared_ptr<Database::IBlob> &item);
+    // The same; `informed` tells whether the voice has an information
+    // section (zeros stand for the numbers of one without).
+    static std::pair<VsfFacade::VoiceNumber, bool> toVoiceNumber(const std::shared_ptr<Database::IBlob> &item,
+                                                                 bool *informed);
 
     std::vector<Database::KeyType> &pcnSlots;
     const Database::IStorage &storage;

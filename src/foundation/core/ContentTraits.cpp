@@ -158,9 +158,15 @@ bool isMatch(ContentId::Type kind, const std::string &text)
 {
     if (kind < 0 || kind >= ContentId::Count)
         return false;
-    std::vector<std::string> extensions;
-    Utility::split(kKinds[kind].extensions, ':', std::back_inserter(extensions));
-    for (const std::string &extension : extensions)
+    // Every item of a pack is looked up whenever its list is read: the
+    // kinds' extension lists are split once.
+    static const std::array<std::vector<std::string>, ContentId::Count> split = [] {
+        std::array<std::vector<std::string>, ContentId::Count> lists;
+        for (int each = 0; each < ContentId::Count; ++each)
+            Utility::split(kKinds[each].extensions, ':', std::back_inserter(lists[static_cast<std::size_t>(each)]));
+        return lists;
+    }();
+    for (const std::string &extension : split[static_cast<std::size_t>(kind)])
         if (StrICmp()(extension, text))
             return true;
     return false;

@@ -1,0 +1,141 @@
+#include "PackIndex.h"
+
+#include "PackItems.h"
+#include "foundation/core/ContentTraits.h"
+
+#include <array>
+
+namespace Application {
+
+PackIndex &PackIndex::sync(const DataSource &source, const Database::KeyType &pack)
+{
+    // Without the pack's key list there is nothing to compare with: every
+    // caller caches the pack first.
+    if (pack.empty() || !source.isCached(pack))
+        return pack.empty() ? clear() : *this;
+    std::vector<Looked> items;
+    items.reserve(source.size(pack));
+    for (auto it = source.begin(pack); it != source.end(pack); ++it) {
+        Looked looked{*it, source.query(*it), Database::Tag()};
+        if (looked.item)
+            looked.item->tag(&looked.tag);
+        items.push_back(std::move(looked));
+    }
+    return sync(pack, items);
+}
+
+PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Looked> &items)
+{
+    if (pack != m_pack) {
+        m_entries.clear();
+        m_pack = pack;
+    }
+    const std::uint64_t generation = ++m_generation;
+    for (const Looked &looked : items) {
+        const auto found = m_entries.find(looked.key);
+        if (found != m_entries.end() && found->second.present == (looked.item != nullptr) &&
+            found->second.tag == looked.tag) {
+            found->second.seen = generation;
+            continue;
+        }
+        Entry &entry = m_entries[looked.key];
+        entry.tag = looked.tag;
+        entry.present = looked.item != nullptr;
+        const auto read = ToVoiceMap::toVoiceNumber(looked.item, &entry.informed);
+        entry.voice = read.second;
+        entry.number = read.first;
+        entry.seen = generation;
+    }
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.seen != generation)
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+    return *this;
+}
+
+PackIndex &PackIndex::forget(const Database::KeyType &key)
+{
+    m_entries.erase(key);
+    return *this;
+}
+
+PackIndex &PackIndex::clear()
+{
+    m_entries.clear();
+    m_pack.clear();
+    return *this;
+}
+
+const PackIndex::Entry *PackIndex::find(const Database::KeyType &key) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+std::size_t PackIndex::freeProgram(std::uint8_t msb, std::uint8_t lsb) const
+{
+    std::array<bool, PcnSlotCount> taken{};
+    for (const auto &[key, entry] : m_entries)
+        if (entry.voice && entry.number.msb == msb && entry.number.lsb == lsb && entry.number.program < PcnSlotCount)
+            taken[entry.number.program] = true;
+    std::size_t pcn = 0;
+    while (pcn < PcnSlotCount && taken[pcn])
+        ++pcn;
+    return pcn;
+}
+
+BankSlotMap PackIndex::bankMap(const DataSource &source, std::uint8_t lsb) const
+{
+    BankSlotMap map;
+    if (m_pack.empty() || !source.isCached(m_pack))
+        return map;
+    for (auto it = source.begin(m_pack); it != source.end(m_pack); ++it) {
+        const Entry *entry = find(*it);
+        if (entry && entry->voice && entry->number.lsb == lsb)
+            ToBankMap::assign(map, entry->number, *it);
+    }
+    return map;
+}
+
+std::map<std::uint8_t, std::vector<std::string>> PackIndex::importerBank(const DataSource &source,
+                                                                         std::uint8_t lsb) const
+{
+    std::map<std::uint8_t, std::vector<std::string>> bank;
+    if (m_pack.empty() || !source.isCached(m_pack))
+        return bank;
+    for (auto it = source.begin(m_pack); it != source.end(m_pack); ++it) {
+        const Entry *entry = find(*it);
+        if (!entry || !entry->voice || !entry->informed || entry->tag.title.empty() || entry->number.lsb != lsb)
+            continue;
+        std::vector<std::string> &programs = bank[entry->number.msb];
+        programs.resize(PcnSlotCount);
+        programs[entry->number.program % PcnSlotCount] = *it;
+    }
+    return bank;
+}
+
+Namer::Uniq<Instrument::ModelSpec::ContentFileName> PackIndex::names(const DataSource &source,
+                                                                     const Database::KeyType &except,
+                                                                     IProgressSender *progress) const
+{
+    Namer::Uniq<Instrument::ModelSpec::ContentFileName> names;
+    if (m_pack.empty() || !source.isCached(m_pack))
+        return names;
+    int counted = 0;
+    for (auto it = source.begin(m_pack); it != source.end(m_pack); ++it) {
+        if (!except.empty() && *it == except)
+            continue;
+        const Entry *entry = find(*it);
+        names.push_back(entry == nullptr || entry->tag.title.empty() ? std::string()
+                                                                     : ContentTraits::toFilename(entry->tag));
+        ++counted;
+    }
+    // One step for all: each notification lets the toolkit run its events.
+    if (progress && counted > 0)
+        progress->advance(counted);
+    return names;
+}
+
+} // namespace Application

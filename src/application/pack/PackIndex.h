@@ -1,0 +1,82 @@
+#pragma once
+// What the open pack's items answer to the numbering and naming rules,
+// held in memory: per item key its tag and, for a readable voice, its three
+// numbers. Each voice file is read once, when its item is first seen or its
+// tag has changed; `sync` compares every tag of the pack's key list with
+// the one recorded (a look-up in the store's index, no file read), so an
+// item added, removed or retitled by any path is seen at the next use. The
+// commands that rewrite a voice's numbers in place without touching its tag
+// (a program number change) call `forget` for it.
+//
+// The answers are those of a walk over the pack's files in the data
+// source's order: the slot map of one LSB (as ToBankMap fills it), the
+// lowest free program number of an MSB and LSB (as ToVoiceMap finds it) and
+// the catalogue of file names (as ToFilename gives them).
+
+#include "VoiceNumbers.h"
+#include "application/namer/Namer.h"
+#include "database/DataSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Application {
+
+class PackIndex {
+public:
+    struct Entry {
+        Database::Tag tag;
+        bool present = false; // the store answers the key
+        bool voice = false;    // a voice whose file could be read
+        bool informed = false; // with an information section
+        VsfFacade::VoiceNumber number{};
+        std::uint64_t seen = 0;
+    };
+
+    // Brings the index in line with the pack's cached key list: items not
+    // seen before or with another tag are read, items gone are dropped. A
+    // pack other than the last synced one starts the index afresh; a pack
+    // whose key list is not cached leaves it as it is.
+    PackIndex &sync(const DataSource &source, const Database::KeyType &pack);
+    // The same from the pack's items as a caller has just looked them up,
+    // in the pack's order (a key with no item has a null item).
+    struct Looked {
+        Database::KeyType key;
+        std::shared_ptr<Database::IBlob> item;
+        Database::Tag tag;
+    };
+    PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items);
+    // The item is read again at the next sync.
+    PackIndex &forget(const Database::KeyType &key);
+    PackIndex &clear();
+
+    // The key's entry; null when the last sync did not see it.
+    const Entry *find(const Database::KeyType &key) const;
+    std::size_t size() const { return m_entries.size(); }
+
+    // The lowest program number no voice of (msb, lsb) takes; PcnSlotCount
+    // when all are taken.
+    std::size_t freeProgram(std::uint8_t msb, std::uint8_t lsb) const;
+    // The slot map of the voices of `lsb`, entered in the pack's order.
+    BankSlotMap bankMap(const DataSource &source, std::uint8_t lsb) const;
+    // The program slots the pack-file importer takes from the pack's
+    // voices of `lsb` that have a title and an information section: per
+    // MSB 128 slots, a program past 127 taken modulo 128.
+    std::map<std::uint8_t, std::vector<std::string>> importerBank(const DataSource &source, std::uint8_t lsb) const;
+    // The file names of the pack's items in its order, less `except`; the
+    // progress advances by one step per key, all at once.
+    Namer::Uniq<Instrument::ModelSpec::ContentFileName> names(const DataSource &source,
+                                                              const Database::KeyType &except = Database::KeyType(),
+                                                              IProgressSender *progress = nullptr) const;
+
+private:
+    Database::KeyType m_pack;
+    std::map<Database::KeyType, Entry> m_entries;
+    std::uint64_t m_generation = 0;
+};
+
+} // namespace Application

@@ -1,0 +1,276 @@
+// The pack model's index of program numbers and names: after every command
+// that adds, removes, renumbers or renames an item it answers what a walk
+// over the pack's files answers, and a new voice gets the number and title
+// that walk would give it.
+
+#include "application/support/PackTestSupport.h"
+
+#include "application/namer/Namer.h"
+#include "application/pack/PackIndex.h"
+#include "application/pack/PackItems.h"
+#include "application/pack/VoiceNumbers.h"
+#include "application/support/ConverterScripts.h"
+#include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace PackTest;
+namespace ContentId = Application::ContentId;
+using Command = DataModelPack::Command;
+using Application::VsfFacade::VoiceNumber;
+using ContentNamer = Application::Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
+
+constexpr int kIndexLsb = 2;
+
+// A normal voice of the voice library with its numbers, as another writer
+// would store it.
+std::string indexUniversalFile(int msb, int lsb, int pcn)
+{
+    VSF::VOICEDATA_UNIVERSAL voice(Application::VsfParts::StreamFactory::Empty::instance());
+    VSF::UVF_INFORMATION &info = voice.Information();
+    info.voiceMsb = static_cast<std::uint8_t>(msb);
+    info.voiceLsb = static_cast<std::uint8_t>(lsb);
+    info.voicePcNum = static_cast<std::uint8_t>(pcn);
+    voice.CreateVoiceCommon();
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+class PackIndexTest : public PackFixture {
+protected:
+    static void SetUpTestSuite() { Application::VsfFacade::startUp(); }
+
+    // As every command does, the pack's key list is cached first.
+    std::vector<Database::KeyType> keys(const std::string &pack) const
+    {
+        if (!source->isCached(pack))
+            source->cache(pack);
+        return std::vector<Database::KeyType>(source->begin(pack), source->end(pack));
+    }
+
+    // The lowest free program number of a bank, read from every file.
+    std::size_t walkedFreeProgram(const std::string &pack, std::uint8_t msb) const
+    {
+        std::vector<Database::KeyType> taken(Application::PcnSlotCount);
+        const Application::ToVoiceMap map(taken, *source, msb, kIndexLsb);
+        for (const Database::KeyType &key : keys(pack))
+            map(key);
+        std::size_t pcn = 0;
+        while (pcn < taken.size() && !taken[pcn].empty())
+            ++pcn;
+        return pcn;
+    }
+
+    // Every answer of the index against the same answer read from the files.
+    void expectIndexAnswersAsTheFiles(const std::string &pack)
+    {
+        const std::vector<Database::KeyType> present = keys(pack);
+        Application::PackIndex &index = model->index();
+        index.sync(*source, pack);
+        EXPECT_EQ(index.size(), present.size());
+        for (const Database::KeyType &key : present) {
+            SCOPED_TRACE(key);
+            const auto read = Application::ToVoiceMap::toVoiceNumber(source->query(key));
+            const Application::PackIndex::Entry *entry = index.find(key);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->voice, read.second);
+            if (read.second) {
+                EXPECT_EQ(entry->number, read.first);
+            }
+        }
+        for (const std::uint8_t msb : {62, 63})
+            EXPECT_EQ(index.freeProgram(msb, kIndexLsb), walkedFreeProgram(pack, msb)) << int(msb);
+
+        Application::BankSlotMap walked;
+        std::for_each(present.begin(), present.end(), Application::ToBankMap(walked, *source, kIndexLsb));
+        EXPECT_EQ(index.bankMap(*source, kIndexLsb), walked);
+
+        // The catalogues give every title the same unique form.
+        const ContentNamer fromIndex = index.names(*source);
+        const ContentNamer fromFiles(present.begin(), present.end(), Application::ContentTraits::ToFilename(*source));
+        std::vector<Database::Tag> probes;
+        for (std::size_t row = 0; row < model->size(); ++row)
+            probes.push_back(model->query(row).tag);
+        for (int pcn = 0; pcn < 16; ++pcn) {
+            probes.emplace_back("Normal Voice " + std::to_string(pcn), "uvf.universal.n.user", "", "");
+            probes.back().icon = "T010";
+        }
+        for (const Database::Tag &probe : probes) {
+            Database::Tag a = probe;
+            Database::Tag b = probe;
+            Application::normalizeName(fromIndex, &a);
+            Application::normalizeName(fromFiles, &b);
+            EXPECT_EQ(a.title, b.title) << probe.title;
+        }
+    }
+
+    bool createVoice()
+    {
+        auto &create = model->command<Command::CreateVoice>();
+        create(QString());
+        return create.result();
+    }
+
+    std::string bytesOfRow(std::size_t row)
+    {
+        const auto item = source->query(model->query(row).key);
+        const auto in = item ? item->reader() : nullptr;
+        return in ? VoiceTest::readAll(*in) : std::string();
+    }
+
+    QString writeFile(const QString &name, const std::string &bytes)
+    {
+        const QString path = dir.filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+        return path;
+    }
+
+    DataModelPack::SelectionType selectionOf(std::vector<std::uint64_t> rows) const
+    {
+        return DataModelPack::SelectionType{model.get(), std::move(rows)};
+    }
+
+    std::size_t rowOfTitle(const std::string &title) const
+    {
+        for (std::size_t row = 0; row < model->size(); ++row)
+            if (model->query(row).tag.title == title)
+                return row;
+        ADD_FAILURE() << "no row " << title;
+        return model->size();
+    }
+};
+
+TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOverTheFiles)
+{
+    // The converter program rewrites program numbers and reads pack files.
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
+    const std::string pack = newPack("Mine", kIndexLsb);
+    open(pack);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(createVoice());
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Normal Voice 0", "Normal Voice 1", "Normal Voice 2"}));
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        int pcn;           // of the voice created next
+        const char *title; // of the voice created next
+    };
+    const Case cases[] = {
+        {"delete the voice of program 1",
+         [&] { model->command<Command::DeleteItem>()(selectionOf({rowOfTitle("Normal Voice 1")})); }, 1,
+         "Normal Voice 1"},
+        {"paste a copy of the voice of program 0",
+         [&] {
+             model->command<Command::Copy>()(selectionOf({rowOfTitle("Normal Voice 0")}));
+             model->command<Command::Paste>()();
+         },
+         4, "Normal Voice 4"},
+        {"change the program of the voice of program 4 to 100",
+         [&] {
+             auto &set = model->command<Command::SetItemPCN>();
+             set({rowOfTitle("Normal Voice 4"), 100});
+             ASSERT_TRUE(set.result());
+         },
+         4, "Normal Voice 4 001"},
+        {"import a voice file of program 0",
+         [&] {
+             auto &import = model->command<Command::ImportItem>();
+             import({0, writeFile("Lead.uvf", bytesOfRow(rowOfTitle("Normal Voice 0"))), false});
+             ASSERT_EQ(import.result().result, 0);
+         },
+         6, "Normal Voice 6"},
+        {"import a pack file of the voices of programs 0 and 2",
+         [&] {
+             const QString path = dir.filePath("Two.ppf");
+             auto &exporter = model->command<Command::ExportPack>();
+             exporter({selectionOf({rowOfTitle("Normal Voice 0"), rowOfTitle("Normal Voice 2")}), path});
+             ASSERT_EQ(exporter.result().code, Command::ExportPack::SUCCESS);
+             auto &import = model->command<Command::ImportItem>();
+             import({0, path, false});
+             ASSERT_EQ(import.result().result, 0) << import.result().errors.join(", ").toStdString();
+             // Both programs are taken: the two take the lowest free ones.
+             ASSERT_GE(model->size(), 2u);
+             const VoiceNumber a = numbersOf(model->query(model->size() - 2).key);
+             const VoiceNumber b = numbersOf(model->query(model->size() - 1).key);
+             EXPECT_EQ(std::set<int>({a.program, b.program}), std::set<int>({7, 8}));
+             EXPECT_EQ(a.lsb, kIndexLsb);
+             EXPECT_EQ(b.lsb, kIndexLsb);
+         },
+         9, "Normal Voice 9"},
+        {"rename a voice to the next default title",
+         [&] {
+             DataModelPack::Item item = model->query(rowOfTitle("Lead"));
+             model->command<Command::EditItem>()({rowOfTitle("Lead"), item.setName(QStringLiteral("Normal Voice 10"))});
+         },
+         10, "Normal Voice 10 001"},
+        {"a voice of program 11 stored by another writer",
+         [&] { put(pack, "Elsewhere", indexUniversalFile(63, kIndexLsb, 11), voiceType(ContentId::VOICE)); }, 12, "Normal Voice 12"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        expectIndexAnswersAsTheFiles(pack);
+        EXPECT_EQ(walkedFreeProgram(pack, 63), static_cast<std::size_t>(c.pcn));
+        ASSERT_TRUE(createVoice());
+        const std::string key = keyOfTitle(pack, c.title);
+        ASSERT_FALSE(key.empty());
+        EXPECT_EQ(numbersOf(key), (VoiceNumber{63, kIndexLsb, static_cast<std::uint8_t>(c.pcn)}));
+        EXPECT_EQ(model->query(model->size() - 1).key, key);
+        expectIndexAnswersAsTheFiles(pack);
+    }
+
+    // Normal voices never took a kit's bank.
+    auto &drum = model->command<Command::CreateDrum>();
+    drum(std::make_pair(QString(), 79));
+    ASSERT_TRUE(drum.result());
+    EXPECT_EQ(numbersOf(keyOfTitle(pack, "Drum Voice 0")), (VoiceNumber{62, kIndexLsb, 0}));
+}
+
+TEST_F(PackIndexTest, OneHundredTwentyEightVoicesTakeEachProgramOnceAndTheNextIsRefused)
+{
+    const std::string pack = newPack("Full", kIndexLsb);
+    open(pack);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_TRUE(createVoice()) << i;
+    std::vector<int> programs;
+    for (const Database::KeyType &key : keys(pack)) {
+        const VoiceNumber number = numbersOf(key);
+        EXPECT_EQ(number.msb, 63);
+        EXPECT_EQ(number.lsb, kIndexLsb);
+        programs.push_back(number.program);
+    }
+    std::vector<int> expected(128);
+    for (int pcn = 0; pcn < 128; ++pcn)
+        expected[static_cast<std::size_t>(pcn)] = pcn;
+    EXPECT_EQ(programs, expected);
+    EXPECT_EQ(titles().back(), "Normal Voice 127");
+
+    VoiceTest::QtMessages messages;
+    EXPECT_FALSE(createVoice());
+    EXPECT_TRUE(messages.has(QtWarningMsg, "no pc# 63 2"));
+    EXPECT_EQ(model->size(), 128u);
+    expectIndexAnswersAsTheFiles(pack);
+}
+
+TEST_F(PackIndexTest, ReopeningAnotherPackStartsTheIndexAfresh)
+{
+    const std::string first = newPack("First", kIndexLsb);
+    const std::string second = newPack("Second", kIndexLsb);
+    put(second, "Taken", indexUniversalFile(63, kIndexLsb, 0), voiceType(ContentId::VOICE));
+    open(first);
+    ASSERT_TRUE(createVoice());
+    EXPECT_EQ(model->index().size(), 1u);
+    open(second);
+    expectIndexAnswersAsTheFiles(second);
+    ASSERT_TRUE(createVoice());
+    EXPECT_EQ(numbersOf(keyOfTitle(second, "Normal Voice 1")), (VoiceNumber{63, kIndexLsb, 1}));
+    model->command<Command::Close>()();
+    EXPECT_EQ(model->index().size(), 0u);
+}
+
+} // namespace
