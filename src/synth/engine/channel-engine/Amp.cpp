@@ -929,7 +929,9 @@ constexpr std::array<AmpPage16, sizeof...(Kind)> ampPages16(std::integer_sequenc
 // eight lanes, whether the cross-modulation is plain, the post gains 1.
 AmpPage16 pickAmpPage16(bool sameSides, const float* ra, const float* rb, float postA, float postB)
 {
-    const bool heldGains = holds8(ra, rb, 1, 3) & holds8(ra, rb, 2, 4) & holds8(ra, rb, 11, 13) & holds8(ra, rb, 12, 14);
+    // All four are read, without a branch between them.
+    const bool heldGains = (int(holds8(ra, rb, 1, 3)) & int(holds8(ra, rb, 2, 4)) & int(holds8(ra, rb, 11, 13)) &
+                            int(holds8(ra, rb, 12, 14))) != 0;
     const bool plainCross = sameSides && heldGains && allBits(ra, rb, 1, 1.0f) && allBits(ra, rb, 2, 1.0f) &&
                             allBits(ra, rb, 5, 0.0f);
     const int kind = (heldGains ? 1 : 0) | (holds8(ra, rb, 6, 7) ? 2 : 0) | (holds8(ra, rb, 8, 9) ? 4 : 0) |
