@@ -122,8 +122,10 @@ public:
     // root's start tag to its end tag) go to `tokens`, which has room for
     // three tokens an opening bracket of the document (a tag's token, the
     // end of an element written empty, the characters before the tag).
-    Scanner(const char *data, std::size_t size, PlainToken *tokens)
-        : base_(data), p_(data), end_(data + size), tokens_(tokens), next_(tokens)
+    // A document that would need more than `room` tokens is not plain: no
+    // token is ever written past the room.
+    Scanner(const char *data, std::size_t size, PlainToken *tokens, std::size_t room)
+        : base_(data), p_(data), end_(data + size), tokens_(tokens), next_(tokens), last_(tokens + room)
     {
     }
 
@@ -140,7 +142,7 @@ public:
         if (!content())
             return false;
         skipSpace();
-        return p_ == end_;
+        return p_ == end_ && !full_;
     }
 
     // Where the content starts: past the declaration (when there is one).
@@ -156,6 +158,10 @@ private:
 
     void record(VSF::XML_STREAM_READER::TOKEN_TYPE kind, Span span)
     {
+        if (next_ == last_) {
+            full_ = true;
+            return;
+        }
         PlainToken &token = *next_++;
         token.begin = span.begin;
         token.size = span.size;
@@ -431,6 +437,8 @@ private:
     std::vector<Span> scratchPrefixes_;
     PlainToken *tokens_;
     PlainToken *next_;
+    PlainToken *last_;
+    bool full_ = false;
 };
 
 // Past a name (with its prefix) in a document already checked.
@@ -487,7 +495,7 @@ std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
         if (made.capacity() > 4 * room && made.capacity() * sizeof(PlainToken) > (std::size_t(1) << 20))
             std::vector<PlainToken>().swap(made);
         made.resize(room);
-        Scanner scanner(data, size, made.data());
+        Scanner scanner(data, size, made.data(), made.size());
         if (!scanner.document()) {
             made.clear();
             return nullptr;
