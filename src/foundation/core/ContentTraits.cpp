@@ -311,6 +311,8 @@ bool isSas(const Database::Tag &tag)
 
 FromFile::FromFile(const Application::IO::BasicPath<char> &path)
 {
+    // A file is not held in memory: it is identified here and read again,
+    // a block at a time, each time its content is written.
     const std::shared_ptr<std::istream> file = IO::StreamFactory::inputStream(path);
     if (!file)
         return;
@@ -318,10 +320,12 @@ FromFile::FromFile(const Application::IO::BasicPath<char> &path)
     IO::fromFile(tag, path);
     if (!tag)
         return;
-    take([&file](std::ostream &out) {
-        if (file->good() && file->peek() != std::char_traits<char>::eof())
-            out << file->rdbuf();
-    }, tag);
+    Database::Tag identified;
+    identity(*file, tag, &identified);
+    if (!identified)
+        return;
+    path_ = path;
+    tag_ = identified;
 }
 
 FromFile::FromFile(std::istream &in, const Database::Tag &tag)
@@ -360,6 +364,16 @@ void FromFile::take(const std::function<void(std::ostream &)> &fill, const Datab
 
 std::ostream &FromFile::operator()(std::ostream &out) const
 {
+    if (!path_.empty() && tag_) {
+        // The whole file or a bad stream: a file that shrank or could not be
+        // read to its end since it was identified gives no short content.
+        const std::shared_ptr<std::istream> file = IO::StreamFactory::inputStream(path_);
+        const std::int64_t length = file ? IO::Stream::length(*file) : -1;
+        if (length < 0 || IO::Stream::copy_n(file->rdbuf(), out.rdbuf(), std::uint64_t(length)) != std::uint64_t(length) ||
+            file->rdbuf()->sgetc() != std::char_traits<char>::eof())
+            out.setstate(std::ios::badbit);
+        return out;
+    }
     if (!content_ || content_->fail() || !tag_) {
         out.setstate(std::ios::badbit);
         return out;

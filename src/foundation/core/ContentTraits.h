@@ -95,7 +95,8 @@ public:
     using Writer = std::function<std::ostream &(std::ostream &)>;
 
     FromFile() = default;
-    // Takes a file: its tag from the file name and dates, its bytes in full.
+    // Takes a file: its tag from the file name and dates; its bytes are read
+    // from the file, in bounded memory, each time the content is written.
     explicit FromFile(const Application::IO::BasicPath<char> &path);
     // Takes the remaining bytes of `in` under `tag`.
     FromFile(std::istream &in, const Database::Tag &tag);
@@ -123,6 +124,8 @@ protected:
     void take(const std::function<void(std::ostream &)> &fill, const Database::Tag &tag);
 
     std::shared_ptr<std::iostream> content_;
+    // The file a content taken from a path is read from.
+    Application::IO::BasicPath<char> path_;
     Database::Tag tag_;
 };
 
