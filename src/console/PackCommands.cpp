@@ -219,7 +219,9 @@ void packImportItem(const Dispatcher &, const Argument &argument)
         return;
     const PackCommand::ImportItem::ResultType &result = command.result();
     if (!PackCommand::ImportItem::succeeded(result)) {
-        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.result));
+        const std::string reason =
+            result.reason.isEmpty() ? Report::importFailure(result.result) : result.reason.toStdString();
+        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + reason);
         return;
     }
     for (const QString &left : result.errors)
@@ -299,12 +301,14 @@ void packExportPack(const Dispatcher &, const Argument &argument)
         return;
     const std::string file = value.path.toUtf8().toStdString();
     const std::int32_t code = command.result().code;
+    const QString &reason = command.result().reason;
     if (code == PackCommand::ExportPack::SUCCESS)
         Report::done(out, kName, file);
     else
         Report::failed(out, kName,
                        file + ": " +
-                           (code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
+                           (!reason.isEmpty() ? reason.toStdString()
+                            : code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
                             : code == PackCommand::ExportPack::NO_FILE ? "the file could not be written"
                                                                        : "the pack could not be exported"));
 }

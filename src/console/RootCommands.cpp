@@ -1,7 +1,6 @@
 // The library of packs: create, import, export, delete, rename, change the
 // icon of and touch packs, reload and show the list.
 
-#include "application/converter/SoundFontImporter.h"
 #include "application/root/DataModelRoot.h"
 #include "console/Bridge.h"
 #include "console/LongRun.h"
@@ -117,8 +116,9 @@ void rootNewPack(const Dispatcher &, const Argument &argument)
 
 // An import ends in one line: "failed:" with the file and the reason (or
 // "cancelled"), or "done:" with the new pack's name and, for a SoundFont
-// bank, what became of its presets and zones, after one warning per preset
-// that lost zones and per content left out.
+// bank, the voices the pack holds and what became of the bank's presets and
+// zones, after one warning per preset that lost zones and per content left
+// out. The figures come with the command's own result.
 void rootImportPack(const Dispatcher &, const Argument &argument)
 {
     static const char *const kName = "root-import-pack";
@@ -138,7 +138,9 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
         return;
     const RootCommand::ImportPack::ResultType &result = command.result();
     if (!RootCommand::ImportPack::succeeded(result) || result.lsb < 0) {
-        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + Report::importFailure(result.code));
+        const std::string reason =
+            result.reason.isEmpty() ? Report::importFailure(result.code) : result.reason.toStdString();
+        Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + reason);
         return;
     }
     // A cancel that came after the pack was made changes nothing: it is told
@@ -148,12 +150,11 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
         if (model.query(row).lsb == result.lsb)
             pack = Formatter::printable(model.query(row).name);
     std::string figures;
-    const Application::SoundFontImporter::Summary &summary = Application::SoundFontImporter::lastSummary();
-    if (summary.source == path) {
-        for (const QString &loss : summary.losses)
+    if (result.converted) {
+        for (const QString &loss : result.losses)
             Report::warning(out, kName, Formatter::printable(loss));
-        figures = " voices=" + std::to_string(summary.voices) + " skipped=" + std::to_string(summary.skipped) +
-                  " zones=" + std::to_string(summary.zones) + "/" + std::to_string(summary.totalZones);
+        figures = " voices=" + std::to_string(result.voices) + " skipped=" + std::to_string(result.skipped) +
+                  " zones=" + std::to_string(result.zones) + "/" + std::to_string(result.totalZones);
     }
     for (const QString &left : result.messages)
         Report::warning(out, kName, "not imported: " + Formatter::printable(left));
@@ -173,13 +174,16 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     if (!runLong(command, value, kName, out))
         return;
     const int code = command.result().code;
+    const QString &reason = command.result().reason;
     if (code == 0)
         Report::done(out, kName, parser.argv(1));
     else
         Report::failed(out, kName,
                        std::string(parser.argv(1)) + ": " +
-                           (code == 1 ? "the pack has no name" : code == 2 ? "the file could not be written"
-                                                                           : "no such pack"));
+                           (!reason.isEmpty() ? reason.toStdString()
+                            : code == 1       ? "the pack has no name"
+                            : code == 2       ? "the file could not be written"
+                                              : "no such pack"));
 }
 
 void rootDeletePack(const Dispatcher &, const Argument &argument)

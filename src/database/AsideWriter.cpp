@@ -1,6 +1,7 @@
 #include "AsideWriter.h"
 
 #include "foundation/io/FileSystem.h"
+#include "foundation/io/WriteFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ namespace Database {
 namespace Detail {
 
 using Application::IO::FileSystem;
+namespace WriteFailure = Application::IO::WriteFailure;
 
 #define ASIDE_LOG(level) QMessageLogger("Database/AsideWriter", __LINE__, Q_FUNC_INFO).level
 
@@ -78,17 +80,30 @@ public:
     const std::shared_ptr<CommitOutcome> outcome;
 };
 
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 void commitOrDiscard(AsideStream *stream, const std::string &temporary, const CommitAction &commit)
 {
     const std::shared_ptr<CommitOutcome> outcome = stream->outcome;
     CommitOutcome::State state = CommitOutcome::Failed;
     try {
-        if (stream->fail())
+        // A stream that failed for the disk's sake: its error, or what the
+        // file system tells.
+        if (stream->fail()) {
+            WriteFailure::noteFailedWrite(folderOf(temporary), errno);
             throw std::runtime_error(temporary);
+        }
+        errno = 0;
         stream->flush();
         stream->seekg(0);
-        if (stream->fail())
+        if (stream->fail()) {
+            WriteFailure::noteFailedWrite(folderOf(temporary), errno);
             throw std::runtime_error(temporary);
+        }
         commit(*stream, temporary);
         state = CommitOutcome::Committed;
     } catch (const std::exception &error) {
@@ -227,6 +242,7 @@ bool placeUnsynced(const std::string &from, const std::string &to)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
+    WriteFailure::note(errno);
     ASIDE_LOG(critical)("could not move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
     return false;
 }
@@ -249,11 +265,15 @@ bool syncBatch(const std::string &folder)
     } while (result != 0 && errno == EINTR);
     bool synced = result == 0;
     if (!synced)
+        WriteFailure::note(errno);
+    if (!synced)
         ASIDE_LOG(critical)("could not sync the file system of %s: %s", folder.c_str(), std::strerror(errno));
     // The new names in the folder, whatever the file system's journal did.
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        WriteFailure::note(errno);
     ::close(fd);
     return synced && result == 0;
 }
@@ -292,6 +312,7 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
             const int error = errno;
             closed(temporary);
             if (error != EEXIST) {
+                WriteFailure::note(error);
                 ASIDE_LOG(critical)("could not create %s: %s", temporary.c_str(), std::strerror(error));
                 return nullptr;
             }
@@ -305,6 +326,7 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
+            WriteFailure::note(wrote < 0 ? errno : ENOSPC);
             ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
             good = false;
             break;
@@ -320,6 +342,7 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
     (void)writeOut;
 #endif
     if (::close(fd) != 0 && good) {
+        WriteFailure::note(errno);
         ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));
         good = false;
     }

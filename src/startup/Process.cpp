@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "foundation/core/Leftovers.h"
 #include "foundation/core/LogElapsed.h"
 #include "foundation/core/SingleExistence.h"
 #include "console/Parser.h"
@@ -61,6 +62,7 @@ int runModes(int argc, char **argv, const Process &process)
         elapsed.abort();
         return -1;
     }
+    Application::Leftovers::sweep(profile);
     const auto lifeCycle = std::make_shared<InstanceLifeCycle>();
     if (QTextCodec *codec = QTextCodec::codecForName("System"))
         QTextCodec::setCodecForLocale(codec);

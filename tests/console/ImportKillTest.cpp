@@ -35,35 +35,7 @@ class ImportKill : public ProgramScript {
 protected:
     QString packsFolder() const { return QDir(profile()).filePath(QStringLiteral("Packs")); }
 
-    QStringList run(const QByteArray &script)
-    {
-        int status = -1;
-        const QStringList printed = runScript(script, 120000, &status);
-        EXPECT_EQ(status, 0) << printed.join('\n').toStdString();
-        return printed;
-    }
-
-    // Starts the script and kills the program `afterMs` milliseconds later,
-    // unless it ended before; answers whether it was killed.
-    bool runKilled(const QByteArray &script, int afterMs)
-    {
-        QProcess program;
-        startProgram(program, script);
-        if (program.waitForFinished(afterMs))
-            return false;
-        program.kill();
-        EXPECT_TRUE(program.waitForFinished(30000));
-        return true;
-    }
-
-    // How long the script takes when nothing stops it, in milliseconds.
-    int duration(const QByteArray &script)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        run(script);
-        return int(timer.elapsed());
-    }
+    QStringList run(const QByteArray &script) { return runToEnd(script); }
 
     void saveProfile() { copy(profile(), dir.filePath(QStringLiteral("saved"))); }
     void restoreProfile() { copy(dir.filePath(QStringLiteral("saved")), profile()); }

@@ -573,7 +573,7 @@ TEST_F(RexImporterTest, Rex2ppfPacksTheLoopInTheOrderOfItsListAndWithoutALibrary
         ~RestoreTemp() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
     } restoreTemp{tempBefore};
     ASSERT_EQ(QDir::tempPath(), QDir(privateTemp).absolutePath());
-    const int temporaries = QDir::temp().entryList({"ombrel-rex-*"}, QDir::Dirs).size();
+    const int temporaries = QDir::temp().entryList({"ombrel-*-rex-*"}, QDir::Dirs).size();
     ASSERT_EQ(Application::UVxConverter::rex2ppf(loopFile(loop), 3, pack, progress), 0);
     const QByteArray bytes = [&] {
         QFile f(pack);
@@ -590,7 +590,7 @@ TEST_F(RexImporterTest, Rex2ppfPacksTheLoopInTheOrderOfItsListAndWithoutALibrary
         previous = at;
     }
     EXPECT_FALSE(QFileInfo::exists(log)) << "a successful import leaves no log";
-    EXPECT_EQ(QDir::temp().entryList({"ombrel-rex-*"}, QDir::Dirs).size(), temporaries);
+    EXPECT_EQ(QDir::temp().entryList({"ombrel-*-rex-*"}, QDir::Dirs).size(), temporaries);
 
     facade.reset();
     QSettings(QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + ".ini"),
@@ -606,7 +606,7 @@ TEST_F(RexImporterTest, Rex2ppfPacksTheLoopInTheOrderOfItsListAndWithoutALibrary
     EXPECT_EQ(warnings, QStringList{"REX files cannot be read here: no REX library is set"});
     EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(log)) << "a failed import keeps its log";
-    EXPECT_EQ(QDir::temp().entryList({"ombrel-rex-*"}, QDir::Dirs).size(), temporaries);
+    EXPECT_EQ(QDir::temp().entryList({"ombrel-*-rex-*"}, QDir::Dirs).size(), temporaries);
     Application::UVxConverter::setProgram(before);
 }
 

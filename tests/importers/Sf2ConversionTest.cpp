@@ -577,11 +577,12 @@ public:
 
 class ImporterTest : public ConversionTest {
 protected:
-    int import(const Bank &bank, QStringList *names = nullptr)
+    int import(const Bank &bank, QStringList *names = nullptr, Application::SoundFontImporter::Summary *summary = nullptr)
     {
         const QString path = dir.filePath(QStringLiteral("bank.sf2"));
         bank.write(path.toStdString());
-        const int result = Application::SoundFontImporter::convert(path, out.path(), dir.filePath("log.txt"), 7, progress);
+        const int result =
+            Application::SoundFontImporter::convert(path, out.path(), dir.filePath("log.txt"), 7, progress, summary);
         if (names)
             *names = QDir(out.path()).entryList({QStringLiteral("*.uvf")}, QDir::Files, QDir::Name);
         return result;
@@ -731,8 +732,8 @@ TEST_F(ImporterTest, TheSummaryTellsLostZones)
     b.presets.push_back({"Whole", 1, 0, {Zone{{{41, 0}}}}});
     b.instruments.push_back({"One", {Zone{{{53, 0}}}}});
     b.presets.back().zones[0].gens[0].amount = 1;
-    EXPECT_EQ(import(b), 0);
-    const Application::SoundFontImporter::Summary &s = Application::SoundFontImporter::lastSummary();
+    Application::SoundFontImporter::Summary s;
+    EXPECT_EQ(import(b, nullptr, &s), 0);
     EXPECT_EQ(s.voices, 2);
     EXPECT_EQ(s.skipped, 0);
     EXPECT_EQ(s.zones, 9u);

@@ -95,7 +95,6 @@ struct VoiceAllocator {
 };
 
 VoiceAllocator allocator;
-Summary summary;
 bool busy = false;
 IProgressSender *currentProgress = nullptr;
 QElapsedTimer timer;
@@ -118,21 +117,28 @@ struct BusyGuard {
 
 } // namespace
 
-const Summary &lastSummary()
-{
-    return summary;
-}
-
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress)
+            IProgressSender &progress, Summary *made)
 {
+    if (made)
+        *made = Summary();
     if (busy)
         return kImportError;
     const BusyGuard guard;
     allocator.prepare(lsb);
     currentProgress = &progress;
-    summary = Summary();
+    Summary summary;
     summary.source = source;
+    // The caller's summary is filled however the conversion ends.
+    struct Hand {
+        const Summary &from;
+        Summary *to;
+        ~Hand()
+        {
+            if (to)
+                *to = from;
+        }
+    } hand{summary, made};
 
     if (Importers::sf2_Init() == -1)
         return kImportError;
@@ -146,7 +152,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
         currentProgress->setMessage(
             QCoreApplication::translate("QObject", "Processing pack (%1) ...").arg(text(bankName)));
     };
-    callbacks.voiceFile = [](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
+    callbacks.voiceFile = [&summary](const std::string &voiceFile, const std::string &presetName, std::uint16_t preset,
                              std::uint16_t bank, bool drum, std::uint8_t &program, std::uint8_t &bankLsb) {
         report("onMakingVoiceFile", text(voiceFile), text(presetName));
         if (allocator.allocate(text(voiceFile), text(presetName), preset, drum, program, bankLsb))
@@ -160,7 +166,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
                                     .arg(drum ? QStringLiteral("drum") : QStringLiteral("normal"));
         return -1;
     };
-    callbacks.voiceResult = [](const std::string &voiceFile, const std::string &presetName, int,
+    callbacks.voiceResult = [&summary](const std::string &voiceFile, const std::string &presetName, int,
                                std::uint32_t notConverted, std::uint32_t total) {
         report("onCnvVoiceRslt", text(voiceFile), text(presetName));
         ++summary.voices;

@@ -19,12 +19,15 @@ namespace SoundFontImporter {
 // presets skipped for want of one; 10 when another conversion runs, the
 // source cannot be read or the conversion stopped.
 // A conversion stops, with 10, when the progress is cancelled.
+// What it made goes into `summary` when one is given (an empty one when
+// another conversion runs).
+struct Summary;
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress);
+            IProgressSender &progress, Summary *summary = nullptr);
 
-// What the last conversion made: voices written, presets skipped for want
-// of a program number, zone placements converted of those met, and one line
-// per preset that lost zones ("<preset>: <converted>/<total> zones").
+// What a conversion made: voices written, presets skipped for want of a
+// program number, zone placements converted of those met, and one line per
+// preset that lost zones ("<preset>: <converted>/<total> zones").
 struct Summary {
     QString source;
     int voices = 0;
@@ -33,7 +36,6 @@ struct Summary {
     std::uint64_t totalZones = 0;
     QStringList losses;
 };
-const Summary &lastSummary();
 
 } // namespace SoundFontImporter
 } // namespace Application

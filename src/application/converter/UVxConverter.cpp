@@ -3,6 +3,7 @@
 #include "REXImporter.h"
 #include "SoundFontImporter.h"
 #include "application/facade/Facade.h"
+#include "foundation/core/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,9 +84,10 @@ bool printedResult(const QByteArray &output, int &result)
     return true;
 }
 
-QTemporaryFile *newTemporary(QObject *parent, const QString &pattern)
+// A temporary file "ombrel-<pid>-<kind>-XXXXXX.txt".
+QTemporaryFile *newTemporary(QObject *parent, const QString &kind)
 {
-    auto *file = new QTemporaryFile(QDir::temp().filePath(pattern), parent);
+    auto *file = new QTemporaryFile(Leftovers::temporaryTemplate(kind, QStringLiteral(".txt")), parent);
     if (!file->open()) {
         delete file;
         return nullptr;
@@ -237,7 +239,7 @@ int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output)
 int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStringList &log)
 {
     QObject owner;
-    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-log-XXXXXX.txt"));
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-log"));
     if (!file)
         return kImportError;
     file->close();
@@ -270,13 +272,14 @@ static QString importerLogPath(const QString &input)
 
 // The bank becomes voice and wave files in a folder of its own, which the
 // converter then packs. A failed import keeps its log and runs nothing.
-int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
+           SoundFontImporter::Summary *summary)
 {
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-sf2-XXXXXX")));
+    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("sf2")));
     if (!folder.isValid())
         return kImportError;
     const QString log = importerLogPath(input);
-    const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress);
+    const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress, summary);
     if (progress.isCancel()) {
         // Nothing failed: the user stopped it.
         QFile::remove(log);
@@ -296,7 +299,7 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
 // written, keeps the log and runs nothing.
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress)
 {
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ombrel-rex-XXXXXX")));
+    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("rex")));
     if (!folder.isValid())
         return kImportError;
     const QString log = importerLogPath(input);
@@ -309,7 +312,7 @@ int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProg
     if (imported >= 3)
         return imported;
     QObject owner;
-    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-order-XXXXXX.txt"));
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-order"));
     QByteArray text;
     for (const QString &name : order)
         text += name.toUtf8() + '\n';
@@ -360,7 +363,7 @@ bool changeProgramChangeMapping(const QString &path, const QString &extension, s
     if (mapping.empty())
         return true;
     QObject owner;
-    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-mapping-XXXXXX.txt"));
+    QTemporaryFile *file = newTemporary(&owner, QStringLiteral("vorcast-mapping"));
     if (!file)
         return false;
     QByteArray text;

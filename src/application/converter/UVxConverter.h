@@ -23,6 +23,9 @@
 #include <vector>
 
 namespace Application {
+namespace SoundFontImporter {
+struct Summary;
+}
 namespace UVxConverter {
 
 // What /vt and /mlp tell of a voice file.
@@ -61,7 +64,9 @@ int uvx2ppf(const QString &input, const QString &output);
 int normalizePPF(const QString &input, std::uint8_t lsb, const QString &output);
 // The log lines the converter wrote replace `log`, whatever the result.
 int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStringList &log);
-int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
+// The SoundFont conversion tells what it made of the bank in `summary`.
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
+           SoundFontImporter::Summary *summary = nullptr);
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
 
 // Bank selects, program and voice type of a voice file; the default record

@@ -15,8 +15,10 @@
 // safe before they become titles, and nothing is written outside the stores.
 
 #include "foundation/core/Progress.h"
+#include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"
 #include "foundation/io/Chunk.h"
+#include "foundation/io/WriteFailure.h"
 #include "application/namer/Namer.h"
 #include "application/pack-keys/BlobMatcher.h"
 #include "database/DataSource.h"
@@ -52,6 +54,7 @@ enum PackImportResult : std::int32_t {
     PackImportResult_NameExists = 8,
     PackImportResult_TooManySlices = 9,
     PackImportResult_Error = 10,
+    PackImportResult_CompressedSoundFont = 11,
 };
 
 namespace PackFile {
@@ -68,9 +71,18 @@ using DataSource = std::pair<const Application::DataSource *, const Database::IS
 // The type text written for a wave item whose type is empty.
 extern const char *const waveFileExt;
 
-// True for the suffixes a pack import takes (pack files and the files the
-// converter turns into one), compared in lower case.
+// What a file's first bytes say it is, whatever its name.
+enum class Form { Other, PackFile, SoundFont, CompressedSoundFont };
+Form formOf(const QString &path);
+
+// True for the files a pack import takes: pack files and SoundFont banks by
+// their bytes, whatever their name, and the files the converter turns into
+// a pack file by their suffix, compared in lower case.
 bool isPackFile(const QString &path);
+
+// Why an import failed, for the results whose reason the import alone
+// knows; empty for the others.
+QString importRefusal(std::int32_t result);
 
 // Writes the pack file of the given items (private keys) of the pack.
 bool save(const DataSource &source, const Database::KeyType &packKey, const std::vector<Database::KeyType> &items,
@@ -95,8 +107,9 @@ std::string toPrimaryType(const Database::Tag &tag, const std::shared_ptr<Databa
 
 class Importer {
 public:
-    // A source detail: its first field is a PackImportResult.
-    using SourceDetail = std::tuple<std::int32_t>;
+    // A source detail: its first field is a PackImportResult, its second
+    // what a SoundFont conversion made of the bank (empty for other files).
+    using SourceDetail = std::tuple<std::int32_t, SoundFontImporter::Summary>;
     using Source = std::tuple<std::shared_ptr<std::istream>, SourceDetail, QStringList>;
 
     Importer(Application::DataSource &packs, Database::IStorage &waves) : m_packs(packs), m_waves(waves) {}
@@ -116,9 +129,14 @@ public:
                const PresentBank *present = nullptr);
 
     std::shared_ptr<Database::IBlob> pack() const { return m_pack; }
+    // The system's error of the write the disk refused, which failed the
+    // last load or append whole (no space left, ...); 0 for none.
+    int writeError() const { return m_writeError; }
     // What the last successful load or append stored.
     const Counts &counts() const { return m_counts; }
     const std::vector<Database::Tag> &errorTags() const { return m_errors; }
+    // The items left out, by file name, each followed by ": <reason>" where
+    // its content told why.
     template <typename T>
     T &errors(T &out) const;
 
@@ -130,15 +148,23 @@ private:
     Application::DataSource &m_packs;
     Database::IStorage &m_waves;
     std::shared_ptr<Database::IBlob> m_pack;
+    bool failedWrite(const IO::WriteFailure::Watch &watch);
+
     std::vector<Database::Tag> m_errors;
+    std::vector<std::string> m_reasons;
     Counts m_counts;
+    int m_writeError = 0;
 };
 
 template <>
 inline QStringList &Importer::errors<QStringList>(QStringList &out) const
 {
-    for (const Database::Tag &tag : m_errors)
-        out.push_back(toPretty(tag));
+    for (std::size_t i = 0; i < m_errors.size(); ++i) {
+        QString text = toPretty(m_errors[i]);
+        if (i < m_reasons.size() && !m_reasons[i].empty())
+            text += QStringLiteral(": ") + QString::fromStdString(m_reasons[i]);
+        out.push_back(text);
+    }
     return out;
 }
 
@@ -173,6 +199,9 @@ public:
     // import leaves behind no wave nothing can reach. True when it erased one.
     bool dropAddedWaves(bool all);
     const std::vector<Database::Tag> &errors() const { return m_errors; }
+    // Beside each error, why its item was left out where the content told
+    // (empty otherwise).
+    const std::vector<std::string> &reasons() const { return m_reasons; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
     // The items this import stored that are still in the pack.
     Counts counts() const;
@@ -204,7 +233,11 @@ private:
     bool commit(Relink &planned);
     bool writeVoice(Relink &planned);
     void relinkPcExceptVoice(const Database::KeyType &key);
-    void error(const Database::Tag &tag) { m_errors.push_back(tag); }
+    void error(const Database::Tag &tag, const std::string &reason = std::string())
+    {
+        m_errors.push_back(tag);
+        m_reasons.push_back(reason);
+    }
 
     // The two stores, held by value: callers build the pair on the spot.
     const DataSource m_source;
@@ -213,6 +246,7 @@ private:
     Database::KeyType m_packKey;
     std::uint8_t m_lsb;
     std::vector<Database::Tag> m_errors;
+    std::vector<std::string> m_reasons;
     BlobMatcher<PacksKey> m_packMatcher;
     BlobMatcher<WavesKey> m_waveMatcher;
     std::vector<Database::KeyType> m_imported;

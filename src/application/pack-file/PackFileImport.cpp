@@ -1,6 +1,7 @@
 #include "PackFile.h"
 
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/Leftovers.h"
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/ChunkReader.h"
 #include "foundation/io/FileSystem.h"
@@ -8,6 +9,7 @@
 #include "foundation/io/PackForms.h"
 #include "foundation/io/PackParser.h"
 #include "foundation/io/StreamFactory.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
 #include "importers/sf2_workers.h"
 #include "VoiceFiles.h"
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageLogger>
 #include <QTemporaryDir>
@@ -180,9 +183,9 @@ public:
     }
 
     template <typename F>
-    std::future<typename std::result_of<F()>::type> run(F f)
+    std::future<std::invoke_result_t<F>> run(F f)
     {
-        using Result = typename std::result_of<F()>::type;
+        using Result = std::invoke_result_t<F>;
         const auto task = std::make_shared<std::packaged_task<Result()>>(std::move(f));
         std::future<Result> result = task->get_future();
         {
@@ -629,7 +632,8 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
             if (wake)
                 room.notify_one();
             // A cancel stops the walk; the caller then drops what was added.
-            if (!cancelled && progress.isCancel()) {
+            // So does a write the disk refused: the import fails whole.
+            if (!cancelled && (progress.isCancel() || IO::WriteFailure::noted() != 0)) {
                 cancelled = true;
                 stopReading();
             }
@@ -755,6 +759,15 @@ void Importer::store(Pending &pending)
     }
     bytes.clear();
     bytes.seekg(0);
+    // Audio whose chunks claim more than the item holds is left out, as the
+    // same file is refused everywhere else.
+    if (!voice) {
+        const std::string refusal = IO::StreamFactory::contentRefusal(bytes);
+        if (!refusal.empty()) {
+            error(real, refusal);
+            return;
+        }
+    }
     if (real.type == kUserWaveType) {
         const std::shared_ptr<Database::IBlob> wave =
             Database::Manipulator::import(*m_source.second, bytes, real, Database::KeyType());
@@ -877,7 +890,7 @@ bool Importer::check(IProgressSender &progress)
                     });
                 }
             }
-            if (progress.isCancel())
+            if (progress.isCancel() || IO::WriteFailure::noted() != 0)
                 return false;
             Relink relink = std::move(planned.front());
             planned.pop_front();
@@ -889,7 +902,7 @@ bool Importer::check(IProgressSender &progress)
             progress.increment();
         }
         for (const Database::KeyType &key : keys) {
-            if (progress.isCancel())
+            if (progress.isCancel() || IO::WriteFailure::noted() != 0)
                 return false;
             relinkPcExceptVoice(key);
             progress.increment();
@@ -1084,34 +1097,37 @@ namespace {
 struct Conversion {
     const char *message;
     int (*run)(const QString &source, std::uint8_t lsb, const QString &out, IProgressSender &progress,
-               QStringList &log);
+               QStringList &log, SoundFontImporter::Summary &summary);
 };
 
 // The converter rows, by lower-case suffix; null for a file read as it is.
 const Conversion *conversionOf(const QString &suffix)
 {
     static const Conversion ppf{"Start normalizing PPF...",
-                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &) {
+                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &, SoundFontImporter::Summary &) {
                                     return UVxConverter::normalizePPF(s, l, o);
                                 }};
     static const Conversion uvi{"Start converting UVI to PPF...",
-                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &) {
+                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &, SoundFontImporter::Summary &) {
                                     return UVxConverter::uvi2ppf(s, l, o);
                                 }};
     static const Conversion sf2{"Start converting SoundFont to PPF...",
-                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &p, QStringList &) {
-                                    return UVxConverter::sf2ppf(s, l, o, p);
+                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &p, QStringList &,
+                                   SoundFontImporter::Summary &m) {
+                                    return UVxConverter::sf2ppf(s, l, o, p, &m);
                                 }};
     static const Conversion uvx{"Start converting UVN/UVD to PPF...",
-                                [](const QString &s, std::uint8_t, const QString &o, IProgressSender &, QStringList &) {
+                                [](const QString &s, std::uint8_t, const QString &o, IProgressSender &, QStringList &, SoundFontImporter::Summary &) {
                                     return UVxConverter::uvx2ppf(s, o);
                                 }};
     static const Conversion rex{"Start converting REX to PPF...",
-                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &p, QStringList &) {
+                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &p, QStringList &,
+                                   SoundFontImporter::Summary &) {
                                     return UVxConverter::rex2ppf(s, l, o, p);
                                 }};
     static const Conversion qvx{"Start converting QVX to PPF (beta)...",
-                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &m) {
+                                [](const QString &s, std::uint8_t l, const QString &o, IProgressSender &, QStringList &m,
+                                   SoundFontImporter::Summary &) {
                                     return UVxConverter::qvx2ppf(s, l, o, m);
                                 }};
     if (suffix == QLatin1String("ppf"))
@@ -1131,41 +1147,89 @@ const Conversion *conversionOf(const QString &suffix)
 
 } // namespace
 
+Form formOf(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Form::Other;
+    // The header chunk of a pack file, or a RIFF form "sfbk" whose version
+    // ("ifil" in the first list) tells a bank of compressed samples.
+    const QByteArray head = file.read(4096);
+    const auto u32 = [&head](int at) {
+        const auto *b = reinterpret_cast<const unsigned char *>(head.constData() + at);
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    };
+    if (head.startsWith("XPFH"))
+        return Form::PackFile;
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "sfbk")
+        return Form::Other;
+    if (head.size() >= 24 && head.mid(12, 4) == "LIST" && head.mid(20, 4) == "INFO") {
+        const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t(u32(16)) + 20, std::uint64_t(head.size()));
+        for (std::uint64_t at = 24; at + 8 <= end;) {
+            const std::uint32_t length = u32(int(at + 4));
+            if (head.mid(int(at), 4) == "ifil" && length >= 4 && at + 12 <= std::uint64_t(head.size())) {
+                const unsigned major = unsigned(static_cast<unsigned char>(head[int(at + 8)])) |
+                                       unsigned(static_cast<unsigned char>(head[int(at + 9)])) << 8;
+                return major >= 3 ? Form::CompressedSoundFont : Form::SoundFont;
+            }
+            at += 8 + std::uint64_t(length) + (length & 1);
+        }
+    }
+    return Form::SoundFont;
+}
+
+QString importRefusal(std::int32_t result)
+{
+    if (result == PackImportResult_CompressedSoundFont)
+        return QStringLiteral("SoundFont 3 (compressed samples) is not supported");
+    return QString();
+}
+
 Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress)
 {
     const QFileInfo info(path);
-    const Conversion *conversion = conversionOf(info.suffix().toLower());
+    // The bytes pick the reader where they tell; the suffix otherwise.
+    const Form form = formOf(path);
+    if (form == Form::CompressedSoundFont)
+        return Source(nullptr, SourceDetail(PackImportResult_CompressedSoundFont, SoundFontImporter::Summary()),
+                      QStringList());
+    const Conversion *conversion = conversionOf(form == Form::SoundFont  ? QStringLiteral("sf2")
+                                                : form == Form::PackFile ? QStringLiteral("ppf")
+                                                                         : info.suffix().toLower());
     if (!conversion) {
         std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(IO::FileSystem::toPath(path));
         if (!in)
-            return Source(nullptr, SourceDetail(PackImportResult_Error), QStringList());
-        return Source(std::move(in), SourceDetail(PackImportResult_OK), QStringList());
+            return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
+        return Source(std::move(in), SourceDetail(PackImportResult_OK, SoundFontImporter::Summary()), QStringList());
     }
     if (!UVxConverter::isAvailable()) {
         logger(Q_FUNC_INFO).debug("Conversion Executable isn't found...");
-        return Source(nullptr, SourceDetail(PackImportResult_Error), QStringList());
+        return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
     }
 
     // Every conversion writes into a folder of its own, which goes when the
     // stream over its output is released; the output keeps the source's base
     // name, from which the converter takes the pack's title.
-    auto folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ombrel-import-XXXXXX"));
+    auto folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
     if (!folder->isValid())
-        return Source(nullptr, SourceDetail(PackImportResult_Error), QStringList());
+        return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
     const QString out = folder->filePath(info.completeBaseName() + QStringLiteral(".ppf"));
     const QString message = tr(conversion->message);
     progress.setMessage(message);
     QStringList messages;
-    const int result = conversion->run(path, lsb, out, progress, messages);
+    SoundFontImporter::Summary summary;
+    const int result = conversion->run(path, lsb, out, progress, messages, summary);
     if (result > 2) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
         progress.setMessage(message + tr("ERROR!"));
-        return Source(nullptr, SourceDetail(result), messages);
+        return Source(nullptr, SourceDetail(result, SoundFontImporter::Summary()), messages);
     }
     const std::shared_ptr<std::iostream> stream = IO::StreamFactory::tmpfile(IO::FileSystem::toPath(out));
     if (!stream) {
         progress.setMessage(message + tr("ERROR!"));
-        return Source(nullptr, SourceDetail(result == 0 ? int(PackImportResult_Error) : result), messages);
+        return Source(nullptr,
+                      SourceDetail(result == 0 ? int(PackImportResult_Error) : result, SoundFontImporter::Summary()),
+                      messages);
     }
     progress.setMessage(message + tr("done."));
     // The folder lives as long as the stream over its file, and goes after it.
@@ -1175,14 +1239,19 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     };
     const auto keep = std::make_shared<Keep>(Keep{folder, stream});
     std::shared_ptr<std::istream> held(stream.get(), [keep](std::istream *) {});
-    return Source(std::move(held), SourceDetail(result), messages);
+    return Source(std::move(held), SourceDetail(result, std::move(summary)), messages);
 }
 
 int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress)
 {
     m_pack.reset();
     m_errors.clear();
+    m_reasons.clear();
     m_counts = Counts();
+    m_writeError = 0;
+    // A write the disk refused (no space, an input/output error) fails the
+    // whole import: nothing of it is kept.
+    const IO::WriteFailure::Watch watch;
     const std::streampos start = in.tellg();
     IO::ChunkReader::iterator it;
     const IO::ChunkReader::iterator end;
@@ -1199,8 +1268,10 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         const Database::NewPacksUnfinished unfinished(m_packs.source());
         pack = m_packs.insert(Database::KeyType(), tag);
     }
-    if (!pack)
+    if (!pack) {
+        failedWrite(watch);
         return failure(1, "in inserting");
+    }
     Database::CommitBatch batch(pack);
     std::unique_ptr<Detail::Importer> importer;
     const auto dropAll = [&] {
@@ -1217,27 +1288,30 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         in.clear();
         in.seekg(start);
         importer->import(in, progress);
-        if (!importer->check(progress) || progress.isCancel()) {
+        if (!importer->check(progress) || progress.isCancel() || watch.failed()) {
             dropAll();
-            return failure(1, "");
+            return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
         }
         if (importer->dropAddedWaves(false))
             m_waves.commit();
         m_counts = importer->counts();
         // The last look: a cancel that came while the waves were kept still
         // leaves the library as it was.
-        if (progress.isCancel()) {
+        if (progress.isCancel() || watch.failed()) {
             dropAll();
             m_counts = Counts();
+            failedWrite(watch);
             return failure(1, "");
         }
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();
+            failedWrite(watch);
             return failure(1, "the import could not be committed");
         }
         m_pack = pack;
         m_errors = importer->errors();
+        m_reasons = importer->reasons();
     } catch (...) {
         dropAll();
         throw;
@@ -1250,7 +1324,10 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
 {
     m_pack.reset();
     m_errors.clear();
+    m_reasons.clear();
     m_counts = Counts();
+    m_writeError = 0;
+    const IO::WriteFailure::Watch watch;
     const std::shared_ptr<Database::IBlob> pack = m_packs.query(packKey);
     if (!pack)
         return 1;
@@ -1271,21 +1348,23 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
         in.clear();
         in.seekg(start);
         importer.import(in, progress);
-        if (!importer.check(progress) || progress.isCancel()) {
+        if (!importer.check(progress) || progress.isCancel() || watch.failed()) {
             dropAll();
-            return failure(1, "");
+            return failedWrite(watch) ? failure(1, "a write failed") : failure(1, "");
         }
         if (importer.dropAddedWaves(false))
             m_waves.commit();
         m_counts = importer.counts();
-        if (progress.isCancel()) {
+        if (progress.isCancel() || watch.failed()) {
             dropAll();
             m_counts = Counts();
+            failedWrite(watch);
             return failure(1, "");
         }
         if (!batch.commit()) {
             dropAll();
             m_counts = Counts();
+            failedWrite(watch);
             return failure(1, "the import could not be committed");
         }
     } catch (...) {
@@ -1294,7 +1373,14 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     }
     m_pack = pack;
     m_errors = importer.errors();
+    m_reasons = importer.reasons();
     return 0;
+}
+
+bool Importer::failedWrite(const IO::WriteFailure::Watch &watch)
+{
+    m_writeError = watch.error();
+    return m_writeError != 0;
 }
 
 QString Importer::toPretty(const Database::Tag &tag)

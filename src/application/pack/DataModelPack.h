@@ -90,6 +90,9 @@ public:
             // A run that ends in an exception keeps NG.
             struct ResultType {
                 std::int32_t code = NG;
+                // Why the file could not be written when the system said
+                // so ("no space left on the device").
+                QString reason;
             };
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result) { return result.code == SUCCESS; }
@@ -103,6 +106,9 @@ public:
             struct ResultType {
                 QStringList errors;
                 std::int32_t result = PackImportResult_Error;
+                // Why a failed import failed when the system said so (a
+                // write the disk refused: "no space left on the device").
+                QString reason;
             };
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result)

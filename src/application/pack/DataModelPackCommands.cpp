@@ -175,10 +175,13 @@ CommandFacade<DataModelPack::Command::ExportPack>::Body DataModelPack::bodyOf(Co
         if (tag.title.empty())
             return result;
         const PackFile::DataSource pair(m_source, &m_waves);
+        const IO::WriteFailure::Watch watch;
         const bool saved = PackFile::save(pair, packKey(), keys,
                                                        IO::FileSystem::toPath(context.argument.path),
                                                        context.progress());
         result.code = saved ? Command::ExportPack::SUCCESS : Command::ExportPack::NO_FILE;
+        if (!saved && watch.failed())
+            result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
         return result;
     });
 }
@@ -192,10 +195,19 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
         Result result;
         result.result = PackImportResult_OK;
         const auto &argument = context.argument;
-        if (PackFile::isPackFile(argument.path))
-            model.importPack(argument.path, &result.errors, &result.result, context.progress());
-        else
-            model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result, context.progress());
+        {
+            // A write the disk refused fails the import with its reason.
+            const IO::WriteFailure::Watch watch;
+            if (PackFile::isPackFile(argument.path))
+                model.importPack(argument.path, &result.errors, &result.result, context.progress());
+            else
+                model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result,
+                                 context.progress());
+            if (watch.failed() && !Command::ImportItem::succeeded(result))
+                result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+            else if (!Command::ImportItem::succeeded(result))
+                result.reason = PackFile::importRefusal(result.result);
+        }
         model.build(context.progress());
         return result;
     });

@@ -3,6 +3,7 @@
 #include "DataModelPack.h"
 
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/Leftovers.h"
 #include "application/namer/Namer.h"
 #include "PackItems.h"
 #include "application/bank-map/BankMap.h"
@@ -282,7 +283,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     const std::uint8_t packLsb = lsb();
 
     // The converted copy lives in a private folder removed on every path.
-    QTemporaryDir folder;
+    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("item")));
     QString readPath = path;
     if (convertLsb) {
         if (!Pack::BankMap::isValidLsb(packLsb)) {

@@ -306,6 +306,7 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     const std::int32_t conversion = std::get<0>(std::get<1>(source));
     if (conversion != 0) {
         result.code = conversion;
+        result.reason = PackFile::importRefusal(conversion);
         return result;
     }
     const std::shared_ptr<std::istream> stream = std::get<0>(source);
@@ -355,6 +356,14 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
     if (result.code == PackImportResult_OK) {
         result.items = importer.counts().items;
         result.voices = importer.counts().voices;
+        const SoundFontImporter::Summary &summary = std::get<1>(std::get<1>(source));
+        result.converted = !summary.source.isEmpty();
+        result.skipped = summary.skipped;
+        result.zones = summary.zones;
+        result.totalZones = summary.totalZones;
+        result.losses = summary.losses;
+    } else if (importer.writeError() != 0) {
+        result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
     }
     result.messages = std::get<2>(source) + messages;
     return result;
@@ -381,9 +390,12 @@ DataModelRoot::Command::ExportPack::ResultType DataModelRoot::exportPack(IndexTy
     if (!m_dataSource->isCached(key))
         m_dataSource->cache(key, progress);
     const std::vector<std::string> items(m_dataSource->begin(key), m_dataSource->end(key));
+    const IO::WriteFailure::Watch watch;
     const bool saved = PackFile::save(PackFile::DataSource(m_dataSource, &m_storage), key, items,
                                       IO::FileSystem::toPath(path), progress);
     result.code = saved ? 0 : 2;
+    if (!saved && watch.failed())
+        result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
     return result;
 }
 

@@ -102,6 +102,18 @@ public:
                 // items, and the voices among them.
                 std::int32_t items = 0;
                 std::int32_t voices = 0;
+                // For a SoundFont bank that was imported: presets skipped
+                // for want of a program number, zone placements converted
+                // of those met, and one line per preset that lost zones
+                // ("<preset>: <converted>/<total> zones").
+                bool converted = false;
+                std::int32_t skipped = 0;
+                std::uint64_t zones = 0;
+                std::uint64_t totalZones = 0;
+                QStringList losses;
+                // Why a failed import failed when the system said so (a
+                // write the disk refused: "no space left on the device").
+                QString reason;
             };
             static bool succeeded(const ResultType &result) { return static_cast<std::uint32_t>(result.code) <= 2u; }
         };
@@ -113,6 +125,9 @@ public:
             using ProgressType = Progress::Type::Standard;
             struct ResultType {
                 std::int32_t code = 0;
+                // Why the file could not be written when the system said
+                // so ("no space left on the device").
+                QString reason;
             };
             static bool succeeded(const ResultType &result) { return result.code == 0; }
         };

@@ -228,8 +228,11 @@ public:
         if (!packs || !pack || !item || !voice || !manipulator || !hasElement(element))
             return false;
         const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
-        if (!in)
+        if (!in) {
+            QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "default")
+                .warning("wave refused : %s : %s", path.c_str(), IO::StreamFactory::contentRefusal(path).c_str());
             return false;
+        }
         if (waves && waves->writer())
             waves->writer()->reserveName(path.title()).reserveType("APCp");
         if (!manipulator->importWave(tree, element, bank, *in))

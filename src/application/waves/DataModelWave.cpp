@@ -106,7 +106,8 @@ std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
 {
     const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
     if (!in) {
-        refuse(path, "cannot be read");
+        const std::string refusal = IO::StreamFactory::contentRefusal(path);
+        refuse(path, refusal.empty() ? "cannot be read" : refusal.c_str());
         return std::string();
     }
     Waves::DataSource::Summary summary;

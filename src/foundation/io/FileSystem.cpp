@@ -1,4 +1,5 @@
 #include "FileSystem.h"
+#include "WriteFailure.h"
 
 #include "foundation/utility/detail/LexicalCast.h"
 
@@ -57,6 +58,8 @@ bool syncFile(const QByteArray &path)
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        WriteFailure::note(errno);
     ::close(fd);
     return result == 0;
 }
@@ -70,6 +73,8 @@ bool syncFolderBytes(const QByteArray &path)
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        WriteFailure::note(errno);
     ::close(fd);
     return result == 0;
 }
@@ -343,6 +348,7 @@ bool FileSystem::overwrite(const Path &from, const Path &to, FolderSync folderSy
     // One rename over the old file: the name always answers, with the old
     // content or the new, never with nothing.
     if (::rename(sourceBytes.constData(), targetBytes.constData()) != 0) {
+        WriteFailure::note(errno);
         FILESYSTEM_LOG(critical) << "FileSystem::overwrite with" << target << "rename" << source
                                  << std::strerror(errno);
         return false;

@@ -129,6 +129,46 @@ std::uint32_t littleEndian32(const char *bytes)
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
+std::uint32_t bigEndian32(const char *bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | std::uint32_t(b[3]);
+}
+
+// Why the chunks of a WAV or AIFF file claim more than it holds: empty when
+// every chunk the form declares lies inside the file (a pad byte missing at
+// the very end is forgiven), also for bytes that are neither kind. RF64
+// files, whose sizes live in a chunk of their own, are not walked.
+std::string audioTruncation(std::streambuf &in, std::uint64_t size)
+{
+    char head[12] = {};
+    if (in.pubseekpos(0, std::ios_base::in) != std::streampos(0) || in.sgetn(head, 12) != 12)
+        return std::string();
+    const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0;
+    const bool wave = riff && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    if (!wave && !aiff)
+        return std::string();
+    const bool big = aiff || std::memcmp(head, "RIFX", 4) == 0;
+    const char *const refusal = wave ? "truncated WAV file" : "truncated AIFF file";
+    const auto sizeOf = [big](const char *bytes) { return big ? bigEndian32(bytes) : littleEndian32(bytes); };
+    const std::uint64_t end = std::uint64_t(sizeOf(head + 4)) + 8;
+    if (end > size + (end & 1))
+        return refusal;
+    for (std::uint64_t at = 12; at + 8 <= end;) {
+        char chunk[8];
+        if (in.pubseekpos(std::streampos(std::streamoff(at)), std::ios_base::in) != std::streampos(std::streamoff(at)) ||
+            in.sgetn(chunk, 8) != 8)
+            return refusal;
+        const std::uint64_t length = sizeOf(chunk + 4);
+        if (at + 8 + length > end)
+            return refusal;
+        at += 8 + length + (length & 1);
+    }
+    return std::string();
+}
+
 // The kind's signature test on the first bytes of a file (`read` of them
 // were read) of `size` bytes: empty when they read as the kind the extension
 // names.
@@ -181,14 +221,42 @@ std::string StreamFactory::contentRefusal(const Path &path)
     if (size > kMaxContentBytes)
         return "larger than 2 GiB";
     const std::string extension = lowerExtension(path);
-    if (extension.empty())
-        return std::string();
     char head[12] = {};
     std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
     if (!file.is_open())
         return "cannot be read";
     file.read(head, sizeof head);
-    return kindRefusal(extension, head, std::uint64_t(file.gcount()), size);
+    const std::string refusal =
+        extension.empty() ? std::string() : kindRefusal(extension, head, std::uint64_t(file.gcount()), size);
+    if (!refusal.empty())
+        return refusal;
+    // An audio file is judged by its bytes, whatever its name says.
+    file.clear();
+    return audioTruncation(*file.rdbuf(), size);
+}
+
+std::string StreamFactory::contentRefusal(std::istream &in)
+{
+    const std::int64_t size = in.rdbuf() ? remainingOf(in.rdbuf()) : -1;
+    if (size < 0)
+        return std::string();
+    const std::streampos start = in.tellg();
+    // The walk reads from the stream's position as its first byte.
+    struct Window : std::streambuf {
+        Window(std::streambuf &inner, std::streamoff origin) : m_inner(inner), m_origin(origin) {}
+        pos_type seekpos(pos_type at, std::ios_base::openmode which) override
+        {
+            const pos_type got = m_inner.pubseekpos(pos_type(off_type(at) + m_origin), which);
+            return got == pos_type(off_type(-1)) ? got : pos_type(off_type(got) - m_origin);
+        }
+        std::streamsize xsgetn(char *out, std::streamsize n) override { return m_inner.sgetn(out, n); }
+        std::streambuf &m_inner;
+        std::streamoff m_origin;
+    } window(*in.rdbuf(), std::streamoff(start));
+    const std::string refusal = audioTruncation(window, std::uint64_t(size));
+    in.clear();
+    in.seekg(start);
+    return refusal;
 }
 
 std::shared_ptr<std::istream> StreamFactory::inputStream(const Path &path)

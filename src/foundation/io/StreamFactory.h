@@ -33,8 +33,13 @@ public:
     // read (a device such as /dev/zero never ends, a named pipe blocks the
     // open); a file whose extension names a kind with a signature (WAV, AIFF,
     // SoundFont 2, standard MIDI file) must begin with it, and a SoundFont
-    // must be whole. Kinds that are only stored are taken as they are.
+    // must be whole. Kinds that are only stored are taken as they are. A WAV
+    // or AIFF file, whatever its name, is refused when its chunk sizes claim
+    // more bytes than it holds ("truncated WAV file").
     static std::string contentRefusal(const Path &path);
+    // The same test of the bytes from a seekable stream's position to its
+    // end (the position is kept): for content read from another file.
+    static std::string contentRefusal(std::istream &in);
     static constexpr std::uint64_t kMaxContentBytes = 0x7FFFFFFF;
     // An empty in-memory binary stream for reading and writing.
     static std::shared_ptr<std::iostream> temporary();

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -145,6 +146,38 @@ protected:
         EXPECT_TRUE(run.finished);
         *status = run.status;
         return afterVersionLine(run.out);
+    }
+
+    // Runs the script to its end, which it reaches with status 0: what it
+    // printed after the version line.
+    QStringList runToEnd(const QByteArray &script)
+    {
+        int status = -1;
+        const QStringList printed = runScript(script, 120000, &status);
+        EXPECT_EQ(status, 0) << printed.join('\n').toStdString();
+        return printed;
+    }
+
+    // Starts the script and kills the program `afterMs` milliseconds later,
+    // unless it ended before; answers whether it was killed.
+    bool runKilled(const QByteArray &script, int afterMs)
+    {
+        QProcess program;
+        startProgram(program, script);
+        if (program.waitForFinished(afterMs))
+            return false;
+        program.kill();
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return true;
+    }
+
+    // How long the script takes when nothing stops it, in milliseconds.
+    int duration(const QByteArray &script)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        runToEnd(script);
+        return int(timer.elapsed());
     }
 
     // The names of the rows a "pack-view" printed, in order (the library's

@@ -1,0 +1,52 @@
+#pragma once
+// Writes that fail for the disk's sake (no space left, a quota, an
+// input/output error, a read-only file system) are noted here by the layers
+// that make them, with the system's error number, so that a long operation
+// (an import, an export) can tell such a failure from content refused for
+// what it holds, and fail whole with the system's reason.
+//
+// A Watch marks the start of an operation: `error()` answers the first disk
+// failure noted since, on any thread. Watches nest; an inner watch's failure
+// is the outer's too.
+
+#include <atomic>
+#include <string>
+
+namespace Application {
+namespace IO {
+namespace WriteFailure {
+
+// True for the error numbers that say the disk could not take a write.
+bool isDiskError(int error);
+
+// Notes the error when it is a disk error (anything else is ignored).
+void note(int error);
+// Notes why a write into `folder` failed: `error` when it is a disk error;
+// else (a buffered stream keeps no error of its own) what the folder's file
+// system says: read-only, or less room left than a stream's buffer.
+void noteFailedWrite(const std::string &folder, int error);
+
+// The first disk error noted since the innermost watch began; 0 for none.
+int noted();
+
+// The reason shown to the user: "no space left on the device", ...
+std::string reason(int error);
+
+class Watch {
+public:
+    Watch();
+    ~Watch();
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+
+    // The first disk error noted since the watch began; 0 for none.
+    int error() const;
+    bool failed() const { return error() != 0; }
+
+private:
+    int m_outer;
+};
+
+} // namespace WriteFailure
+} // namespace IO
+} // namespace Application
