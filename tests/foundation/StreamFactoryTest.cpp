@@ -271,3 +271,83 @@ TEST(StreamCopyTest, CopyN)
     Stream::copy_n(text.begin(), text.begin() + 2, 4, std::back_inserter(out));
     EXPECT_EQ(out, "abcdab");
 }
+
+namespace {
+
+std::string le32(std::uint32_t v)
+{
+    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+std::string be32(std::uint32_t v)
+{
+    return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+}
+
+// A RIFF or RIFX form of the chunks, its size counted as written.
+std::string riff(const char *form, const std::string &chunks, bool big = false)
+{
+    return std::string(big ? "RIFX" : "RIFF") + (big ? be32 : le32)(std::uint32_t(4 + chunks.size())) + form + chunks;
+}
+
+std::string chunkLe(const char *id, const std::string &body) { return std::string(id, 4) + le32(std::uint32_t(body.size())) + body; }
+std::string chunkBe(const char *id, const std::string &body) { return std::string(id, 4) + be32(std::uint32_t(body.size())) + body; }
+
+std::string aiff(const std::string &chunks) { return "FORM" + be32(std::uint32_t(4 + chunks.size())) + "AIFF" + chunks; }
+
+} // namespace
+
+// Audio whose chunks claim more than the bytes hold is refused, from a file
+// whatever its name and from a stream at its position; everything whole, or
+// not audio at all, passes.
+TEST(AudioTruncationTest, ChunksThatClaimMoreThanTheFileHoldsAreRefused)
+{
+    const std::string fmt = chunkLe("fmt ", std::string(16, '\1'));
+    const std::string data = chunkLe("data", std::string(1000, '\2'));
+    const std::string wav = riff("WAVE", fmt + data);
+    const std::string comm = chunkBe("COMM", std::string(18, '\1'));
+    const std::string ssnd = chunkBe("SSND", std::string(1008, '\2'));
+    const std::string aif = aiff(comm + ssnd);
+    std::string riffPast = wav;
+    riffPast.replace(4, 4, le32(std::uint32_t(wav.size() - 8 + 2)));
+    std::string dataPast = wav;
+    dataPast.replace(fmt.size() + 16, 4, le32(1002));
+    std::string formPast = aif;
+    formPast.replace(4, 4, be32(std::uint32_t(aif.size())));
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *refusal;
+    } cases[] = {
+        {"whole.wav", wav, ""},
+        {"whole.aif", aif, ""},
+        {"big-endian.wav", riff("WAVE", chunkBe("fmt ", std::string(16, '\1')) + chunkBe("data", std::string(8, '\2')), true), ""},
+        // An odd chunk at the very end may lack its pad byte.
+        {"odd.wav", riff("WAVE", fmt + chunkLe("data", std::string(7, '\2'))), ""},
+        {"trailing.wav", wav + std::string(100, '\0'), ""},
+        {"not-audio.bin", std::string(5000, '\3'), ""},
+        {"RIFF-but-not-wave.avi", riff("AVI ", chunkLe("LIST", std::string(4, '\0'))).substr(0, 20), ""},
+        {"half.wav", wav.substr(0, wav.size() - 500), "truncated WAV file"},
+        {"riff-past.wav", riffPast, "truncated WAV file"},
+        {"data-past.wav", dataPast, "truncated WAV file"},
+        {"header-only.wav", wav.substr(0, 12 + fmt.size() + 8), "truncated WAV file"},
+        {"ssnd-cut.aif", aif.substr(0, aif.size() - 8), "truncated AIFF file"},
+        {"form-past.aiff", formPast, "truncated AIFF file"},
+        {"no-suffix", wav.substr(0, wav.size() - 1), "truncated WAV file"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const std::string path = dir.filePath(QString::fromLatin1(c.name)).toStdString();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        }
+        EXPECT_EQ(Application::IO::StreamFactory::contentRefusal(path), c.refusal) << c.name;
+        EXPECT_EQ(Application::IO::StreamFactory::inputStream(path) == nullptr, *c.refusal != '\0') << c.name;
+        // The same bytes behind others in a stream, read from their start.
+        std::istringstream held("prefix" + c.bytes);
+        held.seekg(6);
+        EXPECT_EQ(Application::IO::StreamFactory::contentRefusal(held), c.refusal) << c.name;
+        EXPECT_EQ(held.tellg(), std::streampos(6)) << c.name << ": the position is kept";
+    }
+}

@@ -12,8 +12,10 @@ namespace WriteFailure {
 
 namespace {
 
-// The first disk error since the innermost watch began.
+// The first disk error since the innermost watch began, and how many
+// watches are open: a failure outside every watch concerns nobody.
 std::atomic<int> g_first{0};
+std::atomic<int> g_watches{0};
 
 } // namespace
 
@@ -33,7 +35,7 @@ bool isDiskError(int error)
 
 void note(int error)
 {
-    if (!isDiskError(error))
+    if (!isDiskError(error) || g_watches.load() == 0)
         return;
     int none = 0;
     g_first.compare_exchange_strong(none, error);
@@ -55,7 +57,7 @@ void noteFailedWrite(const std::string &folder, int error)
         note(ENOSPC);
 }
 
-int noted() { return g_first.load(); }
+int noted() { return g_watches.load() > 0 ? g_first.load() : 0; }
 
 std::string reason(int error)
 {
@@ -81,14 +83,17 @@ std::string reason(int error)
     return text;
 }
 
-Watch::Watch() : m_outer(g_first.exchange(0)) {}
+Watch::Watch() : m_outer(g_first.exchange(0)) { ++g_watches; }
 
 Watch::~Watch()
 {
-    // What the outer watch saw first stays first.
+    // What the outer watch saw first stays first; an inner watch's failure
+    // is the outer's too; the last watch leaves nothing behind.
     const int inner = g_first.exchange(m_outer);
-    if (m_outer == 0)
+    if (--g_watches > 0 && m_outer == 0)
         g_first.store(inner);
+    else if (g_watches.load() == 0)
+        g_first.store(0);
 }
 
 int Watch::error() const { return g_first.load(); }

@@ -1,0 +1,65 @@
+// The record of writes the disk refused: only disk errors count, only while
+// an operation watches, the first one stays, and an inner watch's failure
+// is its outer watch's too.
+
+#include "foundation/io/WriteFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+namespace WriteFailure = Application::IO::WriteFailure;
+
+TEST(WriteFailureTest, OnlyDiskErrorsWhileWatchedCount)
+{
+    WriteFailure::note(ENOSPC);
+    EXPECT_EQ(WriteFailure::noted(), 0) << "nobody watched";
+    {
+        const WriteFailure::Watch watch;
+        EXPECT_FALSE(watch.failed()) << "a failure before the watch is none of its own";
+        for (const int other : {0, EINVAL, ENOENT, EEXIST, EACCES})
+            WriteFailure::note(other);
+        EXPECT_EQ(watch.error(), 0);
+        // Writers on other threads count as well; the first error stays.
+        std::thread([] { WriteFailure::note(EIO); }).join();
+        WriteFailure::note(ENOSPC);
+        EXPECT_EQ(watch.error(), EIO);
+    }
+    EXPECT_EQ(WriteFailure::noted(), 0) << "the watch left nothing behind";
+    const WriteFailure::Watch next;
+    EXPECT_FALSE(next.failed());
+}
+
+TEST(WriteFailureTest, AnInnerFailureIsTheOutersToo)
+{
+    const WriteFailure::Watch outer;
+    {
+        const WriteFailure::Watch inner;
+        WriteFailure::note(EDQUOT);
+        EXPECT_EQ(inner.error(), EDQUOT);
+    }
+    EXPECT_EQ(outer.error(), EDQUOT);
+    {
+        // An inner watch starts clean, and the outer's first error stays
+        // first after it.
+        const WriteFailure::Watch inner;
+        EXPECT_FALSE(inner.failed());
+        WriteFailure::note(EROFS);
+        EXPECT_EQ(inner.error(), EROFS);
+    }
+    EXPECT_EQ(outer.error(), EDQUOT);
+}
+
+TEST(WriteFailureTest, ReasonsInTheUsersWords)
+{
+    EXPECT_EQ(WriteFailure::reason(ENOSPC), "no space left on the device");
+    EXPECT_EQ(WriteFailure::reason(EROFS), "the file system is read-only");
+    EXPECT_EQ(WriteFailure::reason(EIO), "an input/output error on the device");
+    EXPECT_EQ(WriteFailure::reason(0), "");
+    EXPECT_FALSE(WriteFailure::reason(EACCES).empty());
+}
+
+} // namespace
