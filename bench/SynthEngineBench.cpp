@@ -32,6 +32,10 @@
 // thread CPU time; the label names the vector width the engine chose on
 // this processor (AVX-512, AVX2 or none); skipped when the library or the
 // bank is missing.
+// RenderBesidePeerAllCores/N/I/E: the same with each side on as many cores
+// as it can use: the engine with its second render thread (two threads at
+// most), the peer with one render thread per processor the system has. Its
+// CPU counters are the whole process's CPU time during each side's turns.
 //
 // Counters: realtime_x (audio seconds per wall second), realtime_x_cpu (per
 // second of this thread's CPU time), worst_block_us and worst_block_pct (the
@@ -63,6 +67,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -332,8 +337,8 @@ public:
     }
 
     // The peer with N voices sounding, or null with the reason in *why.
-    // With effects, its reverb and chorus on.
-    static std::unique_ptr<Peer> open(int notes, int interp, bool effects, std::string* why)
+    // With effects, its reverb and chorus on; rendering on `cores` threads.
+    static std::unique_ptr<Peer> open(int notes, int interp, bool effects, int cores, std::string* why)
     {
         std::unique_ptr<Peer> p(new Peer);
         if (!p->load(why))
@@ -347,7 +352,7 @@ public:
         p->setint_(s, "synth.polyphony", 256);
         p->setint_(s, "synth.reverb.active", effects ? 1 : 0);
         p->setint_(s, "synth.chorus.active", effects ? 1 : 0);
-        p->setint_(s, "synth.cpu-cores", 1);
+        p->setint_(s, "synth.cpu-cores", cores);
         p->synth_ = p->newSynth_(s);
         if (!p->synth_ || p->sfload_(p->synth_, bank, 1) < 0) {
             *why = std::string("the peer cannot load its bank ") + bank + " (apt-get install fluid-soundfont-gm)";
@@ -442,19 +447,36 @@ const char* vectorWidth()
     return ksyn::SoftGLS2::ksyn_sgls2_UseAvx2() ? "AVX2" : "none";
 }
 
-void RenderBesidePeer(benchmark::State& state)
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// RenderBesidePeer's turns; allCores: each side on all the cores it can use.
+void besidePeer(benchmark::State& state, bool allCores)
 {
     waves();
     const int n = static_cast<int>(state.range(0));
     const bool effects = state.range(2) != 0;
+    const int cores = allCores ? std::max(1, static_cast<int>(std::thread::hardware_concurrency())) : 1;
     std::string why;
-    std::unique_ptr<Peer> peer = Peer::open(n, static_cast<int>(state.range(1)), effects, &why);
+    std::unique_ptr<Peer> peer = Peer::open(n, static_cast<int>(state.range(1)), effects, cores, &why);
     if (!peer) {
         state.SkipWithError(why.c_str());
         return;
     }
-    state.SetLabel(vectorWidth());
     Setup engine(n, false, 0, !effects);
+    const int threads = allCores ? 2 : 1;
+    if (threads > 1 && !static_cast<ksyn::sutg::TSutg*>(engine.synth.get())->core().SetRenderThreads(threads)) {
+        state.SkipWithError("the second render thread did not start");
+        return;
+    }
+    state.SetLabel(std::string(vectorWidth()) + (allCores ? ", engine threads " + std::to_string(threads) +
+                                                                ", peer threads " + std::to_string(cores)
+                                                          : std::string()));
+    double (*cpuSeconds)() = allCores ? processCpuSeconds : threadCpuSeconds;
     std::vector<float> l(kBlock), r(kBlock);
     float* out[2] = {l.data(), r.data()};
     const long chunk = kRate / kBlock; // about a second of audio
@@ -469,7 +491,7 @@ void RenderBesidePeer(benchmark::State& state)
             const long k = std::min(chunk, blocks - done);
             // Each side first in every other turn.
             for (int side : {int(turn & 1), int(~turn & 1)}) {
-                const double c0 = threadCpuSeconds();
+                const double c0 = cpuSeconds();
                 const auto t0 = std::chrono::steady_clock::now();
                 for (long b = 0; b < k; ++b) {
                     if (side == 0)
@@ -479,7 +501,7 @@ void RenderBesidePeer(benchmark::State& state)
                     benchmark::DoNotOptimize(l[0]);
                 }
                 wall[side] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                cpu[side] += threadCpuSeconds() - c0;
+                cpu[side] += cpuSeconds() - c0;
             }
         }
     }
@@ -491,9 +513,24 @@ void RenderBesidePeer(benchmark::State& state)
     state.counters["peer_realtime_x_cpu"] = audio / cpu[1];
     state.counters["ratio_cpu"] = cpu[1] / cpu[0];
 }
+
+void RenderBesidePeer(benchmark::State& state)
+{
+    besidePeer(state, false);
+}
 BENCHMARK(RenderBesidePeer)
     ->ArgsProduct({{32, 64, 128}, {4, 7}, {0, 1}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void RenderBesidePeerAllCores(benchmark::State& state)
+{
+    besidePeer(state, true);
+}
+BENCHMARK(RenderBesidePeerAllCores)
+    ->ArgsProduct({{32, 64, 128}, {4, 7}, {0, 1}})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Every note pitched up (the narrowed kernel) or every note pitched down.

@@ -2,26 +2,31 @@
 """The preview synth's engine side by side with the open-source SoundFont
 synthesiser Debian packages as `fluidsynth` (the peer), like for like.
 
-Both render in one process on one core (bench_SynthEngineBench, case
+Both render in one process (bench_SynthEngineBench, case
 RenderBesidePeer/N/I/E: a second of audio of the engine's Render/N, then a
 second of the peer's N sustained voices, in turn), so both see the same
-load. For each N it takes the peer's 4-point and 7-point interpolation (I),
-each with the effects off and on (E: the peer's reverb and chorus, the
-engine's reverb and chorus sends, on both sides alike), the four cases in
-turn RUNS times, and prints the medians of the runs: real-time factors
-(audio seconds per wall second) and the engine's ratio to the peer in wall
-and in thread CPU time. The first line names the vector width the engine
-chose on this processor; each N ends with the load average before and
-after:
+load: on one core, and on all (RenderBesidePeerAllCores: the engine with
+its second render thread, the peer with a render thread per processor).
+For each N it takes the peer's 4-point and 7-point interpolation (I), each
+with the effects off and on (E: the peer's reverb and chorus, the engine's
+reverb and chorus sends, on both sides alike), the eight cases in turn
+RUNS times, and prints the medians of the runs: real-time factors (audio
+seconds per wall second) and the engine's ratio to the peer in wall and in
+CPU time (the thread's on one core, the process's on all). The first line
+names the vector width the engine chose on this processor; each N ends
+with the load average before and after:
 
-  vector width: AVX2 (this processor: avx2 yes, avx512f no; AMD EPYC, 15 cores), core 10, 20 s a case, 5 runs
+  vector width: AVX2 (this processor: avx2 yes, avx512f no; AMD EPYC, 15 cores); one core: core 10; all cores: engine threads 2, peer threads 15; 20 s a case, 5 runs
   ...
-  N=128 effects off: engine=20.46x peer4=21.78x ratio4=0.94 (cpu 0.94)  engine=18.89x peer7=15.64x ratio7=1.22 (cpu 1.22)
-  N=128 effects on:  engine=18.84x peer4=18.61x ratio4=1.04 (cpu 1.04)  engine=18.25x peer7=14.17x ratio7=1.30 (cpu 1.30)
-  N=128 load 17.06 -> 11.56
+  N=128 effects off: engine=13.67x peer4=14.29x ratio4=0.98 (cpu 0.98)  engine=14.10x peer7=10.37x ratio7=1.32 (cpu 1.32)
+  N=128 effects on:  engine=12.25x peer4=11.68x ratio4=1.06 (cpu 1.06)  engine=11.75x peer7=8.84x ratio7=1.35 (cpu 1.35)
+  N=128 all cores, effects off: engine=17.83x peer4=22.23x ratio4=0.80 (cpu 1.92)  engine=18.52x peer7=20.38x ratio7=0.90 (cpu 2.22)
+  N=128 all cores, effects on:  engine=16.99x peer4=21.16x ratio4=0.84 (cpu 2.00)  engine=16.46x peer7=20.91x ratio7=0.77 (cpu 1.98)
+  N=128 load 4.44 -> 9.93
 
-The goal is ratio7 with the effects on at N = 128 of at least 1. Only a
-ratio taken side by side means anything: the machines are shared and noisy.
+The goal is a one-core ratio7 with the effects on at N = 128 of at least
+1. Only a ratio taken side by side means anything: the machines are shared
+and noisy, and the all-core figures swing with the load.
 The peer needs the Debian packages libfluidsynth3 and fluid-soundfont-gm;
 this script is not part of the test run.
 
@@ -46,12 +51,14 @@ def from_root(path):
 
 
 def beside_run(bench, n, interp, effects, seconds, core):
-    """One run of RenderBesidePeer/N/INTERP/EFFECTS pinned to the core: a dict of its counters and label.
+    """One run of RenderBesidePeer/N/INTERP/EFFECTS pinned to the core, or with CORE None of
+    RenderBesidePeerAllCores/N/INTERP/EFFECTS on every core: a dict of its counters and label.
     Raises RuntimeError with the benchmark's reason when the case was skipped (no peer library or bank)."""
     env = dict(os.environ, OMBREL_SYNTH_BENCH_SECONDS=str(seconds))
-    name = 'RenderBesidePeer/%d/%d/%d' % (n, interp, effects)
-    out = subprocess.run(['taskset', '-c', str(core), bench, '--benchmark_filter=^%s/' % name,
-                          '--benchmark_format=json'], capture_output=True, text=True, check=True, env=env).stdout
+    name = '%s/%d/%d/%d' % ('RenderBesidePeer' if core is not None else 'RenderBesidePeerAllCores', n, interp, effects)
+    pin = ['taskset', '-c', str(core)] if core is not None else []
+    out = subprocess.run(pin + [bench, '--benchmark_filter=^%s/' % name, '--benchmark_format=json'],
+                         capture_output=True, text=True, check=True, env=env).stdout
     runs = json.loads(out)['benchmarks']
     if not runs:
         raise RuntimeError('the benchmark has no case %s' % name)
@@ -100,28 +107,31 @@ def main():
         return 2
     voices = [int(v) for v in a.voices.split(',')]
     try:
-        # A short run of the first case, for the width the engine chose.
+        # Short runs of the first case, for the width the engine chose and the threads of each side.
         width = beside_run(bench, voices[0], 4, 0, 0.05, a.core).get('label', '?')
+        threads = beside_run(bench, voices[0], 4, 0, 0.05, None).get('label', '?').split(', ', 1)[-1]
     except RuntimeError as e:
         print('%s (apt-get install libfluidsynth3 fluid-soundfont-gm)' % e)
         return 2
-    print('vector width: %s (this processor: %s), core %d, %g s a case, %d runs'
-          % (width, cpu_flags(), a.core, a.seconds, a.runs), flush=True)
+    print('vector width: %s (this processor: %s); one core: core %d; all cores: %s; %g s a case, %d runs'
+          % (width, cpu_flags(), a.core, threads, a.seconds, a.runs), flush=True)
     for n in voices:
         load_before = load()
-        rows = {case: [] for case in CASES}
+        rows = {(core, case): [] for core in (a.core, None) for case in CASES}
         for _ in range(a.runs):
-            for interp, effects in CASES:
-                rows[(interp, effects)].append(beside_run(bench, n, interp, effects, a.seconds, a.core))
-        med = lambda case, key: statistics.median(r[key] for r in rows[case])
-        for effects, words in ((0, 'off:'), (1, 'on: ')):
-            cells = []
-            for interp in (4, 7):
-                case = (interp, effects)
-                cells.append('engine=%.2fx peer%d=%.2fx ratio%d=%.2f (cpu %.2f)'
-                             % (med(case, 'realtime_x'), interp, med(case, 'peer_realtime_x'), interp,
-                                med(case, 'ratio'), med(case, 'ratio_cpu')))
-            print('N=%d effects %s %s' % (n, words, '  '.join(cells)), flush=True)
+            for core in (a.core, None):
+                for interp, effects in CASES:
+                    rows[(core, (interp, effects))].append(beside_run(bench, n, interp, effects, a.seconds, core))
+        med = lambda key, field: statistics.median(r[field] for r in rows[key])
+        for core, where in ((a.core, ''), (None, ' all cores,')):
+            for effects, words in ((0, 'off:'), (1, 'on: ')):
+                cells = []
+                for interp in (4, 7):
+                    key = (core, (interp, effects))
+                    cells.append('engine=%.2fx peer%d=%.2fx ratio%d=%.2f (cpu %.2f)'
+                                 % (med(key, 'realtime_x'), interp, med(key, 'peer_realtime_x'), interp,
+                                    med(key, 'ratio'), med(key, 'ratio_cpu')))
+                print('N=%d%s effects %s %s' % (n, where, words, '  '.join(cells)), flush=True)
         print('N=%d load %s -> %s' % (n, load_before, load()), flush=True)
     return 0
 
