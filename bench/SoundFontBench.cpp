@@ -7,15 +7,18 @@
 // and fluid-soundfont-gm) imported as a new pack of a fresh library, through
 // the library root's command as the program wires it, beside Debian's
 // `polyphone` converting the same bank to SFZ and WAV files (`polyphone -3 -i
-// BANK -d DIR`) where it is installed. Each bank is imported twice and
-// converted twice; the best of two of each is reported with their ratio
-// (import / polyphone). Also reported: the CPU time of the import (this
-// process and the converter program it runs), its stages alone (the
-// SoundFont conversion in this process; conversion and packing by the
-// converter program; storing the pack file as a new pack), the fsync calls
-// one import makes (counted on their way to the system by
-// common/FsyncCounter.h) and the voices it made. storingPackFile repeats the
-// last stage alone on one pack file of FluidR3_GM.
+// BANK -d DIR`) where it is installed. Both run on one core (this process,
+// its threads and every program it starts pinned to the first core it may
+// use) and on all of them, in turn: import and editor alternate, three
+// rounds, the best of three of each reported with their ratio (import /
+// polyphone) per core count. Also reported: the CPU time of the import (this
+// process and the converter program it runs) against the editor's, its
+// stages alone on one core (the SoundFont conversion in this process;
+// conversion and packing by the converter program; storing the pack file as
+// a new pack), the fsync and fdatasync calls one import makes (counted on
+// their way to the system by common/FsyncCounter.h), the voices it made and
+// the widest vector instructions the processor offers. storingPackFile
+// repeats the last stage alone on one pack file of FluidR3_GM.
 
 #include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"
@@ -42,9 +45,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
+#include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -109,7 +115,7 @@ double cpuSeconds(int who)
 
 struct Figures {
     double wall = 0, cpu = 0, childCpu = 0;
-    long fsyncs = 0;
+    long fsyncs = 0, fdatasyncs = 0;
     int voices = 0;
     bool ok = false;
 };
@@ -120,6 +126,7 @@ Figures importOnce(const QString &bank)
     using Import = Application::DataModelRoot::Command::ImportPack;
     Figures figures;
     const long fsyncs = TestSupport::fsyncCalls().load();
+    const long fdatasyncs = TestSupport::fdatasyncCalls().load();
     const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
@@ -130,6 +137,7 @@ Figures importOnce(const QString &bank)
     figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
     figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
     figures.fsyncs = TestSupport::fsyncCalls().load() - fsyncs;
+    figures.fdatasyncs = TestSupport::fdatasyncCalls().load() - fdatasyncs;
     figures.ok = Import::succeeded(result);
     // The voices the new pack shows (its waves are not shown).
     Application::DataSource &packs = *library.facade->data.source.pack;
@@ -182,6 +190,7 @@ Figures packFileOnce(const QString &bank, Figures *storing)
     Application::DataSource &packs = *library.facade->data.source.pack;
     std::ifstream in(folder.filePath(QStringLiteral("bank.ppf")).toStdString(), std::ios::binary);
     const long fsyncs = TestSupport::fsyncCalls().load();
+    const long fdatasyncs = TestSupport::fdatasyncCalls().load();
     const double storeCpu = cpuSeconds(RUSAGE_SELF);
     timer.restart();
     Application::PackFile::Importer importer(packs, *library.facade->data.source.wave);
@@ -189,6 +198,7 @@ Figures packFileOnce(const QString &bank, Figures *storing)
     storing->wall = double(timer.nsecsElapsed()) / 1e9;
     storing->cpu = cpuSeconds(RUSAGE_SELF) - storeCpu;
     storing->fsyncs = TestSupport::fsyncCalls().load() - fsyncs;
+    storing->fdatasyncs = TestSupport::fdatasyncCalls().load() - fdatasyncs;
     storing->voices = importer.counts().voices;
     return figures;
 }
@@ -208,6 +218,63 @@ Figures conversionOnce(const QString &bank)
     return figures;
 }
 
+// The processor cores this process may use, and the first of them alone.
+struct Cores {
+    cpu_set_t all;
+    cpu_set_t one;
+    int count = 0;
+};
+
+const Cores &cores()
+{
+    static const Cores held = [] {
+        Cores c;
+        CPU_ZERO(&c.all);
+        CPU_ZERO(&c.one);
+        sched_getaffinity(0, sizeof c.all, &c.all);
+        c.count = CPU_COUNT(&c.all);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &c.all)) {
+                CPU_SET(cpu, &c.one);
+                break;
+            }
+        return c;
+    }();
+    return held;
+}
+
+// Every thread of this process on the cores of `mask`; threads and programs
+// started later inherit it.
+void pinProcess(const cpu_set_t &mask)
+{
+    if (DIR *tasks = opendir("/proc/self/task")) {
+        while (const dirent *entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                sched_setaffinity(static_cast<pid_t>(std::atoi(entry->d_name)), sizeof mask, &mask);
+        closedir(tasks);
+    }
+    sched_setaffinity(0, sizeof mask, &mask);
+}
+
+const char *vectorWidth()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return "AVX-512";
+    if (__builtin_cpu_supports("avx2"))
+        return "AVX2";
+    return "SSE2";
+}
+
+const Figures &faster(const Figures &a, const Figures &b)
+{
+    if (!a.ok)
+        return b;
+    if (!b.ok)
+        return a;
+    return a.wall <= b.wall ? a : b;
+}
+
 void importBank(benchmark::State &state, const char *path)
 {
     const QString bank = QString::fromLatin1(path);
@@ -217,50 +284,67 @@ void importBank(benchmark::State &state, const char *path)
     }
     Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
     const QString polyphone = QStandardPaths::findExecutable(QStringLiteral("polyphone"));
-    Figures import, peer, conversion, packFile, storing;
+    // [0] one core, [1] every core.
+    Figures import[2], peer[2];
+    Figures conversion, packFile, storing;
     for (auto _ : state) {
-        Figures best[2];
-        for (Figures &run : best)
-            run = importOnce(bank);
-        import = best[0].wall <= best[1].wall ? best[0] : best[1];
-        if (!best[0].ok || !best[1].ok) {
-            state.SkipWithError("the import failed");
-            return;
-        }
-        if (!polyphone.isEmpty()) {
-            for (Figures &run : best)
-                run = polyphoneOnce(polyphone, bank);
-            peer = best[0].wall <= best[1].wall ? best[0] : best[1];
-        }
+        for (int round = 0; round < 3; ++round)
+            for (int mode = 0; mode < 2; ++mode) {
+                pinProcess(mode == 0 ? cores().one : cores().all);
+                const Figures run = importOnce(bank);
+                if (!run.ok) {
+                    pinProcess(cores().all);
+                    state.SkipWithError("the import failed");
+                    return;
+                }
+                import[mode] = round == 0 ? run : faster(import[mode], run);
+                if (!polyphone.isEmpty()) {
+                    const Figures other = polyphoneOnce(polyphone, bank);
+                    peer[mode] = round == 0 ? other : faster(peer[mode], other);
+                }
+            }
+        // The stages alone, on one core.
+        pinProcess(cores().one);
         conversion = conversionOnce(bank);
         packFile = packFileOnce(bank, &storing);
+        pinProcess(cores().all);
     }
-    state.counters["import_s"] = import.wall;
-    state.counters["import_cpu_s"] = import.cpu;
-    state.counters["converter_program_cpu_s"] = import.childCpu;
+    const char *modeName[2] = {"one core", "all cores"};
+    const char *counterName[2] = {"one_core", "all_cores"};
+    for (int mode = 0; mode < 2; ++mode) {
+        const std::string prefix = counterName[mode];
+        state.counters[prefix + "_import_s"] = import[mode].wall;
+        state.counters[prefix + "_import_cpu_s"] = import[mode].cpu + import[mode].childCpu;
+        if (peer[mode].ok) {
+            state.counters[prefix + "_polyphone_s"] = peer[mode].wall;
+            state.counters[prefix + "_ratio"] = import[mode].wall / peer[mode].wall;
+        }
+    }
     state.counters["conversion_s"] = conversion.wall;
-    state.counters["conversion_cpu_s"] = conversion.cpu;
     state.counters["pack_file_s"] = packFile.wall;
     state.counters["storing_s"] = storing.wall;
-    state.counters["storing_cpu_s"] = storing.cpu;
-    state.counters["fsync_per_import"] = double(import.fsyncs);
-    state.counters["voices"] = import.voices;
-    if (peer.ok) {
-        state.counters["polyphone_s"] = peer.wall;
-        state.counters["polyphone_cpu_s"] = peer.childCpu;
-        state.counters["ratio"] = import.wall / peer.wall;
+    state.counters["fsync_per_import"] = double(import[0].fsyncs);
+    state.counters["fdatasync_per_import"] = double(import[0].fdatasyncs);
+    state.counters["voices"] = import[0].voices;
+
+    std::printf("%s (%s, %d cores, best of three, alternating with the editor):\n",
+                QFileInfo(bank).fileName().toLocal8Bit().constData(), vectorWidth(), cores().count);
+    for (int mode = 0; mode < 2; ++mode) {
+        std::printf("  %-9s: import %.2f s (cpu %.2f s + converter program %.2f s)", modeName[mode],
+                    import[mode].wall, import[mode].cpu, import[mode].childCpu);
+        if (peer[mode].ok)
+            std::printf(", polyphone %.2f s (cpu %.2f s), ratio %.2f, cpu ratio %.2f\n", peer[mode].wall,
+                        peer[mode].childCpu, import[mode].wall / peer[mode].wall,
+                        (import[mode].cpu + import[mode].childCpu) / peer[mode].childCpu);
+        else
+            std::printf(", polyphone not installed\n");
     }
-    std::printf("%s: import %.2f s (cpu %.2f s + converter program %.2f s, %ld fsync, %d voices), "
-                "conversion alone %.2f s (cpu %.2f s), conversion and packing %.2f s (cpu %.2f s + %.2f s)",
-                QFileInfo(bank).fileName().toLocal8Bit().constData(), import.wall, import.cpu, import.childCpu,
-                import.fsyncs, import.voices, conversion.wall, conversion.cpu, packFile.wall, packFile.cpu,
-                packFile.childCpu);
-    std::printf(", storing the pack file %.2f s (cpu %.2f s, %ld fsync, %d voices)", storing.wall, storing.cpu,
-                storing.fsyncs, storing.voices);
-    if (peer.ok)
-        std::printf(", polyphone %.2f s (cpu %.2f s), ratio %.2f\n", peer.wall, peer.childCpu, import.wall / peer.wall);
-    else
-        std::printf(", polyphone not installed\n");
+    std::printf("  stages on one core: conversion %.2f s (cpu %.2f s), conversion and packing %.2f s (cpu %.2f s + "
+                "%.2f s), storing the pack file %.2f s (cpu %.2f s, %ld fsync, %ld fdatasync)\n",
+                conversion.wall, conversion.cpu, packFile.wall, packFile.cpu, packFile.childCpu, storing.wall,
+                storing.cpu, storing.fsyncs, storing.fdatasyncs);
+    std::printf("  one import: %ld fsync, %ld fdatasync, %d voices\n", import[0].fsyncs, import[0].fdatasyncs,
+                import[0].voices);
 }
 
 // The storing stage alone, repeated: FluidR3_GM's pack file is made once by

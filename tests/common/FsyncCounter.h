@@ -1,7 +1,7 @@
 #pragma once
-// Counts every fsync call of the program that includes this header (in one
-// of its files only): the program's own definition of `fsync` is the one
-// every caller in it reaches, and it passes the call on to the system.
+// Counts every fsync and fdatasync call of the program that includes this
+// header (in one of its files only): the program's own definitions are the
+// ones every caller in it reaches, and they pass the call on to the system.
 
 #include <atomic>
 
@@ -16,10 +16,22 @@ inline std::atomic<long> &fsyncCalls()
     return calls;
 }
 
+inline std::atomic<long> &fdatasyncCalls()
+{
+    static std::atomic<long> calls{0};
+    return calls;
+}
+
 } // namespace TestSupport
 
 extern "C" int fsync(int fd)
 {
     ++TestSupport::fsyncCalls();
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    ++TestSupport::fdatasyncCalls();
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
