@@ -10,6 +10,7 @@
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/device-setting/DeviceSetting.h"
 #include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/lists/FlowList.h"
 #include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
@@ -27,10 +28,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegion>
@@ -41,6 +44,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -339,3 +343,207 @@ TEST_F(MainWindowUse, AFreshProfileOpensAt990x740UnlessAMinimumForcesMore)
 }
 
 } // namespace
+
+namespace {
+
+// Runs `act` (which may open a modal menu or dialog) while `answer` is tried
+// every few milliseconds until it returns true; whether it did.
+bool whileModal(const std::function<void()> &act, const std::function<bool()> &answer)
+{
+    bool answered = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!answered && answer()) {
+            answered = true;
+            watch.stop();
+        }
+    });
+    watch.start();
+    act();
+    watch.stop();
+    return answered;
+}
+
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(none)");
+    QString name = focus->objectName();
+    for (QWidget *up = focus->parentWidget(); up && name == "button"; up = up->parentWidget())
+        if (qobject_cast<GlobalNavigationItem *>(up))
+            name = up->objectName() + "." + name;
+    return name;
+}
+
+} // namespace
+
+// The whole road by keys alone (QTest key clicks, no mouse): three packs and
+// an Arvena. Focus starts on My Packs; Tab walks every enabled button and
+// list of the screen once, in reading order (the navigation pane, then the
+// packs and contents, each row left to right), Shift+Tab the same way back;
+// the "+" menu makes a pack, arrows open another, the Arvena opens, Space
+// ticks a pack and Save as Pack Install File writes the file; Escape closes
+// Device Setting and "User Waves".
+TEST_F(MainWindowUse, EveryRoadWorksByKeysAlone)
+{
+    arvena();
+    const QString wav = home.filePath("Kick.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(3000));
+    }
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-import-item " + wav.toUtf8() +
+                                 "\nroot-new-pack Second\nroot-new-pack Third\nexit\n",
+                             120000);
+    openWindow();
+    window->activateWindow();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return QApplication::focusWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), form().myPackButton->button()) << focusName().toStdString();
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    InstallTargetNavigationItem *arvenaRow = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        GuiTest::spin(0);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, m);
+    };
+    const auto tabTo = [&](QWidget *target) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+            key(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+
+    // One round of Tabs: the stops in reading order, the enabled ones.
+    const QList<QWidget *> reading{form().myPackButton->button(),
+                                   form().installTargetAddButton,
+                                   form().installTargetEditButton,
+                                   arvenaRow->rightButton(),
+                                   form().packAddButton,
+                                   form().packEditButton,
+                                   form().settingButton,
+                                   form().informationButton,
+                                   form().packList,
+                                   form().contentsAddButton,
+                                   form().contentsEditButton,
+                                   form().contentsList};
+    QList<QWidget *> expected;
+    for (QWidget *w : reading)
+        if (w->isEnabled() && w->isVisible())
+            expected.append(w);
+    ASSERT_GE(expected.size(), 8) << "the screen offers its buttons and lists";
+    QList<QWidget *> visited{QApplication::focusWidget()};
+    for (int i = 1; i < expected.size(); ++i) {
+        key(Qt::Key_Tab);
+        visited.append(QApplication::focusWidget());
+        QWidget *now = visited.back();
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->isVisible()) << focusName().toStdString();
+        EXPECT_FALSE(now->visibleRegion().isEmpty()) << focusName().toStdString() << " shows";
+    }
+    EXPECT_EQ(visited, expected);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected.front()) << "the round closes: " << focusName().toStdString();
+    QList<QWidget *> back;
+    for (int i = 0; i < expected.size(); ++i) {
+        key(Qt::Key_Backtab);
+        back.prepend(QApplication::focusWidget());
+    }
+    EXPECT_EQ(back, expected) << "Shift+Tab walks the same stops backwards";
+
+    // Space on "+" opens its menu; Down to "Create Pack", Enter.
+    ASSERT_TRUE(tabTo(form().packAddButton));
+    const bool created = whileModal([&] { key(Qt::Key_Space); }, [&] {
+        QMenu &menu = form().packAddButton->menu();
+        if (!menu.isVisible())
+            return false;
+        for (int i = 0; i < menu.actions().size() && (!menu.activeAction() || menu.activeAction()->text() != "Create Pack");
+             ++i)
+            QTest::keyClick(&menu, Qt::Key_Down);
+        if (!menu.activeAction() || menu.activeAction()->text() != "Create Pack")
+            return false;
+        QTest::keyClick(&menu, Qt::Key_Return);
+        return true;
+    });
+    ASSERT_TRUE(created) << "the menu offered Create Pack";
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packList().count() == 4; }));
+    EXPECT_EQ(form().selectedPackName->text(), "Pack 001");
+
+    // Arrows in the pack list open the pack they move to.
+    ASSERT_TRUE(tabTo(form().packList));
+    const int opened = packList().currentRow();
+    key(Qt::Key_Home);
+    EXPECT_EQ(packList().currentRow(), 0);
+    EXPECT_EQ(form().selectedPackName->text(), "Demo");
+    key(Qt::Key_Right);
+    EXPECT_EQ(packList().currentRow(), 1);
+    EXPECT_EQ(form().selectedPackName->text(), "Pack 001");
+    key(Qt::Key_End);
+    EXPECT_EQ(form().selectedPackName->text(), "Third");
+    EXPECT_NE(opened, packList().currentRow());
+
+    // Device Setting opens on Space, takes the keys, and Escape closes it.
+    ASSERT_TRUE(tabTo(form().settingButton));
+    key(Qt::Key_Space);
+    DeviceSetting *setting = window->form().deviceSetting;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && setting->isVisible(); }));
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return setting->isAncestorOf(QApplication::focusWidget()); }))
+        << "the popup takes the keys: " << focusName().toStdString();
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen(); }));
+    EXPECT_EQ(QApplication::focusWidget(), form().settingButton) << "the focus comes back";
+
+    // "User Waves" opens from the Arvena's row and Escape closes it.
+    ASSERT_TRUE(tabTo(arvenaRow->rightButton()));
+    QPointer<QDialog> userWaves;
+    QString title;
+    const bool escaped = whileModal([&] { key(Qt::Key_Space); }, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        userWaves = dialog;
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    });
+    ASSERT_TRUE(escaped) << "the dialog opened";
+    EXPECT_EQ(title, "User Waves");
+    EXPECT_TRUE(!userWaves || !userWaves->isVisible()) << "Escape closed it";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The navigation is one stop; Down opens the Arvena's page.
+    ASSERT_TRUE(tabTo(form().myPackButton->button()));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+    EXPECT_EQ(form().packToolBar_Stack->currentWidget(), static_cast<QWidget *>(form().packToolBar_InstallPage));
+
+    // Space in the pack list presses the current tile's check button.
+    ASSERT_TRUE(tabTo(form().packList));
+    key(Qt::Key_Home);
+    auto *checks = tile(0)->findChild<QStackedWidget *>("checkButtonStack");
+    ASSERT_TRUE(checks && checks->isVisible());
+    key(Qt::Key_Space);
+    EXPECT_EQ(checks->currentWidget()->objectName(), "checkButtonPage_All") << "the pack is ticked whole";
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().saveInstallDataButton->isEnabled(); }, 20000));
+
+    // Save as Pack Install File by keys; the seam answers the chooser.
+    ASSERT_TRUE(tabTo(form().saveInstallDataButton));
+    GuiTest::spin(0);
+    picture("keyboard-install-page-focus-on-save");
+    const QString out = home.filePath("out/Keys.ppi");
+    QDir().mkpath(home.filePath("out"));
+    int asked = 0;
+    UserAnswers::setFileAnswer([&](const UserAnswers::FileQuestion &) {
+        ++asked;
+        return QStringList{out};
+    });
+    MessageAnswers yes({QMessageBox::Yes});
+    key(Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the install file was written";
+    EXPECT_EQ(saved.read(4), QByteArray("XPIH"));
+}

@@ -267,7 +267,7 @@ TEST_F(VoiceEditorForm, SetUpLeavesFirstPagesShownAndSectionsOpenAndCheckable)
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_FALSE(host.findChild<QWidget *>(QString::fromLatin1(section) + "_Contents")->isHidden());
     }
-    EXPECT_EQ(ui.compareButton->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(ui.compareButton->focusPolicy(), Qt::TabFocus) << "reached by Tab, not taken by a click";
     EXPECT_EQ(ui.soundOffButton->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(ui.drumKeyDummyButton->isCheckable());
     EXPECT_EQ(ui.packName->property("styleSheetFile").toString(), ":/UI/Label/Large.qss");

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -117,8 +118,8 @@ void Ui_DeviceSetting::setupUi(QWidget *DeviceSetting)
     zeroLayout(verticalLayout_3);
     foreground = new QWidget(popup);
     foreground->setObjectName(QStringLiteral("foreground"));
-    foreground->setMinimumSize(480, 0);
-    foreground->setMaximumSize(480, 16777215);
+    foreground->setMinimumSize(DeviceSetting::kFrameWidth, 0);
+    foreground->setMaximumSize(DeviceSetting::kFrameWidth, 16777215);
     verticalLayout_3->addWidget(foreground);
     auto *verticalLayout_4 = new QVBoxLayout(foreground);
     verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
@@ -140,6 +141,7 @@ void Ui_DeviceSetting::setupUi(QWidget *DeviceSetting)
     close->setObjectName(QStringLiteral("close"));
     close->setFixedSize(22, 22);
     close->setCursor(Qt::PointingHandCursor);
+    close->setFocusPolicy(Qt::TabFocus);
     close->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/PushButton/Close.qss")));
     horizontalLayout->addWidget(close);
     setting = new QWidget(foreground);
@@ -152,14 +154,14 @@ void Ui_DeviceSetting::setupUi(QWidget *DeviceSetting)
     gridLayout->setVerticalSpacing(10);
     gridLayout->setContentsMargins(20, 20, 20, 20);
 
-    midiInputLabel = makeLabel(setting, "midiInputLabel", 90);
+    midiInputLabel = makeLabel(setting, "midiInputLabel", DeviceSetting::kLabelWidth);
     gridLayout->addWidget(midiInputLabel, 0, 0);
     midiInputComboBox = makeCombo(setting, "midiInputComboBox");
     gridLayout->addWidget(midiInputComboBox, 0, 1);
     midiInputSignalLabel = makeLamp(setting, "midiInputSignalLabel");
     gridLayout->addWidget(midiInputSignalLabel, 0, 2, Qt::AlignCenter);
 
-    midiOutputLabel = makeLabel(setting, "midiOutputLabel", 90);
+    midiOutputLabel = makeLabel(setting, "midiOutputLabel", DeviceSetting::kLabelWidth);
     gridLayout->addWidget(midiOutputLabel, 1, 0);
     midiOutputComboBox = makeCombo(setting, "midiOutputComboBox");
     gridLayout->addWidget(midiOutputComboBox, 1, 1);
@@ -167,7 +169,7 @@ void Ui_DeviceSetting::setupUi(QWidget *DeviceSetting)
     midiOutputSignalLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     gridLayout->addWidget(midiOutputSignalLabel, 1, 2, Qt::AlignCenter);
 
-    audioOutputLabel = makeLabel(setting, "audioOutputLabel", 90);
+    audioOutputLabel = makeLabel(setting, "audioOutputLabel", DeviceSetting::kLabelWidth);
     gridLayout->addWidget(audioOutputLabel, 2, 0);
     audioOutputComboBox = makeCombo(setting, "audioOutputComboBox");
     gridLayout->addWidget(audioOutputComboBox, 2, 1);
@@ -322,6 +324,56 @@ void DeviceSetting::doOpenPostprocess()
     connectSignals(true);
     prepareMidiInIfNeeded();
     updateContent();
+    fitLabels();
+    // The popup takes the keyboard from its opener (the screen gives it back
+    // when the popup closes), once it shows.
+    QTimer::singleShot(0, this, [this] {
+        if (!isOpen() || !isVisible())
+            return;
+        for (QComboBox *box : {ui.audioOutputComboBox, ui.midiOutputComboBox, ui.midiInputComboBox})
+            if (box->isVisible() && box->isEnabled()) {
+                box->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        ui.close->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void DeviceSetting::fitLabels()
+{
+    // Each label at least its given width, wider when its text in the
+    // style's font needs it; the frame grows by as much.
+    int widest = kLabelWidth;
+    for (QLabel *label : {ui.midiInputLabel, ui.midiOutputLabel, ui.audioOutputLabel}) {
+        label->ensurePolished();
+        const QMargins margins = label->contentsMargins();
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() +
+                           2 * label->margin();
+        widest = std::max(widest, needed);
+    }
+    for (QLabel *label : {ui.midiInputLabel, ui.midiOutputLabel, ui.audioOutputLabel})
+        label->setFixedWidth(widest);
+    const int width = kFrameWidth + widest - kLabelWidth;
+    ui.foreground->setMinimumWidth(width);
+    ui.foreground->setMaximumWidth(width);
+}
+
+void DeviceSetting::changeEvent(QEvent *event)
+{
+    Screen::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LanguageChange)
+        fitLabels();
+}
+
+void DeviceSetting::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 void DeviceSetting::doClosePreprocess()

@@ -72,8 +72,18 @@ public:
     void doClosePostprocess() override;
 
     const Ui_DeviceSetting &form() const { return ui; }
+    // The labels' least width and the frame's width at that label width.
+    static constexpr int kLabelWidth = 90;
+    static constexpr int kFrameWidth = 480;
+    // Widens the labels to their texts in the current font (never below
+    // kLabelWidth) and the frame by as much.
+    void fitLabels();
     // The level the meter shows (dB).
     float shownAudioLevel() const { return m_audioLevel; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     void signalMidiIn();

@@ -4,6 +4,7 @@
 #include "ProgressDialog.h"
 #include "ScreenPartsGeneral.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -91,6 +92,7 @@ ProgressDialog *ProgressDisplay::getProgressDialog() const { return m_dialog; }
 void ProgressDisplay::openProgressDialog(QWidget &parent, const QString &label, int minimumDuration)
 {
     delete m_dialog;
+    m_focusBefore = QApplication::focusWidget();
     m_dialog = new ProgressDialog(&parent, false);
     m_parent = &parent;
     m_canceled = false;
@@ -103,6 +105,7 @@ void ProgressDisplay::openProgressDialog(QWidget &parent, const QString &label, 
                                          int minimum, int maximum, int minimumDuration)
 {
     delete m_dialog;
+    m_focusBefore = QApplication::focusWidget();
     m_dialog = new ProgressDialog(&parent, true);
     m_parent = &parent;
     m_canceled = false;
@@ -204,6 +207,11 @@ void ProgressDisplay::closeProgressDialog()
         m_parent->setEnabled(true);
         m_parent->activateWindow();
     }
+    // The dialog's modality took the keyboard focus; it goes back to where it
+    // was when nothing else took it meanwhile.
+    if (m_focusBefore && !QApplication::focusWidget() && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore = nullptr;
     m_parent = nullptr;
     if (m_dialog) {
         // The close may wait out the minimum display time in an event loop,

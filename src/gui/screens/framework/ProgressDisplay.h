@@ -86,6 +86,7 @@ private:
     void updateInstallText();
 
     QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_focusBefore;
     ProcessType m_processType = ProcessType::Nothing;
     // Cleared when the dialog goes with the screen it belongs to.
     QPointer<ProgressDialog> m_dialog;

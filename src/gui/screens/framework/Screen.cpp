@@ -1,7 +1,9 @@
 #include "Screen.h"
 
 #include "ProgressDisplay.h"
+#include "ReadingOrder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -156,6 +158,9 @@ void Screen::open()
 {
     if (m_open || isTransiting())
         return;
+    // The screen below is disabled, which takes its keyboard focus; the
+    // focus goes back there when this screen closes.
+    m_returnFocus = QApplication::focusWidget();
     StackedScreen *stack = parentStack();
     if (stack && stack->currentWidget())
         stack->currentWidget()->setEnabled(false);
@@ -184,6 +189,9 @@ void Screen::close()
     emit transitOpenToClose();
     if (stack && stack->widget(1))
         stack->widget(1)->setEnabled(true);
+    if (m_returnFocus && !isAncestorOf(m_returnFocus) && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    m_returnFocus = nullptr;
 }
 
 void Screen::finishedAnimationCloseToOpen()
@@ -418,4 +426,9 @@ QObject *StackedScreen::searchWidget(const QString &name)
         if (QWidget *widget = m_layout->widget(i); widget && widget->objectName() == name)
             return widget;
     return nullptr;
+}
+
+bool Screen::focusNextPrevChild(bool next)
+{
+    return ReadingOrder::moveFocus(*this, readingRegions(), next) || QWidget::focusNextPrevChild(next);
 }

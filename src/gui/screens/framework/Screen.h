@@ -6,7 +6,9 @@
 #include "MenuSetter.h"
 #include "ProcessType.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QWidget>
@@ -178,12 +180,18 @@ private slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Tab and Shift+Tab walk the screen in reading order (ReadingOrder.h),
+    // round within it.
+    bool focusNextPrevChild(bool next) override;
+    // The panes read one after the other; none reads the screen as one.
+    virtual QList<QWidget *> readingRegions() const { return {}; }
 
 private:
     void setUpAnimations();
 
     StackedScreen *m_parentStack = nullptr;
     bool m_open = false;
+    QPointer<QWidget> m_returnFocus;
     const QWidget *m_foreground;
     AnimationType m_animationType = Immediate;
     bool m_initialized = false;

@@ -1,5 +1,6 @@
 #include "FlowList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -115,6 +116,14 @@ bool FlowList::event(QEvent *e)
     }
     if (handled)
         return true;
+    // Tab and Shift+Tab move the focus once, here; passed on, the parent
+    // would move it a second time.
+    if (e->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return QListWidget::event(e);
+    }
     // Whatever the list does with it, the event also goes on to the parent
     // widgets: the screen's key handling sees keys pressed in a list.
     QListWidget::event(e);

@@ -164,12 +164,15 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
         list->setCurrentRow(-1);
         list->setMinimumRow(0);
         list->setMinimumCol(0);
-        list->setFocusPolicy(Qt::ClickFocus);
+        // One stop of the Tab chain each; the eater lets through the keys
+        // that move in a list, leave it, and act on its current row.
+        list->setFocusPolicy(Qt::StrongFocus);
         EventEater::attachEaterKeyEvent(m_eventEater, list);
-        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                            Qt::Key_Home, Qt::Key_End, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                            Qt::Key_Space})
             EventEater::attachEaterPermissionKey(m_eventEater, list, key);
     }
-    EventEater::attachEaterPermissionKey(m_eventEater, contents, Qt::Key_Space);
     packs->setSelectionMode(QAbstractItemView::SingleSelection);
     contents->setSelectionMode(QAbstractItemView::MultiSelection);
     packs->setSelectionRectVisible(true);

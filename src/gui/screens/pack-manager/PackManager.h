@@ -479,6 +479,8 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    // The navigation pane, then the packs and contents.
+    QList<QWidget *> readingRegions() const override { return {ui.leftPane, ui.rightPane}; }
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

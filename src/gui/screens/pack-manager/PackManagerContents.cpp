@@ -138,7 +138,10 @@ void PackManager::keyPressEvent(QKeyEvent *e)
     const int key = e->key();
     const Qt::KeyboardModifiers modifiers = e->modifiers();
     const QPoint point = mapFromGlobal(QCursor::pos());
-    const bool overContents = ScreenParts::isChildInPlace(point, *this, *ui.contentsList);
+    // A list acts on the keys when the mouse is over it, or when it has the
+    // keyboard focus.
+    const bool overContents =
+        ScreenParts::isChildInPlace(point, *this, *ui.contentsList) || ui.contentsList->hasFocus();
     const bool ctrl = modifiers == Qt::ControlModifier;
     auto accept = [e] { e->accept(); };
     auto pass = [this, e] { QWidget::keyPressEvent(e); };
@@ -176,6 +179,30 @@ void PackManager::keyPressEvent(QKeyEvent *e)
             setTheOption(true);
         pass();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter on a content row does what a double click does.
+        if (ui.contentsList->hasFocus() && ui.contentsList->currentRow() >= 0 &&
+            (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_contentsSelector.setLastSelectedListItemIndex(ui.contentsList->currentRow());
+            onListItemDoubleClicked(ui.contentsList->currentIndex());
+            accept();
+            return;
+        }
+        pass();
+        return;
+    case Qt::Key_Space:
+        // Space on the install page presses the current tile's check button.
+        if (ui.packList->hasFocus() && !Agent::isMyPacksNow() && modifiers == Qt::NoModifier) {
+            if (PackListItem *tile = m_packSelector.getPackListItem(ui.packList->currentRow());
+                tile && tile->isCheckButtonStackVisible()) {
+                tile->pressCheckButton();
+                accept();
+                return;
+            }
+        }
+        pass();
+        return;
     case Qt::Key_Escape:
         qDebug().noquote() << QStringLiteral("keyPressEvent: Qt::Key_Esc");
         if (modifiers == Qt::NoModifier && overContents)
@@ -190,7 +217,7 @@ void PackManager::keyPressEvent(QKeyEvent *e)
         }
         if (ScreenParts::isChildInPlace(point, *this, *ui.globalNavigation)) {
             deleteKeyOnInstallTargetList(e);
-        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList)) {
+        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList) || ui.packList->hasFocus()) {
             deleteKeyOnPackList(e);
         } else if (overContents) {
             deleteKeyOnContentsList(e);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DebugMode.h"
+#include "gui/screens/framework/KeyActivation.h"
 #include "gui/screens/framework/PreferencesRegistry.h"
 #include "gui/screens/framework/Screen.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
@@ -155,6 +156,8 @@ namespace Factory {
 
 MainWindow *create(const QString &title)
 {
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        KeyActivation::install(*application);
     auto *window = new MainWindow(nullptr);
     window->setWindowTitle(title);
     if (auto *first = qobject_cast<Screen *>(window->child(window, QStringLiteral("packManager"))))

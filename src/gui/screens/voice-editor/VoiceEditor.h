@@ -193,6 +193,8 @@ public slots:
     void transitCloseToOpen();
 
 protected:
+    // The header, the element navigation, then the element's page.
+    QList<QWidget *> readingRegions() const override { return {ui.upperPane, ui.leftPane}; }
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void doOpenPreprocess() override;

@@ -88,7 +88,7 @@ TEST(PackManagerForm, SizesTextsAndGauge)
     for (QPushButton *button : {static_cast<QPushButton *>(ui.packAddButton), static_cast<QPushButton *>(ui.contentsEditButton),
                                 ui.settingButton, ui.informationButton}) {
         EXPECT_EQ(button->minimumSize(), QSize(22, 22)) << button->objectName().toStdString();
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << "reached by Tab, not taken by a click";
     }
     EXPECT_EQ(ui.saveInstallDataButton->iconSize(), QSize(18, 18));
     EXPECT_EQ(ui.calculatedProgressBar->minimum(), 0);

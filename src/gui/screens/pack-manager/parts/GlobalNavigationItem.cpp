@@ -42,7 +42,9 @@ void Ui_GlobalNavigationItem::setupUi(QWidget *GlobalNavigationItem)
     button->setObjectName(QStringLiteral("button"));
     button->setGeometry(QRect(0, 0, 182, 40));
     button->setCursor(QCursor(Qt::PointingHandCursor));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click; the picture and text buttons
+    // under it take none.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCheckable(true);
     button->setFlat(true);
 
@@ -73,6 +75,7 @@ void Ui_GlobalNavigationItem::setupUi(QWidget *GlobalNavigationItem)
     rightButton->setObjectName(QStringLiteral("rightButton"));
     rightButton->setGeometry(rightButtonGeometry);
     rightButton->setFixedSize(22, 22);
+    rightButton->setFocusPolicy(Qt::TabFocus);
     rightButton->setIconSize(QSize(20, 20));
     rightButton->setFlat(false);
 

@@ -209,6 +209,13 @@ void PackListItem::pseudoTouch(Agent::ContentsSelectedStatus status)
     }
 }
 
+void PackListItem::pressCheckButton()
+{
+    QWidget *page = ui.checkButtonStack->currentWidget();
+    if (auto *button = page ? page->findChild<QPushButton *>() : nullptr)
+        button->click();
+}
+
 void PackListItem::on_checkButton_All_clicked() { checkButtonPressed(); }
 void PackListItem::on_checkButton_Some_clicked() { checkButtonPressed(); }
 void PackListItem::on_checkButton_None_clicked() { checkButtonPressed(); }

@@ -71,6 +71,9 @@ public:
     int checkButtonFace() const;
     // Runs the press of the face of `status` (the keys of the screen use it).
     void pseudoTouch(Agent::ContentsSelectedStatus status);
+    // Presses the check button the tile shows, as a click does (Space on the
+    // install page).
+    void pressCheckButton();
     void touchPack(Agent::ContentsSelectedStatus status);
     void packSynchronizationStateOfContents();
     // Whether this tile's contents are the ones the contents list shows on an

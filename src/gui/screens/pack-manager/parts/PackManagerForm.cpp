@@ -48,7 +48,7 @@ MenuButton *toolButton(QWidget *parent, const char *name, const char *style)
 {
     auto *button = named<MenuButton>(parent, name);
     button->setFixedSize(22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     styleFrom(button, style);
     return button;
 }
@@ -57,7 +57,7 @@ QPushButton *squareButton(QWidget *parent, const char *name, const char *style)
 {
     auto *button = named<QPushButton>(parent, name);
     button->setFixedSize(22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     styleFrom(button, style);
     return button;
 }
@@ -163,7 +163,7 @@ void setupInstallPage(Ui_PackManager &ui)
         auto *button = named<QPushButton>(ui.installButtonArea, name);
         button->setMinimumSize(120, 26);
         button->setMaximumHeight(26);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIcon(QIcon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(18, 18));
         buttonsLayout->addWidget(button);
