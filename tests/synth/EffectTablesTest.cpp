@@ -333,6 +333,18 @@ TEST(EffectHelpers, DistortionAndCompressor)
     up_SetDstDrive(0, 0, 2, 68, d);
     EXPECT_EQ(d[1], 704);
     EXPECT_EQ(d[2], 0);
+    // The output gain gives a saturated signal the output volume (O / 127)^2
+    // whatever the drive and the connection.
+    const struct {
+        int32_t level;
+        int16_t gain;
+    } volumes[] = {{1, 2}, {48, 4680}, {63, 8063}, {127, 32767}};
+    for (const auto& v : volumes)
+        for (int32_t drive : {0, 10, 63, 127})
+            for (int32_t kind : {1, 2}) {
+                up_SetDstDrive(drive, v.level, kind, 68, d);
+                EXPECT_EQ(d[2], v.gain) << "level " << v.level << " drive " << drive << " kind " << kind;
+            }
     int16_t sc[13] = {1, 2, 3};
     up_SetDstSc(255, sc);
     EXPECT_EQ(sc[0], 1);
