@@ -4,6 +4,7 @@
 #include "DataModelPack.h"
 
 #include "foundation/core/ContentTraits.h"
+#include "foundation/core/Leftovers.h"
 #include "application/converter/UVxConverter.h"
 #include "PackIndex.h"
 #include "VoiceNumbers.h"
@@ -55,7 +56,9 @@ DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
     if (!in)
         return *this;
 
-    QTemporaryDir folder;
+    // Named as the program's temporaries are, for the next start to remove
+    // should this process end while it is there.
+    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("program")));
     if (!folder.isValid())
         return *this;
     Database::Tag tag;
