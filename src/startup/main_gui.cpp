@@ -12,6 +12,7 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QDebug>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
@@ -42,6 +43,22 @@ void loadTranslation(QApplication &application, QTranslator &translator, const Q
     if (!application.installTranslator(&translator))
         debugMessage("error - QApplication::installTranslator.");
 }
+
+// Logs the main window's first paint, the moment the user sees the program
+// (how long the start-up took is the log line's time less the run's start).
+class FirstPaintLog final : public QObject {
+public:
+    explicit FirstPaintLog(QWidget &window) : QObject(&window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            qInfo("The main window is painted.");
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -83,12 +100,15 @@ int main_gui(int &argc, char **argv)
     Application::Facade facade(arguments.environment(), QApplication::clipboard());
     facade.initialize();
     QCoreApplication::processEvents();
+    // The instrument search starts and goes on in the background; the
+    // install targets are brought up to date when it ends.
     facade.requiresTimeInitialize();
 
     const QString title = QCoreApplication::organizationName() + QLatin1Char(' ') + QCoreApplication::applicationName();
     const QString translatedTitle = QCoreApplication::translate("MainWindow", title.toLocal8Bit().constData());
     const std::unique_ptr<MainWindow> window(UI::Factory::create(translatedTitle));
 
+    new FirstPaintLog(*window);
     QApplication::restoreOverrideCursor();
     window->show();
     splash.finish(window.get());

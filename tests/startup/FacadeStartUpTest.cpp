@@ -6,8 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -29,31 +30,36 @@ TEST(FacadeStartUp, OneFacadePerProcess)
     EXPECT_FALSE(Application::Facade::exists());
 }
 
-// The refresh searches, asks every instrument that answered and ends with
-// its signal; with nothing answering it ends Unset after the window, and the
-// store keeps no address.
-TEST(FacadeStartUp, WaitForTheNetworkRefreshReturns)
+// The start-up's refresh does not hold the start-up: it returns while the
+// search runs, before the search's end is signalled; the end follows once
+// events run (after the window, Unset with nothing answering), and the store
+// keeps no address.
+TEST(FacadeStartUp, TheRefreshReturnsAtOnceAndEndsOnceEventsRun)
 {
     QTemporaryDir home;
     Application::Environment environment;
     environment.profileLocation = home.filePath(QStringLiteral("profile"));
     environment.temporaryLocation = home.path();
-    TestSupport::keepLinkLocal(
-        QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini")), 200);
+    const QString application = QCoreApplication::applicationName();
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(environment.profileLocation, application), 200);
+    ASSERT_EQ(TestSupport::unpinnedReason(environment.profileLocation, application), QString());
     auto *referencer = Application::NetworkInstanceReferencer::getInstance(nullptr);
     Application::Facade facade(environment, nullptr);
     facade.initialize();
-    int finished = 0;
-    QObject::connect(referencer->getFacade(), &Application::INetworkFacade::emitFinishedRenewInstrumentInformation,
-                     [&](Application::NetworkFacadeStatus status) {
-                         EXPECT_EQ(status, Application::NetworkFacadeStatus::Unset);
-                         ++finished;
-                     });
+    EXPECT_EQ(facade.instrumentSearchBoundMs(), 200 + 60000) << "the window and one exchange time-out";
+    QSignalSpy finished(referencer->getFacade(), &Application::INetworkFacade::emitFinishedRenewInstrumentInformation);
     QElapsedTimer timer;
     timer.start();
     facade.requiresTimeInitialize();
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(facade.isSearchingInstruments());
+    EXPECT_EQ(finished.count(), 0) << "the refresh waited for the search";
+
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_GE(timer.elapsed(), 180) << "the search's window";
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<Application::NetworkFacadeStatus>(), Application::NetworkFacadeStatus::Unset);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !facade.isSearchingInstruments(); }, 30000));
+    EXPECT_TRUE(facade.awaitInstrumentSearch()) << "nothing left to wait for";
     EXPECT_TRUE(facade.instruments.child(QStringLiteral("HostList")).isEmpty());
     referencer->releaseFacade();
     EXPECT_FALSE(referencer->hasFacade());

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QMessageLogger>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace Application {
@@ -182,7 +184,13 @@ void Facade::updateHostListAndRenewInstrumentInformation()
     m_searchEnd = QObject::connect(network, &INetworkFacade::emitFinishedRenewInstrumentInformation,
                                    [this] { instrumentSearchEnded(); });
     network->updateHostListAndRenewInstrumentInformation();
-    awaitInstrumentSearch(StartUpSearchWaitMs);
+}
+
+int Facade::instrumentSearchBoundMs() const
+{
+    const Network::LinkSettings settings = NetworkFacade::linkSettings();
+    return int(std::min<qint64>(qint64(settings.discoveryWindowMs) + settings.exchangeTimeoutMs,
+                                std::numeric_limits<int>::max()));
 }
 
 void Facade::instrumentSearchEnded()

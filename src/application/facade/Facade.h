@@ -82,16 +82,21 @@ public:
     // Runs the Initialize command once; a failing step is logged with its key.
     void initialize();
     // Starts the instrument link's renewal of its host list and instrument
-    // information and waits for it, processing events, at most
-    // StartUpSearchWaitMs; a longer renewal ends in the background, and the
-    // install targets then list what it found.
+    // information and returns at once: the search goes on in the background
+    // while events run, and when it ends the install targets list what it
+    // found. What needs its result waits for it (awaitInstrumentSearch).
     void requiresTimeInitialize();
     void updateHostListAndRenewInstrumentInformation();
-    static constexpr int StartUpSearchWaitMs = 2000;
     bool isSearchingInstruments() const { return m_searchingInstruments; }
-    // Waits, processing events, until a running renewal has ended (at most
-    // `ms`, forever for a negative value); true when none runs afterwards.
-    bool awaitInstrumentSearch(int ms = -1);
+    // Waits, processing events, until a running renewal has ended: at most
+    // `ms`, forever for a negative value, and by default for as long as the
+    // search may take (instrumentSearchBoundMs). True when none runs
+    // afterwards.
+    bool awaitInstrumentSearch(int ms);
+    bool awaitInstrumentSearch() { return awaitInstrumentSearch(instrumentSearchBoundMs()); }
+    // The discovery window plus one exchange time-out of the link's
+    // settings: how long a search and the first instrument's answer may take.
+    int instrumentSearchBoundMs() const;
 
     // A "Custom" override of a built-in default; the default while no
     // settings file is open; 0 or empty for a value that does not convert.

@@ -140,9 +140,11 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(ConsoleTest::makeWav(frames));
         }
-        GuiTest::runConsoleBatch(home, profile,
-                                 ("root-new-pack Demo\npack-open demo\npack-import-item " + wav + "\nexit\n").toUtf8(),
-                                 120000);
+        // The device list waits for the start-up's search, which finds the
+        // instrument again at its address.
+        GuiTest::runConsoleBatch(
+            home, profile,
+            ("root-new-pack Demo\npack-open demo\npack-import-item " + wav + "\ndevice-view\nexit\n").toUtf8(), 120000);
         facade = GuiTest::startConsoleFacade(home, profile);
         window.reset(UI::Factory::create("Veltra Ombrel"));
         window->show();
