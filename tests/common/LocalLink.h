@@ -19,10 +19,12 @@
 
 namespace TestSupport {
 
-// The program's settings file in a profile folder.
-inline QString settingsFileOf(const QString &profile)
+// The settings file of `application` in a profile folder: the program's, or
+// (with QCoreApplication::applicationName()) that of a facade a test program
+// makes in its own process.
+inline QString settingsFileOf(const QString &profile, const QString &application = QStringLiteral("Ombrel"))
 {
-    return QDir(profile).filePath(QStringLiteral("Ombrel.ini"));
+    return QDir(profile).filePath(application + QStringLiteral(".ini"));
 }
 
 // Pins the search of the settings file's profile to 127.0.0.1 and shortens
@@ -37,13 +39,14 @@ inline void keepLinkLocal(const QString &settingsFile, int windowMs = 50)
     settings.sync();
 }
 
-// Why a start on `profile` could search beyond loopback; empty when the
-// profile's settings send the search to addresses of 127.0.0.0/8 only. The
+// Why a start of `application` on `profile` could search beyond loopback;
+// empty when its settings there send the search to addresses of
+// 127.0.0.0/8 only. The
 // value is read as the program reads it: one text of comma-separated
 // addresses (a list the settings file holds unquoted reads as no text).
-inline QString unpinnedReason(const QString &profile)
+inline QString unpinnedReason(const QString &profile, const QString &application = QStringLiteral("Ombrel"))
 {
-    const QString file = settingsFileOf(profile);
+    const QString file = settingsFileOf(profile, application);
     const QString where = QStringLiteral("the profile ") + profile;
     if (!QFileInfo(file).isFile())
         return where + QStringLiteral(" has no settings file (") + file + QStringLiteral(")");

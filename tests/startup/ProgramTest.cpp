@@ -1,6 +1,7 @@
 // The program itself, run as a separate process: a console session driven
 // through standard input, and the window start-up on the offscreen platform.
 #include "common/LocalLink.h"
+#include "common/ProgramHome.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,10 +27,7 @@ protected:
     Program()
     {
         profile = home.filePath(QStringLiteral("profile"));
-        TestSupport::keepLinkLocal(QDir(profile).filePath(QStringLiteral("Ombrel.ini")));
-        runtime = home.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
     }
 
     // The process's exit status as the shell sees it (0..255).
@@ -66,14 +64,7 @@ protected:
     // The environment every run of the program gets.
     QProcessEnvironment environmentFor(const QProcessEnvironment &extra = QProcessEnvironment()) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment environment = TestSupport::programEnvironment(home.path());
         for (const QString &key : extra.keys())
             environment.insert(key, extra.value(key));
         return environment;
@@ -98,7 +89,6 @@ protected:
 
     QTemporaryDir home;
     QString profile;
-    QString runtime;
 };
 
 const QRegularExpression kVersionLine(QStringLiteral("^Ombrel [0-9][0-9.]* [A-Z][a-z]{2} [0-9]{1,2} [0-9]{4} [0-9:]{8}\n"));

@@ -212,7 +212,8 @@ TEST_F(MainWindowTest, TheProgramStartsItsWindowOnTheProfileAndRunsUntilEnded)
     process.setProcessEnvironment(processEnvironment());
     // With every level logged, a style sheet or picture the window names but
     // lacks would show in the log.
-    process.start(QStringLiteral(OMBREL_EXECUTABLE), {"-p", profile, "--log", "9999"});
+    ASSERT_EQ(TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE), {"-p", profile, "--log", "9999"}),
+              QString());
     ASSERT_TRUE(process.waitForStarted(30000));
     // The log says when the window is up; the program is still running
     // then, into the window's event loop.

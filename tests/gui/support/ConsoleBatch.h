@@ -6,10 +6,12 @@
 // facade on the filled profile started as the window start-up starts it.
 
 #include "common/LocalLink.h"
+#include "common/ProgramHome.h"
 
 #include "application/facade/Facade.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,30 +21,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace GuiTest {
 
 // Makes `home` ready for the program on `profile`.
 inline void prepareConsoleHome(const QTemporaryDir &home, const QString &profile)
 {
-    TestSupport::keepLinkLocal(QDir(profile).filePath("Ombrel.ini"));
-    QDir().mkpath(home.filePath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The program's settings, and those of a facade this test program makes.
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
+    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile, QCoreApplication::applicationName()));
+    TestSupport::runtimeFolder(home.path());
 }
 
 // The environment the program runs in: the home and its folders, none of the
 // program's own overrides, the offscreen platform.
 inline QProcessEnvironment consoleEnvironment(const QTemporaryDir &home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"WOQ_LOG", "WOQ_PROFILE", "WOQ_PROGRAMDATA"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
+    return TestSupport::programEnvironment(home.path());
 }
 
 // The program in console mode runs `batch` on `profile`, within `finishMs`.
@@ -56,7 +52,9 @@ inline void runConsoleBatch(const QTemporaryDir &home, const QString &profile, c
     file.close();
     QProcess process;
     process.setProcessEnvironment(consoleEnvironment(home));
-    process.start(QStringLiteral(OMBREL_EXECUTABLE), {"--no-gui", "-p", profile, "--batch", path});
+    ASSERT_EQ(TestSupport::startPinned(process, QStringLiteral(OMBREL_EXECUTABLE),
+                                       {"--no-gui", "-p", profile, "--batch", path}),
+              QString());
     ASSERT_TRUE(process.waitForStarted(30000));
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(finishMs));
@@ -98,9 +96,13 @@ inline void copyProfile(const QString &from, const QString &to)
 }
 
 // The facade on `profile`, its other folders in `home`, as the window
-// start-up makes it.
+// start-up makes it; a profile whose search is not pinned to loopback is
+// refused (std::runtime_error, which fails the test with the reason).
 inline std::unique_ptr<Application::Facade> startConsoleFacade(const QTemporaryDir &home, const QString &profile)
 {
+    const QString unpinned = TestSupport::unpinnedReason(profile, QCoreApplication::applicationName());
+    if (!unpinned.isEmpty())
+        throw std::runtime_error("refused to start a facade: " + unpinned.toStdString());
     Application::Environment environment;
     environment.profileLocation = profile;
     environment.documentsLocation = home.filePath("documents");
