@@ -19,9 +19,18 @@
 namespace CLI {
 namespace Commands {
 
+// Alone: every command name. With a command: its usage line.
 void help(const Dispatcher &, const Argument &argument)
 {
-    Bridge::help(*argument.out, Bridge::begin(), Bridge::end());
+    const char *asked = argument.parser->argv(0);
+    if (asked == nullptr) {
+        Bridge::help(*argument.out, Bridge::begin(), Bridge::end());
+        return;
+    }
+    const Bridge::Invoker *invoker = Bridge::find(asked);
+    if (invoker == nullptr)
+        throw Failure(std::string("no command \"") + asked + "\"; \"help\" lists them");
+    Formatter{*argument.out}("usage: " + invoker->usage());
 }
 
 void quit(const Dispatcher &dispatcher, const Argument &)
@@ -90,13 +99,15 @@ View<AppClipboard> make(AppClipboard, const Argument &argument)
     if (const std::shared_ptr<Database::IBlob> root = clipboard.query(Database::KeyType()))
         root->ownership().childs(&keys);
     const char *chosen = argument.parser->argv(0);
-    if (!keys.empty() && chosen != nullptr) {
+    if (keys.empty() && chosen != nullptr)
+        throw Failure("the clipboard is empty");
+    if (chosen != nullptr) {
         const std::string key = Translator::toContain(keys, chosen);
         return makeFacade<AppClipboard>([&clipboard, &out, key] {
             const std::shared_ptr<Database::IBlob> item = clipboard.query(key);
             const std::shared_ptr<std::istream> in = item ? item->reader() : nullptr;
             if (!in || !in->good())
-                return;
+                throw Failure("the clipboard holds no \"" + key + "\"");
             std::ostringstream content;
             content << in->rdbuf();
             out << content.str() << std::endl;

@@ -7,25 +7,46 @@
 #include "console/Commands.h"
 #include "console/Formatter.h"
 #include "console/Parser.h"
+#include "console/Views.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <typeinfo>
+#include <string>
 
 namespace CLI {
 namespace Bridge {
+
+// What a command prints when it succeeds: a change ("done:<command> …"), a
+// view (its lines, nothing for an empty list), or nothing at all (the quit
+// commands).
+enum class Answer { Change, View, Quiet };
+
+// Any number of positional arguments.
+constexpr unsigned char kAnyCount = 255;
 
 struct Invoker {
     const char *name;
     const Parser::Descriptor *first; // null when the command has no options
     const Parser::Descriptor *last;
     std::function<void(const Dispatcher &, const Commands::Argument &)> handler;
+    // The arguments as the usage line shows them ("<pack> <name>"), the
+    // fewest and the most positional arguments, and how success is shown.
+    const char *arguments = "";
+    unsigned char fewest = 0;
+    unsigned char most = 0;
+    Answer answer = Answer::Change;
 
     // Byte order of the names; a name precedes every longer name it begins.
     bool operator<(const Invoker &other) const;
+
+    // "<name> <arguments>", the usage line's text after "usage: ".
+    std::string usage() const;
+    // Why the parsed line does not fit the command (a missing, extra or
+    // malformed argument, an unknown option), empty when it does.
+    std::string misfit(const Parser &parser) const;
 };
 
 const Invoker *begin();
@@ -36,47 +57,52 @@ const Invoker *find(const char *name);
 void help(std::ostream &out, const Invoker *first, const Invoker *last);
 Parser makeParser(const Invoker &invoker, const QStringList &words);
 
-// Runs an available command with its argument; a refused one prints
-// "unavailable:" and its name and is not run.
+// Runs an available command with its argument; a refused one is not run and
+// throws Commands::Unavailable (the dispatcher ends the line with it).
 template <typename Tag, typename A>
-void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &out)
+void run(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &)
 {
-    if (command.isEnable())
-        command(argument);
-    else
-        Formatter{out}("unavailable", command.objectName(), ":");
+    if (!command.isEnable())
+        throw Commands::Unavailable();
+    command(argument);
 }
 
 // As run(); a run that changed less than asked (the command answers false
-// afterwards, as when the library could not be written) prints "failed:" and
-// the command's name.
+// afterwards, as when the library could not be written) throws
+// Commands::Failure with the reason.
 template <typename Tag, typename A>
-void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &out)
+void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argument, std::ostream &out,
+                  const char *reason)
 {
     run(command, argument, out);
-    if (command.isEnable() && !command)
-        Formatter{out}("failed", command.objectName(), ":");
+    if (!command)
+        throw Commands::Failure(reason);
 }
 
 template <typename Tag>
-void run(Application::ICommandFacade<Tag, void> &command, std::ostream &out)
+void run(Application::ICommandFacade<Tag, void> &command, std::ostream &)
 {
-    if (command.isEnable())
-        command();
-    else
-        Formatter{out}("unavailable", command.objectName(), ":");
+    if (!command.isEnable())
+        throw Commands::Unavailable();
+    command();
 }
 
-// A view: a null one prints "no-command=" and the view type's name.
+// A view: runs it, then throws what its body threw (an input error, a
+// failure). A null view is a command this console cannot run.
 template <typename Tag>
 void run(const std::shared_ptr<Application::ICommandFacade<Tag, void>> &view, std::ostream &out)
 {
-    if (!view) {
-        Formatter{out}("no-command", QString::fromLatin1(typeid(Tag).name()), "=");
-        return;
-    }
+    if (!view)
+        throw Commands::Unavailable();
     run(*view, out);
+    if (const auto *own = dynamic_cast<const Commands::ViewFacade<Tag> *>(view.get()))
+        if (const std::exception_ptr failure = own->takeFailure())
+            std::rethrow_exception(failure);
 }
+
+// Tells the dispatcher what the running command changed, for its final
+// "done:<command> <change>" line.
+void changed(std::ostream &out, const std::string &change);
 
 } // namespace Bridge
 } // namespace CLI

@@ -3,6 +3,8 @@
 // command table, one group per unit.
 
 #include <iosfwd>
+#include <stdexcept>
+#include <string>
 
 namespace Application {
 class Facade;
@@ -23,6 +25,24 @@ struct Argument {
 };
 
 using Handler = void (*)(const Dispatcher &, const Argument &);
+
+// Thrown by a handler whose command did not do what was asked; the
+// dispatcher ends the line with "failed:<command> <reason>".
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    ~Failure() override;
+};
+
+// Thrown by a handler whose command cannot run in this program at all (its
+// model never enables it) or has no audio output to play on. The dispatcher
+// ends the line with "unavailable:<command>", or, when the reason is given,
+// "unavailable: <reason>".
+class Unavailable : public std::runtime_error {
+public:
+    explicit Unavailable(const std::string &reason = std::string()) : std::runtime_error(reason) {}
+    ~Unavailable() override;
+};
 
 // Dispatcher, application and note commands.
 void help(const Dispatcher &, const Argument &);

@@ -7,6 +7,7 @@
 #include "application/target/DataModelTarget.h"
 #include "application/target/PackSending.h"
 #include "console/Bridge.h"
+#include "console/LongRun.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
 #include "console/ModelRows.h"
@@ -47,17 +48,36 @@ void awaitInstruments(const Argument &argument)
         argument.facade->awaitInstrumentSearch();
 }
 
-// Runs a command of the instrument list; one that is not available says so
-// under the console's name for it.
+// Runs a command of the instrument list; one that is not available says so.
 template <typename Tag, typename A>
-void runListCommand(const Argument &argument, const char *name, const A &value)
+void runListCommand(const Argument &argument, const A &value)
 {
     awaitInstruments(argument);
-    auto &command = Models::targets(argument).command<Tag>();
+    Bridge::run(Models::targets(argument).command<Tag>(), value, *argument.out);
+}
+
+// How long a command refused while the target compiles waits for it.
+constexpr int kCompileWaitMs = 10 * 60 * 1000;
+
+// Waits until the command is available again (the target's compile has
+// ended); false when it is not within the bound.
+template <typename Tag, typename A>
+bool awaitAvailable(Application::ICommandFacade<Tag, A> &command)
+{
     if (command.isEnable())
-        command(value);
-    else
-        Formatter{*argument.out}("unavailable", QString::fromLatin1(name), ":");
+        return true;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&command, &Application::ICommandFacadeBase::stateChanged, &loop, [&loop](bool enabled) {
+        if (enabled)
+            loop.quit();
+    });
+    bound.start(kCompileWaitMs);
+    if (!command.isEnable())
+        loop.exec();
+    return command.isEnable();
 }
 
 void openTarget(const Argument &argument, const std::string &key)
@@ -65,6 +85,10 @@ void openTarget(const Argument &argument, const std::string &key)
     Bridge::run(Models::installTarget(argument).command<Application::InstallTarget::Command::Open>(), key,
                 *argument.out);
 }
+
+// Why a compile failed: the export's own text when it gives one (a chip
+// that has no wave form for a wave), else the reason of its code.
+std::string compileFailure(const TargetCommand::ExportPack::ResultType &result);
 
 // Why an installation file was not written, by the export's code.
 const char *exportFailure(int code)
@@ -106,6 +130,11 @@ QString overCapacity(const QStringList &findings)
     if (unknown)
         reason += QStringLiteral(" (its memory size is unknown)");
     return reason;
+}
+
+std::string compileFailure(const TargetCommand::ExportPack::ResultType &result)
+{
+    return exportFailure(result.code);
 }
 
 } // namespace
@@ -178,8 +207,10 @@ void deviceOpen(const Dispatcher &, const Argument &argument)
 {
     awaitInstruments(argument);
     Application::DataModelProperty *instruments = &argument.facade->instruments;
-    Bridge::run(Models::targets(argument).command<Application::DataModelTarget::Command::Open>(), instruments,
-                *argument.out);
+    const Application::DataModelTarget &model = Models::targets(argument);
+    Bridge::run(model.command<Application::DataModelTarget::Command::Open>(), instruments, *argument.out);
+    const unsigned long count = static_cast<unsigned long>(model.size());
+    Bridge::changed(*argument.out, std::to_string(count) + (count == 1 ? " instrument" : " instruments"));
 }
 
 void deviceClose(const Dispatcher &, const Argument &argument)
@@ -195,24 +226,19 @@ void deviceDeleteTarget(const Dispatcher &, const Argument &argument)
     awaitInstruments(argument);
     const Application::DataModelTarget &model = Models::targets(argument);
     const unsigned long row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
-    runListCommand<TargetListCommand::DeleteTarget>(argument, "device-delete-target", row);
+    runListCommand<TargetListCommand::DeleteTarget>(argument, row);
 }
 
 void deviceImportTarget(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    runListCommand<TargetListCommand::ImportTarget>(argument, "device-import-target",
-                                                    QString::fromUtf8(argument.parser->argv(0)));
+    runListCommand<TargetListCommand::ImportTarget>(argument, QString::fromUtf8(argument.parser->argv(0)));
 }
 
 void deviceSearchTarget(const Dispatcher &, const Argument &argument)
 {
     awaitInstruments(argument);
-    auto &command = Models::targets(argument).command<TargetListCommand::SearchTarget>();
-    if (command.isEnable())
-        command();
-    else
-        Formatter{*argument.out}("unavailable", QStringLiteral("device-search-target"), ":");
+    Bridge::run(Models::targets(argument).command<TargetListCommand::SearchTarget>(), *argument.out);
 }
 
 void deviceQuery(const Dispatcher &, const Argument &argument)
@@ -247,12 +273,14 @@ void targetClose(const Dispatcher &, const Argument &argument)
 void targetOpen(const Dispatcher &, const Argument &argument)
 {
     awaitInstruments(argument);
-    if (argument.parser->argc() == 0) {
-        openTarget(argument, std::string());
-        return;
-    }
     const Application::DataModelTarget &model = Models::targets(argument);
-    openTarget(argument, model.toSource(Translator::toIndex(model, argument.parser->argv(0))));
+    const std::uint64_t row = Translator::toIndex(model, argument.parser->argv(0));
+    openTarget(argument, model.toSource(row));
+    const Application::InstallTarget &target = Models::installTarget(argument);
+    if (!target.isOpen())
+        throw Failure("the target could not be opened");
+    const Application::DataModelTarget::Item &item = model.query(row);
+    Bridge::changed(*argument.out, Formatter::printable(item.name) + " " + Formatter::printable(item.id));
 }
 
 void targetExportPack(const Dispatcher &, const Argument &argument)
@@ -261,23 +289,23 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     TargetCommand::ExportPack::ArgumentType value;
     value.path = QString::fromUtf8(argument.parser->argv(0));
-    auto &command = Models::installTarget(argument).command<TargetCommand::ExportPack>();
-    if (!command.isEnable()) {
-        Bridge::run(command, value, *argument.out);
-        return;
-    }
-    command(value);
-    // A file that was not written says so with its code; a written file
-    // over the instrument's capacity says so too; what a written file left
-    // out and its other findings go to the log.
+    Application::InstallTarget &target = Models::installTarget(argument);
+    if (!target.isOpen())
+        throw Failure("no target is open");
+    auto &command = target.command<TargetCommand::ExportPack>();
+    // Refused while the target compiles: the export waits for the compile.
+    if (!awaitAvailable(command))
+        throw Failure("the target's compile has not ended");
+    Bridge::run(command, value, *argument.out);
+    // A file that was not written says why; a written file over the
+    // instrument's capacity says so too; what a written file left out and
+    // its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (!TargetCommand::ExportPack::succeeded(result))
-        Formatter{*argument.out}("failed",
-                                 QString::number(result.code) + QLatin1Char(' ') +
-                                     QLatin1String(exportFailure(result.code)),
-                                 ":");
-    else if (const QString over = overCapacity(result.findings); !over.isEmpty())
-        *argument.out << "failed:target-export-pack " << over.toUtf8().constData() << std::endl;
+        throw Failure(compileFailure(result));
+    if (const QString over = overCapacity(result.findings); !over.isEmpty())
+        throw Failure(over.toUtf8().toStdString());
+    Bridge::changed(*argument.out, argument.parser->argv(0));
 }
 
 void targetSave(const Dispatcher &, const Argument &argument)
@@ -289,19 +317,16 @@ void targetSave(const Dispatcher &, const Argument &argument)
 void targetSendPack(const Dispatcher &, const Argument &argument)
 {
     static const char name[] = "target-send-pack";
-    std::ostream &out = *argument.out;
-    const auto failed = [&out](const QString &reason) {
-        out << "failed:" << name << ' ' << oneLine(reason).toLocal8Bit().constData() << std::endl;
+    const auto failed = [](const QString &reason) {
+        throw Failure(oneLine(reason).toLocal8Bit().toStdString());
     };
     awaitInstruments(argument);
     Application::InstallTarget &target = Models::installTarget(argument);
-    auto &command = target.command<TargetCommand::SendPack>();
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", QString::fromLatin1(name), ":");
-        return;
-    }
     if (!target.isOpen())
         return failed(QStringLiteral("no target is open"));
+    auto &command = target.command<TargetCommand::SendPack>();
+    if (!awaitAvailable(command))
+        return failed(QStringLiteral("the target's compile has not ended"));
 
     Application::INetworkFacade &network =
         *Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
@@ -319,18 +344,21 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     QObject::connect(&network, &Application::INetworkFacade::emitInstallProgress, &sending,
                      [&progress](qint64 done, qint64 total) { progress.percent(done, total); });
 
+    // Ctrl-C, or the end of the prompt's input, stops the send.
     Interruption interruption;
+    const auto stopAsked = [&interruption] { return interruption.requested() || inputHasEnded(); };
+    std::string exportFailed;
     Application::PackSending::Steps steps;
-    steps.proceed = [&interruption] { return !interruption.requested(); };
+    steps.proceed = [&stopAsked] { return !stopAsked(); };
     steps.exportPack = [&](auto &exportCommand, const auto &value) {
         exportCommand(value);
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
         if (TargetCommand::ExportPack::succeeded(result))
             return true;
-        failed(QString::number(result.code) + QLatin1Char(' ') + QLatin1String(exportFailure(result.code)));
+        exportFailed = compileFailure(result);
         return false;
     };
-    steps.cancelled = [&interruption] { return interruption.requested(); };
+    steps.cancelled = [&stopAsked] { return stopAsked(); };
     QString folder = argument.facade ? argument.facade->environment.temporaryLocation : QString();
 
     QEventLoop loop;
@@ -350,10 +378,9 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     case Outcome::Cancelled:
         return failed(QStringLiteral("cancelled"));
     case Outcome::ExportFailed:
-        return;
+        throw Failure(exportFailed.empty() ? std::string(exportFailure(-1)) : exportFailed);
     case Outcome::TooLarge:
-        return failed(QString::number(TargetCommand::ExportPack::TOO_LARGE) + QLatin1Char(' ') +
-                      QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
+        return failed(QLatin1String(exportFailure(TargetCommand::ExportPack::TOO_LARGE)));
     case Outcome::NoAddress:
     case Outcome::NoSpace:
     case Outcome::NotOpened:
@@ -364,7 +391,7 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     // Ctrl-C; a cancel returns once the link has let go of the data.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (interruption.requested())
+        if (stopAsked())
             loop.quit();
     });
     watch.start(50);
@@ -377,7 +404,7 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     const QString text = Application::PackSending::statusText(status, errorCode, errorText);
     if (status != 0)
         return failed(text);
-    out << "done:" << name << ' ' << oneLine(text).toLocal8Bit().constData() << std::endl;
+    Bridge::changed(*argument.out, oneLine(text).toLocal8Bit().toStdString());
 }
 
 void targetQuery(const Dispatcher &, const Argument &argument)

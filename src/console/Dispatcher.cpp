@@ -19,9 +19,13 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
-#include <streambuf>
 
 namespace CLI {
+
+namespace Commands {
+Failure::~Failure() = default;
+Unavailable::~Unavailable() = default;
+} // namespace Commands
 
 namespace {
 
@@ -36,24 +40,24 @@ std::string runningName(const std::string &path)
     return canonical.isEmpty() ? path : std::string(canonical.toLocal8Bit().constData());
 }
 
-// Accepts and discards every character; writing to it never fails.
-class Blackhole : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::eq_int_type(c, traits_type::eof()) ? 0 : c; }
-};
-
-class Stream : public std::ostream {
-public:
-    Stream() : std::ostream(&m_buffer) {}
-
-private:
-    Blackhole m_buffer;
-};
-
-std::ostream &nullStream()
+// The words after the command, as typed, for a plain "done:" line.
+std::string argumentsOf(const Parser &parser)
 {
-    static Stream stream;
-    return stream;
+    std::string words;
+    for (unsigned long i = 0; i < parser.argc(); ++i) {
+        if (!words.empty())
+            words += ' ';
+        words += parser.argv(i);
+    }
+    return words;
+}
+
+// One line: a reason never breaks the line it ends.
+std::string oneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
 }
 
 } // namespace
@@ -79,13 +83,22 @@ Dispatcher::Dispatcher(Application::Facade &facade, std::ostream &output, const 
 
 std::ostream &Dispatcher::out() const
 {
-    return m_output != nullptr ? *m_output : nullStream();
+    return m_output;
 }
 
 std::ostream &Dispatcher::help(std::ostream &out)
 {
     Bridge::help(out, Bridge::begin(), Bridge::end());
     return out;
+}
+
+void Dispatcher::fail(const std::string &command, const std::string &reason) const
+{
+    ++m_failures;
+    m_output << "failed:" << command;
+    if (!reason.empty())
+        m_output << ' ' << oneLine(reason);
+    m_output << std::endl;
 }
 
 const Dispatcher &Dispatcher::operator()(const char *line) const
@@ -96,24 +109,63 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     const std::string command = Formatter::printable(words.front());
     const Bridge::Invoker *invoker = Bridge::find(command.c_str());
     if (invoker == nullptr) {
-        help(out());
+        fail(command, "unknown command; \"help\" lists them");
         return *this;
     }
     const Parser parser = Bridge::makeParser(*invoker, words);
-    const Commands::Argument argument{&parser, &m_facade, &out()};
+    const std::string misfit = invoker->misfit(parser);
+    if (!misfit.empty()) {
+        fail(command, misfit + "; usage: " + invoker->usage());
+        return *this;
+    }
+
+    // What this command says it changed; a nested line (a short form, a
+    // guide) takes its own and leaves this one's alone.
+    std::string outer;
+    const bool outerChanged = m_output.takeChange(&outer);
+    const std::uint64_t before = m_output.written();
+    const Commands::Argument argument{&parser, &m_facade, &m_output};
     try {
         invoker->handler(*this, argument);
+        std::string change;
+        const bool changed = m_output.takeChange(&change);
+        if (changed) {
+            m_output << "done:" << command;
+            if (!change.empty())
+                m_output << ' ' << oneLine(change);
+            m_output << std::endl;
+        } else if (invoker->answer == Bridge::Answer::Change && m_output.written() == before) {
+            const std::string words = argumentsOf(parser);
+            m_output << "done:" << command << (words.empty() ? "" : " ") << words << std::endl;
+        }
     } catch (const Translator::Exception &e) {
-        DISPATCHER_LOG() << parser.subject() << QString::fromLocal8Bit(typeName(typeid(e)).c_str()) << e.what();
-        out() << e.what() << std::endl;
-        e.guide(*this, parser, out());
+        m_output.takeChange(nullptr);
+        DISPATCHER_LOG() << parser.subject() << e.what();
+        // The guide lists what could have been chosen; the failure ends the
+        // command after it.
+        try {
+            e.guide(*this, parser, m_output);
+        } catch (const std::exception &) {
+        }
+        fail(command, e.what());
+    } catch (const Commands::Unavailable &e) {
+        m_output.takeChange(nullptr);
+        ++m_failures;
+        if (*e.what() != '\0')
+            m_output << "unavailable: " << oneLine(e.what()) << std::endl;
+        else
+            m_output << "unavailable:" << command << std::endl;
     } catch (const std::exception &e) {
-        DISPATCHER_LOG() << parser.subject() << QString::fromLocal8Bit(typeName(typeid(e)).c_str()) << e.what();
-        out() << e.what() << std::endl;
+        m_output.takeChange(nullptr);
+        DISPATCHER_LOG() << parser.subject() << e.what();
+        fail(command, e.what());
     } catch (...) {
+        m_output.takeChange(nullptr);
         DISPATCHER_LOG() << parser.subject() << "unknown error";
-        out() << "unknown error" << std::endl;
+        fail(command, "unknown error");
     }
+    if (outerChanged)
+        m_output.setChange(outer);
     return *this;
 }
 
@@ -139,11 +191,11 @@ const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string 
     const std::string name = runningName(path);
     if (std::find(m_running.begin(), m_running.end(), name) != m_running.end()) {
         DISPATCHER_LOG() << "batch: already running:" << QString::fromLocal8Bit(path.c_str());
-        return *this;
+        throw Commands::Failure(path + ": already running");
     }
     if (m_running.size() >= kMaxBatchDepth) {
         DISPATCHER_LOG() << "batch: nested too deeply:" << QString::fromLocal8Bit(path.c_str()) << "not run";
-        return *this;
+        throw Commands::Failure(path + ": batch files nest at most " + std::to_string(kMaxBatchDepth) + " deep");
     }
     m_running.push_back(name);
     struct Leave {
@@ -155,22 +207,31 @@ const Dispatcher &Dispatcher::operator()(std::istream &input, const std::string 
 
 const Dispatcher &Dispatcher::batch(const Parser &parser) const
 {
+    std::string refused;
     for (unsigned long i = 0; i < parser.argc(); ++i) {
         if (m_stopped)
             break;
         const char *path = parser.argv(i);
         // Only a regular file ends: a device such as /dev/zero or a pipe
         // would give one endless line.
-        const bool regular = QFileInfo(QString::fromLocal8Bit(path)).isFile();
+        const QFileInfo info(QString::fromLocal8Bit(path));
         std::ifstream file;
-        if (regular)
+        if (info.isFile())
             file.open(path);
-        if (!regular || !file) {
+        if (!info.isFile() || !file) {
             DISPATCHER_LOG() << "unavailable:" << path;
+            const char *why = !info.exists() ? ": no such file" : !info.isFile() ? ": not a file" : ": cannot be read";
+            refused += (refused.empty() ? "" : "; ") + std::string(path) + why;
             continue;
         }
-        (*this)(file, path);
+        try {
+            (*this)(file, path);
+        } catch (const Commands::Failure &e) {
+            refused += (refused.empty() ? "" : "; ") + std::string(e.what());
+        }
     }
+    if (!refused.empty())
+        throw Commands::Failure(refused);
     return *this;
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 // Where a line of console text enters the program: it splits the line, finds
-// the command in the command table, builds the command's parser, runs its
-// handler against the application facade and reports what went wrong. It
-// also runs streams of lines and batch files of lines.
+// the command in the command table, checks the line against the command's
+// usage, runs its handler against the application facade, and ends every
+// command with its one final line: the command's result (a view, a query),
+// "done:<command> …", "failed:<command> <reason>" or "unavailable:…". It
+// also runs streams of lines and batch files of lines, and counts the
+// commands that failed.
+
+#include "console/Output.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <typeinfo>
@@ -28,21 +34,33 @@ public:
     Dispatcher(Application::Facade &facade, const char *name);
     Dispatcher(Application::Facade &facade, std::ostream &output, const char *name);
 
-    // Runs one command line (null, empty and "#" lines do nothing). A word
-    // that names no command prints the command list; an input error prints
-    // its message and runs its guide; any other failure prints its message.
+    // Runs one command line (null, blank and "#" lines do nothing) and ends
+    // it with its final line. A word that names no command, and a line that
+    // does not fit the command's usage, fail before anything runs; an input
+    // error runs its guide (a listing) before its "failed:" line.
     const Dispatcher &operator()(const char *line) const;
     // Runs the stream's lines until its end or until a command stops the
     // dispatcher; lines of length 0 are skipped; nothing is echoed.
     const Dispatcher &operator()(std::istream &input) const;
     // Runs the stream of the batch file at `path` as above, unless that file
     // is already running (a batch that names itself, directly or through
-    // others) or the files nest deeper than 32: then it logs and runs nothing.
+    // others) or the files nest deeper than 32: then it runs nothing and
+    // throws Commands::Failure with the reason.
     const Dispatcher &operator()(std::istream &input, const std::string &path) const;
-    // Runs the files named by the parser's positional arguments, in order.
+    // Runs the files named by the parser's positional arguments, in order;
+    // a file that cannot be run is skipped, and afterwards the reasons throw
+    // Commands::Failure.
     const Dispatcher &batch(const Parser &parser) const;
 
-    // The output stream, or the discarding stream when none was given.
+    // Prints "failed:<command> <reason>" as a command's final line and
+    // counts it (the start-up's own batch step uses it too).
+    void fail(const std::string &command, const std::string &reason) const;
+    // The "failed:" and "unavailable:" lines printed so far, nested batches
+    // and guides included.
+    std::uint64_t failures() const { return m_failures; }
+
+    // The output stream (what is written goes to the stream given, or
+    // nowhere when none was).
     std::ostream &out() const;
     // Writes every command name, one per line, in table order.
     static std::ostream &help(std::ostream &out);
@@ -62,7 +80,8 @@ public:
 private:
     std::string m_name;
     Application::Facade &m_facade;
-    std::ostream *m_output;
+    mutable Output m_output;
+    mutable std::uint64_t m_failures = 0;
     mutable int m_status = 0;
     mutable bool m_stopped = false;
     // The batch files running, outermost first, by canonical path.

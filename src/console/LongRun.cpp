@@ -1,5 +1,7 @@
 #include "console/LongRun.h"
 #include "console/Interruption.h"
+#include "console/Bridge.h"
+#include "console/Commands.h"
 
 #include "application/voice/VsfFacade.h"
 #include "application/voice/VsfLogger.h"
@@ -29,6 +31,11 @@ constexpr qint64 kShowEveryMs = 1000;
 constexpr int kWatchMs = 100;
 
 } // namespace
+
+bool inputHasEnded()
+{
+    return inputEnded && inputEnded();
+}
 
 InputEndCancels::InputEndCancels(std::function<bool()> ended) : m_previous(std::move(inputEnded))
 {
@@ -108,17 +115,14 @@ void LongRun::show(const QString &message)
 
 namespace Report {
 
-void failed(std::ostream &out, const char *command, const std::string &text)
+void failed(std::ostream &, const char *, const std::string &text)
 {
-    out << "failed:" << command << ' ' << text << std::endl;
+    throw Commands::Failure(text);
 }
 
-void done(std::ostream &out, const char *command, const std::string &text)
+void done(std::ostream &out, const char *, const std::string &text)
 {
-    out << "done:" << command;
-    if (!text.empty())
-        out << ' ' << text;
-    out << std::endl;
+    Bridge::changed(out, text);
 }
 
 void warning(std::ostream &out, const char *command, const std::string &text)

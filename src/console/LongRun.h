@@ -7,6 +7,7 @@
 // have the end of its input cancel a running command.
 
 #include "application/command/ICommandFacade.h"
+#include "console/Commands.h"
 #include "console/Formatter.h"
 #include "foundation/core/Progress.h"
 
@@ -35,6 +36,10 @@ private:
     std::function<bool()> m_previous;
 };
 
+// Whether the prompt loop's input has ended while a command runs (false
+// outside the loop): a send watches it as it watches Ctrl-C.
+bool inputHasEnded();
+
 class LongRun : public QObject {
 public:
     LongRun(Application::IProgressReceiver &progress, std::string command, std::ostream &err);
@@ -59,16 +64,15 @@ private:
 };
 
 // Runs a long command with its argument under a LongRun (progress to
-// standard error, Ctrl-C cancels); one that cannot run prints
-// "unavailable:" and answers false. `cancelled` tells whether Ctrl-C came.
+// standard error, Ctrl-C cancels); one that cannot run throws
+// Commands::Unavailable. `cancelled` tells whether Ctrl-C came.
 template <typename Tag, typename A>
 bool runLong(Application::ICommandFacade<Tag, A> &command, const A &argument, const char *name, std::ostream &out,
              bool *cancelled = nullptr)
 {
-    if (!command.isEnable()) {
-        Formatter{out}("unavailable", command.objectName(), ":");
-        return false;
-    }
+    (void)out;
+    if (!command.isEnable())
+        throw Commands::Unavailable();
     LongRun run(command.progress(), name, std::cerr);
     command(argument);
     if (cancelled)
@@ -81,10 +85,11 @@ bool runLong(Application::ICommandFacade<Tag, A> &command, const A &argument, co
 namespace CLI {
 namespace Report {
 
-// The lines that end a command: "failed:<command> <text>",
-// "done:<command> <text>" (or "done:<command>" alone), and a warning line
-// "warning:<command> <text>" told before them.
-void failed(std::ostream &out, const char *command, const std::string &text);
+// How a command ends: failed() throws Commands::Failure with the text (the
+// dispatcher prints "failed:<command> <text>"); done() tells the dispatcher
+// what changed (it prints "done:<command> <text>" when the handler returns).
+// A warning line "warning:<command> <text>" is printed at once, before them.
+[[noreturn]] void failed(std::ostream &out, const char *command, const std::string &text);
 void done(std::ostream &out, const char *command, const std::string &text);
 void warning(std::ostream &out, const char *command, const std::string &text);
 

@@ -1,7 +1,7 @@
 #pragma once
 // How the translators read the rows of the application's models: the row
-// count, the name and key of a row, and the message and guide of the input
-// error when a text names no row.
+// count, the name and key of a row, what a row is called, and the message
+// and guide of the input error when a text names no row.
 
 #include "application/root/DataModelRoot.h"
 #include "application/waves/DataModelWave.h"
@@ -14,6 +14,7 @@ namespace Translator {
 
 template <>
 struct Rows<Application::DataModelRoot> {
+    static constexpr const char *what = "pack";
     static constexpr const char *message = "requires <#index|@lsb|key|name>";
     static constexpr const char *guide = "root-view";
     static std::uint64_t size(const Application::DataModelRoot &m) { return m.size(); }
@@ -24,6 +25,7 @@ struct Rows<Application::DataModelRoot> {
 
 template <>
 struct Rows<Application::DataModelWave> {
+    static constexpr const char *what = "wave";
     static constexpr const char *message = "requires <#index|id|name>";
     static constexpr const char *guide = "wave-view";
     static std::uint64_t size(const Application::DataModelWave &m) { return m.size(); }
@@ -33,6 +35,7 @@ struct Rows<Application::DataModelWave> {
 
 template <>
 struct Rows<Application::DataModelTarget> {
+    static constexpr const char *what = "instrument";
     static constexpr const char *message = "requires <#index|id|name>";
     static constexpr const char *guide = "device-view";
     static std::uint64_t size(const Application::DataModelTarget &m) { return m.size(); }
@@ -42,6 +45,7 @@ struct Rows<Application::DataModelTarget> {
 
 template <>
 struct Rows<PackModel> {
+    static constexpr const char *what = "item";
     static constexpr const char *message = "requires <#index|key|name>";
     static constexpr const char *guide = "pack-view";
     static std::uint64_t size(const PackModel &m) { return m.size(); }

@@ -24,7 +24,7 @@ template <typename T>
 T &member(const std::unique_ptr<T> &pointer, const char *what)
 {
     if (!pointer)
-        throw std::runtime_error(std::string("unavailable: ") + what);
+        throw Commands::Unavailable(what);
     return *pointer;
 }
 

@@ -10,6 +10,7 @@
 #include "console/Models.h"
 #include "console/Views.h"
 #include "console/LongRun.h"
+#include "foundation/core/ContentId.h"
 
 #include <iostream>
 
@@ -59,20 +60,90 @@ QString utf8(const char *text)
     return QString::fromUtf8(text != nullptr ? text : "");
 }
 
-// The rows the first `limit` arguments name, each item once and only items
-// that exist: a text that names nothing, or names an item again, acts on
-// nothing.
+// The commands that change a pack need one open.
+void requireOpen(const PackModel &model)
+{
+    if (!model.isOpen())
+        throw Failure("no pack is open");
+}
+
+// The rows the first `limit` arguments name, each item once: a text that
+// names no item is the input error of the pack's rows (its guide lists
+// them); an item named again acts once.
 PackModel::SelectionType selection(const PackModel &model, const Parser &parser,
                                    unsigned long limit = static_cast<unsigned long>(-1))
 {
-    PackModel::SelectionType chosen = Translator::toSelection(model, parser, limit);
-    std::vector<std::uint64_t> rows;
-    for (std::uint64_t row : chosen.rows) {
-        if (row < model.size() && std::find(rows.begin(), rows.end(), row) == rows.end())
-            rows.push_back(row);
+    PackModel::SelectionType chosen;
+    const unsigned long n = std::min(parser.argc(), limit);
+    for (unsigned long i = 0; i < n; ++i) {
+        const std::uint64_t row = Translator::toIndex(model, parser.argv(i));
+        if (std::find(chosen.rows.begin(), chosen.rows.end(), row) == chosen.rows.end())
+            chosen.rows.push_back(row);
     }
-    chosen.rows = std::move(rows);
     return chosen;
+}
+
+// The names of the rows, for a "done:" line.
+std::string namesOf(const PackModel &model, const std::vector<std::uint64_t> &rows)
+{
+    std::string names;
+    for (std::uint64_t row : rows) {
+        if (row >= model.size())
+            continue;
+        names += (names.empty() ? "" : " ") + Formatter::quateIf(Formatter::printable(model.query(row).name));
+    }
+    return names;
+}
+
+// The keys of the pack's items.
+std::vector<std::string> keysOf(const PackModel &model)
+{
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < model.size(); ++row)
+        keys.push_back(model.query(row).key);
+    return keys;
+}
+
+// The first row whose key is not among the keys, or the item count.
+std::size_t addedRow(const PackModel &model, const std::vector<std::string> &before)
+{
+    for (std::size_t row = 0; row < model.size(); ++row)
+        if (std::find(before.begin(), before.end(), model.query(row).key) == before.end())
+            return row;
+    return model.size();
+}
+
+// The program numbers of one bank give a pack at most this many voices of
+// a kind (normal voices, drum kits).
+constexpr std::size_t kMaxVoicesOfAKind = 128;
+
+std::size_t countOf(const PackModel &model, Application::ContentId::Type kind)
+{
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < model.size(); ++row)
+        if (model.query(row).id() == kind)
+            ++count;
+    return count;
+}
+
+// Creates a voice of the kind with the command and tells its name; a pack
+// whose bank is full says so.
+template <typename Tag>
+void createIn(const Argument &argument, const typename Tag::ArgumentType &value, Application::ContentId::Type kind,
+              const char *kindName)
+{
+    const PackModel &model = Models::pack(argument);
+    requireOpen(model);
+    const std::string limit = std::string("a pack holds at most ") + std::to_string(kMaxVoicesOfAKind) + " " + kindName;
+    if (countOf(model, kind) >= kMaxVoicesOfAKind)
+        throw Failure(limit);
+    const std::vector<std::string> before = keysOf(model);
+    auto &command = model.command(Tag());
+    Bridge::run(command, value, *argument.out);
+    const std::size_t row = addedRow(model, before);
+    if (!command || row == model.size())
+        throw Failure(countOf(model, kind) >= kMaxVoicesOfAKind ? limit : std::string("the voice could not be made"));
+    Bridge::changed(*argument.out, Formatter::printable(model.query(row).name));
 }
 
 template <typename Tag>
@@ -82,9 +153,9 @@ void runPack(const Argument &argument, const typename Tag::ArgumentType &value)
 }
 
 template <typename Tag>
-void runPackReporting(const Argument &argument, const typename Tag::ArgumentType &value)
+void runPackReporting(const Argument &argument, const typename Tag::ArgumentType &value, const char *reason)
 {
-    Bridge::runReporting(Models::pack(argument).command(Tag()), value, *argument.out);
+    Bridge::runReporting(Models::pack(argument).command(Tag()), value, *argument.out, reason);
 }
 
 template <typename Tag>
@@ -166,21 +237,27 @@ void packOpen(const Dispatcher &, const Argument &argument)
     Application::DataModelRoot &root = Models::root(argument);
     const auto row = Translator::toIndex(root, argument.parser->argv(0));
     runPack<PackCommand::Open>(argument, root.toSource(static_cast<unsigned long>(row)));
+    if (!Models::pack(argument).isOpen())
+        throw Failure("the pack could not be opened");
+    Bridge::changed(*argument.out, Formatter::printable(root.query(static_cast<unsigned long>(row)).name));
 }
 
 void packClose(const Dispatcher &, const Argument &argument)
 {
+    requireOpen(Models::pack(argument));
     runPack<PackCommand::Close>(argument);
 }
 
 void packReOpen(const Dispatcher &, const Argument &argument)
 {
+    requireOpen(Models::pack(argument));
     runPack<PackCommand::ReOpen>(argument);
 }
 
 void packCreateVoice(const Dispatcher &, const Argument &argument)
 {
-    runPack<PackCommand::CreateVoice>(argument, utf8(argument.parser->argv(0)));
+    createIn<PackCommand::CreateVoice>(argument, utf8(argument.parser->argv(0)), Application::ContentId::VOICE,
+                                       "normal voices");
 }
 
 void packCreateDrum(const Dispatcher &, const Argument &argument)
@@ -194,7 +271,8 @@ void packCreateDrum(const Dispatcher &, const Argument &argument)
         if (in.fail())
             count = 0;
     }
-    runPack<PackCommand::CreateDrum>(argument, {utf8(parser.argv(0)), count});
+    createIn<PackCommand::CreateDrum>(argument, {utf8(parser.argv(0)), count}, Application::ContentId::DRUM,
+                                      "drum kits");
 }
 
 void packImportItem(const Dispatcher &, const Argument &argument)
@@ -238,13 +316,15 @@ void packEditItemName(const Dispatcher &, const Argument &argument)
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
-    runPackReporting<PackCommand::EditItem>(argument, value);
+    runPackReporting<PackCommand::EditItem>(argument, value, "the item could not be renamed");
+    Bridge::changed(*argument.out, Formatter::printable(model.query(value.row).name));
 }
 
 void packMoveItem(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     const PackModel &model = Models::pack(argument);
+    requireOpen(model);
     const unsigned long k = parser.argc();
     PackCommand::MoveItem::ArgumentType value;
     if (k >= 2) {
@@ -257,29 +337,55 @@ void packMoveItem(const Dispatcher &, const Argument &argument)
     runPack<PackCommand::MoveItem>(argument, value);
 }
 
+// Runs a command over the items the arguments name and tells their names
+// (read before the command, which may remove them).
+template <typename Tag>
+void runOnItems(const Argument &argument, const char *reason)
+{
+    const PackModel &model = Models::pack(argument);
+    requireOpen(model);
+    const PackModel::SelectionType chosen = selection(model, *argument.parser);
+    const std::string names = namesOf(model, chosen.rows);
+    if (reason != nullptr)
+        runPackReporting<Tag>(argument, chosen, reason);
+    else
+        runPack<Tag>(argument, chosen);
+    Bridge::changed(*argument.out, names);
+}
+
 void packDeleteItem(const Dispatcher &, const Argument &argument)
 {
-    runPackReporting<PackCommand::DeleteItem>(argument, selection(Models::pack(argument), *argument.parser));
+    runOnItems<PackCommand::DeleteItem>(argument, "the pack could not be written");
 }
 
 void packCopy(const Dispatcher &, const Argument &argument)
 {
-    runPack<PackCommand::Copy>(argument, selection(Models::pack(argument), *argument.parser));
+    runOnItems<PackCommand::Copy>(argument, nullptr);
 }
 
 void packCut(const Dispatcher &, const Argument &argument)
 {
-    runPack<PackCommand::Cut>(argument, selection(Models::pack(argument), *argument.parser));
+    runOnItems<PackCommand::Cut>(argument, nullptr);
 }
 
 void packPaste(const Dispatcher &, const Argument &argument)
 {
+    const PackModel &model = Models::pack(argument);
+    requireOpen(model);
+    const std::vector<std::string> before = keysOf(model);
     runPack<PackCommand::Paste>(argument);
+    std::vector<std::uint64_t> added;
+    for (std::size_t row = 0; row < model.size(); ++row)
+        if (std::find(before.begin(), before.end(), model.query(row).key) == before.end())
+            added.push_back(row);
+    if (added.empty())
+        throw Failure("nothing was pasted (the clipboard holds no items)");
+    Bridge::changed(*argument.out, namesOf(model, added));
 }
 
 void packTouchItem(const Dispatcher &, const Argument &argument)
 {
-    runPack<PackCommand::TouchItem>(argument, selection(Models::pack(argument), *argument.parser));
+    runOnItems<PackCommand::TouchItem>(argument, nullptr);
 }
 
 void packExportPack(const Dispatcher &, const Argument &argument)

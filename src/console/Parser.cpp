@@ -123,8 +123,28 @@ void Parser::parse(const Descriptor *first, const Descriptor *last, const QStrin
     const bool parsed = !arguments.isEmpty();
     if (parsed) {
         m_subject = Detail::toString(arguments.front());
-        (void)parser.parse(arguments);
-        Detail::copy(parser.positionalArguments(), m_arguments);
+        // A word that is a negative number ("-5", a relative step) is a
+        // value, not an option: it is held aside while the toolkit parses.
+        static const QRegularExpression negative(QStringLiteral("^-[0-9]"));
+        QStringList words = arguments;
+        QStringList heldAside;
+        for (int i = 1; i < words.size(); ++i) {
+            if (negative.match(words.at(i)).hasMatch()) {
+                heldAside << words.at(i);
+                words[i] = QStringLiteral("\x01") + QString::number(heldAside.size() - 1);
+            }
+        }
+        if (!parser.parse(words)) {
+            const QStringList unknown = parser.unknownOptionNames();
+            m_error = unknown.isEmpty() ? Detail::toString(parser.errorText())
+                                        : "unknown option \"" + Detail::toString(unknown.front()) + "\"";
+        }
+        QStringList positional = parser.positionalArguments();
+        for (QString &word : positional) {
+            if (word.startsWith(QStringLiteral("\x01")))
+                word = heldAside.value(word.mid(1).toInt());
+        }
+        Detail::copy(positional, m_arguments);
     }
     const Detail::Extract extract(parsed ? &parser : nullptr, environment, m_options);
     for (const Descriptor *d = first; d != last; ++d)
@@ -161,8 +181,11 @@ QStringList Parser::toStringList(const char *line)
 {
     if (line == nullptr || *line == '\0' || *line == '#')
         return QStringList();
+    const QString text = QString::fromUtf8(line).trimmed();
+    if (text.isEmpty())
+        return QStringList();
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString::fromUtf8(line).split(blanks);
+    return text.split(blanks);
 }
 
 bool Parser::isExist(const QStringList &arguments, const char *name)

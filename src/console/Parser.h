@@ -38,13 +38,17 @@ public:
     unsigned long argc() const { return static_cast<unsigned long>(m_arguments.size()); }
     // The i-th positional argument, null when i is not below argc().
     const char *argv(unsigned long i) const;
-    // Parse errors are never reported: whatever the line yields is used.
-    bool isGood() const { return true; }
+    // Whether the line parsed: no unknown option, no option without its
+    // value. What it yields is kept either way.
+    bool isGood() const { return m_error.empty(); }
+    // What did not parse ("unknown option \"-x\""), empty when all did.
+    const std::string &error() const { return m_error; }
 
     // The process arguments, each decoded as UTF-8; a null entry is empty.
     static QStringList toStringList(int argc, char **argv);
-    // One console line split at runs of white space (empty parts kept). A
-    // null or empty line, and one that starts with "#", give no words.
+    // One console line split at runs of white space, blanks at its ends
+    // dropped. A null or blank line, and one that starts with "#", give no
+    // words.
     static QStringList toStringList(const char *line);
     // Whether the raw list holds "--" or "-" followed by the name (exact).
     static bool isExist(const QStringList &arguments, const char *name);
@@ -56,6 +60,7 @@ private:
     std::string m_subject;
     std::map<std::string, std::string> m_options;
     std::vector<std::string> m_arguments;
+    std::string m_error;
 };
 
 } // namespace CLI

@@ -10,7 +10,12 @@
 #include "console/Models.h"
 #include "console/Views.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace CLI {
 namespace Commands {
@@ -30,12 +35,21 @@ void runRoot(const Argument &argument, const typename Tag::ArgumentType &value)
     Bridge::run(Models::root(argument).command<Tag>(), value, *argument.out);
 }
 
-// As runRoot; a run that changed less than asked prints "failed:".
+// As runRoot; a run that changed less than asked fails with the reason.
 template <typename Tag>
-void runRootReporting(const Argument &argument, const typename Tag::ArgumentType &value)
+void runRootReporting(const Argument &argument, const typename Tag::ArgumentType &value, const char *reason)
 {
-    Bridge::runReporting(Models::root(argument).command<Tag>(), value, *argument.out);
+    Bridge::runReporting(Models::root(argument).command<Tag>(), value, *argument.out, reason);
 }
+
+// The printable name of a library row.
+std::string packName(const Application::DataModelRoot &model, unsigned long row)
+{
+    return Formatter::printable(model.query(row).name);
+}
+
+// The packs a library holds at most: one bank-select LSB each.
+constexpr unsigned long kMaxPacks = 128;
 
 } // namespace
 
@@ -109,9 +123,26 @@ void rootReOpen(const Dispatcher &, const Argument &argument)
 
 void rootNewPack(const Dispatcher &, const Argument &argument)
 {
+    const Application::DataModelRoot &model = Models::root(argument);
+    std::vector<std::string> keys;
+    for (unsigned long row = 0; row < model.size(); ++row)
+        keys.push_back(model.query(row).key);
+    if (keys.size() >= kMaxPacks)
+        throw Failure("the library holds at most " + std::to_string(kMaxPacks) + " packs");
     RootCommand::NewPack::ArgumentType value;
     value.name = utf8(argument.parser->argv(0));
     runRoot<RootCommand::NewPack>(argument, value);
+    // The new pack is the row whose key was not there before.
+    for (unsigned long row = 0; row < model.size(); ++row) {
+        if (std::find(keys.begin(), keys.end(), model.query(row).key) == keys.end()) {
+            Bridge::changed(*argument.out, packName(model, row));
+            return;
+        }
+    }
+    if (model.size() >= kMaxPacks)
+        throw Failure("the library holds at most " + std::to_string(kMaxPacks) + " packs");
+    throw Failure(value.name.isEmpty() ? std::string("the pack could not be made")
+                                       : "no pack can be named \"" + Formatter::printable(value.name) + "\"");
 }
 
 // An import ends in one line: "failed:" with the file and the reason (or
@@ -188,14 +219,22 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
 
 void rootDeletePack(const Dispatcher &, const Argument &argument)
 {
-    const auto row = Translator::toIndex(Models::root(argument), argument.parser->argv(0));
-    runRootReporting<RootCommand::DeletePack>(argument, static_cast<unsigned long>(row));
+    const Application::DataModelRoot &model = Models::root(argument);
+    const auto row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    const std::string name = packName(model, row);
+    runRootReporting<RootCommand::DeletePack>(argument, row, "the library could not be written");
+    Bridge::changed(*argument.out, name);
 }
 
 void rootTouchPack(const Dispatcher &, const Argument &argument)
 {
-    const auto row = Translator::toIndex(Models::root(argument), argument.parser->argv(0));
-    runRoot<RootCommand::TouchPack>(argument, static_cast<unsigned long>(row));
+    const Application::DataModelRoot &model = Models::root(argument);
+    const auto row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    runRoot<RootCommand::TouchPack>(argument, row);
+    const Application::DataModelRoot::Item &item = model.query(row);
+    Bridge::changed(*argument.out, packName(model, row) + " " +
+                                       Formatter::fraction(static_cast<unsigned long>(item.selected()),
+                                                           static_cast<unsigned long>(item.count())));
 }
 
 void rootEditPackName(const Dispatcher &, const Argument &argument)
@@ -207,7 +246,8 @@ void rootEditPackName(const Dispatcher &, const Argument &argument)
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
     value.item.setName(utf8(parser.argv(1)));
-    runRootReporting<RootCommand::EditPack>(argument, value);
+    runRootReporting<RootCommand::EditPack>(argument, value, "the pack could not be renamed");
+    Bridge::changed(*argument.out, packName(model, value.row));
 }
 
 void rootEditPackIcon(const Dispatcher &, const Argument &argument)
@@ -218,8 +258,12 @@ void rootEditPackIcon(const Dispatcher &, const Argument &argument)
     value.row = static_cast<unsigned long>(Translator::toIndex(model, parser.argv(0)));
     value.item = model.query(value.row);
     Translator::Exception::raiseIf(parser.argc() >= 2, "no path", "");
+    const QFileInfo image(utf8(parser.argv(1)));
+    if (!image.isFile())
+        throw Failure(std::string(parser.argv(1)) + ": no such file");
     value.item.setIcon(utf8(parser.argv(1)));
-    runRootReporting<RootCommand::EditPack>(argument, value);
+    runRootReporting<RootCommand::EditPack>(argument, value, "the icon could not be set");
+    Bridge::changed(*argument.out, packName(model, value.row) + " " + parser.argv(1));
 }
 
 void rootMoveItem(const Dispatcher &, const Argument &argument)

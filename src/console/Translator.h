@@ -183,8 +183,9 @@ struct HasLsb<Model, std::void_t<decltype(Rows<Model>::lsb(std::declval<const Mo
 
 } // namespace Detail
 
-// The row a text names, checked: a null or empty text, or no such row, is
-// the model's input error. Where the model has bank-select LSBs, "@n" names
+// The row a text names, checked: a null or empty text is the model's input
+// error (what a row must be); no such row is the input error "no <row>
+// "<text>"", with the model's guide. Where the model has bank-select LSBs, "@n" names
 // the first row whose LSB is n.
 template <typename Model>
 std::uint64_t toIndex(const Model &model, const char *text)
@@ -199,11 +200,12 @@ std::uint64_t toIndex(const Model &model, const char *text)
                 if (R::lsb(model, row) >= 0 && static_cast<unsigned long>(R::lsb(model, row)) == lsb)
                     return row;
             }
-            Exception::raiseIf(false, R::message, R::guide);
+            throw Detail::InputError(("no " + std::string(R::what) + " \"" + text + "\"").c_str(), R::guide);
         }
     }
     const std::uint64_t row = Detail::toIndex(model, text);
-    Exception::raiseIf(row < R::size(model), R::message, R::guide);
+    if (row >= R::size(model))
+        throw Detail::InputError(("no " + std::string(R::what) + " \"" + text + "\"").c_str(), R::guide);
     return row;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/core/IParameterFacade.h"
 #include "console/Commands.h"
 
+#include <exception>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,15 +47,47 @@ OMBREL_VIEW_TAG(WaveView);
 template <typename Tag>
 using View = std::shared_ptr<Application::ICommandFacade<Tag, void>>;
 
+// A view's command object. The command framework keeps what a body throws
+// from its caller (it logs it); a view keeps it instead, so that the handler
+// can end the command line with it (Bridge::run rethrows it).
+template <typename Tag>
+class ViewFacade : public Application::CommandFacade<Tag, void> {
+public:
+    ViewFacade(typename Application::CommandFacade<Tag, void>::Body body, std::shared_ptr<std::exception_ptr> failure)
+        : Application::CommandFacade<Tag, void>(std::move(body), Application::StatusableAssigned()),
+          m_failure(std::move(failure))
+    {
+    }
+
+    // What the last run threw, then nothing.
+    std::exception_ptr takeFailure() const
+    {
+        std::exception_ptr failure = *m_failure;
+        *m_failure = nullptr;
+        return failure;
+    }
+
+private:
+    std::shared_ptr<std::exception_ptr> m_failure;
+};
+
 // A view object around one body, or two bodies run one after the other;
-// named after the tag's type name. A body takes nothing and returns nothing.
+// named after the words of the tag's name. A body takes nothing and returns
+// nothing; what it throws is kept for the handler.
 template <typename Tag, typename Body>
 View<Tag> makeFacade(Body body)
 {
-    auto command = std::make_shared<Application::CommandFacade<Tag, void>>(
-        Application::makeBody<Tag>([body](Application::CommandContext<Tag> &) mutable { body(); }),
-        Application::StatusableAssigned());
-    command->setObjectName(QString::fromLatin1(typeid(Tag).name()));
+    auto failure = std::make_shared<std::exception_ptr>();
+    auto command = std::make_shared<ViewFacade<Tag>>(
+        Application::makeBody<Tag>([body, failure](Application::CommandContext<Tag> &) mutable {
+            try {
+                body();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        }),
+        failure);
+    command->setObjectName(Application::readableName(typeid(Tag)));
     return command;
 }
 

@@ -4,6 +4,7 @@
 
 #include "application/command/ParameterChanger.h"
 #include "console/Bridge.h"
+#include "console/Formatter.h"
 #include "console/Dispatcher.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
@@ -12,7 +13,10 @@
 #include "console/VoiceModel.h"
 #include "console/VoiceTranslator.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <string>
 #include <thread>
 
 namespace CLI {
@@ -37,6 +41,36 @@ template <typename Tag>
 void runVoice(const Argument &argument)
 {
     Bridge::run(Models::voice(argument).command(Tag()), *argument.out);
+}
+
+// As runVoice; a run the model refused fails with the reason.
+template <typename Tag>
+void runVoiceReporting(const Argument &argument, const typename Tag::ArgumentType &value, const std::string &reason)
+{
+    Bridge::runReporting(Models::voice(argument).command(Tag()), value, *argument.out, reason.c_str());
+}
+
+// The commands that change the voice need one open (a voice has elements).
+void requireVoice(const Argument &argument)
+{
+    if (Models::voice(argument).elementNum() == 0)
+        throw Failure("no voice is open");
+}
+
+// A wave file named on the line must be there before the voice is touched.
+void requireFile(const char *path)
+{
+    if (path != nullptr && *path != '\0' && !QFileInfo(QString::fromUtf8(path)).isFile())
+        throw Failure(std::string(path) + ": no such file");
+}
+
+// "#1 #3" for the elements of a selection.
+std::string indexesOf(const std::vector<std::uint64_t> &rows)
+{
+    std::string text;
+    for (std::uint64_t row : rows)
+        text += (text.empty() ? "#" : " #") + std::to_string(row);
+    return text;
 }
 
 std::vector<std::uint64_t> elements(const Argument &argument)
@@ -67,17 +101,24 @@ void voiceOpen(const Dispatcher &, const Argument &argument)
     item.source = source.first.first;
     item.pack = source.first.second;
     item.item = source.second.key;
-    runVoice<VoiceCommand::Open>(argument, {item, QString()});
+    const std::string name = Formatter::printable(source.second.name);
+    runVoiceReporting<VoiceCommand::Open>(argument, {item, QString()}, name + ": not a voice this editor opens");
+    Bridge::changed(*argument.out, name);
 }
 
 void voiceClose(const Dispatcher &, const Argument &argument)
 {
+    requireVoice(argument);
     runVoice<VoiceCommand::Close>(argument);
 }
 
 void voiceSave(const Dispatcher &, const Argument &argument)
 {
-    runVoice<VoiceCommand::Save>(argument);
+    requireVoice(argument);
+    auto &command = Models::voice(argument).command(VoiceCommand::Save());
+    Bridge::run(command, *argument.out);
+    if (!command)
+        throw Failure("the voice could not be written to its pack");
 }
 
 void voiceAddBank(const Dispatcher &, const Argument &argument)
@@ -85,7 +126,16 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     const Translator::Voice translator(Models::voice(argument));
     const Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfElement(at);
-    runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(argument.parser->argv(0)), std::string()});
+    const char *path = argument.parser->argv(0);
+    requireFile(path);
+    const VoiceModel &voice = Models::voice(argument);
+    const std::uint64_t banks = voice.bankNum(at.element);
+    runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
+    // The model takes the bank back when no wave could be placed in it.
+    if (voice.bankNum(at.element) <= banks)
+        throw Failure(path != nullptr ? std::string(path) + ": the wave could not be placed in a new bank"
+                                      : std::string("a bank needs a wave file"));
+    Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(banks));
 }
 
 void voiceAssignWave(const Dispatcher &, const Argument &argument)
@@ -94,8 +144,12 @@ void voiceAssignWave(const Dispatcher &, const Argument &argument)
     const Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfBank(at);
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    runVoice<VoiceCommand::AssignWave>(argument,
-                                       {at.element, at.bank, utf8(argument.parser->argv(0)), std::string()});
+    const std::string path = argument.parser->argv(0);
+    requireFile(path.c_str());
+    runVoiceReporting<VoiceCommand::AssignWave>(argument, {at.element, at.bank, utf8(path.c_str()), std::string()},
+                                                path + ": the wave could not be assigned");
+    Bridge::changed(*argument.out,
+                    "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank) + " " + path);
 }
 
 void voiceRemoveBank(const Dispatcher &, const Argument &argument)
@@ -107,29 +161,38 @@ void voiceRemoveBank(const Dispatcher &, const Argument &argument)
         at.bank = translator.toBank(at.element, argument.parser->argv(0));
         translator.raiseIfBank(at);
     }
-    runVoice<VoiceCommand::RemoveBank>(argument, {at.element, at.bank});
+    runVoiceReporting<VoiceCommand::RemoveBank>(argument, {at.element, at.bank}, "the bank could not be removed");
+    Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank));
 }
 
 void voiceCopyElement(const Dispatcher &, const Argument &argument)
 {
-    runVoice<VoiceCommand::CopyElement>(argument, elements(argument));
+    const std::vector<std::uint64_t> rows = elements(argument);
+    runVoiceReporting<VoiceCommand::CopyElement>(argument, rows, "the elements could not be copied");
+    Bridge::changed(*argument.out, indexesOf(rows));
 }
 
 void voiceCutElement(const Dispatcher &, const Argument &argument)
 {
-    runVoice<VoiceCommand::CutElement>(argument, elements(argument));
+    const std::vector<std::uint64_t> rows = elements(argument);
+    runVoiceReporting<VoiceCommand::CutElement>(argument, rows, "the elements could not be cut");
+    Bridge::changed(*argument.out, indexesOf(rows));
 }
 
 void voiceDeleteElement(const Dispatcher &, const Argument &argument)
 {
-    runVoice<VoiceCommand::DeleteElement>(argument, elements(argument));
+    const std::vector<std::uint64_t> rows = elements(argument);
+    runVoiceReporting<VoiceCommand::DeleteElement>(argument, rows, "the elements could not be deleted");
+    Bridge::changed(*argument.out, indexesOf(rows));
 }
 
 void voicePasteElement(const Dispatcher &, const Argument &argument)
 {
     const std::vector<std::uint64_t> rows = elements(argument);
     Translator::Exception::raiseIf(!rows.empty(), "no element", "voice-view -s");
-    runVoice<VoiceCommand::PasteElement>(argument, rows.front());
+    runVoiceReporting<VoiceCommand::PasteElement>(argument, rows.front(),
+                                                  "nothing was pasted (the element clipboard is empty)");
+    Bridge::changed(*argument.out, indexesOf({rows.front()}));
 }
 
 void voiceParameter(const Dispatcher &, const Argument &argument)
@@ -177,27 +240,30 @@ void voiceInput(const Dispatcher &, const Argument &argument)
     // list, is refused and nothing is saved.
     const std::string given = argument.parser->argv(0);
     const std::string name = Translator::toContain(device.names, given.c_str());
-    if (std::find(device.names.begin(), device.names.end(), name) == device.names.end()) {
-        *argument.out << "failed:voice-input " << given << ": no such MIDI input" << std::endl;
-        return;
-    }
+    if (std::find(device.names.begin(), device.names.end(), name) == device.names.end())
+        throw Failure(given + ": no such MIDI input");
     Models::selectMidiInput(argument, QString::fromLocal8Bit(name.c_str()));
+    Bridge::changed(*argument.out, name);
 }
 
 void voiceOutput(const Dispatcher &, const Argument &argument)
 {
     const VoiceModel &voice = Models::voice(argument);
-    if (voice.audioOutDeviceNames().empty()) {
-        // No engine, or one without a device: nothing can be chosen.
-        Formatter{*argument.out}("unavailable: audio output");
-        return;
-    }
+    const std::vector<std::string> names = voice.audioOutDeviceNames();
+    // No engine, or one without a device: nothing can be chosen.
+    if (names.empty())
+        throw Unavailable("audio output");
     if (argument.parser->argc() == 0) {
         Bridge::run(make(VoiceOutput(), argument), *argument.out);
         return;
     }
-    const std::string name = Translator::toContain(voice.audioOutDeviceNames(), argument.parser->argv(0));
+    // Only an output of the list is chosen, as for the MIDI input.
+    const std::string given = argument.parser->argv(0);
+    const std::string name = Translator::toContain(names, given.c_str());
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        throw Failure(given + ": no such audio output");
     runVoice<VoiceCommand::Output>(argument, QString::fromLocal8Bit(name.c_str()));
+    Bridge::changed(*argument.out, name);
 }
 
 template <>
@@ -223,14 +289,13 @@ void note(const Dispatcher &, const Argument &argument)
         return;
     }
     const VoiceModel &voice = Models::voice(argument);
-    if (voice.audioOutDeviceNames().empty() || voice.currentAudioOutDeviceName().empty()) {
-        // Nothing would sound: say so, send nothing and hold nothing.
-        Formatter{*argument.out}("unavailable: audio output");
-        return;
-    }
+    // Nothing would sound: say so, send nothing and hold nothing.
+    if (voice.audioOutDeviceNames().empty() || voice.currentAudioOutDeviceName().empty())
+        throw Unavailable("audio output");
     Bridge::run(midi, std::vector<unsigned char>{0x90, key, 0x64}, *argument.out);
     std::this_thread::sleep_for(Models::noteLength());
     Bridge::run(midi, std::vector<unsigned char>{0x80, key, 0x64}, *argument.out);
+    Bridge::changed(*argument.out, "key " + std::to_string(key));
 }
 
 void n(const Dispatcher &dispatcher, const Argument &)

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <typeinfo>
+#include <string>
 
 namespace CLI {
 namespace Translator {
@@ -42,7 +42,8 @@ std::uint64_t toRow(const char *text, std::uint64_t count, NameOf nameOf, const 
 template <typename Id, typename ParameterOf>
 Application::IParameterFacade &toLevelParameter(const char *text, ParameterOf parameterOf)
 {
-    const char *message = typeid(typename Id::Type).name();
+    const std::string said = std::string("no parameter \"") + text + "\"";
+    const char *message = said.c_str();
     if (*text == '#') {
         const int n = toInterger<int>(text + 1);
         Exception::raiseIf(n >= Id::First && n <= Id::Last, message, nullptr);

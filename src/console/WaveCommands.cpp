@@ -8,6 +8,10 @@
 #include "console/Models.h"
 #include "console/Views.h"
 
+#include <QFileInfo>
+
+#include <string>
+
 namespace CLI {
 namespace Commands {
 
@@ -61,16 +65,28 @@ void waveReOpen(const Dispatcher &, const Argument &argument)
 void waveImportWave(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
-    Bridge::run(Models::wave(argument).command<WaveCommand::ImportWave>(),
-                QString::fromUtf8(argument.parser->argv(0)), *argument.out);
+    const std::string path = argument.parser->argv(0);
+    if (!QFileInfo(QString::fromUtf8(path.c_str())).isFile())
+        throw Failure(path + ": no such file");
+    Application::DataModelWave &model = Models::wave(argument);
+    const std::uint64_t before = model.size();
+    auto &command = model.command<WaveCommand::ImportWave>();
+    Bridge::run(command, QString::fromUtf8(path.c_str()), *argument.out);
+    if (!command || model.size() <= before)
+        throw Failure(path + (model.size() == 0 && before == 0 && !command
+                                  ? std::string(": the wave could not be imported (is a target open with wave-open?)")
+                                  : std::string(": the wave could not be imported")));
+    Bridge::changed(*argument.out, Formatter::printable(model.query(model.size() - 1).name));
 }
 
 void waveOpen(const Dispatcher &, const Argument &argument)
 {
     const Application::DataModelTarget &targets = Models::targets(argument);
-    const std::string key = targets.query(Translator::toIndex(targets, argument.parser->argv(0))).key;
+    const Application::DataModelTarget::Item &item = targets.query(Translator::toIndex(targets, argument.parser->argv(0)));
+    const std::string key = item.key;
     Bridge::run(Models::wave(argument).command<WaveCommand::Open>(), QString::fromLocal8Bit(key.c_str()),
                 *argument.out);
+    Bridge::changed(*argument.out, Formatter::printable(item.name) + " " + Formatter::printable(item.id));
 }
 
 void waveRenameWave(const Dispatcher &, const Argument &argument)
@@ -81,7 +97,9 @@ void waveRenameWave(const Dispatcher &, const Argument &argument)
     WaveCommand::RenameWave::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));
     value.name = QString::fromUtf8(parser.argv(1));
-    Bridge::runReporting(model.command<WaveCommand::RenameWave>(), value, *argument.out);
+    Bridge::runReporting(model.command<WaveCommand::RenameWave>(), value, *argument.out,
+                         "the wave could not be renamed");
+    Bridge::changed(*argument.out, Formatter::printable(model.query(value.row).name));
 }
 
 } // namespace Commands

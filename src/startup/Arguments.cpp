@@ -198,6 +198,7 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         return dispatcher;
     const FileSystem::Path file = FileSystem::toPath(path);
     if (!FileSystem::isFile(file)) {
+        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": no such file");
         QMessageLogger("main.cpp", 228, "const CLI::Dispatcher &Main::Arguments::batch(const CLI::Dispatcher &) const")
                 .critical()
             << "no file:" << path;
@@ -207,6 +208,7 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
     }
     std::ifstream in(file.c_str());
     if (!in) {
+        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": cannot be read");
         QMessageLogger("main.cpp", 233, "const CLI::Dispatcher &Main::Arguments::batch(const CLI::Dispatcher &) const")
                 .critical()
             << "unavailable:" << path;
@@ -214,8 +216,17 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         dispatcher.stop();
         return dispatcher;
     }
-    dispatcher(in, std::string(file));
+    try {
+        dispatcher(in, std::string(file));
+    } catch (const std::exception &e) {
+        dispatcher.fail("batch", e.what());
+    }
     return dispatcher;
+}
+
+bool Arguments::hasBatch() const
+{
+    return !option("batch", "").isEmpty();
 }
 
 } // namespace Main

@@ -43,6 +43,8 @@ public:
     // Runs the file named by "batch" through the dispatcher. A missing or
     // unreadable file stops the dispatcher with status 1.
     const CLI::Dispatcher &batch(const CLI::Dispatcher &dispatcher) const;
+    // Whether a batch file was named.
+    bool hasBatch() const;
 
     const Application::Environment &environment() const { return m_environment; }
     const CLI::Parser &parser() const { return m_parser; }

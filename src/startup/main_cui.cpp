@@ -25,10 +25,14 @@ int main_cui(int &argc, char **argv)
     facade.initialize();
     facade.requiresTimeInitialize();
 
+    // A batch run tells its caller whether every command of it succeeded:
+    // 1 when any printed "failed:" or "unavailable:" (nested batches too).
     arguments.batch(dispatcher);
-    if (dispatcher.isStopped())
-        return dispatcher.status();
-    return Interactive::exec(std::cin, std::cout, dispatcher, &Interactive::standardInputEnded);
+    const bool batchFailed = arguments.hasBatch() && dispatcher.failures() > 0;
+    const int status = dispatcher.isStopped()
+                           ? dispatcher.status()
+                           : Interactive::exec(std::cin, std::cout, dispatcher, &Interactive::standardInputEnded);
+    return batchFailed ? 1 : status;
 }
 
 } // namespace Main

@@ -37,6 +37,7 @@ namespace Translator {
 
 template <>
 struct Rows<Library> {
+    static constexpr const char *what = "pack";
     static constexpr const char *message = "requires <#index|@lsb|key|name>";
     static constexpr const char *guide = "root-view";
     static std::uint64_t size(const Library &m) { return m.rows.size(); }
@@ -47,6 +48,7 @@ struct Rows<Library> {
 
 template <>
 struct Rows<Items> {
+    static constexpr const char *what = "item";
     static constexpr const char *message = "requires <#index|key|name>";
     static constexpr const char *guide = "pack-view";
     static std::uint64_t size(const Items &m) { return m.rows.size(); }

@@ -2,6 +2,10 @@
 
 #include <QMessageLogger>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -11,6 +15,32 @@ namespace Application {
 void ICommandFacadeBase::emitStateChanged() const
 {
     emit stateChanged(isEnable());
+}
+
+QString readableName(const std::type_info &tag)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(tag.name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && demangled != nullptr ? demangled : tag.name();
+    std::free(demangled);
+    // The tag's own name: after the last scope, before any template list.
+    const std::size_t open = full.find('<');
+    if (open != std::string::npos)
+        full.erase(open);
+    const std::size_t scope = full.rfind("::");
+    const std::string own = scope == std::string::npos ? full : full.substr(scope + 2);
+    QString words;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const char c = own[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (upper && i > 0 && !(own[i - 1] >= 'A' && own[i - 1] <= 'Z'))
+            words += QLatin1Char(' ');
+        if (c == '_')
+            words += QLatin1Char(' ');
+        else
+            words += QLatin1Char(upper ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return words.simplified();
 }
 
 namespace Detail {
@@ -25,7 +55,7 @@ void guard(const char *signature, const QByteArray &command, const std::function
     try {
         step();
     } catch (const std::exception &e) {
-        logger.critical("%s %s %s", command.constData(), typeid(e).name(), e.what());
+        logger.critical("%s: %s", command.constData(), e.what());
     } catch (const std::string &text) {
         logger.critical("%s %s", command.constData(), text.c_str());
     } catch (const char *text) {

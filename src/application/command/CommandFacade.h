@@ -248,8 +248,8 @@ protected:
     template <typename... A>
     void call(const std::string &name, const A &...argument) const
     {
-        arc_LogElapsed elapsed(name, ArcDetail::CheckPoint{typeid(Tag).name(), -1, ""});
         const QByteArray command = this->objectName().toLocal8Bit();
+        arc_LogElapsed elapsed(name, ArcDetail::CheckPoint{command.constData(), -1, ""});
         bool refused = false;
         CommandFacade::guardRun(command, [&] { refused = !m_base.run(argument...); });
         CommandFacade::guardDone(command, [&] { emit this->done(); });
@@ -298,6 +298,10 @@ typename CommandFacade<Tag>::Body makeBody(F body)
     }
 }
 
+// The name a command object goes by in the log: the words of its tag's own
+// name, in lower case ("EditPack" gives "edit pack"), never a C++ type name.
+QString readableName(const std::type_info &tag);
+
 namespace CommandFacadeHelper {
 
 template <typename Tag>
@@ -310,7 +314,7 @@ const Slot<Tag> &makeSharedIf(Slot<Tag> &slot, typename CommandFacade<Tag>::Body
 {
     if (!slot) {
         auto command = std::make_shared<CommandFacade<Tag>>(std::move(body), StatusableAssigned());
-        command->setObjectName(QString::fromLatin1(name ? name : typeid(Tag).name()));
+        command->setObjectName(name ? QString::fromLatin1(name) : readableName(typeid(Tag)));
         slot = command;
     }
     return slot;
@@ -353,7 +357,7 @@ public:
         std::shared_ptr<ICommandFacadeBase> &slot = m_slots[std::type_index(typeid(Tag))];
         if (!slot) {
             auto command = std::make_shared<CommandFacade<Tag>>(makeBody(), StatusableAssigned(std::move(available)));
-            command->setObjectName(QString::fromLatin1(typeid(Tag).name()));
+            command->setObjectName(readableName(typeid(Tag)));
             slot = command;
         }
         return static_cast<ICommandFacade<Tag> &>(*slot);
