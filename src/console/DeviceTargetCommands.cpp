@@ -6,6 +6,7 @@
 #include "application/target/InstallTarget.h"
 #include "application/target/DataModelTarget.h"
 #include "application/target/PackSending.h"
+#include "application/voice/VsfLogger.h"
 #include "console/Bridge.h"
 #include "console/LongRun.h"
 #include "console/Dispatcher.h"
@@ -86,9 +87,9 @@ void openTarget(const Argument &argument, const std::string &key)
                 *argument.out);
 }
 
-// Why a compile failed: the export's own text when it gives one (a chip
-// that has no wave form for a wave), else the reason of its code.
-std::string compileFailure(const TargetCommand::ExportPack::ResultType &result);
+// Why a compile failed: a wave in a form the target's chip is not known to
+// take (the ZELTA-R60's linear form), else the reason of the export's code.
+std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result);
 
 // Why an installation file was not written, by the export's code.
 const char *exportFailure(int code)
@@ -132,8 +133,13 @@ QString overCapacity(const QStringList &findings)
     return reason;
 }
 
-std::string compileFailure(const TargetCommand::ExportPack::ResultType &result)
+std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result)
 {
+    using Application::VsfFacade::Error;
+    if (Application::VsfFacade::eventLoggerInstance()->haveLogged(Error::UnknownLinearForm)) {
+        const QString model = target.parameter(Application::InstallTarget::DisplayItem::TargetName).text();
+        return "the " + Formatter::printable(model) + "'s linear wave form is not known to this build";
+    }
     return exportFailure(result.code);
 }
 
@@ -302,7 +308,7 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     // its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (!TargetCommand::ExportPack::succeeded(result))
-        throw Failure(compileFailure(result));
+        throw Failure(compileFailure(target, result));
     if (const QString over = overCapacity(result.findings); !over.isEmpty())
         throw Failure(over.toUtf8().toStdString());
     Bridge::changed(*argument.out, argument.parser->argv(0));
@@ -355,7 +361,7 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
         if (TargetCommand::ExportPack::succeeded(result))
             return true;
-        exportFailed = compileFailure(result);
+        exportFailed = compileFailure(target, result);
         return false;
     };
     steps.cancelled = [&stopAsked] { return stopAsked(); };

@@ -95,6 +95,7 @@ std::ostream &Dispatcher::help(std::ostream &out)
 void Dispatcher::fail(const std::string &command, const std::string &reason) const
 {
     ++m_failures;
+    ++m_finals;
     m_output << "failed:" << command;
     if (!reason.empty())
         m_output << ' ' << oneLine(reason);
@@ -123,20 +124,22 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     // guide) takes its own and leaves this one's alone.
     std::string outer;
     const bool outerChanged = m_output.takeChange(&outer);
-    const std::uint64_t before = m_output.written();
+    const std::uint64_t before = m_finals;
     const Commands::Argument argument{&parser, &m_facade, &m_output};
     try {
         invoker->handler(*this, argument);
         std::string change;
         const bool changed = m_output.takeChange(&change);
-        if (changed) {
+        // A change the handler named, else the words it was given; a line
+        // that ran another one (a short form) ends with that one's line.
+        if (changed || (invoker->answer == Bridge::Answer::Change && m_finals == before)) {
+            if (!changed)
+                change = argumentsOf(parser);
+            ++m_finals;
             m_output << "done:" << command;
             if (!change.empty())
                 m_output << ' ' << oneLine(change);
             m_output << std::endl;
-        } else if (invoker->answer == Bridge::Answer::Change && m_output.written() == before) {
-            const std::string words = argumentsOf(parser);
-            m_output << "done:" << command << (words.empty() ? "" : " ") << words << std::endl;
         }
     } catch (const Translator::Exception &e) {
         m_output.takeChange(nullptr);
@@ -151,10 +154,15 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     } catch (const Commands::Unavailable &e) {
         m_output.takeChange(nullptr);
         ++m_failures;
+        ++m_finals;
         if (*e.what() != '\0')
             m_output << "unavailable: " << oneLine(e.what()) << std::endl;
         else
             m_output << "unavailable:" << command << std::endl;
+    } catch (const Commands::Failure &e) {
+        // Said on the line; the command logged what it needed to.
+        m_output.takeChange(nullptr);
+        fail(command, e.what());
     } catch (const std::exception &e) {
         m_output.takeChange(nullptr);
         DISPATCHER_LOG() << parser.subject() << e.what();

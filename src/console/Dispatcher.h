@@ -82,6 +82,9 @@ private:
     Application::Facade &m_facade;
     mutable Output m_output;
     mutable std::uint64_t m_failures = 0;
+    // The final lines printed so far (a line that runs another one ends
+    // with that one's).
+    mutable std::uint64_t m_finals = 0;
     mutable int m_status = 0;
     mutable bool m_stopped = false;
     // The batch files running, outermost first, by canonical path.

@@ -10,6 +10,7 @@
 #include "foundation/io/PackEntry.h"
 #include "foundation/io/StreamFactory.h"
 #include "vsf/voice-base/vsf_vcedata.h"
+#include "wave-tools/AudioFile.h"
 
 #include <QPointer>
 
@@ -128,6 +129,19 @@ void done(std::ostream &out, const char *, const std::string &text)
 void warning(std::ostream &out, const char *command, const std::string &text)
 {
     out << "warning:" << command << ' ' << text << std::endl;
+}
+
+void loopWarning(std::ostream &out, const char *command, const std::string &path)
+{
+    std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+    WaveTools::AudioFile file;
+    if (!in || !file.load(in) || !file.info().droppedLoop)
+        return;
+    const WaveTools::Loop &loop = *file.info().droppedLoop;
+    warning(out, command,
+            path + ": its loop (frames " + std::to_string(loop.start) + " to " + std::to_string(loop.end) +
+                ") ends past the wave's " + std::to_string(file.info().frames) +
+                " frames; the loop is left out and the wave plays once");
 }
 
 std::string importFailure(int code)

@@ -33,7 +33,6 @@ Output::Buffer::int_type Output::Buffer::overflow(int_type c)
 {
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
-    ++written;
     if (target != nullptr)
         target->put(traits_type::to_char_type(c));
     return c;
@@ -41,11 +40,8 @@ Output::Buffer::int_type Output::Buffer::overflow(int_type c)
 
 std::streamsize Output::Buffer::xsputn(const char *text, std::streamsize count)
 {
-    if (count > 0) {
-        written += static_cast<std::uint64_t>(count);
-        if (target != nullptr)
-            target->write(text, count);
-    }
+    if (count > 0 && target != nullptr)
+        target->write(text, count);
     return count;
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 // The dispatcher's output stream. It hands every character on to the stream
-// the console writes to (or drops it when there is none) and counts them, so
-// that the dispatcher can tell whether a command printed its result; and it
-// holds what a running command said it changed, which the dispatcher prints
-// in the command's final "done:" line.
+// the console writes to (or drops it when there is none), and it holds what a
+// running command said it changed, which the dispatcher prints in the
+// command's final "done:" line.
 
-#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -14,13 +12,10 @@ namespace CLI {
 
 class Output : public std::ostream {
 public:
-    // Null: everything written is dropped (and still counted).
+    // Null: everything written is dropped.
     explicit Output(std::ostream *target);
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
-
-    // Characters written so far.
-    std::uint64_t written() const { return m_buffer.written; }
 
     // What the running command changed, for its "done:" line. Set by the
     // command, taken by the dispatcher when the command returns.
@@ -34,7 +29,6 @@ public:
 private:
     struct Buffer : std::streambuf {
         std::ostream *target = nullptr;
-        std::uint64_t written = 0;
         int_type overflow(int_type c) override;
         std::streamsize xsputn(const char *text, std::streamsize count) override;
         int sync() override;

@@ -292,6 +292,7 @@ void packImportItem(const Dispatcher &, const Argument &argument)
         Report::failed(out, kName, file + refusal);
         return;
     }
+    Report::loopWarning(out, kName, file);
     bool cancelled = false;
     if (!runLong(command, value, kName, out, &cancelled))
         return;

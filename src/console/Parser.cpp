@@ -136,8 +136,14 @@ void Parser::parse(const Descriptor *first, const Descriptor *last, const QStrin
         }
         if (!parser.parse(words)) {
             const QStringList unknown = parser.unknownOptionNames();
-            m_error = unknown.isEmpty() ? Detail::toString(parser.errorText())
-                                        : "unknown option \"" + Detail::toString(unknown.front()) + "\"";
+            // The toolkit's other complaint is an option without its value.
+            static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+            const QRegularExpressionMatch option = quoted.match(parser.errorText());
+            const bool unexpected = parser.errorText().startsWith(QLatin1String("Unexpected value"));
+            m_error = !unknown.isEmpty() ? "unknown option \"" + Detail::toString(unknown.front()) + "\""
+                      : !option.hasMatch() ? Detail::toString(parser.errorText())
+                      : "option \"" + Detail::toString(option.captured(1)) +
+                            (unexpected ? "\" takes no value" : "\" needs a value");
         }
         QStringList positional = parser.positionalArguments();
         for (QString &word : positional) {

@@ -5,6 +5,7 @@
 #include "application/command/ParameterChanger.h"
 #include "console/Bridge.h"
 #include "console/Formatter.h"
+#include "console/LongRun.h"
 #include "console/Dispatcher.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
@@ -57,11 +58,15 @@ void requireVoice(const Argument &argument)
         throw Failure("no voice is open");
 }
 
-// A wave file named on the line must be there before the voice is touched.
-void requireFile(const char *path)
+// A wave file named on the line must be there before the voice is touched;
+// a loop of it that cannot be used is told.
+void requireFile(const Argument &argument, const char *path)
 {
-    if (path != nullptr && *path != '\0' && !QFileInfo(QString::fromUtf8(path)).isFile())
+    if (path == nullptr || *path == '\0')
+        return;
+    if (!QFileInfo(QString::fromUtf8(path)).isFile())
         throw Failure(std::string(path) + ": no such file");
+    Report::loopWarning(*argument.out, argument.parser->subject(), path);
 }
 
 // "#1 #3" for the elements of a selection.
@@ -127,7 +132,7 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     const Translator::Voice::Indexes at = translator.testOption(*argument.parser);
     translator.raiseIfElement(at);
     const char *path = argument.parser->argv(0);
-    requireFile(path);
+    requireFile(argument, path);
     const VoiceModel &voice = Models::voice(argument);
     const std::uint64_t banks = voice.bankNum(at.element);
     runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
@@ -145,7 +150,7 @@ void voiceAssignWave(const Dispatcher &, const Argument &argument)
     translator.raiseIfBank(at);
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
     const std::string path = argument.parser->argv(0);
-    requireFile(path.c_str());
+    requireFile(argument, path.c_str());
     runVoiceReporting<VoiceCommand::AssignWave>(argument, {at.element, at.bank, utf8(path.c_str()), std::string()},
                                                 path + ": the wave could not be assigned");
     Bridge::changed(*argument.out,
@@ -226,6 +231,15 @@ void voiceMidi(const Dispatcher &, const Argument &argument)
             bytes.push_back(static_cast<unsigned char>(Translator::toInterger<int>(parser.argv(i)) & 0xFF));
     }
     runVoice<VoiceCommand::Midi>(argument, bytes);
+    std::string sent;
+    static const char digits[] = "0123456789ABCDEF";
+    for (unsigned char byte : bytes) {
+        if (!sent.empty())
+            sent += ' ';
+        sent += digits[byte >> 4];
+        sent += digits[byte & 0xF];
+    }
+    Bridge::changed(*argument.out, sent);
 }
 
 void voiceInput(const Dispatcher &, const Argument &argument)

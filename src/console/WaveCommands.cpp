@@ -4,6 +4,7 @@
 #include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Formatter.h"
+#include "console/LongRun.h"
 #include "console/ModelRows.h"
 #include "console/Models.h"
 #include "console/Views.h"
@@ -68,6 +69,7 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     const std::string path = argument.parser->argv(0);
     if (!QFileInfo(QString::fromUtf8(path.c_str())).isFile())
         throw Failure(path + ": no such file");
+    Report::loopWarning(*argument.out, "wave-import-wave", path);
     Application::DataModelWave &model = Models::wave(argument);
     const std::uint64_t before = model.size();
     auto &command = model.command<WaveCommand::ImportWave>();

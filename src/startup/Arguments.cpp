@@ -198,7 +198,8 @@ const CLI::Dispatcher &Arguments::batch(const CLI::Dispatcher &dispatcher) const
         return dispatcher;
     const FileSystem::Path file = FileSystem::toPath(path);
     if (!FileSystem::isFile(file)) {
-        dispatcher.fail("batch", path.toLocal8Bit().toStdString() + ": no such file");
+        dispatcher.fail("batch", path.toLocal8Bit().toStdString() +
+                                     (QFileInfo::exists(path) ? ": not a file" : ": no such file"));
         QMessageLogger("main.cpp", 228, "const CLI::Dispatcher &Main::Arguments::batch(const CLI::Dispatcher &) const")
                 .critical()
             << "no file:" << path;

@@ -231,8 +231,12 @@ bool AudioFile::parseWave()
             // The file's loop end is the last frame played; ours is the
             // frame after it.
             const std::uint64_t end = std::uint64_t(readU32(p + 36 + 12, LE)) + 1;
+            const Loop loop{static_cast<std::uint32_t>(std::min<std::uint64_t>(start, 0xFFFFFFFFu)),
+                            static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu))};
             if (start < end && end <= info_.frames)
-                info_.sustainLoop = Loop{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
+                info_.sustainLoop = loop;
+            else
+                info_.droppedLoop = loop;
         }
     }
     return true;

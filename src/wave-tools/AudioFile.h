@@ -31,6 +31,9 @@ struct AudioInfo {
     std::uint32_t declaredFrames = 0;
     std::uint8_t baseNote = 60;
     std::optional<Loop> sustainLoop;  // only a usable one
+    // A loop the file gives but that cannot be used (it ends past the data
+    // or before it starts): the wave plays once, and the reader says so.
+    std::optional<Loop> droppedLoop;
     bool floatingPoint = false;   // WAVE float data
     CompressedInfo compressed;    // IFF only
 

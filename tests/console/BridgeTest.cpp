@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <typeinfo>
 
 namespace {
 
@@ -21,7 +23,7 @@ struct Refused {
 
 } // namespace
 
-TEST(ConsoleBridge, AvailableCommandsRunAndRefusedOnesPrintOneLine)
+TEST(ConsoleBridge, AvailableCommandsRunAndRefusedOnesThrowWithoutRunning)
 {
     int runs = 0;
     Application::CommandSlots commands;
@@ -35,15 +37,35 @@ TEST(ConsoleBridge, AvailableCommandsRunAndRefusedOnesPrintOneLine)
     CLI::Bridge::run(count, 2, out);
     CLI::Bridge::run(count, 3, out); // a failed earlier result does not make it unavailable
     EXPECT_EQ(runs, 5);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_THROW(CLI::Bridge::runReporting(count, 1, out, "the count could not be kept"), CLI::Commands::Failure);
+    EXPECT_EQ(runs, 6);
+    EXPECT_EQ(out.str(), "") << "the bridge prints nothing: the dispatcher ends the line";
 
     auto &refused = commands.get<Refused>([] { return Application::CommandFacade<Refused>::Body(); });
-    CLI::Bridge::run(refused, out);
-    EXPECT_EQ(out.str(), "unavailable:" + refused.objectName().toStdString() + "\n");
-    EXPECT_EQ(refused.objectName().toStdString(), typeid(Refused).name());
+    EXPECT_THROW(CLI::Bridge::run(refused, out), CLI::Commands::Unavailable);
+    EXPECT_EQ(out.str(), "");
+    // The command's name in the log is words, never a C++ type name.
+    EXPECT_EQ(refused.objectName().toStdString(), "refused");
+    EXPECT_EQ(count.objectName().toStdString(), "count");
 }
 
-TEST(ConsoleBridge, ViewsPrintThemselvesAndAMissingOneIsNamed)
+TEST(ConsoleBridge, CommandNamesAreTheWordsOfTheirTags)
+{
+    struct Case {
+        const std::type_info &tag;
+        const char *name;
+    } cases[] = {
+        {typeid(CLI::Commands::PackView), "pack view"},
+        {typeid(CLI::Commands::VoiceInput), "voice input"},
+        {typeid(Application::CommandSlots), "command slots"},
+        {typeid(std::runtime_error), "runtime error"},
+        {typeid(int), "int"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Application::readableName(c.tag).toStdString(), c.name);
+}
+
+TEST(ConsoleBridge, ViewsPrintThemselvesAndHandOnWhatTheyThrow)
 {
     std::ostringstream out;
     CLI::Bridge::run(CLI::Commands::makeFacade<CLI::Commands::WaveView>([&out] { out << "first\n"; },
@@ -52,16 +74,21 @@ TEST(ConsoleBridge, ViewsPrintThemselvesAndAMissingOneIsNamed)
     EXPECT_EQ(out.str(), "first\nsecond\n");
 
     out.str(std::string());
-    CLI::Bridge::run(CLI::Commands::View<CLI::Commands::VoiceInput>(), out);
-    EXPECT_EQ(out.str(), std::string("no-command=") + typeid(CLI::Commands::VoiceInput).name() + "\n");
+    EXPECT_THROW(CLI::Bridge::run(CLI::Commands::View<CLI::Commands::VoiceInput>(), out), CLI::Commands::Unavailable);
+    EXPECT_EQ(out.str(), "");
 
-    // A view body that throws is stopped by the command's guard: lines
-    // already written stay, nothing more is printed.
-    out.str(std::string());
-    CLI::Bridge::run(CLI::Commands::makeFacade<CLI::Commands::PackView>([&out] {
-                         out << "kept\n";
-                         throw std::runtime_error("stop");
-                     }),
-                     out);
+    // A view body that throws stops; the lines already written stay, and the
+    // handler gets what it threw, once.
+    const CLI::Commands::View<CLI::Commands::PackView> view = CLI::Commands::makeFacade<CLI::Commands::PackView>([&out] {
+        out << "kept\n";
+        throw CLI::Commands::Failure("stop");
+    });
+    try {
+        CLI::Bridge::run(view, out);
+        ADD_FAILURE() << "the view's failure was lost";
+    } catch (const CLI::Commands::Failure &e) {
+        EXPECT_STREQ(e.what(), "stop");
+    }
     EXPECT_EQ(out.str(), "kept\n");
+    EXPECT_EQ(view->objectName().toStdString(), "pack view");
 }

@@ -31,17 +31,48 @@ TEST(ConsoleCommandTable, NamesAreInByteOrderAndEachFindsItself)
     EXPECT_TRUE((CLI::Bridge::Invoker{"n", nullptr, nullptr, {}} < CLI::Bridge::Invoker{"note", nullptr, nullptr, {}}));
 }
 
-TEST_F(Console, HelpAndUnknownWordsPrintTheCommandList)
+TEST_F(Console, HelpListsTheCommandsAndTellsAUsageLineAndUnknownWordsFail)
 {
     std::ostringstream list;
     CLI::Dispatcher::help(list);
     const std::string names = list.str();
     EXPECT_EQ(names.substr(0, 2), "?\n");
     EXPECT_EQ(names.substr(names.size() - 10), "wave-view\n");
-    for (const char *line : {"help", "?", "pack-ls", "pac", "HELP", " pack-view"})
+    for (const char *line : {"help", "?", " help ", "help\r"})
         EXPECT_EQ(run(line), names) << line;
-    for (const char *line : {"", "#", "# help"})
-        EXPECT_EQ(run(line), "") << line;
+
+    struct Case {
+        const char *line;
+        const char *printed;
+    } cases[] = {
+        {"help root-new-pack", "usage: root-new-pack [<name>]\n"},
+        {"? pack-edit-item-name", "usage: pack-edit-item-name <item> <name>\n"},
+        {"help version", "usage: version\n"},
+        {"help voice-add-bank", "usage: voice-add-bank -e <element> [-b <bank>] [<wave file>]\n"},
+        {"help nosuch", "failed:help no command \"nosuch\"; \"help\" lists them\n"},
+        {"help pack-view extra", "failed:help unexpected argument \"extra\"; usage: help [<command>]\n"},
+        {"pack-ls", "failed:pack-ls unknown command; \"help\" lists them\n"},
+        {"pac", "failed:pac unknown command; \"help\" lists them\n"},
+        {"HELP", "failed:HELP unknown command; \"help\" lists them\n"},
+        {"", ""},
+        {"#", ""},
+        {"# help", ""},
+        {"   ", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.line), c.printed) << c.line;
+}
+
+TEST_F(Console, EveryCommandHasAUsageLineThatNamesIt)
+{
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry) {
+        const std::string usage = entry->usage();
+        EXPECT_EQ(usage.substr(0, std::strlen(entry->name)), entry->name);
+        EXPECT_EQ(run(("help " + std::string(entry->name)).c_str()), "usage: " + usage + "\n") << entry->name;
+        // No quoting on a console line: no usage shows a quoted name.
+        EXPECT_EQ(usage.find('"'), std::string::npos) << usage;
+        EXPECT_LE(entry->fewest, entry->most) << entry->name;
+    }
 }
 
 TEST_F(Console, ShortFormsRunTheirLongLineAndDropTheirWords)
@@ -73,7 +104,7 @@ TEST_F(Console, QuitAndVersion)
     }
 }
 
-TEST_F(Console, BatchNestingStopsAtItsDepthBound)
+TEST_F(Console, BatchNestingStopsAtItsDepthBoundAndSaysSo)
 {
     // Forty files, each printing the version and running the next.
     const int files = 40;
@@ -84,10 +115,42 @@ TEST_F(Console, BatchNestingStopsAtItsDepthBound)
     }
     const std::string line = "batch " + dir.filePath(QStringLiteral("b0")).toStdString();
     const std::vector<std::string> printed = lines(line.c_str());
-    EXPECT_EQ(printed.size(), CLI::Dispatcher::kMaxBatchDepth);
+    ASSERT_EQ(printed.size(), CLI::Dispatcher::kMaxBatchDepth + 1);
+    for (std::size_t i = 0; i < CLI::Dispatcher::kMaxBatchDepth; ++i)
+        EXPECT_EQ(printed[i], "Ombrel test") << i;
+    // The file past the bound is refused by the batch line that named it.
+    EXPECT_EQ(printed.back(), "failed:batch " + dir.filePath(QStringLiteral("b32")).toStdString() +
+                                  ": batch files nest at most 32 deep");
+    EXPECT_EQ(dispatcher.failures(), 1u);
 
     // Work after the bound is refused goes on in the outer files.
     file("outer", ("batch " + dir.filePath(QStringLiteral("b0")).toUtf8() + "\nversion\n"));
-    EXPECT_EQ(lines(("batch " + dir.filePath(QStringLiteral("outer")).toStdString()).c_str()).size(),
-              CLI::Dispatcher::kMaxBatchDepth);
+    const std::vector<std::string> outer = lines(("batch " + dir.filePath(QStringLiteral("outer")).toStdString()).c_str());
+    ASSERT_EQ(outer.size(), CLI::Dispatcher::kMaxBatchDepth + 1);
+    EXPECT_EQ(outer[outer.size() - 2], "failed:batch " + dir.filePath(QStringLiteral("b31")).toStdString() +
+                                           ": batch files nest at most 32 deep");
+    EXPECT_EQ(outer.back(), "Ombrel test");
+}
+
+TEST_F(Console, BatchFilesThatCannotRunFailByName)
+{
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QString self = file("self", "version\nbatch " + dir.filePath(QStringLiteral("self")).toUtf8() + "\n");
+    const QString empty = file("empty", "");
+    struct Case {
+        std::string line;
+        std::string last;
+    } cases[] = {
+        {"batch " + missing.toStdString(), "failed:batch " + missing.toStdString() + ": no such file"},
+        {"batch " + dir.path().toStdString(), "failed:batch " + dir.path().toStdString() + ": not a file"},
+        {"batch " + self.toStdString(), "failed:batch " + self.toStdString() + ": already running"},
+        {"batch " + empty.toStdString(), "done:batch " + empty.toStdString()},
+        {"batch", "failed:batch missing argument; usage: batch <file>..."},
+    };
+    for (const Case &c : cases) {
+        const std::vector<std::string> printed = lines(c.line.c_str());
+        ASSERT_FALSE(printed.empty()) << c.line;
+        EXPECT_EQ(printed.back(), c.last) << c.line;
+    }
+    EXPECT_EQ(dispatcher.failures(), 4u);
 }

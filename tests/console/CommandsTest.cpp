@@ -33,7 +33,7 @@ std::vector<unsigned char> bytes(std::initializer_list<int> list)
 
 } // namespace
 
-TEST_F(Console, InputErrorsPrintTheirMessageThenTheirGuide)
+TEST_F(Console, InputErrorsListTheChoicesThenFailNamingTheCommand)
 {
     instruments({{"ARV-1", "Arvena"}, {"ZR60-2", "ZELTA-R60"}});
     run("device-open");
@@ -46,37 +46,73 @@ TEST_F(Console, InputErrorsPrintTheirMessageThenTheirGuide)
         const char *line;
         std::string expected;
     } cases[] = {
-        {"device-delete-target", "requires <#index|id|name>\n" + devices},
-        {"device-delete-target #5", "requires <#index|id|name>\n" + devices},
-        {"device-import-target", "no path\n"},
-        {"target-open #99", "requires <#index|id|name>\n" + devices},
-        {"target-export-pack", "no path\n"},
-        {"wave-open", "requires <#index|id|name>\n" + devices},
-        {"wave-open nothing-like-it", "requires <#index|id|name>\n" + devices},
-        {"wave-import-wave", "no path\n"},
-        {"wave-rename-wave #0", "<name>\n"},
-        {"wave-rename-wave #9 Pad", "requires <#index|id|name>\n"},
-        {"root-import-pack", "no path\n"},
-        {"root-export-pack #0", "no path\n"},
-        {"root-export-pack #5 out.ppf", "requires <#index|@lsb|key|name>\n" + library},
-        {"root-edit-pack-name #5", "requires <#index|@lsb|key|name>\n" + library},
-        {"root-edit-pack-name #0", "<name>\n"},
-        {"root-edit-pack-icon #0", "no path\n"},
-        {"root-delete-pack @77", "requires <#index|@lsb|key|name>\n" + library},
-        {"root-move-item #0", "no pack\n" + library},
-        {"pack-open", "requires <#index|@lsb|key|name>\n" + library},
-        {"pack-edit-item-name #0 Name", "requires <#index|key|name>\n"},
-        {"pack-move-item #3 #99", "requires <#index|key|name>\n"},
-        {"voice-open", "no voice\n"},
-        {"voice-open #0", "requires <#index|key|name>\n"},
-        {"voice-paste-element", "no element\n"},
-        {"voice-add-bank /tmp/a.wav", "requires correct --element <#index|name>\n"},
-        {"voice-view --element #9", "invalid element#\n"},
-        {"note 128", "requires <key 0-127>\n"},
-        {"note 316", "requires <key 0-127>\n"},
+        {"device-delete-target #5", devices + "failed:device-delete-target no instrument \"#5\"\n"},
+        {"target-open #99", devices + "failed:target-open no instrument \"#99\"\n"},
+        {"wave-open nothing-like-it", devices + "failed:wave-open no instrument \"nothing-like-it\"\n"},
+        {"wave-rename-wave #9 Pad", "failed:wave-rename-wave no wave \"#9\"\n"},
+        {"root-export-pack #5 out.ppf", library + "failed:root-export-pack no pack \"#5\"\n"},
+        {"root-delete-pack @77", library + "failed:root-delete-pack no pack \"@77\"\n"},
+        {"root-query nothing", library + "failed:root-query no pack \"nothing\"\n"},
+        {"root-move-item #0", library + "failed:root-move-item no pack\n"},
+        {"pack-edit-item-name #0 Name", "failed:pack-edit-item-name no item \"#0\"\n"},
+        {"pack-move-item #3 #99", "failed:pack-move-item no pack is open\n"},
+        {"voice-open #0", "failed:voice-open no item \"#0\"\n"},
+        {"voice-add-bank /tmp/a.wav", "failed:voice-add-bank requires correct --element <#index|name>\n"},
+        {"voice-view --element #9", "failed:voice-view invalid element#\n"},
+        {"note 128", "failed:note requires <key 0-127>\n"},
+        {"note 316", "failed:note requires <key 0-127>\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
+TEST_F(Console, LinesThatDoNotFitTheUsageFailBeforeAnythingRuns)
+{
+    instruments({{"ARV-1", "Arvena"}});
+    run("device-open");
+    run("root-new-pack Demo");
+    const std::string before = run("root-view");
+    struct Case {
+        const char *line;
+        const char *expected;
+    } cases[] = {
+        {"device-delete-target", "failed:device-delete-target missing argument; usage: device-delete-target "
+                                 "<#index|id|name>\n"},
+        {"device-import-target", "failed:device-import-target missing argument; usage: device-import-target <file>\n"},
+        {"target-export-pack", "failed:target-export-pack missing argument; usage: target-export-pack <file>\n"},
+        {"target-open", "failed:target-open missing argument; usage: target-open <#index|id|name>\n"},
+        {"wave-open", "failed:wave-open missing argument; usage: wave-open <#index|id|name>\n"},
+        {"wave-import-wave", "failed:wave-import-wave missing argument; usage: wave-import-wave <wave file>\n"},
+        {"wave-rename-wave #0", "failed:wave-rename-wave missing argument after \"#0\"; usage: wave-rename-wave "
+                                "<#index|id|name> <name>\n"},
+        {"root-import-pack", "failed:root-import-pack missing argument; usage: root-import-pack <file>\n"},
+        {"root-export-pack #0", "failed:root-export-pack missing argument after \"#0\"; usage: root-export-pack "
+                                "<pack> <file>\n"},
+        {"root-edit-pack-name #5", "failed:root-edit-pack-name missing argument after \"#5\"; usage: "
+                                   "root-edit-pack-name <pack> <name>\n"},
+        {"root-edit-pack-icon #0", "failed:root-edit-pack-icon missing argument after \"#0\"; usage: "
+                                   "root-edit-pack-icon <pack> <image file>\n"},
+        {"pack-open", "failed:pack-open missing argument; usage: pack-open <#index|@lsb|key|name>\n"},
+        {"voice-open", "failed:voice-open missing argument; usage: voice-open <#index|key|name>\n"},
+        {"voice-paste-element", "failed:voice-paste-element missing argument; usage: voice-paste-element <element>\n"},
+        // Extra words are refused, never dropped.
+        {"root-new-pack Library 01", "failed:root-new-pack unexpected argument \"01\"; usage: root-new-pack [<name>]\n"},
+        {"root-new-pack \"Library 02\"", "failed:root-new-pack unexpected argument \"02\"\"; usage: root-new-pack "
+                                         "[<name>]\n"},
+        {"pack-open Demo 01", "failed:pack-open unexpected argument \"01\"; usage: pack-open <#index|@lsb|key|name>\n"},
+        {"root-size NoSuchPack", "failed:root-size unexpected argument \"NoSuchPack\"; usage: root-size\n"},
+        {"root-view all", "failed:root-view unexpected argument \"all\"; usage: root-view\n"},
+        {"n 64", "failed:n unexpected argument \"64\"; usage: n\n"},
+        // Options a command does not take, and options without their value.
+        {"root-view --all", "failed:root-view unknown option \"all\"; usage: root-view\n"},
+        {"pack-export-pack -x", "failed:pack-export-pack unknown option \"x\"; usage: pack-export-pack [-o <file>] "
+                                "[<item>...]\n"},
+        {"voice-view -e", "failed:voice-view option \"-e\" needs a value; usage: voice-view [-a] [-s] [-p] "
+                          "[-e <element> [-b <bank>]]\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.line), c.expected) << c.line;
+    EXPECT_EQ(run("root-view"), before) << "no usage error changed the library";
 }
 
 TEST_F(VoiceConsole, VoiceViewLineCountsFollowTheOptions)
@@ -134,20 +170,22 @@ TEST_F(VoiceConsole, MidiBytesFromSwitchesAndNumbers)
     struct Case {
         const char *line;
         std::vector<unsigned char> sent;
+        const char *printed;
     } cases[] = {
-        {"voice-midi -N 60 100", bytes({0x90, 0x3C, 0x64})},
-        {"voice-midi --note-on 60 100", bytes({0x90, 0x3C, 0x64})},
-        {"voice-midi -n 60 0", bytes({0x80, 0x3C, 0x00})},
-        {"voice-midi -n -N", bytes({0x80, 0x90})},
-        {"voice-midi -a 1 2 3", bytes({0xB0, 0x78, 0x00})},
-        {"voice-midi --all-sound-off", bytes({0xB0, 0x78, 0x00})},
-        {"voice-midi 176 123 0", bytes({0xB0, 0x7B, 0x00})},
-        {"voice-midi 144 300 -- -1", bytes({0x90, 0x2C, 0xFF})},
-        {"voice-midi", bytes({})},
+        {"voice-midi -N 60 100", bytes({0x90, 0x3C, 0x64}), "done:voice-midi 90 3C 64\n"},
+        {"voice-midi --note-on 60 100", bytes({0x90, 0x3C, 0x64}), "done:voice-midi 90 3C 64\n"},
+        {"voice-midi -n 60 0", bytes({0x80, 0x3C, 0x00}), "done:voice-midi 80 3C 00\n"},
+        {"voice-midi -n -N", bytes({0x80, 0x90}), "done:voice-midi 80 90\n"},
+        {"voice-midi -a 1 2 3", bytes({0xB0, 0x78, 0x00}), "done:voice-midi B0 78 00\n"},
+        {"voice-midi --all-sound-off", bytes({0xB0, 0x78, 0x00}), "done:voice-midi B0 78 00\n"},
+        {"voice-midi 176 123 0", bytes({0xB0, 0x7B, 0x00}), "done:voice-midi B0 7B 00\n"},
+        {"voice-midi 144 300 -- -1", bytes({0x90, 0x2C, 0xFF}), "done:voice-midi 90 2C FF\n"},
+        {"voice-midi 144 -1", bytes({0x90, 0xFF}), "done:voice-midi 90 FF\n"},
+        {"voice-midi", bytes({}), "done:voice-midi\n"},
     };
     for (const Case &c : cases) {
         voice.midi.clear();
-        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(run(c.line), c.printed) << c.line;
         ASSERT_EQ(voice.midi.size(), 1u) << c.line;
         EXPECT_EQ(voice.midi[0], c.sent) << c.line;
     }
@@ -161,7 +199,8 @@ TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
     } cases[] = {
         {"note", {bytes({0x90, 60, 0x64}), bytes({0x80, 60, 0x64})}},
         {"note 64", {bytes({0x90, 64, 0x64}), bytes({0x80, 64, 0x64})}},
-        {"n 64", {bytes({0x90, 60, 0x64}), bytes({0x80, 60, 0x64})}},
+        {"n", {bytes({0x90, 60, 0x64}), bytes({0x80, 60, 0x64})}},
+        {"n 64", {}},
         {"note 127", {bytes({0x90, 127, 0x64}), bytes({0x80, 127, 0x64})}},
         {"note 128", {}},
         {"note 316", {}},
@@ -170,8 +209,13 @@ TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
     voice.currentOutput = "Speakers";
     for (const Case &c : cases) {
         voice.midi.clear();
-        run(c.line);
+        const std::string printed = run(c.line);
         EXPECT_EQ(voice.midi, c.sent) << c.line;
+        const std::string key = c.sent.empty() ? std::string() : std::to_string(c.sent[0][1]);
+        if (!c.sent.empty())
+            EXPECT_EQ(printed, "done:note key " + key + "\n") << c.line;
+        else
+            EXPECT_EQ(printed.rfind("failed:", 0), 0u) << c.line << ": " << printed;
     }
     // With no audio output nothing is sent, and the console says why.
     voice.currentOutput.clear();
@@ -202,36 +246,53 @@ TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
     EXPECT_EQ(voice.elements[1].parameters[3].value(), 7);
 
     // A parameter that does not exist changes nothing and prints the error.
-    const std::string missing = run("voice-parameter #49 3");
-    EXPECT_EQ(missing, std::string(typeid(Application::VsfParameterId::VoiceCommon::Type).name()) + "\n");
+    struct Missing {
+        const char *line;
+        const char *printed;
+    } missing[] = {
+        {"voice-parameter #49 3", "failed:voice-parameter no parameter \"#49\"\n"},
+        {"voice-parameter nosuchparam 1", "failed:voice-parameter no parameter \"nosuchparam\"\n"},
+        {"voice-parameter -e #1 #99 1", "failed:voice-parameter no parameter \"#99\"\n"},
+    };
+    for (const Missing &m : missing)
+        EXPECT_EQ(run(m.line), m.printed) << m.line;
+    EXPECT_EQ(voice.common.parameters[0].text(), "Warm");
 }
 
 TEST_F(VoiceConsole, ElementAndBankCommandsCheckTheirPlaceFirst)
 {
     voice.element("Piano", 2).element("Pad").element("Lead").element("Bass");
+    const std::string wav = file("a.wav", ConsoleTest::makeWav(100)).toStdString();
+    const std::string missingWav = dir.filePath(QStringLiteral("none.wav")).toStdString();
     struct Case {
-        const char *line;
+        std::string line;
         std::string printed;
     } cases[] = {
-        {"voice-remove-bank -e #0 #1", "requires correct --bank <#index|name>\n"},
-        {"voice-remove-bank -e #0 -b #0 #1", ""},
-        {"voice-remove-bank -e #0 -b #0 #5", "invalid bank#\n"},
-        {"voice-assign-wave -e #0 -b #0", "no path\n"},
-        {"voice-assign-wave /tmp/a.wav", "requires correct --element <#index|name>\n"},
-        {"voice-assign-wave -e #0 -b #1 /tmp/a.wav", ""},
-        {"voice-add-bank -e #0 /tmp/a.wav", ""},
-        {"voice-add-bank -e Pad", ""},
-        {"voice-paste-element #2 #3", ""},
-        {"voice-copy-element #0 Lead", ""},
-        {"voice-delete-element #1 #5", "invalid element#\n#0\tPiano\n#1\tPad\n#2\tLead\n#3\tBass\n"},
+        {"voice-remove-bank -e #0 #1", "failed:voice-remove-bank requires correct --bank <#index|name>\n"},
+        {"voice-remove-bank -e #0 -b #0 #1", "done:voice-remove-bank element #0 bank #1\n"},
+        {"voice-remove-bank -e #0 -b #0 #5", "failed:voice-remove-bank invalid bank#\n"},
+        {"voice-assign-wave -e #0 -b #0", "failed:voice-assign-wave missing argument; usage: voice-assign-wave "
+                                          "-e <element> -b <bank> <wave file>\n"},
+        {"voice-assign-wave " + wav, "failed:voice-assign-wave requires correct --element <#index|name>\n"},
+        {"voice-assign-wave -e #0 -b #1 " + missingWav, "failed:voice-assign-wave " + missingWav + ": no such file\n"},
+        {"voice-assign-wave -e #0 -b #1 " + wav, "done:voice-assign-wave element #0 bank #1 " + wav + "\n"},
+        {"voice-add-bank -e #0 " + wav, "done:voice-add-bank element #0 bank #2\n"},
+        {"voice-add-bank -e #0 " + missingWav, "failed:voice-add-bank " + missingWav + ": no such file\n"},
+        {"voice-add-bank -e Pad", "failed:voice-add-bank a bank needs a wave file\n"},
+        {"voice-paste-element #2 #3", "failed:voice-paste-element unexpected argument \"#3\"; usage: "
+                                      "voice-paste-element <element>\n"},
+        {"voice-paste-element #2", "done:voice-paste-element #2\n"},
+        {"voice-copy-element #0 Lead", "done:voice-copy-element #0 #2\n"},
+        {"voice-delete-element #1 #5",
+         "#0\tPiano\n#1\tPad\n#2\tLead\n#3\tBass\nfailed:voice-delete-element invalid element#\n"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(run(c.line), c.printed) << c.line;
+        EXPECT_EQ(run(c.line.c_str()), c.printed) << c.line;
     ASSERT_EQ(voice.removals.size(), 1u);
     EXPECT_EQ(voice.removals[0], std::make_pair(std::uint64_t(0), std::uint64_t(1)));
     ASSERT_EQ(voice.assigned.size(), 1u);
     EXPECT_EQ(voice.assigned[0].bank, 1u);
-    EXPECT_EQ(voice.assigned[0].path, "/tmp/a.wav");
+    EXPECT_EQ(voice.assigned[0].path.toStdString(), wav);
     ASSERT_EQ(voice.added.size(), 2u);
     EXPECT_EQ(voice.added[1].element, 1u);
     EXPECT_TRUE(voice.added[1].path.isEmpty());
@@ -244,11 +305,11 @@ TEST_F(VoiceConsole, OutputDevicesAreListedAndChosenByIndexOrName)
     voice.outputs = {"Out A", "Out B", "Out C"};
     voice.currentOutput = "Out B";
     EXPECT_EQ(run("voice-output"), "-\t#0\t\"Out A\"\n*\t#1\t\"Out B\"\n-\t#2\t\"Out C\"\n");
-    run("voice-output #2");
-    run("voice-output #7");
-    run("voice-output Speakers");
-    EXPECT_EQ(voice.outputsChosen,
-              (std::vector<QString>{QStringLiteral("Out C"), QStringLiteral("#7"), QStringLiteral("Speakers")}));
+    EXPECT_EQ(run("voice-output #2"), "done:voice-output Out C\n");
+    // Only an output of the list is chosen.
+    EXPECT_EQ(run("voice-output #7"), "failed:voice-output #7: no such audio output\n");
+    EXPECT_EQ(run("voice-output WAV"), "failed:voice-output WAV: no such audio output\n");
+    EXPECT_EQ(voice.outputsChosen, (std::vector<QString>{QStringLiteral("Out C")}));
 }
 
 TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
@@ -257,23 +318,21 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
     run("device-open");
     const QRegularExpression unavailable(QStringLiteral("^unavailable:\\S+\n$"));
     for (const char *line :
-         {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save",
-          "voice-open-not"}) {
+         {"device-delete-target #0", "device-import-target some.n27", "device-search-target", "target-save"}) {
         const std::string printed = run(line);
-        if (std::string(line) == "voice-open-not")
-            continue; // an unknown word: the list
         EXPECT_TRUE(unavailable.match(QString::fromStdString(printed)).hasMatch()) << line << ": " << printed;
+        EXPECT_EQ(printed, "unavailable:" + std::string(line).substr(0, std::string(line).find(' ')) + "\n");
     }
-    // The voice commands run on the voice data model: with no voice open they
-    // change nothing and print nothing.
-    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "voice-copy-element",
-                             "voice-delete-element"})
-        EXPECT_EQ(run(line), "") << line;
+    // With no voice open the voice commands that change it say so.
+    for (const char *line : {"voice-close", "voice-save"})
+        EXPECT_EQ(run(line), "failed:" + std::string(line) + " no voice is open\n") << line;
+    EXPECT_EQ(run("voice-midi 1"), "done:voice-midi 01\n") << "the bytes go to no engine";
     // No engine: no audio output to list or choose, and a note says that
     // nothing can sound (and waits for nothing).
     for (const char *line : {"voice-output", "voice-output Speakers", "note", "n"})
         EXPECT_EQ(run(line), "unavailable: audio output\n") << line;
-    // With no target open there is nothing to send, and it says so.
+    // With no target open there is nothing to send or write, and they say so.
+    EXPECT_EQ(run("target-export-pack out.ppi"), "failed:target-export-pack no target is open\n");
     EXPECT_EQ(run("target-send-pack"), "failed:target-send-pack no target is open\n");
     // The facade's MIDI input port lists no devices yet: a port by name or by
     // number is refused, and nothing is chosen.
@@ -287,8 +346,8 @@ TEST_F(Console, LibraryPacksAreCreatedListedRenamedAndDeleted)
 {
     EXPECT_EQ(run("root-size"), "0\n");
     EXPECT_EQ(run("root-view"), "");
-    EXPECT_EQ(run("root-new-pack"), "");
-    EXPECT_EQ(run("root-new-pack Strings Two"), "");
+    EXPECT_EQ(run("root-new-pack"), "done:root-new-pack My Pack\n");
+    EXPECT_EQ(run("root-new-pack Strings"), "done:root-new-pack Strings\n");
     EXPECT_EQ(run("root-size"), "2\n");
     const std::vector<std::string> rows = lines("root-view");
     ASSERT_EQ(rows.size(), 2u);
@@ -301,11 +360,11 @@ TEST_F(Console, LibraryPacksAreCreatedListedRenamedAndDeleted)
     EXPECT_EQ(query[1], "name=Strings");
     EXPECT_EQ(query[4], "count=0");
 
-    EXPECT_EQ(run("root-edit-pack-name mypack Brass"), "");
+    EXPECT_EQ(run("root-edit-pack-name mypack Brass"), "done:root-edit-pack-name Brass\n");
     EXPECT_EQ(lines("root-query #0")[1], "name=Brass");
-    EXPECT_EQ(run("root-delete-pack brass"), "");
+    EXPECT_EQ(run("root-delete-pack brass"), "done:root-delete-pack Brass\n");
     EXPECT_EQ(run("root-size"), "1\n");
-    EXPECT_EQ(run("root-query #5"), ""); // a view's error goes to the log only
+    EXPECT_EQ(run("root-query #5"), run("root-view") + "failed:root-query no pack \"#5\"\n");
 }
 
 TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
@@ -318,26 +377,29 @@ TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
     EXPECT_EQ(run("device-view"), "#0\tArvena\tARV-0001\tARV-0001\n#1\tZELTA-R60\tZR60-0002\tZR60-0002\n");
     EXPECT_EQ(run("device-query zelta_r60"), "ZR60-0002\nname=ZELTA-R60\nid=ZR60-0002\n");
     EXPECT_EQ(run("device-query ARVENA"), "ARV-0001\nname=Arvena\nid=ARV-0001\n");
-    EXPECT_EQ(run("target-open zr 60"), ""); // "zr": the first word only
+    EXPECT_EQ(run("target-open zr 60"),
+              "failed:target-open unexpected argument \"60\"; usage: target-open <#index|id|name>\n");
+    EXPECT_EQ(run("target-open zr60"), "done:target-open ZELTA-R60 ZR60-0002\n");
     EXPECT_EQ(lines("target-view")[0], "ZR60-0002");
     EXPECT_EQ(lines("target-view")[1], "Target Name=ZELTA-R60");
     // No target: an empty instrument line and the three display lines.
-    for (const char *close : {"target-open", "target-close"}) {
-        EXPECT_EQ(run("target-open #0"), "");
-        EXPECT_EQ(lines("target-view")[0], "ARV-0001");
-        EXPECT_EQ(run(close), "");
-        const std::vector<std::string> none = lines("target-view");
-        ASSERT_EQ(none.size(), 4u) << close;
-        EXPECT_EQ(none[0], "") << close;
-        EXPECT_EQ(none[1], "Target Name=") << close;
-        EXPECT_EQ(none[2].rfind("Wave Size=", 0), 0u) << close;
-        EXPECT_EQ(none[3].rfind("Wave Capacity=", 0), 0u) << close;
-    }
+    EXPECT_EQ(run("target-open #0"), "done:target-open Arvena ARV-0001\n");
+    EXPECT_EQ(lines("target-view")[0], "ARV-0001");
+    // A bare target-open is a usage error: it closes nothing.
+    EXPECT_EQ(run("target-open").rfind("failed:target-open missing argument; usage: ", 0), 0u);
+    EXPECT_EQ(lines("target-view")[0], "ARV-0001");
+    EXPECT_EQ(run("target-close"), "done:target-close\n");
+    const std::vector<std::string> none = lines("target-view");
+    ASSERT_EQ(none.size(), 4u);
+    EXPECT_EQ(none[0], "");
+    EXPECT_EQ(none[1], "Target Name=");
+    EXPECT_EQ(none[2].rfind("Wave Size=", 0), 0u);
+    EXPECT_EQ(none[3].rfind("Wave Capacity=", 0), 0u);
     run("device-close");
     EXPECT_EQ(run("device-view"), "");
     EXPECT_EQ(run("target"), run("target-view"));
     EXPECT_EQ(run("target-query {k}"), "false\n");
-    EXPECT_EQ(run("target-query"), "");
+    EXPECT_EQ(run("target-query"), "failed:target-query missing argument; usage: target-query <content key>\n");
 }
 
 TEST(ConsoleExportName, TitlesBecomeFileNamesInTheCurrentFolder)
@@ -368,10 +430,11 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
     facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
     const QString wav = file("Kick.wav", ConsoleTest::makeWav(2000));
 
-    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), ""); // no target bound: nothing
+    // No target bound: nothing is imported, and the line says so.
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()).rfind("failed:wave-import-wave " + wav.toStdString() + ": ", 0), 0u);
     EXPECT_EQ(run("wave-view"), "");
-    EXPECT_EQ(run("wave-open arv"), "");
-    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "");
+    EXPECT_EQ(run("wave-open arv"), "done:wave-open Arvena ARV-0001\n");
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "done:wave-import-wave Kick\n");
     const std::vector<std::string> rows = lines("wave-view");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(QString::fromStdString(rows[0]).contains(
@@ -379,13 +442,16 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
         << rows[0];
     EXPECT_EQ(run("wave"), run("wave-view"));
 
-    EXPECT_EQ(run("wave-rename-wave kick Soft Pad"), ""); // the name is one word: "Soft"
+    // A name is one word: a second one is refused, never dropped.
+    EXPECT_EQ(run("wave-rename-wave kick Soft Pad"),
+              "failed:wave-rename-wave unexpected argument \"Pad\"; usage: wave-rename-wave <#index|id|name> <name>\n");
+    EXPECT_EQ(run("wave-rename-wave kick Soft"), "done:wave-rename-wave Soft\n");
     EXPECT_TRUE(QString::fromStdString(lines("wave-view")[0]).startsWith(QStringLiteral("#0\tSoft\t")));
-    EXPECT_EQ(run("wave-rename-wave #1 Pad"), "requires <#index|id|name>\n" + run("wave-view"));
+    EXPECT_EQ(run("wave-rename-wave #1 Pad"), run("wave-view") + "failed:wave-rename-wave no wave \"#1\"\n");
 
-    EXPECT_EQ(run("wave-close"), "");
+    EXPECT_EQ(run("wave-close"), "done:wave-close\n");
     EXPECT_EQ(lines("wave-view").size(), 1u); // the rows stay until the next open
-    EXPECT_EQ(run("wave-re-open"), "");
+    EXPECT_EQ(run("wave-re-open"), "done:wave-re-open\n");
     EXPECT_EQ(run("wave-view"), "");
 }
 
@@ -406,8 +472,9 @@ TEST_F(Console, ApplicationViews)
     EXPECT_EQ(version[3], "ProductName=Ombrel");
     EXPECT_EQ(version[11].rfind("Comments=", 0), 0u);
 
-    // Nothing on the clipboard: no formats, and an argument shows the same.
-    EXPECT_EQ(run("app-clipboard"), run("app-clipboard #0"));
+    // Nothing on the clipboard: no formats, and none can be shown.
+    EXPECT_EQ(run("app-clipboard"), "");
+    EXPECT_EQ(run("app-clipboard #0"), "failed:app-clipboard the clipboard is empty\n");
 }
 
 TEST_F(Console, WithoutAnOutputStreamCommandsStillTakeEffect)
@@ -425,12 +492,12 @@ TEST_F(Console, LibraryPacksAreTouchedAndExportedByTheirRows)
 {
     run("root-new-pack One");
     // The empty install target takes nothing, so touching selects nothing.
-    EXPECT_EQ(run("root-touch-pack one"), "");
+    EXPECT_EQ(run("root-touch-pack one"), "done:root-touch-pack One 0/0\n");
     EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
-    EXPECT_EQ(run("root-touch-pack"), "requires <#index|@lsb|key|name>\n" + run("root-view"));
+    EXPECT_EQ(run("root-touch-pack"), "failed:root-touch-pack missing argument; usage: root-touch-pack <pack>\n");
     const std::string lsb = lines("root-query #0")[3].substr(4);
     EXPECT_EQ(run(("root-query @" + lsb).c_str()), run("root-query #0"));
-    EXPECT_EQ(run("root-re-open"), "");
+    EXPECT_EQ(run("root-re-open"), "done:root-re-open\n");
     EXPECT_EQ(lines("root-view").size(), 1u);
 }
 
@@ -440,13 +507,17 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     const std::string wav = file("Kick.wav", ConsoleTest::makeWav(500))
                                 .toStdString();
     const std::string import = "pack-import-item " + wav;
-    // No pack open: the pack commands do nothing and print nothing.
-    for (const char *line : {"pack-view", "pack-size", "pack-close", "pack-delete-item #0"})
-        EXPECT_EQ(run(line), std::string(line) == "pack-size" ? "0\n" : "") << line;
+    // No pack open: an empty list, and the commands that change a pack say
+    // there is none.
+    EXPECT_EQ(run("pack-view"), "");
+    EXPECT_EQ(run("pack-size"), "0\n");
+    for (const char *line : {"pack-close", "pack-delete-item #0", "pack-paste", "pack-create-voice V"})
+        EXPECT_EQ(run(line), "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no pack is open\n")
+            << line;
     EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack open\n");
 
     run("root-new-pack Demo");
-    EXPECT_EQ(run("pack-open demo"), "");
+    EXPECT_EQ(run("pack-open demo"), "done:pack-open Demo\n");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(run(import.c_str()), "done:pack-import-item " + wav + "\n");
     EXPECT_EQ(run("pack-size"), "3\n");
@@ -462,32 +533,37 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
 
     // Wrong items: the message, then the pack's list.
     const std::string list = run("pack-view");
-    EXPECT_EQ(run("pack-edit-item-name #9 Snare"), "requires <#index|key|name>\n" + list);
-    EXPECT_EQ(run("pack-edit-item-name #9"), "requires <#index|key|name>\n" + list);
-    EXPECT_EQ(run("pack-edit-item-name #0"), "<name>\n");
-    EXPECT_EQ(run("pack-move-item #0 #99"), "requires <#index|key|name>\n" + list);
-    EXPECT_EQ(run("voice-open #7"), "requires <#index|key|name>\n" + list);
+    EXPECT_EQ(run("pack-edit-item-name #9 Snare"), list + "failed:pack-edit-item-name no item \"#9\"\n");
+    EXPECT_EQ(run("pack-edit-item-name #0").rfind("failed:pack-edit-item-name missing argument after \"#0\"; ", 0), 0u);
+    EXPECT_EQ(run("pack-move-item #0 #99"), list + "failed:pack-move-item no item \"#99\"\n");
+    EXPECT_EQ(run("voice-open #7"), list + "failed:voice-open no item \"#7\"\n");
+    EXPECT_EQ(run("pack-query nothing"), list + "failed:pack-query no item \"nothing\"\n");
 
     // Copies go through the application clipboard, which lists what it holds.
-    EXPECT_EQ(run("pack-copy #1 #1"), "");
+    EXPECT_EQ(run("pack-copy #1 #1"), "done:pack-copy \"Kick 001\"\n");
     const std::vector<std::string> board = lines("app-clipboard");
     ASSERT_FALSE(board.empty());
     EXPECT_EQ(board[0].rfind("#0\t", 0), 0u) << board[0];
-    EXPECT_EQ(run("pack-paste"), "");
+    EXPECT_EQ(run("pack-paste"), "done:pack-paste \"Kick 003\"\n");
     EXPECT_EQ(run("pack-size"), "4\n");
-    EXPECT_EQ(run("pack-delete-item #3"), "");
+    EXPECT_EQ(run("pack-delete-item #3"), "done:pack-delete-item \"Kick 003\"\n");
 
-    EXPECT_EQ(run("pack-edit-item-name #0 Snare"), "");
-    EXPECT_EQ(run("pack-move-item snare"), ""); // to the end
+    EXPECT_EQ(run("pack-edit-item-name #0 Snare"), "done:pack-edit-item-name Snare\n");
+    EXPECT_EQ(run("pack-move-item snare"), "done:pack-move-item snare\n"); // to the end
     EXPECT_TRUE(QString::fromStdString(lines("pack-view")[2]).startsWith(QStringLiteral("#2\tSnare\t")));
 
-    // A row named twice, or past the end, is acted on once or not at all.
-    EXPECT_EQ(run("pack-delete-item #0 #0 #7 nothing"), "");
+    // A row past the end, or a name of no item, fails the line: nothing is
+    // deleted. A row named twice is acted on once.
+    const std::string three = run("pack-view");
+    EXPECT_EQ(run("pack-delete-item #0 #0 #7 nothing"), three + "failed:pack-delete-item no item \"#7\"\n");
+    EXPECT_EQ(run("pack-delete-item NoSuchItem"), three + "failed:pack-delete-item no item \"NoSuchItem\"\n");
+    EXPECT_EQ(run("pack-size"), "3\n");
+    EXPECT_EQ(run("pack-delete-item #0 #0"), "done:pack-delete-item \"Kick 001\"\n");
     EXPECT_EQ(run("pack-size"), "2\n");
-    EXPECT_EQ(run("pack-delete-item snare #0 snare"), "");
+    EXPECT_EQ(run("pack-delete-item snare #0 snare").rfind("done:pack-delete-item ", 0), 0u);
     EXPECT_EQ(run("pack-size"), "0\n");
 
-    EXPECT_EQ(run("pack-close"), "");
+    EXPECT_EQ(run("pack-close"), "done:pack-close\n");
     EXPECT_EQ(run("pack-size"), "0\n");
     EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
 }

@@ -28,12 +28,13 @@ protected:
         return path;
     }
 
-    // The printed lines and the error channel of one batch run.
-    std::pair<QStringList, QString> run(const QByteArray &script, int timeoutMs = 120000)
+    // The printed lines and the error channel of one batch run, whose exit
+    // status is 1 when a command of it failed.
+    std::pair<QStringList, QString> run(const QByteArray &script, int timeoutMs = 120000, int status = 0)
     {
         const ProgramRun result = runProgram(script, timeoutMs);
         EXPECT_TRUE(result.finished);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, status);
         return {afterVersionLine(result.out), result.log};
     }
 
@@ -156,12 +157,14 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
     for (const Case &c : cases)
         script += c.line.toUtf8() + "\npack-size\n";
     script += "root-view\nexit\n";
-    const auto result = run(script, 60000);
+    const auto result = run(script, 60000, 1);
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
-    ASSERT_EQ(result.first.size(), int(2 * cases.size()) + 1) << all;
+    ASSERT_EQ(result.first.size(), int(2 * cases.size()) + 3) << all;
+    EXPECT_EQ(result.first[0], QStringLiteral("done:root-new-pack Demo")) << all;
+    EXPECT_EQ(result.first[1], QStringLiteral("done:pack-open Demo")) << all;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(result.first[int(2 * i)], cases[i].printed) << all;
-        EXPECT_EQ(result.first[int(2 * i + 1)], QStringLiteral("0")) << cases[i].line.toStdString() << "\n" << all;
+        EXPECT_EQ(result.first[int(2 * i) + 2], cases[i].printed) << all;
+        EXPECT_EQ(result.first[int(2 * i + 3)], QStringLiteral("0")) << cases[i].line.toStdString() << "\n" << all;
     }
     EXPECT_TRUE(result.first.last().startsWith(QStringLiteral("#0\t@0\tDemo\t"))) << "only the pack made: " << all;
 }
@@ -171,7 +174,7 @@ TEST_F(ConsoleRoads, ALoopOfTooManySlicesIsRefused)
     QSettings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("Custom/Importer/REX/Library"), QStringLiteral(FAKE_REX_LIBRARY));
     const QString loop = file(QStringLiteral("Long.rx2"), "FAKEREX 2 600 120000 384000 4 4 64");
-    const auto result = run("root-import-pack " + loop.toUtf8() + "\nroot-view\nexit\n");
+    const auto result = run("root-import-pack " + loop.toUtf8() + "\nroot-view\nexit\n", 120000, 1);
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
     EXPECT_EQ(result.first, QStringList({"failed:root-import-pack " + loop + ": a REX file has at most 500 slices"}))
         << all;
@@ -225,7 +228,7 @@ TEST_F(ConsoleRoads, CtrlCCancelsAnImport)
     ASSERT_TRUE(errors.contains("progress:root-import-pack ")) << errors.toStdString();
     ::kill(pid_t(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "a cancelled command failed";
     const QStringList printed = afterVersionLine(QString::fromUtf8(program.readAllStandardOutput()));
     EXPECT_EQ(printed, QStringList({"failed:root-import-pack cancelled"}));
     EXPECT_TRUE(QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())

@@ -95,13 +95,15 @@ TEST_F(ConverterPathsRoundTrip, APackImportedIntoAnotherBankTakesItsSongAlong)
                                     "pack-export-pack -o back.ppf #0 #1\n"
                                     "exit\n");
     const QString all = printed.join(QLatin1Char('\n'));
-    ASSERT_EQ(printed.size(), 7) << all.toStdString();
-    EXPECT_EQ(printed.mid(0, 4), (QStringList{"done:pack-import-item Kick.wav", "done:pack-import-item Song.mid",
+    ASSERT_EQ(printed.size(), 10) << all.toStdString();
+    EXPECT_EQ(printed.mid(0, 6), (QStringList{"done:root-new-pack Demo", "done:pack-open Demo",
+                                            "done:pack-import-item Kick.wav", "done:pack-import-item Song.mid",
                                             "done:pack-export-pack out.ppf", "done:root-import-pack Demo 001"}))
         << all.toStdString();
-    EXPECT_TRUE(printed[4].startsWith(QStringLiteral("#0\t@0\tDemo\t"))) << all.toStdString();
-    EXPECT_TRUE(printed[5].startsWith(QStringLiteral("#1\t@1\t"))) << all.toStdString();
-    EXPECT_EQ(printed[6], QStringLiteral("done:pack-export-pack back.ppf")) << all.toStdString();
+    EXPECT_TRUE(printed[6].startsWith(QStringLiteral("#0\t@0\tDemo\t"))) << all.toStdString();
+    EXPECT_TRUE(printed[7].startsWith(QStringLiteral("#1\t@1\t"))) << all.toStdString();
+    EXPECT_EQ(printed[8], QStringLiteral("done:pack-open Demo 001")) << all.toStdString();
+    EXPECT_EQ(printed[9], QStringLiteral("done:pack-export-pack back.ppf")) << all.toStdString();
 
     const auto sent = itemsOf(dir.filePath(QStringLiteral("out.ppf")));
     const auto back = itemsOf(dir.filePath(QStringLiteral("back.ppf")));

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         run("root-new-pack Mine");
-        ASSERT_EQ(run("pack-open mine"), "");
+        ASSERT_EQ(run("pack-open mine"), "done:pack-open Mine\n");
         for (const char *name : {"Kick.wav", "Snare.wav"}) {
             const std::string wav = file(name, ConsoleTest::makeWav(500)).toStdString();
             ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
@@ -122,17 +122,15 @@ TEST_F(FailedCommit, RenamesAndDeletionsThatDoNotReachTheDiskFail)
         const UnwritableLists unwritable;
         const struct {
             const char *line;
-            const char *command;
+            const char *printed;
         } cases[] = {
-            {"pack-edit-item-name kick Renamed", "EditItem"},
-            {"pack-delete-item snare", "DeleteItem"},
-            {"root-edit-pack-name mine Other", "EditPack"},
-            {"root-delete-pack mine", "DeletePack"},
+            {"pack-edit-item-name kick Renamed", "failed:pack-edit-item-name the item could not be renamed\n"},
+            {"pack-delete-item snare", "failed:pack-delete-item the pack could not be written\n"},
+            {"root-edit-pack-name mine Other", "failed:root-edit-pack-name the pack could not be renamed\n"},
+            {"root-delete-pack mine", "failed:root-delete-pack the library could not be written\n"},
         };
         for (const auto &c : cases) {
-            const std::string printed = run(c.line);
-            EXPECT_EQ(printed.rfind("failed:", 0), 0u) << c.line << ": " << printed;
-            EXPECT_NE(printed.find(c.command), std::string::npos) << c.line << ": " << printed;
+            EXPECT_EQ(run(c.line), c.printed) << c.line;
             EXPECT_EQ(names(), (std::vector<std::string>{"Kick", "Snare"})) << c.line;
             EXPECT_EQ(rootName(), pack) << c.line;
         }
@@ -156,16 +154,16 @@ TEST_F(FailedCommit, RenamesAndDeletionsThatDoNotReachTheDiskFail)
         EXPECT_EQ(titles, (std::vector<std::string>{"Kick", "Snare"}));
     }
 
-    // With the disk back, the same commands succeed and print nothing.
-    EXPECT_EQ(run("pack-edit-item-name kick Renamed"), "");
-    EXPECT_EQ(run("pack-delete-item snare"), "");
+    // With the disk back, the same commands succeed and say what changed.
+    EXPECT_EQ(run("pack-edit-item-name kick Renamed"), "done:pack-edit-item-name Renamed\n");
+    EXPECT_EQ(run("pack-delete-item snare"), "done:pack-delete-item Snare\n");
     EXPECT_EQ(names(), std::vector<std::string>{"Renamed"});
-    EXPECT_EQ(run("root-edit-pack-name mine Other"), "");
+    EXPECT_EQ(run("root-edit-pack-name mine Other"), "done:root-edit-pack-name Other\n");
     EXPECT_NE(rootName().find("\tOther\t"), std::string::npos);
     const QByteArray file = exported("after.ppf");
     EXPECT_TRUE(file.contains("Other") && file.contains("Renamed"));
     EXPECT_FALSE(file.contains("Snare"));
-    EXPECT_EQ(run("root-delete-pack other"), "");
+    EXPECT_EQ(run("root-delete-pack other"), "done:root-delete-pack Other\n");
     EXPECT_EQ(run("root-view"), "");
 }
 
@@ -176,16 +174,14 @@ TEST_F(FailedCommit, AWaveRenameThatDoesNotReachTheDiskFails)
     run("device-open");
     facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
     const std::string wav = file("Kick.wav", ConsoleTest::makeWav(700)).toStdString();
-    ASSERT_EQ(run("wave-open arv"), "");
-    ASSERT_EQ(run(("wave-import-wave " + wav).c_str()), "");
+    ASSERT_EQ(run("wave-open arv"), "done:wave-open Arvena ARV-0001\n");
+    ASSERT_EQ(run(("wave-import-wave " + wav).c_str()), "done:wave-import-wave Kick\n");
     ASSERT_EQ(lines("wave-view").size(), 1u);
     {
         const UnwritableLists unwritable;
-        const std::string printed = run("wave-rename-wave kick Soft");
-        EXPECT_EQ(printed.rfind("failed:", 0), 0u) << printed;
-        EXPECT_NE(printed.find("RenameWave"), std::string::npos) << printed;
+        EXPECT_EQ(run("wave-rename-wave kick Soft"), "failed:wave-rename-wave the wave could not be renamed\n");
         EXPECT_EQ(lines("wave-view")[0].rfind("#0\tKick\t", 0), 0u) << lines("wave-view")[0];
     }
-    EXPECT_EQ(run("wave-rename-wave kick Soft"), "");
+    EXPECT_EQ(run("wave-rename-wave kick Soft"), "done:wave-rename-wave Soft\n");
     EXPECT_EQ(lines("wave-view")[0].rfind("#0\tSoft\t", 0), 0u) << lines("wave-view")[0];
 }

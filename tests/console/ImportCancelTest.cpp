@@ -290,30 +290,30 @@ private:
 
 TEST_F(ImportCancel, ALoopImportedAsANewPackStopsAtEveryStage)
 {
-    ASSERT_EQ(run("root-new-pack Mine"), "");
+    ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
     everyStage("root-import-pack", loop(), [this]() -> auto & { return importPackProgress(); },
                "done:root-import-pack Beat");
 }
 
 TEST_F(ImportCancel, ALoopImportedIntoAPackStopsAtEveryStage)
 {
-    ASSERT_EQ(run("root-new-pack Mine"), "");
-    ASSERT_EQ(run("pack-open #0"), "");
+    ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
+    ASSERT_EQ(run("pack-open #0"), "done:pack-open Mine\n");
     everyStage("pack-import-item", loop(), [this]() -> auto & { return importItemProgress(); },
                "done:pack-import-item");
 }
 
 TEST_F(ImportCancel, ABankImportedAsANewPackStopsAtEveryStage)
 {
-    ASSERT_EQ(run("root-new-pack Mine"), "");
+    ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
     everyStage("root-import-pack", bank(), [this]() -> auto & { return importPackProgress(); },
                "done:root-import-pack Bank");
 }
 
 TEST_F(ImportCancel, ABankImportedIntoAPackStopsAtEveryStage)
 {
-    ASSERT_EQ(run("root-new-pack Mine"), "");
-    ASSERT_EQ(run("pack-open #0"), "");
+    ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
+    ASSERT_EQ(run("pack-open #0"), "done:pack-open Mine\n");
     everyStage("pack-import-item", bank(), [this]() -> auto & { return importItemProgress(); },
                "done:pack-import-item");
 }

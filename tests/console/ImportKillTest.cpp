@@ -161,8 +161,9 @@ TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
     const int total = duration(import);
     const QByteArray view = "root-view\npack-open bank\npack-size\nexit\n";
     const QStringList whole = run(view);
-    ASSERT_EQ(3, whole.size()) << whole.join('\n').toStdString();
-    EXPECT_EQ(QString::number(kPresets), whole[2]) << "a voice per preset";
+    ASSERT_EQ(4, whole.size()) << whole.join('\n').toStdString();
+    EXPECT_EQ(QStringLiteral("done:pack-open bank"), whole[2]);
+    EXPECT_EQ(QString::number(kPresets), whole[3]) << "a voice per preset";
 
     int asBefore = 0, asWhole = 0, midWrite = 0;
     for (const int moment : moments(10, total)) {
@@ -177,8 +178,8 @@ TEST_F(ImportKill, ABankImportedAsANewPackIsThereWholeOrNotAtAll)
             ++asWhole;
             // The same rows (a new pack key each time) and every preset.
             const QStringList found = run(view);
-            ASSERT_EQ(3, found.size()) << when;
-            EXPECT_EQ(whole[2], found[2]) << when;
+            ASSERT_EQ(4, found.size()) << when;
+            EXPECT_EQ(whole[3], found[3]) << when;
         }
         expectNoLeftovers(when);
     }

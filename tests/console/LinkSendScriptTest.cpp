@@ -4,14 +4,14 @@
 // data as the pack manager does and says how it ended, and the commands the
 // instrument list never offers say so under their own names.
 #include "Wav.h"
-#include "network/InstrumentInformationBuffer.h"
-#include "network/TestPeer.h"
 #include "support/ProgramScript.h"
+#include "support/ScriptedArvena.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <signal.h>
 
@@ -29,42 +29,14 @@ protected:
     {
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
         settings(peer.tcpPort(), 2000);
-        peer.setUdpScript([](const QByteArray &) {
-            return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
-        });
-        answerAll(0);
     }
 
     void settings(quint16 commandPort, int timeoutMs)
     {
-        QSettings settings(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/Port"), peer.udpPort());
-        settings.setValue(QStringLiteral("Custom/Network/SocketCommunicator/UDPSocketPortPlus"),
-                          65536 - peer.udpPort());
-        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 300);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/Port"), commandPort);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/TimeoutMs"), timeoutMs);
-        settings.setValue(QStringLiteral("Custom/Network/KTCP/FormatPollIntervalMs"), 20);
-        settings.sync();
+        arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), timeoutMs, commandPort);
     }
 
-    // The instrument answers its record, and every step with `status`.
-    void answerAll(quint32 status)
-    {
-        peer.setTcpScript([status](const Request &request, int) {
-            const quint32 command = request.header.getCommand();
-            if (command == 5) {
-                Network::InstrumentInformationBuffer record;
-                record.setModelName(QByteArray("Arvena"));
-                record.setIdentification(QByteArray("ARV-PEER"));
-                record.setVoiceWaveRomSize(2048);
-                return Answer{TestPeer::reply(5, TestPeer::informationBody(record.toBytes()))};
-            }
-            if (command == 3) // formatted at once
-                return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
-            return Answer{TestPeer::reply(command, TestPeer::be32(status))};
-        });
-    }
+    void answerAll(quint32 status) { arvena.answerAll(status); }
 
     static QByteArray sending()
     {
@@ -78,7 +50,8 @@ protected:
                "exit\n";
     }
 
-    TestPeer peer;
+    ConsoleTest::ScriptedArvena arvena;
+    TestPeer &peer = arvena.peer;
 };
 
 } // namespace
@@ -127,6 +100,7 @@ TEST_F(LinkSendScript, ARefusingInstrumentGivesTheScreensTextForItsStatus)
     EXPECT_TRUE(printed.contains(QStringLiteral("failed:target-send-pack Unable to start installation. Return to "
                                                 "the Main display on the instrument. (0x80020000)")))
         << run.out.toStdString() << run.log.toStdString();
+    EXPECT_EQ(run.status, 1) << "a refused send fails the batch";
     // The refusal forgets the instrument's address.
     QSettings store(QDir(profile()).filePath(QStringLiteral("Instruments.ini")), QSettings::IniFormat);
     EXPECT_TRUE(store.contains(QStringLiteral("ARV-PEER/ID")));
@@ -173,12 +147,14 @@ TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
     ASSERT_TRUE(program.waitForFinished(60000)) << "the cancel waits for no instrument";
     log += program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "a batch with a cancelled send failed";
     const QStringList printed = afterVersionLine(QString::fromLocal8Bit(program.readAllStandardOutput()));
-    ASSERT_EQ(printed.size(), 3) << printed.join('\n').toStdString() << log.toStdString();
-    EXPECT_EQ(printed[0], QStringLiteral("done:pack-import-item Kick.wav"));
-    EXPECT_EQ(printed[1], QStringLiteral("failed:target-send-pack cancelled")) << log.toStdString();
-    EXPECT_TRUE(printed[2].startsWith(QStringLiteral("#0\t@"))) << "the script went on";
+    ASSERT_EQ(printed.size(), 7) << printed.join('\n').toStdString() << log.toStdString();
+    EXPECT_EQ(printed.mid(0, 5), (QStringList{"done:target-open Arvena ARV-PEER", "done:root-new-pack Demo",
+                                            "done:pack-open Demo", "done:pack-import-item Kick.wav",
+                                            "done:pack-touch-item Kick"}));
+    EXPECT_EQ(printed[5], QStringLiteral("failed:target-send-pack cancelled")) << log.toStdString();
+    EXPECT_TRUE(printed[6].startsWith(QStringLiteral("#0\t@"))) << "the script went on";
     EXPECT_FALSE(log.contains("device not open")) << "the data were read after they were let go: " << log.toStdString();
     EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
@@ -193,16 +169,33 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     settings(silent.serverPort(), 60000);
-    QElapsedTimer timer;
-    timer.start();
-    const ProgramRun run = runProgram("help\nexit\n", 30000);
-    ASSERT_TRUE(run.finished);
-    // A start-up that waited for the answer would sit out the link's full
-    // 60 s time limit; anything well under it shows it did not wait (a
-    // loaded machine takes a few seconds just to start the program).
-    EXPECT_LT(timer.elapsed(), 20000);
-    EXPECT_TRUE(afterVersionLine(run.out).contains(QStringLiteral("target-send-pack"))) << run.out.toStdString();
-    EXPECT_EQ(run.status, 0);
+    // At the prompt, so that the program runs on until told to end.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+    environment.insert(QStringLiteral("TMPDIR"), dir.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    // The background search finds the instrument and asks it for its
+    // information, which it never gives.
+    ASSERT_TRUE(silent.waitForNewConnection(60000)) << "the search reached the instrument";
+    QTcpSocket *asked = silent.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
+    program.write("help\n");
+    ASSERT_TRUE(program.waitForBytesWritten(60000));
+    QByteArray out;
+    while (!out.contains("wave-view\n") && program.state() == QProcess::Running && program.waitForReadyRead(60000))
+        out += program.readAllStandardOutput();
+    // "help" was answered while the instrument's exchange still waits for
+    // its 60 s time-out: the program held the connection open all along.
+    EXPECT_TRUE(out.contains("WoQ> help\n?\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("target-send-pack\ntarget-view\n")) << out.toStdString();
+    EXPECT_FALSE(asked->waitForDisconnected(0));
+    EXPECT_EQ(asked->state(), QAbstractSocket::ConnectedState) << "help came after the time-out";
+    program.write("exit\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(LinkSendScript, CommandsTheInstrumentListNeverOffersSaySoUnderTheirNames)
@@ -212,9 +205,15 @@ TEST_F(LinkSendScript, CommandsTheInstrumentListNeverOffersSaySoUnderTheirNames)
                    "exit\n",
                    60000);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(afterVersionLine(run.out),
-              QStringList({QStringLiteral("unavailable:device-import-target"),
-                           QStringLiteral("unavailable:device-search-target"),
-                           QStringLiteral("unavailable:device-delete-target")}))
+    const QStringList printed = afterVersionLine(run.out);
+    ASSERT_EQ(printed.size(), 4) << run.out.toStdString();
+    // The list the start-up's search made: the stored instrument and the
+    // one the search found on 127.0.0.1.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^done:device-open [12] instruments?$")).match(printed[0]).hasMatch())
+        << printed[0].toStdString();
+    EXPECT_EQ(printed.mid(1), QStringList({QStringLiteral("unavailable:device-import-target"),
+                                           QStringLiteral("unavailable:device-search-target"),
+                                           QStringLiteral("unavailable:device-delete-target")}))
         << run.out.toStdString();
+    EXPECT_EQ(run.status, 1) << "a batch whose commands are unavailable failed";
 }

@@ -70,9 +70,8 @@ protected:
         write(dir.filePath(QStringLiteral("Ballad.sty")), QByteArray("style\0\x01\xff bytes", 14));
     }
 
-    // What the script printed after the version line.
-    // What the script printed but the "done:" lines that end its imports
-    // and exports, which are kept in `done`.
+    // What the script printed after the version line but the "done:" lines
+    // that end its commands, which are kept in `done`.
     QStringList run(const QByteArray &script)
     {
         int status = -1;
@@ -133,8 +132,9 @@ TEST_F(ConsolePackRoundTrip, APackSavedAsAPackFileReturnsWithEqualItems)
                                    "pack-export-pack -o saved.ppf #0 #1 #2 #3\n"
                                    "q\n");
     ASSERT_EQ(before.size(), 4) << before.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(done, (QStringList{"done:pack-import-item Ballad.sty", "done:pack-import-item Kick.wav",
-                                 "done:pack-export-pack saved.ppf"}));
+    EXPECT_EQ(done, (QStringList{"done:root-new-pack Demo", "done:pack-open Demo", "done:pack-import-item Ballad.sty",
+                                 "done:pack-import-item Kick.wav", "done:pack-create-voice Lead",
+                                 "done:pack-create-drum Kit", "done:pack-export-pack saved.ppf"}));
     EXPECT_EQ(names(before), (QStringList{"Ballad", "Kick", "Lead", "Kit"}));
     const auto kinds = library();
     namespace ContentId = Application::ContentId;
@@ -151,7 +151,8 @@ TEST_F(ConsolePackRoundTrip, APackSavedAsAPackFileReturnsWithEqualItems)
                                   "pack-export-pack -o returned.ppf #0 #1 #2 #3\n"
                                   "q\n");
     ASSERT_EQ(after.size(), 5) << after.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(done, (QStringList{"done:root-import-pack Demo", "done:pack-export-pack returned.ppf"}));
+    EXPECT_EQ(done, (QStringList{"done:root-delete-pack Demo", "done:root-import-pack Demo", "done:pack-open Demo",
+                                 "done:pack-export-pack returned.ppf"}));
     EXPECT_TRUE(after[0].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/4$"))))
         << after[0].toStdString();
     const QStringList rows = after.mid(1);
@@ -214,8 +215,10 @@ TEST_F(ConsolePackRoundTrip, BesideTheOriginalTheCopyTakesAFreeBankAndOnlyItsVoi
                                     "pack-export-pack -o returned.ppf #0 #1 #2\n"
                                     "q\n");
     ASSERT_EQ(printed.size(), 5) << printed.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(done, (QStringList{"done:pack-import-item Ballad.sty", "done:pack-export-pack saved.ppf",
-                                 "done:root-import-pack Demo 001", "done:pack-export-pack returned.ppf"}));
+    EXPECT_EQ(done, (QStringList{"done:root-new-pack Demo", "done:pack-open Demo", "done:pack-import-item Ballad.sty",
+                                 "done:pack-create-voice Lead", "done:pack-create-drum Kit",
+                                 "done:pack-export-pack saved.ppf", "done:root-import-pack Demo 001",
+                                 "done:pack-open Demo 001", "done:pack-export-pack returned.ppf"}));
     EXPECT_TRUE(printed[0].contains(QRegularExpression(QStringLiteral("^#0\t@0\tDemo\t\\S+\t0/3$"))))
         << printed[0].toStdString();
     EXPECT_TRUE(printed[1].contains(QRegularExpression(QStringLiteral("^#1\t@1\t\"Demo 001\"\t\\S+\t0/3$"))))

@@ -52,27 +52,49 @@ TEST(ParserSplit, CommentsAndEmptyLinesGiveNoWords)
     EXPECT_TRUE(line("# note").isEmpty());
 }
 
-TEST(ParserSplit, RunsOfWhiteSpaceSeparateAndEmptyPartsStay)
+TEST(ParserSplit, RunsOfWhiteSpaceSeparateAndBlanksAtTheEndsGo)
 {
     EXPECT_EQ(line("pack-view  -e\t3"), (QStringList{"pack-view", "-e", "3"}));
-    EXPECT_EQ(line("pack-view "), (QStringList{"pack-view", ""}));
-    EXPECT_EQ(line(" help"), (QStringList{"", "help"}));
+    // A blank left at an end (a line of a batch file written elsewhere ends
+    // in CR) is no argument.
+    EXPECT_EQ(line("pack-view "), (QStringList{"pack-view"}));
+    EXPECT_EQ(line("pack-view\r"), (QStringList{"pack-view"}));
+    EXPECT_EQ(line(" help"), (QStringList{"help"}));
+    EXPECT_TRUE(line(" \t ").isEmpty());
     EXPECT_EQ(line("a #b"), (QStringList{"a", "#b"}));
 }
 
-TEST(ParserSplit, TrailingBlankGivesAnEmptyPositionalArgument)
+TEST(ParserSplit, NoQuotingAQuoteIsPartOfItsWord)
 {
-    const Parser p(line("pack-view "));
-    EXPECT_STREQ(p.subject(), "pack-view");
-    ASSERT_EQ(p.argc(), 1u);
-    EXPECT_STREQ(p.argv(0), "");
+    const Parser p(line("root-new-pack \"Library 02\""));
+    EXPECT_EQ(positional(p), (std::vector<std::string>{"\"Library", "02\""}));
 }
 
-TEST(ParserSplit, LeadingBlankGivesAnEmptySubject)
+TEST(ParserOptions, UnknownOptionsAndMissingValuesAreErrorsNegativeNumbersAreValues)
 {
-    const Parser p(line(" help"));
-    EXPECT_STREQ(p.subject(), "");
-    EXPECT_EQ(positional(p), (std::vector<std::string>{"help"}));
+    const Parser::Descriptor options[] = {
+        {"element", "e", nullptr, nullptr, ""},
+        {"all", "a", nullptr, nullptr, nullptr},
+    };
+    struct Case {
+        const char *line;
+        const char *error;
+        std::vector<std::string> positional;
+    } cases[] = {
+        {"voice-view -e #1 -a x", "", {"x"}},
+        {"voice-parameter #0 -5", "", {"#0", "-5"}},
+        {"voice-midi 144 -1 -- -2", "", {"144", "-1", "-2"}},
+        {"voice-view -z", "unknown option \"z\"", {}},
+        {"voice-view --zeta 1", "unknown option \"zeta\"", {"1"}},
+        {"voice-view -e", "option \"-e\" needs a value", {}},
+        {"voice-view --all=1", "option \"--all\" takes no value", {}},
+    };
+    for (const Case &c : cases) {
+        const Parser p(std::begin(options), std::end(options), line(c.line));
+        EXPECT_EQ(p.error(), c.error) << c.line;
+        EXPECT_EQ(p.isGood(), *c.error == '\0') << c.line;
+        EXPECT_EQ(positional(p), c.positional) << c.line;
+    }
 }
 
 TEST(ParserSplit, ProcessArgumentsAreUtf8AndNullIsEmpty)

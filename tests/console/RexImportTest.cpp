@@ -19,19 +19,19 @@ protected:
         return path;
     }
     // Runs the script; answers what was printed and what was said on the
-    // error channel.
-    std::pair<QStringList, QString> run(const QByteArray &script)
+    // error channel. The status is 1 when a command of it failed.
+    std::pair<QStringList, QString> run(const QByteArray &script, int status = 0)
     {
         const ProgramRun result = runProgram(script, 120000);
         EXPECT_TRUE(result.finished);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, status);
         return {afterVersionLine(result.out), result.log};
     }
 };
 
 TEST_F(RexImport, WithoutALibraryNothingIsImportedAndTheProgramSaysWhy)
 {
-    const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\nexit\n");
+    const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\nexit\n", 1);
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
     EXPECT_TRUE(result.second.contains(QStringLiteral("REX files cannot be read here: no REX library is set"))) << all;
     EXPECT_EQ(result.first, QStringList({"failed:root-import-pack " + loop() + ": the file could not be imported"}))
@@ -44,10 +44,11 @@ TEST_F(RexImport, WithTheLibrarySetTheLoopBecomesAPackOfSevenItems)
         .setValue(QStringLiteral("Custom/Importer/REX/Library"), QStringLiteral(FAKE_REX_LIBRARY));
     const auto result = run("root-import-pack " + loop().toUtf8() + "\nroot-view\npack-open #0\npack-size\nexit\n");
     const std::string all = result.first.join('\n').toStdString() + "\n" + result.second.toStdString();
-    ASSERT_EQ(result.first.size(), 3) << all;
+    ASSERT_EQ(result.first.size(), 4) << all;
     EXPECT_EQ(result.first[0], QStringLiteral("done:root-import-pack Beat")) << all;
     EXPECT_TRUE(result.first[1].startsWith(QStringLiteral("#0\t@0\tBeat\t"))) << all;
-    EXPECT_EQ(result.first[2], QStringLiteral("7")) << all;
+    EXPECT_EQ(result.first[2], QStringLiteral("done:pack-open Beat")) << all;
+    EXPECT_EQ(result.first[3], QStringLiteral("7")) << all;
 }
 
 }  // namespace

@@ -64,16 +64,19 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
                                     "exit\n"
                                     "version\n",
                                     &status);
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(printed.size(), 11) << printed.join(QLatin1Char('\n')).toStdString();
-    // The import and the export end in their lines. The instrument has not
-    // told its memory size: the installation file is written, and the
-    // export says that it does not fit.
-    EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-import-item Kick.wav"));
-    EXPECT_EQ(printed.takeFirst(), QStringLiteral("failed:target-export-pack the installation data is over the "
-                                                  "instrument's capacity: WAVE over 4000/0 (its memory size is "
-                                                  "unknown)"));
-    EXPECT_EQ(printed.takeFirst(), QStringLiteral("done:pack-export-pack out.ppf"));
+    EXPECT_EQ(status, 1) << "the installation data do not fit";
+    ASSERT_EQ(printed.size(), 17) << printed.join(QLatin1Char('\n')).toStdString();
+    // Every command ends in its line. The instrument has not told its memory
+    // size: the installation file is written, and the export says that it
+    // does not fit.
+    const QStringList ends = printed.mid(0, 9);
+    printed = printed.mid(9);
+    EXPECT_EQ(ends, (QStringList{"done:target-open Arvena ARV-0001", "done:wave-open Arvena ARV-0001",
+                                 "done:wave-import-wave Kick", "done:root-new-pack Demo", "done:pack-open Demo",
+                                 "done:pack-import-item Kick.wav", "done:pack-touch-item Kick",
+                                 "failed:target-export-pack the installation data is over the instrument's capacity: "
+                                 "WAVE over 4000/0 (its memory size is unknown)",
+                                 "done:pack-export-pack out.ppf"}));
     EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
     EXPECT_EQ(printed[1], QStringLiteral("ARV-0001"));
     EXPECT_EQ(printed[2], QStringLiteral("Target Name=Arvena"));
@@ -177,21 +180,22 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
                                     "voice-view --element #0\n"
                                     "q\n",
                                     &status);
-    EXPECT_EQ(status, 0);
-    // With no pack open an export fails and says so; a note with no audio
-    // output says so and sends nothing.
+    EXPECT_EQ(status, 1);
+    // With no pack open the pack commands fail and say so; a note with no
+    // audio output says so and sends nothing; an empty list prints nothing.
     const QStringList expected{
-        QStringLiteral("requires <key 0-127>"),
+        QStringLiteral("failed:note requires <key 0-127>"),
         QStringLiteral("unavailable: audio output"),
         QStringLiteral("failed:pack-export-pack no pack open"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("unavailable:"),
-        QStringLiteral("invalid element#"),
+        QStringLiteral("failed:pack-delete-item no pack is open"),
+        QStringLiteral("unavailable:device-search-target"),
+        QStringLiteral("unavailable:device-import-target"),
+        QStringLiteral("unavailable:device-delete-target"),
+        QStringLiteral("failed:pack-create-voice no pack is open"),
+        QStringLiteral("failed:pack-create-drum no pack is open"),
+        QStringLiteral("failed:voice-view invalid element#"),
     };
-    ASSERT_EQ(printed.size(), expected.size()) << printed.join(QLatin1Char('\n')).toStdString();
-    for (int i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(printed[i].startsWith(expected[i])) << i << ": " << printed[i].toStdString();
+    EXPECT_EQ(printed, expected) << printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pack.ppf"))));
 }
 
@@ -214,11 +218,15 @@ TEST_F(ConsoleScript, ThreeUserWavesAndANewDefaultKitAllReachTheInstallationFile
                                     "target-export-pack missing/out.ppi\n"
                                     "exit\n",
                                     &status);
-    EXPECT_EQ(status, 0);
-    // The first export succeeds and prints nothing; the second cannot write
-    // its file and says so with its code.
-    ASSERT_EQ(printed.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(printed[0], QStringLiteral("failed:3 the file cannot be written"));
+    EXPECT_EQ(status, 1);
+    // The first export succeeds and names its file; the second cannot write
+    // its file and says so.
+    ASSERT_EQ(printed.size(), 11) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed.mid(0, 3), (QStringList{"done:target-open Arvena ARV-0001", "done:wave-open Arvena ARV-0001",
+                                            "done:wave-import-wave u1"}));
+    EXPECT_EQ(printed[7], QStringLiteral("done:pack-create-drum Kit"));
+    EXPECT_EQ(printed[9], QStringLiteral("done:target-export-pack out.ppi"));
+    EXPECT_EQ(printed[10], QStringLiteral("failed:target-export-pack the file cannot be written"));
 
     std::ifstream file(dir.filePath(QStringLiteral("out.ppi")).toStdString(), std::ios::binary);
     ASSERT_TRUE(file.good());
@@ -244,7 +252,7 @@ TEST_F(ConsoleScript, ThreeUserWavesAndANewDefaultKitAllReachTheInstallationFile
 TEST_F(ConsoleScript, AVoiceIsOpenedEditedSavedAndReopened)
 {
     int status = -1;
-    const QStringList printed = run("root-new-pack P\n"
+    QStringList printed = run("root-new-pack P\n"
                                     "pack-open p\n"
                                     "pack-create-voice Lead\n"
                                     "pack-create-drum Kit\n"
@@ -263,6 +271,13 @@ TEST_F(ConsoleScript, AVoiceIsOpenedEditedSavedAndReopened)
                                     "q\n",
                                     &status);
     EXPECT_EQ(status, 0);
+    // Every command that changes something names it; the views print theirs.
+    const QStringList done = printed.filter(QRegularExpression(QStringLiteral("^done:")));
+    EXPECT_EQ(done, (QStringList{"done:root-new-pack P", "done:pack-open P", "done:pack-create-voice Lead",
+                                 "done:pack-create-drum Kit", "done:voice-open Lead", "done:voice-save",
+                                 "done:voice-close", "done:voice-open Lead", "done:voice-close", "done:voice-open Kit"}));
+    for (const QString &line : done)
+        printed.removeOne(line);
     ASSERT_GE(printed.size(), 12) << printed.join(QLatin1Char('\n')).toStdString();
     for (int e = 0; e < 8; ++e)
         EXPECT_EQ(printed[e], QStringLiteral("#%1\t\"Element %2\"").arg(e).arg(e + 1));

@@ -30,10 +30,11 @@ TEST_F(SoundFontImport, TheBankBecomesAPackOfItsPresets)
     for (const QString &line : printed)
         if (!line.startsWith(QStringLiteral("warning:root-import-pack ")))
             after << line;
-    ASSERT_EQ(after.size(), 3) << all;
+    ASSERT_EQ(after.size(), 4) << all;
     EXPECT_TRUE(after[0].startsWith(QStringLiteral("done:root-import-pack TimGM6mb voices=136 skipped=0 zones="))) << all;
     EXPECT_TRUE(after[1].startsWith(QStringLiteral("#0\t@0\tTimGM6mb\t"))) << all;
-    EXPECT_EQ(after[2], QStringLiteral("136")) << all;
+    EXPECT_EQ(after[2], QStringLiteral("done:pack-open TimGM6mb")) << all;
+    EXPECT_EQ(after[3], QStringLiteral("136")) << all;
 }
 
 } // namespace

@@ -157,7 +157,15 @@ private:
     void record(const std::vector<std::uint64_t> &rows) const { selections.push_back(rows); }
     void record(const std::uint64_t &row) const { pastes.push_back(row); }
     void record(const std::pair<std::uint64_t, std::uint64_t> &r) const { removals.push_back(r); }
-    void record(const Command::AddBank::ArgumentType &a) const { added.push_back(a); }
+    // As the model: a bank stays only when a wave file was given for it.
+    void record(const Command::AddBank::ArgumentType &a) const
+    {
+        added.push_back(a);
+        if (a.element < elements.size() && !a.path.isEmpty()) {
+            elements[a.element].banks.emplace_back();
+            elements[a.element].banks.back().name.setText(QStringLiteral("added"));
+        }
+    }
     void record(const Command::AssignWave::ArgumentType &a) const { assigned.push_back(a); }
     void record(const QString &name) const { outputsChosen.push_back(name); }
     void record(const Command::Open::ArgumentType &a) const { calls.push_back("open " + a.first.item); }

@@ -98,14 +98,19 @@ TEST(ConsoleTranslator, RowsAreNamedByIndexPrefixOfNameOrKeyAndLsb)
 
 TEST(ConsoleTranslator, UnnamedRowsAreInputErrorsWithTheModelsGuide)
 {
+    // No text: what the row must be. A text that names no row: that text.
     const std::pair<std::string, std::string> root{"requires <#index|@lsb|key|name>", "root-view"};
-    for (const char *text : {static_cast<const char *>(nullptr), "", "#3", "#99", "zzz", "@4", "@x9"})
+    for (const char *text : {static_cast<const char *>(nullptr), ""})
         EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }), root) << (text ? text : "null");
+    for (const char *text : {"#3", "#99", "zzz", "@4", "@x9"})
+        EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }),
+                  std::make_pair("no pack \"" + std::string(text) + "\"", std::string("root-view")))
+            << text;
 
     // Without LSBs "@" is a name like any other.
     const Items items{{{QStringLiteral("Intro"), "k1", 0}}};
     EXPECT_EQ(failure([&] { CLI::Translator::toIndex(items, "@0"); }),
-              std::make_pair(std::string("requires <#index|key|name>"), std::string("pack-view")));
+              std::make_pair(std::string("no item \"@0\""), std::string("pack-view")));
     EXPECT_EQ(CLI::Translator::toIndex(items, "K1"), 0u);
 
     const Items none;

@@ -51,13 +51,19 @@ class VoiceScript : public ConsoleTest::ProgramScript {
 protected:
     VoiceScript() { write(dir.filePath(QStringLiteral("a.wav")), ConsoleTest::makeWav(44100)); }
 
-    QStringList run(const QByteArray &script)
+    // What the script printed, but the "done:" lines of its commands; the
+    // status is 1 when a command failed.
+    QStringList run(const QByteArray &script, int expectedStatus = 0)
     {
         int status = -1;
-        const QStringList printed = runScript(script, 60000, &status);
-        EXPECT_EQ(status, 0);
+        QStringList printed = runScript(script, 60000, &status);
+        EXPECT_EQ(status, expectedStatus) << printed.join(QLatin1Char('\n')).toStdString();
+        done = printed.filter(QRegularExpression(QStringLiteral("^done:")));
+        for (const QString &line : done)
+            printed.removeOne(line);
         return printed;
     }
+    QStringList done;
 
     // The listing lines ("#...") that follow line `from`.
     static QStringList listingAfter(const QStringList &lines, int from)
@@ -103,7 +109,7 @@ double peakOf(const QString &path)
 TEST_F(VoiceScript, ABankAddedFromAFileIsKeptBySaveOnly)
 {
     // Each listing follows a "voice-parameter" line, which marks it.
-    const QStringList printed = run("root-new-pack P\n"
+    QStringList printed = run("root-new-pack P\n"
                                     "pack-open p\n"
                                     "pack-create-voice Lead\n"
                                     "pack-create-drum Kit\n"
@@ -130,9 +136,15 @@ TEST_F(VoiceScript, ABankAddedFromAFileIsKeptBySaveOnly)
                                     "voice-open Kit\n"
                                     "voice-parameter #5\n"
                                     "voice-view -s\n"
-                                    "q\n");
+                                    "q\n",
+                                    1);
+    // A bank asked for without a wave is refused, and says so.
+    EXPECT_EQ(printed.removeAll(QStringLiteral("failed:voice-add-bank a bank needs a wave file")), 1)
+        << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(done.filter(QStringLiteral("done:voice-add-bank element #0 bank #")).size(), 2) << done.join('\n').toStdString();
     for (const QString &line : printed)
-        EXPECT_FALSE(line.startsWith(QStringLiteral("unavailable:"))) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("unavailable:")) || line.startsWith(QStringLiteral("failed:")))
+            << line.toStdString();
     std::vector<QStringList> views;
     for (int i = 0; i < printed.size(); ++i)
         if (!printed[i].startsWith(QLatin1Char('#')))
@@ -165,7 +177,8 @@ TEST_F(VoiceScript, TheWavFileOutputIsChosenByItsIndexAndWritten)
                                    "pack-create-voice Lead\n"
                                    "voice-open Lead\n"
                                    "voice-output\n"
-                                   "q\n");
+                                   "q\n",
+                                   1);
     QString index;
     const QRegularExpression wavFile(QStringLiteral("^[-*]\t(#\\d+)\t\"WAV file\"$"));
     for (const QString &line : listed) {

@@ -68,19 +68,20 @@ TEST_F(VoiceAudition, TheOutputIsChosenFromThePlatformsAndClosedWithTheVoice)
     run("root-new-pack P");
     run("pack-open p");
     run("pack-create-voice Lead");
-    ASSERT_EQ(run("voice-open Lead"), "");
+    ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
     EXPECT_EQ(facade.data.model.voice->softSynthTarget(), SoftSynth::SOFT_SYNTH);
     EXPECT_EQ(run("voice-output"), "-\t#0\tOut\n");
     EXPECT_FALSE(audio->isOpen());
-    EXPECT_EQ(run(("voice-add-bank -e #0 " + dir.filePath("a.wav").toStdString()).c_str()), "");
+    EXPECT_EQ(run(("voice-add-bank -e #0 " + dir.filePath("a.wav").toStdString()).c_str()),
+              "done:voice-add-bank element #0 bank #0\n");
     EXPECT_EQ(facade.data.model.voice->bankNum(0), 1u);
     EXPECT_TRUE(facade.data.model.voice->softSynth().isRunning()) << "the voice reached the engine with its wave";
-    ASSERT_EQ(run("voice-output #0"), "");
+    ASSERT_EQ(run("voice-output #0"), "done:voice-output Out\n");
     EXPECT_EQ(run("voice-output"), "*\t#0\tOut\n");
     ASSERT_TRUE(audio->isOpen());
     EXPECT_EQ(audio->openName(), "Out");
     EXPECT_EQ(peak(audio->renderStereo(4096)), 0.0f) << "silent before the key";
-    EXPECT_EQ(run("voice-midi -N 69 100"), "");
+    EXPECT_EQ(run("voice-midi -N 69 100"), "done:voice-midi 90 45 64\n");
     run("voice-close");
     EXPECT_FALSE(audio->isOpen()) << "closing the voice stops its engine";
     EXPECT_EQ(run("voice-output"), "unavailable: audio output\n");
@@ -109,9 +110,9 @@ TEST_F(VoiceAudition, APreviewAtTheOriginalKeyRendersTheWaveAtItsPitchTheSameEve
     run("root-new-pack P");
     run("pack-open p");
     run("pack-create-voice Lead");
-    ASSERT_EQ(run("voice-open Lead"), "");
-    ASSERT_EQ(run(("voice-add-bank -e #0 " + sine.toStdString()).c_str()), "");
-    ASSERT_EQ(run("voice-save"), "");
+    ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
+    ASSERT_EQ(run(("voice-add-bank -e #0 " + sine.toStdString()).c_str()), "done:voice-add-bank element #0 bank #0\n");
+    ASSERT_EQ(run("voice-save"), "done:voice-save\n");
     int centre = -1;
     const QRegularExpression centreNote(QStringLiteral("Center Note=(\\S+)$"));
     for (const std::string &line : lines("voice-view -e #0 -b #0 -p")) {
@@ -127,7 +128,8 @@ TEST_F(VoiceAudition, APreviewAtTheOriginalKeyRendersTheWaveAtItsPitchTheSameEve
     const std::string off = "voice-midi -n " + std::to_string(centre) + " 0";
     const auto render = [&] {
         std::vector<float> left;
-        if (run("voice-open Lead") != "" || run("voice-output #0") != "" || !audio->isOpen())
+        if (run("voice-open Lead") != "done:voice-open Lead\n" || run("voice-output #0") != "done:voice-output Out\n" ||
+            !audio->isOpen())
             return left;
         const auto pull = [&](unsigned frames) {
             for (unsigned done = 0; done < frames; done += block) {

@@ -118,16 +118,15 @@ TEST_F(VoiceTranslator, ParametersByNumberOrNameAtTheChosenLevel)
     EXPECT_EQ(translator.toParameter({0, 1}, "bank_param-10").name(), "Bank Param 10");
     EXPECT_EQ(translator.toParameter({0, 1}, "bank param 1").name(), "Bank Param 1"); // the first prefix match
 
-    const std::string common = typeid(Application::VsfParameterId::VoiceCommon::Type).name();
-    const std::string element = typeid(Application::VsfParameterId::Element::Type).name();
-    const std::string bank = typeid(Application::VsfParameterId::Bank::Type).name();
+    // The error names the text, never a C++ type.
     struct Failing {
         CLI::Translator::Voice::Indexes at;
         const char *text;
         std::string message;
     } failing[] = {
-        {{3, 128}, "#49", common}, {{3, 128}, "#-1", common},  {{3, 128}, "volume", common},
-        {{0, 128}, "#77", element}, {{0, 0}, "#11", bank},     {{0, 0}, "", "no parameter"},
+        {{3, 128}, "#49", "no parameter \"#49\""},     {{3, 128}, "#-1", "no parameter \"#-1\""},
+        {{3, 128}, "volume", "no parameter \"volume\""}, {{0, 128}, "#77", "no parameter \"#77\""},
+        {{0, 0}, "#11", "no parameter \"#11\""},       {{0, 0}, "", "no parameter"},
     };
     for (const Failing &f : failing)
         EXPECT_EQ(failure([&] { translator.toParameter(f.at, f.text); }).first, f.message) << f.text;

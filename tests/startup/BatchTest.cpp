@@ -75,6 +75,7 @@ TEST_F(StartUpBatch, EmptyFileLeavesTheDispatcherRunning)
 TEST_F(StartUpBatch, MissingFileOrFolderStopsWithStatusOne)
 {
     for (const QString &path : {dir.filePath(QStringLiteral("missing.txt")), dir.path()}) {
+        output.str(std::string());
         CLI::Dispatcher fresh(facade, output, "x");
         TestSupport::MessageCapture capture;
         const Arguments arguments(*QCoreApplication::instance(), {QStringLiteral("ombrel"), QStringLiteral("--batch"), path},
@@ -88,8 +89,11 @@ TEST_F(StartUpBatch, MissingFileOrFolderStopsWithStatusOne)
         EXPECT_EQ(messages[0].text, QStringLiteral("no file: \"%1\"").arg(path));
         EXPECT_EQ(messages[0].file, "main.cpp");
         EXPECT_EQ(messages[0].line, 228);
+        // The batch's own final line names the file and why it did not run.
+        const bool folder = path == dir.path();
+        EXPECT_EQ(output.str(), "failed:batch " + path.toStdString() + (folder ? ": not a file\n" : ": no such file\n"));
+        EXPECT_EQ(fresh.failures(), 1u);
     }
-    EXPECT_TRUE(output.str().empty());
 }
 
 TEST_F(StartUpBatch, RelativePathIsReadFromTheWorkingFolder)

@@ -55,8 +55,10 @@ TEST_F(ConsoleDispatcher, VersionWritesTheName)
 {
     dispatcher("version");
     EXPECT_EQ(take(), "Ombrel 1.0\n");
+    // Words it does not take are refused, never dropped.
     dispatcher("version ignored words");
-    EXPECT_EQ(take(), "Ombrel 1.0\n");
+    EXPECT_EQ(take(), "failed:version unexpected argument \"ignored\"; usage: version\n");
+    EXPECT_EQ(dispatcher.failures(), 1u);
 }
 
 TEST_F(ConsoleDispatcher, QuitCommandsStopWithStatusZero)
@@ -71,15 +73,22 @@ TEST_F(ConsoleDispatcher, QuitCommandsStopWithStatusZero)
     EXPECT_EQ(take(), "");
 }
 
-TEST_F(ConsoleDispatcher, UnknownWordsAndHelpListTheCommands)
+TEST_F(ConsoleDispatcher, HelpListsTheCommandsAndUnknownWordsFail)
 {
     std::ostringstream list;
     CLI::Dispatcher::help(list);
     EXPECT_EQ(list.str().substr(0, 2), "?\n");
-    for (const char *line : {"help", "?", "pack-ls", "HELP", " version"}) {
+    for (const char *line : {"help", "?"}) {
         dispatcher(line);
         EXPECT_EQ(take(), list.str()) << line;
     }
+    for (const char *word : {"pack-ls", "HELP"}) {
+        dispatcher(word);
+        EXPECT_EQ(take(), "failed:" + std::string(word) + " unknown command; \"help\" lists them\n") << word;
+    }
+    dispatcher(" version ");
+    EXPECT_EQ(take(), "Ombrel 1.0\n") << "blanks at the ends of a line are no words";
+    EXPECT_EQ(dispatcher.failures(), 2u);
     EXPECT_FALSE(dispatcher.isStopped());
 }
 
@@ -87,10 +96,8 @@ TEST_F(ConsoleDispatcher, StreamSkipsEmptyLinesAndStopsAtExit)
 {
     std::istringstream in("version\n\n   \nexit\nversion\n");
     dispatcher(in);
-    // A line of blanks is dispatched: its first word is empty, so it lists.
-    std::ostringstream list;
-    CLI::Dispatcher::help(list);
-    EXPECT_EQ(take(), "Ombrel 1.0\n" + list.str());
+    // A line of blanks holds no word: it does nothing.
+    EXPECT_EQ(take(), "Ombrel 1.0\n");
     EXPECT_TRUE(dispatcher.isStopped());
 }
 
@@ -103,7 +110,9 @@ TEST_F(ConsoleDispatcher, BatchCommandRunsFilesInOrderAndSkipsMissingOnes)
         + third.toLocal8Bit() + " " + fourth.toLocal8Bit();
     TestSupport::MessageCapture capture;
     dispatcher(line.constData());
-    EXPECT_EQ(take(), "Ombrel 1.0\nOmbrel 1.0\n");
+    // The file that could not run fails the batch line, after the others.
+    EXPECT_EQ(take(), "Ombrel 1.0\nOmbrel 1.0\nfailed:batch " + dir.filePath("missing.txt").toStdString() +
+                          ": no such file\n");
     EXPECT_TRUE(dispatcher.isStopped());
     EXPECT_EQ(dispatcher.status(), 0);
     const auto messages = capture.messages();
@@ -138,7 +147,11 @@ TEST_F(ConsoleDispatcher, BatchFilesAlreadyRunningAreRefused)
         QString start;
         std::string output;
     };
-    for (const Case &c : {Case{twice, "Ombrel 1.0\n"}, Case{a, "Ombrel 1.0\nOmbrel 1.0\nOmbrel 1.0\n"}}) {
+    const std::string refusedA = "failed:batch " + a.toStdString() + ": already running; " + dir.path().toStdString() +
+                                 "/./a.txt: already running\n";
+    for (const Case &c : {Case{twice, "Ombrel 1.0\nfailed:batch " + twice.toStdString() + ": already running; " +
+                                          twice.toStdString() + ": already running\n"},
+                          Case{a, "Ombrel 1.0\nOmbrel 1.0\n" + refusedA + "Ombrel 1.0\n" + refusedA}}) {
         TestSupport::MessageCapture capture;
         dispatcher(("batch " + c.start.toLocal8Bit()).constData());
         EXPECT_EQ(take(), c.output) << c.start.toStdString();
@@ -158,7 +171,7 @@ TEST_F(ConsoleDispatcher, OnlyRegularFilesRunAsBatchFiles)
     const QString good = file("good.txt", "version\n");
     TestSupport::MessageCapture capture;
     dispatcher(("batch /dev/zero " + dir.path().toLocal8Bit() + " " + good.toLocal8Bit()).constData());
-    EXPECT_EQ(take(), "Ombrel 1.0\n");
+    EXPECT_EQ(take(), "Ombrel 1.0\nfailed:batch /dev/zero: not a file; " + dir.path().toStdString() + ": not a file\n");
     const auto messages = capture.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, QStringLiteral("unavailable: /dev/zero"));
@@ -173,7 +186,8 @@ TEST_F(ConsoleDispatcher, StartUpBatchFileNamingItselfRunsOnce)
     std::ifstream in(path.toLocal8Bit().constData());
     TestSupport::MessageCapture capture;
     dispatcher(in, path.toLocal8Bit().constData());
-    EXPECT_EQ(take(), "Ombrel 1.0\n");
+    EXPECT_EQ(take(), "Ombrel 1.0\nfailed:batch " + path.toStdString() + ": already running; " + path.toStdString() +
+                          ": already running\n");
 }
 
 TEST_F(ConsoleDispatcher, FailuresAreLoggedWithTheirSourceAndAReadableType)

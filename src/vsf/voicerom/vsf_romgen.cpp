@@ -45,6 +45,9 @@ std::uint64_t Pack(std::uint64_t download, std::uint64_t stream)
     return KiB(download) | (KiB(stream) << 32);
 }
 
+// What a chip whose linear wave form no source gives says of such a wave.
+const char kUnknownLinearForm[] = "The linear wave form of this chip is not known to this build.";
+
 void WaveLog(std::int32_t level, const std::string &text)
 {
     VSF_LOG(level, MSGCODE_WAVEROM, text);
@@ -793,10 +796,10 @@ bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const st
     const bool oneArea = OneArea();
     if (romType_ == ROM_TYPE_TGL4) {
         // The TGL4 frame form of linear waves is not known: no bytes are
-        // guessed for it.
+        // guessed for it, and the failure names the gap.
         for (const std::string &key : newKeys) {
             if (LinearForm(keys_.at(key).waveType)) {
-                WaveLog(VMSG::LEVEL_ERROR, key + ": Unsupported wave form for this chip.");
+                WaveLog(VMSG::LEVEL_ERROR, key + ": " + kUnknownLinearForm);
                 return false;
             }
         }

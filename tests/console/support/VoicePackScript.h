@@ -7,6 +7,7 @@
 #include "ProgramScript.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -70,9 +71,14 @@ protected:
         ASSERT_FALSE(printed.isEmpty());
         printed.removeFirst(); // the version line
         const QString all = printed.join(QLatin1Char('\n'));
-        ASSERT_GE(printed.size(), 2) << all.toStdString();
+        ASSERT_GE(printed.size(), 5) << all.toStdString();
+        EXPECT_TRUE(printed.takeFirst().startsWith(QStringLiteral("done:target-open Arvena "))) << all.toStdString();
         EXPECT_TRUE(printed.takeFirst().startsWith(QStringLiteral("done:root-import-pack "))) << all.toStdString();
+        EXPECT_TRUE(printed.takeFirst().startsWith(QStringLiteral("done:pack-open "))) << all.toStdString();
         EXPECT_EQ(printed[0], QString::number(names.size())) << all.toStdString();
+        EXPECT_EQ(printed.last(), QStringLiteral("done:target-export-pack out.ppi")) << all.toStdString();
+        EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^done:pack-touch-item "))).size(), names.size())
+            << all.toStdString();
         for (const QString &name : names)
             EXPECT_TRUE(printed.contains(QStringLiteral("name=") + name)) << all.toStdString();
         EXPECT_EQ(printed.filter(QStringLiteral("isEditable=0")).size(), names.size()) << all.toStdString();
