@@ -140,7 +140,7 @@ void loopWarning(std::ostream &out, const char *command, const std::string &path
     const WaveTools::Loop &loop = *file.info().droppedLoop;
     warning(out, command,
             path + ": its loop (frames " + std::to_string(loop.start) + " to " + std::to_string(loop.end) +
-                ") ends past the wave's " + std::to_string(file.info().frames) +
+                ") does not lie within the wave's " + std::to_string(file.info().frames) +
                 " frames; the loop is left out and the wave plays once");
 }
 

@@ -94,7 +94,8 @@ void done(std::ostream &out, const char *command, const std::string &text);
 void warning(std::ostream &out, const char *command, const std::string &text);
 
 // Before a wave file is taken: a warning line when the file's loop cannot
-// be used (it ends past the wave's data), for the wave then plays once.
+// be used (it ends past the wave's data, or before it starts), for the wave
+// then plays once.
 void loopWarning(std::ostream &out, const char *command, const std::string &path);
 
 // The reason of an import's result code (a pack import result above 2).

@@ -38,6 +38,17 @@ protected:
 
     void answerAll(quint32 status) { arvena.answerAll(status); }
 
+    // Starts the program at its prompt, its input left open.
+    void startAtPrompt(QProcess &program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+        environment.insert(QStringLiteral("TMPDIR"), dir.path());
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    }
+
     static QByteArray sending()
     {
         return "target-open ARV-PEER\n"
@@ -163,6 +174,36 @@ TEST_F(LinkSendScript, CtrlCDuringTheTransferCancelsTheSending)
         EXPECT_NE(request.header.getCommand(), 4u) << "the instrument got the whole data";
 }
 
+// The end of the prompt's input while the data go out cancels the sending
+// as Ctrl-C does: "failed:target-send-pack cancelled", at once, and the
+// program ends.
+TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
+{
+    write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(88200));
+    peer.setReadLimit(64 * 1024);
+    QProcess program;
+    startAtPrompt(program);
+    program.write("target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
+                  "pack-touch-item #0\ntarget-send-pack\n");
+    ASSERT_TRUE(program.waitForBytesWritten(60000));
+    QByteArray log;
+    program.setReadChannel(QProcess::StandardError);
+    while (!(peer.isHolding() && log.contains("progress:target-send-pack ") && log.contains("% (")) &&
+           program.state() == QProcess::Running && program.waitForReadyRead(60000))
+        log += program.readAllStandardError();
+    ASSERT_TRUE(peer.isHolding()) << log.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the end of input waits for no instrument";
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("WoQ> target-send-pack\nfailed:target-send-pack cancelled\n")))
+        << out.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << "the prompt's status is the dispatcher's";
+    peer.setReadLimit(-1);
+    for (const Request &request : peer.requests())
+        EXPECT_NE(request.header.getCommand(), 4u) << "the instrument got the whole data";
+}
+
 TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
 {
     // The instrument answers the search and never the information request.
@@ -171,11 +212,7 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     settings(silent.serverPort(), 60000);
     // At the prompt, so that the program runs on until told to end.
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-    environment.insert(QStringLiteral("TMPDIR"), dir.path());
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
+    startAtPrompt(program);
     // The background search finds the instrument and asks it for its
     // information, which it never gives.
     ASSERT_TRUE(silent.waitForNewConnection(60000)) << "the search reached the instrument";
