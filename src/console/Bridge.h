@@ -75,7 +75,7 @@ void runReporting(Application::ICommandFacade<Tag, A> &command, const A &argumen
                   const char *reason)
 {
     run(command, argument, out);
-    if (!command)
+    if (command.isEnable() && !command)
         throw Commands::Failure(reason);
 }
 

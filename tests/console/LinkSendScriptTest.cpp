@@ -39,15 +39,7 @@ protected:
     void answerAll(quint32 status) { arvena.answerAll(status); }
 
     // Starts the program at its prompt, its input left open.
-    void startAtPrompt(QProcess &program)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
-        environment.insert(QStringLiteral("TMPDIR"), dir.path());
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
-    }
+    void startAtPrompt(QProcess &program) { launch(program, {QStringLiteral("--no-gui")}); }
 
     static QByteArray sending()
     {
