@@ -195,8 +195,11 @@ void voicePasteElement(const Dispatcher &, const Argument &argument)
 {
     const std::vector<std::uint64_t> rows = elements(argument);
     Translator::Exception::raiseIf(!rows.empty(), "no element", "voice-view -s");
-    runVoiceReporting<VoiceCommand::PasteElement>(argument, rows.front(),
-                                                  "nothing was pasted (the element clipboard is empty)");
+    // The model takes a paste only while the clipboard holds elements.
+    static const char kEmpty[] = "nothing was pasted (the element clipboard is empty)";
+    if (!Models::voice(argument).command(VoiceCommand::PasteElement()).isEnable())
+        throw Failure(kEmpty);
+    runVoiceReporting<VoiceCommand::PasteElement>(argument, rows.front(), kEmpty);
     Bridge::changed(*argument.out, indexesOf({rows.front()}));
 }
 

@@ -66,7 +66,8 @@ TEST(CommandFacade, OneObjectPerTagNamedAfterTheTag)
     ICommandFacade<Plain> &second = owner.get<Plain>(make);
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(first.objectName(), QString::fromLatin1(typeid(Plain).name()));
+    // Named by the words of the tag, never by a C++ type name.
+    EXPECT_EQ(first.objectName(), QStringLiteral("plain"));
     EXPECT_EQ(first.parent(), nullptr);
 }
 
@@ -145,10 +146,9 @@ TEST(CommandFacade, ThrowingBodiesAreLoggedByKind)
         std::function<void()> raise;
         QString expected;
     };
-    const QString name = QString::fromLatin1(typeid(Plain).name());
+    const QString name = QStringLiteral("plain");
     const Case cases[] = {
-        {"std::runtime_error", [] { throw std::runtime_error("data.target"); },
-         name + " " + QString::fromLatin1(typeid(std::runtime_error).name()) + " data.target"},
+        {"std::runtime_error", [] { throw std::runtime_error("data.target"); }, name + ": data.target"},
         {"std::string", [] { throw std::string("text"); }, name + " text"},
         {"const char*", [] { throw "chars"; }, name + " chars"},
         {"int", [] { throw 42; }, name},

@@ -42,7 +42,9 @@ CommandTableRow describe(Owner &owner)
     TestSupport::MessageCapture capture; // result() before a run logs once
     CommandTableRow row{command.objectName().toStdString(), &command == &owner.template command<Tag>(), command.isEnable(),
             text(command.result()), static_cast<bool>(command)};
-    EXPECT_EQ(row.name, typeid(Tag).name());
+    // Named by the words of the tag, never by a C++ type name.
+    EXPECT_EQ(QString::fromStdString(row.name), Application::readableName(typeid(Tag)));
+    EXPECT_EQ(row.name.find("Application"), std::string::npos) << row.name;
     return row;
 }
 
@@ -60,7 +62,8 @@ void expectRow(const CommandTableRow &row, bool enabled, const std::string &resu
 TEST_F(LibraryFixture, TheLibraryRootsCommands)
 {
     using C = DataModelRoot::Command;
-    EXPECT_EQ(describe<C::Open>(root).name, "N11Application13DataModelRoot7Command4OpenE");
+    EXPECT_EQ(describe<C::Open>(root).name, "open");
+    EXPECT_EQ(describe<C::ImportPack>(root).name, "import pack");
     expectRow(describe<C::Open>(root), true, "false", true);
     expectRow(describe<C::ReOpen>(root), true, "false", true);
     expectRow(describe<C::NewPack>(root), true, "false", true);
@@ -97,7 +100,7 @@ TEST(FacadeCommands, TheFacadesCommandsAndTheFreshInitialize)
     facade.initialize();
     // The run's object was dropped: a new one holds no result of it.
     ICommandFacade<C::Initialize> &fresh = facade.command<C::Initialize>();
-    EXPECT_EQ(fresh.objectName().toStdString(), typeid(C::Initialize).name());
+    EXPECT_EQ(fresh.objectName().toStdString(), "initialize");
     TestSupport::MessageCapture capture;
     EXPECT_FALSE(fresh.result());
     EXPECT_EQ(capture.messages().size(), 1u);

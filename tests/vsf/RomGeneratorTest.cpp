@@ -612,14 +612,15 @@ TEST(RomGenerator, TheOlderChipsGetOnePlainImage)
         EXPECT_EQ(w->keybanks[0].samples[0].loopStartData, 5u);  // the stored word at the loop start
     }
     {
-        // No bytes are guessed for linear waves on the TGL4 chip; they still count.
+        // No bytes are guessed for linear waves on the TGL4 chip, and the
+        // failure names the gap; they still count.
         VSF_ROMGENERATOR generator(f.none, 1, 0, UVF_BINARY_VERSION::Version1_1(), "");
         ASSERT_TRUE(generator.Add(&v));
         EXPECT_GT(generator.GetWaveSize_add(), 0u);
         RecordingMessenger messages;
         std::ostringstream voiceOut, waveOut;
         EXPECT_FALSE(generator.MakeRom(voiceOut, waveOut, WAVEROM_OFFSET_SET(), true));
-        EXPECT_TRUE(messages.has(VMSG::LEVEL_ERROR, MSGCODE_WAVEROM, "W: Unsupported wave form for this chip."));
+        EXPECT_TRUE(messages.has(VMSG::LEVEL_ERROR, MSGCODE_WAVEROM, "W: The linear wave form of this chip is not known to this build."));
     }
 }
 
