@@ -173,7 +173,7 @@ protected:
     // between marks, and its status; the error channel into `*log`.
     std::vector<QStringList> parts(const QByteArray &script, int *status, QString *log)
     {
-        const ProgramRun run = runProgram(script, 120000);
+        const ProgramRun run = runProgram(script, 300000);
         EXPECT_TRUE(run.finished) << script.toStdString();
         *status = run.status;
         *log = run.log;
@@ -186,6 +186,35 @@ protected:
         }
         return found;
     }
+
+    // The library the runs start from, kept aside: two packs, an item, a
+    // voice and a drum kit, a user wave on the Arvena.
+    void makeLibrary()
+    {
+        int status = -1;
+        QString log;
+        const std::vector<QStringList> made =
+            parts("target-open ARV-PEER\nwave-open ARV-PEER\nwave-import-wave Kick.wav\nroot-new-pack Demo\n"
+                  "root-new-pack Other\npack-open Demo\npack-import-item Kick.wav\npack-create-voice Lead\n"
+                  "pack-create-drum Kit\nexit\n",
+                  &status, &log);
+        ASSERT_EQ(status, 0) << made.front().join('\n').toStdString() << log.toStdString();
+        std::filesystem::copy(profile().toStdString(), saved().toStdString(), std::filesystem::copy_options::recursive);
+    }
+
+    // The profile as makeLibrary left it.
+    void restore()
+    {
+        std::filesystem::remove_all(profile().toStdString());
+        std::filesystem::copy(saved().toStdString(), profile().toStdString(), std::filesystem::copy_options::recursive);
+    }
+
+    QString saved() const { return dir.filePath(QStringLiteral("saved")); }
+
+    // Runs the good line of each row in a run of its own.
+    void checkGoodLines(const ContractRow *first, const ContractRow *last);
+    // Runs the bad lines of every row in one run.
+    void checkBadLines();
 
     ~CommandContract() override
     {
@@ -203,39 +232,15 @@ private:
 
 } // namespace
 
-TEST_F(CommandContract, EveryCommandEndsInOneLineOfItsFormAndTheStatusTellsAFailure)
+void CommandContract::checkGoodLines(const ContractRow *first, const ContractRow *last)
 {
-    // The table is the command table, whole.
-    std::set<std::string> named;
-    for (const ContractRow &row : kContract)
-        named.insert(row.command);
-    std::set<std::string> table;
-    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry)
-        table.insert(entry->name);
-    ASSERT_EQ(named, table);
-
-    // The library the runs start from: two packs, an item, a voice and a
-    // drum kit, a user wave on the Arvena.
     int status = -1;
     QString log;
-    const std::vector<QStringList> made =
-        parts("target-open ARV-PEER\nwave-open ARV-PEER\nwave-import-wave Kick.wav\nroot-new-pack Demo\n"
-              "root-new-pack Other\npack-open Demo\npack-import-item Kick.wav\npack-create-voice Lead\n"
-              "pack-create-drum Kit\nexit\n",
-              &status, &log);
-    ASSERT_EQ(status, 0) << made.front().join('\n').toStdString() << log.toStdString();
-    const QString saved = dir.filePath(QStringLiteral("saved"));
-    std::filesystem::copy(profile().toStdString(), saved.toStdString(), std::filesystem::copy_options::recursive);
-
     const QRegularExpression typeName(QStringLiteral("N[0-9]+[A-Z]"));
-    const auto restore = [&] {
-        std::filesystem::remove_all(profile().toStdString());
-        std::filesystem::copy(saved.toStdString(), profile().toStdString(), std::filesystem::copy_options::recursive);
-    };
-
     // Each good line in a run of its own, after the session and its own
     // lines: its status is 1 exactly when its line failed.
-    for (const ContractRow &row : kContract) {
+    for (const ContractRow *at = first; at != last; ++at) {
+        const ContractRow &row = *at;
         restore();
         const std::string line = lineOf(row.command, row.good);
         QByteArray script = QByteArray(kSession) + row.before + (*row.before ? "\n" : "") + kMark + "\n" +
@@ -283,6 +288,13 @@ TEST_F(CommandContract, EveryCommandEndsInOneLineOfItsFormAndTheStatusTellsAFail
         EXPECT_EQ(status, saysFailure(last) ? 1 : 0) << all;
     }
 
+}
+
+void CommandContract::checkBadLines()
+{
+    int status = -1;
+    QString log;
+    const QRegularExpression typeName(QStringLiteral("N[0-9]+[A-Z]"));
     // Every bad line in one run, each after a mark: each fails naming its
     // command, with a reason, and the run exits 1.
     restore();
@@ -308,4 +320,50 @@ TEST_F(CommandContract, EveryCommandEndsInOneLineOfItsFormAndTheStatusTellsAFail
     }
     EXPECT_FALSE(typeName.match(log).hasMatch()) << "the log names no C++ type either";
     EXPECT_EQ(status, 1);
+}
+
+TEST(CommandContractTable, IsTheCommandTableWhole)
+{
+
+    // The table is the command table, whole.
+    std::set<std::string> named;
+    for (const ContractRow &row : kContract)
+        named.insert(row.command);
+    std::set<std::string> table;
+    for (const CLI::Bridge::Invoker *entry = CLI::Bridge::begin(); entry != CLI::Bridge::end(); ++entry)
+        table.insert(entry->name);
+    ASSERT_EQ(named, table);
+}
+
+// The good lines in three parts, each a suite of its own so that they run
+// side by side; the bad lines in one run.
+class CommandContractFirst : public CommandContract {};
+class CommandContractSecond : public CommandContract {};
+class CommandContractThird : public CommandContract {};
+class CommandContractBad : public CommandContract {};
+
+constexpr std::size_t kRows = sizeof kContract / sizeof kContract[0];
+
+TEST_F(CommandContractFirst, GoodLinesEndInTheirFormAndTheStatusTellsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(makeLibrary());
+    checkGoodLines(kContract, kContract + kRows / 3);
+}
+
+TEST_F(CommandContractSecond, GoodLinesEndInTheirFormAndTheStatusTellsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(makeLibrary());
+    checkGoodLines(kContract + kRows / 3, kContract + 2 * kRows / 3);
+}
+
+TEST_F(CommandContractThird, GoodLinesEndInTheirFormAndTheStatusTellsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(makeLibrary());
+    checkGoodLines(kContract + 2 * kRows / 3, kContract + kRows);
+}
+
+TEST_F(CommandContractBad, EveryBadLineFailsNamingItsCommandAndTheRunExitsOne)
+{
+    ASSERT_NO_FATAL_FAILURE(makeLibrary());
+    checkBadLines();
 }

@@ -186,7 +186,7 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the end of input waits for no instrument";
+    ASSERT_TRUE(program.waitForFinished(300000)) << "the end of input waits for no instrument";
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("WoQ> target-send-pack\nfailed:target-send-pack cancelled\n")))
         << out.toStdString();

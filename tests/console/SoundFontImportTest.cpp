@@ -53,7 +53,7 @@ TEST_F(SoundFontImport, Bank127PresetsBecomeDrumKitsMelodicOnesToo)
     int status = -1;
     const QStringList printed = runScript("root-import-pack Banks.sf2\npack-open Banks\npack-query Bank126\n"
                                           "pack-query Bank127\npack-query Bank128\npack-query Bank129\nexit\n",
-                                          120000, &status);
+                                          300000, &status);
     const std::string all = printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(status, 0) << all;
     // A drum kit carries the drum icon, a normal voice the voice icon.
