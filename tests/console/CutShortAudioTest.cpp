@@ -122,7 +122,7 @@ TEST_F(CutShortAudio, EveryRoadRefusesItWithTheSameReason)
     EXPECT_EQ(run(("pack-import-item " + wholeAiff).c_str()), "done:pack-import-item " + wholeAiff + "\n");
     run(("wave-import-wave " + wholeWav).c_str());
     EXPECT_EQ(lines("wave-view").size(), 1u) << "a whole WAV file is a user wave";
-    ASSERT_EQ(run("voice-open Lead"), "");
+    ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
     run(("voice-add-bank -e #0 " + wholeWav).c_str());
     EXPECT_EQ(facade.data.model.voice->bankNum(0), 1u) << "a whole WAV file is a bank";
 

@@ -165,7 +165,11 @@ protected:
                                      " of " + std::to_string(whole.used) + " bytes free)";
             ASSERT_FALSE(full.printed.isEmpty()) << when;
             EXPECT_EQ(full.printed.last().toStdString(), failed.toStdString()) << when << "\n" << full.printed.join('\n').toStdString();
-            EXPECT_EQ(full.printed.filter(QStringLiteral("done:")), QStringList()) << when;
+            // The command itself says nothing of success (the lines before it
+            // end in their own "done:").
+            EXPECT_EQ(full.printed.filter(QStringLiteral("done:") + failed.section(QLatin1Char(' '), 0, 0).mid(7)),
+                      QStringList())
+                << when;
             EXPECT_TRUE(library() == before) << when << ": the library changed";
             EXPECT_EQ(full.beside, QStringList{QStringLiteral("profile")}) << when;
             const QStringList view = run("root-view\nexit\n");
