@@ -406,3 +406,41 @@ for state, colour in (("", (60, 60, 70)), ("_Disabled", (185, 185, 185))):
     png("PushButton/Add%s.png" % state, 12, 12, smooth(plus(6, 6, 5, 2.2), colour))
     png("PushButton/Edit%s.png" % state, 12, 12,
         smooth(union(dot(2.2, 6, 1.6), dot(6, 6, 1.6), dot(9.8, 6, 1.6)), colour))
+
+# The header marks, 14 x 14, dark and (disabled) light: settings a toothed
+# wheel (unlike the wave map's scale letters), save an arrow into a tray,
+# back a chevron pointing left, delete a bar.
+def wheel(cx, cy):
+    def test(x, y):
+        d = math.hypot(x - cx, y - cy)
+        angle = math.atan2(y - cy, x - cx)
+        tooth = (math.cos(angle * 8) > 0.3) and d <= 5.6
+        return (2.9 <= d <= 4.4) or (tooth and d >= 3.5)
+    return test
+
+
+HEADER_MARKS = {
+    "Setting": wheel(6, 6),
+    "Save": union(arrow_down(6, 0.5, 7.5, 1.6), segment(1, 8.5, 1, 11, 1.4), segment(11, 8.5, 11, 11, 1.4),
+                  segment(1, 11, 11, 11, 1.4)),
+    "Delete": segment(1.5, 6, 10.5, 6, 2.2),
+}
+for state, colour in (("", (60, 60, 70)), ("_Disabled", (185, 185, 185))):
+    for name, drawing in HEADER_MARKS.items():
+        # Drawn on a 12-unit grid, at 14 x 14 so that a mark spans more
+        # than half of its 22-pixel button.
+        png("PushButton/%s%s.png" % (name, state), 14, 14,
+            smooth(lambda x, y, d=drawing: d(x * 12 / 14.0, y * 12 / 14.0), colour))
+    # Back, 28 x 14 for its 46 x 24 button: an arrow pointing left.
+    png("PushButton/Back%s.png" % state, 28, 14,
+        smooth(union(segment(1.5, 7, 27, 7, 2.0), segment(1.5, 7, 7.5, 1.5, 2.0), segment(1.5, 7, 7.5, 12.5, 2.0)), colour))
+
+# The install-target row's marks, 22 x 22: an instrument (a small keyboard)
+# in the picture cell, and a wave on the user-waves button.
+png("GlobalNavigation/Install_Instrument.png", 22, 22,
+    smooth(union(box(1.5, 6.5, 20.5, 16.5, 1.2),
+                 *[segment(1.5 + 19 * k / 7.0, 6.5, 1.5 + 19 * k / 7.0, 16.5, 0.9) for k in range(1, 7)],
+                 *[filled(1.5 + 19 * k / 7.0 - 1.1, 6.5, 1.5 + 19 * k / 7.0 + 1.1, 12) for k in (1, 2, 4, 5, 6)]),
+           (90, 90, 100)))
+png("GlobalNavigation/Install_UserWaves.png", 22, 22,
+    smooth(lambda x, y: 2 <= x <= 20 and abs(y - (11 - 6 * math.sin((x - 2) * math.pi / 9))) <= 1.0, (90, 90, 100)))

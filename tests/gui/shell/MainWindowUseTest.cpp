@@ -16,6 +16,7 @@
 #include "gui/screens/pack-manager/parts/GlobalNavigationItem.h"
 #include "gui/screens/pack-manager/parts/InstallTargetNavigation.h"
 #include "gui/screens/pack-manager/parts/PackList.h"
+#include "gui/support/GrabMeasures.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
@@ -546,4 +547,73 @@ TEST_F(MainWindowUse, EveryRoadWorksByKeysAlone)
     QFile saved(out);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the install file was written";
     EXPECT_EQ(saved.read(4), QByteArray("XPIH"));
+}
+
+// Every named button of the main screen as the window draws it: disabled,
+// its text or mark is lighter than enabled; focused, it shows the focus
+// frame's blue, which it shows nowhere unfocused.
+TEST_F(MainWindowUse, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
+{
+    arvena();
+    GuiTest::runConsoleBatch(home, profile, "root-new-pack Demo\nexit\n", 120000);
+    openWindow();
+    window->activateWindow();
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    InstallTargetNavigationItem *row = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
+    const struct {
+        const char *name;
+        QAbstractButton *button;
+        bool installPage; // shown on the Arvena's page
+        bool ink;         // carries its own text or mark
+    } buttons[] = {
+        {"My Packs", form().myPackButton->button(), false, false},
+        {"installTargetAddButton", form().installTargetAddButton, false, true},
+        {"installTargetEditButton", form().installTargetEditButton, false, true},
+        {"user waves", row->rightButton(), false, false},
+        {"packAddButton", form().packAddButton, false, true},
+        {"packEditButton", form().packEditButton, false, true},
+        {"settingButton", form().settingButton, false, true},
+        {"informationButton", form().informationButton, false, true},
+        {"contentsAddButton", form().contentsAddButton, false, true},
+        {"contentsEditButton", form().contentsEditButton, false, true},
+        {"saveInstallDataButton", form().saveInstallDataButton, true, true},
+        {"sendInstallDataButton", form().sendInstallDataButton, true, true},
+    };
+    for (bool installPage : {false, true}) {
+        if (installPage) {
+            clickAt(*row->button());
+            ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+        }
+        for (const auto &b : buttons) {
+            if (b.installPage != installPage)
+                continue;
+            SCOPED_TRACE(b.name);
+            QAbstractButton &button = *b.button;
+            ASSERT_TRUE(button.isVisible());
+            const bool wasEnabled = button.isEnabled();
+            button.setEnabled(true);
+            form().packList->setFocus();
+            GuiTest::spin(0);
+            const QImage plain = GuiTest::grabOf(button);
+            button.setFocus(Qt::TabFocusReason);
+            GuiTest::spin(0);
+            ASSERT_TRUE(button.hasFocus());
+            const QImage focused = GuiTest::grabOf(button);
+            form().packList->setFocus();
+            button.setEnabled(false);
+            GuiTest::spin(0);
+            const QImage disabled = GuiTest::grabOf(button);
+            button.setEnabled(wasEnabled);
+
+            EXPECT_EQ(GuiTest::focusBluePixels(plain), 0);
+            EXPECT_GE(GuiTest::focusBluePixels(focused), button.width() + button.height())
+                << "the focus frame runs round the button";
+            if (b.ink) {
+                EXPECT_GE(GuiTest::darkestInk(disabled), GuiTest::darkestInk(plain) + 40)
+                    << "disabled ink " << GuiTest::darkestInk(disabled) << ", enabled " << GuiTest::darkestInk(plain);
+            }
+            if (b.name != std::string("My Packs")) // the entry's text is its own button
+                EXPECT_GT(GuiTest::differingPixels(plain, disabled), 0) << "disabled is drawn apart";
+        }
+    }
 }

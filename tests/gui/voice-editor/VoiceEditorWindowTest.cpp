@@ -3,11 +3,14 @@
 // profile, the voice is edited, saved and opened again, the kit is opened.
 // Pictures of the window are kept under "screenshots" beside the tests.
 
+#include "gui/screens/framework/StyleSheetFileLoader.h"
+#include "gui/screens/device-setting/DeviceSetting.h"
 #include "gui/screens/shell/MainWindow.h"
 #include "gui/screens/framework/ProgressDisplay.h"
 #include "gui/screens/pack-manager/PackManager.h"
 #include "gui/screens/lists/FlowList.h"
 #include "gui/screens/voice-editor/VoiceEditor.h"
+#include "gui/support/GrabMeasures.h"
 #include "gui/support/AsMain.h"
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
@@ -19,6 +22,9 @@
 #include "application/facade/Facade.h"
 #include "application/voice-model/DataModelVoice.h"
 
+#include <QAbstractButton>
+#include <QTest>
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -199,3 +205,98 @@ TEST_F(VoiceEditorWindow, ANewVoiceIsEditedSavedAndKeptAndAKitOpensOnG5)
 }
 
 } // namespace
+
+// The editor's named buttons as the window draws them: disabled, their text
+// or mark is lighter; focused, the focus frame's blue shows. And a picture
+// of the editor with Device Setting open over it.
+TEST_F(VoiceEditorWindow, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
+{
+    GuiTest::runConsoleBatch(home, profile, "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\nexit\n",
+                             120000);
+    // Styled as the program's start-up styles the application.
+    struct BaseStyle {
+        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
+        ~BaseStyle() { qApp->setStyleSheet(QString()); }
+    } style;
+    openWindow();
+    window->activateWindow();
+    edit("Demo", "Lead");
+    ASSERT_TRUE(editor().isOpen());
+    const struct {
+        const char *name;
+        QAbstractButton *button;
+    } buttons[] = {
+        {"compareButton", form().compareButton},   {"soundOffButton", form().soundOffButton},
+        {"settingButton", form().settingButton},   {"saveButton", form().saveButton},
+        {"closeButton", form().closeButton},       {"elementEditButton", form().elementEditButton},
+    };
+    int shown = 0;
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.name);
+        QAbstractButton &button = *b.button;
+        if (!button.isVisible())
+            continue; // the compare switch shows only for voices built on a preset
+        ++shown;
+        const bool wasEnabled = button.isEnabled();
+        button.setEnabled(true);
+        form().element1Button->button()->setFocus();
+        GuiTest::spin(0);
+        const QImage plain = GuiTest::grabOf(button);
+        button.setFocus(Qt::TabFocusReason);
+        GuiTest::spin(0);
+        ASSERT_TRUE(button.hasFocus());
+        const QImage focused = GuiTest::grabOf(button);
+        form().element1Button->button()->setFocus();
+        button.setEnabled(false);
+        GuiTest::spin(0);
+        const QImage disabled = GuiTest::grabOf(button);
+        button.setEnabled(wasEnabled);
+
+        EXPECT_EQ(GuiTest::focusBluePixels(plain), 0);
+        EXPECT_GE(GuiTest::focusBluePixels(focused), button.width() + button.height());
+        EXPECT_GE(GuiTest::darkestInk(disabled), GuiTest::darkestInk(plain) + 40)
+            << "disabled ink " << GuiTest::darkestInk(disabled) << ", enabled " << GuiTest::darkestInk(plain);
+    }
+    EXPECT_GE(shown, 5);
+    // The drawn marks span at least half their button, inside its border.
+    for (QAbstractButton *button : {form().settingButton, form().saveButton, form().closeButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->setEnabled(true);
+        form().element1Button->button()->setFocus();
+        GuiTest::spin(0);
+        const QRect ink = GuiTest::inkBounds(GuiTest::grabOf(*button), 120);
+        EXPECT_TRUE(ink.width() * 2 >= button->width() || ink.height() * 2 >= button->height())
+            << ink.width() << " x " << ink.height() << " in " << button->width() << " x " << button->height();
+        EXPECT_TRUE(button->rect().adjusted(1, 1, -1, -1).contains(ink));
+    }
+
+    form().settingButton->click();
+    DeviceSetting *setting = window->form().deviceSetting;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
+    GuiTest::spin(50);
+    picture("voice-editor-device-setting");
+    // Each label of the popup holds its whole text in its contents, in the
+    // base style and in a larger font; the frame grows with them.
+    const auto labelsFit = [&] {
+        for (QLabel *label : setting->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+            EXPECT_TRUE(setting->form().foreground->rect().contains(
+                QRect(label->mapTo(setting->form().foreground, QPoint(0, 0)), label->size())));
+        }
+    };
+    labelsFit();
+    const QString base = qApp->styleSheet();
+    qApp->setStyleSheet(base + "\n* { font-family: 'DejaVu Sans'; font-size: 15pt }");
+    GuiTest::spin(50);
+    labelsFit();
+    EXPECT_GT(setting->form().foreground->width(), DeviceSetting::kFrameWidth) << "the frame grew with its labels";
+    picture("voice-editor-device-setting-15pt");
+    qApp->setStyleSheet(base);
+    GuiTest::spin(0);
+    QTest::keyClick(setting, Qt::Key_Escape);
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen(); })) << "Escape closes it";
+}

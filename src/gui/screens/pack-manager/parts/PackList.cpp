@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -85,6 +86,7 @@ void Ui_PackListItem::setupUi(QWidget *PackListItem)
     verticalLayout->setContentsMargins(0, 0, 0, 0);
     background = new QFrame(PackListItem);
     background->setObjectName(QStringLiteral("background"));
+    background->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/Frame/PackTile.qss")));
 
     image = new QLabel(background);
     image->setObjectName(QStringLiteral("image"));
@@ -156,6 +158,21 @@ PackListItem::PackListItem(QListWidgetItem &item, QListWidget &contentsList, Pro
     : m_item(item), m_contentsList(contentsList), m_check(std::move(check))
 {
     ui.setupUi(this);
+    // The open pack's tile is drawn selected: it follows the list's current
+    // row.
+    if (QListWidget *packs = item.listWidget()) {
+        const auto mark = [this](QListWidgetItem *current) {
+            const bool open = current == &m_item;
+            if (ui.background->property("open").toBool() == open)
+                return;
+            ui.background->setProperty("open", open);
+            ui.background->style()->unpolish(ui.background);
+            ui.background->style()->polish(ui.background);
+            ui.background->update();
+        };
+        mark(packs->currentItem());
+        connect(packs, &QListWidget::currentItemChanged, this, mark);
+    }
     setCheckButtonStackStatus(Agent::NotSelected);
     setCheckButtonStackVisible(false);
     // The row takes the tile's size: what its content asks for, within the
@@ -208,6 +225,8 @@ void PackListItem::pseudoTouch(Agent::ContentsSelectedStatus status)
         break;
     }
 }
+
+bool PackListItem::isOpenPack() const { return ui.background->property("open").toBool(); }
 
 void PackListItem::pressCheckButton()
 {

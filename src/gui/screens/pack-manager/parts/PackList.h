@@ -74,6 +74,8 @@ public:
     // Presses the check button the tile shows, as a click does (Space on the
     // install page).
     void pressCheckButton();
+    // Whether the tile is the open pack's, drawn selected.
+    bool isOpenPack() const;
     void touchPack(Agent::ContentsSelectedStatus status);
     void packSynchronizationStateOfContents();
     // Whether this tile's contents are the ones the contents list shows on an
