@@ -139,6 +139,16 @@ constexpr Shortfall kShortfalls[] = {
     // (vowel 0: 4.0, 4.0, 2.5, 2.5), and its output level 63 takes 6 dB
     // off: +8 dB on a 1 kHz sine.
     {0x5D00, Check::Saturation, 0.43},
+    // Stand-ins with their levels at 0 dB by their own scales: the
+    // compressor's and the noise gate's output level 127 (tVol 1.0, unity
+    // through the output ramp) after a gain stage whose third gain is 4
+    // (0x2000 at x16) times the side chain's curve value, which a quiet input
+    // reads at full scale from the stand-in gain-control curves: +12 dB at
+    // -20 dBFS, +9 dB on -6 dBFS noise; the harmonic enhancers' mix level 127
+    // adds their path (input x2, then x8 into the gain stage's clamp) at
+    // unity beside the dry signal, +11.7 dB on -6 dBFS noise.
+    {0x5100, Check::BandTop, 12.0}, {0x5110, Check::BandTop, 12.0}, {0x5300, Check::BandTop, 9.5},
+    {0x5400, Check::BandTop, 9.5},
     // The rotary speakers with drive (stand-ins): the clipped signal enters
     // the rotor at twice its level (the constant set's 16384 in register
     // 53, ramp range 4) and three rotor taps of unit level add up on each
@@ -602,32 +612,72 @@ TEST(EffectLevelStereo, StereoThreeBandEqKeepsTheChannelsApart)
     }
 }
 
-// A stand-in row puts every user parameter at the middle of its own range,
-// min + (max - min) / 2, but for the rule's exceptions: a two-valued switch
-// the type's name sets, a gain at 0 dB and a resonance at its least.
-TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRangeButForTheNamedRules)
+// What the stand-in rule asks of a parameter, by its identifier (the one
+// meaning the families' identifier tables give it). Every other parameter
+// sits in the middle of its own range, min + (max - min) / 2: a gain read as
+// a level code (52-76 or 40-88, 64 = 0 dB) is there at 0 dB.
+enum class Rule {
+    ZeroDbAtTop, // a 0-127 level through a square-law or linear table: unity at 127
+    Least,       // a resonance: its least
+    Value,       // a gain or level read through a table of its own: its unity entry
+    StereoByName, // a mono/stereo switch: stereo for a type named "St ..."
+    OnByName,     // an effect's on switch: on for a type named for the effect
+};
+struct ParameterRule {
+    uint16_t id;
+    Rule rule;
+    uint16_t value; // for Value; for OnByName the word that names the effect
+    const char* word;
+};
+const ParameterRule kParameterRules[] = {
+    {0x2B, Rule::ZeroDbAtTop, 0, nullptr}, // output level
+    {0x1E, Rule::ZeroDbAtTop, 0, nullptr}, // echo tap level
+    {0x2C, Rule::ZeroDbAtTop, 0, nullptr}, // pitch change voice 1 level
+    {0x2D, Rule::ZeroDbAtTop, 0, nullptr}, // pitch change voice 2 level
+    {0x5D, Rule::ZeroDbAtTop, 0, nullptr}, // enhancer mix level
+    // The isolator's band levels: entry 64 of its band-gain table (0.21805)
+    // times the mix's fixed factors (0.2865 x 2 x 128 x 0.25 for the low band)
+    // is unity.
+    {0xC5, Rule::Value, 64, nullptr},
+    {0xC6, Rule::Value, 64, nullptr},
+    {0xC7, Rule::Value, 64, nullptr},
+    {0x47, Rule::Least, 0, nullptr},  // wah resonance
+    {0x75, Rule::Least, 0, nullptr},  // wah-distortion-delay resonance
+    {0x65, Rule::Least, 0, nullptr},  // lo-fi low-pass resonance
+    {0x156, Rule::Least, 0, nullptr}, // dynamic filter resonance
+    {0x62, Rule::Value, 6, nullptr},  // lo-fi output gain: entry 6 of its gain table is unity
+    {0x2E, Rule::StereoByName, 0, nullptr},
+    {0xC4, Rule::OnByName, 0, "Isolator"},
+};
+// A hidden parameter: the free filter's type is its flat gain-only section.
+constexpr uint16_t kFreeFilterTypeId = 0xFC;
+
+// The instrument's names of the stand-in types that carry a switch their
+// name decides (every such row must be here).
+const std::pair<uint32_t, const char*> kSwitchedTypeNames[] = {
+    {0x4600, "Tremolo3"},   {0x4610, "Tremolo1"}, {0x4611, "Rotary Sp4"}, {0x4612, "Ep Tremolo"},
+    {0x4613, "Gt Tremolo2"}, {0x4701, "Auto Pan3"}, {0x4C00, "3band Eq"},  {0x4C10, "Eq Disco"},
+    {0x4C11, "Eq Tel"},     {0x4C12, "St 3band Eq"}, {0x5E00, "Lo-Fi"},    {0x7300, "Isolator"},
+    {0x7700, "Vibe Vibrate"},
+};
+
+const char* switchedTypeName(uint32_t key)
+{
+    for (const auto& n : kSwitchedTypeNames)
+        if (n.first == key)
+            return n.second;
+    return nullptr;
+}
+
+// A stand-in row puts every user and hidden parameter at the middle of its
+// own range but where the rule, read from the parameter's identifier,
+// says otherwise: a gain or level at 0 dB by its own scale, a resonance at
+// its least, a two-valued switch at the value the type's name implies.
+TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeaningSaysOtherwise)
 {
     using M = uef::PresetEffectTypeManager;
-    struct Exception {
-        uint32_t key;
-        uint8_t index;
-        uint16_t value;
-    };
-    std::vector<Exception> exceptions = {
-        {0x4C12, 14, 1}, // "St 3band Eq": its stereo switch on
-        {0x5E00, 2, 6},  // "Lo-Fi": output gain at unity (entry 6 of its gain table)
-        {0x5E00, 5, 10}, // "Lo-Fi": low-pass resonance at its least
-    };
-    // The wahs' resonance at its least: the auto wahs' user 3, the touch
-    // wahs' user 2, the wah-distortion-delays' user 12.
-    for (uint32_t key : {0x4E00u, 0x4E01u, 0x4E02u, 0x4E10u, 0x4E11u, 0x4E12u})
-        exceptions.push_back({key, 3, 10});
-    for (uint32_t key : {0x5200u, 0x5201u, 0x5202u, 0x5208u, 0x5210u, 0x5211u, 0x5212u, 0x5213u})
-        exceptions.push_back({key, 2, 10});
-    for (uint32_t key : {0x6100u, 0x6101u, 0x6110u, 0x6111u, 0x6600u, 0x6601u})
-        exceptions.push_back({key, 12, 10});
     int standIns = 0;
-    size_t exceptionsMet = 0;
+    std::set<uint16_t> rulesMet;
     for (uint32_t blockType : {2u, 3u, 4u}) {
         for (const auto* row : rowsOf(blockType)) {
             if (row->origin != M::kStandInMidRange)
@@ -635,26 +685,64 @@ TEST(EffectStandInRows, EveryUserParameterSitsInTheMiddleOfItsRangeButForTheName
             ++standIns;
             effectlevels::CorePtr core = coreFor(blockType, row->key, kSend);
             auto* b = core->block();
+            const UP_EffectDataList_s* family = keff::dmi::up::s_base.GetEffectDataList(row->baseTypeId);
+            ASSERT_NE(family, nullptr);
+            UP_CBlock_s ctx = b->pending();
+            UP_PrmInfo_s user, hidden;
+            family->PrmInfo(&ctx, 0, &user);
+            family->PrmInfo(&ctx, 1, &hidden);
+            char where[48];
+            std::snprintf(where, sizeof where, "block %u row %u/%u", blockType, row->key >> 8, row->key & 0xFF);
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetUmin(i), hi = b->GetUmax(i);
+                const uint16_t id = user.ids && i < user.count ? user.ids[i] : 0xA3;
                 uint16_t want = static_cast<uint16_t>(lo + (hi - lo) / 2);
-                for (const Exception& e : exceptions) {
-                    if (e.key == row->key && e.index == i) {
-                        want = e.value;
-                        if (blockType == 4)
-                            ++exceptionsMet;
-                        EXPECT_TRUE(e.value == lo || e.value == hi || (hi > 1 && e.value > lo && e.value < hi))
-                            << "row " << (row->key >> 8) << "/" << (row->key & 0xFF) << " user " << int(i)
-                            << " outside " << lo << ".." << hi;
+                bool check = true;
+                for (const ParameterRule& r : kParameterRules) {
+                    if (r.id != id)
+                        continue;
+                    rulesMet.insert(id);
+                    const char* name = switchedTypeName(row->key);
+                    switch (r.rule) {
+                    case Rule::ZeroDbAtTop:
+                        // The drive family's output levels are the drive's
+                        // output volume, which that family's rules set.
+                        check = classify(row->key, row->baseTypeId).family != Family::Drive;
+                        want = hi;
+                        EXPECT_EQ(hi, 127) << where << " user " << int(i);
+                        break;
+                    case Rule::Least: want = lo; break;
+                    case Rule::Value: want = r.value; break;
+                    case Rule::StereoByName:
+                    case Rule::OnByName:
+                        ASSERT_TRUE(name) << where << ": a switch its name decides, and no name";
+                        ASSERT_EQ(hi - lo, 1) << where << " user " << int(i);
+                        want = r.rule == Rule::StereoByName ? (std::string(name).rfind("St ", 0) == 0 ? hi : lo)
+                                                            : (std::string(name).find(r.word) != std::string::npos ? hi : lo);
+                        break;
                     }
                 }
-                EXPECT_EQ(row->user[i], want)
-                    << "block " << blockType << " row " << (row->key >> 8) << "/" << (row->key & 0xFF) << " user " << int(i);
+                if (check)
+                    EXPECT_EQ(row->user[i], want) << where << " user " << int(i) << " (id 0x" << std::hex << id << ")";
+            }
+            for (uint8_t i = 0; i < 32; ++i) {
+                const uint16_t lo = b->GetHmin(i), hi = b->GetHmax(i);
+                const uint16_t id = hidden.ids && i < hidden.count ? hidden.ids[i] : 0xA3;
+                const uint16_t want = id == kFreeFilterTypeId ? 11 : static_cast<uint16_t>(lo + (hi - lo) / 2);
+                EXPECT_EQ(row->hidden[i], want) << where << " hidden " << int(i) << " (id 0x" << std::hex << id << ")";
             }
         }
     }
     EXPECT_GT(standIns, 0);
-    EXPECT_EQ(exceptionsMet, exceptions.size()) << "an exception names a row that is no stand-in of the variation table";
+    // Every rule meets a row: a rule no stand-in row takes up is stale.
+    for (const ParameterRule& r : kParameterRules)
+        EXPECT_TRUE(rulesMet.count(r.id)) << "no stand-in row has id 0x" << std::hex << r.id;
+    for (const auto& n : kSwitchedTypeNames) {
+        const auto* row = uef::PresetEffectTypeManager::GetPresetEffectType(4, static_cast<uint16_t>(n.first >> 8),
+                                                                            static_cast<uint16_t>(n.first & 0xFF));
+        ASSERT_NE(row, nullptr) << n.second;
+        EXPECT_EQ(row->origin, M::kStandInMidRange) << n.second;
+    }
 }
 
 // "2way Rot Sp" after a held DC input: both connections, the fast and the

@@ -12,8 +12,12 @@
 // row's comment line: the free filter's type (hidden, 0-11) is 11, the flat
 // gain-only section the known "Dist Heavy" row uses, so the filter neither
 // cuts nor boosts; a two-valued switch takes the value the type's name
-// implies ("St ..." is stereo); a gain takes its 0 dB value and a resonance
-// its least, each by its own scale. They are not the instrument's values.
+// implies ("St ..." is stereo, a type named for its effect has it on); a
+// gain or level takes its 0 dB value and a resonance its least, each by its
+// own scale (a 0-127 level read through a square-law or linear table is at
+// 0 dB at 127; the isolator's band levels at 64, where the band-gain table's
+// 0.21805 meets the mix's fixed factors). They are not the instrument's
+// values.
 
 #include "uef_preset.h"
 
@@ -346,9 +350,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x0600, 131,
      {14861, 14861, 14861, 14861, 64, 5, 0, 0, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 7/0 "Echo" -- stand-in: mid-range values
+    // 7/0 "Echo" -- stand-in: mid-range values, tap level at 0 dB
     {0x0700, 132,
-     {7430, 64, 7430, 64, 5, 7430, 7430, 63, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {7430, 64, 7430, 64, 5, 7430, 7430, 127, 0, 64, 0, 0, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 8/0 "Cross Delay" -- stand-in: mid-range values
     {0x0800, 133,
@@ -718,25 +722,25 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4E12, 258,
      {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 80/0 "Pitch Chg2" -- stand-in: mid-range values
+    // 80/0 "Pitch Chg2" -- stand-in: mid-range values, voice levels at 0 dB
     {0x5000, 153,
-     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 63, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 127, 64, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 80/1 "Pitch Chg3" -- stand-in: mid-range values
+    // 80/1 "Pitch Chg3" -- stand-in: mid-range values, voice levels at 0 dB
     {0x5001, 154,
-     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 63, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 127, 64, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 80/16 "Pitch Chg1" -- stand-in: mid-range values
+    // 80/16 "Pitch Chg1" -- stand-in: mid-range values, voice levels at 0 dB
     {0x5010, 153,
-     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 63, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 127, 64, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 81/0 "Hm Enhance2" -- stand-in: mid-range values
+    // 81/0 "Hm Enhance2" -- stand-in: mid-range values, mix level at 0 dB
     {0x5100, 77,
-     {43, 63, 63, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {43, 63, 127, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 81/16 "Hm Enhance1" -- stand-in: mid-range values
+    // 81/16 "Hm Enhance1" -- stand-in: mid-range values, mix level at 0 dB
     {0x5110, 77,
-     {43, 63, 63, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {43, 63, 127, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least
     {0x5200, 256,
@@ -770,13 +774,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5213, 261,
      {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 83/0 -- stand-in: mid-range values
+    // 83/0 -- stand-in: mid-range values, output level at 0 dB
     {0x5300, 76,
-     {9, 7, 100, 3, 63, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 7, 100, 3, 127, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 84/0 "Noise Gate" -- stand-in: mid-range values
+    // 84/0 "Noise Gate" -- stand-in: mid-range values, output level at 0 dB
     {0x5400, 78,
-     {9, 7, 76, 63, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 7, 76, 127, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 85/0 "Vce Cancel" -- stand-in: mid-range values
     {0x5500, 158,
@@ -934,9 +938,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x6C00, 164,
      {17, 63, 63, 64, 0, 22, 64, 43, 64, 64, 7, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 34, 64, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 109/0 "Dyn Filter" -- stand-in: mid-range values
+    // 109/0 "Dyn Filter" -- stand-in: mid-range values, resonance at its least
     {0x6D00, 83,
-     {2, 63, 63, 63, 63, 63, 63, 0, 63, 64, 63, 63, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {2, 63, 63, 0, 63, 63, 63, 0, 63, 64, 63, 63, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 3, 63, 63, 63, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 110/0 "Dyn Flanger" -- stand-in: mid-range values
     {0x6E00, 82,
@@ -954,9 +958,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x7100, 199,
      {63, 63, 0, 63, 63, 26, 47, 63, 63, 64, 63, 63, 22, 64, 43, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 115/0 -- stand-in: mid-range values
+    // 115/0 -- stand-in: mid-range values, isolator on, band levels at 0 dB (64)
     {0x7300, 114,
-     {0, 63, 63, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {1, 64, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 119/0 "Vibe Vibrate" -- stand-in: mid-range values
     {0x7700, 144,
