@@ -129,15 +129,25 @@ struct Shortfall {
 };
 constexpr Shortfall kShortfalls[] = {
     // The modulation family's chorus, celeste, flanger and symphonic rows
-    // on a steady sine, as sends too (not traced to a word yet).
+    // on a steady sine, every level word read at its own scale: a tap
+    // comes out at unity (its level 0x7FFF, the wet level's shift-2 word
+    // times the output level 0x2000 under a ramp range of 16), the celeste,
+    // three-phase and symphonic sets add a second unit tap a side (two
+    // copies of one line 64 samples apart, in phase where their LFOs meet:
+    // x2), hidden level 67 puts the wet 3 dB up, the rows' EQ lift 2-4 dB,
+    // feedback up to 0.49 (chorus) or 0.85 (flanger) lifts what the line
+    // holds until its write clamps at full scale, and in insertion the dry
+    // share adds on top of a wet at full scale.
     {0x4102, Check::Saturation, 0.011}, {0x4107, Check::Saturation, 0.06},  {0x4200, Check::Saturation, 0.038},
     {0x4201, Check::Saturation, 0.033}, {0x4202, Check::Saturation, 0.122}, {0x4208, Check::Saturation, 0.072},
     {0x4210, Check::Saturation, 0.089}, {0x4211, Check::Saturation, 0.112}, {0x4300, Check::Saturation, 0.025},
     {0x4307, Check::Saturation, 0.122}, {0x4310, Check::Saturation, 0.102}, {0x4311, Check::Saturation, 0.0013},
     {0x4410, Check::Saturation, 0.0017},
-    // "Talking Mod": its vowel's formant sections lift their bands by B/Q
-    // (vowel 0: 4.0, 4.0, 2.5, 2.5), and its output level 63 takes 6 dB
-    // off: +8 dB on a 1 kHz sine.
+    // "Talking Mod": vowel 0's formant sections peak at (B + K) / Q (13.7,
+    // 14.2, 12.5 and 13.4 dB at 830 Hz, 1.15, 2.9 and 3.6 kHz), so a 1 kHz
+    // sine between the first two comes out 14.8 dB up; its output level 63
+    // takes 6.1 dB off and the modulator's return 0.6 dB: +8.1 dB at every
+    // input level.
     {0x5D00, Check::Saturation, 0.43},
     // Stand-ins with their levels at 0 dB by their own scales: the
     // compressor's and the noise gate's output level 127 (tVol 1.0, unity

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,34 @@ TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
         const float in = 0.5f * std::sin(0.05f * static_cast<float>(i));
         ASSERT_NEAR(rig.left[i], in, 1e-6f) << i;
         ASSERT_NEAR(rig.right[i], 0.5f * in, 1e-6f) << i;
+    }
+}
+
+// A formant section lifts a sine at its centre (K = 2 sin(w / 2)) by
+// (B + K) / Q: its output B s1 + h + s2 adds the low state after the band
+// state has moved on, so the band's gain is B / Q plus K / Q (vowel 0's
+// sections peak at 13.7, 14.2, 12.5 and 13.4 dB, not at B / Q's 12, 12, 8
+// and 8 dB). With B at 0 what is left there is K / Q.
+TEST(TkmModule, FormantSectionLiftsItsCentreByBPlusKOverQ)
+{
+    const int16_t kReg = 1638, qReg = 8192; // K 0.04999, Q 0.25
+    const float k = kReg / 32768.0f, q = qReg / 32768.0f;
+    const float step = 2.0f * std::asin(k / 2.0f);
+    for (int16_t bReg : {int16_t(16384), int16_t(8192), int16_t(0)}) {
+        EffectTalkModRig rig;
+        rig.m.SetCoef(0x4000, 46); // carrier: 8 * 0.5 * 0.25 = 1 from the left
+        rig.m.SetCoef(0x2000, 92);
+        rig.m.SetCoef(0x2000, 90); // the tap after the fourth section: 4 * 0.25
+        rig.m.SetCoef(0x2000, 94); // left 4 * 0.25
+        rig.m.SetCoef(kReg, 22);   // the first section: K, Q, B
+        rig.m.SetCoef(qReg, 23);
+        rig.m.SetCoef(bReg, 27);
+        synthtest::runModuleSine(rig.m, 16384, 0.5f, step, rig.left, rig.right);
+        float peak = 0.0f;
+        for (size_t i = 8192; i < rig.left.size(); ++i)
+            peak = std::max(peak, std::fabs(rig.left[i]));
+        const float b = bReg / 32768.0f;
+        EXPECT_NEAR(peak / 0.5f, (b + k) / q, 0.01f * (b + k) / q) << "B " << b;
     }
 }
 
