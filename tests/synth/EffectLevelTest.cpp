@@ -149,16 +149,6 @@ constexpr Shortfall kShortfalls[] = {
     // takes 6.1 dB off and the modulator's return 0.6 dB: +8.1 dB at every
     // input level.
     {0x5D00, Check::Saturation, 0.43},
-    // Stand-ins with their levels at 0 dB by their own scales: the
-    // compressor's and the noise gate's output level 127 (tVol 1.0, unity
-    // through the output ramp) after a gain stage whose third gain is 4
-    // (0x2000 at x16) times the side chain's curve value, which a quiet input
-    // reads at full scale from the stand-in gain-control curves: +12 dB at
-    // -20 dBFS, +9 dB on -6 dBFS noise; the harmonic enhancers' mix level 127
-    // adds their path (input x2, then x8 into the gain stage's clamp) at
-    // unity beside the dry signal, +11.7 dB on -6 dBFS noise.
-    {0x5100, Check::BandTop, 12.0}, {0x5110, Check::BandTop, 12.0}, {0x5300, Check::BandTop, 9.5},
-    {0x5400, Check::BandTop, 9.5},
     // The rotary speakers with drive (stand-ins): the clipped signal enters
     // the rotor at twice its level (the constant set's 16384 in register
     // 53, ramp range 4) and three rotor taps of unit level add up on each
@@ -625,39 +615,52 @@ TEST(EffectLevelStereo, StereoThreeBandEqKeepsTheChannelsApart)
 // What the stand-in rule asks of a parameter, by its identifier (the one
 // meaning the families' identifier tables give it). Every other parameter
 // sits in the middle of its own range, min + (max - min) / 2: a gain read as
-// a level code (52-76 or 40-88, 64 = 0 dB) is there at 0 dB.
+// a level code (52-76 or 40-88, 64 = 0 dB) is there at 0 dB. A gain or
+// level takes the value at which the path it scales passes a small signal
+// at unity (its table times the fixed gains along that path), else its
+// table's unity.
 enum class Rule {
-    ZeroDbAtTop, // a 0-127 level through a square-law or linear table: unity at 127
-    Least,       // a resonance: its least
-    Value,       // a gain or level read through a table of its own: its unity entry
+    Value,        // a gain or level: its 0 dB value (given)
+    Least,        // a resonance: its least
     StereoByName, // a mono/stereo switch: stereo for a type named "St ..."
     OnByName,     // an effect's on switch: on for a type named for the effect
 };
 struct ParameterRule {
     uint16_t id;
     Rule rule;
-    uint16_t value; // for Value; for OnByName the word that names the effect
-    const char* word;
+    uint16_t value;   // for Value
+    const char* word; // for OnByName: the word that names the effect
+    bool level;       // a gain or level (the drive family's are its own)
 };
 const ParameterRule kParameterRules[] = {
-    {0x2B, Rule::ZeroDbAtTop, 0, nullptr}, // output level
-    {0x1E, Rule::ZeroDbAtTop, 0, nullptr}, // echo tap level
-    {0x2C, Rule::ZeroDbAtTop, 0, nullptr}, // pitch change voice 1 level
-    {0x2D, Rule::ZeroDbAtTop, 0, nullptr}, // pitch change voice 2 level
-    {0x5D, Rule::ZeroDbAtTop, 0, nullptr}, // enhancer mix level
+    // The echo's tap level, the pitch changes' voice levels: the square-law
+    // volume table (i / 127)^2 under a unit tap or voice path, unity at 127
+    // (a centred voice keeps the pan's -3 dB a side).
+    {0x1E, Rule::Value, 127, nullptr, true},
+    {0x2C, Rule::Value, 127, nullptr, true},
+    {0x2D, Rule::Value, 127, nullptr, true},
+    // The compressor's and the noise gate's output level: the volume table
+    // after a gain stage whose third gain is 4 (0x2000 at x16) over a side
+    // chain at full scale for a small signal: 4 (64 / 127)^2 = 1.016, the
+    // nearest to unity (63 gives 0.984).
+    {0x2B, Rule::Value, 64, nullptr, true},
+    // The enhancers' mix level: input x2, the drive's channel gain 0.992 at
+    // its middle, the gain stage's x8, then the linear curve u / 127: 15.9
+    // u / 127 = 1 at 8.
+    {0x5D, Rule::Value, 8, nullptr, true},
     // The isolator's band levels: entry 64 of its band-gain table (0.21805)
-    // times the mix's fixed factors (0.2865 x 2 x 128 x 0.25 for the low band)
-    // is unity.
-    {0xC5, Rule::Value, 64, nullptr},
-    {0xC6, Rule::Value, 64, nullptr},
-    {0xC7, Rule::Value, 64, nullptr},
-    {0x47, Rule::Least, 0, nullptr},  // wah resonance
-    {0x75, Rule::Least, 0, nullptr},  // wah-distortion-delay resonance
-    {0x65, Rule::Least, 0, nullptr},  // lo-fi low-pass resonance
-    {0x156, Rule::Least, 0, nullptr}, // dynamic filter resonance
-    {0x62, Rule::Value, 6, nullptr},  // lo-fi output gain: entry 6 of its gain table is unity
-    {0x2E, Rule::StereoByName, 0, nullptr},
-    {0xC4, Rule::OnByName, 0, "Isolator"},
+    // times the mix's fixed factors (0.2865 x 2 x 128 x 0.25 for the low band).
+    {0xC5, Rule::Value, 64, nullptr, true},
+    {0xC6, Rule::Value, 64, nullptr, true},
+    {0xC7, Rule::Value, 64, nullptr, true},
+    // "Lo-Fi" output gain: entry 6 of its gain table is unity.
+    {0x62, Rule::Value, 6, nullptr, true},
+    {0x47, Rule::Least, 0, nullptr, false},  // wah resonance
+    {0x75, Rule::Least, 0, nullptr, false},  // wah-distortion-delay resonance
+    {0x65, Rule::Least, 0, nullptr, false},  // lo-fi low-pass resonance
+    {0x156, Rule::Least, 0, nullptr, false}, // dynamic filter resonance
+    {0x2E, Rule::StereoByName, 0, nullptr, false},
+    {0xC4, Rule::OnByName, 0, "Isolator", false},
 };
 // A hidden parameter: the free filter's type is its flat gain-only section.
 constexpr uint16_t kFreeFilterTypeId = 0xFC;
@@ -713,16 +716,15 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                         continue;
                     rulesMet.insert(id);
                     const char* name = switchedTypeName(row->key);
+                    // The drive family's levels are its drive's output
+                    // volume and trims, which that family's rules set.
+                    check = !(r.level && classify(row->key, row->baseTypeId).family == Family::Drive);
                     switch (r.rule) {
-                    case Rule::ZeroDbAtTop:
-                        // The drive family's output levels are the drive's
-                        // output volume, which that family's rules set.
-                        check = classify(row->key, row->baseTypeId).family != Family::Drive;
-                        want = hi;
-                        EXPECT_EQ(hi, 127) << where << " user " << int(i);
-                        break;
                     case Rule::Least: want = lo; break;
-                    case Rule::Value: want = r.value; break;
+                    case Rule::Value:
+                        want = r.value;
+                        EXPECT_TRUE(want >= lo && want <= hi) << where << " user " << int(i) << " outside " << lo << ".." << hi;
+                        break;
                     case Rule::StereoByName:
                     case Rule::OnByName:
                         ASSERT_TRUE(name) << where << ": a switch its name decides, and no name";

@@ -14,10 +14,9 @@
 // cuts nor boosts; a two-valued switch takes the value the type's name
 // implies ("St ..." is stereo, a type named for its effect has it on); a
 // gain or level takes its 0 dB value and a resonance its least, each by its
-// own scale (a 0-127 level read through a square-law or linear table is at
-// 0 dB at 127; the isolator's band levels at 64, where the band-gain table's
-// 0.21805 meets the mix's fixed factors). They are not the instrument's
-// values.
+// own scale: the value at which the path it scales passes a small signal at
+// unity, its table times the fixed gains of that path, else the table's
+// unity (DETAILS.md lists each). They are not the instrument's values.
 
 #include "uef_preset.h"
 
@@ -734,13 +733,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5010, 153,
      {64, 63, 64, 64, 64, 0, 0, 0, 0, 64, 64, 127, 64, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 81/0 "Hm Enhance2" -- stand-in: mid-range values, mix level at 0 dB
+    // 81/0 "Hm Enhance2" -- stand-in: mid-range values, mix level at 0 dB (8)
     {0x5100, 77,
-     {43, 63, 127, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {43, 63, 8, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 81/16 "Hm Enhance1" -- stand-in: mid-range values, mix level at 0 dB
+    // 81/16 "Hm Enhance1" -- stand-in: mid-range values, mix level at 0 dB (8)
     {0x5110, 77,
-     {43, 63, 127, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {43, 63, 8, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least
     {0x5200, 256,
@@ -774,13 +773,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5213, 261,
      {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 83/0 -- stand-in: mid-range values, output level at 0 dB
+    // 83/0 -- stand-in: mid-range values, output level at 0 dB (64)
     {0x5300, 76,
-     {9, 7, 100, 3, 127, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 7, 100, 3, 64, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 84/0 "Noise Gate" -- stand-in: mid-range values, output level at 0 dB
+    // 84/0 "Noise Gate" -- stand-in: mid-range values, output level at 0 dB (64)
     {0x5400, 78,
-     {9, 7, 76, 127, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {9, 7, 76, 64, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 85/0 "Vce Cancel" -- stand-in: mid-range values
     {0x5500, 158,
