@@ -385,9 +385,8 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
     struct Case {
         uint16_t drive, level;
         int16_t c;
-        int32_t e;
     };
-    const Case cases[] = {{0, 64, 2048, 32767}, {3, 64, 4096, 6880}, {7, 64, 4096, 4096}, {127, 127, 4096, 4096}};
+    const Case cases[] = {{0, 64, 2048}, {3, 64, 4096}, {7, 64, 4096}, {127, 127, 4096}};
     for (const Case& k : cases) {
         SendRecorder r(u5m_AsimList, 0);
         r.ctx.Uprm[0] = k.drive;
@@ -396,16 +395,18 @@ TEST(AsimProgram, DriveCompensationAndOutputLevel)
         ASSERT_EQ(r.rec.sends.size(), 3u);
         EXPECT_EQ(r.rec.coef(0x0C), static_cast<int16_t>(up_DriveTable(101 + k.drive * 100 / 127)));
         EXPECT_EQ(r.rec.coef(0x15), k.c) << k.drive;
-        // The output gain gives a saturated signal p / 2^27 of full scale
-        // (read at x2).
-        const int32_t p = up_LevelConvertSqu(k.level * 100 / 127) * k.e;
-        EXPECT_EQ(r.rec.coef(0x1D), std::min(32767, (p + 0x1000) >> 13)) << k.drive;
+        // The output gain is the word at the drive's unity point: the
+        // low-drive compensation at drive 0 (32767) whatever the drive, so
+        // a saturated signal leaves at the level drive 0 gives it.
+        const int32_t p = up_LevelConvertSqu(k.level * 100 / 127) * 32767;
+        EXPECT_EQ(r.rec.coef(0x1D), (2 * p + 0x8000) >> 19) << k.drive;
     }
     EXPECT_EQ(up_LevelConvertSqu(64 * 100 / 127), 8192);
     EXPECT_EQ(up_LevelConvertSqu(0), 0);
     EXPECT_EQ(up_LevelConvertSqu(100), 32767);
-    // Drive 0, output 64: p = 8192 * 32767.
+    // The variant-1 word, drive 40, output 64: p = 8192 * 32767 still.
     SendRecorder r(u5m_AsimList, 0);
+    r.ctx.Uprm[0] = 40;
     r.ctx.Uprm[3] = 64;
     r.ctx.blockVariant = 1;
     r.run(1, 3);
@@ -683,14 +684,13 @@ TEST(VdstProgram, DriveByDevice)
     struct Case {
         uint16_t device, drive;
         int16_t a, s;
-        int32_t e;
     };
     const Case cases[] = {
-        {0, 0, 8, 0x0400, 32767},   {0, 7, static_cast<int16_t>(up_DriveTable(7)), 0x0400, 4096},
-        {1, 0, 8, 2048, 32767},     {1, 3, static_cast<int16_t>(up_DriveTable(104)), 4096, 6880},
-        {2, 2, static_cast<int16_t>(up_DriveTable(204)), 8910, 7531},
-        {3, 5, static_cast<int16_t>(up_DriveTable(207)), 0x4000, 4096},
-        {4, 100, 32767, 4096, 4096},
+        {0, 0, 8, 0x0400},   {0, 7, static_cast<int16_t>(up_DriveTable(7)), 0x0400},
+        {1, 0, 8, 2048},     {1, 3, static_cast<int16_t>(up_DriveTable(104)), 4096},
+        {2, 2, static_cast<int16_t>(up_DriveTable(204)), 8910},
+        {3, 5, static_cast<int16_t>(up_DriveTable(207)), 0x4000},
+        {4, 100, 32767, 4096},
     };
     for (const Case& k : cases) {
         SendRecorder r(u5m_VdstList, 0);
@@ -700,7 +700,9 @@ TEST(VdstProgram, DriveByDevice)
         r.run(1, 0);
         EXPECT_EQ(r.rec.coef(0x0F), k.a) << k.device << " " << k.drive;
         EXPECT_EQ(r.rec.coef(0x18), k.s) << k.device << " " << k.drive;
-        EXPECT_EQ(r.rec.coef(0x20), std::min(32767, (k.e * up_LevelConvertSqu(50) + 0x800) >> 12)) << k.device;
+        // The output gain at the drive's unity point: every device's
+        // compensation at drive 0 is 32767, whatever the drive.
+        EXPECT_EQ(r.rec.coef(0x20), (2 * 32767 * up_LevelConvertSqu(50) + 0x8000) >> 18) << k.device;
     }
     // The drive-dependent gain of the device filters.
     struct Gain {

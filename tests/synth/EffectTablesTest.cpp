@@ -333,18 +333,26 @@ TEST(EffectHelpers, DistortionAndCompressor)
     up_SetDstDrive(0, 0, 2, 68, d);
     EXPECT_EQ(d[1], 704);
     EXPECT_EQ(d[2], 0);
-    // The output gain gives a saturated signal the output volume (O / 127)^2
-    // whatever the drive and the connection.
+    // The output gain is the word at the drive's unity point (drive 0, the
+    // 0 dB reference): tVol[O] x 8192, x 1.4142135 in insertion, whatever
+    // the drive and the reference, so a saturated signal leaves at a quarter
+    // of the output volume (O / 127)^2, or at 1 / 2.83 of it in insertion.
     const struct {
         int32_t level;
-        int16_t gain;
-    } volumes[] = {{1, 2}, {48, 4680}, {63, 8063}, {127, 32767}};
+        int16_t send, insertion;
+    } volumes[] = {{1, 1, 1}, {48, 1170, 1654}, {63, 2015, 2850}, {127, 8192, 11585}};
     for (const auto& v : volumes)
         for (int32_t drive : {0, 10, 63, 127})
-            for (int32_t kind : {1, 2}) {
-                up_SetDstDrive(drive, v.level, kind, 68, d);
-                EXPECT_EQ(d[2], v.gain) << "level " << v.level << " drive " << drive << " kind " << kind;
-            }
+            for (int32_t ref : {64, 68, 61})
+                for (int32_t kind : {1, 2}) {
+                    up_SetDstDrive(drive, v.level, kind, ref, d);
+                    EXPECT_EQ(d[2], kind == 2 ? v.insertion : v.send)
+                        << "level " << v.level << " drive " << drive << " reference " << ref << " kind " << kind;
+                }
+    // At drive 0 and the 0 dB reference it is the word as written,
+    // tVol[O] x 8192 x 4096 / (g x h) with g = 4096 and h = 1.
+    up_SetDstDrive(0, 100, 1, 64, d);
+    EXPECT_EQ(d[2], static_cast<int16_t>(100.0 * 100.0 / (127.0 * 127.0) * 8192.0 * 4096.0 / 4096.0));
     int16_t sc[13] = {1, 2, 3};
     up_SetDstSc(255, sc);
     EXPECT_EQ(sc[0], 1);

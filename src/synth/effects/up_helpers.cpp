@@ -449,15 +449,18 @@ void up_SetDstDrive(int32_t D, int32_t O, int32_t kind, int32_t ref, int16_t* ou
     out[0] = up_TruncCoef(g * static_cast<double>(c) / 32768.0);
     out[1] = sat16(c);
     // The output gain DWN (read at x1 after the clipper's stages, each of
-    // which saturates at full scale) gives a saturated signal the output
-    // volume tVol[O] in either connection. The original design's divisor
-    // g x h (h = c^2 / 704^2 up to drive 10, then 21.0327) and its factor
-    // 1.4142135 in insertion held the small-signal gain at 0.945 x tVol[O]
-    // up to drive 10 whatever the connection's input attenuation; with
-    // stages that saturate at full scale they put every clipped signal 24
-    // to 42 dB under its output volume, so they are left out.
-    (void)kind;
-    const double v = T().vol[clampInt(O, 0, 127)] * 32768.0;
+    // which saturates at full scale) is the word as written at the drive's
+    // unity point, held there at every drive and reference: g x h at the
+    // 0 dB reference and drive 0 (4096 x 1), so v = tVol[O] x 8192, times
+    // 1.4142135 in insertion (where most programs take the input 3 dB down
+    // before the clipper). A small signal at drive 0 passes at 0.945 x
+    // tVol[O]; a saturated signal leaves at tVol[O] / 4, or tVol[O] / 2.83
+    // in insertion, whatever the drive. As written the divisor followed the
+    // drive's own pre-gain g x h (h = c^2 / 704^2 up to drive 10, then
+    // 21.0327), which holds the small-signal gain only for stages with
+    // headroom; with stages that saturate at full scale it put a clipped
+    // signal a further 4 to 30 dB down as the drive rose.
+    const double v = T().vol[clampInt(O, 0, 127)] * 8192.0 * (kind == 2 ? 1.4142135 : 1.0);
     out[2] = (v > 0.0 && v < 1.0) ? 1 : up_TruncCoef(v);
 }
 

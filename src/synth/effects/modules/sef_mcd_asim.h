@@ -3,6 +3,7 @@
 // waveshaper and a cabinet equaliser to both outputs, with a short tapped
 // delay adding three delayed copies.
 
+#include "sef_clip_dc.h"
 #include "sef_mcd_module.h"
 
 namespace keff {
@@ -29,6 +30,7 @@ private:
     ClipWG clip_;
     DlyMini dly_;
     IirD1M eq0_, eq1_, eq2_, eq3_, eq4_, eq5_;
+    ClipDcHighPass clipDc_;
     KlibItpLvl inMix_{s_timeItpLvl, 8.0f};
     KlibItpLvl dryL_{s_timeItpLvl, 64.0f};
     KlibItpLvl dryR_{s_timeItpLvl, 64.0f};

@@ -62,15 +62,16 @@ void sendDrive(UP_CBlock_s* ctx)
     const int32_t t = drive * 100 / 127;
     const int32_t u = ctx->Uprm[3] * 100 / 127;
     const int16_t a = static_cast<int16_t>(up_DriveTable(101 + t));
-    const int32_t e = drive <= 6 ? up_DriveTableVintageTube(drive) : 4096;
     const int16_t c = drive != 0 ? 4096 : 2048;
-    const int32_t p = static_cast<int32_t>(up_LevelConvertSqu(u)) * e;
-    // The output gain (OUTG, read at x2) gives a saturated signal the
-    // output volume p / 2^27: the square-law level times the low-drive
-    // compensation, each over its own full scale (32768, 4096). The original
-    // rounding shift by 19 put it 32 times (30 dB) lower, under the level of
-    // every other drive.
-    const int32_t o = ctx->blockVariant == 1 ? (p + 0x4000) >> 15 : (p + 0x1000) >> 13;
+    // The output gain (OUTG, read at x2) is the word as written at the
+    // drive's unity point, held there at every drive: p = LevelConvertSqu[u]
+    // x e with the low-drive compensation e at drive 0 (32767), so a
+    // saturated signal leaves at the level drive 0 gives it; the drive sets
+    // how hard the signal clips, not the level it leaves at. As written e
+    // falls to 4096 by drive 6, and with the waveshaper's stages saturating
+    // at full scale that put a clipped signal 18 dB further down.
+    const int32_t p = static_cast<int32_t>(up_LevelConvertSqu(u)) * up_DriveTableVintageTube(0);
+    const int32_t o = ctx->blockVariant == 1 ? (p + 0x4000) >> 15 : (2 * p + 0x8000) >> 19;
     up_SendValues(ctx, tacm_asim_dst, {a, c, up_TruncCoef(o)});
 }
 

@@ -106,30 +106,26 @@ void sendDrive(UP_CBlock_s* ctx)
 {
     const int32_t d0 = ctx->Uprm[0] <= 100 ? ctx->Uprm[0] : 100;
     const int dev = device(ctx);
-    int32_t a, e, s;
+    int32_t a, s, e0;
     if (dev == 0) {
         a = up_DriveTable(d0);
-        e = up_DriveTableTransister(d0);
         s = 0x0400;
+        e0 = up_DriveTableTransister(0);
     } else if (dev == 1 || dev == 4) {
         a = up_DriveTable(101 + d0);
-        e = up_DriveTableVintageTube(d0);
         s = d0 != 0 ? 4096 : 2048;
+        e0 = up_DriveTableVintageTube(0);
     } else {
         a = up_DriveTable(202 + d0);
-        if (d0 <= 4) {
-            s = up_DriveTableDistortion[d0].scale;
-            e = up_DriveTableDistortion[d0].compensation;
-        } else {
-            s = 0x4000;
-            e = 4096;
-        }
+        s = d0 <= 4 ? up_DriveTableDistortion[d0].scale : 0x4000;
+        e0 = up_DriveTableDistortion[0].compensation;
     }
-    // The output gain (OUTG, read at x1) gives a saturated signal the output
-    // volume: the square-law level times the low-drive compensation, each
-    // over its own full scale (32768, 4096), as the amp simulator's does.
-    // The original shift by 18 put it 32 times (30 dB) lower.
-    const int32_t o = (e * up_LevelConvertSqu(ctx->Uprm[4]) + 0x800) >> 12;
+    // The output gain (OUTG, read at x1) is the word as written at the
+    // drive's unity point, held there at every drive: the device's low-drive
+    // compensation e taken at drive 0, as the amp simulator's output gain is
+    // read (as written e falls with the drive, putting a clipped signal up
+    // to 18 dB further down).
+    const int32_t o = (2 * e0 * up_LevelConvertSqu(ctx->Uprm[4]) + 0x8000) >> 18;
     up_SendValues(ctx, tacm_vdst_dst, {static_cast<int16_t>(a), static_cast<int16_t>(s), up_TruncCoef(o)});
     if (dev == 1) {
         const int32_t g = d0 <= 56 ? 64 + (d0 >> 3) : 72;
