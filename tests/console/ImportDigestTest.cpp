@@ -1,10 +1,15 @@
 // A small bank imported as a new pack through the program itself stores the
 // same bytes as the import always has: the digest of every stored voice and
 // wave file is compared with the digests of that import taken before any
-// change of its stages (names aside: items are stored under new keys).
+// change of its stages (names aside: items are stored under new keys). One
+// bank of three mono presets, and one that meets more of the conversion: a
+// split voice whose upper half is cut by an offset, a stereo pair, drum kits,
+// a layered zone and two presets whose cleaned names and program numbers
+// meet.
 
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
+#include "importers/support/BankWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,6 +61,79 @@ TEST_F(ImportDigest, ASmallBankStoresTheBytesItAlwaysHas)
         "326fd652953c3f0fe5032c42b9771d393909a788", "775b4f4c8baad18d95c9b0cc0759eed9c22bfc8d",
         "8b306cce487f8a7daf32a698ceb2f5472e2804e5", "9278647dc94eae678354ccc911a5a1ae2b3e1a58",
         "d43fdb4bfaeef70a3642b89f9e9dd90e0c63f543", "fe43e2fcb784a4af0b967e9d8baa0317fb8c1881"};
+    EXPECT_EQ(storedDigests(), digests);
+}
+
+// The richer bank: waves shared, cut, paired and keyed as drums.
+ImportersTest::Bank mixedBank()
+{
+    using ImportersTest::range;
+    using ImportersTest::Zone;
+    ImportersTest::Bank b;
+    b.name = "Mixed Bank";
+    b.frames.resize(4000);
+    for (std::size_t i = 0; i < b.frames.size(); ++i)
+        b.frames[i] = std::int16_t((i * 37) % 2000 - 1000);
+    ImportersTest::Sample piano;
+    piano.name = "Piano";
+    ImportersTest::Sample left;
+    left.name = "Str L";
+    left.start = 1000;
+    left.end = 1500;
+    left.loopStart = 1100;
+    left.loopEnd = 1400;
+    left.type = 4;
+    left.link = 2;
+    ImportersTest::Sample right = left;
+    right.name = "Str R";
+    right.start = 2000;
+    right.end = 2500;
+    right.loopStart = 2100;
+    right.loopEnd = 2400;
+    right.type = 2;
+    right.link = 1;
+    ImportersTest::Sample drum;
+    drum.name = "Drum";
+    drum.start = 3000;
+    drum.end = 3900;
+    drum.loopStart = 3000;
+    drum.loopEnd = 3900;
+    drum.rate = 22050;
+    b.samples = {piano, left, right, drum};
+    b.instruments.push_back(
+        {"Split", {Zone{{range(43, 0, 59), {53, 0}}}, Zone{{range(43, 60, 127), {0, 20}, {54, 1}, {53, 0}}}}});
+    b.instruments.push_back({"Pair", {Zone{{{17, std::uint16_t(-500)}, {53, 1}}}, Zone{{{17, 500}, {53, 2}}}}});
+    b.instruments.push_back({"Kit",
+                             {Zone{{range(43, 35, 40), {53, 3}}}, Zone{{range(43, 41, 41), {1, std::uint16_t(-100)}, {53, 3}}},
+                              Zone{{range(43, 42, 50), {58, 127}, {53, 0}}}}});
+    b.presets.push_back({"Grand", 0, 0, {Zone{{{41, 0}}}}});
+    b.presets.push_back({"Strings", 48, 0, {Zone{{{41, 1}}}, Zone{{range(44, 1, 60), {0, 7}, {41, 0}}}}});
+    b.presets.push_back({"A/B", 5, 0, {Zone{{{41, 0}}}}});
+    b.presets.push_back({"A:B", 5, 1, {Zone{{{41, 1}}}}});
+    b.presets.push_back({"Standard Kit", 0, 128, {Zone{{{41, 2}}}}});
+    b.presets.push_back({"Room Kit", 8, 128, {Zone{{{41, 2}}}}});
+    return b;
+}
+
+TEST_F(ImportDigest, AMixedBankStoresTheBytesItAlwaysHas)
+{
+    const QString path = dir.filePath(QStringLiteral("MixedBank.sf2"));
+    mixedBank().write(path.toStdString());
+    int status = -1;
+    const QStringList printed = runScript("root-import-pack " + path.toUtf8() + "\nexit\n", 120000, &status);
+    ASSERT_EQ(status, 0) << printed.join('\n').toStdString();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(printed.last(), QStringLiteral("done:root-import-pack MixedBank voices=6 skipped=0 zones=42/42"))
+        << printed.join('\n').toStdString();
+    // Six voices and six waves (some cut from others by offsets), as stored
+    // at the same head.
+    const std::vector<std::string> digests = {
+        "444c882f259056ea5c5c12774b0e896bb522d1a4", "448adcbdcbbb0ca0faca1d8ca037efaf04336aee",
+        "4ae1bac0982716a7e3b3ea1be780213d920629d2", "50532f55ee0738e5be82fc39114121979e39cae8",
+        "5a765d67f40e32bad8f46b321cabab8aa109c4ea", "5d7fde451b7da40247db0c5c5b18b11c139afa30",
+        "a315a4450fd58446d1f3e3cf48d198706164fb6a", "b53b646ba54d4ec5ee188e958a319917a8f28950",
+        "b754d5b9ead4d51e9ed95fd4b5f20d7330ca44e0", "c7a2793cdf24b004adea307e7e5cccf4936e7f6d",
+        "e182a4368235cc5dcb7c85769b13f9e4fe2a9163", "e45380d75679c8bab2cf1f793fa443b5171d5d93"};
     EXPECT_EQ(storedDigests(), digests);
 }
 
