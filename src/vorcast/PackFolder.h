@@ -1,15 +1,8 @@
 #pragma once
-// "/p": a folder of converted files packed into one pack file. The items are
-// the names of the order list, in its order (a name missing as written is
-// the one file that matches it ignoring case), or every "*.uvf" file of the
-// folder in byte order of the names; then one wave item per wave file that
-// the voices name, in byte order, typed "APCp". The pack's title is the
-// output's complete base name.
-//
-// Names from the list and from the voices must be plain file names: nothing
-// outside the folder is read. Bodies are streamed from the files.
-//
-// The reader of voices is called from several threads at once.
+// "/p": a folder of converted files packed into one pack file, as
+// Application/PackFile/FolderPack lays it out (the SoundFont import packs in
+// its own process the same way). The pack's title is the output's complete
+// base name.
 
 #include "vorcast/Scratch.h"
 
@@ -28,6 +21,7 @@ namespace Vorcast {
 namespace PackFolder {
 
 // Reads a voice file's bytes as the program reads voices; null for none.
+// Called from several threads at once.
 using VoiceReader = std::function<std::unique_ptr<VSF::VOICEDATA>(const QByteArray &bytes)>;
 
 // 0 written, -2 failed (nothing written). The voice files are read on a

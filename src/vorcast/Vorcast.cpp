@@ -3,6 +3,7 @@
 #include "foundation/core/ContentTraits.h"
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/FileSystem.h"
+#include "application/pack-file/FolderPack.h"
 #include "application/voice/VsfFacade.h"
 #include "vorcast/MidiFile.h"
 #include "vorcast/PackFolder.h"
@@ -94,14 +95,7 @@ bool readAll(const QString &path, QByteArray &bytes, QStringList &warnings)
 // sink and per-read syntax state are per thread or locked).
 std::unique_ptr<VSF::VOICEDATA> readVoice(const QByteArray &bytes)
 {
-    // The bytes are read where they are, not copied into a stream's own.
-    Application::IO::Detail::AsDirectBuf<char> buffer(const_cast<char *>(bytes.constData()), std::size_t(bytes.size()));
-    std::istream in(&buffer);
-    try {
-        return Application::VsfFacade::Uneditable::open(in);
-    } catch (...) {
-        return nullptr;
-    }
+    return Application::PackFile::FolderPack::readVoice(bytes);
 }
 
 // A voice of a type this program does not know is read as the bare voice:

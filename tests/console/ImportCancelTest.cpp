@@ -1,14 +1,15 @@
 // Ctrl-C at the start of each stage of an import, through the console's own
 // catcher: a REX loop and a SoundFont bank, each imported as a new pack and
-// into an open pack, stopped as the conversion, the packing by the
-// converter program, the loading, the storing of the items, their linking
-// and the commit begin. Every stop prints "failed:<command> cancelled",
+// into an open pack, stopped as the conversion, the packing (by the
+// converter program for the loop, in the program itself for the bank), the
+// loading, the storing of the items, their linking and the commit begin. Every stop prints "failed:<command> cancelled",
 // does no more of the work, leaves the library file for file as it was and
 // no temporary behind.
 #include "ConsoleFixture.h"
 #include "application/converter/UVxConverter.h"
 #include "application/pack/DataModelPack.h"
 #include "application/root/DataModelRoot.h"
+#include "application/voice/VoiceKeywords.h"
 #include "support/SineBank.h"
 
 #include <QDirIterator>
@@ -53,8 +54,9 @@ extern "C" void onUncaughtInterrupt(int)
 // Follows an import's progress and tells when each stage begins: the
 // conversion and the loading by their messages, the storing and the
 // linking of the items by the resets that start them, the commit by the end
-// of the linking; the packing is told by the converter program itself (see
-// packingSignals). Sends Ctrl-C as the chosen stage begins.
+// of the linking; the packing by the reset that starts it when the program
+// packs, else by the converter program itself (see packingSignals). Sends
+// Ctrl-C as the chosen stage begins.
 class StageWatch {
 public:
     StageWatch(Application::IProgressReceiver &progress, const Stage *interruptAt)
@@ -76,6 +78,8 @@ public:
         m_connections << QObject::connect(&progress, &R::valueChanged, [this](int numerator, int denominator) {
             if (numerator == 0 && denominator > 0 && seen(Stage::Loading))
                 reach(seen(Stage::Storing) ? Stage::Linking : Stage::Storing);
+            else if (numerator == 0 && denominator > 0 && seen(Stage::Conversion))
+                reach(Stage::Packing);
         });
     }
     ~StageWatch()
@@ -138,6 +142,9 @@ protected:
         facade.preference.settings(QStringLiteral("Custom"))
             ->setValue(QStringLiteral("Importer/REX/Library"), QStringLiteral(FAKE_REX_LIBRARY));
         m_previousProgram = Application::UVxConverter::setProgram(packingSignals());
+        // The voice library, as the program sets it up: the bank's packing
+        // reads its voices here.
+        Application::VsfFacade::startUp();
     }
     ~ImportCancel() override
     {

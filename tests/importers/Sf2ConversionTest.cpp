@@ -3,6 +3,9 @@
 // of the Debian packages (skipped when they are not installed).
 #include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"
+#include "application/pack-file/FolderPack.h"
+#include "application/pack-file/PackFile.h"
+#include "application/voice/VoiceKeywords.h"
 #include "foundation/core/Progress.h"
 #include "importers/sf2_convert.h"
 #include "support/BankWriter.h"
@@ -130,7 +133,7 @@ Bank withZones(std::uint16_t bankNumber, const std::vector<std::vector<Gen>> &zo
 {
     Bank b;
     b.samples.push_back(Sample());
-    Instrument in{"Inst", {}};
+    ImportersTest::Instrument in{"Inst", {}};
     for (const auto &gens : zones) {
         Zone z{gens};
         z.gens.push_back({53, 0});
@@ -696,7 +699,7 @@ TEST_F(ConversionTest, LargeZoneCountsAreCountedWhole)
     const auto square = [](int n, std::uint16_t bankNumber) {
         Bank b;
         b.samples.push_back(Sample());
-        Instrument in{"Inst", {}};
+        ImportersTest::Instrument in{"Inst", {}};
         for (int i = 0; i < n; ++i)
             in.zones.push_back(Zone{{{53, 0}}});
         b.instruments.push_back(in);
@@ -1009,6 +1012,18 @@ TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
     EXPECT_GT(broken, 0u);
 }
 
+// The banks the packing tests convert: the many presets, written into
+// `dir`, and TimGM6mb where it is installed.
+QStringList packedBanks(const QTemporaryDir &dir)
+{
+    QStringList banks{dir.filePath(QStringLiteral("Many.sf2"))};
+    manyPresets().write(banks.front().toStdString());
+    const QString real = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (QFileInfo::exists(real))
+        banks << real;
+    return banks;
+}
+
 // Through the application's driver and the converter program beside it:
 // the pack file of a bank is the same byte for byte whether the conversion
 // and the packing run on one thread or on many.
@@ -1017,11 +1032,7 @@ TEST(Sf2ppf, OneThreadAndManyMakeTheSamePackFile)
     QStandardPaths::setTestModeEnabled(true);
     const QString before = Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
     QTemporaryDir dir;
-    QStringList banks{dir.filePath(QStringLiteral("Many.sf2"))};
-    manyPresets().write(banks.front().toStdString());
-    const QString real = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-    if (QFileInfo::exists(real))
-        banks << real;
+    const QStringList banks = packedBanks(dir);
     for (const QString &bank : banks) {
         std::vector<QByteArray> packs;
         for (const char *threads : {"1", "2", "8"}) {
@@ -1038,6 +1049,55 @@ TEST(Sf2ppf, OneThreadAndManyMakeTheSamePackFile)
         EXPECT_GT(packs[0].size(), 10000) << bank.toStdString();
         EXPECT_TRUE(packs[1] == packs[0]) << bank.toStdString() << ": two threads differ from one";
         EXPECT_TRUE(packs[2] == packs[0]) << bank.toStdString() << ": eight threads differ from one";
+    }
+    Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// The import packs a bank in its own process: the pack file it reads is
+// the one the converter program writes for the same bank, byte for byte,
+// and it comes with every voice the packing read, each handed out once.
+TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Application::VsfFacade::startUp();
+    const QString before = Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
+    QTemporaryDir dir;
+    const QStringList banks = packedBanks(dir);
+    for (const QString &bank : banks) {
+        SCOPED_TRACE(bank.toStdString());
+        QTemporaryDir out;
+        const QString pack = out.filePath(QFileInfo(bank).completeBaseName() + QStringLiteral(".ppf"));
+        Recorder converting;
+        ASSERT_EQ(Application::UVxConverter::sf2ppf(bank, 3, pack, converting), 0);
+        QFile file(pack);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray expected = file.readAll();
+
+        Recorder importing;
+        const Application::PackFile::Importer::Source source =
+            Application::PackFile::Importer::buildSource(bank, 3, importing);
+        EXPECT_EQ(std::get<0>(std::get<1>(source)), 0);
+        const std::shared_ptr<std::istream> &in = std::get<0>(source);
+        ASSERT_TRUE(in);
+        const std::string bytes{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
+        EXPECT_GT(bytes.size(), 10000u);
+        EXPECT_TRUE(QByteArray::fromStdString(bytes) == expected) << "the pack differs from the converter's";
+
+        // One voice per voice item, by its key; none a second time.
+        auto *made = dynamic_cast<Application::PackFile::MadePack *>(in.get());
+        ASSERT_NE(made, nullptr);
+        int voices = 0;
+        for (int at = expected.indexOf("EUID"); at >= 0; at = expected.indexOf("EUID", at + 4)) {
+            const int length = int(static_cast<unsigned char>(expected[at + 7]));
+            const std::string key = expected.mid(at + 8, length).toStdString();
+            if (key.size() < 4 || key.compare(key.size() - 4, 4, ".uvf") != 0)
+                continue;
+            ++voices;
+            EXPECT_NE(made->takeVoice(key), nullptr) << key;
+            EXPECT_EQ(made->takeVoice(key), nullptr) << key;
+        }
+        EXPECT_GT(voices, 10);
     }
     Application::UVxConverter::setProgram(before);
     QStandardPaths::setTestModeEnabled(false);

@@ -270,16 +270,11 @@ static QString importerLogPath(const QString &input)
     return QStringLiteral("%1/log_%2.txt").arg(folder, QFileInfo(input).fileName());
 }
 
-// The bank becomes voice and wave files in a folder of its own, which the
-// converter then packs. A failed import keeps its log and runs nothing.
-int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
-           SoundFontImporter::Summary *summary)
+int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
+                SoundFontImporter::Summary *summary)
 {
-    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("sf2")));
-    if (!folder.isValid())
-        return kImportError;
     const QString log = importerLogPath(input);
-    const int imported = SoundFontImporter::convert(input, folder.path(), log, lsb, progress, summary);
+    const int imported = SoundFontImporter::convert(input, folder, log, lsb, progress, summary);
     if (progress.isCancel()) {
         // Nothing failed: the user stopped it.
         QFile::remove(log);
@@ -288,6 +283,20 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
     if (imported >= 3)
         return imported;
     QFile::remove(log);
+    return kImportOk;
+}
+
+// The bank becomes voice and wave files in a folder of its own, which the
+// converter then packs. A failed import keeps its log and runs nothing.
+int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
+           SoundFontImporter::Summary *summary)
+{
+    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("sf2")));
+    if (!folder.isValid())
+        return kImportError;
+    const int imported = sf2ToFolder(input, lsb, folder.path(), progress, summary);
+    if (imported != kImportOk)
+        return imported;
     // The pack file is a temporary file that the caller reads at once: the
     // converter need not sync it to the disk.
     return toImportResult(callVorcast({QStringLiteral("/p"), folder.path(), output, QStringLiteral("/nosync")}, &progress));

@@ -67,6 +67,11 @@ int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStri
 // The SoundFont conversion tells what it made of the bank in `summary`.
 int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
            SoundFontImporter::Summary *summary = nullptr);
+// Its first half, without the converter: the bank's voice and wave files
+// in `folder` (an existing one); 0, or the import result of a failure (10
+// when the user stopped it). A failed conversion keeps its log.
+int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
+                SoundFontImporter::Summary *summary = nullptr);
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
 
 // Bank selects, program and voice type of a voice file; the default record

@@ -12,6 +12,7 @@
 #include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
 #include "importers/sf2_workers.h"
+#include "FolderPack.h"
 #include "VoiceFiles.h"
 #include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
@@ -22,6 +23,7 @@
 #include "database/Manipulator.h"
 #include "model-specs/ContentFileName.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -247,6 +249,9 @@ constexpr std::uint64_t kBytesAhead = 64u << 20;
 // How far the relinking plans ahead of the writes: far enough that a long
 // rendering at the head leaves no worker without a voice to render.
 constexpr std::size_t kVoicesAhead = 64;
+// The largest pack file a SoundFont import holds in memory; a larger one
+// goes to a temporary file.
+constexpr qint64 kPackInMemory = qint64(512) << 20;
 // The type of a user wave, stored in the wave store rather than the pack.
 const char kUserWaveType[] = "s";
 
@@ -380,6 +385,8 @@ struct Importer::Pending {
     Workers *workers = nullptr;
     std::future<std::shared_ptr<VSF::VOICEDATA>> voice;
     std::future<std::unique_ptr<Database::Detail::PreparedFile>> file;
+    // The voice as the packing of a file made here read it.
+    std::shared_ptr<VSF::VOICEDATA> known;
 };
 
 struct Importer::Relink {
@@ -503,6 +510,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     // The content stored in the pack is written out ahead on the workers
     // (not a user wave's, which goes to the other store).
     const std::string folder = Database::Manipulator::preparedFolder(m_pack);
+    MadePack *const made = dynamic_cast<MadePack *>(&in);
     // The reading and the storing wake each other only when the other
     // waits: a full reading waits until half of what is held has been
     // stored, not for each chunk stored.
@@ -534,7 +542,11 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                 if (it->identifier == IO::Id::BLOB) {
                     pending.body = readBody(in, it->identifier, it->length);
                     prepare(pending);
-                    if (pending.readsVoice) {
+                    // A voice the packing of this file read already is
+                    // taken as it was read.
+                    if (pending.readsVoice && made)
+                        pending.known = made->takeVoice(pending.origin);
+                    if (pending.readsVoice && !pending.known) {
                         const std::shared_ptr<const std::vector<char>> bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
                         pending.workers = &workers;
@@ -739,7 +751,9 @@ void Importer::store(Pending &pending)
     if (pending.readsVoice) {
         // The voice read here names its keywords and is relinked later
         // without being read again.
-        voice = pending.voice.valid() ? pending.workers->take(pending.voice) : readVoice(bytes);
+        voice = pending.known                ? std::move(pending.known)
+                : pending.voice.valid() ? pending.workers->take(pending.voice)
+                                        : readVoice(bytes);
         if (voice) {
             real = tag;
             ContentTraits::Unofficial::toDatabase(*voice, real);
@@ -1145,6 +1159,80 @@ const Conversion *conversionOf(const QString &suffix)
     return nullptr;
 }
 
+// A SoundFont bank converted into a folder of its own and packed in this
+// process, as the converter program packs it: the pack file is held in
+// memory (in a temporary file beside the converted files when it is
+// large), with the voices the packing read.
+Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
+                                 const QString &message)
+{
+    const auto fail = [&](int code, SoundFontImporter::Summary summary) {
+        progress.setMessage(message + tr("ERROR!"));
+        return Importer::Source(nullptr, Importer::SourceDetail(code, std::move(summary)), QStringList());
+    };
+    auto folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
+    if (!folder->isValid())
+        return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
+                                QStringList());
+    progress.setMessage(message);
+    SoundFontImporter::Summary summary;
+    const QDir converted(folder->path());
+    if (!converted.mkdir(QStringLiteral("bank")))
+        return fail(PackImportResult_Error, SoundFontImporter::Summary());
+    const QString bank = converted.filePath(QStringLiteral("bank"));
+    const int result = UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary);
+    if (result != 0) {
+        logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
+        return fail(result, SoundFontImporter::Summary());
+    }
+    FolderPack packed;
+    QStringList warnings;
+    const bool read = packed.read(bank, nullptr, FolderPack::readVoice, warnings, true);
+    // The packing's warnings, as the converter program's reach the log.
+    for (const QString &warning : warnings)
+        qWarning("Vorcast: %s", qUtf8Printable(warning));
+    if (!read || progress.isCancel())
+        return fail(PackImportResult_Error, SoundFontImporter::Summary());
+    // The pack keeps the bank's base name, from which its title comes.
+    const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
+    const qint64 size = packed.size(title);
+    // The packing shows its advance item by item, and stops at a cancel.
+    progress.reset(0, static_cast<int>(std::min<std::size_t>(packed.count(), 0x7FFFFFFF)));
+    const auto next = [&progress] {
+        if (progress.isCancel())
+            return false;
+        progress.increment();
+        return !progress.isCancel();
+    };
+    std::shared_ptr<std::istream> stream;
+    if (size <= kPackInMemory) {
+        QByteArray bytes;
+        bytes.reserve(int(size));
+        QBuffer buffer(&bytes);
+        if (buffer.open(QIODevice::WriteOnly) && packed.write(buffer, title, next)) {
+            buffer.close();
+            stream = std::make_shared<MadePack>(std::move(bytes), packed.takeVoices());
+        }
+    } else {
+        // Written for this import alone, read at once and removed with its
+        // folder: not synced to the disk.
+        const QString file = folder->filePath(QStringLiteral("bank.ppf"));
+        QFile out(file);
+        bool written = out.open(QIODevice::WriteOnly) && packed.write(out, title, next);
+        out.close();
+        written = written && out.error() == QFile::NoError;
+        const std::shared_ptr<std::iostream> in =
+            written ? IO::StreamFactory::tmpfile(IO::FileSystem::toPath(file)) : nullptr;
+        if (in)
+            stream = std::make_shared<MadePack>(in, folder, packed.takeVoices());
+    }
+    if (!stream || progress.isCancel())
+        return fail(PackImportResult_Error, SoundFontImporter::Summary());
+    progress.finish();
+    progress.setMessage(message + tr("done."));
+    return Importer::Source(std::move(stream), Importer::SourceDetail(0, std::move(summary)), QStringList());
+}
+
 } // namespace
 
 Form formOf(const QString &path)
@@ -1202,6 +1290,8 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
             return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
         return Source(std::move(in), SourceDetail(PackImportResult_OK, SoundFontImporter::Summary()), QStringList());
     }
+    if (conversion == conversionOf(QStringLiteral("sf2")))
+        return soundFontSource(path, lsb, progress, tr(conversion->message));
     if (!UVxConverter::isAvailable()) {
         logger(Q_FUNC_INFO).debug("Conversion Executable isn't found...");
         return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());

@@ -1,0 +1,347 @@
+#include "FolderPack.h"
+
+#include "foundation/io/AsStreamBuf.h"
+#include "foundation/io/FileSystem.h"
+#include "foundation/io/PackEntry.h"
+#include "application/voice/VsfFacade.h"
+#include "application/voice/VsfIterators.h"
+#include "importers/sf2_workers.h"
+#include "vsf/voice-base/vsf_smpl.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+#include <utility>
+
+namespace Application {
+namespace PackFile {
+
+namespace {
+
+constexpr qint64 kHeader = 8;
+constexpr qint64 kCopyBlock = 1 << 20;
+
+qint64 aligned(qint64 at)
+{
+    return (at + 3) & ~qint64(3);
+}
+
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QByteArray header(const char *id, qint64 length)
+{
+    QByteArray out(id, 4);
+    out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+    return out;
+}
+
+QByteArray entry(const char *id, const QByteArray &text, bool pad)
+{
+    QByteArray out = header(id, text.size()) + text;
+    while (pad && out.size() % 4)
+        out.append('\0');
+    return out;
+}
+
+template <typename Item>
+Item describe(const QString &folder, const QString &name, const QByteArray &forcedType)
+{
+    Database::Tag tag;
+    // A pack file keeps no dates: the name alone gives the item's tag.
+    IO::fromFileName(tag, IO::FileSystem::toPath(QDir(folder).filePath(name)));
+    Item item;
+    item.key = name.toUtf8();
+    item.title = QByteArray::fromStdString(tag.title);
+    item.type = forcedType.isEmpty() ? QByteArray::fromStdString(tag.type) : forcedType;
+    if (tag.icon.size() == 4)
+        item.icon = QByteArray::fromStdString(tag.icon);
+    item.path = QDir(folder).filePath(name);
+    item.size = QFileInfo(item.path).size();
+    return item;
+}
+
+// What one name of the list gives: its item and, for a voice file, the
+// waves the voice names, in its order, up to the first one that is missing.
+template <typename Item>
+struct Described {
+    Item item;
+    bool voice = false;
+    bool read = false;  // the file holds a voice
+    std::vector<QString> waves;
+    QString missingWave;  // null when none is
+    std::unique_ptr<VSF::VOICEDATA> kept;
+};
+
+// Runs on the reading threads: every Qt object here is its own (a QDir
+// keeps caches that one thread at a time may fill).
+template <typename Item>
+Described<Item> describeName(const QString &folder, const QString &name, const FolderPack::VoiceReader &readVoice,
+                             bool keep)
+{
+    const QDir dir(folder);
+    Described<Item> d;
+    d.item = describe<Item>(folder, name, QByteArray());
+    d.voice = QFileInfo(name).suffix().compare(QLatin1String("uvf"), Qt::CaseInsensitive) == 0;
+    if (!d.voice)
+        return d;
+    QFile file(dir.filePath(name));
+    std::unique_ptr<VSF::VOICEDATA> voice;
+    if (file.open(QIODevice::ReadOnly))
+        voice = readVoice(file.readAll());
+    if (!voice)
+        return d;
+    d.read = true;
+    // A voice's samples share their waves: each wave is looked for once.
+    std::set<std::string> found;
+    VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
+        if (sample.waveFile.empty() || !d.missingWave.isNull())
+            return;
+        const QString wave = QString::fromStdString(sample.waveFile);
+        if (found.count(sample.waveFile) == 0) {
+            if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
+                d.missingWave = wave;
+                return;
+            }
+            found.insert(sample.waveFile);
+        }
+        d.waves.push_back(wave);
+    });
+    if (keep)
+        d.kept = std::move(voice);
+    return d;
+}
+
+// The entries and the FBIN header of an item; its bytes follow.
+template <typename Item>
+QByteArray blobHead(const Item &item, qint64 &blobLength)
+{
+    QByteArray head = entry("EUID", item.key, true);
+    if (!item.title.isEmpty()) {
+        head += entry("ETIT", item.title, true);
+        if (!item.type.isEmpty())
+            head += entry("EEXT", item.type, true);
+        if (!item.icon.isEmpty())
+            head += entry("EICO", item.icon, true);
+    }
+    blobLength = head.size() + kHeader + item.size;
+    return header("BLOB", blobLength) + head + header("FBIN", item.size);
+}
+
+bool copyFile(const QString &path, qint64 size, QIODevice &out, std::vector<char> &block)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    qint64 left = size;
+    while (left > 0) {
+        const qint64 got = in.read(block.data(), std::min<qint64>(left, qint64(block.size())));
+        if (got <= 0 || out.write(block.data(), got) != got)
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
+bool pad(QIODevice &out)
+{
+    const qint64 gap = aligned(out.pos()) - out.pos();
+    return gap == 0 || out.write(QByteArray(int(gap), '\0')) == gap;
+}
+
+QByteArray packHeader(const QByteArray &title)
+{
+    QByteArray out = header("XPFH", 0);
+    if (!title.isEmpty())
+        out += entry("ETIT", title, false);
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<VSF::VOICEDATA> FolderPack::readVoice(const QByteArray &bytes)
+{
+    // The bytes are read where they are, not copied into a stream's own.
+    IO::Detail::AsDirectBuf<char> buffer(const_cast<char *>(bytes.constData()), std::size_t(bytes.size()));
+    std::istream in(&buffer);
+    try {
+        return VsfFacade::Uneditable::open(in);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool FolderPack::read(const QString &folder, const QString *orderList, const VoiceReader &readVoice,
+                      QStringList &warnings, bool keepVoices)
+{
+    m_items.clear();
+    m_voices.clear();
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir()) {
+        warnings << QStringLiteral("\"%1\" is not a folder").arg(folder);
+        return false;
+    }
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+
+    QStringList names;
+    if (orderList) {
+        QFile list(*orderList);
+        if (!list.open(QIODevice::ReadOnly)) {
+            warnings << QStringLiteral("cannot read the order list \"%1\"").arg(*orderList);
+            return false;
+        }
+        for (QString line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            if (!isPlainName(line)) {
+                warnings << QStringLiteral("\"%1\" of the order list is not a file name").arg(line);
+                return false;
+            }
+            QString found = files.contains(line) ? line : QString();
+            if (found.isEmpty()) {
+                QStringList matches;
+                for (const QString &file : files)
+                    if (file.compare(line, Qt::CaseInsensitive) == 0)
+                        matches << file;
+                if (matches.size() == 1)
+                    found = matches.front();
+            }
+            if (found.isEmpty()) {
+                warnings << QStringLiteral("\"%1\" of the order list is missing").arg(line);
+                return false;
+            }
+            names << found;
+        }
+    } else {
+        std::map<QByteArray, QString> voices;
+        for (const QString &file : files)
+            if (file.endsWith(QLatin1String(".uvf")))
+                voices.emplace(QFile::encodeName(file), file);
+        for (const auto &voice : voices)
+            names << voice.second;
+    }
+
+    // Each name is described, and each voice read, on a few threads; what
+    // they found is then taken in the list's order, as one thread would
+    // have met it.
+    const unsigned threads = Importers::sf2_WorkerCount();
+    std::vector<Described<Item>> found(std::size_t(names.size()));
+    Importers::sf2_Workers reading(found.size(), threads, [&](std::size_t i) {
+        found[i] = describeName<Item>(folder, names.at(int(i)), readVoice, keepVoices);
+    });
+    std::vector<Item> items;
+    std::map<QByteArray, QString> waves;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        reading.wait(i);
+        Described<Item> &d = found[i];
+        const QString &name = names.at(int(i));
+        if (d.kept)
+            m_voices[d.item.key.toStdString()] = std::move(d.kept);
+        items.push_back(std::move(d.item));
+        if (!d.voice)
+            continue;
+        if (!d.read) {
+            warnings << QStringLiteral("\"%1\" holds no voice").arg(name);
+            m_voices.clear();
+            return false;
+        }
+        for (const QString &wave : d.waves)
+            waves.emplace(QFile::encodeName(wave), wave);
+        if (!d.missingWave.isNull()) {
+            warnings << QStringLiteral("the wave \"%1\" of \"%2\" is missing").arg(d.missingWave, name);
+            m_voices.clear();
+            return false;
+        }
+    }
+    std::vector<QString> waveNames;
+    for (const auto &wave : waves)
+        waveNames.push_back(wave.second);
+    const std::size_t voiceItems = items.size();
+    items.resize(voiceItems + waveNames.size());
+    Importers::sf2_ForEach(waveNames.size(), threads, [&](std::size_t i) {
+        items[voiceItems + i] = describe<Item>(folder, waveNames[i], "APCp");
+    });
+    m_items = std::move(items);
+    return true;
+}
+
+qint64 FolderPack::size(const QByteArray &title) const
+{
+    qint64 at = packHeader(title).size();
+    for (const Item &item : m_items) {
+        qint64 length = 0;
+        const QByteArray head = blobHead(item, length);
+        at = aligned(at) + head.size() + item.size;
+    }
+    return aligned(at);
+}
+
+bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next) const
+{
+    const QByteArray head = packHeader(title);
+    if (out.write(head) != head.size())
+        return false;
+    std::vector<char> block(static_cast<std::size_t>(kCopyBlock));
+    for (const Item &item : m_items) {
+        if (next && !next())
+            return false;
+        qint64 length = 0;
+        const QByteArray blob = blobHead(item, length);
+        if (length > 0xFFFFFFFFll || !pad(out) || out.write(blob) != blob.size() ||
+            !copyFile(item.path, item.size, out, block))
+            return false;
+    }
+    // Every chunk is followed by its padding, the last one too.
+    return pad(out);
+}
+
+std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> FolderPack::takeVoices()
+{
+    return std::exchange(m_voices, {});
+}
+
+MadePack::MadePack(QByteArray bytes, Voices voices)
+    : std::istream(nullptr), m_bytes(std::move(bytes)), m_voices(std::move(voices))
+{
+    m_buffer = std::make_unique<IO::Detail::AsDirectBuf<char>>(m_bytes.isEmpty() ? nullptr : m_bytes.data(),
+                                                               std::size_t(m_bytes.size()));
+    rdbuf(m_buffer.get());
+}
+
+MadePack::MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> keep, Voices voices)
+    : std::istream(file ? file->rdbuf() : nullptr), m_file(std::move(file)), m_keep(std::move(keep)),
+      m_voices(std::move(voices))
+{
+    if (!rdbuf())
+        setstate(std::ios_base::badbit);
+}
+
+MadePack::~MadePack()
+{
+    rdbuf(nullptr);
+    // The file goes before its folder.
+    m_file.reset();
+    m_keep.reset();
+}
+
+std::shared_ptr<VSF::VOICEDATA> MadePack::takeVoice(const std::string &key)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_voices.find(key);
+    if (found == m_voices.end())
+        return nullptr;
+    std::shared_ptr<VSF::VOICEDATA> voice = std::move(found->second);
+    m_voices.erase(found);
+    return voice;
+}
+
+} // namespace PackFile
+} // namespace Application

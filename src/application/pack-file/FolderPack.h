@@ -1,0 +1,107 @@
+#pragma once
+// A folder of converted files packed into one pack file, by the converter
+// program's "/p" and by the SoundFont import in this process. The items are
+// the names of the order list, in its order (a name missing as written is
+// the one file that matches it ignoring case), or every "*.uvf" file of the
+// folder in byte order of the names; then one wave item per wave file that
+// the voices name, in byte order, typed "APCp". The pack's title is given by
+// the caller (the converter takes the output's complete base name).
+//
+// Names from the list and from the voices must be plain file names: nothing
+// outside the folder is read. Bodies are streamed from the files, so the
+// same folder makes the same bytes whatever device they go to.
+//
+// The reader of voices is called from several threads at once.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VSF {
+class VOICEDATA;
+}
+
+namespace Application {
+namespace PackFile {
+
+class FolderPack {
+public:
+    // Reads a voice file's bytes; null for none.
+    using VoiceReader = std::function<std::unique_ptr<VSF::VOICEDATA>(const QByteArray &bytes)>;
+
+    // The voice held in the bytes, read as the program reads voices (with
+    // the voice library alone, in place); null when they hold none.
+    static std::unique_ptr<VSF::VOICEDATA> readVoice(const QByteArray &bytes);
+
+    // Finds the items of the folder (voice files read on a few threads,
+    // Importers::sf2_WorkerCount); false, with a warning, when the folder,
+    // the order list, a name of it, a voice or a wave it names is missing.
+    // With `keepVoices`, the voices read stay for takeVoices().
+    bool read(const QString &folder, const QString *orderList, const VoiceReader &readVoice, QStringList &warnings,
+              bool keepVoices = false);
+
+    // The length of the pack file write() makes.
+    qint64 size(const QByteArray &title) const;
+
+    // The items found.
+    std::size_t count() const { return m_items.size(); }
+
+    // The pack file, the same bytes on any device; false when a write or a
+    // read of a file failed, an item is too long for its chunk, or `next`
+    // (called before each item) answered false.
+    bool write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next = {}) const;
+
+    // The voices read, by item key, handed out once.
+    std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> takeVoices();
+
+private:
+    // One item to write: its entry texts and the file its bytes come from.
+    struct Item {
+        QByteArray key;
+        QByteArray title;
+        QByteArray type;
+        QByteArray icon;
+        QString path;
+        qint64 size = 0;
+    };
+
+    std::vector<Item> m_items;
+    std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> m_voices;
+};
+
+// A pack file made in this process, read where it is held (its bytes in
+// memory, or a file that goes with the stream), with the voices its packing
+// read: the import takes them rather than read the same bytes again.
+class MadePack : public std::istream {
+public:
+    using Voices = std::map<std::string, std::shared_ptr<VSF::VOICEDATA>>;
+
+    MadePack(QByteArray bytes, Voices voices);
+    // `keep` lives as long as the stream (the folder of the file).
+    MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> keep, Voices voices);
+    ~MadePack() override;
+
+    // The voice read for the item of `key`, handed out once; null when none.
+    std::shared_ptr<VSF::VOICEDATA> takeVoice(const std::string &key);
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<std::streambuf> m_buffer;
+    std::shared_ptr<std::iostream> m_file;
+    std::shared_ptr<void> m_keep;
+    std::mutex m_mutex;
+    Voices m_voices;
+};
+
+} // namespace PackFile
+} // namespace Application
