@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Application {
 
@@ -253,6 +254,11 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
 {
     if (!source_)
         return;
+    const auto found = packs_.find(key);
+    if (found != packs_.end() && found->second->known && found->second->keys.empty()) {
+        refreshKnown(key, *found->second, progress);
+        return;
+    }
     KeyList *list = shallowCache(key);
     if (!list)
         return;
@@ -292,10 +298,75 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
         if (taken.count(item) == 0)
             kept.push_back(item);
     *list = kept;
+    Pack &pack = *packs_.at(key);
+    pack.known = false;
+    pack.kept.clear();
+    pack.hidden.clear();
     // The flag is cleared only once the order it asks for is on disk.
     if (!rewrite(stored, *list))
         return;
     PermanentFlag(*source_, key).write(false);
+    pack.known = true;
+    for (const KeyType &item : items)
+        if (shown.count(item) == 0)
+            pack.hidden.insert(item);
+}
+
+bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress)
+{
+    // The same order a full reading gives: the kept order less the items
+    // gone, then the visible items it does not list, in the store's order.
+    // Only the items neither kept nor known hidden have their tags read.
+    const KeyList items = Database::Manipulator::ToChilds(*source_)(key);
+    const bool reporting = progress && !items.empty();
+    if (reporting)
+        progress->reset(0, static_cast<int>(items.size()));
+    Finisher finisher(reporting ? progress : nullptr);
+    const std::unordered_set<KeyType> held(items.begin(), items.end());
+    std::unordered_set<KeyType> taken;
+    taken.reserve(items.size());
+    KeyList list;
+    list.reserve(items.size());
+    for (const KeyType &listed : pack.kept)
+        if (held.count(listed) != 0 && taken.insert(listed).second)
+            list.push_back(listed);
+    std::set<KeyType> hidden;
+    for (const KeyType &item : items) {
+        if (taken.count(item) != 0)
+            continue;
+        if (pack.hidden.count(item) != 0 || !isVisible(*source_, item))
+            hidden.insert(item);
+        else if (taken.insert(item).second)
+            list.push_back(item);
+    }
+    if (reporting)
+        progress->advance(static_cast<int>(items.size()));
+    pack.kept.clear();
+    pack.hidden.swap(hidden);
+    pack.keys = list;
+    pack.known = false;
+    Database::PropertyTreeList stored(source_->table(key, kCatalog));
+    if (!rewrite(stored, pack.keys))
+        return false;
+    PermanentFlag(*source_, key).write(false);
+    pack.known = true;
+    return true;
+}
+
+void DataSource::stale(const KeyType &key) const
+{
+    const auto found = packs_.find(key);
+    if (found == packs_.end())
+        return;
+    Pack &pack = *found->second;
+    if (!pack.known) {
+        pack.keys.clear();
+        return;
+    }
+    if (!pack.keys.empty()) {
+        pack.kept = std::move(pack.keys);
+        pack.keys.clear();
+    }
 }
 
 bool DataSource::isCached(const KeyType &key) const
@@ -319,8 +390,13 @@ void DataSource::discard(const KeyType &key)
         return;
     }
     const auto found = packs_.find(key);
-    if (found != packs_.end())
-        found->second->keys.clear();
+    if (found == packs_.end())
+        return;
+    Pack &pack = *found->second;
+    pack.keys.clear();
+    pack.kept.clear();
+    pack.hidden.clear();
+    pack.known = false;
 }
 
 DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
@@ -352,7 +428,10 @@ std::shared_ptr<Database::IBlob> DataSource::query(const KeyType &key) const
 
 void DataSource::dropAndFlag(const KeyType &key) const
 {
-    const_cast<DataSource *>(this)->discard(key);
+    if (key.empty())
+        const_cast<DataSource *>(this)->discard(key);
+    else
+        stale(key);
     // A flag already set stays set until the order is brought into line:
     // the many items of one import write it once.
     const PermanentFlag flag(*source_, key);

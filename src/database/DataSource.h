@@ -6,11 +6,17 @@
 // ".catalog-refresh" flags a pack whose stored order must be brought into
 // line with its items before it is used again. Writing operations pass
 // through to the store, drop the affected cache and set that flag.
+//
+// Once a pack's order was brought into line, the data source keeps it (and
+// the items it found hidden) while changes wait: the next cache then reads
+// the tags only of the items the store holds beyond that order, instead of
+// every item's, and writes the stored order as a full reading would.
 
 #include "foundation/store/Interfaces.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Application {
@@ -25,6 +31,11 @@ public:
 
     struct Pack {
         KeyList keys; // empty: not cached
+        // The order last brought into line, and the items then hidden; kept
+        // only while `known`.
+        KeyList kept;
+        std::set<KeyType> hidden;
+        bool known = false;
     };
 
     // Keeps the store and reads its catalogue.
@@ -64,6 +75,11 @@ public:
 private:
     void doOpen(IProgressSender *progress);
     void doCache(const KeyType &key, IProgressSender *progress);
+    // Brings a known order into line with the pack's items; false when the
+    // new order did not reach the disk.
+    bool refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress);
+    // Makes a known pack wait for its next cache with its order kept.
+    void stale(const KeyType &key) const;
     KeyList *shallowCache(const KeyType &key);
     const KeyList &keys(const KeyType &key) const;
     void dropAndFlag(const KeyType &key) const;

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 using namespace Database;
@@ -247,4 +250,71 @@ TEST_F(DataSourceTest, AStaleOrderWithoutItsMarkIsBroughtIntoLine)
     for (const KeyType &key : listed(pack))
         expected += key + "\n";
     EXPECT_EQ(expected, readFile(path(pack + "/.catalog")));
+}
+
+namespace {
+
+// What a data source that never saw the pack reads from the store: its
+// order and the stored order it leaves behind.
+std::vector<KeyType> freshReading(const std::shared_ptr<PacksStorage> &store, const KeyType &pack)
+{
+    DataSource fresh(store);
+    fresh.cache(pack);
+    return std::vector<KeyType>(fresh.begin(pack), fresh.end(pack));
+}
+
+} // namespace
+
+// A pack whose order the data source keeps between changes gives, after
+// each kind of change, the order a full reading of its items gives, and
+// stores the same bytes.
+TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
+{
+    source->cache(pack);
+    source->order(pack, {keys[2], keys[0], keys[1]});
+    source->cache(pack);
+    std::map<std::string, KeyType> made;
+    const auto import = [&](const char *title, const char *type = "sty") {
+        made[title] = Manipulator::import(*source, *std::make_shared<std::istringstream>(title),
+                                          makeTag(title, type), pack)->key();
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"import", [&] { import("d"); }},
+        {"hidden item", [&] { import("archive", "ppf"); }},
+        {"two imports", [&] {
+             import("e");
+             import("f");
+         }},
+        {"erase", [&] { source->erase(keys[0]); }},
+        {"erase of the newest", [&] { source->erase(made["d"]); }},
+        // Behind the data source's back, with a change of its own after it.
+        {"store's own item", [&] {
+             made["g"] = put(pack, makeTag("g"), "g")->key();
+             import("h");
+         }},
+        {"store's own erase", [&] {
+             store->erase(keys[2]);
+             source->erase(keys[1]);
+         }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_FALSE(source->isCached(pack));
+        EXPECT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+        source->cache(pack);
+        const std::vector<KeyType> kept = listed(pack);
+        const std::string stored = readFile(path(pack + "/.catalog"));
+        EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+        std::string expected;
+        for (const KeyType &key : kept)
+            expected += key + "\n";
+        EXPECT_EQ(expected, stored);
+        // A reading from scratch, with the refresh mark set as a change
+        // leaves it, lists the same items in the same order.
+        writeFile(path(pack + "/.catalog-refresh"), pack + "\n");
+        EXPECT_EQ(kept, freshReading(store, pack));
+        EXPECT_EQ(stored, readFile(path(pack + "/.catalog")));
+    }
+    EXPECT_EQ((std::vector<KeyType>{made["e"], made["f"], made["g"], made["h"]}), listed(pack));
 }
