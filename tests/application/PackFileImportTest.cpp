@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <fstream>
@@ -57,6 +58,13 @@ protected:
     {
         QStringList out;
         return importer.errors(out);
+    }
+    // Every item left out is named with the reason it was left out.
+    void expectEachErrorSaysWhy() const
+    {
+        static const QRegularExpression named(QStringLiteral("^[^:]+: \\S.*$"));
+        for (const QString &error : errors())
+            EXPECT_TRUE(named.match(error).hasMatch()) << error.toStdString();
     }
 
     ApplicationTest::WavTestCodec codec;
@@ -122,7 +130,7 @@ TEST_F(PackFileImport, ASecondImportMovesVoicesOffTakenNumbers)
     ASSERT_EQ(append(target, file), 0);
     // The style's program changes must follow the move, which takes the
     // converter program; without it the style stays and is reported.
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Groove 001.sty")});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Groove 001.sty: its program changes could not follow the moved voices")});
 
     std::vector<unsigned> programs;
     std::set<std::string> titles;
@@ -147,7 +155,7 @@ TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)
         .blob("b", "Good", "uvf", voiceFile(63, 0, 6, {}));
     ASSERT_EQ(load(file.bytes()), 0);
     const std::string pack = importer.pack()->key();
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce")});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce: it plays a wave that neither the pack file nor the library holds")});
     auto items = byTitle(pack);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Good"))).program, 6u);
@@ -192,7 +200,7 @@ TEST_P(PackFileImportThreads, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
         file.blob("v" + std::to_string(i), "V" + std::to_string(i), "uvf", voiceFile(63, 0, 3, {}));
     }
     ASSERT_EQ(load(file.bytes()), 0);
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce")});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce: it plays a wave that neither the pack file nor the library holds")});
     const std::string pack = importer.pack()->key();
     std::vector<std::string> keys = to.children(*to.packs, pack);
     ASSERT_EQ(keys.size(), std::size_t(count));
@@ -219,7 +227,7 @@ TEST_F(PackFileImport, NoFreeNumberLeftFailsOnlyThatVoice)
     RawFile file;
     file.entry("ETIT", "X").blob("a", "Extra", "uvf", voiceFile(63, 0, 7, {})).blob("b", "Song", "mid", "MThd");
     ASSERT_EQ(append(pack, file.bytes()), 0);
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Extra.vce")});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Extra.vce: bank 63 has no free program number")});
     const auto items = byTitle(pack);
     EXPECT_EQ(items.size(), 129u);
     EXPECT_TRUE(items.count("Song"));
@@ -247,6 +255,7 @@ TEST_F(PackFileImport, HostileTitlesAndTypesNeverReachTheStoreAsTheyAre)
     EXPECT_EQ(to.tag(*to.packs, items.at("Pointing")).icon, "") << "an icon text never names another item";
     EXPECT_EQ(to.tag(*to.packs, items.at("Iconed")).icon, "A001");
     EXPECT_EQ(errors().size(), 2) << errors().join(", ").toStdString();
+    expectEachErrorSaysWhy();
     // Everything stored stays inside the store's folder.
     for (const auto &item : items)
         EXPECT_EQ(item.second.find(".."), std::string::npos) << item.second;
@@ -270,6 +279,7 @@ TEST_F(PackFileImport, LengthsThatOverrunTheDataStopTheReading)
         const std::size_t packsBefore = to.children(*to.packs, "").size();
         EXPECT_EQ(load(bytes), c.result);
         EXPECT_EQ(errors().size(), c.result == 0 ? 1 : 0);
+        expectEachErrorSaysWhy();
         if (c.result == 0) {
             EXPECT_EQ(byTitle(importer.pack()->key()).count("Kept"), 1u);
         } else {
@@ -284,6 +294,7 @@ TEST_F(PackFileImport, LengthsThatOverrunTheDataStopTheReading)
     inner.chunks.push_back(cut);
     EXPECT_EQ(load(inner.bytes()), 0);
     EXPECT_EQ(errors().size(), 1);
+    expectEachErrorSaysWhy();
 }
 
 // A cancel at any point of the walk over a pack file of more items than are

@@ -405,6 +405,8 @@ struct Importer::Relink {
     bool unwritable = false;
     bool changed = false;
     bool rebuilt = false;
+    // Why a voice that is not kept is left out, as its warning says it.
+    std::string reason;
     std::uint8_t msb = 0;
     std::uint8_t lsb = 0;
     std::uint8_t program = 0;
@@ -486,7 +488,7 @@ bool Importer::pushEicq(std::istream &in)
             packTag.icon = icon->key();
             m_pack.setTag(packTag);
         } else {
-            error(packTag);
+            error(packTag, "its icon could not be stored");
         }
         return true;
     }
@@ -665,7 +667,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     if (in.bad() && !cancelled) {
         Database::Tag tag;
         m_pack.tag(&tag);
-        error(damaged(tag));
+        error(damaged(tag), "the pack file ends inside its last item");
     }
     progress.finish();
     return true;
@@ -742,7 +744,7 @@ void Importer::store(Pending &pending)
     if (pending.titled)
         m_progress.setMessage(QString::fromLocal8Bit(tag.title.c_str()));
     if (pending.step == Pending::Step::Damaged) {
-        error(damaged(tag));
+        error(damaged(tag), "its entry in the pack file is damaged");
         return;
     }
     HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
@@ -768,7 +770,7 @@ void Importer::store(Pending &pending)
     const std::unique_ptr<Database::Detail::PreparedFile> file =
         pending.file.valid() ? pending.workers->take(pending.file) : nullptr;
     if (real.title.empty()) {
-        error(tag);
+        error(tag, "its content is of no kind this program knows");
         return;
     }
     bytes.clear();
@@ -792,7 +794,7 @@ void Importer::store(Pending &pending)
                 std::find(m_addedWaves.begin(), m_addedWaves.end(), key) == m_addedWaves.end())
                 m_addedWaves.push_back(key);
         } else {
-            error(real);
+            error(real, "the wave could not be stored");
         }
         return;
     }
@@ -800,7 +802,7 @@ void Importer::store(Pending &pending)
         file ? Database::Manipulator::import(*m_source.first, *file, real, m_packKey)
              : Database::Manipulator::import(*m_source.first, bytes, real, m_packKey);
     if (!item) {
-        error(real);
+        error(real, "the item could not be stored");
         return;
     }
     normalizeName(*item);
@@ -961,8 +963,10 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
     } else if (const std::shared_ptr<std::istream> in = item.reader()) {
         voice = Voices::open(*in);
     }
-    if (!voice || !voice->HasInformation())
+    if (!voice || !voice->HasInformation()) {
+        out.reason = "the voice cannot be read";
         return;
+    }
     VSF::UVF_INFORMATION &information = voice->Information();
     const std::uint8_t msb = information.voiceMsb;
     const std::uint8_t oldProgram = information.voicePcNum;
@@ -975,8 +979,10 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
         !bank->second[program].empty() && bank->second[program] != item.key()) {
         const auto free = std::find(bank->second.begin(), bank->second.end(), std::string());
         const std::size_t number = static_cast<std::size_t>(free - bank->second.begin());
-        if (number >= 128)
+        if (number >= 128) {
+            out.reason = "bank " + std::to_string(unsigned(msb)) + " has no free program number";
             return;
+        }
         program = static_cast<std::uint8_t>(number);
         information.voicePcNum = program;
         changed = rebuilt = true;
@@ -997,14 +1003,17 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
             changed = rebuilt = true;
         }
     });
-    if (missing)
+    if (missing) {
+        out.reason = "it plays a wave that neither the pack file nor the library holds";
         return;
+    }
     if (Voices::isUserBank(msb) && information.voiceLsb != m_lsb) {
         information.voiceLsb = m_lsb;
         changed = true;
     }
     if (changed && !Voices::isWritable(*voice)) {
         out.unwritable = true;
+        out.reason = "a voice of a type this program does not know cannot be rewritten";
         return;
     }
     out.kept = true;
@@ -1037,7 +1046,7 @@ bool Importer::commit(Relink &planned)
     }
     if (!relinked) {
         m_source.first->erase(planned.key);
-        error(planned.tag);
+        error(planned.tag, planned.kept ? std::string("the relinked voice could not be written") : planned.reason);
     }
     return relinked || !planned.kept;
 }
@@ -1101,7 +1110,7 @@ void Importer::relinkPcExceptVoice(const Database::KeyType &key)
         throw;
     }
     if (!rewritten)
-        error(tag);
+        error(tag, "its program changes could not follow the moved voices");
 }
 
 } // namespace Detail
