@@ -2,8 +2,8 @@
 // itself: the profile lies on a small file system of its own (a tmpfs in a
 // private mount namespace), filled before the run so that the command finds
 // no room at its first write, halfway through, or only at its very end. Each
-// run ends in the command's "failed:" line with the system's reason, and the
-// library is as it was: the same files with the same bytes, no new pack, no
+// run ends in the command's "failed:" line with the system's reason, the batch
+// with exit status 1, and the library is as it was: the same files with the same bytes, no new pack, no
 // file left behind; an export leaves neither the file nor its aside-file.
 //
 // Where no mount namespace can be made (no "unshare", or the system refuses
@@ -151,6 +151,7 @@ protected:
         ASSERT_FALSE(whole.printed.isEmpty());
         ASSERT_TRUE(whole.printed.last().startsWith(QStringLiteral("done:"))) << whole.printed.join('\n').toStdString();
         ASSERT_GT(whole.used, 3 * 4096) << "the command writes little: no point in its middle";
+        EXPECT_EQ(whole.status, 0) << "a batch whose commands all succeed";
 
         const struct {
             const char *moment;
@@ -165,6 +166,7 @@ protected:
                                      " of " + std::to_string(whole.used) + " bytes free)";
             ASSERT_FALSE(full.printed.isEmpty()) << when;
             EXPECT_EQ(full.printed.last().toStdString(), failed.toStdString()) << when << "\n" << full.printed.join('\n').toStdString();
+            EXPECT_EQ(full.status, 1) << when << ": a batch with a failed command ends with status 1";
             // The command itself says nothing of success (the lines before it
             // end in their own "done:").
             EXPECT_EQ(full.printed.filter(QStringLiteral("done:") + failed.section(QLatin1Char(' '), 0, 0).mid(7)),
