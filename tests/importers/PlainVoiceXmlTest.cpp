@@ -24,6 +24,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using Application::VsfParts::PlainXmlReader;
 using Application::VsfParts::XmlReader;
@@ -166,6 +167,63 @@ TEST(PlainVoiceXml, HandMadeDocumentsAreTakenOnlyWhenPlainAndReadAlike)
         if (c.taken) {
             EXPECT_TRUE(answersAlike(QByteArray(c.text), seed++)) << c.why;
         }
+    }
+}
+
+// The check records each token into room made for it beforehand. Given less
+// room than a document needs, at any size down to none, it refuses the
+// document (the toolkit's reader then takes it) and writes no token past the
+// room: the tokens behind it keep what they held. Given exactly the room,
+// it takes the document with the same tokens as with the room read() makes.
+TEST(PlainVoiceXml, TheCheckRefusesADocumentThatNeedsMoreRoomThanItWasGiven)
+{
+    using Application::VsfParts::PlainToken;
+    namespace Detail = Application::VsfParts::Detail;
+    const char *const documents[] = {
+        "<a/>",
+        "<?xml version=\"1.0\"?><a>t</a>",
+        "<a><b/><c/><d/></a>",
+        "<a>x<b>y</b>z<c/>w</a>",
+        "<u:a xmlns:u=\"urn:x\"> <u:b k=\"1\">t&amp;u</u:b>\n <c/>\n</u:a>\n",
+    };
+    constexpr std::size_t kGuard = 8;
+    for (const char *text : documents) {
+        SCOPED_TRACE(text);
+        const QByteArray bytes(text);
+        const std::size_t room = Detail::plainRoom(bytes);
+        ASSERT_GT(room, 0u);
+        std::vector<PlainToken> made(room);
+        const long needed = Detail::scanPlain(bytes, made.data(), made.size());
+        ASSERT_GT(needed, 0);
+        ASSERT_LE(std::size_t(needed), room);
+        made.resize(std::size_t(needed));
+        for (std::size_t given = 0; given <= std::size_t(needed); ++given) {
+            SCOPED_TRACE(given);
+            // The room, then guard tokens that must stay as they were.
+            std::vector<PlainToken> tokens(given + kGuard);
+            for (PlainToken &token : tokens) {
+                token.begin = 0xA5A5A5A5u;
+                token.size = 0x5A5A5A5u;
+                token.kind = 0xFu;
+            }
+            const long count = Detail::scanPlain(bytes, tokens.data(), given);
+            for (std::size_t g = given; g < tokens.size(); ++g) {
+                EXPECT_EQ(tokens[g].begin, 0xA5A5A5A5u) << "token " << g;
+                EXPECT_EQ(tokens[g].size, 0x5A5A5A5u) << "token " << g;
+                EXPECT_EQ(tokens[g].kind, 0xFu) << "token " << g;
+            }
+            if (given < std::size_t(needed)) {
+                EXPECT_EQ(count, -1) << "refused when short of room";
+                continue;
+            }
+            ASSERT_EQ(count, needed);
+            for (std::size_t t = 0; t < made.size(); ++t) {
+                EXPECT_EQ(tokens[t].begin, made[t].begin) << "token " << t;
+                EXPECT_EQ(tokens[t].size, made[t].size) << "token " << t;
+                EXPECT_EQ(tokens[t].kind, made[t].kind) << "token " << t;
+            }
+        }
+        EXPECT_TRUE(takenByTheQuickReader(text)) << "with the room read() makes";
     }
 }
 

@@ -463,6 +463,27 @@ bool isNamespaceDeclaration(const char *name, std::size_t size)
 
 }  // namespace
 
+namespace Detail {
+
+std::size_t plainRoom(const QByteArray &bytes)
+{
+    std::size_t tags = 0;
+    if (!plainBytes(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()), tags))
+        return 0;
+    // Room for three tokens a tag (see Scanner).
+    return 3 * tags + 1;
+}
+
+long scanPlain(const QByteArray &bytes, PlainToken *tokens, std::size_t room)
+{
+    Scanner scanner(bytes.constData(), std::size_t(bytes.size()), tokens, room);
+    if (!scanner.document())
+        return -1;
+    return long(scanner.tokenCount());
+}
+
+}  // namespace Detail
+
 std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
 {
     const std::size_t size = std::size_t(bytes.size());
@@ -479,9 +500,8 @@ std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
         (lastPlain.constData() == bytes.constData() || std::memcmp(lastPlain.constData(), bytes.constData(), size) == 0)) {
         tokens = lastTokens;
     } else {
-        const char *data = bytes.constData();
-        std::size_t tags = 0;
-        if (!plainBytes(reinterpret_cast<const unsigned char *>(data), size, tags))
+        const std::size_t room = Detail::plainRoom(bytes);
+        if (room == 0)
             return nullptr;
         // The last document's tokens make room for this one's when no
         // reader holds them any more.
@@ -489,18 +509,16 @@ std::unique_ptr<PlainXmlReader> PlainXmlReader::read(const QByteArray &bytes)
         if (!lastTokens || lastTokens.use_count() > 1)
             lastTokens = std::make_shared<std::vector<PlainToken>>();
         std::vector<PlainToken> &made = *lastTokens;
-        // Room for three tokens a tag (see Scanner); the room a much larger
-        // document took is given back.
-        const std::size_t room = 3 * tags + 1;
+        // The room a much larger document took is given back.
         if (made.capacity() > 4 * room && made.capacity() * sizeof(PlainToken) > (std::size_t(1) << 20))
             std::vector<PlainToken>().swap(made);
         made.resize(room);
-        Scanner scanner(data, size, made.data(), made.size());
-        if (!scanner.document()) {
+        const long count = Detail::scanPlain(bytes, made.data(), made.size());
+        if (count < 0) {
             made.clear();
             return nullptr;
         }
-        made.resize(scanner.tokenCount());
+        made.resize(std::size_t(count));
         tokens = lastTokens;
         lastPlain = bytes;
     }

@@ -82,5 +82,17 @@ private:
     bool error_ = false;
 };
 
+namespace Detail {
+// The two steps read() takes to check a document, apart so that the room
+// can be made small. plainRoom: the tokens a document of these bytes may
+// need (three an opening bracket, and one), or 0 when its bytes alone
+// already make it not plain. scanPlain: checks the document, recording its
+// tokens into the `room` tokens at `tokens`; answers how many it recorded,
+// or -1 when the document is not plain or needs more room. Nothing is ever
+// written past the room.
+std::size_t plainRoom(const QByteArray &bytes);
+long scanPlain(const QByteArray &bytes, PlainToken *tokens, std::size_t room);
+}  // namespace Detail
+
 }  // namespace VsfParts
 }  // namespace Application
