@@ -33,7 +33,8 @@ void KSDPCommunicator::updateHostList()
     connect(&m_socket, &SocketCommunicator::socketBindingError, this, &KSDPCommunicator::emitSocketBindingError);
     connect(&m_socket, &SocketCommunicator::receivedHostName, this, &KSDPCommunicator::slotReceivedHostName);
     m_socket.setProtocolCommand(PROTOCOL_COMMAND_KSDP_DISCOVER_SERVICE);
-    m_socket.setHostAddressList(s.discoveryAddresses.isEmpty() ? Lib::broadcastAddress() : s.discoveryAddresses);
+    const bool broadcast = !s.discoveryPinned && s.discoveryAddresses.isEmpty();
+    m_socket.setHostAddressList(broadcast ? Lib::broadcastAddress() : s.discoveryAddresses);
     m_socket.setPort(s.discoveryPort);
     m_socket.request();
 }

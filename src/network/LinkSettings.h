@@ -14,9 +14,11 @@ struct LinkSettings {
     quint16 discoveryPort = 10503; // KSDP, where the broadcast goes
     int discoveryPortPlus = 0;     // added to the discovery port for the local bind
     int discoveryWindowMs = 5000;
-    // Where the discovery goes; empty: the broadcast addresses of the
-    // system's interfaces.
+    // Where the discovery goes. Unpinned and empty: the broadcast addresses
+    // of the system's interfaces; pinned, these addresses only (none at all
+    // when the profile's list could not be read).
     QList<QHostAddress> discoveryAddresses;
+    bool discoveryPinned = false;
     int exchangeTimeoutMs = 60000;      // connect, write, reply, disconnect
     int installTimeoutMs = 120000;      // the same during an installation
     int installReplyTimeoutMs = 300000; // each wait for the verdict after the data

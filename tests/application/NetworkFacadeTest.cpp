@@ -3,6 +3,7 @@
 #include "application/facade/Facade.h"
 #include "application/network/NetworkFacade.h"
 #include "common/LocalLink.h"
+#include "foundation/MessageCapture.h"
 #include "network/TestPeer.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -429,4 +433,130 @@ TEST_F(NetworkFacadeTest, SilentHostsOfARenewalCostOneTimeOutTogether)
     EXPECT_EQ(errors.count(), 3);
     EXPECT_EQ(finished[0][0].value<NetworkFacadeStatus>(), NetworkFacadeStatus::Unset);
     EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+}
+
+namespace {
+
+// The profile's settings file with the search's address setting as a user
+// may have typed it into the file: `line` is its text after "=", and a null
+// text leaves the setting out.
+class SearchAddressSetting : public NetworkFacadeTest {
+protected:
+    void setAddresses(const char *line)
+    {
+        const QString ini =
+            QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini"));
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.remove(QStringLiteral("Custom/Network/KSDP/Addresses"));
+            settings.sync();
+        }
+        if (line) {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            const int section = text.indexOf("[Custom]\n");
+            ASSERT_GE(section, 0) << text.constData();
+            text.insert(section + 9, QByteArray("Network\\KSDP\\Addresses=") + line + '\n');
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        // The settings are read when the facade is made, as at a start.
+        network.reset();
+        facade.reset();
+        facade = std::make_unique<Application::Facade>(environment, nullptr);
+        facade->initialize();
+        network = std::make_unique<NetworkFacade>();
+    }
+
+    // One search on the local network: how it ended, and how many
+    // instruments it found.
+    std::pair<NetworkFacadeStatus, int> search()
+    {
+        QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedHostList);
+        QSignalSpy found(network.get(), &NetworkFacade::emitReceivedHostName);
+        network->searchHostInformation();
+        EXPECT_TRUE(finished.wait(5000));
+        return {finished.isEmpty() ? NetworkFacadeStatus::Unset : finished[0][0].value<NetworkFacadeStatus>(),
+                found.count()};
+    }
+};
+
+} // namespace
+
+// How the setting is read: absent, the search broadcasts; otherwise it goes
+// to what the setting names, and to no address at all when an entry is not
+// an IPv4 address or none is named, which the facade then tells.
+TEST_F(SearchAddressSetting, TheSearchGoesWhereTheProfileSaysAndNowhereWhenItCannotBeRead)
+{
+    struct Case {
+        const char *name;
+        const char *line;
+        bool pinned;
+        QStringList addresses;
+        const char *problem; // a piece of the message; null for none
+    };
+    const QString one = QStringLiteral("127.0.0.1"), two = QStringLiteral("127.0.0.2");
+    const Case cases[] = {
+        {"absent", nullptr, false, {}, nullptr},
+        {"empty", "", true, {}, "names no address"},
+        {"only commas", ", ,", true, {}, "names no address"},
+        {"one address", "127.0.0.1", true, {one}, nullptr},
+        {"two in one quoted text", "\"127.0.0.1,127.0.0.2\"", true, {one, two}, nullptr},
+        {"two as a list", "127.0.0.1, 127.0.0.2", true, {one, two}, nullptr},
+        {"a host name", "localhost", true, {}, "holds \"localhost\", which is not an IPv4 address"},
+        {"garbage", "12345", true, {}, "holds \"12345\", which is not an IPv4 address"},
+        {"a short form", "127.1", true, {}, "holds \"127.1\", which is not an IPv4 address"},
+        {"parts past 255", "127.0.0.300", true, {}, "holds \"127.0.0.300\""},
+        {"an IPv6 address", "\"::1\"", true, {}, "holds \"::1\", which is not an IPv4 address"},
+        {"a good and a bad one", "127.0.0.1, stage.local, ::1", true, {},
+         "holds \"stage.local\", \"::1\", which are not IPv4 addresses"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAddresses(c.line);
+        const Network::LinkSettings s = NetworkFacade::linkSettings();
+        EXPECT_EQ(s.discoveryPinned, c.pinned);
+        QStringList addresses;
+        for (const QHostAddress &address : s.discoveryAddresses)
+            addresses << address.toString();
+        EXPECT_EQ(addresses, c.addresses);
+        const QString problem = network->searchAddressProblem();
+        if (c.problem) {
+            EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
+            EXPECT_TRUE(problem.endsWith(QStringLiteral("the instrument search sends to no address")))
+                << problem.toStdString();
+        } else {
+            EXPECT_EQ(problem, QString());
+        }
+    }
+}
+
+// A mistyped setting on a real search: nothing is sent (the peer on
+// 127.0.0.1 hears nothing), the search ends with its own status and the log
+// says why; the same search with the address typed right reaches the peer.
+TEST_F(SearchAddressSetting, AMistypedSettingSendsTheSearchNowhereAndSaysWhy)
+{
+    std::atomic<int> heard{0};
+    peer.setUdpScript([&heard](const QByteArray &) {
+        ++heard;
+        return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+    });
+    for (const char *line : {"localhost", "127.0.0.1, 127.0.0.1x"}) {
+        SCOPED_TRACE(line);
+        setAddresses(line);
+        TestSupport::MessageCapture log;
+        EXPECT_EQ(search(), std::make_pair(NetworkFacadeStatus::AddressSettingError, 0));
+        EXPECT_EQ(heard.load(), 0);
+        bool told = false;
+        for (const auto &message : log.messages())
+            told = told || (message.type == QtCriticalMsg &&
+                            message.text.contains(QStringLiteral("the instrument search sends to no address")));
+        EXPECT_TRUE(told);
+    }
+
+    setAddresses("127.0.0.1");
+    EXPECT_EQ(search(), std::make_pair(NetworkFacadeStatus::Success, 1));
+    EXPECT_GE(heard.load(), 1);
 }

@@ -41,9 +41,11 @@ inline void keepLinkLocal(const QString &settingsFile, int windowMs = 50)
 
 // Why a start of `application` on `profile` could search beyond loopback;
 // empty when its settings there send the search to addresses of
-// 127.0.0.0/8 only. The
-// value is read as the program reads it: one text of comma-separated
-// addresses (a list the settings file holds unquoted reads as no text).
+// 127.0.0.0/8 only. The value is read as the program reads it: one text of
+// comma-separated addresses, or a list of them (as a settings file holds a
+// list unquoted). The program sends to no address at all when an entry is
+// not an IPv4 address; a test profile is still refused for it, since it
+// means the test does not search where it thinks.
 inline QString unpinnedReason(const QString &profile, const QString &application = QStringLiteral("Ombrel"))
 {
     const QString file = settingsFileOf(profile, application);
@@ -55,18 +57,28 @@ inline QString unpinnedReason(const QString &profile, const QString &application
     const QVariant value = settings.value(key);
     if (!value.isValid())
         return where + QStringLiteral(" does not say where the search goes (") + key + QStringLiteral(")");
-    if (value.type() != QVariant::String)
-        return where + QStringLiteral(" holds a list at ") + key + QStringLiteral(", which the program reads as no address");
-    const QStringList parts = value.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return where + QStringLiteral(" names no address at ") + key;
+    QStringList parts;
+    if (value.type() == QVariant::StringList) {
+        for (const QString &part : value.toStringList())
+            parts += part.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    } else if (value.type() == QVariant::String) {
+        parts = value.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    } else {
+        return where + QStringLiteral(" holds no text at ") + key;
+    }
     const QPair<QHostAddress, int> loopback = QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+    int named = 0;
     for (const QString &part : parts) {
+        if (part.trimmed().isEmpty())
+            continue;
+        ++named;
         const QHostAddress address(part.trimmed());
         if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isInSubnet(loopback))
             return where + QStringLiteral(" sends the search to ") + part.trimmed() +
                    QStringLiteral(", outside 127.0.0.0/8 (") + key + QStringLiteral(")");
     }
+    if (named == 0)
+        return where + QStringLiteral(" names no address at ") + key;
     return QString();
 }
 

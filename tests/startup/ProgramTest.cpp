@@ -296,7 +296,10 @@ TEST_F(Program, OnlyAProfilePinnedToLoopbackStarts)
         {"a name, not an address", [&](const QString &p) { addresses(p, QStringLiteral("localhost")); },
          "sends the search to localhost"},
         {"an unquoted list", [&](const QString &p) { settingsText(p, "[Custom]\nNetwork\\KSDP\\Addresses=127.0.0.1,127.0.0.2\n"); },
-         "which the program reads as no address"},
+         nullptr},
+        {"an unquoted list, one outside",
+         [&](const QString &p) { settingsText(p, "[Custom]\nNetwork\\KSDP\\Addresses=127.0.0.1, 10.0.0.1\n"); },
+         "sends the search to 10.0.0.1, outside 127.0.0.0/8"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

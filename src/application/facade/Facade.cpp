@@ -143,6 +143,14 @@ unsigned int Facade::custom<unsigned int>(const QString &key, const unsigned int
     return convertCustom<unsigned int>(m_custom, key, defaultValue);
 }
 
+template <>
+QVariant Facade::custom<QVariant>(const QString &key, const QVariant &defaultValue) const
+{
+    if (!m_custom || !m_custom->contains(key))
+        return defaultValue;
+    return m_custom->value(key, defaultValue);
+}
+
 Target::Proxy &Facade::target(const QString &key) const
 {
     std::shared_ptr<Target::Proxy> &proxy = proxies()[key];

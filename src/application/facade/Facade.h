@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <map>
 #include <memory>
@@ -150,6 +151,9 @@ template <>
 long long Facade::custom<long long>(const QString &key, const long long &defaultValue) const;
 template <>
 unsigned int Facade::custom<unsigned int>(const QString &key, const unsigned int &defaultValue) const;
+// The value as the settings file holds it (a text, or a list of texts).
+template <>
+QVariant Facade::custom<QVariant>(const QString &key, const QVariant &defaultValue) const;
 
 template <>
 ICommandFacade<Facade::Command::Initialize> &Facade::command(Facade::Command::Initialize);

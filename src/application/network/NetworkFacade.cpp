@@ -5,14 +5,88 @@
 #include "model-specs/ModelSpec.h"
 #include "network/Lib.h"
 
+#include <QMessageLogger>
 #include <QMetaObject>
 #include <QNetworkConfigurationManager>
+#include <QRegularExpression>
 
 #include <memory>
 
 namespace Application {
 
 using Network::KTCPStatus;
+
+namespace {
+
+const char kAddressesKey[] = "Network/KSDP/Addresses";
+
+// An IPv4 address in its dotted form, each of the four parts a number of at
+// most three digits: the parser would also take "10.1" or a bare number.
+bool isDottedIPv4(const QString &text, QHostAddress *address)
+{
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    if (!dotted.match(text).hasMatch())
+        return false;
+    const QHostAddress parsed(text);
+    if (parsed.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    *address = parsed;
+    return true;
+}
+
+} // namespace
+
+NetworkFacade::SearchAddresses NetworkFacade::searchAddresses(const QVariant &setting)
+{
+    SearchAddresses search;
+    if (!setting.isValid())
+        return search;
+    search.pinned = true;
+    QStringList entries;
+    bool readable = true;
+    if (setting.type() == QVariant::StringList) {
+        for (const QString &part : setting.toStringList())
+            entries += part.split(QLatin1Char(','));
+    } else if (setting.canConvert<QString>()) {
+        entries = setting.toString().split(QLatin1Char(','));
+    } else {
+        readable = false;
+    }
+    QStringList refused;
+    for (const QString &entry : entries) {
+        const QString text = entry.trimmed();
+        if (text.isEmpty())
+            continue;
+        QHostAddress address;
+        if (isDottedIPv4(text, &address))
+            search.addresses.append(address);
+        else
+            refused << QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    const QString key = QLatin1String(kAddressesKey);
+    if (!readable)
+        search.problem = QStringLiteral("the setting %1 is not a text").arg(key);
+    else if (!refused.isEmpty())
+        search.problem = QStringLiteral("the setting %1 holds %2, which %3")
+                             .arg(key, refused.join(QStringLiteral(", ")),
+                                  refused.size() == 1 ? QStringLiteral("is not an IPv4 address")
+                                                      : QStringLiteral("are not IPv4 addresses"));
+    else if (search.addresses.isEmpty())
+        search.problem = QStringLiteral("the setting %1 names no address").arg(key);
+    // A list that is partly mistyped is not half followed.
+    if (!search.problem.isEmpty()) {
+        search.addresses.clear();
+        search.problem += QStringLiteral(": the instrument search sends to no address");
+    }
+    return search;
+}
+
+QString NetworkFacade::searchAddressProblem() const
+{
+    if (!Facade::exists())
+        return QString();
+    return searchAddresses(Facade::instance().custom<QVariant>(QLatin1String(kAddressesKey), QVariant())).problem;
+}
 
 NetworkFacade::NetworkFacade(QObject *parent) : INetworkFacade(parent)
 {
@@ -51,11 +125,9 @@ Network::LinkSettings NetworkFacade::linkSettings()
     s.discoveryPort = port("Network/KSDP/Port", s.discoveryPort);
     s.discoveryPortPlus = f.custom<int>(QStringLiteral("Network/SocketCommunicator/UDPSocketPortPlus"), 0);
     s.discoveryWindowMs = positive("Network/KSDP/WindowMs", s.discoveryWindowMs);
-    const QString addresses = f.custom<QString>(QStringLiteral("Network/KSDP/Addresses"), QString());
-    for (const QString &text : addresses.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QHostAddress address(text.trimmed());
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) s.discoveryAddresses.append(address);
-    }
+    const SearchAddresses search = searchAddresses(f.custom<QVariant>(QLatin1String(kAddressesKey), QVariant()));
+    s.discoveryPinned = search.pinned;
+    s.discoveryAddresses = search.addresses;
     s.exchangeTimeoutMs = positive("Network/KTCP/TimeoutMs", s.exchangeTimeoutMs);
     s.installTimeoutMs = positive("Network/KTCP/InstallTimeoutMs", s.installTimeoutMs);
     s.installReplyTimeoutMs = positive("Network/KTCP/InstallReplyTimeoutMs", s.installReplyTimeoutMs);
@@ -306,6 +378,11 @@ void NetworkFacade::searchHostInformation()
     connect(&m_ksdp, &Network::KSDPCommunicator::emitReceivedHostName, this, &NetworkFacade::slotReceivedHostName);
     connect(&m_ksdp, &Network::KSDPCommunicator::emitFinishedHostList, this, &NetworkFacade::slotFinishedHostList);
     m_ksdp.setSettings(linkSettings());
+    const QString problem = searchAddressProblem();
+    if (!problem.isEmpty()) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical("%s", qUtf8Printable(problem));
+        m_status = NetworkFacadeStatus::AddressSettingError;
+    }
     m_ksdp.updateHostList();
 }
 

@@ -46,6 +46,9 @@ enum class NetworkFacadeStatus : quint32 {
     NoHostAddress = 0x80000003,
     SocketBindingError = 0x80000004,
     CommunicationError = 0x80000005,
+    // The profile names where the search goes, in a way that cannot be read:
+    // the search sent to no address.
+    AddressSettingError = 0x80000006,
     Unset = 0x7FFFFFFF,
 };
 
@@ -81,6 +84,10 @@ public:
     virtual bool getConnectedInstrumentInformationViaMIDI(Network::InstrumentInformationBuffer &) const { return false; }
     // Whether the system says it is online.
     virtual bool isNetworkAccessible() { return false; }
+    // Why the search on the local network sends to no address although the
+    // profile names where it goes (its list could not be read); empty when
+    // the search goes where the profile says, or broadcasts.
+    virtual QString searchAddressProblem() const { return QString(); }
     // The maker's online store ("Application/NetworkFacade/StoreURL").
     virtual QString getStoreUrl() const { return QString(); }
 
@@ -236,13 +243,27 @@ public:
     // replaced by its "Custom" setting of the application when one is given:
     // Network/KTCP/Port, Network/KSDP/Port,
     // Network/SocketCommunicator/UDPSocketPortPlus, Network/KSDP/WindowMs,
-    // Network/KSDP/Addresses (comma-separated IPv4; empty: the broadcast
-    // addresses of the interfaces), Network/KTCP/TimeoutMs,
+    // Network/KSDP/Addresses (see searchAddresses), Network/KTCP/TimeoutMs,
     // Network/KTCP/InstallTimeoutMs, Network/KTCP/InstallReplyTimeoutMs,
     // Network/KTCP/ChunkWriteWaitMs,
     // Network/SocketCommunicator/InstallReadBufferSize,
     // Network/KTCP/FormatPollIntervalMs.
     static Network::LinkSettings linkSettings();
+
+    // Where the search on the local network goes, read from the setting
+    // Network/KSDP/Addresses: IPv4 addresses, in one text separated by
+    // commas or as a list of texts (which a settings file holds unquoted).
+    // Without the setting the search broadcasts on every interface. With
+    // it, the search is pinned to what it names; an entry that is not an
+    // IPv4 address in dotted form, or a setting that names none, sends the
+    // search to no address at all, and `problem` says why.
+    struct SearchAddresses {
+        bool pinned = false;
+        QList<QHostAddress> addresses;
+        QString problem;
+    };
+    static SearchAddresses searchAddresses(const QVariant &setting);
+    QString searchAddressProblem() const override;
     // The wait before the search over MIDI that turning it on schedules:
     // 2000 ms, or the "Custom" setting Network/MIDI/SearchDelayMs.
     static int midiSearchDelayMs();

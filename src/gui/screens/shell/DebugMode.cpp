@@ -275,6 +275,8 @@ QString DebugMode::statusText(Application::NetworkFacadeStatus status)
         return QStringLiteral("Socket Binding Error");
     case Application::NetworkFacadeStatus::CommunicationError:
         return QStringLiteral("Communication Error");
+    case Application::NetworkFacadeStatus::AddressSettingError:
+        return QStringLiteral("Address Setting Error");
     default:
         return QStringLiteral("Unknown Error");
     }
@@ -557,9 +559,11 @@ void DebugMode::slotReceivedHostName(const Network::ResponseDiscoverService &res
 
 void DebugMode::slotFinishedHostList(Application::NetworkFacadeStatus status)
 {
+    const QString problem = networkFacade().searchAddressProblem();
     showMessage(QStringLiteral("Finished Host List.\n") + responseList() +
                 (status == Application::NetworkFacadeStatus::Success ? QStringLiteral("Success.")
-                                                                     : QStringLiteral("Error.")));
+                                                                     : QStringLiteral("Error.")) +
+                (problem.isEmpty() ? QString() : QStringLiteral("\n") + problem));
 }
 
 void DebugMode::slotFinishedImportInstrumentInformation(Application::NetworkFacadeStatus status)
