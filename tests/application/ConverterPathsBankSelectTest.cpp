@@ -244,6 +244,8 @@ TEST_F(ConverterPathsBankSelect, AnImportNeverRewritesAVoiceItCannotWriteWhole)
     importer.errors(errors);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Alien"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral(": a voice of a type this program does not know cannot be rewritten")))
+        << errors[0].toStdString();
 
     std::map<std::string, std::string> byTitle;
     for (const std::string &key : library.children(*library.packs, pack))
