@@ -35,29 +35,55 @@ std::string escaped(const std::string &text)
     return out;
 }
 
-void Writer::line(const std::string &text)
+void Writer::line(std::string_view text)
 {
     out_.append(stack_.size(), ' ');
     out_ += text;
     out_ += '\n';
 }
 
-void Writer::open(const std::string &tag, const std::string &attributes)
+void Writer::begin(std::string_view tag)
 {
-    line("<" + tag + (attributes.empty() ? "" : " " + attributes) + ">");
-    stack_.push_back(tag);
+    out_.append(stack_.size(), ' ');
+    out_ += '<';
+    out_ += tag;
+}
+
+void Writer::end(std::string_view tag)
+{
+    out_ += "</";
+    out_ += tag;
+    out_ += ">\n";
+}
+
+void Writer::open(std::string_view tag, std::string_view attributes)
+{
+    begin(tag);
+    if (!attributes.empty()) {
+        out_ += ' ';
+        out_ += attributes;
+    }
+    out_ += ">\n";
+    stack_.emplace_back(tag);
 }
 
 void Writer::close()
 {
-    const std::string tag = stack_.back();
+    const std::string tag = std::move(stack_.back());
     stack_.pop_back();
-    line("</" + tag + ">");
+    out_.append(stack_.size(), ' ');
+    end(tag);
 }
 
-void Writer::value(const std::string &tag, const std::string &text) { line("<" + tag + ">" + text + "</" + tag + ">"); }
+void Writer::value(std::string_view tag, std::string_view text)
+{
+    begin(tag);
+    out_ += '>';
+    out_ += text;
+    end(tag);
+}
 
-void Writer::presetTable(const std::string &tag, const char *sens)
+void Writer::presetTable(std::string_view tag, const char *sens)
 {
     open(tag);
     value("presetTable", "-1");
@@ -90,10 +116,30 @@ const char *const kTouchCurve =
     "-6 -6 -6 -6 -6 -5 -5 -5 -5 -5 -4 -4 -4 -4 -4 -4 -4 -3 -3 -3 -3 -3 -3 -3 -2 -2 -2 -2 -2 -2 -2 -2 -1 -1 -1 -1 "
     "-1 -1 -1 -1 0 0 0 0 ";
 
+// The literal pairs of the templates are viewed, never copied.
+void values(Writer &w, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs)
+{
+    for (const auto &p : pairs)
+        w.value(p.first, p.second);
+}
+
 void values(Writer &w, const Values &pairs)
 {
     for (const auto &p : pairs)
         w.value(p.first, p.second);
+}
+
+// The tables every element writes alike, made once.
+const std::string &rampTable()
+{
+    static const std::string table = tableLine(0, 1, 128);
+    return table;
+}
+
+const std::string &flatTable()
+{
+    static const std::string table = tableLine(127, 0, 128);
+    return table;
 }
 
 void universalElement(Writer &w, const UniversalElement &e)
@@ -138,7 +184,7 @@ void universalElement(Writer &w, const UniversalElement &e)
                {"levelScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
                {"egTimeScalingSensCenterNote", "C3"}, {"egTimeScalingSensRlsAdj", "0"}});
     w.open("levelScalingTable");
-    w.value("table", tableLine(127, 0, 128));
+    w.value("table", flatTable());
     w.close();
     w.close();
     const UniversalEg &f = e.filter;
@@ -232,12 +278,12 @@ void drumElement(Writer &w, const DrumElement &e)
                {"dcfInputLevel", "0.000000"}, {"dcfOutputLevel", "0.000000"}});
     w.presetTable("dcfCutoffScalingTable", "0");
     w.open("dcfVelToCutoffTable");
-    w.value("table", tableLine(0, 1, 128));
+    w.value("table", rampTable());
     w.value("sens", "0");
     w.close();
     w.presetTable("dcfSoftPedalVelToCutoffTable", "0");
     w.open("dcfVelToResonanceTable");
-    w.value("table", tableLine(0, 1, 128));
+    w.value("table", rampTable());
     w.value("sens", "0");
     w.close();
     values(w, {{"dcf2FilterType", "HPF_QX(KZ2)"}, {"dcf2Resonance", "0.000000"}, {"dcf2Cutoff", "27"},

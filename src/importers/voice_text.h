@@ -7,7 +7,9 @@
 // handed in as text, so that every importer writes through these templates.
 // Numbers are written in the C locale, whatever the process's locale.
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,19 +22,25 @@ std::string real(double value);
 // Text with the five XML predefined entities escaped.
 std::string escaped(const std::string &text);
 
-// Lines indented by one blank per nesting level below the root.
+// Lines indented by one blank per nesting level below the root. Each line
+// is appended in place: a drum kit's voice has some ten thousand of them.
 class Writer {
 public:
     explicit Writer(std::string &out) : out_(out) {}
-    void line(const std::string &text);
-    void open(const std::string &tag, const std::string &attributes = std::string());
+    void line(std::string_view text);
+    void open(std::string_view tag, std::string_view attributes = {});
     void close();
-    void value(const std::string &tag, const std::string &text);
+    void value(std::string_view tag, std::string_view text);
     // `tag` holding one `presetTable` -1 (and `sens` when given).
-    void presetTable(const std::string &tag, const char *sens = nullptr);
+    void presetTable(std::string_view tag, const char *sens = nullptr);
     int depth() const { return int(stack_.size()); }
 
 private:
+    // The indented start tag's opening, without its '>'; an end tag and
+    // its line's end.
+    void begin(std::string_view tag);
+    void end(std::string_view tag);
+
     std::string &out_;
     std::vector<std::string> stack_;
 };

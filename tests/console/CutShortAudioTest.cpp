@@ -28,13 +28,6 @@ QByteArray be32(std::uint32_t v)
     return bytes;
 }
 
-QByteArray le32(std::uint32_t v)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(v, reinterpret_cast<uchar *>(bytes.data()));
-    return bytes;
-}
-
 // A mono 16-bit AIFF file at 44,100 Hz of `frames` frames.
 QByteArray makeAiff(std::uint32_t frames)
 {
