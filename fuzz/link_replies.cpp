@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -34,9 +35,19 @@ namespace {
 using namespace Network;
 
 // The peer: accepts on a port of the loopback interface and gives each
-// connection the next reply of the current input.
+// connection the next reply of the current input. The replies are views of
+// the input's own bytes, so the peer allocates nothing: each input's
+// allocations are its own, freed by its end, and the fuzzer's leak check
+// is not set off by the peer's thread. finish() returns once the peer has
+// let go of the input's bytes.
 class Peer {
 public:
+    struct Reply {
+        const char *bytes = nullptr;
+        std::size_t size = 0;
+    };
+    static constexpr std::size_t MaxReplies = 8;
+
     Peer()
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -54,11 +65,19 @@ public:
 
     quint16 port() const { return m_port; }
 
-    void setReplies(std::vector<QByteArray> replies)
+    void setReplies(const std::array<Reply, MaxReplies> &replies, std::size_t count)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_replies = std::move(replies);
+        m_replies = replies;
+        m_count = count;
         m_next = 0;
+    }
+
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_count = m_next = 0;
+        m_idle.wait(lock, [this] { return !m_sending; });
     }
 
 private:
@@ -68,19 +87,25 @@ private:
             const int connection = ::accept(m_listener, nullptr, nullptr);
             if (connection < 0)
                 continue;
-            QByteArray reply;
+            Reply reply;
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_next < m_replies.size())
+                if (m_next < m_count) {
                     reply = m_replies[m_next++];
+                    m_sending = true;
+                }
             }
-            for (int at = 0; at < reply.size();) {
-                const ssize_t sent = ::send(connection, reply.constData() + at, std::size_t(reply.size() - at),
-                                            MSG_NOSIGNAL);
+            for (std::size_t at = 0; at < reply.size;) {
+                const ssize_t sent = ::send(connection, reply.bytes + at, reply.size - at, MSG_NOSIGNAL);
                 if (sent <= 0)
                     break;
-                at += int(sent);
+                at += std::size_t(sent);
             }
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_sending = false;
+            }
+            m_idle.notify_all();
             ::shutdown(connection, SHUT_WR);
             // The request (and an installation's data) is read to its end.
             char sink[4096];
@@ -93,8 +118,10 @@ private:
     int m_listener = -1;
     quint16 m_port = 0;
     std::mutex m_mutex;
-    std::vector<QByteArray> m_replies;
-    std::size_t m_next = 0;
+    std::condition_variable m_idle;
+    std::array<Reply, MaxReplies> m_replies;
+    std::size_t m_count = 0, m_next = 0;
+    bool m_sending = false;
 };
 
 QCoreApplication *application = nullptr;
@@ -173,6 +200,10 @@ std::vector<Seed> seeds()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::quiet();
+    // Qt's own event dispatcher rather than GLib's: each job's worker
+    // thread makes one, and GLib's costs a main context of its own (and
+    // keeps slices cached per thread) every time.
+    qputenv("QT_NO_GLIB", "1");
     application = new QCoreApplication(*argc, *argv);
     peer = new Peer;
     return 0;
@@ -182,14 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    std::vector<QByteArray> replies;
+    std::array<Peer::Reply, Peer::MaxReplies> replies;
+    std::size_t count = 0;
     std::size_t at = 1;
-    while (replies.size() < 8 && size - at >= 2) {
+    while (count < Peer::MaxReplies && size - at >= 2) {
         const std::size_t length = std::min<std::size_t>((std::size_t(data[at]) << 8) | data[at + 1], size - at - 2);
-        replies.emplace_back(reinterpret_cast<const char *>(data + at + 2), int(length));
+        replies[count++] = {reinterpret_cast<const char *>(data + at + 2), length};
         at += 2 + length;
     }
-    peer->setReplies(std::move(replies));
+    peer->setReplies(replies, count);
 
     SocketCommunicator communicator;
     LinkSettings settings;
@@ -212,5 +244,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QCoreApplication::sendPostedEvents();
     if (communicator.isRunning() || communicator.isBusy())
         std::abort();
+    peer->finish();
     return 0;
 }
