@@ -150,17 +150,17 @@ for name, colour in CONTENT_COLOURS.items():
     png("Contents/Contents_%s.png" % name, 16, 16, badge(colour, name.endswith("_SpecificModels")))
 
 
-# The install mark over a content's picture: a white tick on a purple disc.
+# The install mark over a content's picture: a white tick on a purple badge
+# of the content badges' size and shape, so that it hides the badge under it.
 def tick(x, y):
-    base = disc(11, 11, 9, (119, 99, 169, 255))(x, y)
-    if not base[3]:
-        return base
-    on_short = 6 <= x <= 9 and abs((y - 11) - (x - 6)) <= 1
-    on_long = 9 <= x <= 16 and abs((y - 14) + (x - 9)) <= 1
-    return (255, 255, 255, 255) if on_short or on_long else base
+    if x in (0, 15) and y in (0, 15):
+        return (0, 0, 0, 0)
+    on_short = 3 <= x <= 6 and abs((y - 8) - (x - 3)) <= 1
+    on_long = 6 <= x <= 12 and abs((y - 11) + (x - 6)) <= 1
+    return (255, 255, 255, 255) if on_short or on_long else (119, 99, 169, 255)
 
 
-png("Contents/Contents_Check.png", 22, 22, tick)
+png("Contents/Contents_Check.png", 16, 16, tick)
 
 
 # The picture of a pack without one of its own: a grey cover with a band.

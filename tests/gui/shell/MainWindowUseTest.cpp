@@ -6,6 +6,7 @@
 // under "screenshots" beside the tests.
 
 #include "gui/screens/shell/MainWindow.h"
+#include "gui/screens/framework/Agent.h"
 #include "gui/screens/framework/Page.h"
 #include "gui/screens/framework/MenuSetter.h"
 #include "gui/screens/framework/ProgressDisplay.h"
@@ -22,6 +23,7 @@
 #include "gui/support/GuiSupport.h"
 #include "gui/support/Screenshot.h"
 #include "gui/support/WindowClicks.h"
+#include "gui/support/TextFit.h"
 
 #include "console/Wav.h"
 
@@ -100,6 +102,16 @@ protected:
     Ui::PackManager &form() const { return packManager().form(); }
     FlowList &packList() const { return *form().packList; }
     PackListItem *tile(int row) const { return packManager().packListSelector().getPackListItem(row); }
+
+    // A short WAV file in the home folder, "Kick.wav"; its path.
+    QString kickWav() const
+    {
+        const QString wav = home.filePath("Kick.wav");
+        QFile file(wav);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(3000));
+        return wav;
+    }
 
     // Clicks the middle of `target` where the window shows it.
     void clickAt(QWidget &target) { GuiTest::clickAt(*window, target); }
@@ -196,12 +208,7 @@ TEST_F(MainWindowUse, APackMadeByClicksIsSavedForAnArvena)
     GuiTest::spin(0);
     expectTilesDrawn({"Pack 001"});
 
-    const QString wav = home.filePath("Kick.wav");
-    {
-        QFile file(wav);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ConsoleTest::makeWav(3000));
-    }
+    const QString wav = kickWav();
     std::vector<UserAnswers::FileQuestion> questions;
     QStringList answer{wav};
     UserAnswers::setFileAnswer([&](const UserAnswers::FileQuestion &question) {
@@ -390,12 +397,7 @@ QString focusName()
 TEST_F(MainWindowUse, EveryRoadWorksByKeysAlone)
 {
     arvena();
-    const QString wav = home.filePath("Kick.wav");
-    {
-        QFile file(wav);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ConsoleTest::makeWav(3000));
-    }
+    const QString wav = kickWav();
     GuiTest::runConsoleBatch(home, profile,
                              "root-new-pack Demo\npack-open Demo\npack-import-item " + wav.toUtf8() +
                                  "\nroot-new-pack Second\nroot-new-pack Third\nexit\n",
@@ -565,8 +567,9 @@ TEST_F(MainWindowUse, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
         QAbstractButton *button;
         bool installPage; // shown on the Arvena's page
         bool ink;         // carries its own text or mark
+        QWidget *face = nullptr; // what draws it, when not the button alone
     } buttons[] = {
-        {"My Packs", form().myPackButton->button(), false, false},
+        {"My Packs", form().myPackButton->button(), false, true, form().myPackButton},
         {"installTargetAddButton", form().installTargetAddButton, false, true},
         {"installTargetEditButton", form().installTargetEditButton, false, true},
         {"user waves", row->rightButton(), false, false},
@@ -594,16 +597,20 @@ TEST_F(MainWindowUse, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
             button.setEnabled(true);
             form().packList->setFocus();
             GuiTest::spin(0);
-            const QImage plain = GuiTest::grabOf(button);
+            QWidget &face = b.face ? *b.face : button;
+            const QImage plain = GuiTest::grabOf(face);
             button.setFocus(Qt::TabFocusReason);
             GuiTest::spin(0);
             ASSERT_TRUE(button.hasFocus());
-            const QImage focused = GuiTest::grabOf(button);
+            const QImage focused = GuiTest::grabOf(face);
             form().packList->setFocus();
             button.setEnabled(false);
             GuiTest::spin(0);
-            const QImage disabled = GuiTest::grabOf(button);
+            const QImage disabled = GuiTest::grabOf(face);
             button.setEnabled(wasEnabled);
+            GuiTest::spin(0);
+            if (b.face) // all its parts drawn enabled again
+                EXPECT_EQ(GuiTest::differingPixels(plain, GuiTest::grabOf(face)), 0);
 
             EXPECT_EQ(GuiTest::focusBluePixels(plain), 0);
             EXPECT_GE(GuiTest::focusBluePixels(focused), button.width() + button.height())
@@ -612,8 +619,227 @@ TEST_F(MainWindowUse, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
                 EXPECT_GE(GuiTest::darkestInk(disabled), GuiTest::darkestInk(plain) + 40)
                     << "disabled ink " << GuiTest::darkestInk(disabled) << ", enabled " << GuiTest::darkestInk(plain);
             }
-            if (b.name != std::string("My Packs")) // the entry's text is its own button
-                EXPECT_GT(GuiTest::differingPixels(plain, disabled), 0) << "disabled is drawn apart";
+            EXPECT_GT(GuiTest::differingPixels(plain, disabled), 0) << "disabled is drawn apart";
         }
     }
+}
+
+namespace {
+
+// Faults found on one screen, one per line, for the test's message.
+std::string faultText(const QStringList &faults) { return faults.join(QLatin1Char('\n')).toStdString(); }
+
+} // namespace
+
+// Every label and button text of the main screen (My Packs, an install
+// target's page, Device Setting over them) shows whole by its font's metrics,
+// or elided with the full text as a tool tip, and every picture mark spans at
+// least half its button; in the base style and again with every font made
+// 15 pt DejaVu Sans.
+TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
+{
+    arvena();
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice SynthBrassEnsembleLead\n"
+                             "pack-create-drum Kit\nroot-new-pack Second\nexit\n",
+                             120000);
+    openWindow();
+    window->activateWindow();
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    InstallTargetNavigationItem *row = packManager().installTargetListSelector().getInstallTargetNavigationItem(0);
+    packList().setCurrentRow(0);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
+    const QString base = qApp->styleSheet();
+    for (const QString &extra : {QString(), QStringLiteral("\n* { font-family: 'DejaVu Sans'; font-size: 15pt }")}) {
+        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt DejaVu Sans");
+        qApp->setStyleSheet(base + extra);
+        clickAt(*form().myPackButton->button());
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return Agent::isMyPacksNow(); }));
+        form().packList->setFocus();
+        GuiTest::spin(50);
+        EXPECT_TRUE(GuiTest::textsCut(*window).isEmpty()) << "My Packs:\n" << faultText(GuiTest::textsCut(*window));
+        EXPECT_TRUE(GuiTest::marksSmall(*window).isEmpty()) << "My Packs:\n" << faultText(GuiTest::marksSmall(*window));
+        clickAt(*form().settingButton);
+        DeviceSetting *setting = window->form().deviceSetting;
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
+        GuiTest::spin(50);
+        EXPECT_TRUE(GuiTest::textsCut(*setting).isEmpty()) << "Device Setting:\n" << faultText(GuiTest::textsCut(*setting));
+        EXPECT_TRUE(GuiTest::marksSmall(*setting).isEmpty())
+            << "Device Setting:\n" << faultText(GuiTest::marksSmall(*setting));
+        if (!extra.isEmpty())
+            picture("my-packs-device-setting-15pt");
+        QTest::keyClick(setting, Qt::Key_Escape);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen() && !setting->isTransiting(); }));
+
+        clickAt(*row->button());
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+        form().packList->setFocus();
+        GuiTest::spin(50);
+        EXPECT_TRUE(GuiTest::textsCut(*window).isEmpty()) << "install page:\n" << faultText(GuiTest::textsCut(*window));
+        EXPECT_TRUE(GuiTest::marksSmall(*window).isEmpty())
+            << "install page:\n" << faultText(GuiTest::marksSmall(*window));
+        if (!extra.isEmpty())
+            picture("install-page-15pt");
+    }
+    qApp->setStyleSheet(base);
+}
+
+// The contents list shares its width among its columns, 150 px a cell the
+// least: one pixel narrower than five whole cells, four cells take it all and
+// a long name shows more of itself; at five cells each is 150 and the name is
+// elided, its full text the row's tool tip.
+TEST_F(MainWindowUse, ContentCellsShareTheListsWidthAndElideLongNames)
+{
+    const QString longName = QStringLiteral("SynthBrassEnsembleLead");
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice " + longName.toUtf8() +
+                                 "\npack-create-voice Pad\nexit\n",
+                             120000);
+    openWindow();
+    packList().setCurrentRow(0);
+    FlowList &contents = *form().contentsList;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return contents.count() == 2; }));
+    ListItem *named = nullptr;
+    for (int r = 0; r < contents.count(); ++r)
+        if (ListItem *item = packManager().contentsListSelector().getListItem(r); item && item->text() == longName)
+            named = item;
+    ASSERT_NE(named, nullptr) << "the voice keeps its long name";
+    auto *shown = named->findChild<QLabel *>("text");
+    ASSERT_NE(shown, nullptr);
+    const int beside = window->width() - contents.width();
+    const int step = ListItem::_width_ + contents.spacing();
+    // The fewest whole cells the window's least width allows.
+    int cells = 2;
+    while ((cells + 1) * step + beside < window->minimumWidth())
+        ++cells;
+    const auto showAt = [&](int listWidth) {
+        window->resize(listWidth + beside, window->height());
+        return GuiTest::spinUntil([&] { return contents.width() == listWidth && named->width() > 0; });
+    };
+
+    // Wide cells.
+    const int edges = contents.width() - contents.contentsRect().width();
+    const int wide = (cells + 1) * step + edges;
+    ASSERT_TRUE(showAt(wide)) << contents.width() << " for " << wide;
+    GuiTest::spin(20);
+    const int inner = wide - edges;
+    const int wideCell = FlowList::sharedCellWidth(inner, ListItem::_width_, contents.spacing());
+    EXPECT_EQ(FlowList::sharedColumns(inner, ListItem::_width_, contents.spacing()), cells);
+    EXPECT_GT(wideCell, ListItem::_width_);
+    EXPECT_LE(inner - (contents.spacing() + cells * (wideCell + contents.spacing())), cells)
+        << "the columns take the whole width but for rounding";
+    for (int r = 0; r < contents.count(); ++r)
+        EXPECT_EQ(packManager().contentsListSelector().getListItem(r)->width(), wideCell);
+    EXPECT_EQ(shown->width(), wideCell - ListItem::_height_);
+    EXPECT_GE(contents.visualItemRect(contents.item(0)).width(), wideCell) << "the list lays the rows out as wide";
+    EXPECT_LE(contents.visualItemRect(contents.item(0)).width(), wideCell + 2 * contents.spacing());
+    const QString wideText = shown->text();
+    EXPECT_GE(wideText.size(), 12) << wideText.toStdString();
+    EXPECT_TRUE(wideText == longName || (wideText.endsWith(QChar(0x2026)) && named->toolTip() == longName))
+        << wideText.toStdString();
+    picture("contents-wide-cells");
+
+    // One pixel more: one more column, each cell the least.
+    ASSERT_TRUE(showAt(wide + 1));
+    GuiTest::spin(20);
+    EXPECT_EQ(named->width(), ListItem::_width_);
+    const QString narrowText = shown->text();
+    EXPECT_TRUE(narrowText.endsWith(QChar(0x2026))) << narrowText.toStdString();
+    EXPECT_LT(narrowText.size(), wideText.size()) << "the wider cell shows more of the name";
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(narrowText), shown->width());
+    EXPECT_EQ(named->toolTip(), longName) << "the full name is a hover away";
+    EXPECT_TRUE(named->elidedText());
+}
+
+// A ticked content's tick hides the content's badge whole: no pixel of the
+// badge shows beside it.
+TEST_F(MainWindowUse, TheTickCoversTheBadgeWhole)
+{
+    arvena();
+    GuiTest::runConsoleBatch(home, profile, "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\nexit\n",
+                             120000);
+    openWindow();
+    ASSERT_EQ(packManager().installTargetListSelector().count(), 1);
+    clickAt(*packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->button());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+    packList().setCurrentRow(0);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 1; }));
+    GuiTest::spin(20);
+    ListItem *row = packManager().contentsListSelector().getListItem(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->getVisibleCheckImage());
+    const QImage before = GuiTest::grabOf(*row);
+    auto *checks = tile(0)->findChild<QStackedWidget *>("checkButtonStack");
+    ASSERT_TRUE(checks && checks->isVisible());
+    clickAt(*checks->currentWidget()->findChild<QPushButton *>());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return row->isSelected(); }, 20000));
+    GuiTest::spin(20);
+    const QImage after = GuiTest::grabOf(*row);
+    ASSERT_TRUE(row->getVisibleCheckImage()) << "the ticked content shows its tick";
+    const QRgb ground = before.pixel(ListItem::_height_ - 2, ListItem::_height_ - 2);
+    int badge = 0;
+    int showing = 0;
+    for (int y = 0; y < ListItem::_height_; ++y)
+        for (int x = 0; x < ListItem::_height_; ++x) {
+            if (before.pixel(x, y) == ground)
+                continue;
+            ++badge;
+            if (after.pixel(x, y) == before.pixel(x, y))
+                ++showing;
+        }
+    EXPECT_GT(badge, 100) << "the badge was drawn";
+    EXPECT_EQ(showing, 0) << "pixels of the badge beside the tick";
+    picture("install-page-content-ticked");
+}
+
+// Create Pack and Save as Pack Install File run from a timer callback, every
+// box and chooser answered at once by the seam, under the progress dialog's
+// own minimum display time: each ends with its result, no dialog left and
+// nothing running (each dialog freed once; a sanitizer build checks it).
+TEST_F(MainWindowUse, CreatePackAndSaveRunFromATimerCallbackAnsweredAtOnce)
+{
+    arvena();
+    const QString wav = kickWav();
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-import-item " + wav.toUtf8() + "\nexit\n",
+                             120000);
+    openWindow();
+    // The program's own minimum display time (the tests' set-up takes 0).
+    struct ProgramMinimum {
+        const qint64 was = Screen::progressDisplay().minimumDisplayTime();
+        ProgramMinimum() { Screen::progressDisplay().setMinimumDisplayTime(2000); }
+        ~ProgramMinimum() { Screen::progressDisplay().setMinimumDisplayTime(was); }
+    } minimum;
+    MessageAnswers yes({QMessageBox::Yes});
+    const auto fromTimer = [](const std::function<void()> &act) {
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            act();
+            done = true;
+        });
+        return GuiTest::spinUntil([&] { return done; }, 30000);
+    };
+
+    ASSERT_TRUE(fromTimer([&] { packManager().onCreatePackTriggered(); }));
+    EXPECT_TRUE(GuiTest::spinUntil([&] { return packList().count() == 2; }));
+    EXPECT_EQ(Screen::progressDisplay().getProgressDialog(), nullptr);
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
+
+    clickAt(*packManager().installTargetListSelector().getInstallTargetNavigationItem(0)->button());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+    packList().setCurrentRow(0);
+    auto *checks = tile(0)->findChild<QStackedWidget *>("checkButtonStack");
+    ASSERT_TRUE(checks && checks->isVisible());
+    clickAt(*checks->currentWidget()->findChild<QPushButton *>());
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().saveInstallDataButton->isEnabled(); }, 20000));
+
+    const QString out = home.filePath("out/Timer.ppi");
+    QDir().mkpath(home.filePath("out"));
+    UserAnswers::setFileAnswer([&](const UserAnswers::FileQuestion &) { return QStringList{out}; });
+    ASSERT_TRUE(fromTimer([&] { packManager().on_saveInstallDataButton_clicked(); }));
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the install file was written";
+    EXPECT_EQ(saved.read(4), QByteArray("XPIH"));
+    EXPECT_EQ(Screen::progressDisplay().getProgressDialog(), nullptr);
+    EXPECT_EQ(int(packManager().getProcessType()), 53);
 }

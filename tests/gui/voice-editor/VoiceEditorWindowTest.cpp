@@ -15,8 +15,16 @@
 #include "gui/support/ConsoleBatch.h"
 #include "gui/support/GuiSupport.h"
 #include "gui/support/Screenshot.h"
+#include "gui/support/TextFit.h"
 
 #include "console/Wav.h"
+#include "devices/Devices.h"
+#include "devices/MacAudio.h"
+#include "foundation/soft-synth/ISoftSynth.h"
+#include "foundation/soft-synth/MIDIPortFactory.h"
+#include "gui/screens/voice-editor/ParameterPanels.h"
+#include "gui/screens/voice-editor/WaveLocationPanel.h"
+#include "gui/widgets/Keyboard.h"
 #include "gui/widgets/WaveBlockLocation.h"
 
 #include "application/facade/Facade.h"
@@ -31,12 +39,19 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QMimeData>
 #include <QUrl>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -299,4 +314,265 @@ TEST_F(VoiceEditorWindow, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
     GuiTest::spin(0);
     QTest::keyClick(setting, Qt::Key_Escape);
     EXPECT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen(); })) << "Escape closes it";
+}
+
+namespace {
+
+std::string faultLines(const QStringList &faults) { return faults.join(QLatin1Char('\n')).toStdString(); }
+
+} // namespace
+
+// Every label and button text of the voice editor (common page, element
+// page with its graphs' captions and wave map, a kit's page) and of Device
+// Setting over it shows whole by its font's metrics, or elided with the full
+// text as a tool tip, and every picture mark spans at least half its button;
+// in the base style and again with every font made 15 pt DejaVu Sans.
+TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
+{
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\npack-create-drum Kit 128\n"
+                             "exit\n",
+                             120000);
+    struct BaseStyle {
+        BaseStyle() { qApp->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/BaseStyle/BaseStyle.qss"))); }
+        ~BaseStyle() { qApp->setStyleSheet(QString()); }
+    } style;
+    const QString base = qApp->styleSheet();
+    openWindow();
+    window->activateWindow();
+    for (const QString &extra : {QString(), QStringLiteral("\n* { font-family: 'DejaVu Sans'; font-size: 15pt }")}) {
+        SCOPED_TRACE(extra.isEmpty() ? "base style" : "15 pt DejaVu Sans");
+        qApp->setStyleSheet(base + extra);
+        const auto walk = [&](const char *where) {
+            form().element1Button->button()->setFocus();
+            GuiTest::spin(50);
+            const QStringList cut = GuiTest::textsCut(editor());
+            EXPECT_TRUE(cut.isEmpty()) << where << ":\n" << faultLines(cut);
+            const QStringList small = GuiTest::marksSmall(editor());
+            EXPECT_TRUE(small.isEmpty()) << where << ":\n" << faultLines(small);
+        };
+        edit("Demo", "Lead");
+        ASSERT_TRUE(editor().isOpen());
+        // The filter graph's captions, drawn by hand, hold their text too.
+        for (VerticalLabel *caption : editor().findChildren<VerticalLabel *>()) {
+            if (!caption->isVisible() || caption->text().trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(caption->text().toStdString());
+            const QFontMetrics metrics(caption->font());
+            EXPECT_LE(metrics.horizontalAdvance(caption->text()), caption->height());
+            EXPECT_GE(caption->width(), metrics.ascent() + metrics.descent());
+        }
+        walk("element page");
+        form().normalVoice_Common->button()->click();
+        walk("common page");
+        form().settingButton->click();
+        DeviceSetting *setting = window->form().deviceSetting;
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
+        GuiTest::spin(50);
+        EXPECT_TRUE(GuiTest::textsCut(*setting).isEmpty()) << faultLines(GuiTest::textsCut(*setting));
+        EXPECT_TRUE(GuiTest::marksSmall(*setting).isEmpty()) << faultLines(GuiTest::marksSmall(*setting));
+        QTest::keyClick(setting, Qt::Key_Escape);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen() && !setting->isTransiting(); }));
+        {
+            MessageAnswers answers({QMessageBox::Discard});
+            form().closeButton->click();
+        }
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+        edit("Demo", "Kit");
+        ASSERT_TRUE(editor().isOpen());
+        walk("kit");
+        {
+            MessageAnswers answers({QMessageBox::Discard});
+            form().closeButton->click();
+        }
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+    }
+    qApp->setStyleSheet(base);
+}
+
+namespace {
+
+// The "data" chunk of a RIFF WAVE file on disk: where its samples start,
+// and the size its header gives.
+struct DataChunk {
+    qint64 offset = -1;
+    qint64 size = -1;
+};
+
+DataChunk dataChunkOf(const QByteArray &bytes)
+{
+    const auto u32 = [&](qint64 at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        return qint64(v);
+    };
+    for (qint64 at = 12; at + 8 <= bytes.size();) {
+        const qint64 size = u32(at + 4);
+        if (bytes.mid(int(at), 4) == "data")
+            return {at + 8, size};
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// The stereo float frames on disk now, and their peak.
+struct OnDisk {
+    qint64 frames = 0;
+    double peak = 0;
+};
+
+OnDisk onDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const DataChunk chunk = dataChunkOf(bytes);
+    if (chunk.offset < 0)
+        return {};
+    OnDisk seen;
+    seen.frames = (bytes.size() - chunk.offset) / 8;
+    for (qint64 i = 0; i < seen.frames * 2; ++i) {
+        float sample = 0;
+        std::memcpy(&sample, bytes.constData() + chunk.offset + i * 4, 4);
+        seen.peak = std::max(seen.peak, double(std::fabs(sample)));
+    }
+    return seen;
+}
+
+// What sox says of the file: its sample count per channel (`sox --i -s`),
+// the samples it read and their largest magnitude (`sox f -n stat`).
+struct SoxSays {
+    qint64 frames = -1;
+    qint64 samplesRead = -1;
+    double maximum = -1;
+};
+
+SoxSays soxOn(const QString &path)
+{
+    SoxSays says;
+    QProcess info;
+    info.start(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-s"), path});
+    if (info.waitForFinished(30000) && info.exitCode() == 0)
+        says.frames = QString::fromLatin1(info.readAllStandardOutput()).trimmed().toLongLong();
+    QProcess stat;
+    stat.start(QStringLiteral("sox"), {path, QStringLiteral("-n"), QStringLiteral("stat")});
+    if (!stat.waitForFinished(30000))
+        return says;
+    const QString text = QString::fromLatin1(stat.readAllStandardError());
+    const QRegularExpressionMatch read = QRegularExpression(QStringLiteral("Samples read:\\s+(\\d+)")).match(text);
+    if (read.hasMatch())
+        says.samplesRead = read.captured(1).toLongLong();
+    const QRegularExpressionMatch peak =
+        QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([-0-9.e]+)")).match(text);
+    if (peak.hasMatch())
+        says.maximum = peak.captured(1).toDouble();
+    return says;
+}
+
+} // namespace
+
+// The preview rendered to the "WAV file" output while the editor is open:
+// after two notes, sox reads the file as it stands, its samples those on
+// disk (within the one block being written) at the notes' level; once the
+// editor is left, the whole file.
+TEST_F(VoiceEditorWindow, TheWavFileReadsWhileTheEditorIsOpenAndWholeAfter)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        << "sox (scripts/packages.txt) is needed to read the file as a user would";
+    const QString sine = home.filePath("Sine.wav");
+    {
+        std::vector<std::int16_t> samples(44100);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::int16_t(16384 * std::sin(2 * M_PI * 440.0 * double(i) / 44100.0));
+        QFile file(sine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConsoleTest::makeWav(samples));
+    }
+    GuiTest::runConsoleBatch(home, profile,
+                             "root-new-pack Demo\npack-open Demo\npack-create-voice Lead\nvoice-open Lead\n"
+                             "voice-add-bank -e #0 " +
+                                 sine.toUtf8() + "\nvoice-save\nvoice-close\nexit\n",
+                             120000);
+    const QString out = home.filePath("out.wav");
+    struct AudioFile {
+        explicit AudioFile(const QString &path)
+        {
+            qputenv("OMBREL_AUDIO_FILE", path.toLocal8Bit());
+            SoftSynth::MacAudio::releaseAudioOutDeviceNames();
+        }
+        ~AudioFile()
+        {
+            qunsetenv("OMBREL_AUDIO_FILE");
+            SoftSynth::MacAudio::releaseAudioOutDeviceNames();
+        }
+    } output(out);
+    // The program's audition engines and ports, as its start-up installs them.
+    struct ProgramDevices {
+        ProgramDevices()
+            : engines(SoftSynth::SoftSynthFactory::install({})), ports(SoftSynth::installPortMakers({}))
+        {
+            Devices::installMakers();
+        }
+        ~ProgramDevices()
+        {
+            SoftSynth::SoftSynthFactory::install(engines);
+            SoftSynth::installPortMakers(ports);
+        }
+        SoftSynth::Makers engines;
+        SoftSynth::PortMakers ports;
+    } devices;
+    openWindow();
+    edit("Demo", "Lead");
+    ASSERT_TRUE(editor().isOpen());
+
+    // The output is chosen in Device Setting, as a user would.
+    form().settingButton->click();
+    DeviceSetting *setting = window->form().deviceSetting;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
+    QComboBox *outputs = setting->form().audioOutputComboBox;
+    ASSERT_TRUE(outputs->isVisible());
+    const int wavFile = outputs->findText(QStringLiteral("WAV file"));
+    ASSERT_GE(wavFile, 0) << "the output is offered";
+    outputs->setCurrentIndex(wavFile);
+    QTest::keyClick(setting, Qt::Key_Escape);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !setting->isOpen(); }));
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return onDisk(out).frames > 0; }, 20000)) << "the file is being written";
+
+    // Two notes, each held for a fifth of a second of rendered sound.
+    Keyboard &keys = *form().waveAssign_WaveLocation->keyboard();
+    for (int note : {60, 67}) {
+        const qint64 from = onDisk(out).frames;
+        emit keys.pressingChanged(Keyboard::NoteName(note), 100);
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return onDisk(out).frames >= from + 44100 / 5; }, 20000));
+        emit keys.pressingChanged(Keyboard::NOTE_NAME_UNKNOWN, 100);
+    }
+    const OnDisk before = onDisk(out);
+    const SoxSays during = soxOn(out);
+    const OnDisk after = onDisk(out);
+    ASSERT_TRUE(editor().isOpen());
+    EXPECT_GT(during.frames, 0) << "sox counts the samples while the file grows";
+    EXPECT_GE(during.frames, before.frames - 256);
+    EXPECT_LE(during.frames, after.frames + 256) << "the header counts what is on disk, within a block";
+    EXPECT_GE(during.samplesRead, 2 * (before.frames - 256));
+    EXPECT_GT(before.peak, 0.01) << "the notes sound";
+    EXPECT_LT(before.peak, 1.0);
+    EXPECT_GE(during.maximum, before.peak - 1e-4) << "sox reads the notes' level";
+    EXPECT_LE(during.maximum, after.peak + 1e-4);
+
+    {
+        MessageAnswers answers({QMessageBox::Discard});
+        form().closeButton->click();
+    }
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return !editor().isOpen() && !editor().isTransiting(); }));
+    const OnDisk closed = onDisk(out);
+    const SoxSays whole = soxOn(out);
+    EXPECT_GE(closed.frames, after.frames);
+    EXPECT_EQ(whole.frames, closed.frames) << "after leaving, the whole file";
+    EXPECT_EQ(whole.samplesRead, 2 * closed.frames);
+    EXPECT_NEAR(whole.maximum, closed.peak, 1e-4);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(dataChunkOf(bytes).size, closed.frames * 8) << "the header's data size";
 }

@@ -1,5 +1,7 @@
 #include "FlowList.h"
 
+#include "ListItem.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -34,6 +36,39 @@ int FlowList::minimumExtent(int count, int across, int minimumLines, int cell, i
     return (lines + 1) * step;
 }
 
+int FlowList::sharedColumns(int extent, int cell, int spacing)
+{
+    spacing = std::max(spacing, 0);
+    const int step = std::max(cell, 1) + spacing;
+    return std::max((extent - spacing) / step, 1);
+}
+
+int FlowList::sharedCellWidth(int extent, int cell, int spacing)
+{
+    spacing = std::max(spacing, 0);
+    const int columns = sharedColumns(extent, cell, spacing);
+    return std::max((extent - spacing) / columns - spacing, cell);
+}
+
+void FlowList::setCellsShareWidth(bool share)
+{
+    m_cellsShareWidth = share;
+    shareWidthAmongCells();
+}
+
+void FlowList::shareWidthAmongCells()
+{
+    if (!m_cellsShareWidth || m_gridWidth <= 0 || viewMode() != QListView::ListMode
+        || flow() != QListView::TopToBottom)
+        return;
+    // The rows lie inside the frame and margins (the list shows no scroll bar).
+    const int inner = contentsRect().width();
+    const int cell = sharedCellWidth(inner, m_gridWidth, spacing());
+    for (int row = 0; row < count(); ++row)
+        if (auto *widget = qobject_cast<ListItem *>(itemWidget(item(row))))
+            widget->setCellWidth(cell);
+}
+
 void FlowList::adjustFlowList(QResizeEvent *e)
 {
     if (flow() == QListView::TopToBottom)
@@ -45,7 +80,9 @@ void FlowList::adjustFlowList(QResizeEvent *e)
 void FlowList::adjustTopToBottom(QResizeEvent *e)
 {
     const int w = e ? e->size().width() : width();
-    const int columns = cellsAcross(w, m_gridWidth);
+    const int columns = m_cellsShareWidth && m_gridWidth > 0
+                            ? sharedColumns(w - (width() - contentsRect().width()), m_gridWidth, spacing())
+                            : cellsAcross(w, m_gridWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     setMinimumHeight(minimumExtent(count(), columns, m_minimumRow, m_gridHeight, spacing()));
 }
@@ -139,6 +176,8 @@ void FlowList::mousePressEvent(QMouseEvent *e)
 void FlowList::resizeEvent(QResizeEvent *e)
 {
     adjustFlowList(e);
+    // The list's own size: a resize of the viewport arrives here too.
+    shareWidthAmongCells();
     if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
         && horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && flow() == QListView::LeftToRight
         && resizeMode() == QListView::Adjust) {

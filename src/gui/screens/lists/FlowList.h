@@ -34,6 +34,14 @@ public:
     // Only the size policy of a left-to-right list, no minimum size.
     void adjustLeftToRightOnPurpose(QResizeEvent *e);
     void currentScrollTo(QAbstractItemView::ScrollHint hint);
+
+    // Rows that share the list's width: the columns of a top-to-bottom list
+    // widen to fill it, the grid width the least. Off at first.
+    bool cellsShareWidth() const { return m_cellsShareWidth; }
+    void setCellsShareWidth(bool share);
+    // Gives every row one share of the list's width inside its frame; the
+    // owner calls it after adding rows, a resize does it itself.
+    void shareWidthAmongCells();
     // The row under the event's position, or null.
     QListWidgetItem *getItemAt(QMouseEvent *e) const;
 
@@ -42,6 +50,11 @@ public:
     static int cellsAcross(int extent, int cell);
     // (lines + 1) x (cell + 2 x spacing), the cell at least 1 pixel.
     static int minimumExtent(int count, int across, int minimumLines, int cell, int spacing);
+    // Where the rows share the width: the columns of at least `cell` that
+    // fit `extent` (a spacing before each column and after the last), never
+    // less than 1, and the width of each.
+    static int sharedColumns(int extent, int cell, int spacing);
+    static int sharedCellWidth(int extent, int cell, int spacing);
 
 signals:
     void mousePressed(QMouseEvent *e);
@@ -63,4 +76,5 @@ private:
     int m_minimumCol = 0;
     int m_gridWidth = 0;
     int m_gridHeight = 0;
+    bool m_cellsShareWidth = false;
 };

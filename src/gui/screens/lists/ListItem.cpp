@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 void Ui_ListItem::setupUi(QWidget *ListItem)
@@ -65,7 +66,9 @@ void Ui_ListItem::setupUi(QWidget *ListItem)
     check->setLineWidth(1);
     check->setTextFormat(Qt::AutoText);
     check->setScaledContents(false);
-    check->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
+    // Placed as the picture is, so that the tick, drawn to the badge's size,
+    // covers the badge whole.
+    check->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
 
     verticalLayout->addWidget(background);
 
@@ -103,13 +106,47 @@ void ListItem::setText(const QString &t)
     m_fullText = t;
     const QFont font(ScreenParts::_fontFamily_(), ScreenParts::_fontPoint_);
     Ui_ListItem::text->setFont(font);
-    const QFontMetrics metrics(font);
-    const int available = Ui_ListItem::text->width() - metrics.maxWidth() - metrics.averageCharWidth();
-    const QString shown = metrics.elidedText(t, Qt::ElideRight, available, Qt::TextSingleLine);
-    Ui_ListItem::text->setText(shown);
-    if (shown != t) {
+    if (showText()) {
         m_toolTip = t;
         m_elided = true;
+    }
+}
+
+bool ListItem::showText()
+{
+    // Room is kept for one more of the name's widest characters and an
+    // average one; the font's own widest character (a far wider glyph in
+    // many fonts) would cut a name short in a cell that holds it.
+    Ui_ListItem::text->ensurePolished();
+    const QFontMetrics metrics = Ui_ListItem::text->fontMetrics();
+    int widest = 0;
+    for (const QChar c : m_fullText)
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    const int available = Ui_ListItem::text->width() - widest - metrics.averageCharWidth();
+    const QString shown = metrics.elidedText(m_fullText, Qt::ElideRight, available, Qt::TextSingleLine);
+    Ui_ListItem::text->setText(shown);
+    return shown != m_fullText;
+}
+
+void ListItem::setCellWidth(int width)
+{
+    width = std::max(width, _width_);
+    if (width == minimumWidth() && width == maximumWidth())
+        return;
+    setMinimumWidth(width);
+    setMaximumWidth(width);
+    resize(width, _height_);
+    Ui_ListItem::text->setGeometry(QRect(_height_, 0, width - _height_, _height_));
+    m_item.setSizeHint(QSize(width, _height_));
+    // Wider, a name may show whole; narrower, it may need eliding again.
+    // The tool tip follows only where it was the name itself.
+    const bool elided = showText();
+    if (elided && (m_toolTip.isEmpty() || m_toolTip == m_fullText)) {
+        m_toolTip = m_fullText;
+        m_elided = true;
+    } else if (!elided && m_elided && m_toolTip == m_fullText) {
+        m_toolTip.clear();
+        m_elided = false;
     }
 }
 

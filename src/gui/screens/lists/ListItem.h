@@ -1,6 +1,7 @@
 #pragma once
-// The widget shown in one row of a flow list: a 150 x 22 strip with a picture,
-// an elided name and a check mark over the picture. It turns raw mouse input
+// The widget shown in one row of a flow list: a strip 22 high and 150 wide
+// at the least (wider where the list shares its width among its cells) with
+// a picture, an elided name and a check mark over the picture. It turns raw mouse input
 // into presses, single clicks on the text or the picture (resolved only after
 // the double-click interval, so that a double click can cancel them), double
 // clicks and drag starts.
@@ -47,6 +48,9 @@ public:
     // Keeps the full text and shows it elided at the right end; a text that
     // had to be elided becomes the row's tool-tip text.
     void setText(const QString &text);
+    // Makes the row `width` wide (150 the least) and shows the name again
+    // elided to the new width.
+    void setCellWidth(int width);
     QLabel *image() const { return Ui_ListItem::image; }
     void setImage(const QPixmap &pixmap);
     void setCheckImage(const QPixmap &pixmap);
@@ -105,6 +109,8 @@ protected:
 
 private:
     void resolveStoredPress();
+    // Shows the full text elided to the label; whether it had to be.
+    bool showText();
 
     QTimer m_clickTimer;
     QString m_fullText;

@@ -149,6 +149,8 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
     contents->setGridHeight(ListItem::_height_);
     contents->setSpacing(1);
     contents->setFlow(QListView::TopToBottom);
+    // The rows share the list's width, so that names show as much as fits.
+    contents->setCellsShareWidth(true);
     for (FlowList *list : {packs, contents}) {
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);

@@ -5,7 +5,12 @@
 #include "gui/widgets/LineGraph.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +26,7 @@ void nameRoot(QWidget *root, const char *className)
 
 QLabel *nameLabel(QWidget *parent)
 {
-    auto *label = namedWidget<QLabel>(parent, "parameterName");
+    auto *label = namedWidget<ParameterNameLabel>(parent, "parameterName");
     style(label, ":/UI/Label/ParameterName.qss");
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -54,6 +59,68 @@ QString formTitle(const char *context)
 }
 
 } // namespace
+
+ParameterNameLabel::ParameterNameLabel(QWidget *parent) : QLabel(parent) {}
+
+QRect ParameterNameLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+QString ParameterNameLabel::shownText() const
+{
+    // Elided until the laid-out line, side bearings included, fits.
+    const QFontMetrics metrics = fontMetrics();
+    const QRect area = textArea();
+    const auto lineWidth = [&](const QString &line) { return metrics.boundingRect(area, int(alignment()), line).width(); };
+    QString shown = text();
+    for (int room = area.width(); room > 0 && lineWidth(shown) > area.width(); --room)
+        shown = metrics.elidedText(text(), Qt::ElideRight, room, Qt::TextSingleLine);
+    return shown;
+}
+
+QSize ParameterNameLabel::minimumSizeHint() const
+{
+    const QSize whole = QLabel::minimumSizeHint();
+    const QMargins margins = contentsMargins();
+    const int least = fontMetrics().horizontalAdvance(QStringLiteral("M\u2026")) + margins.left() + margins.right() +
+                      2 * margin();
+    return QSize(std::min(whole.width(), least), whole.height());
+}
+
+void ParameterNameLabel::updateToolTip()
+{
+    const bool elided = shownText() != text();
+    if (elided && (toolTip().isEmpty() || m_toolTipOwn)) {
+        setToolTip(text());
+        m_toolTipOwn = true;
+    } else if (!elided && m_toolTipOwn) {
+        setToolTip(QString());
+        m_toolTipOwn = false;
+    }
+}
+
+void ParameterNameLabel::paintEvent(QPaintEvent *)
+{
+    updateToolTip();
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, textArea(), int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shownText(), foregroundRole());
+}
+
+void ParameterNameLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void ParameterNameLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateToolTip();
+}
 
 void Ui_LabelPanel::setupUi(QWidget *root)
 {
@@ -180,12 +247,16 @@ void Ui_GraphPanel::setupUi(QWidget *root)
     style(graph, ":/UI/BaseStyle/BaseStyle.qss");
     gridLayout->addWidget(graph, 0, 0);
     horizontalAxis = namedWidget<QLabel>(graphArea, "horizontalAxis");
-    horizontalAxis->setFixedHeight(14);
+    // 14 high the least, higher where the caption's font asks for more.
+    horizontalAxis->setMinimumHeight(14);
+    horizontalAxis->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     style(horizontalAxis, ":/UI/Label/GraphAxisName.qss");
     horizontalAxis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gridLayout->addWidget(horizontalAxis, 1, 0);
     verticalAxis = namedWidget<VerticalLabel>(graphArea, "verticalAxis");
-    verticalAxis->setFixedWidth(14);
+    // 14 wide the least, wider where the caption's font asks for more.
+    verticalAxis->setMinimumWidth(14);
+    verticalAxis->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     style(verticalAxis, ":/UI/Label/GraphAxisName.qss");
     gridLayout->addWidget(verticalAxis, 0, 1);
     verticalLayout_3->addWidget(graphArea);

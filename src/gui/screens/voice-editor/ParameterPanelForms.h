@@ -15,6 +15,32 @@
 class LineGraph;
 class VerticalLabel;
 
+// A parameter's name: whole where its room holds it, else elided at the
+// right with the whole name as its tool tip. It asks for its whole text's
+// width but makes do with less, so that a long name never pushes its panel
+// past the editor's columns.
+class ParameterNameLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString shownText READ shownText)
+public:
+    explicit ParameterNameLabel(QWidget *parent = nullptr);
+
+    // The text as painted now: the name, elided to the contents' width.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateToolTip();
+    QRect textArea() const;
+
+    bool m_toolTipOwn = false;
+};
+
 class Ui_LabelPanel {
 public:
     QVBoxLayout *verticalLayout = nullptr;

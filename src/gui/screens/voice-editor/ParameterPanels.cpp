@@ -5,7 +5,10 @@
 #include "foundation/core/IParameterFacade.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 LabelPanel::LabelPanel(QWidget *parent) : QWidget(parent)
 {
@@ -210,12 +213,43 @@ void ComboBoxPanel::setValue(int value)
 
 VerticalLabel::VerticalLabel(QWidget *parent) : QWidget(parent) {}
 
+void VerticalLabel::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+namespace {
+// How far in from the right edge the caption's baseline runs.
+int verticalBaseline(const QFontMetrics &metrics) { return std::max(6, metrics.descent()); }
+} // namespace
+
+QSize VerticalLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(verticalBaseline(metrics) + metrics.ascent() + 1, metrics.horizontalAdvance(m_text));
+}
+
+QSize VerticalLabel::minimumSizeHint() const { return sizeHint(); }
+
+void VerticalLabel::changeEvent(QEvent *event)
+{
+    if (event && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
 void VerticalLabel::paintEvent(QPaintEvent *)
 {
+    // From the bottom upwards; the baseline lies the font's descent in from
+    // the right edge (6 pixels the least), so that the whole line shows.
     QPainter painter(this);
+    painter.setFont(font());
     painter.translate(width(), height());
     painter.rotate(270);
-    painter.drawText(QPoint(0, -6), m_text);
+    const QFontMetrics metrics(font());
+    painter.drawText(QPoint(0, -verticalBaseline(metrics)), m_text);
 }
 
 // --- graph -----------------------------------------------------------------

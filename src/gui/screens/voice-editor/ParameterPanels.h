@@ -139,17 +139,22 @@ private:
     QMetaObject::Connection m_choices;
 };
 
-// Text drawn from bottom to top: the vertical caption of a graph panel.
+// Text drawn from bottom to top: the vertical caption of a graph panel. It
+// asks for the width its font's line takes and the height of its text.
 class VerticalLabel : public QWidget {
     Q_OBJECT
 public:
     explicit VerticalLabel(QWidget *parent = nullptr);
 
-    void setText(const QString &text) { m_text = text; }
+    void setText(const QString &text);
     QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;

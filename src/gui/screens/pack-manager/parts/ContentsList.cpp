@@ -147,6 +147,8 @@ void ContentsListSelector::updateList(SelectionSpecification specification)
         updateContentsListMyPacksPage(specification);
     else
         updateContentsListInstallTargetPage(SelectRemembered);
+    if (flowList())
+        flowList()->shareWidthAmongCells();
     resetListItemScrollArea();
     connectFlowList();
     if (flowList())

@@ -3,10 +3,14 @@
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 
 #include <QCoreApplication>
+#include <QResizeEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 const QRect textGeometry(35, 0, 100, 40);
@@ -122,6 +126,18 @@ GlobalNavigationItem::GlobalNavigationItem(QWidget *parent) : QWidget(parent)
     // The three show checked together.
     connect(ui.button, &QPushButton::toggled, ui.text, &QPushButton::setChecked);
     connect(ui.button, &QPushButton::toggled, ui.backgroundImage, &QPushButton::setChecked);
+    ui.button->installEventFilter(this);
+}
+
+bool GlobalNavigationItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.button && event->type() == QEvent::EnabledChange) {
+        const bool enabled = ui.button->isEnabled();
+        for (QWidget *part : {static_cast<QWidget *>(ui.text), static_cast<QWidget *>(ui.backgroundImage),
+                              static_cast<QWidget *>(ui.icon)})
+            part->setEnabled(enabled);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString GlobalNavigationItem::text() const { return ui.text->text(); }
@@ -134,14 +150,30 @@ void GlobalNavigationItem::setVisibleRightIcon(bool visible) { ui.rightIcon->set
 
 void GlobalNavigationItem::paintEvent(QPaintEvent *) { adjustArea(); }
 
+void GlobalNavigationItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_adjusted = false;
+    adjustArea();
+}
+
 void GlobalNavigationItem::adjustArea()
 {
     const bool iconVisible = !ui.rightIcon->isHidden();
     const bool buttonVisible = !ui.rightButton->isHidden();
-    if (m_adjusted && iconVisible == m_rightIconVisible && buttonVisible == m_rightButtonVisible)
+    // A row wider than its 182 pixels (its pane grew for a wider title)
+    // stretches its faces and text and keeps the right parts at its end.
+    const int extra = std::max(0, ui.buttonArea->width() - 182);
+    if (m_adjusted && iconVisible == m_rightIconVisible && buttonVisible == m_rightButtonVisible &&
+        extra == m_extraWidth)
         return;
     m_rightIconVisible = iconVisible;
     m_rightButtonVisible = buttonVisible;
+    m_extraWidth = extra;
+    const QRect textGeometry = ::textGeometry.adjusted(0, 0, extra, 0);
+    const QRect buttonFrameGeometry = ::buttonFrameGeometry.translated(extra, 0);
+    for (QPushButton *face : {ui.button, ui.backgroundImage})
+        face->setGeometry(QRect(0, 0, 182 + extra, 40));
     ui.text->setGeometry(textGeometry);
     ui.buttonFrame->setGeometry(buttonFrameGeometry);
     ui.rightButton->setGeometry(rightButtonGeometry);
@@ -187,7 +219,9 @@ void GlobalNavigationItem::adjustArea()
                                + QStringLiteral("font-family : \"%1\";").arg(family)
                                + QStringLiteral("font-size   : %1pt;").arg(size)
                                + QStringLiteral("background  : none;text-align  : left;color       : rgb( "
-                                                "250,250,250 ); }"));
+                                                "250,250,250 ); }QPushButton:disabled { color : rgb( 170, 170, "
+                                                "170 ); }QPushButton:checked:disabled { color : rgb( 236, 232, "
+                                                "244 ); }"));
     }
     m_adjusted = true;
 }

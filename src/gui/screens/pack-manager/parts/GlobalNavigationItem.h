@@ -48,10 +48,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // The row's text, face and icon are drawn disabled with its main button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Ui_GlobalNavigationItem ui;
     bool m_adjusted = false;
     bool m_rightIconVisible = false;
     bool m_rightButtonVisible = false;
+    int m_extraWidth = 0;
 };

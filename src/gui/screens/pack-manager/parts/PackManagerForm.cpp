@@ -8,6 +8,7 @@
 #include "gui/widgets/StyleSheetArea.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +21,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -242,6 +245,44 @@ QScrollArea *listScrollArea(QWidget *parent, const char *name, const char *inner
     return area;
 }
 
+// Keeps the left pane as wide as the install-target tool bar needs for its
+// title in the font the style gives it, its own width the least.
+class LeftPaneFit : public QObject {
+public:
+    LeftPaneFit(QLabel &title, QWidget &bar, QFrame &pane, int least)
+        : QObject(&title), m_bar(bar), m_pane(pane), m_least(least)
+    {
+        title.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
+            type == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void fit()
+    {
+        // The title's whole advance, which its own size hint may fall short of.
+        auto *title = static_cast<QLabel *>(parent());
+        const QMargins margins = title->contentsMargins();
+        title->setMinimumWidth(title->fontMetrics().horizontalAdvance(title->text()) + margins.left() +
+                               margins.right() + 2 * title->margin());
+        m_bar.layout()->invalidate();
+        const int width = std::max(m_least, m_bar.layout()->sizeHint().width());
+        if (m_pane.minimumWidth() != width || m_pane.maximumWidth() != width)
+            m_pane.setFixedWidth(width);
+    }
+
+private:
+    QWidget &m_bar;
+    QFrame &m_pane;
+    int m_least;
+};
+
 } // namespace
 
 void Ui_PackManager::setupUi(QWidget *PackManager)
@@ -296,6 +337,7 @@ void Ui_PackManager::setupUi(QWidget *PackManager)
     targetButtons->addWidget(installTargetAddButton);
     targetButtons->addWidget(installTargetEditButton);
     toolBarLayout->addWidget(installTargetButtonArea, 0, Qt::AlignRight);
+    (new LeftPaneFit(*installTargetLabel, *installTargetToolBar, *leftPane, 183))->fit();
     toolBarAreaLayout->addWidget(installTargetToolBar);
     installTargetToolBar_Line = named<QFrame>(installTargetToolBarArea, "installTargetToolBar_Line");
     installTargetToolBar_Line->setFrameShape(QFrame::HLine);

@@ -1,0 +1,252 @@
+#pragma once
+// Whether a screen's texts and marks show whole, measured as the window
+// draws them: every shown label and button whose text its font's metrics do
+// not fit inside its contents, and every picture mark that spans less than
+// half its button. A text elided with "…" fits when the full text is one
+// hover away (a tool tip on the widget or on the list row holding it).
+
+#include "gui/screens/lists/ListItem.h"
+#include "gui/support/GrabMeasures.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace GuiTest {
+
+namespace TextFitDetail {
+
+inline QString where(const QWidget &widget)
+{
+    QStringList path;
+    for (const QWidget *w = &widget; w && path.size() < 4; w = w->parentWidget())
+        path.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return path.join(QLatin1Char('/'));
+}
+
+inline QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Whether the full text is a hover away.
+inline bool hasToolTip(const QWidget &widget)
+{
+    for (const QWidget *w = &widget; w; w = w->parentWidget()) {
+        if (!w->toolTip().isEmpty())
+            return true;
+        if (const auto *row = qobject_cast<const ListItem *>(w))
+            return !row->toolTip().isEmpty();
+    }
+    return false;
+}
+
+// The ink of `text` laid out in `area` with `flags`, by the font's metrics:
+// the lines' boxes across, the glyphs' tight box from top to bottom.
+inline QRect inkOf(const QFontMetrics &metrics, const QRect &area, int flags, const QString &text)
+{
+    const QRect lines = metrics.boundingRect(area, flags, text);
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QRect glyphs = metrics.tightBoundingRect(flat);
+    if (glyphs.isEmpty())
+        return QRect();
+    const int lineCount = std::max(1, lines.height() / std::max(1, metrics.height()));
+    const int top = lines.top() + metrics.ascent() + glyphs.top();
+    const int bottom = lines.top() + (lineCount - 1) * metrics.lineSpacing() + metrics.ascent() + glyphs.bottom();
+    return QRect(QPoint(lines.left(), top), QPoint(lines.right(), bottom));
+}
+
+// The part of `widget` its parents leave to be seen, in its own
+// coordinates; a scroll area's view scrolls, it does not cut, so the walk
+// stops there.
+inline QRect unclipped(const QWidget &widget)
+{
+    QRect shown = widget.rect();
+    for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(up->mapTo(widget.window(), QPoint(0, 0)) - widget.mapTo(widget.window(), QPoint(0, 0)),
+                       up->size());
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+        if (up->isWindow() || (area && area->viewport() == up))
+            break;
+    }
+    return shown;
+}
+
+inline void checkText(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
+                      const QString &text, QStringList &faults)
+{
+    const QRect shown = unclipped(widget);
+    if (shown.isEmpty())
+        return;
+    if (shown != widget.rect()) {
+        const QRect seen = area & shown;
+        const QRect laid = inkOf(metrics, area, flags, text);
+        if (!laid.isEmpty() && !seen.contains(laid))
+            faults << QStringLiteral("%1 \"%2\": text %3 cut by its parents to %4")
+                          .arg(where(widget), text, rectText(laid), rectText(seen));
+    }
+    const QRect ink = inkOf(metrics, area, flags, text);
+    if (!ink.isEmpty() && !area.contains(ink))
+        faults << QStringLiteral("%1 \"%2\": text %3 outside %4")
+                      .arg(where(widget), text, rectText(ink), rectText(area));
+    if (text.endsWith(QChar(0x2026)) && !hasToolTip(widget))
+        faults << QStringLiteral("%1 \"%2\": elided without a tool tip").arg(where(widget), text);
+}
+
+inline void checkLabel(const QLabel &label, QStringList &faults)
+{
+    const QString text = label.text();
+    if (text.isEmpty())
+        return;
+    const int margin = label.margin();
+    QRect area = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0)
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0) {
+        const Qt::Alignment align = label.alignment();
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + indent);
+        if (align & Qt::AlignRight)
+            area.setRight(area.right() - indent);
+    }
+    const bool rich = label.textFormat() == Qt::RichText
+                      || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label.font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        if (label.wordWrap())
+            document.setTextWidth(area.width());
+        const QSize need(int(document.idealWidth() + 0.99), int(document.size().height() + 0.99));
+        if (need.width() > area.width() || need.height() > area.height())
+            faults << QStringLiteral("%1 \"%2\": rich text %3x%4 in %5")
+                          .arg(where(label), text)
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(rectText(area));
+        return;
+    }
+    const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    // A label that paints its text elided tells what it paints.
+    const QVariant painted = label.property("shownText");
+    const QString shown = painted.isValid() ? painted.toString() : text;
+    checkText(label, label.fontMetrics(), area, flags, shown, faults);
+}
+
+inline void checkButton(const QAbstractButton &button, QStringList &faults)
+{
+    const QString text = button.text();
+    if (text.isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = text;
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox *>(&button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton *>(&button))
+        element = QStyle::SE_RadioButtonContents;
+    else if (const auto *push = qobject_cast<const QPushButton *>(&button)) {
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->menu())
+            option.features |= QStyleOptionButton::HasMenu;
+    }
+    QRect area = button.style()->subElementRect(element, &option, &button);
+    if (area.isEmpty())
+        area = button.contentsRect();
+    area = area.intersected(button.rect());
+    if (!option.icon.isNull())
+        area.setLeft(area.left() + option.iconSize.width() + 4);
+    int flags = Qt::TextShowMnemonic;
+    flags |= element == QStyle::SE_PushButtonContents ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    // A style sheet may set the text's alignment; only its width matters
+    // then, so the text is measured from the area's start.
+    QString shown = text;
+    shown.remove(QLatin1Char('&'));
+    checkText(button, button.fontMetrics(), area, flags, shown, faults);
+}
+
+} // namespace TextFitDetail
+
+// Every shown label and button under `root` (root included) whose text does
+// not fit; one line each, naming the widget, the text and the two boxes.
+inline QStringList textsCut(QWidget &root)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = root.findChildren<QWidget *>();
+    widgets.prepend(&root);
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            TextFitDetail::checkLabel(*label, faults);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            TextFitDetail::checkButton(*button, faults);
+    }
+    return faults;
+}
+
+// The box of a button's picture mark: the pixels of its contents that stand
+// apart from the face colour of their row (taken at the contents' left
+// edge). Empty when the button shows no mark.
+inline QRect markBounds(QAbstractButton &button)
+{
+    const QImage image = grabOf(button);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    QRect area = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    area = area.isEmpty() ? button.rect() : area.intersected(button.rect());
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor face = QColor::fromRgba(image.pixel(area.left(), y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            const int apart = std::abs(c.red() - face.red()) + std::abs(c.green() - face.green())
+                              + std::abs(c.blue() - face.blue()) + std::abs(c.alpha() - face.alpha());
+            if (apart > 90)
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    }
+    return bounds;
+}
+
+// Every shown button under `root` without text whose mark spans less than
+// half its button both across and down.
+inline QStringList marksSmall(QWidget &root)
+{
+    QStringList faults;
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->text().isEmpty() || button->width() < 8 || button->height() < 8)
+            continue;
+        if (button->visibleRegion().isEmpty())
+            continue;
+        const QRect mark = markBounds(*button);
+        if (mark.isEmpty())
+            continue; // no mark: a plain face
+        if (mark.width() * 2 < button->width() && mark.height() * 2 < button->height())
+            faults << QStringLiteral("%1: mark %2 in %3x%4")
+                          .arg(TextFitDetail::where(*button), TextFitDetail::rectText(mark))
+                          .arg(button->width())
+                          .arg(button->height());
+    }
+    return faults;
+}
+
+} // namespace GuiTest
