@@ -87,6 +87,29 @@ TEST(CddProgram, DryWetAndSelectorByConnection)
     }
 }
 
+// The variant-1 branches double the drive's third word in 16 bits: read at
+// the drive's unity point it stays under 16384 at every level, drive and
+// connection, so the doubled output gain keeps its sign (a word at the whole
+// output volume, 32767 at level 127, wrapped to -2).
+TEST(CddProgram, VariantOneDoublesTheOutputGainInsideSixteenBits)
+{
+    for (uint8_t kind : {1, 2}) {
+        for (uint16_t level : {0, 1, 63, 100, 127}) {
+            for (uint16_t drive : {0, 10, 127}) {
+                int16_t base[3];
+                up_SetDstDrive(drive, level, kind, 68 - 3, base);
+                SendRecorder r(u5m_CddList, 0, kind);
+                r.ctx.blockVariant = 1;
+                r.ctx.Uprm[0] = drive;
+                r.ctx.Uprm[4] = level;
+                r.run(1, 0);
+                EXPECT_EQ(r.rec.coef(0x39), 2 * base[2]) << "kind " << int(kind) << " level " << level;
+                EXPECT_GE(r.rec.coef(0x39), 0) << "kind " << int(kind) << " level " << level;
+            }
+        }
+    }
+}
+
 TEST(CddProgram, GateAndFeedback)
 {
     SendRecorder r(u5m_CddList, 6);

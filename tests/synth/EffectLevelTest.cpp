@@ -192,8 +192,10 @@ constexpr Shortfall kShortfalls[] = {
     // high-pass after the clipper (dBFS, on the piano and the guitar): the
     // mean of a symmetric clipper's output follows the shape of the note's
     // wave, which its decaying and beating partials change a few times a
-    // second, and a first-order section takes that down only 6 to 26 dB;
-    // most behind the rotors' doubled drive path and three taps.
+    // second, and a first-order section takes that down only 15 to 17 dB
+    // (left out, the distortion chain's mean is -26 to -36 dBFS, the rotary
+    // with drive's -14 to -20); most behind the rotors' doubled drive path
+    // and three taps.
     {0x4501, Check::NoteOffset, -34.5}, {0x4502, Check::NoteOffset, -30.5}, {0x4503, Check::NoteOffset, -32.0},
     {0x4900, Check::NoteOffset, -42.0}, {0x4901, Check::NoteOffset, -51.0}, {0x4908, Check::NoteOffset, -51.0},
     {0x4910, Check::NoteOffset, -51.0}, {0x4A00, Check::NoteOffset, -51.5}, {0x4A08, Check::NoteOffset, -52.0},
