@@ -1,6 +1,6 @@
 // A General MIDI bank (FluidR3_GM.sf2 of the Debian package
 // fluid-soundfont-gm, 148 MB) through the SoundFont importer alone, and
-// through the two-stage import that packs its folder with the converter
+// through the converter driver that packs its folder with the converter
 // program: time, bank megabytes per second and peak memory growth.
 //
 // Then TimGM6mb.sf2 and FluidR3_GM.sf2 (Debian packages timgm6mb-soundfont
@@ -12,17 +12,18 @@
 // use) and on all of them, in turn: import and editor alternate, three
 // rounds, the best of three of each reported with their ratio (import /
 // polyphone) per core count. Also reported: the CPU time of the import (this
-// process and the converter program it runs) against the editor's, its
-// stages alone on one core (the SoundFont conversion in this process;
-// conversion and packing by the converter program; storing the pack file as
-// a new pack), the fsync and fdatasync calls one import makes (counted on
-// their way to the system by common/FsyncCounter.h), the voices it made and
-// the widest vector instructions the processor offers. storingPackFile
-// repeats the last stage alone on one pack file of FluidR3_GM.
+// process and any program it runs) against the editor's, its stages alone
+// on one core as the import runs them (the SoundFont conversion into
+// memory; conversion and packing into a pack file in memory; storing that
+// pack file as a new pack), the fsync and fdatasync calls one import makes
+// (counted on their way to the system by common/FsyncCounter.h), the voices
+// it made and the widest vector instructions the processor offers.
+// storingPackFile repeats the last stage alone on FluidR3_GM's pack file.
 
 #include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"
 #include "application/facade/Facade.h"
+#include "application/pack-file/FolderPack.h"
 #include "application/pack-file/PackFile.h"
 #include "application/root/DataModelRoot.h"
 #include "application/voice/VoiceKeywords.h"
@@ -32,6 +33,7 @@
 #include "common/SilentProgress.h"
 #include "FreshProfileBenchSupport.h"
 #include "foundation/core/Progress.h"
+#include "importers/sf2_files.h"
 #include "wave-tools/WaveCodec.h"
 
 #include <QCoreApplication>
@@ -169,26 +171,29 @@ Figures polyphoneOnce(const QString &program, const QString &bank)
     return figures;
 }
 
-// The first two stages of the import: the conversion, then the converter
-// program packing its folder into a pack file.
+// The first two stages of the import as it runs them: the conversion, then
+// the packing of what it made into a pack file held in memory.
 Figures packFileOnce(const QString &bank, Figures *storing)
 {
     Figures figures;
-    QTemporaryDir folder;
     TestSupport::SilentProgress progress;
     const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
-    figures.ok = Application::UVxConverter::sf2ppf(bank, 0, folder.filePath(QStringLiteral("bank.ppf")), progress) <= 2;
+    const Application::PackFile::Importer::Source source =
+        Application::PackFile::Importer::buildSource(bank, 0, progress);
+    figures.ok = std::get<0>(source) && std::get<0>(std::get<1>(source)) <= 2;
     figures.wall = double(timer.nsecsElapsed()) / 1e9;
     figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
     figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
+    if (!figures.ok)
+        return figures;
 
     // The last stage alone: the pack file's items stored as a new pack of a
     // fresh library.
     BenchSupport::FreshProfile library;
     Application::DataSource &packs = *library.facade->data.source.pack;
-    std::ifstream in(folder.filePath(QStringLiteral("bank.ppf")).toStdString(), std::ios::binary);
+    std::istream &in = *std::get<0>(source);
     const long fsyncs = TestSupport::fsyncCalls().load();
     const long fdatasyncs = TestSupport::fdatasyncCalls().load();
     const double storeCpu = cpuSeconds(RUSAGE_SELF);
@@ -203,6 +208,7 @@ Figures packFileOnce(const QString &bank, Figures *storing)
     return figures;
 }
 
+// The conversion as the import runs it: its files held in memory.
 Figures conversionOnce(const QString &bank)
 {
     Figures figures;
@@ -211,8 +217,10 @@ Figures conversionOnce(const QString &bank)
     const double cpu = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
-    figures.ok = Application::SoundFontImporter::convert(bank, folder.path(), folder.filePath(QStringLiteral("log.txt")),
-                                                         0, progress) <= 2;
+    Importers::sf2_MemoryFiles files;
+    figures.ok = Application::SoundFontImporter::convert(bank, folder.filePath(QStringLiteral("bank")),
+                                                         folder.filePath(QStringLiteral("log.txt")), 0, progress,
+                                                         nullptr, &files) <= 2;
     figures.wall = double(timer.nsecsElapsed()) / 1e9;
     figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
     return figures;
@@ -340,39 +348,40 @@ void importBank(benchmark::State &state, const char *path)
             std::printf(", polyphone not installed\n");
     }
     std::printf("  stages on one core: conversion %.2f s (cpu %.2f s), conversion and packing %.2f s (cpu %.2f s + "
-                "%.2f s), storing the pack file %.2f s (cpu %.2f s, %ld fsync, %ld fdatasync)\n",
+                "programs %.2f s), storing the pack file %.2f s (cpu %.2f s, %ld fsync, %ld fdatasync)\n",
                 conversion.wall, conversion.cpu, packFile.wall, packFile.cpu, packFile.childCpu, storing.wall,
                 storing.cpu, storing.fsyncs, storing.fdatasyncs);
     std::printf("  one import: %ld fsync, %ld fdatasync, %d voices\n", import[0].fsyncs, import[0].fdatasyncs,
                 import[0].voices);
 }
 
-// The storing stage alone, repeated: FluidR3_GM's pack file is made once by
-// the converter program, then stored as a new pack of a fresh library per
-// iteration (the library is made outside the timed part).
+// The storing stage alone, repeated: FluidR3_GM's pack file is made in
+// memory as the import makes it, then stored as a new pack of a fresh
+// library per iteration (the pack file and the library are made outside
+// the timed part).
 void storingPackFile(benchmark::State &state)
 {
     if (!QFileInfo::exists(QLatin1String(kBank))) {
         state.SkipWithError("FluidR3_GM.sf2 is not installed (Debian package fluid-soundfont-gm)");
         return;
     }
-    Application::UVxConverter::setProgram(QStringLiteral(VORCAST_EXECUTABLE));
-    QTemporaryDir folder;
     TestSupport::SilentProgress progress;
-    const QString file = folder.filePath(QStringLiteral("bank.ppf"));
-    if (Application::UVxConverter::sf2ppf(QLatin1String(kBank), 0, file, progress) > 2) {
-        state.SkipWithError("sf2ppf failed");
-        return;
-    }
     double cpu = 0;
     long fsyncs = 0;
     int voices = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
+            const Application::PackFile::Importer::Source source =
+                Application::PackFile::Importer::buildSource(QLatin1String(kBank), 0, progress);
+            if (!std::get<0>(source)) {
+                state.ResumeTiming();
+                state.SkipWithError("the bank could not be packed");
+                break;
+            }
+            std::istream &in = *std::get<0>(source);
             BenchSupport::FreshProfile library;
             Application::DataSource &packs = *library.facade->data.source.pack;
-            std::ifstream in(file.toStdString(), std::ios::binary);
             const long fsyncsBefore = TestSupport::fsyncCalls().load();
             const double cpuBefore = cpuSeconds(RUSAGE_SELF);
             state.ResumeTiming();

@@ -1,4 +1,5 @@
 #include "importers/sf2_convert.h"
+#include "importers/sf2_files.h"
 
 #include "importers/sf2_voice_values.h"
 #include "importers/sf2_workers.h"
@@ -42,6 +43,11 @@ std::string withExtension(const std::string &name, const std::string &extension)
     return extension.empty() ? name : name + "." + extension;
 }
 
+sf2_Files &filesOf(const sf2_Context &c)
+{
+    return c.files ? *c.files : sf2_DiskFiles();
+}
+
 const std::vector<sf2_Zone> &zonesOf(const sf2_Context &c)
 {
     return c.sharedZones ? *c.sharedZones : c.instrumentZones;
@@ -61,7 +67,7 @@ public:
     }
     int wave(sf2_Context &c, std::uint32_t index, sf2_SampleHeader &header, bool looped, bool always) override
     {
-        if (!always && std::filesystem::exists(c.folder + "/" + withExtension(waveName(index, looped), c.waveExtension)))
+        if (!always && filesOf(c).exists(c.folder + "/" + withExtension(waveName(index, looped), c.waveExtension)))
             return 0;
         return sf2_MakeOneWaveFile(c, index, header, looped);
     }
@@ -287,7 +293,8 @@ struct FileCloser {
 // The wave file of a sample header (checked against the sample data) at
 // `path`, opened with `mode`: 0, or -1 (nothing left at `path`) when it
 // cannot be written.
-int writeWave(sf2_Bank &bank, const std::string &path, const sf2_SampleHeader &h, bool looped, const char *mode)
+int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const sf2_SampleHeader &h, bool looped,
+              bool exclusive)
 {
     if (!inside(bank, h))
         return -1;
@@ -299,12 +306,13 @@ int writeWave(sf2_Bank &bank, const std::string &path, const sf2_SampleHeader &h
     settings.marker2 = looped ? std::uint32_t(h.loopEnd - h.start) : frames;
     settings.sustainMode = 1;
     const auto header = WaveTools::KtwvWriter::header(frames, settings);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), mode));
+    std::FILE *out = files.create(path, exclusive);
     if (!out)
         return -1;
-    if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size() ||
-        !bank.copyFrames(h.start, h.end, out.get()) || std::fclose(out.release()) != 0) {
-        std::remove(path.c_str());
+    const bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+                        bank.copyFrames(h.start, h.end, out);
+    if (!files.close(path, out) || !copied) {
+        files.remove(path);
         return -1;
     }
     return 0;
@@ -836,7 +844,7 @@ int sf2_MakeOneWaveFile(sf2_Context &c, std::uint32_t waveIndex, sf2_SampleHeade
         if (answer != 0)
             return answer;
     }
-    return writeWave(*c.bank, c.folder + "/" + withExtension(name, c.waveExtension), h, looped, "wb");
+    return writeWave(filesOf(c), *c.bank, c.folder + "/" + withExtension(name, c.waveExtension), h, looped, false);
 }
 
 int sf2_MakeOneVoiceFile(sf2_Context &c, std::uint32_t index)
@@ -978,13 +986,14 @@ private:
 // What is left is removed at the end.
 class PreparedWaves {
 public:
-    explicit PreparedWaves(std::string folder) : folder_(std::move(folder)) {}
+    PreparedWaves(std::string folder, sf2_Files &files) : folder_(std::move(folder)), files_(files) {}
     ~PreparedWaves()
     {
         for (std::size_t id = 0; id < states_.size(); ++id)
             if (states_[id] == Ready)
-                std::remove(pathOf(id).c_str());
+                files_.remove(pathOf(id));
     }
+    sf2_Files &files() const { return files_; }
     PreparedWaves(const PreparedWaves &) = delete;
     PreparedWaves &operator=(const PreparedWaves &) = delete;
 
@@ -1024,7 +1033,7 @@ public:
         ready_.wait(lock, [&] { return states_[id] != Pending; });
         if (states_[id] != Ready)
             return false;
-        if (std::rename(pathOf(id).c_str(), path.c_str()) != 0)
+        if (!files_.rename(pathOf(id), path))
             return false;
         states_[id] = Placed;
         return true;
@@ -1033,6 +1042,7 @@ public:
 private:
     enum State : std::uint8_t { Pending, Ready, Failed, Placed };
     std::string folder_;
+    sf2_Files &files_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<State> states_;
@@ -1078,7 +1088,7 @@ void prepareWaves(std::vector<Event> &events, PreparedWaves &prepared, sf2_Bank 
         if (e.prepared < 0 || pending.empty() || pending.front() != std::size_t(e.prepared))
             continue;
         const std::size_t id = pending.front();
-        const bool written = writeWave(bank, prepared.pathOf(id), e.header, e.looped, "wbx") == 0;
+        const bool written = writeWave(prepared.files(), bank, prepared.pathOf(id), e.header, e.looped, true) == 0;
         pending.erase(pending.begin());
         prepared.done(id, written);
     }
@@ -1176,7 +1186,7 @@ int placeWave(sf2_Context &c, std::uint32_t waveIndex, Event &e, PreparedWaves &
 {
     const std::string name = waveName(waveIndex, e.looped);
     const std::string path = c.folder + "/" + withExtension(name, c.waveExtension);
-    if (!e.always && std::filesystem::exists(path))
+    if (!e.always && filesOf(c).exists(path))
         return 0;
     sf2_SampleHeader &h = e.header;
     sf2_CleanName(h.name);
@@ -1187,7 +1197,7 @@ int placeWave(sf2_Context &c, std::uint32_t waveIndex, Event &e, PreparedWaves &
     }
     if (inside(c, h) && prepared.place(std::size_t(e.prepared), path))
         return 0;
-    return writeWave(*c.bank, path, h, e.looped, "wb");
+    return writeWave(filesOf(c), *c.bank, path, h, e.looped, false);
 }
 
 // The voice of preset header `index` built ahead: its effects performed in
@@ -1288,7 +1298,7 @@ bool translateNow(sf2_Context &c)
 
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
-                unsigned threads)
+                unsigned threads, sf2_Files *files)
 {
     auto context = std::make_unique<sf2_Context>();
     sf2_Context &c = *context;
@@ -1307,6 +1317,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     c.waveExtension = waveExtension;
     c.voiceExtension = voiceExtension;
     c.callbacks = callbacks;
+    c.files = files;
 
     if (!bank.checkStructure())
         return stop(c, "sf2_CheckStructure error.\n");
@@ -1371,7 +1382,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         // while it waits.
         for (unsigned t = 0; t <= workers; ++t)
             spare.push_back(bank.recordsCopy(true));
-        prepared = std::make_unique<PreparedWaves>(c.folder);
+        prepared = std::make_unique<PreparedWaves>(c.folder, filesOf(c));
         const AheadShared shared{c.waveExtension, c.stereo, &c.instrumentZones, prepared.get()};
         const std::vector<sf2_PresetEntry> &presets = c.presets;
         ahead = std::make_unique<sf2_Workers>(
@@ -1410,8 +1421,28 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
             }
         }
         const std::string path = folder + "/" + withExtension(voiceName, voiceExtension);
-        std::unique_ptr<std::FILE, FileCloser> voice(std::fopen(path.c_str(), "wb"));
-        if (!voice)
+        sf2_Files &out = filesOf(c);
+        // The voice file, closed (and removed) however the voice ends.
+        struct VoiceFile {
+            sf2_Files &files;
+            const std::string &path;
+            std::FILE *file;
+            bool keep = false;
+            bool close()
+            {
+                std::FILE *f = file;
+                file = nullptr;
+                return f && files.close(path, f);
+            }
+            ~VoiceFile()
+            {
+                if (file)
+                    files.close(path, file);
+                if (!keep)
+                    files.remove(path);
+            }
+        } voice{out, path, out.create(path, false)};
+        if (!voice.file)
             return stop(c, "sf2_MakeVoiceFile error.\n");
         int result = 0;
         if (ahead) {
@@ -1422,8 +1453,6 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
             result = sf2_MakeOneVoiceFile(c, entry.index);
         }
         if (bank.failed() || c.outOfWaveIndexes || c.cancelled || c.tooManyPlacements) {
-            voice.reset();
-            std::remove(path.c_str());
             if (c.cancelled)
                 return stop(c, "Cancelled.\n");
             if (c.tooManyPlacements) {
@@ -1434,9 +1463,10 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
                 logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
             return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
         }
-        if (std::fwrite(c.text.data(), 1, c.text.size(), voice.get()) != c.text.size() ||
-            std::fclose(voice.release()) != 0)
+        const bool wrote = std::fwrite(c.text.data(), 1, c.text.size(), voice.file) == c.text.size();
+        if (!voice.close() || !wrote)
             return stop(c, "sf2_MakeVoiceFile error.\n");
+        voice.keep = true;
         if (c.callbacks.voiceResult)
             c.callbacks.voiceResult(voiceName, c.presetName, result, c.notConverted, c.totalZones);
         const std::uint32_t done = c.totalZones >= c.notConverted ? c.totalZones - c.notConverted : 0;

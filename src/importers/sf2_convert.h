@@ -54,6 +54,7 @@ constexpr std::uint32_t SF2_MAX_WAVES = 65535;
 constexpr std::uint32_t SF2_MAX_PLACEMENTS = 1u << 24;
 
 struct sf2_Context;
+class sf2_Files;
 
 // The outside effects of building one voice, in the order the build meets
 // them: log lines, wave indexes for cut waves, wave files and progress
@@ -83,6 +84,8 @@ struct sf2_Context {
     std::FILE *log = nullptr;
     std::string folder, waveExtension, voiceExtension;
     sf2_Callbacks callbacks;
+    // Where the voice and wave files go; null: the disk.
+    sf2_Files *files = nullptr;
     // Where the build's effects go; null performs them at once.
     sf2_Effects *effects = nullptr;
 
@@ -136,10 +139,11 @@ sf2_Zone sf2_InitialCapture();
 // the calling thread, which writes the voices and the log, makes every
 // callback and puts each wave file in place (or writes it) in the bank's
 // order: the files, the log and the callbacks are the same whatever the
-// number of threads.
+// number of threads. The files go to `files` when given (the log to the
+// disk all the same), else into the folder on the disk.
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
-                unsigned threads = 0);
+                unsigned threads = 0, sf2_Files *files = nullptr);
 
 // Writes the wave file of one sample header (already normalised and
 // checked against the sample data); 0, the wave-file callback's refusal, or

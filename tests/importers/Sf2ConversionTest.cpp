@@ -8,6 +8,7 @@
 #include "application/voice/VoiceKeywords.h"
 #include "foundation/core/Progress.h"
 #include "importers/sf2_convert.h"
+#include "importers/sf2_files.h"
 #include "support/BankWriter.h"
 #include "vsf/support/MemoryStreamFactory.h"
 #include "vsf/support/VoiceTypeChecks.h"
@@ -1051,6 +1052,55 @@ TEST(Sf2ppf, OneThreadAndManyMakeTheSamePackFile)
         EXPECT_TRUE(packs[2] == packs[0]) << bank.toStdString() << ": eight threads differ from one";
     }
     Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// A conversion whose files are held in memory makes the files a conversion
+// into a folder writes, name for name and byte for byte, on one thread and
+// on many; the folder's temporary files written ahead are gone from both.
+TEST(Sf2ppf, FilesHeldInMemoryAreThoseOfTheFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    const QStringList banks = packedBanks(dir);
+    for (const QString &bank : banks) {
+        for (const char *threads : {"1", "8"}) {
+            SCOPED_TRACE(bank.toStdString() + ", threads " + threads);
+            qputenv("OMBREL_IMPORT_THREADS", threads);
+            QTemporaryDir out;
+            Recorder onDisk, inMemory;
+            ASSERT_EQ(Application::SoundFontImporter::convert(bank, out.path(), out.filePath("disk.log"), 3, onDisk), 0);
+            Importers::sf2_MemoryFiles memory;
+            const QString folder = out.filePath(QStringLiteral("held"));
+            ASSERT_EQ(Application::SoundFontImporter::convert(bank, folder, out.filePath("memory.log"), 3, inMemory,
+                                                              nullptr, &memory),
+                      0);
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing of it reaches the disk";
+            std::map<std::string, std::string> written;
+            for (const QString &name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+                if (!name.endsWith(QLatin1String(".log"))) {
+                    QFile file(out.filePath(name));
+                    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                    written[name.toStdString()] = file.readAll().toStdString();
+                }
+            std::map<std::string, std::string> held;
+            const std::string prefix = folder.toStdString() + "/";
+            for (const std::string &path : memory.paths(prefix)) {
+                const char *data = nullptr;
+                std::size_t size = 0;
+                ASSERT_TRUE(memory.find(path, &data, &size));
+                held[path.substr(prefix.size())] = std::string(data, size);
+            }
+            EXPECT_GT(written.size(), 20u);
+            EXPECT_TRUE(held == written) << held.size() << " held, " << written.size() << " written";
+            std::size_t bytes = 0;
+            for (const auto &file : held)
+                bytes += file.second.size();
+            EXPECT_EQ(memory.bytes(), bytes);
+            EXPECT_EQ(inMemory.messages, onDisk.messages);
+        }
+    }
+    qunsetenv("OMBREL_IMPORT_THREADS");
     QStandardPaths::setTestModeEnabled(false);
 }
 

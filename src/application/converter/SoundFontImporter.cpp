@@ -1,6 +1,7 @@
 #include "SoundFontImporter.h"
 
 #include "importers/sf2_convert.h"
+#include "importers/sf2_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,19 +76,22 @@ struct VoiceAllocator {
     // "voice<n>.uvf" becomes "<preset>.T010.uvf" (drums "T009"). Presets
     // whose cleaned names meet ("A/B" and "A:B" both read "A_B") take a
     // numbered name, "A_B 001", as the library numbers names that meet.
-    void renameVoices(const QString &folder, const QString &extension) const
+    void renameVoices(const QString &folder, const QString &extension, Importers::sf2_Files &files) const
     {
-        QDir dir(folder);
+        const auto path = [&folder](const QString &name) {
+            return QFile::encodeName(folder + QLatin1Char('/') + name).toStdString();
+        };
+        const auto exists = [&](const QString &name) { return files.exists(path(name)); };
         for (const Renamed &r : renames) {
             const QString from = QStringLiteral("%1.%2").arg(r.voiceFile, extension);
             const QString icon = r.drum ? QStringLiteral("T009") : QStringLiteral("T010");
             QString to = QStringLiteral("%1.%2.%3").arg(r.presetName, icon, extension);
-            for (int number = 1; dir.exists(to) && number <= 999; ++number)
+            for (int number = 1; exists(to) && number <= 999; ++number)
                 to = QStringLiteral("%1 %2.%3.%4")
                          .arg(r.presetName)
                          .arg(number, 3, 10, QLatin1Char('0'))
                          .arg(icon, extension);
-            if (!dir.exists(from) || dir.exists(to) || !dir.rename(from, to))
+            if (!exists(from) || exists(to) || !files.rename(path(from), path(to)))
                 qCritical().noquote() << QCoreApplication::translate("QObject", "could not rename :")
                                       << QStringLiteral("%1 -> %2").arg(from, to);
         }
@@ -118,7 +122,7 @@ struct BusyGuard {
 } // namespace
 
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress, Summary *made)
+            IProgressSender &progress, Summary *made, Importers::sf2_Files *files)
 {
     if (made)
         *made = Summary();
@@ -197,8 +201,9 @@ int convert(const QString &source, const QString &folder, const QString &logPath
 
     const int result = Importers::sf2_Convert(QFile::encodeName(source).toStdString(),
                                               QFile::encodeName(folder).toStdString(),
-                                              QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks);
-    allocator.renameVoices(folder, QStringLiteral("uvf"));
+                                              QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks,
+                                              0, files);
+    allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles());
     if (result == -1)
         return kImportError;
     return allocator.failed ? kImportPartly : kImportOk;

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace Importers {
+class sf2_Files;
+}
+
 namespace Application {
 namespace SoundFontImporter {
 
@@ -20,10 +24,11 @@ namespace SoundFontImporter {
 // source cannot be read or the conversion stopped.
 // A conversion stops, with 10, when the progress is cancelled.
 // What it made goes into `summary` when one is given (an empty one when
-// another conversion runs).
+// another conversion runs). With `files`, the voice and wave files are
+// held there under the folder's paths rather than written to the disk.
 struct Summary;
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress, Summary *summary = nullptr);
+            IProgressSender &progress, Summary *summary = nullptr, Importers::sf2_Files *files = nullptr);
 
 // What a conversion made: voices written, presets skipped for want of a
 // program number, zone placements converted of those met, and one line per

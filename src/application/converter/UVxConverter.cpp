@@ -271,10 +271,10 @@ static QString importerLogPath(const QString &input)
 }
 
 int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
-                SoundFontImporter::Summary *summary)
+                SoundFontImporter::Summary *summary, Importers::sf2_Files *files)
 {
     const QString log = importerLogPath(input);
-    const int imported = SoundFontImporter::convert(input, folder, log, lsb, progress, summary);
+    const int imported = SoundFontImporter::convert(input, folder, log, lsb, progress, summary, files);
     if (progress.isCancel()) {
         // Nothing failed: the user stopped it.
         QFile::remove(log);

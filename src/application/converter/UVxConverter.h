@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+namespace Importers {
+class sf2_Files;
+}
+
 namespace Application {
 namespace SoundFontImporter {
 struct Summary;
@@ -68,10 +72,11 @@ int qvx2ppf(const QString &input, std::uint8_t lsb, const QString &output, QStri
 int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress,
            SoundFontImporter::Summary *summary = nullptr);
 // Its first half, without the converter: the bank's voice and wave files
-// in `folder` (an existing one); 0, or the import result of a failure (10
-// when the user stopped it). A failed conversion keeps its log.
+// in `folder` (an existing one), or held in `files` under its path; 0, or
+// the import result of a failure (10 when the user stopped it). A failed
+// conversion keeps its log.
 int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
-                SoundFontImporter::Summary *summary = nullptr);
+                SoundFontImporter::Summary *summary = nullptr, Importers::sf2_Files *files = nullptr);
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
 
 // Bank selects, program and voice type of a voice file; the default record

@@ -5,6 +5,7 @@
 #include "foundation/io/PackEntry.h"
 #include "application/voice/VsfFacade.h"
 #include "application/voice/VsfIterators.h"
+#include "importers/sf2_files.h"
 #include "importers/sf2_workers.h"
 #include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -50,8 +51,73 @@ QByteArray entry(const char *id, const QByteArray &text, bool pad)
     return out;
 }
 
+// The files of the folder: on the disk, or held in memory under its path.
+class Listing {
+public:
+    Listing(const QString &folder, const Importers::sf2_MemoryFiles *memory) : m_folder(folder), m_memory(memory) {}
+
+    // Every file's name (hidden ones too), in no order.
+    QStringList names() const
+    {
+        if (!m_memory)
+            return QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+        QStringList names;
+        const std::string prefix = QFile::encodeName(m_folder).toStdString() + "/";
+        for (const std::string &path : m_memory->paths(prefix)) {
+            const std::string name = path.substr(prefix.size());
+            if (name.find('/') == std::string::npos)
+                names << QFile::decodeName(QByteArray::fromStdString(name));
+        }
+        return names;
+    }
+
+    bool isFile(const QString &name) const
+    {
+        const char *data = nullptr;
+        std::size_t size = 0;
+        return m_memory ? held(name, &data, &size) : QFileInfo(QDir(m_folder).filePath(name)).isFile();
+    }
+
+    // The file's size and, when held in memory, its bytes.
+    qint64 size(const QString &name, const char **data) const
+    {
+        std::size_t size = 0;
+        *data = nullptr;
+        if (!m_memory)
+            return QFileInfo(QDir(m_folder).filePath(name)).size();
+        if (!held(name, data, &size))
+            return 0;
+        // An empty file held in memory is still copied from there.
+        if (!*data)
+            *data = "";
+        return qint64(size);
+    }
+
+    // The file's bytes (read in place where they are held in memory); null
+    // when it cannot be read.
+    QByteArray bytes(const QString &name) const
+    {
+        if (m_memory) {
+            const char *data = nullptr;
+            std::size_t size = 0;
+            return held(name, &data, &size) ? QByteArray::fromRawData(data, int(size)) : QByteArray();
+        }
+        QFile file(QDir(m_folder).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    bool held(const QString &name, const char **data, std::size_t *size) const
+    {
+        return m_memory->find(QFile::encodeName(QDir(m_folder).filePath(name)).toStdString(), data, size);
+    }
+
+    QString m_folder;
+    const Importers::sf2_MemoryFiles *m_memory;
+};
+
 template <typename Item>
-Item describe(const QString &folder, const QString &name, const QByteArray &forcedType)
+Item describe(const Listing &listing, const QString &folder, const QString &name, const QByteArray &forcedType)
 {
     Database::Tag tag;
     // A pack file keeps no dates: the name alone gives the item's tag.
@@ -63,7 +129,7 @@ Item describe(const QString &folder, const QString &name, const QByteArray &forc
     if (tag.icon.size() == 4)
         item.icon = QByteArray::fromStdString(tag.icon);
     item.path = QDir(folder).filePath(name);
-    item.size = QFileInfo(item.path).size();
+    item.size = listing.size(name, &item.data);
     return item;
 }
 
@@ -82,19 +148,18 @@ struct Described {
 // Runs on the reading threads: every Qt object here is its own (a QDir
 // keeps caches that one thread at a time may fill).
 template <typename Item>
-Described<Item> describeName(const QString &folder, const QString &name, const FolderPack::VoiceReader &readVoice,
-                             bool keep)
+Described<Item> describeName(const Listing &listing, const QString &folder, const QString &name,
+                             const FolderPack::VoiceReader &readVoice, bool keep)
 {
-    const QDir dir(folder);
     Described<Item> d;
-    d.item = describe<Item>(folder, name, QByteArray());
+    d.item = describe<Item>(listing, folder, name, QByteArray());
     d.voice = QFileInfo(name).suffix().compare(QLatin1String("uvf"), Qt::CaseInsensitive) == 0;
     if (!d.voice)
         return d;
-    QFile file(dir.filePath(name));
+    const QByteArray bytes = listing.bytes(name);
     std::unique_ptr<VSF::VOICEDATA> voice;
-    if (file.open(QIODevice::ReadOnly))
-        voice = readVoice(file.readAll());
+    if (!bytes.isNull())
+        voice = readVoice(bytes);
     if (!voice)
         return d;
     d.read = true;
@@ -105,7 +170,7 @@ Described<Item> describeName(const QString &folder, const QString &name, const F
             return;
         const QString wave = QString::fromStdString(sample.waveFile);
         if (found.count(sample.waveFile) == 0) {
-            if (!isPlainName(wave) || !QFileInfo(dir.filePath(wave)).isFile()) {
+            if (!isPlainName(wave) || !listing.isFile(wave)) {
                 d.missingWave = wave;
                 return;
             }
@@ -134,9 +199,13 @@ QByteArray blobHead(const Item &item, qint64 &blobLength)
     return header("BLOB", blobLength) + head + header("FBIN", item.size);
 }
 
-bool copyFile(const QString &path, qint64 size, QIODevice &out, std::vector<char> &block)
+template <typename Item>
+bool copyFile(const Item &item, QIODevice &out, std::vector<char> &block)
 {
-    QFile in(path);
+    if (item.data)
+        return out.write(item.data, item.size) == item.size;
+    const qint64 size = item.size;
+    QFile in(item.path);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     qint64 left = size;
@@ -178,16 +247,16 @@ std::unique_ptr<VSF::VOICEDATA> FolderPack::readVoice(const QByteArray &bytes)
 }
 
 bool FolderPack::read(const QString &folder, const QString *orderList, const VoiceReader &readVoice,
-                      QStringList &warnings, bool keepVoices)
+                      QStringList &warnings, bool keepVoices, const Importers::sf2_MemoryFiles *memory)
 {
     m_items.clear();
     m_voices.clear();
-    const QDir dir(folder);
-    if (!QFileInfo(folder).isDir()) {
+    if (!memory && !QFileInfo(folder).isDir()) {
         warnings << QStringLiteral("\"%1\" is not a folder").arg(folder);
         return false;
     }
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    const Listing listing(folder, memory);
+    const QStringList files = listing.names();
 
     QStringList names;
     if (orderList) {
@@ -235,7 +304,7 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     const unsigned threads = Importers::sf2_WorkerCount();
     std::vector<Described<Item>> found(std::size_t(names.size()));
     Importers::sf2_Workers reading(found.size(), threads, [&](std::size_t i) {
-        found[i] = describeName<Item>(folder, names.at(int(i)), readVoice, keepVoices);
+        found[i] = describeName<Item>(listing, folder, names.at(int(i)), readVoice, keepVoices);
     });
     std::vector<Item> items;
     std::map<QByteArray, QString> waves;
@@ -267,7 +336,7 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     const std::size_t voiceItems = items.size();
     items.resize(voiceItems + waveNames.size());
     Importers::sf2_ForEach(waveNames.size(), threads, [&](std::size_t i) {
-        items[voiceItems + i] = describe<Item>(folder, waveNames[i], "APCp");
+        items[voiceItems + i] = describe<Item>(listing, folder, waveNames[i], "APCp");
     });
     m_items = std::move(items);
     return true;
@@ -296,7 +365,7 @@ bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::funct
         qint64 length = 0;
         const QByteArray blob = blobHead(item, length);
         if (length > 0xFFFFFFFFll || !pad(out) || out.write(blob) != blob.size() ||
-            !copyFile(item.path, item.size, out, block))
+            !copyFile(item, out, block))
             return false;
     }
     // Every chunk is followed by its padding, the last one too.

@@ -31,6 +31,10 @@ namespace VSF {
 class VOICEDATA;
 }
 
+namespace Importers {
+class sf2_MemoryFiles;
+}
+
 namespace Application {
 namespace PackFile {
 
@@ -46,9 +50,11 @@ public:
     // Finds the items of the folder (voice files read on a few threads,
     // Importers::sf2_WorkerCount); false, with a warning, when the folder,
     // the order list, a name of it, a voice or a wave it names is missing.
-    // With `keepVoices`, the voices read stay for takeVoices().
+    // With `keepVoices`, the voices read stay for takeVoices(). With
+    // `memory`, the folder's files are those held there under its path
+    // (which must outlive this pack), else those of the disk.
     bool read(const QString &folder, const QString *orderList, const VoiceReader &readVoice, QStringList &warnings,
-              bool keepVoices = false);
+              bool keepVoices = false, const Importers::sf2_MemoryFiles *memory = nullptr);
 
     // The length of the pack file write() makes.
     qint64 size(const QByteArray &title) const;
@@ -73,6 +79,8 @@ private:
         QByteArray icon;
         QString path;
         qint64 size = 0;
+        // The bytes where the folder is held in memory.
+        const char *data = nullptr;
     };
 
     std::vector<Item> m_items;

@@ -11,6 +11,7 @@
 #include "foundation/io/StreamFactory.h"
 #include "foundation/io/WriteFailure.h"
 #include "foundation/utility/StrICmp.h"
+#include "importers/sf2_files.h"
 #include "importers/sf2_workers.h"
 #include "FolderPack.h"
 #include "VoiceFiles.h"
@@ -249,9 +250,12 @@ constexpr std::uint64_t kBytesAhead = 64u << 20;
 // How far the relinking plans ahead of the writes: far enough that a long
 // rendering at the head leaves no worker without a voice to render.
 constexpr std::size_t kVoicesAhead = 64;
-// The largest pack file a SoundFont import holds in memory; a larger one
-// goes to a temporary file.
+// The largest pack file a SoundFont import holds in memory, a larger one
+// going to a temporary file; and the largest bank whose converted files it
+// holds in memory (the files and the pack are held at once, about twice
+// the bank), a larger one's going to a temporary folder.
 constexpr qint64 kPackInMemory = qint64(512) << 20;
+constexpr qint64 kBankInMemory = qint64(256) << 20;
 // The type of a user wave, stored in the wave store rather than the pack.
 const char kUserWaveType[] = "s";
 
@@ -1168,10 +1172,11 @@ const Conversion *conversionOf(const QString &suffix)
     return nullptr;
 }
 
-// A SoundFont bank converted into a folder of its own and packed in this
-// process, as the converter program packs it: the pack file is held in
-// memory (in a temporary file beside the converted files when it is
-// large), with the voices the packing read.
+// A SoundFont bank converted and packed in this process, as the converter
+// program packs a folder: the converted files are held in memory (in a
+// temporary folder when the bank is large), and so is the pack file (in a
+// temporary file when it is large), which comes with the voices the
+// packing read.
 Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
                                  const QString &message)
 {
@@ -1179,24 +1184,35 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         progress.setMessage(message + tr("ERROR!"));
         return Importer::Source(nullptr, Importer::SourceDetail(code, std::move(summary)), QStringList());
     };
-    auto folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
-    if (!folder->isValid())
+    // The temporary folder, made where something goes to the disk.
+    std::shared_ptr<QTemporaryDir> folder;
+    const auto temporary = [&folder]() -> QString {
+        if (!folder)
+            folder = std::make_shared<QTemporaryDir>(Leftovers::temporaryTemplate(QStringLiteral("import")));
+        return folder->isValid() ? folder->path() : QString();
+    };
+    // The converted files of a bank held in memory are named as in a folder
+    // "bank" that is never made.
+    const bool inMemory = QFileInfo(path).size() <= kBankInMemory;
+    if (!inMemory && temporary().isEmpty())
         return Importer::Source(nullptr, Importer::SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()),
                                 QStringList());
     progress.setMessage(message);
     SoundFontImporter::Summary summary;
-    const QDir converted(folder->path());
-    if (!converted.mkdir(QStringLiteral("bank")))
+    if (!inMemory && !QDir(temporary()).mkdir(QStringLiteral("bank")))
         return fail(PackImportResult_Error, SoundFontImporter::Summary());
-    const QString bank = converted.filePath(QStringLiteral("bank"));
-    const int result = UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary);
+    const QString bank = inMemory ? QStringLiteral("bank") : QDir(temporary()).filePath(QStringLiteral("bank"));
+    Importers::sf2_MemoryFiles memory;
+    const int result =
+        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr);
     if (result != 0) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
         return fail(result, SoundFontImporter::Summary());
     }
     FolderPack packed;
     QStringList warnings;
-    const bool read = packed.read(bank, nullptr, FolderPack::readVoice, warnings, true);
+    const bool read =
+        packed.read(bank, nullptr, FolderPack::readVoice, warnings, true, inMemory ? &memory : nullptr);
     // The packing's warnings, as the converter program's reach the log.
     for (const QString &warning : warnings)
         qWarning("Vorcast: %s", qUtf8Printable(warning));
@@ -1225,9 +1241,10 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     } else {
         // Written for this import alone, read at once and removed with its
         // folder: not synced to the disk.
-        const QString file = folder->filePath(QStringLiteral("bank.ppf"));
+        const QString file =
+            temporary().isEmpty() ? QString() : QDir(temporary()).filePath(QStringLiteral("bank.ppf"));
         QFile out(file);
-        bool written = out.open(QIODevice::WriteOnly) && packed.write(out, title, next);
+        bool written = !file.isEmpty() && out.open(QIODevice::WriteOnly) && packed.write(out, title, next);
         out.close();
         written = written && out.error() == QFile::NoError;
         const std::shared_ptr<std::iostream> in =

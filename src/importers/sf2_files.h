@@ -1,0 +1,78 @@
+#pragma once
+// Where a conversion's voice and wave files go: a folder on the disk, or
+// files held in memory under the same paths (a folder's path, "/", a name),
+// for a caller that packs them at once. The conversion opens, closes,
+// renames, removes and looks for files only through these, so both hold the
+// same names and bytes.
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Importers {
+
+class sf2_Files {
+public:
+    virtual ~sf2_Files() = default;
+    // A new file to write at `path` (one there is replaced, unless
+    // `exclusive`, which then fails); null when it cannot be made.
+    virtual std::FILE *create(const std::string &path, bool exclusive) = 0;
+    // Closes a file create() made; false when its bytes could not all be
+    // written (the file is then whatever was written: the caller removes it).
+    virtual bool close(const std::string &path, std::FILE *file) = 0;
+    virtual bool exists(const std::string &path) = 0;
+    // Moves the file; false when there is none at `from`.
+    virtual bool rename(const std::string &from, const std::string &to) = 0;
+    virtual void remove(const std::string &path) = 0;
+};
+
+// The files of the disk.
+sf2_Files &sf2_DiskFiles();
+
+// Files held in memory; every call may come from any thread.
+class sf2_MemoryFiles final : public sf2_Files {
+public:
+    sf2_MemoryFiles() = default;
+    ~sf2_MemoryFiles() override;
+    sf2_MemoryFiles(const sf2_MemoryFiles &) = delete;
+    sf2_MemoryFiles &operator=(const sf2_MemoryFiles &) = delete;
+
+    std::FILE *create(const std::string &path, bool exclusive) override;
+    bool close(const std::string &path, std::FILE *file) override;
+    bool exists(const std::string &path) override;
+    bool rename(const std::string &from, const std::string &to) override;
+    void remove(const std::string &path) override;
+
+    // The bytes of a closed file, where they stay until it is removed,
+    // renamed or replaced; false when there is none at `path`.
+    bool find(const std::string &path, const char **data, std::size_t *size) const;
+    // The paths of the closed files that start with `prefix`, in byte order.
+    std::vector<std::string> paths(const std::string &prefix) const;
+    // The bytes of every file, in total.
+    std::size_t bytes() const;
+
+private:
+    struct Free {
+        void operator()(char *bytes) const;
+    };
+    struct Held {
+        std::unique_ptr<char, Free> data;
+        std::size_t size = 0;
+    };
+    // A file being written: open_memstream's buffer and length.
+    struct Open {
+        std::string path;
+        char *data = nullptr;
+        std::size_t size = 0;
+    };
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, Held> m_files;
+    std::map<std::FILE *, std::unique_ptr<Open>> m_open;
+    std::size_t m_bytes = 0;
+};
+
+}  // namespace Importers
