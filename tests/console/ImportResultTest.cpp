@@ -6,6 +6,7 @@
 // samples refused by name).
 
 #include "ConsoleFixture.h"
+#include "common/FsyncCounter.h"
 #include "application/converter/UVxConverter.h"
 #include "application/root/DataModelRoot.h"
 #include "application/voice/VoiceKeywords.h"
@@ -14,7 +15,10 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +127,36 @@ TEST_F(ImportResult, APackFileImportTellsNoConversion)
     EXPECT_EQ(result.voices, 3);
     EXPECT_EQ(result.skipped, 0);
     EXPECT_EQ(result.totalZones, 0u);
+}
+
+// An import makes the library durable in a few syncs, however many items it
+// stores: a bank of 130 presets (258 files) as a new pack makes no more
+// fsync and fdatasync calls than one of 3, and neither makes more than 20;
+// nor does the bank imported into an empty open pack.
+TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
+{
+    const auto syncs = [](const std::function<void()> &import) {
+        const long before = TestSupport::fsyncCalls().load() + TestSupport::fdatasyncCalls().load();
+        import();
+        return TestSupport::fsyncCalls().load() + TestSupport::fdatasyncCalls().load() - before;
+    };
+    const QString small = bank("small.sf2", 3), large = bank("large.sf2", 130);
+    ASSERT_EQ(run("root-new-pack Mine"), "done:root-new-pack Mine\n");
+    ASSERT_EQ(run("pack-open Mine"), "done:pack-open Mine\n");
+    const std::string line = "pack-import-item " + large.toStdString();
+    std::vector<std::string> printed;
+    const long intoPack = syncs([&] { printed = lines(line.c_str()); });
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "done:pack-import-item " + large.toStdString());
+    const long newSmall = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(small))); });
+    const long newLarge = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(large))); });
+    EXPECT_GT(newSmall, 0);
+    EXPECT_LE(newSmall, 20);
+    EXPECT_LE(newLarge, newSmall);
+    EXPECT_GT(intoPack, 0);
+    EXPECT_LE(intoPack, 20);
+    std::cout << "fsync and fdatasync calls: " << newSmall << " (3 presets), " << newLarge << " (130), " << intoPack
+              << " (130 into an empty pack)\n";
 }
 
 // The bytes pick the reader: a bank imports under any name or none, a bank

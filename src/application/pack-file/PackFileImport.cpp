@@ -178,11 +178,12 @@ public:
     Workers &operator=(const Workers &) = delete;
 
     // The threads beside the calling one: the import's thread count (the
-    // processors this process may run on, or OMBREL_IMPORT_THREADS; 1
-    // keeps all the work on the calling thread), at most eight beside it.
+    // processors this process may run on, or OMBREL_IMPORT_THREADS) less
+    // one, at most eight, and at least one even on one processor: the files
+    // written ahead wait for the disk there while this thread works on.
     static int size()
     {
-        return static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1;
+        return std::max(1, static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1);
     }
 
     template <typename F>
