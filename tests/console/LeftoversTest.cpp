@@ -83,17 +83,81 @@ TEST(LeftoversSweep, RemovesOnlyWhatEndedProcessesLeft)
     running.waitForFinished();
 }
 
-// This process's own names carry its id, and a recorded file is forgotten
-// once it has its name.
-TEST(LeftoversSweep, NamesCarryTheOwnersId)
+// A process that runs until the test ends (killed then), with its id and
+// start as the system tells them.
+struct Sleeper {
+    Sleeper()
+    {
+        process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        if (process.waitForStarted()) {
+            pid = process.processId();
+            start = Leftovers::startOf(pid);
+        }
+    }
+    ~Sleeper()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+    qint64 pid = 0;
+    unsigned long long start = 0;
+};
+
+// The owner of a running process as the program's names show it.
+QString ownerOfProcess(qint64 pid) { return QStringLiteral("%1.%2").arg(pid).arg(Leftovers::startOf(pid)); }
+
+// This process's own names carry its id and its start, and a recorded file
+// is forgotten once it has its name.
+TEST(LeftoversSweep, NamesCarryTheOwnersIdAndStart)
 {
+    const qint64 pid = QCoreApplication::applicationPid();
+    ASSERT_GT(Leftovers::startOf(pid), 0u) << "the system tells when this process started";
+    EXPECT_EQ(Leftovers::ownerText(), ownerOfProcess(pid));
     const QString name = QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("sf2"))).fileName();
-    EXPECT_EQ(name, QStringLiteral("ombrel-%1-sf2-XXXXXX").arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(name, QStringLiteral("ombrel-%1-sf2-XXXXXX").arg(ownerOfProcess(pid)));
     EXPECT_EQ(QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("log"), QStringLiteral(".txt"))).fileName(),
-              QStringLiteral("ombrel-%1-log-XXXXXX.txt").arg(QCoreApplication::applicationPid()));
+              QStringLiteral("ombrel-%1-log-XXXXXX.txt").arg(ownerOfProcess(pid)));
+    // A process started later started later; one that ended has no start.
+    const Sleeper later;
+    EXPECT_GE(later.start, Leftovers::startOf(pid));
+    EXPECT_EQ(Leftovers::startOf(endedProcess()), 0u);
     EXPECT_TRUE(QFileInfo(Leftovers::temporaryTemplate(QStringLiteral("sf2"))).absolutePath() ==
                 QFileInfo(QDir::tempPath()).absoluteFilePath());
     EXPECT_EQ(Leftovers::asidePrefix(QStringLiteral("export")), QStringLiteral(".ombrel-export"));
+}
+
+// An id the system handed to another process after the owner ended does not
+// keep the owner's entries: the start in the name tells the two apart. Names
+// of the id alone (an older build's) still count any process of the id.
+TEST(LeftoversSweep, AnIdHandedOnToAnotherProcessKeepsNothing)
+{
+    QTemporaryDir temporary, profile, user;
+    const Sleeper running;
+    ASSERT_GT(running.start, 0u);
+    const qint64 pid = running.pid;
+    const unsigned long long start = running.start;
+    const QString alive = QStringLiteral("%1.%2").arg(pid).arg(start);
+    const QString handedOn = QStringLiteral("%1.%2").arg(pid).arg(start + 1);
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString selfHandedOn = QStringLiteral("%1.%2").arg(self).arg(Leftovers::startOf(self) + 1);
+
+    QDir folder(temporary.path());
+    for (const QString &owner : {alive, handedOn, selfHandedOn, QString::number(pid)})
+        ASSERT_TRUE(folder.mkpath(QStringLiteral("ombrel-%1-import-AbCdEf/inner").arg(owner)));
+    const QString keptAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.A1b2C3"));
+    const QString goneAside = QDir(user.path()).filePath(QStringLiteral(".ombrel-export.D4e5F6"));
+    makeFile(keptAside);
+    makeFile(goneAside);
+    makeFile(QDir(profile.path()).filePath(QStringLiteral("Leftovers.txt")),
+             (alive + "\t" + keptAside + "\n" + handedOn + "\t" + goneAside + "\n").toUtf8());
+
+    EXPECT_EQ(Leftovers::sweep(profile.path(), temporary.path()), 3);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({QStringLiteral("ombrel-%1-import-AbCdEf").arg(pid),
+                           QStringLiteral("ombrel-%1-import-AbCdEf").arg(alive)}));
+    EXPECT_TRUE(QFileInfo::exists(keptAside));
+    EXPECT_FALSE(QFileInfo::exists(goneAside));
 }
 
 class KilledRuns : public ProgramScript {
@@ -139,7 +203,7 @@ TEST_F(KilledRuns, AKilledImportLeavesNothingAfterTheNextStart)
         second.start(QStringLiteral(OMBREL_EXECUTABLE), {QStringLiteral("--no-gui")});
         ASSERT_TRUE(second.waitForStarted());
     }
-    const QString owned = QStringLiteral("ombrel-%1-import-Second").arg(second.processId());
+    const QString owned = QStringLiteral("ombrel-%1-import-Second").arg(ownerOfProcess(second.processId()));
     ASSERT_TRUE(QDir(temporaryFolder()).mkpath(owned + QStringLiteral("/inner")));
 
     const int startUp = duration("exit\n");
@@ -158,6 +222,23 @@ TEST_F(KilledRuns, AKilledImportLeavesNothingAfterTheNextStart)
     EXPECT_GT(killed, 0) << "the moments fall inside the import";
     second.closeWriteChannel();
     EXPECT_TRUE(second.waitForFinished(30000));
+}
+
+// What a killed run leaves when the system has since handed its id to
+// another process: the next start of the program removes it all the same,
+// while an entry of the process that now has the id stays.
+TEST_F(KilledRuns, AStartRemovesWhatAKilledRunLeftUnderAnIdHandedOn)
+{
+    const Sleeper other;
+    ASSERT_GT(other.start, 0u);
+    const QString left = QStringLiteral("ombrel-%1.%2-import-Killed").arg(other.pid).arg(other.start - 1);
+    const QString kept = QStringLiteral("ombrel-%1.%2-import-Living").arg(other.pid).arg(other.start);
+    QDir folder(temporaryFolder());
+    ASSERT_TRUE(folder.mkpath(left + QStringLiteral("/bank")));
+    makeFile(folder.filePath(left + QStringLiteral("/bank/Wave 0.wav")));
+    ASSERT_TRUE(folder.mkpath(kept));
+    run("exit\n");
+    EXPECT_EQ(ours(), QStringList{kept});
 }
 
 TEST_F(KilledRuns, AKilledExportLeavesNoAsideFile)

@@ -26,19 +26,47 @@ QString g_list;
 
 QMessageLogger logger(const char *function) { return QMessageLogger(__FILE__, __LINE__, function); }
 
-// The owner's id of a temporary entry "ombrel-<pid>-...", or -1 for a name
-// of another shape.
-qint64 ownerOf(const QString &name)
+// An owner text "<pid>" or "<pid>.<start>": its id, or -1 when it is not
+// of that shape; its start (0 when it names none).
+qint64 parseOwner(const QString &text, unsigned long long *start)
+{
+    *start = 0;
+    const int dot = text.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 pid = text.left(dot < 0 ? text.size() : dot).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return -1;
+    if (dot >= 0) {
+        *start = text.mid(dot + 1).toULongLong(&ok);
+        if (!ok || *start == 0)
+            return -1;
+    }
+    return pid;
+}
+
+// The owner text of a temporary entry "ombrel-<owner>-...", or empty for a
+// name of another shape.
+QString ownerOf(const QString &name)
 {
     if (!name.startsWith(QLatin1String(kPrefix)))
-        return -1;
+        return QString();
     const int start = int(sizeof kPrefix - 1);
     const int dash = name.indexOf(QLatin1Char('-'), start);
     if (dash <= start)
-        return -1;
-    bool ok = false;
-    const qint64 pid = name.mid(start, dash - start).toLongLong(&ok);
-    return ok && pid > 0 ? pid : -1;
+        return QString();
+    const QString owner = name.mid(start, dash - start);
+    unsigned long long began = 0;
+    return parseOwner(owner, &began) > 0 ? owner : QString();
+}
+
+// Whether the owner text names this process (a name of the id alone is
+// taken for it).
+bool isThisProcess(const QString &owner)
+{
+    unsigned long long start = 0;
+    if (parseOwner(owner, &start) != QCoreApplication::applicationPid())
+        return false;
+    return start == 0 || start == startOf(QCoreApplication::applicationPid());
 }
 
 // The list's lines: "<pid> TAB <path>".
@@ -73,10 +101,51 @@ bool removeEntry(const QFileInfo &entry)
 
 QString temporaryTemplate(const QString &kind, const QString &suffix)
 {
-    return QStringLiteral("%1/%2%3-%4-XXXXXX%5")
-        .arg(QDir::tempPath(), QLatin1String(kPrefix))
-        .arg(QCoreApplication::applicationPid())
-        .arg(kind, suffix);
+    return QStringLiteral("%1/%2%3-%4-XXXXXX%5").arg(QDir::tempPath(), QLatin1String(kPrefix), ownerText(), kind, suffix);
+}
+
+unsigned long long startOf(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets, so
+    // the fields are counted from its last closing bracket; the start is the
+    // 22nd field, the 20th after the name.
+    const QByteArray text = stat.read(4096);
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return 0;
+    bool ok = false;
+    const unsigned long long start = fields[19].toULongLong(&ok);
+    return ok ? start : 0;
+}
+
+QString ownerText()
+{
+    static const QString text = [] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        const unsigned long long start = startOf(pid);
+        return start != 0 ? QStringLiteral("%1.%2").arg(pid).arg(start) : QString::number(pid);
+    }();
+    return text;
+}
+
+bool ownerRuns(const QString &owner)
+{
+    unsigned long long start = 0;
+    const qint64 pid = parseOwner(owner, &start);
+    if (!isRunning(pid))
+        return false;
+    if (start == 0)
+        return true;
+    const unsigned long long now = startOf(pid);
+    return now == 0 || now == start;
 }
 
 QString asidePrefix(const QString &kind) { return QStringLiteral(".") + QLatin1String(kPrefix) + kind; }
@@ -95,7 +164,7 @@ void record(const QString &path)
     if (g_list.isEmpty())
         return;
     QStringList lines = readList(g_list);
-    lines << QStringLiteral("%1\t%2").arg(QCoreApplication::applicationPid()).arg(QFileInfo(path).absoluteFilePath());
+    lines << QStringLiteral("%1\t%2").arg(ownerText(), QFileInfo(path).absoluteFilePath());
     if (!writeList(g_list, lines))
         logger(Q_FUNC_INFO).warning("could not record %s in %s", qUtf8Printable(path), qUtf8Printable(g_list));
 }
@@ -105,8 +174,7 @@ void forget(const QString &path)
     const std::lock_guard<std::mutex> lock(g_mutex);
     if (g_list.isEmpty())
         return;
-    const QString line =
-        QStringLiteral("%1\t%2").arg(QCoreApplication::applicationPid()).arg(QFileInfo(path).absoluteFilePath());
+    const QString line = QStringLiteral("%1\t%2").arg(ownerText(), QFileInfo(path).absoluteFilePath());
     QStringList lines = readList(g_list);
     if (lines.removeAll(line) > 0)
         writeList(g_list, lines);
@@ -119,8 +187,8 @@ int sweep(const QString &profile, const QString &temporary)
     const QFileInfoList entries = folder.entryInfoList(
         {QLatin1String(kPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        const qint64 owner = ownerOf(entry.fileName());
-        if (owner < 0 || owner == QCoreApplication::applicationPid() || isRunning(owner))
+        const QString owner = ownerOf(entry.fileName());
+        if (owner.isEmpty() || isThisProcess(owner) || ownerRuns(owner))
             continue;
         if (removeEntry(entry)) {
             ++removed;
@@ -136,14 +204,15 @@ int sweep(const QString &profile, const QString &temporary)
     QStringList kept;
     for (const QString &line : lines) {
         const int tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const qint64 owner = tab > 0 ? line.left(tab).toLongLong(&ok) : -1;
+        const QString owner = tab > 0 ? line.left(tab) : QString();
+        unsigned long long start = 0;
+        const bool ok = parseOwner(owner, &start) > 0;
         const QFileInfo entry(tab > 0 ? line.mid(tab + 1) : QString());
         // Only a hidden aside-file of ours is ever removed.
         const bool ours = entry.fileName().startsWith(QStringLiteral(".") + QLatin1String(kPrefix));
         if (!ok || !ours || !entry.isAbsolute())
             continue;
-        if (isRunning(owner) && owner != QCoreApplication::applicationPid()) {
+        if (!isThisProcess(owner) && ownerRuns(owner)) {
             kept << line;
             continue;
         }
