@@ -39,6 +39,12 @@ void KSDPCommunicator::updateHostList()
     m_socket.request();
 }
 
+void KSDPCommunicator::stop()
+{
+    endSearch();
+    m_socket.wait();
+}
+
 void KSDPCommunicator::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_timerId) endSearch();

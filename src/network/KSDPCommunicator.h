@@ -24,6 +24,11 @@ public:
     // starts none).
     void updateHostList();
     bool isSearching() const { return m_timerId != 0; }
+    // Ends a running search as its timer would, and returns once the
+    // search's thread has ended.
+    void stop();
+    // True while the search's thread has not ended.
+    bool isBusy() const { return m_socket.isBusy(); }
 
     // The checks of one discovery datagram from `sender`: a reply of the
     // discovery protocol for the installation service, names inside the

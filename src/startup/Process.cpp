@@ -31,12 +31,26 @@ int theArgc = 0;
 
 const char kInstanceKey[] = "Hzbufb Dhlylz Xhdka 9262/59/06";
 
+// The instrument link's threads end before the toolkit's application object
+// does (called as that object is destroyed): a search the start-up began may
+// still be making its socket, whose events would go to a dying object.
+void stopInstrumentLink()
+{
+    Application::NetworkInstanceReferencer *referencer = Application::NetworkInstanceReferencer::getInstance(nullptr);
+    if (referencer->hasFacade())
+        referencer->getFacade()->stopLink();
+}
+
 // The network facade exists from before the run mode is chosen until just
 // before the process ends, outliving the application facade and the
-// toolkit's application object.
+// toolkit's application object; its threads do not outlive the latter.
 class InstanceLifeCycle {
 public:
-    InstanceLifeCycle() { Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade(); }
+    InstanceLifeCycle()
+    {
+        Application::NetworkInstanceReferencer::getInstance(nullptr)->getFacade();
+        qAddPostRoutine(&stopInstrumentLink);
+    }
     ~InstanceLifeCycle() { Application::NetworkInstanceReferencer::getInstance(nullptr)->releaseFacade(); }
 };
 

@@ -560,3 +560,41 @@ TEST_F(SearchAddressSetting, AMistypedSettingSendsTheSearchNowhereAndSaysWhy)
     EXPECT_EQ(search(), std::make_pair(NetworkFacadeStatus::Success, 1));
     EXPECT_GE(heard.load(), 1);
 }
+
+// Stopping the link in the middle of a search whose instrument floods it with
+// replies: it returns with no thread of the link left running, the facade is
+// idle, and nothing of the stopped search reaches the listeners afterwards.
+TEST_F(NetworkFacadeTest, StoppingTheLinkEndsItsThreadsAndSaysNothingMore)
+{
+    {
+        QSettings settings(QDir(environment.profileLocation).filePath(QCoreApplication::applicationName() + QStringLiteral(".ini")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), 60000);
+    }
+    network.reset();
+    facade.reset();
+    facade = std::make_unique<Application::Facade>(environment, nullptr);
+    facade->initialize();
+    network = std::make_unique<NetworkFacade>();
+    peer.setUdpScript([](const QByteArray &) {
+        QList<QByteArray> replies;
+        for (quint32 host = 1; host <= 50; ++host)
+            replies << TestPeer::discoveryReply(0x7F000000 + host, "stage", "Arvena");
+        return replies;
+    });
+    QSignalSpy found(network.get(), &NetworkFacade::emitReceivedHostName);
+    QSignalSpy finished(network.get(), &NetworkFacade::emitFinishedHostList);
+    QSignalSpy renewed(network.get(), &NetworkFacade::emitFinishedRenewInstrumentInformation);
+    network->updateHostListAndRenewInstrumentInformation();
+    ASSERT_TRUE(found.wait(5000)) << "the search passes replies on";
+    EXPECT_TRUE(network->isLinkBusy());
+
+    network->stopLink();
+    EXPECT_FALSE(network->isLinkBusy());
+    EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+    const int before = found.count();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(found.count(), before) << "no reply of the stopped search is passed on";
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(renewed.count(), 0);
+}

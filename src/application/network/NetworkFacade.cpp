@@ -356,6 +356,25 @@ void NetworkFacade::branchToProcess()
     }
 }
 
+void NetworkFacade::stopLink()
+{
+    m_midiSearchTimer.stop();
+    stopRenewals();
+    disconnect(&m_ksdp, nullptr, this, nullptr);
+    m_ksdp.stop();
+    disconnect(&m_ktcp, nullptr, this, nullptr);
+    m_ktcp.quitRequest();
+    m_process = NetworkFacadeProcess::Idle;
+}
+
+bool NetworkFacade::isLinkBusy() const
+{
+    if (m_ksdp.isBusy() || m_ktcp.isBusy())
+        return true;
+    return std::any_of(m_renewals.begin(), m_renewals.end(),
+                       [](const std::unique_ptr<Network::KTCPCommunicator> &renewal) { return renewal && renewal->isBusy(); });
+}
+
 void NetworkFacade::updateHostListAndRenewInstrumentInformation()
 {
     m_process = NetworkFacadeProcess::UpdateHostListAndRenew;

@@ -250,6 +250,15 @@ public:
     // Network/KTCP/FormatPollIntervalMs.
     static Network::LinkSettings linkSettings();
 
+    // Stops the search, the renewals and the running exchange without a
+    // word to the listeners, and returns once none of their threads runs.
+    // The start-up calls it before the toolkit's application object goes: a
+    // search still starting its socket then would send the object's events
+    // to one being destroyed.
+    void stopLink();
+    // True while a thread of the search, a renewal or an exchange runs.
+    bool isLinkBusy() const;
+
     // Where the search on the local network goes, read from the setting
     // Network/KSDP/Addresses: IPv4 addresses, in one text separated by
     // commas or as a list of texts (which a settings file holds unquoted).
