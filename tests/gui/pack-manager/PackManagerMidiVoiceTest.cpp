@@ -37,6 +37,7 @@ public:
         return connected;
     }
     bool isNetworkAccessible() override { return online; }
+    QString searchAddressProblem() const override { return problem; }
 
     void connect(const QByteArray &model, const QByteArray &identification)
     {
@@ -50,6 +51,7 @@ public:
     std::function<bool()> predicate;
     bool connected = false;
     bool online = true;
+    QString problem;
     Network::InstrumentInformationBuffer record;
 };
 
@@ -101,6 +103,31 @@ TEST_F(PackManagerMidiVoice, SearchInstrumentsAsksOverMidiThenRenewsAndHoldsTheP
     emit midi->emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus(0));
     EXPECT_EQ(int(s.getProcessType()), 53);
     EXPECT_TRUE(midi->predicate());
+}
+
+// A search whose address setting could not be read went nowhere: the search
+// the user asked for ends with a message saying why, a renewal nobody asked
+// for (the start-up's) ends in silence.
+TEST_F(PackManagerMidiVoice, ASearchThatCouldGoNowhereSaysWhy)
+{
+    PackManager &s = buildOverMidi();
+    midi->problem = QStringLiteral("the setting Network/KSDP/Addresses holds \"stage\", which is not an IPv4 address: "
+                                   "the instrument search sends to no address");
+    MessageAnswers answers({QMessageBox::Ok});
+    emit midi->emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus::Unset);
+    EXPECT_TRUE(answers.texts.empty());
+
+    s.onSearchInstrumentsTriggered();
+    emit midi->emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus::Unset);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], QStringLiteral("The setting Network/KSDP/Addresses holds \"stage\", which is not an "
+                                               "IPv4 address: the instrument search sends to no address."));
+    EXPECT_EQ(int(s.getProcessType()), 53) << "the search has ended";
+
+    midi->problem.clear();
+    s.onSearchInstrumentsTriggered();
+    emit midi->emitFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus::Unset);
+    EXPECT_EQ(answers.texts.size(), 1u) << "a search that went where the profile says shows nothing";
 }
 
 TEST_F(PackManagerMidiVoice, OpeningAndClosingTheScreenSwitchThePolling)

@@ -147,6 +147,9 @@ void PackManager::onSearchInstrumentsTriggered()
 
 void PackManager::slotFinishedRenewInstrumentInformation(Application::NetworkFacadeStatus)
 {
+    // A search the user asked for that could go nowhere says why.
+    const QString problem =
+        getProcessType() == ProcessType::SearchInstruments ? network().searchAddressProblem() : QString();
     Screen::EndingProcess ending(*this, getProcessType(), ProcessType::Nothing);
     InstallTargetNavigationItem *current = m_installTargetSelector.getCurrentInstallTargetNavigationItem();
     if (!Agent::isMyPacksNow() && current) {
@@ -157,6 +160,9 @@ void PackManager::slotFinishedRenewInstrumentInformation(Application::NetworkFac
     closeProgressDialog();
     m_installTargetSelector.removeAllInstallTargetNavigationItem();
     m_installTargetSelector.setGlobalNavigation(InstallTargetListSelector::SelectCurrent);
+    if (!problem.isEmpty())
+        openMessageDialog(tr("Search Instruments"), problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.'),
+                          QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void PackManager::onDeleteInstrumentInfoTriggered()
