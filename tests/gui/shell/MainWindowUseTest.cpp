@@ -659,6 +659,8 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
         GuiTest::spin(50);
         EXPECT_TRUE(GuiTest::textsCut(*window).isEmpty()) << "My Packs:\n" << faultText(GuiTest::textsCut(*window));
         EXPECT_TRUE(GuiTest::marksSmall(*window).isEmpty()) << "My Packs:\n" << faultText(GuiTest::marksSmall(*window));
+        EXPECT_TRUE(GuiTest::buttonsCovered(*window).isEmpty())
+            << "My Packs:\n" << faultText(GuiTest::buttonsCovered(*window));
         clickAt(*form().settingButton);
         DeviceSetting *setting = window->form().deviceSetting;
         ASSERT_TRUE(GuiTest::spinUntil([&] { return setting->isOpen() && !setting->isTransiting(); }));
@@ -678,6 +680,8 @@ TEST_F(MainWindowUse, EveryTextAndMarkShowsWholeInEitherFont)
         EXPECT_TRUE(GuiTest::textsCut(*window).isEmpty()) << "install page:\n" << faultText(GuiTest::textsCut(*window));
         EXPECT_TRUE(GuiTest::marksSmall(*window).isEmpty())
             << "install page:\n" << faultText(GuiTest::marksSmall(*window));
+        EXPECT_TRUE(GuiTest::buttonsCovered(*window).isEmpty())
+            << "install page:\n" << faultText(GuiTest::buttonsCovered(*window));
         if (!extra.isEmpty())
             picture("install-page-15pt");
     }

@@ -84,12 +84,30 @@ inline QRect unclipped(const QWidget &widget)
     return shown;
 }
 
+// Whether a scroll area's view holds none of `widget` now.
+inline bool scrolledAway(const QWidget &widget)
+{
+    for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+        if (area && area->viewport() == up &&
+            !QRect(widget.mapTo(up, QPoint(0, 0)), widget.size()).intersects(up->rect()))
+            return true;
+        if (up->isWindow())
+            break;
+    }
+    return false;
+}
+
 inline void checkText(const QWidget &widget, const QFontMetrics &metrics, const QRect &area, int flags,
                       const QString &text, QStringList &faults)
 {
-    const QRect shown = unclipped(widget);
-    if (shown.isEmpty())
+    if (scrolledAway(widget))
         return;
+    const QRect shown = unclipped(widget);
+    if (shown.isEmpty()) {
+        faults << QStringLiteral("%1 \"%2\": wholly cut off by its parents").arg(where(widget), text);
+        return;
+    }
     if (shown != widget.rect()) {
         const QRect seen = area & shown;
         const QRect laid = inkOf(metrics, area, flags, text);
@@ -245,6 +263,29 @@ inline QStringList marksSmall(QWidget &root)
                           .arg(TextFitDetail::where(*button), TextFitDetail::rectText(mark))
                           .arg(button->width())
                           .arg(button->height());
+    }
+    return faults;
+}
+
+// Every shown, enabled button under `root` that the keyboard reaches but
+// the mouse cannot: another widget lies over its middle.
+inline QStringList buttonsCovered(QWidget &root)
+{
+    QStringList faults;
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (TextFitDetail::scrolledAway(*button))
+            continue;
+        if (!TextFitDetail::unclipped(*button).contains(button->rect().center())) {
+            faults << QStringLiteral("%1: its middle is cut off by its parents").arg(TextFitDetail::where(*button));
+            continue;
+        }
+        QWidget *window = button->window();
+        QWidget *hit = window->childAt(button->mapTo(window, button->rect().center()));
+        if (hit != button && !button->isAncestorOf(hit))
+            faults << QStringLiteral("%1: its middle shows %2")
+                          .arg(TextFitDetail::where(*button), hit ? TextFitDetail::where(*hit) : QStringLiteral("nothing"));
     }
     return faults;
 }

@@ -350,6 +350,8 @@ TEST_F(VoiceEditorWindow, EveryTextAndMarkShowsWholeInEitherFont)
             EXPECT_TRUE(cut.isEmpty()) << where << ":\n" << faultLines(cut);
             const QStringList small = GuiTest::marksSmall(editor());
             EXPECT_TRUE(small.isEmpty()) << where << ":\n" << faultLines(small);
+            const QStringList covered = GuiTest::buttonsCovered(editor());
+            EXPECT_TRUE(covered.isEmpty()) << where << ":\n" << faultLines(covered);
         };
         edit("Demo", "Lead");
         ASSERT_TRUE(editor().isOpen());

@@ -287,7 +287,11 @@ void WaveLocationPanel::adjustWaveAssign(bool normalVoice)
     fixWidth(m_ui.waveLocation, layout.gridWidth);
     fixHeight(m_ui.verticalAxis, layout.axisHeight);
     m_ui.verticalAxisLayout->setContentsMargins(0, layout.axisTopMargin, 4, 0);
-    fixWidth(m_ui.WaveLocationPanel_Layout, layout.bodyWidth);
+    // The body no wider than its velocity scale and grid: wider, its scale
+    // buttons (at its right end) would lie under the next column of the
+    // editor's section, out of the mouse's reach.
+    fixWidth(m_ui.WaveLocationPanel_Layout,
+             std::min(layout.bodyWidth, m_ui.verticalAxis->minimumWidth() + layout.scrollWidth));
     fixHeight(m_ui.WaveLocationPanel_Layout, layout.axisHeight);
     if (m_host)
         m_host->setMinimumHeightElementPageScrollAreaLayout(layout.pageMinimumHeight);
