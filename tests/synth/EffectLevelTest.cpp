@@ -156,9 +156,12 @@ constexpr Shortfall kShortfalls[] = {
     // register 53, ramp range 4) and three rotor taps of unit level add up on
     // each side: over the band on a -6 dBFS sine, over the quiet-input limit
     // for the amps, and over dry on the organ ("Od+Rot Sp", "Amp+Rot Sp").
-    // The modulation family's rotary speakers "Rotary Sp6" (69/0) and
-    // "Rotary Sp1" (69/16), and "2way Rot Sp" (86/0), stand-ins, on the real
-    // organ note: 1.6 dB over and 1 dB under the band (not traced yet).
+    // The modulation family's rotary speakers, stand-ins, on the real organ
+    // note, whose energy lies in its 16-foot and 32-foot partials (65 and
+    // 33 Hz): "Rotary Sp6" (69/0) and "Rotary Sp1" (69/16) lift a sine +7.3
+    // to +7.9 dB from 33 to 131 Hz (+3.6 dB at 1 kHz), where their taps add
+    // nearly in phase; "2way Rot Sp" (86/0) takes 33 Hz down 18.7 dB and
+    // 65 Hz 6.0 dB.
     {0x4501, Check::BandTop, 4.0}, {0x4502, Check::BandTop, 3.5}, {0x5602, Check::BandTop, 5.0},
     {0x4503, Check::QuietTop, 26.5}, {0x4B01, Check::QuietTop, 20.5}, {0x4E00, Check::QuietTop, 20.0},
     {0x4E10, Check::QuietTop, 20.0}, {0x5603, Check::QuietTop, 27.5},
@@ -775,4 +778,3 @@ INSTANTIATE_TEST_SUITE_P(Blocks, EffectLevel, ::testing::Values(2u, 3u, 4u),
                          });
 
 } // namespace
-
