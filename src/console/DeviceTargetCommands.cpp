@@ -6,7 +6,6 @@
 #include "application/target/InstallTarget.h"
 #include "application/target/DataModelTarget.h"
 #include "application/target/PackSending.h"
-#include "application/voice/VsfLogger.h"
 #include "console/Bridge.h"
 #include "console/LongRun.h"
 #include "console/Dispatcher.h"
@@ -135,8 +134,8 @@ QString overCapacity(const QStringList &findings)
 
 std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result)
 {
-    using Application::VsfFacade::Error;
-    if (Application::VsfFacade::eventLoggerInstance()->haveLogged(Error::UnknownLinearForm)) {
+    using Cause = TargetCommand::ExportPack::ResultType::Cause;
+    if (result.cause == Cause::UnknownLinearForm) {
         const QString model = target.parameter(Application::InstallTarget::DisplayItem::TargetName).text();
         return "the " + Formatter::printable(model) + "'s linear wave form is not known to this build";
     }

@@ -30,6 +30,8 @@ public:
         Sizes stream;
         bool accept = true;
         bool makeRom = true;
+        // The cause a failed MakeRom gives (makeRom false).
+        VSF::VSF_ROMGENERATOR::IMAGE_FAILURE imageFailure = VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_NONE;
         std::string voiceImage = "voice-image";
         std::string waveImage;
         // Registered voices that the images leave out, by their position in
@@ -126,6 +128,10 @@ public:
         return true;
     }
     const std::vector<const VSF::VOICEDATA *> &GetSkippedVoiceList() const override { return m_skipped; }
+    VSF::VSF_ROMGENERATOR::IMAGE_FAILURE GetImageFailure() const override
+    {
+        return m_state->makeRom ? VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_NONE : m_state->imageFailure;
+    }
     std::uint64_t GetImageWaveformCount() const override { return m_state->imageWaveforms; }
     bool LoadInstalledWaveInfo(VSF::XML_STREAM_READER &reader) override
     {

@@ -393,6 +393,20 @@ TEST(PackCompilerSections, FindingsAndFailuresOfBuildingTheImages)
     }
     state->imageWaveforms = PPI::imageWaveformLimit;
 
+    // Images the chip cannot take for a wave's form end the build with the
+    // cause, which the export hands on to the user.
+    state->makeRom = false;
+    state->imageFailure = VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_UNKNOWN_LINEAR_FORM;
+    {
+        IO::ChunkContainer none;
+        EXPECT_THROW(PPI::appendVoices(generator, spec, headers, IO::StreamFactory::temporary(),
+                                       IO::StreamFactory::temporary(), none, 1u << 20),
+                     PackCompiler::UnknownLinearFormException);
+        EXPECT_TRUE(none.empty());
+    }
+    state->makeRom = true;
+    state->imageFailure = VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_NONE;
+
     // The voice library's clamp notice of a waveform number is no count: the
     // build goes on and reports it as a finding, forgotten at the next build.
     state->whileMaking = [] {

@@ -598,6 +598,7 @@ TEST(RomGenerator, TheOlderChipsGetOnePlainImage)
         ASSERT_TRUE(generator.Add(&v));
         std::ostringstream voiceOut, waveOut;
         ASSERT_TRUE(generator.MakeRom(voiceOut, waveOut, WAVEROM_OFFSET_SET(), false));
+        EXPECT_EQ(generator.GetImageFailure(), VSF_ROMGENERATOR::IMAGE_FAILURE_NONE);
         const std::string waves = waveOut.str();
         ASSERT_EQ(waves.size(), 64u);  // 48 bytes, 32-byte aligned
         for (std::uint64_t i = 0; i < 20; ++i)
@@ -621,6 +622,12 @@ TEST(RomGenerator, TheOlderChipsGetOnePlainImage)
         std::ostringstream voiceOut, waveOut;
         EXPECT_FALSE(generator.MakeRom(voiceOut, waveOut, WAVEROM_OFFSET_SET(), true));
         EXPECT_TRUE(messages.has(VMSG::LEVEL_ERROR, MSGCODE_WAVEROM, "W: The linear wave form of this chip is not known to this build."));
+        // The caller learns the cause from the generator itself, not from
+        // the messages; the next image forgets it.
+        EXPECT_EQ(generator.GetImageFailure(), VSF_ROMGENERATOR::IMAGE_FAILURE_UNKNOWN_LINEAR_FORM);
+        ASSERT_TRUE(generator.Remove(&v));
+        EXPECT_FALSE(generator.MakeRom(voiceOut, waveOut, WAVEROM_OFFSET_SET(), true));
+        EXPECT_EQ(generator.GetImageFailure(), VSF_ROMGENERATOR::IMAGE_FAILURE_NONE);
     }
 }
 

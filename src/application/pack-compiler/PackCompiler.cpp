@@ -155,6 +155,7 @@ public:
     {
         return m_generator.GetSkippedVoiceList();
     }
+    VSF::VSF_ROMGENERATOR::IMAGE_FAILURE GetImageFailure() const override { return m_generator.GetImageFailure(); }
     std::uint64_t GetImageWaveformCount() const override
     {
         const std::vector<const VSF::VOICEDATA *> &skipped = m_generator.GetSkippedVoiceList();
@@ -925,8 +926,11 @@ bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spe
     VSF::WAVEROM_OFFSET_SET offsets;
     offsets.download = static_cast<std::uint32_t>(headers.download);
     offsets.stream = static_cast<std::uint32_t>(headers.stream);
-    if (!generator.MakeRom(*voices, *waves, offsets, true))
+    if (!generator.MakeRom(*voices, *waves, offsets, true)) {
+        if (generator.GetImageFailure() == VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_UNKNOWN_LINEAR_FORM)
+            throw PackCompiler::UnknownLinearFormException();
         return failed();
+    }
     // Too many waveforms is a count: the clamp notice of the voice library
     // also comes from an element that names no waveform at all.
     const std::uint64_t waveforms = generator.GetImageWaveformCount();

@@ -84,6 +84,10 @@ public:
     };
     class TooManyWaveformException {
     };
+    // The images need a wave in a form the target's chip is not known to
+    // take (the linear form on the TGL4 chip).
+    class UnknownLinearFormException {
+    };
     struct Source {
         struct Waves {
         };
@@ -107,6 +111,11 @@ public:
         virtual bool MakeRom(std::ostream &voices, std::ostream &waves, const VSF::WAVEROM_OFFSET_SET &offsets,
                              bool tolerant) = 0;
         virtual const std::vector<const VSF::VOICEDATA *> &GetSkippedVoiceList() const = 0;
+        // Why the last MakeRom made no images, where the generator knows.
+        virtual VSF::VSF_ROMGENERATOR::IMAGE_FAILURE GetImageFailure() const
+        {
+            return VSF::VSF_ROMGENERATOR::IMAGE_FAILURE_NONE;
+        }
         // The waveforms the last image numbered: every waveform of each
         // registered voice it did not leave out, numbered in one run.
         virtual std::uint64_t GetImageWaveformCount() const = 0;
@@ -180,7 +189,8 @@ public:
 
     // Appends the header and the wave and voice sections to `out` (none
     // without a generator or a voice image); false when the images could
-    // not be made. Throws TooManyWaveformException.
+    // not be made. Throws TooManyWaveformException and
+    // UnknownLinearFormException.
     bool toHeaders(const Headers &headers, IO::ChunkContainer &out, Temporary::Memory) const;
     bool toHeaders(const Headers &headers, IO::ChunkContainer &out, Temporary::File) const;
 
@@ -280,7 +290,9 @@ constexpr std::uint64_t imageWaveformLimit = 32768;
 // Builds the voice and wave images with the generator and appends their
 // sections; false when a stream is missing, an offset does not fit 32 bits
 // or the images cannot be made. Throws TooManyWaveformException when the
-// image numbers more waveforms than imageWaveformLimit. A waveform number
+// image numbers more waveforms than imageWaveformLimit, and
+// UnknownLinearFormException when a wave is in a form the chip is not known
+// to take. A waveform number
 // the voice library had to bring into range otherwise (an element that names
 // no waveform) is a finding.
 bool appendVoices(PackCompiler::RomGenerator &generator, const Target::Spec &spec,

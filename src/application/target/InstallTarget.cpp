@@ -557,6 +557,13 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     } catch (const PackCompiler::TooManyWaveformException &) {
         result.code = Export::TOO_MANY_WAVEFORMS;
         return result;
+    } catch (const PackCompiler::UnknownLinearFormException &) {
+        // The chip's frame form of linear waves is not known: nothing is
+        // guessed, and the result says which gap stopped the file.
+        logger(Q_FUNC_INFO).critical("%s: a wave in linear form, whose form for this chip is not known", model.c_str());
+        result.code = Export::NG;
+        result.cause = Export::ResultType::Cause::UnknownLinearForm;
+        return result;
     } catch (const std::exception &e) {
         logger(Q_FUNC_INFO).critical("%s", e.what());
         result.code = Export::NG;

@@ -103,6 +103,10 @@ public:
                 // logged, beside a code that still says the file was written.
                 QStringList leftOut;
                 QStringList findings;
+                // Why a file that was not written was not, where the
+                // compile knows more than its code says.
+                enum class Cause { None, UnknownLinearForm };
+                Cause cause = Cause::None;
             };
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result) { return result.code == SUCCESS || result.code == SUCCESS_AS_FULL_WAVE_INSTALLATION; }

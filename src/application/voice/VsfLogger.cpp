@@ -19,14 +19,6 @@ bool isTooManyWaveform(const VSF::VMSG &message)
            message.text == "waveformNum: Rounded to the range. (0..32767)";
 }
 
-bool isUnknownLinearForm(const VSF::VMSG &message)
-{
-    static const std::string said = ": The linear wave form of this chip is not known to this build.";
-    return message.level == VSF::VMSG::LEVEL_ERROR && message.code == VSF::MSGCODE_WAVEROM &&
-           message.text.size() > said.size() &&
-           message.text.compare(message.text.size() - said.size(), said.size(), said) == 0;
-}
-
 }  // namespace ErrPred
 
 namespace {
@@ -40,7 +32,6 @@ struct ErrorRow {
 
 const ErrorRow errPredCodePairs[] = {
     {&ErrPred::isTooManyWaveform, Error::TooManyWaveforms},
-    {&ErrPred::isUnknownLinearForm, Error::UnknownLinearForm},
 };
 
 class EventLoggerImpl final : public VSF::VSF_MESSENGER, public IEventLogger {

@@ -15,8 +15,7 @@ namespace VsfFacade {
 
 // The conditions the event logger can note.
 enum class Error : int {
-    TooManyWaveforms = 0,   // a waveform number was brought into 0..32767
-    UnknownLinearForm = 1,  // a wave in linear form for a chip whose linear form is not known
+    TooManyWaveforms = 0,  // a waveform number was brought into 0..32767
 };
 
 class IEventLogger {

@@ -800,6 +800,7 @@ bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const st
         for (const std::string &key : newKeys) {
             if (LinearForm(keys_.at(key).waveType)) {
                 WaveLog(VMSG::LEVEL_ERROR, key + ": " + kUnknownLinearForm);
+                imageFailure_ = IMAGE_FAILURE_UNKNOWN_LINEAR_FORM;
                 return false;
             }
         }
@@ -850,6 +851,7 @@ bool VSF_ROMGENERATOR::WriteWaveImage(std::ostream &out, bool tolerant, const st
 bool VSF_ROMGENERATOR::MakeRom(std::ostream &voiceOut, std::ostream &waveOut, const WAVEROM_OFFSET_SET &offsets,
                                bool tolerant)
 {
+    imageFailure_ = IMAGE_FAILURE_NONE;
     if (voices_.empty()) {
         skipped_.clear();
         return false;

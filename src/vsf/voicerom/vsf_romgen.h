@@ -102,6 +102,16 @@ public:
     // The registered voices the last image left out.
     const std::vector<const VOICEDATA *> &GetSkippedVoiceList() const { return skipped_; }
 
+    // Why the last MakeRom made no images, where the cause is one a caller
+    // can tell the user; NONE after success and for the other failures.
+    enum IMAGE_FAILURE : std::int32_t {
+        IMAGE_FAILURE_NONE = 0,
+        // A new wave is in linear form, and this chip's (TGL4) frame form of
+        // linear waves is not known: no bytes are guessed for it.
+        IMAGE_FAILURE_UNKNOWN_LINEAR_FORM = 1,
+    };
+    IMAGE_FAILURE GetImageFailure() const { return imageFailure_; }
+
     // The installed-wave cache: loading and clearing recompute the sizes. A
     // cache of another ROM type is refused (logged).
     bool LoadInstalledWaveInfo(XML_STREAM_READER &reader);
@@ -190,6 +200,7 @@ private:
     AREA_SUMS used_;
     AREA_SUMS cached_;
     std::vector<const VOICEDATA *> skipped_;
+    IMAGE_FAILURE imageFailure_ = IMAGE_FAILURE_NONE;
 };
 
 }  // namespace VSF
