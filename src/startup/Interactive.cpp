@@ -4,6 +4,8 @@
 #include "console/LongRun.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <cstdio>
@@ -32,15 +34,28 @@ std::ostream &prompt(std::ostream &out)
     return out << "WoQ> ";
 }
 
-bool standardInputEnded()
+namespace {
+
+// Whether bytes of standard input were read ahead into a buffer, by the
+// standard library or the C library: lines still to come, which the
+// descriptor no longer shows.
+bool standardInputBuffered()
 {
     if (std::cin.rdbuf() != nullptr && std::cin.rdbuf()->in_avail() > 0)
-        return false;
+        return true;
 #ifdef __GLIBC__
-    // Bytes the C library has read ahead are lines still to come.
     if (stdin->_IO_read_ptr < stdin->_IO_read_end)
-        return false;
+        return true;
 #endif
+    return false;
+}
+
+} // namespace
+
+bool standardInputEnded()
+{
+    if (standardInputBuffered())
+        return false;
     pollfd watched{STDIN_FILENO, POLLIN, 0};
     if (::poll(&watched, 1, 0) != 1 || (watched.revents & (POLLIN | POLLHUP)) == 0)
         return false;
@@ -50,13 +65,35 @@ bool standardInputEnded()
     return left == 0;
 }
 
-int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher, std::function<bool()> inputEnded)
+void awaitStandardInput()
+{
+    if (standardInputBuffered())
+        return;
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&watched, 1, 0) == 1)
+        return;
+    // Readable, at its end or broken: each ends the wait, and the reading
+    // that follows tells which.
+    QEventLoop loop;
+    QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier broken(STDIN_FILENO, QSocketNotifier::Exception);
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QObject::connect(&broken, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher, std::function<bool()> inputEnded,
+         std::function<void()> awaitInput)
 {
     const CLI::InputEndCancels cancels(std::move(inputEnded));
     std::string line;
     for (;;) {
         if (!prompt(out))
             break;
+        if (awaitInput) {
+            out.flush();
+            awaitInput();
+        }
         if (!std::getline(in, line))
             break;
         out << line << std::endl;

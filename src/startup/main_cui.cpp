@@ -29,9 +29,11 @@ int main_cui(int &argc, char **argv)
     // 1 when any printed "failed:" or "unavailable:" (nested batches too).
     arguments.batch(dispatcher);
     const bool batchFailed = arguments.hasBatch() && dispatcher.failures() > 0;
-    const int status = dispatcher.isStopped()
-                           ? dispatcher.status()
-                           : Interactive::exec(std::cin, std::cout, dispatcher, &Interactive::standardInputEnded);
+    // At the prompt the program's events run while it waits for a line.
+    const int status = dispatcher.isStopped() ? dispatcher.status()
+                                              : Interactive::exec(std::cin, std::cout, dispatcher,
+                                                                  &Interactive::standardInputEnded,
+                                                                  &Interactive::awaitStandardInput);
     return batchFailed ? 1 : status;
 }
 

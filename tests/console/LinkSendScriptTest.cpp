@@ -178,11 +178,17 @@ TEST_F(LinkSendScript, TheEndOfThePromptsInputCancelsTheSending)
     program.write("target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
                   "pack-touch-item #0\ntarget-send-pack\n");
     ASSERT_TRUE(program.waitForBytesWritten(60000));
+    // The peer's hold is seen on its own thread, not on the program's
+    // output: the wait looks at both in short turns.
     QByteArray log;
     program.setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
     while (!(peer.isHolding() && log.contains("progress:target-send-pack ") && log.contains("% (")) &&
-           program.state() == QProcess::Running && program.waitForReadyRead(60000))
+           program.state() == QProcess::Running && clock.elapsed() < 120000) {
+        program.waitForReadyRead(100);
         log += program.readAllStandardError();
+    }
     ASSERT_TRUE(peer.isHolding()) << log.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << log.toStdString();
     program.closeWriteChannel();
@@ -202,25 +208,24 @@ TEST_F(LinkSendScript, TheStartUpDoesNotWaitForASilentInstrument)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     settings(silent.serverPort(), 60000);
-    // At the prompt, so that the program runs on until told to end.
+    // At the prompt, so that the program runs on until told to end; the
+    // search goes on while the prompt waits, until it asks the instrument.
     QProcess program;
     startAtPrompt(program);
+    ASSERT_TRUE(silent.waitForNewConnection(120000)) << "the search never asked the instrument";
+    QTcpSocket *asked = silent.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
     program.write("help\n");
     ASSERT_TRUE(program.waitForBytesWritten(60000));
     QByteArray out;
     while (!out.contains("wave-view\n") && program.state() == QProcess::Running && program.waitForReadyRead(60000))
         out += program.readAllStandardOutput();
-    // "help" is answered without waiting for the search: the background
-    // search moves on only while a command waits for it, so the instrument
-    // may not even have been asked yet; if it was, its exchange still waits
-    // for its 60 s time-out, and the program holds the connection open.
+    // "help" is answered while the instrument's exchange still waits for
+    // its 60 s time-out: the program still holds the connection open.
     EXPECT_TRUE(out.contains("WoQ> help\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("target-send-pack\ntarget-view\n")) << out.toStdString();
-    if (silent.waitForNewConnection(0)) {
-        QTcpSocket *asked = silent.nextPendingConnection();
-        ASSERT_NE(asked, nullptr);
-        EXPECT_EQ(asked->state(), QAbstractSocket::ConnectedState) << "help came after the time-out";
-    }
+    EXPECT_FALSE(asked->waitForDisconnected(0)) << "help came after the exchange's time-out";
+    EXPECT_EQ(asked->state(), QAbstractSocket::ConnectedState) << "help came after the exchange's time-out";
     program.write("exit\n");
     program.closeWriteChannel();
     ASSERT_TRUE(program.waitForFinished(60000));

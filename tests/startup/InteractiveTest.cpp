@@ -7,7 +7,12 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +63,85 @@ TEST_F(PromptLoop, FailedOutputStopsTheLoop)
     out.setstate(std::ios::badbit);
     EXPECT_EQ(run("exit\n"), 0);
     EXPECT_FALSE(dispatcher.isStopped());
+}
+
+TEST_F(PromptLoop, TheWaitForInputFollowsEachPromptBeforeItsLineIsRead)
+{
+    // What the prompt has shown each time the loop waits for a line.
+    std::vector<std::string> shown;
+    std::istringstream in("version\nexit\n");
+    EXPECT_EQ(Main::Interactive::exec(in, out, dispatcher, {}, [&] { shown.push_back(out.str()); }), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"WoQ> ", "WoQ> version\nName 1\nWoQ> "}));
+}
+
+namespace {
+
+// Standard input replaced by a pipe for the life of the object.
+class PipedStandardInput {
+public:
+    PipedStandardInput()
+    {
+        EXPECT_EQ(::pipe(ends), 0);
+        saved = ::dup(STDIN_FILENO);
+        EXPECT_GE(::dup2(ends[0], STDIN_FILENO), 0);
+    }
+    ~PipedStandardInput()
+    {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        ::close(ends[0]);
+        if (ends[1] >= 0)
+            ::close(ends[1]);
+    }
+    void write(const char *text) { EXPECT_EQ(::write(ends[1], text, std::strlen(text)), ssize_t(std::strlen(text))); }
+    void closeWriter()
+    {
+        ::close(ends[1]);
+        ends[1] = -1;
+    }
+
+private:
+    int ends[2] = {-1, -1};
+    int saved = -1;
+};
+
+} // namespace
+
+TEST(Interactive, TheProgramsEventsRunWhileThePromptWaitsForALine)
+{
+    // Nothing to read: the wait runs the program's events, and the event
+    // that brings a line ends it.
+    {
+        PipedStandardInput input;
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ran = true;
+                input.write("help\n");
+            },
+            Qt::QueuedConnection);
+        Main::Interactive::awaitStandardInput();
+        EXPECT_TRUE(ran);
+    }
+    // The end of input ends the wait too.
+    {
+        PipedStandardInput input;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { input.closeWriter(); }, Qt::QueuedConnection);
+        Main::Interactive::awaitStandardInput();
+        EXPECT_TRUE(Main::Interactive::standardInputEnded());
+    }
+    // A line already waiting returns at once, before any event runs.
+    {
+        PipedStandardInput input;
+        input.write("help\n");
+        bool ran = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+        Main::Interactive::awaitStandardInput();
+        EXPECT_FALSE(ran);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST(Interactive, PromptIsFiveCharacters)
