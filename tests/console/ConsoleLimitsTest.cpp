@@ -58,7 +58,7 @@ TEST_F(ConsoleLimits, TheLibraryHoldsAtMost128Packs)
     EXPECT_EQ(run("root-new-pack Again"), "done:root-new-pack Again\n");
 }
 
-TEST_F(ConsoleLimits, APackHoldsAtMost128NormalVoices)
+TEST_F(ConsoleLimits, APackHoldsAtMost128NormalVoicesAnd128DrumKits)
 {
     run("root-new-pack Demo");
     ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
@@ -67,6 +67,7 @@ TEST_F(ConsoleLimits, APackHoldsAtMost128NormalVoices)
         const char *refusal;
     } cases[] = {
         {"pack-create-voice", "failed:pack-create-voice a pack holds at most 128 normal voices\n"},
+        {"pack-create-drum", "failed:pack-create-drum a pack holds at most 128 drum kits\n"},
     };
     std::size_t items = 0;
     for (const Case &c : cases) {
