@@ -2,6 +2,7 @@
 #include "console/Output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -33,6 +34,55 @@ const Parser::Descriptor kMidi[] = {
     {"note-on", "N", nullptr, nullptr, nullptr},
 };
 
+// Whether the text is a decimal number from 0 to `most`.
+bool isNumberUpTo(const char *text, unsigned long most)
+{
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 9)
+        return false;
+    for (const char *at = text; *at != '\0'; ++at)
+        if (*at < '0' || *at > '9')
+            return false;
+    return std::strtoul(text, nullptr, 10) <= most;
+}
+
+// The positional argument at `index`, when given, must be a number from 0
+// to `most`; `what` names it.
+template <unsigned long Index, unsigned long Most>
+std::string numberAt(const Parser &parser, const char *what)
+{
+    if (parser.argc() <= Index || isNumberUpTo(parser.argv(Index), Most))
+        return std::string();
+    return "\"" + std::string(parser.argv(Index)) + "\" is not " + what + " (0 to " + std::to_string(Most) + ")";
+}
+
+std::string keyCheck(const Parser &parser)
+{
+    return numberAt<0, 127>(parser, "a key");
+}
+
+// A drum kit has one element per key.
+std::string elementCountCheck(const Parser &parser)
+{
+    return numberAt<1, 128>(parser, "an element count");
+}
+
+std::string positionCheck(const Parser &parser)
+{
+    return numberAt<1, 999999999>(parser, "a position");
+}
+
+// Every byte of a MIDI message is a whole number; its low eight bits are
+// sent (300 sends 2C, -1 sends FF).
+std::string bytesCheck(const Parser &parser)
+{
+    for (unsigned long i = 0; i < parser.argc(); ++i) {
+        const char *text = parser.argv(i);
+        if (!isNumberUpTo(*text == '-' ? text + 1 : text, 999999999))
+            return "\"" + std::string(text) + "\" is not a number";
+    }
+    return std::string();
+}
+
 #define OMBREL_NO_OPTIONS nullptr, nullptr
 #define OMBREL_OPTIONS(set) std::begin(set), std::end(set)
 
@@ -56,17 +106,18 @@ const Invoker kInvokers[] = {
     {"exit", OMBREL_NO_OPTIONS, &quit, "", 0, 0, Answer::Quiet},
     {"help", OMBREL_NO_OPTIONS, &Commands::help, "[<command>]", 0, 1, Answer::View},
     {"n", OMBREL_NO_OPTIONS, &n, "", 0, 0, Answer::Change},
-    {"note", OMBREL_NO_OPTIONS, &note, "[<key 0-127>]", 0, 1, Answer::Change},
+    {"note", OMBREL_NO_OPTIONS, &note, "[<key 0-127>]", 0, 1, Answer::Change, &keyCheck},
     {"pack", OMBREL_NO_OPTIONS, &pack, "", 0, 0, Answer::View},
     {"pack-close", OMBREL_NO_OPTIONS, &packClose, "", 0, 0, Answer::Change},
     {"pack-copy", OMBREL_NO_OPTIONS, &packCopy, "<item>...", 1, kAnyCount, Answer::Change},
-    {"pack-create-drum", OMBREL_NO_OPTIONS, &packCreateDrum, "[<name> [<elements>]]", 0, 2, Answer::Change},
+    {"pack-create-drum", OMBREL_NO_OPTIONS, &packCreateDrum, "[<name> [<elements 0-128>]]", 0, 2, Answer::Change,
+     &elementCountCheck},
     {"pack-create-voice", OMBREL_NO_OPTIONS, &packCreateVoice, "[<name>]", 0, 1, Answer::Change},
     {"pack-cut", OMBREL_NO_OPTIONS, &packCut, "<item>...", 1, kAnyCount, Answer::Change},
     {"pack-delete-item", OMBREL_NO_OPTIONS, &packDeleteItem, "<item>...", 1, kAnyCount, Answer::Change},
     {"pack-edit-item-name", OMBREL_NO_OPTIONS, &packEditItemName, "<item> <name>", 2, 2, Answer::Change},
     {"pack-export-pack", OMBREL_OPTIONS(kOutputFile), &packExportPack, "[-o <file>] [<item>...]", 0, kAnyCount, Answer::Change},
-    {"pack-import-item", OMBREL_NO_OPTIONS, &packImportItem, "<file> [<position>]", 1, 2, Answer::Change},
+    {"pack-import-item", OMBREL_NO_OPTIONS, &packImportItem, "<file> [<position>]", 1, 2, Answer::Change, &positionCheck},
     {"pack-move-item", OMBREL_NO_OPTIONS, &packMoveItem, "<item>... [<destination item>]", 1, kAnyCount, Answer::Change},
     {"pack-open", OMBREL_NO_OPTIONS, &packOpen, "<#index|@lsb|key|name>", 1, 1, Answer::Change},
     {"pack-paste", OMBREL_NO_OPTIONS, &packPaste, "", 0, 0, Answer::Change},
@@ -107,7 +158,8 @@ const Invoker kInvokers[] = {
     {"voice-cut-element", OMBREL_NO_OPTIONS, &voiceCutElement, "<element>...", 1, kAnyCount, Answer::Change},
     {"voice-delete-element", OMBREL_NO_OPTIONS, &voiceDeleteElement, "<element>...", 1, kAnyCount, Answer::Change},
     {"voice-input", OMBREL_NO_OPTIONS, &voiceInput, "[<#index|device>]", 0, 1, Answer::View},
-    {"voice-midi", OMBREL_OPTIONS(kMidi), &voiceMidi, "[-a] [-n] [-N] [<byte>...]", 0, kAnyCount, Answer::Change},
+    {"voice-midi", OMBREL_OPTIONS(kMidi), &voiceMidi, "[-a] [-n] [-N] [<byte>...]", 0, kAnyCount, Answer::Change,
+     &bytesCheck},
     {"voice-open", OMBREL_NO_OPTIONS, &voiceOpen, "<#index|key|name>", 1, 1, Answer::Change},
     {"voice-output", OMBREL_NO_OPTIONS, &voiceOutput, "[<#index|device>]", 0, 1, Answer::View},
     {"voice-parameter", OMBREL_OPTIONS(kBasicVoice), &voiceParameter, "[-e <element> [-b <bank>]] <parameter> [<value>]", 1, 2, Answer::View},
@@ -159,7 +211,7 @@ std::string Invoker::misfit(const Parser &parser) const
                                                              std::string(parser.argv(parser.argc() - 1)) + "\"";
     if (most != kAnyCount && parser.argc() > most)
         return "unexpected argument \"" + std::string(parser.argv(most)) + "\"";
-    return std::string();
+    return check != nullptr ? check(parser) : std::string();
 }
 
 void changed(std::ostream &out, const std::string &change)

@@ -38,6 +38,9 @@ struct Invoker {
     unsigned char fewest = 0;
     unsigned char most = 0;
     Answer answer = Answer::Change;
+    // What is malformed in the arguments the counts let through (a key that
+    // is no number), empty when nothing is; null checks nothing more.
+    std::string (*check)(const Parser &parser) = nullptr;
 
     // Byte order of the names; a name precedes every longer name it begins.
     bool operator<(const Invoker &other) const;

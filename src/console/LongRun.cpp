@@ -4,6 +4,7 @@
 #include "console/Commands.h"
 
 #include "application/voice/VsfFacade.h"
+#include "application/waves/DataModelWave.h"
 #include "application/voice/VsfLogger.h"
 #include "foundation/core/ContentTraits.h"
 #include "foundation/io/FileSystem.h"
@@ -188,6 +189,11 @@ std::string fileRefusal(const QString &path)
     if (!capture.messages().empty())
         return " " + capture.messages().front();
     return voice ? std::string() : ": not a voice file";
+}
+
+std::string waveRefusal(const std::string &path)
+{
+    return Application::DataModelWave::refusal(QString::fromUtf8(path.c_str()));
 }
 
 } // namespace Report

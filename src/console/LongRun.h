@@ -107,5 +107,10 @@ std::string importFailure(int code);
 // ("volume: Invalid value.").
 std::string fileRefusal(const QString &path);
 
+// Why an audio file is no wave the instruments can play ("not sampled at
+// 44100 Hz", "truncated WAV file"), empty when it may be one: what a user
+// wave import or a voice's bank refuses it for.
+std::string waveRefusal(const std::string &path);
+
 } // namespace Report
 } // namespace CLI

@@ -262,15 +262,9 @@ void packCreateVoice(const Dispatcher &, const Argument &argument)
 
 void packCreateDrum(const Dispatcher &, const Argument &argument)
 {
+    // The table's check has made the count a number from 0 to 128.
     const Parser &parser = *argument.parser;
-    int count = 79;
-    if (parser.argc() >= 2) {
-        std::istringstream in{std::string(parser.argv(1))};
-        count = 0;
-        in >> count;
-        if (in.fail())
-            count = 0;
-    }
+    const int count = parser.argc() >= 2 ? Translator::toInterger<int>(parser.argv(1)) : 79;
     createIn<PackCommand::CreateDrum>(argument, {utf8(parser.argv(0)), count}, Application::ContentId::DRUM,
                                       "drum kits");
 }

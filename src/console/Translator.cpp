@@ -52,7 +52,7 @@ std::string toKey(const char *text)
 std::string toContain(const std::vector<std::string> &list, const char *text)
 {
     const std::string given(text != nullptr ? text : "");
-    if (!given.empty() && given[0] == '#') {
+    if (!given.empty() && given[0] == '#' && isDecimal(given.c_str() + 1)) {
         const unsigned long n = toInterger<unsigned long>(given.c_str() + 1);
         if (n < list.size())
             return list[n];

@@ -132,6 +132,17 @@ Integer toInterger(const char *text)
 template <>
 unsigned char toInterger<unsigned char>(const char *text);
 
+// Whether the text is a decimal number: one digit or more and nothing else.
+inline bool isDecimal(const char *text)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    for (; *text != '\0'; ++text)
+        if (*text < '0' || *text > '9')
+            return false;
+    return true;
+}
+
 // The text as a key; a null or empty text is the input error "<key>".
 std::string toKey(const char *text);
 
@@ -144,8 +155,8 @@ struct Rows;
 
 namespace Detail {
 
-// The row a text names, or the row count for none: "#n" is n unchecked;
-// otherwise the first row whose name, then key, the text matches.
+// The row a text names, or the row count for none: "#n" is n unchecked
+// ("#" without a number names none); otherwise the first row whose name, then key, the text matches.
 template <typename Model>
 std::uint64_t toIndex(const Model &model, const char *text)
 {
@@ -153,8 +164,9 @@ std::uint64_t toIndex(const Model &model, const char *text)
     const std::uint64_t count = R::size(model);
     if (text == nullptr || *text == '\0')
         return count;
+    // "#" names a row by a number only: "#x" names none.
     if (*text == '#')
-        return toInterger<unsigned long>(text + 1);
+        return isDecimal(text + 1) ? toInterger<unsigned long>(text + 1) : count;
     const QString typedName = QString::fromUtf8(text);
     const std::string typedKey(text);
     for (std::uint64_t row = 0; row < R::size(model); ++row) {

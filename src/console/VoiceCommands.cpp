@@ -14,6 +14,8 @@
 #include "console/VoiceModel.h"
 #include "console/VoiceTranslator.h"
 
+#include "vsf/voice-base/vsf_wvfm.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -69,6 +71,14 @@ void requireFile(const Argument &argument, const char *path)
     Report::loopWarning(*argument.out, argument.parser->subject(), path);
 }
 
+// Why a wave file could not be given to a bank: what the file itself is
+// refused for, else `otherwise`.
+std::string unplaced(const std::string &path, const char *otherwise)
+{
+    const std::string refusal = Report::waveRefusal(path);
+    return refusal.empty() ? std::string(otherwise) : refusal;
+}
+
 // "#1 #3" for the elements of a selection.
 std::string indexesOf(const std::vector<std::uint64_t> &rows)
 {
@@ -107,7 +117,14 @@ void voiceOpen(const Dispatcher &, const Argument &argument)
     item.pack = source.first.second;
     item.item = source.second.key;
     const std::string name = Formatter::printable(source.second.name);
-    runVoiceReporting<VoiceCommand::Open>(argument, {item, QString()}, name + ": not a voice this editor opens");
+    auto &command = Models::voice(argument).command(VoiceCommand::Open());
+    Bridge::run(command, {item, QString()}, *argument.out);
+    // A voice the open target's model cannot play is loaded to be looked
+    // at, not edited; anything else that opens nothing is no voice.
+    if (!command)
+        throw Failure(name + (Models::voice(argument).elementNum() > 0
+                                  ? ": the open target's model cannot play this voice; it is shown, not edited"
+                                  : ": not a voice this editor opens"));
     Bridge::changed(*argument.out, name);
 }
 
@@ -135,10 +152,13 @@ void voiceAddBank(const Dispatcher &, const Argument &argument)
     requireFile(argument, path);
     const VoiceModel &voice = Models::voice(argument);
     const std::uint64_t banks = voice.bankNum(at.element);
+    if (banks >= VSF::WAVEFORM::KEYBANK_LIMIT)
+        throw Failure("element #" + std::to_string(at.element) + " holds the most banks an element can (" +
+                      std::to_string(VSF::WAVEFORM::KEYBANK_LIMIT) + ")");
     runVoice<VoiceCommand::AddBank>(argument, {at.element, utf8(path), std::string()});
     // The model takes the bank back when no wave could be placed in it.
     if (voice.bankNum(at.element) <= banks)
-        throw Failure(path != nullptr ? std::string(path) + ": the wave could not be placed in a new bank"
+        throw Failure(path != nullptr ? std::string(path) + ": " + unplaced(path, "the wave could not be placed in a new bank")
                                       : std::string("a bank needs a wave file"));
     Bridge::changed(*argument.out, "element #" + std::to_string(at.element) + " bank #" + std::to_string(banks));
 }
@@ -152,7 +172,7 @@ void voiceAssignWave(const Dispatcher &, const Argument &argument)
     const std::string path = argument.parser->argv(0);
     requireFile(argument, path.c_str());
     runVoiceReporting<VoiceCommand::AssignWave>(argument, {at.element, at.bank, utf8(path.c_str()), std::string()},
-                                                path + ": the wave could not be assigned");
+                                                path + ": " + unplaced(path, "the wave could not be assigned"));
     Bridge::changed(*argument.out,
                     "element #" + std::to_string(at.element) + " bank #" + std::to_string(at.bank) + " " + path);
 }

@@ -29,15 +29,19 @@ public:
         std::string item;
     };
 
+    // A command whose body answers a truth value has failed when it answers
+    // false: its succeeded() tells the console so.
     struct Command {
         struct Open {
             using ArgumentType = std::pair<Source, QString>;
+            static bool succeeded(bool result) { return result; }
         };
         struct Close {
             using ArgumentType = void;
         };
         struct Save {
             using ArgumentType = void;
+            static bool succeeded(bool result) { return result; }
         };
         struct AddBank {
             struct ArgumentType {
@@ -45,6 +49,7 @@ public:
                 QString path;
                 std::string key;
             };
+            static bool succeeded(bool result) { return result; }
         };
         struct AssignWave {
             struct ArgumentType {
@@ -53,21 +58,27 @@ public:
                 QString path;
                 std::string key;
             };
+            static bool succeeded(bool result) { return result; }
         };
         struct RemoveBank {
             using ArgumentType = std::pair<std::uint64_t, std::uint64_t>;
+            static bool succeeded(bool result) { return result; }
         };
         struct DeleteElement {
             using ArgumentType = std::vector<std::uint64_t>;
+            static bool succeeded(bool result) { return result; }
         };
         struct CutElement {
             using ArgumentType = std::vector<std::uint64_t>;
+            static bool succeeded(bool result) { return result; }
         };
         struct CopyElement {
             using ArgumentType = std::vector<std::uint64_t>;
+            static bool succeeded(bool result) { return result; }
         };
         struct PasteElement {
             using ArgumentType = std::uint64_t;
+            static bool succeeded(bool result) { return result; }
         };
         struct Output {
             using ArgumentType = QString;

@@ -16,14 +16,15 @@ namespace {
 const char kElementRequired[] = "requires correct --element <#index|name>";
 const char kBankRequired[] = "requires correct --bank <#index|name>";
 
-// "#n", an exact name, or a decimal number (a text that is not one reads
-// as 0); `count` stands for none.
+// "#n", an exact name, or a decimal number; `count` stands for none. Any
+// other text names no row: the input error, never the first row.
 template <typename NameOf>
 std::uint64_t toRow(const char *text, std::uint64_t count, NameOf nameOf, const char *message, const char *guide)
 {
     if (text == nullptr || *text == '\0')
         return count;
     if (*text == '#') {
+        Exception::raiseIf(isDecimal(text + 1), message, guide);
         const std::uint64_t n = toInterger<unsigned long>(text + 1);
         Exception::raiseIf(n < count, message, guide);
         return n;
@@ -33,6 +34,7 @@ std::uint64_t toRow(const char *text, std::uint64_t count, NameOf nameOf, const 
         if (nameOf(row) == typed)
             return row;
     }
+    Exception::raiseIf(isDecimal(text), message, guide);
     const std::uint64_t n = toInterger<unsigned long>(text);
     Exception::raiseIf(n < count, message, guide);
     return n;
@@ -45,6 +47,7 @@ Application::IParameterFacade &toLevelParameter(const char *text, ParameterOf pa
     const std::string said = std::string("no parameter \"") + text + "\"";
     const char *message = said.c_str();
     if (*text == '#') {
+        Exception::raiseIf(isDecimal(text + 1), message, nullptr);
         const int n = toInterger<int>(text + 1);
         Exception::raiseIf(n >= Id::First && n <= Id::Last, message, nullptr);
         return parameterOf(static_cast<typename Id::Type>(n));
@@ -150,6 +153,9 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
 {
     if (text == nullptr || *text == '\0')
         return false;
+    // A value that is none of the forms changes nothing: a mistyped number
+    // never becomes 0.
+    const std::string refused = std::string("\"") + text + "\" is not a value (a number, +n, _n, \"text or *)";
     switch (*text) {
     case '"':
     case '\'':
@@ -170,6 +176,7 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
                     parameter.decrement();
             }
         } else if (text[1] != '\0') {
+            Exception::raiseIf(isDecimal(text + 1), refused.c_str(), nullptr);
             const long long step = numberAfter(text);
             const long long value = parameter.value() + (sign == '+' ? step : -step);
             parameter.setValue(static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
@@ -178,6 +185,7 @@ bool Voice::edit(Application::IParameterFacade &parameter, const char *text)
         break;
     }
     default:
+        Exception::raiseIf(isDecimal(*text == '-' ? text + 1 : text), refused.c_str(), nullptr);
         parameter.setValue(toInterger<int>(text));
         break;
     }

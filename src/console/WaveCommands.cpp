@@ -74,10 +74,14 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
     const std::uint64_t before = model.size();
     auto &command = model.command<WaveCommand::ImportWave>();
     Bridge::run(command, QString::fromUtf8(path.c_str()), *argument.out);
-    if (!command || model.size() <= before)
+    if (!command || model.size() <= before) {
+        const std::string refusal = Report::waveRefusal(path);
+        if (!refusal.empty())
+            throw Failure(path + ": " + refusal);
         throw Failure(path + (model.size() == 0 && before == 0 && !command
                                   ? std::string(": the wave could not be imported (is a target open with wave-open?)")
                                   : std::string(": the wave could not be imported")));
+    }
     Bridge::changed(*argument.out, Formatter::printable(model.query(model.size() - 1).name));
 }
 

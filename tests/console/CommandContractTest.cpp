@@ -147,6 +147,14 @@ bool isFinalForm(const QString &line)
            line.startsWith(QLatin1String("unavailable:"));
 }
 
+int finalLines(const QStringList &lines)
+{
+    int count = 0;
+    for (const QString &line : lines)
+        count += isFinalForm(line) ? 1 : 0;
+    return count;
+}
+
 bool saysFailure(const QString &line)
 {
     return line.startsWith(QLatin1String("failed:")) || line.startsWith(QLatin1String("unavailable:"));
@@ -282,6 +290,11 @@ void CommandContract::checkGoodLines(const ContractRow *first, const ContractRow
             EXPECT_TRUE(printed.isEmpty()) << all;
             break;
         }
+        // One final line at most, and it ends the command: no command
+        // answers twice.
+        EXPECT_LE(finalLines(printed), 1) << all;
+        if (finalLines(printed) == 1)
+            EXPECT_TRUE(isFinalForm(last)) << all;
         for (const QStringList &part : got)
             for (const QString &each : part)
                 EXPECT_FALSE(typeName.match(each).hasMatch()) << each.toStdString();
@@ -314,6 +327,7 @@ void CommandContract::checkBadLines()
         const std::string command = bad[i].substr(0, bad[i].find(' '));
         const std::string last = printed.last().toStdString();
         EXPECT_EQ(last.rfind("failed:" + command + " ", 0), 0u) << bad[i] << ": " << last;
+        EXPECT_EQ(finalLines(printed), 1) << bad[i] << ": it answers once";
         EXPECT_GT(last.size(), command.size() + 8) << "a reason: " << bad[i];
         for (const QString &each : printed)
             EXPECT_FALSE(typeName.match(each).hasMatch()) << bad[i] << ": " << each.toStdString();

@@ -59,8 +59,6 @@ TEST_F(Console, InputErrorsListTheChoicesThenFailNamingTheCommand)
         {"voice-open #0", "failed:voice-open no item \"#0\"\n"},
         {"voice-add-bank /tmp/a.wav", "failed:voice-add-bank requires correct --element <#index|name>\n"},
         {"voice-view --element #9", "failed:voice-view invalid element#\n"},
-        {"note 128", "failed:note requires <key 0-127>\n"},
-        {"note 316", "failed:note requires <key 0-127>\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(c.line), c.expected) << c.line;
@@ -109,6 +107,20 @@ TEST_F(Console, LinesThatDoNotFitTheUsageFailBeforeAnythingRuns)
                                 "[<item>...]\n"},
         {"voice-view -e", "failed:voice-view option \"-e\" needs a value; usage: voice-view [-a] [-s] [-p] "
                           "[-e <element> [-b <bank>]]\n"},
+        // Numbers that are none, or out of their range: refused, never read
+        // as 0 or wrapped.
+        {"note 128", "failed:note \"128\" is not a key (0 to 127); usage: note [<key 0-127>]\n"},
+        {"note 316", "failed:note \"316\" is not a key (0 to 127); usage: note [<key 0-127>]\n"},
+        {"note x", "failed:note \"x\" is not a key (0 to 127); usage: note [<key 0-127>]\n"},
+        {"note -1", "failed:note \"-1\" is not a key (0 to 127); usage: note [<key 0-127>]\n"},
+        {"pack-create-drum Kit x", "failed:pack-create-drum \"x\" is not an element count (0 to 128); usage: "
+                                   "pack-create-drum [<name> [<elements 0-128>]]\n"},
+        {"pack-create-drum Kit 129", "failed:pack-create-drum \"129\" is not an element count (0 to 128); usage: "
+                                     "pack-create-drum [<name> [<elements 0-128>]]\n"},
+        {"pack-import-item a.wav top", "failed:pack-import-item \"top\" is not a position (0 to 999999999); usage: "
+                                       "pack-import-item <file> [<position>]\n"},
+        {"voice-midi 144 x", "failed:voice-midi \"x\" is not a number; usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
+        {"voice-midi 1-2", "failed:voice-midi \"1-2\" is not a number; usage: voice-midi [-a] [-n] [-N] [<byte>...]\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(c.line), c.expected) << c.line;

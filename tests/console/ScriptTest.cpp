@@ -184,7 +184,7 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
     // With no pack open the pack commands fail and say so; a note with no
     // audio output says so and sends nothing; an empty list prints nothing.
     const QStringList expected{
-        QStringLiteral("failed:note requires <key 0-127>"),
+        QStringLiteral("failed:note \"316\" is not a key (0 to 127); usage: note [<key 0-127>]"),
         QStringLiteral("unavailable: audio output"),
         QStringLiteral("failed:pack-export-pack no pack open"),
         QStringLiteral("failed:pack-delete-item no pack is open"),

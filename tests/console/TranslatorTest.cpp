@@ -90,7 +90,7 @@ TEST(ConsoleTranslator, RowsAreNamedByIndexPrefixOfNameOrKeyAndLsb)
     } cases[] = {
         {"#1", 1},       {"#0", 0},      {"mypack", 0},  {"MY-PACK", 0}, {"my", 0},      {"str", 1},
         {"12ab", 0},     {"77ff_0002", 1}, {"-", 0},     {"my other", 2}, {"ab12", 2},    {"@5", 1},
-        {"@9", 2},       {"#x", 0},
+        {"@9", 2},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CLI::Translator::toIndex(kLibrary, c.text), c.row) << c.text;
@@ -102,7 +102,8 @@ TEST(ConsoleTranslator, UnnamedRowsAreInputErrorsWithTheModelsGuide)
     const std::pair<std::string, std::string> root{"requires <#index|@lsb|key|name>", "root-view"};
     for (const char *text : {static_cast<const char *>(nullptr), ""})
         EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }), root) << (text ? text : "null");
-    for (const char *text : {"#3", "#99", "zzz", "@4", "@x9"})
+    // "#" with no number after it names no row, not the first.
+    for (const char *text : {"#3", "#99", "zzz", "@4", "@x9", "#x", "#", "#1x"})
         EXPECT_EQ(failure([&] { CLI::Translator::toIndex(kLibrary, text); }),
                   std::make_pair("no pack \"" + std::string(text) + "\"", std::string("root-view")))
             << text;

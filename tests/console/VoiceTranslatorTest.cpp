@@ -53,11 +53,13 @@ TEST_F(VoiceTranslator, ElementsAndBanksByIndexExactNameOrNumber)
     struct Case {
         const char *text;
         std::uint64_t element;
-    } cases[] = {{"#2", 2}, {"2", 1}, {"Piano", 0}, {"piano", 0}, {"Strings", 2}, {"1", 1}, {"", 3}};
+    } cases[] = {{"#2", 2}, {"2", 1}, {"Piano", 0}, {"Strings", 2}, {"1", 1}, {"", 3}};
     for (const Case &c : cases)
         EXPECT_EQ(translator.toElement(c.text), c.element) << c.text;
     EXPECT_EQ(translator.toElement(nullptr), 3u);
-    for (const char *text : {"#3", "#99", "3", "7x"})
+    // A text that is neither a name nor a number names no element: never
+    // the first one.
+    for (const char *text : {"#3", "#99", "3", "7x", "piano", "x", "#x", "#"})
         EXPECT_EQ(failure([&] { translator.toElement(text); }), kInvalidElement) << text;
 
     EXPECT_EQ(translator.toBank(0, "#1"), 1u);
@@ -143,14 +145,23 @@ TEST_F(VoiceTranslator, EditsByTheirFirstCharacter)
     } cases[] = {
         {"+++", true, 12, "12"}, {"++", true, 11, "11"}, {"+5", true, 15, "15"}, {"+", true, 10, "10"},
         {"_3", true, 7, "7"},    {"__", true, 9, "9"},   {"_", true, 10, "10"},  {"-3", true, -3, "-3"},
-        {"*", true, 4, "4"},     {"42x", true, 42, "42"}, {"abc", true, 0, "0"}, {"#5", true, 0, "0"},
-        {"'Bright", true, 10, "Bright"}, {"\"Dark\"", true, 10, "Dark\""}, {"", false, 10, "10"},
+        {"*", true, 4, "4"},     {"'Bright", true, 10, "Bright"}, {"\"Dark\"", true, 10, "Dark\""},
+        {"", false, 10, "10"},
     };
     for (const Case &c : cases) {
         ConsoleTest::Parameter parameter(QStringLiteral("p"), 10, 4);
         EXPECT_EQ(CLI::Translator::Voice::edit(parameter, c.text), c.acted) << c.text;
         EXPECT_EQ(parameter.value(), c.value) << c.text;
         EXPECT_EQ(parameter.text().toStdString(), c.shown) << c.text;
+    }
+    // A text in none of the forms is refused and changes nothing: a
+    // mistyped number never becomes 0 or its leading digits.
+    for (const char *text : {"42x", "abc", "#5", "+x", "_2y", "--3"}) {
+        ConsoleTest::Parameter parameter(QStringLiteral("p"), 10, 4);
+        EXPECT_EQ(failure([&] { CLI::Translator::Voice::edit(parameter, text); }).first,
+                  "\"" + std::string(text) + "\" is not a value (a number, +n, _n, \"text or *)")
+            << text;
+        EXPECT_EQ(parameter.value(), 10) << text;
     }
     ConsoleTest::Parameter parameter(QStringLiteral("p"), 10);
     EXPECT_FALSE(CLI::Translator::Voice::edit(parameter, nullptr));

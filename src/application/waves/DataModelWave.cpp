@@ -100,25 +100,38 @@ void refuse(const IO::FileSystem::Path &path, const char *reason)
         .warning("wave refused : %s : %s", path.c_str(), reason);
 }
 
-// Stores the audio file as a user wave: its key, or empty (the reason
-// logged) when it is no wave the instruments can play.
-std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+// The audio file opened at its start when it is a wave the instruments can
+// play; null and the reason otherwise.
+std::shared_ptr<std::istream> openPlayable(const IO::FileSystem::Path &path, std::string &why)
 {
     const std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(path);
     if (!in) {
         const std::string refusal = IO::StreamFactory::contentRefusal(path);
-        refuse(path, refusal.empty() ? "cannot be read" : refusal.c_str());
-        return std::string();
+        why = refusal.empty() ? "cannot be read" : refusal;
+        return nullptr;
     }
     Waves::DataSource::Summary summary;
     if (!Waves::DataSource::summary(*in, summary)) {
-        refuse(path, unusable(*in));
-        return std::string();
+        why = unusable(*in);
+        return nullptr;
     }
     in->clear();
     in->seekg(0);
     if (!*in) {
-        refuse(path, "cannot be read");
+        why = "cannot be read";
+        return nullptr;
+    }
+    return in;
+}
+
+// Stores the audio file as a user wave: its key, or empty (the reason
+// logged) when it is no wave the instruments can play.
+std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
+{
+    std::string why;
+    const std::shared_ptr<std::istream> in = openPlayable(path, why);
+    if (!in) {
+        refuse(path, why.c_str());
         return std::string();
     }
     const Database::Tag tag(path.title(), "s", std::string(), std::string());
@@ -130,6 +143,17 @@ std::string import(Database::IStorage &waves, const IO::FileSystem::Path &path)
     if (!blob)
         refuse(path, "cannot be stored");
     return blob ? blob->key() : std::string();
+}
+
+std::string DataModelWave::refusal(const QString &path)
+{
+    const IO::FileSystem::Path where = IO::FileSystem::toPath(path);
+    std::string why;
+    if (!openPlayable(where, why))
+        return why;
+    if (!Database::KeyRules::isNameable(where.title()))
+        return "its title can name no file";
+    return std::string();
 }
 
 DataModelWave::DataModelWave(Database::IStorage &waves, Database::IStorage &targets, InstallTarget &target)

@@ -82,6 +82,11 @@ public:
     DataModelWave(Database::IStorage &waves, Database::IStorage &targets, InstallTarget &target);
     ~DataModelWave() override;
 
+    // Why the audio file is no wave the instruments can play, as ImportWave
+    // would refuse it ("not sampled at 44100 Hz", "no such file"); empty
+    // when its content would be taken.
+    static std::string refusal(const QString &path);
+
     QString target() const;
     std::uint64_t size() const { return m_items.size(); }
     const Item &query(std::uint64_t row) const;
