@@ -16,6 +16,7 @@
 #include "console/Views.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <iostream>
@@ -108,6 +109,21 @@ const char *exportFailure(int code)
     default:
         return "the installation data cannot be made";
     }
+}
+
+// Why a file could not be written at the path, as far as its folder tells.
+std::string unwritable(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    std::string why = exportFailure(TargetCommand::ExportPack::NO_FILE);
+    if (!folder.isDir())
+        why = "no such folder";
+    else if (!folder.isWritable())
+        why = "its folder cannot be written";
+    else if (file.isDir())
+        why = "a folder of that name is there";
+    return Formatter::printable(path) + ": " + why;
 }
 
 // What of a written installation file does not fit the instrument ("WAVE
@@ -306,6 +322,8 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     // instrument's capacity says so too; what a written file left out and
     // its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
+    if (result.code == TargetCommand::ExportPack::NO_FILE)
+        throw Failure(unwritable(value.path));
     if (!TargetCommand::ExportPack::succeeded(result))
         throw Failure(compileFailure(target, result));
     if (const QString over = overCapacity(result.findings); !over.isEmpty())

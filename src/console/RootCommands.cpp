@@ -262,6 +262,9 @@ void rootEditPackIcon(const Dispatcher &, const Argument &argument)
     if (!image.isFile())
         throw Failure(std::string(parser.argv(1)) + ": no such file");
     value.item.setIcon(utf8(parser.argv(1)));
+    // A file that is no picture would set nothing and still say done.
+    if (value.item.icon.isNull())
+        throw Failure(std::string(parser.argv(1)) + ": not a picture this program reads");
     runRootReporting<RootCommand::EditPack>(argument, value, "the icon could not be set");
     Bridge::changed(*argument.out, packName(model, value.row) + " " + parser.argv(1));
 }

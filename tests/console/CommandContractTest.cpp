@@ -81,7 +81,7 @@ const ContractRow kContract[] = {
     {"quit", "", "", Ends::Quiet, {"now", "-f"}},
     {"root", "", "", Ends::Result, {"x", "-z"}},
     {"root-delete-pack", "", "Other", Ends::Done, {"", "NoSuchPack"}},
-    {"root-edit-pack-icon", "", "Other icon.png", Ends::Done, {"Other", "Other missing.png"}},
+    {"root-edit-pack-icon", "", "Other icon.png", Ends::Done, {"Other inner.txt", "Other missing.png"}},
     {"root-edit-pack-name", "", "Other Third", Ends::Done, {"Other", "NoSuchPack Third"}},
     {"root-export-pack", "", "Demo demo.ppf", Ends::Done, {"Demo", "NoSuchPack x.ppf"}},
     {"root-import-pack", "root-export-pack Demo demo.ppf", "demo.ppf", Ends::Done, {"", "missing.ppf"}},

@@ -1,5 +1,6 @@
 // An export given while the target still compiles its selection waits for
-// the compile and then answers as any export does.
+// the compile and then answers as any export does; one whose file cannot be
+// written says where and why.
 #include "ConsoleFixture.h"
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
@@ -18,6 +19,19 @@ using ExportCommand = Application::InstallTarget::Command::ExportPack;
 
 class CompileWait : public ConsoleTest::Console {
 protected:
+    // An Arvena as the target, a pack with a wave item selected for it.
+    void selectAWave()
+    {
+        instruments({{"ARV-1", "Arvena"}});
+        run("device-open");
+        ASSERT_EQ(run("target-open ARV-1"), "done:target-open Arvena ARV-1\n");
+        run("root-new-pack Demo");
+        ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+        const std::string wav = file("Kick.wav", ConsoleTest::makeWav(2000)).toStdString();
+        ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
+        ASSERT_EQ(run("pack-touch-item Kick"), "done:pack-touch-item Kick\n");
+    }
+
     ApplicationTest::ProgramWiring wiring;
 };
 
@@ -25,14 +39,7 @@ protected:
 
 TEST_F(CompileWait, AnExportDuringTheTargetsCompileWaitsForItAndIsDone)
 {
-    instruments({{"ARV-1", "Arvena"}});
-    run("device-open");
-    ASSERT_EQ(run("target-open ARV-1"), "done:target-open Arvena ARV-1\n");
-    run("root-new-pack Demo");
-    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
-    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(2000)).toStdString();
-    ASSERT_EQ(run(("pack-import-item " + wav).c_str()), "done:pack-import-item " + wav + "\n");
-    ASSERT_EQ(run("pack-touch-item Kick"), "done:pack-touch-item Kick\n");
+    ASSERT_NO_FATAL_FAILURE(selectAWave());
 
     // The compile behind the selection goes on in two jobs of the target's
     // compiler: one that ends, and one held until the test lets it go. The
@@ -79,4 +86,23 @@ TEST_F(CompileWait, AnExportDuringTheTargetsCompileWaitsForItAndIsDone)
     EXPECT_EQ(states.last().at(0).toBool(), true);
     EXPECT_TRUE(command.isEnable());
     EXPECT_GT(QFileInfo(QString::fromStdString(out)).size(), 0);
+}
+
+TEST_F(CompileWait, AnExportWhoseFileCannotBeWrittenSaysWhereAndWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(selectAWave());
+    const QString folder = dir.filePath(QStringLiteral("taken.ppi"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        std::string path;
+        const char *why;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("none/out.ppi")).toStdString(), "no such folder"},
+        {folder.toStdString(), "a folder of that name is there"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(("target-export-pack " + c.path).c_str()),
+                  "failed:target-export-pack " + c.path + ": " + c.why + "\n");
+    const std::string out = dir.filePath(QStringLiteral("out.ppi")).toStdString();
+    EXPECT_EQ(run(("target-export-pack " + out).c_str()), "done:target-export-pack " + out + "\n");
 }
