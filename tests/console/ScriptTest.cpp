@@ -220,13 +220,13 @@ TEST_F(ConsoleScript, ThreeUserWavesAndANewDefaultKitAllReachTheInstallationFile
                                     &status);
     EXPECT_EQ(status, 1);
     // The first export succeeds and names its file; the second cannot write
-    // its file and says so.
+    // its file and says where and why.
     ASSERT_EQ(printed.size(), 11) << printed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printed.mid(0, 3), (QStringList{"done:target-open Arvena ARV-0001", "done:wave-open Arvena ARV-0001",
                                             "done:wave-import-wave u1"}));
     EXPECT_EQ(printed[7], QStringLiteral("done:pack-create-drum Kit"));
     EXPECT_EQ(printed[9], QStringLiteral("done:target-export-pack out.ppi"));
-    EXPECT_EQ(printed[10], QStringLiteral("failed:target-export-pack the file cannot be written"));
+    EXPECT_EQ(printed[10], QStringLiteral("failed:target-export-pack missing/out.ppi: no such folder"));
 
     std::ifstream file(dir.filePath(QStringLiteral("out.ppi")).toStdString(), std::ios::binary);
     ASSERT_TRUE(file.good());
