@@ -9,6 +9,7 @@
 #include "Wav.h"
 
 #include "ConsoleFixture.h"
+#include "vsf/voice-base/vsf_wvfm.h"
 #include "TestVoice.h"
 
 #include <QRegularExpression>
@@ -269,6 +270,17 @@ TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
     for (const Missing &m : missing)
         EXPECT_EQ(run(m.line), m.printed) << m.line;
     EXPECT_EQ(voice.common.parameters[0].text(), "Warm");
+}
+
+TEST_F(VoiceConsole, AnElementThatHoldsTheMostBanksTakesNoMore)
+{
+    voice.element("Full", static_cast<int>(VSF::WAVEFORM::KEYBANK_LIMIT));
+    const std::string wav = file("a.wav", ConsoleTest::makeWav(100)).toStdString();
+    voice.calls.clear();
+    EXPECT_EQ(run(("voice-add-bank -e #0 " + wav).c_str()),
+              "failed:voice-add-bank element #0 holds the most banks an element can (16256)\n");
+    EXPECT_EQ(voice.bankNum(0), VSF::WAVEFORM::KEYBANK_LIMIT);
+    EXPECT_TRUE(voice.calls.empty()) << "nothing ran";
 }
 
 TEST_F(VoiceConsole, ElementAndBankCommandsCheckTheirPlaceFirst)
