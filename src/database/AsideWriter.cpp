@@ -292,8 +292,7 @@ PreparedFile::~PreparedFile()
     closed(temporary_);
 }
 
-std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
-                                           bool writeOut)
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size)
 {
     if (folder.empty())
         return nullptr;
@@ -333,14 +332,6 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         }
         done += static_cast<std::size_t>(wrote);
     }
-#if defined(__linux__)
-    // The batch syncs every file once it is complete; starting the write-out
-    // of this one now leaves that one sync less to wait for.
-    if (good && writeOut && size > 0)
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)writeOut;
-#endif
     if (::close(fd) != 0 && good) {
         WriteFailure::note(errno);
         ASIDE_LOG(critical)("could not write %s: %s", temporary.c_str(), std::strerror(errno));

@@ -111,13 +111,10 @@ private:
 };
 
 // The bytes written whole into a new temporary file in `folder`; null when
-// the file could not be made or written (nothing is left behind then). With
-// `writeOut` its write-out to the disk starts at once, so that the batch's
-// one sync waits less for it; without, it stays in memory until then (for
-// content likely to be replaced before the sync: a file replaced while it
-// is being written out makes its replacement wait for the write).
-std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
-                                           bool writeOut = true);
+// the file could not be made or written (nothing is left behind then). The
+// file reaches the disk with the batch's one sync: no write-out is started
+// per file (a call per file cost more than the sync it spared).
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size);
 
 // A pack, or an item, whose content can be prepared: the folder its
 // prepared files go to; empty when none.

@@ -576,12 +576,9 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                          (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
                         const std::shared_ptr<const std::vector<char>> bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
-                        // A voice's file is most often replaced by its
-                        // relinking: it is not written out before that.
-                        const bool writeOut = !pending.readsVoice;
                         pending.workers = &workers;
-                        pending.file = workers.run([folder, bytes, at, length, writeOut] {
-                            return Database::Detail::prepareAside(folder, bytes->data() + at, length, writeOut);
+                        pending.file = workers.run([folder, bytes, at, length] {
+                            return Database::Detail::prepareAside(folder, bytes->data() + at, length);
                         });
                     }
                 }
