@@ -2,8 +2,8 @@
 // lines read one by one, each split into words, its command found and run
 // against the application facade with its options and arguments, nested
 // batch files refused when they run already or nest too deep. The facade
-// is made once, over a profile of its own; every input is a batch file
-// written beside it.
+// is made over a profile of its own and lasts for 64 inputs; every input
+// is a batch file written beside it.
 //
 // The commands run for real, with whatever arguments the fuzzer makes up:
 // names of files to write, of instruments to reach. So the fuzzer runs only
@@ -142,7 +142,28 @@ void setUp(char *program, bool fuzzer)
     static int argc = 1;
     static char *argv[] = {program, nullptr};
     application = new QCoreApplication(argc, argv);
-    const QString profile = QString::fromStdString(home + "/profile");
+    CLI::Models::setNoteLength(std::chrono::milliseconds(0));
+}
+
+// The library the commands work on lasts across inputs, so that one input
+// works on the packs and items another made; but a library that only grows
+// makes every command slower (a new pack's name is checked against every
+// pack), so a fresh one, over a profile of its own, follows after every
+// 64 inputs, and the last one's profile goes.
+constexpr unsigned kInputsPerLibrary = 64;
+
+void openLibrary()
+{
+    static unsigned opened = 0;
+    static std::string profileFolder;
+    if (facade) {
+        delete facade;
+        facade = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(profileFolder, ignored);
+    }
+    profileFolder = home + "/profile-" + std::to_string(opened++);
+    const QString profile = QString::fromStdString(profileFolder);
     QDir().mkpath(profile);
     TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
     Application::Environment environment;
@@ -150,7 +171,6 @@ void setUp(char *program, bool fuzzer)
     environment.temporaryLocation = QString::fromStdString(home);
     facade = new Application::Facade(environment, nullptr);
     facade->initialize();
-    CLI::Models::setNoteLength(std::chrono::milliseconds(0));
 }
 
 } // namespace
@@ -167,6 +187,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static unsigned inputs = 0;
+    if (inputs++ % kInputsPerLibrary == 0)
+        openLibrary();
     // The batch file, as the start-up opens one by its path.
     const std::string path = home + "/fuzz.batch";
     {

@@ -42,13 +42,19 @@ cd "$build/fuzz"
 # pages and cost the readers more than half their time.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# The pack-file import's inputs reach some twenty thousand features between
-# them (the voice reader's among them); libFuzzer's entropic schedule
-# weighs every feature a run touches against the rarest ones, which cost
-# that target more than half its time. It runs with the plain schedule.
+# The pack-file import's and the batch file's inputs reach some twenty
+# thousand features between them (the voice reader's, the commands');
+# libFuzzer's entropic schedule weighs every feature a run touches against
+# the rarest ones, which cost those targets a third to a half of their time.
+# They run with the plain schedule. The batch file's commands build a
+# library that lasts across inputs (batch.cpp), so an input that adds a
+# pack holds more memory at its end by design, and the check for leaks
+# after such an input would scan the whole heap each time: its leaks are
+# looked for when the run ends.
 options=()
 case $target in
   packfile_import) options+=(-entropic=0) ;;
+  batch) options+=(-entropic=0 -detect_leaks=0) ;;
 esac
 exec "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
   ${options[@]+"${options[@]}"} -artifact_prefix="$build/fuzz/$target-" "$corpus" "$seeds"

@@ -37,6 +37,24 @@ TEST(VersionInformation, BuiltInListNamesTheProgram)
     EXPECT_EQ(info.getFileDescription(0), QStringLiteral("Veltra Ombrel"));
 }
 
+TEST(VersionInformation, EveryBuiltInInstanceReadsAsTheListItself)
+{
+    // The compiled-in list is parsed once and shared: each instance, made
+    // before or after another was asked, answers as a reading of the list.
+    VersionInformation first;
+    const QString name = first.getInternalName(0);
+    VersionInformation second;
+    VersionInformation read(VersionInformation::builtInPath());
+    for (VersionInformation *info : {&first, &second}) {
+        EXPECT_EQ(info->getInternalName(0), read.getInternalName(0));
+        EXPECT_EQ(info->getProductName(0), read.getProductName(0));
+        EXPECT_EQ(info->getFileVersion(0), read.getFileVersion(0));
+        EXPECT_EQ(info->getProductVersion(0), read.getProductVersion(0));
+        EXPECT_EQ(info->getLegalCopyright(0), read.getLegalCopyright(0));
+    }
+    EXPECT_EQ(name, QStringLiteral("Ombrel"));
+}
+
 TEST_F(VersionInformationFile, GettersMapTheBundleKeys)
 {
     VersionInformation info(write(

@@ -27,8 +27,14 @@ QString narrowed(const QString &text)
 
 VersionInformation::VersionInformation()
 {
-    initVersionResources();
-    read(builtInPath());
+    // The compiled-in list never changes: it is parsed once, on first use,
+    // and every instance starts from a copy of its texts (each start-up
+    // record and each console command's answer makes one).
+    static const QHash<QString, QString> builtIn = [] {
+        initVersionResources();
+        return VersionInformation(builtInPath()).m_values;
+    }();
+    m_values = builtIn;
 }
 
 VersionInformation::VersionInformation(const QString &path)
