@@ -2,7 +2,7 @@
 // lines read one by one, each split into words, its command found and run
 // against the application facade with its options and arguments, nested
 // batch files refused when they run already or nest too deep. The facade
-// is made over a profile of its own and lasts for 64 inputs; every input
+// is made over a profile of its own and lasts while it is small; every input
 // is a batch file written beside it.
 //
 // The commands run for real, with whatever arguments the fuzzer makes up:
@@ -20,6 +20,7 @@
 #include "FuzzTarget.h"
 
 #include "application/facade/Facade.h"
+#include "database/DataSource.h"
 #include "common/LocalLink.h"
 #include "console/Dispatcher.h"
 #include "console/Models.h"
@@ -148,9 +149,17 @@ void setUp(char *program, bool fuzzer)
 // The library the commands work on lasts across inputs, so that one input
 // works on the packs and items another made; but a library that only grows
 // makes every command slower (a new pack's name is checked against every
-// pack), so a fresh one, over a profile of its own, follows after every
-// 64 inputs, and the last one's profile goes.
-constexpr unsigned kInputsPerLibrary = 64;
+// pack), so a fresh one, over a profile of its own, follows once the
+// library holds more than 16 packs, or after 256 inputs, and the last
+// one's profile goes.
+constexpr unsigned kInputsPerLibrary = 256;
+constexpr std::size_t kPacksPerLibrary = 16;
+
+bool libraryFull()
+{
+    const std::shared_ptr<Application::DataSource> &packs = facade->data.source.pack;
+    return packs && packs->catalogue().size() > kPacksPerLibrary;
+}
 
 void openLibrary()
 {
@@ -188,7 +197,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static unsigned inputs = 0;
-    if (inputs++ % kInputsPerLibrary == 0)
+    if (!facade || ++inputs % kInputsPerLibrary == 0 || libraryFull())
         openLibrary();
     // The batch file, as the start-up opens one by its path.
     const std::string path = home + "/fuzz.batch";
