@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -108,6 +109,32 @@ protected:
         }
     }
 
+    // The rows and stored order equal those a model and data source that
+    // never saw the pack read from the store.
+    void expectRowsAsAFreshReading(const std::string &pack)
+    {
+        std::string listed;
+        for (std::size_t row = 0; row < model->size(); ++row)
+            listed += model->query(row).key + "\n";
+        std::ifstream in(dir.path().toStdString() + "/packs/" + pack + "/.catalog", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), listed);
+
+        Application::DataSource freshSource(store);
+        DataModelPack fresh(*target, waves);
+        fresh.command<Command::Open>()(std::make_pair(&freshSource, pack));
+        ASSERT_EQ(fresh.size(), model->size());
+        for (std::size_t row = 0; row < fresh.size(); ++row) {
+            SCOPED_TRACE(row);
+            const DataModelPack::Item &kept = model->query(row);
+            const DataModelPack::Item &read = fresh.query(row);
+            EXPECT_EQ(kept.key, read.key);
+            EXPECT_TRUE(kept.tag == read.tag) << kept.tag.title << " / " << read.tag.title;
+            EXPECT_EQ(kept.name, read.name);
+            EXPECT_EQ(kept.iconId, read.iconId);
+            EXPECT_EQ(kept.icon, read.icon);
+        }
+    }
+
     bool createVoice()
     {
         auto &create = model->command<Command::CreateVoice>();
@@ -159,6 +186,7 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
         std::function<void()> change;
         int pcn;           // of the voice created next
         const char *title; // of the voice created next
+        bool byCommand = true; // false: the model's rows wait for its next command
     };
     const Case cases[] = {
         {"delete the voice of program 1",
@@ -209,11 +237,13 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
          },
          10, "Normal Voice 10 001"},
         {"a voice of program 11 stored by another writer",
-         [&] { put(pack, "Elsewhere", indexUniversalFile(63, kIndexLsb, 11), voiceType(ContentId::VOICE)); }, 12, "Normal Voice 12"},
+         [&] { put(pack, "Elsewhere", indexUniversalFile(63, kIndexLsb, 11), voiceType(ContentId::VOICE)); }, 12, "Normal Voice 12", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
+        if (c.byCommand)
+            expectRowsAsAFreshReading(pack);
         expectIndexAnswersAsTheFiles(pack);
         EXPECT_EQ(walkedFreeProgram(pack, 63), static_cast<std::size_t>(c.pcn));
         ASSERT_TRUE(createVoice());
@@ -221,6 +251,7 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
         ASSERT_FALSE(key.empty());
         EXPECT_EQ(numbersOf(key), (VoiceNumber{63, kIndexLsb, static_cast<std::uint8_t>(c.pcn)}));
         EXPECT_EQ(model->query(model->size() - 1).key, key);
+        expectRowsAsAFreshReading(pack);
         expectIndexAnswersAsTheFiles(pack);
     }
 
@@ -254,6 +285,7 @@ TEST_F(PackIndexTest, OneHundredTwentyEightVoicesTakeEachProgramOnceAndTheNextIs
     EXPECT_FALSE(createVoice());
     EXPECT_TRUE(messages.has(QtWarningMsg, "no pc# 63 2"));
     EXPECT_EQ(model->size(), 128u);
+    expectRowsAsAFreshReading(pack);
     expectIndexAnswersAsTheFiles(pack);
 }
 

@@ -91,19 +91,19 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
 
     // 2-4. The lowest program number no voice of the bank uses: from the
     // index when one is kept, else read from every item's file.
-    const std::vector<Database::KeyType> present(source.begin(packKey), source.end(packKey));
-    progress.reset(0, static_cast<int>(present.size()))
+    const int present = static_cast<int>(source.size(packKey));
+    progress.reset(0, present)
         .setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
     std::size_t pcn = 0;
     if (index) {
         index->sync(source, packKey);
         pcn = index->freeProgram(Kind::msb, lsb);
-        progress.advance(static_cast<int>(present.size()));
+        progress.advance(present);
     } else {
         std::vector<Database::KeyType> pcnSlots(PcnSlotCount);
         const ToVoiceMap toVoiceMap(pcnSlots, source, Kind::msb, lsb);
-        for (const Database::KeyType &key : present) {
-            toVoiceMap(key);
+        for (auto key = source.begin(packKey); key != source.end(packKey); ++key) {
+            toVoiceMap(*key);
             progress.increment();
         }
         while (pcn < pcnSlots.size() && !pcnSlots[pcn].empty())
@@ -165,12 +165,12 @@ bool createVoice(DataSource &source, const Database::KeyType &packKey, const std
                       std::string());
     tag.icon = info.icon;
     ContentTraits::Unofficial::toDatabase(*voice, tag);
-    progress.reset(0, static_cast<int>(present.size()));
-    const Namer::Uniq<Instrument::ModelSpec::ContentFileName> names =
-        index ? index->names(source, Database::KeyType(), &progress)
-              : Namer::Uniq<Instrument::ModelSpec::ContentFileName>(present.begin(), present.end(),
-                                                                    ContentTraits::ToFilename(source), &progress);
-    normalizeName(names, &tag);
+    progress.reset(0, present);
+    Namer::Uniq<Instrument::ModelSpec::ContentFileName> walked;
+    if (!index)
+        walked = Namer::Uniq<Instrument::ModelSpec::ContentFileName>(source.begin(packKey), source.end(packKey),
+                                                                     ContentTraits::ToFilename(source), &progress);
+    normalizeName(index ? index->names(source, &progress) : walked, &tag);
     progress.finish();
     if (tag.title.empty())
         return false;

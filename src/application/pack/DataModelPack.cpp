@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <map>
+#include <unordered_map>
 
 namespace Application {
 
@@ -93,55 +94,104 @@ void DataModelPack::cacheOpenPack(IProgressSender &progress) const
         m_source->cache(key, progress);
 }
 
-DataModelPack &DataModelPack::build(IProgressSender &progress)
+namespace {
+
+// The rows of the last build, looked up by key: in the order they had, then
+// by a map made the first time a key is not where the order left it.
+class PreviousRows {
+public:
+    explicit PreviousRows(std::vector<DataModelPack::Item> &rows) : m_rows(rows) {}
+
+    DataModelPack::Item *find(const Database::KeyType &key)
+    {
+        if (m_next < m_rows.size() && m_rows[m_next].key == key)
+            return &m_rows[m_next++];
+        if (m_byKey.empty())
+            for (DataModelPack::Item &row : m_rows)
+                m_byKey.emplace(row.key, &row);
+        const auto found = m_byKey.find(key);
+        return found == m_byKey.end() ? nullptr : found->second;
+    }
+
+private:
+    std::vector<DataModelPack::Item> &m_rows;
+    std::size_t m_next = 0;
+    std::unordered_map<Database::KeyType, DataModelPack::Item *> m_byKey;
+};
+
+} // namespace
+
+DataModelPack::Item DataModelPack::rowOf(const Database::KeyType &key, const std::shared_ptr<Database::IBlob> &item,
+                                         const Database::Tag &tag, std::map<std::string, QImage> &kindIcons) const
 {
-    // A row whose item kept its tag keeps its icon image: only new and
-    // changed items load and decode one, and a kind's own icon file is
-    // decoded once.
+    Item row(&m_target, key, tag);
+    const std::shared_ptr<Database::IBlob> blob = item ? item : m_source->query(key);
+    QByteArray bytes;
+    if (blob)
+        Database::Manipulator::icon(*m_source, *blob, &bytes);
+    if (!bytes.isEmpty())
+        row.icon.loadFromData(bytes);
+    if (row.icon.isNull()) {
+        // A kind's own icon file is decoded once per build.
+        const std::string path = ContentTraits::get(ContentTraits::lookup(tag)).icon();
+        if (!path.empty()) {
+            const auto known = kindIcons.find(path);
+            if (known == kindIcons.end())
+                row.icon = kindIcons.emplace(path, QImage(QString::fromStdString(path))).first->second;
+            else
+                row.icon = known->second;
+        }
+    }
+    return row;
+}
+
+void DataModelPack::addRow(const Database::KeyType &key, const std::shared_ptr<Database::IBlob> &item,
+                           const Database::Tag &tag, Item *previous, std::map<std::string, QImage> &kindIcons)
+{
+    // A row whose item kept its tag keeps its icon image (and all else).
+    if (previous != nullptr && previous->tag == tag)
+        m_rows.push_back(std::move(*previous));
+    else
+        m_rows.push_back(rowOf(key, item, tag, kindIcons));
+}
+
+DataModelPack &DataModelPack::build(IProgressSender &progress, bool indexInStep)
+{
+    // Only new and changed items load and decode an icon.
     std::vector<Item> previous;
     previous.swap(m_rows);
-    std::map<Database::KeyType, const Item *> before;
-    for (const Item &row : previous)
-        before.emplace(row.key, &row);
+    PreviousRows before(previous);
     std::map<std::string, QImage> kindIcons;
     const Database::KeyType key = packKey();
     if (m_source != nullptr && !key.empty()) {
         if (!m_source->isCached(key))
             m_source->cache(key, progress);
-        std::vector<PackIndex::Looked> items;
-        items.reserve(m_source->size(key));
-        for (auto it = m_source->begin(key); it != m_source->end(key); ++it) {
-            items.push_back({*it, m_source->query(*it), Database::Tag()});
-            const std::shared_ptr<Database::IBlob> &item = items.back().item;
-            if (!item)
-                continue;
-            Database::Tag &tag = items.back().tag;
-            item->tag(&tag);
-            if (tag.title.empty())
-                continue;
-            m_rows.emplace_back(&m_target, *it, tag);
-            Item &row = m_rows.back();
-            const auto old = before.find(*it);
-            if (old != before.end() && old->second->tag == tag) {
-                row.icon = old->second->icon;
-                continue;
+        m_rows.reserve(m_source->size(key));
+        if (indexInStep) {
+            // The index holds the tags of the items that were there; only
+            // the items new to it are read.
+            m_index->extend(*m_source, key);
+            for (auto it = m_source->begin(key); it != m_source->end(key); ++it) {
+                const PackIndex::Entry *entry = m_index->find(*it);
+                if (entry == nullptr || !entry->present || entry->tag.title.empty())
+                    continue;
+                addRow(*it, nullptr, entry->tag, before.find(*it), kindIcons);
             }
-            QByteArray bytes;
-            Database::Manipulator::icon(*m_source, *item, &bytes);
-            if (!bytes.isEmpty())
-                row.icon.loadFromData(bytes);
-            if (row.icon.isNull()) {
-                const std::string path = ContentTraits::get(ContentTraits::lookup(tag)).icon();
-                if (!path.empty()) {
-                    const auto known = kindIcons.find(path);
-                    if (known == kindIcons.end())
-                        row.icon = kindIcons.emplace(path, QImage(QString::fromStdString(path))).first->second;
-                    else
-                        row.icon = known->second;
-                }
+        } else {
+            std::vector<PackIndex::Looked> items;
+            items.reserve(m_source->size(key));
+            for (auto it = m_source->begin(key); it != m_source->end(key); ++it) {
+                items.push_back({*it, m_source->query(*it), Database::Tag()});
+                const PackIndex::Looked &looked = items.back();
+                if (!looked.item)
+                    continue;
+                looked.item->tag(&items.back().tag);
+                if (looked.tag.title.empty())
+                    continue;
+                addRow(*it, looked.item, looked.tag, before.find(*it), kindIcons);
             }
+            m_index->sync(key, items);
         }
-        m_index->sync(key, items);
     } else {
         m_index->clear();
     }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -238,7 +239,11 @@ public:
     // are built and kept in step by the commands.
     PackIndex &index() const { return *m_index; }
 
-    DataModelPack &build(IProgressSender &progress);
+    // The rows afresh from the pack's items. `indexInStep`: the running
+    // command synced the index at its start and then only added or removed
+    // items through the data source, so that only the items new to the
+    // index are read.
+    DataModelPack &build(IProgressSender &progress, bool indexInStep = false);
     Database::KeyType validateDb(IProgressSender &progress);
     DataModelPack &clear();
     DataModelPack &touch(IndexType row);
@@ -276,6 +281,13 @@ private:
     friend class DataModelPackAccess;
 
     void emitRowOf(const Database::KeyType &key);
+    // The row of an item with its icon (looked up when `item` is null).
+    Item rowOf(const Database::KeyType &key, const std::shared_ptr<Database::IBlob> &item, const Database::Tag &tag,
+               std::map<std::string, QImage> &kindIcons) const;
+    // Appends the row of an item (looked up when `item` is null), taking
+    // the previous row of its key whole when its tag is the same.
+    void addRow(const Database::KeyType &key, const std::shared_ptr<Database::IBlob> &item,
+                const Database::Tag &tag, Item *previous, std::map<std::string, QImage> &kindIcons);
     // Caches the open pack's item list when it is not cached.
     void cacheOpenPack(IProgressSender &progress) const;
     Database::KeyType packKey() const;

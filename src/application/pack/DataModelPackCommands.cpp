@@ -35,11 +35,6 @@ std::string toTitle(const QString &text)
     return toLocal8Bit(title);
 }
 
-QString fromLocal8Bit(const std::string &text)
-{
-    return Utility::Detail::LexicalCast::lexical_cast<QString>(text, Utility::Detail::LexicalCast::TagThrow());
-}
-
 // Writes one clipboard entry for a row: the item's tag as "local.key" with
 // the operation in its fourth field, and the item's key as its bytes.
 class ToClipboard {
@@ -195,20 +190,27 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
         Result result;
         result.result = PackImportResult_OK;
         const auto &argument = context.argument;
+        // An item file only adds its item after the index was synced; the
+        // importer of a pack file may rename the items it adds, and so its
+        // rows are read afresh.
+        bool indexInStep = false;
         {
             // A write the disk refused fails the import with its reason.
             const IO::WriteFailure::Watch watch;
-            if (PackFile::isPackFile(argument.path))
+            if (PackFile::isPackFile(argument.path)) {
                 model.importPack(argument.path, &result.errors, &result.result, context.progress());
-            else
+            } else {
+                const std::uint64_t syncs = model.index().syncs();
                 model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result,
                                  context.progress());
+                indexInStep = model.index().syncs() != syncs;
+            }
             if (watch.failed() && !Command::ImportItem::succeeded(result))
                 result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
             else if (!Command::ImportItem::succeeded(result))
                 result.reason = PackFile::importRefusal(result.result);
         }
-        model.build(context.progress());
+        model.build(context.progress(), indexInStep);
         return result;
     });
 }
@@ -254,7 +256,7 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         if (!item)
             return true;
         const Namer::Uniq<Instrument::ModelSpec::ContentFileName> names =
-            model.index().sync(*model.m_source, model.packKey()).names(*model.m_source, key);
+            model.index().sync(*model.m_source, model.packKey()).namesExcept(*model.m_source, key);
         Database::Tag tag;
         item->tag(&tag);
         tag.title = toTitle(context.argument.item.name);
@@ -267,12 +269,12 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         tag.icon = toLocal8Bit(context.argument.item.iconId);
         item->setTag(tag);
         model.m_source->commit();
-        // The row shows what the store holds: the old name and icon when it
-        // could not write the new ones.
+        // The row shows what the store holds, as a fresh reading would: the
+        // old name and icon when it could not write the new ones.
         Database::Tag stored;
         item->tag(&stored);
-        model.m_rows[row].name = fromLocal8Bit(stored.title);
-        model.m_rows[row].iconId = fromLocal8Bit(stored.icon);
+        std::map<std::string, QImage> kindIcons;
+        model.m_rows[row] = model.rowOf(key, item, stored, kindIcons);
         emit model.itemChanged(row);
         const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
         const bool written = stored.title == asked.title && stored.icon == asked.icon;
@@ -307,11 +309,14 @@ CommandFacade<DataModelPack::Command::Paste>::Body DataModelPack::bodyOf(Command
     return makeBody<Command::Paste>([this](CommandContext<Command::Paste> &context) {
         DataModelPack &model = self();
         model.cacheOpenPack(context.progress());
+        // A paste that synced the index adds items (and removes cut ones)
+        // and retitles only those it added; a move syncs nothing.
+        const std::uint64_t syncs = model.index().syncs();
         if (Facade::exists())
             model.paste(Facade::instance().clipboard, model.size(), context.progress());
         else
             qWarning("no clipboard");
-        model.build(context.progress());
+        model.build(context.progress(), model.index().syncs() != syncs);
     });
 }
 
@@ -361,10 +366,12 @@ bool runCreation(DataModelPack &model, IProgressSender &progress, Create create)
     const Database::KeyType pack = model.pack()->key();
     if (!model.source()->isCached(pack))
         model.source()->cache(pack, progress);
+    // A creation syncs the index, then adds its one voice.
+    const std::uint64_t syncs = model.index().syncs();
     if (!create(*model.source(), pack))
         return false;
     model.source()->commit();
-    model.build(progress);
+    model.build(progress, model.index().syncs() != syncs);
     return true;
 }
 

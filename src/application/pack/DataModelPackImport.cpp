@@ -195,7 +195,7 @@ DataModelPack &DataModelPack::paste(Database::IStorage &clipboard, IndexType at,
     progress.reset(0, count).setMessage(QCoreApplication::translate("Application::DataModelPack", "Scanning..."));
     m_index->sync(*m_source, pack);
     BankSlotMap pcnSlots = m_index->bankMap(*m_source, packLsb);
-    ContentNamer names = m_index->names(*m_source, Database::KeyType(), &progress);
+    ContentNamer names = m_index->names(*m_source, &progress);
     progress.finish();
     progress.reset(0, static_cast<int>(keys.size()));
 
@@ -313,7 +313,7 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     }
     progress.reset(0, static_cast<int>(m_source->size(pack)));
     m_index->sync(*m_source, pack);
-    const ContentNamer names = m_index->names(*m_source, Database::KeyType(), &progress);
+    const ContentNamer &names = m_index->names(*m_source, &progress);
     normalizeName(names, &tag);
     progress.finish();
     if (tag.title.empty()) {

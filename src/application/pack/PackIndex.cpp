@@ -7,6 +7,15 @@
 
 namespace Application {
 
+namespace {
+
+std::string fileNameOf(const PackIndex::Entry &entry)
+{
+    return entry.tag.title.empty() ? std::string() : ContentTraits::toFilename(entry.tag);
+}
+
+} // namespace
+
 PackIndex &PackIndex::sync(const DataSource &source, const Database::KeyType &pack)
 {
     // Without the pack's key list there is nothing to compare with: every
@@ -29,35 +38,75 @@ PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Look
     if (pack != m_pack) {
         m_entries.clear();
         m_pack = pack;
+        dropNames();
     }
+    ++m_syncs;
     const std::uint64_t generation = ++m_generation;
     for (const Looked &looked : items) {
         const auto found = m_entries.find(looked.key);
-        if (found != m_entries.end() && found->second.present == (looked.item != nullptr) &&
-            found->second.tag == looked.tag) {
+        if (found != m_entries.end()) {
+            if (found->second.present == (looked.item != nullptr) && found->second.tag == looked.tag) {
+                found->second.seen = generation;
+                continue;
+            }
+            // A changed name leaves the catalogue of names.
+            dropNames();
+        }
+        enter(looked, generation);
+    }
+    dropUnseen(generation);
+    return *this;
+}
+
+PackIndex &PackIndex::extend(const DataSource &source, const Database::KeyType &pack)
+{
+    if (pack.empty() || pack != m_pack || !source.isCached(pack))
+        return sync(source, pack);
+    const std::uint64_t generation = ++m_generation;
+    for (auto it = source.begin(pack); it != source.end(pack); ++it) {
+        const auto found = m_entries.find(*it);
+        if (found != m_entries.end()) {
             found->second.seen = generation;
             continue;
         }
-        Entry &entry = m_entries[looked.key];
-        entry.tag = looked.tag;
-        entry.present = looked.item != nullptr;
-        const auto read = ToVoiceMap::toVoiceNumber(looked.item, &entry.informed);
-        entry.voice = read.second;
-        entry.number = read.first;
-        entry.seen = generation;
+        Looked looked{*it, source.query(*it), Database::Tag()};
+        if (looked.item)
+            looked.item->tag(&looked.tag);
+        enter(looked, generation);
     }
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.seen != generation)
-            it = m_entries.erase(it);
-        else
-            ++it;
-    }
+    dropUnseen(generation);
     return *this;
+}
+
+void PackIndex::enter(const Looked &looked, std::uint64_t generation)
+{
+    Entry &entry = m_entries[looked.key];
+    entry.tag = looked.tag;
+    entry.present = looked.item != nullptr;
+    const auto read = ToVoiceMap::toVoiceNumber(looked.item, &entry.informed);
+    entry.voice = read.second;
+    entry.number = read.first;
+    entry.seen = generation;
+    if (m_names)
+        m_names->push_back(fileNameOf(entry));
+}
+
+void PackIndex::dropUnseen(std::uint64_t generation)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.seen != generation) {
+            it = m_entries.erase(it);
+            dropNames();
+        } else {
+            ++it;
+        }
+    }
 }
 
 PackIndex &PackIndex::forget(const Database::KeyType &key)
 {
-    m_entries.erase(key);
+    if (m_entries.erase(key) != 0)
+        dropNames();
     return *this;
 }
 
@@ -65,6 +114,7 @@ PackIndex &PackIndex::clear()
 {
     m_entries.clear();
     m_pack.clear();
+    dropNames();
     return *this;
 }
 
@@ -116,11 +166,33 @@ std::map<std::uint8_t, std::vector<std::string>> PackIndex::importerBank(const D
     return bank;
 }
 
-Namer::Uniq<Instrument::ModelSpec::ContentFileName> PackIndex::names(const DataSource &source,
-                                                                     const Database::KeyType &except,
-                                                                     IProgressSender *progress) const
+const PackIndex::Names &PackIndex::names(const DataSource &source, IProgressSender *progress) const
 {
-    Namer::Uniq<Instrument::ModelSpec::ContentFileName> names;
+    static const Names none;
+    if (m_pack.empty() || !source.isCached(m_pack))
+        return none;
+    const std::size_t counted = source.size(m_pack);
+    if (counted != m_entries.size()) {
+        // The key list changed since the last sync: named as it stands.
+        m_loose = namesExcept(source, Database::KeyType(), progress);
+        return m_loose;
+    }
+    if (!m_names) {
+        // The catalogue holds no order: every entry's name, once each.
+        m_names = std::make_unique<Names>();
+        for (const auto &[key, entry] : m_entries)
+            m_names->push_back(fileNameOf(entry));
+    }
+    // One step for all: each notification lets the toolkit run its events.
+    if (progress && counted > 0)
+        progress->advance(static_cast<int>(counted));
+    return *m_names;
+}
+
+PackIndex::Names PackIndex::namesExcept(const DataSource &source, const Database::KeyType &except,
+                                        IProgressSender *progress) const
+{
+    Names names;
     if (m_pack.empty() || !source.isCached(m_pack))
         return names;
     int counted = 0;
@@ -128,11 +200,9 @@ Namer::Uniq<Instrument::ModelSpec::ContentFileName> PackIndex::names(const DataS
         if (!except.empty() && *it == except)
             continue;
         const Entry *entry = find(*it);
-        names.push_back(entry == nullptr || entry->tag.title.empty() ? std::string()
-                                                                     : ContentTraits::toFilename(entry->tag));
+        names.push_back(entry == nullptr ? std::string() : fileNameOf(*entry));
         ++counted;
     }
-    // One step for all: each notification lets the toolkit run its events.
     if (progress && counted > 0)
         progress->advance(counted);
     return names;

@@ -11,7 +11,13 @@
 // The answers are those of a walk over the pack's files in the data
 // source's order: the slot map of one LSB (as ToBankMap fills it), the
 // lowest free program number of an MSB and LSB (as ToVoiceMap finds it) and
-// the catalogue of file names (as ToFilename gives them).
+// the catalogue of file names (as ToFilename gives them). The catalogue of
+// the whole pack is kept between syncs while items are only added.
+//
+// A command that synced at its start and then only added or removed items
+// through the data source (no tag of an item already there changed) brings
+// the index in line with `extend`, which reads only the items it does not
+// hold.
 
 #include "VoiceNumbers.h"
 #include "application/namer/Namer.h"
@@ -50,6 +56,13 @@ public:
         Database::Tag tag;
     };
     PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items);
+    // Brings the index in line with the pack's cached key list reading only
+    // the keys it does not hold; the others keep the tags of the last sync.
+    // Another pack, or one not cached, is synced as by `sync`.
+    PackIndex &extend(const DataSource &source, const Database::KeyType &pack);
+    // How many times `sync` ran: a command that sees it grow synced the
+    // index itself.
+    std::uint64_t syncs() const { return m_syncs; }
     // The item is read again at the next sync.
     PackIndex &forget(const Database::KeyType &key);
     PackIndex &clear();
@@ -67,16 +80,31 @@ public:
     // voices of `lsb` that have a title and an information section: per
     // MSB 128 slots, a program past 127 taken modulo 128.
     std::map<std::uint8_t, std::vector<std::string>> importerBank(const DataSource &source, std::uint8_t lsb) const;
-    // The file names of the pack's items in its order, less `except`; the
-    // progress advances by one step per key, all at once.
-    Namer::Uniq<Instrument::ModelSpec::ContentFileName> names(const DataSource &source,
-                                                              const Database::KeyType &except = Database::KeyType(),
-                                                              IProgressSender *progress = nullptr) const;
+    using Names = Namer::Uniq<Instrument::ModelSpec::ContentFileName>;
+    // The file names of the pack's items, asked for right after a sync; the
+    // progress advances by one step per key, all at once. Valid until the
+    // next change of the index.
+    const Names &names(const DataSource &source, IProgressSender *progress = nullptr) const;
+    // The same less the item `except`.
+    Names namesExcept(const DataSource &source, const Database::KeyType &except,
+                      IProgressSender *progress = nullptr) const;
 
 private:
+    // Records a looked-up item under its key.
+    void enter(const Looked &looked, std::uint64_t generation);
+    // Drops the entries the last pass did not see.
+    void dropUnseen(std::uint64_t generation);
+    // Ends the kept catalogue of names.
+    void dropNames() { m_names.reset(); }
+
     Database::KeyType m_pack;
     std::map<Database::KeyType, Entry> m_entries;
     std::uint64_t m_generation = 0;
+    std::uint64_t m_syncs = 0;
+    // The catalogue of every entry's file name, while kept.
+    mutable std::unique_ptr<Names> m_names;
+    // The names of a key list that changed since the last sync.
+    mutable Names m_loose;
 };
 
 } // namespace Application
