@@ -41,6 +41,23 @@ std::string indexUniversalFile(int msb, int lsb, int pcn)
     return out.str();
 }
 
+// A 10 ms tone: 16-bit mono PCM at 44.1 kHz.
+std::string indexWaveFile()
+{
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                           static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+    };
+    const auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+    };
+    std::string data;
+    for (int i = 0; i < 441; ++i)
+        data += u16(static_cast<std::uint16_t>((i % 50) * 600));
+    return "RIFF" + u32(static_cast<std::uint32_t>(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(44100) + u32(88200) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
 class PackIndexTest : public PackFixture {
 protected:
     static void SetUpTestSuite() { Application::VsfFacade::startUp(); }
@@ -238,6 +255,14 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
          10, "Normal Voice 10 001"},
         {"a voice of program 11 stored by another writer",
          [&] { put(pack, "Elsewhere", indexUniversalFile(63, kIndexLsb, 11), voiceType(ContentId::VOICE)); }, 12, "Normal Voice 12", false},
+        {"import a wave file",
+         [&] {
+             auto &import = model->command<Command::ImportItem>();
+             import({0, writeFile("Tone.wav", indexWaveFile()), false});
+             ASSERT_EQ(import.result().result, 0);
+             EXPECT_EQ(model->query(model->size() - 1).tag.title, "Tone");
+         },
+         13, "Normal Voice 13"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
