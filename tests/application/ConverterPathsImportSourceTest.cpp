@@ -116,7 +116,7 @@ TEST(ConverterPathsImportSource, TwoSourcesOfOneNameNeverShareAnOutput)
     ASSERT_TRUE(QDir(sources.path()).mkpath(QStringLiteral("a")) && QDir(sources.path()).mkpath(QStringLiteral("b")));
     const QString first = sources.filePath(QStringLiteral("a/Song.ppf"));
     const QString second = sources.filePath(QStringLiteral("b/Song.ppf"));
-    ASSERT_TRUE(writeFile(first, "-first") && writeFile(second, "-second"));
+    ASSERT_TRUE(writeFile(first, "XPFH-first") && writeFile(second, "XPFH-second"));
     // A file already at the path a shared output would take is not touched.
     const QString shared = QDir(temp.dir.path()).filePath(QStringLiteral("Song.ppf"));
     ASSERT_TRUE(writeFile(shared, "someone else's"));
@@ -124,8 +124,8 @@ TEST(ConverterPathsImportSource, TwoSourcesOfOneNameNeverShareAnOutput)
     RecordingProgress progress;
     const ConverterPathsImportSourceSource one = PackFile::Importer::buildSource(first, 1, progress);
     const ConverterPathsImportSourceSource two = PackFile::Importer::buildSource(second, 1, progress);
-    EXPECT_EQ(contentOf(one), "PACK:/n-first");
-    EXPECT_EQ(contentOf(two), "PACK:/n-second");
+    EXPECT_EQ(contentOf(one), "PACK:/nXPFH-first");
+    EXPECT_EQ(contentOf(two), "PACK:/nXPFH-second");
     const QList<QStringList> runs = converter.runs();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_NE(QFileInfo(runs[0][2]).path(), QFileInfo(runs[1][2]).path());

@@ -293,8 +293,9 @@ void CommandContract::checkGoodLines(const ContractRow *first, const ContractRow
         // One final line at most, and it ends the command: no command
         // answers twice.
         EXPECT_LE(finalLines(printed), 1) << all;
-        if (finalLines(printed) == 1)
+        if (finalLines(printed) == 1) {
             EXPECT_TRUE(isFinalForm(last)) << all;
+        }
         for (const QStringList &part : got)
             for (const QString &each : part)
                 EXPECT_FALSE(typeName.match(each).hasMatch()) << each.toStdString();

@@ -170,7 +170,14 @@ TEST_F(ImportResult, TheBytesPickTheReader)
     compressedBank("compressed.sf2");
     compressedBank("compressed.sf3");
     compressedBank("compressed");
+    // Bytes no reader takes, under the names of the two forms.
+    for (const char *name : {"junk.ppf", "junk.sf2"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("RIFF\x04\x00\x00\x00WAVEjunk that is neither form", 40));
+    }
     const std::string refused = ": SoundFont 3 (compressed samples) is not supported\n";
+    const std::string unknown = ": neither a pack file nor a SoundFont bank\n";
     const struct {
         const char *file;
         std::string printed;
@@ -181,6 +188,8 @@ TEST_F(ImportResult, TheBytesPickTheReader)
         {"compressed.sf2", "failed:root-import-pack compressed.sf2" + refused},
         {"compressed.sf3", "failed:root-import-pack compressed.sf3" + refused},
         {"compressed", "failed:root-import-pack compressed" + refused},
+        {"junk.ppf", "failed:root-import-pack junk.ppf" + unknown},
+        {"junk.sf2", "failed:root-import-pack junk.sf2: not a SoundFont 2 bank\n"},
     };
     for (const auto &c : cases) {
         const unsigned long before = facade.data.model.root->size();

@@ -726,8 +726,9 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                         break;
                     }
                 }
-                if (check)
+                if (check) {
                     EXPECT_EQ(row->user[i], want) << where << " user " << int(i) << " (id 0x" << std::hex << id << ")";
+                }
             }
             for (uint8_t i = 0; i < 32; ++i) {
                 const uint16_t lo = b->GetHmin(i), hi = b->GetHmax(i);

@@ -55,6 +55,7 @@ enum PackImportResult : std::int32_t {
     PackImportResult_TooManySlices = 9,
     PackImportResult_Error = 10,
     PackImportResult_CompressedSoundFont = 11,
+    PackImportResult_NotAPack = 12,
 };
 
 namespace PackFile {

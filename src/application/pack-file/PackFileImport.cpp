@@ -1294,6 +1294,8 @@ QString importRefusal(std::int32_t result)
 {
     if (result == PackImportResult_CompressedSoundFont)
         return QStringLiteral("SoundFont 3 (compressed samples) is not supported");
+    if (result == PackImportResult_NotAPack)
+        return QStringLiteral("neither a pack file nor a SoundFont bank");
     return QString();
 }
 
@@ -1308,6 +1310,12 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     const Conversion *conversion = conversionOf(form == Form::SoundFont  ? QStringLiteral("sf2")
                                                 : form == Form::PackFile ? QStringLiteral("ppf")
                                                                          : info.suffix().toLower());
+    // A file whose bytes are neither form under the name of one is read by
+    // no stage: say so before anything runs.
+    const bool namesAForm = conversion == conversionOf(QStringLiteral("ppf")) ||
+                            conversion == conversionOf(QStringLiteral("sf2"));
+    if (form == Form::Other && namesAForm && info.isFile())
+        return Source(nullptr, SourceDetail(PackImportResult_NotAPack, SoundFontImporter::Summary()), QStringList());
     if (!conversion) {
         std::shared_ptr<std::istream> in = IO::StreamFactory::inputStream(IO::FileSystem::toPath(path));
         if (!in)

@@ -341,8 +341,9 @@ TEST_F(DialogsTest, ClosesNestedInAMinimumDisplayWaitFreeTheDialogOnce)
             display.closeProgressDialog();
         }
         EXPECT_EQ(display.getProgressDialog(), nullptr);
-        if (over)
+        if (over) {
             EXPECT_TRUE(over->findChildren<ProgressDialog *>().isEmpty());
+        }
     }
     EXPECT_EQ(overrideCursorDepth(), 0);
 }

@@ -609,8 +609,9 @@ TEST_F(MainWindowUse, EachButtonIsDrawnApartWhenDisabledAndWhenFocused)
             const QImage disabled = GuiTest::grabOf(face);
             button.setEnabled(wasEnabled);
             GuiTest::spin(0);
-            if (b.face) // all its parts drawn enabled again
+            if (b.face) { // all its parts drawn enabled again
                 EXPECT_EQ(GuiTest::differingPixels(plain, GuiTest::grabOf(face)), 0);
+            }
 
             EXPECT_EQ(GuiTest::focusBluePixels(plain), 0);
             EXPECT_GE(GuiTest::focusBluePixels(focused), button.width() + button.height())
