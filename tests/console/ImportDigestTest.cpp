@@ -71,41 +71,7 @@ ImportersTest::Bank mixedBank()
     using ImportersTest::Zone;
     ImportersTest::Bank b;
     b.name = "Mixed Bank";
-    b.frames.resize(4000);
-    for (std::size_t i = 0; i < b.frames.size(); ++i)
-        b.frames[i] = std::int16_t((i * 37) % 2000 - 1000);
-    ImportersTest::Sample piano;
-    piano.name = "Piano";
-    ImportersTest::Sample left;
-    left.name = "Str L";
-    left.start = 1000;
-    left.end = 1500;
-    left.loopStart = 1100;
-    left.loopEnd = 1400;
-    left.type = 4;
-    left.link = 2;
-    ImportersTest::Sample right = left;
-    right.name = "Str R";
-    right.start = 2000;
-    right.end = 2500;
-    right.loopStart = 2100;
-    right.loopEnd = 2400;
-    right.type = 2;
-    right.link = 1;
-    ImportersTest::Sample drum;
-    drum.name = "Drum";
-    drum.start = 3000;
-    drum.end = 3900;
-    drum.loopStart = 3000;
-    drum.loopEnd = 3900;
-    drum.rate = 22050;
-    b.samples = {piano, left, right, drum};
-    b.instruments.push_back(
-        {"Split", {Zone{{range(43, 0, 59), {53, 0}}}, Zone{{range(43, 60, 127), {0, 20}, {54, 1}, {53, 0}}}}});
-    b.instruments.push_back({"Pair", {Zone{{{17, std::uint16_t(-500)}, {53, 1}}}, Zone{{{17, 500}, {53, 2}}}}});
-    b.instruments.push_back({"Kit",
-                             {Zone{{range(43, 35, 40), {53, 3}}}, Zone{{range(43, 41, 41), {1, std::uint16_t(-100)}, {53, 3}}},
-                              Zone{{range(43, 42, 50), {58, 127}, {53, 0}}}}});
+    b.addMixedParts(22050);
     b.presets.push_back({"Grand", 0, 0, {Zone{{{41, 0}}}}});
     b.presets.push_back({"Strings", 48, 0, {Zone{{{41, 1}}}, Zone{{range(44, 1, 60), {0, 7}, {41, 0}}}}});
     b.presets.push_back({"A/B", 5, 0, {Zone{{{41, 0}}}}});

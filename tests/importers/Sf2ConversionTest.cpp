@@ -276,43 +276,7 @@ TEST_F(ConversionTest, AddressOffsetsCutANewWave)
 Bank manyPresets()
 {
     Bank b;
-    b.frames.resize(4000);
-    for (std::size_t i = 0; i < b.frames.size(); ++i)
-        b.frames[i] = std::int16_t((i * 37) % 2000 - 1000);
-    Sample piano;
-    piano.name = "Piano";
-    Sample left, right;
-    left.name = "Str L";
-    left.start = 1000;
-    left.end = 1500;
-    left.loopStart = 1100;
-    left.loopEnd = 1400;
-    left.type = 4;
-    left.link = 2;
-    right = left;
-    right.name = "Str R";
-    right.start = 2000;
-    right.end = 2500;
-    right.loopStart = 2100;
-    right.loopEnd = 2400;
-    right.type = 2;
-    right.link = 1;
-    Sample drum;
-    drum.name = "Drum";
-    drum.start = 3000;
-    drum.end = 3900;
-    drum.loopStart = 3000;
-    drum.loopEnd = 3900;
-    b.samples = {piano, left, right, drum};
-    // 0: split over the piano, the upper half cut by an offset and looped.
-    b.instruments.push_back(
-        {"Split", {Zone{{range(43, 0, 59), {53, 0}}}, Zone{{range(43, 60, 127), {0, 20}, {54, 1}, {53, 0}}}}});
-    // 1: a stereo pair.
-    b.instruments.push_back({"Pair", {Zone{{{17, std::uint16_t(-500)}, {53, 1}}}, Zone{{{17, 500}, {53, 2}}}}});
-    // 2: drum zones, one cut, one with a root key out of range.
-    b.instruments.push_back({"Kit",
-                             {Zone{{range(43, 35, 40), {53, 3}}}, Zone{{range(43, 41, 41), {1, std::uint16_t(-100)}, {53, 3}}},
-                              Zone{{range(43, 42, 50), {58, 127}, {53, 0}}}}});
+    b.addMixedParts();
     for (std::uint16_t p = 0; p < 24; ++p) {
         const std::uint16_t instrument = p % 3 == 2 ? 0 : p % 3;
         std::vector<Zone> zones{Zone{{{41, instrument}}}};
