@@ -130,43 +130,36 @@ struct Shortfall {
     double limit; // share of samples at the guard, or dB
 };
 constexpr Shortfall kShortfalls[] = {
-    // The modulation family's chorus, celeste, flanger and symphonic rows
-    // on a steady sine, every level word read at its own scale: a tap
-    // comes out at unity (its level 0x7FFF, the wet level's shift-2 word
-    // times the output level 0x2000 under a ramp range of 16), the celeste,
-    // three-phase and symphonic sets add a second unit tap a side (two
-    // copies of one line 64 samples apart, in phase where their LFOs meet:
-    // x2), hidden level 67 puts the wet 3 dB up, the rows' EQ lift 2-4 dB,
-    // feedback up to 0.49 (chorus) or 0.85 (flanger) lifts what the line
-    // holds until its write clamps at full scale, and in insertion the dry
-    // share adds on top of a wet at full scale.
-    {0x4102, Check::Saturation, 0.011}, {0x4107, Check::Saturation, 0.06},  {0x4200, Check::Saturation, 0.038},
-    {0x4201, Check::Saturation, 0.033}, {0x4202, Check::Saturation, 0.122}, {0x4208, Check::Saturation, 0.072},
-    {0x4210, Check::Saturation, 0.089}, {0x4211, Check::Saturation, 0.112}, {0x4300, Check::Saturation, 0.025},
-    {0x4307, Check::Saturation, 0.122}, {0x4310, Check::Saturation, 0.102}, {0x4311, Check::Saturation, 0.0013},
-    {0x4410, Check::Saturation, 0.0017},
-    // "Talking Mod": vowel 0's formant sections peak at (B + K) / Q (13.7,
-    // 14.2, 12.5 and 13.4 dB at 830 Hz, 1.15, 2.9 and 3.6 kHz), so a 1 kHz
-    // sine between the first two comes out 14.8 dB up; its output level 63
-    // takes 6.1 dB off and the modulator's return 0.6 dB: +8.1 dB at every
-    // input level.
-    {0x5D00, Check::Saturation, 0.43},
+    // The modulation family's rows with feedback on a steady sine: "Fb
+    // Chorus" (65/7, feedback 0.49) and the flangers (67/0, 67/7, 67/16,
+    // 67/17: 0.61, 0.85, 0.82, -0.84) lift the one unit tap a side's line
+    // toward 1 / (1 - |fb|) where the sweep meets the sine, until the line's
+    // write clamps at full scale, and in insertion the dry share adds on top
+    // of that wet. The feedback's peak is the resonance these types are for,
+    // and the one rule that would hold it, the line's input at (1 - |fb|),
+    // would take every delay's and echo's first repeat down by the same
+    // factor (28 dB at the feedback's top), so they are held. (The sets whose
+    // taps read copies of one line sum their n taps a side at 1 / n, and the
+    // formant bank is heard at 1 / n of its sections: the celestes, the
+    // three-phase and symphonic choruses and "Talking Mod" stay inside.)
+    {0x4107, Check::Saturation, 0.06}, {0x4300, Check::Saturation, 0.025}, {0x4307, Check::Saturation, 0.122},
+    {0x4310, Check::Saturation, 0.102}, {0x4311, Check::Saturation, 0.0013},
     // The rotary speakers with drive (stand-ins): the clipped signal enters
     // the output equalisers at twice its level (the constant set's 16384 in
     // register 53, ramp range 4) and three rotor taps of unit level add up on
     // each side: over the band on a -6 dBFS sine, over the quiet-input limit
     // for the amps, and over dry on the organ ("Od+Rot Sp", "Amp+Rot Sp").
-    // The modulation family's rotary speakers, stand-ins, on the real organ
-    // note, whose energy lies in its 16-foot and 32-foot partials (65 and
-    // 33 Hz): "Rotary Sp6" (69/0) and "Rotary Sp1" (69/16) lift a sine +7.3
-    // to +7.9 dB from 33 to 131 Hz (+3.6 dB at 1 kHz), where their taps add
-    // nearly in phase; "2way Rot Sp" (86/0) takes 33 Hz down 18.7 dB and
-    // 65 Hz 6.0 dB.
+    // The modulation family's two-rotor speaker, "2way Rot Sp" (86/0, a
+    // stand-in), on the real organ note, whose energy lies in its 16-foot
+    // and 32-foot partials (65 and 33 Hz): its crossover and rotor
+    // equalisers take 33 Hz down 18.7 dB and 65 Hz 6.0 dB. Its two rotors'
+    // levels are a balance pair of the wet curve, not unit taps, so the
+    // 1 / n rule of the single rotor ("Rotary Sp6" and "Rotary Sp1" +2 dB
+    // on the organ, where they were +7.6) does not apply.
     {0x4501, Check::BandTop, 4.0}, {0x4502, Check::BandTop, 3.5}, {0x5602, Check::BandTop, 5.0},
     {0x4503, Check::QuietTop, 26.5}, {0x4B01, Check::QuietTop, 20.5}, {0x4E00, Check::QuietTop, 20.0},
     {0x4E10, Check::QuietTop, 20.0}, {0x5603, Check::QuietTop, 27.5},
-    {0x4500, Check::NoteTop, 8.0}, {0x4502, Check::NoteTop, 9.5}, {0x4503, Check::NoteTop, 8.5},
-    {0x4510, Check::NoteTop, 8.0},
+    {0x4502, Check::NoteTop, 9.5}, {0x4503, Check::NoteTop, 8.5},
     {0x5600, Check::NoteBottom, -7.5},
     // The stand-in drives, amps and wahs connected as a send: all wet, at
     // their middle output level 63 (-12.2 dB by its square law), a saturated

@@ -181,6 +181,42 @@ TEST(ModProgram, ThroughAndNoEffectTypesRunNothing)
     EXPECT_EQ(k.coefs, nullptr);
 }
 
+// A constant set whose taps read copies of one line puts its n unit taps
+// a side at 1 / n, so a steady sound they sum in phase comes out at unity;
+// a set of one tap a side and the delays' taps, read at the times a user
+// sets, keep theirs. Registers 0x4B-0x4D are the left side's taps,
+// 0x52-0x54 the right side's.
+TEST(ModProgram, TapsReadingOneLineShareTheSidesUnitLevel)
+{
+    const struct {
+        uint8_t local;
+        const char* name;
+        int16_t left[3], right[3];
+    } rows[] = {
+        {2, "chorus", {0x7FFF, 0, 0}, {0x7FFF, 0, 0}},
+        {6, "celeste", {0x3FFF, 0x3FFF, 0}, {0x3FFF, 0x3FFF, 0}},
+        {4, "three-phase chorus", {0x3FFF, 0x3FFF, 0}, {0x3FFF, 0x3FFF, 0}},
+        {36, "three-phase detuned chorus", {0x3FFF, 0x3FFF, 0}, {0x3FFF, 0x3FFF, 0}},
+        {19, "symphonic", {0x3FFF, 0x3FFF, 0}, {0x3FFF, 0, 0x3FFF}},
+        {27, "single rotor", {0x2AAA, 0x2AAA, 0x2AAA}, {0x2AAA, 0x2AAA, 0x2AAA}},
+        {15, "flanger", {0x7FFF, 0, 0}, {0x7FFF, 0, 0}},
+        {20, "delay LCR", {0, 0x7FFF, 0x7FFF}, {0x7FFF, 0x7FFF, 0}},
+    };
+    for (const auto& row : rows) {
+        RecordingContext r(u5m_ModList, row.local);
+        UP_ConstPrm_s k;
+        u5m_ModList.GetConstPrm(&r.ctx, &k);
+        int16_t level[0x55] = {};
+        for (uint16_t i = 0; i < k.coefCount; ++i)
+            if (k.coefs[i].reg < 0x55)
+                level[k.coefs[i].reg] = k.coefs[i].value;
+        for (int t = 0; t < 3; ++t) {
+            EXPECT_EQ(level[0x4B + t], row.left[t]) << row.name << " left tap register 0x" << std::hex << 0x4B + t;
+            EXPECT_EQ(level[0x52 + t], row.right[t]) << row.name << " right tap register 0x" << std::hex << 0x52 + t;
+        }
+    }
+}
+
 struct EffectModRig {
     std::vector<float> work = std::vector<float>(sef::kWorkArea, 0.0f);
     sef::McdU5mMod m{work.data(), work.data() + sef::kLfoPages + sef::kScratch, sef::kDelayMemory};

@@ -75,19 +75,28 @@ TEST(TkmModule, SilentWhenEverythingIsZero)
     }
 }
 
-TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
+// With every formant section at zero the chain passes the carrier, and each
+// tap hears it at 1 / n of the n sections before it: the tap after the
+// fourth at a quarter, the one after the eighth at an eighth.
+TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputsThroughEachTapsShare)
 {
-    EffectTalkModRig rig;
-    rig.m.SetCoef(0x4000, 46); // carrier: 8 * 0.5 * 0.25 = 1 from the left
-    rig.m.SetCoef(0x2000, 92);
-    rig.m.SetCoef(0x2000, 91); // second tap 4 * 0.25
-    rig.m.SetCoef(0x2000, 94); // left 4 * 0.25
-    rig.m.SetCoef(0x1000, 95); // right 4 * 0.125
-    rig.run(1024, 0.5f);
-    for (size_t i = 512; i < rig.left.size(); ++i) {
-        const float in = 0.5f * std::sin(0.05f * static_cast<float>(i));
-        ASSERT_NEAR(rig.left[i], in, 1e-6f) << i;
-        ASSERT_NEAR(rig.right[i], 0.5f * in, 1e-6f) << i;
+    const struct {
+        unsigned short tapReg;
+        float share;
+    } taps[] = {{90, 0.25f}, {91, 0.125f}};
+    for (const auto& tap : taps) {
+        EffectTalkModRig rig;
+        rig.m.SetCoef(0x4000, 46); // carrier: 8 * 0.5 * 0.25 = 1 from the left
+        rig.m.SetCoef(0x2000, 92);
+        rig.m.SetCoef(0x2000, tap.tapReg); // the tap: 4 * 0.25, over its sections
+        rig.m.SetCoef(0x2000, 94);         // left 4 * 0.25
+        rig.m.SetCoef(0x1000, 95);         // right 4 * 0.125
+        rig.run(1024, 0.5f);
+        for (size_t i = 512; i < rig.left.size(); ++i) {
+            const float in = 0.5f * std::sin(0.05f * static_cast<float>(i));
+            ASSERT_NEAR(rig.left[i], tap.share * in, 1e-6f) << "tap " << tap.tapReg << " at " << i;
+            ASSERT_NEAR(rig.right[i], 0.5f * tap.share * in, 1e-6f) << "tap " << tap.tapReg << " at " << i;
+        }
     }
 }
 
@@ -95,7 +104,8 @@ TEST(TkmModule, ZeroFormantsPassTheCarrierToBothOutputs)
 // (B + K) / Q: its output B s1 + h + s2 adds the low state after the band
 // state has moved on, so the band's gain is B / Q plus K / Q (vowel 0's
 // sections peak at 13.7, 14.2, 12.5 and 13.4 dB, not at B / Q's 12, 12, 8
-// and 8 dB). With B at 0 what is left there is K / Q.
+// and 8 dB). With B at 0 what is left there is K / Q. The tap after the
+// fourth section hears the chain at a quarter.
 TEST(TkmModule, FormantSectionLiftsItsCentreByBPlusKOverQ)
 {
     const int16_t kReg = 1638, qReg = 8192; // K 0.04999, Q 0.25
@@ -115,7 +125,7 @@ TEST(TkmModule, FormantSectionLiftsItsCentreByBPlusKOverQ)
         for (size_t i = 8192; i < rig.left.size(); ++i)
             peak = std::max(peak, std::fabs(rig.left[i]));
         const float b = bReg / 32768.0f;
-        EXPECT_NEAR(peak / 0.5f, (b + k) / q, 0.01f * (b + k) / q) << "B " << b;
+        EXPECT_NEAR(4.0f * peak / 0.5f, (b + k) / q, 0.01f * (b + k) / q) << "B " << b;
     }
 }
 

@@ -114,8 +114,14 @@ void McdU5mTkm::updateTargets()
     carMix_.targetLevel[2] = 8.0f * r[kCarR] * r[kInR];
     envIn_.targetLevel[0] = 2.0f * r[kEnvIn];
     modRet_.targetLevel[0] = 2.0f * r[kModReturn];
-    tap1_.targetLevel[0] = 4.0f * r[kTap1];
-    tap2_.targetLevel[0] = 4.0f * r[kTap2];
+    // A formant bank of n sections is heard at 1 / n: each section passes
+    // the band outside its formant at unity and lifts its own by (B + K) / Q
+    // (4 to 8.4, 12 to 18.5 dB, in the vowels), so n of them in series lift a
+    // broad sound by about 3 dB a section and a tone near two formants by
+    // more. The tap after the fourth section hears the chain at 1 / 4, the
+    // one after the eighth at 1 / 8.
+    tap1_.targetLevel[0] = 4.0f * r[kTap1] / 4.0f;
+    tap2_.targetLevel[0] = 4.0f * r[kTap2] / 8.0f;
     outL_.targetLevel[0] = 4.0f * r[kOutL];
     outR_.targetLevel[0] = 4.0f * r[kOutR];
 }

@@ -167,6 +167,40 @@ const UP_ConstLfo_s tc_lrotsp2[4] = {{0, 0x40000000u}, {1, 0x4E000000u}, {2, 0x4
 const UP_ConstLfo_s tc_ltremolo[2] = {{0, 0x40000000u}, {1, 0x40000000u}};
 const UP_ConstLfo_s tc_lchorus3s[4] = {{0, 0x05000000u}, {1, 0x0B000000u}, {2, 0x4D000000u}, {3, 0x43000000u}};
 
+// The sets whose taps all read copies of one line (the chorus programs put
+// a side's second tap 64 samples after its first, the symphonic 64 and 128,
+// the three-phase chorus a depth's difference; the single rotor reads all
+// its taps at one address) put n taps a side at unit level, and a steady
+// sound sums them in phase where their LFOs meet, n times its level. Such a
+// set's n unit taps of one side are summed at 1 / n: each is sent 0x7FFF / n.
+// The delay sets' taps read at the delay times a user sets, not copies of
+// one line, and keep their levels.
+struct SharedTaps {
+    UP_ConstCoef_s coef[26];
+};
+
+SharedTaps sharedTaps(const UP_ConstCoef_s (&set)[26])
+{
+    SharedTaps out{};
+    int taps[2] = {};
+    auto sideOf = [](uint16_t reg) { return reg >= 0x4B && reg <= 0x4D ? 0 : reg >= 0x52 && reg <= 0x54 ? 1 : -1; };
+    for (const UP_ConstCoef_s& c : set)
+        if (sideOf(c.reg) >= 0 && c.value == 0x7FFF)
+            ++taps[sideOf(c.reg)];
+    for (int i = 0; i < 26; ++i) {
+        out.coef[i] = set[i];
+        const int side = sideOf(set[i].reg);
+        if (side >= 0 && set[i].value == 0x7FFF)
+            out.coef[i].value = static_cast<int16_t>(0x7FFF / taps[side]);
+    }
+    return out;
+}
+
+const SharedTaps tc_ccelesteShared = sharedTaps(tc_cceleste);
+const SharedTaps tc_csymphoShared = sharedTaps(tc_csympho);
+const SharedTaps tc_crotsp1Shared = sharedTaps(tc_crotsp1);
+const SharedTaps tc_cchorus3sShared = sharedTaps(tc_cchorus3s);
+
 struct ConstSet {
     const UP_ConstCoef_s* coef;
     uint16_t coefCount;
@@ -180,19 +214,19 @@ const ConstSet kConst[16] = {
     {nullptr, 0, nullptr, nullptr, 0},
     {tc_cthrough, 12, nullptr, nullptr, 0},
     {tc_cchorus, 26, tc_amod1, tc_lchorus, 2},
-    {tc_cceleste, 26, tc_amod1, tc_lceleste, 4},
-    {tc_csympho, 26, tc_amod1, tc_lsympho, 5},
+    {tc_ccelesteShared.coef, 26, tc_amod1, tc_lceleste, 4},
+    {tc_csymphoShared.coef, 26, tc_amod1, tc_lsympho, 5},
     {tc_cdlylcr, 22, tc_amod1, nullptr, 0},
     {tc_cdlylr, 22, tc_amod1, nullptr, 0},
     {tc_cecho, 22, tc_amod1, nullptr, 0},
-    {tc_crotsp1, 26, tc_arotsp1, tc_lrotsp1, 4},
+    {tc_crotsp1Shared.coef, 26, tc_arotsp1, tc_lrotsp1, 4},
     {tc_crotsp2, 28, tc_arotsp2, tc_lrotsp2, 4},
     {tc_ctremolo, 26, tc_atremolo, tc_ltremolo, 2},
     {tc_cautopan, 26, tc_aautopan, tc_lautopan, 2},
     {tc_cambience, 26, tc_amod1, nullptr, 0},
-    {tc_cchorus3s, 26, tc_amod1, tc_lchorus3s, 4},
+    {tc_cchorus3sShared.coef, 26, tc_amod1, tc_lchorus3s, 4},
     {tc_cchorus, 26, tc_amod1, tc_lchorus, 2},
-    {tc_cchorus3s, 26, tc_amod1, tc_lchorus3s, 4},
+    {tc_cchorus3sShared.coef, 26, tc_amod1, tc_lchorus3s, 4},
 };
 
 // ---- Register lists ----
