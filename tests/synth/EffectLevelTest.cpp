@@ -130,20 +130,6 @@ struct Shortfall {
     double limit; // share of samples at the guard, or dB
 };
 constexpr Shortfall kShortfalls[] = {
-    // The modulation family's rows with feedback on a steady sine: "Fb
-    // Chorus" (65/7, feedback 0.49) and the flangers (67/0, 67/7, 67/16,
-    // 67/17: 0.61, 0.85, 0.82, -0.84) lift the one unit tap a side's line
-    // toward 1 / (1 - |fb|) where the sweep meets the sine, until the line's
-    // write clamps at full scale, and in insertion the dry share adds on top
-    // of that wet. The feedback's peak is the resonance these types are for,
-    // and the one rule that would hold it, the line's input at (1 - |fb|),
-    // would take every delay's and echo's first repeat down by the same
-    // factor (28 dB at the feedback's top), so they are held. (The sets whose
-    // taps read copies of one line sum their n taps a side at 1 / n, and the
-    // formant bank is heard at 1 / n of its sections: the celestes, the
-    // three-phase and symphonic choruses and "Talking Mod" stay inside.)
-    {0x4107, Check::Saturation, 0.06}, {0x4300, Check::Saturation, 0.025}, {0x4307, Check::Saturation, 0.122},
-    {0x4310, Check::Saturation, 0.102}, {0x4311, Check::Saturation, 0.0013},
     // The rotary speakers with drive (stand-ins): the clipped signal enters
     // the output equalisers at twice its level (the constant set's 16384 in
     // register 53, ramp range 4) and three rotor taps of unit level add up on

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -42,12 +43,14 @@ TEST(ModProgram, Chorus6TapsRoutingAndInputMode)
     for (int reg : {0x33, 0x36, 0x39, 0x3C})
         EXPECT_EQ(c.adrs[reg], 820) << reg;
     EXPECT_EQ(c.adrs[0x4B], 0);
-    EXPECT_EQ(c.coef[0x43], 0x4000);
-    EXPECT_EQ(c.coef[0x44], 0x4000);
+    // The routing's words at the share its feedback (77: 376 x 13) leaves.
+    const double share = 1.0 - 376.0 * 13.0 / 32768.0;
+    EXPECT_EQ(c.coef[0x43], static_cast<int16_t>(0x4000 * share));
+    EXPECT_EQ(c.coef[0x44], static_cast<int16_t>(0x4000 * share));
     c.user(14, 1);
     EXPECT_EQ(c.adrs[0x4B], 65537);
     EXPECT_EQ(c.adrs[0x1E], 65537 + 754 + 1);
-    EXPECT_EQ(c.coef[0x43], 0x7FFF);
+    EXPECT_EQ(c.coef[0x43], static_cast<int16_t>(0x7FFF * share));
     EXPECT_EQ(c.coef[0x44], 0);
     // On the chorus block (a system connection) the wet curve is full.
     EXPECT_EQ(c.coef[0x4E], up_GetWetCoe(0, 127, c.ctx.Hprm[0], 2));
@@ -77,6 +80,58 @@ TEST(ModProgram, FeedbackFactors)
         EXPECT_EQ(r.coef[row.reg], row.value) << int(row.local) << " " << row.reg;
         r.user(row.index, 64);
         EXPECT_EQ(r.coef[row.reg], 0) << int(row.local);
+    }
+}
+
+// A modulated line's input words are sent at (1 - n |f|) of the routing's
+// value, n the feedback paths into each line (two in the three-phase
+// types), so the loop's peak gain stays at unity; at feedback 64 (none) they
+// are the routing's own, and a delay's feedback leaves its input words as
+// its constant set gives them.
+TEST(ModProgram, FeedbackTakesTheModulatedLinesInputToUnityPeak)
+{
+    const struct {
+        uint8_t local;
+        const char* name;
+        uint8_t index; // the feedback
+        int paths;
+        int16_t r43, r44, r4A; // the routing with no feedback
+    } rows[] = {
+        {2, "chorus", 2, 1, 0x4000, 0x4000, 0x7FFF},
+        {4, "three-phase chorus", 2, 2, 0x4000, 0x4000, 0x7FFF},
+        {15, "flanger", 2, 1, 0x7FFF, 0, 0x7FFF},
+        {35, "detuned chorus", 3, 1, 0x4000, 0x4000, 0x7FFF},
+        {36, "three-phase detuned chorus", 3, 2, 0x4000, 0x4000, 0x7FFF},
+    };
+    for (const auto& row : rows) {
+        RecordingContext r(u5m_ModList, row.local);
+        r.setParameters(nullptr, nullptr);
+        r.initialise();
+        for (uint16_t u : {127, 1, 96}) {
+            r.user(row.index, u);
+            const long f = r.coef[0x40];
+            ASSERT_NE(f, 0) << row.name;
+            const double n = row.paths * std::fabs(double(f)) / 32768.0;
+            const double share = n < 1.0 ? 1.0 - n : 0.0;
+            EXPECT_EQ(r.coef[0x43], static_cast<int16_t>(row.r43 * share)) << row.name << " at " << u;
+            EXPECT_EQ(r.coef[0x44], static_cast<int16_t>(row.r44 * share)) << row.name << " at " << u;
+            EXPECT_EQ(r.coef[0x4A], static_cast<int16_t>(row.r4A * share)) << row.name << " at " << u;
+        }
+        r.user(row.index, 64);
+        EXPECT_EQ(r.coef[0x43], row.r43) << row.name;
+        EXPECT_EQ(r.coef[0x44], row.r44) << row.name;
+        EXPECT_EQ(r.coef[0x4A], row.r4A) << row.name;
+    }
+    for (uint8_t local : {20, 21, 22}) { // delay LCR, delay LR, echo
+        RecordingContext r(u5m_ModList, local);
+        r.setParameters(nullptr, nullptr);
+        r.initialise();
+        const long before[3] = {r.coef[0x43], r.coef[0x44], r.coef[0x4A]};
+        r.user(local == 22 ? 1 : 4, 127);
+        EXPECT_NE(r.coef[0x40], 0) << int(local);
+        EXPECT_EQ(r.coef[0x43], before[0]) << int(local);
+        EXPECT_EQ(r.coef[0x44], before[1]) << int(local);
+        EXPECT_EQ(r.coef[0x4A], before[2]) << int(local);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "synth/effects/up_helpers.h"
 #include "synth/effects/up_timer.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -444,23 +445,41 @@ private:
         const int16_t f = fb(376, i);
         C(tacm_mod_fbm, 0, {f});
         C(tacm_mod_fbm, 3, {f});
+        lineMix();
+    }
+    // A modulated line's feedback f lifts what a steady sound leaves in the
+    // line toward 1 / (1 - n |f|) where the sweep meets it (n the feedback
+    // paths into each line: the filtered tap, and in the three-phase types
+    // the third or fourth tap as well) until the line's write clamps at full
+    // scale. The line's input words (line 1 into line 1, line 2 into line 1,
+    // line 2 into line 2) are sent at (1 - n |f|) of the routing's value, so
+    // the loop's peak gain is unity; with no feedback they are the routing's
+    // own. The delays' feedback keeps their input words: their first repeat
+    // is the level a user sets.
+    void lineMix()
+    {
+        int16_t r0 = 0x7FFF, r1 = 0; // the flangers' routing, the constant set's
+        if (algo_ != Flanger && U[14] == 0)
+            r0 = 0x4000, r1 = 0x4000;
+        const int paths = algo_ == ChorusC3 || algo_ == DechorusC3 ? 2 : 1;
+        const double f = paths * std::fabs(static_cast<double>(ctx_->coefImage[0x40])) / 32768.0;
+        const double share = f < 1.0 ? 1.0 - f : 0.0;
+        C(tacm_mod_rwm, 0, {static_cast<int16_t>(r0 * share)});
+        C(tacm_mod_rwm, 1, {static_cast<int16_t>(r1 * share)});
+        C(tacm_mod_rwm, 2, {static_cast<int16_t>(0x7FFF * share)});
     }
     void delay(int i)
     {
         const uint32_t e = up_CalDly10(sr, up_Tables().dly50[idx127(U[i])]);
         const uint32_t x1 = B1() + e + 1, x2 = B1() + e + 65;
         A(tadm_mod_cho, 1, {x1, x1, x2, x2});
-        int16_t r0, r1;
         if (U[14] != 0) {
             const uint32_t h = m_ / 2 + 1, u = h + e;
             A(tadm_mod_cho, 5, {h, u + 1, u + 1, u + 65, u + 65});
-            r0 = 0x7FFF, r1 = 0;
         } else {
             A(tadm_mod_cho, 5, {0, x1, x1, x2, x2});
-            r0 = 0x4000, r1 = 0x4000;
         }
-        C(tacm_mod_rwm, 0, {r0});
-        C(tacm_mod_rwm, 1, {r1});
+        lineMix();
     }
     void depth3(int i)
     {
@@ -477,6 +496,7 @@ private:
         const int16_t f = fb(250, i);
         for (int k : {0, 2, 3, 5})
             C(tacm_mod_fbm, k, {f});
+        lineMix();
     }
     void delay3(int i)
     {
@@ -486,17 +506,15 @@ private:
         const uint32_t x = B1() + 1 + e;
         const uint32_t z = (ctx_->blockVariant == 1 ? x : B1() + e) + o;
         A(tadm_mod_cho, 1, {x, x, z, z});
-        int16_t r0, r1;
         uint32_t first, base;
         if (U[14] == 0) {
-            r0 = 0x4000, r1 = 0x4000, first = 0, base = B1();
+            first = 0, base = B1();
         } else {
-            r0 = 0x7FFF, r1 = 0, first = m_ / 2 + 1, base = first;
+            first = m_ / 2 + 1, base = first;
         }
         const uint32_t p = e + 1 + base, q = o + 1 + e + base;
         A(tadm_mod_cho, 5, {first, p, p, q, q});
-        C(tacm_mod_rwm, 0, {r0});
-        C(tacm_mod_rwm, 1, {r1});
+        lineMix();
     }
     void frate()
     {
@@ -519,6 +537,7 @@ private:
         const int16_t f = fb(k_, 2);
         C(tacm_mod_fbm, 0, {f});
         C(tacm_mod_fbm, 3, {f});
+        lineMix();
     }
     void fdelay()
     {
