@@ -1,5 +1,6 @@
 #include "DataSource.h"
 
+#include "ChangeMarks.h"
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Progress.h"
 #include "foundation/utility/detail/LexicalCast.h"
@@ -413,6 +414,18 @@ DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
     Database::PropertyTreeList stored(table);
     rewrite(stored, keys);
     return *this;
+}
+
+std::uint64_t DataSource::changeMark(const KeyType &pack) const
+{
+    const auto *marks = dynamic_cast<const Database::IChangeMarks *>(source_.get());
+    return marks && !pack.empty() ? marks->changeMark(pack) : 0;
+}
+
+std::uint64_t DataSource::contentMark(const KeyType &item) const
+{
+    const auto *marks = dynamic_cast<const Database::IChangeMarks *>(source_.get());
+    return marks ? marks->contentMark(item) : 0;
 }
 
 std::shared_ptr<Database::IBlob> DataSource::table(const KeyType &name,

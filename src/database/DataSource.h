@@ -14,6 +14,7 @@
 
 #include "foundation/store/Interfaces.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -63,6 +64,11 @@ public:
     void discard(const KeyType &key);
     // Stores a new order for a pack's items and flags the pack.
     DataSource &order(const KeyType &key, const KeyList &keys);
+
+    // The store's marks of change (see database/ChangeMarks.h); 0 when the
+    // store keeps none.
+    std::uint64_t changeMark(const KeyType &pack) const;
+    std::uint64_t contentMark(const KeyType &item) const;
 
     std::shared_ptr<Database::IBlob> table(const KeyType &name,
                                            const Database::StringType &fileName) const override;

@@ -10,6 +10,7 @@
 // its items.
 
 #include "AsideWriter.h"
+#include "ChangeMarks.h"
 #include "LocalConfig.h"
 #include "LocalFile.h"
 #include "PropertyTree.h"
@@ -20,6 +21,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Application {
@@ -98,6 +100,14 @@ public:
     const std::string &folder() const { return folder_; }
     bool isAttached() const { return static_cast<bool>(index_); }
 
+    // Marks of change (see ChangeMarks.h): of the last change of a row of
+    // the index or of any content, 0 while detached; of the last content
+    // committed under a row's name since the pack was attached, 0 for none.
+    std::uint64_t changeMark() const;
+    std::uint64_t contentMark(const KeyType &fileKey) const;
+    // Content was committed under the row's name.
+    void markContent(const KeyType &fileKey);
+
 private:
     struct Staging {
         int depth = 0;
@@ -115,6 +125,8 @@ private:
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;
     std::unique_ptr<Staging> staging_;
+    std::uint64_t contentMark_ = 0;
+    std::unordered_map<KeyType, std::uint64_t> contentMarks_;
 };
 
 template <typename StorageT>
@@ -226,7 +238,7 @@ private:
 };
 
 template <typename FileSystemT, typename ConfigT>
-class LocalStorage : public IStorage, public IUnfinishedPacks {
+class LocalStorage : public IStorage, public IUnfinishedPacks, public IChangeMarks {
 public:
     using FileSystem = FileSystemT;
     using Config = ConfigT;
@@ -267,6 +279,11 @@ public:
     LocalStorage &vacuum() override { return *this; }
 
     void setNewPacksUnfinished(bool on) const override { newPacksUnfinished_ = on; }
+
+    // The marks of a pack open in this store; 0 for a pack not open (or an
+    // archive, which keeps none).
+    std::uint64_t changeMark(const KeyType &pack) const override;
+    std::uint64_t contentMark(const KeyType &item) const override;
     bool newPacksUnfinished() const { return newPacksUnfinished_; }
 
     const std::string &path() const { return path_; }

@@ -197,7 +197,32 @@ std::string LocalProxy<StorageT>::detach()
     folder_.clear();
     index_.reset();
     relation_.reset();
+    contentMarks_.clear();
     return std::string();
+}
+
+template <typename StorageT>
+std::uint64_t LocalProxy<StorageT>::changeMark() const
+{
+    if (!index_)
+        return 0;
+    // Both come from one rising sequence: the larger is the latest change.
+    return std::max(index_->mark(), contentMark_);
+}
+
+template <typename StorageT>
+std::uint64_t LocalProxy<StorageT>::contentMark(const KeyType &fileKey) const
+{
+    const auto found = contentMarks_.find(fileKey);
+    return found == contentMarks_.end() ? 0 : found->second;
+}
+
+template <typename StorageT>
+void LocalProxy<StorageT>::markContent(const KeyType &fileKey)
+{
+    contentMark_ = nextChangeMark();
+    if (!fileKey.empty())
+        contentMarks_[fileKey] = contentMark_;
 }
 
 template <typename StorageT>
@@ -649,6 +674,8 @@ void LocalBlob<StorageT>::commitContent(const std::string &temporary, Name name)
     const bool isNew = !FileSystem::isExist(destination);
     if (!proxy->place(temporary, destination))
         throw std::runtime_error(destination);
+    // The content under the name changed, whatever becomes of its row.
+    proxy->markContent(proxy->toFileKey(newKey));
     // The row, the item's date and the pack's date reach the index in one
     // write; the commit succeeds only when that write did.
     const std::uint64_t writesBefore = proxy->indexWrites();
@@ -777,6 +804,22 @@ IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::remove(const IBlob &it
 }
 
 // ---------------------------------------------------------------- store
+
+template <typename FileSystemT, typename ConfigT>
+std::uint64_t LocalStorage<FileSystemT, ConfigT>::changeMark(const KeyType &key) const
+{
+    const auto found = packs_.find(key);
+    const auto *local = found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+    return local ? local->proxy().changeMark() : 0;
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::uint64_t LocalStorage<FileSystemT, ConfigT>::contentMark(const KeyType &item) const
+{
+    const auto found = packs_.find(KeyRules::packOf(item));
+    const auto *local = found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+    return local ? local->proxy().contentMark(local->proxy().toFileKey(item)) : 0;
+}
 
 template <typename FileSystemT, typename ConfigT>
 LocalStorage<FileSystemT, ConfigT>::LocalStorage(const std::string &path)

@@ -1,15 +1,24 @@
 #include "PropertyTree.h"
 
 #include "AsideWriter.h"
+#include "ChangeMarks.h"
 #include "foundation/store/utility/Csv.h"
 
 #include <QMessageLogger>
 
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <unordered_set>
 
 namespace Database {
+
+std::uint64_t nextChangeMark()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 namespace {
 
@@ -151,10 +160,13 @@ PropertyTreeList &PropertyTreeList::replace(const std::vector<std::string> &entr
     if (!entries_)
         return *this;
     std::vector<std::string> unique;
+    unique.reserve(entries.size());
+    std::unordered_set<std::string> seen;
+    seen.reserve(entries.size());
     for (const std::string &entry : entries)
-        if (std::find(unique.begin(), unique.end(), entry) == unique.end())
+        if (seen.insert(entry).second)
             unique.push_back(entry);
-    *entries_ = unique;
+    *entries_ = std::move(unique);
     save();
     return *this;
 }
@@ -207,6 +219,7 @@ bool PropertyTreeTable::load()
         writable_ = whole;
         failed_ = false;
         pending_ = false;
+        mark_ = nextChangeMark();
     }
     return whole;
 }
@@ -320,6 +333,7 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
 
 void PropertyTreeTable::changed()
 {
+    mark_ = nextChangeMark();
     if (batches_ > 0)
         pending_ = true;
     else
@@ -342,6 +356,8 @@ void PropertyTreeTable::discardBatch()
         return;
     pending_ = false;
     load();
+    // What memory holds may have changed even when the blob could not be read.
+    mark_ = nextChangeMark();
 }
 
 } // namespace Database

@@ -123,6 +123,9 @@ public:
     bool failed() const { return failed_; }
     // How many times the blob was written (successfully or not).
     std::uint64_t writes() const { return writes_; }
+    // The mark (see ChangeMarks.h) of the last change of the pairs this tree
+    // holds in memory: a load, a pair added, changed or taken out.
+    std::uint64_t mark() const { return mark_; }
 
 private:
     // Where each key's first pair stands, built when first asked for and
@@ -148,6 +151,7 @@ private:
     bool writable_ = true;
     bool failed_ = false;
     std::uint64_t writes_ = 0;
+    std::uint64_t mark_ = 0;
 };
 
 } // namespace Database

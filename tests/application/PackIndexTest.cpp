@@ -10,6 +10,8 @@
 #include "application/pack/PackItems.h"
 #include "application/pack/VoiceNumbers.h"
 #include "application/support/ConverterScripts.h"
+#include "application/voice-model/DataModelVoice.h"
+#include "RecordingEngine.h"
 #include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
 #include <fstream>
@@ -186,6 +188,44 @@ protected:
         ADD_FAILURE() << "no row " << title;
         return model->size();
     }
+
+    // The voice editor opens a voice of the pack, retitles it and saves it,
+    // all outside the pack model.
+    void retitleInTheVoiceEditor(const std::string &pack, const std::string &title, const QString &newTitle)
+    {
+        using VoiceCommand = Application::DataModelVoice::Command;
+        Testing::RecordingEngine::Log log;
+        const Testing::RecordingEngine::Install install{log};
+        Application::DataModelVoice editor(waves, waves);
+        auto &open = editor.command<VoiceCommand::Open>();
+        open(VoiceCommand::Open::ArgumentType{source.get(), pack, keyOfTitle(pack, title), std::string()});
+        ASSERT_TRUE(editor.isOpen());
+        editor.command<VoiceCommand::EditTag>()(VoiceCommand::EditTag::ArgumentType{newTitle, QString()});
+        auto &save = editor.command<VoiceCommand::Save>();
+        save();
+        ASSERT_TRUE(save.result());
+        editor.command<VoiceCommand::Close>()();
+    }
+
+    // Another writer replaces a voice's file with one of another program
+    // and leaves its tag as it was (as a save within the same second does).
+    void rewriteUnderTheSameTag(const std::string &pack, const std::string &title, int pcn)
+    {
+        const auto item = source->query(keyOfTitle(pack, title));
+        ASSERT_TRUE(item);
+        Database::Tag before;
+        item->tag(&before);
+        {
+            const std::shared_ptr<std::ostream> out = item->writer();
+            ASSERT_TRUE(out);
+            *out << indexUniversalFile(63, kIndexLsb, pcn);
+        }
+        item->setTag(before);
+        Database::Tag after;
+        item->tag(&after);
+        ASSERT_TRUE(after == before);
+        ASSERT_EQ(numbersOf(item->key()).program, pcn);
+    }
 };
 
 TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOverTheFiles)
@@ -263,6 +303,11 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
              EXPECT_EQ(model->query(model->size() - 1).tag.title, "Tone");
          },
          13, "Normal Voice 13"},
+        {"the voice of program 13 rewritten as program 14 under its tag",
+         [&] { rewriteUnderTheSameTag(pack, "Normal Voice 13", 14); }, 13, "Normal Voice 13 001", false},
+        {"the voice editor retitles a voice to the next default title",
+         [&] { retitleInTheVoiceEditor(pack, "Normal Voice 13", QStringLiteral("Normal Voice 15")); }, 15,
+         "Normal Voice 15 001", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

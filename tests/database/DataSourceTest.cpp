@@ -318,3 +318,59 @@ TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
     }
     EXPECT_EQ((std::vector<KeyType>{made["e"], made["f"], made["g"], made["h"]}), listed(pack));
 }
+
+namespace {
+
+// The pack's mark of change moves with every write of a tag, of content, an
+// item added or removed, through any path, and stays while the pack is only
+// read; an item's content mark moves with its own content alone.
+TEST_F(DataSourceTest, TheMarkOfChangeMovesWithEveryWriteAndOnlyThen)
+{
+    source->cache(pack);
+    const auto markNow = [this] { return source->changeMark(pack); };
+    const std::uint64_t first = markNow();
+    ASSERT_NE(first, 0u);
+    // Reading, caching again and asking for tags change nothing.
+    source->discard(pack);
+    source->cache(pack);
+    Tag tag;
+    source->query(keys[0])->tag(&tag);
+    EXPECT_EQ(source->changeMark(pack), first);
+
+    const std::uint64_t before = source->contentMark(keys[1]);
+    struct Write {
+        const char *what;
+        std::function<void()> write;
+        bool content; // keys[1]'s content mark moves too
+    };
+    const Write writes[] = {
+        {"a retitle through the store", [&] {
+             Tag retitled = tag;
+             retitled.title = "renamed";
+             store->query(keys[0])->setTag(retitled);
+         }, false},
+        {"new content under the same tag", [&] {
+             const auto item = store->query(keys[1]);
+             Tag same;
+             item->tag(&same);
+             *item->writer() << "other";
+             item->setTag(same);
+         }, true},
+        {"an item added", [&] { put(pack, makeTag("d"), "d"); }, false},
+        {"an item erased", [&] { source->erase(keys[2]); }, false},
+    };
+    std::uint64_t last = markNow();
+    std::uint64_t content = before;
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.what);
+        write.write();
+        EXPECT_GT(markNow(), last);
+        last = markNow();
+        EXPECT_EQ(source->contentMark(keys[1]) != content, write.content);
+        content = source->contentMark(keys[1]);
+    }
+    // The root is no pack: no mark.
+    EXPECT_EQ(source->changeMark(KeyType()), 0u);
+}
+
+} // namespace

@@ -178,19 +178,12 @@ DataModelPack &DataModelPack::build(IProgressSender &progress, bool indexInStep)
                 addRow(*it, nullptr, entry->tag, before.find(*it), kindIcons);
             }
         } else {
-            std::vector<PackIndex::Looked> items;
-            items.reserve(m_source->size(key));
-            for (auto it = m_source->begin(key); it != m_source->end(key); ++it) {
-                items.push_back({*it, m_source->query(*it), Database::Tag()});
-                const PackIndex::Looked &looked = items.back();
-                if (!looked.item)
-                    continue;
-                looked.item->tag(&items.back().tag);
-                if (looked.tag.title.empty())
-                    continue;
-                addRow(*it, looked.item, looked.tag, before.find(*it), kindIcons);
-            }
-            m_index->sync(key, items);
+            const std::uint64_t mark = m_source->changeMark(key);
+            const std::vector<PackIndex::Looked> items = PackIndex::lookUp(*m_source, key);
+            for (const PackIndex::Looked &looked : items)
+                if (looked.item && !looked.tag.title.empty())
+                    addRow(looked.key, looked.item, looked.tag, before.find(looked.key), kindIcons);
+            m_index->sync(key, items, mark);
         }
     } else {
         m_index->clear();

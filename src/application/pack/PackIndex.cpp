@@ -22,18 +22,29 @@ PackIndex &PackIndex::sync(const DataSource &source, const Database::KeyType &pa
     // caller caches the pack first.
     if (pack.empty() || !source.isCached(pack))
         return pack.empty() ? clear() : *this;
+    const std::uint64_t mark = source.changeMark(pack);
+    if (pack == m_pack && mark != 0 && mark == m_mark && source.size(pack) == m_entries.size()) {
+        // Nothing of the pack changed since the index was last in step.
+        ++m_syncs;
+        return *this;
+    }
+    return sync(pack, lookUp(source, pack), mark);
+}
+
+std::vector<PackIndex::Looked> PackIndex::lookUp(const DataSource &source, const Database::KeyType &pack)
+{
     std::vector<Looked> items;
     items.reserve(source.size(pack));
     for (auto it = source.begin(pack); it != source.end(pack); ++it) {
-        Looked looked{*it, source.query(*it), Database::Tag()};
+        Looked looked{*it, source.query(*it), Database::Tag(), source.contentMark(*it)};
         if (looked.item)
             looked.item->tag(&looked.tag);
         items.push_back(std::move(looked));
     }
-    return sync(pack, items);
+    return items;
 }
 
-PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Looked> &items)
+PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark)
 {
     if (pack != m_pack) {
         m_entries.clear();
@@ -41,11 +52,13 @@ PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Look
         dropNames();
     }
     ++m_syncs;
+    m_mark = mark;
     const std::uint64_t generation = ++m_generation;
     for (const Looked &looked : items) {
         const auto found = m_entries.find(looked.key);
         if (found != m_entries.end()) {
-            if (found->second.present == (looked.item != nullptr) && found->second.tag == looked.tag) {
+            if (found->second.present == (looked.item != nullptr) && found->second.tag == looked.tag &&
+                found->second.content == looked.content) {
                 found->second.seen = generation;
                 continue;
             }
@@ -62,6 +75,9 @@ PackIndex &PackIndex::extend(const DataSource &source, const Database::KeyType &
 {
     if (pack.empty() || pack != m_pack || !source.isCached(pack))
         return sync(source, pack);
+    // Taken first: a change made while the new items are read shows at the
+    // next sync.
+    const std::uint64_t mark = source.changeMark(pack);
     const std::uint64_t generation = ++m_generation;
     for (auto it = source.begin(pack); it != source.end(pack); ++it) {
         const auto found = m_entries.find(*it);
@@ -69,12 +85,13 @@ PackIndex &PackIndex::extend(const DataSource &source, const Database::KeyType &
             found->second.seen = generation;
             continue;
         }
-        Looked looked{*it, source.query(*it), Database::Tag()};
+        Looked looked{*it, source.query(*it), Database::Tag(), source.contentMark(*it)};
         if (looked.item)
             looked.item->tag(&looked.tag);
         enter(looked, generation);
     }
     dropUnseen(generation);
+    m_mark = mark;
     return *this;
 }
 
@@ -86,6 +103,7 @@ void PackIndex::enter(const Looked &looked, std::uint64_t generation)
     const auto read = ToVoiceMap::toVoiceNumber(looked.item, &entry.informed);
     entry.voice = read.second;
     entry.number = read.first;
+    entry.content = looked.content;
     entry.seen = generation;
     if (m_names)
         m_names->push_back(fileNameOf(entry));
@@ -107,6 +125,8 @@ PackIndex &PackIndex::forget(const Database::KeyType &key)
 {
     if (m_entries.erase(key) != 0)
         dropNames();
+    // The next sync looks at every item.
+    m_mark = 0;
     return *this;
 }
 
@@ -114,6 +134,7 @@ PackIndex &PackIndex::clear()
 {
     m_entries.clear();
     m_pack.clear();
+    m_mark = 0;
     dropNames();
     return *this;
 }

@@ -2,11 +2,16 @@
 // What the open pack's items answer to the numbering and naming rules,
 // held in memory: per item key its tag and, for a readable voice, its three
 // numbers. Each voice file is read once, when its item is first seen or its
-// tag has changed; `sync` compares every tag of the pack's key list with
-// the one recorded (a look-up in the store's index, no file read), so an
-// item added, removed or retitled by any path is seen at the next use. The
-// commands that rewrite a voice's numbers in place without touching its tag
-// (a program number change) call `forget` for it.
+// tag or content has changed.
+//
+// `sync` first asks the store for the pack's mark of change (see
+// database/ChangeMarks.h): the same mark as at the last sync means that no
+// row and no content of the pack changed by any path since, and nothing is
+// looked at. Otherwise it compares every tag of the pack's key list, and the
+// mark of each item's last content, with those recorded (look-ups in the
+// store's index, no file read), so that an item added, removed, retitled or
+// rewritten by any path (the voice editor, an import, an undo) is read again.
+// A store that keeps no marks is compared item by item at every sync.
 //
 // The answers are those of a walk over the pack's files in the data
 // source's order: the slot map of one LSB (as ToBankMap fills it), the
@@ -17,7 +22,7 @@
 // A command that synced at its start and then only added or removed items
 // through the data source (no tag of an item already there changed) brings
 // the index in line with `extend`, which reads only the items it does not
-// hold.
+// hold and takes the pack's mark as it then stands.
 
 #include "VoiceNumbers.h"
 #include "application/namer/Namer.h"
@@ -40,6 +45,7 @@ public:
         bool voice = false;    // a voice whose file could be read
         bool informed = false; // with an information section
         VsfFacade::VoiceNumber number{};
+        std::uint64_t content = 0; // the store's mark of its content when read
         std::uint64_t seen = 0;
     };
 
@@ -49,13 +55,17 @@ public:
     // whose key list is not cached leaves it as it is.
     PackIndex &sync(const DataSource &source, const Database::KeyType &pack);
     // The same from the pack's items as a caller has just looked them up,
-    // in the pack's order (a key with no item has a null item).
+    // in the pack's order (a key with no item has a null item), with the
+    // pack's mark of change taken before the look-ups (0: none).
     struct Looked {
         Database::KeyType key;
         std::shared_ptr<Database::IBlob> item;
         Database::Tag tag;
+        std::uint64_t content = 0; // DataSource::contentMark
     };
-    PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items);
+    PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark = 0);
+    // Looks the pack's items up as `sync` does.
+    static std::vector<Looked> lookUp(const DataSource &source, const Database::KeyType &pack);
     // Brings the index in line with the pack's cached key list reading only
     // the keys it does not hold; the others keep the tags of the last sync.
     // Another pack, or one not cached, is synced as by `sync`.
@@ -98,6 +108,8 @@ private:
     void dropNames() { m_names.reset(); }
 
     Database::KeyType m_pack;
+    // The pack's mark of change the entries are in step with; 0: none.
+    std::uint64_t m_mark = 0;
     std::map<Database::KeyType, Entry> m_entries;
     std::uint64_t m_generation = 0;
     std::uint64_t m_syncs = 0;
