@@ -3,6 +3,7 @@
 #include "console/Bridge.h"
 #include "console/Commands.h"
 
+#include "application/pack-file/PackFile.h"
 #include "application/voice/VsfFacade.h"
 #include "application/waves/DataModelWave.h"
 #include "application/voice/VsfLogger.h"
@@ -143,6 +144,16 @@ void loopWarning(std::ostream &out, const char *command, const std::string &path
             path + ": its loop (frames " + std::to_string(loop.start) + " to " + std::to_string(loop.end) +
                 ") does not lie within the wave's " + std::to_string(file.info().frames) +
                 " frames; the loop is left out and the wave plays once");
+}
+
+void importWarnings(std::ostream &out, const char *command, const QStringList &leftOut,
+                    const std::vector<Application::PackFile::KeptItem> &kept)
+{
+    for (const QString &left : leftOut)
+        warning(out, command, "not imported: " + Formatter::printable(left));
+    for (const Application::PackFile::KeptItem &item : kept)
+        warning(out, command,
+                "kept with " + Formatter::printable(item.flaw) + ": " + Formatter::printable(item.name));
 }
 
 std::string importFailure(int code)

@@ -13,12 +13,20 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
+
+namespace Application {
+namespace PackFile {
+struct KeptItem;
+}
+} // namespace Application
 
 namespace CLI {
 
@@ -97,6 +105,13 @@ void warning(std::ostream &out, const char *command, const std::string &text);
 // be used (it ends past the wave's data, or before it starts), for the wave
 // then plays once.
 void loopWarning(std::ostream &out, const char *command, const std::string &path);
+
+// After an import that stored what it could: one warning line per item left
+// out ("not imported: NAME[: reason]"), then one per item kept with
+// something wrong in it ("kept with its program changes unmoved: NAME").
+// Every command that imports a pack file tells its items so.
+void importWarnings(std::ostream &out, const char *command, const QStringList &leftOut,
+                    const std::vector<Application::PackFile::KeptItem> &kept);
 
 // The reason of an import's result code (a pack import result above 2).
 std::string importFailure(int code);

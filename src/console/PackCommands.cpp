@@ -297,8 +297,7 @@ void packImportItem(const Dispatcher &, const Argument &argument)
         Report::failed(out, kName, cancelled ? std::string("cancelled") : file + ": " + reason);
         return;
     }
-    for (const QString &left : result.errors)
-        Report::warning(out, kName, "not imported: " + Formatter::printable(left));
+    Report::importWarnings(out, kName, result.errors, result.kept);
     Report::done(out, kName, file);
 }
 

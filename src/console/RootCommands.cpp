@@ -187,8 +187,7 @@ void rootImportPack(const Dispatcher &, const Argument &argument)
         figures = " voices=" + std::to_string(result.voices) + " skipped=" + std::to_string(result.skipped) +
                   " zones=" + std::to_string(result.zones) + "/" + std::to_string(result.totalZones);
     }
-    for (const QString &left : result.messages)
-        Report::warning(out, kName, "not imported: " + Formatter::printable(left));
+    Report::importWarnings(out, kName, result.messages, result.kept);
     Report::done(out, kName, pack + figures);
 }
 

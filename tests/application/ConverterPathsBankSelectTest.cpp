@@ -203,6 +203,7 @@ TEST_F(ConverterPathsBankSelect, AnImportsProgramMovesReachItsStylesThroughTheRe
     std::istringstream second(file.str());
     ASSERT_EQ(importer.append(pack, second, 5, progress), 0);
     EXPECT_TRUE(importer.errorTags().empty());
+    EXPECT_TRUE(importer.kept().empty()) << "the style followed the move";
 
     std::vector<unsigned> programs;
     std::vector<std::string> styles;

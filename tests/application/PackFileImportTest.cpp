@@ -129,8 +129,11 @@ TEST_F(PackFileImport, ASecondImportMovesVoicesOffTakenNumbers)
     const std::string target = importer.pack()->key();
     ASSERT_EQ(append(target, file), 0);
     // The style's program changes must follow the move, which takes the
-    // converter program; without it the style stays and is reported.
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Groove 001.sty: its program changes could not follow the moved voices")});
+    // converter program; without it the style stays, and is reported as
+    // kept with its flaw, not among the items left out.
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(", ").toStdString();
+    EXPECT_EQ(importer.kept(), (std::vector<PackFile::KeptItem>{
+                                   {QStringLiteral("Groove 001.sty"), QStringLiteral("its program changes unmoved")}}));
 
     std::vector<unsigned> programs;
     std::set<std::string> titles;

@@ -66,6 +66,15 @@ struct Counts {
     int voices = 0;
 };
 
+// An item an import kept in the pack although something in it could not be
+// made right: its file name and what is wrong, worded to follow "kept with"
+// ("its program changes unmoved").
+struct KeptItem {
+    QString name;
+    QString flaw;
+    bool operator==(const KeptItem &other) const { return name == other.name && flaw == other.flaw; }
+};
+
 // The packs store and the user-wave store, read together.
 using DataSource = std::pair<const Application::DataSource *, const Database::IStorage *>;
 
@@ -140,6 +149,9 @@ public:
     // its content told why.
     template <typename T>
     T &errors(T &out) const;
+    // The items the last load or append kept although something in them is
+    // wrong (they are in the pack, and in no error list).
+    const std::vector<KeptItem> &kept() const { return m_kept; }
 
     // The item's file name, as the error lists show it.
     static QString toPretty(const Database::Tag &tag);
@@ -153,6 +165,7 @@ private:
 
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
+    std::vector<KeptItem> m_kept;
     Counts m_counts;
     int m_writeError = 0;
 };
@@ -203,6 +216,8 @@ public:
     // Beside each error, why its item was left out where the content told
     // (empty otherwise).
     const std::vector<std::string> &reasons() const { return m_reasons; }
+    // The items kept in the pack with something wrong in them.
+    const std::vector<KeptItem> &kept() const { return m_kept; }
     const UVxConverter::MsbPcnPairVec &moves() const { return m_moves; }
     // The items this import stored that are still in the pack.
     Counts counts() const;
@@ -239,6 +254,7 @@ private:
         m_errors.push_back(tag);
         m_reasons.push_back(reason);
     }
+    void keptWith(const Database::Tag &tag, const char *flaw);
 
     // The two stores, held by value: callers build the pair on the spot.
     const DataSource m_source;
@@ -248,6 +264,7 @@ private:
     std::uint8_t m_lsb;
     std::vector<Database::Tag> m_errors;
     std::vector<std::string> m_reasons;
+    std::vector<KeptItem> m_kept;
     BlobMatcher<PacksKey> m_packMatcher;
     BlobMatcher<WavesKey> m_waveMatcher;
     std::vector<Database::KeyType> m_imported;

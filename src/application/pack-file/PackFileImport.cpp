@@ -1111,8 +1111,16 @@ void Importer::relinkPcExceptVoice(const Database::KeyType &key)
         error(tag);
         throw;
     }
+    // The item stays as it came: told apart from the items left out.
     if (!rewritten)
-        error(tag, "its program changes could not follow the moved voices");
+        keptWith(tag, "its program changes unmoved");
+}
+
+void Importer::keptWith(const Database::Tag &tag, const char *flaw)
+{
+    const QString name = PackFile::Importer::toPretty(tag);
+    logger(Q_FUNC_INFO).warning("kept with %s: %s", flaw, qUtf8Printable(name));
+    m_kept.push_back({name, QString::fromLatin1(flaw)});
 }
 
 } // namespace Detail
@@ -1369,6 +1377,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     m_pack.reset();
     m_errors.clear();
     m_reasons.clear();
+    m_kept.clear();
     m_counts = Counts();
     m_writeError = 0;
     // A write the disk refused (no space, an input/output error) fails the
@@ -1434,6 +1443,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
         m_pack = pack;
         m_errors = importer->errors();
         m_reasons = importer->reasons();
+        m_kept = importer->kept();
     } catch (...) {
         dropAll();
         throw;
@@ -1447,6 +1457,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     m_pack.reset();
     m_errors.clear();
     m_reasons.clear();
+    m_kept.clear();
     m_counts = Counts();
     m_writeError = 0;
     const IO::WriteFailure::Watch watch;
@@ -1496,6 +1507,7 @@ int Importer::append(const Database::KeyType &packKey, std::istream &in, std::ui
     m_pack = pack;
     m_errors = importer.errors();
     m_reasons = importer.reasons();
+    m_kept = importer.kept();
     return 0;
 }
 

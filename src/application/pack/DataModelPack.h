@@ -105,7 +105,10 @@ public:
                 bool convertLsb = false;
             };
             struct ResultType {
+                // The items left out, each with its reason where it is
+                // known, and those kept with something wrong in them.
                 QStringList errors;
+                std::vector<PackFile::KeptItem> kept;
                 std::int32_t result = PackImportResult_Error;
                 // Why a failed import failed when the system said so (a
                 // write the disk refused: "no space left on the device").
@@ -253,8 +256,8 @@ public:
     DataModelPack &moveItem(const SelectionType &selection, IndexType at);
     DataModelPack &importItem(const QString &path, bool convertLsb, QStringList *errors, std::int32_t *result,
                               IProgressSender &progress);
-    DataModelPack &importPack(const QString &path, QStringList *errors, std::int32_t *result,
-                              IProgressSender &progress);
+    DataModelPack &importPack(const QString &path, QStringList *errors, std::vector<PackFile::KeptItem> *kept,
+                              std::int32_t *result, IProgressSender &progress);
 
     // Voice numbers of one item.
     Command::GetItemPCN::ResultType referPCN(const Database::KeyType &key) const;

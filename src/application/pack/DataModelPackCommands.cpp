@@ -198,7 +198,7 @@ CommandFacade<DataModelPack::Command::ImportItem>::Body DataModelPack::bodyOf(Co
             // A write the disk refused fails the import with its reason.
             const IO::WriteFailure::Watch watch;
             if (PackFile::isPackFile(argument.path)) {
-                model.importPack(argument.path, &result.errors, &result.result, context.progress());
+                model.importPack(argument.path, &result.errors, &result.kept, &result.result, context.progress());
             } else {
                 const std::uint64_t syncs = model.index().syncs();
                 model.importItem(argument.path, argument.convertLsb, &result.errors, &result.result,

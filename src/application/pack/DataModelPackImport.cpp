@@ -366,7 +366,8 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     return *this;
 }
 
-DataModelPack &DataModelPack::importPack(const QString &path, QStringList *errors, std::int32_t *result,
+DataModelPack &DataModelPack::importPack(const QString &path, QStringList *errors,
+                                         std::vector<PackFile::KeptItem> *kept, std::int32_t *result,
                                          IProgressSender &progress)
 {
     const auto fail = [&](std::int32_t code) {
@@ -407,6 +408,8 @@ DataModelPack &DataModelPack::importPack(const QString &path, QStringList *error
             for (const QString &text : *errors)
                 PackFile::Importer::toLog(text);
         }
+        if (kept)
+            *kept = importer.kept();
         return *this;
     }
     fail(answer == 4 ? PackImportResult_NameExists

@@ -362,6 +362,7 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.zones = summary.zones;
         result.totalZones = summary.totalZones;
         result.losses = summary.losses;
+        result.kept = importer.kept();
     } else if (importer.writeError() != 0) {
         result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
     }

@@ -97,7 +97,10 @@ public:
             struct ResultType {
                 std::int32_t code = PackImportResult_Error;
                 std::int32_t lsb = -1;
+                // The items left out, each with its reason where it is known.
                 QStringList messages;
+                // The items kept with something wrong in them.
+                std::vector<PackFile::KeptItem> kept;
                 // What the new pack holds once the import committed: its
                 // items, and the voices among them.
                 std::int32_t items = 0;

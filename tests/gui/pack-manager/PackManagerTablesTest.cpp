@@ -326,25 +326,49 @@ TEST_F(PackManagerMessages, PackImportResultsPerFileAndSingleFile)
     QString message;
     ASSERT_TRUE(screen.processImportResult(skipped, "x.ppf", message));
     EXPECT_EQ(message, "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\"");
+    // The items kept with a flaw come apart from those left out, one heading
+    // per flaw in the order the flaws came.
+    const std::vector<Application::PackFile::KeptItem> kept{{"Groove.sty", "its program changes unmoved"},
+                                                            {"Intro.mid", "its lyrics unread"},
+                                                            {"Ballad.sty", "its program changes unmoved"}};
+    const QString keptText = "Some content was kept with its program changes unmoved.\n  \"Groove.sty\"\n  "
+                             "\"Ballad.sty\"\nSome content was kept with its lyrics unread.\n  \"Intro.mid\"";
+    skipped.kept = kept;
+    ASSERT_TRUE(screen.processImportResult(skipped, "x.ppf", message));
+    EXPECT_EQ(message, "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\"\n" + keptText);
+    Result keptOnly;
+    keptOnly.code = 0;
+    keptOnly.kept = kept;
+    ASSERT_TRUE(screen.processImportResult(keptOnly, "x.ppf", message));
+    EXPECT_EQ(message, keptText);
 
     // One file: the note by suffix, then what was skipped.
+    const QString keptStyle = "Some content was kept with its program changes unmoved.\n  \"Groove.sty\"";
     const struct {
         const char *path;
         bool skips;
+        bool keeps;
         QString textStart;
         QString detailed;
     } single[] = {
-        {"plain.ppf", false, QString(), QString()},
-        {"plain.ppf", true, "Some content was not imported.", "  \"Voice A\"\n  \"Voice B\""},
-        {"Font.Sf2", true, "SoundFont (.sf2) file imported.",
+        {"plain.ppf", false, false, QString(), QString()},
+        {"plain.ppf", true, false, "Some content was not imported.", "  \"Voice A\"\n  \"Voice B\""},
+        {"plain.ppf", false, true, "Some content was kept with its program changes unmoved.", "  \"Groove.sty\""},
+        {"plain.ppf", true, true, "Some content was not imported.",
+         "  \"Voice A\"\n  \"Voice B\"\n" + keptStyle},
+        {"Font.Sf2", true, false, "SoundFont (.sf2) file imported.",
          "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\""},
-        {"Loop.rx2", false, "Importing of the REX file has been completed.\n\n", QString()},
+        {"Font.Sf2", true, true, "SoundFont (.sf2) file imported.",
+         "Some content was not imported.\n  \"Voice A\"\n  \"Voice B\"\n" + keptStyle},
+        {"Loop.rx2", false, false, "Importing of the REX file has been completed.\n\n", QString()},
     };
     for (const auto &c : single) {
         Result result;
         result.code = 0;
         if (c.skips)
             result.messages << "Voice A" << "Voice B";
+        if (c.keeps)
+            result.kept = {{"Groove.sty", "its program changes unmoved"}};
         QString text = "summary", informative = "x", detailed = "y";
         EXPECT_TRUE(screen.processImportResult(result, c.path, text, informative, detailed)) << c.path;
         if (c.textStart.isEmpty())
@@ -366,20 +390,27 @@ TEST_F(PackManagerMessages, ContentImportResultLists)
 {
     PackManager &screen = build();
     using Result = Application::DataModelPack::Command::ImportItem::ResultType;
+    const std::vector<Application::PackFile::KeptItem> style{{"Groove.sty", "its program changes unmoved"}};
+    const QString keptStyle = "Some content was kept with its program changes unmoved.\n  \"Groove.sty\"";
     const struct {
         QStringList errors;
+        std::vector<Application::PackFile::KeptItem> kept;
         int code;
         bool ok;
         QString message;
     } cases[] = {
-        {{}, 10, true, "untouched"},
-        {{"a.wav"}, 10, false, " [Error]\n  \"a.wav\""},
-        {{"a", "b"}, 0, false, " [Error]\n  \"a\"\n  \"b\""},
-        {{"loop.rx2"}, 9, false, " [Error]:Up to 500 slices per one REX can be loaded.\n  \"loop.rx2\""},
+        {{}, {}, 10, true, "untouched"},
+        {{"a.wav"}, {}, 10, false, " [Error]\n  \"a.wav\""},
+        {{"a", "b"}, {}, 0, false, " [Error]\n  \"a\"\n  \"b\""},
+        {{"loop.rx2"}, {}, 9, false, " [Error]:Up to 500 slices per one REX can be loaded.\n  \"loop.rx2\""},
+        {{}, style, 0, false, keptStyle},
+        {{"a.wav: truncated WAV file"}, style, 0, false,
+         " [Error]\n  \"a.wav: truncated WAV file\"\n" + keptStyle},
     };
     for (const auto &c : cases) {
         Result result;
         result.errors = c.errors;
+        result.kept = c.kept;
         result.result = c.code;
         QString message = "untouched";
         EXPECT_EQ(screen.processImportItemResult(result, message), c.ok);

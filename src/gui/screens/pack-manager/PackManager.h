@@ -258,6 +258,10 @@ public:
                              const QString &path, QString &text, QString &informativeText, QString &detailedText);
     bool processImportResult(const Application::DataModelRoot::Command::ImportPack::ResultType &result,
                              const QString &path, QString &message);
+    // The items an import kept with something wrong in them, one heading
+    // per flaw ("Some content was kept with its program changes unmoved.")
+    // over the names; empty when there are none.
+    static QString keptReport(const std::vector<Application::PackFile::KeptItem> &kept);
     void exportPackData();
     bool processExportPackResult(const Application::DataModelRoot::Command::ExportPack::ResultType &result);
     void deletePack(int row);

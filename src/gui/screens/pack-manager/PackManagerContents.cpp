@@ -343,7 +343,9 @@ void PackManager::importContentsData()
     }
     m_contentsSelector.getListItemInformationBeforeImport();
     QString report;
-    const QString header = qobjectText("An error occurred and data could not be imported.") + QString(21, ' ');
+    // Whether something was left out; a report of items kept with a flaw
+    // alone says that everything was imported.
+    bool leftOut = false;
     Application::DataModelPack *pack = packModel();
     if (pack) {
         auto &command = pack->command<Application::DataModelPack::Command::ImportItem>();
@@ -363,6 +365,7 @@ void PackManager::importContentsData()
                         command(argument);
                         QString message;
                         if (!processImportItemResult(command.result(), message)) {
+                            leftOut = leftOut || !command.result().errors.isEmpty();
                             if (!report.isEmpty())
                                 report += QLatin1Char('\n');
                             report += file.fileName() + QLatin1Char('\n');
@@ -370,6 +373,7 @@ void PackManager::importContentsData()
                             report += QStringLiteral("\n---");
                         }
                     } else {
+                        leftOut = true;
                         if (!report.isEmpty())
                             report += QLatin1Char('\n');
                         report += file.fileName() + QStringLiteral("\n : skipped.\n---");
@@ -380,23 +384,32 @@ void PackManager::importContentsData()
     closeProgressDialog();
     m_contentsSelector.updateList(ListItemSelector::SelectNew);
     m_contentsSelector.clearListItemNameOnImport();
+    const QString header = leftOut ? qobjectText("An error occurred and data could not be imported.")
+                                   : tr("The content was imported; some of it was kept as it came.");
     if (!report.isEmpty())
-        openMessageDialog(tr("Import Content"), header, QString(), report, QMessageBox::Ok, QMessageBox::Ok,
-                          QMessageBox::NoIcon);
+        openMessageDialog(tr("Import Content"), header + QString(21, ' '), QString(), report, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 bool PackManager::processImportItemResult(const Application::DataModelPack::Command::ImportItem::ResultType &result,
                                           QString &message)
 {
-    if (result.errors.isEmpty())
+    if (result.errors.isEmpty() && result.kept.empty())
         return true;
-    QString heading = qobjectText("[Error]");
-    if (result.result == 9)
-        heading += QStringLiteral(":") + ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
-    QString text = QStringLiteral(" ") + heading;
-    for (const QString &entry : result.errors)
-        text += QStringLiteral("\n  \"") + entry + QLatin1Char('"');
-    message = text;
+    // The items left out under "[Error]", then those kept with a flaw.
+    QStringList sections;
+    if (!result.errors.isEmpty()) {
+        QString heading = qobjectText("[Error]");
+        if (result.result == 9)
+            heading += QStringLiteral(":") + ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
+        QString text = QStringLiteral(" ") + heading;
+        for (const QString &entry : result.errors)
+            text += QStringLiteral("\n  \"") + entry + QLatin1Char('"');
+        sections << text;
+    }
+    if (!result.kept.empty())
+        sections << keptReport(result.kept);
+    message = sections.join(QLatin1Char('\n'));
     return false;
 }
 

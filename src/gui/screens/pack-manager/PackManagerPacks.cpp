@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+
 namespace {
 
 Application::DataModelRoot *rootModel()
@@ -224,15 +226,39 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     text = note;
     informativeText.clear();
     detailedText.clear();
-    if (!result.messages.isEmpty()) {
-        const QString some = qobjectText("Some content was not imported.");
-        if (text.isEmpty())
-            text = some;
-        else
-            detailedText = some + QLatin1Char('\n');
-        detailedText += skippedNames(result.messages);
+    // What was left out, then what was kept with a flaw, each under its own
+    // heading: the first heading is the message's text when no note took it.
+    QStringList sections;
+    if (!result.messages.isEmpty())
+        sections << qobjectText("Some content was not imported.") + QLatin1Char('\n') + skippedNames(result.messages);
+    const QString kept = keptReport(result.kept);
+    if (!kept.isEmpty())
+        sections << kept;
+    if (!sections.isEmpty() && text.isEmpty()) {
+        const QString first = sections.takeFirst();
+        const int end = first.indexOf(QLatin1Char('\n'));
+        text = first.left(end);
+        if (end >= 0)
+            sections.prepend(first.mid(end + 1));
     }
+    detailedText = sections.join(QLatin1Char('\n'));
     return true;
+}
+
+QString PackManager::keptReport(const std::vector<Application::PackFile::KeptItem> &kept)
+{
+    // The flaws in the order they first came, each with its items.
+    QStringList flaws;
+    std::map<QString, QStringList> names;
+    for (const Application::PackFile::KeptItem &item : kept) {
+        if (!names.count(item.flaw))
+            flaws << item.flaw;
+        names[item.flaw] << item.name;
+    }
+    QStringList sections;
+    for (const QString &flaw : qAsConst(flaws))
+        sections << tr("Some content was kept with %1.").arg(flaw) + QLatin1Char('\n') + skippedNames(names[flaw]);
+    return sections.join(QLatin1Char('\n'));
 }
 
 bool PackManager::processImportResult(const Application::DataModelRoot::Command::ImportPack::ResultType &result,
@@ -240,10 +266,14 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
 {
     if (result.code == 0 || result.code == 1) {
         qDebug().noquote() << "processImportResult : PackImportResult_OK";
-        message.clear();
+        QStringList sections;
         if (!result.messages.isEmpty())
-            message = qobjectText("Some content was not imported.") + QLatin1Char('\n') +
-                      skippedNames(result.messages);
+            sections << qobjectText("Some content was not imported.") + QLatin1Char('\n') +
+                            skippedNames(result.messages);
+        const QString kept = keptReport(result.kept);
+        if (!kept.isEmpty())
+            sections << kept;
+        message = sections.join(QLatin1Char('\n'));
         return true;
     }
     message = failureOf(result.code);
