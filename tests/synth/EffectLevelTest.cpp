@@ -137,11 +137,13 @@ constexpr Shortfall kShortfalls[] = {
     // for the amps, and over dry on the organ ("Od+Rot Sp", "Amp+Rot Sp").
     // The modulation family's two-rotor speaker, "2way Rot Sp" (86/0, a
     // stand-in), on the real organ note, whose energy lies in its 16-foot
-    // and 32-foot partials (65 and 33 Hz): its crossover and rotor
-    // equalisers take 33 Hz down 18.7 dB and 65 Hz 6.0 dB. Its two rotors'
-    // levels are a balance pair of the wet curve, not unit taps, so the
-    // 1 / n rule of the single rotor ("Rotary Sp6" and "Rotary Sp1" +2 dB
-    // on the organ, where they were +7.6) does not apply.
+    // and 32-foot partials (65 and 33 Hz): its rotor balance at the middle
+    // of its range (64) gives the woofer and the horn each the wet curve's
+    // -3 dB (a constant-power pair, not unit taps: the single rotor's 1 / n
+    // rule does not apply), the rotors' amplitude modulation only
+    // attenuates, and its fixed woofer section takes 33 Hz down 18.5 dB
+    // (-3.5 to -5 dB from 131 Hz to 1 kHz; -4.5 dB on the organ with the
+    // balance at the woofer).
     {0x4501, Check::BandTop, 4.0}, {0x4502, Check::BandTop, 3.5}, {0x5602, Check::BandTop, 5.0},
     {0x4503, Check::QuietTop, 26.5}, {0x4B01, Check::QuietTop, 20.5}, {0x4E00, Check::QuietTop, 20.0},
     {0x4E10, Check::QuietTop, 20.0}, {0x5603, Check::QuietTop, 27.5},

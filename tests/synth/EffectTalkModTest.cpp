@@ -2,6 +2,7 @@
 // talking-modulator module alone.
 
 #include "EffectRecording.h"
+#include "support/EffectLevels.h"
 
 #include "synth/effects/modules/sef_mcd_tkm.h"
 #include "synth/effects/uef_preset.h"
@@ -164,6 +165,34 @@ TEST(TkmModule, GlideRateFollowsTheRateIndex)
         late = std::max(late, std::fabs(instant.left[i] - gliding.left[i]));
     EXPECT_GT(early, 1e-3f);
     EXPECT_LT(late, 1e-4f);
+}
+
+// "Talking Mod" on every vowel, in insertion, before the block's guard: -6
+// dBFS noise comes out inside the band of its family (-12 to +9 dB) with no
+// sample at the guard, and a 1 kHz sine, which falls between the formants
+// of most vowels, reaches the guard nowhere either. Each vowel's four
+// sections lift a broad sound 9 to 14 dB, and the tap hears them at a
+// quarter.
+TEST(TkmCore, EveryVowelStaysInsideFullScale)
+{
+    using namespace effectlevels;
+    for (short vowel = 0; vowel < 5; ++vowel) {
+        for (Signal s : {Signal::Noise, Signal::Sine1k}) {
+            CorePtr core = coreFor(4, 0x5D00, kInsertion);
+            core->SetDmiParameter(3, 0, vowel);
+            Plan plan;
+            plan.guard = false;
+            plan.silenceSamples = 0;
+            const Take t = render(*core, s, plan);
+            const char* what = s == Signal::Noise ? "noise" : "sine";
+            ASSERT_TRUE(t.finite) << "vowel " << vowel << " " << what;
+            EXPECT_EQ(t.saturated, 0) << "vowel " << vowel << " " << what << ", peak " << t.peak;
+            if (s == Signal::Noise) {
+                EXPECT_GE(t.levelDb(), -12.0) << "vowel " << vowel;
+                EXPECT_LE(t.levelDb(), 9.0) << "vowel " << vowel;
+            }
+        }
+    }
 }
 
 } // namespace
