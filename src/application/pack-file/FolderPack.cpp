@@ -401,6 +401,21 @@ MadePack::~MadePack()
     m_keep.reset();
 }
 
+const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &owner)
+{
+    if (m_file || m_bytes.isEmpty() || !good())
+        return nullptr;
+    const std::streamoff at = tellg();
+    if (at < 0 || std::size_t(at) > std::size_t(m_bytes.size()) || length > std::size_t(m_bytes.size()) - std::size_t(at))
+        return nullptr;
+    if (!seekg(at + std::streamoff(length)))
+        return nullptr;
+    // A shallow copy shares the bytes, which stay as they are while any
+    // reader holds them.
+    owner = std::make_shared<const QByteArray>(m_bytes);
+    return m_bytes.constData() + at;
+}
+
 std::shared_ptr<VSF::VOICEDATA> MadePack::takeVoice(const std::string &key)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

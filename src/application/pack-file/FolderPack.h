@@ -102,6 +102,11 @@ public:
     // The voice read for the item of `key`, handed out once; null when none.
     std::shared_ptr<VSF::VOICEDATA> takeVoice(const std::string &key);
 
+    // The next `length` bytes of a pack held in memory, where they lie (kept
+    // alive by `owner`), the stream moved past them; null for a pack read
+    // from its file, or when fewer bytes are left.
+    const char *takeHeld(std::size_t length, std::shared_ptr<const void> &owner);
+
 private:
     QByteArray m_bytes;
     std::unique_ptr<std::streambuf> m_buffer;

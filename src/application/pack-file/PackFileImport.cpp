@@ -38,6 +38,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <future>
 #include <mutex>
 #include <new>
@@ -129,19 +130,35 @@ Database::Tag damaged(const Database::Tag &tag)
     return out;
 }
 
+// Bytes held in memory: where they lie, and what keeps them there (a
+// vector of their own, or the pack file made in this process).
+struct HeldBytes {
+    std::shared_ptr<const void> owner;
+    const char *data = nullptr;
+    std::size_t size = 0;
+
+    explicit operator bool() const { return owner != nullptr; }
+
+    static HeldBytes of(std::vector<char> bytes)
+    {
+        const auto held = std::make_shared<const std::vector<char>>(std::move(bytes));
+        return HeldBytes{held, held->data(), held->size()};
+    }
+};
+
 // A stream over bytes held in memory, read in place; it keeps them alive.
 class HeldStream : public std::istream
 {
 public:
-    HeldStream(std::shared_ptr<const std::vector<char>> bytes, std::size_t at, std::size_t length)
+    HeldStream(HeldBytes bytes, std::size_t at, std::size_t length)
         : std::istream(nullptr), m_bytes(std::move(bytes)),
-          m_buffer(length > 0 ? const_cast<char *>(m_bytes->data()) + at : nullptr, length)
+          m_buffer(length > 0 ? const_cast<char *>(m_bytes.data) + at : nullptr, length)
     {
         rdbuf(&m_buffer);
     }
 
 private:
-    std::shared_ptr<const std::vector<char>> m_bytes;
+    HeldBytes m_bytes;
     IO::Detail::AsDirectBuf<char> m_buffer;
 };
 
@@ -260,13 +277,23 @@ constexpr qint64 kBankInMemory = qint64(256) << 20;
 // The type of a user wave, stored in the wave store rather than the pack.
 const char kUserWaveType[] = "s";
 
-// The body of the chunk the stream stands on, read into memory. Null, with
-// the stream bad, when the data holds fewer bytes than the header declares;
-// memory is taken up front only for a length the data can back.
-std::shared_ptr<std::vector<char>> readBody(std::istream &in, std::uint32_t identifier, std::uint64_t length)
+// The body of the chunk the stream stands on, read into memory (where a pack
+// file made here lies, when it is held in memory). Null, with the stream
+// bad, when the data holds fewer bytes than the header declares; memory is
+// taken up front only for a length the data can back.
+HeldBytes readBody(std::istream &in, std::uint32_t identifier, std::uint64_t length)
 {
     if (in.fail() || !in.rdbuf())
-        return nullptr;
+        return HeldBytes();
+    if (MadePack *const made = dynamic_cast<MadePack *>(&in)) {
+        HeldBytes held;
+        if (length <= std::numeric_limits<std::size_t>::max() &&
+            (held.data = made->takeHeld(static_cast<std::size_t>(length), held.owner)) != nullptr) {
+            held.size = static_cast<std::size_t>(length);
+            return held;
+        }
+        held.owner.reset();
+    }
     auto bytes = std::make_shared<std::vector<char>>();
     const std::int64_t left = IO::Stream::remaining(in);
     if (left >= 0 && length <= static_cast<std::uint64_t>(left)) {
@@ -288,23 +315,23 @@ std::shared_ptr<std::vector<char>> readBody(std::istream &in, std::uint32_t iden
     }
     if (bytes->size() < length) {
         IO::Detail::refuseLength(in, identifier, length, static_cast<std::streamoff>(bytes->size()));
-        return nullptr;
+        return HeldBytes();
     }
-    return bytes;
+    return HeldBytes{bytes, bytes->data(), bytes->size()};
 }
 
 // Where the body of the first FBIN chunk starts in a BLOB body, found as the
 // chunk reader (alignment 4) walks it; false when there is none of the
 // length.
-bool findContent(const std::vector<char> &body, std::uint64_t length, std::size_t *at)
+bool findContent(const HeldBytes &body, std::uint64_t length, std::size_t *at)
 {
-    const std::size_t size = body.size();
+    const std::size_t size = body.size;
     std::size_t position = 0;
     for (;;) {
         position = (position + 3) / 4 * 4;
         if (position > size || size - position < 8)
             return false;
-        const unsigned char *header = reinterpret_cast<const unsigned char *>(body.data() + position);
+        const unsigned char *header = reinterpret_cast<const unsigned char *>(body.data + position);
         const std::uint32_t identifier = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
                                          (std::uint32_t(header[2]) << 8) | std::uint32_t(header[3]);
         const std::uint32_t bytes = (std::uint32_t(header[4]) << 24) | (std::uint32_t(header[5]) << 16) |
@@ -369,14 +396,14 @@ struct Importer::Pending {
     // The chunk's bytes with its header, for the progress.
     std::uint64_t advance = 0;
     // A BLOB's body.
-    std::shared_ptr<const std::vector<char>> body;
+    HeldBytes body;
     Step step = Step::Nothing;
     // The progress shows the item's title before it is stored.
     bool titled = false;
     Database::KeyType origin;
     Database::Tag tag;
     // The content's bytes: the body itself, read in place.
-    std::shared_ptr<const std::vector<char>> content;
+    HeldBytes content;
     std::size_t contentAt = 0;
     std::size_t contentLength = 0;
     // The content is a voice file read once, with the voice library.
@@ -554,7 +581,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     if (pending.readsVoice && made)
                         pending.known = made->takeVoice(pending.origin);
                     if (pending.readsVoice && !pending.known) {
-                        const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                        const HeldBytes bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
                         pending.workers = &workers;
                         pending.voice = workers.run([bytes, at, length] {
@@ -574,18 +601,18 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
                         (pending.readsVoice ||
                          (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
-                        const std::shared_ptr<const std::vector<char>> bytes = pending.content;
+                        const HeldBytes bytes = pending.content;
                         const std::size_t at = pending.contentAt, length = pending.contentLength;
                         pending.workers = &workers;
                         pending.file = workers.run([folder, bytes, at, length] {
-                            return Database::Detail::prepareAside(folder, bytes->data() + at, length);
+                            return Database::Detail::prepareAside(folder, bytes.data + at, length);
                         });
                     }
                 }
                 bool wake = false;
                 {
                     const std::lock_guard<std::mutex> lock(mutex);
-                    held += pending.body ? pending.body->size() : 0;
+                    held += pending.body.size;
                     ahead.push_back(std::move(pending));
                     wake = storerWaits;
                 }
@@ -642,7 +669,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     break;
                 first = std::move(ahead.front());
                 ahead.pop_front();
-                held -= first.body ? first.body->size() : 0;
+                held -= first.body.size;
                 wake = readerWaits && hasRoomAgain();
             }
             if (wake)
@@ -686,17 +713,17 @@ void Importer::pushBack(const IO::Chunk &blob)
         return;
     const std::string bytes = out.str();
     Pending pending;
-    pending.body = std::make_shared<const std::vector<char>>(bytes.begin(), bytes.end());
+    pending.body = HeldBytes::of(std::vector<char>(bytes.begin(), bytes.end()));
     prepare(pending);
     store(pending);
 }
 
 void Importer::prepare(Pending &pending) const
 {
-    if (!pending.body || pending.body->empty())
+    if (!pending.body || pending.body.size == 0)
         return;
     // The sub-chunks must fit the BLOB's body; a cut body is an item error.
-    HeldStream body(pending.body, 0, pending.body->size());
+    HeldStream body(pending.body, 0, pending.body.size);
     IO::ChunkContainer inner;
     IO::ChunkReader reader(body, IO::Aligner{4});
     reader.setup()(inner);
@@ -718,7 +745,7 @@ void Importer::prepare(Pending &pending) const
     // The content is read in place in the body; a copy only where the walk
     // over the body could not tell its place.
     std::size_t at = 0;
-    if (findContent(*pending.body, content->length, &at)) {
+    if (findContent(pending.body, content->length, &at)) {
         pending.content = pending.body;
         pending.contentAt = at;
     } else {
@@ -730,7 +757,7 @@ void Importer::prepare(Pending &pending) const
             return;
         }
         const std::string bytes = copy.str();
-        pending.content = std::make_shared<const std::vector<char>>(bytes.begin(), bytes.end());
+        pending.content = HeldBytes::of(std::vector<char>(bytes.begin(), bytes.end()));
         pending.contentAt = 0;
     }
     pending.contentLength = static_cast<std::size_t>(content->length);
