@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -245,6 +246,51 @@ bool placeUnsynced(const std::string &from, const std::string &to)
     WriteFailure::note(errno);
     ASIDE_LOG(critical)("could not move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
     return false;
+}
+
+bool sameContent(const std::string &a, const std::string &b)
+{
+    struct stat first {}, second {};
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 || !S_ISREG(first.st_mode) ||
+        !S_ISREG(second.st_mode) || first.st_size != second.st_size)
+        return false;
+    if (first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+        return true;
+    const auto open = [](const std::string &path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); };
+    const int left = open(a), right = open(b);
+    bool same = left >= 0 && right >= 0;
+    constexpr std::size_t kBlock = 1u << 16;
+    std::vector<char> one(kBlock), other(kBlock);
+    // Reads a block whole (short reads continued); what it got, -1 on error.
+    const auto fill = [](int fd, char *to, std::size_t size) -> ssize_t {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, to + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            got += std::size_t(n);
+        }
+        return ssize_t(got);
+    };
+    while (same) {
+        const ssize_t got = fill(left, one.data(), kBlock);
+        if (got < 0 || fill(right, other.data(), kBlock) != got ||
+            std::memcmp(one.data(), other.data(), std::size_t(got)) != 0) {
+            same = false;
+            break;
+        }
+        if (got == 0)
+            break;
+    }
+    if (left >= 0)
+        ::close(left);
+    if (right >= 0)
+        ::close(right);
+    return same;
 }
 
 namespace {

@@ -73,6 +73,9 @@ bool isHeld(const std::string &path);
 // any file there: for a commit batch, which syncs its files together.
 bool placeUnsynced(const std::string &from, const std::string &to);
 
+// Whether two files hold the same bytes (false when either cannot be read).
+bool sameContent(const std::string &a, const std::string &b);
+
 // Makes every file written in the file system of `folder` durable, in one
 // call where the system has one, then syncs the folder; false when either
 // failed.

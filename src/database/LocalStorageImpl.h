@@ -150,6 +150,12 @@ template <typename StorageT>
 bool LocalProxy<StorageT>::place(const std::string &temporary, const std::string &destination)
 {
     using FileSystem = typename StorageT::FileSystem;
+    // The same bytes already under the name (a wave stored again): the disk
+    // keeps what it holds, so nothing is written, renamed or synced for it.
+    if (Detail::sameContent(temporary, destination)) {
+        FileSystem::remove(temporary);
+        return true;
+    }
     if (staging_) {
         const bool isNew = !FileSystem::isExist(destination);
         if (isNew || staging_->placed.count(destination) != 0) {

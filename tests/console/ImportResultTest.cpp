@@ -132,7 +132,8 @@ TEST_F(ImportResult, APackFileImportTellsNoConversion)
 // An import makes the library durable in a few syncs, however many items it
 // stores: a bank of 130 presets (258 files) as a new pack makes no more
 // fsync and fdatasync calls than one of 3, and neither makes more than 20;
-// nor does the bank imported into an empty open pack.
+// nor does the bank imported into an empty open pack, nor the same bank
+// imported again into that pack (whose waves it holds already).
 TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
 {
     const auto syncs = [](const std::function<void()> &import) {
@@ -148,6 +149,9 @@ TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
     const long intoPack = syncs([&] { printed = lines(line.c_str()); });
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.back(), "done:pack-import-item " + large.toStdString());
+    const long again = syncs([&] { printed = lines(line.c_str()); });
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "done:pack-import-item " + large.toStdString());
     const long newSmall = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(small))); });
     const long newLarge = syncs([&] { EXPECT_TRUE(ImportPack::succeeded(importPack(large))); });
     EXPECT_GT(newSmall, 0);
@@ -155,8 +159,10 @@ TEST_F(ImportResult, AnImportSyncsAFewTimesWhateverItsSize)
     EXPECT_LE(newLarge, newSmall);
     EXPECT_GT(intoPack, 0);
     EXPECT_LE(intoPack, 20);
+    EXPECT_GT(again, 0);
+    EXPECT_LE(again, 20);
     std::cout << "fsync and fdatasync calls: " << newSmall << " (3 presets), " << newLarge << " (130), " << intoPack
-              << " (130 into an empty pack)\n";
+              << " (130 into an empty pack), " << again << " (the same 130 again)\n";
 }
 
 // The bytes pick the reader: a bank imports under any name or none, a bank
