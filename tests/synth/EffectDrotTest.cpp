@@ -114,7 +114,8 @@ TEST(DrotProgram, DryWetAndBalance)
         r.ctx.Hprm[0] = 70;
         r.initialise();
         const int w = kind == 1 ? 127 : 100;
-        const int16_t d = up_GetWetCoe(0, 128 - w, 64, 2), e = up_GetWetCoe(0, w, 70, 2);
+        // The wet level is shared among the three lanes of a side.
+        const int16_t d = up_GetWetCoe(0, 128 - w, 64, 2), e = up_GetWetCoe(0, w, 70, 2) / 3;
         EXPECT_EQ(r.values({89, 86, 87, 88, 94, 91, 92, 93}), (std::vector<int64_t>{d, e, e, e, d, e, e, e}));
         EXPECT_EQ(r.ctx.sendModeFlag, kind == 1 ? 1 : 0);
         r.hidden(0, 60);
@@ -332,6 +333,52 @@ TEST(DrotModule, AmplitudeDepthFollowsTheLfo)
         rig.run(2048, 0.25f, row.lfo);
         EXPECT_NEAR(rig.left.back(), 0.25f * row.gain, 2e-4f) << row.lfo;
         EXPECT_EQ(rig.right.back(), 0.0f);
+    }
+}
+
+TEST(DrotModule, DriveSignalEntersTheEqualisersAtTheConstantSetsUnity)
+{
+    // The drive path alone: the input mix at unity for a sound on both
+    // sides (8 r2 r4 = 1/2 a side), every filter and the clipper's stages
+    // passing a small signal, the drive signal into both equalisers at the
+    // constant sets' 16384, the direct paths at unity, no rotor lane: a 1 kHz
+    // sine comes out at its own level on each side (its word is the shift-1
+    // unity, not twice it), and the input's own path into the equalisers
+    // stays 4 r2 r54.
+    for (bool dryPath : {false, true}) {
+        DrotRig rig;
+        for (unsigned reg : {2u, 3u, 4u, 5u, 90u, 95u, 89u, 94u})
+            rig.m.SetCoef(0x2000, static_cast<unsigned short>(reg));
+        for (unsigned reg : {8u, 11u, 16u, 36u, 41u, 59u, 75u})
+            rig.m.SetCoef(0x4000, static_cast<unsigned short>(reg)); // x2: passes
+        for (unsigned reg : {46u, 64u, 80u, 19u, 21u})
+            rig.m.SetCoef(0x0800, static_cast<unsigned short>(reg)); // x16: passes
+        rig.m.SetCoef(0x0080, 20);                                  // UP1, x256
+        rig.m.SetCoef(0x7FFF, 30);                                  // MX0
+        rig.m.SetCoef(0x7FFF, 31);                                  // DWN
+        if (dryPath) {
+            rig.m.SetCoef(0x7FFF, 54);
+            rig.m.SetCoef(0x7FFF, 70);
+        } else {
+            rig.m.SetCoef(0x4000, 53);
+            rig.m.SetCoef(0x4000, 69);
+        }
+        synthtest::runModulePages(
+            rig.m, 8192,
+            [](float* l, float* r, int first) {
+                for (int i = 0; i < 64; ++i)
+                    l[i] = r[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * (first + i) / 44100.0));
+            },
+            rig.left, rig.right);
+        double in = 0.0, outL = 0.0, outR = 0.0;
+        for (size_t i = 4096; i < rig.left.size(); ++i) {
+            const double x = 0.25 * std::sin(2.0 * M_PI * 1000.0 * double(i) / 44100.0);
+            in += x * x;
+            outL += double(rig.left[i]) * rig.left[i];
+            outR += double(rig.right[i]) * rig.right[i];
+        }
+        EXPECT_NEAR(10.0 * std::log10(outL / in), 0.0, 0.1) << (dryPath ? "dry" : "drive");
+        EXPECT_NEAR(10.0 * std::log10(outR / in), 0.0, 0.1) << (dryPath ? "dry" : "drive");
     }
 }
 

@@ -44,6 +44,21 @@ struct RowClass {
 constexpr uint32_t kAmpsAndWahs[] = {0x4503, 0x4B00, 0x4B01, 0x4B08, 0x4B14, 0x4B15, 0x4E00,
                                      0x4E10, 0x5200, 0x5208, 0x5212, 0x5213, 0x5603};
 
+// The stand-in rows of the drive family with a drive whose names name no
+// drive (no "Dst", "Od", "Amp" or "Dist"): the plain auto and touch wahs.
+const std::pair<uint32_t, const char*> kUndrivenTypeNames[] = {
+    {0x4E00, "Auto Wah2"},  {0x4E10, "Auto Wah1"},     {0x5200, "Touch Wah1"},
+    {0x5208, "Touch Wah2"}, {0x5212, "Pianex Tc Wah"}, {0x5213, "Ep Tc Wah"},
+};
+
+bool undriven(uint32_t key)
+{
+    for (const auto& n : kUndrivenTypeNames)
+        if (n.first == key)
+            return true;
+    return false;
+}
+
 bool inList(uint32_t id, std::initializer_list<uint32_t> ids)
 {
     for (uint32_t i : ids)
@@ -123,18 +138,13 @@ double peakOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
 // Rows that, every word behind them read as given, stay outside a check;
 // each is held to what it measures, so that a change shows (the effects
 // README traces them).
-enum class Check { Saturation, BandTop, SendBottom, QuietTop, NoteTop, NoteBottom, NoteOffset };
+enum class Check { Saturation, BandTop, BandBottom, SendBottom, QuietTop, Compress, NoteTop, NoteBottom, NoteOffset };
 struct Shortfall {
     uint32_t key;
     Check check;
-    double limit; // share of samples at the guard, or dB
+    double limit; // share of samples at the guard, or dB (Compress: the drop allowed)
 };
 constexpr Shortfall kShortfalls[] = {
-    // The rotary speakers with drive (stand-ins): the clipped signal enters
-    // the output equalisers at twice its level (the constant set's 16384 in
-    // register 53, ramp range 4) and three rotor taps of unit level add up on
-    // each side: over the band on a -6 dBFS sine, over the quiet-input limit
-    // for the amps, and over dry on the organ ("Od+Rot Sp", "Amp+Rot Sp").
     // The modulation family's two-rotor speaker, "2way Rot Sp" (86/0, a
     // stand-in), on the real organ note, whose energy lies in its 16-foot
     // and 32-foot partials (65 and 33 Hz): its rotor balance at the middle
@@ -144,26 +154,48 @@ constexpr Shortfall kShortfalls[] = {
     // attenuates, and its fixed woofer section takes 33 Hz down 18.5 dB
     // (-3.5 to -5 dB from 131 Hz to 1 kHz; -4.5 dB on the organ with the
     // balance at the woofer).
-    {0x4501, Check::BandTop, 4.0}, {0x4502, Check::BandTop, 3.5}, {0x5602, Check::BandTop, 5.0},
-    {0x4503, Check::QuietTop, 26.5}, {0x4B01, Check::QuietTop, 20.5}, {0x4E00, Check::QuietTop, 20.0},
-    {0x4E10, Check::QuietTop, 20.0}, {0x5603, Check::QuietTop, 27.5},
-    {0x4502, Check::NoteTop, 9.5}, {0x4503, Check::NoteTop, 8.5},
     {0x5600, Check::NoteBottom, -7.5},
+    // The amps whose stand-in drive (63) saturates the clipper below a -34
+    // dBFS input, so that their output stays at its saturated level and a
+    // quiet input comes out up to 28 dB relatively louder, distorted, not
+    // clean: "Amp Sim2" (75/1) on noise as a send, its amp model's filters
+    // lifting the noise to -7 dB at -6 dBFS; "Amp+2rot Sp" (86/3), -6.5 dB
+    // at -6 dBFS, its two paths a balance pair of the wet curve made at
+    // shift 1 (each 1.41 at the middle balance), which the organ note needs
+    // (-3.4 dB against dry; -9.4 with the pair halved).
+    {0x4B01, Check::QuietTop, 20.5}, {0x5603, Check::QuietTop, 22.0},
+    // "Amp+Rot Sp" (69/3) at its stand-in amp type 1: the program's own
+    // fixed tone section for that type is a low-pass at gain 56, 8 dB down,
+    // so the row sits under the band in insertion.
+    {0x4503, Check::BandBottom, -16.0},
+    // The touch wahs with no drive (their stand-in drive 0, the clean path):
+    // a band-pass that the input's own envelope sweeps, so a quieter input
+    // leaves it lower and darker (noise 3.3 dB relatively quieter at -34
+    // dBFS, 4.4 dB as a send) and a -6 dBFS noise opens it to +4 dB; a
+    // steady 1 kHz sine sits off its peak, 17 dB down as a send.
+    {0x5200, Check::BandTop, 4.5}, {0x5208, Check::BandTop, 4.5}, {0x5212, Check::BandTop, 4.5},
+    {0x5213, Check::BandTop, 4.5}, {0x5208, Check::Compress, 5.0}, {0x5212, Check::Compress, 5.0},
+    {0x5213, Check::Compress, 5.0},
     // The stand-in drives, amps and wahs connected as a send: all wet, at
     // their middle output level 63 (-12.2 dB by its square law), a saturated
     // signal leaves at a quarter of that (the drive word read at its unity
-    // point), under the band by up to 10 dB on a -6 dBFS sine or noise; the
+    // point), under the band by up to 11 dB on a -6 dBFS sine or noise; the
     // given "Dist Heavy" (level 48, its +8 dB low shelf and +10 dB bell)
-    // stays inside it.
+    // stays inside it. The level's 0 dB value, 127, would bring them inside
+    // but put every stand-in drive 9 to 17 dB over dry on the notes in
+    // insertion, so the drive family's stand-in levels keep the middle.
+    // The plain touch wahs, clean, as the touch wahs above.
+    {0x4501, Check::SendBottom, -18.5}, {0x4502, Check::SendBottom, -18.5}, {0x4503, Check::SendBottom, -23.0},
+    {0x5602, Check::SendBottom, -12.5},
     {0x4901, Check::SendBottom, -18.0}, {0x4908, Check::SendBottom, -18.0}, {0x4910, Check::SendBottom, -18.0},
     {0x4A00, Check::SendBottom, -16.5}, {0x4A08, Check::SendBottom, -16.0}, {0x4B00, Check::SendBottom, -13.0},
     {0x4B08, Check::SendBottom, -13.0}, {0x4B10, Check::SendBottom, -13.0}, {0x4B11, Check::SendBottom, -13.0},
     {0x4B12, Check::SendBottom, -13.0}, {0x4B13, Check::SendBottom, -13.0}, {0x4B14, Check::SendBottom, -13.0},
     {0x4B15, Check::SendBottom, -13.0}, {0x4B16, Check::SendBottom, -13.0}, {0x4B17, Check::SendBottom, -13.0},
     {0x4E01, Check::SendBottom, -16.0}, {0x4E02, Check::SendBottom, -16.0}, {0x4E11, Check::SendBottom, -16.0},
-    {0x4E12, Check::SendBottom, -16.0}, {0x5200, Check::SendBottom, -14.0}, {0x5201, Check::SendBottom, -17.0},
-    {0x5202, Check::SendBottom, -20.5}, {0x5208, Check::SendBottom, -22.5}, {0x5210, Check::SendBottom, -17.0},
-    {0x5211, Check::SendBottom, -20.5}, {0x5212, Check::SendBottom, -22.5}, {0x5213, Check::SendBottom, -22.5},
+    {0x4E12, Check::SendBottom, -16.0}, {0x5200, Check::SendBottom, -17.5}, {0x5201, Check::SendBottom, -17.0},
+    {0x5202, Check::SendBottom, -20.5}, {0x5208, Check::SendBottom, -17.5}, {0x5210, Check::SendBottom, -17.0},
+    {0x5211, Check::SendBottom, -20.5}, {0x5212, Check::SendBottom, -17.5}, {0x5213, Check::SendBottom, -17.5},
     {0x5F00, Check::SendBottom, -15.5}, {0x5F01, Check::SendBottom, -16.5}, {0x5F10, Check::SendBottom, -15.5},
     {0x5F11, Check::SendBottom, -16.5}, {0x6000, Check::SendBottom, -15.5}, {0x6001, Check::SendBottom, -16.5},
     {0x6010, Check::SendBottom, -15.5}, {0x6011, Check::SendBottom, -16.5}, {0x6100, Check::SendBottom, -17.5},
@@ -177,22 +209,22 @@ constexpr Shortfall kShortfalls[] = {
     // mean of a symmetric clipper's output follows the shape of the note's
     // wave, which its decaying and beating partials change a few times a
     // second, and a first-order section takes that down only 15 to 17 dB
-    // (left out, the distortion chain's mean is -26 to -36 dBFS, the rotary
-    // with drive's -14 to -20); most behind the rotors' doubled drive path
-    // and three taps.
-    {0x4501, Check::NoteOffset, -34.5}, {0x4502, Check::NoteOffset, -30.5}, {0x4503, Check::NoteOffset, -32.0},
+    // (left out, the distortion chain's mean is -26 to -36 dBFS). Every
+    // stage after the clipper is linear, so no place of the section after it
+    // does better, and the clamp is symmetric to one step. Most behind the
+    // given "Dist Heavy"'s +8 dB low shelf and behind the rotary speakers,
+    // whose two paths of the two-way types sum their halves at 1.41 each.
+    {0x4501, Check::NoteOffset, -46.0}, {0x4502, Check::NoteOffset, -42.0}, {0x4503, Check::NoteOffset, -43.0},
     {0x4900, Check::NoteOffset, -42.0}, {0x4901, Check::NoteOffset, -51.0}, {0x4908, Check::NoteOffset, -51.0},
     {0x4910, Check::NoteOffset, -51.0}, {0x4A00, Check::NoteOffset, -51.5}, {0x4A08, Check::NoteOffset, -52.0},
     {0x4B00, Check::NoteOffset, -48.0}, {0x4B01, Check::NoteOffset, -45.0}, {0x4B08, Check::NoteOffset, -48.0},
     {0x4B10, Check::NoteOffset, -48.0}, {0x4B11, Check::NoteOffset, -48.0}, {0x4B12, Check::NoteOffset, -48.0},
     {0x4B13, Check::NoteOffset, -48.0}, {0x4B14, Check::NoteOffset, -48.0}, {0x4B15, Check::NoteOffset, -48.0},
-    {0x4B16, Check::NoteOffset, -48.0}, {0x4B17, Check::NoteOffset, -48.0}, {0x4E00, Check::NoteOffset, -43.0},
-    {0x4E01, Check::NoteOffset, -47.0}, {0x4E02, Check::NoteOffset, -46.5}, {0x4E10, Check::NoteOffset, -43.0},
-    {0x4E11, Check::NoteOffset, -47.0}, {0x4E12, Check::NoteOffset, -46.5}, {0x5200, Check::NoteOffset, -44.0},
-    {0x5201, Check::NoteOffset, -47.0}, {0x5202, Check::NoteOffset, -48.0}, {0x5208, Check::NoteOffset, -48.0},
-    {0x5210, Check::NoteOffset, -47.0}, {0x5211, Check::NoteOffset, -48.0}, {0x5212, Check::NoteOffset, -48.0},
-    {0x5213, Check::NoteOffset, -48.0}, {0x5601, Check::NoteOffset, -36.0}, {0x5602, Check::NoteOffset, -34.0},
-    {0x5603, Check::NoteOffset, -36.0}, {0x5F00, Check::NoteOffset, -51.0}, {0x5F01, Check::NoteOffset, -51.5},
+    {0x4B16, Check::NoteOffset, -48.0}, {0x4B17, Check::NoteOffset, -48.0}, {0x4E01, Check::NoteOffset, -47.0},
+    {0x4E02, Check::NoteOffset, -46.5}, {0x4E11, Check::NoteOffset, -47.0}, {0x4E12, Check::NoteOffset, -46.5},
+    {0x5201, Check::NoteOffset, -47.0}, {0x5202, Check::NoteOffset, -48.0}, {0x5210, Check::NoteOffset, -47.0},
+    {0x5211, Check::NoteOffset, -48.0}, {0x5601, Check::NoteOffset, -41.5}, {0x5602, Check::NoteOffset, -40.0},
+    {0x5603, Check::NoteOffset, -42.0}, {0x5F00, Check::NoteOffset, -51.0}, {0x5F01, Check::NoteOffset, -51.5},
     {0x5F10, Check::NoteOffset, -51.0}, {0x5F11, Check::NoteOffset, -51.5}, {0x6000, Check::NoteOffset, -51.0},
     {0x6001, Check::NoteOffset, -51.5}, {0x6010, Check::NoteOffset, -51.0}, {0x6011, Check::NoteOffset, -51.5},
     {0x6100, Check::NoteOffset, -48.5}, {0x6101, Check::NoteOffset, -48.0}, {0x6110, Check::NoteOffset, -48.5},
@@ -249,12 +281,17 @@ void judge(const Case& c)
         if (c.signal == Signal::Sine1k && k.harmonics) {
             EXPECT_GE(harmonics, -30.0) << what << ": distortion products too faint";
         }
+        // A wah named for no drive runs its clean path.
+        if (c.signal == Signal::Sine1k && undriven(c.key)) {
+            EXPECT_LT(harmonics, -60.0) << what << ": distorts";
+        }
         if (level != 0) {
             if (k.family != Family::Drive)
                 continue;
             // A drive compresses: a quieter input never comes out
             // relatively quieter.
-            EXPECT_GE(gain[level], gain[0] - 0.5) << what << " against " << gain[0] << " dB at -6 dBFS";
+            EXPECT_GE(gain[level], gain[0] - limitFor(c.key, Check::Compress, 0.5))
+                << what << " against " << gain[0] << " dB at -6 dBFS";
             // An amp or a wah lifts a quiet input no more than 18 dB.
             if (!k.harmonics) {
                 EXPECT_LE(gain[level], limitFor(c.key, Check::QuietTop, 18.0)) << what;
@@ -269,8 +306,7 @@ void judge(const Case& c)
         }
         Band b = bandOf(k, c.connection);
         b.hi = limitFor(c.key, Check::BandTop, b.hi);
-        if (c.connection == kSend)
-            b.lo = limitFor(c.key, Check::SendBottom, b.lo);
+        b.lo = limitFor(c.key, c.connection == kSend ? Check::SendBottom : Check::BandBottom, b.lo);
         // "Dual Rot Sp2" (85), a stand-in at the middle of its ranges. Its
         // woofer is low-passed at 500 Hz and cut 12 dB from 1.6 kHz, its horn
         // high-passed at 1.6 kHz, so a 1 kHz sine falls between them where
@@ -597,6 +633,7 @@ enum class Rule {
     Least,        // a resonance: its least
     StereoByName, // a mono/stereo switch: stereo for a type named "St ..."
     OnByName,     // an effect's on switch: on for a type named for the effect
+    Undriven,     // a drive: 0 (the clean path) for a type named for no drive
 };
 struct ParameterRule {
     uint16_t id;
@@ -632,6 +669,9 @@ const ParameterRule kParameterRules[] = {
     {0x75, Rule::Least, 0, nullptr, false},  // wah-distortion-delay resonance
     {0x65, Rule::Least, 0, nullptr, false},  // lo-fi low-pass resonance
     {0x156, Rule::Least, 0, nullptr, false}, // dynamic filter resonance
+    // A drive on a type whose name names no drive: the clean path, as
+    // these programs run where they show no drive parameter.
+    {0x33, Rule::Undriven, 0, nullptr, false},
     {0x2E, Rule::StereoByName, 0, nullptr, false},
     {0xC4, Rule::OnByName, 0, "Isolator", false},
 };
@@ -694,6 +734,10 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
                     check = !(r.level && classify(row->key, row->baseTypeId).family == Family::Drive);
                     switch (r.rule) {
                     case Rule::Least: want = lo; break;
+                    case Rule::Undriven:
+                        if (undriven(row->key))
+                            want = lo;
+                        break;
                     case Rule::Value:
                         want = r.value;
                         EXPECT_TRUE(want >= lo && want <= hi) << where << " user " << int(i) << " outside " << lo << ".." << hi;
@@ -723,6 +767,16 @@ TEST(EffectStandInRows, EveryParameterSitsInTheMiddleOfItsRangeButWhereItsMeanin
     // Every rule meets a row: a rule no stand-in row takes up is stale.
     for (const ParameterRule& r : kParameterRules)
         EXPECT_TRUE(rulesMet.count(r.id)) << "no stand-in row has id 0x" << std::hex << r.id;
+    for (const auto& n : kUndrivenTypeNames) {
+        const std::string name = n.second;
+        EXPECT_NE(name.find("Wah"), std::string::npos) << name;
+        for (const char* word : {"Dst", "Dist", "Od", "Amp"})
+            EXPECT_EQ(name.find(word), std::string::npos) << name;
+        const auto* row = uef::PresetEffectTypeManager::GetPresetEffectType(4, static_cast<uint16_t>(n.first >> 8),
+                                                                            static_cast<uint16_t>(n.first & 0xFF));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->origin, M::kStandInMidRange) << name;
+    }
     for (const auto& n : kSwitchedTypeNames) {
         const auto* row = uef::PresetEffectTypeManager::GetPresetEffectType(4, static_cast<uint16_t>(n.first >> 8),
                                                                             static_cast<uint16_t>(n.first & 0xFF));

@@ -16,7 +16,10 @@
 // gain or level takes its 0 dB value and a resonance its least, each by its
 // own scale: the value at which the path it scales passes a small signal at
 // unity, its table times the fixed gains of that path, else the table's
-// unity (DETAILS.md lists each). They are not the instrument's values.
+// unity (DETAILS.md lists each); a drive on a type whose name names no
+// drive (the plain auto and touch wahs) is 0, its clean path, the form these
+// programs take where they have no drive parameter. They are not the
+// instrument's values.
 
 #include "uef_preset.h"
 
@@ -697,9 +700,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4D00, 157,
      {22, 64, 43, 64, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/0 "Auto Wah2" -- stand-in: mid-range values, resonance at its least
+    // 78/0 "Auto Wah2" -- stand-in: mid-range values, resonance at its least, no drive
     {0x4E00, 255,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 78/1 "At Wah+Dst2" -- stand-in: mid-range values, resonance at its least
     {0x4E01, 257,
@@ -709,9 +712,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x4E02, 258,
      {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 78/16 "Auto Wah1" -- stand-in: mid-range values, resonance at its least
+    // 78/16 "Auto Wah1" -- stand-in: mid-range values, resonance at its least, no drive
     {0x4E10, 255,
-     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 63, 10, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 78/17 "At Wah+Dst1" -- stand-in: mid-range values, resonance at its least
     {0x4E11, 257,
@@ -741,9 +744,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5110, 77,
      {43, 63, 8, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least
+    // 82/0 "Touch Wah1" -- stand-in: mid-range values, resonance at its least, no drive
     {0x5200, 256,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 82/1 "Tc Wah+Dst2" -- stand-in: mid-range values, resonance at its least
     {0x5201, 259,
@@ -753,9 +756,9 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5202, 260,
      {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/8 "Touch Wah2" -- stand-in: mid-range values, resonance at its least
+    // 82/8 "Touch Wah2" -- stand-in: mid-range values, resonance at its least, no drive
     {0x5208, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 82/16 "Tc Wah+Dst1" -- stand-in: mid-range values, resonance at its least
     {0x5210, 259,
@@ -765,13 +768,13 @@ const PresetEffectTypeManager::PRESET kVariation[] = {
     {0x5211, 260,
      {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values, resonance at its least
+    // 82/18 "Pianex Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive
     {0x5212, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
-    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values, resonance at its least
+    // 82/19 "Ep Tc Wah" -- stand-in: mid-range values, resonance at its least, no drive
     {0x5213, 261,
-     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 63, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {63, 63, 10, 0, 0, 22, 64, 43, 64, 64, 0, 64, 64, 47, 63, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {64, 11, 30, 64, 60, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandInMidRange},
     // 83/0 -- stand-in: mid-range values, output level at 0 dB (64)
     {0x5300, 76,

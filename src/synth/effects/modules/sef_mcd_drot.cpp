@@ -90,10 +90,14 @@ void McdU5mDrot::updateTargets()
     const float* r = r_;
     inMix_.targetLevel[0] = 8.0f * r[kInL] * r[kMixL];
     inMix_.targetLevel[2] = 8.0f * r[kInR] * r[kMixR];
+    // The range of 4 makes the input's side 4 r2 r54 = r54 (r2 is 8192, the
+    // shift-2 unity). The drive signal's word carries no input level: both
+    // constant sets give it 16384, the shift-1 unity, which the range would
+    // double; it is read at its own scale, 16384 as unity.
     dryL_.targetLevel[0] = 4.0f * r[kInL] * r[kDryToEqL];
-    dryL_.targetLevel[2] = 4.0f * r[kDriveToEqL];
+    dryL_.targetLevel[2] = 2.0f * r[kDriveToEqL];
     dryR_.targetLevel[0] = 4.0f * r[kInR] * r[kDryToEqR];
-    dryR_.targetLevel[2] = 4.0f * r[kDriveToEqR];
+    dryR_.targetLevel[2] = 2.0f * r[kDriveToEqR];
     delayIn_.targetLevel[0] = r[kEqLToDelay1];
     delayIn_.targetLevel[1] = 0.0f;
     delayIn_.targetLevel[2] = r[kEqRToDelay2];

@@ -283,7 +283,12 @@ private:
         const int32_t w = u5m_SendModeWet(ctx_, U[9]);
         const int16_t d = up_GetWetCoe(0, 128 - w, 64, 2);
         const int16_t e = up_GetWetCoe(0, w, ctx_->Hprm[0], 2);
-        const int16_t v[8] = {d, e, e, e, d, e, e, e};
+        // Each side sums three rotor lanes read from the one delay line; the
+        // wet level is shared among them (e / 3 each), so that the lanes,
+        // in phase where the rotor's sweep is small, add up to e instead of
+        // three times it.
+        const int16_t t = static_cast<int16_t>(e / 3);
+        const int16_t v[8] = {d, t, t, t, d, t, t, t};
         coef(8, v, tacm_drot_rdywt);
     }
 
