@@ -223,8 +223,16 @@ TEST_F(PackCompilerWorker, VoicesTheVoiceImageCannotHoldAreDroppedAndReported)
     const std::string broken = item(packKey, "Broken", "uvf.universal.n.user", "<voiceData version=\"1.10\">");
     const auto compiling = compiler();
     TestSupport::MessageCapture capture;
-    for (const std::string &key : {first, second, broken})
-        ASSERT_TRUE(compiling->pushContent(blob(key), &compiling->queue()));
+    {
+        // Queued as one batch: the worker may run between two separate
+        // pushes, and the finishing job that drops what the image cannot
+        // hold runs each time the queue runs dry. After the first voice
+        // alone it would drop that one, and after the second the second
+        // (each is then the first registered, which the fake leaves out).
+        auto batch = compiling->queue().lock();
+        for (const std::string &key : {first, second, broken})
+            ASSERT_TRUE(compiling->pushContent(blob(key), &batch));
+    }
     compiling->sync();
 
     // The first voice registered is the one the fake leaves out.
