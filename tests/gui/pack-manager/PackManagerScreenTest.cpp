@@ -264,6 +264,31 @@ TEST_F(PackManagerScreen, CreatedVoicesTakeTheNextDefaultNames)
     EXPECT_EQ(int(s.getProcessType()), 53);
 }
 
+// The editing state the screen keeps for the process (the contents row
+// chosen, the kind and kit size of what it opens for editing) goes with the
+// screen: a screen built after it starts with none of it.
+TEST_F(PackManagerScreen, ItsEditingStateGoesWithIt)
+{
+    newPack("Mine");
+    PackManager &s = build();
+    s.on_packList_currentRowChanged(0);
+    s.onCreateNormalVoiceTriggered();
+    s.onCreateNormalVoiceTriggered();
+    ASSERT_EQ(contentNames(), QStringList({"Normal Voice 001", "Normal Voice 002"}));
+    EXPECT_EQ(Agent::getCurrentContentsIndex(), 1) << "the new voice is chosen";
+    EXPECT_EQ(Agent::getCurrentSelectedContentsName(), "Normal Voice 002");
+    Agent::setContentsType(Agent::DrumVoice);
+    Agent::setDrumKitElementCountForEdit(Instrument::ModelSpec::DrumKitElementCount::Keys128);
+    Agent::temporaryMethod_clearModifiedContents();
+
+    screen.reset();
+    EXPECT_EQ(Agent::getCurrentContentsIndex(), -1);
+    EXPECT_EQ(Agent::getCurrentSelectedContentsName(), QString());
+    EXPECT_EQ(Agent::getContentsType(), Agent::Other);
+    EXPECT_EQ(Agent::getDrumKitElementCountForEdit(), Instrument::ModelSpec::DrumKitElementCount::Keys79);
+    EXPECT_TRUE(Agent::isModifiedContents());
+}
+
 TEST_F(PackManagerScreen, ContentImportReportsSkippedFilesOnly)
 {
     newPack("Mine");

@@ -694,3 +694,10 @@ void Agent::setDrumKitElementCountForEdit(Instrument::ModelSpec::DrumKitElementC
 void Agent::temporaryMethod_modifiedContents() { temporary_isModifiedContents = false; }
 void Agent::temporaryMethod_clearModifiedContents() { temporary_isModifiedContents = true; }
 bool Agent::temporaryMethod_isModifiedContents() { return !temporary_isModifiedContents; }
+void Agent::resetEditingState()
+{
+    currentContentsIndex = -1;
+    contentsType = Other;
+    drumKitElementCount = Instrument::ModelSpec::DrumKitElementCount::Keys79;
+    temporary_isModifiedContents = false;
+}

@@ -178,7 +178,9 @@ public:
     static bool isCustomDrumVoiceContentInPackFrom(const Application::DataModelPack::Item &item);
     static QString getCurrentSelectedContentsName();
 
-    // Remembered editing state.
+    // Remembered editing state: one copy for the process, kept by the pack
+    // manager (the row chosen in its contents list, the kind of item edited,
+    // the kit size a new kit takes).
     static int getCurrentContentsIndex();
     static void setCurrentContentsIndex(int index);
     static ContentsType getContentsType();
@@ -195,4 +197,8 @@ public:
     static void temporaryMethod_clearModifiedContents();
     static bool temporaryMethod_isModifiedContents();
     static bool isModifiedContents() { return temporaryMethod_isModifiedContents(); }
+    // Back to how a run starts: no row chosen, no kind, 79-key kits, the
+    // contents counted as modified. The pack manager calls it as it goes, so
+    // that a screen built after it does not start on its rows.
+    static void resetEditingState();
 };

@@ -301,6 +301,8 @@ PackManager::~PackManager()
         postProcessingInstallProgress();
         endingProcess();
     }
+    // The editing state names rows of this screen's lists.
+    Agent::resetEditingState();
 }
 
 Application::INetworkFacade &PackManager::network() const
