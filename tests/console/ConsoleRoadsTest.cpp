@@ -126,6 +126,10 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
         noise.append(char((i * 7919 + 13) & 0xFF));
     const QString random = file(QStringLiteral("Noise.wav"), noise);
     const QString text = file(QStringLiteral("Text.wav"), "just some words\n");
+    // Files under names no pack reader takes, whose bytes are no pack file
+    // either: one of an unknown kind, one under an item kind's own suffix.
+    const QString notes = file(QStringLiteral("Notes.xyz"), "some notes\n");
+    const QString style = file(QStringLiteral("Groove.sty"), QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
     const QString nan = file(QStringLiteral("Bad.T010.uvf"),
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<uvf:voiceData "
                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:uvf=\"u\" version=\"1.10\">"
@@ -143,6 +147,8 @@ TEST_F(ConsoleRoads, RefusedImportsSayWhyAndChangeNothing)
         {"root-import-pack " + renamed, "failed:root-import-pack " + renamed + ": not a SoundFont 2 bank"},
         {"root-import-pack " + missing, "failed:root-import-pack " + missing + ": no such file"},
         {"root-import-pack " + pipe, "failed:root-import-pack " + pipe + ": not a regular file"},
+        {"root-import-pack " + notes, "failed:root-import-pack " + notes + ": neither a pack file nor a SoundFont bank"},
+        {"root-import-pack " + style, "failed:root-import-pack " + style + ": neither a pack file nor a SoundFont bank"},
         {"pack-import-item " + pipe, "failed:pack-import-item " + pipe + ": not a regular file"},
         {"pack-import-item /dev/zero", "failed:pack-import-item /dev/zero: not a regular file"},
         {"pack-import-item " + emptyWave, "failed:pack-import-item " + emptyWave + ": empty file"},

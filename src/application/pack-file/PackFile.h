@@ -128,8 +128,10 @@ public:
     // go through the external converter.
     static Source buildSource(const QString &path, std::uint8_t lsb, IProgressSender &progress);
     // A new pack from a pack-file stream: 0 on success, the new pack and the
-    // errors then held.
+    // errors then held; kNotAPackFile when the stream does not begin as a
+    // pack file (a file read as it is, under a name no reader takes).
     int load(std::istream &in, std::uint8_t lsb, IProgressSender &progress);
+    static constexpr int kNotAPackFile = 2;
     // The contents of a pack-file stream added to an existing pack. The
     // program slots its voices of `lsb` take (per MSB, the key in each slot)
     // are read from their files unless the caller knows them as the files

@@ -1415,7 +1415,7 @@ int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress
     const IO::ChunkReader::iterator end;
     const IO::ReadResult header = toContents(in, start, it);
     if (header != 0)
-        return failure(header == 1 ? 2 : header, "header");
+        return failure(header == 1 ? kNotAPackFile : header, "header");
     Database::Tag tag;
     if (!IO::fromEntry(tag, it, end) || tag.title.empty() || !toSafeTag(tag))
         return failure(1, "no entry");

@@ -348,6 +348,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.code = PackImportResult_NameExists;
     else if (kept == 5)
         result.code = PackImportResult_TooManySlices;
+    else if (kept == PackFile::Importer::kNotAPackFile)
+        result.code = PackImportResult_NotAPack;
     else if (kept != 0 || !pack)
         result.code = PackImportResult_Error;
     else
@@ -365,6 +367,8 @@ DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const Q
         result.kept = importer.kept();
     } else if (importer.writeError() != 0) {
         result.reason = QString::fromStdString(IO::WriteFailure::reason(importer.writeError()));
+    } else {
+        result.reason = PackFile::importRefusal(result.code);
     }
     result.messages = std::get<2>(source) + messages;
     return result;
