@@ -54,6 +54,16 @@ std::string FacadeVoice::currentAudioOutDeviceName() const
     return m_model.softSynth().getCurrentAudioOutDeviceName();
 }
 
+std::uint64_t FacadeVoice::renderedFrames() const
+{
+    return m_model.softSynth().renderedFrames();
+}
+
+double FacadeVoice::renderRate() const
+{
+    return m_model.softSynth().renderRate();
+}
+
 Application::ICommandFacade<VoiceModel::Command::Open> &FacadeVoice::command(Command::Open) const
 {
     return m_commands.get<Command::Open>([this] {

@@ -27,6 +27,8 @@ public:
                                              const Application::VsfParameterId::Bank::Type &id) const override;
     std::vector<std::string> audioOutDeviceNames() const override;
     std::string currentAudioOutDeviceName() const override;
+    std::uint64_t renderedFrames() const override;
+    double renderRate() const override;
 
     Application::ICommandFacade<Command::Open> &command(Command::Open tag) const override;
     Application::ICommandFacade<Command::Close> &command(Command::Close tag) const override;

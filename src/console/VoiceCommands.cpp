@@ -19,6 +19,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -28,6 +31,37 @@ namespace Commands {
 namespace {
 
 using VoiceCommand = VoiceModel::Command;
+
+// Holds a key for `length` of sound as the engine's output plays it: until
+// the output has taken that many frames since the key went down, whatever
+// the pace of the thread that renders them (a loaded machine, the "WAV file"
+// output catching up after a delay). An output that takes nothing for a
+// whole `length` of wall time ends the hold, so a stalled device never holds
+// the console; without an engine that renders here the key is held for
+// `length` of wall time.
+void holdKey(const VoiceModel &voice, std::chrono::milliseconds length)
+{
+    const double rate = voice.renderRate();
+    if (rate <= 0.0) {
+        std::this_thread::sleep_for(length);
+        return;
+    }
+    const auto frames = static_cast<std::uint64_t>(std::llround(rate * double(length.count()) / 1000.0));
+    const std::uint64_t start = voice.renderedFrames();
+    std::uint64_t seen = start;
+    auto moved = std::chrono::steady_clock::now();
+    while (seen - start < frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::uint64_t now = voice.renderedFrames();
+        const auto clock = std::chrono::steady_clock::now();
+        if (now != seen) {
+            seen = now;
+            moved = clock;
+        } else if (clock - moved >= length) {
+            return;
+        }
+    }
+}
 
 QString utf8(const char *text)
 {
@@ -330,7 +364,7 @@ void note(const Dispatcher &, const Argument &argument)
     if (voice.audioOutDeviceNames().empty() || voice.currentAudioOutDeviceName().empty())
         throw Unavailable("audio output");
     Bridge::run(midi, std::vector<unsigned char>{0x90, key, 0x64}, *argument.out);
-    std::this_thread::sleep_for(Models::noteLength());
+    holdKey(voice, Models::noteLength());
     Bridge::run(midi, std::vector<unsigned char>{0x80, key, 0x64}, *argument.out);
     Bridge::changed(*argument.out, "key " + std::to_string(key));
 }

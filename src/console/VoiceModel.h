@@ -107,6 +107,10 @@ public:
     // The audio outputs of the audition engine; empty without one.
     virtual std::vector<std::string> audioOutDeviceNames() const = 0;
     virtual std::string currentAudioOutDeviceName() const = 0;
+    // The sound the audition engine has rendered so far, in frames at its
+    // output's rate; 0 for both without an engine that renders here.
+    virtual std::uint64_t renderedFrames() const { return 0; }
+    virtual double renderRate() const { return 0.0; }
 
     virtual Application::ICommandFacade<Command::Open> &command(Command::Open) const = 0;
     virtual Application::ICommandFacade<Command::Close> &command(Command::Close) const = 0;

@@ -280,6 +280,8 @@ public:
         m_inProcess.store(true);
         const unsigned result = render(buffer);
         m_inProcess.store(false);
+        if (buffer.mNumberChannels > 0)
+            m_renderedFrames.fetch_add(buffer.mDataByteSize / 4 / buffer.mNumberChannels, std::memory_order_release);
         return result;
     }
 
@@ -366,6 +368,7 @@ public:
     std::list<Retired> m_retired;
     std::atomic<bool> m_voiceValid{false}, m_waveValid{false}, m_running{false}, m_fading{false};
     std::atomic<bool> m_blocked{false}, m_inProcess{false};
+    std::atomic<std::uint64_t> m_renderedFrames{0};
     MIDIEventQueue m_queue;
     MidiMsgType m_scratch;
     MacAudio m_audio;
@@ -515,6 +518,16 @@ void SoftSynthMac::setFadeOutWaitTime(unsigned int ms)
 unsigned int SoftSynthMac::getFadeOutWaitTime() const
 {
     return m_impl ? m_impl->m_fadeMs : 0;
+}
+
+std::uint64_t SoftSynthMac::renderedFrames() const
+{
+    return m_impl ? m_impl->m_renderedFrames.load(std::memory_order_acquire) : 0;
+}
+
+double SoftSynthMac::renderRate() const
+{
+    return m_impl ? m_impl->m_audio.sampleRate() : 0.0;
 }
 
 IMIDIRx &SoftSynthMac::receiver()

@@ -44,6 +44,8 @@ public:
     void detachAudioOutObserver(IAudioOutObserver &observer) override;
     void setFadeOutWaitTime(unsigned int ms) override;
     unsigned int getFadeOutWaitTime() const override;
+    std::uint64_t renderedFrames() const override;
+    double renderRate() const override;
 
     // The MIDI input's receiver (the MIDI thread); answers whether the
     // message is one the engine takes.

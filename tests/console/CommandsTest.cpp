@@ -237,6 +237,43 @@ TEST_F(VoiceConsole, NotePlaysOneKeyAndRefusesKeysAboveTheRange)
     EXPECT_TRUE(voice.midi.empty());
 }
 
+// A key is held for a length of sound as the output plays it, not of wall
+// time: a second of sound at 44.1 kHz is 44,100 frames after the key went
+// down, however fast or slow the output renders them (here far faster than
+// it would play). An output that renders nothing ends the hold after the
+// length of wall time, and the key is let go.
+TEST_F(VoiceConsole, ANoteLastsItsLengthOfRenderedSound)
+{
+    voice.outputs = {"WAV file"};
+    voice.currentOutput = "WAV file";
+    voice.rate = 44100.0;
+    const struct {
+        std::chrono::milliseconds length;
+        std::uint64_t framesPerQuery;
+        std::uint64_t held;  // the frames of sound the length is
+    } cases[] = {
+        {std::chrono::milliseconds(1000), 4410, 44100},
+        {std::chrono::milliseconds(250), 256, 11025},
+        {std::chrono::milliseconds(3), 4096, 132},
+        {std::chrono::milliseconds(0), 256, 0},
+        {std::chrono::milliseconds(50), 0, 0},
+    };
+    for (const auto &c : cases) {
+        CLI::Models::setNoteLength(c.length);
+        voice.framesPerQuery = c.framesPerQuery;
+        voice.midi.clear();
+        voice.midiFrames.clear();
+        EXPECT_EQ(run("note 69"), "done:note key 69\n") << c.length.count() << " ms, " << c.framesPerQuery;
+        ASSERT_EQ(voice.midi, (std::vector<std::vector<unsigned char>>{bytes({0x90, 69, 0x64}), bytes({0x80, 69, 0x64})}));
+        const std::uint64_t held = voice.midiFrames[1] - voice.midiFrames[0];
+        // At least the length, and at most the frames two more looks at the
+        // output find (the one that starts the hold, the one that ends it).
+        EXPECT_GE(held, c.held) << c.length.count() << " ms, " << c.framesPerQuery;
+        EXPECT_LE(held, c.held + 2 * c.framesPerQuery) << c.length.count() << " ms, " << c.framesPerQuery;
+    }
+    CLI::Models::setNoteLength(std::chrono::milliseconds(0));
+}
+
 TEST_F(VoiceConsole, ParametersAreEditedKeptAndShown)
 {
     voice.element("Piano", 1).element("Pad", 1);

@@ -105,6 +105,10 @@ public:
     }
     std::vector<std::string> audioOutDeviceNames() const override { return outputs; }
     std::string currentAudioOutDeviceName() const override { return currentOutput; }
+    // An output at a pace of its own: each query finds `framesPerQuery` more
+    // frames rendered (none while it is 0).
+    std::uint64_t renderedFrames() const override { return frames += framesPerQuery; }
+    double renderRate() const override { return rate; }
 
     template <typename Tag>
     Application::ICommandFacade<Tag> &recorded() const
@@ -136,10 +140,15 @@ public:
     mutable std::deque<ElementLevel> elements;
     std::vector<std::string> outputs;
     std::string currentOutput;
+    double rate = 0.0;
+    std::uint64_t framesPerQuery = 0;
+    mutable std::uint64_t frames = 0;
 
     // What the commands were run with.
     mutable std::vector<std::string> calls;
     mutable std::vector<std::vector<unsigned char>> midi;
+    // The frames rendered when each MIDI message was sent.
+    mutable std::vector<std::uint64_t> midiFrames;
     mutable std::vector<std::vector<std::uint64_t>> selections;
     mutable std::vector<std::uint64_t> pastes;
     mutable std::vector<std::pair<std::uint64_t, std::uint64_t>> removals;
@@ -153,7 +162,11 @@ private:
         for (int i = 0; i < count; ++i)
             level.parameters.emplace_back(QStringLiteral("%1 Param %2").arg(QLatin1String(prefix)).arg(i), i);
     }
-    void record(const std::vector<unsigned char> &bytes) const { midi.push_back(bytes); }
+    void record(const std::vector<unsigned char> &bytes) const
+    {
+        midi.push_back(bytes);
+        midiFrames.push_back(frames);
+    }
     void record(const std::vector<std::uint64_t> &rows) const { selections.push_back(rows); }
     void record(const std::uint64_t &row) const { pastes.push_back(row); }
     void record(const std::pair<std::uint64_t, std::uint64_t> &r) const { removals.push_back(r); }

@@ -308,10 +308,11 @@ TEST_F(VoiceScript, APreviewAtTheOriginalKeyPlaysTheWaveAtItsPitchEveryTime)
     const double f = ConsoleTest::frequencyOf(a, onsetA + 2205, onsetA + 2205 + 22050);
     EXPECT_NEAR(f, 440.0, 440.0 * 0.0005);
     // The second render sounds the same: the same pitch, the same level
-    // within 0.5 dB over the same half second after its onset. (The output
-    // renders at a device's pace and the note's length is wall-clock time,
-    // so on a loaded machine the renders are not the same sample for
-    // sample.)
+    // within 0.5 dB over the same half second after its onset. The key is
+    // held for a second of rendered sound, however late the output's thread
+    // runs on a loaded machine, so that half second is always the held note;
+    // where each key falls within the output's blocks still differs, so the
+    // renders are not the same sample for sample.
     EXPECT_NEAR(ConsoleTest::frequencyOf(b, onsetB + 2205, onsetB + 2205 + 22050), 440.0, 440.0 * 0.0005);
     const auto rms = [](const std::vector<float> &x, std::size_t from) {
         double sum = 0;

@@ -342,6 +342,34 @@ TEST_F(Host, DeviceRateAndStartStop)
     EXPECT_EQ(tg.calls.back(), "Reset") << "start resets the tone generator after silencing it";
 }
 
+// The frames handed to the output are counted whatever they hold (a block
+// that meets a reload renders silence and still counts), at the rate of the
+// device they go to: the length of sound heard so far.
+TEST_F(Host, CountsTheFramesItHandsItsOutputAtTheDevicesRate)
+{
+    EXPECT_EQ(engine->renderedFrames(), 0u);
+    EXPECT_EQ(engine->renderRate(), 0.0) << "no device open";
+    platform->rates["ALSA: Fast"] = 48000.0;
+    startOn("ALSA: Card");
+    EXPECT_EQ(engine->renderRate(), 44100.0);
+    std::vector<std::vector<float>> out;
+    const struct {
+        std::uint32_t channels;
+        std::uint32_t frames;
+    } blocks[] = {{2, 512}, {4, 100}, {1, 64}, {2, 65536 * 2 + 10}};
+    std::uint64_t total = 0;
+    for (const auto &block : blocks) {
+        ASSERT_TRUE(platform->render(out, block.channels, block.frames));
+        total += block.frames;
+        EXPECT_EQ(engine->renderedFrames(), total) << block.channels << " x " << block.frames;
+    }
+    engine->resetVoiceData(WVDDefault::voice().size());
+    platform->renderStereo(64);
+    EXPECT_EQ(engine->renderedFrames(), total + 64) << "a silent block counts as well";
+    EXPECT_TRUE(engine->setAudioOutDevice("ALSA: Fast"));
+    EXPECT_EQ(engine->renderRate(), 48000.0);
+}
+
 TEST_F(Host, NoDeviceMeansNoRender)
 {
     ScopedAudioPlatform none({});

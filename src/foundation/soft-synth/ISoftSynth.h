@@ -68,6 +68,13 @@ public:
     // The wait after a fade-out before a buffer is replaced (default 30 ms).
     virtual void setFadeOutWaitTime(unsigned int ms) = 0;
     virtual unsigned int getFadeOutWaitTime() const = 0;
+    // The frames of sound the engine has handed its audio output since it
+    // was made (silent ones too), and the rate the output plays them at: a
+    // length of sound as it is heard, whatever the pace of the thread that
+    // renders it. An engine that renders nothing here (an external
+    // instrument sounds by itself) answers 0 for both.
+    virtual std::uint64_t renderedFrames() const { return 0; }
+    virtual double renderRate() const { return 0.0; }
 };
 
 // What the program hands the factory at start-up.
