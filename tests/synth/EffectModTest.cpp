@@ -2,6 +2,7 @@
 // modulation-delay module alone and the variation core's delay impulse.
 
 #include "EffectRecording.h"
+#include "support/EffectLevels.h"
 
 #include "synth/effects/keff_dmi.h"
 #include "synth/effects/modules/sef_mcd_er.h"
@@ -361,6 +362,39 @@ TEST(ModCore, DelayLcr1ImpulseTaps)
     gotRight.resize(std::min<size_t>(gotRight.size(), 4));
     EXPECT_EQ(gotLeft, expectLeft);
     EXPECT_EQ(gotRight, expectRight);
+}
+
+// The modulated lines at the top and the bottom of their feedback, through
+// the variation core as a user turns the knob, before the block's guard: a
+// -6 dBFS sine and noise reach full scale on at most 0.1 % of the samples
+// in either connection (their input words follow the feedback down, so the
+// loop's peak gain stays at unity), where a full-scale line once put a
+// flanger's wet and its dry share over it.
+TEST(ModCore, FeedbackAtItsLimitsKeepsTheLineInsideFullScale)
+{
+    using namespace effectlevels;
+    const struct {
+        uint32_t key;
+        short feedbackIndex;
+    } rows[] = {{0x4107, 2}, {0x4102, 2}, {0x4300, 2}, {0x4307, 2}, {0x4311, 2}};
+    for (const auto& row : rows) {
+        for (short connection : {kInsertion, kSend}) {
+            for (short feedback : {short(1), short(127)}) {
+                for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+                    CorePtr core = coreFor(4, row.key, connection);
+                    core->SetDmiParameter(3, row.feedbackIndex, feedback);
+                    Plan plan;
+                    plan.guard = false;
+                    plan.silenceSamples = 0;
+                    const Take t = render(*core, s, plan);
+                    ASSERT_TRUE(t.finite);
+                    EXPECT_LE(t.saturatedShare(), 0.001)
+                        << std::hex << row.key << std::dec << " connection " << connection << " feedback " << feedback
+                        << (s == Signal::Noise ? " noise" : " sine") << ": peak " << t.peak;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
