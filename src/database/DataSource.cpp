@@ -3,14 +3,21 @@
 #include "ChangeMarks.h"
 #include "foundation/core/ContentTraits.h"
 #include "foundation/core/Progress.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/utility/detail/LexicalCast.h"
+#include "LocalFile.h"
 #include "Manipulator.h"
 #include "PropertyTree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Application {
 
@@ -136,6 +143,87 @@ const DataSource::KeyList &noKeys()
 {
     static const DataSource::KeyList empty;
     return empty;
+}
+
+using WrittenFile = DataSource::WrittenFile;
+
+WrittenFile fileOf(const struct stat &status)
+{
+    WrittenFile file;
+    file.device = static_cast<std::uint64_t>(status.st_dev);
+    file.inode = static_cast<std::uint64_t>(status.st_ino);
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    file.seconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    file.nanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    file.known = S_ISREG(status.st_mode);
+    return file;
+}
+
+// The regular file at the path as it stands; not known when there is none.
+WrittenFile look(const std::string &path)
+{
+    struct stat status {};
+    return path.empty() || ::stat(path.c_str(), &status) != 0 ? WrittenFile() : fileOf(status);
+}
+
+bool isSame(const WrittenFile &a, const WrittenFile &b)
+{
+    return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+}
+
+// The path of a table kept as a plain file of the folder store; empty for
+// any other kind.
+std::string pathOf(const std::shared_ptr<Database::IBlob> &table)
+{
+    const auto *file = dynamic_cast<const Database::LocalFile *>(table.get());
+    return file ? file->path() : std::string();
+}
+
+// Adds one line per key at the end of the file `written` describes, synced
+// to the disk, and answers the file as it then is. Not known when the file
+// is no longer that one or a write failed: a part written is cut off again,
+// and the caller rewrites the whole order.
+WrittenFile appendLines(const std::string &path, const WrittenFile &written, DataSource::const_iterator from,
+                        DataSource::const_iterator to)
+{
+    std::string text;
+    for (auto it = from; it != to; ++it)
+        text += *it + '\n';
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return WrittenFile();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !isSame(fileOf(status), written)) {
+        ::close(fd);
+        return WrittenFile();
+    }
+    std::size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    WrittenFile after;
+    if (error == 0 && ::fstat(fd, &status) == 0)
+        after = fileOf(status);
+    if (error != 0) {
+        Application::IO::WriteFailure::note(error);
+        // The refresh mark is still set, so a reading would mend a cut
+        // line; the file keeps the old order all the same.
+        if (::ftruncate(fd, static_cast<off_t>(written.size)) == 0)
+            ::fdatasync(fd);
+    }
+    ::close(fd);
+    return after;
 }
 
 } // namespace
@@ -303,9 +391,11 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     pack.known = false;
     pack.kept.clear();
     pack.hidden.clear();
+    pack.written = WrittenFile();
     // The flag is cleared only once the order it asks for is on disk.
     if (!rewrite(stored, *list))
         return;
+    pack.written = look(pathOf(table));
     PermanentFlag(*source_, key).write(false);
     pack.known = true;
     for (const KeyType &item : items)
@@ -342,15 +432,42 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
     }
     if (reporting)
         progress->advance(static_cast<int>(items.size()));
-    pack.kept.clear();
     pack.hidden.swap(hidden);
     pack.keys = list;
     pack.known = false;
-    Database::PropertyTreeList stored(source_->table(key, kCatalog));
-    if (!rewrite(stored, pack.keys))
+    const bool stored = store(key, pack);
+    pack.kept.clear();
+    if (!stored)
         return false;
     PermanentFlag(*source_, key).write(false);
     pack.known = true;
+    return true;
+}
+
+bool DataSource::store(const KeyType &key, Pack &pack) const
+{
+    const auto table = source_->table(key, kCatalog);
+    const std::string path = pathOf(table);
+    const KeyList &keys = pack.keys;
+    const KeyList &kept = pack.kept;
+    if (pack.written.known && keys.size() >= kept.size() && std::equal(kept.begin(), kept.end(), keys.begin())) {
+        const auto from = keys.begin() + static_cast<std::ptrdiff_t>(kept.size());
+        // The same order in the same file: nothing to write.
+        if (from == keys.end() && isSame(look(path), pack.written))
+            return true;
+        if (from != keys.end()) {
+            const WrittenFile after = appendLines(path, pack.written, from, keys.end());
+            if (after.known) {
+                pack.written = after;
+                return true;
+            }
+        }
+    }
+    pack.written = WrittenFile();
+    Database::PropertyTreeList stored(table);
+    if (!rewrite(stored, keys))
+        return false;
+    pack.written = look(path);
     return true;
 }
 
@@ -398,6 +515,7 @@ void DataSource::discard(const KeyType &key)
     pack.kept.clear();
     pack.hidden.clear();
     pack.known = false;
+    pack.written = WrittenFile();
 }
 
 DataSource &DataSource::order(const KeyType &key, const KeyList &keys)

@@ -10,7 +10,11 @@
 // Once a pack's order was brought into line, the data source keeps it (and
 // the items it found hidden) while changes wait: the next cache then reads
 // the tags only of the items the store holds beyond that order, instead of
-// every item's, and writes the stored order as a full reading would.
+// every item's, and writes the stored order as a full reading would. When
+// that order only adds items at the end of the one it wrote last, and the
+// file is still the one it wrote, the new lines are appended to it (synced
+// before the refresh mark goes) instead of the whole order being rewritten:
+// the same bytes, in a time that does not grow with the pack.
 
 #include "foundation/store/Interfaces.h"
 
@@ -30,6 +34,17 @@ public:
     using KeyList = std::vector<KeyType>;
     using const_iterator = KeyList::const_iterator;
 
+    // Which file a pack's stored order is and how long, as this data source
+    // last wrote it.
+    struct WrittenFile {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        bool known = false;
+    };
+
     struct Pack {
         KeyList keys; // empty: not cached
         // The order last brought into line, and the items then hidden; kept
@@ -37,6 +52,9 @@ public:
         KeyList kept;
         std::set<KeyType> hidden;
         bool known = false;
+        // The stored order as written with `kept`: while the file is still
+        // that one, an order that only grows is appended to it.
+        WrittenFile written;
     };
 
     // Keeps the store and reads its catalogue.
@@ -84,6 +102,10 @@ private:
     // Brings a known order into line with the pack's items; false when the
     // new order did not reach the disk.
     bool refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress);
+    // Makes the pack's stored order hold `pack.keys`: appended to the file
+    // written last when it only grew, else rewritten whole. False when the
+    // order did not reach the disk.
+    bool store(const KeyType &key, Pack &pack) const;
     // Makes a known pack wait for its next cache with its order kept.
     void stale(const KeyType &key) const;
     KeyList *shallowCache(const KeyType &key);

@@ -6,6 +6,9 @@
 
 #include <QSignalSpy>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -317,6 +320,65 @@ TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
         EXPECT_EQ(stored, readFile(path(pack + "/.catalog")));
     }
     EXPECT_EQ((std::vector<KeyType>{made["e"], made["f"], made["g"], made["h"]}), listed(pack));
+}
+
+// An order that only grows is appended to the file the data source wrote
+// last (no new file takes its place), with the bytes a rewrite gives; a file
+// another writer put in its place is rewritten whole.
+TEST_F(DataSourceTest, AnOrderThatOnlyGrowsIsAppendedToTheFileItWrote)
+{
+    source->cache(pack);
+    const auto inodeOf = [this] {
+        struct stat status {};
+        return ::stat(path(pack + "/.catalog").c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto storedAsListed = [this] {
+        std::string expected;
+        for (const KeyType &key : listed(pack))
+            expected += key + "\n";
+        return expected;
+    };
+    const auto import = [this](const char *title) {
+        return Manipulator::import(*source, *std::make_shared<std::istringstream>(title), makeTag(title), pack)->key();
+    };
+    const ino_t first = inodeOf();
+    ASSERT_NE(first, 0u);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool replaced; // the stored order is a new file
+    };
+    const Step steps[] = {
+        {"an item added", [&] { import("d"); }, false},
+        {"two items added", [&] {
+             import("e");
+             import("f");
+         }, false},
+        {"a hidden item added", [&] {
+             Manipulator::import(*source, *std::make_shared<std::istringstream>("x"), makeTag("x", "ppf"), pack);
+         }, false},
+        {"the file replaced by another writer, then an item added", [&] {
+             const std::string stored = path(pack + "/.catalog");
+             writeFile(stored + ".new", readFile(stored));
+             ASSERT_EQ(std::rename((stored + ".new").c_str(), stored.c_str()), 0);
+             import("g");
+         }, true},
+        {"an item erased", [&] { source->erase(keys[0]); }, true},
+        {"an item added after the erase", [&] { import("h"); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const ino_t before = inodeOf();
+        ReplacedFiles replaced;
+        step.change();
+        source->cache(pack);
+        EXPECT_EQ(firstOf(replaced.names, ".catalog") < replaced.names.size(), step.replaced);
+        EXPECT_EQ(inodeOf() != before, step.replaced);
+        EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+        EXPECT_EQ(readFile(path(pack + "/.catalog")), storedAsListed());
+        EXPECT_EQ(freshReading(store, pack), listed(pack));
+    }
+    EXPECT_EQ(listed(pack).size(), 7u);
 }
 
 namespace {

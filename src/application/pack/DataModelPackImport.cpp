@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -282,18 +283,20 @@ DataModelPack &DataModelPack::importItem(const QString &path, bool convertLsb, Q
     };
     const std::uint8_t packLsb = lsb();
 
-    // The converted copy lives in a private folder removed on every path.
-    QTemporaryDir folder(Leftovers::temporaryTemplate(QStringLiteral("item")));
+    // The converted copy lives in a private folder removed on every path,
+    // made only for a conversion.
+    std::optional<QTemporaryDir> folder;
     QString readPath = path;
     if (convertLsb) {
         if (!Pack::BankMap::isValidLsb(packLsb)) {
             fail();
             return *this;
         }
-        if (folder.isValid()) {
+        folder.emplace(Leftovers::temporaryTemplate(QStringLiteral("item")));
+        if (folder->isValid()) {
             const QFileInfo info(path);
             const QString copy = QStringLiteral("%1/%2%3%4")
-                                     .arg(folder.path(), info.completeBaseName(),
+                                     .arg(folder->path(), info.completeBaseName(),
                                           info.suffix().isEmpty() ? QString() : QStringLiteral("."), info.suffix());
             if (UVxConverter::createBankSelectLSBChanged(path, copy, packLsb))
                 readPath = copy;
