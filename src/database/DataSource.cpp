@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_set>
 
 #include <fcntl.h>
@@ -413,8 +414,12 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
     if (reporting)
         progress->reset(0, static_cast<int>(items.size()));
     Finisher finisher(reporting ? progress : nullptr);
-    const std::unordered_set<KeyType> held(items.begin(), items.end());
-    std::unordered_set<KeyType> taken;
+    // Views of the keys `items` and `pack.kept` hold, which outlive them.
+    std::unordered_set<std::string_view> held;
+    held.reserve(items.size());
+    for (const KeyType &item : items)
+        held.insert(item);
+    std::unordered_set<std::string_view> taken;
     taken.reserve(items.size());
     KeyList list;
     list.reserve(items.size());
@@ -433,7 +438,7 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
     if (reporting)
         progress->advance(static_cast<int>(items.size()));
     pack.hidden.swap(hidden);
-    pack.keys = list;
+    pack.keys = std::move(list);
     pack.known = false;
     const bool stored = store(key, pack);
     pack.kept.clear();

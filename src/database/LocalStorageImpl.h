@@ -302,9 +302,11 @@ std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) co
     std::vector<std::string> rows;
     index_->childs(&rows);
     const KeyType own = pack();
-    for (const std::string &row : rows)
+    const KeyType prefix = own + "/";
+    out->reserve(out->size() + rows.size());
+    for (std::string &row : rows)
         if (row != own && !KeyRules::isReservedName(row))
-            out->push_back(blob(row));
+            out->push_back(prefix + row);
     return out;
 }
 

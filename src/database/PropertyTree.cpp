@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace Database {
@@ -78,10 +79,10 @@ bool writeLines(const char *source, IBlob &blob, Write write)
 const char *const kListSource = "PropertyTreeList";
 const char *const kTableSource = "PropertyTreeTable";
 
-std::string beforeZero(const std::string &text)
+std::string_view beforeZero(const std::string &text)
 {
     const auto zero = text.find('\0');
-    return zero == std::string::npos ? text : text.substr(0, zero);
+    return zero == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, zero);
 }
 
 } // namespace
@@ -255,7 +256,7 @@ bool PropertyTreeTable::save()
     ++writes_;
     const bool saved = writeLines(kTableSource, *blob_, [this](std::ostream &out) {
         for (const Pair &pair : *entries_) {
-            const std::string value = beforeZero(pair.second);
+            const std::string_view value = beforeZero(pair.second);
             if (pair.first.empty() && value.empty())
                 continue;
             out << pair.first;

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Application {
@@ -110,7 +111,7 @@ private:
     Database::KeyType m_pack;
     // The pack's mark of change the entries are in step with; 0: none.
     std::uint64_t m_mark = 0;
-    std::map<Database::KeyType, Entry> m_entries;
+    std::unordered_map<Database::KeyType, Entry> m_entries;
     std::uint64_t m_generation = 0;
     std::uint64_t m_syncs = 0;
     // The catalogue of every entry's file name, while kept.
