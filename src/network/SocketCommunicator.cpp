@@ -16,6 +16,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace Network {
@@ -280,6 +281,18 @@ void SocketCommunicator::setSettings(const LinkSettings &settings)
     m_settings = settings;
 }
 
+void SocketCommunicator::setConnectionSource(ConnectionSource source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_connections = std::move(source);
+}
+
+void SocketCommunicator::setRunsOnCallingThread(bool onCallingThread)
+{
+    QMutexLocker lock(&m_mutex);
+    m_onCallingThread = onCallingThread;
+}
+
 KTCPStatus SocketCommunicator::status() const
 {
     QMutexLocker lock(&m_mutex);
@@ -309,6 +322,13 @@ bool SocketCommunicator::request()
     if (m_command == PROTOCOL_COMMAND_KTCP_CHANGE_MODE || m_command == PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT)
         m_status = KTCP_UNSET;
     m_running = true;
+    if (m_onCallingThread) {
+        // The lock is this thread's own, and recursive: the job's members
+        // and its signals' receivers here take it again.
+        sendRequest();
+        jobEnded(m_job);
+        return true;
+    }
     m_thread.start(QThread::InheritPriority);
     return true;
 }
@@ -431,12 +451,32 @@ void SocketCommunicator::discover()
     }
 }
 
+bool SocketCommunicator::open(Exchange &x)
+{
+    ConnectionSource source;
+    {
+        QMutexLocker lock(&m_mutex);
+        source = m_connections;
+    }
+    if (!source) return x.connect(hostAddress(), port());
+    const qintptr descriptor = source();
+    if (descriptor < 0) return false;
+    x.socket.setProxy(noProxy());
+    if (!x.socket.setSocketDescriptor(descriptor)) {
+#ifdef Q_OS_UNIX
+        ::close(int(descriptor));
+#endif
+        return false;
+    }
+    return x.socket.state() == QAbstractSocket::ConnectedState;
+}
+
 void SocketCommunicator::changeMode()
 {
     QTcpSocket socket;
     Exchange x(socket, m_running, settings().exchangeTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
-    if (!x.connect(hostAddress(), port())) return fail();
+    if (!open(x)) return fail();
     if (!x.write(changeModeRequest())) return fail();
     if (!x.need(ProtocolHeader::Size)) return fail();
     const ProtocolHeader header = readHeader(socket);
@@ -456,7 +496,7 @@ void SocketCommunicator::instrumentInformation()
     const auto invalid = [&] {
         reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
     };
-    if (!x.connect(hostAddress(), port())) return fail();
+    if (!open(x)) return fail();
     if (!x.write(instrumentInformationRequest())) return fail();
     if (!x.need(ProtocolHeader::Size)) return fail();
     const ProtocolHeader header = readHeader(socket);
@@ -490,7 +530,7 @@ bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &fo
 {
     QTcpSocket socket;
     Exchange x(socket, m_running, settings().exchangeTimeoutMs);
-    if (!x.connect(hostAddress(), port()) || !x.write(formatRequest(KTCP_GET_FORMAT_PROGRESS, target))
+    if (!open(x) || !x.write(formatRequest(KTCP_GET_FORMAT_PROGRESS, target))
         || !x.need(ProtocolHeader::Size))
         return false;
     const ProtocolHeader header = readHeader(socket);
@@ -512,7 +552,7 @@ void SocketCommunicator::formatInstrument()
         QTcpSocket socket;
         Exchange x(socket, m_running, s.exchangeTimeoutMs);
         const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
-        if (!x.connect(hostAddress(), port())) return fail();
+        if (!open(x)) return fail();
         if (!x.write(formatRequest(KTCP_FORMAT_INSTRUMENT, target))) return fail();
         if (!x.need(ProtocolHeader::Size)) return fail();
         const ProtocolHeader header = readHeader(socket);
@@ -563,7 +603,7 @@ void SocketCommunicator::installation()
     QTcpSocket socket;
     Exchange x(socket, m_running, s.installTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
-    if (!x.connect(hostAddress(), port())) return fail();
+    if (!open(x)) return fail();
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!x.write(packInstallRequestHead(getDataSize()))) return fail();
     if (!stream(socket, x)) return;

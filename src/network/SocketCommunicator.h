@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class QDataStream;
 class QTcpSocket;
@@ -69,6 +70,18 @@ public:
     void setSettings(const LinkSettings &settings);
     KTCPStatus status() const;
 
+    // Where a job's connections come from, for a caller that plays the
+    // instrument itself (the fuzz target): the source gives each connection
+    // the job makes as the descriptor of a connected stream socket, which
+    // the job then owns, or -1 for a connection that fails. By default, and
+    // for an empty source, a job connects to its address.
+    using ConnectionSource = std::function<qintptr()>;
+    void setConnectionSource(ConnectionSource source);
+    // A job then runs within request(), on the calling thread: its signals
+    // are emitted there directly, finishedNotify last, and request()
+    // returns once it has ended. By default a job runs on the worker thread.
+    void setRunsOnCallingThread(bool onCallingThread);
+
     bool isRunning() const { return m_running.load(); }
     bool isError() const;
     // True while the worker thread has not ended.
@@ -108,6 +121,8 @@ private:
     bool pollFormatProgress(KTCPFormatTarget target, quint32 &formatResult);
     void installation();
     bool stream(QTcpSocket &socket, Exchange &exchange);
+    // Connects the exchange's socket, or takes the source's connection.
+    bool open(Exchange &exchange);
     quint64 currentJob() const;
     void jobEnded(quint64 job);
 
@@ -129,6 +144,8 @@ private:
     KTCPStatus m_status = KTCP_UNSET;
     quint64 m_job = 0; // counts the jobs started
     std::atomic<bool> m_running{false};
+    ConnectionSource m_connections;
+    bool m_onCallingThread = false;
     CommunicatorThread m_thread;
 };
 

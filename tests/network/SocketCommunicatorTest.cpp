@@ -489,3 +489,85 @@ TEST_F(SocketCommunicatorTest, AStoppedInstallationResetsItsConnection)
     EXPECT_EQ(errors.count(), 0) << "a stopped job reports nothing";
     EXPECT_EQ(responses.count(), 0);
 }
+
+TEST_F(SocketCommunicatorTest, AJobOnTheCallingThreadReadsTheConnectionsItsSourceGives)
+{
+    // Each connection is one end of a local socket pair whose other end
+    // holds the reply and then its end; the job runs within request().
+    QList<int> instrumentEnds;
+    QList<QByteArray> replies;
+    communicator.setConnectionSource([&]() -> qintptr {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+        if (!replies.isEmpty()) {
+            const QByteArray reply = replies.takeFirst();
+            EXPECT_EQ(::send(pair[1], reply.constData(), size_t(reply.size()), MSG_NOSIGNAL), reply.size());
+        }
+        ::shutdown(pair[1], SHUT_WR);
+        instrumentEnds.append(pair[1]);
+        return pair[0];
+    });
+    communicator.setRunsOnCallingThread(true);
+    QSignalSpy records(&communicator, &SocketCommunicator::information);
+    QSignalSpy polls(&communicator, &SocketCommunicator::responseGetFormatProgress);
+    const QThread *const caller = QThread::currentThread();
+    const QThread *signalledOn = nullptr;
+    QObject::connect(&communicator, &SocketCommunicator::finishedNotify, &communicator,
+                     [&] { signalledOn = QThread::currentThread(); });
+    // What the job sent, as the instrument's end of the first connection
+    // holds it.
+    const auto sent = [&] {
+        QByteArray bytes(4096, '\0');
+        const ssize_t got =
+            instrumentEnds.isEmpty() ? -1 : ::recv(instrumentEnds.first(), bytes.data(), 4096, MSG_DONTWAIT);
+        bytes.truncate(int(std::max<ssize_t>(got, 0)));
+        return bytes;
+    };
+    const auto request = [&](ProtocolCommand command) {
+        for (int end : instrumentEnds) ::close(end);
+        instrumentEnds.clear();
+        finished.clear();
+        signalledOn = nullptr;
+        communicator.setProtocolCommand(command);
+        ASSERT_TRUE(communicator.request(QHostAddress::LocalHost, 1));
+        EXPECT_EQ(finished.count(), 1) << "ended within the request";
+        EXPECT_EQ(signalledOn, caller);
+        EXPECT_FALSE(communicator.isBusy());
+        EXPECT_FALSE(communicator.isRunning());
+    };
+
+    replies = {TestPeer::reply(5, TestPeer::informationBody(arvenaRecord(), 80))};
+    request(PROTOCOL_COMMAND_KTCP_INSTRUMENT_INFORMATION);
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(records[0][0].value<InstrumentInformationBuffer>().getVoiceWaveRomSize(), 1988u);
+    EXPECT_EQ(sent(), instrumentInformationRequest());
+    EXPECT_EQ(errors.count(), 0);
+
+    // A format and its polls: one connection each, in turn.
+    const auto progress = [](quint32 result, quint32 ratio) {
+        return TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(result) + TestPeer::be32(ratio));
+    };
+    replies = {TestPeer::reply(2, TestPeer::be32(0)), progress(1, 40), progress(0, 100)};
+    LinkSettings quick = communicator.settings();
+    quick.pollIntervalMs = 0;
+    communicator.setSettings(quick);
+    communicator.setFormatTarget(KTCP_FORMAT_TARGET_FORMAT);
+    request(PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT);
+    EXPECT_EQ(instrumentEnds.size(), 3);
+    ASSERT_EQ(polls.count(), 2);
+    EXPECT_EQ(polls[1][2].toUInt(), 100u);
+    EXPECT_EQ(communicator.status(), KTCP_SUCCESS);
+    EXPECT_EQ(errors.count(), 0);
+
+    // A reply that does not check out, and a connection that fails.
+    replies = {TestPeer::reply(2, TestPeer::be32(0))};
+    request(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].toInt(), SocketCommunicator::InvalidReplyError);
+    communicator.setConnectionSource([] { return qintptr(-1); });
+    request(PROTOCOL_COMMAND_KTCP_CHANGE_MODE);
+    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(communicator.status(), KTCP_UNSET);
+    EXPECT_TRUE(peer.requests().isEmpty()) << "no job reached the address";
+    for (int end : instrumentEnds) ::close(end);
+}
