@@ -107,9 +107,9 @@ void setUp()
     static char name[] = "fuzz_packfile_import";
     static char *argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
-    // The relinking's work stays on the calling thread: a thread pool per
-    // input would cost more than the import.
-    setenv("OMBREL_IMPORT_THREADS", "1", 0);
+    // The import's work stays on the calling thread: a reading thread and
+    // workers started for every input would cost more than the import.
+    PackFile::Importer::setCallingThreadOnly(true);
     WaveTools::installWaveCodec();
     VsfTest::RegisterTestVoiceType();
     PackFile::Voices::setOpener(nullptr);

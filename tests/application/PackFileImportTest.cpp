@@ -171,21 +171,38 @@ TEST_F(PackFileImport, AVoiceThatCannotBeRelinkedIsDroppedBesideAGoodOne)
     EXPECT_EQ(facts(to.bytes(*to.packs, items.at("Third"))).program, 5u);
 }
 
-// The storing's thread count (OMBREL_IMPORT_THREADS): 1 keeps all the work
-// on the calling thread; unset, the processors the process may use.
-class PackFileImportThreads : public PackFileImport, public ::testing::WithParamInterface<const char *> {
+// The storing's thread count (OMBREL_IMPORT_THREADS): 1 keeps one thread
+// beside the calling one; unset, the processors the process may use; or
+// every import on its calling thread alone, no thread started.
+struct ImportThreads {
+    const char *variable;
+    bool callingThreadOnly;
+};
+
+class PackFileImportThreads : public PackFileImport, public ::testing::WithParamInterface<ImportThreads> {
 protected:
     void SetUp() override
     {
-        if (GetParam())
-            qputenv("OMBREL_IMPORT_THREADS", GetParam());
+        if (GetParam().variable)
+            qputenv("OMBREL_IMPORT_THREADS", GetParam().variable);
         else
             qunsetenv("OMBREL_IMPORT_THREADS");
+        PackFile::Importer::setCallingThreadOnly(GetParam().callingThreadOnly);
     }
-    void TearDown() override { qunsetenv("OMBREL_IMPORT_THREADS"); }
+    void TearDown() override
+    {
+        qunsetenv("OMBREL_IMPORT_THREADS");
+        PackFile::Importer::setCallingThreadOnly(false);
+    }
+    static int threadsOfThisProcess()
+    {
+        return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
 };
 
-INSTANTIATE_TEST_SUITE_P(OneThreadAndMany, PackFileImportThreads, ::testing::Values("1", nullptr));
+INSTANTIATE_TEST_SUITE_P(OneThreadManyAndCallingOnly, PackFileImportThreads,
+                         ::testing::Values(ImportThreads{"1", false}, ImportThreads{nullptr, false},
+                                           ImportThreads{"4", true}));
 
 TEST_P(PackFileImportThreads, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
 {
@@ -202,6 +219,15 @@ TEST_P(PackFileImportThreads, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
             file.blob("broken", "Broken", "uvf", voiceFile(63, 0, 3, {"nowhere/0"}));
         file.blob("v" + std::to_string(i), "V" + std::to_string(i), "uvf", voiceFile(63, 0, 3, {}));
     }
+    // The threads of the process, looked at whenever the import asks
+    // whether it is cancelled (once a chunk stored, and while relinking).
+    const int before = threadsOfThisProcess();
+    int most = before, looks = 0;
+    progress.cancelWhen([&] {
+        most = std::max(most, threadsOfThisProcess());
+        ++looks;
+        return false;
+    });
     ASSERT_EQ(load(file.bytes()), 0);
     EXPECT_EQ(errors(), QStringList{QStringLiteral("Broken.vce: it plays a wave that neither the pack file nor the library holds")});
     const std::string pack = importer.pack()->key();
@@ -220,6 +246,11 @@ TEST_P(PackFileImportThreads, ManyVoicesOnOneNumberTakeTheFreeNumbersInKeyOrder)
         programs.push_back(f.program);
     }
     EXPECT_EQ(programs, expected);
+    EXPECT_GE(looks, count);
+    if (GetParam().callingThreadOnly)
+        EXPECT_EQ(most, before) << "no thread is started";
+    else
+        EXPECT_GT(most, before) << "the reading and the voices' work have threads of their own";
 }
 
 TEST_F(PackFileImport, NoFreeNumberLeftFailsOnlyThatVoice)

@@ -155,6 +155,13 @@ public:
     // wrong (they are in the pack, and in no error list).
     const std::vector<KeptItem> &kept() const { return m_kept; }
 
+    // Every import of the process then runs on its calling thread alone:
+    // the read-ahead and the voices' reading and writing are done in turn
+    // there, with no thread started. For a caller that imports many small
+    // files one after another, where starting the threads would cost more
+    // than the import (the fuzz target); the result is the same.
+    static void setCallingThreadOnly(bool only);
+
     // The item's file name, as the error lists show it.
     static QString toPretty(const Database::Tag &tag);
     static void toLog(const QString &text);

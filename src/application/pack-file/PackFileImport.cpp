@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -64,6 +65,9 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
+
+// Importer::setCallingThreadOnly.
+std::atomic<bool> callingThreadOnly{false};
 
 bool isVoice(const Database::Tag &tag)
 {
@@ -198,8 +202,12 @@ public:
     // processors this process may run on, or OMBREL_IMPORT_THREADS) less
     // one, at most eight, and at least one even on one processor: the files
     // written ahead wait for the disk there while this thread works on.
+    // None when the imports keep to their calling thread: take() then runs
+    // each piece of work when its result is wanted.
     static int size()
     {
+        if (callingThreadOnly.load())
+            return 0;
         return std::max(1, static_cast<int>(std::min(Importers::sf2_WorkerCount(), 9u)) - 1);
     }
 
@@ -558,9 +566,59 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     const auto hasRoom = [&] { return ahead.size() < kChunksAhead && held <= kBytesAhead; };
     const auto hasRoomAgain = [&] { return ahead.size() <= kChunksAhead / 2 && held <= kBytesAhead / 2; };
     std::exception_ptr failure;
+    // Reads the chunk at `it` ahead of its storing and moves on.
+    const auto readOne = [&] {
+        Pending pending;
+        pending.advance = it->length + 8;
+        if (it->identifier == IO::Id::BLOB) {
+            pending.body = readBody(in, it->identifier, it->length);
+            prepare(pending);
+            // A voice the packing of this file read already is taken as it
+            // was read.
+            if (pending.readsVoice && made)
+                pending.known = made->takeVoice(pending.origin);
+            if (pending.readsVoice && !pending.known) {
+                const HeldBytes bytes = pending.content;
+                const std::size_t at = pending.contentAt, length = pending.contentLength;
+                pending.workers = &workers;
+                pending.voice = workers.run([bytes, at, length] {
+                    HeldStream voice(bytes, at, length);
+                    return readVoice(voice);
+                });
+            }
+            // Only content that is no voice is named here (its tag as it
+            // is); a voice's keywords are read where it is stored.
+            if (!pending.readsVoice && pending.step == Pending::Step::Store &&
+                !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
+                HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
+                ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
+                pending.identified = true;
+            }
+            if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
+                (pending.readsVoice ||
+                 (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
+                const HeldBytes bytes = pending.content;
+                const std::size_t at = pending.contentAt, length = pending.contentLength;
+                pending.workers = &workers;
+                pending.file = workers.run([folder, bytes, at, length] {
+                    return Database::Detail::prepareAside(folder, bytes.data + at, length);
+                });
+            }
+        }
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            held += pending.body.size;
+            ahead.push_back(std::move(pending));
+            wake = storerWaits;
+        }
+        if (wake)
+            filled.notify_one();
+        ++it;
+    };
     const auto readAhead = [&] {
         try {
-            for (; it != end; ++it) {
+            while (it != end) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     if (!stop && !hasRoom()) {
@@ -571,53 +629,7 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                     if (stop)
                         break;
                 }
-                Pending pending;
-                pending.advance = it->length + 8;
-                if (it->identifier == IO::Id::BLOB) {
-                    pending.body = readBody(in, it->identifier, it->length);
-                    prepare(pending);
-                    // A voice the packing of this file read already is
-                    // taken as it was read.
-                    if (pending.readsVoice && made)
-                        pending.known = made->takeVoice(pending.origin);
-                    if (pending.readsVoice && !pending.known) {
-                        const HeldBytes bytes = pending.content;
-                        const std::size_t at = pending.contentAt, length = pending.contentLength;
-                        pending.workers = &workers;
-                        pending.voice = workers.run([bytes, at, length] {
-                            HeldStream voice(bytes, at, length);
-                            return readVoice(voice);
-                        });
-                    }
-                    // Only content that is no voice is named here (its tag
-                    // as it is); a voice's keywords are read where it is
-                    // stored.
-                    if (!pending.readsVoice && pending.step == Pending::Step::Store &&
-                        !Utility::StrICmp()(ContentTraits::toPrimaryType(pending.tag), "uvf")) {
-                        HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
-                        ContentTraits::FromFile::identity(bytes, pending.tag, &pending.real);
-                        pending.identified = true;
-                    }
-                    if (!folder.empty() && pending.step == Pending::Step::Store && pending.contentLength > 0 &&
-                        (pending.readsVoice ||
-                         (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
-                        const HeldBytes bytes = pending.content;
-                        const std::size_t at = pending.contentAt, length = pending.contentLength;
-                        pending.workers = &workers;
-                        pending.file = workers.run([folder, bytes, at, length] {
-                            return Database::Detail::prepareAside(folder, bytes.data + at, length);
-                        });
-                    }
-                }
-                bool wake = false;
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    held += pending.body.size;
-                    ahead.push_back(std::move(pending));
-                    wake = storerWaits;
-                }
-                if (wake)
-                    filled.notify_one();
+                readOne();
             }
         } catch (...) {
             const std::lock_guard<std::mutex> lock(mutex);
@@ -636,10 +648,27 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
         }
         room.notify_one();
     };
+    // On the calling thread alone, the storing reads each chunk when it has
+    // none left to store.
+    const bool onThisThread = callingThreadOnly.load();
+    const auto readInline = [&] {
+        try {
+            if (it != end && !stop)
+                readOne();
+            else
+                done = true;
+        } catch (...) {
+            failure = std::current_exception();
+            done = true;
+        }
+    };
     // The reading ends before this walk does, however the walk ends.
     class Reading {
     public:
-        Reading(std::function<void()> read, std::function<void()> stop) : m_stop(std::move(stop)), m_thread(std::move(read)) {}
+        Reading(std::function<void()> read, std::function<void()> stop, bool start)
+            : m_stop(std::move(stop)), m_thread(start ? std::thread(std::move(read)) : std::thread())
+        {
+        }
         ~Reading() { join(); }
         void join()
         {
@@ -652,13 +681,15 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
     private:
         std::function<void()> m_stop;
         std::thread m_thread;
-    } reading(readAhead, stopReading);
+    } reading(readAhead, stopReading, !onThisThread);
     bool cancelled = false;
     try {
         for (;;) {
             Pending first;
             bool wake = false;
             {
+                if (onThisThread && !done && ahead.empty())
+                    readInline();
                 std::unique_lock<std::mutex> lock(mutex);
                 if (!done && ahead.empty()) {
                     storerWaits = true;
@@ -1542,6 +1573,11 @@ bool Importer::failedWrite(const IO::WriteFailure::Watch &watch)
 {
     m_writeError = watch.error();
     return m_writeError != 0;
+}
+
+void Importer::setCallingThreadOnly(bool only)
+{
+    callingThreadOnly = only;
 }
 
 QString Importer::toPretty(const Database::Tag &tag)
