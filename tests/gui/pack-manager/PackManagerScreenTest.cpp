@@ -371,8 +371,9 @@ TEST_F(PackManagerScreen, ImportingSeveralPacksStopsAtTheFirstFailure)
     EXPECT_EQ(tileNames(), QStringList({"Mine"}));
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_TRUE(answers.texts[0].startsWith("The Import Pack operation has been completed."));
-    EXPECT_EQ(detailed, "Broken.ppf\n : An error occurred and data could not be imported.\n---")
-        << "the second file is not tried";
+    EXPECT_EQ(detailed, "Broken.ppf\n : An error occurred and data could not be imported. Neither a pack file nor "
+                        "a SoundFont bank.\n---")
+        << "the second file is not tried, and the first says why it failed";
     EXPECT_EQ(s.chosenFiles(), QStringList({broken, second})) << "the failed file and the one not tried";
     ASSERT_EQ(fileQuestions.size(), 1u);
     EXPECT_EQ(fileQuestions[0].caption, "Import Pack");

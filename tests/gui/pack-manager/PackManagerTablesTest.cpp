@@ -383,7 +383,34 @@ TEST_F(PackManagerMessages, PackImportResultsPerFileAndSingleFile)
     QString text, informative, detailed = "kept?";
     EXPECT_FALSE(screen.processImportResult(failed, "dup.ppf", text, informative, detailed));
     EXPECT_EQ(text, "The pack could not be imported because a pack of the same name already exists.");
+    EXPECT_TRUE(informative.isEmpty());
     EXPECT_TRUE(detailed.isEmpty());
+
+    // A failure with its reason: the reason under the message, for one file
+    // and for several.
+    const struct {
+        int code;
+        QString reason;
+        QString sentence;
+    } reasons[] = {
+        {10, "no space left on the device", "No space left on the device."},
+        {11, "SoundFont 3 (compressed samples) is not supported",
+         "SoundFont 3 (compressed samples) is not supported."},
+        {12, "neither a pack file nor a SoundFont bank", "Neither a pack file nor a SoundFont bank."},
+    };
+    const QString error = "An error occurred and data could not be imported.";
+    for (const auto &c : reasons) {
+        Result refused;
+        refused.code = c.code;
+        refused.reason = c.reason;
+        informative = "unset";
+        EXPECT_FALSE(screen.processImportResult(refused, "Bank.sf2", text, informative, detailed)) << c.code;
+        EXPECT_EQ(text, error) << c.code;
+        EXPECT_EQ(informative, c.sentence) << c.code;
+        QString message;
+        EXPECT_FALSE(screen.processImportResult(refused, "Bank.sf2", message)) << c.code;
+        EXPECT_EQ(message, error + " " + c.sentence) << c.code;
+    }
 }
 
 TEST_F(PackManagerMessages, ContentImportResultLists)
@@ -398,6 +425,7 @@ TEST_F(PackManagerMessages, ContentImportResultLists)
         int code;
         bool ok;
         QString message;
+        QString reason = QString();
     } cases[] = {
         {{}, {}, 10, true, "untouched"},
         {{"a.wav"}, {}, 10, false, " [Error]\n  \"a.wav\""},
@@ -406,11 +434,13 @@ TEST_F(PackManagerMessages, ContentImportResultLists)
         {{}, style, 0, false, keptStyle},
         {{"a.wav: truncated WAV file"}, style, 0, false,
          " [Error]\n  \"a.wav: truncated WAV file\"\n" + keptStyle},
+        {{"a.wav"}, {}, 10, false, " [Error]:No space left on the device.\n  \"a.wav\"", "no space left on the device"},
     };
     for (const auto &c : cases) {
         Result result;
         result.errors = c.errors;
         result.kept = c.kept;
+        result.reason = c.reason;
         result.result = c.code;
         QString message = "untouched";
         EXPECT_EQ(screen.processImportItemResult(result, message), c.ok);

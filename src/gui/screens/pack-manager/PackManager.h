@@ -262,6 +262,9 @@ public:
     // per flaw ("Some content was kept with its program changes unmoved.")
     // over the names; empty when there are none.
     static QString keptReport(const std::vector<Application::PackFile::KeptItem> &kept);
+    // Why an import failed as the importer words it ("no space left on the
+    // device"), as a sentence of its own; empty for none.
+    static QString reasonSentence(const QString &reason);
     void exportPackData();
     bool processExportPackResult(const Application::DataModelRoot::Command::ExportPack::ResultType &result);
     void deletePack(int row);

@@ -402,6 +402,8 @@ bool PackManager::processImportItemResult(const Application::DataModelPack::Comm
         QString heading = qobjectText("[Error]");
         if (result.result == 9)
             heading += QStringLiteral(":") + ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
+        else if (!result.reason.isEmpty())
+            heading += QStringLiteral(":") + reasonSentence(result.reason);
         QString text = QStringLiteral(" ") + heading;
         for (const QString &entry : result.errors)
             text += QStringLiteral("\n  \"") + entry + QLatin1Char('"');

@@ -186,6 +186,8 @@ QString failureOf(int kind)
     case 9:
         return ScreenParts::numberOfSlicesInREXIsLimitedUpTo500();
     case 10:
+    case 11: // the reason comes with the result
+    case 12:
         return qobjectText("An error occurred and data could not be imported.");
     default:
         qCritical().noquote() << "processImportResult : unknown error";
@@ -208,8 +210,10 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
                                       QString &detailedText)
 {
     if (result.code != 0 && result.code != 1) {
+        // The reason where the import gave one (no space left on the
+        // device, a bank of compressed samples, no pack file at all).
         text = failureOf(result.code);
-        informativeText.clear();
+        informativeText = reasonSentence(result.reason);
         detailedText.clear();
         return false;
     }
@@ -245,6 +249,15 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
     return true;
 }
 
+QString PackManager::reasonSentence(const QString &reason)
+{
+    if (reason.isEmpty())
+        return QString();
+    QString sentence = reason;
+    sentence[0] = sentence[0].toUpper();
+    return sentence.endsWith(QLatin1Char('.')) ? sentence : sentence + QLatin1Char('.');
+}
+
 QString PackManager::keptReport(const std::vector<Application::PackFile::KeptItem> &kept)
 {
     // The flaws in the order they first came, each with its items.
@@ -277,6 +290,8 @@ bool PackManager::processImportResult(const Application::DataModelRoot::Command:
         return true;
     }
     message = failureOf(result.code);
+    if (!result.reason.isEmpty())
+        message += QLatin1Char(' ') + reasonSentence(result.reason);
     return false;
 }
 
