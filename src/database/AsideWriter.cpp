@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -331,6 +332,17 @@ PreparedFile::PreparedFile(std::string folder, std::string temporary, std::strin
 {
 }
 
+const std::string &PreparedFile::sha1() const
+{
+    if (sha1_.empty()) {
+        std::ifstream in(temporary_, std::ios::in | std::ios::binary);
+        FileSystem::Hash hash(QCryptographicHash::Sha1);
+        if (in && hash.addData(in))
+            hash.toString(sha1_);
+    }
+    return sha1_;
+}
+
 PreparedFile::~PreparedFile()
 {
     if (!taken_)
@@ -338,7 +350,8 @@ PreparedFile::~PreparedFile()
     closed(temporary_);
 }
 
-std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size)
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
+                                           bool digest)
 {
     if (folder.empty())
         return nullptr;
@@ -389,10 +402,12 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         return nullptr;
     }
     try {
-        FileSystem::Hash hash(QCryptographicHash::Sha1);
-        hash.addData(data, size);
         std::string sha1;
-        hash.toString(sha1);
+        if (digest) {
+            FileSystem::Hash hash(QCryptographicHash::Sha1);
+            hash.addData(data, size);
+            hash.toString(sha1);
+        }
         return std::make_unique<PreparedFile>(folder, temporary, sha1);
     } catch (...) {
         // Out of memory: no file is left behind for a sweep that would

@@ -101,15 +101,17 @@ public:
 
     const std::string &folder() const { return folder_; }
     const std::string &temporary() const { return temporary_; }
-    // The lower-case hexadecimal SHA-1 of the content.
-    const std::string &sha1() const { return sha1_; }
+    // The lower-case hexadecimal SHA-1 of the content (read back from the
+    // file when it was not taken as the bytes were written; empty when the
+    // file cannot be read).
+    const std::string &sha1() const;
     // The file went under its name: nothing is left to remove.
     void taken() { taken_ = true; }
 
 private:
     std::string folder_;
     std::string temporary_;
-    std::string sha1_;
+    mutable std::string sha1_;
     bool taken_ = false;
 };
 
@@ -117,7 +119,10 @@ private:
 // the file could not be made or written (nothing is left behind then). The
 // file reaches the disk with the batch's one sync: no write-out is started
 // per file (a call per file cost more than the sync it spared).
-std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size);
+// `digest` false leaves the SHA-1 until it is asked for: content stored
+// under its item's key never needs it.
+std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
+                                           bool digest = true);
 
 // A pack, or an item, whose content can be prepared: the folder its
 // prepared files go to; empty when none.

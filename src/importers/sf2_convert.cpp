@@ -309,6 +309,7 @@ int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const s
     std::FILE *out = files.create(path, exclusive);
     if (!out)
         return -1;
+    files.expect(out, header.size() + 2 * std::size_t(frames));
     const bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
                         bank.copyFrames(h.start, h.end, out);
     if (!files.close(path, out) || !copied) {

@@ -1,6 +1,9 @@
 #include "importers/sf2_files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace Importers {
@@ -23,6 +26,24 @@ public:
 };
 
 } // namespace
+
+ssize_t sf2_MemoryFiles::append(void *cookie, const char *bytes, std::size_t size)
+{
+    Open &open = *static_cast<Open *>(cookie);
+    if (size > open.capacity - open.size) {
+        if (size > SIZE_MAX / 2 - open.size)
+            return -1;
+        const std::size_t wanted = std::max(open.size + size, std::max<std::size_t>(open.capacity * 2, 4096));
+        char *grown = static_cast<char *>(std::realloc(open.data, wanted));
+        if (!grown)
+            return -1;
+        open.data = grown;
+        open.capacity = wanted;
+    }
+    std::memcpy(open.data + open.size, bytes, size);
+    open.size += size;
+    return static_cast<ssize_t>(size);
+}
 
 sf2_Files &sf2_DiskFiles()
 {
@@ -54,7 +75,9 @@ std::FILE *sf2_MemoryFiles::create(const std::string &path, bool exclusive)
             return nullptr;
     auto held = std::make_unique<Open>();
     held->path = path;
-    std::FILE *file = open_memstream(&held->data, &held->size);
+    cookie_io_functions_t functions{};
+    functions.write = &sf2_MemoryFiles::append;
+    std::FILE *file = fopencookie(held.get(), "wb", functions);
     if (!file)
         return nullptr;
     m_open.emplace(file, std::move(held));
@@ -73,9 +96,18 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
         m_open.erase(found);
     }
     // The buffer and its length are final once the stream is closed.
-    const bool written = std::fclose(file) == 0;
+    bool written = std::fclose(file) == 0;
+    // What the buffer holds beyond the bytes goes back (a large buffer's
+    // pages are let go where they lie); an empty file still has bytes to
+    // point at.
+    char *data = static_cast<char *>(open->data ? std::realloc(open->data, std::max<std::size_t>(open->size, 1))
+                                                : std::malloc(1));
+    if (!data) {
+        data = open->data;
+        written = written && data;
+    }
     Held held;
-    held.data.reset(open->data);
+    held.data.reset(data);
     held.size = open->size;
     const std::lock_guard<std::mutex> lock(m_mutex);
     Held &slot = m_files[open->path];
@@ -83,6 +115,25 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     m_bytes += held.size;
     slot = std::move(held);
     return written;
+}
+
+void sf2_MemoryFiles::expect(std::FILE *file, std::size_t bytes)
+{
+    Open *open = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_open.find(file);
+        if (found == m_open.end())
+            return;
+        open = found->second.get();
+    }
+    // Only the stream's own thread writes into its buffer.
+    if (bytes <= open->capacity)
+        return;
+    if (char *grown = static_cast<char *>(std::realloc(open->data, bytes))) {
+        open->data = grown;
+        open->capacity = bytes;
+    }
 }
 
 bool sf2_MemoryFiles::exists(const std::string &path)

@@ -6,6 +6,7 @@
 // same names and bytes.
 
 #include <cstdio>
+#include <sys/types.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ public:
     // Closes a file create() made; false when its bytes could not all be
     // written (the file is then whatever was written: the caller removes it).
     virtual bool close(const std::string &path, std::FILE *file) = 0;
+    // The file create() made will hold about `bytes`: room for them may be
+    // taken at once.
+    virtual void expect(std::FILE *, std::size_t) {}
     virtual bool exists(const std::string &path) = 0;
     // Moves the file; false when there is none at `from`.
     virtual bool rename(const std::string &from, const std::string &to) = 0;
@@ -42,6 +46,7 @@ public:
 
     std::FILE *create(const std::string &path, bool exclusive) override;
     bool close(const std::string &path, std::FILE *file) override;
+    void expect(std::FILE *file, std::size_t bytes) override;
     bool exists(const std::string &path) override;
     bool rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;
@@ -55,6 +60,9 @@ public:
     std::size_t bytes() const;
 
 private:
+    // The write function of the streams create() makes.
+    static ssize_t append(void *cookie, const char *bytes, std::size_t size);
+
     struct Free {
         void operator()(char *bytes) const;
     };
@@ -62,11 +70,13 @@ private:
         std::unique_ptr<char, Free> data;
         std::size_t size = 0;
     };
-    // A file being written: open_memstream's buffer and length.
+    // A file being written: its buffer, grown as the bytes come (never
+    // cleared first, nor copied where the allocator can move its pages).
     struct Open {
         std::string path;
         char *data = nullptr;
         std::size_t size = 0;
+        std::size_t capacity = 0;
     };
 
     mutable std::mutex m_mutex;

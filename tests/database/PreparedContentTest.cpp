@@ -64,6 +64,12 @@ TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
     // Never taken: it goes with its object.
     EXPECT_FALSE(exists(temporary));
     EXPECT_TRUE(pendingIn(folder).empty());
+    // Made without its digest, it answers the same one from its file when
+    // asked.
+    const std::unique_ptr<PreparedFile> later = Database::Detail::prepareAside(folder, bytes.data(), bytes.size(), false);
+    ASSERT_NE(nullptr, later);
+    EXPECT_EQ(bytes, readFile(later->temporary()));
+    EXPECT_EQ(sha1Of(bytes), later->sha1());
     EXPECT_EQ(nullptr, Database::Detail::prepareAside(path("no such folder"), bytes.data(), bytes.size()));
     EXPECT_TRUE(pendingIn(root).empty());
 }

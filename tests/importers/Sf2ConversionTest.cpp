@@ -1068,6 +1068,47 @@ TEST(Sf2ppf, FilesHeldInMemoryAreThoseOfTheFolder)
     QStandardPaths::setTestModeEnabled(false);
 }
 
+// A file held in memory holds what was written, however it came: nothing,
+// one byte, many small writes, one large one, more or fewer bytes than the
+// writer expected.
+TEST(Sf2ppf, AFileHeldInMemoryHoldsWhatWasWritten)
+{
+    const struct {
+        std::size_t bytes;
+        std::size_t piece;
+        std::size_t expected;
+    } cases[] = {{0, 1, 0}, {1, 1, 0}, {5000, 7, 0}, {300000, 300000, 0}, {300000, 4096, 300000},
+                 {300000, 1000, 1000}, {1000, 1000, 1u << 20}};
+    Importers::sf2_MemoryFiles memory;
+    for (const auto &c : cases) {
+        const std::string path = "bank/" + std::to_string(c.bytes) + "-" + std::to_string(c.piece) + "-" +
+                                 std::to_string(c.expected);
+        SCOPED_TRACE(path);
+        std::string bytes(c.bytes, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 31 + i / 251);
+        std::FILE *file = memory.create(path, true);
+        ASSERT_NE(nullptr, file);
+        if (c.expected)
+            memory.expect(file, c.expected);
+        for (std::size_t at = 0; at < bytes.size(); at += c.piece) {
+            const std::size_t n = std::min(c.piece, bytes.size() - at);
+            ASSERT_EQ(n, std::fwrite(bytes.data() + at, 1, n, file));
+        }
+        EXPECT_EQ(nullptr, memory.create(path, true)) << "an open file is not made twice";
+        ASSERT_TRUE(memory.close(path, file));
+        const char *data = nullptr;
+        std::size_t size = 0;
+        ASSERT_TRUE(memory.find(path, &data, &size));
+        ASSERT_NE(nullptr, data);
+        EXPECT_EQ(bytes, std::string(data, size));
+    }
+    std::size_t total = 0;
+    for (const auto &c : cases)
+        total += c.bytes;
+    EXPECT_EQ(total, memory.bytes());
+}
+
 // The import packs a bank in its own process: the pack file it reads is
 // the one the converter program writes for the same bank, byte for byte,
 // and it comes with every voice the packing read, each handed out once.

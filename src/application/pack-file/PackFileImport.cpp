@@ -599,9 +599,12 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                  (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
                 const HeldBytes bytes = pending.content;
                 const std::size_t at = pending.contentAt, length = pending.contentLength;
+                // A voice is stored under its item's key: its content's
+                // digest is left until asked for.
+                const bool digest = !pending.readsVoice;
                 pending.workers = &workers;
-                pending.file = workers.run([folder, bytes, at, length] {
-                    return Database::Detail::prepareAside(folder, bytes.data + at, length);
+                pending.file = workers.run([folder, bytes, at, length, digest] {
+                    return Database::Detail::prepareAside(folder, bytes.data + at, length, digest);
                 });
             }
         }
@@ -959,7 +962,7 @@ bool Importer::check(IProgressSender &progress)
                         voice.reset();
                         if (rendered.good && !folder.empty())
                             rendered.file = Database::Detail::prepareAside(folder, rendered.text.data(),
-                                                                           rendered.text.size());
+                                                                           rendered.text.size(), false);
                         if (rendered.file)
                             std::string().swap(rendered.text);
                         return rendered;
