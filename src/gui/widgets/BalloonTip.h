@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -51,7 +52,9 @@ private:
     TipLabel();
     static TipLabel* s_instance;
 
-    QWidget* m_widget = nullptr;
+    // The widget the tip was last shown for; null once that widget is gone
+    // (the tip outlives every screen that shows one).
+    QPointer<QWidget> m_widget;
     QLabel* m_pixmapLabel = nullptr;
     QLabel* m_textLabel = nullptr;
     QPixmap m_topImage;

@@ -381,6 +381,48 @@ TEST_F(PackManagerEditingTest, ProgramChangeWithoutANetMoveAsksNothingAndDiscard
     EXPECT_EQ(pcn("Alpha").pcn, alpha.pcn);
 }
 
+// What the popups showed goes with the screen that showed them: under the
+// next window, a popup opened and closed with nothing moved asks nothing.
+// (It asked to save a change no one made, comparing with the rows the window
+// before had shown, and the window's close test, which has no answer for
+// the question, waited for ever after any test that had opened a popup.)
+TEST_F(PackManagerEditingTest, WhatThePopupsShowedGoesWithTheScreen)
+{
+    open();
+    GuiTest::MessageAnswers answers({QMessageBox::Discard});
+    // The first window's popups show the pack's voices and the library's
+    // packs; closed with nothing moved, they ask nothing.
+    screen().onEditProgramChangeTriggered();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return screen().programChangeMapping()->isOpen(); }));
+    closePopup(*screen().programChangeMapping());
+    screen().onChangeBankSelectLSBTriggered();
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return screen().bankSelectLSBMapping()->isOpen(); }));
+    closePopup(*screen().bankSelectLSBMapping());
+    EXPECT_TRUE(answers.texts.empty());
+
+    // A window after it: its popups opened by themselves (as the window's
+    // own close test opens one) show nothing, and closing them compares
+    // with nothing either.
+    window.reset();
+    window.reset(UI::Factory::create("Veltra Ombrel"));
+    window->show();
+    GuiTest::spin(0);
+    choosePack(0);
+    const struct {
+        ProcessType process;
+        Screen *popup;
+    } popups[] = {{ProcessType::ProgramChangePopup, screen().programChangeMapping()},
+                  {ProcessType::BankSelectPopup, screen().bankSelectLSBMapping()}};
+    for (const auto &p : popups) {
+        screen().beginProcess(ProcessType::Nothing, p.process);
+        p.popup->open();
+        ASSERT_TRUE(GuiTest::spinUntil([&] { return p.popup->isOpen(); }));
+        closePopup(*p.popup);
+        EXPECT_EQ(screen().getProcessType(), ProcessType::Nothing);
+    }
+    EXPECT_TRUE(answers.texts.empty()) << (answers.texts.empty() ? std::string() : answers.texts[0].toStdString());
+}
+
 TEST_F(PackManagerEditingTest, MovingAPackToLSB5AndSavingRewritesEveryVoiceOfIt)
 {
     open();

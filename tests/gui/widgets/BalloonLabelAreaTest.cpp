@@ -51,6 +51,26 @@ TEST_F(BalloonTipTest, NothingShowsBeforeASuccessfulSetup)
     EXPECT_FALSE(BalloonTip::pixmapLabel()->isVisible());
 }
 
+// The tip is one window for the process: the widget it was shown for is not
+// held past that widget's end (a later screen found a pointer to a widget
+// long gone).
+TEST_F(BalloonTipTest, TheWidgetATipWasShownForIsNotHeldPastItsEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    BalloonTip::initialSetup(writeImage(dir, QStringLiteral("top.png"), Qt::white),
+                             writeImage(dir, QStringLiteral("bottom.png"), Qt::gray), QColor(Qt::magenta),
+                             QApplication::font());
+    ASSERT_TRUE(BalloonTip::initialized());
+    {
+        QWidget owner;
+        BalloonTip::show(QPoint(100, 100), QStringLiteral("tip"), &owner);
+        EXPECT_EQ(TipLabel::instance()->widget(), &owner);
+    }
+    EXPECT_EQ(TipLabel::instance()->widget(), nullptr);
+    BalloonTip::hide();
+}
+
 TEST_F(BalloonTipTest, PlacementAgainstTheScreenEdges)
 {
     QTemporaryDir dir;

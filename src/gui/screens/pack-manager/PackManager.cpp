@@ -301,8 +301,11 @@ PackManager::~PackManager()
         postProcessingInstallProgress();
         endingProcess();
     }
-    // The editing state names rows of this screen's lists.
+    // The editing state and what the mapping popups last showed name rows of
+    // this screen's lists: a popup that closes under a later screen compares
+    // with nothing it did not show (and asks to save no change).
     Agent::resetEditingState();
+    forgetPopupLists();
 }
 
 Application::INetworkFacade &PackManager::network() const

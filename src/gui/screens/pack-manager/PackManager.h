@@ -358,6 +358,9 @@ public:
 
     // Program change and bank select editing (bodies in PackManagerEditing.cpp).
     void openProgramChange();
+    // Forgets what the mapping popups showed when they last opened (one set
+    // for the process): the screen calls it as it goes.
+    static void forgetPopupLists();
     void openBankSelectLSB();
 
     // Runs one command of a data model the screen's way: a progress dialog

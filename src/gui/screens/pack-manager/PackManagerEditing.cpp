@@ -319,6 +319,15 @@ void PackManager::onChangeBankSelectLSBTriggered()
         openBankSelectLSB();
 }
 
+void PackManager::forgetPopupLists()
+{
+    normalVoiceList.clear();
+    drumVoiceList.clear();
+    bankSelectLSBList.clear();
+    QObject::disconnect(programChangeConnection);
+    QObject::disconnect(bankSelectConnection);
+}
+
 void PackManager::openProgramChange()
 {
     Screen::BeginProcess guard(*this, ProcessType::Nothing, ProcessType::ProgramChangePopup);
