@@ -14,6 +14,8 @@
 #include "RecordingEngine.h"
 #include "vsf/voice-derived/universal/vsf_vcedata_universal.h"
 
+#include <QSignalSpy>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -60,6 +62,16 @@ std::string indexWaveFile()
            u32(44100) + u32(88200) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
+// Every field of a tag, for a message.
+std::string indexTagText(const Database::Tag &tag)
+{
+    return tag.title + " | " + tag.type + " | " + tag.text3 + " | " + tag.text4 + " | " + tag.created + " | " +
+           tag.modified + " | " + tag.icon;
+}
+
+// An earlier day than any this test runs on.
+const char *const kLongAgo = "2020-01-02T03:04:05";
+
 class PackIndexTest : public PackFixture {
 protected:
     static void SetUpTestSuite() { Application::VsfFacade::startUp(); }
@@ -97,6 +109,10 @@ protected:
             const auto read = Application::ToVoiceMap::toVoiceNumber(source->query(key));
             const Application::PackIndex::Entry *entry = index.find(key);
             ASSERT_NE(entry, nullptr);
+            Database::Tag stored;
+            if (const auto item = source->query(key))
+                item->tag(&stored);
+            EXPECT_EQ(indexTagText(entry->tag), indexTagText(stored));
             EXPECT_EQ(entry->voice, read.second);
             if (read.second) {
                 EXPECT_EQ(entry->number, read.first);
@@ -147,7 +163,7 @@ protected:
             const DataModelPack::Item &kept = model->query(row);
             const DataModelPack::Item &read = fresh.query(row);
             EXPECT_EQ(kept.key, read.key);
-            EXPECT_TRUE(kept.tag == read.tag) << kept.tag.title << " / " << read.tag.title;
+            EXPECT_EQ(indexTagText(kept.tag), indexTagText(read.tag));
             EXPECT_EQ(kept.name, read.name);
             EXPECT_EQ(kept.iconId, read.iconId);
             EXPECT_EQ(kept.icon, read.icon);
@@ -207,6 +223,23 @@ protected:
         editor.command<VoiceCommand::Close>()();
     }
 
+    // The voice was last written on an earlier day, as one kept from a past
+    // session was, and the model shows it so: a command that commits it now
+    // stamps it with another date, whatever second the voice was made in.
+    void lastWrittenLongAgo(const std::string &pack, const std::string &title)
+    {
+        const auto item = source->query(keyOfTitle(pack, title));
+        ASSERT_TRUE(item);
+        Database::Tag tag;
+        item->tag(&tag);
+        tag.created = kLongAgo;
+        tag.modified = kLongAgo;
+        item->setTag(tag);
+        source->commit();
+        model->command<Command::ReOpen>()();
+        ASSERT_EQ(model->query(rowOfTitle(title)).tag.modified, kLongAgo);
+    }
+
     // Another writer replaces a voice's file with one of another program
     // and leaves its tag as it was (as a save within the same second does).
     void rewriteUnderTheSameTag(const std::string &pack, const std::string &title, int pcn)
@@ -257,9 +290,15 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
          4, "Normal Voice 4"},
         {"change the program of the voice of program 4 to 100",
          [&] {
+             lastWrittenLongAgo(pack, "Normal Voice 4");
+             const std::size_t row = rowOfTitle("Normal Voice 4");
+             const QSignalSpy changed(model.get(), &DataModelPack::itemChanged);
              auto &set = model->command<Command::SetItemPCN>();
-             set({rowOfTitle("Normal Voice 4"), 100});
+             set({row, 100});
              ASSERT_TRUE(set.result());
+             EXPECT_NE(model->query(row).tag.modified, kLongAgo);
+             ASSERT_EQ(changed.size(), 1);
+             EXPECT_EQ(changed.front().front().value<std::size_t>(), row);
          },
          4, "Normal Voice 4 001"},
         {"import a voice file of program 0",
@@ -289,8 +328,13 @@ TEST_F(PackIndexTest, AfterEachCommandTheNextVoiceGetsTheNumberAndTitleOfAWalkOv
          9, "Normal Voice 9"},
         {"rename a voice to the next default title",
          [&] {
-             DataModelPack::Item item = model->query(rowOfTitle("Lead"));
-             model->command<Command::EditItem>()({rowOfTitle("Lead"), item.setName(QStringLiteral("Normal Voice 10"))});
+             lastWrittenLongAgo(pack, "Lead");
+             const std::size_t row = rowOfTitle("Lead");
+             const QSignalSpy changed(model.get(), &DataModelPack::itemChanged);
+             DataModelPack::Item item = model->query(row);
+             model->command<Command::EditItem>()({row, item.setName(QStringLiteral("Normal Voice 10"))});
+             ASSERT_EQ(changed.size(), 1);
+             EXPECT_EQ(changed.front().front().value<std::size_t>(), row);
          },
          10, "Normal Voice 10 001"},
         {"a voice of program 11 stored by another writer",

@@ -155,6 +155,23 @@ void DataModelPack::addRow(const Database::KeyType &key, const std::shared_ptr<D
         m_rows.push_back(rowOf(key, item, tag, kindIcons));
 }
 
+Database::Tag DataModelPack::refreshRow(IndexType row, IProgressSender &progress)
+{
+    const Database::KeyType key = m_rows[row].key;
+    const std::shared_ptr<Database::IBlob> item = m_source->query(key);
+    Database::Tag stored;
+    if (item)
+        item->tag(&stored);
+    if (!stored) {
+        build(progress);
+        return Database::Tag();
+    }
+    std::map<std::string, QImage> kindIcons;
+    m_rows[row] = rowOf(key, item, stored, kindIcons);
+    emit itemChanged(row);
+    return stored;
+}
+
 DataModelPack &DataModelPack::build(IProgressSender &progress, bool indexInStep)
 {
     // Only new and changed items load and decode an icon.

@@ -291,6 +291,12 @@ private:
     // the previous row of its key whole when its tag is the same.
     void addRow(const Database::KeyType &key, const std::shared_ptr<Database::IBlob> &item,
                 const Database::Tag &tag, Item *previous, std::map<std::string, QImage> &kindIcons);
+    // After a command committed the row's item in place (a new name, icon or
+    // program number; each commit stamps its modified date): the row as a
+    // fresh reading gives it, and its change emitted. Answers the stored tag;
+    // an item gone from its key (a content-named one) has every row read
+    // again and answers an empty tag.
+    Database::Tag refreshRow(IndexType row, IProgressSender &progress);
     // Caches the open pack's item list when it is not cached.
     void cacheOpenPack(IProgressSender &progress) const;
     Database::KeyType packKey() const;

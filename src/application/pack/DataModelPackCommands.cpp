@@ -271,11 +271,7 @@ CommandFacade<DataModelPack::Command::EditItem>::Body DataModelPack::bodyOf(Comm
         model.m_source->commit();
         // The row shows what the store holds, as a fresh reading would: the
         // old name and icon when it could not write the new ones.
-        Database::Tag stored;
-        item->tag(&stored);
-        std::map<std::string, QImage> kindIcons;
-        model.m_rows[row] = model.rowOf(key, item, stored, kindIcons);
-        emit model.itemChanged(row);
+        const Database::Tag stored = model.refreshRow(row, context.progress());
         const Database::Tag asked = Config::LocalStorage::TagSerializer::stored(tag);
         const bool written = stored.title == asked.title && stored.icon == asked.icon;
         if (!written)
@@ -343,8 +339,12 @@ CommandFacade<DataModelPack::Command::GetItemPCN>::Body DataModelPack::bodyOf(Co
 CommandFacade<DataModelPack::Command::SetItemPCN>::Body DataModelPack::bodyOf(Command::SetItemPCN) const
 {
     return makeBody<Command::SetItemPCN>([this](CommandContext<Command::SetItemPCN> &context) {
+        DataModelPack &model = self();
         bool ok = false;
-        self().setPCN(context.argument.row, context.argument.pcn, ok);
+        model.setPCN(context.argument.row, context.argument.pcn, ok);
+        // The rewritten file came with a new modified date.
+        if (ok)
+            model.refreshRow(context.argument.row, context.progress());
         return ok;
     });
 }

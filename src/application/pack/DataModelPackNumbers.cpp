@@ -97,7 +97,7 @@ DataModelPack &DataModelPack::setPCN(IndexType row, std::int8_t pcn, bool &ok)
     std::shared_ptr<std::ostream> out = item->writer();
     if (!out)
         return *this;
-    // The file carries another number from here on while its tag stays.
+    // The file carries another number from here on, under the same title.
     m_index->forget(item->key());
     out->write(rewritten.constData(), rewritten.size());
     out->flush();
