@@ -10,8 +10,11 @@
 
 #include <QFileInfo>
 
+#include <memory>
 #include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,6 +182,52 @@ TEST_F(PreparedPacks, APreparedFileReplacesAStoredItemsContent)
         EXPECT_TRUE(pendingIn(other).empty()) << elsewhere;
         open();
         EXPECT_EQ(bytes, readAll(store->query(key)->reader())) << elsewhere;
+    }
+}
+
+// Content replaced by the same bytes, in a commit batch or outside one,
+// leaves the stored file where it is (the same file, not one renamed over
+// it) and no temporary file; other bytes still replace it.
+TEST_F(PreparedPacks, TheSameBytesLeaveTheStoredFileAsItIs)
+{
+    const auto inode = [](const std::string &file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "alone");
+        const KeyType pack = newPack(batched ? "Batched" : "Alone")->key();
+        const std::string bytes = "stored content " + std::string(9000, 's');
+        const auto item = put(pack, makeTag("Voice"), bytes);
+        ASSERT_NE(nullptr, item);
+        const KeyType key = item->key();
+        const ino_t before = inode(path(key));
+        ASSERT_NE(ino_t(0), before);
+        std::unique_ptr<Database::CommitBatch> batch;
+        if (batched)
+            batch = std::make_unique<Database::CommitBatch>(store->query(pack));
+        std::unique_ptr<PreparedFile> same = Database::Detail::prepareAside(path(pack), bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, same);
+        EXPECT_TRUE(Database::Manipulator::rewrite(*item, *same));
+        same.reset();
+        EXPECT_EQ(before, inode(path(key)));
+        EXPECT_EQ(bytes, readFile(path(key)));
+        EXPECT_TRUE(pendingIn(path(pack)).empty());
+
+        const std::string other = bytes + " and more";
+        std::unique_ptr<PreparedFile> changed = Database::Detail::prepareAside(path(pack), other.data(), other.size());
+        ASSERT_NE(nullptr, changed);
+        EXPECT_TRUE(Database::Manipulator::rewrite(*item, *changed));
+        changed.reset();
+        if (batch) {
+            EXPECT_TRUE(batch->commit());
+            batch.reset();
+        }
+        EXPECT_NE(before, inode(path(key)));
+        EXPECT_EQ(other, readFile(path(key)));
+        EXPECT_TRUE(pendingIn(path(pack)).empty());
+        open();
+        EXPECT_EQ(other, readAll(store->query(key)->reader()));
     }
 }
 
