@@ -179,22 +179,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Library library;
     const bool append = data[0] & 0x80;
     const std::uint8_t lsb = data[0] & 0x7F;
-    std::string pack;
+    std::string pack, taken;
     if (append) {
-        // The voice already in the pack, made once per LSB.
-        static std::string taken[128];
-        if (taken[lsb].empty())
-            taken[lsb] = voiceFile(63, lsb, 0, {});
+        // The voice already in the pack (bank 63, program 0), made once per
+        // LSB.
+        static std::string voices[128];
+        if (voices[lsb].empty())
+            voices[lsb] = voiceFile(63, lsb, 0, {});
         pack = library.pack("Existing");
-        library.item(pack, "Taken", "uvf", taken[lsb]);
+        taken = library.item(pack, "Taken", "uvf", voices[lsb]);
     }
     std::istringstream in(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));
     const std::size_t packsBefore = append ? 1 : 0, wavesBefore = 0;
     PackFile::Importer importer(*library.packs, *library.waves);
     BasicProgress progress;
+    // The slot the pack's voice takes, given as the pack's model gives it
+    // to the import: the same voice, not of the input, is not read again
+    // for every input.
+    PackFile::Importer::PresentBank present;
+    if (append) {
+        std::vector<std::string> &bank = present[63];
+        bank.resize(128);
+        bank[0] = taken;
+    }
     bool failed = false;
     try {
-        const int result = append ? importer.append(pack, in, lsb, progress) : importer.load(in, lsb, progress);
+        const int result =
+            append ? importer.append(pack, in, lsb, progress, &present) : importer.load(in, lsb, progress);
         if (result != 0)
             failed = true;
     } catch (const std::exception &) {

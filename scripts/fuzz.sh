@@ -40,7 +40,18 @@ cd "$build/fuzz"
 # after free within an input is still seen, while the large quarantine (let
 # go every second by libFuzzer's purge) made each allocation touch fresh
 # pages and cost the readers more than half their time.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=16}"
+# Each allocation keeps the two frames above it rather than 30. The
+# sanitizer finds the frames by their frame pointers, which the toolkit's
+# and the C++ library's code do not keep: above a frame of theirs it reads
+# whatever the register held, so nearly every allocation made through them
+# recorded a stack never seen before. Those records were a tenth of the
+# batch file's time and all of its memory's growth (the same 790 inputs run
+# 1, 5 and 20 times recorded 32,000, 129,000 and 399,000 stacks; with two
+# frames, 1,200 for 5 times; without the sanitizer the memory stays flat).
+# The error's own stack is whole either way; for whole allocation stacks,
+# run the input that was found through the target's seeds program with the
+# sanitizer's defaults (build-fuzz/fuzz/fuzz_TARGET_seeds FILE).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=16:malloc_context_size=2}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The pack-file import's and the batch file's inputs reach some twenty
 # thousand features between them (the voice reader's, the commands');
