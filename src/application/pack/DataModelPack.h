@@ -2,7 +2,9 @@
 // The data model of the one open pack: one row per content item, in the
 // order the pack keeps, with kind, name, icon and the item's selection on
 // the install target. Views read rows; every change runs as a command, whose
-// body ends by rebuilding the rows (`build`), which emits `reset`.
+// body ends by rebuilding the rows (`build`), which emits `reset`, or, when
+// it rewrote one item in place (a name, an icon, a program number), by
+// reading that row again (`itemChanged`).
 
 #include "application/command/CommandFacade.h"
 #include "foundation/core/ContentId.h"
