@@ -71,6 +71,8 @@ protected:
         QDragEnterEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
         QApplication::sendEvent(screen.get(), &event);
+        // The drag goes no further: it ends here, as the user's would.
+        GuiTest::endDrag(*screen);
         return event.isAccepted();
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers of the window tests: answering message boxes through the window's
-// seam, and reading the override-cursor stack.
+// seam, reading the override-cursor stack, and ending a drag made of bare
+// events.
 
 #include "gui/screens/framework/UserAnswers.h"
 
+#include <QApplication>
+#include <QDragLeaveEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -14,6 +17,17 @@
 #include <vector>
 
 namespace GuiTest {
+
+// Ends a drag a test made of bare events, as the toolkit ends a real one.
+// The widget that accepted a drag's enter stays the toolkit's drop target
+// until a drop or a leave reaches it; one destroyed before that is left
+// behind for the next test's drop, which the toolkit delivers to it (a
+// crash several tests later). A leave sent to `receiver` clears it.
+inline void endDrag(QWidget &receiver)
+{
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&receiver, &leave);
+}
 
 // Answers every message box with the next reply of a list (the last one
 // repeats) and records each box's text; unset again when it goes.
