@@ -166,10 +166,10 @@ protected:
 
     QStringList run(const QByteArray &script) { return runToEnd(script); }
 
-    // Moments inside the command: past the start-up, before its end.
-    std::vector<int> moments(int count, int startUp, int total)
+    // Moments inside the command: past what comes before it, before its end.
+    std::vector<int> moments(int count, int total)
     {
-        std::uniform_int_distribution<int> pick(startUp, std::max(startUp + 1, total));
+        std::uniform_int_distribution<int> pick(0, std::max(1, total));
         std::vector<int> chosen;
         for (int i = 0; i < count; ++i)
             chosen.push_back(pick(random));
@@ -206,14 +206,15 @@ TEST_F(KilledRuns, AKilledImportLeavesNothingAfterTheNextStart)
     const QString owned = QStringLiteral("ombrel-%1-import-Second").arg(ownerOfProcess(second.processId()));
     ASSERT_TRUE(QDir(temporaryFolder()).mkpath(owned + QStringLiteral("/inner")));
 
-    const int startUp = duration("exit\n");
-    const QByteArray import = "root-import-pack bank.sf2\nexit\n";
-    const int total = duration(import);
+    // The moments count from the line of the command before the import.
+    const QByteArray import = "root-new-pack Before\nroot-import-pack bank.sf2\nexit\n";
+    const QByteArray before = "done:root-new-pack";
+    const int total = durationAfter(import, before);
     ASSERT_EQ(ours(), QStringList{owned}) << "a whole import leaves nothing";
     int killed = 0, leftBehind = 0;
-    for (const int moment : moments(20, startUp, total)) {
+    for (const int moment : moments(20, total)) {
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms";
-        killed += runKilled(import, moment) ? 1 : 0;
+        killed += runKilledAfter(import, before, moment) ? 1 : 0;
         leftBehind += ours().size() > 1 ? 1 : 0;
         run("exit\n");
         EXPECT_EQ(ours(), QStringList{owned}) << when;
@@ -248,21 +249,22 @@ TEST_F(KilledRuns, AKilledExportLeavesNoAsideFile)
     const QString out = dir.filePath(QStringLiteral("out/Song.ppf"));
     QDir().mkpath(QFileInfo(out).path());
     const QByteArray exportPack = "pack-open Mine\npack-export-pack -o " + out.toUtf8() + " #0\nexit\n";
-    const int startUp = duration("pack-open Mine\nexit\n");
-    const int total = duration(exportPack);
+    // The moments count from the line of the command before the export.
+    const QByteArray before = "done:pack-open";
+    const int total = durationAfter(exportPack, before);
     QFile whole(out);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray wholeHash = QCryptographicHash::hash(whole.readAll(), QCryptographicHash::Sha1);
     whole.close();
     int killed = 0, round = 0;
-    for (const int moment : moments(20, startUp, total)) {
+    for (const int moment : moments(20, total)) {
         // Every other export replaces the file of the one before.
         const bool replacing = ++round % 2 == 0 && QFileInfo::exists(out);
         const std::string when = "killed " + std::to_string(moment) + " ms into " + std::to_string(total) + " ms" +
                                  (replacing ? ", replacing the file" : "");
         if (!replacing)
             QFile::remove(out);
-        killed += runKilled(exportPack, moment) ? 1 : 0;
+        killed += runKilledAfter(exportPack, before, moment) ? 1 : 0;
         run("exit\n");
         EXPECT_EQ(QDir(QFileInfo(out).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                       .filter(QRegularExpression(QStringLiteral("^(?!Song\\.ppf$)"))),

@@ -171,6 +171,58 @@ protected:
         return true;
     }
 
+    // Starts the script and waits until the program has printed `marker`
+    // (the final line of the command before the one to stop): false when it
+    // ended first or never printed it.
+    bool startUntil(QProcess &program, const QByteArray &script, const QByteArray &marker)
+    {
+        startProgram(program, script);
+        QByteArray printed;
+        while (!printed.contains(marker)) {
+            const bool more = program.waitForReadyRead(60000) || program.state() == QProcess::Running;
+            printed += program.readAllStandardOutput();
+            if (!more)
+                break;
+        }
+        if (printed.contains(marker))
+            return true;
+        ADD_FAILURE() << "the program ended before it printed " << marker.toStdString() << "; it printed:\n"
+                      << printed.toStdString();
+        program.kill();
+        program.waitForFinished(30000);
+        return false;
+    }
+
+    // Kills the program `afterMs` milliseconds after it printed `marker`,
+    // unless it ended before; answers whether it was killed. The moment is
+    // counted from what the program did, not from its start, whose length
+    // the machine's load sets.
+    bool runKilledAfter(const QByteArray &script, const QByteArray &marker, int afterMs)
+    {
+        QProcess program;
+        if (!startUntil(program, script, marker))
+            return false;
+        if (program.waitForFinished(afterMs))
+            return false;
+        program.kill();
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return true;
+    }
+
+    // How long the program runs after it printed `marker`, in milliseconds,
+    // when nothing stops it.
+    int durationAfter(const QByteArray &script, const QByteArray &marker)
+    {
+        QProcess program;
+        if (!startUntil(program, script, marker))
+            return 0;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(program.waitForFinished(120000));
+        EXPECT_EQ(program.exitCode(), 0);
+        return int(timer.elapsed());
+    }
+
     // How long the script takes when nothing stops it, in milliseconds.
     int duration(const QByteArray &script)
     {
