@@ -3,12 +3,15 @@
 #include "LibraryFixture.h"
 
 #include "application/pack-file/PackFile.h"
+#include "application/support/ConverterScripts.h"
 #include "foundation/MessageCapture.h"
 
 #include <QColor>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStringList>
+
+#include <functional>
 
 using namespace Application;
 using ApplicationTest::LibraryFixture;
@@ -309,4 +312,121 @@ TEST_F(LibraryFixture, TitlesThatNameNoFileAreRefusedForPacks)
         EXPECT_EQ(packTag(key).title, "Keys");
     }
     EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Keys")}));
+}
+
+namespace {
+
+// What a row shows, field by field, with the counts the view reads.
+struct ShownRow {
+    std::string key;
+    QString name;
+    QImage icon;
+    int lsb = 255;
+    bool archive = false;
+    std::size_t count = 0;
+    std::size_t selected = 0;
+
+    bool operator==(const ShownRow &other) const
+    {
+        return key == other.key && name == other.name && icon == other.icon && lsb == other.lsb &&
+               archive == other.archive && count == other.count && selected == other.selected;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const ShownRow &row)
+{
+    return out << row.key << " \"" << row.name.toStdString() << "\" lsb " << row.lsb << (row.archive ? " archive" : "")
+               << (row.icon.isNull() ? "" : " icon") << " items " << row.count << "/" << row.selected;
+}
+
+std::vector<ShownRow> shownRows(const DataModelRoot &model)
+{
+    std::vector<ShownRow> rows;
+    for (std::size_t row = 0; row < model.size(); ++row) {
+        const DataModelRoot::Item &item = model.query(row);
+        rows.push_back({item.key, item.name, item.icon, item.lsb, item.archive, item.count(), item.selected()});
+    }
+    return rows;
+}
+
+} // namespace
+
+// A new pack adds its one row; the rows must stay those a fresh reading of
+// the library gives, whatever came between the new packs.
+TEST_F(LibraryFixture, RowsAfterNewPacksAreThoseOfAFreshReading)
+{
+    // Packs titled alike by another hand, and one without a bank.
+    packs->insert("", Database::Tag("hidden", "", "", ""));
+    {
+        Pack::BankMap map;
+        map.open(packs.get(), ".serial");
+        int lsb = 10;
+        for (int copy = 0; copy < 3; ++copy)
+            map.setLsb(packs->insert("", Database::Tag("Same", "", "", ""))->key(), lsb++);
+        packs->commit();
+    }
+    open();
+    QSignalSpy resets(&root, &DataModelRoot::reset);
+    const auto freshRows = [this] {
+        const auto source = std::make_shared<DataSource>(
+            Database::Factory::localStorage<IO::FileSystem, Config::LocalStorage::Packs>(packsFolder));
+        DataModelRoot fresh(target, *waves);
+        auto &command = fresh.command<Root::Open>();
+        command(source.get());
+        return shownRows(fresh);
+    };
+    const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
+    const QString exported = dir.filePath(QStringLiteral("exported.ppf"));
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        // A rename changes its row in place and leaves the order to the next
+        // reading of all rows.
+        bool readsAll = true;
+    };
+    const std::vector<Step> steps = {
+        {"new pack, default name", [&] { newPack(QString()); }},
+        {"new pack sorting last", [&] { newPack(QStringLiteral("Zither")); }},
+        {"new pack sorting first", [&] { newPack(QStringLiteral("Accordion")); }},
+        {"new pack taking the default name again", [&] { newPack(QString()); }},
+        {"new pack between others", [&] { newPack(QStringLiteral("Organ")); }},
+        {"rename with an icon",
+         [&] {
+             DataModelRoot::Item item = root.query(rowOf(QStringLiteral("Organ")));
+             EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Organ")),
+                                  item.setName(QStringLiteral("Brass")).setIcon(square(Qt::red))));
+         },
+         false},
+        {"new pack after the rename, named as the pack was", [&] { newPack(QStringLiteral("Organ")); }},
+        {"new pack named as the renamed pack", [&] { newPack(QStringLiteral("Brass")); }},
+        {"delete", [&] { EXPECT_TRUE(run<Root::DeletePack>(rowOf(QStringLiteral("Zither")))); }},
+        {"new pack after the delete, named as the deleted one", [&] { newPack(QStringLiteral("Zither")); }},
+        {"export and import",
+         [&] {
+             ASSERT_EQ(run<Root::ExportPack>(Root::ExportPack::ArgumentType{rowOf(QStringLiteral("Brass")), exported})
+                           .code,
+                       0);
+             const Root::ImportPack::ResultType &imported = run<Root::ImportPack>(exported);
+             EXPECT_EQ(imported.code, PackImportResult_OK) << imported.reason.toStdString() << " " << imported.messages.join(QStringLiteral("; ")).toStdString();
+         }},
+        {"new pack after the import", [&] { newPack(QStringLiteral("Cello")); }},
+        {"new pack with a name sorting among capitals", [&] { newPack(QStringLiteral("banjo")); }},
+    };
+    int expectedResets = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        if (!step.readsAll)
+            continue;
+        EXPECT_EQ(resets.count(), ++expectedResets) << "the view reads all rows again";
+        EXPECT_TRUE(packs->isCached()) << "the models reading the library next find it cached";
+        EXPECT_EQ(shownRows(root), freshRows());
+    }
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Accordion"), QStringLiteral("Brass"),
+                                             QStringLiteral("Brass 001"), QStringLiteral("Brass 002"),
+                                             QStringLiteral("Cello"), QStringLiteral("My Pack"),
+                                             QStringLiteral("My Pack 001"), QStringLiteral("Organ"),
+                                             QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"),
+                                             QStringLiteral("Zither"), QStringLiteral("banjo")}));
+    EXPECT_FALSE(root.query(rowOf(QStringLiteral("Brass"))).icon.isNull());
 }

@@ -157,6 +157,30 @@ std::pair<DataSource *, std::string> DataModelRoot::toSource(IndexType row) cons
     return {m_dataSource, row < m_items.size() ? m_items[row].key : std::string()};
 }
 
+bool DataModelRoot::makeRow(const std::string &key, Item *row) const
+{
+    if (!m_bankMap.isExist(key))
+        return false;
+    const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(key);
+    if (!pack)
+        return false;
+    Database::Tag tag;
+    pack->tag(&tag);
+    if (tag.title.empty())
+        return false;
+    *row = Item(m_dataSource, &m_installTarget, key, toQString(tag.title), m_bankMap.lsb(key));
+    row->icon = decodeIcon(*m_dataSource, *pack);
+    row->archive = Database::WholePack<IO::PackParser>::isArchive(tag);
+    return true;
+}
+
+bool DataModelRoot::Item::before(const Item &a, const Item &b)
+{
+    // Titles the library's own commands give are unique; the key orders
+    // packs titled alike elsewhere, so that every reading agrees.
+    return a.name < b.name || (a.name == b.name && a.key < b.key);
+}
+
 void DataModelRoot::build(IProgressSender &progress)
 {
     m_items.clear();
@@ -164,21 +188,11 @@ void DataModelRoot::build(IProgressSender &progress)
         if (!m_dataSource->isCached())
             m_dataSource->cache(progress);
         const std::vector<std::string> keys = m_dataSource->catalogue();
-        for (const std::string &key : keys) {
-            if (!m_bankMap.isExist(key))
-                continue;
-            const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(key);
-            if (!pack)
-                continue;
-            Database::Tag tag;
-            pack->tag(&tag);
-            if (tag.title.empty())
-                continue;
-            m_items.emplace_back(m_dataSource, &m_installTarget, key, toQString(tag.title), m_bankMap.lsb(key));
-            m_items.back().icon = decodeIcon(*m_dataSource, *pack);
-            m_items.back().archive = Database::WholePack<IO::PackParser>::isArchive(tag);
-        }
-        std::sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) { return a.name < b.name; });
+        Item row;
+        for (const std::string &key : keys)
+            if (makeRow(key, &row))
+                m_items.push_back(row);
+        std::sort(m_items.begin(), m_items.end(), &Item::before);
     }
     emit reset(*this);
 }
@@ -282,7 +296,24 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
     if (pack)
         m_bankMap.setLsb(pack->key(), lsb);
     m_dataSource->commit();
-    build(progress);
+    // Only the new pack's row is read from disk: the others hold what the
+    // library's commands wrote. A renamed row stays where it was until the
+    // rows are read again, so they are sorted again first. A pack the store
+    // could not keep leaves the rows to a full reading of the library.
+    // The write dropped the source's cache and flagged the stored order:
+    // both are brought back as a full reading brings them, for the models
+    // that read the source next and for the disk.
+    cacheIfNeeded(progress);
+    m_dataSource->catalogue();
+    Item row;
+    if (!pack || !makeRow(pack->key(), &row)) {
+        build(progress);
+        return;
+    }
+    if (!std::is_sorted(m_items.begin(), m_items.end(), &Item::before))
+        std::sort(m_items.begin(), m_items.end(), &Item::before);
+    m_items.insert(std::upper_bound(m_items.begin(), m_items.end(), row, &Item::before), row);
+    emit reset(*this);
 }
 
 DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const QString &path, IProgressSender &progress)

@@ -1,7 +1,8 @@
 #pragma once
 // The library root: one row per pack of the packs store that the bank map
 // lists, with its title, icon and bank-select LSB, sorted by title. It
-// changes the library only through its commands.
+// changes the library only through its commands: a new pack reads only its
+// own row, a rename reads its row again in place, the others read all rows.
 
 #include "application/bank-map/BankMap.h"
 #include "application/command/CommandFacade.h"
@@ -58,6 +59,8 @@ public:
             lsb = value;
             return *this;
         }
+        // The order of the rows: by title, then by key.
+        static bool before(const Item &a, const Item &b);
         // The pack is a pack archive: a pack file kept whole, read-only.
         bool isArchive() const { return archive; }
 
@@ -213,6 +216,9 @@ private:
     bool editPack(IndexType row, const Item &item, IProgressSender &progress);
     bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress);
     void cacheIfNeeded(IProgressSender &progress);
+    // The row of a pack as the disk holds it; false for a pack the rows
+    // leave out (no bank, no title, gone).
+    bool makeRow(const std::string &key, Item *row) const;
     void emitAllChanged() const;
 
     InstallTarget &m_installTarget;
