@@ -296,24 +296,7 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
     if (pack)
         m_bankMap.setLsb(pack->key(), lsb);
     m_dataSource->commit();
-    // Only the new pack's row is read from disk: the others hold what the
-    // library's commands wrote. A renamed row stays where it was until the
-    // rows are read again, so they are sorted again first. A pack the store
-    // could not keep leaves the rows to a full reading of the library.
-    // The write dropped the source's cache and flagged the stored order:
-    // both are brought back as a full reading brings them, for the models
-    // that read the source next and for the disk.
-    cacheIfNeeded(progress);
-    m_dataSource->catalogue();
-    Item row;
-    if (!pack || !makeRow(pack->key(), &row)) {
-        build(progress);
-        return;
-    }
-    if (!std::is_sorted(m_items.begin(), m_items.end(), &Item::before))
-        std::sort(m_items.begin(), m_items.end(), &Item::before);
-    m_items.insert(std::upper_bound(m_items.begin(), m_items.end(), row, &Item::before), row);
-    emit reset(*this);
+    build(progress);
 }
 
 DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const QString &path, IProgressSender &progress)

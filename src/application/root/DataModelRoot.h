@@ -1,8 +1,8 @@
 #pragma once
 // The library root: one row per pack of the packs store that the bank map
 // lists, with its title, icon and bank-select LSB, sorted by title. It
-// changes the library only through its commands: a new pack reads only its
-// own row, a rename reads its row again in place, the others read all rows.
+// changes the library only through its commands: a rename reads its row
+// again in place, the others read all rows.
 
 #include "application/bank-map/BankMap.h"
 #include "application/command/CommandFacade.h"
