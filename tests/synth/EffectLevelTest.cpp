@@ -153,7 +153,7 @@ constexpr Shortfall kShortfalls[] = {
     // rule does not apply), the rotors' amplitude modulation only
     // attenuates, and its fixed woofer section takes 33 Hz down 18.5 dB
     // (-3.5 to -5 dB from 131 Hz to 1 kHz; -4.5 dB on the organ with the
-    // balance at the woofer).
+    // balance at the woofer, EffectLevelHeld.TwoWayRotaryBalanceHoldsTheOrganUnder).
     {0x5600, Check::NoteBottom, -7.5},
     // The amps whose stand-in drive (63) saturates the clipper below a -34
     // dBFS input, so that their output stays at its saturated level and a
@@ -162,17 +162,33 @@ constexpr Shortfall kShortfalls[] = {
     // lifting the noise to -7 dB at -6 dBFS; "Amp+2rot Sp" (86/3), -6.5 dB
     // at -6 dBFS, its two paths a balance pair of the wet curve made at
     // shift 1 (each 1.41 at the middle balance), which the organ note needs
-    // (-3.4 dB against dry; -9.4 with the pair halved).
+    // (-3.4 dB against dry; -9.4 with the pair halved). A drive saturated
+    // at -34 dBFS is at its -6 dBFS gain plus 28 dB there, so with the send
+    // band's floor of -12 dB it passes this check only inside -12 to -10 dB
+    // (EffectLevelHeld.QuietAmpsAreLiftedBySaturationNotCleanly).
     {0x4B01, Check::QuietTop, 20.5}, {0x5603, Check::QuietTop, 22.0},
-    // "Amp+Rot Sp" (69/3) at its stand-in amp type 1: the program's own
-    // fixed tone section for that type is a low-pass at gain 56, 8 dB down,
-    // so the row sits under the band in insertion.
+    // "Amp+Rot Sp" (69/3) in insertion: the rotary with drive has no dry
+    // path (its constant sets put the input into the output equalisers at
+    // 0 and the drive signal at unity, so its "dry" is the driven signal
+    // unrotated), and the stand-in output level 63 puts the saturated
+    // signal 12.2 dB under the level's 0 dB (tVol / 2.83 in insertion). Its
+    // amp type 1's tone section (a low-pass at gain 56, 8 dB down) is not
+    // what holds it: its fixed low shelf and bell give that back, and with
+    // amp type 0, every filter of the amp flat, it sits no higher (-12.4 dB
+    // on the sine, -18.0 on noise; EffectLevelHeld.NoOneDriveOutputLevel...).
     {0x4503, Check::BandBottom, -16.0},
     // The touch wahs with no drive (their stand-in drive 0, the clean path):
     // a band-pass that the input's own envelope sweeps, so a quieter input
     // leaves it lower and darker (noise 3.3 dB relatively quieter at -34
     // dBFS, 4.4 dB as a send) and a -6 dBFS noise opens it to +4 dB; a
-    // steady 1 kHz sine sits off its peak, 17 dB down as a send.
+    // steady 1 kHz sine sits off its peak, 17 dB down as a send. The
+    // sensitivity (63) sets the envelope's gain (129 x 63 under the control
+    // ramp's 16, 4.0), so every input from about -30 dBFS up sweeps the band
+    // to the top of its range (the band-pass there passes noise above
+    // unity); with it at 0 the band stands at its cutoff and every level
+    // comes out alike. A clean touch wah has no clipper to compress: its
+    // Compress entries are the sweep, not a level
+    // (EffectLevelHeld.CleanTouchWahsFollowTheirInputsEnvelope).
     {0x5200, Check::BandTop, 4.5}, {0x5208, Check::BandTop, 4.5}, {0x5212, Check::BandTop, 4.5},
     {0x5213, Check::BandTop, 4.5}, {0x5208, Check::Compress, 5.0}, {0x5212, Check::Compress, 5.0},
     {0x5213, Check::Compress, 5.0},
@@ -183,7 +199,14 @@ constexpr Shortfall kShortfalls[] = {
     // given "Dist Heavy" (level 48, its +8 dB low shelf and +10 dB bell)
     // stays inside it. The level's 0 dB value, 127, would bring them inside
     // but put every stand-in drive 9 to 17 dB over dry on the notes in
-    // insertion, so the drive family's stand-in levels keep the middle.
+    // insertion, so the drive family's stand-in levels keep the middle. No
+    // one level holds every check: the distortions' sends come inside only
+    // from 80 to 100, where the amps lift a -34 dBFS input over 18 dB (they
+    // pass that only up to 56 to 64;
+    // EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps),
+    // and the programs' own levels for a drive without a level parameter
+    // (57 for the plain wahs' drive, 48 for "Tc Wah+Dst2"'s) and the given
+    // "Dist Heavy" (48) lie under the middle, not over it.
     // The plain touch wahs, clean, as the touch wahs above.
     {0x4501, Check::SendBottom, -18.5}, {0x4502, Check::SendBottom, -18.5}, {0x4503, Check::SendBottom, -23.0},
     {0x5602, Check::SendBottom, -12.5},
@@ -806,6 +829,184 @@ TEST(EffectLevelTails, TwoWayRotarySpeakerFallsSilentAfterADcInput)
     keff::dmi::up::sef::sef_EffectsUseBaseline(false);
 }
 
+
+// The causes the held rows' traces give, each heard where it lies, so that a
+// held limit stays tied to its reason: a change that moves the cause shows
+// here as well as in the level test's table.
+
+// The index of the user parameter with a given identifier in a variation
+// row's list, or -1.
+int heldUserIndexOf(uint32_t key, uint16_t id)
+{
+    effectlevels::CorePtr core = coreFor(4, key, kSend);
+    UP_CBlock_s ctx = core->block()->pending();
+    const UP_EffectDataList_s* family = keff::dmi::up::s_base.GetEffectDataList(ctx.baseTypeId);
+    if (!family)
+        return -1;
+    UP_PrmInfo_s user;
+    family->PrmInfo(&ctx, 0, &user);
+    for (int i = 0; user.ids && i < user.count; ++i)
+        if (user.ids[i] == id)
+            return i;
+    return -1;
+}
+
+// A row heard once at an input level, with user parameters set first.
+Take heldTake(uint32_t key, short connection, Signal signal, double dbfs,
+              std::initializer_list<std::pair<int, int>> users = {}, const std::vector<float>* note = nullptr)
+{
+    effectlevels::CorePtr core = coreFor(4, key, connection);
+    for (const auto& u : users)
+        core->SetDmiParameter(3, static_cast<short>(u.first), static_cast<short>(u.second));
+    Plan plan;
+    plan.silenceSamples = 0;
+    plan.guard = false;
+    plan.keepLeft = true;
+    plan.keepSineWindow = true;
+    plan.peak = peakOf(dbfs);
+    if (note) {
+        plan.inputSamples = static_cast<int>(note->size());
+        plan.measureFrom = 0;
+        plan.recording = note;
+        plan.peak = 0.5;
+    }
+    return render(*core, signal, plan);
+}
+
+// The power-weighted mean frequency of a take's left output over its
+// measuring window (Hz).
+double heldCentroidHz(const Take& t)
+{
+    const size_t n = 16384;
+    const size_t from = static_cast<size_t>(Plan().measureFrom);
+    const std::vector<float> w(t.left.begin() + static_cast<long>(from),
+                               t.left.begin() + static_cast<long>(std::min(t.left.size(), from + n)));
+    const std::vector<std::complex<double>> x = spectrumOf(w, n, true);
+    double sum = 0.0, weight = 0.0;
+    for (size_t b = 1; b < n / 2; ++b) {
+        sum += std::norm(x[b]) * double(b) * kRate / double(n);
+        weight += std::norm(x[b]);
+    }
+    return sum / weight;
+}
+
+// The clean touch wahs ("Touch Wah1", "Touch Wah2", "Pianex Tc Wah", "Ep Tc
+// Wah", drive 0): their band is swept by their input's envelope (the
+// sensitivity sets the envelope's gain). At the stand-in sensitivity a -6
+// dBFS noise sweeps the band to the top of its range, where the band-pass
+// section passes noise above unity (their BandTop entries); the three that
+// hear a quieter input less (their Compress entries) close it there. With
+// the sensitivity at 0 the band stands at its cutoff and every input level
+// comes out alike, inside the band.
+TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
+{
+    for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
+        const int sens = heldUserIndexOf(key, 0x48);
+        ASSERT_GE(sens, 0) << std::hex << key;
+        for (short connection : {kInsertion, kSend}) {
+            const Case c{4, key, 0, connection, Signal::Noise, false};
+            const Take loud = heldTake(key, connection, Signal::Noise, -6.0);
+            const Take quiet = heldTake(key, connection, Signal::Noise, -34.0);
+            EXPECT_GT(heldCentroidHz(loud), 10000.0) << describe(c);
+            if (key != 0x5200) {
+                EXPECT_LT(heldCentroidHz(quiet), heldCentroidHz(loud) - 2000.0) << describe(c, -34.0);
+                EXPECT_LT(quiet.levelDb(), loud.levelDb() - 0.5) << describe(c, -34.0);
+            }
+            double still[3] = {};
+            for (int level = 0; level < 3; ++level)
+                still[level] = heldTake(key, connection, Signal::Noise, kLevelsDbfs[level], {{sens, 0}}).levelDb();
+            EXPECT_LE(still[0], 3.0) << describe(c) << " at sensitivity 0";
+            EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
+            EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
+        }
+    }
+}
+
+// "Amp Sim2" (75/1) as a send and "Amp+2rot Sp" (86/3) in either
+// connection lift a quiet input past 18 dB (their QuietTop entries) by
+// saturating, not cleanly: at -34 dBFS a sine comes out distorted and the
+// output stays within 1.5 dB of its level at -6 dBFS.
+TEST(EffectLevelHeld, QuietAmpsAreLiftedBySaturationNotCleanly)
+{
+    const struct {
+        uint32_t key;
+        short connection;
+    } rows[] = {{0x4B01, kSend}, {0x5603, kSend}, {0x5603, kInsertion}};
+    for (const auto& row : rows) {
+        for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+            const Case c{4, row.key, 0, row.connection, s, false};
+            const Take loud = heldTake(row.key, row.connection, s, -6.0);
+            const Take quiet = heldTake(row.key, row.connection, s, -34.0);
+            EXPECT_GE(quiet.levelDb(), loud.levelDb() + 28.0 - 1.5) << describe(c, -34.0);
+            if (s == Signal::Sine1k) {
+                EXPECT_GE(harmonicsDb(quiet.sineWindow), -30.0) << describe(c, -34.0) << ": clean";
+            }
+        }
+    }
+}
+
+// The stand-in drives' output level (63, the middle of its range): the
+// least level that brings "Overdrive" (74/0) as a send inside its band
+// lifts "Amp Sim1" (75/0) over 18 dB at a quiet input, and the level's own
+// 0 dB value (127) puts the overdrive's piano note more than 6 dB over dry
+// in insertion: no one level holds all three checks (their SendBottom
+// entries). "Amp+Rot Sp" (69/3) is under the band in insertion for the same
+// level, not for its amp type: with amp type 0, every filter of its amp
+// flat, it is no higher.
+TEST(EffectLevelHeld, NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps)
+{
+    const int overdrive = heldUserIndexOf(0x4A00, 0x2B), amp = heldUserIndexOf(0x4B00, 0x2B);
+    ASSERT_GE(overdrive, 0);
+    ASSERT_GE(amp, 0);
+    const Band band = bandOf(classify(0x4A00, 57), kSend);
+    auto sendLevel = [&](int level) {
+        double least = 1e9;
+        for (Signal s : {Signal::Sine1k, Signal::Noise})
+            least = std::min(least, heldTake(0x4A00, kSend, s, -6.0, {{overdrive, level}}).levelDb());
+        return least;
+    };
+    EXPECT_LT(sendLevel(63), band.lo);
+    int inside = 63;
+    while (inside < 127 && sendLevel(inside) < band.lo)
+        inside += 4;
+    ASSERT_LT(inside, 127) << "no level brings the overdrive's send inside its band";
+    double quiet = -1e9;
+    for (Signal s : {Signal::Sine1k, Signal::Noise})
+        quiet = std::max(quiet, heldTake(0x4B00, kSend, s, -34.0, {{amp, inside}}).levelDb());
+    EXPECT_GT(quiet, 18.0) << "Amp Sim1 at output level " << inside;
+    const std::vector<float> piano = noteOf(NoteKind::Piano);
+    ASSERT_FALSE(piano.empty());
+    const Take dry127 = heldTake(0x4A00, kInsertion, Signal::Sine1k, -6.0, {{overdrive, 127}}, &piano);
+    EXPECT_GT(dry127.levelDb(), 6.0) << "Overdrive on the piano at output level 127";
+    const int ampType = heldUserIndexOf(0x4503, 0x4E), ampLevel = heldUserIndexOf(0x4503, 0x2B);
+    ASSERT_GE(ampType, 0);
+    ASSERT_GE(ampLevel, 0);
+    for (Signal s : {Signal::Sine1k, Signal::Noise}) {
+        const Case c{4, 0x4503, 0, kInsertion, s, false};
+        const double asStored = heldTake(0x4503, kInsertion, s, -6.0).levelDb();
+        EXPECT_LT(asStored, band.lo) << describe(c);
+        EXPECT_LE(heldTake(0x4503, kInsertion, s, -6.0, {{ampType, 0}}).levelDb(), asStored + 1.0)
+            << describe(c) << " at amp type 0";
+        EXPECT_GE(heldTake(0x4503, kInsertion, s, -6.0, {{ampLevel, 127}}).levelDb(), band.lo)
+            << describe(c) << " at output level 127";
+    }
+}
+
+// "2way Rot Sp" (86/0) on the organ note: its rotor balance at the middle
+// of its range gives the woofer and the horn each the wet curve's -3 dB (a
+// constant-power pair); with the balance at the woofer the note keeps its
+// level within 6 dB of dry (its NoteBottom entry).
+TEST(EffectLevelHeld, TwoWayRotaryBalanceHoldsTheOrganUnder)
+{
+    const std::vector<float> organ = noteOf(NoteKind::Organ);
+    ASSERT_FALSE(organ.empty());
+    const int balance = heldUserIndexOf(0x5600, 0x36);
+    ASSERT_GE(balance, 0);
+    const double middle = heldTake(0x5600, kInsertion, Signal::Sine1k, -6.0, {}, &organ).levelDb();
+    const double woofer = heldTake(0x5600, kInsertion, Signal::Sine1k, -6.0, {{balance, 1}}, &organ).levelDb();
+    EXPECT_LT(middle, -6.0);
+    EXPECT_GE(woofer, -6.0);
+}
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EffectLevel, ::testing::Values(2u, 3u, 4u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) {
