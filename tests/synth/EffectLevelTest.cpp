@@ -203,7 +203,9 @@ constexpr Shortfall kShortfalls[] = {
     // one level holds every check: the distortions' sends come inside only
     // from 80 to 100, where the amps lift a -34 dBFS input over 18 dB (they
     // pass that only up to 56 to 64;
-    // EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps),
+    // EffectLevelHeld.NoOneDriveOutputLevelHoldsTheSendsAndTheQuietAmps):
+    // an amp and an overdrive share the module and the drive word, and the
+    // amp type's own shelves after the clipper hold the amp 3 to 5 dB over,
     // and the programs' own levels for a drive without a level parameter
     // (57 for the plain wahs' drive, 48 for "Tc Wah+Dst2"'s) and the given
     // "Dist Heavy" (48) lie under the middle, not over it.
