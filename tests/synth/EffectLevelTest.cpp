@@ -899,7 +899,8 @@ double heldCentroidHz(const Take& t)
 // section passes noise above unity (their BandTop entries); the three that
 // hear a quieter input less (their Compress entries) close it there. With
 // the sensitivity at 0 the band stands at its cutoff and every input level
-// comes out alike, inside the band.
+// comes out alike, inside the band, a 1 kHz sine as a send too (their
+// SendBottom entries).
 TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
 {
     for (uint32_t key : {0x5200u, 0x5208u, 0x5212u, 0x5213u}) {
@@ -921,6 +922,15 @@ TEST(EffectLevelHeld, CleanTouchWahsFollowTheirInputsEnvelope)
             EXPECT_NEAR(still[1], still[0], 0.5) << describe(c, -20.0) << " at sensitivity 0";
             EXPECT_NEAR(still[2], still[0], 0.5) << describe(c, -34.0) << " at sensitivity 0";
         }
+        // As a send a steady 1 kHz sine sits off the swept band, under the
+        // band of the level test (their SendBottom entries), and on it with
+        // the band at its cutoff.
+        const uint32_t base = coreFor(4, key, kSend)->block()->pending().baseTypeId;
+        const Case sine{4, key, base, kSend, Signal::Sine1k, false};
+        const Band band = bandOf(classify(key, base), kSend);
+        EXPECT_LT(heldTake(key, kSend, Signal::Sine1k, -6.0).levelDb(), band.lo) << describe(sine);
+        EXPECT_GE(heldTake(key, kSend, Signal::Sine1k, -6.0, {{sens, 0}}).levelDb(), band.lo)
+            << describe(sine) << " at sensitivity 0";
     }
 }
 
