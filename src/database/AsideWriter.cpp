@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -327,6 +330,84 @@ bool syncBatch(const std::string &folder)
 
 std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
 
+namespace {
+
+// Prepared files start toward the disk while the work that prepares more
+// goes on, so the batch's one sync waits only for what was written last: a
+// thread of its own syncs the file system once enough was written since it
+// last began. The writing-out is the system's own work, done beside this
+// process, not in it; crash safety is still the batch's sync alone.
+class WriteOut {
+public:
+    static WriteOut &instance()
+    {
+        static WriteOut held;
+        return held;
+    }
+
+    // `bytes` more were written in the file system of `folder`.
+    void wrote(const std::string &folder, std::size_t bytes)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_written += bytes;
+            if (m_stop || m_written < kStep || !m_folder.empty())
+                return;
+            m_folder = folder;
+            m_written = 0;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+            wake = true;
+        }
+        if (wake)
+            m_wake.notify_one();
+    }
+
+    ~WriteOut()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    static constexpr std::size_t kStep = std::size_t(8) << 20;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_folder.empty(); });
+            if (m_stop)
+                return;
+            const std::string folder = m_folder;
+            lock.unlock();
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::syncfs(fd);
+                ::close(fd);
+            }
+            lock.lock();
+            m_folder.clear();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::string m_folder;
+    std::size_t m_written = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+
 PreparedFile::PreparedFile(std::string folder, std::string temporary, std::string sha1)
     : folder_(std::move(folder)), temporary_(std::move(temporary)), sha1_(std::move(sha1))
 {
@@ -401,6 +482,7 @@ std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char
         closed(temporary);
         return nullptr;
     }
+    WriteOut::instance().wrote(folder, size);
     try {
         std::string sha1;
         if (digest) {

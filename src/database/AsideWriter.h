@@ -117,8 +117,11 @@ private:
 
 // The bytes written whole into a new temporary file in `folder`; null when
 // the file could not be made or written (nothing is left behind then). The
-// file reaches the disk with the batch's one sync: no write-out is started
-// per file (a call per file cost more than the sync it spared).
+// file is durable with the batch's one sync; meanwhile, once enough was
+// written, a thread of its own syncs the file system, so that the system
+// writes the files out while the work goes on and the batch's sync waits
+// for the last ones alone (a write-out started per file cost more than the
+// sync it spared: the system does that work on the thread that asks).
 // `digest` false leaves the SHA-1 until it is asked for: content stored
 // under its item's key never needs it.
 std::unique_ptr<PreparedFile> prepareAside(const std::string &folder, const char *data, std::size_t size,
