@@ -43,18 +43,24 @@ protected:
         std::sort(digests.begin(), digests.end());
         return digests;
     }
+
+    // The bank written as `name`.sf2 and imported as a new pack by the
+    // program; the last line it printed (empty when it did not end well).
+    QString importBank(const ImportersTest::Bank &bank, const QString &name)
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".sf2"));
+        bank.write(path.toStdString());
+        int status = -1;
+        const QStringList printed = runScript("root-import-pack " + path.toUtf8() + "\nexit\n", 120000, &status);
+        EXPECT_EQ(status, 0) << printed.join('\n').toStdString();
+        return status == 0 && !printed.isEmpty() ? printed.last() : QString();
+    }
 };
 
 TEST_F(ImportDigest, ASmallBankStoresTheBytesItAlwaysHas)
 {
-    const QString path = dir.filePath(QStringLiteral("DigestBank.sf2"));
-    ConsoleTest::sineBank("Digest Bank", 3).write(path.toStdString());
-    int status = -1;
-    const QStringList printed = runScript("root-import-pack " + path.toUtf8() + "\nexit\n", 120000, &status);
-    ASSERT_EQ(status, 0) << printed.join('\n').toStdString();
-    ASSERT_FALSE(printed.isEmpty());
-    EXPECT_TRUE(printed.last().startsWith(QStringLiteral("done:root-import-pack DigestBank voices=3 ")))
-        << printed.join('\n').toStdString();
+    const QString last = importBank(ConsoleTest::sineBank("Digest Bank", 3), QStringLiteral("DigestBank"));
+    EXPECT_TRUE(last.startsWith(QStringLiteral("done:root-import-pack DigestBank voices=3 "))) << last.toStdString();
     // Three voices and their three waves, as stored by the import of the
     // head these figures were taken at.
     const std::vector<std::string> digests = {
@@ -83,14 +89,8 @@ ImportersTest::Bank mixedBank()
 
 TEST_F(ImportDigest, AMixedBankStoresTheBytesItAlwaysHas)
 {
-    const QString path = dir.filePath(QStringLiteral("MixedBank.sf2"));
-    mixedBank().write(path.toStdString());
-    int status = -1;
-    const QStringList printed = runScript("root-import-pack " + path.toUtf8() + "\nexit\n", 120000, &status);
-    ASSERT_EQ(status, 0) << printed.join('\n').toStdString();
-    ASSERT_FALSE(printed.isEmpty());
-    EXPECT_EQ(printed.last(), QStringLiteral("done:root-import-pack MixedBank voices=6 skipped=0 zones=42/42"))
-        << printed.join('\n').toStdString();
+    EXPECT_EQ(importBank(mixedBank(), QStringLiteral("MixedBank")),
+              QStringLiteral("done:root-import-pack MixedBank voices=6 skipped=0 zones=42/42"));
     // Six voices and six waves (some cut from others by offsets), as stored
     // at the same head.
     const std::vector<std::string> digests = {
@@ -104,3 +104,19 @@ TEST_F(ImportDigest, AMixedBankStoresTheBytesItAlwaysHas)
 }
 
 } // namespace
+
+// A voice the relinking leaves as it is (it plays no wave: its one zone
+// names a sample beyond the sample data) is stored with the converter's
+// bytes, beside a voice that plays one; the same bytes as at that head.
+TEST_F(ImportDigest, AVoiceThatPlaysNoWaveStoresTheBytesItAlwaysHas)
+{
+    ImportersTest::Bank bank = ConsoleTest::sineBank("Silent Bank", 2);
+    bank.samples[1].start = 5000;
+    bank.samples[1].end = 5150;
+    EXPECT_EQ(importBank(bank, QStringLiteral("SilentBank")),
+              QStringLiteral("done:root-import-pack SilentBank voices=2 skipped=0 zones=1/2"));
+    const std::vector<std::string> digests = {"326fd652953c3f0fe5032c42b9771d393909a788",
+                                              "5a483c73a98abb6238833d7b73fc2f8088222d7e",
+                                              "fe43e2fcb784a4af0b967e9d8baa0317fb8c1881"};
+    EXPECT_EQ(storedDigests(), digests);
+}

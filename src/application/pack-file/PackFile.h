@@ -288,6 +288,16 @@ private:
     // Voices read while they were stored, kept for their relinking so that
     // each is read once; each goes when it has been relinked.
     std::map<Database::KeyType, std::shared_ptr<VSF::VOICEDATA>> m_read;
+    // The bytes of voices stored without content until their relinking
+    // writes them (those of a pack file made in this process, which the
+    // relinking rewrites): written as they are where it leaves them
+    // unchanged. Each goes when its voice has been relinked.
+    struct Unwritten {
+        std::shared_ptr<const void> owner;
+        const char *data = nullptr;
+        std::size_t size = 0;
+    };
+    std::map<Database::KeyType, Unwritten> m_unwritten;
 };
 
 } // namespace Detail

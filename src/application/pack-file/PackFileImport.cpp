@@ -598,7 +598,11 @@ bool Importer::import(std::istream &in, IProgressSender &progress)
                 (pending.readsVoice ||
                  (pending.identified && !pending.real.title.empty() && pending.real.type != kUserWaveType))) {
                 const HeldBytes bytes = pending.content;
-                const std::size_t at = pending.contentAt, length = pending.contentLength;
+                const std::size_t at = pending.contentAt;
+                // A voice of a file made here is rewritten by its relinking:
+                // its bytes are written once, then. It is stored empty until
+                // that.
+                const std::size_t length = pending.known ? 0 : pending.contentLength;
                 // A voice is stored under its item's key: its content's
                 // digest is left until asked for.
                 const bool digest = !pending.readsVoice;
@@ -813,6 +817,7 @@ void Importer::store(Pending &pending)
     HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
     Database::Tag real;
     std::shared_ptr<VSF::VOICEDATA> voice;
+    const bool unwritten = pending.readsVoice && pending.known && pending.contentLength > 0;
     if (pending.readsVoice) {
         // The voice read here names its keywords and is relinked later
         // without being read again.
@@ -871,6 +876,9 @@ void Importer::store(Pending &pending)
     normalizeName(*item);
     m_packMatcher.push_back(*item, pending.origin);
     m_imported.push_back(item->key());
+    if (unwritten && file && voice)
+        m_unwritten[item->key()] =
+            Unwritten{pending.content.owner, pending.content.data + pending.contentAt, pending.contentLength};
     if (voice)
         m_read[item->key()] = std::move(voice);
 }
@@ -1122,6 +1130,15 @@ bool Importer::writeVoice(Relink &planned)
             logger(Q_FUNC_INFO).warning("%s: a voice of a type this program does not know is not rewritten",
                                         item.key().c_str());
         return false;
+    }
+    const auto unwritten = m_unwritten.find(item.key());
+    if (unwritten != m_unwritten.end()) {
+        const Unwritten bytes = unwritten->second;
+        m_unwritten.erase(unwritten);
+        if (!planned.changed && !Database::Manipulator::write(item, [&bytes](std::ostream &out) -> std::ostream & {
+                return out.write(bytes.data, static_cast<std::streamsize>(bytes.size));
+            }))
+            return false;
     }
     if (planned.changed) {
         Rendered rendered = planned.workers->take(planned.text);
