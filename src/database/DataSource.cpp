@@ -148,6 +148,9 @@ const DataSource::KeyList &noKeys()
 
 using WrittenFile = DataSource::WrittenFile;
 
+// An order that does not begin with the whole one written last.
+constexpr std::size_t kNotGrown = static_cast<std::size_t>(-1);
+
 WrittenFile fileOf(const struct stat &status)
 {
     WrittenFile file;
@@ -326,6 +329,7 @@ DataSource::KeyList *DataSource::shallowCache(const KeyType &key)
     }
     KeyList &list = found->second->keys;
     list.clear();
+    found->second->order = Database::nextChangeMark();
     if (const auto table = source_->table(key, kCatalog)) {
         const Database::PropertyTreeList stored(table);
         stored.childs(&list);
@@ -355,6 +359,7 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     const auto table = source_->table(key, kCatalog);
     Database::PropertyTreeList stored(table);
     const KeyList items = Database::Manipulator::ToChilds(*source_)(key);
+    const Database::IChangeMarks::Rows rows = rowsMark(key);
 
     KeyList visible;
     {
@@ -399,6 +404,7 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
     pack.written = look(pathOf(table));
     PermanentFlag(*source_, key).write(false);
     pack.known = true;
+    pack.rows = rows;
     for (const KeyType &item : items)
         if (shown.count(item) == 0)
             pack.hidden.insert(item);
@@ -406,6 +412,30 @@ void DataSource::doCache(const KeyType &key, IProgressSender *progress)
 
 bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress)
 {
+    // No row taken out since the order was brought into line: the kept
+    // order still holds, and the store's rows beyond those it had then are
+    // the only items to look at.
+    const Database::IChangeMarks::Rows rows = rowsMark(key);
+    if (rows.layout != 0 && rows.layout == pack.rows.layout && rows.rows >= pack.rows.rows) {
+        KeyList added;
+        marks()->childsAfter(key, pack.rows.rows, &added);
+        const bool reporting = progress && !added.empty();
+        if (reporting)
+            progress->reset(0, static_cast<int>(added.size()));
+        Finisher finisher(reporting ? progress : nullptr);
+        KeyList list = std::move(pack.kept);
+        const std::size_t grownFrom = list.size();
+        for (KeyType &item : added) {
+            if (isVisible(*source_, item))
+                list.push_back(std::move(item));
+            else
+                pack.hidden.insert(std::move(item));
+        }
+        if (reporting)
+            progress->advance(static_cast<int>(added.size()));
+        return finishRefresh(key, pack, std::move(list), grownFrom, rows);
+    }
+
     // The same order a full reading gives: the kept order less the items
     // gone, then the visible items it does not list, in the store's order.
     // Only the items neither kept nor known hidden have their tags read.
@@ -438,25 +468,35 @@ bool DataSource::refreshKnown(const KeyType &key, Pack &pack, IProgressSender *p
     if (reporting)
         progress->advance(static_cast<int>(items.size()));
     pack.hidden.swap(hidden);
+    // Whether the new order begins with the whole one written last.
+    const bool grown = list.size() >= pack.kept.size() && std::equal(pack.kept.begin(), pack.kept.end(), list.begin());
+    const std::size_t grownFrom = grown ? pack.kept.size() : kNotGrown;
+    pack.order = Database::nextChangeMark();
+    return finishRefresh(key, pack, std::move(list), grownFrom, rows);
+}
+
+bool DataSource::finishRefresh(const KeyType &key, Pack &pack, KeyList list, std::size_t grownFrom,
+                               const Database::IChangeMarks::Rows &rows)
+{
     pack.keys = std::move(list);
     pack.known = false;
-    const bool stored = store(key, pack);
+    const bool stored = store(key, pack, grownFrom);
     pack.kept.clear();
     if (!stored)
         return false;
     PermanentFlag(*source_, key).write(false);
     pack.known = true;
+    pack.rows = rows;
     return true;
 }
 
-bool DataSource::store(const KeyType &key, Pack &pack) const
+bool DataSource::store(const KeyType &key, Pack &pack, std::size_t grownFrom) const
 {
     const auto table = source_->table(key, kCatalog);
     const std::string path = pathOf(table);
     const KeyList &keys = pack.keys;
-    const KeyList &kept = pack.kept;
-    if (pack.written.known && keys.size() >= kept.size() && std::equal(kept.begin(), kept.end(), keys.begin())) {
-        const auto from = keys.begin() + static_cast<std::ptrdiff_t>(kept.size());
+    if (pack.written.known && grownFrom <= keys.size()) {
+        const auto from = keys.begin() + static_cast<std::ptrdiff_t>(grownFrom);
         // The same order in the same file: nothing to write.
         if (from == keys.end() && isSame(look(path), pack.written))
             return true;
@@ -474,6 +514,12 @@ bool DataSource::store(const KeyType &key, Pack &pack) const
         return false;
     pack.written = look(path);
     return true;
+}
+
+Database::IChangeMarks::Rows DataSource::rowsMark(const KeyType &key) const
+{
+    const Database::IChangeMarks *kept = marks();
+    return kept && !key.empty() ? kept->rowsMark(key) : Database::IChangeMarks::Rows{};
 }
 
 void DataSource::stale(const KeyType &key) const
@@ -521,6 +567,8 @@ void DataSource::discard(const KeyType &key)
     pack.hidden.clear();
     pack.known = false;
     pack.written = WrittenFile();
+    pack.rows = Database::IChangeMarks::Rows{};
+    pack.order = Database::nextChangeMark();
 }
 
 DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
@@ -539,16 +587,27 @@ DataSource &DataSource::order(const KeyType &key, const KeyList &keys)
     return *this;
 }
 
+const Database::IChangeMarks *DataSource::marks() const
+{
+    return dynamic_cast<const Database::IChangeMarks *>(source_.get());
+}
+
 std::uint64_t DataSource::changeMark(const KeyType &pack) const
 {
-    const auto *marks = dynamic_cast<const Database::IChangeMarks *>(source_.get());
-    return marks && !pack.empty() ? marks->changeMark(pack) : 0;
+    const Database::IChangeMarks *kept = marks();
+    return kept && !pack.empty() ? kept->changeMark(pack) : 0;
 }
 
 std::uint64_t DataSource::contentMark(const KeyType &item) const
 {
-    const auto *marks = dynamic_cast<const Database::IChangeMarks *>(source_.get());
-    return marks ? marks->contentMark(item) : 0;
+    const Database::IChangeMarks *kept = marks();
+    return kept ? kept->contentMark(item) : 0;
+}
+
+std::uint64_t DataSource::orderMark(const KeyType &pack) const
+{
+    const auto found = packs_.find(pack);
+    return found == packs_.end() ? 0 : found->second->order;
 }
 
 std::shared_ptr<Database::IBlob> DataSource::table(const KeyType &name,

@@ -10,12 +10,15 @@
 // Once a pack's order was brought into line, the data source keeps it (and
 // the items it found hidden) while changes wait: the next cache then reads
 // the tags only of the items the store holds beyond that order, instead of
-// every item's, and writes the stored order as a full reading would. When
-// that order only adds items at the end of the one it wrote last, and the
-// file is still the one it wrote, the new lines are appended to it (synced
-// before the refresh mark goes) instead of the whole order being rewritten:
-// the same bytes, in a time that does not grow with the pack.
+// every item's, and writes the stored order as a full reading would. Where
+// the store tells which items it added since (see ChangeMarks.h: no row
+// taken out in between), only those are looked at. When that order only
+// adds items at the end of the one it wrote last, and the file is still the
+// one it wrote, the new lines are appended to it (synced before the refresh
+// mark goes) instead of the whole order being rewritten: the same bytes, in
+// a time that does not grow with the pack.
 
+#include "ChangeMarks.h"
 #include "foundation/store/Interfaces.h"
 
 #include <cstdint>
@@ -55,6 +58,11 @@ public:
         // The stored order as written with `kept`: while the file is still
         // that one, an order that only grows is appended to it.
         WrittenFile written;
+        // The store's rows when the order was brought into line.
+        Database::IChangeMarks::Rows rows;
+        // Changes whenever `keys` is filled otherwise than by adding keys
+        // at the end of those it held last.
+        std::uint64_t order = 0;
     };
 
     // Keeps the store and reads its catalogue.
@@ -87,6 +95,10 @@ public:
     // store keeps none.
     std::uint64_t changeMark(const KeyType &pack) const;
     std::uint64_t contentMark(const KeyType &item) const;
+    // The mark of a pack's key list: while it stays the same, the list
+    // begins with the keys it held when the mark was read, and any keys
+    // beyond those were added since. 0 for a pack not known.
+    std::uint64_t orderMark(const KeyType &pack) const;
 
     std::shared_ptr<Database::IBlob> table(const KeyType &name,
                                            const Database::StringType &fileName) const override;
@@ -102,10 +114,20 @@ private:
     // Brings a known order into line with the pack's items; false when the
     // new order did not reach the disk.
     bool refreshKnown(const KeyType &key, Pack &pack, IProgressSender *progress);
-    // Makes the pack's stored order hold `pack.keys`: appended to the file
-    // written last when it only grew, else rewritten whole. False when the
-    // order did not reach the disk.
-    bool store(const KeyType &key, Pack &pack) const;
+    // The refresh's end: the pack's keys become `list` and its stored order
+    // follows (see `store`); false when the order did not reach the disk.
+    bool finishRefresh(const KeyType &key, Pack &pack, KeyList list, std::size_t grownFrom,
+                       const Database::IChangeMarks::Rows &rows);
+    // Makes the pack's stored order hold `pack.keys`. When they begin with
+    // the whole order written last and add the keys from `grownFrom` on, the
+    // new lines are appended to that file while it is still the one written;
+    // else (`grownFrom` past the keys) the order is rewritten whole. False
+    // when the order did not reach the disk.
+    bool store(const KeyType &key, Pack &pack, std::size_t grownFrom) const;
+    // The store's marks of change; null when it keeps none.
+    const Database::IChangeMarks *marks() const;
+    // The store's marks of its rows; none when it keeps none.
+    Database::IChangeMarks::Rows rowsMark(const KeyType &key) const;
     // Makes a known pack wait for its next cache with its order kept.
     void stale(const KeyType &key) const;
     KeyList *shallowCache(const KeyType &key);

@@ -55,7 +55,14 @@ public:
 
     Tag *tag(const KeyType &key, Tag *out) const;
     LocalProxy &setTag(const KeyType &key, const Tag &tag);
-    std::vector<KeyType> *childs(std::vector<KeyType> *out) const;
+    std::vector<KeyType> *childs(std::vector<KeyType> *out) const { return childsAfter(0, out); }
+    // The item keys of the index's rows past its first `rows` (see
+    // IChangeMarks::rowsMark).
+    std::vector<KeyType> *childsAfter(std::size_t rows, std::vector<KeyType> *out) const;
+    IChangeMarks::Rows rowsMark() const
+    {
+        return index_ ? IChangeMarks::Rows{index_->layout(), index_->size()} : IChangeMarks::Rows{};
+    }
     LocalProxy &add(const IBlob &item);
     LocalProxy &add(const KeyType &fileKey, const Tag &tag);
     LocalProxy &remove(const IBlob &item);
@@ -284,6 +291,9 @@ public:
     // archive, which keeps none).
     std::uint64_t changeMark(const KeyType &pack) const override;
     std::uint64_t contentMark(const KeyType &item) const override;
+    Rows rowsMark(const KeyType &pack) const override;
+    std::vector<KeyType> *childsAfter(const KeyType &pack, std::size_t rows,
+                                      std::vector<KeyType> *out) const override;
     bool newPacksUnfinished() const { return newPacksUnfinished_; }
 
     const std::string &path() const { return path_; }
@@ -295,6 +305,9 @@ public:
     std::shared_ptr<IPack> pack(const Tag &tag) const;
 
 private:
+    // The pack of this store open under the key; null for none (or an archive).
+    const Pack *openPack(const KeyType &key) const;
+
     std::string path_;
     std::shared_ptr<LocalRoot> root_;
     mutable std::map<KeyType, std::shared_ptr<IPack>> packs_;

@@ -295,12 +295,12 @@ bool LocalProxy<StorageT>::settle(std::uint64_t writesBefore)
 }
 
 template <typename StorageT>
-std::vector<KeyType> *LocalProxy<StorageT>::childs(std::vector<KeyType> *out) const
+std::vector<KeyType> *LocalProxy<StorageT>::childsAfter(std::size_t from, std::vector<KeyType> *out) const
 {
     if (!index_)
         return out;
     std::vector<std::string> rows;
-    index_->childs(&rows);
+    index_->keysAfter(from, &rows);
     const KeyType own = pack();
     const KeyType prefix = own + "/";
     out->reserve(out->size() + rows.size());
@@ -814,19 +814,41 @@ IRelation &LocalStorage<FileSystemT, ConfigT>::LocalRoot::remove(const IBlob &it
 // ---------------------------------------------------------------- store
 
 template <typename FileSystemT, typename ConfigT>
-std::uint64_t LocalStorage<FileSystemT, ConfigT>::changeMark(const KeyType &key) const
+const typename LocalStorage<FileSystemT, ConfigT>::Pack *
+LocalStorage<FileSystemT, ConfigT>::openPack(const KeyType &key) const
 {
     const auto found = packs_.find(key);
-    const auto *local = found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+    return found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::uint64_t LocalStorage<FileSystemT, ConfigT>::changeMark(const KeyType &key) const
+{
+    const Pack *local = openPack(key);
     return local ? local->proxy().changeMark() : 0;
 }
 
 template <typename FileSystemT, typename ConfigT>
 std::uint64_t LocalStorage<FileSystemT, ConfigT>::contentMark(const KeyType &item) const
 {
-    const auto found = packs_.find(KeyRules::packOf(item));
-    const auto *local = found == packs_.end() ? nullptr : dynamic_cast<const Pack *>(found->second.get());
+    const Pack *local = openPack(KeyRules::packOf(item));
     return local ? local->proxy().contentMark(local->proxy().toFileKey(item)) : 0;
+}
+
+template <typename FileSystemT, typename ConfigT>
+IChangeMarks::Rows LocalStorage<FileSystemT, ConfigT>::rowsMark(const KeyType &key) const
+{
+    const Pack *local = key.empty() ? nullptr : openPack(key);
+    return local ? local->proxy().rowsMark() : Rows{};
+}
+
+template <typename FileSystemT, typename ConfigT>
+std::vector<KeyType> *LocalStorage<FileSystemT, ConfigT>::childsAfter(const KeyType &key, std::size_t rows,
+                                                                     std::vector<KeyType> *out) const
+{
+    if (const Pack *local = key.empty() ? nullptr : openPack(key))
+        local->proxy().childsAfter(rows, out);
+    return out;
 }
 
 template <typename FileSystemT, typename ConfigT>

@@ -85,6 +85,20 @@ std::string_view beforeZero(const std::string &text)
     return zero == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, zero);
 }
 
+// The line of a table's pair, added to `text`: the key, a TAB and the value
+// up to any zero byte; nothing for a pair with neither.
+void appendLine(std::string &text, const std::pair<std::string, std::string> &pair)
+{
+    const std::string_view value = beforeZero(pair.second);
+    if (pair.first.empty() && value.empty())
+        return;
+    text += pair.first;
+    if (!pair.first.empty())
+        text += '\t';
+    text += value;
+    text += '\n';
+}
+
 } // namespace
 
 // ---- list ----
@@ -217,10 +231,12 @@ bool PropertyTreeTable::load()
     if (opened) {
         entries_ = entries;
         positions_ = std::make_shared<Positions>();
+        text_ = std::make_shared<Text>();
         writable_ = whole;
         failed_ = false;
         pending_ = false;
         mark_ = nextChangeMark();
+        positions_->layout = mark_;
     }
     return whole;
 }
@@ -254,16 +270,18 @@ bool PropertyTreeTable::save()
         return false;
     }
     ++writes_;
-    const bool saved = writeLines(kTableSource, *blob_, [this](std::ostream &out) {
-        for (const Pair &pair : *entries_) {
-            const std::string_view value = beforeZero(pair.second);
-            if (pair.first.empty() && value.empty())
-                continue;
-            out << pair.first;
-            if (!pair.first.empty())
-                out << '\t';
-            out << value << '\n';
-        }
+    if (!text_)
+        text_ = std::make_shared<Text>();
+    if (!text_->valid) {
+        std::string &lines = text_->lines;
+        lines.clear();
+        for (const Pair &pair : *entries_)
+            appendLine(lines, pair);
+        text_->valid = true;
+    }
+    const std::string &lines = text_->lines;
+    const bool saved = writeLines(kTableSource, *blob_, [&lines](std::ostream &out) {
+        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     });
     failed_ = !saved;
     return saved;
@@ -284,6 +302,15 @@ std::vector<std::string> *PropertyTreeTable::childs(std::vector<std::string> *ou
     return out;
 }
 
+std::vector<std::string> *PropertyTreeTable::keysAfter(std::size_t from, std::vector<std::string> *out) const
+{
+    if (!entries_)
+        return out;
+    for (std::size_t i = from; i < entries_->size(); ++i)
+        out->push_back((*entries_)[i].first);
+    return out;
+}
+
 std::string *PropertyTreeTable::query(const std::string &key, std::string *value) const
 {
     if (const Pair *pair = find(key))
@@ -300,11 +327,15 @@ PropertyTreeTable &PropertyTreeTable::assign(const std::string &key, const std::
         entries_->emplace_back(key, value);
         if (positions_ && positions_->built)
             positions_->first.emplace(key, entries_->size() - 1);
+        if (text_ && text_->valid)
+            appendLine(text_->lines, entries_->back());
     } else {
         // The same value again leaves the blob as it is: nothing to rewrite.
         if (found->second == value)
             return *this;
         found->second = value;
+        if (text_)
+            text_->valid = false;
     }
     changed();
     return *this;
@@ -318,7 +349,11 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
         entries_->clear();
         if (positions_)
             positions_->built = false;
+        if (text_)
+            text_->valid = false;
         changed();
+        if (positions_)
+            positions_->layout = mark_;
         return *this;
     }
     const auto found = std::find_if(entries_->begin(), entries_->end(),
@@ -328,7 +363,11 @@ PropertyTreeTable &PropertyTreeTable::erase(const std::string &key)
     entries_->erase(found);
     if (positions_)
         positions_->built = false;
+    if (text_)
+        text_->valid = false;
     changed();
+    if (positions_)
+        positions_->layout = mark_;
     return *this;
 }
 
@@ -359,6 +398,8 @@ void PropertyTreeTable::discardBatch()
     load();
     // What memory holds may have changed even when the blob could not be read.
     mark_ = nextChangeMark();
+    if (positions_)
+        positions_->layout = mark_;
 }
 
 } // namespace Database

@@ -100,6 +100,10 @@ public:
 
     std::vector<std::string> *childs(std::vector<std::string> *out,
                                      const std::string &prefix = std::string()) const override;
+    // The keys of the pairs past the first `from`, in order.
+    std::vector<std::string> *keysAfter(std::size_t from, std::vector<std::string> *out) const;
+    // How many pairs memory holds.
+    std::size_t size() const { return entries_ ? entries_->size() : 0; }
     using IPropertyTree<std::string>::query;
     std::string *query(const std::string &key, std::string *value) const override;
     PropertyTreeTable &assign(const std::string &key, const std::string &value) override;
@@ -126,6 +130,10 @@ public:
     // The mark (see ChangeMarks.h) of the last change of the pairs this tree
     // holds in memory: a load, a pair added, changed or taken out.
     std::uint64_t mark() const { return mark_; }
+    // The mark of the last time a pair was taken out or the pairs were read
+    // again, by this tree or a copy: while it stays, pairs were only added at
+    // the end or changed in place.
+    std::uint64_t layout() const { return positions_ ? positions_->layout : 0; }
 
 private:
     // Where each key's first pair stands, built when first asked for and
@@ -137,6 +145,15 @@ private:
         std::unordered_map<std::string, std::size_t> first;
         std::atomic<bool> built{false};
         std::mutex building;
+        // See layout(); changed, as the pairs are, by one thread at a time.
+        std::uint64_t layout = 0;
+    };
+
+    // The text a save writes, kept while pairs are only added (each adds
+    // its line) and made again after any other change; shared with the pairs.
+    struct Text {
+        std::string lines;
+        bool valid = false;
     };
 
     void changed();
@@ -146,6 +163,7 @@ private:
     std::shared_ptr<IBlob> blob_;
     std::shared_ptr<std::vector<Pair>> entries_;
     std::shared_ptr<Positions> positions_;
+    std::shared_ptr<Text> text_;
     int batches_ = 0;
     bool pending_ = false;
     bool writable_ = true;

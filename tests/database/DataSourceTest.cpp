@@ -322,6 +322,106 @@ TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
     EXPECT_EQ((std::vector<KeyType>{made["e"], made["f"], made["g"], made["h"]}), listed(pack));
 }
 
+namespace {
+
+// The folder store, counting how often a pack is listed whole (a query of
+// the pack itself, as every listing of its items starts) and how many items
+// are looked up, with the store's marks of change.
+class ListingCounter : public IStorage, public IChangeMarks {
+public:
+    explicit ListingCounter(std::shared_ptr<PacksStorage> store) : store_(std::move(store)) {}
+
+    std::shared_ptr<IBlob> table(const KeyType &name, const StringType &fileName) const override
+    {
+        return store_->table(name, fileName);
+    }
+    std::shared_ptr<IBlob> query(const KeyType &key) const override
+    {
+        ++(key.find('/') == std::string::npos ? packQueries : itemQueries);
+        return store_->query(key);
+    }
+    std::shared_ptr<IBlob> insert(const KeyType &pack, const Tag &tag) const override
+    {
+        return store_->insert(pack, tag);
+    }
+    void erase(const KeyType &key) const override { store_->erase(key); }
+    ListingCounter &commit() override
+    {
+        store_->commit();
+        return *this;
+    }
+    ListingCounter &vacuum() override { return *this; }
+    std::uint64_t changeMark(const KeyType &pack) const override { return store_->changeMark(pack); }
+    std::uint64_t contentMark(const KeyType &item) const override { return store_->contentMark(item); }
+    Rows rowsMark(const KeyType &pack) const override { return store_->rowsMark(pack); }
+    std::vector<KeyType> *childsAfter(const KeyType &pack, std::size_t rows,
+                                      std::vector<KeyType> *out) const override
+    {
+        return store_->childsAfter(pack, rows, out);
+    }
+
+    mutable int packQueries = 0;
+    mutable int itemQueries = 0;
+
+private:
+    std::shared_ptr<PacksStorage> store_;
+};
+
+} // namespace
+
+// After items were only added (through the data source or behind its back),
+// bringing the kept order into line looks at the new items alone, never at
+// the whole pack, whatever its size; an item taken out makes it list the
+// pack again. Each time the order is that of a full reading.
+TEST_F(DataSourceTest, ARefreshAfterItemsWereOnlyAddedLooksAtTheNewItemsAlone)
+{
+    for (int i = 0; i < 40; ++i)
+        put(pack, makeTag("many " + std::to_string(i)), "x");
+    const auto counter = std::make_shared<ListingCounter>(store);
+    DataSource counted(counter);
+    counted.cache(pack);
+    const auto import = [&](const std::string &title, const char *type = "sty") {
+        return Manipulator::import(counted, *std::make_shared<std::istringstream>(title), makeTag(title, type), pack)
+            ->key();
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int newItems;     // looked up by the refresh
+        bool listedWhole; // the refresh lists the whole pack
+    };
+    const Step steps[] = {
+        {"an item added", [&] { import("d"); }, 1, false},
+        {"a hidden item and two more added", [&] {
+             import("archive", "ppf");
+             import("e");
+             import("f");
+         }, 3, false},
+        {"an item of the store's own, then one through the data source", [&] {
+             put(pack, makeTag("g"), "g");
+             import("h");
+         }, 2, false},
+        {"an item erased", [&] { counted.erase(keys[0]); }, 0, true},
+        {"an item added after the erase", [&] { import("i"); }, 1, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_FALSE(counted.isCached(pack));
+        counter->packQueries = 0;
+        counter->itemQueries = 0;
+        counted.cache(pack);
+        EXPECT_EQ(counter->packQueries != 0, step.listedWhole);
+        EXPECT_EQ(counter->itemQueries, step.newItems);
+        const std::vector<KeyType> order(counted.begin(pack), counted.end(pack));
+        EXPECT_EQ(order, freshReading(store, pack));
+        std::string stored;
+        for (const KeyType &key : order)
+            stored += key + "\n";
+        EXPECT_EQ(readFile(path(pack + "/.catalog")), stored);
+    }
+}
+
 // An order that only grows is appended to the file the data source wrote
 // last (no new file takes its place), with the bytes a rewrite gives; a file
 // another writer put in its place is rewritten whole.

@@ -212,6 +212,63 @@ TEST(PropertyTreeTable, LookupsFollowEveryChangeOfThePairsAndOfTheirCopies)
 
 namespace {
 
+// The text kept between writes gives the bytes a write of every pair gives,
+// after each kind of change and through a copy, and the layout mark moves
+// exactly when a pair is taken out or the pairs are read again.
+TEST(PropertyTreeTable, WritesTheLinesOfEveryPairAfterEachChangeAndMarksEachTakingOut)
+{
+    MemoryBlob blob;
+    blob.content = "P\tpack\na\t1\nb\t2\n";
+    PropertyTreeTable table(blob);
+    PropertyTreeTable copy = table;
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *written;
+        bool relaid; // a pair taken out or the pairs read again
+    };
+    const Step steps[] = {
+        {"a pair added", [&] { table.assign("c", "3"); }, "P\tpack\na\t1\nb\t2\nc\t3\n", false},
+        {"two added in a batch",
+         [&] {
+             table.openBatch();
+             table.assign("d", "4");
+             copy.assign("e", "5\0hidden");
+             table.closeBatch();
+         },
+         "P\tpack\na\t1\nb\t2\nc\t3\nd\t4\ne\t5\n", false},
+        {"the first changed in place", [&] { table.assign("P", "pack, later"); },
+         "P\tpack, later\na\t1\nb\t2\nc\t3\nd\t4\ne\t5\n", false},
+        {"one added after the change", [&] { copy.assign("f", "6"); },
+         "P\tpack, later\na\t1\nb\t2\nc\t3\nd\t4\ne\t5\nf\t6\n", false},
+        {"a middle pair erased through the copy", [&] { copy.erase("c"); },
+         "P\tpack, later\na\t1\nb\t2\nd\t4\ne\t5\nf\t6\n", true},
+        {"one added after the erase", [&] { table.assign("g", "7"); },
+         "P\tpack, later\na\t1\nb\t2\nd\t4\ne\t5\nf\t6\ng\t7\n", false},
+        {"an empty key's value", [&] { table.assign("", "bare"); },
+         "P\tpack, later\na\t1\nb\t2\nd\t4\ne\t5\nf\t6\ng\t7\nbare\n", false},
+        {"read again", [&] { table.load(); }, "P\tpack, later\na\t1\nb\t2\nd\t4\ne\t5\nf\t6\ng\t7\nbare\n",
+         true},
+        {"one added after the reading", [&] { table.assign("h", "8"); },
+         // The bare value read back is a key of its own.
+         "P\tpack, later\na\t1\nb\t2\nd\t4\ne\t5\nf\t6\ng\t7\nbare\t\nh\t8\n", false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t before = table.layout();
+        const std::size_t rows = table.size();
+        step.change();
+        EXPECT_EQ(blob.content, step.written);
+        EXPECT_EQ(table.layout() != before, step.relaid);
+        if (!step.relaid) {
+            // The pairs beyond those there before are the ones added.
+            std::vector<std::string> added;
+            table.keysAfter(rows, &added);
+            EXPECT_EQ(added.size(), table.size() - rows);
+        }
+    }
+}
+
 TEST(PropertyTreeList, ReplaceWritesTheNewListOnce)
 {
     MemoryBlob blob;

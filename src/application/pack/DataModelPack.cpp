@@ -174,12 +174,34 @@ Database::Tag DataModelPack::refreshRow(IndexType row, IProgressSender &progress
 
 DataModelPack &DataModelPack::build(IProgressSender &progress, bool indexInStep)
 {
+    std::map<std::string, QImage> kindIcons;
+    const Database::KeyType key = packKey();
+    if (m_source != nullptr && !key.empty() && indexInStep) {
+        if (!m_source->isCached(key))
+            m_source->cache(key, progress);
+        const std::uint64_t order = m_source->orderMark(key);
+        const std::size_t listed = m_source->size(key);
+        if (key == m_rowsPack && order != 0 && order == m_rowsOrder && listed >= m_rowsListed) {
+            // The key list only grew since the rows were built: the rows
+            // stay, and the new keys' rows follow them.
+            m_index->extend(*m_source, key);
+            for (auto it = m_source->begin(key) + static_cast<std::ptrdiff_t>(m_rowsListed);
+                 it != m_source->end(key); ++it) {
+                const PackIndex::Entry *entry = m_index->find(*it);
+                if (entry != nullptr && entry->present && !entry->tag.title.empty())
+                    addRow(*it, nullptr, entry->tag, nullptr, kindIcons);
+            }
+            m_rowsListed = listed;
+            emit reset(*this);
+            return *this;
+        }
+    }
     // Only new and changed items load and decode an icon.
     std::vector<Item> previous;
     previous.swap(m_rows);
     PreviousRows before(previous);
-    std::map<std::string, QImage> kindIcons;
-    const Database::KeyType key = packKey();
+    m_rowsPack.clear();
+    m_rowsOrder = 0;
     if (m_source != nullptr && !key.empty()) {
         if (!m_source->isCached(key))
             m_source->cache(key, progress);
@@ -200,8 +222,11 @@ DataModelPack &DataModelPack::build(IProgressSender &progress, bool indexInStep)
             for (const PackIndex::Looked &looked : items)
                 if (looked.item && !looked.tag.title.empty())
                     addRow(looked.key, looked.item, looked.tag, before.find(looked.key), kindIcons);
-            m_index->sync(key, items, mark);
+            m_index->sync(key, items, mark, m_source->orderMark(key));
         }
+        m_rowsPack = key;
+        m_rowsOrder = m_source->orderMark(key);
+        m_rowsListed = m_source->size(key);
     } else {
         m_index->clear();
     }
@@ -220,6 +245,8 @@ Database::KeyType DataModelPack::validateDb(IProgressSender &progress)
 DataModelPack &DataModelPack::clear()
 {
     m_rows.clear();
+    m_rowsPack.clear();
+    m_rowsOrder = 0;
     m_index->clear();
     emit reset(*this);
     return *this;

@@ -247,7 +247,8 @@ public:
     // The rows afresh from the pack's items. `indexInStep`: the running
     // command synced the index at its start and then only added or removed
     // items through the data source, so that only the items new to the
-    // index are read.
+    // index are read; when the pack's key list only grew since the rows were
+    // built, the rows stay and only the new keys' rows are added.
     DataModelPack &build(IProgressSender &progress, bool indexInStep = false);
     Database::KeyType validateDb(IProgressSender &progress);
     DataModelPack &clear();
@@ -332,6 +333,11 @@ private:
     DataSource *m_source = nullptr;
     std::shared_ptr<Database::IBlob> m_pack;
     std::vector<Item> m_rows;
+    // The key list the rows were built from: its pack, the data source's
+    // order mark (0: none) and how many keys it held.
+    Database::KeyType m_rowsPack;
+    std::uint64_t m_rowsOrder = 0;
+    std::size_t m_rowsListed = 0;
     std::unique_ptr<PackIndex> m_index;
     CommandSlots m_commands;
 };

@@ -28,7 +28,7 @@ PackIndex &PackIndex::sync(const DataSource &source, const Database::KeyType &pa
         ++m_syncs;
         return *this;
     }
-    return sync(pack, lookUp(source, pack), mark);
+    return sync(pack, lookUp(source, pack), mark, source.orderMark(pack));
 }
 
 std::vector<PackIndex::Looked> PackIndex::lookUp(const DataSource &source, const Database::KeyType &pack)
@@ -44,7 +44,8 @@ std::vector<PackIndex::Looked> PackIndex::lookUp(const DataSource &source, const
     return items;
 }
 
-PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark)
+PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark,
+                           std::uint64_t order)
 {
     if (pack != m_pack) {
         m_entries.clear();
@@ -53,6 +54,8 @@ PackIndex &PackIndex::sync(const Database::KeyType &pack, const std::vector<Look
     }
     ++m_syncs;
     m_mark = mark;
+    m_order = order;
+    m_listed = items.size();
     const std::uint64_t generation = ++m_generation;
     for (const Looked &looked : items) {
         const auto found = m_entries.find(looked.key);
@@ -78,21 +81,36 @@ PackIndex &PackIndex::extend(const DataSource &source, const Database::KeyType &
     // Taken first: a change made while the new items are read shows at the
     // next sync.
     const std::uint64_t mark = source.changeMark(pack);
-    const std::uint64_t generation = ++m_generation;
-    for (auto it = source.begin(pack); it != source.end(pack); ++it) {
-        const auto found = m_entries.find(*it);
-        if (found != m_entries.end()) {
-            found->second.seen = generation;
-            continue;
+    const std::uint64_t order = source.orderMark(pack);
+    const std::size_t listed = source.size(pack);
+    if (m_order != 0 && order == m_order && listed >= m_listed) {
+        // The key list only grew: its keys past those seen are the new ones.
+        for (auto it = source.begin(pack) + static_cast<std::ptrdiff_t>(m_listed); it != source.end(pack); ++it)
+            if (m_entries.find(*it) == m_entries.end())
+                enterKey(source, *it, m_generation);
+    } else {
+        const std::uint64_t generation = ++m_generation;
+        for (auto it = source.begin(pack); it != source.end(pack); ++it) {
+            const auto found = m_entries.find(*it);
+            if (found != m_entries.end())
+                found->second.seen = generation;
+            else
+                enterKey(source, *it, generation);
         }
-        Looked looked{*it, source.query(*it), Database::Tag(), source.contentMark(*it)};
-        if (looked.item)
-            looked.item->tag(&looked.tag);
-        enter(looked, generation);
+        dropUnseen(generation);
     }
-    dropUnseen(generation);
     m_mark = mark;
+    m_order = order;
+    m_listed = listed;
     return *this;
+}
+
+void PackIndex::enterKey(const DataSource &source, const Database::KeyType &key, std::uint64_t generation)
+{
+    Looked looked{key, source.query(key), Database::Tag(), source.contentMark(key)};
+    if (looked.item)
+        looked.item->tag(&looked.tag);
+    enter(looked, generation);
 }
 
 void PackIndex::enter(const Looked &looked, std::uint64_t generation)
@@ -125,8 +143,9 @@ PackIndex &PackIndex::forget(const Database::KeyType &key)
 {
     if (m_entries.erase(key) != 0)
         dropNames();
-    // The next sync looks at every item.
+    // The next sync or extension looks at every item.
     m_mark = 0;
+    m_order = 0;
     return *this;
 }
 
@@ -135,6 +154,8 @@ PackIndex &PackIndex::clear()
     m_entries.clear();
     m_pack.clear();
     m_mark = 0;
+    m_order = 0;
+    m_listed = 0;
     dropNames();
     return *this;
 }

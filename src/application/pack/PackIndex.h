@@ -22,7 +22,9 @@
 // A command that synced at its start and then only added or removed items
 // through the data source (no tag of an item already there changed) brings
 // the index in line with `extend`, which reads only the items it does not
-// hold and takes the pack's mark as it then stands.
+// hold and takes the pack's mark as it then stands. While the data source's
+// key list only grew since the index last saw it (DataSource::orderMark),
+// `extend` looks only at the keys beyond those it saw.
 
 #include "VoiceNumbers.h"
 #include "application/namer/Namer.h"
@@ -64,7 +66,10 @@ public:
         Database::Tag tag;
         std::uint64_t content = 0; // DataSource::contentMark
     };
-    PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark = 0);
+    // `order`: the data source's order mark of the key list the items were
+    // looked up from (0: not known).
+    PackIndex &sync(const Database::KeyType &pack, const std::vector<Looked> &items, std::uint64_t mark = 0,
+                    std::uint64_t order = 0);
     // Looks the pack's items up as `sync` does.
     static std::vector<Looked> lookUp(const DataSource &source, const Database::KeyType &pack);
     // Brings the index in line with the pack's cached key list reading only
@@ -107,6 +112,8 @@ private:
     void dropUnseen(std::uint64_t generation);
     // Ends the kept catalogue of names.
     void dropNames() { m_names.reset(); }
+    // Looks the key up and records it.
+    void enterKey(const DataSource &source, const Database::KeyType &key, std::uint64_t generation);
 
     Database::KeyType m_pack;
     // The pack's mark of change the entries are in step with; 0: none.
@@ -114,6 +121,10 @@ private:
     std::unordered_map<Database::KeyType, Entry> m_entries;
     std::uint64_t m_generation = 0;
     std::uint64_t m_syncs = 0;
+    // The data source's key list as last seen whole: its order mark (0: not
+    // known) and how many keys it held.
+    std::uint64_t m_order = 0;
+    std::size_t m_listed = 0;
     // The catalogue of every entry's file name, while kept.
     mutable std::unique_ptr<Names> m_names;
     // The names of a key list that changed since the last sync.
