@@ -336,14 +336,14 @@ TEST(CddModule, MonoMixIsClampedFirst)
     std::fill(one.begin(), one.begin() + 512, 0.0f);
     g.run(one.data(), one.data(), ol.data(), orr.data(), 1024, {64});
     sef::ClipDcHighPass hp;
-    std::vector<float> step(512, 1.0f);
-    hp.Process1(step.data(), step.data(), 512);
-    const float level = ol[512] / step[0];
+    const float level = ol[512] / hp.B0();
     const float top = 32767.0f / 32768.0f;
     EXPECT_LE(level, top);
     EXPECT_GT(level, 0.99f);
+    std::vector<float> step(512, level);
+    hp.Process(step.data(), step.data(), 512);
     for (int i = 512; i < 1024; ++i) {
-        ASSERT_NEAR(ol[i], level * step[i - 512], 1e-5f) << i;
+        ASSERT_NEAR(ol[i], step[i - 512], 1e-6f) << i;
         ASSERT_EQ(orr[i], 0.0f);
     }
 }
@@ -693,7 +693,7 @@ TEST(SdstModule, SilenceAndAPlainDelay)
     sef::ClipDcHighPass hp;
     std::vector<float> h(512, 0.0f);
     h[0] = 1.0f;
-    hp.Process1(h.data(), h.data(), 512);
+    hp.Process(h.data(), h.data(), 512);
     for (int i = 0; i < 512; ++i) {
         EXPECT_NEAR(ol[i], i >= 37 ? 0.25f * kDwnUnit * h[i - 37] : 0.0f, 1e-4f) << i;
         EXPECT_NEAR(orr[i], i >= 100 ? -0.25f * kDwnUnit * h[i - 100] : 0.0f, 1e-4f) << i;
@@ -866,3 +866,106 @@ TEST(VdstModule, SilenceTapsAndInputLevels)
 }
 
 } // namespace
+
+// ---- The DC high-pass behind a clipper ----
+
+namespace {
+
+// The level (dB) of a unit sine at f Hz through process, over its second
+// second.
+template <class F>
+double dcSineGainDb(double f, F process)
+{
+    std::vector<float> x(2 * 44100);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(std::sin(2.0 * M_PI * f * double(i) / 44100.0));
+    process(x);
+    double e = 0.0;
+    for (size_t i = 44100; i < x.size(); ++i)
+        e += double(x[i]) * x[i];
+    return 10.0 * std::log10(e / 44100.0 / 0.5);
+}
+
+} // namespace
+
+// The helper's second-order 20 Hz high-pass (type 5, frequency index 0, Q
+// parameter 7), unrounded: its 16-bit words at shift 1 lie within a step
+// of the section's, but for a1, which the helper takes a step further off
+// (rounded, the two denominator words sum to 16384, a pole on z = 1). On
+// full-scale noise the section keeps to the exact section (worked out in
+// long double) within -120 dB (a float biquad with the same words leaves
+// -72 dB); the same samples whatever the page split, and Reset clears its
+// history.
+TEST(ClipDcHighPass, TheHelpersSecondOrderTwentyHertzHighPassUnrounded)
+{
+    int16_t c[5] = {};
+    up_SetIIR(44100, 2, 1, 1, 5, 0, 64, 7, c);
+    sef::ClipDcHighPass hp;
+    const double step = 1.0 / 16384.0;
+    EXPECT_NEAR(hp.B0(), c[0] * step, step);
+    EXPECT_NEAR(-2.0 * hp.B0(), c[1] * step, step);
+    EXPECT_NEAR(hp.A1(), (c[3] + 1) * step, step);
+    EXPECT_EQ(c[3] + 1 + c[4], 16384);
+    EXPECT_NEAR(hp.A2(), c[4] * step, step);
+
+    std::vector<float> x(44100);
+    uint32_t seed = 7u;
+    for (float& v : x) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>((seed >> 8) * (1.0 / 8388608.0) - 1.0);
+    }
+    std::vector<float> got(x);
+    for (size_t at = 0, len = 1; at < got.size(); at += len, len = len % 64 + 7) {
+        const int n = static_cast<int>(std::min(len, got.size() - at));
+        hp.Process(got.data() + at, got.data() + at, n);
+    }
+    long double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double err = 0.0, sig = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const long double y = hp.B0() * (x[i] - 2.0L * x1 + x2) + hp.A1() * y1 + hp.A2() * y2;
+        x2 = x1;
+        x1 = x[i];
+        y2 = y1;
+        y1 = y;
+        err += std::pow(double(got[i] - y), 2.0);
+        sig += double(x[i]) * x[i];
+    }
+    EXPECT_LT(10.0 * std::log10(err / sig), -120.0);
+
+    hp.Reset();
+    std::vector<float> again(x);
+    hp.Process(again.data(), again.data(), static_cast<int>(again.size()));
+    EXPECT_EQ(again, got);
+}
+
+// An offset moving at f Hz is taken down (f / 20)^2 well below 20 Hz, and
+// a constant to nothing; from 40 Hz up (a five-string bass's low B is 31
+// Hz, a guitar's low E 82 Hz) it passes within 0.3 dB, closer than one
+// first-order 20 Hz section (1 dB at 40 Hz).
+TEST(ClipDcHighPass, SecondOrderSlopeBelowTwentyHertz)
+{
+    struct Row {
+        double f, lo, hi; // the gain's bounds, dB
+    };
+    const Row rows[] = {
+        {1.0, -53.0, -51.0},  {2.0, -41.0, -39.0}, {5.0, -25.0, -23.3}, {10.0, -13.0, -11.7},
+        {20.0, -3.5, -2.7},   {40.0, -0.35, -0.2}, {82.0, -0.1, 0.05},  {1000.0, -0.01, 0.01},
+    };
+    for (const Row& r : rows) {
+        const double g = dcSineGainDb(r.f, [&](std::vector<float>& x) {
+            sef::ClipDcHighPass hp;
+            hp.Process(x.data(), x.data(), static_cast<int>(x.size()));
+        });
+        EXPECT_GE(g, r.lo) << r.f << " Hz";
+        EXPECT_LE(g, r.hi) << r.f << " Hz";
+        if (r.f <= 5.0) {
+            EXPECT_NEAR(g, 40.0 * std::log10(r.f / 20.0), 0.5) << r.f << " Hz";
+        }
+    }
+    // A constant leaves nothing: the numerator words cancel exactly.
+    sef::ClipDcHighPass hp;
+    std::vector<float> dc(44100, 0.5f);
+    hp.Process(dc.data(), dc.data(), static_cast<int>(dc.size()));
+    EXPECT_LT(std::fabs(dc.back()), 1e-7f);
+    EXPECT_GT(dc.front(), 0.49f);
+}

@@ -229,35 +229,43 @@ constexpr Shortfall kShortfalls[] = {
     {0x6203, Check::SendBottom, -19.0}, {0x6400, Check::SendBottom, -15.5}, {0x6401, Check::SendBottom, -16.5},
     {0x6500, Check::SendBottom, -15.5}, {0x6501, Check::SendBottom, -16.5}, {0x6600, Check::SendBottom, -17.5},
     {0x6601, Check::SendBottom, -21.5}, {0x6700, Check::SendBottom, -18.5}, {0x6701, Check::SendBottom, -18.5},
-    // The offset a clipped note leaves behind the one 20 Hz first-order
-    // high-pass after the clipper (dBFS, on the piano and the guitar): the
-    // mean of a symmetric clipper's output follows the shape of the note's
-    // wave, which its decaying and beating partials change a few times a
-    // second, and a first-order section takes that down only 15 to 17 dB
-    // (left out, the distortion chain's mean is -26 to -36 dBFS). Every
-    // stage after the clipper is linear, so no place of the section after it
-    // does better, and the clamp is symmetric to one step. Most behind the
-    // given "Dist Heavy"'s +8 dB low shelf and behind the rotary speakers,
-    // whose two paths of the two-way types sum their halves at 1.41 each.
-    {0x4501, Check::NoteOffset, -46.0}, {0x4502, Check::NoteOffset, -42.0}, {0x4503, Check::NoteOffset, -43.0},
-    {0x4900, Check::NoteOffset, -42.0}, {0x4901, Check::NoteOffset, -51.0}, {0x4908, Check::NoteOffset, -51.0},
-    {0x4910, Check::NoteOffset, -51.0}, {0x4A00, Check::NoteOffset, -51.5}, {0x4A08, Check::NoteOffset, -52.0},
-    {0x4B00, Check::NoteOffset, -48.0}, {0x4B01, Check::NoteOffset, -45.0}, {0x4B08, Check::NoteOffset, -48.0},
-    {0x4B10, Check::NoteOffset, -48.0}, {0x4B11, Check::NoteOffset, -48.0}, {0x4B12, Check::NoteOffset, -48.0},
-    {0x4B13, Check::NoteOffset, -48.0}, {0x4B14, Check::NoteOffset, -48.0}, {0x4B15, Check::NoteOffset, -48.0},
-    {0x4B16, Check::NoteOffset, -48.0}, {0x4B17, Check::NoteOffset, -48.0}, {0x4E01, Check::NoteOffset, -47.0},
-    {0x4E02, Check::NoteOffset, -46.5}, {0x4E11, Check::NoteOffset, -47.0}, {0x4E12, Check::NoteOffset, -46.5},
-    {0x5201, Check::NoteOffset, -47.0}, {0x5202, Check::NoteOffset, -48.0}, {0x5210, Check::NoteOffset, -47.0},
-    {0x5211, Check::NoteOffset, -48.0}, {0x5601, Check::NoteOffset, -41.5}, {0x5602, Check::NoteOffset, -40.0},
-    {0x5603, Check::NoteOffset, -42.0}, {0x5F00, Check::NoteOffset, -51.0}, {0x5F01, Check::NoteOffset, -51.5},
-    {0x5F10, Check::NoteOffset, -51.0}, {0x5F11, Check::NoteOffset, -51.5}, {0x6000, Check::NoteOffset, -51.0},
-    {0x6001, Check::NoteOffset, -51.5}, {0x6010, Check::NoteOffset, -51.0}, {0x6011, Check::NoteOffset, -51.5},
-    {0x6100, Check::NoteOffset, -48.5}, {0x6101, Check::NoteOffset, -48.0}, {0x6110, Check::NoteOffset, -48.5},
-    {0x6111, Check::NoteOffset, -48.0}, {0x6200, Check::NoteOffset, -48.5}, {0x6201, Check::NoteOffset, -48.5},
-    {0x6202, Check::NoteOffset, -48.5}, {0x6203, Check::NoteOffset, -48.5}, {0x6400, Check::NoteOffset, -51.5},
-    {0x6401, Check::NoteOffset, -52.0}, {0x6500, Check::NoteOffset, -51.5}, {0x6501, Check::NoteOffset, -52.0},
-    {0x6600, Check::NoteOffset, -48.5}, {0x6601, Check::NoteOffset, -48.5}, {0x6700, Check::NoteOffset, -48.5},
-    {0x6701, Check::NoteOffset, -48.5},
+    // The offset a clipped note leaves behind the second-order 20 Hz
+    // high-pass after the clipper (dBFS, the worse of the piano and the
+    // guitar). A symmetric clipper's mean follows the shape of the note's
+    // wave, which its inharmonic, beating and decaying partials change all
+    // the time: with no section the chain's output carries it from DC to
+    // past 40 Hz (the worst rows -29 dBFS in their lowest hertz, about -50 a
+    // hertz from 10 to 16 Hz, -60 at 35 Hz), and the 50 ms mean passes it up
+    // to about 20 Hz (half there, none at 40). It is no input offset: the
+    // input high-passed before the drive moves no mean by more than 3 dB. The
+    // section takes what moves below 10 Hz down by (f / 20)^2 (one
+    // first-order section took it by f / 20, 3 to 5 dB less on every row);
+    // what is left lies between 10 and 40 Hz, where no 20 Hz high-pass takes
+    // it: the output with its content below 20 Hz cut away whole still has
+    // a mean of -51 to -62 dBFS on the piano. Most behind the given "Dist
+    // Heavy"'s +8 dB low shelf and behind the rotary speakers, whose two
+    // paths of the two-way types sum their halves at 1.41 each.
+    {0x4501, Check::NoteOffset, -50.0}, {0x4502, Check::NoteOffset, -46.0}, {0x4503, Check::NoteOffset, -45.5},
+    {0x4900, Check::NoteOffset, -46.0}, {0x4901, Check::NoteOffset, -55.0}, {0x4908, Check::NoteOffset, -55.0},
+    {0x4910, Check::NoteOffset, -55.0}, {0x4A00, Check::NoteOffset, -54.5}, {0x4A08, Check::NoteOffset, -54.5},
+    {0x4B00, Check::NoteOffset, -51.5}, {0x4B01, Check::NoteOffset, -48.0}, {0x4B08, Check::NoteOffset, -51.5},
+    {0x4B10, Check::NoteOffset, -51.5}, {0x4B11, Check::NoteOffset, -51.5}, {0x4B12, Check::NoteOffset, -51.5},
+    {0x4B13, Check::NoteOffset, -51.5}, {0x4B14, Check::NoteOffset, -51.5}, {0x4B15, Check::NoteOffset, -51.5},
+    {0x4B16, Check::NoteOffset, -51.5}, {0x4B17, Check::NoteOffset, -51.5}, {0x4E01, Check::NoteOffset, -51.5},
+    {0x4E02, Check::NoteOffset, -51.0}, {0x4E11, Check::NoteOffset, -51.5}, {0x4E12, Check::NoteOffset, -51.0},
+    {0x5201, Check::NoteOffset, -51.0}, {0x5202, Check::NoteOffset, -53.0}, {0x5210, Check::NoteOffset, -51.0},
+    {0x5211, Check::NoteOffset, -53.0}, {0x5601, Check::NoteOffset, -46.5}, {0x5602, Check::NoteOffset, -43.5},
+    {0x5603, Check::NoteOffset, -46.0}, {0x5F00, Check::NoteOffset, -55.0}, {0x5F01, Check::NoteOffset, -54.5},
+    {0x5F10, Check::NoteOffset, -55.0}, {0x5F11, Check::NoteOffset, -54.5}, {0x6000, Check::NoteOffset, -54.5},
+    {0x6001, Check::NoteOffset, -54.5}, {0x6010, Check::NoteOffset, -54.5}, {0x6011, Check::NoteOffset, -54.5},
+    {0x6100, Check::NoteOffset, -52.0}, {0x6101, Check::NoteOffset, -53.0}, {0x6110, Check::NoteOffset, -52.0},
+    {0x6111, Check::NoteOffset, -53.0}, {0x6400, Check::NoteOffset, -55.0}, {0x6401, Check::NoteOffset, -54.5},
+    {0x6500, Check::NoteOffset, -54.5}, {0x6501, Check::NoteOffset, -54.5}, {0x6600, Check::NoteOffset, -52.5},
+    {0x6601, Check::NoteOffset, -53.0},
+    // The V distortion, whose speakers put their own high-pass after its
+    // waveshaper, and which takes no section of its own: the same wander.
+    {0x6200, Check::NoteOffset, -48.5}, {0x6201, Check::NoteOffset, -48.5}, {0x6202, Check::NoteOffset, -48.5},
+    {0x6203, Check::NoteOffset, -48.5}, {0x6700, Check::NoteOffset, -48.5}, {0x6701, Check::NoteOffset, -48.5},
 };
 
 double limitFor(uint32_t key, Check check, double usual)
@@ -576,7 +584,11 @@ double worstMeanDb(const std::vector<float>& left)
 // drive too). Behind every row of the drive family the piano and the guitar
 // leave no offset: the output's 50 ms moving mean stays under -60 dBFS (the
 // dry piano's own is -61 dBFS, the guitar's -85; the organ's 16-foot and
-// 32-foot partials fill its own to -34, so it is not judged by it).
+// 32-foot partials fill its own to -34, so it is not judged by it). A
+// clipped note's mean wanders from DC to past 40 Hz; the distortions'
+// second-order 20 Hz high-pass takes what moves below 10 Hz by (f / 20)^2,
+// and the rows whose wander between 10 and 40 Hz keeps their mean over
+// -60 dBFS are held in the table above with its trace.
 TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
 {
     const std::vector<float> notes[3] = {noteOf(NoteKind::Piano), noteOf(NoteKind::Guitar), noteOf(NoteKind::Organ)};

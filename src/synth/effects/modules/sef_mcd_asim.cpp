@@ -24,8 +24,9 @@ void McdU5mAsim::Reset()
 {
     clip_.Reset();
     dly_.Reset();
-    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_, static_cast<IirD1M*>(&clipDc_)})
+    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_})
         e->Reset();
+    clipDc_.Reset();
     for (KlibItpLvl* r : {&inMix_, &dryL_, &dryR_, &ampL_, &ampR_, &dlyL_, &dlyR_, &ampToDly_, &inToDly_})
         r->Reset();
 }
@@ -148,7 +149,7 @@ bool McdU5mAsim::ProcessPage(float** inputs, float** outputs, int n)
     eq0_.Process2(m, m, n);
     eq1_.Process1(m, m, n);
     clip_.ProcessAsim(m, m, n);
-    clipDc_.Process1(m, m, n);
+    clipDc_.Process(m, m, n);
     eq2_.Process1(m, m, n);
     eq3_.Process2(m, m, n);
     eq4_.Process2(m, m, n);

@@ -26,8 +26,9 @@ void McdU5mCdd::Reset()
 {
     dly_.Reset();
     env_.Reset();
-    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_, &eq7_, static_cast<IirD1M*>(&clipDc_)})
+    for (IirD1M* e : {&eq0_, &eq1_, &eq2_, &eq3_, &eq4_, &eq5_, &eq7_})
         e->Reset();
+    clipDc_.Reset();
     for (KlibItpLvl* r :
          {&inMix_, &driveIn_, &dryL_, &dryR_, &effL_, &effR_, &dlyL_, &dlyR_, &side_, &effToDly_, &inToDly_})
         r->Reset();
@@ -188,7 +189,7 @@ bool McdU5mCdd::ProcessPage(float** inputs, float** outputs, int n)
     eq1_.Process1(m, m, n);
     eq2_.Process2(m, m, n);
     clip_.Process(m, m, n);
-    clipDc_.Process1(m, m, n);
+    clipDc_.Process(m, m, n);
     eq3_.Process2(m, m, n);
     eq4_.Process2(m, m, n);
     eq5_.Process2(m, m, n);

@@ -70,8 +70,9 @@ McdU5mDrot::McdU5mDrot(float* work, float* memory, uint32_t size) : McdModule(wo
 void McdU5mDrot::Reset()
 {
     wp_ = 0;
-    for (IirD1M* f : {&f0_, &f1_, &f2_, &f3_, &f4_, &f5_, static_cast<IirD1M*>(&clipDc_)})
+    for (IirD1M* f : {&f0_, &f1_, &f2_, &f3_, &f4_, &f5_})
         f->Reset();
+    clipDc_.Reset();
     eq1_.Reset();
     eq2_.Reset();
     for (KlibItpLvl* l : {&inMix_, &dryL_, &dryR_, &delayIn_, &directL_, &directR_, &tap0_, &tap1_, &taps23_})
@@ -202,7 +203,7 @@ bool McdU5mDrot::ProcessPage(float** inputs, float** outputs, int n)
     f1_.Process1(m, m, n);
     f2_.Process2(m, m, n);
     clip_.Process(m, m, n);
-    clipDc_.Process1(m, m, n);
+    clipDc_.Process(m, m, n);
     f3_.Process2(m, m, n);
     f4_.Process2(m, m, n);
     f5_.Process2(m, m, n);

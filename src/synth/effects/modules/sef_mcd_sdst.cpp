@@ -37,8 +37,9 @@ void McdU5mSdst::Reset()
 {
     w_ = 0;
     for (Channel& c : ch_) {
-        for (IirD1M* f : {&c.in1, &c.in2, &c.inBq, &c.cab1, &c.cab2, &c.cab3, static_cast<IirD1M*>(&c.clipDc)})
+        for (IirD1M* f : {&c.in1, &c.in2, &c.inBq, &c.cab1, &c.cab2, &c.cab3})
             f->Reset();
+        c.clipDc.Reset();
         for (KlibItpLvl* r : {&c.input, &c.dry, &c.dist, &c.delayed, &c.send})
             r->Reset();
     }
@@ -190,7 +191,7 @@ bool McdU5mSdst::ProcessPage(float** inputs, float** outputs, int n)
         k.in2.Process1(k.x, k.x, n);
         k.inBq.Process2(k.x, k.x, n);
         k.clip.Process(k.x, k.x, n);
-        k.clipDc.Process1(k.x, k.x, n);
+        k.clipDc.Process(k.x, k.x, n);
         k.cab1.Process2(k.x, k.x, n);
         k.cab2.Process2(k.x, k.x, n);
         k.cab3.Process2(k.x, k.x, n);

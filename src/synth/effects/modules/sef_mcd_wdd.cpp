@@ -30,8 +30,9 @@ void McdU5mWdd::Reset()
 {
     wah_.Reset();
     ctl_.Reset();
-    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &post1_, &post2_, &post3_, static_cast<IirD1M*>(&clipDc_)})
+    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &post1_, &post2_, &post3_})
         f->Reset();
+    clipDc_.Reset();
     for (KlibItpLvl* r : {&inL_, &inR_, &mono_, &postWah_, &dlyIn_, &dryL_, &dryR_, &wdL_, &wdR_, &tapsL_, &tapsR_})
         r->Reset();
 }
@@ -187,7 +188,7 @@ bool McdU5mWdd::ProcessPage(float** inputs, float** outputs, int n)
         dst1_.Process1(x, x, n);
         dst2_.Process1(x, x, n);
         clip_.Process(x, x, n);
-        clipDc_.Process1(x, x, n);
+        clipDc_.Process(x, x, n);
         post1_.Process2(x, x, n);
         post2_.Process2(x, x, n);
         post3_.Process2(x, x, n);

@@ -85,9 +85,9 @@ void McdU5mWdst::Reset()
     wahL_.Reset();
     wahR_.Reset();
     ctl_.Reset();
-    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &dstBq_, &post1_, &post2_, &post3_,
-                      static_cast<IirD1M*>(&clipDc_)})
+    for (IirD1M* f : {&inL1_, &inL2_, &inR1_, &inR2_, &dst1_, &dst2_, &dstBq_, &post1_, &post2_, &post3_})
         f->Reset();
+    clipDc_.Reset();
     for (KlibItpLvl* r : {&inL_, &inR_, &detMix_, &dstMix_, &dstDirect_, &dryL_, &dryR_, &wahOutL_, &wahOutR_, &dstL_,
                           &dstR_})
         r->Reset();
@@ -225,7 +225,7 @@ bool McdU5mWdst::ProcessPage(float** inputs, float** outputs, int n)
     dst2_.Process1(d, d, n);
     dstBq_.Process2(d, d, n);
     clip_.Process(d, d, n);
-    clipDc_.Process1(d, d, n);
+    clipDc_.Process(d, d, n);
     post1_.Process2(d, d, n);
     post2_.Process2(d, d, n);
     post3_.Process2(d, d, n);
