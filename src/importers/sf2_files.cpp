@@ -31,16 +31,16 @@ ssize_t sf2_MemoryFiles::append(void *cookie, const char *bytes, std::size_t siz
 {
     Open &open = *static_cast<Open *>(cookie);
     if (size > open.capacity - open.size) {
-        if (size > SIZE_MAX / 2 - open.size)
+        if (size > SIZE_MAX / 2 - open.size - kRoom)
             return -1;
         const std::size_t wanted = std::max(open.size + size, std::max<std::size_t>(open.capacity * 2, 4096));
-        char *grown = static_cast<char *>(std::realloc(open.data, wanted));
+        char *grown = static_cast<char *>(std::realloc(open.base, kRoom + wanted));
         if (!grown)
             return -1;
-        open.data = grown;
+        open.base = grown;
         open.capacity = wanted;
     }
-    std::memcpy(open.data + open.size, bytes, size);
+    std::memcpy(open.base + kRoom + open.size, bytes, size);
     open.size += size;
     return static_cast<ssize_t>(size);
 }
@@ -61,7 +61,7 @@ sf2_MemoryFiles::~sf2_MemoryFiles()
     // Files a failed conversion left open.
     for (auto &open : m_open) {
         std::fclose(open.first);
-        std::free(open.second->data);
+        std::free(open.second->base);
     }
 }
 
@@ -100,10 +100,10 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     // What the buffer holds beyond the bytes goes back (a large buffer's
     // pages are let go where they lie); an empty file still has bytes to
     // point at.
-    char *data = static_cast<char *>(open->data ? std::realloc(open->data, std::max<std::size_t>(open->size, 1))
-                                                : std::malloc(1));
+    char *data = static_cast<char *>(open->base ? std::realloc(open->base, kRoom + std::max<std::size_t>(open->size, 1))
+                                                : std::malloc(kRoom + 1));
     if (!data) {
-        data = open->data;
+        data = open->base;
         written = written && data;
     }
     Held held;
@@ -128,10 +128,10 @@ void sf2_MemoryFiles::expect(std::FILE *file, std::size_t bytes)
         open = found->second.get();
     }
     // Only the stream's own thread writes into its buffer.
-    if (bytes <= open->capacity)
+    if (bytes <= open->capacity || bytes > SIZE_MAX - kRoom)
         return;
-    if (char *grown = static_cast<char *>(std::realloc(open->data, bytes))) {
-        open->data = grown;
+    if (char *grown = static_cast<char *>(std::realloc(open->base, kRoom + bytes))) {
+        open->base = grown;
         open->capacity = bytes;
     }
 }
@@ -174,9 +174,18 @@ bool sf2_MemoryFiles::find(const std::string &path, const char **data, std::size
     const auto found = m_files.find(path);
     if (found == m_files.end())
         return false;
-    *data = found->second.data.get();
+    *data = found->second.data ? found->second.data.get() + kRoom : nullptr;
     *size = found->second.size;
     return true;
+}
+
+char *sf2_MemoryFiles::room(const std::string &path, std::size_t bytes)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_files.find(path);
+    if (found == m_files.end() || !found->second.data || bytes > kRoom)
+        return nullptr;
+    return found->second.data.get() + kRoom - bytes;
 }
 
 std::vector<std::string> sf2_MemoryFiles::paths(const std::string &prefix) const

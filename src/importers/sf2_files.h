@@ -54,6 +54,13 @@ public:
     // The bytes of a closed file, where they stay until it is removed,
     // renamed or replaced; false when there is none at `path`.
     bool find(const std::string &path, const char **data, std::size_t *size) const;
+    // The `bytes` just before the bytes of the closed file at `path`, free
+    // for the caller's use (a chunk head in front of the file, so that both
+    // lie in one piece); null when there is no such file or `bytes` is more
+    // than each file has (kRoom). What is written there is no part of the
+    // file.
+    static constexpr std::size_t kRoom = 512;
+    char *room(const std::string &path, std::size_t bytes);
     // The paths of the closed files that start with `prefix`, in byte order.
     std::vector<std::string> paths(const std::string &prefix) const;
     // The bytes of every file, in total.
@@ -70,11 +77,13 @@ private:
         std::unique_ptr<char, Free> data;
         std::size_t size = 0;
     };
-    // A file being written: its buffer, grown as the bytes come (never
-    // cleared first, nor copied where the allocator can move its pages).
+    // A file being written: its buffer (kRoom free bytes, then the file's
+    // bytes), grown as the bytes come (never cleared first, nor copied where
+    // the allocator can move its pages). A closed file's buffer is laid out
+    // the same way.
     struct Open {
         std::string path;
-        char *data = nullptr;
+        char *base = nullptr;
         std::size_t size = 0;
         std::size_t capacity = 0;
     };

@@ -19,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -1142,6 +1144,12 @@ TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
         // One voice per voice item, by its key; none a second time.
         auto *made = dynamic_cast<Application::PackFile::MadePack *>(in.get());
         ASSERT_NE(made, nullptr);
+        // Laid out where the converted files are held, not copied into one
+        // piece.
+        made->clear();
+        made->seekg(0);
+        std::shared_ptr<const void> owner;
+        EXPECT_EQ(made->takeHeld(bytes.size(), owner), nullptr);
         int voices = 0;
         for (int at = expected.indexOf("EUID"); at >= 0; at = expected.indexOf("EUID", at + 4)) {
             const int length = int(static_cast<unsigned char>(expected[at + 7]));
@@ -1155,6 +1163,84 @@ TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
         EXPECT_GT(voices, 10);
     }
     Application::UVxConverter::setProgram(before);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// A pack file laid out where the converted files are held in memory holds
+// the bytes write() makes of the same folder, each item's bytes where the
+// conversion left them (none copied); the stream over it seeks anywhere,
+// reads across the ranges, and hands out in place only bytes that lie in
+// one range.
+TEST(Sf2ppf, APackLaidOutInMemoryIsTheOneWritten)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Application::VsfFacade::startUp();
+    QTemporaryDir dir;
+    for (const QString &bank : packedBanks(dir)) {
+        SCOPED_TRACE(bank.toStdString());
+        Recorder progress;
+        Importers::sf2_MemoryFiles memory;
+        ASSERT_EQ(Application::SoundFontImporter::convert(bank, QStringLiteral("bank"), dir.filePath("log.txt"), 3,
+                                                          progress, nullptr, &memory),
+                  0);
+        Application::PackFile::FolderPack packed;
+        QStringList warnings;
+        ASSERT_TRUE(packed.read(QStringLiteral("bank"), nullptr, Application::PackFile::FolderPack::readVoice,
+                                warnings, false, &memory));
+        QByteArray written;
+        QBuffer buffer(&written);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(packed.write(buffer, "Title"));
+        int items = 0;
+        std::vector<Application::PackFile::FolderPack::Range> ranges;
+        QByteArray owned;
+        ASSERT_TRUE(packed.lay(memory, "Title", [&items] { return ++items > 0; }, ranges, owned));
+        EXPECT_EQ(std::size_t(items), packed.count());
+        std::string laid;
+        for (const auto &range : ranges)
+            laid.append(range.data, range.size);
+        EXPECT_TRUE(laid == written.toStdString()) << laid.size() << " laid, " << written.size() << " written";
+        // Every converted file's bytes end a range, where they are held.
+        std::size_t inPlace = 0;
+        for (const std::string &path : memory.paths("bank/")) {
+            const char *data = nullptr;
+            std::size_t size = 0;
+            ASSERT_TRUE(memory.find(path, &data, &size));
+            inPlace += std::count_if(ranges.begin(), ranges.end(), [&](const auto &range) {
+                return range.data + range.size == data + size && range.size > size;
+            });
+        }
+        EXPECT_EQ(inPlace, packed.count());
+
+        Application::PackFile::MadePack made(ranges, std::make_shared<int>(0), {});
+        const std::string read{std::istreambuf_iterator<char>(made), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(read == laid);
+        // Seeks from every side, and reads across a range's end.
+        const std::size_t second = ranges[0].size + ranges[1].size;
+        for (const std::size_t at : {std::size_t(0), ranges[0].size - 1, second - 3, laid.size() / 2, laid.size() - 5}) {
+            made.clear();
+            ASSERT_TRUE(made.seekg(std::streamoff(at))) << at;
+            EXPECT_EQ(std::size_t(made.tellg()), at);
+            char bytes[5] = {};
+            ASSERT_TRUE(made.read(bytes, 5)) << at;
+            EXPECT_EQ(std::string(bytes, 5), laid.substr(at, 5)) << at;
+            EXPECT_EQ(std::size_t(made.tellg()), at + 5);
+        }
+        made.clear();
+        made.seekg(-4, std::ios_base::end);
+        EXPECT_EQ(std::size_t(made.tellg()), laid.size() - 4);
+        made.seekg(2, std::ios_base::cur);
+        EXPECT_EQ(std::size_t(made.tellg()), laid.size() - 2);
+        // In place: the bytes of one range, not those across two.
+        std::shared_ptr<const void> owner;
+        made.seekg(std::streamoff(ranges[0].size + 8));
+        EXPECT_EQ(made.takeHeld(ranges[1].size - 8, owner), ranges[1].data + 8);
+        EXPECT_NE(owner, nullptr);
+        EXPECT_EQ(std::size_t(made.tellg()), second);
+        made.seekg(std::streamoff(second - 2));
+        EXPECT_EQ(made.takeHeld(4, owner), nullptr);
+        EXPECT_EQ(made.takeHeld(laid.size(), owner), nullptr);
+    }
     QStandardPaths::setTestModeEnabled(false);
 }
 

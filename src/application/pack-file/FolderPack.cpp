@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -372,9 +374,145 @@ bool FolderPack::write(QIODevice &out, const QByteArray &title, const std::funct
     return pad(out);
 }
 
+bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title, const std::function<bool()> &next,
+                     std::vector<Range> &ranges, QByteArray &owned) const
+{
+    ranges.clear();
+    // Each item's padding and chunk head, and the room before its bytes for
+    // them; nothing is written until every item is known to fit.
+    struct Laid {
+        QByteArray head;
+        char *room = nullptr;
+    };
+    std::vector<Laid> laid(m_items.size());
+    const QByteArray header = packHeader(title);
+    qint64 at = header.size();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        qint64 length = 0;
+        laid[i].head = QByteArray(int(aligned(at) - at), '\0') + blobHead(item, length);
+        if (length > 0xFFFFFFFFll || !item.data)
+            return false;
+        laid[i].room = memory.room(QFile::encodeName(item.path).toStdString(), std::size_t(laid[i].head.size()));
+        // The room must lie before these very bytes.
+        if (!laid[i].room || laid[i].room + laid[i].head.size() != item.data)
+            return false;
+        at += laid[i].head.size() + item.size;
+    }
+    // Every chunk is followed by its padding, the last one too.
+    owned = header + QByteArray(int(aligned(at) - at), '\0');
+    ranges.push_back({owned.constData(), std::size_t(header.size())});
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (next && !next()) {
+            ranges.clear();
+            return false;
+        }
+        std::memcpy(laid[i].room, laid[i].head.constData(), std::size_t(laid[i].head.size()));
+        ranges.push_back({laid[i].room, std::size_t(laid[i].head.size()) + std::size_t(m_items[i].size)});
+    }
+    ranges.push_back({owned.constData() + header.size(), std::size_t(owned.size() - header.size())});
+    return true;
+}
+
 std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> FolderPack::takeVoices()
 {
     return std::exchange(m_voices, {});
+}
+
+// A stream buffer over ranges of bytes in memory, read in place.
+class MadePack::RangeBuf : public std::streambuf {
+public:
+    explicit RangeBuf(const std::vector<FolderPack::Range> &ranges)
+    {
+        for (const FolderPack::Range &range : ranges)
+            if (range.size > 0) {
+                m_ranges.push_back(range);
+                m_starts.push_back(m_total);
+                m_total += range.size;
+            }
+        if (!m_ranges.empty())
+            enter(0, 0);
+    }
+
+    // The `length` bytes at `at` where they lie; null when they do not lie
+    // in one range.
+    const char *within(std::size_t at, std::size_t length) const
+    {
+        if (at >= m_total || length > m_total - at)
+            return nullptr;
+        const std::size_t i = indexOf(at);
+        const std::size_t offset = at - m_starts[i];
+        return length <= m_ranges[i].size - offset ? m_ranges[i].data + offset : nullptr;
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (m_ranges.empty() || m_index + 1 >= m_ranges.size())
+            return traits_type::eof();
+        enter(m_index + 1, 0);
+        return traits_type::to_int_type(*gptr());
+    }
+
+    std::streamsize showmanyc() override
+    {
+        const std::size_t left = m_total - position();
+        return left > 0 ? std::streamsize(left) : -1;
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? off_type(position())
+                                                                : off_type(m_total);
+        return seekpos(pos_type(base + offset), which);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        const off_type at = off_type(position);
+        if (!(which & std::ios_base::in) || at < 0 || std::size_t(at) > m_total)
+            return pos_type(off_type(-1));
+        if (m_ranges.empty())
+            return position;
+        if (std::size_t(at) == m_total)
+            enter(m_ranges.size() - 1, m_ranges.back().size);
+        else
+            enter(indexOf(std::size_t(at)), std::size_t(at) - m_starts[indexOf(std::size_t(at))]);
+        return position;
+    }
+
+private:
+    std::size_t position() const
+    {
+        return m_ranges.empty() ? 0 : m_starts[m_index] + std::size_t(gptr() - eback());
+    }
+    std::size_t indexOf(std::size_t at) const
+    {
+        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+    }
+    void enter(std::size_t index, std::size_t offset)
+    {
+        m_index = index;
+        char *begin = const_cast<char *>(m_ranges[index].data);
+        setg(begin, begin + offset, begin + m_ranges[index].size);
+    }
+
+    std::vector<FolderPack::Range> m_ranges;
+    std::vector<std::size_t> m_starts;
+    std::size_t m_total = 0;
+    std::size_t m_index = 0;
+};
+
+MadePack::MadePack(std::vector<FolderPack::Range> ranges, std::shared_ptr<const void> keep, Voices voices)
+    : std::istream(nullptr), m_held(std::move(keep)), m_voices(std::move(voices))
+{
+    auto buffer = std::make_unique<RangeBuf>(ranges);
+    m_ranges = buffer.get();
+    m_buffer = std::move(buffer);
+    rdbuf(m_buffer.get());
 }
 
 MadePack::MadePack(QByteArray bytes, Voices voices)
@@ -403,7 +541,17 @@ MadePack::~MadePack()
 
 const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &owner)
 {
-    if (m_file || m_bytes.isEmpty() || !good())
+    if (m_file || !good())
+        return nullptr;
+    if (m_ranges) {
+        const std::streamoff at = tellg();
+        const char *data = at >= 0 ? m_ranges->within(std::size_t(at), length) : nullptr;
+        if (!data || !seekg(at + std::streamoff(length)))
+            return nullptr;
+        owner = m_held;
+        return data;
+    }
+    if (m_bytes.isEmpty())
         return nullptr;
     const std::streamoff at = tellg();
     if (at < 0 || std::size_t(at) > std::size_t(m_bytes.size()) || length > std::size_t(m_bytes.size()) - std::size_t(at))

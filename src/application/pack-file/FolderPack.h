@@ -7,6 +7,9 @@
 // the voices name, in byte order, typed "APCp". The pack's title is given by
 // the caller (the converter takes the output's complete base name).
 //
+// The SoundFont import lays the pack file out where the converted files are
+// held in memory (lay), rather than writing a copy of them.
+//
 // Names from the list and from the voices must be plain file names: nothing
 // outside the folder is read. Bodies are streamed from the files, so the
 // same folder makes the same bytes whatever device they go to.
@@ -67,6 +70,21 @@ public:
     // (called before each item) answered false.
     bool write(QIODevice &out, const QByteArray &title, const std::function<bool()> &next = {}) const;
 
+    // A range of bytes that lies in memory.
+    struct Range {
+        const char *data = nullptr;
+        std::size_t size = 0;
+    };
+    // The pack file write() makes, laid out in place where the folder's
+    // files are held in `memory` (the one read() was given): each item's
+    // chunk header, entries and padding are written in the room before its
+    // file's bytes, so that the pack file is one range per item and no byte
+    // of the files is copied. The header and the last padding lie in
+    // `owned`. False as write() is false, or when an item is not held
+    // there (write() then makes the pack file).
+    bool lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title, const std::function<bool()> &next,
+             std::vector<Range> &ranges, QByteArray &owned) const;
+
     // The voices read, by item key, handed out once.
     std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> takeVoices();
 
@@ -95,6 +113,9 @@ public:
     using Voices = std::map<std::string, std::shared_ptr<VSF::VOICEDATA>>;
 
     MadePack(QByteArray bytes, Voices voices);
+    // The pack file's bytes in ranges (FolderPack::lay), read in order;
+    // `keep` holds them as long as the stream and any reader of takeHeld's.
+    MadePack(std::vector<FolderPack::Range> ranges, std::shared_ptr<const void> keep, Voices voices);
     // `keep` lives as long as the stream (the folder of the file).
     MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> keep, Voices voices);
     ~MadePack() override;
@@ -104,12 +125,17 @@ public:
 
     // The next `length` bytes of a pack held in memory, where they lie (kept
     // alive by `owner`), the stream moved past them; null for a pack read
-    // from its file, or when fewer bytes are left.
+    // from its file, when fewer bytes are left, or when they do not lie in
+    // one range.
     const char *takeHeld(std::size_t length, std::shared_ptr<const void> &owner);
 
 private:
+    class RangeBuf;
+
     QByteArray m_bytes;
     std::unique_ptr<std::streambuf> m_buffer;
+    RangeBuf *m_ranges = nullptr;
+    std::shared_ptr<const void> m_held;
     std::shared_ptr<std::iostream> m_file;
     std::shared_ptr<void> m_keep;
     std::mutex m_mutex;

@@ -1286,7 +1286,14 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     if (!inMemory && !QDir(temporary()).mkdir(QStringLiteral("bank")))
         return fail(PackImportResult_Error, SoundFontImporter::Summary());
     const QString bank = inMemory ? QStringLiteral("bank") : QDir(temporary()).filePath(QStringLiteral("bank"));
-    Importers::sf2_MemoryFiles memory;
+    // The files held in memory, and the pack file's own bytes laid out
+    // among them, as long as the pack is read.
+    struct Held {
+        Importers::sf2_MemoryFiles memory;
+        QByteArray owned;
+    };
+    const auto held = std::make_shared<Held>();
+    Importers::sf2_MemoryFiles &memory = held->memory;
     const int result =
         UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr);
     if (result != 0) {
@@ -1314,7 +1321,14 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
         return !progress.isCancel();
     };
     std::shared_ptr<std::istream> stream;
-    if (size <= kPackInMemory) {
+    std::vector<FolderPack::Range> ranges;
+    if (inMemory && size <= kPackInMemory && packed.lay(memory, title, next, ranges, held->owned)) {
+        // The pack file lies where its items' files are held: none of
+        // their bytes is copied.
+        stream = std::make_shared<MadePack>(std::move(ranges), held, packed.takeVoices());
+    } else if (progress.isCancel()) {
+        // Stopped while it was laid out.
+    } else if (size <= kPackInMemory) {
         QByteArray bytes;
         bytes.reserve(int(size));
         QBuffer buffer(&bytes);
