@@ -138,7 +138,9 @@ double peakOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
 // Rows that, every word behind them read as given, stay outside a check;
 // each is held to what it measures, so that a change shows (the effects
 // README traces them).
-enum class Check { Saturation, BandTop, BandBottom, SendBottom, QuietTop, Compress, NoteTop, NoteBottom, NoteOffset };
+enum class Check {
+    Saturation, BandTop, BandBottom, SendBottom, QuietTop, Compress, NoteTop, NoteBottom, NoteOffset, NoteSlowOffset
+};
 struct Shortfall {
     uint32_t key;
     Check check;
@@ -263,9 +265,13 @@ constexpr Shortfall kShortfalls[] = {
     {0x6500, Check::NoteOffset, -54.5}, {0x6501, Check::NoteOffset, -54.5}, {0x6600, Check::NoteOffset, -52.5},
     {0x6601, Check::NoteOffset, -53.0},
     // The V distortion, whose speakers put their own high-pass after its
-    // waveshaper, and which takes no section of its own: the same wander.
+    // waveshaper, and which takes no section of its own: the same wander,
+    // and what its own high-pass leaves moving below 5 Hz (its 200 ms mean).
     {0x6200, Check::NoteOffset, -48.5}, {0x6201, Check::NoteOffset, -48.5}, {0x6202, Check::NoteOffset, -48.5},
     {0x6203, Check::NoteOffset, -48.5}, {0x6700, Check::NoteOffset, -48.5}, {0x6701, Check::NoteOffset, -48.5},
+    {0x6200, Check::NoteSlowOffset, -55.5}, {0x6201, Check::NoteSlowOffset, -55.5},
+    {0x6202, Check::NoteSlowOffset, -55.5}, {0x6203, Check::NoteSlowOffset, -55.5},
+    {0x6700, Check::NoteSlowOffset, -56.0}, {0x6701, Check::NoteSlowOffset, -56.0},
 };
 
 double limitFor(uint32_t key, Check check, double usual)
@@ -561,10 +567,11 @@ constexpr uint32_t kRotaries[] = {0x4212, 0x4500, 0x4501, 0x4502, 0x4503, 0x4510
 
 // The worst 50 ms mean of a take's left output from 0.1 s on, every 10 ms,
 // Hann-weighted so that a tone whose periods do not fill the window whole
-// leaks no part of a period into it (dBFS).
-double worstMeanDb(const std::vector<float>& left)
+// leaks no part of a period into it (dBFS). A Hann window of T seconds
+// passes what moves below 1 / T Hz (half at 1 / T, nothing from 2 / T).
+double worstMeanDb(const std::vector<float>& left, size_t kWindow = kRate / 20)
 {
-    constexpr size_t kWindow = kRate / 20, kHop = kRate / 100;
+    constexpr size_t kHop = kRate / 100;
     double worst = 0.0;
     for (size_t start = kRate / 10; start + kWindow <= left.size(); start += kHop) {
         double sum = 0.0, weight = 0.0;
@@ -588,7 +595,9 @@ double worstMeanDb(const std::vector<float>& left)
 // clipped note's mean wanders from DC to past 40 Hz; the distortions'
 // second-order 20 Hz high-pass takes what moves below 10 Hz by (f / 20)^2,
 // and the rows whose wander between 10 and 40 Hz keeps their mean over
-// -60 dBFS are held in the table above with its trace.
+// -60 dBFS are held in the table above with its trace. What moves slower
+// than about 5 Hz, the offset proper, the 200 ms mean, stays under -60 dBFS
+// behind every one of them (the dry piano's own is -70).
 TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
 {
     const std::vector<float> notes[3] = {noteOf(NoteKind::Piano), noteOf(NoteKind::Guitar), noteOf(NoteKind::Organ)};
@@ -626,6 +635,8 @@ TEST(EffectLevelNotes, DrivesWahsAndRotariesKeepANotesLevelAndLeaveNoOffset)
             if (offset) {
                 ++offsets;
                 EXPECT_LT(worstMeanDb(t.left), limitFor(row->key, Check::NoteOffset, -60.0)) << what << ": its 50 ms mean";
+                EXPECT_LT(worstMeanDb(t.left, kRate / 5), limitFor(row->key, Check::NoteSlowOffset, -60.0))
+                    << what << ": its 200 ms mean";
             }
         }
     }
