@@ -127,8 +127,19 @@ private:
     void undoStaged(Staging &staging);
     void dropUnlisted();
 
+    // The pack's own row as last decoded, with the record it came from: the
+    // library's walks read every pack's tag several times a command (its
+    // name, its row in the list, the names already taken), and decoding the
+    // record is most of that. Replaced whole, so that queries on several
+    // threads at once never see half of one.
+    struct DecodedRow {
+        std::string record;
+        Tag tag;
+    };
+
     const StorageT *store_;
     std::string folder_;
+    mutable std::shared_ptr<const DecodedRow> ownRow_;
     std::shared_ptr<PropertyTreeTable> index_;
     std::shared_ptr<PropertyTreeTable> relation_;
     std::unique_ptr<Staging> staging_;

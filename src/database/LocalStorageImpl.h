@@ -201,6 +201,7 @@ std::string LocalProxy<StorageT>::detach()
     }
     commit();
     folder_.clear();
+    std::atomic_store(&ownRow_, std::shared_ptr<const DecodedRow>());
     index_.reset();
     relation_.reset();
     contentMarks_.clear();
@@ -268,9 +269,21 @@ Tag *LocalProxy<StorageT>::tag(const KeyType &key, Tag *out) const
         return out;
     const KeyType row = toFileKey(key);
     const std::string record = row.empty() ? std::string() : index_->query(row);
+    // The tag is the record's alone: the same record decodes the same.
+    const bool own = !row.empty() && row == key;
+    if (own) {
+        const std::shared_ptr<const DecodedRow> decoded = std::atomic_load(&ownRow_);
+        if (decoded && decoded->record == record) {
+            *out = decoded->tag;
+            return out;
+        }
+    }
     LocalConfig::Serializer()(record, out);
     if (out->icon.empty())
         Application::Config::LocalStorage::TagSerializer::fixIcon(out);
+    if (own)
+        std::atomic_store(&ownRow_,
+                          std::shared_ptr<const DecodedRow>(std::make_shared<DecodedRow>(DecodedRow{record, *out})));
     return out;
 }
 

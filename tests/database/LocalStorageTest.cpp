@@ -6,6 +6,10 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace Database;
 using namespace DatabaseTest;
 using Application::IO::FileSystem;
@@ -55,6 +59,65 @@ TEST_F(PacksStore, NewPackIsKeyedByGuidAndListedInTheRoot)
     EXPECT_EQ(19u, tag.created.size());
     EXPECT_EQ(tag.created, tag.modified);
     EXPECT_EQ(pack, store->query(key));
+}
+
+// A pack's tag is read many times a command; every change of its row shows
+// at the next reading, as a fresh opening of the store reads it.
+TEST_F(PacksStore, PackTagFollowsEveryChangeOfItsRow)
+{
+    const auto pack = newPack("Band");
+    ASSERT_NE(nullptr, pack);
+    const KeyType key = pack->key();
+    const auto read = [&](const std::shared_ptr<IBlob> &blob) {
+        Tag tag;
+        blob->tag(&tag);
+        return tag;
+    };
+    const auto fresh = [&] {
+        const PacksStorage other(root);
+        const auto found = other.query(key);
+        return found ? read(found) : Tag();
+    };
+    struct Change {
+        const char *what;
+        Tag tag;
+        std::string title, icon;
+    };
+    Tag withIcon("Drums", "", "", "");
+    withIcon.icon = "S007";
+    const std::vector<Change> changes = {
+        {"renamed", Tag("Band Two", "", "", ""), "Band Two", ""},
+        {"a title with dots", Tag("Keys.S123", "", "", ""), "Keys.S123", ""},
+        {"an icon of its own", withIcon, "Drums", "S007"},
+        {"back to the first name", Tag("Band", "", "", ""), "Band", ""},
+    };
+    EXPECT_EQ("Band", read(pack).title);
+    EXPECT_EQ(read(pack), read(store->query(key)));
+    for (const Change &change : changes) {
+        Tag tag = change.tag;
+        tag.created = read(pack).created;
+        pack->setTag(tag);
+        for (int reading = 0; reading < 2; ++reading) {
+            const Tag now = read(store->query(key));
+            EXPECT_EQ(change.title, now.title) << change.what;
+            EXPECT_EQ(change.icon, now.icon) << change.what;
+            EXPECT_EQ(fresh(), now) << change.what;
+            EXPECT_EQ(now, read(pack)) << change.what;
+        }
+    }
+    // Readers on several threads at once all read the same tag.
+    const Tag expected = read(pack);
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 500; ++i)
+                if (read(pack) != expected)
+                    ++wrong;
+        });
+    for (std::thread &reader : readers)
+        reader.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(PacksStore, WrittenItemGetsAGuidFileAndAnIndexRow)
