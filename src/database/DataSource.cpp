@@ -639,7 +639,17 @@ std::shared_ptr<Database::IBlob> DataSource::insert(const KeyType &pack, const D
     if (!source_)
         return nullptr;
     const auto item = source_->insert(pack, tag);
-    if (item)
+    if (!item)
+        return item;
+    // A pack whose order this data source keeps, and so wrote and checked
+    // against its items, needs no mark for a new item: should the process
+    // end before the order lists it, the next reading finds a shown item the
+    // order leaves out and brings the order into line all the same. Each
+    // item added thus makes and removes no mark file of its own.
+    const auto found = packs_.find(pack);
+    if (!pack.empty() && found != packs_.end() && found->second->known)
+        stale(pack);
+    else
         dropAndFlag(pack);
     return item;
 }

@@ -5,7 +5,9 @@
 // lives in the store as the list table ".catalog" of each pack; the table
 // ".catalog-refresh" flags a pack whose stored order must be brought into
 // line with its items before it is used again. Writing operations pass
-// through to the store, drop the affected cache and set that flag.
+// through to the store, drop the affected cache and set that flag; an item
+// added to a pack whose order the data source keeps sets none, as a stored
+// order that leaves out a shown item is brought into line at any reading.
 //
 // Once a pack's order was brought into line, the data source keeps it (and
 // the items it found hidden) while changes wait: the next cache then reads

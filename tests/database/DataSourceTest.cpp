@@ -71,10 +71,36 @@ TEST_F(DataSourceTest, InsertedItemComesLast)
     const auto added = Manipulator::import(*source, *std::make_shared<std::istringstream>("d"), makeTag("d"), pack);
     ASSERT_NE(nullptr, added);
     EXPECT_FALSE(source->isCached(pack));
-    EXPECT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    // The order is kept: a new item needs no mark (see the test below).
+    EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
     source->cache(pack);
     EXPECT_EQ((std::vector<KeyType>{keys[2], keys[0], keys[1], added->key()}), listed(pack));
     EXPECT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+}
+
+// A run that ends after adding items to a pack whose order it kept, before
+// the stored order lists them, leaves no mark: the next run finds the shown
+// items the order leaves out and lists them last, in the store's order.
+TEST_F(DataSourceTest, ItemsAddedToAKeptOrderAreFoundByTheNextRunWithoutAMark)
+{
+    source->cache(pack);
+    source->order(pack, {keys[1], keys[2], keys[0]});
+    source->cache(pack);
+    std::vector<KeyType> added;
+    for (const char *title : {"d", "e"})
+        added.push_back(
+            Manipulator::import(*source, *std::make_shared<std::istringstream>(title), makeTag(title), pack)->key());
+    ASSERT_FALSE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+    // The run ends here.
+    source.reset();
+    open();
+    source = std::make_shared<DataSource>(store);
+    source->cache(pack);
+    EXPECT_EQ((std::vector<KeyType>{keys[1], keys[2], keys[0], added[0], added[1]}), listed(pack));
+    std::string expected;
+    for (const KeyType &key : listed(pack))
+        expected += key + "\n";
+    EXPECT_EQ(expected, readFile(path(pack + "/.catalog")));
 }
 
 TEST_F(DataSourceTest, ErasedItemDropsOut)
@@ -281,30 +307,37 @@ TEST_F(DataSourceTest, AKeptOrderFollowsEveryChangeAsAFullReadingDoes)
         made[title] = Manipulator::import(*source, *std::make_shared<std::istringstream>(title),
                                           makeTag(title, type), pack)->key();
     };
-    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
-        {"import", [&] { import("d"); }},
-        {"hidden item", [&] { import("archive", "ppf"); }},
+    // `marked`: the change sets the refresh mark (an item taken out; new
+    // items in a kept order need none).
+    struct Change {
+        const char *name;
+        std::function<void()> change;
+        bool marked;
+    };
+    const Change changes[] = {
+        {"import", [&] { import("d"); }, false},
+        {"hidden item", [&] { import("archive", "ppf"); }, false},
         {"two imports", [&] {
              import("e");
              import("f");
-         }},
-        {"erase", [&] { source->erase(keys[0]); }},
-        {"erase of the newest", [&] { source->erase(made["d"]); }},
+         }, false},
+        {"erase", [&] { source->erase(keys[0]); }, true},
+        {"erase of the newest", [&] { source->erase(made["d"]); }, true},
         // Behind the data source's back, with a change of its own after it.
         {"store's own item", [&] {
              made["g"] = put(pack, makeTag("g"), "g")->key();
              import("h");
-         }},
+         }, false},
         {"store's own erase", [&] {
              store->erase(keys[2]);
              source->erase(keys[1]);
-         }},
+         }, true},
     };
-    for (const auto &[name, change] : changes) {
+    for (const auto &[name, change, marked] : changes) {
         SCOPED_TRACE(name);
         change();
         EXPECT_FALSE(source->isCached(pack));
-        EXPECT_TRUE(FileSystem::isExist(path(pack + "/.catalog-refresh")));
+        EXPECT_EQ(FileSystem::isExist(path(pack + "/.catalog-refresh")), marked);
         source->cache(pack);
         const std::vector<KeyType> kept = listed(pack);
         const std::string stored = readFile(path(pack + "/.catalog"));
