@@ -1028,9 +1028,16 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
 {
     std::shared_ptr<VSF::VOICEDATA> voice;
     const auto read = m_read.find(item.key());
+    const auto unwritten = m_unwritten.find(item.key());
     if (read != m_read.end()) {
         voice = std::move(read->second);
         m_read.erase(read);
+    } else if (unwritten != m_unwritten.end()) {
+        // Planned again after a failed write: the voice's bytes are not
+        // stored yet.
+        const Unwritten &bytes = unwritten->second;
+        HeldStream in(HeldBytes{bytes.owner, bytes.data, bytes.size}, 0, bytes.size);
+        voice = Voices::open(in);
     } else if (const std::shared_ptr<std::istream> in = item.reader()) {
         voice = Voices::open(*in);
     }
