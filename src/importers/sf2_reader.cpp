@@ -369,7 +369,16 @@ bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
         const std::size_t n = std::size_t(std::min<std::uint64_t>(left, block.size()));
         if (std::fread(block.data(), 1, n, file_) != n)
             return false;
-        for (std::size_t i = 0; i + 1 < n; i += 2)
+        // The two bytes of every frame swapped, eight bytes at a time (the
+        // block holds whole frames: its size and `n` are even).
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block.data() + i, 8);
+            word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
+            std::memcpy(block.data() + i, &word, 8);
+        }
+        for (; i + 1 < n; i += 2)
             std::swap(block[i], block[i + 1]);
         if (std::fwrite(block.data(), 1, n, out) != n)
             return false;
