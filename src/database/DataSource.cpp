@@ -313,6 +313,7 @@ void DataSource::doOpen(IProgressSender *progress)
         if (progress)
             progress->increment();
     }
+    // A flag an earlier version left for the list goes.
     PermanentFlag(*source_, KeyType()).write(false);
 }
 
@@ -623,10 +624,15 @@ std::shared_ptr<Database::IBlob> DataSource::query(const KeyType &key) const
 
 void DataSource::dropAndFlag(const KeyType &key) const
 {
-    if (key.empty())
+    // The list of packs keeps no order of the user's: every caching reads it
+    // whole, and nothing reads a flag for it, so a pack added or removed
+    // writes none (one write, rename and sync fewer, and the next caching's
+    // removal of the file).
+    if (key.empty()) {
         const_cast<DataSource *>(this)->discard(key);
-    else
-        stale(key);
+        return;
+    }
+    stale(key);
     // A flag already set stays set until the order is brought into line:
     // the many items of one import write it once.
     const PermanentFlag flag(*source_, key);

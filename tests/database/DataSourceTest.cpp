@@ -63,6 +63,31 @@ TEST_F(DataSourceTest, FirstCacheStoresTheStoreOrderAndLeavesTheFlagClear)
     EXPECT_EQ(expected, readFile(path(pack + "/.catalog")));
 }
 
+// The list of packs is read whole at every caching: adding or removing a
+// pack flags nothing for it, and the list read next is the store's. A flag
+// an earlier version left for it goes at the next opening.
+TEST_F(DataSourceTest, PacksAddedOrRemovedFlagNothingForTheList)
+{
+    const std::string flag = path(".catalog-refresh");
+    const auto added = source->insert("", makeTag("Q", ""));
+    ASSERT_NE(nullptr, added);
+    EXPECT_FALSE(FileSystem::isExist(flag));
+    EXPECT_FALSE(source->isCached());
+    source->cache();
+    EXPECT_EQ((std::vector<KeyType>{pack, added->key()}), source->catalogue());
+    EXPECT_EQ(source->catalogue(), DataSource(store).catalogue());
+    source->erase(added->key());
+    EXPECT_FALSE(FileSystem::isExist(flag));
+    source->cache();
+    EXPECT_EQ(std::vector<KeyType>{pack}, source->catalogue());
+    EXPECT_EQ(source->catalogue(), DataSource(store).catalogue());
+
+    writeFile(flag, "\n");
+    const DataSource reopened(store);
+    EXPECT_EQ(std::vector<KeyType>{pack}, reopened.catalogue());
+    EXPECT_FALSE(FileSystem::isExist(flag));
+}
+
 TEST_F(DataSourceTest, InsertedItemComesLast)
 {
     source->cache(pack);
