@@ -39,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,6 +65,7 @@ namespace {
 // Where everything is written: a folder of its own in memory when in the
 // sandbox, else a temporary folder.
 std::string home;
+bool inSandbox = false;
 QCoreApplication *application = nullptr;
 Application::Facade *facade = nullptr;
 
@@ -121,7 +123,7 @@ void setUp(char *program, bool fuzzer)
     // The fuzzer's corpus, seeds and artifacts are in its working folder.
     char cwd[4096];
     const std::string working = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
-    const bool inSandbox = !working.empty() && sandbox({working});
+    inSandbox = !working.empty() && sandbox({working});
     if (fuzzer && !inSandbox) {
         std::fprintf(stderr, "fuzz_batch runs only in a sandbox of its own (a private mount and network "
                              "namespace), which this process may not make\n");
@@ -151,7 +153,9 @@ void setUp(char *program, bool fuzzer)
 // makes every command slower (a new pack's name is checked against every
 // pack), so a fresh one, over a profile of its own, follows once the
 // library holds more than 16 packs, or after 256 inputs, and the last
-// one's profile goes.
+// one's profile goes. In the sandbox each profile is a memory file system
+// of its own, so that its files go at once when it is unmounted rather
+// than one by one.
 constexpr unsigned kInputsPerLibrary = 256;
 constexpr std::size_t kPacksPerLibrary = 16;
 
@@ -165,16 +169,37 @@ void openLibrary()
 {
     static unsigned opened = 0;
     static std::string profileFolder;
+    // The settings that pin the instrument search to this machine, made
+    // once in the file the program reads (named after the application) and
+    // copied into every later profile.
+    static std::string pinned;
     if (facade) {
         delete facade;
         facade = nullptr;
         std::error_code ignored;
-        std::filesystem::remove_all(profileFolder, ignored);
+        if (inSandbox && ::umount2(profileFolder.c_str(), MNT_DETACH) == 0)
+            std::filesystem::remove(profileFolder, ignored);
+        else
+            std::filesystem::remove_all(profileFolder, ignored);
     }
     profileFolder = home + "/profile-" + std::to_string(opened++);
     const QString profile = QString::fromStdString(profileFolder);
     QDir().mkpath(profile);
-    TestSupport::keepLinkLocal(TestSupport::settingsFileOf(profile));
+    if (inSandbox)
+        mountTmpfs(profileFolder.c_str());
+    const QString settings = TestSupport::settingsFileOf(profile, QCoreApplication::applicationName());
+    if (pinned.empty()) {
+        TestSupport::keepLinkLocal(settings);
+        const QString unpinned = TestSupport::unpinnedReason(profile, QCoreApplication::applicationName());
+        if (!unpinned.isEmpty()) {
+            std::fprintf(stderr, "fuzz_batch: %s\n", qPrintable(unpinned));
+            std::exit(2);
+        }
+        std::ifstream in(settings.toStdString(), std::ios::binary);
+        pinned.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        std::ofstream(settings.toStdString(), std::ios::binary) << pinned;
+    }
     Application::Environment environment;
     environment.profileLocation = profile;
     environment.temporaryLocation = QString::fromStdString(home);
