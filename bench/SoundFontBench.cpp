@@ -16,7 +16,9 @@
 // on one core as the import runs them (the SoundFont conversion into
 // memory; conversion and packing into a pack file in memory; storing that
 // pack file as a new pack), the fsync and fdatasync calls one import makes
-// (counted on their way to the system by common/FsyncCounter.h), the voices
+// (counted on their way to the system by common/FsyncCounter.h) and the
+// syncs of the whole file system (the batch's, and those that send the
+// prepared files toward the disk beside the work), the voices
 // it made and the widest vector instructions the processor offers.
 // storingPackFile repeats the last stage alone on FluidR3_GM's pack file.
 
@@ -30,6 +32,7 @@
 #include "application/waves/WavesDataSource.h"
 #include "database/DataSource.h"
 #include "common/FsyncCounter.h"
+#include "database/AsideWriter.h"
 #include "common/SilentProgress.h"
 #include "FreshProfileBenchSupport.h"
 #include "foundation/core/Progress.h"
@@ -118,6 +121,8 @@ double cpuSeconds(int who)
 struct Figures {
     double wall = 0, cpu = 0, childCpu = 0;
     long fsyncs = 0, fdatasyncs = 0;
+    // The file system synced beside the work, and by the batches' commits.
+    long writeOuts = 0, batchSyncs = 0;
     int voices = 0;
     bool ok = false;
 };
@@ -129,6 +134,7 @@ Figures importOnce(const QString &bank)
     Figures figures;
     const long fsyncs = TestSupport::fsyncCalls().load();
     const long fdatasyncs = TestSupport::fdatasyncCalls().load();
+    const long writeOuts = long(Database::Detail::writeOutSyncs()), batchSyncs = long(Database::Detail::batchSyncs());
     const double cpu = cpuSeconds(RUSAGE_SELF), childCpu = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
@@ -140,6 +146,8 @@ Figures importOnce(const QString &bank)
     figures.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
     figures.fsyncs = TestSupport::fsyncCalls().load() - fsyncs;
     figures.fdatasyncs = TestSupport::fdatasyncCalls().load() - fdatasyncs;
+    figures.writeOuts = long(Database::Detail::writeOutSyncs()) - writeOuts;
+    figures.batchSyncs = long(Database::Detail::batchSyncs()) - batchSyncs;
     figures.ok = Import::succeeded(result);
     // The voices the new pack shows (its waves are not shown).
     Application::DataSource &packs = *library.facade->data.source.pack;
@@ -351,8 +359,9 @@ void importBank(benchmark::State &state, const char *path)
                 "programs %.2f s), storing the pack file %.2f s (cpu %.2f s, %ld fsync, %ld fdatasync)\n",
                 conversion.wall, conversion.cpu, packFile.wall, packFile.cpu, packFile.childCpu, storing.wall,
                 storing.cpu, storing.fsyncs, storing.fdatasyncs);
-    std::printf("  one import: %ld fsync, %ld fdatasync, %d voices\n", import[0].fsyncs, import[0].fdatasyncs,
-                import[0].voices);
+    std::printf("  one import: %ld fsync, %ld fdatasync, file system synced %ld times by the batch and %ld beside "
+                "the work, %d voices\n",
+                import[0].fsyncs, import[0].fdatasyncs, import[0].batchSyncs, import[0].writeOuts, import[0].voices);
 }
 
 // The storing stage alone, repeated: FluidR3_GM's pack file is made in

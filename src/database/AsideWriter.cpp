@@ -299,6 +299,7 @@ bool sameContent(const std::string &a, const std::string &b)
 
 namespace {
 std::atomic<std::uint64_t> g_batchSyncs{0};
+std::atomic<std::uint64_t> g_writeOutSyncs{0};
 } // namespace
 
 bool syncBatch(const std::string &folder)
@@ -329,6 +330,8 @@ bool syncBatch(const std::string &folder)
 }
 
 std::uint64_t batchSyncs() { return g_batchSyncs.load(); }
+
+std::uint64_t writeOutSyncs() { return g_writeOutSyncs.load(); }
 
 namespace {
 
@@ -391,6 +394,7 @@ private:
             if (fd >= 0) {
                 ::syncfs(fd);
                 ::close(fd);
+                ++g_writeOutSyncs;
             }
             lock.lock();
             m_folder.clear();

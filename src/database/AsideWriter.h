@@ -146,6 +146,9 @@ public:
 
 // How many times `syncBatch` synced a file system, for measurements.
 std::uint64_t batchSyncs();
+// How many times prepared files were sent toward the disk beside the work
+// (the file system synced by its own thread), for measurements.
+std::uint64_t writeOutSyncs();
 
 } // namespace Detail
 } // namespace Database

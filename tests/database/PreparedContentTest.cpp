@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -75,6 +76,31 @@ TEST_F(PreparedPacks, APreparedFileHoldsTheBytesAndTheirHash)
     EXPECT_EQ(sha1Of(bytes), later->sha1());
     EXPECT_EQ(nullptr, Database::Detail::prepareAside(path("no such folder"), bytes.data(), bytes.size()));
     EXPECT_TRUE(pendingIn(root).empty());
+}
+
+// Files prepared for more than a few megabytes are sent toward the disk
+// beside the work: the file system is synced by a thread of its own, while
+// the files stay as they were prepared (nothing is taken or removed by it).
+TEST_F(PreparedPacks, PreparedMegabytesAreSentTowardTheDiskBesideTheWork)
+{
+    const KeyType pack = newPack("Library")->key();
+    const std::string folder = Database::Manipulator::preparedFolder(*store->query(pack));
+    const std::uint64_t before = Database::Detail::writeOutSyncs();
+    const std::string bytes(std::size_t(3) << 20, 'w');
+    std::vector<std::unique_ptr<PreparedFile>> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(Database::Detail::prepareAside(folder, bytes.data(), bytes.size(), false));
+        ASSERT_NE(nullptr, files.back());
+    }
+    // The sync ends on its own thread: waited for, up to a minute.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (Database::Detail::writeOutSyncs() == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(Database::Detail::writeOutSyncs(), before);
+    for (const std::unique_ptr<PreparedFile> &file : files)
+        EXPECT_EQ(bytes.size(), readFile(file->temporary()).size());
+    files.clear();
+    EXPECT_TRUE(pendingIn(folder).empty());
 }
 
 // One name held by two owners at once (a prepared file taken but not yet
