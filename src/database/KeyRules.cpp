@@ -17,6 +17,18 @@ bool onlyDots(const std::string &text)
     return text.find_first_not_of('.') == std::string::npos;
 }
 
+// One component of a key, read where it lies in the key: every query checks
+// its key, and a copy of each component was most of that.
+bool isValidPart(const char *text, std::size_t size)
+{
+    if (size == 0 || (size == 1 && text[0] == '.') || (size == 2 && text[0] == '.' && text[1] == '.'))
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] == '/' || isForbiddenByte(text[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool isReservedName(const std::string &name)
@@ -41,12 +53,7 @@ bool isReservedName(const std::string &name)
 
 bool isValidComponent(const std::string &component)
 {
-    if (component.empty() || component == "." || component == "..")
-        return false;
-    for (char c : component)
-        if (c == '/' || isForbiddenByte(c))
-            return false;
-    return true;
+    return isValidPart(component.data(), component.size());
 }
 
 bool isValidKey(const KeyType &key)
@@ -56,9 +63,8 @@ bool isValidKey(const KeyType &key)
     std::string::size_type start = 0;
     while (true) {
         const auto slash = key.find('/', start);
-        const std::string component =
-            key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!isValidComponent(component))
+        const std::string::size_type end = slash == std::string::npos ? key.size() : slash;
+        if (!isValidPart(key.data() + start, end - start))
             return false;
         if (slash == std::string::npos)
             return true;

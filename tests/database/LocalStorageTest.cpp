@@ -479,4 +479,15 @@ TEST(KeyRules, Components)
     EXPECT_EQ("a_b_c", KeyRules::toFileName(std::string("a\x01" "b\\c")));
 }
 
+TEST(KeyRules, KeysAreValidComponentsJoinedBySlashes)
+{
+    for (const char *good : {"a", "{pack}/{item}", "a/b/c", ".../x", "p/.index", "a b/c d", "..a/b.."})
+        EXPECT_TRUE(KeyRules::isValidKey(good)) << good;
+    for (const std::string &bad : {std::string(""), std::string("/"), std::string("a/"), std::string("/a"),
+                                   std::string("a//b"), std::string("a/./b"), std::string("a/.."),
+                                   std::string("../a"), std::string("a\tb/c"), std::string("a/b\n"),
+                                   std::string("a\0b", 3), std::string("p/i\0", 4)})
+        EXPECT_FALSE(KeyRules::isValidKey(bad)) << bad;
+}
+
 } // namespace
