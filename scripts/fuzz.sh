@@ -62,10 +62,17 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # pack holds more memory at its end by design, and the check for leaks
 # after such an input would scan the whole heap each time: its leaks are
 # looked for when the run ends.
+# Its inputs are kept to 128 bytes, a few lines each: the library lasts
+# across inputs, so the states one input builds the next ones work on, and
+# a longer input only adds lines that the dispatcher reads one by one as it
+# reads the first (each line's splitting into words is the console
+# target's, at any length). Left to grow, inputs reached some 400 bytes in
+# ten minutes, mostly more of the same commands, and each took twice or
+# three times as long.
 options=()
 case $target in
   packfile_import) options+=(-entropic=0) ;;
-  batch) options+=(-entropic=0 -detect_leaks=0) ;;
+  batch) options+=(-entropic=0 -detect_leaks=0 -max_len=128) ;;
 esac
 exec "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
   ${options[@]+"${options[@]}"} -artifact_prefix="$build/fuzz/$target-" "$corpus" "$seeds"
