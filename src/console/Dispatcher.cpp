@@ -183,6 +183,15 @@ const Dispatcher &Dispatcher::operator()(std::istream &input) const
     while (std::getline(input, line)) {
         if (line.empty())
             continue;
+        // A NUL byte would end the line where it stands and the words after
+        // it would be dropped unseen: such a line is refused whole.
+        const std::size_t nul = line.find('\0');
+        if (nul != std::string::npos) {
+            const QStringList words = Parser::toStringList(line.substr(0, nul).c_str());
+            fail(words.isEmpty() ? std::string() : Formatter::printable(words.front()),
+                 "the line holds a NUL byte; nothing of it was run");
+            continue;
+        }
         (*this)(line.c_str());
         if (m_stopped)
             break;

@@ -628,3 +628,22 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     EXPECT_EQ(run("pack-size"), "0\n");
     EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
 }
+
+// A line of a batch that holds a NUL byte is refused whole, never cut where
+// the byte stands with the words after it dropped; the lines around it run.
+TEST_F(Console, ABatchLineHoldingANulByteIsRefusedWhole)
+{
+    const std::string before = run("root-view");
+    const std::string size = run("root-size");
+    const std::string batch = std::string("root-new-pack A\0 --lsb 5\n", 25) + std::string("\0root-new-pack B\n", 17) +
+                              "root-size\n" + std::string("root-size\0\n", 11);
+    ASSERT_EQ(batch.size(), 25u + 17u + 10u + 11u);
+    output.str(std::string());
+    std::istringstream in(batch);
+    dispatcher(in);
+    EXPECT_EQ(output.str(), "failed:root-new-pack the line holds a NUL byte; nothing of it was run\n"
+                            "failed: the line holds a NUL byte; nothing of it was run\n" +
+                                size + "failed:root-size the line holds a NUL byte; nothing of it was run\n");
+    EXPECT_EQ(run("root-view"), before) << "no pack was made";
+    EXPECT_EQ(dispatcher.failures(), 3u);
+}
