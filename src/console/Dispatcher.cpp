@@ -177,22 +177,26 @@ const Dispatcher &Dispatcher::operator()(const char *line) const
     return *this;
 }
 
+const Dispatcher &Dispatcher::operator()(const std::string &line) const
+{
+    // A NUL byte would end the line where it stands and the words after it
+    // would be dropped unseen: such a line is refused whole.
+    const std::size_t nul = line.find('\0');
+    if (nul == std::string::npos)
+        return (*this)(line.c_str());
+    const QStringList words = Parser::toStringList(line.substr(0, nul).c_str());
+    fail(words.isEmpty() ? std::string() : Formatter::printable(words.front()),
+         "the line holds a NUL byte; nothing of it was run");
+    return *this;
+}
+
 const Dispatcher &Dispatcher::operator()(std::istream &input) const
 {
     std::string line;
     while (std::getline(input, line)) {
         if (line.empty())
             continue;
-        // A NUL byte would end the line where it stands and the words after
-        // it would be dropped unseen: such a line is refused whole.
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string::npos) {
-            const QStringList words = Parser::toStringList(line.substr(0, nul).c_str());
-            fail(words.isEmpty() ? std::string() : Formatter::printable(words.front()),
-                 "the line holds a NUL byte; nothing of it was run");
-            continue;
-        }
-        (*this)(line.c_str());
+        (*this)(line);
         if (m_stopped)
             break;
     }

@@ -39,6 +39,9 @@ public:
     // does not fit the command's usage, fail before anything runs; an input
     // error runs its guide (a listing) before its "failed:" line.
     const Dispatcher &operator()(const char *line) const;
+    // Runs a line as read from a stream: one that holds a NUL byte fails
+    // whole, naming its command, for the words after the byte would be lost.
+    const Dispatcher &operator()(const std::string &line) const;
     // Runs the stream's lines until its end or until a command stops the
     // dispatcher; lines of length 0 are skipped; nothing is echoed.
     const Dispatcher &operator()(std::istream &input) const;

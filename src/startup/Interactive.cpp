@@ -97,7 +97,7 @@ int exec(std::istream &in, std::ostream &out, const CLI::Dispatcher &dispatcher,
         if (!std::getline(in, line))
             break;
         out << line << std::endl;
-        dispatcher(line.c_str());
+        dispatcher(line);
         if (dispatcher.isStopped())
             break;
     }

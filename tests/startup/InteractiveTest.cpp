@@ -163,3 +163,14 @@ TEST(Interactive, NameIsApplicationVersionAndBuildStamp)
     const QRegularExpression form(QStringLiteral("^Ombrel 1\\.2\\.3 [A-Z][a-z]{2} [1-9][0-9]? [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
     EXPECT_TRUE(form.match(QString::fromStdString(name)).hasMatch()) << name;
 }
+
+// A typed line holding a NUL byte fails whole, naming its command, and the
+// prompt comes back for the next.
+TEST_F(PromptLoop, ALineHoldingANulByteFailsWholeAndTheLoopGoesOn)
+{
+    const std::string typed("version\0 extra\n", 15);
+    run(typed + "version\n");
+    EXPECT_EQ(out.str(), "WoQ> " + typed + "failed:version the line holds a NUL byte; nothing of it was run\n"
+                         "WoQ> version\nName 1\nWoQ> ");
+    EXPECT_EQ(dispatcher.failures(), 1u);
+}
