@@ -8,13 +8,13 @@
 #include <QMessageLogger>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <stdexcept>
