@@ -367,13 +367,15 @@ TEST_F(LibraryFixture, RowsAfterNewPacksAreThoseOfAFreshReading)
     }
     open();
     QSignalSpy resets(&root, &DataModelRoot::reset);
-    const auto freshRows = [this] {
+    // The rows, and the bank a new pack would take next.
+    using Reading = std::pair<std::vector<ShownRow>, int>;
+    const auto freshReading = [this] {
         const auto source = std::make_shared<DataSource>(
             Database::Factory::localStorage<IO::FileSystem, Config::LocalStorage::Packs>(packsFolder));
         DataModelRoot fresh(target, *waves);
         auto &command = fresh.command<Root::Open>();
         command(source.get());
-        return shownRows(fresh);
+        return Reading(shownRows(fresh), fresh.bankMap().searchLsb());
     };
     const ApplicationTest::ConverterInUse converter(QStringLiteral(VORCAST_EXECUTABLE));
     const QString exported = dir.filePath(QStringLiteral("exported.ppf"));
@@ -411,6 +413,21 @@ TEST_F(LibraryFixture, RowsAfterNewPacksAreThoseOfAFreshReading)
          }},
         {"new pack after the import", [&] { newPack(QStringLiteral("Cello")); }},
         {"new pack with a name sorting among capitals", [&] { newPack(QStringLiteral("banjo")); }},
+        // The names taken are every pack's, those the rows leave out too.
+        {"new pack named as the pack without a bank", [&] { newPack(QStringLiteral("hidden")); }},
+        {"new pack named as a pack another hand added meanwhile",
+         [&] {
+             packs->insert("", Database::Tag("Kazoo", "", "", ""));
+             packs->commit();
+             newPack(QStringLiteral("Kazoo"));
+         }},
+        {"delete after a rename", [&] {
+             DataModelRoot::Item item = root.query(rowOf(QStringLiteral("Cello")));
+             EXPECT_TRUE(editPack(root, rowOf(QStringLiteral("Cello")), item.setName(QStringLiteral("Viola"))));
+             EXPECT_TRUE(run<Root::DeletePack>(rowOf(QStringLiteral("Accordion"))));
+         }},
+        {"new pack named as the pack before its rename", [&] { newPack(QStringLiteral("Cello")); }},
+        {"new pack named as the renamed pack", [&] { newPack(QStringLiteral("Viola")); }},
     };
     int expectedResets = 0;
     for (const Step &step : steps) {
@@ -420,13 +437,15 @@ TEST_F(LibraryFixture, RowsAfterNewPacksAreThoseOfAFreshReading)
             continue;
         EXPECT_EQ(resets.count(), ++expectedResets) << "the view reads all rows again";
         EXPECT_TRUE(packs->isCached()) << "the models reading the library next find it cached";
-        EXPECT_EQ(shownRows(root), freshRows());
+        EXPECT_EQ(Reading(shownRows(root), root.bankMap().searchLsb()), freshReading());
     }
-    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Accordion"), QStringLiteral("Brass"),
-                                             QStringLiteral("Brass 001"), QStringLiteral("Brass 002"),
-                                             QStringLiteral("Cello"), QStringLiteral("My Pack"),
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Brass"), QStringLiteral("Brass 001"),
+                                             QStringLiteral("Brass 002"), QStringLiteral("Cello"),
+                                             QStringLiteral("Kazoo 001"), QStringLiteral("My Pack"),
                                              QStringLiteral("My Pack 001"), QStringLiteral("Organ"),
                                              QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"),
-                                             QStringLiteral("Zither"), QStringLiteral("banjo")}));
+                                             QStringLiteral("Viola"), QStringLiteral("Viola 001"),
+                                             QStringLiteral("Zither"), QStringLiteral("banjo"),
+                                             QStringLiteral("hidden 001")}));
     EXPECT_FALSE(root.query(rowOf(QStringLiteral("Brass"))).icon.isNull());
 }

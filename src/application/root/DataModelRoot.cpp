@@ -58,6 +58,18 @@ Namer::Uniq<void> packNames(const DataSource &source, const std::string &except 
     return Namer::Uniq<void>(keys.begin(), keys.end(), Database::Manipulator::ToName(source));
 }
 
+// The same names from titles already read.
+Namer::Uniq<void> packNames(const std::map<std::string, std::string> &titles)
+{
+    std::vector<std::string> keys;
+    keys.reserve(titles.size());
+    for (const auto &title : titles)
+        keys.push_back(title.first);
+    return Namer::Uniq<void>(keys.begin(), keys.end(), [&titles](const std::string &key) -> const std::string & {
+        return titles.at(key);
+    });
+}
+
 } // namespace
 
 // --- rows -------------------------------------------------------------------
@@ -157,16 +169,16 @@ std::pair<DataSource *, std::string> DataModelRoot::toSource(IndexType row) cons
     return {m_dataSource, row < m_items.size() ? m_items[row].key : std::string()};
 }
 
-bool DataModelRoot::makeRow(const std::string &key, Item *row) const
+bool DataModelRoot::makeRow(const std::string &key, Item *row, std::string *title) const
 {
-    if (!m_bankMap.isExist(key))
-        return false;
+    title->clear();
     const std::shared_ptr<Database::IBlob> pack = m_dataSource->query(key);
     if (!pack)
         return false;
     Database::Tag tag;
     pack->tag(&tag);
-    if (tag.title.empty())
+    *title = tag.title;
+    if (tag.title.empty() || !m_bankMap.isExist(key))
         return false;
     *row = Item(m_dataSource, &m_installTarget, key, toQString(tag.title), m_bankMap.lsb(key));
     row->icon = decodeIcon(*m_dataSource, *pack);
@@ -183,17 +195,68 @@ bool DataModelRoot::Item::before(const Item &a, const Item &b)
 
 void DataModelRoot::build(IProgressSender &progress)
 {
+    readAll(progress);
+    emit reset(*this);
+}
+
+void DataModelRoot::readAll(IProgressSender &progress)
+{
     m_items.clear();
+    m_titles.clear();
     if (m_dataSource) {
         if (!m_dataSource->isCached())
             m_dataSource->cache(progress);
         const std::vector<std::string> keys = m_dataSource->catalogue();
         Item row;
-        for (const std::string &key : keys)
-            if (makeRow(key, &row))
+        std::string title;
+        for (const std::string &key : keys) {
+            if (makeRow(key, &row, &title))
                 m_items.push_back(row);
+            m_titles[key] = title;
+        }
         std::sort(m_items.begin(), m_items.end(), &Item::before);
     }
+}
+
+bool DataModelRoot::knowsEveryPack(const std::map<std::string, std::string> &titles) const
+{
+    std::vector<std::string> keys = m_dataSource->catalogue();
+    std::sort(keys.begin(), keys.end());
+    return keys.size() == titles.size() &&
+           std::equal(keys.begin(), keys.end(), titles.begin(),
+                      [](const std::string &key, const std::pair<const std::string, std::string> &title) {
+                          return key == title.first;
+                      });
+}
+
+void DataModelRoot::follow(const std::string &added, const std::string &removed, IProgressSender &progress)
+{
+    // The store's change dropped the source's list of packs; it is read
+    // again as it is, without every pack's title for the progress.
+    if (!m_dataSource->isCached())
+        m_dataSource->cache();
+    std::map<std::string, std::string> titles = m_titles;
+    if (!removed.empty())
+        titles.erase(removed);
+    Item row;
+    std::string title;
+    const bool shown = !added.empty() && makeRow(added, &row, &title);
+    if (!added.empty())
+        titles[added] = title;
+    if (!knowsEveryPack(titles)) {
+        build(progress);
+        return;
+    }
+    m_titles = std::move(titles);
+    if (!removed.empty())
+        m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                     [&removed](const Item &item) { return item.key == removed; }),
+                      m_items.end());
+    // A renamed row stays where it was until the rows are read again.
+    if (!std::is_sorted(m_items.begin(), m_items.end(), &Item::before))
+        std::sort(m_items.begin(), m_items.end(), &Item::before);
+    if (shown)
+        m_items.insert(std::upper_bound(m_items.begin(), m_items.end(), row, &Item::before), row);
     emit reset(*this);
 }
 
@@ -280,10 +343,13 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
     if (!m_dataSource)
         return;
     cacheIfNeeded(progress);
+    // Packs another hand added or removed meanwhile are read first.
+    if (!knowsEveryPack(m_titles))
+        readAll(progress);
     const int lsb = m_bankMap.searchLsb();
     if (!Pack::BankMap::isValidLsb(lsb))
         return;
-    const Namer::Uniq<void> namer = packNames(*m_dataSource);
+    const Namer::Uniq<void> namer = packNames(m_titles);
     const std::string requested = name.isEmpty() ? std::string("My Pack") : toStd(name);
     // A title that can name no file would give a pack file no library takes.
     const std::string unique = Database::KeyRules::isNameable(requested) ? namer(requested) : std::string();
@@ -296,7 +362,10 @@ void DataModelRoot::newPack(const QString &name, IProgressSender &progress)
     if (pack)
         m_bankMap.setLsb(pack->key(), lsb);
     m_dataSource->commit();
-    build(progress);
+    if (pack)
+        follow(pack->key(), std::string(), progress);
+    else
+        build(progress);
 }
 
 DataModelRoot::Command::ImportPack::ResultType DataModelRoot::importPack(const QString &path, IProgressSender &progress)
@@ -433,7 +502,10 @@ bool DataModelRoot::deletePack(IndexType row, IProgressSender &progress)
     else
         logger(Q_FUNC_INFO).critical("not deleted: %s", key.c_str());
     m_dataSource->commit();
-    build(progress);
+    if (gone)
+        follow(std::string(), key, progress);
+    else
+        build(progress);
     return gone;
 }
 
@@ -483,6 +555,7 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
         logger(Q_FUNC_INFO).critical("not written: %s", key.c_str());
         m_dataSource->commit();
         m_items[row].assign(m_dataSource, &m_installTarget, *pack, kept, m_bankMap.lsb(key));
+        m_titles[key] = kept.title;
         emit itemChanged(row);
         return false;
     }
@@ -498,6 +571,7 @@ bool DataModelRoot::editPack(IndexType row, const Item &item, IProgressSender &p
         Database::Tag stored;
         written->tag(&stored);
         m_items[row].assign(m_dataSource, &m_installTarget, *written, stored, m_bankMap.lsb(key));
+        m_titles[key] = stored.title;
     }
     emit itemChanged(row);
     return ok;

@@ -2,7 +2,9 @@
 // The library root: one row per pack of the packs store that the bank map
 // lists, with its title, icon and bank-select LSB, sorted by title. It
 // changes the library only through its commands: a rename reads its row
-// again in place, the others read all rows.
+// again in place, a new or deleted pack reads or drops its own row (and the
+// view reads all rows again), the others read all rows. Beside the rows it
+// keeps the title of every pack, the names a new pack must not take.
 
 #include "application/bank-map/BankMap.h"
 #include "application/command/CommandFacade.h"
@@ -14,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,15 +219,27 @@ private:
     bool editPack(IndexType row, const Item &item, IProgressSender &progress);
     bool rewriteLsb(const std::string &key, int from, int to, IProgressSender &progress);
     void cacheIfNeeded(IProgressSender &progress);
-    // The row of a pack as the disk holds it; false for a pack the rows
-    // leave out (no bank, no title, gone).
-    bool makeRow(const std::string &key, Item *row) const;
+    // The row of a pack as the disk holds it, and its title (empty for
+    // none); false for a pack the rows leave out (no bank, no title, gone).
+    bool makeRow(const std::string &key, Item *row, std::string *title) const;
+    // After one pack of the library was added or removed by this model's
+    // command: its row and title go in or out, the others stay as read.
+    // Should the library's packs be other than those the rows and titles
+    // know with that change, everything is read again.
+    // Reads every pack's row and title, in one walk; `build` then resets
+    // the view.
+    void readAll(IProgressSender &progress);
+    void follow(const std::string &added, const std::string &removed, IProgressSender &progress);
+    // Whether the titles are those of exactly the packs the source lists.
+    bool knowsEveryPack(const std::map<std::string, std::string> &titles) const;
     void emitAllChanged() const;
 
     InstallTarget &m_installTarget;
     Database::IStorage &m_storage;
     DataSource *m_dataSource = nullptr;
     std::vector<Item> m_items;
+    // Every pack's title by key, hidden packs' too.
+    std::map<std::string, std::string> m_titles;
     Pack::BankMap m_bankMap;
     CommandSlots m_commands;
 };
