@@ -49,6 +49,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -409,6 +410,36 @@ void storingPackFile(benchmark::State &state)
     state.counters["voices"] = voices;
 }
 BENCHMARK(storingPackFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The conversion alone as the import runs it (its files held in memory),
+// on one core, per bank: its CPU time per run.
+void conversionInMemory(benchmark::State &state, const char *path)
+{
+    const QString bank = QString::fromLatin1(path);
+    if (!QFileInfo::exists(bank)) {
+        state.SkipWithError("the bank is not installed (Debian packages timgm6mb-soundfont, fluid-soundfont-gm)");
+        return;
+    }
+    pinProcess(cores().one);
+    double cpu = 0;
+    for (auto _ : state) {
+        const Figures run = conversionOnce(bank);
+        if (!run.ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        cpu += run.cpu;
+    }
+    pinProcess(cores().all);
+    state.counters["cpu_s"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+void conversionTimGM6mb(benchmark::State &state) { conversionInMemory(state, "/usr/share/sounds/sf2/TimGM6mb.sf2"); }
+void conversionFluidR3_GM(benchmark::State &state)
+{
+    conversionInMemory(state, "/usr/share/sounds/sf2/FluidR3_GM.sf2");
+}
+BENCHMARK(conversionTimGM6mb)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(conversionFluidR3_GM)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void TimGM6mb(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/TimGM6mb.sf2"); }
 void FluidR3_GM(benchmark::State &state) { importBank(state, "/usr/share/sounds/sf2/FluidR3_GM.sf2"); }

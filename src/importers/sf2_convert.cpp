@@ -309,9 +309,17 @@ int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const s
     std::FILE *out = files.create(path, exclusive);
     if (!out)
         return -1;
-    files.expect(out, header.size() + 2 * std::size_t(frames));
-    const bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
-                        bank.copyFrames(h.start, h.end, out);
+    const std::size_t bytes = 2 * std::size_t(frames);
+    files.expect(out, header.size() + bytes);
+    bool copied = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    // The frames go where the file holds them when it can lend that room,
+    // else through the stream.
+    if (copied) {
+        if (char *room = files.extend(out, bytes))
+            copied = bank.copyFrames(h.start, h.end, reinterpret_cast<std::uint8_t *>(room));
+        else
+            copied = bank.copyFrames(h.start, h.end, out);
+    }
     if (!files.close(path, out) || !copied) {
         files.remove(path);
         return -1;
@@ -1464,6 +1472,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
                 logf(c, "Too many waves: more than %u.\n", unsigned(SF2_MAX_WAVES));
             return stop(c, bank.failed() ? "sf2_CheckStructure error.\n" : "sf2_MakeWaveFile error.\n");
         }
+        out.expect(voice.file, c.text.size());
         const bool wrote = std::fwrite(c.text.data(), 1, c.text.size(), voice.file) == c.text.size();
         if (!voice.close() || !wrote)
             return stop(c, "sf2_MakeVoiceFile error.\n");

@@ -27,19 +27,26 @@ public:
 
 } // namespace
 
+bool sf2_MemoryFiles::grow(Open &open, std::size_t size)
+{
+    if (size <= open.capacity - open.size)
+        return true;
+    if (size > SIZE_MAX / 2 - open.size - kRoom)
+        return false;
+    const std::size_t wanted = std::max(open.size + size, std::max<std::size_t>(open.capacity * 2, 4096));
+    char *grown = static_cast<char *>(std::realloc(open.base, kRoom + wanted));
+    if (!grown)
+        return false;
+    open.base = grown;
+    open.capacity = wanted;
+    return true;
+}
+
 ssize_t sf2_MemoryFiles::append(void *cookie, const char *bytes, std::size_t size)
 {
     Open &open = *static_cast<Open *>(cookie);
-    if (size > open.capacity - open.size) {
-        if (size > SIZE_MAX / 2 - open.size - kRoom)
-            return -1;
-        const std::size_t wanted = std::max(open.size + size, std::max<std::size_t>(open.capacity * 2, 4096));
-        char *grown = static_cast<char *>(std::realloc(open.base, kRoom + wanted));
-        if (!grown)
-            return -1;
-        open.base = grown;
-        open.capacity = wanted;
-    }
+    if (!grow(open, size))
+        return -1;
     std::memcpy(open.base + kRoom + open.size, bytes, size);
     open.size += size;
     return static_cast<ssize_t>(size);
@@ -117,23 +124,34 @@ bool sf2_MemoryFiles::close(const std::string &, std::FILE *file)
     return written;
 }
 
+sf2_MemoryFiles::Open *sf2_MemoryFiles::openOf(std::FILE *file) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_open.find(file);
+    return found == m_open.end() ? nullptr : found->second.get();
+}
+
 void sf2_MemoryFiles::expect(std::FILE *file, std::size_t bytes)
 {
-    Open *open = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_open.find(file);
-        if (found == m_open.end())
-            return;
-        open = found->second.get();
-    }
+    Open *open = openOf(file);
     // Only the stream's own thread writes into its buffer.
-    if (bytes <= open->capacity || bytes > SIZE_MAX - kRoom)
+    if (!open || bytes <= open->capacity || bytes > SIZE_MAX - kRoom)
         return;
     if (char *grown = static_cast<char *>(std::realloc(open->base, kRoom + bytes))) {
         open->base = grown;
         open->capacity = bytes;
     }
+}
+
+char *sf2_MemoryFiles::extend(std::FILE *file, std::size_t bytes)
+{
+    Open *open = openOf(file);
+    // What the stream holds is the file's before the room.
+    if (!open || std::fflush(file) != 0 || !grow(*open, bytes) || !open->base)
+        return nullptr;
+    char *room = open->base + kRoom + open->size;
+    open->size += bytes;
+    return room;
 }
 
 bool sf2_MemoryFiles::exists(const std::string &path)

@@ -27,6 +27,11 @@ public:
     // The file create() made will hold about `bytes`: room for them may be
     // taken at once.
     virtual void expect(std::FILE *, std::size_t) {}
+    // `bytes` more at the end of the file create() made, for the caller to
+    // fill in place before it writes again or closes (what the stream holds
+    // goes first); null when these files hand out no room, or it cannot be
+    // had: the caller then writes through the stream.
+    virtual char *extend(std::FILE *, std::size_t) { return nullptr; }
     virtual bool exists(const std::string &path) = 0;
     // Moves the file; false when there is none at `from`.
     virtual bool rename(const std::string &from, const std::string &to) = 0;
@@ -47,6 +52,7 @@ public:
     std::FILE *create(const std::string &path, bool exclusive) override;
     bool close(const std::string &path, std::FILE *file) override;
     void expect(std::FILE *file, std::size_t bytes) override;
+    char *extend(std::FILE *file, std::size_t bytes) override;
     bool exists(const std::string &path) override;
     bool rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;
@@ -69,6 +75,11 @@ public:
 private:
     // The write function of the streams create() makes.
     static ssize_t append(void *cookie, const char *bytes, std::size_t size);
+    // The open file of a stream create() made; null for any other.
+    struct Open;
+    Open *openOf(std::FILE *file) const;
+    // Room for `size` more bytes of an open file; false when it cannot be had.
+    static bool grow(Open &open, std::size_t size);
 
     struct Free {
         void operator()(char *bytes) const;

@@ -1,8 +1,12 @@
 #include "importers/sf2_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Importers {
 
@@ -356,32 +360,91 @@ bool sf2_Bank::bankName(std::string &name, bool &ok)
     return true;
 }
 
+namespace {
+
+// A bank's sample data is most of its bytes: it is read in large blocks.
+constexpr std::size_t kFrameBlock = std::size_t(1) << 16;
+
+// Reads `bytes` at `position` of the file whole (short reads continued);
+// false on an error or the file's end. The stream's own position and
+// buffer stay as they are.
+bool readWhole(std::FILE *file, std::uint64_t position, std::uint8_t *to, std::size_t bytes)
+{
+    const int fd = fileno(file);
+    while (bytes) {
+        if (position > std::uint64_t(INT64_MAX))
+            return false;
+        const ssize_t got = ::pread(fd, to, bytes, off_t(position));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        bytes -= std::size_t(got);
+        position += std::uint64_t(got);
+    }
+    return true;
+}
+
+// The two bytes of every frame swapped, eight bytes at a time (`bytes` is
+// even: whole frames).
+void swapFrames(std::uint8_t *frames, std::size_t bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, frames + i, 8);
+        word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
+        std::memcpy(frames + i, &word, 8);
+    }
+    for (; i + 1 < bytes; i += 2)
+        std::swap(frames[i], frames[i + 1]);
+}
+
+}  // namespace
+
+bool sf2_Bank::holdsFrames(std::int64_t start, std::int64_t end) const
+{
+    return file_ && start >= 0 && end > start && std::uint64_t(end) <= smplSize_ / 2;
+}
+
+bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::uint8_t *to)
+{
+    if (!holdsFrames(start, end))
+        return false;
+    std::uint64_t at = smplData_ + 2 * std::uint64_t(start);
+    std::uint64_t left = 2 * std::uint64_t(end - start);
+    // Each block swapped where it was read, while the processor's cache
+    // still holds it.
+    while (left) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kFrameBlock));
+        if (!readWhole(file_, at, to, n))
+            return false;
+        swapFrames(to, n);
+        to += n;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
 bool sf2_Bank::copyFrames(std::int64_t start, std::int64_t end, std::FILE *out)
 {
-    if (!file_ || start < 0 || end <= start || std::uint64_t(end) > smplSize_ / 2)
+    if (!holdsFrames(start, end))
         return false;
-    if (!seekTo(file_, smplData_ + 2 * std::uint64_t(start)))
-        return false;
-    // Large blocks: a bank's sample data is most of its bytes.
-    std::vector<std::uint8_t> block(1 << 16);
+    std::uint64_t at = smplData_ + 2 * std::uint64_t(start);
     std::uint64_t left = 2 * std::uint64_t(end - start);
+    // Every byte of the block is read before it is written: no need to
+    // clear it first.
+    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[std::size_t(std::min<std::uint64_t>(left, kFrameBlock))]);
     while (left) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, block.size()));
-        if (std::fread(block.data(), 1, n, file_) != n)
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kFrameBlock));
+        if (!readWhole(file_, at, block.get(), n))
             return false;
-        // The two bytes of every frame swapped, eight bytes at a time (the
-        // block holds whole frames: its size and `n` are even).
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, block.data() + i, 8);
-            word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
-            std::memcpy(block.data() + i, &word, 8);
-        }
-        for (; i + 1 < n; i += 2)
-            std::swap(block[i], block[i + 1]);
-        if (std::fwrite(block.data(), 1, n, out) != n)
+        swapFrames(block.get(), n);
+        if (std::fwrite(block.get(), 1, n, out) != n)
             return false;
+        at += n;
         left -= n;
     }
     return true;

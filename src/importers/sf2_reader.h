@@ -205,10 +205,14 @@ public:
     // false when it is there but cannot be read.
     bool bankName(std::string &name, bool &ok);
 
+    // Whether frames [start, end) lie in the sample data and can be read.
+    bool holdsFrames(std::int64_t start, std::int64_t end) const;
     // Copies frames [start, end) of the sample data to `out` byte-swapped
-    // to big-endian, in blocks of 1024 bytes. False on a read or write
-    // failure or a range outside the data.
+    // to big-endian. False on a read or write failure or a range outside
+    // the data.
     bool copyFrames(std::int64_t start, std::int64_t end, std::FILE *out);
+    // The same frames into `to`, which holds 2 * (end - start) bytes.
+    bool copyFrames(std::int64_t start, std::int64_t end, std::uint8_t *to);
 
     static std::uint32_t recordSize(sf2_Records kind);
 

@@ -1111,6 +1111,55 @@ TEST(Sf2ppf, AFileHeldInMemoryHoldsWhatWasWritten)
     EXPECT_EQ(total, memory.bytes());
 }
 
+// Room lent at the end of a file held in memory follows what its stream
+// held and is followed by what it writes next; files on the disk, and
+// streams the files did not make, lend none.
+TEST(Sf2ppf, RoomLentAtAFilesEndFollowsItsStream)
+{
+    const struct {
+        std::size_t head, room, tail, expected;
+    } cases[] = {{0, 1, 0, 0}, {5, 3, 7, 0}, {100, 300000, 0, 0}, {4096, 70000, 9000, 4096 + 70000},
+                 {10, 0, 10, 0}, {0, 0, 0, 0}};
+    Importers::sf2_MemoryFiles memory;
+    for (const auto &c : cases) {
+        const std::string path = "bank/" + std::to_string(c.head) + "-" + std::to_string(c.room) + "-" +
+                                 std::to_string(c.tail) + "-" + std::to_string(c.expected);
+        SCOPED_TRACE(path);
+        std::string bytes(c.head + c.room + c.tail, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 131 + i / 509);
+        std::FILE *file = memory.create(path, true);
+        ASSERT_NE(nullptr, file);
+        if (c.expected)
+            memory.expect(file, c.expected);
+        ASSERT_EQ(c.head, std::fwrite(bytes.data(), 1, c.head, file));
+        // No room asked (room 0) may be answered either way.
+        char *room = memory.extend(file, c.room);
+        if (c.room) {
+            ASSERT_NE(nullptr, room);
+            std::memcpy(room, bytes.data() + c.head, c.room);
+        }
+        ASSERT_EQ(c.tail, std::fwrite(bytes.data() + c.head + c.room, 1, c.tail, file));
+        ASSERT_TRUE(memory.close(path, file));
+        const char *data = nullptr;
+        std::size_t size = 0;
+        ASSERT_TRUE(memory.find(path, &data, &size));
+        EXPECT_EQ(bytes, std::string(data, size));
+    }
+
+    QTemporaryDir dir;
+    const std::string onDisk = dir.filePath(QStringLiteral("wave")).toStdString();
+    Importers::sf2_Files &disk = Importers::sf2_DiskFiles();
+    std::FILE *file = disk.create(onDisk, true);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(nullptr, disk.extend(file, 16));
+    EXPECT_TRUE(disk.close(onDisk, file));
+    std::FILE *foreign = std::tmpfile();
+    ASSERT_NE(nullptr, foreign);
+    EXPECT_EQ(nullptr, memory.extend(foreign, 16));
+    std::fclose(foreign);
+}
+
 // The import packs a bank in its own process: the pack file it reads is
 // the one the converter program writes for the same bank, byte for byte,
 // and it comes with every voice the packing read, each handed out once.

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace Importers;
 using namespace ImportersTest;
@@ -251,6 +252,54 @@ TEST_F(WaveFileTest, ARefusingCallbackWritesNothing)
               5);
     EXPECT_EQ(seen, "sample0000000007/Snare");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("sample0000000007.APCp"))));
+}
+
+// A bank's frames come out byte-swapped the same into memory as through a
+// stream, over ranges within one read block and across blocks; a range
+// outside the sample data is refused by both.
+TEST_F(ReaderTest, FramesCopiedIntoMemoryAndThroughAStreamAreTheSame)
+{
+    Bank b = Bank::simple();
+    // Past two read blocks of 64 KiB, every frame its own value.
+    b.frames.resize(70001);
+    for (std::size_t i = 0; i < b.frames.size(); ++i)
+        b.frames[i] = std::int16_t(i * 7919 + 13);
+    b.write(path("frames.sf2"));
+    sf2_Bank bank(path("frames.sf2"));
+    ASSERT_TRUE(bank.checkStructure());
+    const std::int64_t frames = std::int64_t(b.frames.size());
+    const struct {
+        std::int64_t start, end;
+        bool holds;
+    } cases[] = {{0, 1, true},         {0, frames, true},           {1, 32769, true},     {32767, 32769, true},
+                 {32768, 65537, true}, {frames - 1, frames, true},  {3, 3, false},        {5, 4, false},
+                 {-1, 10, false},      {0, frames + 1, false},      {frames, frames + 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
+        EXPECT_EQ(bank.holdsFrames(c.start, c.end), c.holds);
+        const std::size_t bytes = c.holds ? std::size_t(2 * (c.end - c.start)) : 16;
+        // One guard byte past the room: nothing is written beyond it.
+        std::vector<std::uint8_t> room(bytes + 1, 0xA5);
+        EXPECT_EQ(bank.copyFrames(c.start, c.end, room.data()), c.holds);
+        EXPECT_EQ(room.back(), 0xA5);
+        const std::string streamed = path("streamed.bin");
+        std::FILE *out = std::fopen(streamed.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(bank.copyFrames(c.start, c.end, out), c.holds);
+        std::fclose(out);
+        if (!c.holds) {
+            EXPECT_EQ(readAll(streamed), "");
+            continue;
+        }
+        std::string expected;
+        for (std::int64_t f = c.start; f < c.end; ++f) {
+            const auto value = std::uint16_t(b.frames[std::size_t(f)]);
+            expected += char(value >> 8);
+            expected += char(value & 0xFF);
+        }
+        EXPECT_EQ(std::string(room.begin(), room.end() - 1), expected);
+        EXPECT_EQ(readAll(streamed), expected);
+    }
 }
 
 TEST(Sf2Formulas, BlockValuesFromCapturedZones)
