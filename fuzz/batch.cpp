@@ -2,8 +2,11 @@
 // lines read one by one, each split into words, its command found and run
 // against the application facade with its options and arguments, nested
 // batch files refused when they run already or nest too deep. The facade
-// is made over a profile of its own and lasts while it is small; every input
-// is a batch file written beside it.
+// is made over a profile of its own and lasts while it is small; its packs
+// are held in memory (MemoryStore.h, which answers the console's commands as
+// the profile's folder of packs does), so that an input costs the commands'
+// own work and none of the library's file-system work. Every input is a
+// batch file written beside the profile.
 //
 // The commands run for real, with whatever arguments the fuzzer makes up:
 // names of files to write, of instruments to reach. So the fuzzer runs only
@@ -18,6 +21,7 @@
 // own lines, whose paths all lie in the profile's folder.
 
 #include "FuzzTarget.h"
+#include "MemoryStore.h"
 
 #include "application/facade/Facade.h"
 #include "database/DataSource.h"
@@ -203,7 +207,9 @@ void openLibrary()
     Application::Environment environment;
     environment.profileLocation = profile;
     environment.temporaryLocation = QString::fromStdString(home);
-    facade = new Application::Facade(environment, nullptr);
+    Application::Facade::Stores stores;
+    stores.packs = std::make_shared<Fuzz::MemoryStore>();
+    facade = new Application::Facade(environment, nullptr, stores);
     facade->initialize();
 }
 

@@ -74,7 +74,12 @@ Facade::Data::Data() = default;
 Facade::Data::~Data() = default;
 
 Facade::Facade(const Environment &environmentRecord, QClipboard *systemClipboard)
-    : environment(environmentRecord), clipboard(systemClipboard)
+    : Facade(environmentRecord, systemClipboard, Stores())
+{
+}
+
+Facade::Facade(const Environment &environmentRecord, QClipboard *systemClipboard, Stores stores)
+    : environment(environmentRecord), clipboard(systemClipboard), m_stores(std::move(stores))
 {
     if (registered != nullptr)
         throw std::logic_error("Facade::instance");
@@ -274,11 +279,16 @@ namespace {
 // Opens a folder store of one configuration under the profile folder.
 template <typename Config>
 struct StorageFactory {
-    static std::shared_ptr<Database::IStorage> make(const Facade &facade, QString *folder)
+    static QString folderOf(const Facade &facade)
     {
         const QString name = facade.custom<QString>(QString::fromLatin1(Config::settingKey()),
                                                     QString::fromLatin1(Config::defaultFolder()));
-        *folder = toPath(facade.environment.profileLocation, name);
+        return toPath(facade.environment.profileLocation, name);
+    }
+
+    static std::shared_ptr<Database::IStorage> make(const Facade &facade, QString *folder)
+    {
+        *folder = folderOf(facade);
         std::shared_ptr<Database::IStorage> store;
         try {
             store = Database::Factory::localStorage<IO::FileSystem, Config>(IO::FileSystem::toPath(*folder));
@@ -333,7 +343,11 @@ void Facade::initializeBody()
     QString folder;
     data.source.pack.reset();
     {
-        const std::shared_ptr<Database::IStorage> store = StorageFactory<Packs>::make(*this, &folder);
+        std::shared_ptr<Database::IStorage> store = m_stores.packs;
+        if (store)
+            folder = StorageFactory<Packs>::folderOf(*this);
+        else
+            store = StorageFactory<Packs>::make(*this, &folder);
         data.source.pack = std::make_shared<DataSource>(store);
     }
     if (!data.source.pack)

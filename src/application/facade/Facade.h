@@ -70,9 +70,18 @@ public:
         } model;
     };
 
+    // Stores the facade opens in place of the profile's folders; the
+    // start-up gives none. A fuzzer running the console's commands gives a
+    // packs store in memory, so that each input costs no file-system work
+    // of the library's.
+    struct Stores {
+        std::shared_ptr<Database::IStorage> packs;
+    };
+
     // Registers the process's one facade; a second one throws
     // std::logic_error("Facade::instance"). The console passes no clipboard.
     Facade(const Environment &environment, QClipboard *clipboard);
+    Facade(const Environment &environment, QClipboard *clipboard, Stores stores);
     ~Facade();
     Facade(const Facade &) = delete;
     Facade &operator=(const Facade &) = delete;
@@ -122,6 +131,7 @@ public:
 
 private:
     std::shared_ptr<DataModelProperty::Settings> m_custom;
+    Stores m_stores;
 
 public:
     Data data;
