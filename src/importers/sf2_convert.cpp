@@ -365,19 +365,18 @@ bool positionsOf(sf2_Context &c, const sf2_Zone &f, std::uint32_t own, const sf2
 
 void writeWaveformHeader(sf2_Context &c, VoiceText::Writer &w, int number)
 {
-    w.open("waveform", "number=\"" + std::to_string(number) + "\"");
-    w.value("name", "");
-    w.value("maxSampleCount", c.stereo ? "2" : "1");
-    w.value("useStereoCh", c.stereo ? "ON" : "OFF");
+    if (c.libraryLayout)
+        VoiceText::Library::openWaveform(w, number, c.stereo);
+    else
+        VoiceText::openWaveform(w, number, c.stereo);
 }
 
-void writeEmptyWaveform(VoiceText::Writer &w, int number)
+void writeEmptyWaveform(sf2_Context &c, VoiceText::Writer &w, int number)
 {
-    w.open("waveform", "number=\"" + std::to_string(number) + "\"");
-    w.value("name", "");
-    w.value("maxSampleCount", "1");
-    w.value("useStereoCh", "OFF");
-    w.close();
+    if (c.libraryLayout)
+        VoiceText::Library::emptyWaveform(w, number);
+    else
+        VoiceText::emptyWaveform(w, number);
 }
 
 // One keybank of the final zone `f`; 0 or a wave file's failure value.
@@ -386,14 +385,15 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
 {
     using VoiceText::integer;
     using VoiceText::real;
-    w.open("keybank", "number=\"" + std::to_string(number) + "\"");
-    w.value("noteLimitHi", drumKey ? "G8" : sf2_note(f.hi(GEN_keyRange)));
-    w.value("noteLimitLo", drumKey ? "C-2" : sf2_note(f.lo(GEN_keyRange)));
-    w.value("velocityLimitHi", integer(f.hi(GEN_velRange)));
-    w.value("velocityLimitLo", integer(f.lo(GEN_velRange)));
+    VoiceText::Keybank k;
+    k.number = number;
+    k.noteLimitHi = drumKey ? "G8" : sf2_note(f.hi(GEN_keyRange));
+    k.noteLimitLo = drumKey ? "C-2" : sf2_note(f.lo(GEN_keyRange));
+    k.velocityLimitHi = integer(f.hi(GEN_velRange));
+    k.velocityLimitLo = integer(f.lo(GEN_velRange));
     const int a = f.gen[GEN_initialAttenuation];
-    w.value("volume", real(0.4 * a > 960 ? -96.0 : a != 0 ? -0.04 * a : 0.0));
-    w.value("pan", real(stereo ? 0.0 : f.gen[GEN_pan] / 500.0));
+    k.volume = real(0.4 * a > 960 ? -96.0 : a != 0 ? -0.04 * a : 0.0);
+    k.pan = real(stereo ? 0.0 : f.gen[GEN_pan] / 500.0);
     int root = f.isSet(GEN_overridingRootKey) ? f.gen[GEN_overridingRootKey] : ownHeader.originalPitch;
     if (drumKey)
         root = root - drumKey + 60;
@@ -401,7 +401,7 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         effectsOf(c).log(c, " centerNote limited.\n");
         root = 60;
     }
-    w.value("centerNote", sf2_note(root));
+    k.centerNote = sf2_note(root);
     int fine = ownHeader.pitchCorrection + f.gen[GEN_fineTune];
     int coarse = f.gen[GEN_coarseTune];
     if (fine < -50) {
@@ -416,12 +416,15 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         effectsOf(c).log(c, " tuneCoarse limited.\n");
         coarse = 0;
     }
-    w.value("tuneCoarse", integer(coarse));
-    w.value("tuneFine", integer(fine));
-    w.value("tuneLoop", "0");
-    w.value("samplingFrequency", integer(ownHeader.sampleRate));
-    w.value("fixedPitch", f.gen[GEN_scaleTuning] == 0 ? "ON" : "OFF");
-    w.value("oneShot", f.gen[GEN_sampleModes] == 0 ? "ON" : "OFF");
+    k.tuneCoarse = integer(coarse);
+    k.tuneFine = integer(fine);
+    k.samplingFrequency = integer(ownHeader.sampleRate);
+    k.fixedPitch = f.gen[GEN_scaleTuning] == 0 ? "ON" : "OFF";
+    k.oneShot = f.gen[GEN_sampleModes] == 0 ? "ON" : "OFF";
+    if (c.libraryLayout)
+        VoiceText::Library::openKeybank(w, k);
+    else
+        VoiceText::openKeybank(w, k);
     const bool looped = f.gen[GEN_sampleModes] != 0;
     std::uint32_t waveIndex = 0;
     for (int j = 0; j < count; ++j) {
@@ -446,11 +449,14 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
                 return -1;
             }
         }
-        w.open("sample", std::string("position=\"") + (!c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT") + "\"");
-        const std::string file = withExtension(waveName(waveIndex, looped), c.waveExtension);
-        w.value("waveFile", file);
-        w.value("waveType", "LINEAR16");
-        w.value("waveStartAddress", "0");
+        VoiceText::Sample s;
+        s.position = !c.stereo ? "MONO" : j == 0 ? "LEFT" : "RIGHT";
+        s.waveFile = withExtension(waveName(waveIndex, looped), c.waveExtension);
+        if (c.libraryLayout)
+            VoiceText::Library::openSample(w, s);
+        else
+            VoiceText::openSample(w, s);
+        ++c.samples;
         if (!repeat) {
             const int written = effectsOf(c).wave(c, waveIndex, p.header, looped, false);
             if (written != 0)
@@ -458,25 +464,18 @@ int makeKeybank(sf2_Context &c, VoiceText::Writer &w, int number, const sf2_Zone
         }
         const sf2_SampleHeader &h = p.header;
         if (looped) {
-            w.value("sampleSize", integer(h.loopEnd - h.start + 4));
-            w.value("startPoint", "0");
-            w.value("loopStartPoint", integer(h.loopStart - h.start));
-            w.value("loopEndPoint", integer(h.loopEnd - h.start));
+            s.sampleSize = integer(h.loopEnd - h.start + 4);
+            s.loopStartPoint = integer(h.loopStart - h.start);
+            s.loopEndPoint = integer(h.loopEnd - h.start);
         } else {
-            w.value("sampleSize", integer(h.end - h.start + 4));
-            w.value("startPoint", "0");
-            w.value("loopStartPoint", "0");
-            w.value("loopEndPoint", integer(h.end - h.start));
+            s.sampleSize = integer(h.end - h.start + 4);
+            s.loopStartPoint = "0";
+            s.loopEndPoint = integer(h.end - h.start);
         }
-        static const char *const fixed[][2] = {
-            {"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"},
-            {"waveStartFrame", "0"}, {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"},
-            {"lpcCoef", "00"}, {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"},
-            {"z1", "00"}, {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
-            {"loopStartData", "00"}};
-        for (const auto &line : fixed)
-            w.value(line[0], line[1]);
-        w.close();
+        if (c.libraryLayout)
+            VoiceText::Library::closeSample(w, s);
+        else
+            VoiceText::closeSample(w, s);
     }
     w.close();
     return 0;
@@ -588,7 +587,7 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
             w.close();
             ++c.drumKeysUsed;
         } else {
-            writeEmptyWaveform(w, k);
+            writeEmptyWaveform(c, w, k);
         }
     }
     if (failure)
@@ -685,14 +684,14 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     int failure = 0;
     for (int e = 0; e < 8; ++e) {
         if (done || failure) {
-            writeEmptyWaveform(w, e);
+            writeEmptyWaveform(c, w, e);
             continue;
         }
         if (e > 0)
             c.elementValues[e] = c.elementValues[e - 1];
         if (noZones) {
             done = true;
-            writeEmptyWaveform(w, e);
+            writeEmptyWaveform(c, w, e);
             continue;
         }
         done = true;
@@ -752,7 +751,7 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
             w.close();
             ++c.elementsUsed;
         } else {
-            writeEmptyWaveform(w, e);
+            writeEmptyWaveform(c, w, e);
         }
         // The zones placed so far never come again.
         remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
@@ -763,52 +762,88 @@ int makeNormalVoice(sf2_Context &c, VoiceText::Writer &w)
     return c.notConverted ? -1 : 0;
 }
 
-// The voice's common part, after its waveforms.
-void voiceCommon(sf2_Context &c, VoiceText::Writer &w)
+// The voice's common part, after its waveforms in the converter's layout,
+// before them in the library's.
+void voiceCommon(sf2_Context &c, VoiceText::Writer &w, bool library)
 {
     if (c.drum) {
         std::vector<VoiceText::DrumElement> elements;
         for (int k = 0; k < 79; ++k)
             elements.push_back(sf2_DrumElement(k, c.keyUsed[k], c.keyValues[k]));
-        VoiceText::voiceCommon(w, elements);
+        if (library)
+            VoiceText::Library::voiceCommon(w, elements);
+        else
+            VoiceText::voiceCommon(w, elements);
     } else {
         std::vector<VoiceText::UniversalElement> elements;
         for (int e = 0; e < 8; ++e)
             elements.push_back(sf2_UniversalElement(e, e < c.elementsUsed, c.elementValues[e]));
-        VoiceText::voiceCommon(w, elements);
+        if (library)
+            VoiceText::Library::voiceCommon(w, elements);
+        else
+            VoiceText::voiceCommon(w, elements);
     }
 }
 
 // The voice up to its common part into c.text: all that depends on the
 // bank alone (its information, with the program number given by the
-// calling thread, follows in finishVoice).
+// calling thread, follows in finishVoice). In the library's layout the
+// waveforms go to c.waveforms, and a voice that plays no wave (its
+// waveforms all empty) is written in the converter's layout after all:
+// the import stores such a voice as the converter wrote it.
 int buildVoice(sf2_Context &c, std::uint32_t index)
 {
     c.presetIndex = index;
     c.text.clear();
+    c.waveforms.clear();
+    c.samples = 0;
+    c.ownLayout = false;
+    const bool wanted = c.libraryLayout && VoiceText::Library::showsName(c.presetName);
+    struct Layout {
+        sf2_Context &c;
+        bool was;
+        ~Layout() { c.libraryLayout = was; }
+    } layout{c, c.libraryLayout};
+    c.libraryLayout = wanted;
     VoiceText::Writer w(c.text);
-    VoiceText::openVoice(w, c.drum);
+    if (wanted)
+        VoiceText::Library::openVoice(w, c.drum);
+    else
+        VoiceText::openVoice(w, c.drum);
+    VoiceText::Writer waves(c.waveforms, w.depth());
+    VoiceText::Writer &out = wanted ? waves : w;
     collectPlacements(c, index);
     c.bySample.clear();
-    const int result = c.drum ? makeDrumVoice(c, w) : makeNormalVoice(c, w);
+    const int result = c.drum ? makeDrumVoice(c, out) : makeNormalVoice(c, out);
     // After a wave file's failure the open keybank and waveform are closed
     // here, so that the voice file stays well formed.
-    while (w.depth() > 1)
-        w.close();
-    voiceCommon(c, w);
+    while (out.depth() > 1)
+        out.close();
+    if (wanted && c.samples == 0) {
+        c.libraryLayout = false;
+        c.text.clear();
+        c.waveforms.clear();
+        VoiceText::Writer own(c.text);
+        VoiceText::openVoice(own, c.drum);
+        for (int number = 0; number < (c.drum ? 79 : 8); ++number)
+            VoiceText::emptyWaveform(own, number);
+        voiceCommon(c, own, false);
+        c.ownLayout = true;
+        return result;
+    }
+    c.ownLayout = !wanted;
+    voiceCommon(c, w, wanted);
     return result;
 }
 
-// The information, voice set and effects of the voice and its end, added
-// to c.text.
+// The information, voice set and effects of the voice and its end (in the
+// library's layout, with the waveforms before the end), added to c.text.
 void finishVoice(sf2_Context &c)
 {
     using VoiceText::integer;
+    const bool library = c.libraryLayout && !c.ownLayout;
     std::string tail;
-    VoiceText::Writer w(tail);
-    // The writer stands inside the voice, where buildVoice left its own.
-    VoiceText::openVoice(w, c.drum);
-    tail.clear();
+    VoiceText::Writer w(tail, 1);
     VoiceText::Information info;
     info.voiceName = c.presetName;
     info.voiceMsb = c.drum ? "62" : "63";
@@ -817,15 +852,23 @@ void finishVoice(sf2_Context &c)
     info.originalFormat = "SoundFont";
     info.icon = c.drum ? "T009" : "T010";
     info.voicePrefixID = c.drum ? "1" : "0";
-    VoiceText::information(w, info);
-    VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));
     VoiceText::EffectSet effects;
     if (!c.drum) {
         effects.reverbSend = integer(sf2_Send(c.voiceReverb));
         effects.chorusSend = integer(sf2_Send(c.voiceChorus));
     }
-    VoiceText::effectSet(w, effects);
-    VoiceText::closeVoice(w);
+    if (library) {
+        VoiceText::Library::information(w, info);
+        VoiceText::Library::voiceSetSection(w, c.drum);
+        VoiceText::Library::effectSet(w, effects);
+        tail += c.waveforms;
+        std::string().swap(c.waveforms);
+    } else {
+        VoiceText::information(w, info);
+        VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));
+        VoiceText::effectSet(w, effects);
+    }
+    tail += "</uvf:voiceData>\n";
     c.text += tail;
 }
 
@@ -1115,6 +1158,7 @@ struct Built {
 struct AheadShared {
     std::string waveExtension;
     bool stereo = false;
+    bool libraryLayout = false;
     const std::vector<sf2_Zone> *zones = nullptr;
     PreparedWaves *prepared = nullptr;
 };
@@ -1126,6 +1170,7 @@ std::unique_ptr<Built> buildAhead(const AheadShared &shared, sf2_Bank &bank, std
     t.bank = &bank;
     t.waveExtension = shared.waveExtension;
     t.stereo = shared.stereo;
+    t.libraryLayout = shared.libraryLayout;
     t.sharedZones = shared.zones;
     t.effects = &b->effects;
     resetPreset(t);
@@ -1148,20 +1193,22 @@ void nameCutWaves(std::string &text, const std::vector<std::uint32_t> &indexes)
 {
     if (indexes.empty())
         return;
-    const std::string tag = "<waveFile>sample";
-    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
-        const std::size_t digits = at + tag.size();
-        if (digits + 10 > text.size())
-            break;
-        const unsigned long long value = std::strtoull(text.substr(digits, 10).c_str(), nullptr, 10);
-        if (value < 2ull * kLocalWave)
-            continue;
-        const std::size_t local = std::size_t((value - 2ull * kLocalWave) / 2);
-        if (local >= indexes.size())
-            continue;
-        char name[16];
-        std::snprintf(name, sizeof name, "%010u", unsigned(2 * indexes[local] + (value & 1)));
-        text.replace(digits, 10, name, 10);
+    for (const std::string &tag :
+         {std::string("<waveFile>sample"), std::string(VoiceText::Library::kWaveFileTag) + "sample"}) {
+        for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+            const std::size_t digits = at + tag.size();
+            if (digits + 10 > text.size())
+                break;
+            const unsigned long long value = std::strtoull(text.substr(digits, 10).c_str(), nullptr, 10);
+            if (value < 2ull * kLocalWave)
+                continue;
+            const std::size_t local = std::size_t((value - 2ull * kLocalWave) / 2);
+            if (local >= indexes.size())
+                continue;
+            char name[16];
+            std::snprintf(name, sizeof name, "%010u", unsigned(2 * indexes[local] + (value & 1)));
+            text.replace(digits, 10, name, 10);
+        }
     }
 }
 
@@ -1257,7 +1304,10 @@ int takeBuilt(sf2_Context &c, Built &b, std::uint32_t index, PreparedWaves *prep
     }
     c.presetIndex = index;
     c.text = std::move(b.c.text);
-    nameCutWaves(c.text, cutIndexes);
+    c.waveforms = std::move(b.c.waveforms);
+    c.samples = b.c.samples;
+    c.ownLayout = b.c.ownLayout;
+    nameCutWaves(c.libraryLayout && !c.ownLayout ? c.waveforms : c.text, cutIndexes);
     c.notConverted = b.c.notConverted;
     c.totalZones = b.c.totalZones;
     c.stereoKeybanks = b.c.stereoKeybanks;
@@ -1307,7 +1357,7 @@ bool translateNow(sf2_Context &c)
 
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
-                unsigned threads, sf2_Files *files)
+                unsigned threads, sf2_Files *files, bool libraryLayout)
 {
     auto context = std::make_unique<sf2_Context>();
     sf2_Context &c = *context;
@@ -1327,6 +1377,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
     c.voiceExtension = voiceExtension;
     c.callbacks = callbacks;
     c.files = files;
+    c.libraryLayout = libraryLayout;
 
     if (!bank.checkStructure())
         return stop(c, "sf2_CheckStructure error.\n");
@@ -1392,7 +1443,7 @@ int sf2_Convert(const std::string &bankPath, const std::string &folder, const st
         for (unsigned t = 0; t <= workers; ++t)
             spare.push_back(bank.recordsCopy(true));
         prepared = std::make_unique<PreparedWaves>(c.folder, filesOf(c));
-        const AheadShared shared{c.waveExtension, c.stereo, &c.instrumentZones, prepared.get()};
+        const AheadShared shared{c.waveExtension, c.stereo, c.libraryLayout, &c.instrumentZones, prepared.get()};
         const std::vector<sf2_PresetEntry> &presets = c.presets;
         ahead = std::make_unique<sf2_Workers>(
             presets.size(), workers,

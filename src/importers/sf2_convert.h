@@ -96,8 +96,20 @@ struct sf2_Context {
     bool stereo = false;
     std::vector<sf2_PresetEntry> presets;
 
+    // The voices in the layout the voice library stores (VoiceText::Library)
+    // rather than the converter's own, for an import that stores them as
+    // they are; a voice that plays no wave, or whose values that layout
+    // cannot show as the library would, stays in the converter's layout.
+    bool libraryLayout = false;
+
     // Per preset.
     std::string text;  // the voice file being written
+    // In the library's layout: the waveforms, written after the rest; the
+    // samples they name; and whether this voice went back to the
+    // converter's layout.
+    std::string waveforms;
+    std::uint32_t samples = 0;
+    bool ownLayout = false;
     bool drum = false;
     std::uint32_t notConverted = 0, totalZones = 0, stereoKeybanks = 0;
     sf2_Zone defaults;
@@ -140,10 +152,12 @@ sf2_Zone sf2_InitialCapture();
 // callback and puts each wave file in place (or writes it) in the bank's
 // order: the files, the log and the callbacks are the same whatever the
 // number of threads. The files go to `files` when given (the log to the
-// disk all the same), else into the folder on the disk.
+// disk all the same), else into the folder on the disk. With
+// `libraryLayout`, the voices are written as sf2_Context::libraryLayout
+// says.
 int sf2_Convert(const std::string &bankPath, const std::string &folder, const std::string &logPath,
                 const std::string &waveExtension, const std::string &voiceExtension, const sf2_Callbacks &callbacks,
-                unsigned threads = 0, sf2_Files *files = nullptr);
+                unsigned threads = 0, sf2_Files *files = nullptr, bool libraryLayout = false);
 
 // Writes the wave file of one sample header (already normalised and
 // checked against the sample data); 0, the wave-file callback's refusal, or

@@ -1,10 +1,16 @@
 #include "importers/voice_text.h"
 
+#include "vsf/utility/vsf_lib.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
+#include <type_traits>
 
 namespace Importers {
 namespace VoiceText {
@@ -310,6 +316,24 @@ void openCommon(Writer &w, bool drum)
     w.presetTable("velocityConvertTable");
 }
 
+// The voice common around its elements, in either layout: `open` writes
+// its head, `element` each element; the tail of a drum kit or of a
+// universal voice follows.
+template <typename Element>
+void commonOf(Writer &w, const std::vector<Element> &elements, void (*open)(Writer &, bool),
+              void (*element)(Writer &, const Element &))
+{
+    constexpr bool drum = std::is_same<Element, DrumElement>::value;
+    open(w, drum);
+    for (const Element &e : elements)
+        element(w, e);
+    if (drum)
+        w.value("gs", "OFF");
+    else
+        values(w, {{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
+    w.close();
+}
+
 }  // namespace
 
 void openVoice(Writer &w, bool drum)
@@ -321,20 +345,12 @@ void openVoice(Writer &w, bool drum)
 
 void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
 {
-    openCommon(w, false);
-    for (const UniversalElement &e : elements)
-        universalElement(w, e);
-    values(w, {{"sustainMode", "NOTE_OFF_PENDED"}, {"portamentoFingered", "OFF"}});
-    w.close();
+    commonOf(w, elements, openCommon, universalElement);
 }
 
 void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
 {
-    openCommon(w, true);
-    for (const DrumElement &e : elements)
-        drumElement(w, e);
-    w.value("gs", "OFF");
-    w.close();
+    commonOf(w, elements, openCommon, drumElement);
 }
 
 void information(Writer &w, const Information &info)
@@ -392,6 +408,398 @@ void effectSet(Writer &w, const EffectSet &effects)
 }
 
 void closeVoice(Writer &w) { w.close(); }
+
+void openWaveform(Writer &w, int number, bool stereo)
+{
+    w.open("waveform", "number=\"" + std::to_string(number) + "\"");
+    w.value("name", "");
+    w.value("maxSampleCount", stereo ? "2" : "1");
+    w.value("useStereoCh", stereo ? "ON" : "OFF");
+}
+
+void emptyWaveform(Writer &w, int number)
+{
+    openWaveform(w, number, false);
+    w.close();
+}
+
+void openKeybank(Writer &w, const Keybank &k)
+{
+    w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
+    values(w, {{"noteLimitHi", k.noteLimitHi}, {"noteLimitLo", k.noteLimitLo}, {"velocityLimitHi", k.velocityLimitHi},
+               {"velocityLimitLo", k.velocityLimitLo}, {"volume", k.volume}, {"pan", k.pan},
+               {"centerNote", k.centerNote}, {"tuneCoarse", k.tuneCoarse}, {"tuneFine", k.tuneFine},
+               {"tuneLoop", "0"}, {"samplingFrequency", k.samplingFrequency}, {"fixedPitch", k.fixedPitch},
+               {"oneShot", k.oneShot}});
+}
+
+void openSample(Writer &w, const Sample &s)
+{
+    w.open("sample", std::string("position=\"") + s.position + "\"");
+    values(w, {{"waveFile", s.waveFile}, {"waveType", "LINEAR16"}, {"waveStartAddress", "0"}});
+}
+
+void closeSample(Writer &w, const Sample &s)
+{
+    values(w, {{"sampleSize", s.sampleSize}, {"startPoint", "0"}, {"loopStartPoint", s.loopStartPoint},
+               {"loopEndPoint", s.loopEndPoint}, {"wavePlacement", "ABSOLUTE_ADDRESS"},
+               {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"}, {"waveStartFrame", "0"}, {"startFrame", "0"},
+               {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"}, {"pitchUpLimit", "0"},
+               {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"}, {"z2", "00"}, {"z3", "00"},
+               {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"}, {"loopStartData", "00"}});
+    w.close();
+}
+
+namespace Library {
+
+const char kWaveFileTag[] = "<waveFilePath>";
+
+namespace {
+
+// The text of each field as the library writes what it read from the
+// template's text: real numbers with six decimals, integers of 32 bits,
+// bytes (the low 8 bits of an integer). The library's own number readers
+// and writer do the work, so that both agree; a text they refuse throws.
+std::string real(const std::string &text) { return VSF::LIB::FormatFixed6(VSF::LIB::Stod(text)); }
+
+std::int32_t int32(const std::string &text)
+{
+    const std::int64_t value = VSF::LIB::Stoll(text, 10);
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        throw std::out_of_range("int32");
+    return static_cast<std::int32_t>(value);
+}
+
+std::string integer(const std::string &text) { return std::to_string(int32(text)); }
+std::string byte(const std::string &text) { return std::to_string(static_cast<unsigned>(int32(text) & 0xFF)); }
+
+std::string numbered(int number, const char *type) { return typed(type) + " number=\"" + std::to_string(number) + "\""; }
+
+// A table of the library's own: its number, name, preset number or values,
+// id, and a sensitivity where it has one.
+void presetTable(Writer &w, std::string_view tag, const char *sens = nullptr)
+{
+    w.open(tag, "number=\"0\"");
+    values(w, {{"name", ""}, {"presetTable", "-1"}, {"idNumber", "0"}});
+    if (sens)
+        w.value("sens", sens);
+    w.close();
+}
+
+void valueTable(Writer &w, std::string_view tag, const std::string &table, const char *sens = nullptr)
+{
+    w.open(tag, "number=\"0\"");
+    values(w, {{"name", ""}, {"table", table}, {"idNumber", "0"}});
+    if (sens)
+        w.value("sens", sens);
+    w.close();
+}
+
+void sampleWave(Writer &w, const char *tag)
+{
+    w.open(tag, "number=\"0\"");
+    values(w, {{"idNumber", "0"}, {"name", ""}, {"sampleSize", "1"}, {"timeResolution", "0"}, {"loopStart", "0"},
+               {"loopEnd", "0"}, {"data", ""}});
+    w.close();
+}
+
+void universalElement(Writer &w, const UniversalElement &e)
+{
+    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_UNIVERSAL"));
+    values(w, {{"noteShift", "0"}, {"noteLimitHi", "G8"}, {"noteLimitLo", "C-2"}, {"velocityLimitHi", "127"},
+               {"velocityLimitLo", "1"}});
+    w.open("blockComposition");
+    w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_UNIVERSAL"));
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", std::to_string(e.number)}, {"releaseOnlyAEG", "ON"}});
+    w.close();
+    w.open("triggerBlock", typed("TRIGGER_BLOCK_UNIVERSAL"));
+    values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"keyOffSound", "OFF"}, {"legato", "OFF"},
+               {"waveCycle", "OFF"}, {"waveRandom", "OFF"}, {"controller1On", "OFF"}, {"controller2On", "OFF"}});
+    w.close();
+    w.open("panBlock", typed("PAN_BLOCK_UNIVERSAL"));
+    values(w, {{"pan", "0.000000"}, {"alternatePan", "0.000000"}, {"randomPan", "0"}, {"scalingPan", "0"}});
+    w.close();
+    w.open("lfoBlock", typed("LFO_BLOCK_UNIVERSAL"));
+    values(w, {{"waveType", "TRI"}, {"frequency", real(e.lfoFrequency)}, {"keyOnReset", "ON"},
+               {"delayTime", integer(e.lfoDelayTime)}, {"fadeInTime", "0"},
+               {"pitchModulationDepth", real(e.pitchModulationDepth)},
+               {"filterModulationDepth", real(e.filterModulationDepth)},
+               {"amplitudeModulationDepth", real(e.amplitudeModulationDepth)}});
+    w.close();
+    const UniversalEg &p = e.pitch;
+    w.open("pitchBlock", typed("PITCH_BLOCK_UNIVERSAL"));
+    values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"tuneFineScalingSens", "0"}, {"egTimeVelSens", "0"},
+               {"egTimeVelSensSegment", "0"}, {"egDepthVelSens", "0"}, {"egDepthVelCurve", "0"},
+               {"pitchVelSens", "0"}, {"holdTime", real(p.holdTime)}, {"attackTime", real(p.attackTime)},
+               {"decay1Time", real(p.decay1Time)}, {"decay2Time", real(p.decay2Time)},
+               {"releaseTime", real(p.releaseTime)}, {"holdLevel", "0.000000"}, {"attackLevel", real(p.attackLevel)},
+               {"decay1Level", real(p.decay1Level)}, {"decay2Level", real(p.decay2Level)},
+               {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"pitchScalingSens", "100"},
+               {"pitchScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+               {"egTimeScalingSensCenterNote", "C3"}});
+    w.close();
+    w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_UNIVERSAL"));
+    values(w, {{"level", "0.000000"}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"}, {"levelVelSens", "50"},
+               {"levelVelSensOffset", "0"}, {"levelVelSensCurve", "3"}, {"attackTime", real(e.ampAttackTime)},
+               {"decay1Time", real(e.ampDecay1Time)}, {"decay2Time", real(e.ampDecay2Time)},
+               {"releaseTime", real(e.ampReleaseTime)}, {"halfDamperTime", "0.300000"},
+               {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"}, {"decay1Level", real(e.ampDecay1Level)},
+               {"decay2Level", real(e.ampDecay2Level)}, {"levelScalingSens", "0"},
+               {"levelScalingSensCenterNote", "C3"}, {"egTimeScalingSens", "0"},
+               {"egTimeScalingSensCenterNote", "C3"}, {"egTimeScalingSensRlsAdj", "0"}});
+    valueTable(w, "levelScalingTable", flatTable());
+    w.close();
+    const UniversalEg &f = e.filter;
+    w.open("filterBlock", typed("FILTER_BLOCK_UNIVERSAL"));
+    values(w, {{"filterType", "LPF"}, {"gain", "0.000000"}, {"cutoffFrequency", real(e.cutoffFrequency)},
+               {"resonance", real(e.resonance)}, {"egTimeVelSens", "0"}, {"egTimeVelSensSegment", "0"},
+               {"egDepthVelSens", "0"}, {"egDepthVelSensCurve", "0"}, {"cutoffVelSens", "0"},
+               {"resonanceVelSens", "0"}, {"holdTime", real(f.holdTime)}, {"attackTime", real(f.attackTime)},
+               {"decay1Time", real(f.decay1Time)}, {"decay2Time", real(f.decay2Time)},
+               {"releaseTime", real(f.releaseTime)}, {"holdLevel", "0.000000"}, {"attackLevel", real(f.attackLevel)},
+               {"decay1Level", real(f.decay1Level)}, {"decay2Level", real(f.decay2Level)},
+               {"releaseLevel", "0.000000"}, {"egDepth", "100"}, {"cutoffScalingSens", "0"},
+               {"cutoffScalingCenterKey", "C3"}, {"egTimeScalingSens", "0"}, {"egTimeScalingSensCenterKey", "C3"}});
+    presetTable(w, "cutoffScalingTable");
+    w.close();
+    w.close();  // blockComposition
+    values(w, {{"mute", "OFF"}, {"velocityXfade", "0"}, {"elementGroup", "0"}});
+    w.close();
+}
+
+void drumElement(Writer &w, const DrumElement &e)
+{
+    w.open("voiceElement", numbered(e.number, "VOICE_ELEMENT_DRUM_KIT"));
+    values(w, {{"name", ""}, {"volume", "0.000000"}, {"pan", "0.000000"}, {"noteLimitHi", e.note},
+               {"noteLimitLo", e.note}, {"velocityLimitHi", "127"}, {"velocityLimitLo", "1"},
+               {"oscillatorBankEnable", "OFF"}, {"triggerBankEnable", "OFF"}, {"panBankEnable", "OFF"},
+               {"lfoBankEnable", "OFF"}, {"pitchBankEnable", "OFF"}, {"amplitudeBankEnable", "OFF"},
+               {"filterBankEnable", "OFF"}, {"eqBankEnable", "OFF"}});
+    w.open("blockComposition");
+    w.open("oscillatorBlock", typed("OSCILLATOR_BLOCK_DRUM_KIT"));
+    values(w, {{"waveformFilePath", ""}, {"waveformNum", std::to_string(e.number)}, {"releaseOnlyAEG", "ON"}});
+    w.close();
+    w.open("triggerBlock", typed("TRIGGER_BLOCK_DRUM_KIT"));
+    values(w, {{"keyOnDelayTime", integer(e.keyOnDelayTime)}, {"waveCycle1", "OFF"}, {"waveCycle2", "OFF"},
+               {"waveCycle3", "OFF"}, {"waveCycle4", "OFF"}});
+    presetTable(w, "elementVolumeControlTable");
+    values(w, {{"keyOffSound", "OFF"}, {"keyOffSoundKeyOffTime", "0"}});
+    presetTable(w, "keyOffTimeToLevelTable", "100");
+    w.close();
+    w.open("panBlock", typed("PAN_BLOCK_DRUM_KIT"));
+    w.value("pan", "0.000000");
+    w.close();
+    w.open("lfoBlock", typed("LFO_BLOCK_DRUM_KIT"));
+    values(w, {{"frequency", real(e.lfoFrequency)}, {"keyOnSync", "ON"}, {"delayTime", integer(e.lfoDelayTime)},
+               {"fadeInTime", "0"}, {"pmWaveType", "TRI"}, {"pmDepth", real(e.pmDepth)}, {"pmInitialPhase", "0"},
+               {"pmInvert", "OFF"}, {"pmEGEnable", "ON"}});
+    sampleWave(w, "pmSampleWave");
+    values(w, {{"amWaveType", "TRI"}, {"amDepth", real(e.amDepth)}, {"amInitialPhase", "0"}, {"amInvert", "OFF"},
+               {"amEGEnable", "ON"}});
+    sampleWave(w, "amSampleWave");
+    values(w, {{"fmWaveType", "TRI"}, {"fmDepth", real(e.fmDepth)}, {"fmInitialPhase", "0"}, {"fmInvert", "OFF"},
+               {"fmEGEnable", "ON"}});
+    sampleWave(w, "fmSampleWave");
+    w.close();
+    const DrumEg &p = e.pitch;
+    w.open("pitchBlock", typed("PITCH_BLOCK_DRUM_KIT"));
+    values(w, {{"tuneFine", "0.000000"}, {"tuneCoarse", "0"}, {"EGRateScalingCenterNote", "C3"}, {"EGDepth", "100"},
+               {"holdTime", integer(p.holdTime)}, {"peg1stRate", real(p.rate1)}, {"peg2ndRate", real(p.rate2)},
+               {"peg3rdRate", real(p.rate3)}, {"pegReleaseRate", real(p.releaseRate)},
+               {"pegInitialLevel", "0.000000"}, {"peg1stLevel", real(p.level1)}, {"peg2ndLevel", real(p.level2)},
+               {"peg3rdLevel", real(p.level3)}, {"pegReleaseLevel", "0.000000"}});
+    presetTable(w, "velToLevelTable", "0");
+    values(w, {{"rateScalingSens", "0"}, {"velToRateSens", "0"}});
+    w.close();
+    w.open("amplitudeBlock", typed("AMPLITUDE_BLOCK_DRUM_KIT"));
+    values(w, {{"volume", "0.000000"}, {"initialHoldTime", "0"}, {"attackRate", real(e.attackRate)},
+               {"decay1Rate", real(e.decay1Rate)}, {"decay2Rate", real(e.decay2Rate)}, {"decay3Rate", "0.000000"},
+               {"releaseRate", real(e.releaseRate)}, {"initialLevel", "-96.000000"}, {"attackLevel", "0.000000"},
+               {"decay1Level", real(e.decay1Level)}, {"decay2Level", real(e.decay2Level)}});
+    valueTable(w, "touchCurveTable", kTouchCurve, "100");
+    for (const char *table : {"levelScalingTable", "rateScalingTable", "velToAttackRateTable", "velToDecay1RateTable",
+                              "velToOtherRateTable"})
+        presetTable(w, table, "0");
+    w.close();
+    const DrumEg &f = e.filter;
+    w.open("filterBlock", typed("FILTER_BLOCK_DRUM_KIT"));
+    values(w, {{"dcfFilterType", "LPF"}, {"dcfResonance", real(e.dcfResonance)}, {"dcfCutoff", real(e.dcfCutoff)},
+               {"EGDepth", "100"}, {"cegHoldTime", integer(f.holdTime)}, {"ceg1stRate", real(f.rate1)},
+               {"ceg2ndRate", real(f.rate2)}, {"ceg3rdRate", real(f.rate3)}, {"cegReleaseRate", real(f.releaseRate)},
+               {"cegInitialLevel", "0.000000"}, {"ceg1stLevel", real(f.level1)}, {"ceg2ndLevel", real(f.level2)},
+               {"ceg3rdLevel", real(f.level3)}, {"cegReleaseLevel", "0.000000"}});
+    for (const char *table : {"velToLevelTable", "velToHoldTimeTable", "velTo1stRateTable", "velToOtherRateTable"})
+        presetTable(w, table, "0");
+    values(w, {{"dcfConnectionParallel", "OFF"}, {"dcfCutoffModulationEnable", "ON"}, {"dcfCegEnable", "ON"},
+               {"dcfGain", "0.000000"}, {"dcfInputLevel", "0.000000"}, {"dcfOutputLevel", "0.000000"}});
+    presetTable(w, "dcfCutoffScalingTable", "0");
+    valueTable(w, "dcfVelToCutoffTable", rampTable(), "0");
+    presetTable(w, "dcfSoftPedalVelToCutoffTable", "0");
+    valueTable(w, "dcfVelToResonanceTable", rampTable(), "0");
+    values(w, {{"dcf2FilterType", "HPF_QX(KZ2)"}, {"dcf2Resonance", "0.000000"}, {"dcf2Cutoff", "27.000000"},
+               {"dcf2CutoffModulationEnable", "ON"}, {"dcf2CegEnable", "ON"}, {"dcf2Gain", "0.000000"},
+               {"dcf2InputLevel", "0.000000"}, {"dcf2OutputLevel", "-77.250000"}});
+    presetTable(w, "dcf2VelToCutoffTable", "0");
+    presetTable(w, "dcf2VelToResonanceTable", "0");
+    w.close();
+    w.close();  // blockComposition
+    values(w, {{"primaryElement", "OFF"}, {"waveCycleMode", "0"}});
+    w.open("drumSetup");
+    values(w, {{"pitchCoarse", "64"}, {"pitchFine", "64"}, {"level", "127"}, {"alternateGroup", byte(e.alternateGroup)},
+               {"pan", "64"}, {"reverbSend", byte(e.reverbSend)}, {"chorusSend", byte(e.chorusSend)},
+               {"keyAssign", "1"}, {"rcvNoteOff", "1"}, {"rcvNoteOn", "1"}, {"filterCutoffFrequency", "64"},
+               {"filterResonance", "64"}, {"egAttack", "64"}, {"egDecay1", "64"}, {"egDecay2", "64"},
+               {"velocitySensPitch", "64"}, {"velocitySensCutoff", "64"}});
+    w.close();
+    w.close();
+}
+
+void openCommon(Writer &w, bool drum)
+{
+    w.open("voiceCommon", typed(drum ? "VOICE_COMMON_DRUM_KIT" : "VOICE_COMMON_UNIVERSAL"));
+    w.value("volume", "0.000000");
+    presetTable(w, "velocityConvertTable");
+    w.value("chipCompatibility", "NO_RESTRICTION");
+}
+
+// The voice's name as the library writes what it reads: the converter's
+// escaped text read back (trimmed) and written with the library's own
+// escapes, which leave an apostrophe as it is. A name this cannot show
+// exactly (blanks at its ends, a control character, a byte beyond ASCII)
+// throws.
+std::string voiceName(const std::string &name)
+{
+    if (!showsName(name))
+        throw std::invalid_argument("voice name");
+    std::string out;
+    for (char c : name) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool showsName(const std::string &name)
+{
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' '))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F;
+    });
+}
+
+void openVoice(Writer &w, bool drum)
+{
+    w.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    w.open("uvf:voiceData", std::string("xmlns:xsi=\"") + VSF::VOICEDATA::XSI_NAMESPACE + "\" xmlns:uvf=\"" +
+                                VSF::VOICEDATA::UVF_NAMESPACE + "\" version=\"1.10\"");
+    w.value("voiceType", drum ? "DRUM_KIT" : "UNIVERSAL");
+}
+
+void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements)
+{
+    commonOf(w, elements, openCommon, universalElement);
+}
+
+void voiceCommon(Writer &w, const std::vector<DrumElement> &elements)
+{
+    commonOf(w, elements, openCommon, drumElement);
+}
+
+void information(Writer &w, const Information &info)
+{
+    w.open("information");
+    values(w, {{"modelName", ""}, {"voiceID", "0"}, {"voiceName", voiceName(info.voiceName)},
+               {"voiceMsb", byte(info.voiceMsb)}, {"voiceLsb", byte(info.voiceLsb)},
+               {"voicePcNum", byte(info.voicePcNum)}, {"status", ""}, {"midiFormat", ""}, {"voiceCategory", ""},
+               {"creator", ""}, {"createdDate", ""}, {"lastEditor", ""}, {"lastEditedDate", ""}});
+    w.open("voiceInformationText");
+    values(w, {{"en", ""}, {"fr", ""}, {"es", ""}, {"it", ""}, {"de", ""}, {"jp", ""}});
+    w.close();
+    values(w, {{"icon", info.icon}, {"voiceDemo", ""}, {"voicePrefixID", integer(info.voicePrefixID)},
+               {"displayOrder", "0"}, {"createdOnKt", "ON"}, {"originalFormat", info.originalFormat}});
+    w.close();
+}
+
+void voiceSetSection(Writer &w, bool drum)
+{
+    w.open("voiceSet");
+    values(w, {{"volume", "100"}, {"touchSensDepth", "64"}, {"touchSensOffset", "64"},
+               {"partOctaveLeft", drum ? "0" : "1"}, {"partOctaveRight", drum ? "-1" : "0"}, {"monoPoly", "1"},
+               {"monoLegato", "0"}, {"portamentoSw", "OFF"}, {"portamentoTime", "0"}, {"portamentoTimeMode", "0"},
+               {"velocityToPortamentoTimeSens", "64"}, {"velocityToPortamentoTimeReferenceVelocity", "64"},
+               {"portamentoVelocityOverride", "0"}, {"portamentoMinimumTimeLimiter", "0"},
+               {"portamentoTrillThreshold", "0"}, {"portamentoTrillTime", "0"}, {"inputVelocityLimiterLo", "1"},
+               {"inputVelocityLimiterHi", "127"}, {"mwLpfControl", "64"}, {"mwAmpControl", "64"},
+               {"mwPmodDepth", "10"}, {"mwFmodDepth", "0"}, {"mwAmodDepth", "0"}, {"catLpfControl", "64"},
+               {"catAmpControl", "64"}, {"catPmodDepth", "0"}, {"catFmodDepth", "0"}, {"catAmodDepth", "0"},
+               {"ac1LpfControl", "64"}, {"ac1AmpControl", "64"}, {"ac1PmodDepth", "0"}, {"ac1FmodDepth", "0"},
+               {"ac1AmodDepth", "0"}, {"panelSustain", "100"}, {"eqLowFreq", "12"}, {"eqLowGain", "64"},
+               {"eqHiFreq", "54"}, {"eqHiGain", "64"}, {"brightness", "64"}, {"resonance", "64"},
+               {"egAttack", "64"}, {"egDecay", "64"}, {"egRelease", "64"}, {"vibratoDepth", "64"},
+               {"vibratoSpeed", "64"}, {"vibratoDelay", "64"}, {"harmonyMsb", "0"}, {"harmonyLsb", "0"},
+               {"harmonyType", "0"}, {"harmonyVolume", "100"}, {"harmonyAssignPart", "0"},
+               {"harmonyChordNote", "0"}, {"harmonyTouchLimit", "0"}});
+    w.close();
+}
+
+void effectSet(Writer &w, const EffectSet &effects)
+{
+    w.open("effectSet");
+    values(w, {{"reverbSend", byte(effects.reverbSend)}, {"chorusSend", byte(effects.chorusSend)},
+               {"dspOnOff", "OFF"}, {"dspCategory", "0"}, {"dspType", "0"}, {"dspDepth", "1"},
+               {"dspVariationOnOff", "OFF"}, {"dspVariationParameter", "0"}, {"dspDryLevel", "0"}, {"dspMsb", "0"},
+               {"dspLsb", "0"}, {"specList", ""}});
+    w.open("insertionEffect");
+    w.value("typeMsb", "1");
+    w.value("typeLsb", "0");
+    for (int i = 1; i <= 16; ++i)
+        w.value("prm" + std::to_string(i), "0.000000");
+    w.close();
+    w.close();
+}
+
+void openWaveform(Writer &w, int number, bool stereo) { VoiceText::openWaveform(w, number, stereo); }
+
+void emptyWaveform(Writer &w, int number) { VoiceText::emptyWaveform(w, number); }
+
+void openKeybank(Writer &w, const Keybank &k)
+{
+    w.open("keybank", "number=\"" + std::to_string(k.number) + "\"");
+    values(w, {{"noteLimitHi", k.noteLimitHi}, {"noteLimitLo", k.noteLimitLo},
+               {"velocityLimitHi", byte(k.velocityLimitHi)}, {"velocityLimitLo", byte(k.velocityLimitLo)},
+               {"volume", real(k.volume)}, {"pan", real(k.pan)}, {"centerNote", k.centerNote},
+               {"tuneCoarse", integer(k.tuneCoarse)}, {"tuneFine", real(k.tuneFine)}, {"tuneLoop", "0"},
+               {"samplingFrequency", real(k.samplingFrequency)}, {"fixedPitch", k.fixedPitch},
+               {"oneShot", k.oneShot}, {"useNANDFlash", "NOT_USE"}});
+}
+
+void openSample(Writer &w, const Sample &s)
+{
+    w.open("sample", std::string("position=\"") + s.position + "\"");
+    values(w, {{"waveFilePath", s.waveFile}, {"waveType", "LINEAR16"}, {"waveStartAddress", "00"}});
+}
+
+void closeSample(Writer &w, const Sample &s)
+{
+    values(w, {{"sampleSize", integer(s.sampleSize)}, {"startPoint", "0"},
+               {"loopStartPoint", integer(s.loopStartPoint)}, {"loopEndPoint", integer(s.loopEndPoint)},
+               {"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"waveStartFrame", "0"},
+               {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
+               {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
+               {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
+               {"loopStartData", "00"}});
+    w.close();
+}
+
+}  // namespace Library
 
 }  // namespace VoiceText
 }  // namespace Importers

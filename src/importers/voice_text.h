@@ -27,6 +27,9 @@ std::string escaped(const std::string &text);
 class Writer {
 public:
     explicit Writer(std::string &out) : out_(out) {}
+    // A writer that stands `depth` levels inside elements opened by
+    // another writer (its close() never reaches them).
+    Writer(std::string &out, int depth) : out_(out), stack_(static_cast<std::size_t>(depth)) {}
     void line(std::string_view text);
     void open(std::string_view tag, std::string_view attributes = {});
     void close();
@@ -107,6 +110,59 @@ void information(Writer &w, const Information &info);
 void voiceSetSection(Writer &w, const Values &values);
 void effectSet(Writer &w, const EffectSet &effects);
 void closeVoice(Writer &w);
+
+// A waveform's keybank and its samples: every value a converter computes,
+// as text.
+struct Keybank {
+    int number = 0;
+    std::string noteLimitHi, noteLimitLo, velocityLimitHi, velocityLimitLo;
+    std::string volume, pan, centerNote, tuneCoarse, tuneFine, samplingFrequency, fixedPitch, oneShot;
+};
+
+struct Sample {
+    const char *position = "MONO";
+    std::string waveFile, sampleSize, loopStartPoint, loopEndPoint;
+};
+
+// A waveform's head (its keybanks follow, then close()), and a waveform
+// without keybanks (closed).
+void openWaveform(Writer &w, int number, bool stereo);
+void emptyWaveform(Writer &w, int number);
+// A keybank's values (its samples follow, then close()); a sample's head
+// (the wave file named, up to its start address) and the rest of it, closed.
+void openKeybank(Writer &w, const Keybank &k);
+void openSample(Writer &w, const Sample &s);
+void closeSample(Writer &w, const Sample &s);
+
+// The same voice in the layout the library stores and writes itself (its
+// newest version): the XML declaration, the root, the voice type, the
+// voice common, the information, voice set and effect set, and the
+// waveforms last. Each value is written as the library writes the field it
+// reads the template's text into (a real number with six decimals, an
+// integer, a byte...), so that the text is byte for byte what the library
+// makes of the converter's own layout. A value the library would not read
+// as it stands throws std::invalid_argument or std::out_of_range; the
+// converter then writes that voice in its own layout.
+namespace Library {
+
+// Whether a voice name reads back from the converter's layout as this
+// layout shows it (no blanks at its ends, printable ASCII only).
+bool showsName(const std::string &name);
+void openVoice(Writer &w, bool drum);
+void voiceCommon(Writer &w, const std::vector<UniversalElement> &elements);
+void voiceCommon(Writer &w, const std::vector<DrumElement> &elements);
+void information(Writer &w, const Information &info);
+void voiceSetSection(Writer &w, bool drum);
+void effectSet(Writer &w, const EffectSet &effects);
+void openWaveform(Writer &w, int number, bool stereo);
+void emptyWaveform(Writer &w, int number);
+void openKeybank(Writer &w, const Keybank &k);
+void openSample(Writer &w, const Sample &s);
+void closeSample(Writer &w, const Sample &s);
+// The element that names a sample's wave file, as a line begins with it.
+extern const char kWaveFileTag[];
+
+}  // namespace Library
 
 }  // namespace VoiceText
 }  // namespace Importers

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -1161,8 +1162,9 @@ TEST(Sf2ppf, RoomLentAtAFilesEndFollowsItsStream)
 }
 
 // The import packs a bank in its own process: the pack file it reads is
-// the one the converter program writes for the same bank, byte for byte,
-// and it comes with every voice the packing read, each handed out once.
+// the one the converter program writes for the same converted folder (its
+// voices in the library's layout), byte for byte, and it comes with every
+// voice the packing found, each handed out once.
 TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -1174,8 +1176,16 @@ TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
         SCOPED_TRACE(bank.toStdString());
         QTemporaryDir out;
         const QString pack = out.filePath(QFileInfo(bank).completeBaseName() + QStringLiteral(".ppf"));
+        // The import converts its voices in the library's layout; the
+        // converter program packs that folder.
         Recorder converting;
-        ASSERT_EQ(Application::UVxConverter::sf2ppf(bank, 3, pack, converting), 0);
+        const QString folder = out.filePath(QStringLiteral("converted"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(Application::UVxConverter::sf2ToFolder(bank, 3, folder, converting, nullptr, nullptr, true), 0);
+        QProcess packing;
+        packing.start(QStringLiteral(VORCAST_EXECUTABLE), {QStringLiteral("/p"), folder, pack});
+        ASSERT_TRUE(packing.waitForFinished(120000));
+        ASSERT_EQ(packing.exitCode(), 0);
         QFile file(pack);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray expected = file.readAll();
@@ -1206,8 +1216,8 @@ TEST(Sf2ppf, TheImportPacksTheBankAsTheConverterDoes)
             if (key.size() < 4 || key.compare(key.size() - 4, 4, ".uvf") != 0)
                 continue;
             ++voices;
-            EXPECT_NE(made->takeVoice(key), nullptr) << key;
-            EXPECT_EQ(made->takeVoice(key), nullptr) << key;
+            EXPECT_TRUE(made->takeVoice(key)) << key;
+            EXPECT_FALSE(made->takeVoice(key)) << key;
         }
         EXPECT_GT(voices, 10);
     }

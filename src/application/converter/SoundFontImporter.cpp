@@ -122,7 +122,7 @@ struct BusyGuard {
 } // namespace
 
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress, Summary *made, Importers::sf2_Files *files)
+            IProgressSender &progress, Summary *made, Importers::sf2_Files *files, bool libraryLayout)
 {
     if (made)
         *made = Summary();
@@ -202,7 +202,7 @@ int convert(const QString &source, const QString &folder, const QString &logPath
     const int result = Importers::sf2_Convert(QFile::encodeName(source).toStdString(),
                                               QFile::encodeName(folder).toStdString(),
                                               QFile::encodeName(logPath).toStdString(), "APCp", "uvf", callbacks,
-                                              0, files);
+                                              0, files, libraryLayout);
     allocator.renameVoices(folder, QStringLiteral("uvf"), files ? *files : Importers::sf2_DiskFiles());
     if (result == -1)
         return kImportError;

@@ -26,9 +26,13 @@ namespace SoundFontImporter {
 // What it made goes into `summary` when one is given (an empty one when
 // another conversion runs). With `files`, the voice and wave files are
 // held there under the folder's paths rather than written to the disk.
+// With `libraryLayout`, the voices are written in the layout the library
+// stores them in (Importers::sf2_Context::libraryLayout), for an import
+// that stores them as they are.
 struct Summary;
 int convert(const QString &source, const QString &folder, const QString &logPath, std::uint8_t lsb,
-            IProgressSender &progress, Summary *summary = nullptr, Importers::sf2_Files *files = nullptr);
+            IProgressSender &progress, Summary *summary = nullptr, Importers::sf2_Files *files = nullptr,
+            bool libraryLayout = false);
 
 // What a conversion made: voices written, presets skipped for want of a
 // program number, zone placements converted of those met, and one line per

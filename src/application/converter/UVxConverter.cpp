@@ -271,10 +271,10 @@ static QString importerLogPath(const QString &input)
 }
 
 int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
-                SoundFontImporter::Summary *summary, Importers::sf2_Files *files)
+                SoundFontImporter::Summary *summary, Importers::sf2_Files *files, bool libraryLayout)
 {
     const QString log = importerLogPath(input);
-    const int imported = SoundFontImporter::convert(input, folder, log, lsb, progress, summary, files);
+    const int imported = SoundFontImporter::convert(input, folder, log, lsb, progress, summary, files, libraryLayout);
     if (progress.isCancel()) {
         // Nothing failed: the user stopped it.
         QFile::remove(log);

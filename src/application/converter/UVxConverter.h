@@ -74,9 +74,11 @@ int sf2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgr
 // Its first half, without the converter: the bank's voice and wave files
 // in `folder` (an existing one), or held in `files` under its path; 0, or
 // the import result of a failure (10 when the user stopped it). A failed
-// conversion keeps its log.
+// conversion keeps its log. With `libraryLayout`, the voices are written in
+// the library's layout (SoundFontImporter::convert).
 int sf2ToFolder(const QString &input, std::uint8_t lsb, const QString &folder, IProgressSender &progress,
-                SoundFontImporter::Summary *summary = nullptr, Importers::sf2_Files *files = nullptr);
+                SoundFontImporter::Summary *summary = nullptr, Importers::sf2_Files *files = nullptr,
+                bool libraryLayout = false);
 int rex2ppf(const QString &input, std::uint8_t lsb, const QString &output, IProgressSender &progress);
 
 // Bank selects, program and voice type of a voice file; the default record

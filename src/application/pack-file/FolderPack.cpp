@@ -3,10 +3,13 @@
 #include "foundation/io/AsStreamBuf.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/PackEntry.h"
+#include "VoiceFiles.h"
+#include "application/voice/VoiceKeywords.h"
 #include "application/voice/VsfFacade.h"
 #include "application/voice/VsfIterators.h"
 #include "importers/sf2_files.h"
 #include "importers/sf2_workers.h"
+#include "importers/voice_text.h"
 #include "vsf/voice-base/vsf_smpl.h"
 #include "vsf/voice-base/vsf_vcedata.h"
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace Application {
@@ -144,7 +148,7 @@ struct Described {
     bool read = false;  // the file holds a voice
     std::vector<QString> waves;
     QString missingWave;  // null when none is
-    std::unique_ptr<VSF::VOICEDATA> kept;
+    KnownVoice kept;
 };
 
 // Runs on the reading threads: every Qt object here is its own (a QDir
@@ -159,31 +163,75 @@ Described<Item> describeName(const Listing &listing, const QString &folder, cons
     if (!d.voice)
         return d;
     const QByteArray bytes = listing.bytes(name);
-    std::unique_ptr<VSF::VOICEDATA> voice;
-    if (!bytes.isNull())
-        voice = readVoice(bytes);
-    if (!voice)
-        return d;
-    d.read = true;
+    // A voice in the library's own layout, for the import alone: scanned,
+    // not read.
+    std::vector<std::string> names;
+    if (keep && !bytes.isNull() && KnownVoice::scan(bytes.constData(), std::size_t(bytes.size()), d.kept)) {
+        d.read = true;
+        for (const KnownVoice::Span &span : d.kept.waveNames)
+            names.emplace_back(bytes.constData() + span.at, span.size);
+    } else {
+        std::unique_ptr<VSF::VOICEDATA> voice;
+        if (!bytes.isNull())
+            voice = readVoice(bytes);
+        if (!voice)
+            return d;
+        d.read = true;
+        VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
+            names.push_back(sample.waveFile);
+        });
+        if (keep)
+            d.kept.voice = std::move(voice);
+    }
     // A voice's samples share their waves: each wave is looked for once.
     std::set<std::string> found;
-    VsfFacade::ForEachSample(*voice, [&](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
-        if (sample.waveFile.empty() || !d.missingWave.isNull())
-            return;
-        const QString wave = QString::fromStdString(sample.waveFile);
-        if (found.count(sample.waveFile) == 0) {
+    for (const std::string &file : names) {
+        if (file.empty())
+            continue;
+        const QString wave = QString::fromStdString(file);
+        if (found.count(file) == 0) {
             if (!isPlainName(wave) || !listing.isFile(wave)) {
                 d.missingWave = wave;
-                return;
+                break;
             }
-            found.insert(sample.waveFile);
+            found.insert(file);
         }
         d.waves.push_back(wave);
-    });
-    if (keep)
-        d.kept = std::move(voice);
+    }
     return d;
 }
+
+// The keyword text of a voice in the library's own layout: the same for
+// every voice of one voice type, so read from the first of each type met.
+class Keywords {
+public:
+    // False when the voice cannot be read after all.
+    bool fill(KnownVoice &voice, const QByteArray &bytes)
+    {
+        const std::string type = typeOf(bytes);
+        const auto found = m_byType.find(type);
+        if (found != m_byType.end()) {
+            voice.keywords = found->second;
+            return !voice.keywords.empty();
+        }
+        std::string &keywords = m_byType[type];
+        if (const std::unique_ptr<VSF::VOICEDATA> read = FolderPack::readVoice(bytes))
+            if (Voices::isWritable(*read))
+                keywords = ContentTraits::Unofficial::encode(*read);
+        voice.keywords = keywords;
+        return !keywords.empty();
+    }
+
+private:
+    static std::string typeOf(const QByteArray &bytes)
+    {
+        const int at = bytes.indexOf("<voiceType>");
+        const int end = at < 0 ? -1 : bytes.indexOf('<', at + 1);
+        return end < 0 ? std::string() : bytes.mid(at, end - at).toStdString();
+    }
+
+    std::map<std::string, std::string> m_byType;
+};
 
 // The entries and the FBIN header of an item; its bytes follow.
 template <typename Item>
@@ -235,6 +283,59 @@ QByteArray packHeader(const QByteArray &title)
 }
 
 } // namespace
+
+bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &out)
+{
+    out = KnownVoice();
+    const std::string_view text(data, size);
+    // The declaration and root the library writes, as the conversion writes
+    // them in that layout.
+    static const std::string head = [] {
+        std::string lines;
+        Importers::VoiceText::Writer w(lines);
+        Importers::VoiceText::Library::openVoice(w, false);
+        return lines.substr(0, lines.find("\n <voiceType>") + 1);
+    }();
+    if (text.compare(0, head.size(), head) != 0)
+        return false;
+    const std::size_t information = text.find("\n <information>\n", head.size());
+    if (information == std::string_view::npos)
+        return false;
+    // A byte of the information, as the library writes it: its decimal
+    // digits.
+    const auto byteAfter = [&](std::string_view tag, std::uint8_t &value) {
+        const std::size_t at = text.find(tag, information);
+        if (at == std::string_view::npos)
+            return false;
+        unsigned number = 0;
+        std::size_t i = at + tag.size();
+        const std::size_t first = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 3; ++i)
+            number = number * 10 + unsigned(text[i] - '0');
+        if (i == first || number > 255 || i >= text.size() || text[i] != '<')
+            return false;
+        value = std::uint8_t(number);
+        return true;
+    };
+    if (!byteAfter("\n  <voiceMsb>", out.msb) || !byteAfter("\n  <voiceLsb>", out.lsb) ||
+        !byteAfter("\n  <voicePcNum>", out.program))
+        return false;
+    // The waveforms come last: their samples' wave names in order.
+    const std::string_view open = Importers::VoiceText::Library::kWaveFileTag;
+    const std::string_view close = "</waveFilePath>";
+    for (std::size_t at = text.find(open, information); at != std::string_view::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find('<', at);
+        // A name with an entity in it is left to the reader.
+        if (end == std::string_view::npos || text.compare(end, close.size(), close) != 0 ||
+            text.substr(at, end - at).find('&') != std::string_view::npos)
+            return false;
+        out.waveNames.push_back({at, end - at});
+        at = end;
+    }
+    out.inLibraryLayout = true;
+    return true;
+}
 
 std::unique_ptr<VSF::VOICEDATA> FolderPack::readVoice(const QByteArray &bytes)
 {
@@ -310,10 +411,17 @@ bool FolderPack::read(const QString &folder, const QString *orderList, const Voi
     });
     std::vector<Item> items;
     std::map<QByteArray, QString> waves;
+    Keywords keywords;
     for (std::size_t i = 0; i < found.size(); ++i) {
         reading.wait(i);
         Described<Item> &d = found[i];
         const QString &name = names.at(int(i));
+        // A voice whose keywords cannot be told from its type is read as
+        // any other.
+        if (d.kept.inLibraryLayout && !keywords.fill(d.kept, listing.bytes(name))) {
+            d.kept = KnownVoice();
+            d.kept.voice = readVoice(listing.bytes(name));
+        }
         if (d.kept)
             m_voices[d.item.key.toStdString()] = std::move(d.kept);
         items.push_back(std::move(d.item));
@@ -414,7 +522,7 @@ bool FolderPack::lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title
     return true;
 }
 
-std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> FolderPack::takeVoices()
+std::map<std::string, KnownVoice> FolderPack::takeVoices()
 {
     return std::exchange(m_voices, {});
 }
@@ -564,13 +672,13 @@ const char *MadePack::takeHeld(std::size_t length, std::shared_ptr<const void> &
     return m_bytes.constData() + at;
 }
 
-std::shared_ptr<VSF::VOICEDATA> MadePack::takeVoice(const std::string &key)
+KnownVoice MadePack::takeVoice(const std::string &key)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_voices.find(key);
     if (found == m_voices.end())
-        return nullptr;
-    std::shared_ptr<VSF::VOICEDATA> voice = std::move(found->second);
+        return KnownVoice();
+    KnownVoice voice = std::move(found->second);
     m_voices.erase(found);
     return voice;
 }

@@ -8,7 +8,10 @@
 // the caller (the converter takes the output's complete base name).
 //
 // The SoundFont import lays the pack file out where the converted files are
-// held in memory (lay), rather than writing a copy of them.
+// held in memory (lay), rather than writing a copy of them. Its voices in
+// the library's own layout are not read but scanned (KnownVoice::scan): the
+// import stores them as they are, with the keys of their waves in place of
+// the names.
 //
 // Names from the list and from the voices must be plain file names: nothing
 // outside the folder is read. Bodies are streamed from the files, so the
@@ -40,6 +43,32 @@ class sf2_MemoryFiles;
 
 namespace Application {
 namespace PackFile {
+
+// What the packing tells the import of one voice file it found: the voice
+// as it read it, or, for a voice the conversion wrote in the library's own
+// layout (which it does not read), what the import needs of it: its keyword
+// text, bank numbers and program, and where each sample's wave name lies in
+// its bytes, in the order Voices::forEachWaveKey walks them.
+struct KnownVoice {
+    std::shared_ptr<VSF::VOICEDATA> voice;
+    bool inLibraryLayout = false;
+    std::string keywords;
+    std::uint8_t msb = 0;
+    std::uint8_t lsb = 0;
+    std::uint8_t program = 0;
+    struct Span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    std::vector<Span> waveNames;
+
+    explicit operator bool() const { return voice || inLibraryLayout; }
+
+    // What the bytes of a voice in the library's own layout tell, found
+    // without reading the voice (the keyword text is left empty); false when
+    // they are not such a voice (or do not tell all of it).
+    static bool scan(const char *data, std::size_t size, KnownVoice &out);
+};
 
 class FolderPack {
 public:
@@ -85,8 +114,8 @@ public:
     bool lay(Importers::sf2_MemoryFiles &memory, const QByteArray &title, const std::function<bool()> &next,
              std::vector<Range> &ranges, QByteArray &owned) const;
 
-    // The voices read, by item key, handed out once.
-    std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> takeVoices();
+    // The voices found, by item key, handed out once.
+    std::map<std::string, KnownVoice> takeVoices();
 
 private:
     // One item to write: its entry texts and the file its bytes come from.
@@ -102,7 +131,7 @@ private:
     };
 
     std::vector<Item> m_items;
-    std::map<std::string, std::shared_ptr<VSF::VOICEDATA>> m_voices;
+    std::map<std::string, KnownVoice> m_voices;
 };
 
 // A pack file made in this process, read where it is held (its bytes in
@@ -110,7 +139,7 @@ private:
 // read: the import takes them rather than read the same bytes again.
 class MadePack : public std::istream {
 public:
-    using Voices = std::map<std::string, std::shared_ptr<VSF::VOICEDATA>>;
+    using Voices = std::map<std::string, KnownVoice>;
 
     MadePack(QByteArray bytes, Voices voices);
     // The pack file's bytes in ranges (FolderPack::lay), read in order;
@@ -120,8 +149,9 @@ public:
     MadePack(std::shared_ptr<std::iostream> file, std::shared_ptr<void> keep, Voices voices);
     ~MadePack() override;
 
-    // The voice read for the item of `key`, handed out once; null when none.
-    std::shared_ptr<VSF::VOICEDATA> takeVoice(const std::string &key);
+    // The voice found for the item of `key`, handed out once; none (false)
+    // when none.
+    KnownVoice takeVoice(const std::string &key);
 
     // The next `length` bytes of a pack held in memory, where they lie (kept
     // alive by `owner`), the stream moved past them; null for a pack read

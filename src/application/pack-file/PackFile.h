@@ -17,6 +17,7 @@
 #include "foundation/core/Progress.h"
 #include "application/converter/SoundFontImporter.h"
 #include "application/converter/UVxConverter.h"
+#include "application/pack-file/FolderPack.h"
 #include "foundation/io/Chunk.h"
 #include "foundation/io/WriteFailure.h"
 #include "application/namer/Namer.h"
@@ -252,6 +253,18 @@ private:
     // import's own, or one that runs ahead of it), without writing anything.
     void plan(const Database::KeyType &key, const BankMap &bankMap, Relink &out);
     void planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &out);
+    // The plan of a voice in the library's own layout from what the packing
+    // told of it, its new text made from its bytes with the waves' keys in
+    // place of their names; false when the plan needs the voice read (its
+    // program or LSB changes, or its bytes are not held).
+    bool planKnown(const Database::KeyType &key, const BankMap &bankMap, const KnownVoice &known, Relink &out);
+    // Whether a user-bank voice's program slot is another item's.
+    static bool slotTaken(const BankMap &bankMap, std::uint8_t msb, std::uint8_t program,
+                          const Database::KeyType &key);
+    // The name that takes the place of a voice's wave key: a stored user
+    // wave's (which the voice then plays, added to `played`), else an item
+    // of the pack file's; empty when neither holds it.
+    std::string relinked(const std::string &waveKey, std::vector<Database::KeyType> &played) const;
     // What relinking one key does with its plan: the progress message, the
     // voice written and its program slot taken, or the item erased as an
     // error. False when the plan counted on a write that failed.
@@ -288,6 +301,9 @@ private:
     // Voices read while they were stored, kept for their relinking so that
     // each is read once; each goes when it has been relinked.
     std::map<Database::KeyType, std::shared_ptr<VSF::VOICEDATA>> m_read;
+    // Likewise the voices of a pack file made here that the packing did not
+    // read (KnownVoice).
+    std::map<Database::KeyType, KnownVoice> m_known;
     // The bytes of voices stored without content until their relinking
     // writes them (those of a pack file made in this process, which the
     // relinking rewrites): written as they are where it leaves them

@@ -396,6 +396,41 @@ static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
     return rendered;
 }
 
+// A good text written aside into the pack's folder where it can be: the
+// file then holds it and the text is dropped.
+static Rendered setAside(Rendered rendered, const std::string &folder)
+{
+    if (rendered.good && !folder.empty())
+        rendered.file = Database::Detail::prepareAside(folder, rendered.text.data(), rendered.text.size(), false);
+    if (rendered.file)
+        std::string().swap(rendered.text);
+    return rendered;
+}
+
+// The bytes of a voice with other names in place of the spans, in order.
+static Rendered renamedText(const char *bytes, std::size_t size,
+                            const std::vector<std::pair<KnownVoice::Span, std::string>> &renamed)
+{
+    Rendered rendered;
+    try {
+        std::size_t length = size;
+        for (const auto &name : renamed)
+            length = length - name.first.size + name.second.size();
+        rendered.text.reserve(length);
+        std::size_t at = 0;
+        for (const auto &name : renamed) {
+            rendered.text.append(bytes + at, name.first.at - at);
+            rendered.text += name.second;
+            at = name.first.at + name.first.size;
+        }
+        rendered.text.append(bytes + at, size - at);
+        rendered.good = true;
+    } catch (const std::bad_alloc &) {
+        std::string().swap(rendered.text);
+    }
+    return rendered;
+}
+
 struct Importer::Pending {
     // What storing the chunk does: nothing, an error for damaged data, or
     // the store of its content.
@@ -425,8 +460,8 @@ struct Importer::Pending {
     Workers *workers = nullptr;
     std::future<std::shared_ptr<VSF::VOICEDATA>> voice;
     std::future<std::unique_ptr<Database::Detail::PreparedFile>> file;
-    // The voice as the packing of a file made here read it.
-    std::shared_ptr<VSF::VOICEDATA> known;
+    // The voice as the packing of a file made here found it.
+    KnownVoice known;
 };
 
 struct Importer::Relink {
@@ -453,9 +488,29 @@ struct Importer::Relink {
     std::uint8_t oldProgram = 0;
     std::vector<Database::KeyType> played;
     std::shared_ptr<VSF::VOICEDATA> voice;
+    // A voice in the library's own layout: its bytes, and the wave names in
+    // them with the names that take their place (KnownVoice::Span).
+    std::shared_ptr<const void> owner;
+    const char *bytes = nullptr;
+    std::size_t size = 0;
+    std::vector<std::pair<KnownVoice::Span, std::string>> renamed;
     // The changed voice's file, written out on a worker.
     Workers *workers = nullptr;
     std::future<Rendered> text;
+
+    // The voice keeps its place with these numbers.
+    void keep(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t newProgram, std::uint8_t formerProgram,
+              bool isChanged, bool isRebuilt, std::vector<Database::KeyType> waves)
+    {
+        kept = true;
+        changed = isChanged;
+        rebuilt = isRebuilt;
+        msb = bankMsb;
+        lsb = bankLsb;
+        program = newProgram;
+        oldProgram = formerProgram;
+        played = std::move(waves);
+    }
 };
 
 } // namespace Detail
@@ -817,16 +872,24 @@ void Importer::store(Pending &pending)
     HeldStream bytes(pending.content, pending.contentAt, pending.contentLength);
     Database::Tag real;
     std::shared_ptr<VSF::VOICEDATA> voice;
+    KnownVoice known;
     const bool unwritten = pending.readsVoice && pending.known && pending.contentLength > 0;
     if (pending.readsVoice) {
         // The voice read here names its keywords and is relinked later
-        // without being read again.
-        voice = pending.known                ? std::move(pending.known)
-                : pending.voice.valid() ? pending.workers->take(pending.voice)
-                                        : readVoice(bytes);
+        // without being read again; one the packing found in the library's
+        // layout is not read at all.
+        if (pending.known) {
+            known = std::move(pending.known);
+            voice = std::move(known.voice);
+        } else {
+            voice = pending.voice.valid() ? pending.workers->take(pending.voice) : readVoice(bytes);
+        }
         if (voice) {
             real = tag;
             ContentTraits::Unofficial::toDatabase(*voice, real);
+        } else if (known.inLibraryLayout) {
+            real = tag;
+            real.type = known.keywords;
         }
     } else if (pending.identified) {
         real = pending.real;
@@ -845,7 +908,7 @@ void Importer::store(Pending &pending)
     bytes.seekg(0);
     // Audio whose chunks claim more than the item holds is left out, as the
     // same file is refused everywhere else.
-    if (!voice) {
+    if (!voice && !known.inLibraryLayout) {
         const std::string refusal = IO::StreamFactory::contentRefusal(bytes);
         if (!refusal.empty()) {
             error(real, refusal);
@@ -876,11 +939,13 @@ void Importer::store(Pending &pending)
     normalizeName(*item);
     m_packMatcher.push_back(*item, pending.origin);
     m_imported.push_back(item->key());
-    if (unwritten && file && voice)
+    if (unwritten && file && (voice || known.inLibraryLayout))
         m_unwritten[item->key()] =
             Unwritten{pending.content.owner, pending.content.data + pending.contentAt, pending.contentLength};
     if (voice)
         m_read[item->key()] = std::move(voice);
+    else if (known.inLibraryLayout)
+        m_known[item->key()] = std::move(known);
 }
 
 Counts Importer::counts() const
@@ -960,7 +1025,15 @@ bool Importer::check(IProgressSender &progress)
                 std::vector<std::string> &taken = bankAhead[relink.msb];
                 taken.resize(128);
                 taken[relink.program % 128] = relink.key;
-                if (relink.changed) {
+                if (relink.changed && relink.bytes) {
+                    // A voice in the library's layout: its bytes with the
+                    // new names, written out on a worker.
+                    relink.workers = &workers;
+                    relink.text = workers.run([owner = std::move(relink.owner), bytes = relink.bytes,
+                                               size = relink.size, renamed = std::move(relink.renamed), &folder] {
+                        return setAside(renamedText(bytes, size, renamed), folder);
+                    });
+                } else if (relink.changed) {
                     // The worker holds the last reference: the voice goes
                     // there, and its new file is written there too.
                     std::shared_ptr<VSF::VOICEDATA> voice = std::move(relink.voice);
@@ -968,12 +1041,7 @@ bool Importer::check(IProgressSender &progress)
                     relink.text = workers.run([voice, &folder]() mutable {
                         Rendered rendered = render(voice);
                         voice.reset();
-                        if (rendered.good && !folder.empty())
-                            rendered.file = Database::Detail::prepareAside(folder, rendered.text.data(),
-                                                                           rendered.text.size(), false);
-                        if (rendered.file)
-                            std::string().swap(rendered.text);
-                        return rendered;
+                        return setAside(std::move(rendered), folder);
                     });
                 }
             }
@@ -1026,6 +1094,16 @@ void Importer::plan(const Database::KeyType &key, const BankMap &bankMap, Relink
 
 void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &out)
 {
+    // A voice in the library's layout is planned from what the packing told
+    // of it, unless the plan needs it read after all; planned again after a
+    // failed write, it is read from its bytes.
+    const auto knownVoice = m_known.find(item.key());
+    if (knownVoice != m_known.end()) {
+        const KnownVoice known = std::move(knownVoice->second);
+        m_known.erase(knownVoice);
+        if (planKnown(item.key(), bankMap, known, out))
+            return;
+    }
     std::shared_ptr<VSF::VOICEDATA> voice;
     const auto read = m_read.find(item.key());
     const auto unwritten = m_unwritten.find(item.key());
@@ -1053,8 +1131,7 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
     bool rebuilt = false;
 
     const auto bank = bankMap.find(msb);
-    if (Voices::isUserBank(msb) && bank != bankMap.end() && program < bank->second.size() &&
-        !bank->second[program].empty() && bank->second[program] != item.key()) {
+    if (slotTaken(bankMap, msb, program, item.key())) {
         const auto free = std::find(bank->second.begin(), bank->second.end(), std::string());
         const std::size_t number = static_cast<std::size_t>(free - bank->second.begin());
         if (number >= 128) {
@@ -1069,11 +1146,7 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
     bool missing = false;
     std::vector<Database::KeyType> played;
     Voices::forEachWaveKey(*voice, [&](std::string &waveKey) {
-        std::string name = m_waveMatcher.find(waveKey);
-        if (!name.empty())
-            played.push_back(WavesKey::toPrivate(name));
-        if (name.empty())
-            name = m_packMatcher.find(waveKey);
+        const std::string name = relinked(waveKey, played);
         if (name.empty()) {
             missing = true;
         } else if (name != waveKey) {
@@ -1094,15 +1167,70 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
         out.reason = "a voice of a type this program does not know cannot be rewritten";
         return;
     }
-    out.kept = true;
-    out.changed = changed;
-    out.rebuilt = rebuilt;
-    out.msb = msb;
-    out.lsb = information.voiceLsb;
-    out.program = program;
-    out.oldProgram = oldProgram;
-    out.played = std::move(played);
+    out.keep(msb, information.voiceLsb, program, oldProgram, changed, rebuilt, std::move(played));
     out.voice = std::move(voice);
+}
+
+bool Importer::slotTaken(const BankMap &bankMap, std::uint8_t msb, std::uint8_t program, const Database::KeyType &key)
+{
+    const auto bank = bankMap.find(msb);
+    return Voices::isUserBank(msb) && bank != bankMap.end() && program < bank->second.size() &&
+           !bank->second[program].empty() && bank->second[program] != key;
+}
+
+std::string Importer::relinked(const std::string &waveKey, std::vector<Database::KeyType> &played) const
+{
+    std::string name = m_waveMatcher.find(waveKey);
+    if (!name.empty()) {
+        played.push_back(WavesKey::toPrivate(name));
+        return name;
+    }
+    return m_packMatcher.find(waveKey);
+}
+
+bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, const KnownVoice &known, Relink &out)
+{
+    const auto unwritten = m_unwritten.find(key);
+    if (unwritten == m_unwritten.end())
+        return false;
+    const std::uint8_t msb = known.msb;
+    const std::uint8_t program = known.program;
+    // The program number and LSB as planVoice would change them: the voice
+    // is read for that.
+    if (slotTaken(bankMap, msb, program, key))
+        return false;
+    if (Voices::isUserBank(msb) && known.lsb != m_lsb)
+        return false;
+    const Unwritten &bytes = unwritten->second;
+    bool changed = false;
+    std::vector<Database::KeyType> played;
+    std::vector<std::pair<KnownVoice::Span, std::string>> renamed;
+    for (const KnownVoice::Span &span : known.waveNames) {
+        if (span.at > bytes.size || span.size > bytes.size - span.at)
+            return false;
+        const std::string waveKey(bytes.data + span.at, span.size);
+        std::string name = relinked(waveKey, played);
+        if (name.empty()) {
+            out.reason = "it plays a wave that neither the pack file nor the library holds";
+            return true;
+        }
+        if (name != waveKey) {
+            // The library writes a name as a text field: one that needs an
+            // entity is left to it.
+            if (name.find_first_of("&<>\"") != std::string::npos)
+                return false;
+            changed = true;
+            renamed.emplace_back(span, std::move(name));
+        }
+    }
+    out.keep(msb, known.lsb, program, program, changed, changed, std::move(played));
+    if (changed) {
+        out.owner = bytes.owner;
+        out.bytes = bytes.data;
+        out.size = bytes.size;
+        out.renamed = std::move(renamed);
+    }
+    return true;
 }
 
 bool Importer::commit(Relink &planned)
@@ -1267,7 +1395,9 @@ const Conversion *conversionOf(const QString &suffix)
 // program packs a folder: the converted files are held in memory (in a
 // temporary folder when the bank is large), and so is the pack file (in a
 // temporary file when it is large), which comes with the voices the
-// packing read.
+// packing found. The voices are converted in the layout the library stores
+// them in, so that storing them takes their bytes as they are, with the
+// keys of their waves in place of the names.
 Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
                                  const QString &message)
 {
@@ -1302,7 +1432,7 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     const auto held = std::make_shared<Held>();
     Importers::sf2_MemoryFiles &memory = held->memory;
     const int result =
-        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr);
+        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, true);
     if (result != 0) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
         return fail(result, SoundFontImporter::Summary());

@@ -1,0 +1,173 @@
+// A conversion for an import that stores its voices as they are writes each
+// voice in the library's own layout: byte for byte what the library makes
+// of the voice the converter writes in its own layout (read with the voice
+// library, written back), and what the library makes of itself again. A
+// voice that plays no wave, or whose name that layout cannot show as the
+// library reads it, stays in the converter's layout; the wave files are the
+// same either way.
+
+#include "application/pack-file/FolderPack.h"
+#include "application/voice/VoiceKeywords.h"
+#include "importers/sf2_convert.h"
+#include "importers/sf2_files.h"
+#include "importers/voice_text.h"
+#include "support/BankWriter.h"
+#include "vsf/voice-base/vsf_vcedata.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using ImportersTest::Bank;
+using ImportersTest::range;
+using ImportersTest::Zone;
+
+// Every file a conversion into memory made, by name.
+std::map<std::string, std::string> convertedFiles(const std::string &bank, bool libraryLayout, unsigned threads)
+{
+    Importers::sf2_MemoryFiles memory;
+    const std::string folder = "held";
+    std::map<std::string, std::string> files;
+    const int result = Importers::sf2_Convert(bank, folder, std::string(), "APCp", "uvf", Importers::sf2_Callbacks(),
+                                              threads, &memory, libraryLayout);
+    EXPECT_EQ(result, 0) << bank;
+    for (const std::string &path : memory.paths(folder + "/")) {
+        const char *data = nullptr;
+        std::size_t size = 0;
+        EXPECT_TRUE(memory.find(path, &data, &size));
+        files[path.substr(folder.size() + 1)] = std::string(data, size);
+    }
+    return files;
+}
+
+// The voice in the bytes as the library writes it back; empty when it reads
+// none.
+std::string rendered(const std::string &bytes)
+{
+    const std::unique_ptr<VSF::VOICEDATA> voice =
+        Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(bytes.data(), int(bytes.size())));
+    return voice ? voice->Text() : std::string();
+}
+
+// Normal and drum voices over waves shared, cut, paired and keyed; names
+// with the characters the two layouts escape differently; a voice whose
+// one zone names a sample beyond the sample data (it plays no wave); a
+// name that ends in a tab, which the converter turns into a blank.
+Bank layoutBank()
+{
+    Bank b;
+    b.name = "Layout Bank";
+    b.addMixedParts(22050);
+    b.presets.push_back({"Grand", 0, 0, {Zone{{{41, 0}}}}});
+    b.presets.push_back({"Strings", 48, 0, {Zone{{{41, 1}}}, Zone{{range(44, 1, 60), {0, 7}, {41, 0}}}}});
+    b.presets.push_back({"R&B Bass", 33, 0, {Zone{{{41, 0}, {51, 3}, {48, 200}}}}});
+    b.presets.push_back({"Player's Organ", 17, 0, {Zone{{{41, 1}, {8, 6000}, {9, 300}, {26, 0}}}}});
+    b.presets.push_back({"Tab\t", 18, 0, {Zone{{{41, 0}}}}});
+    b.presets.push_back({"Standard Kit", 0, 128, {Zone{{{41, 2}}}}});
+    b.presets.push_back({"Room & Hall", 8, 128, {Zone{{{41, 2}, {16, 500}, {57, 300}}}}});
+    // The last sample lies beyond the sample data: its preset plays nothing.
+    ImportersTest::Sample beyond;
+    beyond.name = "Beyond";
+    beyond.start = 5000;
+    beyond.end = 5150;
+    b.samples.push_back(beyond);
+    Zone silent;
+    silent.gens.push_back({53, std::uint16_t(b.samples.size() - 1)});
+    b.instruments.push_back({"Silent", {silent}});
+    b.presets.push_back({"Silent", 40, 0, {Zone{{{41, std::uint16_t(b.instruments.size() - 1)}}}}});
+    return b;
+}
+
+struct Compared {
+    int library = 0;
+    int own = 0;
+};
+
+// Both conversions of the bank, compared voice by voice.
+Compared compareLayouts(const std::string &bank, unsigned threads)
+{
+    const std::map<std::string, std::string> own = convertedFiles(bank, false, threads);
+    const std::map<std::string, std::string> library = convertedFiles(bank, true, threads);
+    Compared compared;
+    EXPECT_EQ(library.size(), own.size());
+    for (const auto &file : own) {
+        SCOPED_TRACE(bank + ": " + file.first);
+        const auto other = library.find(file.first);
+        if (other == library.end()) {
+            ADD_FAILURE() << "not written in the library's layout";
+            continue;
+        }
+        if (QFileInfo(QString::fromStdString(file.first)).suffix() != QLatin1String("uvf")) {
+            EXPECT_TRUE(other->second == file.second) << "a wave file differs";
+            continue;
+        }
+        const std::string &text = other->second;
+        if (text.compare(0, 5, "<?xml") == 0) {
+            ++compared.library;
+            EXPECT_EQ(text, rendered(file.second));
+            EXPECT_EQ(rendered(text), text) << "the library writes its own layout back otherwise";
+        } else {
+            ++compared.own;
+            EXPECT_EQ(text, file.second);
+        }
+    }
+    return compared;
+}
+
+class LibraryLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application::VsfFacade::startUp(); }
+};
+
+TEST_F(LibraryLayout, EveryVoiceIsWhatTheLibraryMakesOfTheConvertersOwn)
+{
+    QTemporaryDir dir;
+    const std::string bank = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(bank);
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const Compared compared = compareLayouts(bank, threads);
+        // The tab became a blank at the name's end, which the library
+        // drops when it reads the name: that voice, and the one that plays
+        // nothing, stay in the converter's layout.
+        EXPECT_EQ(compared.library, 6);
+        EXPECT_EQ(compared.own, 2);
+    }
+}
+
+TEST_F(LibraryLayout, NamesTheLibraryReadsAsTheyStand)
+{
+    using Importers::VoiceText::Library::showsName;
+    EXPECT_TRUE(showsName("R&B Bass"));
+    EXPECT_TRUE(showsName("Player's Organ"));
+    EXPECT_TRUE(showsName(""));
+    EXPECT_FALSE(showsName("Tab "));
+    EXPECT_FALSE(showsName(" Lead"));
+    EXPECT_FALSE(showsName("Bell\x1f"));
+    EXPECT_FALSE(showsName("Caf\xc3\xa9"));
+}
+
+// The General MIDI banks of the Debian packages, where installed: every
+// preset they hold.
+TEST_F(LibraryLayout, TheBanksOfTheDebianPackages)
+{
+    int banks = 0;
+    for (const char *path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+        if (!QFileInfo::exists(QString::fromLatin1(path)))
+            continue;
+        ++banks;
+        const Compared compared = compareLayouts(path, 0);
+        EXPECT_GT(compared.library, 100) << path;
+    }
+    if (banks == 0)
+        GTEST_SKIP() << "neither timgm6mb-soundfont nor fluid-soundfont-gm is installed";
+}
+
+} // namespace
