@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Importers {
 
 namespace {
@@ -386,11 +390,19 @@ bool readWhole(std::FILE *file, std::uint64_t position, std::uint8_t *to, std::s
     return true;
 }
 
-// The two bytes of every frame swapped, eight bytes at a time (`bytes` is
-// even: whole frames).
+// The two bytes of every frame swapped, sixteen bytes at a time where the
+// processor has the instructions, else eight (`bytes` is even: whole
+// frames).
 void swapFrames(std::uint8_t *frames, std::size_t bytes)
 {
     std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i *>(frames + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(frames + i),
+                         _mm_or_si128(_mm_slli_epi16(word, 8), _mm_srli_epi16(word, 8)));
+    }
+#endif
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, frames + i, 8);

@@ -271,9 +271,13 @@ TEST_F(ReaderTest, FramesCopiedIntoMemoryAndThroughAStreamAreTheSame)
     const struct {
         std::int64_t start, end;
         bool holds;
-    } cases[] = {{0, 1, true},         {0, frames, true},           {1, 32769, true},     {32767, 32769, true},
-                 {32768, 65537, true}, {frames - 1, frames, true},  {3, 3, false},        {5, 4, false},
-                 {-1, 10, false},      {0, frames + 1, false},      {frames, frames + 1, false}};
+    } cases[] = {// within one block: one frame, and past the sixteen- and eight-byte steps
+                 {0, 1, true}, {0, 13, true}, {3, 15, true}, {7, 12, true},
+                 // across blocks
+                 {0, frames, true}, {1, 32769, true}, {32767, 32769, true}, {32768, 65537, true},
+                 {frames - 1, frames, true},
+                 // outside the sample data, or empty
+                 {3, 3, false}, {5, 4, false}, {-1, 10, false}, {0, frames + 1, false}, {frames, frames + 1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
         EXPECT_EQ(bank.holdsFrames(c.start, c.end), c.holds);
