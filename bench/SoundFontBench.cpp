@@ -217,7 +217,8 @@ Figures packFileOnce(const QString &bank, Figures *storing)
     return figures;
 }
 
-// The conversion as the import runs it: its files held in memory.
+// The conversion as the import runs it: its files held in memory, its
+// voices in the library's layout.
 Figures conversionOnce(const QString &bank)
 {
     Figures figures;
@@ -229,7 +230,7 @@ Figures conversionOnce(const QString &bank)
     Importers::sf2_MemoryFiles files;
     figures.ok = Application::SoundFontImporter::convert(bank, folder.filePath(QStringLiteral("bank")),
                                                          folder.filePath(QStringLiteral("log.txt")), 0, progress,
-                                                         nullptr, &files) <= 2;
+                                                         nullptr, &files, true) <= 2;
     figures.wall = double(timer.nsecsElapsed()) / 1e9;
     figures.cpu = cpuSeconds(RUSAGE_SELF) - cpu;
     return figures;

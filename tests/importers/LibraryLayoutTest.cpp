@@ -4,9 +4,15 @@
 // library, written back), and what the library makes of itself again. A
 // voice that plays no wave, or whose name that layout cannot show as the
 // library reads it, stays in the converter's layout; the wave files are the
-// same either way.
+// same either way. The import then stores what it stored when it read and
+// wrote every voice again.
 
 #include "application/pack-file/FolderPack.h"
+#include "application/pack-file/PackFile.h"
+#include "application/waves/WavesDataSource.h"
+#include "common/SilentProgress.h"
+#include "database/LocalStorage.h"
+#include "foundation/io/FileSystem.h"
 #include "application/voice/VoiceKeywords.h"
 #include "importers/sf2_convert.h"
 #include "importers/sf2_files.h"
@@ -20,8 +26,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,6 +178,75 @@ TEST_F(LibraryLayout, TheBanksOfTheDebianPackages)
     }
     if (banks == 0)
         GTEST_SKIP() << "neither timgm6mb-soundfont nor fluid-soundfont-gm is installed";
+}
+
+// What a new pack holds: per item, its title and type, and its bytes.
+using StoredItems = std::map<std::pair<std::string, std::string>, std::string>;
+
+// The bank imported as a new pack of a fresh library, from the source made
+// with or without the library's layout, its items stored with `lsb`.
+StoredItems storedItems(const QString &bank, bool libraryLayout, std::uint8_t lsb)
+{
+    QTemporaryDir dir;
+    auto packs = std::make_shared<Application::DataSource>(
+        Database::Factory::localStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Packs>(
+            dir.filePath(QStringLiteral("Packs")).toStdString()));
+    auto waves = std::make_shared<Application::Waves::DataSource>(
+        Database::Factory::localStorage<Application::IO::FileSystem, Application::Config::LocalStorage::Waves>(
+            dir.filePath(QStringLiteral("Waves")).toStdString()));
+    packs->open();
+    TestSupport::SilentProgress progress;
+    using Application::PackFile::Importer;
+    const Importer::Source source = Importer::soundFontSource(bank, 3, progress, libraryLayout);
+    StoredItems stored;
+    const std::shared_ptr<std::istream> in = std::get<0>(source);
+    EXPECT_TRUE(in);
+    if (!in)
+        return stored;
+    Importer importer(*packs, *waves);
+    EXPECT_EQ(importer.load(*in, lsb, progress), 0);
+    const std::shared_ptr<Database::IBlob> pack = importer.pack();
+    EXPECT_TRUE(pack);
+    if (!pack)
+        return stored;
+    std::vector<Database::KeyType> keys;
+    pack->ownership().childs(&keys);
+    for (const Database::KeyType &key : keys) {
+        const std::shared_ptr<Database::IBlob> item = packs->query(key);
+        Database::Tag tag;
+        if (!item || !item->tag(&tag))
+            continue;
+        const std::shared_ptr<std::istream> bytes = item->reader();
+        stored[{tag.title, tag.type}] =
+            bytes ? std::string(std::istreambuf_iterator<char>(*bytes), std::istreambuf_iterator<char>()) : "<none>";
+    }
+    return stored;
+}
+
+// The import stores every item, voices and waves, with the tag and bytes it
+// stored when it read and wrote each voice again: with the LSB the bank was
+// converted with, and with another, which the relinking gives each voice
+// (read and written again then, on both paths).
+TEST_F(LibraryLayout, TheImportStoresWhatReadingAndWritingEachVoiceStored)
+{
+    QTemporaryDir dir;
+    const QString bank = dir.filePath(QStringLiteral("Layout.sf2"));
+    layoutBank().write(bank.toStdString());
+    for (const std::uint8_t lsb : {std::uint8_t(3), std::uint8_t(5)}) {
+        SCOPED_TRACE("lsb " + std::to_string(lsb));
+        const StoredItems before = storedItems(bank, false, lsb);
+        const StoredItems after = storedItems(bank, true, lsb);
+        int voices = 0;
+        for (const auto &item : before)
+            voices += item.first.second.compare(0, 4, "uvf.") == 0 ? 1 : 0;
+        EXPECT_EQ(voices, 8);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto &item : before) {
+            const auto other = after.find(item.first);
+            ASSERT_NE(other, after.end()) << item.first.first << " " << item.first.second;
+            EXPECT_TRUE(other->second == item.second) << item.first.first << " differs";
+        }
+    }
 }
 
 } // namespace

@@ -1399,7 +1399,7 @@ const Conversion *conversionOf(const QString &suffix)
 // them in, so that storing them takes their bytes as they are, with the
 // keys of their waves in place of the names.
 Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
-                                 const QString &message)
+                                 const QString &message, bool libraryLayout)
 {
     const auto fail = [&](int code, SoundFontImporter::Summary summary) {
         progress.setMessage(message + tr("ERROR!"));
@@ -1432,7 +1432,7 @@ Importer::Source soundFontSource(const QString &path, std::uint8_t lsb, IProgres
     const auto held = std::make_shared<Held>();
     Importers::sf2_MemoryFiles &memory = held->memory;
     const int result =
-        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, true);
+        UVxConverter::sf2ToFolder(path, lsb, bank, progress, &summary, inMemory ? &memory : nullptr, libraryLayout);
     if (result != 0) {
         logger(Q_FUNC_INFO).debug("conversion failed: %d", result);
         return fail(result, SoundFontImporter::Summary());
@@ -1560,7 +1560,7 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
         return Source(std::move(in), SourceDetail(PackImportResult_OK, SoundFontImporter::Summary()), QStringList());
     }
     if (conversion == conversionOf(QStringLiteral("sf2")))
-        return soundFontSource(path, lsb, progress, tr(conversion->message));
+        return PackFile::soundFontSource(path, lsb, progress, tr(conversion->message), true);
     if (!UVxConverter::isAvailable()) {
         logger(Q_FUNC_INFO).debug("Conversion Executable isn't found...");
         return Source(nullptr, SourceDetail(PackImportResult_Error, SoundFontImporter::Summary()), QStringList());
@@ -1599,6 +1599,13 @@ Importer::Source Importer::buildSource(const QString &path, std::uint8_t lsb, IP
     const auto keep = std::make_shared<Keep>(Keep{folder, stream});
     std::shared_ptr<std::istream> held(stream.get(), [keep](std::istream *) {});
     return Source(std::move(held), SourceDetail(result, std::move(summary)), messages);
+}
+
+Importer::Source Importer::soundFontSource(const QString &path, std::uint8_t lsb, IProgressSender &progress,
+                                           bool libraryLayout)
+{
+    return PackFile::soundFontSource(path, lsb, progress, tr(conversionOf(QStringLiteral("sf2"))->message),
+                                     libraryLayout);
 }
 
 int Importer::load(std::istream &in, std::uint8_t lsb, IProgressSender &progress)
