@@ -26,6 +26,7 @@
 #include "application/facade/Facade.h"
 #include "database/DataSource.h"
 #include "common/LocalLink.h"
+#include "console/Bridge.h"
 #include "console/Dispatcher.h"
 #include "console/Models.h"
 
@@ -51,15 +52,88 @@
 
 namespace Fuzz {
 
+namespace {
+
+// A value for an argument as the usage line names it ("<pack>", "<wave
+// file>"): a row for what a row picks; for a file, the batch file itself
+// (any command that reads it refuses it, and "batch" finds it running), or
+// a file beside it for a command that writes one.
+std::string valueOf(const std::string &command, const std::string &placeholder)
+{
+    if (placeholder.find("file") != std::string::npos)
+        return command.find("export") != std::string::npos ? "out.ppf" : "fuzz.batch";
+    if (placeholder.find("name") == 0)
+        return "X";
+    if (placeholder.find("element") != std::string::npos || placeholder.find("bank") != std::string::npos ||
+        placeholder.find("position") != std::string::npos || placeholder.find("level") != std::string::npos ||
+        placeholder.find("value") != std::string::npos)
+        return "1";
+    if (placeholder.find("key 0-127") != std::string::npos)
+        return "60";
+    if (placeholder.find("parameter") != std::string::npos)
+        return "Volume";
+    return "#0";
+}
+
+// The command with every argument its usage line shows, optional ones too.
+std::string lineOf(const CLI::Bridge::Invoker &command)
+{
+    std::string line = command.name;
+    const std::string usage = command.arguments;
+    std::string word;
+    for (std::size_t at = 0; at < usage.size();) {
+        const char c = usage[at];
+        if (c == '<') {
+            const std::size_t end = usage.find('>', at);
+            word += valueOf(command.name, usage.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+            at = end == std::string::npos ? usage.size() : end + 1;
+        } else if (c == '[' || c == ']' || c == '.') {
+            ++at;
+        } else if (c == ' ') {
+            if (!word.empty())
+                line += " " + word;
+            word.clear();
+            ++at;
+        } else {
+            word += c;
+            ++at;
+        }
+    }
+    if (!word.empty())
+        line += " " + word;
+    return line + "\n";
+}
+
+} // namespace
+
 std::vector<Seed> seeds()
 {
-    return {
+    std::vector<Seed> all = {
         {"library.txt", "root-view\nroot-new-pack Band\nroot-view\npack-open #0\npack-view\n# a comment\n\nversion\n"},
         {"errors.txt", "root-edit-pack-name #9 X\npack-move-item #3 #99\nnote 316\nvoice-open\nno-such-command --x=1\n"},
         {"nested.txt", "batch fuzz.batch\nbatch nowhere.txt\nroot-view\n"},
         {"stop.txt", "root-new-pack One\nquit\nroot-new-pack Never\n"},
         {"words.txt", "root-new-pack \"Two words\" --lsb 5\n\t root-view   \r\nroot-delete-pack @5\n"},
     };
+    // Every command the dispatcher knows, with the arguments its usage line
+    // shows, a few to a seed within the inputs' 128 bytes; those that end
+    // the batch end their seed.
+    std::string lines;
+    const auto flush = [&all, &lines] {
+        if (!lines.empty())
+            all.push_back({"commands-" + std::to_string(all.size()) + ".txt", lines});
+        lines.clear();
+    };
+    for (const CLI::Bridge::Invoker *command = CLI::Bridge::begin(); command != CLI::Bridge::end(); ++command) {
+        const std::string line = lineOf(*command);
+        if (lines.size() + line.size() > 128)
+            flush();
+        lines += line;
+        if (command->answer == CLI::Bridge::Answer::Quiet)
+            flush();
+    }
+    flush();
+    return all;
 }
 
 } // namespace Fuzz
