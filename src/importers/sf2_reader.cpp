@@ -1,7 +1,9 @@
 #include "importers/sf2_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -533,10 +535,25 @@ bool clampOf(int op, Clamp &c)
     }
 }
 
+// Every generator's limits, looked up once: a generator without any takes
+// the whole range of its 16 bits.
+const Clamp *clamps()
+{
+    static const std::array<Clamp, GEN_COUNT> table = [] {
+        std::array<Clamp, GEN_COUNT> limits{};
+        for (int op = 0; op < GEN_COUNT; ++op)
+            if (!clampOf(op, limits[std::size_t(op)]))
+                limits[std::size_t(op)] = {INT16_MIN, INT16_MAX};
+        return limits;
+    }();
+    return table.data();
+}
+
 }  // namespace
 
 int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
 {
+    const Clamp *clamp = clamps();
     for (int op = 0; op < GEN_COUNT; ++op) {
         if (op == GEN_keyRange || op == GEN_velRange)
             continue;
@@ -544,14 +561,11 @@ int sf2_CalcFinalZoneValue(sf2_Levels &l, const sf2_Zone &defaults)
                          : l.instrumentGlobal.isSet(op) ? l.instrumentGlobal.gen[op]
                                                         : defaults.gen[op];
         const int pre = l.preset.isSet(op) ? l.preset.gen[op] : l.presetGlobal.isSet(op) ? l.presetGlobal.gen[op] : 0;
-        int value = std::int16_t(std::uint16_t(inst + pre));
-        Clamp c;
-        if (op == GEN_sampleModes)
-            value = (value & ~2) != 0 ? 1 : 0;
-        else if (clampOf(op, c))
-            value = std::min(std::max(value, c.low), c.high);
-        l.final.gen[op] = std::int16_t(value);
+        const int value = std::int16_t(std::uint16_t(inst + pre));
+        l.final.gen[op] = std::int16_t(std::min(std::max(value, clamp[op].low), clamp[op].high));
     }
+    // The sample mode has no limits of its own: looped or not.
+    l.final.gen[GEN_sampleModes] = (l.final.gen[GEN_sampleModes] & ~2) != 0 ? 1 : 0;
     std::uint8_t limits[4];
     const bool usable = sf2_FinalRanges(l.presetGlobal, l.preset, l.instrumentGlobal, l.instrument, defaults, limits);
     l.final.setRange(GEN_keyRange, limits[0], limits[1]);

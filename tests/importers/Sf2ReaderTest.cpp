@@ -123,6 +123,9 @@ TEST(Sf2Combination, LevelsAddUpWithinTheStandardsRanges)
         {"preset-level sampleModes ignored", {}, {{54, 1}}, GEN_sampleModes, 0},
         {"sampleModes 2", {{54, 2}}, {}, GEN_sampleModes, 0},
         {"sampleModes 3", {{54, 3}}, {}, GEN_sampleModes, 1},
+        {"sampleModes with every bit", {{54, 0xFFFF}}, {}, GEN_sampleModes, 1},
+        {"fineTune -200", {{52, std::uint16_t(-200)}}, {}, GEN_fineTune, -99},
+        {"startAddrsOffset 30000, which has no limits", {{0, 30000}}, {}, 0, 30000},
         {"pan -600", {{17, std::uint16_t(-600)}}, {}, GEN_pan, -500},
         {"attackVolEnv default", {}, {}, GEN_attackVolEnv, -12000},
     };
