@@ -842,8 +842,7 @@ void finishVoice(sf2_Context &c)
 {
     using VoiceText::integer;
     const bool library = c.libraryLayout && !c.ownLayout;
-    std::string tail;
-    VoiceText::Writer w(tail, 1);
+    VoiceText::Writer w(c.text, 1);
     VoiceText::Information info;
     info.voiceName = c.presetName;
     info.voiceMsb = c.drum ? "62" : "63";
@@ -861,15 +860,14 @@ void finishVoice(sf2_Context &c)
         VoiceText::Library::information(w, info);
         VoiceText::Library::voiceSetSection(w, c.drum);
         VoiceText::Library::effectSet(w, effects);
-        tail += c.waveforms;
+        c.text += c.waveforms;
         std::string().swap(c.waveforms);
     } else {
         VoiceText::information(w, info);
         VoiceText::voiceSetSection(w, VoiceText::voiceSet(c.drum));
         VoiceText::effectSet(w, effects);
     }
-    tail += "</uvf:voiceData>\n";
-    c.text += tail;
+    c.text += "</uvf:voiceData>\n";
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iomanip>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <stdexcept>
 #include <type_traits>
 
@@ -17,13 +14,8 @@ namespace VoiceText {
 
 std::string integer(long long value) { return std::to_string(value); }
 
-std::string real(double value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(6) << value;
-    return out.str();
-}
+// "%f" in the C locale, as the library's own writer formats it.
+std::string real(double value) { return VSF::LIB::FormatFixed6(value); }
 
 std::string escaped(const std::string &text)
 {
@@ -134,6 +126,39 @@ void values(Writer &w, const Values &pairs)
     for (const auto &p : pairs)
         w.value(p.first, p.second);
 }
+
+// Elements of fixed values laid out once for the depth they are written at
+// (a sample's tail, some thirty thousand times a bank), one by one at any
+// other depth.
+class FixedValues {
+public:
+    FixedValues(int depth, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs)
+        : pairs_(pairs.begin(), pairs.end()), depth_(depth)
+    {
+        Writer w(text_, depth);
+        for (const auto &p : pairs_)
+            w.value(p.first, p.second);
+    }
+
+    void write(Writer &w) const
+    {
+        if (w.depth() == depth_) {
+            w.lines(text_);
+            return;
+        }
+        for (const auto &p : pairs_)
+            w.value(p.first, p.second);
+    }
+
+private:
+    std::vector<std::pair<std::string_view, std::string_view>> pairs_;
+    int depth_;
+    std::string text_;
+};
+
+// Where a sample's values stand: inside the root, a waveform, a keybank and
+// the sample.
+constexpr int kSampleDepth = 4;
 
 // The tables every element writes alike, made once.
 const std::string &rampTable()
@@ -441,12 +466,15 @@ void openSample(Writer &w, const Sample &s)
 
 void closeSample(Writer &w, const Sample &s)
 {
+    static const FixedValues tail(
+        kSampleDepth, {{"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"},
+                       {"waveStartFrame", "0"}, {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"},
+                       {"lpcCoef", "00"}, {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"},
+                       {"beginLoopAddress", "00"}, {"z1", "00"}, {"z2", "00"}, {"z3", "00"}, {"coef1", "00"},
+                       {"coef2", "00"}, {"coef3", "00"}, {"loopStartData", "00"}});
     values(w, {{"sampleSize", s.sampleSize}, {"startPoint", "0"}, {"loopStartPoint", s.loopStartPoint},
-               {"loopEndPoint", s.loopEndPoint}, {"wavePlacement", "ABSOLUTE_ADDRESS"},
-               {"chipType", "NO_RESTRICTION"}, {"chipNumber", "0"}, {"waveStartFrame", "0"}, {"startFrame", "0"},
-               {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"}, {"pitchUpLimit", "0"},
-               {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"}, {"z2", "00"}, {"z3", "00"},
-               {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"}, {"loopStartData", "00"}});
+               {"loopEndPoint", s.loopEndPoint}});
+    tail.write(w);
     w.close();
 }
 
@@ -789,13 +817,15 @@ void openSample(Writer &w, const Sample &s)
 
 void closeSample(Writer &w, const Sample &s)
 {
+    static const FixedValues tail(
+        kSampleDepth, {{"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"waveStartFrame", "0"},
+                       {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
+                       {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
+                       {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
+                       {"loopStartData", "00"}});
     values(w, {{"sampleSize", integer(s.sampleSize)}, {"startPoint", "0"},
-               {"loopStartPoint", integer(s.loopStartPoint)}, {"loopEndPoint", integer(s.loopEndPoint)},
-               {"wavePlacement", "ABSOLUTE_ADDRESS"}, {"chipType", "NO_RESTRICTION"}, {"waveStartFrame", "0"},
-               {"startFrame", "0"}, {"loopStartFrame", "0"}, {"loopEndFrame", "0"}, {"lpcCoef", "00"},
-               {"pitchUpLimit", "0"}, {"beginLoopIndex", "00"}, {"beginLoopAddress", "00"}, {"z1", "00"},
-               {"z2", "00"}, {"z3", "00"}, {"coef1", "00"}, {"coef2", "00"}, {"coef3", "00"},
-               {"loopStartData", "00"}});
+               {"loopStartPoint", integer(s.loopStartPoint)}, {"loopEndPoint", integer(s.loopEndPoint)}});
+    tail.write(w);
     w.close();
 }
 

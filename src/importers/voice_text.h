@@ -31,6 +31,8 @@ public:
     // another writer (its close() never reaches them).
     Writer(std::string &out, int depth) : out_(out), stack_(static_cast<std::size_t>(depth)) {}
     void line(std::string_view text);
+    // Lines already indented for the depth the writer stands at.
+    void lines(std::string_view text) { out_ += text; }
     void open(std::string_view tag, std::string_view attributes = {});
     void close();
     void value(std::string_view tag, std::string_view text);
