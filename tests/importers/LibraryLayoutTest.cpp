@@ -9,6 +9,7 @@
 
 #include "application/pack-file/FolderPack.h"
 #include "application/pack-file/PackFile.h"
+#include "application/pack-file/VoiceFiles.h"
 #include "application/waves/WavesDataSource.h"
 #include "common/SilentProgress.h"
 #include "database/LocalStorage.h"
@@ -100,6 +101,26 @@ struct Compared {
     int own = 0;
 };
 
+// What the packing's scan of a voice in the library's layout tells is what
+// reading it tells: its bank numbers, program and wave names in order.
+void expectScannedAsRead(const std::string &text)
+{
+    Application::PackFile::KnownVoice known;
+    ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known));
+    EXPECT_TRUE(known.inLibraryLayout);
+    const std::unique_ptr<VSF::VOICEDATA> voice =
+        Application::PackFile::FolderPack::readVoice(QByteArray::fromRawData(text.data(), int(text.size())));
+    ASSERT_TRUE(voice && voice->HasInformation());
+    EXPECT_EQ(known.msb, voice->Information().voiceMsb);
+    EXPECT_EQ(known.lsb, voice->Information().voiceLsb);
+    EXPECT_EQ(known.program, voice->Information().voicePcNum);
+    std::vector<std::string> read, scanned;
+    Application::PackFile::Voices::forEachWaveKey(*voice, [&](std::string &key) { read.push_back(key); });
+    for (const Application::PackFile::KnownVoice::Span &span : known.waveNames)
+        scanned.emplace_back(text, span.at, span.size);
+    EXPECT_EQ(scanned, read);
+}
+
 // Both conversions of the bank, compared voice by voice.
 Compared compareLayouts(const std::string &bank, unsigned threads)
 {
@@ -123,6 +144,7 @@ Compared compareLayouts(const std::string &bank, unsigned threads)
             ++compared.library;
             EXPECT_EQ(text, rendered(file.second));
             EXPECT_EQ(rendered(text), text) << "the library writes its own layout back otherwise";
+            expectScannedAsRead(text);
         } else {
             ++compared.own;
             EXPECT_EQ(text, file.second);
@@ -162,6 +184,62 @@ TEST_F(LibraryLayout, NamesTheLibraryReadsAsTheyStand)
     EXPECT_FALSE(showsName(" Lead"));
     EXPECT_FALSE(showsName("Bell\x1f"));
     EXPECT_FALSE(showsName("Caf\xc3\xa9"));
+}
+
+// The scan takes only what the library's layout shows as the library
+// writes it: anything else is left to the reader (false), whole.
+TEST_F(LibraryLayout, TheScanTakesOnlyTheLibrarysOwnLayout)
+{
+    QTemporaryDir dir;
+    const std::string bank = dir.filePath(QStringLiteral("Layout.sf2")).toStdString();
+    layoutBank().write(bank);
+    // A normal voice in the library's layout, and the voice that plays
+    // nothing, in the converter's.
+    std::string text, own;
+    for (const auto &file : convertedFiles(bank, true, 1)) {
+        if (file.second.find("<voiceType>UNIVERSAL</voiceType>") == std::string::npos)
+            continue;
+        std::string &kept = file.second.compare(0, 5, "<?xml") == 0 ? text : own;
+        if (kept.empty())
+            kept = file.second;
+    }
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(own.empty());
+    const auto replaced = [&text](const std::string &from, const std::string &to) {
+        std::string out = text;
+        const std::size_t at = out.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? out : out.replace(at, from.size(), to);
+    };
+    const struct {
+        const char *what;
+        std::string bytes;
+    } refused[] = {
+        {"nothing", std::string()},
+        {"the converter's own layout", own},
+        {"another version", replaced("version=\"1.10\"", "version=\"1.9\"")},
+        {"cut before its information", text.substr(0, text.find("<information>"))},
+        {"a program beyond a byte", replaced("<voicePcNum>0</voicePcNum>", "<voicePcNum>256</voicePcNum>")},
+        {"a program without digits", replaced("<voicePcNum>0</voicePcNum>", "<voicePcNum></voicePcNum>")},
+        {"a program with a sign", replaced("<voicePcNum>0</voicePcNum>", "<voicePcNum>+4</voicePcNum>")},
+        {"no bank number", replaced("<voiceMsb>", "<voiceMSB>")},
+        {"a wave name with an entity", replaced("<waveFilePath>sample", "<waveFilePath>&amp;sample")},
+        {"a wave name not closed", text.substr(0, text.rfind("</waveFilePath>"))},
+    };
+    for (const auto &bytes : refused) {
+        Application::PackFile::KnownVoice known;
+        known.msb = 9;
+        EXPECT_FALSE(Application::PackFile::KnownVoice::scan(bytes.bytes.data(), bytes.bytes.size(), known))
+            << bytes.what;
+        EXPECT_FALSE(known) << bytes.what;
+        EXPECT_TRUE(known.waveNames.empty()) << bytes.what;
+    }
+    Application::PackFile::KnownVoice known;
+    ASSERT_TRUE(Application::PackFile::KnownVoice::scan(text.data(), text.size(), known));
+    EXPECT_EQ(known.msb, 63);
+    EXPECT_EQ(known.lsb, 0);
+    EXPECT_EQ(known.program, 0);
+    EXPECT_FALSE(known.waveNames.empty());
 }
 
 // The General MIDI banks of the Debian packages, where installed: every

@@ -284,9 +284,11 @@ QByteArray packHeader(const QByteArray &title)
 
 } // namespace
 
-bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &out)
+bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &voice)
 {
-    out = KnownVoice();
+    // Told whole or not at all.
+    voice = KnownVoice();
+    KnownVoice out;
     const std::string_view text(data, size);
     // The declaration and root the library writes, as the conversion writes
     // them in that layout.
@@ -334,6 +336,7 @@ bool KnownVoice::scan(const char *data, std::size_t size, KnownVoice &out)
         at = end;
     }
     out.inLibraryLayout = true;
+    voice = std::move(out);
     return true;
 }
 

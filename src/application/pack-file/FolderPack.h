@@ -66,7 +66,8 @@ struct KnownVoice {
 
     // What the bytes of a voice in the library's own layout tell, found
     // without reading the voice (the keyword text is left empty); false when
-    // they are not such a voice (or do not tell all of it).
+    // they are not such a voice (or do not tell all of it), `out` then
+    // left as a KnownVoice() is.
     static bool scan(const char *data, std::size_t size, KnownVoice &out);
 };
 
