@@ -155,6 +155,9 @@ public:
     MemoryStore &commit() override { return *this; }
     MemoryStore &vacuum() override { return *this; }
 
+    // How many packs and items the store holds.
+    std::size_t size() const { return m_entries.size(); }
+
 private:
     PackKeys m_packKeys;
     std::shared_ptr<Entry> m_root;

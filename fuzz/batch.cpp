@@ -229,18 +229,24 @@ void setUp(char *program, bool fuzzer)
 // The library the commands work on lasts across inputs, so that one input
 // works on the packs and items another made; but a library that only grows
 // makes every command slower (a new pack's name is checked against every
-// pack), so a fresh one, over a profile of its own, follows once the
-// library holds more than 16 packs, or after 256 inputs, and the last
-// one's profile goes. In the sandbox each profile is a memory file system
-// of its own, so that its files go at once when it is unmounted rather
-// than one by one.
+// pack, a pack's rows are read whole), so a fresh one, over a profile of its
+// own, follows once the library holds more than 16 packs or 256 packs and
+// items, or after 256 inputs; the last one's profile goes, and so do the
+// files its commands wrote beside it. Those files are inputs too (an
+// exported pack file run as a batch file runs every batch file imported into
+// it as an item): kept for the whole run, they grew with every library into
+// inputs of thousands of commands. In the sandbox each profile is a memory
+// file system of its own, so that its files go at once when it is unmounted
+// rather than one by one.
 constexpr unsigned kInputsPerLibrary = 256;
 constexpr std::size_t kPacksPerLibrary = 16;
+constexpr std::size_t kEntriesPerLibrary = 256;
+std::shared_ptr<Fuzz::MemoryStore> packStore;
 
 bool libraryFull()
 {
     const std::shared_ptr<Application::DataSource> &packs = facade->data.source.pack;
-    return packs && packs->catalogue().size() > kPacksPerLibrary;
+    return (packs && packs->catalogue().size() > kPacksPerLibrary) || packStore->size() > kEntriesPerLibrary;
 }
 
 void openLibrary()
@@ -259,6 +265,12 @@ void openLibrary()
             std::filesystem::remove(profileFolder, ignored);
         else
             std::filesystem::remove_all(profileFolder, ignored);
+        std::vector<std::filesystem::path> written;
+        for (const auto &entry : std::filesystem::directory_iterator(home, ignored))
+            if (entry.path().filename() != "fuzz.batch")
+                written.push_back(entry.path());
+        for (const std::filesystem::path &path : written)
+            std::filesystem::remove_all(path, ignored);
     }
     profileFolder = home + "/profile-" + std::to_string(opened++);
     const QString profile = QString::fromStdString(profileFolder);
@@ -281,8 +293,9 @@ void openLibrary()
     Application::Environment environment;
     environment.profileLocation = profile;
     environment.temporaryLocation = QString::fromStdString(home);
+    packStore = std::make_shared<Fuzz::MemoryStore>();
     Application::Facade::Stores stores;
-    stores.packs = std::make_shared<Fuzz::MemoryStore>();
+    stores.packs = packStore;
     facade = new Application::Facade(environment, nullptr, stores);
     facade->initialize();
 }
