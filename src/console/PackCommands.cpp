@@ -273,6 +273,9 @@ void packImportItem(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     const PackModel &model = Models::pack(argument);
+    // With no pack open there is nothing to import into: say so, not that
+    // the file could not be imported.
+    requireOpen(model);
     PackCommand::ImportItem::ArgumentType value;
     value.row = parser.argc() >= 2 ? Translator::toInterger<unsigned long>(parser.argv(1)) : model.size();
     value.path = utf8(parser.argv(0));

@@ -576,6 +576,11 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
         EXPECT_EQ(run(line), "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no pack is open\n")
             << line;
     EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack open\n");
+    // A good file, a file that is no content and a missing one: with no pack
+    // open each says there is none, and the file is not looked at.
+    const std::string text = file("Notes.txt", QByteArray("no audio")).toStdString();
+    for (const std::string &path : {wav, text, wav + ".missing"})
+        EXPECT_EQ(run(("pack-import-item " + path).c_str()), "failed:pack-import-item no pack is open\n") << path;
 
     run("root-new-pack Demo");
     EXPECT_EQ(run("pack-open demo"), "done:pack-open Demo\n");
