@@ -396,7 +396,7 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     static const char *const kName = "pack-export-pack";
     std::ostream &out = *argument.out;
     if (!model.isOpen()) {
-        Report::failed(out, kName, "no pack open");
+        Report::failed(out, kName, "no pack is open");
         return;
     }
     auto &command = model.command(PackCommand::ExportPack());

@@ -575,7 +575,7 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     for (const char *line : {"pack-close", "pack-delete-item #0", "pack-paste", "pack-create-voice V"})
         EXPECT_EQ(run(line), "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no pack is open\n")
             << line;
-    EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack open\n");
+    EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack is open\n");
     // A good file, a file that is no content and a missing one: with no pack
     // open each says there is none, and the file is not looked at.
     const std::string text = file("Notes.txt", QByteArray("no audio")).toStdString();

@@ -186,7 +186,7 @@ TEST_F(ConsoleScript, FaultsAndLaterSubsystemsAnswerWithoutSuccess)
     const QStringList expected{
         QStringLiteral("failed:note \"316\" is not a key (0 to 127); usage: note [<key 0-127>]"),
         QStringLiteral("unavailable: audio output"),
-        QStringLiteral("failed:pack-export-pack no pack open"),
+        QStringLiteral("failed:pack-export-pack no pack is open"),
         QStringLiteral("failed:pack-delete-item no pack is open"),
         QStringLiteral("unavailable:device-search-target"),
         QStringLiteral("unavailable:device-import-target"),
