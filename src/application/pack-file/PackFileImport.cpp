@@ -396,6 +396,10 @@ static Rendered render(const std::shared_ptr<VSF::VOICEDATA> &voice)
     return rendered;
 }
 
+// Why a voice whose waves cannot all be found is left out, however it was
+// planned.
+static const char *const kMissingWave = "it plays a wave that neither the pack file nor the library holds";
+
 // A good text written aside into the pack's folder where it can be: the
 // file then holds it and the text is dropped.
 static Rendered setAside(Rendered rendered, const std::string &folder)
@@ -1155,7 +1159,7 @@ void Importer::planVoice(Database::IBlob &item, const BankMap &bankMap, Relink &
         }
     });
     if (missing) {
-        out.reason = "it plays a wave that neither the pack file nor the library holds";
+        out.reason = kMissingWave;
         return;
     }
     if (Voices::isUserBank(msb) && information.voiceLsb != m_lsb) {
@@ -1211,7 +1215,7 @@ bool Importer::planKnown(const Database::KeyType &key, const BankMap &bankMap, c
         const std::string waveKey(bytes.data + span.at, span.size);
         std::string name = relinked(waveKey, played);
         if (name.empty()) {
-            out.reason = "it plays a wave that neither the pack file nor the library holds";
+            out.reason = kMissingWave;
             return true;
         }
         if (name != waveKey) {
