@@ -259,6 +259,9 @@ void voicePasteElement(const Dispatcher &, const Argument &argument)
 
 void voiceParameter(const Dispatcher &, const Argument &argument)
 {
+    // With no voice there is no parameter to read or set: said so, rather
+    // than that the name is not one.
+    requireVoice(argument);
     const Parser &parser = *argument.parser;
     if (parser.argc() >= 2) {
         const Translator::Voice translator(Models::voice(argument));
@@ -287,6 +290,9 @@ void voiceMidi(const Dispatcher &, const Argument &argument)
         for (unsigned long i = 0; i < parser.argc(); ++i)
             bytes.push_back(static_cast<unsigned char>(Translator::toInterger<int>(parser.argv(i)) & 0xFF));
     }
+    // With no voice there is no engine to hear the bytes: the model would
+    // drop them, so the line does not say they went.
+    requireVoice(argument);
     runVoice<VoiceCommand::Midi>(argument, bytes);
     std::string sent;
     static const char digits[] = "0123456789ABCDEF";

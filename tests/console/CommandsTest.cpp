@@ -175,11 +175,12 @@ TEST_F(Console, VoiceViewsWithoutAVoice)
     EXPECT_EQ(run("voice-view -a"), "");
     EXPECT_EQ(run("voice-view -s"), "");
     EXPECT_EQ(run("voice-output"), "unavailable: audio output\n");
-    EXPECT_EQ(run("voice-parameter #0"), "=\n");
+    EXPECT_EQ(run("voice-parameter #0"), "failed:voice-parameter no voice is open\n");
 }
 
 TEST_F(VoiceConsole, MidiBytesFromSwitchesAndNumbers)
 {
+    voice.element(QStringLiteral("Piano"));
     struct Case {
         const char *line;
         std::vector<unsigned char> sent;
@@ -385,9 +386,12 @@ TEST_F(Console, LaterSubsystemsAnswerUnavailableNeverSuccess)
         EXPECT_EQ(printed, "unavailable:" + std::string(line).substr(0, std::string(line).find(' ')) + "\n");
     }
     // With no voice open the voice commands that change it say so.
-    for (const char *line : {"voice-close", "voice-save"})
-        EXPECT_EQ(run(line), "failed:" + std::string(line) + " no voice is open\n") << line;
-    EXPECT_EQ(run("voice-midi 1"), "done:voice-midi 01\n") << "the bytes go to no engine";
+    // Neither do those that read its parameters or play it: with no voice
+    // the bytes of a message would go to no engine.
+    for (const char *line : {"voice-close", "voice-save", "voice-midi 1", "voice-midi -N 60 100", "voice-parameter Volume",
+                             "voice-parameter Volume 90", "voice-parameter #0", "voice-parameter -e #0 #0 1"})
+        EXPECT_EQ(run(line), "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no voice is open\n")
+            << line;
     // No engine: no audio output to list or choose, and a note says that
     // nothing can sound (and waits for nothing).
     for (const char *line : {"voice-output", "voice-output Speakers", "note", "n"})
