@@ -288,6 +288,8 @@ void target(const Dispatcher &dispatcher, const Argument &)
 void targetClose(const Dispatcher &, const Argument &argument)
 {
     awaitInstruments(argument);
+    if (!Models::installTarget(argument).isOpen())
+        throw Failure("no target is open");
     openTarget(argument, std::string());
 }
 

@@ -219,6 +219,7 @@ void pack(const Dispatcher &dispatcher, const Argument &)
 
 void packQuery(const Dispatcher &, const Argument &argument)
 {
+    requireOpen(Models::pack(argument));
     Bridge::run(make(PackQuery(), argument), *argument.out);
 }
 

@@ -145,6 +145,8 @@ void voiceOpen(const Dispatcher &, const Argument &argument)
     const Parser &parser = *argument.parser;
     Translator::Exception::raiseIf(parser.argc() > 0, "no voice", "pack-view");
     const PackModel &pack = Models::pack(argument);
+    if (!pack.isOpen())
+        throw Failure("no pack is open");
     const auto source = pack.toSource(Translator::toIndex(pack, parser.argv(0)));
     VoiceModel::Source item;
     item.source = source.first.first;

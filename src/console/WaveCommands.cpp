@@ -20,6 +20,15 @@ namespace {
 
 using WaveCommand = Application::DataModelWave::Command;
 
+// Importing and renaming act on an instrument's user waves: they need them
+// open (a closed list keeps its rows until the next open, so rows alone do
+// not tell).
+void requireWaves(const Argument &argument)
+{
+    if (Models::wave(argument).target().isEmpty())
+        throw Failure("no instrument's waves are open (wave-open opens them)");
+}
+
 } // namespace
 
 template <>
@@ -66,6 +75,7 @@ void waveReOpen(const Dispatcher &, const Argument &argument)
 void waveImportWave(const Dispatcher &, const Argument &argument)
 {
     Translator::Exception::raiseIf(argument.parser->argc() > 0, "no path", "");
+    requireWaves(argument);
     const std::string path = argument.parser->argv(0);
     if (!QFileInfo(QString::fromUtf8(path.c_str())).isFile())
         throw Failure(path + ": no such file");
@@ -78,9 +88,7 @@ void waveImportWave(const Dispatcher &, const Argument &argument)
         const std::string refusal = Report::waveRefusal(path);
         if (!refusal.empty())
             throw Failure(path + ": " + refusal);
-        throw Failure(path + (model.size() == 0 && before == 0 && !command
-                                  ? std::string(": the wave could not be imported (is a target open with wave-open?)")
-                                  : std::string(": the wave could not be imported")));
+        throw Failure(path + ": the wave could not be imported");
     }
     Bridge::changed(*argument.out, Formatter::printable(model.query(model.size() - 1).name));
 }
@@ -99,6 +107,7 @@ void waveRenameWave(const Dispatcher &, const Argument &argument)
 {
     const Parser &parser = *argument.parser;
     Translator::Exception::raiseIf(parser.argc() >= 2, "<name>", "");
+    requireWaves(argument);
     Application::DataModelWave &model = Models::wave(argument);
     WaveCommand::RenameWave::ArgumentType value;
     value.row = Translator::toIndex(model, parser.argv(0));

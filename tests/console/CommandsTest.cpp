@@ -50,14 +50,14 @@ TEST_F(Console, InputErrorsListTheChoicesThenFailNamingTheCommand)
         {"device-delete-target #5", devices + "failed:device-delete-target no instrument \"#5\"\n"},
         {"target-open #99", devices + "failed:target-open no instrument \"#99\"\n"},
         {"wave-open nothing-like-it", devices + "failed:wave-open no instrument \"nothing-like-it\"\n"},
-        {"wave-rename-wave #9 Pad", "failed:wave-rename-wave no wave \"#9\"\n"},
+        {"wave-rename-wave #9 Pad", "failed:wave-rename-wave no instrument's waves are open (wave-open opens them)\n"},
         {"root-export-pack #5 out.ppf", library + "failed:root-export-pack no pack \"#5\"\n"},
         {"root-delete-pack @77", library + "failed:root-delete-pack no pack \"@77\"\n"},
         {"root-query nothing", library + "failed:root-query no pack \"nothing\"\n"},
         {"root-move-item #0", library + "failed:root-move-item no pack\n"},
         {"pack-edit-item-name #0 Name", "failed:pack-edit-item-name no item \"#0\"\n"},
         {"pack-move-item #3 #99", "failed:pack-move-item no pack is open\n"},
-        {"voice-open #0", "failed:voice-open no item \"#0\"\n"},
+        {"voice-open #0", "failed:voice-open no pack is open\n"},
         {"voice-add-bank /tmp/a.wav", "failed:voice-add-bank requires correct --element <#index|name>\n"},
         {"voice-view --element #9", "failed:voice-view invalid element#\n"},
     };
@@ -454,6 +454,8 @@ TEST_F(Console, InstrumentsAreListedQueriedAndNamedLoosely)
     EXPECT_EQ(run("target-open").rfind("failed:target-open missing argument; usage: ", 0), 0u);
     EXPECT_EQ(lines("target-view")[0], "ARV-0001");
     EXPECT_EQ(run("target-close"), "done:target-close\n");
+    // Closing again closes nothing, and says so.
+    EXPECT_EQ(run("target-close"), "failed:target-close no target is open\n");
     const std::vector<std::string> none = lines("target-view");
     ASSERT_EQ(none.size(), 4u);
     EXPECT_EQ(none[0], "");
@@ -495,8 +497,11 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
     facade.data.source.target->insert("", Database::Tag("ARV-0001", "", "", ""));
     const QString wav = file("Kick.wav", ConsoleTest::makeWav(2000));
 
-    // No target bound: nothing is imported, and the line says so.
-    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()).rfind("failed:wave-import-wave " + wav.toStdString() + ": ", 0), 0u);
+    // No target bound: nothing is imported or renamed, and the line says why.
+    const std::string closed = " no instrument's waves are open (wave-open opens them)\n";
+    EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "failed:wave-import-wave" + closed);
+    EXPECT_EQ(run("wave-import-wave missing.wav"), "failed:wave-import-wave" + closed);
+    EXPECT_EQ(run("wave-rename-wave #0 Soft"), "failed:wave-rename-wave" + closed);
     EXPECT_EQ(run("wave-view"), "");
     EXPECT_EQ(run("wave-open arv"), "done:wave-open Arvena ARV-0001\n");
     EXPECT_EQ(run(("wave-import-wave " + wav.toStdString()).c_str()), "done:wave-import-wave Kick\n");
@@ -516,6 +521,8 @@ TEST_F(Console, UserWavesAreImportedListedAndRenamedForATarget)
 
     EXPECT_EQ(run("wave-close"), "done:wave-close\n");
     EXPECT_EQ(lines("wave-view").size(), 1u); // the rows stay until the next open
+    // but are no instrument's to rename.
+    EXPECT_EQ(run("wave-rename-wave #0 Pad"), "failed:wave-rename-wave" + closed);
     EXPECT_EQ(run("wave-re-open"), "done:wave-re-open\n");
     EXPECT_EQ(run("wave-view"), "");
 }
@@ -572,11 +579,12 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     const std::string wav = file("Kick.wav", ConsoleTest::makeWav(500))
                                 .toStdString();
     const std::string import = "pack-import-item " + wav;
-    // No pack open: an empty list, and the commands that change a pack say
-    // there is none.
+    // No pack open: an empty list, and the commands that change a pack or
+    // take an item of it say there is none.
     EXPECT_EQ(run("pack-view"), "");
     EXPECT_EQ(run("pack-size"), "0\n");
-    for (const char *line : {"pack-close", "pack-delete-item #0", "pack-paste", "pack-create-voice V"})
+    for (const char *line : {"pack-close", "pack-delete-item #0", "pack-paste", "pack-create-voice V", "pack-query #0",
+                             "pack-query Kick", "voice-open #0", "voice-open Lead"})
         EXPECT_EQ(run(line), "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no pack is open\n")
             << line;
     EXPECT_EQ(run("pack-export-pack"), "failed:pack-export-pack no pack is open\n");
