@@ -16,9 +16,11 @@
 #include "console/Views.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
+#include <climits>
 #include <iostream>
 
 namespace CLI {
@@ -111,14 +113,19 @@ const char *exportFailure(int code)
     }
 }
 
-// Why a file could not be written at the path, as far as its folder tells.
-std::string unwritable(const QString &path)
+// Why a file could not be written at the path: the system's reason when it
+// gave one (no space left), else as far as its folder tells.
+std::string unwritable(const QString &path, const QString &reason)
 {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     std::string why = exportFailure(TargetCommand::ExportPack::NO_FILE);
-    if (!folder.isDir())
+    if (!reason.isEmpty())
+        why = reason.toStdString();
+    else if (!folder.isDir())
         why = "no such folder";
+    else if (QFile::encodeName(file.fileName()).size() > NAME_MAX)
+        why = "the name is too long for the file system";
     else if (!folder.isWritable())
         why = "its folder cannot be written";
     else if (file.isDir())
@@ -126,19 +133,14 @@ std::string unwritable(const QString &path)
     return Formatter::printable(path) + ": " + why;
 }
 
-// What of a written installation file does not fit the instrument ("WAVE
-// over 394080/0"), empty when all of it does: such a file cannot be
-// installed, whatever its code says.
+// What of the installation data does not fit the instrument ("WAVE over
+// 394080/0"), empty when all of it does: the export then writes no file.
 QString overCapacity(const QStringList &findings)
 {
-    QStringList over;
+    const QStringList over = TargetCommand::ExportPack::overCapacity(findings);
     bool unknown = false;
-    for (const QString &finding : findings)
-        if ((finding.startsWith(QLatin1String("WAVE over ")) || finding.startsWith(QLatin1String("VPRM over "))) &&
-            finding.contains(QLatin1Char('/'))) {
-            over << finding;
-            unknown = unknown || finding.endsWith(QLatin1String("/0"));
-        }
+    for (const QString &finding : over)
+        unknown = unknown || finding.endsWith(QLatin1String("/0"));
     if (over.isEmpty())
         return QString();
     QString reason = QStringLiteral("the installation data is over the instrument's capacity: ") +
@@ -151,6 +153,10 @@ QString overCapacity(const QStringList &findings)
 std::string compileFailure(const Application::InstallTarget &target, const TargetCommand::ExportPack::ResultType &result)
 {
     using Cause = TargetCommand::ExportPack::ResultType::Cause;
+    if (result.cause == Cause::OverCapacity)
+        return overCapacity(result.findings).toUtf8().toStdString();
+    if (result.code == TargetCommand::ExportPack::NO_FILE && !result.reason.isEmpty())
+        return result.reason.toStdString();
     if (result.cause == Cause::UnknownLinearForm) {
         const QString model = target.parameter(Application::InstallTarget::DisplayItem::TargetName).text();
         return "the " + Formatter::printable(model) + "'s linear wave form is not known to this build";
@@ -320,16 +326,14 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     if (!awaitAvailable(command))
         throw Failure("the target's compile has not ended");
     Bridge::run(command, value, *argument.out);
-    // A file that was not written says why; a written file over the
-    // instrument's capacity says so too; what a written file left out and
-    // its other findings go to the log.
+    // A file that was not written says why (data over the instrument's
+    // capacity make none); what a written file left out and its other
+    // findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (result.code == TargetCommand::ExportPack::NO_FILE)
-        throw Failure(unwritable(value.path));
+        throw Failure(unwritable(value.path, result.reason));
     if (!TargetCommand::ExportPack::succeeded(result))
         throw Failure(compileFailure(target, result));
-    if (const QString over = overCapacity(result.findings); !over.isEmpty())
-        throw Failure(over.toUtf8().toStdString());
     Bridge::changed(*argument.out, argument.parser->argv(0));
 }
 

@@ -92,6 +92,7 @@ void KTCPCommunicator::finishedObserve()
     if (command == PROTOCOL_COMMAND_KTCP_FORMAT_INSTRUMENT) emit emitResponseFormatInstrument(status);
     if (command == PROTOCOL_COMMAND_KTCP_CHANGE_MODE) emit emitResponseChangeMode(status);
     emit emitFinishedObserve();
+    emit emitFinishedJob(command);
 }
 
 } // namespace Network

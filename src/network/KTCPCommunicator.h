@@ -46,6 +46,9 @@ signals:
     void emitInstallProgress(qint64 bytesTransmitted, qint64 bytesTotal);
     void emitInstallRemainingSeconds(qint64 elapsedTime, qint64 remainingSeconds, qint64 presentRate);
     void emitFinishedObserve();
+    // After emitFinishedObserve, with the command of the job that ended (a
+    // receiver connected meanwhile to the next job can tell the two apart).
+    void emitFinishedJob(Network::ProtocolCommand command);
 
 private:
     bool start(ProtocolCommand command, const QHostAddress &address);

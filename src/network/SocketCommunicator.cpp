@@ -137,6 +137,10 @@ struct SocketCommunicator::Exchange {
 
 namespace {
 
+// Worded as the socket's own error texts are, without a closing period: the
+// screens put the text into a sentence of their own.
+QString invalidReplyText() { return SocketCommunicator::tr("The instrument's reply is not valid"); }
+
 // A reply header that belongs to this request and announces at least the
 // body the reader will take.
 bool replyHeaderFits(const ProtocolHeader &header, KTCPCommand command, quint64 body)
@@ -481,7 +485,7 @@ void SocketCommunicator::changeMode()
     if (!x.need(ProtocolHeader::Size)) return fail();
     const ProtocolHeader header = readHeader(socket);
     if (!replyHeaderFits(header, KTCP_CHANGE_MODE, 4))
-        return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+        return reportCommunicationError(InvalidReplyError, invalidReplyText());
     if (!x.need(4)) return fail();
     const quint32 result = readWord(socket);
     if (!x.disconnect()) return fail();
@@ -494,7 +498,7 @@ void SocketCommunicator::instrumentInformation()
     Exchange x(socket, m_running, settings().exchangeTimeoutMs);
     const auto fail = [&] { reportCommunicationError(socket.error(), socket.errorString()); };
     const auto invalid = [&] {
-        reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+        reportCommunicationError(InvalidReplyError, invalidReplyText());
     };
     if (!open(x)) return fail();
     if (!x.write(instrumentInformationRequest())) return fail();
@@ -557,7 +561,7 @@ void SocketCommunicator::formatInstrument()
         if (!x.need(ProtocolHeader::Size)) return fail();
         const ProtocolHeader header = readHeader(socket);
         if (!replyHeaderFits(header, KTCP_FORMAT_INSTRUMENT, 4))
-            return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+            return reportCommunicationError(InvalidReplyError, invalidReplyText());
         if (!x.need(4)) return fail();
         result = readWord(socket);
         if (!x.disconnect()) return fail();
@@ -585,7 +589,7 @@ void SocketCommunicator::formatInstrument()
                 formatResult = KTCP_FORMAT_IN_PROGRESS;
                 if (++failures > s.pollRetryLimit) {
                     reportCommunicationError(QAbstractSocket::UnknownSocketError,
-                                             tr("The instrument does not report the progress of formatting."));
+                                             tr("The instrument does not report the progress of formatting"));
                     return;
                 }
             }
@@ -610,7 +614,7 @@ void SocketCommunicator::installation()
     if (!x.need(ProtocolHeader::Size + 4, QDeadlineTimer(s.installReplyTimeoutMs))) return fail();
     const ProtocolHeader header = readHeader(socket);
     if (!replyHeaderFits(header, KTCP_PACK_INSTALL_DATA, 4))
-        return reportCommunicationError(InvalidReplyError, tr("The instrument's reply is not valid."));
+        return reportCommunicationError(InvalidReplyError, invalidReplyText());
     const quint32 result = readWord(socket);
     x.restart(s.installTimeoutMs);
     if (!x.disconnect()) {
@@ -643,6 +647,9 @@ bool SocketCommunicator::stream(QTcpSocket &socket, Exchange &x)
             reportCommunicationError(socket.error(), socket.errorString());
             return false;
         };
+        // An instrument that went away is reported as such, not as the
+        // refused write to a closed socket that would follow.
+        if (socket.state() != QAbstractSocket::ConnectedState) return failWrite();
         if (socket.write(buffer.constData(), got) != got) return failWrite();
         // The chunk must be gone within the installation's time-out; it is
         // waited for in periods of the chunk-write wait, each in slices

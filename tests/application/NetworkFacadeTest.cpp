@@ -6,6 +6,8 @@
 #include "foundation/MessageCapture.h"
 #include "network/TestPeer.h"
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -185,6 +187,50 @@ TEST_F(NetworkFacadeTest, RefusalFailureAndMissingAddressEndTheInstallation)
     ASSERT_TRUE(done.wait(5000));
     EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR_COMMUNICATION);
     EXPECT_EQ(errors.count(), 1);
+}
+
+// Data that end before the size the installation announced (a file cut
+// short under the sending): the streaming stops without a verdict, and the
+// installation still ends, once, as a general error, whichever road started
+// it; a later installation with whole data goes through.
+TEST_F(NetworkFacadeTest, DataThatCannotBeReadEndTheInstallationAsAnError)
+{
+    facade->instruments.query("ARV-1", "ID").setText("ARV-1");
+    facade->instruments.query("ARV-1", "IPAddress").setText("127.0.0.1");
+    peer.setTcpScript([](const Request &request, int) {
+        const quint32 command = request.header.getCommand();
+        if (command == 3)
+            return Answer{TestPeer::reply(3, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+        return Answer{TestPeer::reply(command, TestPeer::be32(0))};
+    });
+    QSignalSpy done(network.get(), &NetworkFacade::emitFinishedInstallViaWirelessLAN);
+    const std::function<void(QDataStream &, quint32)> roads[] = {
+        [this](QDataStream &stream, quint32 size) {
+            network->installViaWirelessLAN(QStringLiteral("ARV-1"), &stream, size, true, true, true);
+        },
+        [this](QDataStream &stream, quint32 size) {
+            network->installViaWirelessLAN(QHostAddress(QHostAddress::LocalHost), &stream, size);
+        },
+    };
+    for (const auto &install : roads) {
+        QByteArray shortData(3000, 'i');
+        QDataStream cut(shortData);
+        done.clear();
+        install(cut, 10000);
+        ASSERT_TRUE(done.wait(10000)) << "the installation never ended";
+        EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_ERROR);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(done.count(), 1);
+        EXPECT_EQ(network->process(), Application::NetworkFacadeProcess::Idle);
+
+        QByteArray data(5000, 'w');
+        QDataStream whole(data);
+        done.clear();
+        install(whole, 5000);
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_EQ(done[0][0].value<Network::KTCPStatus>(), Network::KTCP_SUCCESS);
+        EXPECT_EQ(peer.requests().last().body.mid(9), data);
+    }
 }
 
 TEST_F(NetworkFacadeTest, ImportKeepsTheStoredAddressAndRefusesBadFiles)

@@ -431,7 +431,9 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
     // The wave sizes are the generator's: a fake one answers what each case
     // needs. A voice item makes the compiler build its generator.
     ApplicationTest::FakeRomGenerator::Install fake;
-    arvena(QStringLiteral("AR-1"));
+    // 64 MiB of wave memory, 20 MiB of which the instrument keeps for
+    // itself: every case's waves fit beside what is installed.
+    arvena(QStringLiteral("AR-1"), 64);
     start();
     const std::string packKey = pack("Pack");
     const std::string song = item(packKey, "Song", "mid");
@@ -472,7 +474,7 @@ TEST_F(TargetInstallTest, AQuickInstallationThatMustPurgeTheInstrumentWritesTheW
     }
     // Stream waves beyond the instrument's memory do not fit.
     sizes.download = {};
-    sizes.stream = {30000, 0, 0};
+    sizes.stream = {50000, 0, 0};
     ASSERT_TRUE(open("AR-1"));
     EXPECT_FALSE(target().isVoiceWaveInstallableOnSize());
     sizes.stream = {};

@@ -28,7 +28,13 @@ using ConsoleTest::chunks;
 
 class ConsoleScript : public ConsoleTest::ProgramScript {
 protected:
-    ConsoleScript() { write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000)); }
+    ConsoleScript()
+    {
+        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
+        // The instrument has told its wave memory: the scripts' waves fit.
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\nVoiceWaveRomSize=2048\n");
+    }
 
     // Runs the script and answers what it printed after the version line;
     // its exit code into `*status` when asked.
@@ -64,18 +70,15 @@ TEST_F(ConsoleScript, APackIsScriptedFromCreationToInstallationFile)
                                     "exit\n"
                                     "version\n",
                                     &status);
-    EXPECT_EQ(status, 1) << "the installation data do not fit";
+    EXPECT_EQ(status, 0) << printed.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(printed.size(), 17) << printed.join(QLatin1Char('\n')).toStdString();
-    // Every command ends in its line. The instrument has not told its memory
-    // size: the installation file is written, and the export says that it
-    // does not fit.
+    // Every command ends in its line.
     const QStringList ends = printed.mid(0, 9);
     printed = printed.mid(9);
     EXPECT_EQ(ends, (QStringList{"done:target-open Arvena ARV-0001", "done:wave-open Arvena ARV-0001",
                                  "done:wave-import-wave Kick", "done:root-new-pack Demo", "done:pack-open Demo",
                                  "done:pack-import-item Kick.wav", "done:pack-touch-item Kick",
-                                 "failed:target-export-pack the installation data is over the instrument's capacity: "
-                                 "WAVE over 4000/0 (its memory size is unknown)",
+                                 "done:target-export-pack out.ppi",
                                  "done:pack-export-pack out.ppf"}));
     EXPECT_EQ(printed[0], QStringLiteral("#0\tArvena\tARV-0001\tARV-0001"));
     EXPECT_EQ(printed[1], QStringLiteral("ARV-0001"));

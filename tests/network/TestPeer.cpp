@@ -81,6 +81,20 @@ void TestPeer::run()
             Network::prepareStream(stream);
             request.header.readData(stream);
         }
+        const qint64 closeAfter = m_closeAfter.load();
+        if (closeAfter >= 0 && request.header.getDataSize() > quint64(closeAfter)) {
+            m_closeAfter = -1;
+            while (request.body.size() < closeAfter) {
+                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(3000)) break;
+                request.body += socket->read(closeAfter - request.body.size());
+            }
+            {
+                QMutexLocker lock(&m_mutex);
+                m_requests.append(request);
+            }
+            socket->close();
+            continue;
+        }
         const qint64 limit = m_readLimit.load();
         if (limit >= 0) socket->setReadBufferSize(std::max<qint64>(limit, 1024));
         const qint64 size = std::min<qint64>(request.header.getDataSize(), limit >= 0 ? limit : 256 * 1024 * 1024);

@@ -49,6 +49,10 @@ public:
     void setReadLimit(qint64 bytes) { m_readLimit = bytes; }
     // Whether a connection is held at the read limit.
     bool isHolding() const { return m_holding.load(); }
+    // The next request whose body is longer than `bytes` is read that far,
+    // then its connection is closed unanswered (an instrument that goes away
+    // in the middle of a transfer); later requests are answered as usual.
+    void closeOnceAfter(qint64 bytes) { m_closeAfter = bytes; }
 
     // Reply helpers: a KTCP reply header for a command and a body.
     static QByteArray reply(quint32 command, const QByteArray &body, quint8 version = 1, quint8 type = 1,
@@ -72,6 +76,7 @@ private:
     std::atomic<bool> m_ready{false};
     std::atomic<qint64> m_readLimit{-1};
     std::atomic<bool> m_holding{false};
+    std::atomic<qint64> m_closeAfter{-1};
     std::thread m_thread;
 };
 

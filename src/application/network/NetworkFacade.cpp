@@ -601,6 +601,16 @@ void NetworkFacade::installViaWirelessLAN(const QHostAddress &address, const QDa
     m_status = NetworkFacadeStatus::Unset;
     m_keptStatus = Network::KTCP_UNSET;
     connectInstallSignals(false);
+    // A streaming job that ends without the instrument's verdict or a
+    // failure (the data could not be read) still ends the installation, as
+    // a general error: nobody waits for a verdict that never comes.
+    connect(&m_ktcp, &Network::KTCPCommunicator::emitFinishedJob, this, [this](Network::ProtocolCommand command) {
+        if (command != Network::PROTOCOL_COMMAND_KTCP_PACK_INSTALL_DATA
+            || m_process != NetworkFacadeProcess::InstallViaWirelessLAN)
+            return;
+        m_keptStatus = Network::KTCP_ERROR;
+        finishInstall();
+    });
     m_condition.step = 3;
     // The stream is read, never changed, by the streaming job.
     m_ktcp.installation(address, const_cast<QDataStream *>(stream), size);

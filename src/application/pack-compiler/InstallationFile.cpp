@@ -7,11 +7,13 @@
 #include "foundation/io/ChunkWriter.h"
 #include "foundation/io/FileSystem.h"
 #include "foundation/io/StreamFactory.h"
+#include "foundation/io/WriteFailure.h"
 #include "model-specs/ModelSpec.h"
 
 #include <QMessageLogger>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <vector>
 
@@ -311,6 +313,7 @@ bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, cons
     }
     const IO::BasicPath<char> aside = IO::FileSystem::uniquePath(folder, IO::BasicPath<char>(".install"));
     if (aside.empty()) {
+        IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
         logger(Q_FUNC_INFO).warning("cannot write %s", path.c_str());
         return false;
     }
@@ -330,7 +333,11 @@ bool toFile(const IO::ChunkContainer &container, IProgressSender &progress, cons
                 }
                 out->flush();
                 written = out->good();
+                // A write the disk refused says why (no space left, ...).
+                if (!written)
+                    IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
             } else {
+                IO::WriteFailure::noteFailedWrite(folder.empty() ? std::string(".") : folder, errno);
                 logger(Q_FUNC_INFO).warning("cannot write %s", path.c_str());
             }
         }

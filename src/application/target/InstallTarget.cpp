@@ -4,6 +4,7 @@
 #include "foundation/core/ParameterFacade.h"
 #include "application/facade/Facade.h"
 #include "foundation/io/PackForms.h"
+#include "foundation/io/WriteFailure.h"
 #include "foundation/io/XPIDProvider.h"
 #include "application/network/NetworkFacade.h"
 #include "InstalledWaves.h"
@@ -490,6 +491,19 @@ InstallTarget::Command::InspectSelection::ResultType InstallTarget::inspect() co
     return result;
 }
 
+QStringList InstallTarget::Command::ExportPack::overCapacity(const QStringList &findings)
+{
+    // The compiler's capacity findings name the size and the capacity
+    // ("WAVE over 4000/2048"); its estimate check ("WAVE over actual:5 to
+    // estimation:4") says nothing about the instrument.
+    QStringList over;
+    for (const QString &finding : findings)
+        if ((finding.startsWith(QLatin1String("WAVE over ")) || finding.startsWith(QLatin1String("VPRM over "))) &&
+            finding.contains(QLatin1Char('/')))
+            over << finding;
+    return over;
+}
+
 InstallTarget::Command::ExportPack::ResultType
 InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IProgressSender &progress)
 {
@@ -504,6 +518,7 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
 
     const Target::Proxy &proxy = *m_current->proxy;
     PackCompiler &compiler = *m_current->compiler;
+    const auto value = [this](int item) { return static_cast<std::uint64_t>(static_cast<quint32>(m_figures[item]->value())); };
     std::vector<std::string> pendingWaves;
     proxy.pendingWaves(m_waves, &pendingWaves);
     if (m_selection.empty() && pendingWaves.empty()) {
@@ -575,6 +590,17 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
     }
     result.leftOut = compiler.leftOut();
     result.findings = compiler.findings();
+    // The waves to add, beside what the instrument cannot use and what it
+    // already holds, must fit its wave memory, as the screen's check before
+    // a save or a send has it; said in bytes as the compiler says its own.
+    if (Export::overCapacity(result.findings).isEmpty() && value(DisplayItem::WaveSize) > 0 &&
+        !isVoiceWaveInstallableOnSize()) {
+        const std::uint64_t needKiB = value(DisplayItem::UnusableWaveCapacity) + value(DisplayItem::WaveSize) +
+                                      value(DisplayItem::InstalledWaveSize);
+        result.findings << QStringLiteral("WAVE over %1/%2")
+                               .arg(needKiB * KiB)
+                               .arg(static_cast<std::uint64_t>(value(DisplayItem::WaveCapacity)) * KiB);
+    }
     for (const QString &line : result.leftOut + result.findings)
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
 
@@ -582,9 +608,22 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         result.code = Export::TOO_LARGE;
         return result;
     }
-    if (!PPI::toFile(chunks, progress, IO::FileSystem::toPath(argument.path))) {
-        result.code = Export::NO_FILE;
+    // Data the instrument cannot hold make no file: the instrument would
+    // refuse it, and a file already at the path stays as it was.
+    if (!Export::overCapacity(result.findings).isEmpty()) {
+        logger(Q_FUNC_INFO).critical("%s: over the instrument's capacity, nothing written", model.c_str());
+        result.code = Export::NG;
+        result.cause = Export::ResultType::Cause::OverCapacity;
         return result;
+    }
+    {
+        const IO::WriteFailure::Watch watch;
+        if (!PPI::toFile(chunks, progress, IO::FileSystem::toPath(argument.path))) {
+            result.code = Export::NO_FILE;
+            if (watch.failed())
+                result.reason = QString::fromStdString(IO::WriteFailure::reason(watch.error()));
+            return result;
+        }
     }
     headers.add(proxy, chunks);
     m_kept.reset();

@@ -104,10 +104,18 @@ public:
                 QStringList leftOut;
                 QStringList findings;
                 // Why a file that was not written was not, where the
-                // compile knows more than its code says.
-                enum class Cause { None, UnknownLinearForm };
+                // compile knows more than its code says: a wave form the
+                // chip's is not known for, or data over the instrument's
+                // capacity (the findings say which).
+                enum class Cause { None, UnknownLinearForm, OverCapacity };
                 Cause cause = Cause::None;
+                // Why the file could not be written when the system said so
+                // ("no space left on the device").
+                QString reason;
             };
+            // The findings that say the data do not fit the instrument
+            // ("WAVE over 394080/0", "VPRM over 11/5"); empty when they fit.
+            static QStringList overCapacity(const QStringList &findings);
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result) { return result.code == SUCCESS || result.code == SUCCESS_AS_FULL_WAVE_INSTALLATION; }
         };

@@ -1,0 +1,222 @@
+// "target-send-pack" against an instrument on 127.0.0.1 that misbehaves at
+// one step of the sending: it closes the connection unanswered, answers
+// bytes that are no reply, answers short, answers after the exchange's
+// time-out, refuses, goes away in the middle of the data, or no longer
+// answers between the start-up's search and the send. Each time the send
+// ends in its "failed:" line with the words the pack manager shows for that
+// end (never "done:"), the program waits for nothing beyond its own
+// time-outs, and a second send in the same run, the instrument behaving
+// again, reaches it whole.
+#include "Wav.h"
+#include "support/ProgramScript.h"
+#include "support/ScriptedArvena.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NetworkTest::Answer;
+using NetworkTest::Request;
+using NetworkTest::TestPeer;
+
+// The exchange time-out the profile gives the link, and the wait for the
+// instrument's verdict after the data.
+constexpr int kTimeoutMs = 3000;
+// A window that outlasts a late answer's hold.
+constexpr int kLateWindowMs = 3000;
+
+// The commands of the link's requests.
+enum Command : quint32 { ChangeMode = 1, Format = 2, FormatProgress = 3, Install = 4, Information = 5 };
+
+// How the instrument answers a request it misbehaves at.
+using Misbehaviour = std::function<Answer(const Request &)>;
+
+struct Case {
+    const char *name;
+    quint32 command;       // the request it misbehaves at (0: the search)
+    int skip;              // the requests of that command answered well first
+    int times;             // then this many misbehave
+    Misbehaviour answer;   // how (unused for the search: it is not answered)
+    qint64 closeAfter;     // >= 0: the data are cut off after this many bytes
+    const char *expected;  // the send's final line, a pattern
+    // The search's window: a late answer holds the instrument past the
+    // exchange's time-out, and the next search must outlast that.
+    int windowMs = 300;
+};
+
+Answer closeUnanswered(const Request &) { return Answer{QByteArray(), 0, true}; }
+
+Answer garbage(const Request &)
+{
+    return Answer{QByteArray(24, '\xA5')};
+}
+
+// A reply header that announces its result and ends two bytes into it; the
+// connection stays open until the instrument tires of it.
+Answer shortReply(const Request &request)
+{
+    return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)).left(14)};
+}
+
+Answer late(const Request &request)
+{
+    return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(0)), kTimeoutMs + 1000};
+}
+
+Misbehaviour refusing(quint32 status)
+{
+    return [status](const Request &request) {
+        return Answer{TestPeer::reply(request.header.getCommand(), TestPeer::be32(status))};
+    };
+}
+
+const char kDone[] = "done:target-send-pack Installation was completed successfully. Please turn the instrument off "
+                     "once and then back on.";
+
+class LinkEdges : public ConsoleTest::ProgramScript, public ::testing::WithParamInterface<Case> {
+protected:
+    LinkEdges()
+    {
+        // Forty thousand frames: the data go out in many chunks.
+        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(40000));
+        const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
+        arvena.wire(ini, kTimeoutMs);
+    }
+
+    void wire(const Case &c)
+    {
+        const QString ini = QDir(profile()).filePath(QStringLiteral("Ombrel.ini"));
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Custom/Network/KSDP/WindowMs"), c.windowMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallTimeoutMs"), kTimeoutMs);
+        settings.setValue(QStringLiteral("Custom/Network/KTCP/InstallReplyTimeoutMs"), kTimeoutMs);
+        settings.sync();
+    }
+
+    // The instrument answers as ScriptedArvena's does, but for the requests
+    // the case picks.
+    void script(const Case &c)
+    {
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        auto searches = std::make_shared<std::atomic<int>>(0);
+        const Case kept = c;
+        peer.setTcpScript([kept, seen](const Request &request, int) {
+            const quint32 command = request.header.getCommand();
+            if (kept.command != 0 && command == kept.command && kept.answer) {
+                const int n = (*seen)++;
+                if (n >= kept.skip && n < kept.skip + kept.times)
+                    return kept.answer(request);
+            }
+            if (command == Information) {
+                Network::InstrumentInformationBuffer record;
+                record.setModelName(QByteArray("Arvena"));
+                record.setIdentification(QByteArray("ARV-PEER"));
+                record.setVoiceWaveRomSize(2048);
+                return Answer{TestPeer::reply(Information, TestPeer::informationBody(record.toBytes()))};
+            }
+            if (command == FormatProgress)
+                return Answer{TestPeer::reply(FormatProgress, TestPeer::be32(0) + TestPeer::be32(0) + TestPeer::be32(100))};
+            return Answer{TestPeer::reply(command, TestPeer::be32(0))};
+        });
+        peer.setUdpScript([kept, searches](const QByteArray &) {
+            const int n = (*searches)++;
+            if (kept.command == 0 && n >= kept.skip && n < kept.skip + kept.times)
+                return QList<QByteArray>();
+            return QList<QByteArray>{TestPeer::discoveryReply(0x7F000001, "stage", "Arvena")};
+        });
+    }
+
+    ConsoleTest::ScriptedArvena arvena;
+    TestPeer &peer = arvena.peer;
+};
+
+TEST_P(LinkEdges, TheSendFailsWithItsReasonAndTheNextOneWorks)
+{
+    const Case &c = GetParam();
+    wire(c);
+    script(c);
+    if (c.closeAfter >= 0)
+        peer.closeOnceAfter(c.closeAfter);
+    const ProgramRun run = runProgram("target-open ARV-PEER\n"
+                                      "root-new-pack Demo\n"
+                                      "pack-open demo\n"
+                                      "pack-import-item Kick.wav\n"
+                                      "pack-touch-item #0\n"
+                                      "target-send-pack\n"
+                                      "target-send-pack\n"
+                                      "exit\n",
+                                      240000);
+    ASSERT_TRUE(run.finished) << "the program waited beyond its own time-outs: " << run.out.toStdString()
+                              << run.log.toStdString();
+    const QStringList printed = afterVersionLine(run.out);
+    ASSERT_EQ(printed.size(), 7) << run.out.toStdString() << run.log.toStdString();
+    EXPECT_EQ(printed[4], QStringLiteral("done:pack-touch-item Kick"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-send-pack ") + QLatin1String(c.expected) +
+                                   QStringLiteral("$"))
+                    .match(printed[5])
+                    .hasMatch())
+        << printed[5].toStdString() << "\n" << run.log.toStdString();
+    EXPECT_EQ(printed[6], QLatin1String(kDone)) << run.log.toStdString();
+    EXPECT_EQ(run.status, 1) << "a batch with a failed send failed";
+
+    // The second send reached the instrument whole: one installation
+    // request with all the data its header announced.
+    int whole = 0;
+    for (const Request &request : peer.requests())
+        if (request.header.getCommand() == Install && quint64(request.body.size()) == request.header.getDataSize())
+            ++whole;
+    EXPECT_EQ(whole, c.command == Install && c.answer ? 2 : 1);
+    // The temporary installation file of either send is gone.
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// The words the send ends with when the facade reports a failed exchange.
+#define UNREACHABLE "Unable to establish communication\\. The following error occurred: "
+#define COMMUNICATION "\\(0x80000005\\)"
+// A short answer leaves the program waiting for the rest until its time-out,
+// unless the instrument closes the connection first.
+#define SHORT "(Network operation timed out|The remote host closed the connection)\\. "
+#define LATE "Network operation timed out\\. "
+
+const Case kCases[] = {
+    {"ChangeOfModeClosedUnanswered", ChangeMode, 0, 1, closeUnanswered, -1,
+     UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
+    {"ChangeOfModeAnsweredWithGarbage", ChangeMode, 0, 1, garbage, -1,
+     UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
+    {"ChangeOfModeAnsweredShort", ChangeMode, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
+    {"ChangeOfModeAnsweredTooLate", ChangeMode, 0, 1, late, -1,
+     UNREACHABLE LATE COMMUNICATION, kLateWindowMs},
+    {"ChangeOfModeRefused", ChangeMode, 0, 1, refusing(0x80020001), -1,
+     "Unable to start installation\\. Return to the Main display on the instrument\\. \\(0x80020001\\)"},
+    {"FormatRefused", Format, 0, 1, refusing(0x80020002), -1,
+     "Unable to start installation\\. Return to the Main display on the instrument\\. \\(0x80020002\\)"},
+    {"FormatAnsweredWithGarbage", Format, 0, 1, garbage, -1,
+     UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
+    {"FormatProgressNeverReported", FormatProgress, 0, 11, garbage, -1,
+     UNREACHABLE "The instrument does not report the progress of formatting\\. " COMMUNICATION},
+    {"DataCutOffMidTransfer", Install, 0, 0, nullptr, 64 * 1024,
+     UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
+    {"VerdictIsGarbage", Install, 0, 1, garbage, -1,
+     UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
+    {"VerdictAnsweredShort", Install, 0, 1, shortReply, -1, UNREACHABLE SHORT COMMUNICATION},
+    {"VerdictTooLate", Install, 0, 1, late, -1, UNREACHABLE LATE COMMUNICATION, kLateWindowMs},
+    {"VerdictDiskFull", Install, 0, 1, refusing(0x8002000a), -1,
+     "An error has occurred on the instrument \\(Disk full error\\.\\)\\. \\(0x8002000a\\)"},
+    // The start-up found the instrument; at the send it is gone.
+    {"GoneFromTheSearchBeforeTheSend", 0, 1, 1, nullptr, -1, "Unable to establish communication\\."},
+    {"NoRecordBeforeTheSend", Information, 1, 1, garbage, -1, "Unable to establish communication\\."},
+    {"RecordTooLateBeforeTheSend", Information, 1, 1, late, -1, "Unable to establish communication\\.", kLateWindowMs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Instrument, LinkEdges, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace

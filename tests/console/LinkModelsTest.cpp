@@ -1,0 +1,150 @@
+// The installation file of a pack with one voice of a user wave, compiled for every
+// model the specifications register: where the instrument holds the wave the
+// file is written for that model (its header names it); where it does not
+// (no memory told, a wave form the chip's is not known for) the export says
+// why and writes nothing, and a file already at the path keeps its bytes.
+#include "ConsoleFixture.h"
+#include "Wav.h"
+#include "application/support/ProgramWiring.h"
+#include "model-specs/ModelSpec.h"
+#include "support/ProgramScript.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class LinkModels : public ConsoleTest::Console {
+protected:
+    // One instrument of every registered model (in registry order; the two
+    // forms of a model share its name), each holding `waveMiB` MiB of waves;
+    // answers their models and IDs.
+    std::vector<std::pair<std::string, std::string>> everyModel(int waveMiB)
+    {
+        std::vector<std::pair<std::string, std::string>> ids;
+        QByteArray text;
+        int n = 0;
+        for (const Instrument::ModelSpec::SPEC *spec : Instrument::ModelSpec::specs()) {
+            const std::string id = "MODEL-" + std::to_string(n++);
+            ids.emplace_back(spec->name(), id);
+            text += QByteArray("[") + id.c_str() + "]\nModelName=" + spec->name().c_str() + "\nID=" + id.c_str() +
+                    "\nVoiceWaveRomSize=" + QByteArray::number(waveMiB) + "\n";
+        }
+        QFile f(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        facade.instruments.open(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+        run("device-open");
+        return ids;
+    }
+
+    // The voice with its wave, selected for the target of `id`; false when
+    // a step did not end in its "done:" line.
+    bool selectTheVoice(const std::string &id)
+    {
+        const std::string opened = run(("target-open " + id).c_str());
+        EXPECT_EQ(opened.rfind("done:target-open ", 0), 0u) << opened;
+        const std::string touched = run("pack-touch-item Lead");
+        EXPECT_EQ(touched, "done:pack-touch-item Lead\n") << id;
+        return opened.rfind("done:", 0) == 0 && touched.rfind("done:", 0) == 0;
+    }
+
+    // A pack with one voice that plays one user wave.
+    void makeThePack()
+    {
+        ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
+        ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+        ASSERT_EQ(run("pack-create-voice Lead"), "done:pack-create-voice Lead\n");
+        ASSERT_EQ(run("voice-open Lead"), "done:voice-open Lead\n");
+        const std::string wav = file("Tone.wav", ConsoleTest::makeWav(4000)).toStdString();
+        ASSERT_EQ(run(("voice-add-bank -e #0 " + wav).c_str()), "done:voice-add-bank element #0 bank #0\n");
+        ASSERT_EQ(run("voice-save"), "done:voice-save\n");
+        run("voice-close");
+    }
+
+    static std::string headerModel(const QString &path)
+    {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        const ConsoleTest::Chunks top = ConsoleTest::chunks(in);
+        if (top.empty() || top.front().first != "XPIH")
+            return std::string();
+        std::istringstream header(top.front().second);
+        for (const auto &chunk : ConsoleTest::chunks(header))
+            if (chunk.first == "XMDL")
+                return chunk.second.substr(0, chunk.second.find('\0'));
+        return std::string();
+    }
+
+    ApplicationTest::ProgramWiring wiring;
+};
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+// What the export of the one wave ends in, by model, where it is not a
+// written file: the ZELTA-R60 plays linear waves in a frame form that no
+// source gives.
+const std::map<std::string, std::string> kRefused = {
+    {"ZELTA-R60", "failed:target-export-pack the ZELTA-R60's linear wave form is not known to this build"},
+};
+
+} // namespace
+
+TEST_F(LinkModels, EveryModelGetsItsFileOrTheReasonItGetsNone)
+{
+    const auto ids = everyModel(64);
+    ASSERT_EQ(ids.size(), Instrument::ModelSpec::specs().size());
+    ASSERT_NO_FATAL_FAILURE(makeThePack());
+    for (const auto &[model, id] : ids) {
+        SCOPED_TRACE(model);
+        ASSERT_TRUE(selectTheVoice(id));
+        const QString path = dir.filePath(QString::fromStdString(id) + QStringLiteral(".ppi"));
+        const std::string line = run(("target-export-pack " + path.toStdString()).c_str());
+        const auto refused = kRefused.find(model);
+        if (refused != kRefused.end()) {
+            EXPECT_EQ(line, refused->second + "\n");
+            EXPECT_FALSE(QFileInfo::exists(path));
+        } else {
+            EXPECT_EQ(line, "done:target-export-pack " + path.toStdString() + "\n");
+            EXPECT_EQ(headerModel(path), model);
+        }
+    }
+}
+
+// An instrument that has told no memory for waves holds none: every model's
+// export of the wave is refused with the sizes, and the file at the path
+// stays as it was.
+TEST_F(LinkModels, AModelWithoutWaveMemoryIsRefusedTheWaveAndKeepsTheOldFile)
+{
+    const auto ids = everyModel(0);
+    ASSERT_NO_FATAL_FAILURE(makeThePack());
+    const QString path = dir.filePath(QStringLiteral("old.ppi"));
+    file("old.ppi", QByteArray(3000, 'o'));
+    const QByteArray before = digestOf(path);
+    const QRegularExpression over(QStringLiteral(
+        "^failed:target-export-pack the installation data is over the instrument's capacity: WAVE over [1-9]\\d*/0 "
+        "\\(its memory size is unknown\\)\n$"));
+    for (const auto &[model, id] : ids) {
+        SCOPED_TRACE(model);
+        ASSERT_TRUE(selectTheVoice(id));
+        const std::string line = run(("target-export-pack " + path.toStdString()).c_str());
+        const auto refused = kRefused.find(model);
+        if (refused != kRefused.end())
+            EXPECT_EQ(line, refused->second + "\n");
+        else
+            EXPECT_TRUE(over.match(QString::fromStdString(line)).hasMatch()) << line;
+        EXPECT_EQ(digestOf(path), before);
+    }
+}

@@ -1,0 +1,191 @@
+// "target-export-pack" at the edges a user meets when saving the
+// installation file, through the program itself: a folder that is not
+// there, a folder where the file should go, a name the file system refuses,
+// data the instrument cannot hold, a full disk and a read-only one. Each
+// failure names its reason in the command's "failed:" line, the file already
+// at the path keeps its bytes, and no aside-file is left beside it.
+#include "Wav.h"
+#include "support/ProgramScript.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+// The aside-files an installation file is written through.
+QStringList asideFiles(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral(".install*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+class LinkSave : public ConsoleTest::ProgramScript {
+protected:
+    LinkSave()
+    {
+        // The instrument holds one MiB of waves.
+        write(QDir(profile()).filePath(QStringLiteral("Instruments.ini")),
+              "[ARV-0001]\nModelName=Arvena\nID=ARV-0001\nVoiceWaveRomSize=1\n");
+        write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(2000));
+        // 1.4 MB of sound: more than the instrument holds.
+        write(dir.filePath(QStringLiteral("Big.wav")), ConsoleTest::makeWav(700000));
+    }
+
+    static QByteArray selecting()
+    {
+        return "target-open ARV-0001\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
+               "pack-touch-item #0\n";
+    }
+};
+
+TEST_F(LinkSave, EachFileThatCannotBeWrittenSaysWhyAndLeavesTheOldOne)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.ppi")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".ppi");
+    struct Case {
+        QString path;
+        QString line; // the command's final line
+    } cases[] = {
+        {QStringLiteral("old.ppi"), QStringLiteral("done:target-export-pack old.ppi")},
+        // A name with separators is a path into folders.
+        {QStringLiteral("sub/inner.ppi"), QStringLiteral("done:target-export-pack sub/inner.ppi")},
+        {QStringLiteral("none/x.ppi"), QStringLiteral("failed:target-export-pack none/x.ppi: no such folder")},
+        {QStringLiteral("taken.ppi"), QStringLiteral("failed:target-export-pack taken.ppi: a folder of that name is there")},
+        {longName, QStringLiteral("failed:target-export-pack ") + longName +
+                       QStringLiteral(": the name is too long for the file system")},
+    };
+    QByteArray script = selecting();
+    for (const Case &c : cases)
+        script += "target-export-pack " + c.path.toUtf8() + "\n";
+    script += "exit\n";
+    int status = -1;
+    const QStringList printed = runScript(script, 120000, &status);
+    ASSERT_EQ(printed.size(), 5 + int(std::size(cases))) << printed.join('\n').toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(printed[int(5 + i)], cases[i].line);
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("old.ppi"))).size(), 0);
+    EXPECT_EQ(digestOf(dir.filePath(QStringLiteral("sub/inner.ppi"))).size(), 20);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.ppi"))).isDir());
+    EXPECT_TRUE(asideFiles(dir.path()).isEmpty()) << asideFiles(dir.path()).join(' ').toStdString();
+}
+
+// A voice whose wave is more than the instrument holds: the export refuses
+// it with the sizes, before anything is written, so the file that was there
+// stays.
+TEST_F(LinkSave, DataTheInstrumentCannotHoldMakeNoFile)
+{
+    int status = -1;
+    const QStringList printed =
+        runScript(selecting() + "target-export-pack old.ppi\npack-create-voice Big\nvoice-open Big\n"
+                                "voice-add-bank -e #0 Big.wav\nvoice-save\nvoice-close\npack-touch-item Big\n"
+                                "target-export-pack old.ppi\ntarget-export-pack new.ppi\nexit\n",
+                  120000, &status);
+    ASSERT_EQ(printed.size(), 14) << printed.join('\n').toStdString();
+    EXPECT_EQ(printed[5], QStringLiteral("done:target-export-pack old.ppi"));
+    const QByteArray before = digestOf(dir.filePath(QStringLiteral("old.ppi")));
+    ASSERT_EQ(before.size(), 20);
+    EXPECT_EQ(printed[11], QStringLiteral("done:pack-touch-item Big"));
+    const QRegularExpression over(QStringLiteral(
+        "^failed:target-export-pack the installation data is over the instrument's capacity: WAVE over (\\d+)/1048576$"));
+    for (int line : {12, 13}) {
+        const QRegularExpressionMatch match = over.match(printed[line]);
+        ASSERT_TRUE(match.hasMatch()) << printed[line].toStdString();
+        EXPECT_GT(match.captured(1).toLongLong(), 1048576);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(digestOf(dir.filePath(QStringLiteral("old.ppi"))), before) << "the old file was replaced";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.ppi"))));
+    EXPECT_TRUE(asideFiles(dir.path()).isEmpty()) << asideFiles(dir.path()).join(' ').toStdString();
+}
+
+// A full disk and a read-only one (small file systems of their own in a
+// private mount namespace, the program's usual profile beside them): the
+// export fails with the system's reason and the old file keeps its bytes.
+TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\""), dir.path()});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): "
+                     << probe.readAllStandardError().toStdString();
+    const QString disks = dir.filePath(QStringLiteral("disks"));
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/full")));
+    ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/ro")));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const QByteArray old(5000, 'o');
+    write(dir.filePath(QStringLiteral("old.bytes")), old);
+    const QString full = disks + QStringLiteral("/full/old.ppi");
+    const QString readOnly = disks + QStringLiteral("/ro/old.ppi");
+    write(dir.filePath(QStringLiteral("script.txt")),
+          selecting() + "target-export-pack " + full.toUtf8() + "\ntarget-export-pack " + readOnly.toUtf8() +
+              "\ntarget-export-pack fits.ppi\nexit\n");
+    const QString shell = QStringLiteral(
+        "set -u\n"
+        "mount -t tmpfs -o size=1m tmpfs \"$DISKS/full\" || exit 97\n"
+        "mount -t tmpfs -o size=1m tmpfs \"$DISKS/ro\" || exit 97\n"
+        "cp \"$OLD\" \"$DISKS/full/old.ppi\" && cp \"$OLD\" \"$DISKS/ro/old.ppi\" || exit 98\n"
+        "head -c 2000000 /dev/zero > \"$DISKS/full/filler\" 2>/dev/null\n"
+        "mount -o remount,ro \"$DISKS/ro\" || exit 97\n"
+        "\"$PROGRAM\" --no-gui --batch \"$SCRIPT\" > \"$OUT\" 2> \"$ERR\"\n"
+        "status=$?\n"
+        "cp \"$DISKS/full/old.ppi\" \"$KEPT/full.ppi\" && cp \"$DISKS/ro/old.ppi\" \"$KEPT/ro.ppi\" || exit 96\n"
+        "ls -A \"$DISKS/full\" \"$DISKS/ro\" > \"$KEPT/names.txt\"\n"
+        "exit $status\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISKS"), disks);
+    environment.insert(QStringLiteral("KEPT"), kept);
+    environment.insert(QStringLiteral("OLD"), dir.filePath(QStringLiteral("old.bytes")));
+    environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(OMBREL_EXECUTABLE));
+    environment.insert(QStringLiteral("SCRIPT"), dir.filePath(QStringLiteral("script.txt")));
+    environment.insert(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out.txt")));
+    environment.insert(QStringLiteral("ERR"), dir.filePath(QStringLiteral("err.txt")));
+    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+    environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    ASSERT_TRUE(TestSupport::unpinnedReason(profile()).isEmpty()) << TestSupport::unpinnedReason(profile()).toStdString();
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), shell});
+    ASSERT_TRUE(program.waitForFinished(180000));
+    ASSERT_LT(program.exitCode(), 96) << "the small disks could not be set up: "
+                                      << program.readAllStandardError().toStdString();
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    ASSERT_EQ(printed.size(), 8) << printed.join('\n').toStdString();
+    EXPECT_EQ(printed[5], QStringLiteral("failed:target-export-pack ") + full +
+                              QStringLiteral(": no space left on the device"));
+    EXPECT_EQ(printed[6], QStringLiteral("failed:target-export-pack ") + readOnly +
+                              QStringLiteral(": the file system is read-only"));
+    EXPECT_EQ(printed[7], QStringLiteral("done:target-export-pack fits.ppi")) << "the disk the program is on had room";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QByteArray oldDigest = QCryptographicHash::hash(old, QCryptographicHash::Sha1);
+    EXPECT_EQ(digestOf(kept + QStringLiteral("/full.ppi")), oldDigest);
+    EXPECT_EQ(digestOf(kept + QStringLiteral("/ro.ppi")), oldDigest);
+    QFile names(kept + QStringLiteral("/names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    const QString listed = QString::fromLocal8Bit(names.readAll());
+    EXPECT_FALSE(listed.contains(QStringLiteral(".install"))) << listed.toStdString();
+}
+
+} // namespace
