@@ -26,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <memory>
 
 using namespace Application;
 using Export = InstallTarget::Command::ExportPack;
@@ -229,6 +232,84 @@ TEST_F(WiredLibrary, NewDrumKitsOfAnyKeyCountInstallOnEveryModelThatTakesKits)
             QFile::remove(path);
         }
     }
+}
+
+TEST_F(WiredLibrary, AnExportRightAfterTheCompileEndedIsMadeBeforeTheLastJobIsAnnounced)
+{
+    instrument(QStringLiteral("ID-Q90"), QStringLiteral("ModelName"), QStringLiteral("ZELTA-Q90"));
+    instrument(QStringLiteral("ID-Q90"), QStringLiteral("ID"), QStringLiteral("ID-Q90"));
+    start();
+    DataModelPack &model = openPack(pack("Kits"));
+    const std::string small = newKit(model, QStringLiteral("Kit 79"), 79);
+    const std::string wide = newKit(model, QStringLiteral("Kit 128"), 128);
+    ASSERT_TRUE(open("ID-Q90"));
+    target().select(small);
+    settle();
+    ASSERT_TRUE(target().compiler()->isExist(small));
+    // An export that is written: a refused one would leave this result.
+    ASSERT_EQ(ApplicationTest::exportPack(target(), out("small.ppi"), false, false, false).code, Export::SUCCESS);
+
+    // The worker announces a job only after taking it off the queue, while
+    // the finishing job reports the sizes before that: a wait can end with
+    // the announcement of the burst's first job still to be delivered and
+    // the last one's not yet made. The worker is held right there: the
+    // finishing job's report holds it until the export below has run.
+    auto &compiler = const_cast<PackCompiler &>(*target().compiler());
+    struct Hold {
+        std::promise<void> queued;
+        std::promise<void> held;
+        std::promise<void> release;
+        bool started = false;
+        std::atomic<bool> armed{true};
+        QMetaObject::Connection connection;
+        void start()
+        {
+            if (!started)
+                queued.set_value();
+            started = true;
+        }
+        // However the test ends, the worker goes on.
+        ~Hold()
+        {
+            QObject::disconnect(connection);
+            start();
+            release.set_value();
+        }
+    };
+    const auto hold = std::make_shared<Hold>();
+    hold->connection = QObject::connect(
+        &compiler, &PackCompiler::_sizesChanged, &compiler,
+        [hold = hold.get(), released = hold->release.get_future().share()] {
+            if (!hold->armed.exchange(false))
+                return;
+            hold->held.set_value();
+            released.wait();
+        },
+        Qt::DirectConnection);
+    // The kits change places in one burst, queued while the worker waits;
+    // its last job leaves the queue before the finishing job runs, as it
+    // does once that job has ended.
+    compiler.queue().push_back([queued = hold->queued.get_future().share()] { queued.wait(); });
+    target().unselect(small);
+    target().select(wide);
+    compiler.queue().push_back([&compiler] { compiler.queue().pop_front(); });
+    hold->start();
+    hold->held.get_future().wait();
+    ASSERT_TRUE(compiler.queue().isEmpty());
+    settle();
+
+    ASSERT_TRUE(target().compiler()->isExist(wide));
+    EXPECT_FALSE(target().compiler()->isExist(small));
+    EXPECT_FALSE(target().isPending()) << "the compile has ended";
+    EXPECT_TRUE(target().command<Export>().isEnable());
+    const QString path = out("wide.ppi");
+    const Export::ResultType result = ApplicationTest::exportPack(target(), path, false, false, false);
+    EXPECT_EQ(result.code, Export::SUCCESS);
+    EXPECT_TRUE(result.leftOut.isEmpty()) << result.leftOut.join(QStringLiteral("; ")).toStdString();
+    const std::multimap<std::string, std::string> sections = sectionsOf(path);
+    EXPECT_EQ(sections.count("XPIH"), 1u) << "the file is written";
+    EXPECT_EQ(sections.count("VPRS"), 1u) << "the kit is in the voice section";
+    EXPECT_EQ(sections.count("PACK"), 1u);
 }
 
 TEST_F(WiredLibrary, NewKitsStoreTheDataCurveInTheirVelocityFilterTables)

@@ -213,6 +213,19 @@ void InstallTarget::onCompiled(unsigned int remaining)
     setPending(remaining > 0);
 }
 
+void InstallTarget::onSettled()
+{
+    onSizesChanged();
+    // The finishing job reports the sizes before the worker takes the last
+    // job of a burst off the queue and announces it, and after every earlier
+    // job of the burst was announced. A wait for the queue can end between
+    // the two: with the queue empty here the compile has ended, and the
+    // export is available at once, not only when that last announcement
+    // arrives.
+    if (m_current != nullptr && m_current->compiler->queue().isEmpty())
+        setPending(false);
+}
+
 void InstallTarget::close()
 {
     m_key.clear();
@@ -270,7 +283,7 @@ bool InstallTarget::open(const std::string &key, IProgressSender &progress)
         });
         connect(compiler, &PackCompiler::sizesChanged, this, [this, compiler] {
             if (m_current && m_current->compiler.get() == compiler)
-                onSizesChanged();
+                onSettled();
         });
     }
     m_key = key;

@@ -207,6 +207,9 @@ private:
     void setPending(bool pending);
     void onCompiled(unsigned int remaining);
     void onSizesChanged();
+    // The compiler's report of new sizes: after a burst of jobs, or after
+    // installed waves were handed to it.
+    void onSettled();
     void setFigure(int item, std::uint64_t value);
     Command::ExportPack::ResultType exportPack(const Command::ExportPack::ArgumentType &argument, IProgressSender &progress);
     bool updateWaveROMCache(int argument);
