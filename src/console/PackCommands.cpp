@@ -71,12 +71,13 @@ void requireOpen(const PackModel &model)
 // names no item is the input error of the pack's rows (its guide lists
 // them); an item named again acts once.
 PackModel::SelectionType selection(const PackModel &model, const Parser &parser,
-                                   unsigned long limit = static_cast<unsigned long>(-1))
+                                   unsigned long limit = static_cast<unsigned long>(-1),
+                                   Translator::Naming naming = Translator::Naming::Beginning)
 {
     PackModel::SelectionType chosen;
     const unsigned long n = std::min(parser.argc(), limit);
     for (unsigned long i = 0; i < n; ++i) {
-        const std::uint64_t row = Translator::toIndex(model, parser.argv(i));
+        const std::uint64_t row = Translator::toIndex(model, parser.argv(i), naming);
         if (std::find(chosen.rows.begin(), chosen.rows.end(), row) == chosen.rows.end())
             chosen.rows.push_back(row);
     }
@@ -338,11 +339,13 @@ void packMoveItem(const Dispatcher &, const Argument &argument)
 // Runs a command over the items the arguments name and tells their names
 // (read before the command, which may remove them).
 template <typename Tag>
-void runOnItems(const Argument &argument, const char *reason)
+void runOnItems(const Argument &argument, const char *reason,
+                Translator::Naming naming = Translator::Naming::Beginning)
 {
     const PackModel &model = Models::pack(argument);
     requireOpen(model);
-    const PackModel::SelectionType chosen = selection(model, *argument.parser);
+    const PackModel::SelectionType chosen =
+        selection(model, *argument.parser, static_cast<unsigned long>(-1), naming);
     const std::string names = namesOf(model, chosen.rows);
     if (reason != nullptr)
         runPackReporting<Tag>(argument, chosen, reason);
@@ -353,7 +356,8 @@ void runOnItems(const Argument &argument, const char *reason)
 
 void packDeleteItem(const Dispatcher &, const Argument &argument)
 {
-    runOnItems<PackCommand::DeleteItem>(argument, "the pack could not be written");
+    // Items taken away are named whole (a name, a key, "#" and a row).
+    runOnItems<PackCommand::DeleteItem>(argument, "the pack could not be written", Translator::Naming::Whole);
 }
 
 void packCopy(const Dispatcher &, const Argument &argument)
@@ -363,7 +367,7 @@ void packCopy(const Dispatcher &, const Argument &argument)
 
 void packCut(const Dispatcher &, const Argument &argument)
 {
-    runOnItems<PackCommand::Cut>(argument, nullptr);
+    runOnItems<PackCommand::Cut>(argument, nullptr, Translator::Naming::Whole);
 }
 
 void packPaste(const Dispatcher &, const Argument &argument)

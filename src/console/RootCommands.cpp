@@ -219,7 +219,8 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
 void rootDeletePack(const Dispatcher &, const Argument &argument)
 {
     const Application::DataModelRoot &model = Models::root(argument);
-    const auto row = static_cast<unsigned long>(Translator::toIndex(model, argument.parser->argv(0)));
+    const auto row = static_cast<unsigned long>(
+        Translator::toIndex(model, argument.parser->argv(0), Translator::Naming::Whole));
     const std::string name = packName(model, row);
     runRootReporting<RootCommand::DeletePack>(argument, row, "the library could not be written");
     Bridge::changed(*argument.out, name);

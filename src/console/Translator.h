@@ -66,15 +66,22 @@ struct IsMatch;
 template <>
 struct IsMatch<QString> {
     QString ignore;
-    bool operator()(const QString &candidate, const QString &typed) const
+    // Whether the typed text begins the candidate (`whole`: is all of it),
+    // both read without the ignored characters and case.
+    bool operator()(const QString &candidate, const QString &typed, bool whole = false) const
     {
         int c = 0;
         int t = 0;
         for (;;) {
             while (t < typed.size() && ignore.contains(typed.at(t)))
                 ++t;
-            if (t == typed.size())
-                return true;
+            if (t == typed.size()) {
+                if (!whole)
+                    return true;
+                while (c < candidate.size() && ignore.contains(candidate.at(c)))
+                    ++c;
+                return c == candidate.size();
+            }
             while (c < candidate.size() && ignore.contains(candidate.at(c)))
                 ++c;
             if (c == candidate.size())
@@ -90,15 +97,20 @@ struct IsMatch<QString> {
 template <>
 struct IsMatch<std::string> {
     std::string ignore;
-    bool operator()(const std::string &candidate, const std::string &typed) const
+    bool operator()(const std::string &candidate, const std::string &typed, bool whole = false) const
     {
         std::size_t c = 0;
         std::size_t t = 0;
         for (;;) {
             while (t < typed.size() && ignore.find(typed[t]) != std::string::npos)
                 ++t;
-            if (t == typed.size())
-                return true;
+            if (t == typed.size()) {
+                if (!whole)
+                    return true;
+                while (c < candidate.size() && ignore.find(candidate[c]) != std::string::npos)
+                    ++c;
+                return c == candidate.size();
+            }
             while (c < candidate.size() && ignore.find(candidate[c]) != std::string::npos)
                 ++c;
             if (c == candidate.size())
@@ -153,12 +165,21 @@ std::string toContain(const std::vector<std::string> &list, const char *text);
 template <typename Model>
 struct Rows;
 
+// How much of a row's name or key a typed text must give: its beginning
+// ("my" finds "My Pack"), or all of it, as the commands that take rows away
+// ask, so that a name typed again after its row went, or a row number typed
+// without its "#", never reaches another row that merely begins so.
+enum class Naming { Beginning, Whole };
+
 namespace Detail {
 
 // The row a text names, or the row count for none: "#n" is n unchecked
-// ("#" without a number names none); otherwise the first row whose name, then key, the text matches.
+// ("#" without a number names none); otherwise the first row whose whole
+// name, then whole key, the text gives, else (unless `naming` asks for the
+// whole) the first row whose name or key it begins: "Pack" finds the pack
+// "Pack" before "Pack 001", wherever they stand.
 template <typename Model>
-std::uint64_t toIndex(const Model &model, const char *text)
+std::uint64_t toIndex(const Model &model, const char *text, Naming naming = Naming::Beginning)
 {
     using R = Rows<Model>;
     const std::uint64_t count = R::size(model);
@@ -169,9 +190,13 @@ std::uint64_t toIndex(const Model &model, const char *text)
         return isDecimal(text + 1) ? toInterger<unsigned long>(text + 1) : count;
     const QString typedName = QString::fromUtf8(text);
     const std::string typedKey(text);
-    for (std::uint64_t row = 0; row < R::size(model); ++row) {
-        if (nameMatch()(R::name(model, row), typedName) || keyMatch()(R::key(model, row), typedKey))
-            return row;
+    for (const bool whole : {true, false}) {
+        if (!whole && naming == Naming::Whole)
+            break;
+        for (std::uint64_t row = 0; row < count; ++row) {
+            if (nameMatch()(R::name(model, row), typedName, whole) || keyMatch()(R::key(model, row), typedKey, whole))
+                return row;
+        }
     }
     return count;
 }
@@ -200,7 +225,7 @@ struct HasLsb<Model, std::void_t<decltype(Rows<Model>::lsb(std::declval<const Mo
 // "<text>"", with the model's guide. Where the model has bank-select LSBs, "@n" names
 // the first row whose LSB is n.
 template <typename Model>
-std::uint64_t toIndex(const Model &model, const char *text)
+std::uint64_t toIndex(const Model &model, const char *text, Naming naming = Naming::Beginning)
 {
     using R = Rows<Model>;
     const bool given = text != nullptr && *text != '\0';
@@ -215,7 +240,7 @@ std::uint64_t toIndex(const Model &model, const char *text)
             throw Detail::InputError(("no " + std::string(R::what) + " \"" + text + "\"").c_str(), R::guide);
         }
     }
-    const std::uint64_t row = Detail::toIndex(model, text);
+    const std::uint64_t row = Detail::toIndex(model, text, naming);
     if (row >= R::size(model))
         throw Detail::InputError(("no " + std::string(R::what) + " \"" + text + "\"").c_str(), R::guide);
     return row;

@@ -646,6 +646,62 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     EXPECT_TRUE(QString::fromStdString(lines("root-view")[0]).endsWith(QStringLiteral("\t0/0")));
 }
 
+// A column of a row of a view ("#0", then the library's LSB or the pack's
+// name, ...).
+std::string columnOf(const std::string &row, int column)
+{
+    const QStringList columns = QString::fromStdString(row).split(QLatin1Char('\t'));
+    return columns.size() > column ? columns[column].toStdString() : std::string();
+}
+
+// Packs and items are taken away only by their whole name or key (or "#"
+// and a row, or "@" and an LSB): a name typed again after its row went, the
+// beginning of a key, or a row number typed without its "#" reaches nothing,
+// where reading a row (root-query, pack-query) still takes a beginning.
+TEST_F(Console, PacksAndItemsAreTakenAwayOnlyByTheirWholeNameOrKey)
+{
+    WaveTools::installWaveCodec();
+    EXPECT_EQ(run("root-new-pack Drums"), "done:root-new-pack Drums\n");
+    EXPECT_EQ(run("root-new-pack Drums"), "done:root-new-pack Drums 001\n");
+    EXPECT_EQ(run("root-delete-pack Drums"), "done:root-delete-pack Drums\n");
+    std::string library = run("root-view");
+    EXPECT_EQ(run("root-delete-pack Drums"), library + "failed:root-delete-pack no pack \"Drums\"\n");
+    EXPECT_EQ(run("root-delete-pack drum"), library + "failed:root-delete-pack no pack \"drum\"\n");
+    EXPECT_EQ(run("root-size"), "1\n");
+    // Reading takes a beginning: the one pack left.
+    const std::string key = columnOf(lines("root-view")[0], 3);
+    ASSERT_EQ(key.size(), 38u) << key;
+    EXPECT_EQ(lines("root-query Drums").at(0), key);
+    const std::string start = key.substr(1, 4);
+    EXPECT_EQ(run(("root-delete-pack " + start).c_str()),
+              library + "failed:root-delete-pack no pack \"" + start + "\"\n");
+    EXPECT_EQ(run(("root-delete-pack " + key.substr(1, 36)).c_str()), "done:root-delete-pack Drums 001\n");
+    EXPECT_EQ(run("root-size"), "0\n");
+
+    run("root-new-pack Kit");
+    ASSERT_EQ(run("pack-open Kit"), "done:pack-open Kit\n");
+    const std::string wav = file("Kick.wav", ConsoleTest::makeWav(500)).toStdString();
+    for (int i = 0; i < 3; ++i)
+        run(("pack-import-item " + wav).c_str());
+    ASSERT_EQ(run("pack-size"), "3\n");
+    EXPECT_EQ(run("pack-delete-item kick"), "done:pack-delete-item Kick\n");
+    std::string items = run("pack-view");
+    for (const char *line : {"pack-delete-item kick", "pack-cut kick", "pack-delete-item 1", "pack-cut 1", "pack-delete-item -"})
+        EXPECT_EQ(run(line), items + "failed:" + std::string(line).substr(0, std::string(line).find(' ')) + " no item \"" +
+                                 std::string(line).substr(std::string(line).find(' ') + 1) + "\"\n")
+            << line;
+    const std::string item = columnOf(lines("pack-view")[0], 2);
+    ASSERT_FALSE(item.empty());
+    EXPECT_EQ(run(("pack-delete-item " + item.substr(0, 5)).c_str()),
+              items + "failed:pack-delete-item no item \"" + item.substr(0, 5) + "\"\n");
+    EXPECT_EQ(run("pack-size"), "2\n");
+    EXPECT_EQ(lines(("pack-query " + item.substr(0, 5)).c_str()).at(0), item);
+    // A cut item leaves at the paste; a whole key takes the other away.
+    EXPECT_EQ(run("pack-cut kick001"), "done:pack-cut \"Kick 001\"\n");
+    EXPECT_EQ(run(("pack-delete-item " + columnOf(lines("pack-view")[1], 2)).c_str()), "done:pack-delete-item \"Kick 002\"\n");
+    EXPECT_EQ(run("pack-size"), "1\n");
+}
+
 // A line of a batch that holds a NUL byte is refused whole, never cut where
 // the byte stands with the words after it dropped; the lines around it run.
 TEST_F(Console, ABatchLineHoldingANulByteIsRefusedWhole)

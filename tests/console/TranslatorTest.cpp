@@ -96,6 +96,40 @@ TEST(ConsoleTranslator, RowsAreNamedByIndexPrefixOfNameOrKeyAndLsb)
         EXPECT_EQ(CLI::Translator::toIndex(kLibrary, c.text), c.row) << c.text;
 }
 
+// A whole name or key comes before a row the text merely begins, wherever
+// the two stand; asked for the whole, a beginning names nothing.
+TEST(ConsoleTranslator, AWholeNameComesFirstAndTheWholeIsAskedForWhereRowsAreTakenAway)
+{
+    using CLI::Translator::Naming;
+    const Library library{{
+        {QStringLiteral("Drums 2"), "{1A2B-0001}", 0},
+        {QStringLiteral("Drums"), "{77FF-0002}", 1},
+        {QStringLiteral("Bass"), "{DD00-0003}", 2},
+    }};
+    constexpr std::uint64_t kNone = 99;
+    struct Case {
+        const char *text;
+        Naming naming;
+        std::uint64_t row;
+    } cases[] = {
+        {"drums", Naming::Beginning, 1}, {"DRUMS", Naming::Whole, 1},     {"drums2", Naming::Whole, 0},
+        {"drum", Naming::Beginning, 0},  {"drum", Naming::Whole, kNone},  {"1", Naming::Beginning, 0},
+        {"1", Naming::Whole, kNone},     {"1a2b-0001", Naming::Whole, 0}, {"{1A2B-0001}", Naming::Whole, 0},
+        {"1a2b", Naming::Whole, kNone},  {"#2", Naming::Whole, 2},        {"@2", Naming::Whole, 2},
+        {"-", Naming::Whole, kNone},     {"-", Naming::Beginning, 0},     {"b", Naming::Beginning, 2},
+        {"dd", Naming::Beginning, 2},    {"dd", Naming::Whole, kNone},    {"bass", Naming::Whole, 2},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.text) + (c.naming == Naming::Whole ? " (whole)" : " (beginning)");
+        if (c.row == kNone)
+            EXPECT_EQ(failure([&] { CLI::Translator::toIndex(library, c.text, c.naming); }),
+                      std::make_pair("no pack \"" + std::string(c.text) + "\"", std::string("root-view")))
+                << what;
+        else
+            EXPECT_EQ(CLI::Translator::toIndex(library, c.text, c.naming), c.row) << what;
+    }
+}
+
 TEST(ConsoleTranslator, UnnamedRowsAreInputErrorsWithTheModelsGuide)
 {
     // No text: what the row must be. A text that names no row: that text.
