@@ -327,13 +327,15 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
         throw Failure("the target's compile has not ended");
     Bridge::run(command, value, *argument.out);
     // A file that was not written says why (data over the instrument's
-    // capacity make none); what a written file left out and its other
-    // findings go to the log.
+    // capacity make none); what a written file left out is said before its
+    // line, its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (result.code == TargetCommand::ExportPack::NO_FILE)
         throw Failure(unwritable(value.path, result.reason));
     if (!TargetCommand::ExportPack::succeeded(result))
         throw Failure(compileFailure(target, result));
+    for (const QString &left : result.leftOut)
+        Report::warning(*argument.out, "target-export-pack", "not installed: " + Formatter::printable(left));
     Bridge::changed(*argument.out, argument.parser->argv(0));
 }
 

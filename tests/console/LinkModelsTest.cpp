@@ -6,6 +6,8 @@
 #include "ConsoleFixture.h"
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
+#include "application/root/DataModelRoot.h"
+#include "database/Manipulator.h"
 #include "model-specs/ModelSpec.h"
 #include "support/ProgramScript.h"
 
@@ -147,4 +149,32 @@ TEST_F(LinkModels, AModelWithoutWaveMemoryIsRefusedTheWaveAndKeepsTheOldFile)
             EXPECT_TRUE(over.match(QString::fromStdString(line)).hasMatch()) << line;
         EXPECT_EQ(digestOf(path), before);
     }
+}
+
+// A voice of the pack that cannot be built for the instrument (its file in
+// the library no longer reads as a voice) is left out of the file, and the
+// export says so, by the item's key and the reason, before its own line.
+TEST_F(LinkModels, AVoiceLeftOutOfTheFileIsNamedBeforeTheExportsLine)
+{
+    const auto ids = everyModel(64);
+    ASSERT_NO_FATAL_FAILURE(makeThePack());
+    Application::DataModelRoot &root = *facade.data.model.root;
+    ASSERT_EQ(root.size(), 1u);
+    const std::string packKey = root.query(0).key;
+    Application::DataSource &packs = *facade.data.source.pack;
+    const auto broken = Database::Manipulator::import(
+        packs, [](std::ostream &out) -> std::ostream & { return out << "not a voice file"; },
+        Database::Tag("Broken", "uvf.normal.n.user", "", ""), packKey);
+    ASSERT_TRUE(broken);
+    packs.commit();
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    ASSERT_TRUE(selectTheVoice(ids.front().second));
+    ASSERT_EQ(run("pack-touch-item Broken"), "done:pack-touch-item Broken\n");
+    const QString path = dir.filePath(QStringLiteral("out.ppi"));
+    const std::vector<std::string> printed = lines(("target-export-pack " + path.toStdString()).c_str());
+    ASSERT_EQ(printed.size(), 2u) << run("pack-view");
+    EXPECT_EQ(printed[0].rfind("warning:target-export-pack not installed: " + broken->key() + " : ", 0), 0u)
+        << printed[0];
+    EXPECT_EQ(printed[1], "done:target-export-pack " + path.toStdString()) << printed[0];
+    EXPECT_EQ(headerModel(path), ids.front().first);
 }

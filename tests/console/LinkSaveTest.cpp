@@ -6,6 +6,7 @@
 // at the path keeps its bytes, and no aside-file is left beside it.
 #include "Wav.h"
 #include "support/ProgramScript.h"
+#include "support/ScriptedArvena.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -54,6 +55,8 @@ protected:
 
 TEST_F(LinkSave, EachFileThatCannotBeWrittenSaysWhyAndLeavesTheOldOne)
 {
+    // A file already at the first path is replaced whole by the export.
+    write(dir.filePath(QStringLiteral("old.ppi")), QByteArray(9000, 'o'));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.ppi")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
     const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".ppi");
@@ -79,7 +82,11 @@ TEST_F(LinkSave, EachFileThatCannotBeWrittenSaysWhyAndLeavesTheOldOne)
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(printed[int(5 + i)], cases[i].line);
     EXPECT_EQ(status, 1);
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("old.ppi"))).size(), 0);
+    {
+        QFile written(dir.filePath(QStringLiteral("old.ppi")));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("XPIH")) << "the old file was not replaced by the new one";
+    }
     EXPECT_EQ(digestOf(dir.filePath(QStringLiteral("sub/inner.ppi"))).size(), 20);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.ppi"))).isDir());
     EXPECT_TRUE(asideFiles(dir.path()).isEmpty()) << asideFiles(dir.path()).join(' ').toStdString();
@@ -186,6 +193,63 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
     ASSERT_TRUE(names.open(QIODevice::ReadOnly));
     const QString listed = QString::fromLocal8Bit(names.readAll());
     EXPECT_FALSE(listed.contains(QStringLiteral(".install"))) << listed.toStdString();
+}
+
+
+// A send whose installation data find no room in the temporary folder (a
+// full disk of its own): the send says so, nothing reaches the instrument,
+// and nothing is left in the folder.
+TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\""), dir.path()});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): "
+                     << probe.readAllStandardError().toStdString();
+    ConsoleTest::ScriptedArvena arvena;
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 3000);
+    const QString disk = dir.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    write(dir.filePath(QStringLiteral("script.txt")),
+          "target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\npack-import-item Kick.wav\n"
+          "pack-touch-item #0\ntarget-send-pack\nexit\n");
+    const QString shell = QStringLiteral(
+        "set -u\n"
+        "mount -t tmpfs -o size=1m tmpfs \"$DISK\" || exit 97\n"
+        "head -c 2000000 /dev/zero > \"$DISK/filler\" 2>/dev/null\n"
+        "TMPDIR=\"$DISK\" \"$PROGRAM\" --no-gui --batch \"$SCRIPT\" > \"$OUT\" 2> \"$ERR\"\n"
+        "status=$?\n"
+        "ls -A \"$DISK\" > \"$NAMES\"\n"
+        "exit $status\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISK"), disk);
+    environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(OMBREL_EXECUTABLE));
+    environment.insert(QStringLiteral("SCRIPT"), dir.filePath(QStringLiteral("script.txt")));
+    environment.insert(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out.txt")));
+    environment.insert(QStringLiteral("ERR"), dir.filePath(QStringLiteral("err.txt")));
+    environment.insert(QStringLiteral("NAMES"), dir.filePath(QStringLiteral("names.txt")));
+    environment.insert(QStringLiteral("WOQ_PROFILE"), profile());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_TRUE(TestSupport::unpinnedReason(profile()).isEmpty()) << TestSupport::unpinnedReason(profile()).toStdString();
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), shell});
+    ASSERT_TRUE(program.waitForFinished(180000));
+    ASSERT_LT(program.exitCode(), 96) << program.readAllStandardError().toStdString();
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList printed = afterVersionLine(QString::fromLocal8Bit(out.readAll()));
+    ASSERT_EQ(printed.size(), 6) << printed.join('\n').toStdString();
+    EXPECT_EQ(printed[5], QStringLiteral(
+                              "failed:target-send-pack Cannot save the file. Make sure that there is enough free space."));
+    EXPECT_EQ(program.exitCode(), 1);
+    for (const NetworkTest::Request &request : arvena.peer.requests())
+        EXPECT_EQ(request.header.getCommand(), 5u) << "the instrument was asked to install";
+    QFile names(dir.filePath(QStringLiteral("names.txt")));
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(names.readAll()).trimmed(), QStringLiteral("filler"));
 }
 
 } // namespace
