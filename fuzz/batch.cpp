@@ -13,7 +13,8 @@
 // in a sandbox of its own, made once before the first input: a network of
 // its own (loopback only, and down) and every file system read-only but
 // memory file systems of its own over the folders it writes (and the
-// fuzzer's corpus folders, kept as they are). Without the sandbox (not
+// folders named on its command line and its working folder, kept as they
+// are, so that the corpus it grows is written where it was asked to be). Without the sandbox (not
 // permitted to make one) the fuzzer refuses to start. It works in a folder
 // of its own, so the inputs and corpus folders it is given must be absolute
 // paths (as scripts/fuzz.sh gives them). The seeds' run in the
@@ -38,6 +39,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -195,13 +197,55 @@ bool sandbox(const std::vector<std::string> &keep)
     return true;
 }
 
-void setUp(char *program, bool fuzzer)
+// The folders the run writes to, kept writable in the sandbox: the working
+// folder, every folder named on the command line (the fuzzer's corpus and
+// seed folders, the seeds program's "--write" folder) and the folder of the
+// artifact prefix. A folder inside another kept one needs no mount of its
+// own; parents come first, so that a later bind never hides an earlier one.
+std::vector<std::string> keptFolders(int argc, char **argv)
+{
+    std::vector<std::string> named;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd))
+        named.emplace_back(cwd);
+    const std::string prefix = "-artifact_prefix=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.compare(0, prefix.size(), prefix) == 0) {
+            const std::filesystem::path artifacts(argument.substr(prefix.size()));
+            named.push_back(artifacts.has_filename() ? artifacts.parent_path().string() : artifacts.string());
+        } else if (!argument.empty() && argument[0] != '-') {
+            named.push_back(argument);
+        }
+    }
+    std::vector<std::string> folders;
+    for (const std::string &name : named) {
+        std::error_code error;
+        if (name.empty() || !std::filesystem::is_directory(name, error))
+            continue;
+        const std::filesystem::path folder = std::filesystem::canonical(name, error);
+        if (!error)
+            folders.push_back(folder.string());
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::string> kept;
+    for (const std::string &folder : folders) {
+        bool inside = false;
+        for (const std::string &parent : kept)
+            inside = inside || parent == "/" || folder.compare(0, parent.size() + 1, parent + "/") == 0;
+        if (!inside)
+            kept.push_back(folder);
+    }
+    return kept;
+}
+
+void setUp(int count, char **arguments, bool fuzzer)
 {
     Fuzz::quiet();
-    // The fuzzer's corpus, seeds and artifacts are in its working folder.
-    char cwd[4096];
-    const std::string working = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
-    inSandbox = !working.empty() && sandbox({working});
+    char *program = arguments[0];
+    const std::vector<std::string> keep = keptFolders(count, arguments);
+    inSandbox = !keep.empty() && sandbox(keep);
     if (fuzzer && !inSandbox) {
         std::fprintf(stderr, "fuzz_batch runs only in a sandbox of its own (a private mount and network "
                              "namespace), which this process may not make\n");
@@ -302,12 +346,12 @@ void openLibrary()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 #ifdef OMBREL_FUZZER
-    setUp((*argv)[0], true);
+    setUp(*argc, *argv, true);
 #else
-    setUp((*argv)[0], false);
+    setUp(*argc, *argv, false);
 #endif
     return 0;
 }
