@@ -330,7 +330,7 @@ int writeWave(sf2_Files &files, sf2_Bank &bank, const std::string &path, const s
 // The positions of a keybank of the zone `f` over sample `own`; false when
 // a sample lies outside the sample data (the zone is then not converted).
 bool positionsOf(sf2_Context &c, const sf2_Zone &f, std::uint32_t own, const sf2_SampleHeader &ownHeader,
-                 bool stereo, Position (&pos)[2], int &count)
+                 bool stereo, Position (&pos)[2], int &count, std::int64_t other = -1)
 {
     count = c.stereo ? 2 : 1;
     const bool offsets = hasOffsets(f);
@@ -342,7 +342,7 @@ bool positionsOf(sf2_Context &c, const sf2_Zone &f, std::uint32_t own, const sf2
         std::uint32_t index = own;
         if (stereo) {
             const bool takesOwn = (j == 0 && ownHeader.sampleType == 4) || (j == 1 && ownHeader.sampleType == 2);
-            index = takesOwn ? own : ownHeader.sampleLink;
+            index = takesOwn ? own : other >= 0 ? std::uint32_t(other) : ownHeader.sampleLink;
         }
         if (index + 1 >= c.bank->count(SHDR))
             return false;
@@ -494,7 +494,8 @@ bool zoneSample(sf2_Context &c, const sf2_Zone &f, std::uint32_t &index, sf2_Sam
 
 // A drum sample's stereo link is followed only to a true partner: a sample
 // that exists, has the other side's type (right for a left, left for a
-// right) and links back. Anything else plays the zone's own sample alone.
+// right) and links back. Without one the key's zones are searched for the
+// other side (drumPartner); a zone with neither plays its own sample alone.
 bool drumStereo(sf2_Context &c, std::uint32_t own, const sf2_SampleHeader &header)
 {
     if (header.sampleType != 2 && header.sampleType != 4)
@@ -504,6 +505,37 @@ bool drumStereo(sf2_Context &c, std::uint32_t own, const sf2_SampleHeader &heade
         return false;
     const sf2_SampleHeader partner = c.bank->sampleHeader(link);
     return partner.sampleType == (header.sampleType == 4 ? 2 : 4) && partner.sampleLink == own;
+}
+
+// The other side of drum zone `z` on key `n` when its sample's link names no
+// true partner (banks that leave every link 0 are common): the first later
+// zone over the key with the same key and velocity ranges that plays a
+// sample of the other side with the mirrored pan. Its sample index, or -1
+// when there is none. A drum key has one key bank for a velocity, so the
+// other side can sound only in this zone's key bank, tuned and levelled as
+// this zone; its own zone then finds its velocities taken, as a linked
+// partner's does.
+std::int64_t drumPartner(sf2_Context &c, std::size_t z, int n, const sf2_SampleHeader &header)
+{
+    if (header.sampleType != 2 && header.sampleType != 4)
+        return -1;
+    const std::uint16_t side = header.sampleType == 4 ? 2 : 4;
+    const sf2_Zone current = c.sets[0].final;
+    sf2_Levels &l = c.sets[1];
+    for (std::size_t k = z + 1; k < c.placements.size(); ++k) {
+        const sf2_Placement &p = c.placements[k];
+        if (n < p.keyLo || p.keyHi < n)
+            continue;
+        finalOf(c, p, l);
+        std::uint32_t index = 0;
+        sf2_SampleHeader h{};
+        if (zoneSample(c, l.final, index, h) && h.sampleType == side &&
+            l.final.gen[GEN_pan] + current.gen[GEN_pan] == 0 &&
+            l.final.gen[GEN_keyRange] == current.gen[GEN_keyRange] &&
+            l.final.gen[GEN_velRange] == current.gen[GEN_velRange])
+            return std::int64_t(index);
+    }
+    return -1;
 }
 
 int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
@@ -542,13 +574,19 @@ int makeDrumVoice(sf2_Context &c, VoiceText::Writer &w)
             Position pos[2];
             int count = 0;
             bool stereo = false;
+            std::int64_t other = -1;
             const bool sampled = zoneSample(c, f, own, header);
-            if (sampled)
+            if (sampled) {
                 stereo = drumStereo(c, own, header);
+                if (!stereo) {
+                    other = drumPartner(c, z, n, header);
+                    stereo = other >= 0;
+                }
+            }
             if (usable[z] == 0)
-                usable[z] = sampled && positionsOf(c, f, own, header, stereo, pos, count) ? 1 : 2;
+                usable[z] = sampled && positionsOf(c, f, own, header, stereo, pos, count, other) ? 1 : 2;
             else if (usable[z] == 1)
-                positionsOf(c, f, own, header, stereo, pos, count);
+                positionsOf(c, f, own, header, stereo, pos, count, other);
             if (usable[z] != 1) {
                 ++c.notConverted;
                 anyLeft = true;

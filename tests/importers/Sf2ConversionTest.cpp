@@ -814,10 +814,12 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealBankTest,
                          });
 
 // Debian's FluidR3_GM, its kits alone: every keybank of every kit plays a
-// sample one of the key's zones names, with a second channel only when the
-// two samples are a true stereo pair in the bank's sample headers (each the
-// other's link, one left and one right). A sample whose link is broken plays
-// alone on both positions, never beside a foreign sample.
+// sample one of the key's zones names, with a second channel only for a left
+// and a right sample that are a true stereo pair in the bank's sample headers
+// (each the other's link) or, where the links are broken (the bank leaves
+// them 0), that zones of the same key name. A sample whose link is broken
+// and that has no such partner plays alone on both positions, never beside a
+// foreign sample.
 TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
 {
     const std::string path = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
@@ -914,7 +916,7 @@ TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
         return name == sampleOfWave.end() ? std::vector<std::uint32_t>{} : byName[name->second];
     };
 
-    std::uint32_t keybanks = 0, stereo = 0, broken = 0;
+    std::uint32_t keybanks = 0, stereo = 0, broken = 0, pairedOverBroken = 0;
     std::set<std::uint32_t> brokenPlayed;
     for (const auto &kit : kits) {
         char file[32];
@@ -955,10 +957,17 @@ TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
                     EXPECT_TRUE(inKey(left) || inKey(right)) << where << ": a sample no zone of the key names";
                     EXPECT_EQ(headers[l].sampleType, 4) << where << ": LEFT plays " << headers[l].name;
                     EXPECT_EQ(headers[r].sampleType, 2) << where << ": RIGHT plays " << headers[r].name;
-                    EXPECT_EQ(headers[l].sampleLink, r) << where << ": " << headers[l].name << " beside "
-                                                        << headers[r].name;
-                    EXPECT_EQ(headers[r].sampleLink, l) << where << ": " << headers[r].name << " beside "
-                                                        << headers[l].name;
+                    if (truePair(l) || truePair(r)) {
+                        EXPECT_EQ(headers[l].sampleLink, r) << where << ": " << headers[l].name << " beside "
+                                                            << headers[r].name;
+                        EXPECT_EQ(headers[r].sampleLink, l) << where << ": " << headers[r].name << " beside "
+                                                            << headers[l].name;
+                    } else {
+                        EXPECT_TRUE(inKey(left) && inKey(right))
+                            << where << ": " << headers[l].name << " beside " << headers[r].name
+                            << ", a sample no zone of the key names";
+                        ++pairedOverBroken;
+                    }
                 } else {
                     EXPECT_TRUE(inKey(left)) << where << ": plays " << headers[l].name
                                              << ", which no zone of the key names";
@@ -972,12 +981,13 @@ TEST(RealKitTest, FluidR3KitsPairOnlyTrueStereoLinks)
         }
     }
     std::cout << "FluidR3_GM kits: " << kits.size() << ", keybanks " << keybanks << " (stereo " << stereo
-              << ", mono over a broken link " << broken << "), samples with a broken link " << brokenLinks
+              << ", of them over a broken link " << pairedOverBroken << ", mono over a broken link " << broken
+              << "), samples with a broken link " << brokenLinks
               << " (" << brokenPlayed.size() << " played by the kits), waves cut by offsets " << cutWaves.size()
               << "\n";
     // The bank holds broken links and its kits play them: without them the
     // checks above would have nothing to catch.
-    EXPECT_GT(broken, 0u);
+    EXPECT_GT(broken + pairedOverBroken, 0u);
 }
 
 // The banks the packing tests convert: the many presets, written into
