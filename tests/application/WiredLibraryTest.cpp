@@ -12,6 +12,7 @@
 #include "application/voice/VoiceTraits.h"
 #include "application/voice/VsfFacade.h"
 #include "application/waves/DataModelWave.h"
+#include "FakeRomGenerator.h"
 #include "PackFileSupport.h"
 #include "TargetFixture.h"
 #include "WavTestCodec.h"
@@ -310,6 +311,34 @@ TEST_F(WiredLibrary, AnExportRightAfterTheCompileEndedIsMadeBeforeTheLastJobIsAn
     EXPECT_EQ(sections.count("XPIH"), 1u) << "the file is written";
     EXPECT_EQ(sections.count("VPRS"), 1u) << "the kit is in the voice section";
     EXPECT_EQ(sections.count("PACK"), 1u);
+}
+
+TEST_F(WiredLibrary, CompiledKitsWithoutAVoiceImageFailTheExportAndSayWhy)
+{
+    // The generator takes the kits but makes an empty voice image of them.
+    ApplicationTest::FakeRomGenerator::Install fake;
+    fake.state->voiceImage.clear();
+    instrument(QStringLiteral("ID-Q90"), QStringLiteral("ModelName"), QStringLiteral("ZELTA-Q90"));
+    instrument(QStringLiteral("ID-Q90"), QStringLiteral("ID"), QStringLiteral("ID-Q90"));
+    start();
+    DataModelPack &model = openPack(pack("Kits"));
+    const std::string kit = newKit(model, QStringLiteral("Kit"), 128);
+    const std::string song = item(pack("Songs"), "Song", "mid");
+    ASSERT_TRUE(open("ID-Q90"));
+    target().select(song);
+    const QString path = out("song.ppi");
+    // Without a voice, the file holds the song alone.
+    ASSERT_EQ(ApplicationTest::exportPack(target(), path, false, false, false).code, Export::SUCCESS);
+    EXPECT_EQ(sectionsOf(path).count("PACK"), 1u);
+    ASSERT_TRUE(QFile::remove(path));
+
+    target().select(kit);
+    settle();
+    ASSERT_TRUE(target().compiler()->isExist(kit));
+    const Export::ResultType result = ApplicationTest::exportPack(target(), path, false, false, false);
+    EXPECT_EQ(result.code, Export::NG);
+    EXPECT_EQ(result.findings, QStringList{QStringLiteral("no voice image can be made of the 1 compiled voices")});
+    EXPECT_FALSE(QFile::exists(path)) << "no file installs the kit's setup without the kit";
 }
 
 TEST_F(WiredLibrary, NewKitsStoreTheDataCurveInTheirVelocityFilterTables)

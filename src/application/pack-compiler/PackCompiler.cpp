@@ -788,12 +788,29 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
     waitLoop();
     PPI::appendHeader(numbers, m_target.spec(), out);
     RomGenerator *generator = nullptr;
+    std::size_t voiceItems = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         generator = m_generator.get();
+        for (const auto &cache : m_caches) {
+            const auto *voice = dynamic_cast<const VoiceCache *>(cache.second.get());
+            if (voice != nullptr && voice->voice())
+                ++voiceItems;
+        }
     }
-    if (generator == nullptr || generator->GetVoiceROMSize() == 0)
+    if (generator == nullptr)
         return true;
+    if (generator->GetVoiceROMSize() == 0) {
+        if (voiceItems == 0)
+            return true;
+        // Compiled voices whose image cannot be made: a file without it
+        // would install their setups without the voices they select.
+        const QString line = QStringLiteral("no voice image can be made of the %1 compiled voices").arg(voiceItems);
+        logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_findings << line;
+        return false;
+    }
     const std::uint64_t estimate = wholeWaveToBeInstalled() * 1024u;
     const std::shared_ptr<std::iostream> voices = IO::StreamFactory::temporary();
     std::shared_ptr<std::iostream> waves;

@@ -576,7 +576,10 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
             built = PPI::toChunks<PackCompiler::Temporary::File>(headers, m_packs, proxy, compiler, progress, chunks);
         }
         if (!built) {
+            // What stopped the file, as far as the compiler says.
             result.code = Export::NG;
+            result.leftOut = compiler.leftOut();
+            result.findings = compiler.findings();
             return result;
         }
     } catch (const std::bad_alloc &) {
