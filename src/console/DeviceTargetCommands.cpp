@@ -16,11 +16,9 @@
 #include "console/Views.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
-#include <climits>
 #include <iostream>
 
 namespace CLI {
@@ -111,26 +109,6 @@ const char *exportFailure(int code)
     default:
         return "the installation data cannot be made";
     }
-}
-
-// Why a file could not be written at the path: the system's reason when it
-// gave one (no space left), else as far as its folder tells.
-std::string unwritable(const QString &path, const QString &reason)
-{
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    std::string why = exportFailure(TargetCommand::ExportPack::NO_FILE);
-    if (!reason.isEmpty())
-        why = reason.toStdString();
-    else if (!folder.isDir())
-        why = "no such folder";
-    else if (QFile::encodeName(file.fileName()).size() > NAME_MAX)
-        why = "the name is too long for the file system";
-    else if (!folder.isWritable())
-        why = "its folder cannot be written";
-    else if (file.isDir())
-        why = "a folder of that name is there";
-    return Formatter::printable(path) + ": " + why;
 }
 
 // What of the installation data does not fit the instrument ("WAVE over
@@ -331,7 +309,7 @@ void targetExportPack(const Dispatcher &, const Argument &argument)
     // line, its other findings go to the log.
     const TargetCommand::ExportPack::ResultType &result = command.result();
     if (result.code == TargetCommand::ExportPack::NO_FILE)
-        throw Failure(unwritable(value.path, result.reason));
+        throw Failure(Report::unwritable(value.path, result.reason, exportFailure(TargetCommand::ExportPack::NO_FILE)));
     if (!TargetCommand::ExportPack::succeeded(result))
         throw Failure(compileFailure(target, result));
     for (const QString &left : result.leftOut)

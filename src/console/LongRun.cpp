@@ -2,6 +2,7 @@
 #include "console/Interruption.h"
 #include "console/Bridge.h"
 #include "console/Commands.h"
+#include "console/Formatter.h"
 
 #include "application/pack-file/PackFile.h"
 #include "application/voice/VsfFacade.h"
@@ -14,7 +15,10 @@
 #include "vsf/voice-base/vsf_vcedata.h"
 #include "wave-tools/AudioFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <climits>
 
 #include <fstream>
 #include <utility>
@@ -200,6 +204,24 @@ std::string fileRefusal(const QString &path)
     if (!capture.messages().empty())
         return " " + capture.messages().front();
     return voice ? std::string() : ": not a voice file";
+}
+
+std::string unwritable(const QString &path, const QString &reason, const std::string &otherwise)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    std::string why = otherwise;
+    if (!reason.isEmpty())
+        why = reason.toStdString();
+    else if (!folder.isDir())
+        why = "no such folder";
+    else if (QFile::encodeName(file.fileName()).size() > NAME_MAX)
+        why = "the name is too long for the file system";
+    else if (!folder.isWritable())
+        why = "its folder cannot be written";
+    else if (file.isDir())
+        why = "a folder of that name is there";
+    return Formatter::printable(path) + ": " + why;
 }
 
 std::string waveRefusal(const std::string &path)

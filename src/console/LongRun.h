@@ -122,6 +122,13 @@ std::string importFailure(int code);
 // ("volume: Invalid value.").
 std::string fileRefusal(const QString &path);
 
+// Why an export could not write its file at the path, after the path and a
+// colon: the system's reason when the write gave one ("no space left on the
+// device"), else what the path's folder tells (no such folder, a name too
+// long for the file system, a folder that cannot be written, a folder of
+// that name), else `otherwise`.
+std::string unwritable(const QString &path, const QString &reason, const std::string &otherwise);
+
 // Why an audio file is no wave the instruments can play ("not sampled at
 // 44100 Hz", "truncated WAV file"), empty when it may be one: what a user
 // wave import or a voice's bank refuses it for.

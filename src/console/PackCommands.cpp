@@ -412,13 +412,14 @@ void packExportPack(const Dispatcher &, const Argument &argument)
     const QString &reason = command.result().reason;
     if (code == PackCommand::ExportPack::SUCCESS)
         Report::done(out, kName, file);
+    else if (code == PackCommand::ExportPack::NO_FILE)
+        Report::failed(out, kName, Report::unwritable(value.path, reason, "the file could not be written"));
     else
         Report::failed(out, kName,
                        file + ": " +
                            (!reason.isEmpty() ? reason.toStdString()
                             : code == PackCommand::ExportPack::NO_SOURCE ? "nothing to export"
-                            : code == PackCommand::ExportPack::NO_FILE ? "the file could not be written"
-                                                                       : "the pack could not be exported"));
+                                                                         : "the pack could not be exported"));
 }
 
 } // namespace Commands

@@ -207,12 +207,13 @@ void rootExportPack(const Dispatcher &, const Argument &argument)
     const QString &reason = command.result().reason;
     if (code == 0)
         Report::done(out, kName, parser.argv(1));
+    else if (code == 2)
+        Report::failed(out, kName, Report::unwritable(value.path, reason, "the file could not be written"));
     else
         Report::failed(out, kName,
                        std::string(parser.argv(1)) + ": " +
                            (!reason.isEmpty() ? reason.toStdString()
                             : code == 1       ? "the pack has no name"
-                            : code == 2       ? "the file could not be written"
                                               : "no such pack"));
 }
 

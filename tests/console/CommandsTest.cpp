@@ -702,6 +702,37 @@ TEST_F(Console, PacksAndItemsAreTakenAwayOnlyByTheirWholeNameOrKey)
     EXPECT_EQ(run("pack-size"), "1\n");
 }
 
+// An export that cannot write its file says why, as far as the system or
+// the path's folder tells, for the library's, the pack's and the target's
+// exports alike; an existing file is written over whole.
+TEST_F(Console, AnExportThatCannotWriteItsFileSaysWhy)
+{
+    WaveTools::installWaveCodec();
+    run("root-new-pack Demo");
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    ASSERT_EQ(run(("pack-import-item " + file("Kick.wav", ConsoleTest::makeWav(500)).toStdString()).c_str()),
+              "done:pack-import-item " + dir.filePath(QStringLiteral("Kick.wav")).toStdString() + "\n");
+    const std::string folder = dir.path().toStdString();
+    const std::string existing = file("old.ppf", QByteArray("old bytes")).toStdString();
+    struct Case {
+        std::string path;
+        const char *why;
+    } cases[] = {
+        {folder + "/no-such-folder/out.ppf", "no such folder"},
+        {folder, "a folder of that name is there"},
+        {folder + "/" + std::string(300, 'n') + ".ppf", "the name is too long for the file system"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(("root-export-pack Demo " + c.path).c_str()), "failed:root-export-pack " + c.path + ": " + c.why + "\n");
+        EXPECT_EQ(run(("pack-export-pack -o " + c.path + " Kick").c_str()),
+                  "failed:pack-export-pack " + c.path + ": " + c.why + "\n");
+    }
+    EXPECT_EQ(run(("root-export-pack Demo " + existing).c_str()), "done:root-export-pack " + existing + "\n");
+    QFile written(QString::fromStdString(existing));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_NE(written.readAll(), QByteArray("old bytes"));
+}
+
 // A line of a batch that holds a NUL byte is refused whole, never cut where
 // the byte stands with the words after it dropped; the lines around it run.
 TEST_F(Console, ABatchLineHoldingANulByteIsRefusedWhole)
