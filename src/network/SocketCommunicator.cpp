@@ -544,6 +544,10 @@ bool SocketCommunicator::pollFormatProgress(KTCPFormatTarget target, quint32 &fo
     const quint32 ratio = readWord(socket);
     if (!x.disconnect()) return false;
     emit responseGetFormatProgress(KTCPStatus(result), formatResult, ratio);
+    // An instrument that answers the poll with an error has given up the
+    // work, whatever its progress field says: the error is the format's
+    // result, or the polling would go on for ever.
+    if (result & KTCP_ERROR) formatResult = result;
     return true;
 }
 

@@ -202,6 +202,12 @@ const Case kCases[] = {
      UNREACHABLE "The instrument's reply is not valid\\. " COMMUNICATION},
     {"FormatProgressNeverReported", FormatProgress, 0, 11, garbage, -1,
      UNREACHABLE "The instrument does not report the progress of formatting\\. " COMMUNICATION},
+    // Every poll says "in progress" with the instrument's error beside it.
+    {"FormatProgressAnError", FormatProgress, 0, 1,
+     [](const Request &) {
+         return Answer{TestPeer::reply(FormatProgress, TestPeer::be32(0x8002001e) + TestPeer::be32(1) + TestPeer::be32(0))};
+     },
+     -1, "An error has occurred on the instrument \\(System error\\.\\)\\. \\(0x8002001e\\)"},
     {"DataCutOffMidTransfer", Install, 0, 0, nullptr, 64 * 1024,
      UNREACHABLE "The remote host closed the connection\\. " COMMUNICATION},
     {"VerdictIsGarbage", Install, 0, 1, garbage, -1,
