@@ -252,4 +252,43 @@ TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
     EXPECT_EQ(QString::fromLocal8Bit(names.readAll()).trimmed(), QStringLiteral("filler"));
 }
 
+// A send of more waves than the instrument reports it holds: the send is
+// refused with the sizes before anything goes out, and its temporary file
+// is gone.
+TEST_F(LinkSave, ASendOfMoreThanTheInstrumentHoldsIsRefusedBeforeAnyData)
+{
+    ConsoleTest::ScriptedArvena arvena;
+    // The instrument reports 61 MiB of memory, 60 of which the Arvena keeps
+    // for voice parameters: one MiB for waves.
+    arvena.peer.setTcpScript([](const NetworkTest::Request &request, int) {
+        const quint32 command = request.header.getCommand();
+        if (command == 5) {
+            Network::InstrumentInformationBuffer record;
+            record.setModelName(QByteArray("Arvena"));
+            record.setIdentification(QByteArray("ARV-PEER"));
+            record.setVoiceWaveRomSize(61);
+            return NetworkTest::Answer{
+                NetworkTest::TestPeer::reply(5, NetworkTest::TestPeer::informationBody(record.toBytes()))};
+        }
+        return NetworkTest::Answer{NetworkTest::TestPeer::reply(command, NetworkTest::TestPeer::be32(0))};
+    });
+    arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 3000);
+    int status = -1;
+    const QStringList printed = runScript("target-open ARV-PEER\nroot-new-pack Demo\npack-open demo\n"
+                                          "pack-create-voice Big\nvoice-open Big\nvoice-add-bank -e #0 Big.wav\n"
+                                          "voice-save\nvoice-close\npack-touch-item Big\ntarget-send-pack\nexit\n",
+                                          120000, &status);
+    ASSERT_EQ(printed.size(), 10) << printed.join('\n').toStdString();
+    EXPECT_EQ(printed[8], QStringLiteral("done:pack-touch-item Big"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-send-pack the installation data is over the "
+                                                  "instrument's capacity: WAVE over \\d+/1048576$"))
+                    .match(printed[9])
+                    .hasMatch())
+        << printed[9].toStdString();
+    EXPECT_EQ(status, 1);
+    for (const NetworkTest::Request &request : arvena.peer.requests())
+        EXPECT_EQ(request.header.getCommand(), 5u) << "the instrument was asked more than its record";
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 } // namespace
