@@ -870,6 +870,7 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
     ASSERT_EQ(program->run("voice-open " + row).rfind("done:voice-open ", 0), 0u);
     ASSERT_EQ(program->run("voice-output #0"), "done:voice-output Out\n");
     ASSERT_TRUE(audio->platform->isOpen());
+    // With OMBREL_SOUND_DUMP set, what each key measured is printed.
     const bool dump = std::getenv("OMBREL_SOUND_DUMP") != nullptr;
     const std::vector<Zone> all = allZonesOf(*s_excerpt, std::uint32_t(p));
     const auto indexOf = [&](const Zone &z) {
@@ -1105,5 +1106,112 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
 
 INSTANTIATE_TEST_SUITE_P(FluidExcerpt, ImportedVoiceSound, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// The largest magnitude of a rendered block.
+double peakOfBlock(const std::vector<float> &block)
+{
+    double peak = 0;
+    for (float v : block)
+        peak = std::max(peak, double(std::fabs(v)));
+    return peak;
+}
+
+// A zone's tuning, each way the bank can give it, on a drum key and on a
+// normal voice alike: a sine of 110 Hz recorded at key 45, imported as its
+// own bank and played at the zone's root and four keys above it. The
+// fundamental is what the zone's root key, scale tuning, coarse and fine
+// tune, the sample's pitch correction and its rate give, within 2 cents
+// (the key bank keeps its fine tune in 128ths of a semitone).
+struct Tuning {
+    const char *name;
+    bool drum;
+    int scale, coarse, fine, correction;
+    std::uint32_t rate;
+};
+
+std::ostream &operator<<(std::ostream &out, const Tuning &t) { return out << t.name; }
+
+class ImportedTuning : public ::testing::TestWithParam<Tuning> {};
+
+TEST_P(ImportedTuning, TheKeySoundsAtThePitchTheZoneGives)
+{
+    const Tuning &t = GetParam();
+    QTemporaryDir dir;
+    ImportersTest::Bank bank;
+    bank.name = "Sine";
+    bank.frames.clear();
+    // A second of whole periods, looped, so that the loop turns without a step.
+    const double period = double(t.rate) / 110.0;
+    const std::uint32_t frames = std::uint32_t(std::lround(period * std::floor(t.rate / period)));
+    for (std::uint32_t i = 0; i < frames; ++i)
+        bank.frames.push_back(std::int16_t(std::lround(12000 * std::sin(2 * M_PI * 110.0 * i / t.rate))));
+    bank.frames.insert(bank.frames.end(), 46, 0);
+    ImportersTest::Sample sample;
+    sample.name = "Sine";
+    sample.start = 0;
+    sample.end = frames;
+    sample.loopStart = 0;
+    sample.loopEnd = frames;
+    sample.pitch = 45;
+    sample.correction = std::int8_t(t.correction);
+    sample.rate = t.rate;
+    bank.samples.push_back(sample);
+    ImportersTest::Zone zone;
+    zone.gens = {ImportersTest::range(GEN_keyRange, 40, 60),
+                 {GEN_scaleTuning, std::uint16_t(t.scale)},
+                 {GEN_coarseTune, std::uint16_t(std::int16_t(t.coarse))},
+                 {GEN_fineTune, std::uint16_t(std::int16_t(t.fine))},
+                 {GEN_sampleModes, 1},
+                 {GEN_sampleID, 0}};
+    bank.instruments.push_back({"Sine", {zone}});
+    ImportersTest::Zone presetZone;
+    presetZone.gens = {{GEN_instrument, 0}};
+    bank.presets.push_back({"Sine", 0, std::uint16_t(t.drum ? 128 : 0), {presetZone}});
+    const QString path = dir.filePath(QStringLiteral("sine.sf2"));
+    bank.write(path.toStdString());
+
+    ApplicationTest::ProgramWiring wiring;
+    RealMakers makers;
+    DevicesTest::ScopedAudioPlatform audio{{"Out"}};
+    Program program(dir.filePath(QStringLiteral("profile")));
+    ASSERT_NE(program.run("root-import-pack " + path.toStdString()).find("done:root-import-pack sine voices=1 "),
+              std::string::npos);
+    ASSERT_EQ(program.run("pack-open #0"), "done:pack-open sine\n");
+    ASSERT_EQ(program.run("voice-open Sine"), "done:voice-open Sine\n");
+    ASSERT_EQ(program.run("voice-output #0"), "done:voice-output Out\n");
+    for (int key : {45, 49}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        EXPECT_EQ(program.run("voice-midi -N " + std::to_string(key) + " 127").rfind("done:voice-midi ", 0), 0u);
+        std::vector<float> left;
+        for (int block = 0; block < 40; ++block) {
+            const std::vector<float> stereo = audio->renderStereo(512);
+            for (std::size_t i = 0; i < stereo.size(); i += 2)
+                left.push_back(stereo[i]);
+        }
+        program.run("voice-midi -n " + std::to_string(key) + " 0");
+        // Let the key die away before the next one.
+        for (int block = 0; block < 200 && peakOfBlock(audio->renderStereo(512)) > 1e-5; ++block) {
+        }
+        const double cents = (key - 45) * t.scale + 100.0 * t.coarse + t.fine + t.correction;
+        const double expected = 110.0 * std::pow(2.0, cents / 1200.0);
+        const double heard = fundamentalOf(left, 2205, 11025, kRate);
+        EXPECT_NEAR(centsBetween(heard, expected), 0.0, 2.0)
+            << "heard " << heard << " Hz, the zone gives " << expected << " Hz (" << cents << " cents)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sine, ImportedTuning,
+    ::testing::Values(Tuning{"Plain", false, 100, 0, 0, 0, 44100}, Tuning{"FineDown", false, 100, 0, -5, 0, 44100},
+                      Tuning{"FineAndCorrection", false, 100, 0, -30, -40, 44100},
+                      Tuning{"CoarseUp", false, 100, 7, 12, 0, 44100},
+                      Tuning{"HalfRate", false, 100, 0, 20, 0, 22050},
+                      Tuning{"OddRate", false, 100, -3, 0, 15, 32000},
+                      Tuning{"FixedPitch", false, 0, 0, 0, 0, 44100},
+                      Tuning{"DrumPlain", true, 100, 0, 0, 0, 44100},
+                      Tuning{"DrumFineAndCorrection", true, 100, 0, -30, -40, 44100},
+                      Tuning{"DrumCoarseAndRate", true, 100, -5, 8, 0, 22050},
+                      Tuning{"DrumFixedPitch", true, 0, 0, 0, 0, 44100}),
+    [](const ::testing::TestParamInfo<Tuning> &info) { return std::string(info.param.name); });
 
 } // namespace
