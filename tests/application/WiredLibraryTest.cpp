@@ -341,6 +341,23 @@ TEST_F(WiredLibrary, CompiledKitsWithoutAVoiceImageFailTheExportAndSayWhy)
     EXPECT_FALSE(QFile::exists(path)) << "no file installs the kit's setup without the kit";
 }
 
+TEST_F(WiredLibrary, UserWavesWithoutAVoiceImageFailTheExportAndSayWhy)
+{
+    ApplicationTest::FakeRomGenerator::Install fake;
+    fake.state->voiceImage.clear();
+    arvena(QStringLiteral("AR-1"), 40);
+    start();
+    ASSERT_TRUE(open("AR-1"));
+    ASSERT_TRUE(importWave(file(QStringLiteral("mono.wav"), ApplicationTest::makeWav(1, 44100, 16, 3000))));
+    ASSERT_TRUE(importWave(file(QStringLiteral("stereo.wav"), ApplicationTest::makeWav(2, 44100, 16, 3000))));
+    settle();
+    const QString path = out("waves.ppi");
+    const Export::ResultType result = ApplicationTest::exportPack(target(), path, false, false, false);
+    EXPECT_EQ(result.code, Export::NG);
+    EXPECT_EQ(result.findings, QStringList{QStringLiteral("no voice image can be made of the 2 user waves")});
+    EXPECT_FALSE(QFile::exists(path)) << "no file says it installs the waves without them";
+}
+
 TEST_F(WiredLibrary, NewKitsStoreTheDataCurveInTheirVelocityFilterTables)
 {
     start();

@@ -789,6 +789,7 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
     PPI::appendHeader(numbers, m_target.spec(), out);
     RomGenerator *generator = nullptr;
     std::size_t voiceItems = 0;
+    std::set<std::string> userWaves;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         generator = m_generator.get();
@@ -797,15 +798,27 @@ bool PackCompiler::headers(const Headers &numbers, IO::ChunkContainer &out) cons
             if (voice != nullptr && voice->voice())
                 ++voiceItems;
         }
+        if (m_anonymous)
+            VsfFacade::ForEachSample(*m_anonymous,
+                                     [&userWaves](std::uint32_t, std::uint32_t, std::uint32_t, VSF::UVF_SAMPLE &sample) {
+                                         if (!sample.waveFile.empty())
+                                             userWaves.insert(Waves::DataSource::fromVsfKey(sample.waveFile).first);
+                                     });
     }
     if (generator == nullptr)
         return true;
     if (generator->GetVoiceROMSize() == 0) {
-        if (voiceItems == 0)
+        if (voiceItems == 0 && userWaves.empty())
             return true;
-        // Compiled voices whose image cannot be made: a file without it
-        // would install their setups without the voices they select.
-        const QString line = QStringLiteral("no voice image can be made of the %1 compiled voices").arg(voiceItems);
+        // Compiled voices or user waves whose image cannot be made: a file
+        // without it would install the voices' setups without the voices,
+        // or nothing of the waves, and still say it was written.
+        QStringList what;
+        if (voiceItems > 0)
+            what << QStringLiteral("the %1 compiled voices").arg(voiceItems);
+        if (!userWaves.empty())
+            what << QStringLiteral("the %1 user waves").arg(userWaves.size());
+        const QString line = QStringLiteral("no voice image can be made of ") + what.join(QStringLiteral(" and "));
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_findings << line;
