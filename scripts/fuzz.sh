@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh TARGET SECONDS
 # Targets: soundfont soundfont_zones rex wave packfile packfile_import normalizer
 # installation voice xml_differential records clipboard link link_replies midi
-# synth console options batch midi_in.
+# synth console options batch midi_in installed_waves.
 # Builds the fuzzers with clang into ${OMBREL_FUZZ_DIR:-build-fuzz} (libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer), writes the target's seeds
 # into its corpus folder and fuzzes from there; a finding stops the run with
