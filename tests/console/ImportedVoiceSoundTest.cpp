@@ -7,10 +7,11 @@
 // level from the zone's attenuation and the velocity; the release after the
 // key is let go; the loop of a held organ; the two sides of a stereo zone.
 //
-// The bank is made of a few presets of Debian's FluidR3 General MIDI bank,
-// copied with their generators and samples as they stand (a piano, two
-// organs, strings, a guitar and the standard drum kit), so that the import
-// stays short; the test is skipped when that bank is not installed.
+// The banks are a few presets of Debian's two General MIDI banks, copied
+// with their generators and samples as they stand (from FluidR3 a piano, two
+// organs, strings, a guitar and the standard drum kit; from TimGM6mb, whose
+// samples are all mono, a piano, an organ, a guitar and its kit), so that the
+// imports stay short; a bank that is not installed skips its voices.
 
 #include "application/facade/Facade.h"
 #include "console/Dispatcher.h"
@@ -44,7 +45,18 @@ namespace {
 
 using namespace Importers;
 
-const char *const kFluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// The banks the voices come from: Debian's two General MIDI banks, FluidR3
+// (stereo samples among its mono ones) and TimGM6mb (mono samples only).
+struct Source {
+    const char *path;
+    const char *pack;  // the pack its excerpt is imported as
+    const char *package;
+};
+const Source kSources[] = {
+    {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "fluid", "fluid-soundfont-gm"},
+    {"/usr/share/sounds/sf2/TimGM6mb.sf2", "timgm", "timgm6mb-soundfont"},
+};
+constexpr int kFluid = 0, kTimGM = 1;
 constexpr double kRate = 44100.0;
 
 // ---------------------------------------------------------------------------
@@ -520,7 +532,7 @@ std::vector<float> playedFrames(sf2_Bank &bank, const sf2_SampleHeader &h, bool 
 ImportersTest::Bank excerpt(sf2_Bank &bank, const std::vector<std::pair<int, int>> &wanted)
 {
     ImportersTest::Bank out;
-    out.name = "Fluid Excerpt";
+    out.name = "Excerpt";
     out.frames.clear();
     std::map<std::uint32_t, std::uint16_t> instruments, samples;
     std::vector<std::uint32_t> sampleOrder;
@@ -663,6 +675,7 @@ private:
 // is played at, how long each key is held.
 struct Case {
     const char *name;
+    int source;  // of kSources
     int bank, program;
     bool drum;
     bool tonal;  // one clear fundamental to measure
@@ -676,12 +689,16 @@ std::ostream &operator<<(std::ostream &out, const Case &c) { return out << c.nam
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> table = {
-        {"Piano", 0, 0, false, true, {45, 60, 96}, {127, 80, 40}, 0.5},
-        {"DrawbarOrgan", 0, 16, false, true, {43, 67, 91}, {127, 64}, 1.0},
-        {"ChurchOrgan", 0, 19, false, false, {41, 65}, {127, 64}, 1.0},
-        {"Strings", 0, 48, false, false, {50, 74}, {127, 64}, 0.6},
-        {"NylonGuitar", 0, 24, false, true, {40, 64, 84}, {127, 64}, 0.5},
-        {"StandardKit", 128, 0, true, false, {38, 42, 46, 49}, {127, 64}, 0.3},
+        {"Piano", kFluid, 0, 0, false, true, {45, 60, 96}, {127, 80, 40}, 0.5},
+        {"DrawbarOrgan", kFluid, 0, 16, false, true, {43, 67, 91}, {127, 64}, 1.0},
+        {"ChurchOrgan", kFluid, 0, 19, false, false, {41, 65}, {127, 64}, 1.0},
+        {"Strings", kFluid, 0, 48, false, false, {50, 74}, {127, 64}, 0.6},
+        {"NylonGuitar", kFluid, 0, 24, false, true, {40, 64, 84}, {127, 64}, 0.5},
+        {"StandardKit", kFluid, 128, 0, true, false, {38, 42, 46, 49}, {127, 64}, 0.3},
+        {"MonoPiano", kTimGM, 0, 0, false, true, {48, 72}, {127, 64}, 0.5},
+        {"MonoOrgan", kTimGM, 0, 16, false, true, {60}, {127, 64}, 1.0},
+        {"MonoGuitar", kTimGM, 0, 24, false, true, {52, 76}, {127, 64}, 0.5},
+        {"MonoKit", kTimGM, 128, 0, true, false, {38, 42}, {127, 64}, 0.3},
     };
     return table;
 }
@@ -696,55 +713,76 @@ struct Note {
 
 class ImportedVoiceSound : public ::testing::TestWithParam<Case> {
 protected:
+    // One source's excerpt and what its import printed.
+    struct Imported {
+        bool installed = false;
+        std::unique_ptr<sf2_Bank> excerpt;
+        std::string imported, listing;
+        int presets = 0;
+    };
+
+    // Each installed bank's presets of the table copied into a bank of its
+    // own and imported as a pack, once for the suite.
     static void SetUpTestSuite()
     {
-        if (!QFileInfo::exists(QString::fromLatin1(kFluid)))
-            return;
         s_dir = new QTemporaryDir;
-        s_bank = new sf2_Bank(kFluid);
-        if (!s_bank->isOpen() || !s_bank->checkStructure())
-            return;
-        std::vector<std::pair<int, int>> wanted;
-        for (const Case &c : cases())
-            wanted.emplace_back(c.bank, c.program);
-        const QString path = s_dir->filePath(QStringLiteral("excerpt.sf2"));
-        excerpt(*s_bank, wanted).write(path.toStdString());
-        s_excerpt = new sf2_Bank(path.toStdString());
-        if (!s_excerpt->checkStructure())
-            return;
         ApplicationTest::ProgramWiring wiring;
         const QString converter = Application::UVxConverter::setProgram(
             QFileInfo(QStringLiteral(OMBREL_EXECUTABLE)).absoluteDir().filePath(QStringLiteral("Vorcast")));
-        {
+        for (int source = 0; source < 2; ++source) {
+            Imported &into = s_sources[source];
+            if (!QFileInfo::exists(QString::fromLatin1(kSources[source].path)))
+                continue;
+            into.installed = true;
+            sf2_Bank bank(kSources[source].path);
+            if (!bank.isOpen() || !bank.checkStructure())
+                continue;
+            std::vector<std::pair<int, int>> wanted;
+            for (const Case &c : cases())
+                if (c.source == source)
+                    wanted.emplace_back(c.bank, c.program);
+            into.presets = int(wanted.size());
+            const QString path = s_dir->filePath(QString::fromLatin1(kSources[source].pack) + QStringLiteral(".sf2"));
+            excerpt(bank, wanted).write(path.toStdString());
+            into.excerpt = std::make_unique<sf2_Bank>(path.toStdString());
+            if (!into.excerpt->checkStructure()) {
+                into.excerpt.reset();
+                continue;
+            }
             Program program(profile());
-            s_imported = program.run("root-import-pack " + path.toStdString());
-            s_listing = program.run("pack-open #0");
-            s_listing += program.run("pack-view");
+            into.imported = program.run("root-import-pack " + path.toStdString());
+            into.listing = program.run(std::string("pack-open ") + kSources[source].pack);
+            into.listing += program.run("pack-view");
         }
         Application::UVxConverter::setProgram(converter);
     }
     static void TearDownTestSuite()
     {
-        delete s_excerpt;
-        delete s_bank;
+        for (Imported &source : s_sources)
+            source = Imported();
         delete s_dir;
-        s_excerpt = s_bank = nullptr;
         s_dir = nullptr;
     }
     static QString profile() { return s_dir->filePath(QStringLiteral("profile")); }
 
     void SetUp() override
     {
-        if (s_dir == nullptr)
-            GTEST_SKIP() << kFluid << " is not installed (Debian package fluid-soundfont-gm)";
-        ASSERT_NE(s_excerpt, nullptr);
-        ASSERT_NE(s_imported.find("\ndone:root-import-pack excerpt voices=6 skipped=0 "), std::string::npos)
-            << s_imported;
+        const Source &source = kSources[GetParam().source];
+        const Imported &from = s_sources[GetParam().source];
+        if (!from.installed)
+            GTEST_SKIP() << source.path << " is not installed (Debian package " << source.package << ")";
+        ASSERT_NE(from.excerpt, nullptr) << source.path << " could not be read";
+        ASSERT_NE(from.imported.find("\ndone:root-import-pack " + std::string(source.pack) +
+                                     " voices=" + std::to_string(from.presets) + " skipped=0 "),
+                  std::string::npos)
+            << from.imported;
+        excerptBank = from.excerpt.get();
+        listing = from.listing;
         wiring = std::make_unique<ApplicationTest::ProgramWiring>();
         makers = std::make_unique<RealMakers>();
         audio = std::make_unique<DevicesTest::ScopedAudioPlatform>(std::vector<std::string>{"Out"});
         program = std::make_unique<Program>(profile());
-        program->run("pack-open #0");
+        ASSERT_EQ(program->run(std::string("pack-open ") + source.pack), std::string("done:pack-open ") + source.pack + "\n");
     }
     void TearDown() override
     {
@@ -757,10 +795,10 @@ protected:
     }
 
     // The preset of the case in the excerpt, -1 when there is none.
-    static std::int64_t presetIndex(const Case &c)
+    std::int64_t presetIndex(const Case &c) const
     {
-        for (std::uint32_t p = 0; p + 1 < s_excerpt->count(PHDR); ++p) {
-            const sf2_PresetHeader h = s_excerpt->presetHeader(p);
+        for (std::uint32_t p = 0; p + 1 < excerptBank->count(PHDR); ++p) {
+            const sf2_PresetHeader h = excerptBank->presetHeader(p);
             if (h.bank == c.bank && h.preset == c.program)
                 return p;
         }
@@ -768,9 +806,9 @@ protected:
     }
 
     // The pack's row of the preset (the pack lists its items by name).
-    static std::string rowOf(const std::string &name)
+    std::string rowOf(const std::string &name) const
     {
-        std::istringstream in(s_listing);
+        std::istringstream in(listing);
         for (std::string line; std::getline(in, line);) {
             if (line.empty() || line[0] != '#')
                 continue;
@@ -835,11 +873,10 @@ protected:
     }
 
     static QTemporaryDir *s_dir;
-    static sf2_Bank *s_bank;
-    static sf2_Bank *s_excerpt;
-    static std::string s_imported;
-    static std::string s_listing;
+    static Imported s_sources[2];
 
+    sf2_Bank *excerptBank = nullptr;  // the excerpt the case's voice was imported from
+    std::string listing;              // its pack's items
     std::unique_ptr<ApplicationTest::ProgramWiring> wiring;
     std::unique_ptr<RealMakers> makers;
     std::unique_ptr<DevicesTest::ScopedAudioPlatform> audio;
@@ -847,10 +884,7 @@ protected:
 };
 
 QTemporaryDir *ImportedVoiceSound::s_dir = nullptr;
-sf2_Bank *ImportedVoiceSound::s_bank = nullptr;
-sf2_Bank *ImportedVoiceSound::s_excerpt = nullptr;
-std::string ImportedVoiceSound::s_imported;
-std::string ImportedVoiceSound::s_listing;
+ImportedVoiceSound::Imported ImportedVoiceSound::s_sources[2];
 
 // The stretch of a note the checks measure: past the attack, while held.
 struct Stretch {
@@ -863,16 +897,16 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
     const std::int64_t p = presetIndex(c);
     ASSERT_GE(p, 0) << "the excerpt holds the preset";
     char presetName[21];
-    std::memcpy(presetName, s_excerpt->presetHeader(std::uint32_t(p)).name, sizeof presetName);
+    std::memcpy(presetName, excerptBank->presetHeader(std::uint32_t(p)).name, sizeof presetName);
     sf2_CleanName(presetName);
     const std::string row = rowOf(presetName);
-    ASSERT_FALSE(row.empty()) << presetName << " in\n" << s_listing;
+    ASSERT_FALSE(row.empty()) << presetName << " in\n" << listing;
     ASSERT_EQ(program->run("voice-open " + row).rfind("done:voice-open ", 0), 0u);
     ASSERT_EQ(program->run("voice-output #0"), "done:voice-output Out\n");
     ASSERT_TRUE(audio->platform->isOpen());
     // With OMBREL_SOUND_DUMP set, what each key measured is printed.
     const bool dump = std::getenv("OMBREL_SOUND_DUMP") != nullptr;
-    const std::vector<Zone> all = allZonesOf(*s_excerpt, std::uint32_t(p));
+    const std::vector<Zone> all = allZonesOf(*excerptBank, std::uint32_t(p));
     const auto indexOf = [&](const Zone &z) {
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i].sampleIndex == z.sampleIndex && all[i].final.gen[GEN_keyRange] == z.final.gen[GEN_keyRange] &&
@@ -915,9 +949,17 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
             const auto stepFor = [&](const Zone &side) {
                 return std::pow(2.0, centsFor(side) / 1200.0) * side.sample.sampleRate / kRate;
             };
-            const Stretch held{std::size_t(0.03 * kRate), std::size_t(0.15 * kRate)};
+            // The stretch: 150 ms from 30 ms after the key, or as much of it
+            // as a short unlooped sample lasts (the rest of the sample).
+            Stretch held{std::size_t(0.03 * kRate), std::size_t(0.15 * kRate)};
+            if (!loopedOf(sounding.left)) {
+                const double lasts = double(sounding.left.sample.end - sounding.left.sample.start) / stepFor(sounding.left);
+                if (lasts < double(held.from + held.frames))
+                    held.frames = std::size_t(std::max(0.0, lasts - double(held.from) - 64));
+            }
+            ASSERT_GE(held.frames, std::size_t(0.02 * kRate)) << "the sample lasts 50 ms at least";
             const auto sourceOf = [&](const Zone &side) {
-                return playedFrames(*s_excerpt, side.sample, loopedOf(side),
+                return playedFrames(*excerptBank, side.sample, loopedOf(side),
                                     std::size_t((held.from + held.frames) * stepFor(side)) + 4096);
             };
             const std::vector<float> sourceLeft = sourceOf(sounding.left), sourceRight = sourceOf(sounding.right);
@@ -1046,7 +1088,12 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
                 std::printf("  release %.4f s: 20 dB in %.4f s, silent %d after %.3f s\n", release, twentyDb,
                             int(note.silent), double(left.size() - note.keyOff) / kRate);
             EXPECT_TRUE(note.silent) << "the output falls silent after the key's release";
-            EXPECT_LT(twentyDb, 3 * 0.2 * release + 0.01) << "the note dies away within its release";
+            // (A short sample that ended while the key was held has nothing
+            // left to release.)
+            const bool playing = looped || double(z.sample.end - z.sample.start) / step > double(note.keyOff);
+            if (playing) {
+                EXPECT_LT(twentyDb, 3 * 0.2 * release + 0.01) << "the note dies away within its release";
+            }
             if (looped) {
                 EXPECT_GT(twentyDb, 0.2 * release / 3 - 0.01) << "a held loop dies away by its release, not at once";
             }
@@ -1064,7 +1111,7 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
                 const std::size_t loopFrom = std::size_t(z.sample.loopStart - z.sample.start);
                 const std::size_t loopLength = std::size_t(z.sample.loopEnd - z.sample.loopStart);
                 const std::vector<float> turning =
-                    playedFrames(*s_excerpt, z.sample, true, loopFrom + 2 * loopLength + 1);
+                    playedFrames(*excerptBank, z.sample, true, loopFrom + 2 * loopLength + 1);
                 const std::size_t looping = std::size_t(double(loopFrom) / step) + 64;
                 if (looping + std::size_t(0.05 * kRate) < note.keyOff) {
                     double ownStep = 0, heardStep = 0;
@@ -1104,7 +1151,7 @@ TEST_P(ImportedVoiceSound, KeysSoundAtTheirPitchAndLevelAndDieAway)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FluidExcerpt, ImportedVoiceSound, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(GeneralMidi, ImportedVoiceSound, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // The largest magnitude of a rendered block.
