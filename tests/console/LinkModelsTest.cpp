@@ -178,3 +178,43 @@ TEST_F(LinkModels, AVoiceLeftOutOfTheFileIsNamedBeforeTheExportsLine)
     EXPECT_EQ(printed[1], "done:target-export-pack " + path.toStdString()) << printed[0];
     EXPECT_EQ(headerModel(path), ids.front().first);
 }
+
+// Audio styles on a model with memory of their own for their waves: more
+// than the instrument reports is refused with the sizes and writes nothing;
+// what fits is written.
+TEST_F(LinkModels, AudioStylesOverTheirMemoryAreRefused)
+{
+    QFile f(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[C-1]\nModelName=CORVIK5\nID=C-1\nVoiceWaveRomSize=64\nAudioStyleWaveRomSize=1\n"
+            "[C-4]\nModelName=CORVIK5\nID=C-4\nVoiceWaveRomSize=64\nAudioStyleWaveRomSize=4\n");
+    f.close();
+    facade.instruments.open(QDir(profile()).filePath(QStringLiteral("Instruments.ini")));
+    run("device-open");
+    ASSERT_EQ(run("root-new-pack Demo"), "done:root-new-pack Demo\n");
+    ASSERT_EQ(run("pack-open Demo"), "done:pack-open Demo\n");
+    // Two MB of audio style.
+    QByteArray style(2000000, '\0');
+    for (int i = 0; i < style.size(); ++i)
+        style[i] = char((i * 131) ^ (i >> 7));
+    const std::string path = file("Style.aus", style).toStdString();
+    ASSERT_EQ(run(("pack-import-item " + path).c_str()), "done:pack-import-item " + path + "\n");
+    const QString out = dir.filePath(QStringLiteral("out.ppi"));
+    file("out.ppi", QByteArray(3000, 'o'));
+    const QByteArray before = digestOf(out);
+
+    ASSERT_EQ(run("target-open C-1"), "done:target-open CORVIK5 C-1\n");
+    ASSERT_EQ(run("pack-touch-item Style"), "done:pack-touch-item Style\n");
+    const std::string refused = run(("target-export-pack " + out.toStdString()).c_str());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^failed:target-export-pack the installation data is over the "
+                                                  "instrument's capacity: AUDIO STYLE WAVE over (\\d+)/1048576\n$"))
+                    .match(QString::fromStdString(refused))
+                    .hasMatch())
+        << refused;
+    EXPECT_EQ(digestOf(out), before);
+
+    ASSERT_EQ(run("target-open C-4"), "done:target-open CORVIK5 C-4\n");
+    ASSERT_EQ(run("pack-touch-item Style"), "done:pack-touch-item Style\n");
+    EXPECT_EQ(run(("target-export-pack " + out.toStdString()).c_str()), "done:target-export-pack " + out.toStdString() + "\n");
+    EXPECT_EQ(headerModel(out), "CORVIK5");
+}

@@ -32,6 +32,7 @@ QMessageLogger logger(const char *function)
 }
 
 constexpr std::uint64_t KiB = 1024;
+constexpr std::uint64_t MiB = 1024 * KiB;
 // Wave sizes are fitted to their areas in whole KiB.
 constexpr std::uint64_t Alignment = 1024;
 
@@ -511,7 +512,8 @@ QStringList InstallTarget::Command::ExportPack::overCapacity(const QStringList &
     // estimation:4") says nothing about the instrument.
     QStringList over;
     for (const QString &finding : findings)
-        if ((finding.startsWith(QLatin1String("WAVE over ")) || finding.startsWith(QLatin1String("VPRM over "))) &&
+        if ((finding.startsWith(QLatin1String("WAVE over ")) || finding.startsWith(QLatin1String("VPRM over ")) ||
+             finding.startsWith(QLatin1String("AUDIO STYLE WAVE over "))) &&
             finding.contains(QLatin1Char('/')))
             over << finding;
     return over;
@@ -616,6 +618,16 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         result.findings << QStringLiteral("WAVE over %1/%2")
                                .arg(needKiB * KiB)
                                .arg(static_cast<std::uint64_t>(value(DisplayItem::WaveCapacity)) * KiB);
+    }
+    // The audio styles' waves, on a model with memory for them, in whole
+    // MiB as the screen's check reckons them.
+    if (ModelSpec::visible(model, ModelSpec::Capacity::AudioStyleWave)) {
+        const std::uint64_t styleMiB = (value(DisplayItem::AudioStyleWaveSize) + 1023) >> 10;
+        const std::uint64_t capacityMiB = value(DisplayItem::AudioStyleWaveCapacity);
+        if (styleMiB > capacityMiB)
+            result.findings << QStringLiteral("AUDIO STYLE WAVE over %1/%2")
+                                   .arg(value(DisplayItem::AudioStyleWaveSize) * KiB)
+                                   .arg(capacityMiB * MiB);
     }
     for (const QString &line : result.leftOut + result.findings)
         logger(Q_FUNC_INFO).critical("%s", qUtf8Printable(line));

@@ -114,7 +114,8 @@ public:
                 QString reason;
             };
             // The findings that say the data do not fit the instrument
-            // ("WAVE over 394080/0", "VPRM over 11/5"); empty when they fit.
+            // ("WAVE over 394080/0", "VPRM over 11/5", "AUDIO STYLE WAVE over
+            // 2097152/1048576"); empty when they fit.
             static QStringList overCapacity(const QStringList &findings);
             using ProgressType = Progress::Type::Standard;
             static bool succeeded(const ResultType &result) { return result.code == SUCCESS || result.code == SUCCESS_AS_FULL_WAVE_INSTALLATION; }
