@@ -358,6 +358,59 @@ TEST_F(WiredLibrary, UserWavesWithoutAVoiceImageFailTheExportAndSayWhy)
     EXPECT_FALSE(QFile::exists(path)) << "no file says it installs the waves without them";
 }
 
+TEST_F(WiredLibrary, AKitSavedAgainAfterItWasCompiledIsExportedAsSaved)
+{
+    for (const char *id : {"ID-Q90", "ID-Other"}) {
+        instrument(QString::fromLatin1(id), QStringLiteral("ModelName"), QStringLiteral("ZELTA-Q90"));
+        instrument(QString::fromLatin1(id), QStringLiteral("ID"), QString::fromLatin1(id));
+    }
+    start();
+    DataModelPack &model = openPack(pack("Kits"));
+    const std::string kit = newKit(model, QStringLiteral("Kit"), 1);
+    const std::string wide = newKit(model, QStringLiteral("Wide"), 128);
+    // The voice section of an export of the open target.
+    const auto voices = [this](const char *name) {
+        const QString path = out(name);
+        EXPECT_EQ(ApplicationTest::exportPack(target(), path, false, false, false).code, Export::SUCCESS) << name;
+        const std::multimap<std::string, std::string> sections = sectionsOf(path);
+        const auto found = sections.find("VPRS");
+        return found == sections.end() ? std::string() : found->second;
+    };
+    ASSERT_TRUE(open("ID-Other"));
+    target().select(wide);
+    settle();
+    const std::string wideVoices = voices("wide.ppi");
+    ASSERT_TRUE(open("ID-Q90"));
+    target().select(kit);
+    settle();
+    const std::string kitVoices = voices("kit.ppi");
+    ASSERT_FALSE(kitVoices.empty());
+    ASSERT_NE(kitVoices.size(), wideVoices.size());
+
+    // The kit is saved again, as the voice editor saves it, with all 128 keys.
+    std::string bytes;
+    {
+        const auto in = facade->data.source.pack->query(wide)->reader();
+        ASSERT_TRUE(in);
+        bytes.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    }
+    {
+        const auto writer = facade->data.source.pack->query(kit)->writer();
+        ASSERT_TRUE(writer);
+        writer->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    facade->data.source.pack->commit();
+
+    // Exported as it is stored now, still selected or selected again.
+    EXPECT_EQ(voices("saved.ppi").size(), wideVoices.size()) << "the kit as saved";
+    target().unselect(kit);
+    target().select(kit);
+    settle();
+    EXPECT_EQ(voices("again.ppi").size(), wideVoices.size()) << "the kit as saved, selected again";
+    // Nothing changed since: nothing is compiled again.
+    EXPECT_TRUE(target().compiler()->changedSinceCompiled().empty());
+}
+
 TEST_F(WiredLibrary, NewKitsStoreTheDataCurveInTheirVelocityFilterTables)
 {
     start();

@@ -224,6 +224,12 @@ std::string Compiler::lookup(const VSF::VOICEDATA *voice) const
     return std::string();
 }
 
+Compiler &Compiler::forget(const std::string &key)
+{
+    compiled_.erase(key);
+    return *this;
+}
+
 Compiler &Compiler::swapOut()
 {
     if (temporary_)

@@ -76,6 +76,8 @@ public:
     const Compiler &log(const char *text) const;
     // The blob key under which that very voice object is cached; empty else.
     std::string lookup(const VSF::VOICEDATA *voice) const;
+    // Drops the voice cached for the key: the next call reads the blob again.
+    Compiler &forget(const std::string &key);
     Compiler &swapOut();
 
     // The temporary store (null until a voice needed it).

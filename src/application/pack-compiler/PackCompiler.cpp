@@ -16,6 +16,7 @@
 #include "application/voice/VsfStreams.h"
 #include "application/waves/WavesDataSource.h"
 #include "application/waves/WavesStreamFactory.h"
+#include "database/ChangeMarks.h"
 #include "model-specs/ModelSpec.h"
 #include "vsf/voice-base/vsf_info.h"
 #include "vsf/voice-base/vsf_vcedata.h"
@@ -95,6 +96,13 @@ namespace {
 QMessageLogger logger(const char *function)
 {
     return QMessageLogger("PackCompiler.cpp", __LINE__, function, "default");
+}
+
+// The store's mark of the item's last content change; 0 when it keeps none.
+std::uint64_t contentMarkOf(const Database::IStorage &store, const std::string &key)
+{
+    const auto *marks = dynamic_cast<const Database::IChangeMarks *>(&store);
+    return marks != nullptr ? marks->contentMark(key) : 0;
 }
 
 // Runs one queueing step; whatever it throws is logged as a warning under
@@ -360,6 +368,9 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
                     if (m_caches.count(key) != 0)
                         return;
                 }
+                // Taken before the voice is read: a change while it is read
+                // leaves the cache older than the item.
+                const std::uint64_t mark = contentMarkOf(m_packs, key);
                 // Reading the voice takes no lock: only jobs use the voice compiler.
                 const std::shared_ptr<VSF::VOICEDATA> voice = voices->voice(*item, voiceFlag);
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -380,6 +391,7 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
                 m_contentBytes += counted.userArea;
                 m_counted[key] = counted;
                 m_refused.erase(key);
+                m_marks[key] = mark;
                 m_caches.emplace(key, std::move(cache));
             });
             return true;
@@ -393,6 +405,7 @@ bool PackCompiler::queueContent(const std::shared_ptr<Database::IBlob> &item, Q 
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_caches.count(key) != 0)
                 return;
+            m_marks[key] = contentMarkOf(m_packs, key);
             std::unique_ptr<ICache> cache = ContentCache::make(item, tag, kind, size, lsb);
             const Counted counted{Instrument::ModelSpec::userAreaSize(m_target.modelName(), tag.type, cache->size()),
                                   ContentCache::audioWaveSize(*cache)};
@@ -479,6 +492,10 @@ bool PackCompiler::queueEraseContent(const std::shared_ptr<Database::IBlob> &ite
                 return;
             uncount(key);
             m_caches.erase(key);
+            m_marks.erase(key);
+            // Selected again, the voice is read from the store again.
+            if (m_voiceCompiler)
+                m_voiceCompiler->forget(key);
         });
         return true;
     });
@@ -755,6 +772,7 @@ void PackCompiler::clear()
     m_caches.clear();
     m_counted.clear();
     m_refused.clear();
+    m_marks.clear();
     // The next back end starts without installed waves unless handed in again.
     m_pendingInstalled.reset();
     if (m_anonymous && m_generator)
@@ -780,6 +798,16 @@ std::map<std::string, std::string> PackCompiler::refused() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_refused;
+}
+
+std::vector<std::string> PackCompiler::changedSinceCompiled() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> changed;
+    for (const auto &compiled : m_marks)
+        if (m_caches.count(compiled.first) != 0 && contentMarkOf(m_packs, compiled.first) != compiled.second)
+            changed.push_back(compiled.first);
+    return changed;
 }
 
 template <typename Temp>

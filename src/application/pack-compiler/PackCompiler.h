@@ -200,6 +200,9 @@ public:
     QStringList findings() const;
     // Items refused at queueing or left uncompiled by their job: key -> why.
     std::map<std::string, std::string> refused() const;
+    // The keys of compiled items whose content the store changed since they
+    // were compiled, read after a wait.
+    std::vector<std::string> changedSinceCompiled() const;
 
     // The voice text the skipped-voice logs use: "#MSB-LSB-PC name".
     static std::string toLoggable(const VSF::VOICEDATA &voice);
@@ -253,6 +256,8 @@ private:
     Caches m_caches;
     std::map<std::string, Counted> m_counted;
     std::map<std::string, std::string> m_refused;
+    // The store's content mark of each compiled item when it was compiled.
+    std::map<std::string, std::uint64_t> m_marks;
     std::atomic<std::uint64_t> m_audioStyleBytes{0};
     std::atomic<std::uint64_t> m_contentBytes{0};
     std::atomic<std::uint64_t> m_voiceParameterBytes{0};

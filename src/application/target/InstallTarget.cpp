@@ -541,6 +541,16 @@ InstallTarget::exportPack(const Command::ExportPack::ArgumentType &argument, IPr
         return result;
     }
     compiler.sync(progress);
+    // Selected items changed in the library since they were compiled (a
+    // voice saved in the editor) are compiled again first.
+    bool recompiled = false;
+    for (const std::string &key : compiler.changedSinceCompiled()) {
+        const std::shared_ptr<Database::IBlob> item = m_selected.count(key) != 0 ? m_packs.query(key) : nullptr;
+        if (item && compiler.eraseContent(item, &compiler.queue()))
+            recompiled = compiler.pushContent(item, &compiler.queue()) || recompiled;
+    }
+    if (recompiled)
+        compiler.sync(progress);
 
     const std::string &model = proxy.modelName();
     const std::uint64_t wave = static_cast<quint32>(m_figures[DisplayItem::WaveCapacity]->value());
