@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
 #include <QToolTip>
 
 LineGraph::LineGraph(QWidget* parent) : QFrame(parent)
@@ -156,6 +158,14 @@ bool LineGraph::event(QEvent* e)
         for (Nodes* s : m_series)
             if (s && s != current) s->eventFilter(this, e);
         if (current) current->eventFilter(this, e);
+        if (hasFocus()) {
+            // The keyboard focus: the blue frame the style sheets give the
+            // other controls, drawn inside the graph's edge.
+            QPainter painter(this);
+            painter.setPen(QPen(QColor(48, 112, 200), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
         return true;
     }
     case QEvent::Resize:

@@ -393,3 +393,63 @@ TEST_F(WaveSelectionTest, TheListFollowsTheRememberedKeysOfEachSelectionRule)
 }
 
 } // namespace
+
+namespace {
+
+// Tabs inside `dialog` until `target` has the focus; whether it came.
+bool tabInDialogTo(QWidget &dialog, QWidget *target)
+{
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i) {
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+} // namespace
+
+// By the keyboard alone, with the pointer away from the list: Tab reaches
+// the add and edit buttons and the list; in the chooser the arrows pick a
+// wave and Enter accepts it; in the manager Delete on the focused list asks
+// and deletes the selected wave.
+TEST_F(WaveSelectionTest, TheKeyboardReachesTheListChoosesAndDeletesWithoutThePointer)
+{
+    {
+        auto manager = open(WaveSelection::Manage);
+        import(*manager, {"A.wav", "B.wav"});
+    }
+    QCursor::setPos(QPoint(-1000, -1000));
+    {
+        auto chooser = open(WaveSelection::Select);
+        chooser->show();
+        QApplication::setActiveWindow(chooser.get());
+        FlowListForWave &list = *chooser->form().wavesList;
+        ASSERT_TRUE(tabInDialogTo(*chooser, &list)) << "the list is a stop";
+        EXPECT_FALSE(okEnabled(*chooser));
+        QTest::keyClick(&list, Qt::Key_Down);
+        EXPECT_EQ(selectedNames(*chooser).size(), 1) << "the arrow chose a wave";
+        EXPECT_TRUE(okEnabled(*chooser));
+        QSignalSpy accepted(chooser.get(), &QDialog::accepted);
+        QTest::keyClick(&list, Qt::Key_Return);
+        EXPECT_EQ(accepted.count(), 1) << "Enter accepts the chosen wave";
+    }
+    auto manager = open(WaveSelection::Manage);
+    manager->show();
+    QApplication::setActiveWindow(manager.get());
+    QWidget *add = manager->form().addButton;
+    QWidget *edit = manager->form().editButton;
+    FlowListForWave &list = *manager->form().wavesList;
+    EXPECT_TRUE(tabInDialogTo(*manager, add));
+    EXPECT_TRUE(tabInDialogTo(*manager, edit));
+    ASSERT_TRUE(tabInDialogTo(*manager, &list));
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(selectedNames(*manager).size(), 1) << "the arrow chose a wave";
+    const QString name = selectedNames(*manager).front();
+    MessageAnswers answers({0});
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(answers.texts.size(), 1u) << "Delete asks";
+    EXPECT_EQ(answers.texts[0], QStringLiteral("Delete \"%1\" ?").arg(name));
+    EXPECT_EQ(waves().size(), 1u);
+    EXPECT_FALSE(rowNames(*manager).contains(name));
+    manager->reject();
+}

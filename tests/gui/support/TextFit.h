@@ -9,6 +9,7 @@
 #include "gui/support/GrabMeasures.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -84,13 +85,18 @@ inline QRect unclipped(const QWidget &widget)
     return shown;
 }
 
-// Whether a scroll area's view holds none of `widget` now.
+// Whether a scroll area's view holds none of `widget` now, or a list's view
+// shows only part of the row holding it (a row at the list's edge, whole
+// once scrolled to).
 inline bool scrolledAway(const QWidget &widget)
 {
     for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
         const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
-        if (area && area->viewport() == up &&
-            !QRect(widget.mapTo(up, QPoint(0, 0)), widget.size()).intersects(up->rect()))
+        const QRect inView(widget.mapTo(up, QPoint(0, 0)), widget.size());
+        if (area && area->viewport() == up && !inView.intersects(up->rect()))
+            return true;
+        if (area && area->viewport() == up && qobject_cast<const QAbstractItemView *>(area) &&
+            !up->rect().contains(inView))
             return true;
         if (up->isWindow())
             break;

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -18,6 +19,8 @@ public:
 
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (event->type() == QEvent::Hide)
+            dialogHidden(object);
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -25,11 +28,44 @@ public:
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
             return false;
         auto *button = qobject_cast<QAbstractButton *>(object);
-        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible() ||
-            qobject_cast<QDialog *>(button->window()))
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
             return false;
+        if (qobject_cast<QDialog *>(button->window())) {
+            // A dialog presses its default button itself, and a focused
+            // auto-default one; a plain button is pressed here.
+            const auto *push = qobject_cast<QPushButton *>(button);
+            if (!push || push->isDefault() || push->autoDefault())
+                return false;
+        }
         button->click();
         return true;
+    }
+
+    // A dialog that closes hands the keyboard back, when no other window
+    // took it (a desktop without a window manager leaves none active): to
+    // the modal dialog still up, else to the window it stood over, each to
+    // the widget that had it there.
+    void dialogHidden(QObject *object)
+    {
+        auto *dialog = qobject_cast<QDialog *>(object);
+        if (!dialog || !dialog->isWindow() || !dialog->parentWidget())
+            return;
+        QPointer<QWidget> under(dialog->parentWidget()->window());
+        QTimer::singleShot(0, this, [under] {
+            // A modal dialog still up takes the keyboard before any window
+            // it blocks.
+            QWidget *next = QApplication::activeModalWidget();
+            if (!next || !next->isVisible())
+                next = under;
+            if (!next || !next->isVisible() || QApplication::activeWindow() == next)
+                return;
+            if (QApplication::activeWindow() && next == under)
+                return; // another window took the keyboard
+            next->activateWindow();
+            if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != next)
+                if (QWidget *last = next->focusWidget(); last && last->isVisible() && last->isEnabled())
+                    last->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
 
     // Once the events of the step that took the focus have run: back to the

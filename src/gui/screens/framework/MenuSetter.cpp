@@ -1,11 +1,34 @@
 #include "MenuSetter.h"
 
 #include <QAction>
+#include <QVariant>
 #include <QLoggingCategory>
+
+namespace {
+
+const char *const kShownKeys = "menuShownKeys";
+
+} // namespace
 
 MenuButton::MenuButton(QWidget *parent) : QPushButton(parent), m_menu(this)
 {
     connect(this, &QPushButton::clicked, this, &MenuButton::openMenu);
+    // An entry's keys belong to it while the menu shows, and only then: the
+    // screen acts on them otherwise, under its own conditions.
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *action : m_menu.actions()) {
+            const QVariant keys = action->property(kShownKeys);
+            if (!keys.isValid())
+                continue;
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setShortcut(keys.value<QKeySequence>());
+        }
+    });
+    connect(&m_menu, &QMenu::aboutToHide, this, [this] {
+        for (QAction *action : m_menu.actions())
+            if (action->property(kShownKeys).isValid())
+                action->setShortcut(QKeySequence());
+    });
 }
 
 void MenuButton::addMenuActions(QList<QAction *> &actions) { m_menu.addActions(actions); }
@@ -36,6 +59,14 @@ void setMenuButton(QObject &receiver, const QList<MenuAction> &actions, MenuButt
     }
     QList<QAction *> all = button.actions();
     button.addMenuActions(all);
+}
+
+void showKeys(MenuButton &button, int index, const QKeySequence &keys)
+{
+    const QList<QAction *> actions = button.menu().actions();
+    if (index < 0 || index >= actions.size())
+        return;
+    actions[index]->setProperty(kShownKeys, QVariant::fromValue(keys));
 }
 
 bool checkCount(const QList<MenuAction> &actions, int count, const char *enumerationName)

@@ -3,6 +3,7 @@
 // buttons that show and hide a section.
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QPushButton>
@@ -55,5 +56,10 @@ void setMenuButton(QObject &receiver, const QList<MenuAction> &actions, MenuButt
 
 // Logs "Bad: <name>::Count" when a menu's table and its enumeration differ.
 bool checkCount(const QList<MenuAction> &actions, int count, const char *enumerationName);
+
+// Shows `keys` beside the entry `index` of the button's menu, the keys that
+// do the same on the screen. The screen's own key handling runs them there;
+// the entry answers them only while its menu is open.
+void showKeys(MenuButton &button, int index, const QKeySequence &keys);
 
 } // namespace MenuSetter

@@ -79,8 +79,10 @@ QString MappingListItem::text() const { return Ui_MappingListItem::text->text();
 bool MappingListItem::eventFilter(QObject *watched, QEvent *event)
 {
     // The number's font comes from the style sheets when the label is
-    // polished, and may change with them: the labels follow it.
-    if (watched == number && event && event->type() == QEvent::FontChange)
+    // polished (or from the window it is shown in), and may change with
+    // them: the labels follow it.
+    if (watched == number && event &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::Polish || event->type() == QEvent::Show))
         fitLabels();
     return QWidget::eventFilter(watched, event);
 }
@@ -94,7 +96,13 @@ void MappingListItem::fitLabels()
     int widest = 0;
     for (QChar digit = QLatin1Char('0'); digit <= QLatin1Char('9'); digit = QChar(digit.unicode() + 1))
         widest = std::max(widest, digits.horizontalAdvance(digit));
-    const int numberWidth = std::max(3 * widest, digits.horizontalAdvance(number->text())) + 2;
+    // What the label's own frame and padding take besides its text, and
+    // the indent a framed label gives its text (half an "x" unless set).
+    int indent = number->indent();
+    if (indent < 0)
+        indent = number->frameWidth() > 0 ? digits.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const int chrome = number->width() - number->contentsRect().width() + 2 * number->margin() + indent;
+    const int numberWidth = std::max(3 * widest, digits.horizontalAdvance(number->text())) + 2 + chrome;
     number->setGeometry(0, 0, numberWidth, _height_);
     const int left = numberWidth + _gap_;
     Ui_MappingListItem::text->setGeometry(left, 0, std::max(0, _width_ - left), _height_);

@@ -68,6 +68,10 @@ public:
 public slots:
     void timeout();
 
+    // The number takes the width its digits need in the font it shows in,
+    // the name the rest of the row.
+    void fitLabels();
+
 protected:
     MappingListItem(QListWidgetItem &item, int index, const QString &objectName, const QString &numberText);
     ~MappingListItem() override;
@@ -86,7 +90,6 @@ protected:
 
 private:
     // Sizes the number to its font and lets the name fill the rest of the row.
-    void fitLabels();
     // Shows the full name elided to the name label's width.
     void showText();
 

@@ -1,10 +1,12 @@
 #include "MappingPopup.h"
 
+#include "gui/screens/framework/ReadingOrder.h"
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/StyleSheetFileLoader.h"
 #include "MappingListItem.h"
 #include "gui/screens/lists/FlowList.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDataStream>
 #include <QDebug>
@@ -16,12 +18,14 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +107,8 @@ QVBoxLayout *MappingPopup::buildFrame(const QString &objectName, const QString &
     m_close->setObjectName(QStringLiteral("close"));
     m_close->setFixedSize(22, 22);
     m_close->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab; a click leaves the focus where it was.
+    m_close->setFocusPolicy(Qt::TabFocus);
     m_close->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/PushButton/Close.qss")));
     toolBarLayout->addWidget(m_close);
     foregroundLayout->addWidget(toolBar);
@@ -151,7 +157,9 @@ void MappingPopup::buildListArea(QVBoxLayout &into, const QString &prefix, const
     areaLayout->addWidget(listArea);
     into.addWidget(area);
 
-    m_list->setFocusPolicy(Qt::ClickFocus);
+    // The list is a Tab stop too, so its rows can be looked through by
+    // the arrows; the scroll area around it takes no focus.
+    m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setAutoScrollMargin(16);
     m_list->setDropIndicatorShown(false);
@@ -234,6 +242,35 @@ int MappingPopup::firstSelectedRow() const
 {
     const QList<QListWidgetItem *> selected = m_list ? m_list->selectedItems() : QList<QListWidgetItem *>();
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void MappingPopup::doOpenPostprocess()
+{
+    // The rows show in the window's fonts now: their numbers fit them.
+    for (int index = 0; m_list && index < m_list->count(); ++index)
+        if (MappingListItem *each = row(index))
+            each->fitLabels();
+    // The screen below is disabled while the popup shows: the popup takes
+    // the keyboard (the screen gives it back when the popup closes), once
+    // it shows, on its first stop in reading order.
+    QTimer::singleShot(0, this, [this] {
+        if (!isOpen() || !isVisible() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())))
+            return;
+        const QList<QWidget *> stops = ReadingOrder::stops(*this, {});
+        if (!stops.isEmpty())
+            stops.front()->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void MappingPopup::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the popup as its close button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 bool MappingPopup::event(QEvent *event)

@@ -23,6 +23,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QFrame;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QListWidgetItem;
 class QMimeData;
@@ -74,6 +75,8 @@ protected:
     void createRows(const std::function<MappingListItem *(QListWidgetItem &, int)> &make);
 
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void doOpenPostprocess() override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;

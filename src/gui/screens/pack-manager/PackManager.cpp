@@ -252,6 +252,13 @@ PackManager::PackManager(QWidget *parent, Application::INetworkFacade *network)
         {QIcon(), tr("Convert"), SLOT(onConvertContentsTriggered())},
     };
     setMenu(contentsEdit, *ui.contentsEditButton, ContentsEditMenuCount, "ContentsEditMenu");
+    // The keys that do the same over the lists, shown beside their entries.
+    MenuSetter::showKeys(*ui.contentsEditButton, CutContents, QKeySequence(Qt::CTRL + Qt::Key_X));
+    MenuSetter::showKeys(*ui.contentsEditButton, CopyContents, QKeySequence(Qt::CTRL + Qt::Key_C));
+    MenuSetter::showKeys(*ui.contentsEditButton, PasteContents, QKeySequence(Qt::CTRL + Qt::Key_V));
+    MenuSetter::showKeys(*ui.contentsEditButton, DeleteContents, QKeySequence(Qt::Key_Delete));
+    MenuSetter::showKeys(*ui.packEditButton, DeletePack, QKeySequence(Qt::Key_Delete));
+    MenuSetter::showKeys(*ui.installTargetEditButton, DeleteInstrumentInfo, QKeySequence(Qt::Key_Delete));
 
     ui.calculatedProgressBar->hide();
 

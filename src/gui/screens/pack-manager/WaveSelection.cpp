@@ -88,7 +88,8 @@ void WaveSelection::setupGUI()
     list.setCurrentRow(-1);
     list.setMinimumRow(0);
     list.setMinimumCol(0);
-    list.setFocusPolicy(Qt::ClickFocus);
+    // A Tab stop as well as a click's, so the arrows can choose a wave.
+    list.setFocusPolicy(Qt::StrongFocus);
     m_ui.wavesListScrollArea->setFocusPolicy(Qt::NoFocus);
     connect(&list, &FlowList::mousePressed, this,
             static_cast<void (WaveSelection::*)(QMouseEvent *)>(&WaveSelection::onListItemMousePressed));
@@ -102,6 +103,7 @@ void WaveSelection::setupGUI()
     };
     MenuSetter::checkCount(actions, UserWaveEditMenu::Count, "UserWaveEditMenu");
     MenuSetter::setMenuButton(*this, actions, *m_ui.editButton);
+    MenuSetter::showKeys(*m_ui.editButton, Delete, QKeySequence(Qt::Key_Delete));
 
     m_ui.wavesToolBarArea->setVisible(m_actionType == Select || m_actionType == Manage);
     m_ui.buttonFrame->setVisible(m_actionType == Manage);
@@ -440,7 +442,9 @@ void WaveSelection::keyPressEvent(QKeyEvent *e)
         return;
     }
     qDebug() << "keyPressEvent: Qt::Key_Delete";
-    if (e->modifiers() == Qt::NoModifier && isMouseOverList()) {
+    // The list takes the key when the mouse is over it, or when it has the
+    // keyboard focus.
+    if (e->modifiers() == Qt::NoModifier && (isMouseOverList() || m_ui.wavesList->hasFocus())) {
         onDeleteUserWaveTriggered();
         e->accept();
         return;

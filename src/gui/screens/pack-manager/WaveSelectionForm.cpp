@@ -25,7 +25,8 @@ using FormBuilding::style;
 QPushButton *toolButton(QPushButton *button, const char *styleSheet)
 {
     button->setFixedSize(22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAutoDefault(false);
     style(button, styleSheet);
     return button;
@@ -119,7 +120,7 @@ void Ui_WaveSelection::setupUi(QDialog *WaveSelection)
     wavesListVerticalLayout = spacedLayout<QVBoxLayout>(wavesListLayout, "wavesListVerticalLayout", 0);
     wavesList = namedWidget<FlowListForWave>(wavesListLayout, "wavesList");
     wavesList->setFont(QFont(QStringLiteral("MS UI Gothic")));
-    wavesList->setFocusPolicy(Qt::ClickFocus);
+    wavesList->setFocusPolicy(Qt::StrongFocus);
     wavesList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wavesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wavesList->setProperty("showDropIndicator", false);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDebug>
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -85,6 +86,14 @@ void VoiceEditor::setUpMenus()
     setMenuButton(drumKey, *ui.drumKeyEditButton);
     if (ui.drumKeyEditButton->actions().size() != int(DrumKeyEditMenu::Count))
         qWarning("Bad: DrumKeyEditMenu::Count");
+    // The keys that do the same over the element tabs or the drum keys,
+    // shown beside their entries.
+    for (MenuButton *button : {ui.elementEditButton, ui.drumKeyEditButton}) {
+        MenuSetter::showKeys(*button, int(ElementEditMenu::Cut), QKeySequence(Qt::CTRL + Qt::Key_X));
+        MenuSetter::showKeys(*button, int(ElementEditMenu::Copy), QKeySequence(Qt::CTRL + Qt::Key_C));
+        MenuSetter::showKeys(*button, int(ElementEditMenu::Paste), QKeySequence(Qt::CTRL + Qt::Key_V));
+        MenuSetter::showKeys(*button, int(ElementEditMenu::Delete), QKeySequence(Qt::Key_Delete));
+    }
 }
 
 // ---- Menu state -----------------------------------------------------------
@@ -439,7 +448,11 @@ void VoiceEditor::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() == Qt::ControlModifier;
-    const bool overNavigation = ui.globalNavigation->underMouse();
+    // The element tabs or the drum keys take the keys when the mouse is
+    // over them, or when the keyboard focus is among them.
+    QWidget *focus = QApplication::focusWidget();
+    const bool overNavigation =
+        ui.globalNavigation->underMouse() || (focus && ui.globalNavigation->isAncestorOf(focus));
     auto viaMenu = [this](ElementEditMenu elementEntry, DrumKeyEditMenu drumEntry) {
         QAction *action = isDrumVoice() ? actionMenu(drumEntry) : actionMenu(elementEntry);
         if (action && action->isEnabled())
@@ -477,7 +490,8 @@ void VoiceEditor::keyPressEvent(QKeyEvent *event)
                 return;
             }
             QWidget *grid = waveMapGrid();
-            if (grid && ScreenParts::isChildInPlace(mapFromGlobal(QCursor::pos()), *this, *grid)) {
+            if (grid && (ScreenParts::isChildInPlace(mapFromGlobal(QCursor::pos()), *this, *grid) ||
+                         (focus && (focus == grid || grid->isAncestorOf(focus))))) {
                 waveMapDeleteWave(event);
                 event->accept();
                 return;

@@ -3,6 +3,7 @@
 #include "ValueInputDialog.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <memory>
@@ -25,6 +26,9 @@ void GraphBehavior::initialize()
     doInitialize();
     m_graph.removeEventFilter(this);
     m_graph.installEventFilter(this);
+    // Tab reaches the graph (a click leaves the focus where it was), and the
+    // keys that stand for a right click open its value dialog.
+    m_graph.setFocusPolicy(Qt::TabFocus);
     bool editable = false;
     for (const auto &entry : m_parameters)
         editable = editable || entry.second->isEditable();
@@ -181,6 +185,18 @@ bool GraphBehavior::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton)
             mouseRightButtonReleaseEvent(mouse);
+    }
+    if (watched && event && watched == &m_graph && event->type() == QEvent::KeyPress && m_graph.isEnabled()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) &&
+                           modifiers == Qt::NoModifier;
+        if ((menuKey || shiftF10 || enter) && !key->isAutoRepeat()) {
+            mouseRightButtonReleaseEvent(nullptr);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

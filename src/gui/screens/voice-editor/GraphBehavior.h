@@ -83,8 +83,12 @@ public:
     void applyActiveConnectionInfo(Nodes &nodes);
     void initializeToolTip(Node *node);
 
+    // A right-button release on the graph, or the menu key, Shift+F10,
+    // Return, Enter or Space while it has the focus, opens the value dialog.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The value dialog; `event` is the release that asked for it, or null
+    // when a key did.
     virtual void mouseRightButtonReleaseEvent(QMouseEvent *event);
     virtual void updateFromParam();
     virtual void doInitialize() {}

@@ -264,7 +264,11 @@ void VoiceEditor::transitCloseToOpen()
 {
     alertOnEnteringVoiceEdit();
     resetModified();
-    ui.element1Button->setFocus(Qt::TabFocusReason);
+    // The keyboard starts on the first tab the voice shows: the Element 1
+    // tab's button of a normal voice, the Common tab's of a drum voice
+    // (whose element tabs are hidden).
+    GlobalNavigationItem *first = ui.element1Button->isVisibleTo(this) ? ui.element1Button : ui.drumVoice_Common;
+    first->button()->setFocus(Qt::TabFocusReason);
 }
 
 void VoiceEditor::alertOnEnteringVoiceEdit()

@@ -374,13 +374,13 @@ void Ui_IconSelection::setupUi(QDialog *IconSelection)
     addButton = new QPushButton(buttonFrame);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setFixedSize(22, 22);
-    addButton->setFocusPolicy(Qt::NoFocus);
+    addButton->setFocusPolicy(Qt::TabFocus);
     addButton->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/PushButton/Add.qss")));
     horizontalLayout->addWidget(addButton);
     editButton = new MenuButton(buttonFrame);
     editButton->setObjectName(QStringLiteral("editButton"));
     editButton->setFixedSize(22, 22);
-    editButton->setFocusPolicy(Qt::NoFocus);
+    editButton->setFocusPolicy(Qt::TabFocus);
     editButton->setStyleSheet(loadStyleSheetFile(QStringLiteral(":/UI/PushButton/Edit.qss")));
     horizontalLayout->addWidget(editButton);
     horizontalLayout_2->addWidget(buttonFrame);
@@ -519,7 +519,8 @@ void IconSelection::setupGUI()
     iconList->setSortingEnabled(false);
     iconList->setMinimumRow(0);
     iconList->setMinimumCol(0);
-    iconList->setFocusPolicy(Qt::ClickFocus);
+    // A Tab stop as well as a click's, so the arrows can choose an icon.
+    iconList->setFocusPolicy(Qt::StrongFocus);
 
     connect(iconList, &FlowList::mousePressed, this, &IconSelection::onListItemMousePressed);
     connect(iconList, &QAbstractItemView::doubleClicked, this, &IconSelection::onListItemDoubleClicked);

@@ -272,7 +272,18 @@ public:
         title->setMinimumWidth(title->fontMetrics().horizontalAdvance(title->text()) + margins.left() +
                                margins.right() + 2 * title->margin());
         m_bar.layout()->invalidate();
-        const int width = std::max(m_least, m_bar.layout()->sizeHint().width());
+        // The pane's frame (its right border line) and the margins between
+        // it and the bar take their share of the pane's width too.
+        int chrome = 0;
+        for (QWidget *up = m_bar.parentWidget(); up; up = up->parentWidget()) {
+            const QMargins around = up->contentsMargins();
+            chrome += around.left() + around.right();
+            if (QLayout *layout = up->layout())
+                chrome += layout->contentsMargins().left() + layout->contentsMargins().right();
+            if (up == &m_pane)
+                break;
+        }
+        const int width = std::max(m_least, m_bar.layout()->sizeHint().width() + chrome);
         if (m_pane.minimumWidth() != width || m_pane.maximumWidth() != width)
             m_pane.setFixedWidth(width);
     }

@@ -8,6 +8,7 @@
 #include "gui/screens/framework/ScreenPartsGeneral.h"
 #include "gui/screens/framework/UserAnswers.h"
 #include "IconSelection.h"
+#include "gui/screens/lists/FlowList.h"
 #include "model-specs/ContentFileName.h"
 
 #include <QCloseEvent>
@@ -355,6 +356,12 @@ void PackPropertyDialog::openIconFile()
     const int found = icons.searchIconID(m_contentIconId);
     icons.currentScrollTo();
     icons.setCurrentIndex(found < 0 ? 0 : found);
+    // The progress dialog took the keyboard while the list filled; the
+    // chooser takes it back as it runs, on its list.
+    icons.raise();
+    icons.activateWindow();
+    if (icons.iconList)
+        icons.iconList->setFocus(Qt::OtherFocusReason);
     if (icons.exec() == QDialog::Accepted) {
         showPicture(icons.getPixmapFrom(icons.getCurrentID()));
         m_contentIconId = icons.currentIconID();
