@@ -150,6 +150,16 @@ protected:
                 return;
             answered = true;
             watch.stop();
+            // The dialog takes the keyboard once the window system has
+            // made it active.
+            if (!GuiTest::spinUntil([&] {
+                    QWidget *focus = QApplication::focusWidget();
+                    return focus && (focus == dialog || dialog->isAncestorOf(focus));
+                })) {
+                ADD_FAILURE() << "the dialog " << dialog->windowTitle().toStdString() << " takes the keyboard";
+                dialog->reject();
+                return;
+            }
             answer(*dialog);
         });
         watch.start();
@@ -176,6 +186,18 @@ protected:
     std::unique_ptr<Application::Facade> facade;
     std::unique_ptr<MainWindow> window;
 };
+
+// The pixels of the focus frame's blue in the outer `width` pixels of an
+// image, its edge.
+int edgeBlue(const QImage &image, int width)
+{
+    QImage ring = image.copy();
+    const QRect inner = ring.rect().adjusted(width, width, -width, -width);
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ring.setPixel(x, y, qRgba(255, 255, 255, 255));
+    return GuiTest::focusBluePixels(ring);
+}
 
 // A key pressed where the keyboard is now.
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -234,7 +256,7 @@ TEST_F(EveryScreen, ThePackPropertyDialogAnswersEnterEscapeAndClicks)
         EXPECT_EQ(QApplication::focusWidget(), form().packList) << "the focus comes back";
         return form().selectedPackName->text();
     };
-    const auto typed = [](QDialog &d, const QString &name) {
+    const auto typed = [](QDialog &, const QString &name) {
         auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         ASSERT_NE(field, nullptr) << "the name field has the focus";
         field->selectAll();
@@ -414,7 +436,7 @@ TEST_F(EveryScreen, TheVoiceEditorIsWholeAndReachedByTabForBothKindsOfVoice)
 {
     openWindow();
     VoiceEditor &editor = *window->form().voiceEditor;
-    for (const QString name : {QStringLiteral("Lead"), QStringLiteral("Kit")}) {
+    for (const QString &name : {QStringLiteral("Lead"), QStringLiteral("Kit")}) {
         SCOPED_TRACE(name.toStdString());
         form().packList->setCurrentRow(0);
         ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
@@ -543,16 +565,8 @@ TEST_F(EveryScreen, TheVoiceEditorsTabsAndGraphsAnswerTheKeyboard)
     const QImage focused = GuiTest::grabOf(*graph);
     // The frame's blue runs round the graph's edge, where nothing of the
     // graph is drawn in blue without the focus.
-    const auto edge = [](const QImage &image) {
-        QImage ring = image.copy();
-        const QRect inner = ring.rect().adjusted(2, 2, -2, -2);
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            for (int x = inner.left(); x <= inner.right(); ++x)
-                ring.setPixel(x, y, qRgba(255, 255, 255, 255));
-        return GuiTest::focusBluePixels(ring);
-    };
-    EXPECT_LT(edge(plain), graph->width()) << "no frame without the focus";
-    EXPECT_GE(edge(focused), 2 * (graph->width() + graph->height())) << "the focus frame shows";
+    EXPECT_LT(edgeBlue(plain, 2), graph->width()) << "no frame without the focus";
+    EXPECT_GE(edgeBlue(focused, 2), 2 * (graph->width() + graph->height())) << "the focus frame shows";
     QString title;
     EXPECT_TRUE(whileModal([&] { key(Qt::Key_Menu); },
                            [&](QDialog &d) {
@@ -565,6 +579,71 @@ TEST_F(EveryScreen, TheVoiceEditorsTabsAndGraphsAnswerTheKeyboard)
     EXPECT_TRUE(GuiTest::spinUntil([&] { return QApplication::focusWidget() == graph; })) << "the focus comes back";
     MessageAnswers discard({QMessageBox::Discard});
     ui.closeButton->click();
+}
+
+// The drum keys by the keyboard: Tab reaches them (the focus frame shows),
+// Up and Down choose the next key up and down, as a click on it would.
+TEST_F(EveryScreen, TheDrumKeysAreChosenByTheArrows)
+{
+    openWindow();
+    form().packList->setCurrentRow(0);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return form().contentsList->count() == 2; }));
+    int item = -1;
+    for (int r = 0; r < form().contentsList->count(); ++r)
+        if (packManager().contentsListSelector().getListItemName(r) == "Kit")
+            item = r;
+    ASSERT_GE(item, 0);
+    {
+        MessageAnswers ok({QMessageBox::Ok});
+        packManager().contentsListSelector().setCurrentIndex(item);
+        packManager().onEditVoiceTriggered();
+    }
+    VoiceEditor &editor = *window->form().voiceEditor;
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return editor.isOpen() && !editor.isTransiting(); }));
+    const Ui_VoiceEditor &ui = editor.form();
+    QWidget *keys = ui.scrollArea;
+    const QImage plain = GuiTest::grabOf(*keys);
+    ASSERT_TRUE(tabTo(keys)) << "Tab reaches the drum keys";
+    GuiTest::spin(0);
+    // The frame's blue runs round the keys' edge (the chosen key inside is
+    // drawn in its own colours).
+    EXPECT_LT(edgeBlue(plain, 1), keys->height() / 2) << "no frame without the focus";
+    EXPECT_GE(edgeBlue(GuiTest::grabOf(*keys), 1), keys->height()) << "the focus frame shows";
+    const int first = ui.drumKey->selectedNote();
+    ASSERT_LT(first, 127);
+    {
+        MessageAnswers ok({QMessageBox::Ok});
+        key(Qt::Key_Up);
+    }
+    const int up = ui.drumKey->selectedNote();
+    EXPECT_GT(up, first) << "Up chose a higher key";
+    EXPECT_LT(up, 128);
+    {
+        MessageAnswers ok({QMessageBox::Ok});
+        key(Qt::Key_Down);
+    }
+    EXPECT_EQ(int(ui.drumKey->selectedNote()), first) << "Down came back";
+    EXPECT_EQ(QApplication::focusWidget(), keys) << "the keys keep the focus";
+    const QRect shown = ui.drumKey->keyRectVerticalKeyboard(first);
+    const QRect inView(ui.drumKey->mapTo(ui.scrollArea->viewport(), shown.topLeft()), shown.size());
+    EXPECT_TRUE(ui.scrollArea->viewport()->rect().intersects(inView)) << "the chosen key is in view";
+    MessageAnswers discard({QMessageBox::Discard});
+    ui.closeButton->click();
+}
+
+// Delete on the focused install target's row asks to delete it, as with
+// the pointer over it; Cancel keeps it.
+TEST_F(EveryScreen, DeleteOnTheFocusedInstallTargetAsks)
+{
+    openWindow();
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 5, window->height() - 5)));
+    ASSERT_TRUE(tabTo(form().myPackButton->button()));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(GuiTest::spinUntil([&] { return packManager().getCurrentInstallTarget() == "ARV-1"; }));
+    MessageAnswers cancel({QMessageBox::Cancel});
+    key(Qt::Key_Delete);
+    EXPECT_EQ(cancel.texts.size(), 1u) << "Delete asks";
+    EXPECT_EQ(packManager().installTargetListSelector().count(), 1) << "Cancel keeps the target";
 }
 
 } // namespace

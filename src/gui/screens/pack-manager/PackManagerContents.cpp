@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -215,11 +216,19 @@ void PackManager::keyPressEvent(QKeyEvent *e)
             pass();
             return;
         }
+        // The list under the mouse takes the key; else the one with the
+        // keyboard focus.
         if (ScreenParts::isChildInPlace(point, *this, *ui.globalNavigation)) {
             deleteKeyOnInstallTargetList(e);
-        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList) || ui.packList->hasFocus()) {
+        } else if (ScreenParts::isChildInPlace(point, *this, *ui.packList)) {
             deleteKeyOnPackList(e);
-        } else if (overContents) {
+        } else if (ScreenParts::isChildInPlace(point, *this, *ui.contentsList)) {
+            deleteKeyOnContentsList(e);
+        } else if (QWidget *focus = QApplication::focusWidget(); focus && ui.globalNavigation->isAncestorOf(focus)) {
+            deleteKeyOnInstallTargetList(e);
+        } else if (ui.packList->hasFocus()) {
+            deleteKeyOnPackList(e);
+        } else if (ui.contentsList->hasFocus()) {
             deleteKeyOnContentsList(e);
         } else {
             pass();

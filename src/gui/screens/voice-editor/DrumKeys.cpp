@@ -11,7 +11,9 @@
 #include "application/facade/Facade.h"
 #include "application/voice/VsfCompatibility.h"
 
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -77,6 +79,57 @@ void VoiceEditor::setUpDrumKeyboard()
                 key->setKeyInfo(info);
     }
     connect(&keyboard, &Keyboard::hoveringChanged, this, &VoiceEditor::onHoveringChanged);
+    // The scroll area holding the keys is their Tab stop: it takes the
+    // arrows (a click leaves the focus where it was) and shows the focus.
+    ui.scrollArea->setFocusPolicy(Qt::TabFocus);
+    ui.scrollArea->installEventFilter(this);
+}
+
+bool VoiceEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.scrollArea && event && event->type() == QEvent::KeyPress &&
+        drumKeysKeyPress(*static_cast<QKeyEvent *>(event)))
+        return true;
+    return Screen::eventFilter(watched, event);
+}
+
+bool VoiceEditor::drumKeysKeyPress(QKeyEvent &event)
+{
+    const int key = event.key();
+    if ((key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Home && key != Qt::Key_End) ||
+        (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    Keyboard &keyboard = *ui.drumKey;
+    const auto choosable = [&keyboard](int note) {
+        const Key *k = keyboard.key(note);
+        return k && k->isVisible() && k->isEnabled();
+    };
+    const int now = keyboard.selectedNote();
+    int note = -1;
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        for (int n = 0; n < 128; ++n) {
+            const int each = key == Qt::Key_Home ? 127 - n : n;
+            if (choosable(each)) {
+                note = each;
+                break;
+            }
+        }
+    } else {
+        const int step = key == Qt::Key_Up ? 1 : -1;
+        int from = now < 128 ? now : (step > 0 ? -1 : 128);
+        for (int each = from + step; each >= 0 && each < 128; each += step)
+            if (choosable(each)) {
+                note = each;
+                break;
+            }
+    }
+    if (note >= 0 && note != now) {
+        keyboard.setSelectedNote(Keyboard::NoteName(note));
+        const QRect place = keyboard.keyRectVerticalKeyboard(note);
+        const QPoint middle = keyboard.mapTo(ui.scrollArea->widget(), place.center());
+        ui.scrollArea->ensureVisible(middle.x(), middle.y(), 0, place.height());
+    }
+    return true;
 }
 
 void VoiceEditor::scrollDrumKeyboardToOpeningKey()

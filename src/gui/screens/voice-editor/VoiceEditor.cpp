@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVariant>
 
@@ -91,6 +92,12 @@ VoiceEditor::VoiceEditor(QWidget *parent) : Screen(parent)
 
     setUpNavigation();
     setUpDrumKeyboard();
+    // The scrolled pages and the drum keys show the keyboard focus with the
+    // blue frame the lists have.
+    for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(ui.scrollArea),
+                                      static_cast<QAbstractScrollArea *>(ui.elementPage_ScrollArea),
+                                      static_cast<QAbstractScrollArea *>(ui.voiceCommonPage_ScrollArea)})
+        area->setStyleSheet(area->styleSheet() + QStringLiteral("\nQScrollArea:focus { border: 1px solid rgb(48, 112, 200); }"));
     waveMapSetUp();
     setUpSections();
     setUpPanels();

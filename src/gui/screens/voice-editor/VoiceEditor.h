@@ -222,6 +222,10 @@ private:
 
     void setUpNavigation();
     void setUpDrumKeyboard();
+    // The drum keys by the keyboard: Up and Down choose the next key up or
+    // down that can be chosen, Home and End the highest and the lowest.
+    bool drumKeysKeyPress(QKeyEvent &event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpSections();
     void setUpPanels();
     void setUpMenus();
