@@ -387,6 +387,16 @@ void packPaste(const Dispatcher &, const Argument &argument)
 
 void packTouchItem(const Dispatcher &, const Argument &argument)
 {
+    // An item the open target cannot take (shown "x") is not selected by a
+    // touch: said so, rather than done.
+    const PackModel &model = Models::pack(argument);
+    requireOpen(model);
+    const PackModel::SelectionType chosen = selection(model, *argument.parser);
+    for (const std::uint64_t row : chosen.rows)
+        if (row < model.size() && !model.query(row).isSelectable())
+            throw Failure(Formatter::quateIf(Formatter::printable(model.query(row).name)) +
+                          (Models::installTarget(argument).isOpen() ? ": the open target cannot install it"
+                                                                    : ": no target is open"));
     runOnItems<PackCommand::TouchItem>(argument, nullptr);
 }
 

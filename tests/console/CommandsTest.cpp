@@ -604,6 +604,9 @@ TEST_F(Console, PackItemsAreImportedEditedMovedAndDeletedOnceEach)
     EXPECT_TRUE(QString::fromStdString(rows[0]).contains(QRegularExpression(QStringLiteral("^#0\tKick\t\\S+\t-\tx$"))))
         << rows[0];
     EXPECT_EQ(run("pack"), run("pack-view"));
+    // No target to install on ("x"): a touch selects nothing, and says why.
+    EXPECT_EQ(run("pack-touch-item #0"), "failed:pack-touch-item Kick: no target is open\n");
+    EXPECT_EQ(lines("pack-view")[0], rows[0]) << "nothing is selected";
     const std::vector<std::string> query = lines("pack-query #0");
     ASSERT_EQ(query.size(), 8u);
     EXPECT_EQ(query[1], "name=Kick");
