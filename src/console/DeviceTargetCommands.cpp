@@ -360,6 +360,12 @@ void targetSendPack(const Dispatcher &, const Argument &argument)
     Application::PackSending::Steps steps;
     steps.proceed = [&stopAsked] { return !stopAsked(); };
     steps.exportPack = [&](auto &exportCommand, const auto &value) {
+        // A command that is not available runs nothing and keeps the result
+        // of its run before: it is never read as this send's.
+        if (!exportCommand.isEnable()) {
+            exportFailed = "the target's compile has not ended";
+            return false;
+        }
         exportCommand(value);
         const TargetCommand::ExportPack::ResultType &result = exportCommand.result();
         if (TargetCommand::ExportPack::succeeded(result))

@@ -209,43 +209,6 @@ TEST(CommandFacade, ReentryIsRefusedAndTheOuterRunCompletes)
     }
 }
 
-// A call made while the command is not available runs nothing, and what it
-// answers is the default, never the result of the run before it.
-TEST(CommandFacade, ACallWhileUnavailableAnswersNoEarlierRunsResult)
-{
-    CommandSlots owner;
-    bool available = true;
-    int runs = 0;
-    auto &command = owner.get<Import>(
-        [&] {
-            return makeBody<Import>([&](CommandContext<Import> &) {
-                ++runs;
-                Import::ResultType result;
-                result.code = 0;
-                result.lsb = 7;
-                return result;
-            });
-        },
-        [&] { return available; });
-    command(QStringLiteral("first"));
-    ASSERT_EQ(runs, 1);
-    EXPECT_EQ(command.result().code, 0);
-    EXPECT_EQ(command.result().lsb, 7);
-    available = false;
-    QSignalSpy done(&command, &ICommandFacadeBase::done);
-    command(QStringLiteral("second"));
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(done.count(), 1);
-    MessageCapture capture;
-    EXPECT_EQ(command.result().code, 10) << "the default";
-    EXPECT_EQ(command.result().lsb, -1);
-    EXPECT_EQ(criticalsWith(capture, QStringLiteral("Command unavailable.")), 1);
-    available = true;
-    command(QStringLiteral("third"));
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(command.result().code, 0);
-}
-
 TEST(CommandFacade, ACommandWithoutBodyIsNeverUsable)
 {
     CommandFacadeHelper::Slot<Checked> slot;

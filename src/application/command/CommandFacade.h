@@ -191,12 +191,9 @@ public:
             CommandFacade::logUnavailable(Q_FUNC_INFO);
             return false;
         }
-        // A call the command is not available for runs nothing, and its
-        // result is none: an earlier run's (an export's success) does not
-        // stand for it.
-        result.reset();
         if (!isEnable())
             return true;
+        result.reset();
         context = std::make_shared<Context>(progress, argument...);
         const std::shared_ptr<Context> pending = context;
         ResultType value = body(*pending);
