@@ -9,6 +9,7 @@
 // Where no mount namespace can be made (no "unshare", or the system refuses
 // it), the tests are skipped, saying so.
 
+#include "support/PrivateMount.h"
 #include "support/ProgramScript.h"
 #include "support/SineBank.h"
 #include "Wav.h"
@@ -42,12 +43,8 @@ class FullDisk : public ProgramScript {
 protected:
     void SetUp() override
     {
-        QProcess probe;
-        probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                 QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\""), dir.path()});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): "
-                         << probe.readAllStandardError().toStdString();
+        if (const std::string why = ConsoleTest::privateTmpfsRefusal(dir.path()); !why.empty())
+            GTEST_SKIP() << why;
         write(dir.filePath(QStringLiteral("Kick.wav")), ConsoleTest::makeWav(400));
         QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
         QDir().mkpath(disk());

@@ -17,6 +17,7 @@
 #include "console/Dispatcher.h"
 #include "application/converter/UVxConverter.h"
 #include "application/support/ProgramWiring.h"
+#include "support/RealMakers.h"
 #include "devices/Devices.h"
 #include "devices/support/FakeAudioPlatform.h"
 #include "foundation/soft-synth/ISoftSynth.h"
@@ -622,25 +623,7 @@ ImportersTest::Bank excerpt(sf2_Bank &bank, const std::vector<std::pair<int, int
 // ---------------------------------------------------------------------------
 // The program.
 
-// The real engine and port makers while it lives; the ones before it after.
-class RealMakers {
-public:
-    RealMakers()
-        : m_engines(SoftSynth::SoftSynthFactory::install(SoftSynth::Makers{})),
-          m_ports(SoftSynth::installPortMakers(SoftSynth::PortMakers{}))
-    {
-        Devices::installMakers();
-    }
-    ~RealMakers()
-    {
-        SoftSynth::SoftSynthFactory::install(m_engines);
-        SoftSynth::installPortMakers(m_ports);
-    }
-
-private:
-    SoftSynth::Makers m_engines;
-    SoftSynth::PortMakers m_ports;
-};
+using ConsoleTest::RealMakers;
 
 // A facade over the shared profile and a console over it.
 class Program {

@@ -4,6 +4,7 @@
 // data the instrument cannot hold, a full disk and a read-only one. Each
 // failure names its reason in the command's "failed:" line, the file already
 // at the path keeps its bytes, and no aside-file is left beside it.
+#include "support/PrivateMount.h"
 #include "Wav.h"
 #include "support/ProgramScript.h"
 #include "support/ScriptedArvena.h"
@@ -126,12 +127,8 @@ TEST_F(LinkSave, DataTheInstrumentCannotHoldMakeNoFile)
 // export fails with the system's reason and the old file keeps its bytes.
 TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
 {
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\""), dir.path()});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): "
-                     << probe.readAllStandardError().toStdString();
+    if (const std::string why = ConsoleTest::privateTmpfsRefusal(dir.path()); !why.empty())
+        GTEST_SKIP() << why;
     const QString disks = dir.filePath(QStringLiteral("disks"));
     const QString kept = dir.filePath(QStringLiteral("kept"));
     ASSERT_TRUE(QDir().mkpath(disks + QStringLiteral("/full")));
@@ -201,12 +198,8 @@ TEST_F(LinkSave, AFullOrReadOnlyDiskFailsWithItsReasonAndKeepsTheOldFile)
 // and nothing is left in the folder.
 TEST_F(LinkSave, ASendWithNoRoomForItsDataSaysSoAndSendsNothing)
 {
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\""), dir.path()});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no private tmpfs can be mounted here (unshare -rm): "
-                     << probe.readAllStandardError().toStdString();
+    if (const std::string why = ConsoleTest::privateTmpfsRefusal(dir.path()); !why.empty())
+        GTEST_SKIP() << why;
     ConsoleTest::ScriptedArvena arvena;
     arvena.wire(QDir(profile()).filePath(QStringLiteral("Ombrel.ini")), 3000);
     const QString disk = dir.filePath(QStringLiteral("full"));

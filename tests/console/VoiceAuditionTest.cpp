@@ -6,6 +6,7 @@
 #include "Tone.h"
 #include "Wav.h"
 #include "application/support/ProgramWiring.h"
+#include "support/RealMakers.h"
 #include "devices/Devices.h"
 #include "devices/support/FakeAudioPlatform.h"
 #include "foundation/soft-synth/ISoftSynth.h"
@@ -22,25 +23,7 @@
 
 namespace {
 
-// The real engine and port makers while it lives; the ones before it after.
-class RealMakers {
-public:
-    RealMakers()
-        : m_engines(SoftSynth::SoftSynthFactory::install(SoftSynth::Makers{})),
-          m_ports(SoftSynth::installPortMakers(SoftSynth::PortMakers{}))
-    {
-        Devices::installMakers();
-    }
-    ~RealMakers()
-    {
-        SoftSynth::SoftSynthFactory::install(m_engines);
-        SoftSynth::installPortMakers(m_ports);
-    }
-
-private:
-    SoftSynth::Makers m_engines;
-    SoftSynth::PortMakers m_ports;
-};
+using ConsoleTest::RealMakers;
 
 float peak(const std::vector<float> &samples)
 {
